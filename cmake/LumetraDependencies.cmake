@@ -1,0 +1,54 @@
+# Third-party code, all from Debian packages.
+find_package(JUCE 7.0.5 CONFIG REQUIRED)
+find_package(TIFF REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
+
+if(NOT TARGET Potrace::Potrace)
+  find_path(POTRACE_INCLUDE_DIR potracelib.h REQUIRED)
+  find_library(POTRACE_LIBRARY potrace REQUIRED)
+  add_library(Potrace::Potrace UNKNOWN IMPORTED)
+  set_target_properties(Potrace::Potrace PROPERTIES IMPORTED_LOCATION "${POTRACE_LIBRARY}"
+                        INTERFACE_INCLUDE_DIRECTORIES "${POTRACE_INCLUDE_DIR}")
+endif()
+if(NOT TARGET CImg::CImg)
+  find_path(CIMG_INCLUDE_DIR CImg.h REQUIRED)
+  add_library(CImg::CImg INTERFACE IMPORTED)
+  set_target_properties(CImg::CImg PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${CIMG_INCLUDE_DIR}"
+                        INTERFACE_COMPILE_DEFINITIONS "cimg_display=0")
+endif()
+
+# The JUCE modules are INTERFACE libraries whose sources compile into every
+# target that links them. We compile them once into lumetra_juce and hand its
+# include directories and every definition on to the users, so that JUCE's
+# headers read the same in every translation unit. All JUCE settings of the
+# project live here and nowhere else.
+add_library(lumetra_juce STATIC)
+target_link_libraries(lumetra_juce
+  PRIVATE
+    juce::juce_core juce::juce_events juce::juce_data_structures
+    juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra
+  PUBLIC
+    juce::juce_recommended_config_flags
+    # Debian's JUCE calls the system codecs; JUCE's CMake only adds them to juce_add_* targets.
+    JPEG::JPEG PNG::PNG ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
+target_compile_definitions(lumetra_juce
+  PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_LOG_ASSERTIONS=1
+    JUCE_STANDALONE_APPLICATION=1
+  INTERFACE
+    $<TARGET_PROPERTY:lumetra_juce,COMPILE_DEFINITIONS>)
+target_include_directories(lumetra_juce INTERFACE $<TARGET_PROPERTY:lumetra_juce,INCLUDE_DIRECTORIES>)
+set_target_properties(lumetra_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Fonts, X11 and friends are loaded by JUCE at run time; freetype is linked.
+pkg_check_modules(FREETYPE2 REQUIRED IMPORTED_TARGET freetype2)
+target_link_libraries(lumetra_juce PUBLIC PkgConfig::FREETYPE2)

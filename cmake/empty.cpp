@@ -1,0 +1,1 @@
+// Placeholder for subsystem folders that have no sources yet.

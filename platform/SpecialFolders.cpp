@@ -1,0 +1,109 @@
+#include "platform/SpecialFolders.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace lumetra::platform
+{
+namespace
+{
+juce::String environment (const char* name)
+{
+    if (auto* value = std::getenv (name))
+        return juce::String::fromUTF8 (value);
+    return {};
+}
+
+// An XDG base-directory variable counts only when it holds an absolute path.
+juce::File xdgBase (const char* variable, const char* fallbackBelowHome)
+{
+    auto value = environment (variable);
+    if (juce::File::isAbsolutePath (value))
+        return juce::File (value);
+    return getHomeFolder().getChildFile (fallbackBelowHome);
+}
+
+juce::File userDir (const char* key, const char* fallbackName)
+{
+    auto home = getHomeFolder();
+
+    // An explicit environment entry wins (handy for tests and sandboxes).
+    auto fromEnv = environment (key);
+    if (juce::File::isAbsolutePath (fromEnv))
+        return juce::File (fromEnv);
+
+    auto dirsFile = xdgBase ("XDG_CONFIG_HOME", ".config").getChildFile ("user-dirs.dirs");
+    if (dirsFile.existsAsFile() && dirsFile.getSize() < 1024 * 1024)
+    {
+        auto path = parseUserDirsEntry (dirsFile.loadFileAsString(), key, home);
+        // An entry equal to the home folder means "disabled" in xdg-user-dirs.
+        if (path.isNotEmpty() && juce::File (path) != home)
+            return juce::File (path);
+    }
+    return home.getChildFile (fallbackName);
+}
+} // namespace
+
+juce::File getHomeFolder()
+{
+    auto home = environment ("HOME");
+    if (juce::File::isAbsolutePath (home))
+        return juce::File (home);
+
+    if (auto* pw = getpwuid (getuid()))
+        if (pw->pw_dir != nullptr)
+            return juce::File (juce::String::fromUTF8 (pw->pw_dir));
+
+    return juce::File ("/tmp");
+}
+
+juce::String parseUserDirsEntry (const juce::String& fileText, const juce::String& key, const juce::File& home)
+{
+    juce::String result;
+    for (auto line : juce::StringArray::fromLines (fileText))
+    {
+        line = line.trim();
+        if (line.startsWithChar ('#') || ! line.startsWith (key))
+            continue;
+        auto rest = line.substring (key.length()).trimStart();
+        if (! rest.startsWithChar ('='))
+            continue;
+        auto value = rest.substring (1).trim();
+        if (value.length() < 2 || ! value.startsWithChar ('"') || ! value.endsWithChar ('"'))
+            continue;
+        value = value.substring (1, value.length() - 1);
+
+        if (value.startsWith ("$HOME"))
+            value = home.getFullPathName() + value.substring (5);
+        else if (! value.startsWithChar ('/'))
+            value = home.getChildFile (value).getFullPathName();
+
+        result = value; // the last entry wins, as the shell would have it
+    }
+    return result;
+}
+
+juce::File getSpecialFolder (SpecialFolder which)
+{
+    switch (which)
+    {
+        case SpecialFolder::roamingAppData: return xdgBase ("XDG_CONFIG_HOME", ".config");
+        case SpecialFolder::localAppData:   return xdgBase ("XDG_DATA_HOME", ".local/share");
+        case SpecialFolder::documents:      return userDir ("XDG_DOCUMENTS_DIR", "Documents");
+        case SpecialFolder::pictures:       return userDir ("XDG_PICTURES_DIR", "Pictures");
+        case SpecialFolder::programFiles:   return juce::File ("/opt");
+    }
+    return {};
+}
+
+juce::File getProgramFile()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
+
+juce::File getProgramFolder()
+{
+    return getProgramFile().getParentDirectory();
+}
+} // namespace lumetra::platform

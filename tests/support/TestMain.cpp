@@ -1,0 +1,55 @@
+// Test entry point shared by every test binary.
+//
+// - One JUCE GUI initialiser lives for the whole run, so singletons are
+//   created and destroyed once and never leak at exit.
+// - JUCE assertions (JUCE_LOG_ASSERTIONS=1) reach the logger, which turns
+//   them into test failures instead of a silent line on stderr.
+// - Text renders with Debian's DejaVu fonts on every machine.
+// - HOME and the XDG folders point at a temporary folder, so no test reads
+//   or writes the real user's settings.
+// - Without LUMETRA_TEST_KEEP_DISPLAY the tests run headless.
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+namespace
+{
+class AssertionsFailTests final : public juce::Logger
+{
+    void logMessage (const juce::String& message) override
+    {
+        if (message.contains ("JUCE Assertion failure"))
+            ADD_FAILURE() << message;
+        else
+            std::cerr << message << std::endl;
+    }
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+
+    if (std::getenv ("JUCE_FONT_PATH") == nullptr)
+        setenv ("JUCE_FONT_PATH", "/usr/share/fonts/truetype/dejavu", 1);
+
+#if ! LUMETRA_TEST_KEEP_DISPLAY
+    if (std::getenv ("LUMETRA_TEST_KEEP_DISPLAY") == nullptr)
+        unsetenv ("DISPLAY");
+#endif
+
+    lumetra::test::TemporaryHome home;
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        AssertionsFailTests logger;
+        juce::Logger::setCurrentLogger (&logger);
+        result = RUN_ALL_TESTS();
+        juce::Logger::setCurrentLogger (nullptr);
+    }
+    return result;
+}

@@ -1,0 +1,98 @@
+#include "tests/support/TestSupport.h"
+
+#include <cstdlib>
+
+namespace lumetra::test
+{
+namespace
+{
+const char* const homeVariables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                      "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR" };
+
+juce::File makeUniqueTempFolder (const juce::String& prefix)
+{
+    auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    for (;;)
+    {
+        auto candidate = base.getChildFile (prefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        if (! candidate.exists() && candidate.createDirectory())
+            return candidate;
+    }
+}
+} // namespace
+
+TemporaryHome::TemporaryHome()
+{
+    root = makeUniqueTempFolder ("lumetra-test-home-");
+    for (auto* name : homeVariables)
+        if (auto* value = std::getenv (name))
+            saved.set (name, juce::String::fromUTF8 (value));
+
+    auto set = [] (const char* name, const juce::File& f)
+    {
+        f.createDirectory();
+        setenv (name, f.getFullPathName().toRawUTF8(), 1);
+    };
+    set ("HOME", root);
+    set ("XDG_CONFIG_HOME", root.getChildFile (".config"));
+    set ("XDG_DATA_HOME", root.getChildFile (".local/share"));
+    set ("XDG_CACHE_HOME", root.getChildFile (".cache"));
+    set ("XDG_DOCUMENTS_DIR", root.getChildFile ("Documents"));
+    set ("XDG_PICTURES_DIR", root.getChildFile ("Pictures"));
+}
+
+TemporaryHome::~TemporaryHome()
+{
+    for (auto* name : homeVariables)
+    {
+        if (saved.containsKey (name))
+            setenv (name, saved[name].toRawUTF8(), 1);
+        else
+            unsetenv (name);
+    }
+    root.deleteRecursively();
+}
+
+TemporaryFolder::TemporaryFolder() : folder (makeUniqueTempFolder ("lumetra-test-"))
+{
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    folder.deleteRecursively();
+}
+
+juce::File testDataFolder()
+{
+    if (auto* env = std::getenv ("LUMETRA_TEST_DATA"))
+        return juce::File (juce::String::fromUTF8 (env));
+    return juce::File (__FILE__).getParentDirectory().getParentDirectory().getChildFile ("data");
+}
+
+juce::String findSystemProgram (const juce::String& name)
+{
+    for (auto* dir : { "/usr/bin", "/bin", "/usr/sbin", "/usr/local/bin" })
+    {
+        auto f = juce::File (dir).getChildFile (name);
+        if (f.existsAsFile())
+            return f.getFullPathName();
+    }
+    return {};
+}
+
+int runProgram (const juce::StringArray& args, juce::String* output, int timeoutMs)
+{
+    juce::ChildProcess process;
+    if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return -1;
+    auto text = process.readAllProcessOutput();
+    if (! process.waitForProcessToFinish (timeoutMs))
+    {
+        process.kill();
+        return -1;
+    }
+    if (output != nullptr)
+        *output = text;
+    return (int) process.getExitCode();
+}
+} // namespace lumetra::test

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace lumetra::test
+{
+// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and the XDG
+// user folders at a fresh temporary folder for its lifetime, and restores
+// the previous values afterwards.
+class TemporaryHome
+{
+public:
+    TemporaryHome();
+    ~TemporaryHome();
+
+    juce::File getFolder() const { return root; }
+
+private:
+    juce::File root;
+    juce::StringPairArray saved;
+};
+
+// A fresh, empty temporary folder that is deleted with the object.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+
+    juce::File getFolder() const { return folder; }
+    juce::File getChildFile (const juce::String& name) const { return folder.getChildFile (name); }
+
+private:
+    juce::File folder;
+};
+
+// The folder of checked-in test fixtures (tests/data).
+juce::File testDataFolder();
+
+// The full path of a program from a Debian package, or an empty string when it
+// is not installed. Looks in /usr/bin first, so that shims earlier on PATH
+// (for example a stand-in "convert") are passed over.
+juce::String findSystemProgram (const juce::String& name);
+
+// Runs a program with arguments and waits; returns its exit code, or -1 when
+// it could not be started. Its output is collected into `output` if given.
+int runProgram (const juce::StringArray& args, juce::String* output = nullptr, int timeoutMs = 60000);
+} // namespace lumetra::test
