@@ -291,3 +291,29 @@ TEST (MaskHelpers, BlendPixelTowards)
         EXPECT_EQ (p, c.expected) << c.f;
     }
 }
+
+TEST (MaskHelpers, BlitsStayInsideBothMasks)
+{
+    // Random rectangles and points, many of them partly or wholly outside;
+    // the address sanitizer build catches any access beyond the buffers.
+    juce::Random random (12345);
+    const auto source = numbered (7, 5);
+    auto pick = [&random] { return (float) random.nextInt ({ -30, 40 }) + random.nextFloat(); };
+
+    for (int i = 0; i < 3000; ++i)
+    {
+        SxImageAlphaByte target (6, 4);
+        const SxFloatRect from (pick(), pick(), pick(), pick());
+        const SxFloatRect to (pick(), pick(), pick(), pick());
+        const int mode = random.nextInt ({ -1, 6 });
+
+        target.blitScaled (source, from, to, mode);
+        target.blitRegion (source, from, SxFloatPoint (pick(), pick()));
+        target.multiplyBy (source, &to);
+        target.invertRegion (&from);
+        target.fillRect (to, 3);
+        target.resize (random.nextInt ({ 0, 9 }), random.nextInt ({ 0, 9 }), mode == 5 ? 50 : mode);
+        target.blendTowards (source, random.nextFloat());
+        target.copyPixelsFrom (source);
+    }
+}
