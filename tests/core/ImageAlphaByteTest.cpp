@@ -213,6 +213,8 @@ TEST (ImageAlphaByte, BilinearSampling)
         { 1.0f, 7.5f, 50 },      // below the mask: the last row alone
         { 0.25f, 0.0f, 64 },     // (0 * 192 + 255 * 64 + 127) >> 8
         { 0.5f, 0.5f, 88 },      // top 127, bottom 50: (127 * 128 + 50 * 128 + 127) >> 8
+        { 1.0f, -0.5f, 255 },    // above the mask the weights extrapolate: 255 x 1.5 - 50 x 0.5, limited to 255
+        { 0.0f, -1.5f, 0 },      // 0 x 2.5 - 50 x 1.5 limited to 0, not wrapped
     };
 
     for (const auto& c : cases)
