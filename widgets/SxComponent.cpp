@@ -1,0 +1,204 @@
+#include "widgets/SxComponent.h"
+
+namespace
+{
+// The property under which a component keeps its bounds expression.
+const juce::Identifier boundsExpressionKey ("SxBoundsExpression");
+
+juce::WeakReference<juce::Component>& dragTarget()
+{
+    static juce::WeakReference<juce::Component> target;
+    return target;
+}
+
+bool isBlockedBy (const juce::Component& modal, const juce::Component* c)
+{
+    // The framework has already found the event blocked; this only tells
+    // the blocked component apart (asking the modal component again would
+    // re-enter canModalEventBeSentToComponent).
+    return c != nullptr && c != &modal && ! modal.isParentOf (c)
+        && juce::Component::getCurrentlyModalComponent() == &modal;
+}
+} // namespace
+
+//==============================================================================
+void sxRequestClose (juce::Component* component)
+{
+    if (auto* target = dynamic_cast<SxCloseRequestTarget*> (component))
+        target->closeRequested();
+}
+
+SxModalReleaseWatch::Attempt SxModalReleaseWatch::inputAttempt (juce::Component& modal)
+{
+    // A press: the framework has already set the source's button state and
+    // keeps the pressed component under the mouse until the release.
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+    {
+        if (source.isDragging() && isBlockedBy (modal, source.getComponentUnderMouse()))
+        {
+            pressed = source.getComponentUnderMouse();
+            sourceIndex = source.getIndex();
+            return Attempt::press;
+        }
+    }
+
+    if (auto* target = SxDropTargetNotice::componentUnderDrag())
+    {
+        if (isBlockedBy (modal, target))
+        {
+            SxDropTargetNotice::dragEnded();
+            return Attempt::drop;
+        }
+    }
+
+    return Attempt::other;
+}
+
+bool SxModalReleaseWatch::isReleaseOfWatchedPress (const juce::Component* target)
+{
+    if (sourceIndex < 0)
+        return false;
+
+    auto* source = juce::Desktop::getInstance().getMouseSource (sourceIndex);
+
+    if (pressed == nullptr || source == nullptr)
+    {
+        // The pressed component went away: its release will never be checked.
+        pressed = nullptr;
+        sourceIndex = -1;
+        return false;
+    }
+
+    if (target != pressed.get() || source->isDragging())
+        return false;
+
+    pressed = nullptr;
+    sourceIndex = -1;
+    return true;
+}
+
+//==============================================================================
+namespace SxDropTargetNotice
+{
+void dragIsOver (juce::Component& target) { dragTarget() = &target; }
+void dragEnded() { dragTarget() = nullptr; }
+juce::Component* componentUnderDrag() { return dragTarget().get(); }
+} // namespace SxDropTargetNotice
+
+void SxFileDropTarget::fileDragEnter (const juce::StringArray&, int, int)
+{
+    if (auto* c = dynamic_cast<juce::Component*> (this))
+        SxDropTargetNotice::dragIsOver (*c);
+}
+
+void SxFileDropTarget::fileDragMove (const juce::StringArray&, int, int)
+{
+    if (auto* c = dynamic_cast<juce::Component*> (this))
+        SxDropTargetNotice::dragIsOver (*c);
+}
+
+void SxFileDropTarget::fileDragExit (const juce::StringArray&)
+{
+    if (SxDropTargetNotice::componentUnderDrag() == dynamic_cast<juce::Component*> (this))
+        SxDropTargetNotice::dragEnded();
+}
+
+//==============================================================================
+void sxSetBounds (juce::Component& component, const juce::String& expression)
+{
+    component.getProperties().set (boundsExpressionKey, expression);
+    juce::RelativeRectangle (expression).applyToComponent (component);
+}
+
+juce::String sxGetBoundsExpression (const juce::Component& component)
+{
+    return component.getProperties()[boundsExpressionKey].toString();
+}
+
+void sxAddAndMakeVisible (juce::Component& parent, juce::Component* child, int zOrder)
+{
+    if (auto* sx = dynamic_cast<SxComponent*> (&parent))
+        sx->addAndMakeVisible (child, zOrder);
+    else
+        parent.addAndMakeVisible (child, zOrder);
+}
+
+void sxSetSize (juce::Component& component, int width, int height)
+{
+    if (auto* sx = dynamic_cast<SxComponent*> (&component))
+        sx->setSize (width, height);
+    else
+        component.setSize (width, height);
+}
+
+void sxSetPositioner (juce::Component& component, juce::Component::Positioner* positioner)
+{
+    if (auto* sx = dynamic_cast<SxComponent*> (&component))
+        sx->setPositioner (positioner);
+    else
+        component.setPositioner (positioner);
+}
+
+//==============================================================================
+SxComponent::SxComponent (const juce::String& componentName)
+{
+    setName (componentName);
+}
+
+SxComponent::~SxComponent()
+{
+    deleteAllChildren();
+}
+
+void SxComponent::closeRequested()
+{
+    if (modelInputCallback != nullptr)
+        modelInputCallback->notify (this);
+}
+
+void SxComponent::setBounds (const juce::String& expression)
+{
+    sxSetBounds (*this, expression);
+}
+
+juce::String SxComponent::getBoundsExpression() const
+{
+    return sxGetBoundsExpression (*this);
+}
+
+void SxComponent::addAndMakeVisible (juce::Component* child, int zOrder)
+{
+    juce::Component::addAndMakeVisible (child, zOrder);
+}
+
+void SxComponent::setSize (int newWidth, int newHeight)
+{
+    juce::Component::setSize (newWidth, newHeight);
+}
+
+void SxComponent::setPositioner (juce::Component::Positioner* newPositioner)
+{
+    juce::Component::setPositioner (newPositioner);
+}
+
+void SxComponent::inputAttemptWhenModal()
+{
+    if (releaseWatch.inputAttempt (*this) == SxModalReleaseWatch::Attempt::drop)
+    {
+        closeRequested();
+        return;
+    }
+
+    juce::Component::inputAttemptWhenModal();
+}
+
+bool SxComponent::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    if (releaseWatch.isReleaseOfWatchedPress (target))
+    {
+        closeRequested(); // may delete this component: nothing may follow
+        return false;
+    }
+
+    return false;
+}
