@@ -104,10 +104,58 @@ void SxFileDropTarget::fileDragExit (const juce::StringArray&)
 }
 
 //==============================================================================
+// True when each of the four coordinates parses. The framework's rectangle
+// parser asserts and then crashes on a syntax error, so text that does not
+// parse is kept but never handed to it.
+static bool isReadableBoundsExpression (const juce::String& expression)
+{
+    juce::StringArray parts;
+    int depth = 0, start = 0;
+
+    for (int i = 0; i < expression.length(); ++i)
+    {
+        const auto c = expression[i];
+
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        else if (c == ',' && depth == 0)
+        {
+            parts.add (expression.substring (start, i));
+            start = i + 1;
+        }
+    }
+
+    parts.add (expression.substring (start));
+
+    for (int i = 0; i < juce::jmin (4, parts.size()); ++i)
+    {
+        // A blank coordinate reads as 0 only at the very end of the text.
+        if (parts[i].trim().isEmpty())
+        {
+            if (i < parts.size() - 1)
+                return false;
+
+            continue;
+        }
+
+        juce::String error;
+        juce::Expression coordinate (parts[i], error);
+
+        if (error.isNotEmpty())
+            return false;
+    }
+
+    return true;
+}
+
 void sxSetBounds (juce::Component& component, const juce::String& expression)
 {
     component.getProperties().set (boundsExpressionKey, expression);
-    juce::RelativeRectangle (expression).applyToComponent (component);
+
+    if (isReadableBoundsExpression (expression))
+        juce::RelativeRectangle (expression).applyToComponent (component);
 }
 
 juce::String sxGetBoundsExpression (const juce::Component& component)
