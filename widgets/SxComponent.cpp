@@ -38,6 +38,13 @@ SxModalReleaseWatch::Attempt SxModalReleaseWatch::inputAttempt (juce::Component&
         {
             pressed = source.getComponentUnderMouse();
             sourceIndex = source.getIndex();
+
+            if (! listening)
+            {
+                juce::Desktop::getInstance().addGlobalMouseListener (this);
+                listening = true;
+            }
+
             return Attempt::press;
         }
     }
@@ -54,6 +61,23 @@ SxModalReleaseWatch::Attempt SxModalReleaseWatch::inputAttempt (juce::Component&
     return Attempt::other;
 }
 
+SxModalReleaseWatch::~SxModalReleaseWatch()
+{
+    stopWatching();
+}
+
+void SxModalReleaseWatch::stopWatching()
+{
+    pressed = nullptr;
+    sourceIndex = -1;
+
+    if (listening)
+    {
+        juce::Desktop::getInstance().removeGlobalMouseListener (this);
+        listening = false;
+    }
+}
+
 bool SxModalReleaseWatch::isReleaseOfWatchedPress (const juce::Component* target)
 {
     if (sourceIndex < 0)
@@ -64,16 +88,14 @@ bool SxModalReleaseWatch::isReleaseOfWatchedPress (const juce::Component* target
     if (pressed == nullptr || source == nullptr)
     {
         // The pressed component went away: its release will never be checked.
-        pressed = nullptr;
-        sourceIndex = -1;
+        stopWatching();
         return false;
     }
 
     if (target != pressed.get() || source->isDragging())
         return false;
 
-    pressed = nullptr;
-    sourceIndex = -1;
+    stopWatching();
     return true;
 }
 

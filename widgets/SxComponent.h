@@ -15,6 +15,8 @@
 //    SxModalReleaseWatch builds on exactly these two calls:
 //      - on a blocked press (inputAttemptWhenModal while a mouse button is
 //        down) it remembers the pressed component and the mouse source;
+//        (a release the framework delivers normally, because the modal
+//        state ended during the press, ends the watch);
 //      - the first time canModalEventBeSentToComponent is asked about that
 //        component after the source's buttons went up is the check the
 //        framework makes for the mouse-up (it updates the button state right
@@ -63,9 +65,12 @@ void sxRequestClose (juce::Component* component);
 
 // Turns blocked releases and drops into close requests; see the top of this
 // file. One lives in every component class that may be made modal.
-class SxModalReleaseWatch
+class SxModalReleaseWatch : private juce::MouseListener
 {
 public:
+    SxModalReleaseWatch() = default;
+    ~SxModalReleaseWatch() override;
+
     enum class Attempt
     {
         press,  // a press on a blocked component: keep the usual handling
@@ -83,8 +88,17 @@ public:
     bool isReleaseOfWatchedPress (const juce::Component* target);
 
 private:
+    // While a press is watched, a global mouse listener hears the releases
+    // the framework delivers normally (the modal state ended during the
+    // press); such a release ends the watch.
+    void mouseUp (const juce::MouseEvent&) override { stopWatching(); }
+    void stopWatching();
+
     juce::WeakReference<juce::Component> pressed;
     int sourceIndex = -1;
+    bool listening = false;
+
+    JUCE_DECLARE_NON_COPYABLE (SxModalReleaseWatch)
 };
 
 // Drop targets report here that a drag hovers over them, and that it left.

@@ -172,6 +172,31 @@ TEST_F (GuiTest, ReleasesThatStartInsideTheOverlayAreNotCloseRequests)
     overlay.exitModalState (0);
 }
 
+TEST_F (GuiTest, PressWhoseOverlayWentAwayIsNotRemembered)
+{
+    Overlay overlay;
+    host.addChildComponent (overlay);
+    overlay.setBounds (300, 200, 200, 200);
+    host.showOverlay (&overlay, true);
+
+    mouse ({ 50, 50 }, false);
+    mouse ({ 50, 50 }, true);
+    host.hideOverlay (&overlay); // closed by something else during the press
+    mouse ({ 50, 50 }, false);
+    EXPECT_EQ (overlay.closeRequests, 0);
+    EXPECT_EQ (underneath.ups, 1);
+
+    // Shown again: moving over the component pressed before asks nothing.
+    host.showOverlay (&overlay, true);
+    mouse ({ 55, 55 }, false);
+    mouse ({ 60, 50 }, false);
+    EXPECT_EQ (overlay.closeRequests, 0);
+
+    click ({ 60, 50 });
+    EXPECT_EQ (overlay.closeRequests, 1);
+    overlay.exitModalState (0);
+}
+
 TEST_F (GuiTest, WithoutAnOverlayClicksArriveAsUsual)
 {
     click ({ 50, 50 });
