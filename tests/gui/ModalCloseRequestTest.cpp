@@ -2,6 +2,7 @@
 // through a real window's peer, under an X server.
 
 #include "tests/widgets/WidgetTestSupport.h"
+#include "widgets/EaseComponentAnimator.h"
 #include "widgets/SxComponent.h"
 #include "widgets/SxLayoutComponent.h"
 #include "widgets/SxSimpleComponents.h"
@@ -381,5 +382,43 @@ TEST_F (GuiTest, PanelRowsScrollByDraggingAndStillTakeClicks)
 
     SxLayoutComponent fixed (false, false);
     EXPECT_FALSE (fixed.getScroller()->dragScrollEnabled);
+}
+} // namespace
+
+namespace
+{
+TEST_F (GuiTest, FadeOutOfAShowingComponentFadesASnapshotInItsPlace)
+{
+    lumetra::test::ManualClock clock;
+    EaseComponentAnimator animator;
+    juce::Label row ("row", "Row");
+    host.addAndMakeVisible (row);
+    row.setBounds (100, 100, 100, 50);
+    ASSERT_TRUE (row.isShowing());
+    const int children = host.getNumChildComponents();
+
+    animator.fadeOut (&row, 0); // no time: only hidden
+    EXPECT_FALSE (row.isVisible());
+    EXPECT_FALSE (animator.isAnimating (&row));
+
+    row.setVisible (true);
+    animator.fadeOut (&row, 300);
+    EXPECT_FALSE (row.isVisible());
+    ASSERT_EQ (host.getNumChildComponents(), children + 1);
+    auto* proxy = host.getChildComponent (host.getIndexOfChildComponent (&row) - 1);
+    EXPECT_EQ (proxy->getBounds(), row.getBounds());
+    EXPECT_TRUE (proxy->isVisible());
+
+    clock.advance (150);
+    animator.tick();
+    EXPECT_NEAR (proxy->getAlpha(), 1.0f - std::sin (juce::MathConstants<float>::pi / 4.0f), 0.01f);
+
+    clock.advance (160);
+    animator.tick();
+    EXPECT_FALSE (animator.isAnimating (&row));
+    EXPECT_EQ (host.getNumChildComponents(), children); // the snapshot is gone
+    EXPECT_FALSE (row.isVisible());
+    EXPECT_EQ (row.getAlpha(), 0.0f);
+    host.removeChildComponent (&row);
 }
 } // namespace

@@ -78,6 +78,14 @@ TEST (SxComponent, UnreadableExpressionsAreStoredAndDoNoHarm)
     parent.setSize (100, 100);
     SxComponent c;
     parent.addAndMakeVisible (c);
+    c.setBounds (1, 2, 3, 4);
+
+    for (const char* broken : { "((", ",,,,,", "1, , 3, 4", "10, 20 +, 30, 40" })
+    {
+        c.setBounds (juce::String (broken));
+        EXPECT_EQ (c.getBoundsExpression(), juce::String (broken));
+        EXPECT_EQ (c.getBounds(), juce::Rectangle<int> (1, 2, 3, 4)) << broken; // kept, not applied
+    }
 
     for (const char* text : { "", "((", "a, b, c, d", "1, 2", ",,,,,", "nosuch.left, 0, left + 5, top + 5",
                               "left, top, right, bottom" })
