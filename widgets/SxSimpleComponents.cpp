@@ -172,11 +172,26 @@ void SxBorderComponent::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+namespace
+{
+// The shared look lives until the framework shuts down, after every window and
+// slider is gone.
+struct SharedSliderLook : juce::DeletedAtShutdown
+{
+    SxSliderLookAndFeel look;
+
+    ~SharedSliderLook() override { instance = nullptr; }
+
+    static inline SharedSliderLook* instance = nullptr;
+};
+} // namespace
+
 SxSliderLookAndFeel& getSharedSxSliderLookAndFeel()
 {
-    // Kept until the process ends: sliders may outlive any owner we could name.
-    static auto* shared = new SxSliderLookAndFeel();
-    return *shared;
+    if (SharedSliderLook::instance == nullptr)
+        SharedSliderLook::instance = new SharedSliderLook();
+
+    return SharedSliderLook::instance->look;
 }
 
 void showBubbleMessage (juce::Component* component, const juce::AttributedString& text, float offsetX,

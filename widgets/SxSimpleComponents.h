@@ -41,6 +41,7 @@ public:
     const juce::Path& getHeaderPath() const { return header; }
     const juce::Path& getBandPath() const { return band; }
     const juce::Image& getShadowImage() const { return shadow; }
+    int getCornerSize() const { return cornerSize; }
 
 private:
     int cornerSize;
@@ -99,7 +100,8 @@ private:
     juce::Colour colour;
 };
 
-// The one slider look-and-feel, made on the first call, never deleted.
+// The one slider look-and-feel, made on the first call and kept until the
+// framework shuts down.
 SxSliderLookAndFeel& getSharedSxSliderLookAndFeel();
 
 // A bubble with attributed text pointing at a component, shown in the main

@@ -84,7 +84,8 @@ protected:
         juce::Desktop::getInstance().removeGlobalMouseListener (&globalLog);
         while (auto* modal = juce::Component::getCurrentlyModalComponent())
             modal->exitModalState (0);
-        host.removeAllChildren();
+        host.removeChildComponent (&underneath);
+        host.deleteAllChildren(); // what the tests created on the heap
         host.removeFromDesktop();
         pump();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

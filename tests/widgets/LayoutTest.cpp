@@ -436,8 +436,10 @@ TEST_F (LayoutComponentTest, UpdateReachesRememberedRowsInOrder)
     panel.clearItems();
     panel.update();
     EXPECT_EQ (log, (juce::Array<juce::String> { "b", "c", "d" }));
-    panel.layoutItems(); // a is no longer a child: it survives the panel
-    delete a;
+    delete a; // forgotten by the panel; still a child of the layout until deleted
+    log.clear();
+    panel.update();
+    EXPECT_EQ (log.size(), 3);
 }
 
 TEST_F (LayoutComponentTest, DeletingThePanelDeletesItsRows)
@@ -514,6 +516,7 @@ TEST (SxLayoutComponent, NestedPanelCountsItsStack)
     auto* nested = new SxLayoutComponent (false, false);
     nested->setSize (200, 300);
     nested->addItem (new Row ("inner", 30), false);
+    nested->layoutItems();
     outer.addItem (nested, false);
     outer.measureHeight (true);
     EXPECT_EQ (outer.totalHeight, (10 + 30 + 10) + 5);
