@@ -236,6 +236,12 @@ SxSlider::SxSlider (const juce::String& componentName, juce::Component* popupPar
     slider->addListener (this);
 }
 
+SxSlider::~SxSlider()
+{
+    // Children first, while this listener is still whole.
+    deleteAllChildren();
+}
+
 void SxSlider::addListener (juce::Slider::Listener* listener)
 {
     if (listener != nullptr)

@@ -88,6 +88,7 @@ public:
     // popupParent: where the value pop-up shows while dragging (null: the
     // main component).
     SxSlider (const juce::String& componentName, juce::Component* popupParent);
+    ~SxSlider() override;
 
     virtual void addListener (juce::Slider::Listener* listener);
     virtual void setSliderEnabled (bool enabled);

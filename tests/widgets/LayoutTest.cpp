@@ -458,6 +458,26 @@ TEST_F (LayoutComponentTest, DeletingThePanelDeletesItsRows)
     delete removed;
 }
 
+TEST_F (LayoutComponentTest, RebuildStartsOver)
+{
+    bool deleted = false;
+    juce::Array<juce::String> log;
+    panel.addItem (new Row ("old", 10, &log, &deleted), false);
+    panel.layoutItems();
+
+    panel.build (4, 20);
+    EXPECT_TRUE (deleted);
+    EXPECT_TRUE (panel.getRememberedRows().isEmpty());
+    EXPECT_EQ (panel.getLayout()->gap, 4);
+    EXPECT_EQ (panel.getInnerComponent()->getHeight(), 25);
+
+    panel.addItem (new Row ("new", 10, &log), false);
+    panel.layoutItems();
+    EXPECT_EQ (panel.getInnerComponent()->getHeight(), 20 + 10 + 4 + 5);
+    panel.update();
+    EXPECT_EQ (log, (juce::Array<juce::String> { "new" }));
+}
+
 TEST_F (LayoutComponentTest, RelayoutWithoutDurationResizesAtOnce)
 {
     panel.addItem (new Row ("a", 30), false);
