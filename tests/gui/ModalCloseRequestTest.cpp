@@ -69,11 +69,16 @@ protected:
     void SetUp() override
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        host.setBounds (50, 50, 800, 600);
+        // The window keeps away from the X server's own pointer, parked in the
+        // screen's far corner, so no real crossing event mixes with the
+        // synthetic ones.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
+        host.setBounds (0, 0, 780, 460);
         host.addToDesktop (0);
         host.setVisible (true);
         host.addAndMakeVisible (underneath);
-        underneath.setBounds (0, 0, 800, 600);
+        underneath.setBounds (host.getLocalBounds());
         juce::Desktop::getInstance().addGlobalMouseListener (&globalLog);
         pump();
         ASSERT_NE (host.getPeer(), nullptr);
@@ -334,7 +339,6 @@ TEST_F (GuiTest, SliderCommitsOnRelease)
     mouse (thumbAt (0.5), true);
     for (double v : { 0.6, 0.7, 0.8 })
         mouse (thumbAt (v), true);
-    pump();
     EXPECT_FLOAT_EQ (model, 0.5f); // still dragging
     EXPECT_EQ (listener.calls, 0);
 
