@@ -494,7 +494,7 @@ void EaseComponentAnimatorLinkedBottomToTopComponent::animateLinked (juce::Compo
     if (component == nullptr)
         return;
 
+    // Without a linked component the task is a plain one.
     lastLinked = linked;
-    startTask (component, finalBounds, finalAlpha, milliseconds, useProxy, startSpeed, endSpeed, easingType,
-               linked != nullptr ? linked : nullptr);
+    startTask (component, finalBounds, finalAlpha, milliseconds, useProxy, startSpeed, endSpeed, easingType, linked);
 }

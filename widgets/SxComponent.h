@@ -14,9 +14,9 @@
 //    blocked press or drop it calls that component's inputAttemptWhenModal.
 //    SxModalReleaseWatch builds on exactly these two calls:
 //      - on a blocked press (inputAttemptWhenModal while a mouse button is
-//        down) it remembers the pressed component and the mouse source;
-//        (a release the framework delivers normally, because the modal
-//        state ended during the press, ends the watch);
+//        down) it remembers the pressed component and the mouse source; a
+//        release the framework delivers normally (the modal state ended
+//        during the press) ends the watch;
 //      - the first time canModalEventBeSentToComponent is asked about that
 //        component after the source's buttons went up is the check the
 //        framework makes for the mouse-up (it updates the button state right
@@ -38,13 +38,17 @@
 // 2. The bounds expression. setBounds with a text stores the text in the
 //    component's properties and applies it through juce::RelativeRectangle;
 //    getBoundsExpression reads it back. Works for any juce::Component through
-//    the free functions sxSetBounds and sxGetBoundsExpression.
+//    the free functions sxSetBounds and sxGetBoundsExpression. Text that does
+//    not parse is stored but not applied (the framework's parser would
+//    crash on it).
 //
 // 3. Overridable add, size and positioner operations. SxComponent declares
 //    addAndMakeVisible, setSize and setPositioner virtual; the toolkit calls
 //    them on components it only knows as juce::Component through
 //    sxAddAndMakeVisible, sxSetSize and sxSetPositioner, which reach the
 //    overrides of Sx components and the framework's operations otherwise.
+//    The framework's own internal calls still go to its non-virtual
+//    versions.
 
 #include "widgets/SxCallbacks.h"
 

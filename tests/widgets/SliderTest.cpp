@@ -1,5 +1,8 @@
 #include "tests/widgets/WidgetTestSupport.h"
 #include "widgets/SxSlider.h"
+#include "widgets/SxWidgetImages.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <gtest/gtest.h>
 
@@ -310,5 +313,72 @@ TEST (SxSliderLookAndFeel, PopupMayGoOnAnySide)
                   | juce::BubbleComponent::right;
     EXPECT_EQ (getSharedSxSliderLookAndFeel().getSliderPopupPlacement (slider), all);
     EXPECT_EQ (&getSharedSxSliderLookAndFeel(), &getSharedSxSliderLookAndFeel());
+}
+} // namespace
+
+namespace
+{
+struct ThumbCase
+{
+    const char* name;
+    bool enabled;
+    juce::uint8 alpha;
+};
+
+class SliderThumbPicture : public ::testing::TestWithParam<ThumbCase>
+{
+protected:
+    void SetUp() override
+    {
+        SxWidgetImages::setLookup ([] (const juce::String& name)
+        {
+            if (name != "ui_slider_thumb_phone")
+                return juce::Image();
+
+            juce::Image thumb (juce::Image::ARGB, 38, 38, true);
+            thumb.clear (thumb.getBounds(), juce::Colours::red);
+            return thumb;
+        });
+    }
+
+    void TearDown() override { SxWidgetImages::setLookup ({}); }
+};
+
+TEST_P (SliderThumbPicture, DrawnAtHalfSizeOnTheValue)
+{
+    const auto& c = GetParam();
+    SxSliderBase slider ("s");
+    slider.setRange (0.0, 1.0, 0.0);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    slider.setValue (0.5, juce::dontSendNotification);
+    slider.setSize (200, 40);
+    slider.setSliderEnabled (c.enabled);
+
+    const auto image = slider.createComponentSnapshot (slider.getLocalBounds(), true, 1.0f);
+    const int p = (int) slider.getPositionOfValue (0.5);
+    // 19 x 19 centred on (p, 20): from p - 9.5 to p + 9.5
+    EXPECT_EQ (image.getPixelAt (p, 20).getRed(), 255);
+    EXPECT_NEAR (image.getPixelAt (p, 20).getAlpha(), c.alpha, 1);
+    EXPECT_NEAR (image.getPixelAt (p - 8, 12).getAlpha(), c.alpha, 1);
+    EXPECT_EQ (image.getPixelAt (p - 11, 18).getRed(), c.enabled ? 79 : 28); // the track beside it (rows 18, 19)
+    EXPECT_EQ (image.getPixelAt (p, 8).getAlpha(), 0);
+}
+
+const ThumbCase thumbCases[] = { { "enabled", true, 255 }, { "disabled", false, 128 } };
+
+INSTANTIATE_TEST_SUITE_P (States, SliderThumbPicture, ::testing::ValuesIn (thumbCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (SxSliderLookAndFeel, TextBoxIsASmallCentredLabel)
+{
+    SxSliderBase slider ("s");
+    slider.setColour (juce::Slider::textBoxTextColourId, juce::Colours::yellow);
+    std::unique_ptr<juce::Label> box (getSharedSxSliderLookAndFeel().createSliderTextBox (slider));
+    ASSERT_NE (dynamic_cast<SxSliderLabelComp*> (box.get()), nullptr);
+    EXPECT_EQ (box->getFont().getHeight(), 11.0f);
+    EXPECT_EQ (box->getJustificationType(), juce::Justification (juce::Justification::centred));
+    EXPECT_EQ (box->findColour (juce::Label::textColourId), juce::Colours::yellow);
+    EXPECT_EQ (getSharedSxSliderLookAndFeel().findColour (juce::ColourSelector::labelTextColourId),
+               juce::Colours::white);
 }
 } // namespace
