@@ -4,9 +4,10 @@
 // owners. Owners implement them; the controls keep borrowed pointers and skip
 // a pointer that is null.
 
+#include "core/SxPixel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-struct SxPixel;
 class SxImageRgbaBytes;
 class SegmentController;
 class SxScroller;
@@ -66,7 +67,7 @@ class SxColorPickerCallback
 {
 public:
     // Alpha is 255 unless the picker edits alpha.
-    virtual void colourPicked (SxColorPicker* picker, SxPixel colour) = 0;
+    virtual void colourPicked (SxColorPicker* picker, SxPixel colour) {}
 
 protected:
     ~SxColorPickerCallback() = default;
