@@ -31,9 +31,9 @@
 //        attempt can be recognised as a drop and answered with closeRequested
 //        instead of the usual handling. The framework delivers the drop when
 //        the target is no longer blocked afterwards.
-//    Only modal components that take part (every SxComponent, and any other
-//    class that embeds an SxModalReleaseWatch the same way) get close
-//    requests; other modal components keep the framework's plain behaviour.
+//    Only modal components that take part (every SxComponent, and classes
+//    built with SxWithCloseRequests) get close requests; other modal
+//    components keep the framework's plain behaviour.
 //
 // 2. The bounds expression. setBounds with a text stores the text in the
 //    component's properties and applies it through juce::RelativeRectangle;
@@ -103,6 +103,43 @@ private:
     bool listening = false;
 
     JUCE_DECLARE_NON_COPYABLE (SxModalReleaseWatch)
+};
+
+// Gives a framework component class the close request, for toolkit classes
+// that derive from a framework class other than juce::Component (the
+// call-out box): the same hook as SxComponent's.
+template <class FrameworkComponent>
+class SxWithCloseRequests : public FrameworkComponent,
+                            public SxCloseRequestTarget
+{
+public:
+    using FrameworkComponent::FrameworkComponent;
+
+protected:
+    void inputAttemptWhenModal() override
+    {
+        if (releaseWatch.inputAttempt (*this) == SxModalReleaseWatch::Attempt::drop)
+        {
+            this->closeRequested();
+            return;
+        }
+
+        FrameworkComponent::inputAttemptWhenModal();
+    }
+
+    bool canModalEventBeSentToComponent (const juce::Component* target) override
+    {
+        if (releaseWatch.isReleaseOfWatchedPress (target))
+        {
+            this->closeRequested(); // may delete this component: nothing may follow
+            return false;
+        }
+
+        return FrameworkComponent::canModalEventBeSentToComponent (target);
+    }
+
+private:
+    SxModalReleaseWatch releaseWatch;
 };
 
 // Drop targets report here that a drag hovers over them, and that it left.

@@ -161,6 +161,27 @@ TEST_F (GuiTest, ReleaseOutsideAnOverlayAsksItToCloseOnce)
     overlay.exitModalState (0);
 }
 
+TEST_F (GuiTest, OtherFrameworkClassesTakeCloseRequestsTheSameWay)
+{
+    struct Box : SxWithCloseRequests<juce::Label>
+    {
+        Box() : SxWithCloseRequests<juce::Label> ("box", "Box") {}
+        void closeRequested() override { ++closeRequests; }
+        int closeRequests = 0;
+    } box;
+
+    host.addChildComponent (box);
+    box.setBounds (300, 200, 100, 30);
+    host.showOverlay (&box, false);
+
+    click ({ 50, 50 });
+    EXPECT_EQ (box.closeRequests, 1);
+    EXPECT_EQ (underneath.ups, 0);
+    click ({ 310, 210 });
+    EXPECT_EQ (box.closeRequests, 1);
+    box.exitModalState (0);
+}
+
 TEST_F (GuiTest, ReleasesThatStartInsideTheOverlayAreNotCloseRequests)
 {
     Overlay overlay;
