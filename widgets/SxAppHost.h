@@ -1,0 +1,63 @@
+#pragma once
+
+// What the widget toolkit asks of the program's main component. The main
+// component implements this interface and installs itself with setInstance
+// from its constructor; the toolkit reaches it only through getInstance,
+// which is null before that (and in tests that install no host).
+
+#include "widgets/SxCallbacks.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class SxAppHost : public SxControlChangedCallback
+{
+public:
+    virtual ~SxAppHost();
+
+    // The installed host (borrowed), or null.
+    static SxAppHost* getInstance();
+    // Installs the host; null uninstalls. Whoever installs uninstalls before
+    // the host goes away.
+    static void setInstance (SxAppHost* host);
+
+    // The main component: the parent of dialogs, alerts and bubbles, and the
+    // default parent of slider value pop-ups.
+    virtual juce::Component& getHostComponent() = 0;
+
+    // The user's settings file, or null when there is none.
+    virtual juce::PropertiesFile* getSettingsFile() = 0;
+
+    // The main window's look-and-feel, or null.
+    virtual juce::LookAndFeel* getMainWindowLookAndFeel() { return nullptr; }
+
+    // True while the main component is busy (a render or a modal job); the
+    // controls are then not enabled again by hideOverlay.
+    virtual bool isBusy() const { return false; }
+
+    // Shows a component as the modal overlay: remembers soundAllowed in
+    // beepOnOutsideClick, makes the component modal without taking the
+    // keyboard focus (which makes it visible; it is not deleted when
+    // dismissed), then disables the top-bar and panel controls.
+    virtual void showOverlay (juce::Component* component, bool soundAllowed);
+
+    // Ends the component's modal state (result 1; null is allowed). While
+    // another modal component remains, beepOnOutsideClick becomes false and
+    // the controls stay disabled; otherwise it becomes true and the controls
+    // are enabled again unless the main component is busy. Deletes nothing.
+    virtual void hideOverlay (juce::Component* component);
+
+    // The main look-and-feel plays the alert sound only while this is true.
+    bool beepOnOutsideClick = true;
+
+    // Set at the start of the main component's quit request, never cleared.
+    bool quitStarted = false;
+
+    // Saved pictures go next to the opened picture (true) or to the last
+    // saved location (false).
+    bool useImageLocation = true;
+
+protected:
+    // Enables or disables the main window's top-bar and panel controls.
+    virtual void setOverlayControlsEnabled (bool enabled) = 0;
+};
