@@ -340,3 +340,62 @@ TEST_F (PackFixture, BuilderRefusesRepeatedGroupsAndKeepsTheOldPack)
     file.loadFileAsData (after);
     EXPECT_EQ (after, original);
 }
+
+TEST_F (PackFixture, GroupValuesAreReadAsTheXmlFormOfAPropertySet)
+{
+    struct Case
+    {
+        const char* name;
+        const char* xml;
+        int count;
+        const char* firstName;
+    };
+
+    const Case cases[] = {
+        { "declaration and whitespace",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist>\n <dict>\n  <key>Count</key>\n  <string>1</string>\n"
+          "  <key>Name0</key><string>a</string>\n </dict>\n</plist>\n", 1, "a" },
+        { "element names are not looked at",
+          "<x><y><k>Count</k><v>1</v><k>Name0</k><v>b</v></y></x>", 1, "b" },
+        { "entities and character references",
+          "<plist><dict><key>Count</key><string>1</string><key>Name0</key><string>a&amp;b&#x20;&lt;c&gt;&#233;</string></dict></plist>",
+          1, "a&b <c>\xc3\xa9" },
+        { "CDATA and comments",
+          "<plist><!-- note --><dict><key>Count</key><string>1</string><key>Name0</key><string><![CDATA[<x>]]></string></dict></plist>",
+          1, "<x>" },
+        { "empty value element",
+          "<plist><dict><key>Count</key><string>1</string><key>Name0</key><string/></dict></plist>", 1, "" },
+        { "attributes are skipped",
+          "<plist version=\"1.0\"><dict a='>'><key>Count</key><string>1</string><key>Name0</key><string>q</string></dict></plist>",
+          1, "q" },
+        { "unclosed element", "<plist><dict><key>Count</key><string>1</string>", 0, nullptr },
+        { "mismatched end tag", "<plist><dict><key>Count</key><string>1</strong></dict></plist>", 0, nullptr },
+        { "unknown entity", "<plist><dict><key>Count</key><string>&bogus;</string></dict></plist>", 0, nullptr },
+        { "unterminated CDATA", "<plist><dict><key>Count</key><string><![CDATA[1</string></dict></plist>", 0, nullptr },
+        { "text after the root", "<plist></plist>junk", 0, nullptr },
+        { "invalid UTF-8", "<plist><dict><key>Count</key><string>1</string><key>Name0</key><string>\xe9\xff\xc3</string></dict></plist>",
+          1, "???" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryOutputStream catalog;
+        // Raw bytes, so that damaged UTF-8 reaches the reader unchanged.
+        catalog.writeInt (1);
+        catalog.write ("G", 2);
+        catalog.write (c.xml, strlen (c.xml) + 1);
+
+        juce::MemoryOutputStream pack;
+        pack.writeInt64 (8);
+        pack.writeInt64 ((juce::int64) catalog.getDataSize());
+        pack.write (catalog.getData(), catalog.getDataSize());
+        writeRaw (pack.getMemoryBlock());
+
+        EXPECT_EQ (getPackGroupItemCount ("G"), c.count);
+        if (c.firstName != nullptr)
+        {
+            EXPECT_EQ (getPackGroupItemNames ("G", true)[0], juce::String::fromUTF8 (c.firstName));
+        }
+    }
+}
