@@ -1084,6 +1084,13 @@ bool readJpegSections (std::FILE* file, int mode)
         if (count > 10)
             reportExifNonFatal ("Extraneous %d padding bytes before section %02X", count - 1, marker);
 
+        // The end of image has no length field.
+        if (marker == markerEoi)
+        {
+            std::fprintf (stderr, "No image in jpeg!\n");
+            return false;
+        }
+
         const int lh = std::fgetc (file);
         const int ll = std::fgetc (file);
         if (lh == EOF || ll == EOF)
@@ -1130,13 +1137,6 @@ bool readJpegSections (std::FILE* file, int mode)
                     list.push_back (std::move (image));
                 }
                 finished = true;
-                break;
-
-            case markerEoi:
-                std::fprintf (stderr, "No image in jpeg!\n");
-                keep = false;
-                finished = true;
-                result = false;
                 break;
 
             case markerDqt:

@@ -49,7 +49,13 @@ inline juce::Image decode (juce::ImageFileFormat& format, const Bytes& bytes)
 
 inline juce::File writeFile (const juce::File& file, const Bytes& bytes)
 {
-    file.replaceWithData (bytes.data(), bytes.size());
+    if (bytes.empty())
+    {
+        file.deleteFile();
+        file.create();
+    }
+    else
+        file.replaceWithData (bytes.data(), bytes.size());
     return file;
 }
 
