@@ -268,6 +268,9 @@ SxImageRgbaBytes* loadImageFile (const juce::File& file)
     if (nameEndsWith (name, "TIF") || nameEndsWith (name, "TIFF"))
         return loadTiffFile (file);
 
+    if (! file.existsAsFile())
+        return nullptr;
+
     SxImageRgbaBytes* image = nullptr;
     {
         juce::FileInputStream stream (file);
@@ -331,7 +334,10 @@ SxImageAlphaByte* getGrayImageNamed (const juce::String& name)
     if (name.isEmpty())
         return nullptr;
 
-    juce::FileInputStream stream (fileForName (name));
+    const auto file = fileForName (name);
+    if (! file.existsAsFile())
+        return nullptr;
+    juce::FileInputStream stream (file);
     if (! stream.openedOk())
         return nullptr;
     return createGrayImageFromMemory (nullptr, 0, &stream);

@@ -38,8 +38,8 @@ juce::File JuceFileDialogs::browseForFileToOpen (const FileOpenRequest& request)
     return {};
 }
 
-ScriptedFileDialogs::ScriptedFileDialogs (juce::Array<juce::File> answersInOrder)
-    : answers (std::move (answersInOrder))
+ScriptedFileDialogs::ScriptedFileDialogs (std::initializer_list<juce::File> answersInOrder)
+    : answers (answersInOrder)
 {
     previous = install (this);
 }

@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 // The program's file dialogs go through this one small interface, so that
 // tests and headless runs answer them without a window.
@@ -53,8 +55,10 @@ public:
 class ScriptedFileDialogs final : public FileDialogs
 {
 public:
-    explicit ScriptedFileDialogs (juce::Array<juce::File> answersInOrder = {});
+    ScriptedFileDialogs (std::initializer_list<juce::File> answersInOrder = {});
     ~ScriptedFileDialogs() override;
+    ScriptedFileDialogs (const ScriptedFileDialogs&) = delete;
+    ScriptedFileDialogs& operator= (const ScriptedFileDialogs&) = delete;
 
     juce::File browseForFileToOpen (const FileOpenRequest& request) override;
 
