@@ -1,12 +1,14 @@
 #include "core/SxEmbeddedResources.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageCache.h"
+#include "core/SxImageFile.h"
 #include "core/SxImageFormats.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxResourcePack.h"
 #include "platform/SpecialFolders.h"
 #include "resources/LumetraResources.h"
 #include "resources/content/ContentGenerator.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,39 @@ TEST_F (EmbeddedContent, PaperTexturesTileWithoutSeams)
         EXPECT_LE (columnDifference (*mask, mask->width - 1, 0), inside * 1.05);
         EXPECT_LE (rowDifference (*mask, mask->height - 1, 0), insideRows * 1.05);
         EXPECT_GT (columnDifference (*mask, 0, mask->width / 2), inside * 1.05) << "the check would see a seam";
+    }
+}
+
+TEST_F (EmbeddedContent, NamedPicturesComeFromTheRegistryThenResourcesThenFiles)
+{
+    lumetra::test::TemporaryFolder temp;
+    const auto file = temp.getChildFile ("picture.png");
+    {
+        juce::Image image (juce::Image::RGB, 7, 3, true, juce::SoftwareImageType());
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    struct Case { juce::String name; int width; int grayWidth; };
+    const Case cases[] = {
+        { "tool_info", 88, 88 },                   // the registry
+        { "Rip_ProjectWizard_11", 800, 800 },
+        { "text-editor_panel", 640, 640 },
+        { "icon_png", 1024, 0 },                   // a binary resource: colour only
+        { "PIMI_r", 0, 0 },                        // text: found, never decodes
+        { "canvas_t", 0, 0 },                      // paper textures are not named pictures
+        { "Tool_info", 0, 0 },
+        { file.getFullPathName(), 7, 7 },          // a file
+        { temp.getChildFile ("missing.png").getFullPathName(), 0, 0 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::unique_ptr<SxImageRgbaBytes> colour (getImageNamed (c.name));
+        EXPECT_EQ (colour == nullptr ? 0 : colour->width, c.width);
+        std::unique_ptr<SxImageAlphaByte> grey (getGrayImageNamed (c.name));
+        EXPECT_EQ (grey == nullptr ? 0 : grey->width, c.grayWidth);
     }
 }
 
