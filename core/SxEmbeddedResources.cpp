@@ -619,3 +619,23 @@ std::unique_ptr<juce::MemoryBlock> loadPaperTextureBlock (const juce::String& fi
 
     return std::make_unique<juce::MemoryBlock> (data, (size_t) size);
 }
+
+//==============================================================================
+const juce::Array<juce::Font>& getInstalledFonts()
+{
+    static const juce::Array<juce::Font> fonts = []
+    {
+        juce::Array<juce::Font> list;
+
+        for (auto& family : juce::Font::findAllTypefaceNames())
+        {
+            const auto styles = juce::Font::findAllTypefaceStyles (family);
+            const auto style = styles.contains ("Regular") ? juce::String ("Regular") : styles[0];
+            list.add (juce::Font (family, style, 14.0f));
+        }
+
+        return list;
+    }();
+
+    return fonts;
+}
