@@ -1035,10 +1035,16 @@ juce::Image makeInterfacePicture (const juce::String& name, int width, int heigh
             const bool right = has ("right") || has ("-r") || has ("_r_");
             const float corner = (left || right || has ("button") || has ("butn") || has ("window") || has ("layer_layer") || has ("label"))
                                      ? std::min (full.getHeight() * 0.25f, unit * 3.0f) : 0.0f;
+            // Middle pieces stretch between two ends: no side borders.
+            const bool middle = ! left && ! right
+                                && (has ("center") || has ("centre") || has ("cntr") || has ("middle") || has ("stretch")
+                                    || lower.endsWith ("-c"));
+            const float roundness = middle ? std::min (full.getHeight() * 0.25f, unit * 3.0f) : corner;
             auto area = full;
-            if (left) area = area.withWidth (area.getWidth() + corner);
-            if (right) area = area.withX (area.getX() - corner).withWidth (area.getWidth() + corner);
-            drawButtonFace (g, area, s, corner);
+            if (left) area = area.withWidth (area.getWidth() + roundness);
+            if (right) area = area.withX (area.getX() - roundness).withWidth (area.getWidth() + roundness);
+            if (middle) area = area.expanded (roundness + 1.0f, 0.0f);
+            drawButtonFace (g, area, s, roundness);
         }
         if (name.startsWith ("icon") || name.startsWith ("tool"))
         {

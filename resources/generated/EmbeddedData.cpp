@@ -80,7 +80,7 @@ extern "C" const unsigned char lumetra_embedded_22[], lumetra_embedded_22_end[];
 // 5d1f1136c8ea64da
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_23\nlumetra_embedded_23:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/activity-window2.png\"\n.globl lumetra_embedded_23_end\nlumetra_embedded_23_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_23[], lumetra_embedded_23_end[];
-// 7a5b445eb9158615
+// 815c3e0934683c91
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_24\nlumetra_embedded_24:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/activity-window_small.png\"\n.globl lumetra_embedded_24_end\nlumetra_embedded_24_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_24[], lumetra_embedded_24_end[];
 // 56b4941a9b6dd8c5
@@ -158,13 +158,13 @@ extern "C" const unsigned char lumetra_embedded_48[], lumetra_embedded_48_end[];
 // e1699a8d40d7edbd
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_49\nlumetra_embedded_49:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-style-bar-r_mac.png\"\n.globl lumetra_embedded_49_end\nlumetra_embedded_49_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_49[], lumetra_embedded_49_end[];
-// 47b0efff191b8402
+// a5c201c5bf89ccc1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_50\nlumetra_embedded_50:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-style-bar-stretch.png\"\n.globl lumetra_embedded_50_end\nlumetra_embedded_50_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_50[], lumetra_embedded_50_end[];
-// 47b0efff191b8402
+// a5c201c5bf89ccc1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_51\nlumetra_embedded_51:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-style-bar-stretch_mac.png\"\n.globl lumetra_embedded_51_end\nlumetra_embedded_51_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_51[], lumetra_embedded_51_end[];
-// 47b0efff191b8402
+// a5c201c5bf89ccc1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_52\nlumetra_embedded_52:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-style-bar-stretch_mac_multiApps.png\"\n.globl lumetra_embedded_52_end\nlumetra_embedded_52_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_52[], lumetra_embedded_52_end[];
 // 47b0efff191b8402
@@ -260,13 +260,13 @@ extern "C" const unsigned char lumetra_embedded_82[], lumetra_embedded_82_end[];
 // d61b487ade3b9f08
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_83\nlumetra_embedded_83:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_blu-dialog-r-down.png\"\n.globl lumetra_embedded_83_end\nlumetra_embedded_83_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_83[], lumetra_embedded_83_end[];
-// 8b3834b86cf3f40e
+// b2f0b9861548efe7
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_84\nlumetra_embedded_84:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_clone.png\"\n.globl lumetra_embedded_84_end\nlumetra_embedded_84_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_84[], lumetra_embedded_84_end[];
-// e0b75c256dc90818
+// 87678527b711f05d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_85\nlumetra_embedded_85:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_close.png\"\n.globl lumetra_embedded_85_end\nlumetra_embedded_85_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_85[], lumetra_embedded_85_end[];
-// e8ed63616dbeee00
+// 92071b18a4d1c7b9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_86\nlumetra_embedded_86:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_edit.png\"\n.globl lumetra_embedded_86_end\nlumetra_embedded_86_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_86[], lumetra_embedded_86_end[];
 // e018ac9e4b9cd321
@@ -287,7 +287,7 @@ extern "C" const unsigned char lumetra_embedded_91[], lumetra_embedded_91_end[];
 // aab962e154bb4bb4
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_92\nlumetra_embedded_92:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_iphone-dialog-down.png\"\n.globl lumetra_embedded_92_end\nlumetra_embedded_92_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_92[], lumetra_embedded_92_end[];
-// 8ad42dc57cf8ccff
+// bc445adeb0ed21b6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_93\nlumetra_embedded_93:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_lock.png\"\n.globl lumetra_embedded_93_end\nlumetra_embedded_93_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_93[], lumetra_embedded_93_end[];
 // ec95739e13290402
@@ -326,7 +326,7 @@ extern "C" const unsigned char lumetra_embedded_104[], lumetra_embedded_104_end[
 // 607a2363f07bdbed
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_105\nlumetra_embedded_105:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_undo_phone-down.png\"\n.globl lumetra_embedded_105_end\nlumetra_embedded_105_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_105[], lumetra_embedded_105_end[];
-// 6c35e19e80fa6dc8
+// eeca236174b930a1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_106\nlumetra_embedded_106:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_unlock.png\"\n.globl lumetra_embedded_106_end\nlumetra_embedded_106_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_106[], lumetra_embedded_106_end[];
 // e96197a82d61eef9
@@ -335,40 +335,40 @@ extern "C" const unsigned char lumetra_embedded_107[], lumetra_embedded_107_end[
 // ce30d1e17743286f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_108\nlumetra_embedded_108:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_zoom_phone_down.png\"\n.globl lumetra_embedded_108_end\nlumetra_embedded_108_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_108[], lumetra_embedded_108_end[];
-// 25351eb181b1645a
+// 80ea36c898f8a3b3
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_109\nlumetra_embedded_109:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Center.png\"\n.globl lumetra_embedded_109_end\nlumetra_embedded_109_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_109[], lumetra_embedded_109_end[];
-// 256c139404dce01a
+// cfdb0e861906774f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_110\nlumetra_embedded_110:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Center_Active.png\"\n.globl lumetra_embedded_110_end\nlumetra_embedded_110_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_110[], lumetra_embedded_110_end[];
-// 33b0ae4439675b54
+// ffcfe0e3fd3d85ea
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_111\nlumetra_embedded_111:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Cyan_Center.png\"\n.globl lumetra_embedded_111_end\nlumetra_embedded_111_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_111[], lumetra_embedded_111_end[];
-// 1b215bdc34ee207b
+// 9a41f080f2a2b733
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_112\nlumetra_embedded_112:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Cyan_Center_Active.png\"\n.globl lumetra_embedded_112_end\nlumetra_embedded_112_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_112[], lumetra_embedded_112_end[];
-// 7dda92f8ec87038
+// 349896e38e9c45d9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_113\nlumetra_embedded_113:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Cyan_Left.png\"\n.globl lumetra_embedded_113_end\nlumetra_embedded_113_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_113[], lumetra_embedded_113_end[];
-// b11844b4f9ff5cb8
+// 77751439bc9f66ad
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_114\nlumetra_embedded_114:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Cyan_Left_Active.png\"\n.globl lumetra_embedded_114_end\nlumetra_embedded_114_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_114[], lumetra_embedded_114_end[];
-// c8667836d1ba22e7
+// cbd0c9f01d81909f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_115\nlumetra_embedded_115:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Cyan_Right.png\"\n.globl lumetra_embedded_115_end\nlumetra_embedded_115_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_115[], lumetra_embedded_115_end[];
-// f9cbde903523386e
+// 39420e045028713f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_116\nlumetra_embedded_116:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Cyan_Right_Active.png\"\n.globl lumetra_embedded_116_end\nlumetra_embedded_116_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_116[], lumetra_embedded_116_end[];
-// e087adc2bf54f144
+// 1efe98ec4d7ce793
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_117\nlumetra_embedded_117:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Left.png\"\n.globl lumetra_embedded_117_end\nlumetra_embedded_117_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_117[], lumetra_embedded_117_end[];
-// af8a3822ea4cc2f6
+// c83738d8563e919e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_118\nlumetra_embedded_118:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Left_Active.png\"\n.globl lumetra_embedded_118_end\nlumetra_embedded_118_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_118[], lumetra_embedded_118_end[];
-// b2a998836552c8b9
+// b5c8d08ed1fe2172
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_119\nlumetra_embedded_119:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Right.png\"\n.globl lumetra_embedded_119_end\nlumetra_embedded_119_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_119[], lumetra_embedded_119_end[];
-// bc957f844a2a3986
+// 2e3de6288223cc44
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_120\nlumetra_embedded_120:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Right_Active.png\"\n.globl lumetra_embedded_120_end\nlumetra_embedded_120_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_120[], lumetra_embedded_120_end[];
 // 26de0316845b44b5
@@ -392,16 +392,16 @@ extern "C" const unsigned char lumetra_embedded_126[], lumetra_embedded_126_end[
 // 82827e433ebc2d30
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_127\nlumetra_embedded_127:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/check_box_square_inactive.png\"\n.globl lumetra_embedded_127_end\nlumetra_embedded_127_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_127[], lumetra_embedded_127_end[];
-// e37cb73384b51a29
+// ba888d1ef53f664e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_128\nlumetra_embedded_128:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/crop-circle-l.l.png\"\n.globl lumetra_embedded_128_end\nlumetra_embedded_128_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_128[], lumetra_embedded_128_end[];
-// e37cb73384b51a29
+// ba888d1ef53f664e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_129\nlumetra_embedded_129:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/crop-circle-l.r.png\"\n.globl lumetra_embedded_129_end\nlumetra_embedded_129_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_129[], lumetra_embedded_129_end[];
-// e37cb73384b51a29
+// ba888d1ef53f664e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_130\nlumetra_embedded_130:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/crop-circle-u.l.png\"\n.globl lumetra_embedded_130_end\nlumetra_embedded_130_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_130[], lumetra_embedded_130_end[];
-// e37cb73384b51a29
+// ba888d1ef53f664e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_131\nlumetra_embedded_131:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/crop-circle-u.r.png\"\n.globl lumetra_embedded_131_end\nlumetra_embedded_131_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_131[], lumetra_embedded_131_end[];
 // 59beddf7f2ededc5
@@ -428,10 +428,10 @@ extern "C" const unsigned char lumetra_embedded_138[], lumetra_embedded_138_end[
 // b373d120547530d5
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_139\nlumetra_embedded_139:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/doc_shadow-up-R.png\"\n.globl lumetra_embedded_139_end\nlumetra_embedded_139_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_139[], lumetra_embedded_139_end[];
-// fa55dbc0c20865ea
+// 932bdd55c97e148a
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_140\nlumetra_embedded_140:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/drag-image-here.png\"\n.globl lumetra_embedded_140_end\nlumetra_embedded_140_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_140[], lumetra_embedded_140_end[];
-// 78c0639d9cf0477e
+// c8823adf97331f34
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_141\nlumetra_embedded_141:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/drag-image-here_smaller.png\"\n.globl lumetra_embedded_141_end\nlumetra_embedded_141_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_141[], lumetra_embedded_141_end[];
 // e59af73b7f3640a3
@@ -1100,13 +1100,13 @@ extern "C" const unsigned char lumetra_embedded_362[], lumetra_embedded_362_end[
 // 28e8a11712d1cdbc
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_363\nlumetra_embedded_363:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/notifyTab_tab.png\"\n.globl lumetra_embedded_363_end\nlumetra_embedded_363_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_363[], lumetra_embedded_363_end[];
-// e37cb73384b51a29
+// d3fa966379354eff
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_364\nlumetra_embedded_364:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/open_circle_1.png\"\n.globl lumetra_embedded_364_end\nlumetra_embedded_364_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_364[], lumetra_embedded_364_end[];
-// e37cb73384b51a29
+// d3fa966379354eff
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_365\nlumetra_embedded_365:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/open_circle_2.png\"\n.globl lumetra_embedded_365_end\nlumetra_embedded_365_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_365[], lumetra_embedded_365_end[];
-// e37cb73384b51a29
+// d3fa966379354eff
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_366\nlumetra_embedded_366:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/open_circle_3.png\"\n.globl lumetra_embedded_366_end\nlumetra_embedded_366_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_366[], lumetra_embedded_366_end[];
 // 122fa2f5299fd0cb
@@ -1139,10 +1139,10 @@ extern "C" const unsigned char lumetra_embedded_375[], lumetra_embedded_375_end[
 // bc957f844a2a3986
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_376\nlumetra_embedded_376:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_C_right_active.png\"\n.globl lumetra_embedded_376_end\nlumetra_embedded_376_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_376[], lumetra_embedded_376_end[];
-// c35e181f3a75b2d4
+// 5b096d86a3e593a8
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_377\nlumetra_embedded_377:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_center.png\"\n.globl lumetra_embedded_377_end\nlumetra_embedded_377_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_377[], lumetra_embedded_377_end[];
-// 27fbc87da1a96af2
+// 456ab141e47155ba
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_378\nlumetra_embedded_378:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_center_active.png\"\n.globl lumetra_embedded_378_end\nlumetra_embedded_378_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_378[], lumetra_embedded_378_end[];
 // e087adc2bf54f144
@@ -1169,10 +1169,10 @@ extern "C" const unsigned char lumetra_embedded_385[], lumetra_embedded_385_end[
 // 50ca3a4d8dde5627
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_386\nlumetra_embedded_386:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_C_right_active.png\"\n.globl lumetra_embedded_386_end\nlumetra_embedded_386_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_386[], lumetra_embedded_386_end[];
-// dec01d05412634ad
+// d424d797d0fb553e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_387\nlumetra_embedded_387:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_center.png\"\n.globl lumetra_embedded_387_end\nlumetra_embedded_387_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_387[], lumetra_embedded_387_end[];
-// 3b7c382d50b3f410
+// 50edb8be8d2cd59f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_388\nlumetra_embedded_388:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_center_active.png\"\n.globl lumetra_embedded_388_end\nlumetra_embedded_388_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_388[], lumetra_embedded_388_end[];
 // 2931e326b492633b
@@ -1223,10 +1223,10 @@ extern "C" const unsigned char lumetra_embedded_403[], lumetra_embedded_403_end[
 // 6f49a3a74fd4f94c
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_404\nlumetra_embedded_404:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_C_right_active.png\"\n.globl lumetra_embedded_404_end\nlumetra_embedded_404_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_404[], lumetra_embedded_404_end[];
-// 61b9e58d4712b12c
+// bbe17a8f5ccfc2da
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_405\nlumetra_embedded_405:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_center.png\"\n.globl lumetra_embedded_405_end\nlumetra_embedded_405_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_405[], lumetra_embedded_405_end[];
-// 2d7b1077e2921c2a
+// ddbcfe3c68acf2e6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_406\nlumetra_embedded_406:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_center_active.png\"\n.globl lumetra_embedded_406_end\nlumetra_embedded_406_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_406[], lumetra_embedded_406_end[];
 // c0b61dac0a4a25ea
@@ -1316,7 +1316,7 @@ extern "C" const unsigned char lumetra_embedded_434[], lumetra_embedded_434_end[
 // 972ba6e2d1b43ee0
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_435\nlumetra_embedded_435:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/share_scrollview_background_bottom.png\"\n.globl lumetra_embedded_435_end\nlumetra_embedded_435_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_435[], lumetra_embedded_435_end[];
-// 21cea85bf1a423ab
+// 71df742f4f6f63cb
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_436\nlumetra_embedded_436:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/share_scrollview_background_middle.png\"\n.globl lumetra_embedded_436_end\nlumetra_embedded_436_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_436[], lumetra_embedded_436_end[];
 // 972ba6e2d1b43ee0
@@ -1403,7 +1403,7 @@ extern "C" const unsigned char lumetra_embedded_463[], lumetra_embedded_463_end[
 // 571c6542945b16bf
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_464\nlumetra_embedded_464:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tab-tint-active.png\"\n.globl lumetra_embedded_464_end\nlumetra_embedded_464_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_464[], lumetra_embedded_464_end[];
-// c8ac9e104ce13651
+// de3ad101a26272e6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_465\nlumetra_embedded_465:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tab_breaker_bar_dot.png\"\n.globl lumetra_embedded_465_end\nlumetra_embedded_465_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_465[], lumetra_embedded_465_end[];
 // d24ba918d3c8b7e7
@@ -1913,13 +1913,13 @@ extern "C" const unsigned char lumetra_embedded_633[], lumetra_embedded_633_end[
 // 2c5139f037b2c106
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_634\nlumetra_embedded_634:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-gradient.png\"\n.globl lumetra_embedded_634_end\nlumetra_embedded_634_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_634[], lumetra_embedded_634_end[];
-// c598d8b35b96db39
+// 840224d5204fc254
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_635\nlumetra_embedded_635:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-grey-center.png\"\n.globl lumetra_embedded_635_end\nlumetra_embedded_635_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_635[], lumetra_embedded_635_end[];
 // a4126f3acd95c8f6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_636\nlumetra_embedded_636:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-grey-end.png\"\n.globl lumetra_embedded_636_end\nlumetra_embedded_636_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_636[], lumetra_embedded_636_end[];
-// 6ed70b66e2ad8776
+// 8cdff5864bd5bb09
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_637\nlumetra_embedded_637:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-center.png\"\n.globl lumetra_embedded_637_end\nlumetra_embedded_637_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_637[], lumetra_embedded_637_end[];
 // fcbe1e7c7139d057
@@ -1964,7 +1964,7 @@ extern "C" const unsigned char lumetra_embedded_650[], lumetra_embedded_650_end[
 // 44a357c7c1ecfca6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_651\nlumetra_embedded_651:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-top.png\"\n.globl lumetra_embedded_651_end\nlumetra_embedded_651_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_651[], lumetra_embedded_651_end[];
-// 6ed70b66e2ad8776
+// 8cdff5864bd5bb09
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_652\nlumetra_embedded_652:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-bottom-center.png\"\n.globl lumetra_embedded_652_end\nlumetra_embedded_652_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_652[], lumetra_embedded_652_end[];
 // fcbe1e7c7139d057
@@ -1973,10 +1973,10 @@ extern "C" const unsigned char lumetra_embedded_653[], lumetra_embedded_653_end[
 // 82cf2fa689edabbe
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_654\nlumetra_embedded_654:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-bottom-right.png\"\n.globl lumetra_embedded_654_end\nlumetra_embedded_654_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_654[], lumetra_embedded_654_end[];
-// c831a5edf087cd65
+// 8b3b9fdd769f225a
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_655\nlumetra_embedded_655:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-center.png\"\n.globl lumetra_embedded_655_end\nlumetra_embedded_655_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_655[], lumetra_embedded_655_end[];
-// 6ed70b66e2ad8776
+// 8cdff5864bd5bb09
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_656\nlumetra_embedded_656:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-top-center.png\"\n.globl lumetra_embedded_656_end\nlumetra_embedded_656_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_656[], lumetra_embedded_656_end[];
 // fcbe1e7c7139d057
