@@ -230,10 +230,10 @@ extern "C" const unsigned char lumetra_embedded_72[], lumetra_embedded_72_end[];
 // 415b537a192c5608
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_73\nlumetra_embedded_73:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_b-save_phone.png\"\n.globl lumetra_embedded_73_end\nlumetra_embedded_73_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_73[], lumetra_embedded_73_end[];
-// f75708c7f9687121
+// 2aaedf1427ca342b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_74\nlumetra_embedded_74:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_b-style-down_phone.png\"\n.globl lumetra_embedded_74_end\nlumetra_embedded_74_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_74[], lumetra_embedded_74_end[];
-// 295f877cd3b2278c
+// 16c7223a81871377
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_75\nlumetra_embedded_75:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_b-style_phone.png\"\n.globl lumetra_embedded_75_end\nlumetra_embedded_75_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_75[], lumetra_embedded_75_end[];
 // f0ca3ae6607160d3
@@ -737,10 +737,10 @@ extern "C" const unsigned char lumetra_embedded_241[], lumetra_embedded_241_end[
 // ec664cb1d183e77c
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_242\nlumetra_embedded_242:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_Mtab_spotlight_active.png\"\n.globl lumetra_embedded_242_end\nlumetra_embedded_242_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_242[], lumetra_embedded_242_end[];
-// 8a52b515d2c7949e
+// 8339b76ce7780bc5
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_243\nlumetra_embedded_243:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_Mtab_style.png\"\n.globl lumetra_embedded_243_end\nlumetra_embedded_243_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_243[], lumetra_embedded_243_end[];
-// fb4c1a15c50fb35f
+// 6b2297153d626a30
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_244\nlumetra_embedded_244:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_Mtab_style_active.png\"\n.globl lumetra_embedded_244_end\nlumetra_embedded_244_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_244[], lumetra_embedded_244_end[];
 // 2b0e4d4d6b64bd75
@@ -767,10 +767,10 @@ extern "C" const unsigned char lumetra_embedded_251[], lumetra_embedded_251_end[
 // e424a0771a5591f5
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_252\nlumetra_embedded_252:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_Mtab_text_delete_active.png\"\n.globl lumetra_embedded_252_end\nlumetra_embedded_252_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_252[], lumetra_embedded_252_end[];
-// 14eea476815c132e
+// 6745825817183869
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_253\nlumetra_embedded_253:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_Mtab_texture.png\"\n.globl lumetra_embedded_253_end\nlumetra_embedded_253_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_253[], lumetra_embedded_253_end[];
-// 81be10cc66712d0
+// a4c3029373cb7a0e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_254\nlumetra_embedded_254:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_Mtab_texture_active.png\"\n.globl lumetra_embedded_254_end\nlumetra_embedded_254_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_254[], lumetra_embedded_254_end[];
 // 2b0e4d4d6b64bd75
@@ -812,10 +812,10 @@ extern "C" const unsigned char lumetra_embedded_266[], lumetra_embedded_266_end[
 // 6cc210f4c670af45
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_267\nlumetra_embedded_267:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_segment_image2.png\"\n.globl lumetra_embedded_267_end\nlumetra_embedded_267_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_267[], lumetra_embedded_267_end[];
-// db33cf8397171230
+// a5c9341757e3671
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_268\nlumetra_embedded_268:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_segment_paper.png\"\n.globl lumetra_embedded_268_end\nlumetra_embedded_268_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_268[], lumetra_embedded_268_end[];
-// fe0f4b4d53fd43a1
+// 2a74126ef0c4986d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_269\nlumetra_embedded_269:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_segment_paper2.png\"\n.globl lumetra_embedded_269_end\nlumetra_embedded_269_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_269[], lumetra_embedded_269_end[];
 // 54197c4acb87b1ef
@@ -836,10 +836,10 @@ extern "C" const unsigned char lumetra_embedded_274[], lumetra_embedded_274_end[
 // d0dbabc46054cdda
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_275\nlumetra_embedded_275:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_tab-snowflake-active.png\"\n.globl lumetra_embedded_275_end\nlumetra_embedded_275_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_275[], lumetra_embedded_275_end[];
-// f3770a23a090de48
+// a42fb53edc0ab728
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_276\nlumetra_embedded_276:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_tab-style.png\"\n.globl lumetra_embedded_276_end\nlumetra_embedded_276_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_276[], lumetra_embedded_276_end[];
-// 44ea360a1c81bd6d
+// 8c728e4572458e2a
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_277\nlumetra_embedded_277:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_tab-style-active.png\"\n.globl lumetra_embedded_277_end\nlumetra_embedded_277_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_277[], lumetra_embedded_277_end[];
 // 9587540a64f3f74
@@ -1016,10 +1016,10 @@ extern "C" const unsigned char lumetra_embedded_334[], lumetra_embedded_334_end[
 // c4a47844ac1f11ea
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_335\nlumetra_embedded_335:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_tab_taper-active.png\"\n.globl lumetra_embedded_335_end\nlumetra_embedded_335_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_335[], lumetra_embedded_335_end[];
-// 85ef1f2148a1b8ea
+// e094db296fc031b1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_336\nlumetra_embedded_336:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_tab_texture.png\"\n.globl lumetra_embedded_336_end\nlumetra_embedded_336_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_336[], lumetra_embedded_336_end[];
-// 80365470cfc871e6
+// 75a58de9a1a8465f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_337\nlumetra_embedded_337:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_tab_texture_down.png\"\n.globl lumetra_embedded_337_end\nlumetra_embedded_337_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_337[], lumetra_embedded_337_end[];
 // e288a49f5b541924
@@ -2144,37 +2144,37 @@ extern "C" const unsigned char lumetra_embedded_710[], lumetra_embedded_710_end[
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_711\nlumetra_embedded_711:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 14.pre\"\n.globl lumetra_embedded_711_end\nlumetra_embedded_711_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_711[], lumetra_embedded_711_end[];
-// 1dc1efcd035d6123
+// 3d6c24893144c785
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_712\nlumetra_embedded_712:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_center.png\"\n.globl lumetra_embedded_712_end\nlumetra_embedded_712_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_712[], lumetra_embedded_712_end[];
-// 1dc1efcd035d6123
+// 133927e2b98f3a1e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_713\nlumetra_embedded_713:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_left.png\"\n.globl lumetra_embedded_713_end\nlumetra_embedded_713_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_713[], lumetra_embedded_713_end[];
-// 5e8df4d441a3c2ac
+// 5c4716cb924fe0f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_714\nlumetra_embedded_714:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_right.png\"\n.globl lumetra_embedded_714_end\nlumetra_embedded_714_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_714[], lumetra_embedded_714_end[];
-// cb9f2149f383ef97
+// 942d87312b2e4b4e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_715\nlumetra_embedded_715:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-text-color.png\"\n.globl lumetra_embedded_715_end\nlumetra_embedded_715_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_715[], lumetra_embedded_715_end[];
-// 314b82966e67f358
+// 2ada6304bcb4604
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_716\nlumetra_embedded_716:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured-down.png\"\n.globl lumetra_embedded_716_end\nlumetra_embedded_716_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_716[], lumetra_embedded_716_end[];
-// 6732ca6ca5998dfe
+// 2284685286675d1c
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_717\nlumetra_embedded_717:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured.png\"\n.globl lumetra_embedded_717_end\nlumetra_embedded_717_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_717[], lumetra_embedded_717_end[];
-// 8ea1703dd73dbef7
+// 75647f18df55908c
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_718\nlumetra_embedded_718:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top-down.png\"\n.globl lumetra_embedded_718_end\nlumetra_embedded_718_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_718[], lumetra_embedded_718_end[];
-// 62234abcb9f49745
+// 181764a8df78c4f3
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_719\nlumetra_embedded_719:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top.png\"\n.globl lumetra_embedded_719_end\nlumetra_embedded_719_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_719[], lumetra_embedded_719_end[];
-// 4ce078c61a02247e
+// 901548ca84eac7d6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_720\nlumetra_embedded_720:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_calender.png\"\n.globl lumetra_embedded_720_end\nlumetra_embedded_720_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_720[], lumetra_embedded_720_end[];
 // 474bee5077a37c16
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_721\nlumetra_embedded_721:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_clear-text.png\"\n.globl lumetra_embedded_721_end\nlumetra_embedded_721_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_721[], lumetra_embedded_721_end[];
-// fe57d0d9f6e5c9c4
+// 8d3ba1a17e6216e5
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_722\nlumetra_embedded_722:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_keyboard.png\"\n.globl lumetra_embedded_722_end\nlumetra_embedded_722_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_722[], lumetra_embedded_722_end[];
 // 64b7453756cbeeaf
