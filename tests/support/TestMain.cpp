@@ -7,7 +7,8 @@
 // - Text renders with Debian's DejaVu fonts on every machine.
 // - HOME and the XDG folders point at a temporary folder, so no test reads
 //   or writes the real user's settings.
-// - Without LUMETRA_TEST_KEEP_DISPLAY the tests run headless.
+// - Unless LUMETRA_TEST_KEEP_DISPLAY is set in the environment, the tests
+//   run headless.
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,8 @@ int main (int argc, char** argv)
     if (std::getenv ("JUCE_FONT_PATH") == nullptr)
         setenv ("JUCE_FONT_PATH", "/usr/share/fonts/truetype/dejavu", 1);
 
-#if ! LUMETRA_TEST_KEEP_DISPLAY
     if (std::getenv ("LUMETRA_TEST_KEEP_DISPLAY") == nullptr)
         unsetenv ("DISPLAY");
-#endif
 
     lumetra::test::TemporaryHome home;
 
