@@ -14,7 +14,7 @@ TEST (NoiseRandomTest, RandomAtDependsOnThePositionAlone)
     // The position (0, 0) seeds the generator with 2560317498, read unsigned.
     juce::Random reference ((juce::int64) 2560317498u);
     EXPECT_EQ (randomAt (0, 0), reference.nextFloat());
-    EXPECT_EQ (nextSharedRandom(), reference.nextFloat()); // the shared generator continues from there
+    EXPECT_EQ (sharedRandom().random.nextFloat(), reference.nextFloat()); // the shared generator continues from there
 
     struct Case
     {
