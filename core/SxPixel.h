@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+// One colour pixel: four bytes in memory order A, R, G, B, straight (not
+// premultiplied) alpha. Read as a little-endian 32-bit word the pixel is
+// A | R << 8 | G << 16 | B << 24; operations that take a colour take such a
+// word. The all-zero pixel is transparent black.
+struct SxPixel
+{
+    uint8_t a = 0;
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+
+    SxPixel() = default;
+    constexpr SxPixel (uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue) noexcept
+        : a (alpha), r (red), g (green), b (blue) {}
+
+    // The packed word A | R << 8 | G << 16 | B << 24, whatever the byte order
+    // of the machine.
+    static constexpr SxPixel fromWord (uint32_t word) noexcept
+    {
+        return SxPixel ((uint8_t) (word & 0xff), (uint8_t) ((word >> 8) & 0xff),
+                        (uint8_t) ((word >> 16) & 0xff), (uint8_t) ((word >> 24) & 0xff));
+    }
+
+    constexpr uint32_t toWord() const noexcept
+    {
+        return (uint32_t) a | ((uint32_t) r << 8) | ((uint32_t) g << 16) | ((uint32_t) b << 24);
+    }
+
+    // The packed word of a colour given channel by channel.
+    static constexpr uint32_t makeWord (uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue) noexcept
+    {
+        return SxPixel (alpha, red, green, blue).toWord();
+    }
+
+    constexpr bool operator== (const SxPixel& o) const noexcept
+    {
+        return a == o.a && r == o.r && g == o.g && b == o.b;
+    }
+    constexpr bool operator!= (const SxPixel& o) const noexcept { return ! (*this == o); }
+
+    // Further per-pixel colour operations are declared below this line.
+};
+
+static_assert (sizeof (SxPixel) == 4, "SxPixel must be exactly four bytes");
