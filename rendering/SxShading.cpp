@@ -1,0 +1,731 @@
+#include "rendering/SxShading.h"
+
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "rendering/SxHeightMap.h"
+#include "rendering/SxIlluminate.h"
+#include "rendering/SxLight.h"
+#include "rendering/SxMaterial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/SxPixelHelpers.h"
+
+#if __has_include("core/SxPropertySet.h")
+#include "core/SxPropertySet.h"
+#define SX_SHADING_HAS_PROPERTY_SET 1
+#endif
+
+namespace
+{
+// v / 255 for every byte, exactly as the division gives it.
+struct ByteFractions
+{
+    float v[256];
+    ByteFractions()
+    {
+        for (int i = 0; i < 256; ++i)
+            v[i] = (float) i / 255.0f;
+    }
+};
+const ByteFractions kByteFraction;
+
+inline float byteFraction (uint8_t b) noexcept
+{
+    return kByteFraction.v[b];
+}
+
+// Truncation toward zero limited to 0..255; anything not a number gives 0.
+inline uint8_t clamp255 (float v) noexcept
+{
+    if (! (v > 0.0f))
+        return 0;
+    if (v >= 255.0f)
+        return 255;
+    return (uint8_t) (int) v;
+}
+
+// Every channel, alpha included: trunc(c x (1 - t) + o x t) limited to 0..255.
+inline void blendTowards (SxPixel& p, SxPixel o, float t) noexcept
+{
+    const float u = 1.0f - t;
+    p.a = clamp255 ((float) p.a * u + (float) o.a * t);
+    p.r = clamp255 ((float) p.r * u + (float) o.r * t);
+    p.g = clamp255 ((float) p.g * u + (float) o.g * t);
+    p.b = clamp255 ((float) p.b * u + (float) o.b * t);
+}
+
+// Straight-alpha source-over of a colour at an opacity onto a pixel.
+inline void blendColor (SxPixel& dst, SxPixel c, float opacity) noexcept
+{
+    const float sf = (float) c.a * opacity;
+    if (! (sf >= 1.0f))
+        return;
+    if (sf >= 255.0f)
+    {
+        dst = c;
+        return;
+    }
+    const int s = (int) sf;
+    const int t = (255 - s) * dst.a;
+    const int dw = (t + ((t + 128) >> 8) + 128) >> 8;
+    const int na = dw + s;
+    const float inv = 1.0f / (float) na;
+    dst.a = (uint8_t) na;
+    dst.r = clamp255 ((float) (c.r * s + dst.r * dw) * inv);
+    dst.g = clamp255 ((float) (c.g * s + dst.g * dw) * inv);
+    dst.b = clamp255 ((float) (c.b * s + dst.b * dw) * inv);
+}
+
+inline const SxPixel& pixelAt (const SxImageRgbaBytes& img, int x, int y) noexcept
+{
+    return img.data[(int64_t) y * img.width + x];
+}
+
+// Bilinear colour sampling: the position is clamped into the picture, and
+// the two horizontal blends and the vertical one each truncate.
+SxPixel sampleBilinear (const SxImageRgbaBytes& img, float x, float y) noexcept
+{
+    const float maxX = (float) (img.width - 1);
+    const float maxY = (float) (img.height - 1);
+    x = x > 0.0f ? std::min (x, maxX) : 0.0f;
+    y = y > 0.0f ? std::min (y, maxY) : 0.0f;
+    const int y0 = (int) y;
+    const int y1 = y0 < img.height - 1 ? y0 + 1 : y0;
+    const int x0 = (int) x;
+    const int x1 = x0 < img.width - 1 ? x0 + 1 : x0;
+    const float fx = x - (float) x0;
+    SxPixel top = pixelAt (img, x0, y0);
+    blendTowards (top, pixelAt (img, x1, y0), fx);
+    SxPixel bottom = pixelAt (img, x0, y1);
+    blendTowards (bottom, pixelAt (img, x1, y1), fx);
+    blendTowards (top, bottom, y - (float) y0);
+    return top;
+}
+
+inline bool hasPixels (const SxImageRgbaBytes* img) noexcept
+{
+    return img != nullptr && img->data != nullptr && img->width > 0 && img->height > 0;
+}
+
+// A unit normal from the height differences; a degenerate one points straight up.
+inline void normalise (float n[3], float x, float y, float z) noexcept
+{
+    const float length = std::sqrt (x * x + y * y + z * z);
+    if (length > 0.0f && length < std::numeric_limits<float>::infinity())
+    {
+        n[0] = x / length;
+        n[1] = y / length;
+        n[2] = z / length;
+    }
+    else
+    {
+        n[0] = 0.0f;
+        n[1] = 0.0f;
+        n[2] = 1.0f;
+    }
+}
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kPointLightReach = 1.4142133f;
+constexpr float kCausticExponent = 2.346f * 2.346f;
+} // namespace
+
+//==============================================================================
+// The lights gathered once into flat records (directional and point lights
+// apart, each in list order) so the per-pixel loop follows no pointers.
+struct SxShading::PixelLights
+{
+    struct Directional
+    {
+        float dx, dy, dz, intensity, red, green, blue;
+    };
+    struct Point
+    {
+        float centreX, centreY, radius, intensity, red, green, blue;
+    };
+
+    std::vector<Directional> directional;
+    std::vector<Point> points;
+};
+
+namespace
+{
+// Steps from the base light to the mix: `lit` is the working copy after the
+// fixed colour, refraction and reflections; `pixel` is mixed toward the result.
+inline void lightAndMix (const SxShading& s, const SxShading::PixelLights& lights, const SxMaterial& material,
+                         SxPixel& pixel, SxPixel lit, const float n[3], float mix, float x, float y) noexcept
+{
+    const float r = byteFraction (lit.r);
+    const float g = byteFraction (lit.g);
+    const float b = byteFraction (lit.b);
+    const float a = byteFraction (lit.a);
+
+    float R = r * s.preparedAmbient[1];
+    float G = g * s.preparedAmbient[2];
+    float B = b * s.preparedAmbient[3];
+    float A = a * s.preparedAmbient[0];
+
+    for (const auto& l : lights.directional)
+    {
+        const float d = n[0] * l.dx + n[1] * l.dy + n[2] * l.dz;
+        if (d > 0.0f)
+        {
+            R += l.red * r * d;
+            G += l.green * g * d;
+            B += l.blue * b * d;
+            A += l.intensity * a * d;
+            const float sp = std::pow (d, material.shininess) * material.specularMultiplier * 2.0f * material.specular;
+            R += l.red * sp;
+            G += l.green * sp;
+            B += l.blue * sp;
+            A += l.intensity * sp;
+        }
+        if (s.caustic > 0.0f)
+        {
+            const float dm = l.dx * n[0] - l.dy * n[1] + l.dz * n[2];
+            if (dm > 0.0f)
+            {
+                const float cn = std::max (0.0f, std::sqrt (dm) * 0.16f + dm * 0.84f - 0.024f) * s.caustic;
+                const float k = l.intensity * 0.6667f;
+                R += k * r * cn;
+                G += k * g * cn;
+                B += k * b * cn;
+                A += k * a * cn;
+                const float w = std::pow (cn, kCausticExponent) * 2.346f * 0.44f;
+                R += w * k;
+                G += w * k;
+                B += w * k;
+                A += w * k;
+            }
+        }
+    }
+
+    float pR = 0.0f, pG = 0.0f, pB = 0.0f, pI = 0.0f;
+    for (const auto& p : lights.points)
+    {
+        const float dx = x - p.centreX;
+        const float dy = y - p.centreY;
+        const float dist = std::sqrt (dx * dx + dy * dy);
+        const float half = p.radius / 2.0f;
+        float f;
+        if (dist > p.radius)
+            f = 0.0f;
+        else if (dist <= half)
+            f = 1.0f;
+        else
+        {
+            const float t = (dist - half) / half;
+            f = 1.0f - (3.0f - 2.0f * t) * (t * t);
+        }
+        pR += f * p.red;
+        pG += f * p.green;
+        pB += f * p.blue;
+        pI += f * p.intensity;
+    }
+
+    R *= s.exposure;
+    G *= s.exposure;
+    B *= s.exposure;
+    A *= s.exposure;
+
+    if (pI > 0.0f)
+    {
+        const float A2 = A + pI * (1.0f - A);
+        R = (pI * pR + (A2 - pI) * R) / A2;
+        G = (pI * pG + (A2 - pI) * G) / A2;
+        B = (pI * pB + (A2 - pI) * B) / A2;
+        A = A2;
+    }
+
+    A += a;
+
+    SxPixel result;
+    result.a = clamp255 (std::max (0.0f, A) * 255.0f);
+    result.r = clamp255 (std::max (0.0f, R) * 255.0f);
+    result.g = clamp255 (std::max (0.0f, G) * 255.0f);
+    result.b = clamp255 (std::max (0.0f, B) * 255.0f);
+
+    blendTowards (pixel, result, mix);
+}
+
+// Fixed colour, refraction and the two reflections on the working copy.
+inline SxPixel surfaceColour (const SxShading& s, const SxImageRgbaBytes* base, const SxPixel& pixel,
+                              const float n[3], const SxMaterial& material, float height, float x, float y) noexcept
+{
+    SxPixel p = pixel;
+    if (s.useFixedColor)
+        blendColor (p, s.fixedColor, 1.0f);
+
+    if (material.refraction > 0.0f && hasPixels (base))
+    {
+        float sx = x - height * n[0] * material.refraction;
+        float sy = y - height * n[1] * material.refraction;
+        SxPixel sample = sampleBilinear (*base, sx, sy);
+        if (s.useFixedColor)
+            compositePixelOver (sample, s.fixedColor.toWord());
+        blendColor (p, sample, 1.0f);
+    }
+
+    if (material.reflection != 0.0f && hasPixels (material.reflectionMap) && hasPixels (base))
+    {
+        const auto& map = *material.reflectionMap;
+        const auto mw = (float) map.width;
+        const auto mh = (float) map.height;
+        const float px = mw / (float) base->width * x;
+        const float qy = mh / (float) base->height * y;
+        const float u = px + n[0] * (n[0] >= 0.0f ? mw - px : px);
+        const float v = qy + n[1] * (n[1] >= 0.0f ? mh - qy : qy);
+        const SxPixel sample = sampleBilinear (map, u, v);
+        const float keep = 1.0f - material.reflection;
+        p.r = clamp255 ((float) p.r * keep + (float) sample.r * material.reflection);
+        p.g = clamp255 ((float) p.g * keep + (float) sample.g * material.reflection);
+        p.b = clamp255 ((float) p.b * keep + (float) sample.b * material.reflection);
+    }
+
+    if (material.reflection2 != 0.0f && hasPixels (material.reflectionMap2))
+    {
+        const auto& map = *material.reflectionMap2;
+        const auto mw = (float) map.width;
+        const auto mh = (float) map.height;
+        const float u = x + n[0] * 0.25f * (n[0] >= 0.0f ? mw - x : x);
+        const float v = y + n[1] * 0.25f * (n[1] >= 0.0f ? mh - y : y);
+        const SxPixel sample = sampleBilinear (map, u, v);
+        const float keep = 1.0f - material.reflection2;
+        p.r = clamp255 ((float) p.r * keep + (float) sample.r * material.reflection2);
+        p.g = clamp255 ((float) p.g * keep + (float) sample.g * material.reflection2);
+        p.b = clamp255 ((float) p.b * keep + (float) sample.b * material.reflection2);
+    }
+    return p;
+}
+} // namespace
+
+//==============================================================================
+SxShading::SxShading()
+{
+    auto* light = new SxLight (-0.375f, 0.5f, SxPixel (127, 255, 255, 255));
+    light->selected = true;
+    lights.add (light);
+}
+
+SxShading::SxShading (const SxShading& other)
+{
+    copySettingsFrom (other);
+}
+
+SxShading& SxShading::operator= (const SxShading& other)
+{
+    if (this != &other)
+    {
+        removeAllLights();
+        copySettingsFrom (other);
+    }
+    return *this;
+}
+
+SxShading::~SxShading()
+{
+    removeAllLights();
+}
+
+void SxShading::copySettingsFrom (const SxShading& other)
+{
+    ambientLight = other.ambientLight;
+    caustic = other.caustic;
+    highlightWidth = other.highlightWidth;
+    edgeIlliminate = other.edgeIlliminate;
+    depth = other.depth;
+    resolutionScale = other.resolutionScale;
+    imageWidth = other.imageWidth;
+    imageHeight = other.imageHeight;
+    illuminateAsTranslucent = other.illuminateAsTranslucent;
+    fixedColor = other.fixedColor;
+    useFixedColor = other.useFixedColor;
+    shadowsEnabled = other.shadowsEnabled;
+    normalZ = other.normalZ;
+    std::copy (std::begin (other.preparedAmbient), std::end (other.preparedAmbient), std::begin (preparedAmbient));
+    exposure = other.exposure;
+
+    for (auto* light : other.lights)
+    {
+        if (light == nullptr)
+            continue;
+        auto* copy = new SxLight (*light);
+        copy->selected = false;
+        lights.add (copy);
+    }
+    pointLightPlaces.clear(); // the cache names the other shading's lights
+}
+
+void SxShading::removeAllLights()
+{
+    while (! lights.isEmpty())
+    {
+        auto* light = lights.getFirst();
+        lights.removeAllInstancesOf (light);
+        delete light;
+    }
+    pointLightPlaces.clear();
+}
+
+void SxShading::addLight (SxLight* light)
+{
+    if (light != nullptr && ! lights.contains (light))
+        lights.add (light);
+}
+
+SxShading::PointLightPlace SxShading::placePointLight (const SxLight& light) const
+{
+    PointLightPlace place;
+    place.light = &light;
+    place.azimuth = light.azimuth;
+    place.elevation = light.elevation;
+    place.featherDistance = light.featherDistance;
+    place.imageWidth = imageWidth;
+    place.imageHeight = imageHeight;
+
+    const float around = 2.0f * kPi * light.azimuth;
+    const float up = std::cos (kPi / 2.0f * light.elevation);
+    const float px = juce::jlimit (-kPointLightReach, kPointLightReach, std::cos (around) * up * kPointLightReach);
+    const float py = juce::jlimit (-kPointLightReach, kPointLightReach, std::sin (around) * up * kPointLightReach);
+    place.centreX = imageWidth / 2.0f + px * imageWidth / 2.0f;
+    place.centreY = imageHeight / 2.0f + py * imageHeight / 2.0f;
+    place.radius = std::max (imageWidth, imageHeight) * light.featherDistance;
+    return place;
+}
+
+void SxShading::gatherPixelLights (PixelLights& out) const
+{
+    out.directional.clear();
+    out.points.clear();
+    for (int i = 0; i < lights.size(); ++i)
+    {
+        const auto* light = lights.getUnchecked (i);
+        if (light == nullptr)
+            continue;
+        if (light->lightType == 0)
+        {
+            out.directional.push_back ({ light->direction[0], light->direction[1], light->direction[2],
+                                         light->preparedColor[0], light->preparedColor[1],
+                                         light->preparedColor[2], light->preparedColor[3] });
+            continue;
+        }
+
+        // The place cached by prepareLights, unless the light moved since.
+        PointLightPlace place;
+        const bool cached = i < (int) pointLightPlaces.size() && pointLightPlaces[(size_t) i].light == light
+                            && pointLightPlaces[(size_t) i].azimuth == light->azimuth
+                            && pointLightPlaces[(size_t) i].elevation == light->elevation
+                            && pointLightPlaces[(size_t) i].featherDistance == light->featherDistance
+                            && pointLightPlaces[(size_t) i].imageWidth == imageWidth
+                            && pointLightPlaces[(size_t) i].imageHeight == imageHeight;
+        place = cached ? pointLightPlaces[(size_t) i] : placePointLight (*light);
+        out.points.push_back ({ place.centreX, place.centreY, place.radius, light->preparedColor[0],
+                                light->preparedColor[1], light->preparedColor[2], light->preparedColor[3] });
+    }
+}
+
+void SxShading::prepareLights (const SxImageRgbaBytes& picture, bool computeExposure)
+{
+    for (auto* light : lights)
+    {
+        if (light == nullptr)
+            continue;
+        const float lower = light->elevationLowerModifier;
+        const float upper = light->elevationUpperModifier;
+        const float e = (upper - lower) * light->elevation * 3.141592f * 0.5f + lower;
+        const float a = light->azimuth * 3.141592f * 2.0f;
+        light->direction[0] = std::cos (a) * std::cos (e);
+        light->direction[1] = std::sin (a) * std::cos (e);
+        light->direction[2] = std::sin (e);
+
+        float* c = light->preparedColor;
+        c[1] = (float) light->lightColor.r / 255.0f;
+        c[2] = (float) light->lightColor.g / 255.0f;
+        c[3] = (float) light->lightColor.b / 255.0f;
+        c[0] = (float) light->lightColor.a / 255.0f * light->lightStrength;
+        if (light->lightType == 0)
+        {
+            const float boost = light->lightStrength / 0.75f;
+            for (int i = 0; i < 4; ++i)
+                c[i] *= boost;
+        }
+        else
+        {
+            c[0] *= 0.7f;
+        }
+    }
+
+    const float ambientAlpha = (float) ambientLight.a / 255.0f;
+    preparedAmbient[0] = ambientAlpha;
+    preparedAmbient[1] = (float) ambientLight.r / 255.0f * ambientAlpha;
+    preparedAmbient[2] = (float) ambientLight.g / 255.0f * ambientAlpha;
+    preparedAmbient[3] = (float) ambientLight.b / 255.0f * ambientAlpha;
+
+    exposure = 1.0f;
+    if (computeExposure)
+    {
+        SxPixel grey (255, 64, 64, 64);
+        const float up[3] = { 0.0f, 0.0f, 1.0f };
+        lightColor (grey, up);
+        const int average = (int) (((double) grey.r + (double) grey.g + (double) grey.b) / 3.0);
+        // With nothing lit there is nothing to compensate: keep the gain at 1.
+        if (average > 0)
+            exposure = 64.0f / (float) average;
+    }
+
+    imageWidth = (float) std::max (0, picture.width);
+    imageHeight = (float) std::max (0, picture.height);
+    resolutionScale = std::max (imageWidth, imageHeight) / 1024.0f;
+    normalZ = 0.2f / resolutionScale / depth;
+
+    pointLightPlaces.clear();
+    for (auto* light : lights)
+        pointLightPlaces.push_back (light != nullptr ? placePointLight (*light) : PointLightPlace());
+}
+
+void SxShading::lightColor (SxPixel& pixel, const float normal[3]) const
+{
+    const float r = byteFraction (pixel.r);
+    const float g = byteFraction (pixel.g);
+    const float b = byteFraction (pixel.b);
+    const float a = byteFraction (pixel.a);
+
+    float R = r * preparedAmbient[1];
+    float G = g * preparedAmbient[2];
+    float B = b * preparedAmbient[3];
+    float A = a * preparedAmbient[0];
+
+    for (const auto* light : lights)
+    {
+        if (light == nullptr || light->lightType != 0)
+            continue;
+        const float d = normal[0] * light->direction[0] + normal[1] * light->direction[1]
+                      + normal[2] * light->direction[2];
+        if (d > 0.0f)
+        {
+            R += r * light->preparedColor[1] * d;
+            G += g * light->preparedColor[2] * d;
+            B += b * light->preparedColor[3] * d;
+            A += a * light->preparedColor[0] * d;
+        }
+    }
+    A += a;
+
+    pixel.a = clamp255 (std::max (0.0f, A) * 255.0f);
+    pixel.r = clamp255 (std::max (0.0f, R) * 255.0f);
+    pixel.g = clamp255 (std::max (0.0f, G) * 255.0f);
+    pixel.b = clamp255 (std::max (0.0f, B) * 255.0f);
+}
+
+void SxShading::shadePixel (const SxImageRgbaBytes* base, SxPixel& pixel, const float normal[3],
+                            const SxMaterial& material, float mix, float height, float x, float y) const
+{
+    // Reused per thread so that shading a pixel allocates nothing.
+    thread_local PixelLights scratch;
+    gatherPixelLights (scratch);
+    const SxPixel lit = surfaceColour (*this, base, pixel, normal, material, height, x, y);
+    lightAndMix (*this, scratch, material, pixel, lit, normal, mix, x, y);
+}
+
+//==============================================================================
+void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& target, const SxImageAlphaByte* mask,
+                                const SxHeightMap& map, const SxMaterial& material, float opacity,
+                                const SxFloatRect& band) const
+{
+    const int w = target.width;
+    const int h = target.height;
+    if (target.data == nullptr || w <= 0 || h <= 0 || map.isEmpty())
+        return;
+
+    // Integer edges by truncation, kept inside the picture.
+    auto edge = [] (float v, int hi) {
+        if (! (v > 0.0f))
+            return 0;
+        return v >= (float) hi ? hi : (int) v;
+    };
+    const int x1 = edge (band.left, w - 1);
+    const int x2 = edge (band.right, w - 1);
+    const int y1 = edge (band.top, h - 1);
+    const int y2 = edge (band.bottom, h - 1);
+    if (x2 < x1 || y2 < y1 || band.right < 0.0f || band.bottom < 0.0f
+        || band.left > (float) (w - 1) || band.top > (float) (h - 1))
+        return;
+
+    const bool maskUsable = mask != nullptr && mask->data != nullptr && mask->width == w && mask->height == h;
+    const bool texture = material.usesHeightTexture();
+    const bool mapMatches = map.width == w && map.height == h;
+    const auto fw = (float) w;
+    const auto fh = (float) h;
+
+    // Heights of the columns this band reads: its own and one either side.
+    const int cx1 = std::max (0, x1 - 1);
+    const int cx2 = std::min (w - 1, x2 + 1);
+    const int span = cx2 - cx1 + 1;
+
+    std::vector<float> buffers ((size_t) span * 3);
+    float* above = buffers.data();
+    float* current = above + span;
+    float* below = current + span;
+
+    auto fillRow = [&] (float* row, int y) {
+        if (mapMatches)
+        {
+            const float* src = map.getRow (y) + cx1;
+            std::copy (src, src + span, row);
+        }
+        else
+        {
+            for (int i = 0; i < span; ++i)
+                row[i] = map.getClampedValue (cx1 + i, y);
+        }
+        if (texture)
+            for (int i = 0; i < span; ++i)
+                row[i] -= material.sampleTextureHeight ((float) (cx1 + i), (float) y, fw, fh);
+    };
+
+    PixelLights lightsView;
+    gatherPixelLights (lightsView);
+
+    const float nz = normalZ * 0.5f;
+    const bool translucent = illuminateAsTranslucent;
+
+    fillRow (above, std::max (0, y1 - 1));
+    fillRow (current, y1);
+
+    for (int y = y1; y <= y2; ++y)
+    {
+        fillRow (below, std::min (h - 1, y + 1));
+
+        const uint8_t* maskRow = maskUsable ? mask->data + (int64_t) y * w : nullptr;
+        SxPixel* out = target.data + (int64_t) y * w;
+
+        for (int x = x1; x <= x2; ++x)
+        {
+            const uint8_t m = maskRow != nullptr ? maskRow[x] : (uint8_t) 255;
+            if (m == 0)
+                continue;
+            const float mf = byteFraction (m);
+
+            const int i = x - cx1;
+            const int left = std::max (x - 1, 0) - cx1;
+            const int right = std::min (x + 1, w - 1) - cx1;
+            float n[3];
+            normalise (n, current[left] - current[right], above[i] - below[i], nz);
+
+            SxPixel p;
+            if (useFixedColor)
+            {
+                p = fixedColor;
+                p.a = (uint8_t) (int) ((float) fixedColor.a * mf);
+            }
+            else
+            {
+                p = out[x];
+            }
+            const uint8_t a0 = p.a;
+
+            const float hx = current[i];
+            const SxPixel lit = surfaceColour (*this, base, p, n, material, hx, (float) x, (float) y);
+            lightAndMix (*this, lightsView, material, p, lit, n, mf * opacity, (float) x, (float) y);
+
+            if (! translucent)
+                p.a = a0;
+            out[x] = p;
+        }
+
+        std::swap (above, current);
+        std::swap (current, below);
+    }
+}
+
+//==============================================================================
+void displacePoint (SxFloatPoint& point, const SxFloatPoint& centre, const SxHeightMap& map, float amount)
+{
+    if (map.isEmpty())
+        return;
+    const auto w = (float) map.width;
+    const auto h = (float) map.height;
+    const float dx = (point.x - centre.x) / (w * 0.5f);
+    const float dy = (point.y - centre.y) / (h * 0.5f);
+
+    auto index = [] (float v, int size) {
+        if (! (v > 0.0f))
+            return 0;
+        return v >= (float) (size - 1) ? size - 1 : (int) v;
+    };
+    const float v = map.getValue (index (point.x, map.width), index (point.y, map.height));
+
+    float nx = point.x - v * dx * 2.75f * amount;
+    float ny = point.y - v * dy * 2.75f * amount;
+    if (! (nx >= 0.0f))
+        nx = 0.0f;
+    else if (nx >= w)
+        nx = w - 1.0f;
+    if (! (ny >= 0.0f))
+        ny = 0.0f;
+    else if (ny >= h)
+        ny = h - 1.0f;
+    point.x = nx;
+    point.y = ny;
+}
+
+void displacePointFromMapCentre (SxFloatPoint& point, const SxHeightMap& map, float amount)
+{
+    const SxFloatPoint centre ((float) map.width * 0.5f, (float) map.height * 0.5f);
+    displacePoint (point, centre, map, amount);
+}
+
+//==============================================================================
+void SxShading::renderGrayShading (SxImageAlphaByte& out, const SxHeightMap* map, const SxMaterial& material,
+                                   SxFloatRect& rect) const
+{
+    const int w = out.width;
+    const int h = out.height;
+    if (out.data == nullptr || w <= 0 || h <= 0)
+        return;
+
+    clipRectToPicture (rect, w, h);
+    const int x1 = (int) rect.left, x2 = (int) rect.right;
+    const int y1 = (int) rect.top, y2 = (int) rect.bottom;
+
+    const SxLight light;
+    const float* dir = light.direction;
+    const bool texture = material.usesHeightTexture();
+    const bool hasMap = map != nullptr && ! map->isEmpty();
+    const auto fw = (float) w;
+    const auto fh = (float) h;
+
+    auto height = [&] (int x, int y) {
+        float v = hasMap ? map->getClampedValue (x, y) : 0.0f;
+        if (texture)
+            v -= material.sampleTextureHeight ((float) x, (float) y, fw, fh);
+        return v;
+    };
+
+    for (int y = y1; y <= y2; ++y)
+    {
+        const int yu = std::max (y - 1, 0);
+        const int yd = std::min (y + 1, h - 1);
+        uint8_t* row = out.data + (int64_t) y * w;
+        for (int x = x1; x <= x2; ++x)
+        {
+            const int xl = std::max (x - 1, 0);
+            const int xr = std::min (x + 1, w - 1);
+            float n[3];
+            normalise (n, height (xl, y) - height (xr, y), height (x, yu) - height (x, yd), normalZ * 0.5f);
+            const float d = n[0] * dir[0] + n[1] * dir[1] + n[2] * dir[2];
+            float v;
+            if (d == 0.0f)
+                v = 0.125f;
+            else if (d < 0.0f)
+                v = 0.0f;
+            else
+                v = d * 0.5f + 0.125f
+                  + std::pow (d, material.shininess) * material.specularMultiplier * material.specular * 2.0f * 0.5f;
+            row[x] = clamp255 (v * exposure * 255.0f);
+        }
+    }
+}
