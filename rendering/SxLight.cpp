@@ -138,3 +138,7 @@ void SxLight::loadFromPropertySet (const juce::PropertySet& parent, const juce::
     updateDirection();
 }
 #endif
+#if ! SX_LIGHT_HAS_PROPERTY_SET
+void SxLight::saveToPropertySet (juce::PropertySet&, const juce::String&) const {}
+void SxLight::loadFromPropertySet (const juce::PropertySet&, const juce::String&) {}
+#endif

@@ -729,3 +729,8 @@ void SxShading::renderGrayShading (SxImageAlphaByte& out, const SxHeightMap* map
         }
     }
 }
+
+#if ! SX_SHADING_HAS_PROPERTY_SET
+void SxShading::saveToPropertySet (juce::PropertySet&, const juce::String&) const {}
+void SxShading::loadFromPropertySet (const juce::PropertySet&, const juce::String&) {}
+#endif
