@@ -44,8 +44,35 @@ SxFloatRect rowBandRect (const SxRowBand& band, int width)
     return SxFloatRect (0.0f, (float) band.top, (float) (width - 1), (float) band.bottom);
 }
 
+SxBandThread::SxBandThread (const juce::String& threadName) : juce::Thread (threadName)
+{
+}
+
+SxBandThread::~SxBandThread()
+{
+    // Never killed: a band still running is asked to finish and joined.
+    signalThreadShouldExit();
+    waitForBand (-1);
+}
+
+void SxBandThread::run()
+{
+    runBand();
+    bandDone.signal();
+}
+
+bool SxBandThread::waitForBand (int timeoutMs)
+{
+    if (isThreadRunning() && ! bandDone.wait (timeoutMs))
+        return false;
+    // The band is done; the thread ends within moments.
+    while (isThreadRunning())
+        juce::Thread::yield();
+    return true;
+}
+
 void runInRowBands (int width, int height,
-                    const std::function<std::unique_ptr<juce::Thread> (const SxFloatRect&)>& makeWorker,
+                    const std::function<std::unique_ptr<SxBandThread> (const SxFloatRect&)>& makeWorker,
                     const std::function<void (const SxFloatRect&)>& rows,
                     int waitTimeoutMs)
 {
@@ -53,7 +80,7 @@ void runInRowBands (int width, int height,
         return;
 
     const auto bands = computeRowBands (getNumCpusCached(), height);
-    std::vector<std::unique_ptr<juce::Thread>> workers;
+    std::vector<std::unique_ptr<SxBandThread>> workers;
     std::vector<SxFloatRect> leftOver;
 
     for (size_t i = 0; i + 1 < bands.size(); ++i)
@@ -72,10 +99,10 @@ void runInRowBands (int width, int height,
 
     for (auto& worker : workers)
     {
-        if (! worker->waitForThreadToExit (waitTimeoutMs))
+        if (! worker->waitForBand (waitTimeoutMs))
         {
             worker->signalThreadShouldExit();
-            worker->waitForThreadToExit (-1);
+            worker->waitForBand (-1);
         }
         worker.reset();
     }
@@ -102,18 +129,17 @@ void clipRectToPicture (SxFloatRect& rect, int width, int height)
 Illuminate3DThread::Illuminate3DThread (const SxShading& s, const SxImageRgbaBytes* b, SxImageRgbaBytes& t,
                                         const SxImageAlphaByte* m, const SxHeightMap& hm, const SxMaterial& mat,
                                         float o, const SxFloatRect& r)
-    : juce::Thread ("Illuminate3DThread"), shading (s), base (b), target (t), mask (m), map (hm), material (mat),
+    : SxBandThread ("Illuminate3DThread"), shading (s), base (b), target (t), mask (m), map (hm), material (mat),
       opacity (o), band (r)
 {
 }
 
 Illuminate3DThread::~Illuminate3DThread()
 {
-    // Never killed: a worker still running is asked to finish and joined.
-    stopThread (-1);
+    waitForBand (-1);
 }
 
-void Illuminate3DThread::run()
+void Illuminate3DThread::runBand()
 {
     shading.illuminateRows (base, target, mask, map, material, opacity, band);
 }
@@ -135,7 +161,7 @@ void SxShading::illuminate (const SxImageRgbaBytes* base, SxImageRgbaBytes& targ
     // The bands follow the picture being written.
     runInRowBands (
         target.width, target.height,
-        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+        [&] (const SxFloatRect& band) -> std::unique_ptr<SxBandThread> {
             return std::make_unique<Illuminate3DThread> (*this, base, target, mask, map, material, opacity, band);
         },
         [&] (const SxFloatRect& band) { illuminateRows (base, target, mask, map, material, opacity, band); });

@@ -482,10 +482,11 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
         ScopedCpuCount count (cpus);
         std::vector<std::atomic<int>> rows (37);
         std::atomic<int> threadsMade { 0 };
-        struct Worker : juce::Thread
+        struct Worker : SxBandThread
         {
-            Worker (std::function<void()> f) : juce::Thread ("test band"), job (std::move (f)) {}
-            void run() override { job(); }
+            Worker (std::function<void()> f) : SxBandThread ("test band"), job (std::move (f)) {}
+            ~Worker() override { waitForBand (-1); }
+            void runBand() override { job(); }
             std::function<void()> job;
         };
         auto runRows = [&] (const SxFloatRect& r) {
@@ -494,7 +495,7 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
         };
         runInRowBands (
             5, 37,
-            [&] (const SxFloatRect& r) -> std::unique_ptr<juce::Thread> {
+            [&] (const SxFloatRect& r) -> std::unique_ptr<SxBandThread> {
                 ++threadsMade;
                 return std::make_unique<Worker> ([&, r] { runRows (r); });
             },
@@ -503,6 +504,27 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
             EXPECT_EQ (n.load(), 1) << cpus;
         EXPECT_EQ (threadsMade.load(), cpus >= 3 ? 3 : (cpus == 2 ? 1 : 0));
     }
+}
+
+TEST (LightingBandsTest, AWaitLimitNeverLeavesAWorkerRunning)
+{
+    ScopedCpuCount count (4);
+    std::atomic<int> finished { 0 };
+    struct SlowWorker : SxBandThread
+    {
+        explicit SlowWorker (std::atomic<int>& f) : SxBandThread ("slow band"), done (f) {}
+        ~SlowWorker() override { waitForBand (-1); }
+        void runBand() override
+        {
+            juce::Thread::sleep (30); // ignores the exit request: it must still be joined
+            ++done;
+        }
+        std::atomic<int>& done;
+    };
+    runInRowBands (
+        4, 40, [&] (const SxFloatRect&) -> std::unique_ptr<SxBandThread> { return std::make_unique<SlowWorker> (finished); },
+        [] (const SxFloatRect&) {}, 1);
+    EXPECT_EQ (finished.load(), 3); // every worker ran to its end before the call returned
 }
 
 //==============================================================================
