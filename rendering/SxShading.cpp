@@ -150,13 +150,13 @@ inline uint32_t floatToBits (float f) noexcept
 constexpr float kTiny = 1.17549435e-38f;         // the smallest normal float
 constexpr float kSqrt2 = 1.41421356f;
 constexpr float kTwoOverLn2 = 2.88539008f;       // 2 / ln 2
-constexpr float kInv3 = 1.0f / 3.0f, kInv5 = 1.0f / 5.0f, kInv7 = 1.0f / 7.0f, kInv9 = 1.0f / 9.0f;
-constexpr float kE1 = 0.693147180559945f, kE2 = 0.240226506959101f, kE3 = 0.0555041086648216f,
-                kE4 = 0.00961812910762848f, kE5 = 0.00133335581464284f, kE6 = 0.000154035303933816f,
-                kE7 = 1.52527338040598e-05f;
+constexpr float kInv3 = 1.0f / 3.0f, kInv5 = 1.0f / 5.0f, kInv7 = 1.0f / 7.0f;
+// 2^f on [-0.5, 0.5], to 3e-7 relative; exactly 1 at f = 0.
+constexpr float kE0 = 1.0f, kE1 = 0.6931471824645996f, kE2 = 0.2402210682630539f,
+                kE3 = 0.055503569543361664f, kE4 = 0.009676031768321991f, kE5 = 0.0013390863314270973f;
 
 // x to the power y for x >= 0 (the shading's exponents are never negative),
-// to about 1e-6 relative. It is built from one fixed sequence of
+// to about 2e-6 relative. It is built from one fixed sequence of
 // single-precision additions, multiplications and one division, so the
 // four-pixel path below gives the same bits, on every machine and with every
 // maths library. x of 0 (or below the normal range) gives 0, or 1 for y = 0.
@@ -176,20 +176,22 @@ inline float sxPow (float x, float y) noexcept
     }
     const float t = (m - 1.0f) / (m + 1.0f);
     const float t2 = t * t;
-    const float series = (((t2 * kInv9 + kInv7) * t2 + kInv5) * t2 + kInv3) * t2 + 1.0f;
+    const float series = ((t2 * kInv7 + kInv5) * t2 + kInv3) * t2 + 1.0f;
     const float log2x = (float) e + t * series * kTwoOverLn2;
 
-    // 2 to the power z = 2^floor(z) x 2^fraction.
+    // 2 to the power z = 2^i x 2^f with i the nearest integer, |f| <= 0.5.
     const float z = std::min (std::max (-126.0f, y * log2x), 127.0f);
-    int ti = (int) z;
+    const float zr = z + 0.5f;
+    int ti = (int) zr;
     float fi = (float) ti;
-    if (fi > z)
+    if (fi > zr)
     {
         ti = ti - 1;
         fi = fi - 1.0f;
     }
     const float f = z - fi;
-    const float q = ((((((kE7 * f + kE6) * f + kE5) * f + kE4) * f + kE3) * f + kE2) * f + kE1) * f + 1.0f;
+    const float f2 = f * f;
+    const float q = (kE0 + kE1 * f) + f2 * ((kE2 + kE3 * f) + f2 * (kE4 + kE5 * f));
     return q * bitsToFloat ((uint32_t) (ti + 127) << 23);
 }
 } // namespace
@@ -409,30 +411,27 @@ inline __m128 sxPow4 (__m128 x, float y) noexcept
 
     const __m128 t = _mm_div_ps (_mm_sub_ps (m, splat (1.0f)), _mm_add_ps (m, splat (1.0f)));
     const __m128 t2 = _mm_mul_ps (t, t);
-    __m128 series = _mm_add_ps (_mm_mul_ps (t2, splat (kInv9)), splat (kInv7));
-    series = _mm_add_ps (_mm_mul_ps (series, t2), splat (kInv5));
+    __m128 series = _mm_add_ps (_mm_mul_ps (t2, splat (kInv7)), splat (kInv5));
     series = _mm_add_ps (_mm_mul_ps (series, t2), splat (kInv3));
     series = _mm_add_ps (_mm_mul_ps (series, t2), splat (1.0f));
     const __m128 log2x = _mm_add_ps (_mm_cvtepi32_ps (e), _mm_mul_ps (_mm_mul_ps (t, series), splat (kTwoOverLn2)));
 
     __m128 z = _mm_max_ps (_mm_mul_ps (splat (y), log2x), splat (-126.0f));
     z = _mm_min_ps (z, splat (127.0f));
-    __m128i ti = _mm_cvttps_epi32 (z);
+    const __m128 zr = _mm_add_ps (z, splat (0.5f));
+    __m128i ti = _mm_cvttps_epi32 (zr);
     __m128 fi = _mm_cvtepi32_ps (ti);
-    const __m128 over = _mm_cmpgt_ps (fi, z);
+    const __m128 over = _mm_cmpgt_ps (fi, zr);
     ti = _mm_add_epi32 (ti, _mm_castps_si128 (over)); // - 1 where over
     fi = select (over, _mm_sub_ps (fi, splat (1.0f)), fi);
     const __m128 f = _mm_sub_ps (z, fi);
-    __m128 q = _mm_add_ps (_mm_mul_ps (splat (kE7), f), splat (kE6));
-    q = _mm_add_ps (_mm_mul_ps (q, f), splat (kE5));
-    q = _mm_add_ps (_mm_mul_ps (q, f), splat (kE4));
-    q = _mm_add_ps (_mm_mul_ps (q, f), splat (kE3));
-    q = _mm_add_ps (_mm_mul_ps (q, f), splat (kE2));
-    q = _mm_add_ps (_mm_mul_ps (q, f), splat (kE1));
-    q = _mm_add_ps (_mm_mul_ps (q, f), splat (1.0f));
+    const __m128 f2 = _mm_mul_ps (f, f);
+    const __m128 p01 = _mm_add_ps (splat (kE0), _mm_mul_ps (splat (kE1), f));
+    const __m128 p23 = _mm_add_ps (splat (kE2), _mm_mul_ps (splat (kE3), f));
+    const __m128 p45 = _mm_add_ps (splat (kE4), _mm_mul_ps (splat (kE5), f));
+    const __m128 q = _mm_add_ps (p01, _mm_mul_ps (f2, _mm_add_ps (p23, _mm_mul_ps (f2, p45))));
     const __m128 scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (ti, _mm_set1_epi32 (127)), 23));
-    const __m128 result = _mm_mul_ps (q, scale);
-    return select (usable, result, splat (y == 0.0f ? 1.0f : 0.0f));
+    return select (usable, _mm_mul_ps (q, scale), splat (y == 0.0f ? 1.0f : 0.0f));
 }
 
 inline __m128 channelOf (__m128i pixels, int shift) noexcept
@@ -511,23 +510,28 @@ inline void shadeFour (const FourWideSetup& k, SxPixel* out, const uint8_t* mask
         const __m128 d = _mm_add_ps (_mm_add_ps (_mm_mul_ps (n0, splat (l.dx)), _mm_mul_ps (n1, splat (l.dy))),
                                      _mm_mul_ps (n2, splat (l.dz)));
         const __m128 lit1 = _mm_cmpgt_ps (d, zero);
-        R = _mm_add_ps (R, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (lr, r), d)));
-        G = _mm_add_ps (G, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (lg, g), d)));
-        B = _mm_add_ps (B, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (lb, b), d)));
-        A = _mm_add_ps (A, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (li, a), d)));
-        const __m128 sp = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (sxPow4 (d, k.shininess), splat (k.specularMultiplier)),
-                                                  splat (2.0f)),
-                                      splat (k.specular));
-        R = _mm_add_ps (R, _mm_and_ps (lit1, _mm_mul_ps (lr, sp)));
-        G = _mm_add_ps (G, _mm_and_ps (lit1, _mm_mul_ps (lg, sp)));
-        B = _mm_add_ps (B, _mm_and_ps (lit1, _mm_mul_ps (lb, sp)));
-        A = _mm_add_ps (A, _mm_and_ps (lit1, _mm_mul_ps (li, sp)));
+        if (_mm_movemask_ps (lit1) != 0) // a lane the light does not reach adds nothing
+        {
+            R = _mm_add_ps (R, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (lr, r), d)));
+            G = _mm_add_ps (G, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (lg, g), d)));
+            B = _mm_add_ps (B, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (lb, b), d)));
+            A = _mm_add_ps (A, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (li, a), d)));
+            const __m128 sp = _mm_mul_ps (
+                _mm_mul_ps (_mm_mul_ps (sxPow4 (d, k.shininess), splat (k.specularMultiplier)), splat (2.0f)),
+                splat (k.specular));
+            R = _mm_add_ps (R, _mm_and_ps (lit1, _mm_mul_ps (lr, sp)));
+            G = _mm_add_ps (G, _mm_and_ps (lit1, _mm_mul_ps (lg, sp)));
+            B = _mm_add_ps (B, _mm_and_ps (lit1, _mm_mul_ps (lb, sp)));
+            A = _mm_add_ps (A, _mm_and_ps (lit1, _mm_mul_ps (li, sp)));
+        }
 
         if (k.caustic > 0.0f)
         {
             const __m128 dm = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (splat (l.dx), n0), _mm_mul_ps (splat (l.dy), n1)),
                                           _mm_mul_ps (splat (l.dz), n2));
             const __m128 lit2 = _mm_cmpgt_ps (dm, zero);
+            if (_mm_movemask_ps (lit2) == 0)
+                continue;
             const __m128 dmSafe = _mm_and_ps (lit2, dm);
             const __m128 inner = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (_mm_sqrt_ps (dmSafe), splat (0.16f)),
                                                          _mm_mul_ps (dmSafe, splat (0.84f))),

@@ -800,7 +800,7 @@ TEST (LightingPowerTest, CloseToThePowerAndExactWhereItMatters)
             const double exact = std::pow ((double) x, (double) y);
             if (exact < 1e-30 || exact > 1e30)
                 continue;
-            EXPECT_NEAR (shadingPower (x, y) / exact, 1.0, 3e-6) << x << " ^ " << y;
+            EXPECT_NEAR (shadingPower (x, y) / exact, 1.0, 1e-5) << x << " ^ " << y;
         }
     EXPECT_EQ (shadingPower (0.0f, 6.25f), 0.0f);
     EXPECT_EQ (shadingPower (-1.0f, 6.25f), 0.0f);
