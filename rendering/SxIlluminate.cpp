@@ -71,8 +71,19 @@ bool SxBandThread::waitForBand (int timeoutMs)
     return true;
 }
 
+namespace
+{
+// Waits for a worker to end; false when the limit passed first.
+bool waitForWorker (juce::Thread& worker, int timeoutMs)
+{
+    if (auto* band = dynamic_cast<SxBandThread*> (&worker))
+        return band->waitForBand (timeoutMs);
+    return worker.waitForThreadToExit (timeoutMs);
+}
+} // namespace
+
 void runInRowBands (int width, int height,
-                    const std::function<std::unique_ptr<SxBandThread> (const SxFloatRect&)>& makeWorker,
+                    const std::function<std::unique_ptr<juce::Thread> (const SxFloatRect&)>& makeWorker,
                     const std::function<void (const SxFloatRect&)>& rows,
                     int waitTimeoutMs)
 {
@@ -80,7 +91,7 @@ void runInRowBands (int width, int height,
         return;
 
     const auto bands = computeRowBands (getNumCpusCached(), height);
-    std::vector<std::unique_ptr<SxBandThread>> workers;
+    std::vector<std::unique_ptr<juce::Thread>> workers;
     std::vector<SxFloatRect> leftOver;
 
     for (size_t i = 0; i + 1 < bands.size(); ++i)
@@ -99,10 +110,10 @@ void runInRowBands (int width, int height,
 
     for (auto& worker : workers)
     {
-        if (! worker->waitForBand (waitTimeoutMs))
+        if (! waitForWorker (*worker, waitTimeoutMs))
         {
             worker->signalThreadShouldExit();
-            worker->waitForBand (-1);
+            waitForWorker (*worker, -1);
         }
         worker.reset();
     }
@@ -161,7 +172,7 @@ void SxShading::illuminate (const SxImageRgbaBytes* base, SxImageRgbaBytes& targ
     // The bands follow the picture being written.
     runInRowBands (
         target.width, target.height,
-        [&] (const SxFloatRect& band) -> std::unique_ptr<SxBandThread> {
+        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
             return std::make_unique<Illuminate3DThread> (*this, base, target, mask, map, material, opacity, band);
         },
         [&] (const SxFloatRect& band) { illuminateRows (base, target, mask, map, material, opacity, band); });

@@ -44,10 +44,11 @@ std::vector<SxRowBand> computeRowBands (int processorCount, int height);
 // A band as the rectangle the row functions take: columns 0..width-1.
 SxFloatRect rowBandRect (const SxRowBand& band, int width);
 
-// A band worker: a framework thread named after its class that runs one
-// band and then tells whoever waits for it. Subclasses implement runBand;
-// their destructor must not run while the band still runs (runInRowBands
-// joins every worker before deleting it).
+// A band worker that tells whoever waits for it the moment its band is done
+// (a plain framework thread is only seen to end by polling). Subclasses are
+// named after their class and implement runBand; their destructor must not
+// run while the band still runs (runInRowBands joins every worker before
+// deleting it).
 class SxBandThread : public juce::Thread
 {
 public:
@@ -69,12 +70,13 @@ private:
 
 // Runs `rows` over a picture of width x height split by the band scheme for
 // the cached processor count (getNumCpusCached). `makeWorker` builds a
-// not-yet-started worker for a band; a worker that cannot be started has its
-// band run on the calling thread instead. waitTimeoutMs limits each wait
-// (-1: none); a worker still running after its wait is asked to exit and is
-// then joined all the same before it is deleted.
+// not-yet-started thread for a band (an SxBandThread is waited for without
+// polling); a worker that cannot be started has its band run on the calling
+// thread instead. waitTimeoutMs limits each wait (-1: none); a worker still
+// running after its wait is asked to exit and is then joined all the same
+// before it is deleted.
 void runInRowBands (int width, int height,
-                    const std::function<std::unique_ptr<SxBandThread> (const SxFloatRect&)>& makeWorker,
+                    const std::function<std::unique_ptr<juce::Thread> (const SxFloatRect&)>& makeWorker,
                     const std::function<void (const SxFloatRect&)>& rows,
                     int waitTimeoutMs = -1);
 

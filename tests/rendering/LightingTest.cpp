@@ -493,15 +493,30 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
             for (int y = (int) r.top; y <= (int) r.bottom && r.bottom >= r.top; ++y)
                 ++rows[(size_t) y];
         };
+        struct PlainWorker : juce::Thread
+        {
+            PlainWorker (std::function<void()> f) : juce::Thread ("plain band"), job (std::move (f)) {}
+            ~PlainWorker() override { stopThread (-1); }
+            void run() override { job(); }
+            std::function<void()> job;
+        };
         runInRowBands (
             5, 37,
-            [&] (const SxFloatRect& r) -> std::unique_ptr<SxBandThread> {
+            [&] (const SxFloatRect& r) -> std::unique_ptr<juce::Thread> {
                 ++threadsMade;
                 return std::make_unique<Worker> ([&, r] { runRows (r); });
             },
             runRows);
         for (auto& n : rows)
             EXPECT_EQ (n.load(), 1) << cpus;
+        runInRowBands (
+            5, 37,
+            [&] (const SxFloatRect& r) -> std::unique_ptr<juce::Thread> {
+                return std::make_unique<PlainWorker> ([&, r] { runRows (r); });
+            },
+            runRows);
+        for (auto& n : rows)
+            EXPECT_EQ (n.load(), 2) << cpus;
         EXPECT_EQ (threadsMade.load(), cpus >= 3 ? 3 : (cpus == 2 ? 1 : 0));
     }
 }
@@ -522,7 +537,7 @@ TEST (LightingBandsTest, AWaitLimitNeverLeavesAWorkerRunning)
         std::atomic<int>& done;
     };
     runInRowBands (
-        4, 40, [&] (const SxFloatRect&) -> std::unique_ptr<SxBandThread> { return std::make_unique<SlowWorker> (finished); },
+        4, 40, [&] (const SxFloatRect&) -> std::unique_ptr<juce::Thread> { return std::make_unique<SlowWorker> (finished); },
         [] (const SxFloatRect&) {}, 1);
     EXPECT_EQ (finished.load(), 3); // every worker ran to its end before the call returned
 }
