@@ -131,6 +131,11 @@ private:
 // it: the same bits on every machine, about 1e-6 relative to the exact power.
 float shadingPower (float x, float y) noexcept;
 
+// shadingPower over an array, computed as the many-pixel paths compute it
+// (eight, then four lanes at a time where the processor offers them); the
+// results are the same bits as shadingPower's.
+void shadingPowerArray (const float* x, float* out, int count, float y) noexcept;
+
 // Moves the point away from `centre` by the height under it, times 2.75 and
 // `amount`; the result is limited to the map.
 void displacePoint (SxFloatPoint& point, const SxFloatPoint& centre, const SxHeightMap& map, float amount);

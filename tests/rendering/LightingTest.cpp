@@ -826,6 +826,29 @@ TEST (LightingPowerTest, CloseToThePowerAndExactWhereItMatters)
     EXPECT_TRUE (std::isfinite (shadingPower (1.0f, std::numeric_limits<float>::infinity())));
 }
 
+TEST (LightingPowerTest, EveryLaneCountGivesTheSameBits)
+{
+    std::vector<float> x;
+    for (float v = 1.0e-6f; v < 3.0f; v *= 1.0173f)
+        x.push_back (v);
+    for (float v : { 0.0f, -0.0f, -1.0f, 1.0f, 1.0e-39f, 0.5f, 0.70710678f, 0.9999999f })
+        x.push_back (v);
+    while (x.size() % 8 != 7) // a four-lane step and single values at the end
+        x.push_back (0.25f);
+    for (float y : { 6.25f, 2.346f * 2.346f, 0.0f, 81.0f, 1.0e-3f })
+    {
+        std::vector<float> out (x.size());
+        shadingPowerArray (x.data(), out.data(), (int) x.size(), y);
+        int differing = 0;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const float one = shadingPower (x[i], y);
+            differing += std::memcmp (&one, &out[i], sizeof (float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ (differing, 0) << "y = " << y;
+    }
+}
+
 // Every pixel of illuminate equals shadePixel on the pixel with the normal
 // taken from the neighbouring heights, whichever inner path lit it.
 TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
@@ -847,7 +870,9 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
         { "translucent", 3, 0.0f, false, false, true, 1.0f, true },
         { "no lights", 0, 0.0f, true, false, false, 1.0f, false },
     };
-    const int w = 37, h = 11;
+    // 38 columns: eight-pixel steps from column 1, then a four-pixel step,
+    // then single pixels, whichever the processor offers.
+    const int w = 38, h = 11;
     SxImageRgbaBytes source (w, h);
     SxHeightMap map (w, h);
     makeScene (source, map);
