@@ -397,7 +397,6 @@ namespace four
 {
 using VF = __m128;
 using VI = __m128i;
-constexpr int kLanes = 4;
 
 inline VF splat (float f) noexcept { return _mm_set1_ps (f); }
 inline VF zeroF() noexcept { return _mm_setzero_ps(); }
@@ -436,13 +435,16 @@ inline VI loadMaskBytes (const uint8_t* m) noexcept { return _mm_setr_epi32 (m[0
 } // namespace four
 
 #if SX_SHADING_EIGHT_WIDE
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace eight
 {
 using VF = __m256;
 using VI = __m256i;
-constexpr int kLanes = 8;
 
 inline VF splat (float f) noexcept { return _mm256_set1_ps (f); }
 inline VF zeroF() noexcept { return _mm256_setzero_ps(); }
@@ -496,7 +498,11 @@ __attribute__ ((noinline)) void shadeEight (const LaneSetup& k, SxPixel* out, co
     shadeLanes (k, out, maskBytes, above, current, below, nz);
 }
 } // namespace eight
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 bool processorHasAvx2() noexcept
 {

@@ -1,7 +1,7 @@
 // The lighting of several neighbouring pixels at once, written once for any
 // lane count. It is included by SxShading.cpp inside a namespace that first
-// defines the vector types VF (floats) and VI (32-bit integers), kLanes and
-// the operations used below; every lane runs exactly the operations of the
+// defines the vector types VF (floats) and VI (32-bit integers) and the
+// operations used below; every lane runs exactly the operations of the
 // one-pixel path, in the same order and precision (vector arithmetic rounds
 // like scalar arithmetic), so a picture is the same whichever path lit a
 // pixel. Branches of the one-pixel path become masks: a term a lane would
@@ -64,7 +64,7 @@ inline VF channelOf (VI pixels, int shift) noexcept
     return cvt (iand (isrl (pixels, shift), splatI (0xff)));
 }
 
-// Shades the pixels x .. x + kLanes - 1 of one row; all of them have both
+// Shades as many neighbouring pixels of one row as a vector has lanes; all of them have both
 // horizontal neighbours inside the row.
 inline void shadeLanes (const LaneSetup& k, SxPixel* out, const uint8_t* maskBytes, const float* above,
                         const float* current, const float* below, float nz) noexcept
