@@ -521,6 +521,17 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
     }
 }
 
+TEST (LightingBandsTest, IlluminateWorkersAreNamedAfterTheirClass)
+{
+    SxShading shading;
+    SxMaterial material;
+    SxImageRgbaBytes picture (4, 4);
+    SxHeightMap map (4, 4);
+    Illuminate3DThread worker (shading, &picture, picture, nullptr, map, material, 1.0f,
+                               SxFloatRect (0.0f, 0.0f, 3.0f, 3.0f));
+    EXPECT_EQ (worker.getThreadName(), "Illuminate3DThread");
+}
+
 TEST (LightingBandsTest, AWaitLimitNeverLeavesAWorkerRunning)
 {
     ScopedCpuCount count (4);
