@@ -71,8 +71,11 @@ public:
                             SxFloatRect& rect) const;
 
     // Lights `target` in place from the height map (see SxIlluminate.h).
-    // Without a rectangle the rows are split into bands on worker threads;
-    // with one, it is clipped to the target in place and lit on this thread.
+    // Without a rectangle the rows of the target are split into bands on
+    // worker threads; with one, it is clipped to the target in place and lit
+    // on this thread. A mask byte of 0 leaves its pixel alone and other bytes
+    // scale the strength; a mask of another size than the target is not
+    // used. A map of another size is read with its positions clamped to it.
     void illuminate (const SxImageRgbaBytes* base, SxImageRgbaBytes& target, const SxImageAlphaByte* mask,
                      const SxHeightMap& map, const SxMaterial& material, float opacity, SxFloatRect* rect) const;
 
