@@ -119,9 +119,10 @@ inline void normalise (float n[3], float x, float y, float z) noexcept
     const float length = std::sqrt (x * x + y * y + z * z);
     if (length > 0.0f && length < std::numeric_limits<float>::infinity())
     {
-        n[0] = x / length;
-        n[1] = y / length;
-        n[2] = z / length;
+        const float inverse = 1.0f / length;
+        n[0] = x * inverse;
+        n[1] = y * inverse;
+        n[2] = z * inverse;
     }
     else
     {

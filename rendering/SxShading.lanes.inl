@@ -88,9 +88,10 @@ inline void shadeLanes (const LaneSetup& k, SxPixel* out, const uint8_t* maskByt
     const VF nzRaw = splat (nz);
     const VF len = vsqrt (add (add (mul (nxRaw, nxRaw), mul (nyRaw, nyRaw)), mul (nzRaw, nzRaw)));
     const VF good = band (cmpgt (len, zero), cmplt (len, splat (std::numeric_limits<float>::infinity())));
-    const VF n0 = select (good, div (nxRaw, len), zero);
-    const VF n1 = select (good, div (nyRaw, len), zero);
-    const VF n2 = select (good, div (nzRaw, len), splat (1.0f));
+    const VF inverse = div (splat (1.0f), len);
+    const VF n0 = select (good, mul (nxRaw, inverse), zero);
+    const VF n1 = select (good, mul (nyRaw, inverse), zero);
+    const VF n2 = select (good, mul (nzRaw, inverse), splat (1.0f));
 
     // The pixel passed in and the working copy that is lit.
     const VI original = loadPixels (out);

@@ -710,8 +710,8 @@ TEST (LightingIlluminateTest, EdgesUseTheirOwnHeights)
 
     auto expectedFor = [&] (float dx) {
         const float z = shading.normalZ * 0.5f;
-        const float len = std::sqrt (dx * dx + z * z);
-        const float n[3] = { dx / len, 0.0f, z / len };
+        const float inverse = 1.0f / std::sqrt (dx * dx + z * z);
+        const float n[3] = { dx * inverse, 0.0f, z * inverse };
         SxPixel p = source.data[0];
         shading.shadePixel (&source, p, n, material, 1.0f, 0.0f, 0.0f, 0.0f);
         return p;
@@ -937,8 +937,8 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
                     const float mf = (float) mb / 255.0f;
                     const float nx = H (x - 1, y) - H (x + 1, y), ny = H (x, y - 1) - H (x, y + 1);
                     const float nz = shading.normalZ * 0.5f;
-                    const float len = std::sqrt (nx * nx + ny * ny + nz * nz);
-                    const float n[3] = { nx / len, ny / len, nz / len };
+                    const float inverse = 1.0f / std::sqrt (nx * nx + ny * ny + nz * nz);
+                    const float n[3] = { nx * inverse, ny * inverse, nz * inverse };
                     SxPixel p = expected;
                     if (c.fixedColour)
                     {
