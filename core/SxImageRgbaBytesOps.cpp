@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -85,6 +86,29 @@ inline SxPixel withAlpha (uint32_t colour, int alpha)
     SxPixel p = SxPixel::fromWord (colour);
     p.a = (uint8_t) alpha;
     return p;
+}
+
+// One channel of a blend towards a target: c x (1 - t) + o x t in single
+// precision, truncated and limited to 0..255 (the blendPixelTowards rule).
+inline uint8_t mixChannel (uint8_t current, uint8_t target, float t, float rest)
+{
+    const float v = (float) target * t + (float) current * rest;
+    return v >= 255.0f ? 255 : (v > 0.0f ? (uint8_t) (int) v : 0);
+}
+
+inline SxPixel mixPixels (const SxPixel& c, const SxPixel& o, float t)
+{
+    const float rest = 1.0f - t;
+    return SxPixel (mixChannel (c.a, o.a, t, rest), mixChannel (c.r, o.r, t, rest),
+                    mixChannel (c.g, o.g, t, rest), mixChannel (c.b, o.b, t, rest));
+}
+
+// Bilinear sample from two rows: three blends, each truncated.
+inline SxPixel bilinearFromRows (const SxPixel* row0, const SxPixel* row1, int x0, int x1, float fx, float fy)
+{
+    const SxPixel top = mixPixels (row0[x0], row0[x1], fx);
+    const SxPixel bottom = mixPixels (row1[x0], row1[x1], fx);
+    return mixPixels (top, bottom, fy);
 }
 
 inline float clampCoordinate (float v, int size)
@@ -207,13 +231,7 @@ SxPixel SxImageRgbaBytes::sampleAt (float x, float y, int type) const
 
         const SxPixel* row0 = data + (size_t) y0 * (size_t) width;
         const SxPixel* row1 = data + (size_t) y1 * (size_t) width;
-
-        SxPixel top = row0[x0];
-        blendPixelTowards (top, row0[x1].toWord(), fx);
-        SxPixel bottom = row1[x0];
-        blendPixelTowards (bottom, row1[x1].toWord(), fx);
-        blendPixelTowards (top, bottom.toWord(), y - (float) y0);
-        return top;
+        return bilinearFromRows (row0, row1, x0, x1, fx, y - (float) y0);
     }
 
     const int cx = (int) x, cy = (int) y;
@@ -295,6 +313,19 @@ void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFlo
 
     const int sw = source.width, sh = source.height;
 
+    struct Column { int x0, x1; float fx; };
+    std::vector<Column> columns;
+    if (type == 1 || type == 2 || type == 5)
+    {
+        columns.reserve ((size_t) std::max (0, x1 - x0 + 1));
+        for (int x = x0; x <= x1; ++x)
+        {
+            const float cx = clampCoordinate (((float) x - dr.left) * sx + sr.left, sw);
+            const int c0 = (int) cx;
+            columns.push_back ({ c0, c0 < sw - 1 ? c0 + 1 : c0, cx - (float) c0 });
+        }
+    }
+
     for (int y = y0; y <= y1; ++y)
     {
         SxPixel* row = getRow (y);
@@ -355,10 +386,18 @@ void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFlo
         }
         else
         {
+            // bilinear, as sampleAt type 1 with the column positions worked out once
+            const float cy = clampCoordinate (py, sh);
+            const int sy0 = (int) cy;
+            const int sy1 = sy0 < sh - 1 ? sy0 + 1 : sy0;
+            const float fy = cy - (float) sy0;
+            const SxPixel* row0 = source.getRow (sy0);
+            const SxPixel* row1 = source.getRow (sy1);
+
             for (int x = x0; x <= x1; ++x)
             {
-                const float px = ((float) x - dr.left) * sx + sr.left;
-                row[x] = source.sampleAt (px, py, 1);
+                const Column& c = columns[(size_t) (x - x0)];
+                row[x] = bilinearFromRows (row0, row1, c.x0, c.x1, c.fx, fy);
             }
         }
     }
