@@ -4,6 +4,9 @@
 #include "core/SxPixelHelpers.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -104,12 +107,44 @@ inline SxPixel mixPixels (const SxPixel& c, const SxPixel& o, float t)
 }
 
 // Bilinear sample from two rows: three blends, each truncated.
+#if defined(__SSE2__)
+// The same arithmetic four channels at a time: each lane computes
+// o x t + c x (1 - t) in single precision, limits it to 0..255 and truncates,
+// exactly as mixChannel does.
+inline __m128 pixelLanes (const SxPixel& p)
+{
+    const uint32_t w = p.toWord();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128 ((int) w);
+    return _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (bytes, zero), zero));
+}
+
+inline __m128 mixLanes (__m128 c, __m128 o, __m128 t, __m128 rest)
+{
+    const __m128 v = _mm_add_ps (_mm_mul_ps (o, t), _mm_mul_ps (c, rest));
+    const __m128 limited = _mm_min_ps (_mm_max_ps (v, _mm_setzero_ps()), _mm_set1_ps (255.0f));
+    return _mm_cvtepi32_ps (_mm_cvttps_epi32 (limited));
+}
+
+inline SxPixel bilinearFromRows (const SxPixel* row0, const SxPixel* row1, int x0, int x1, float fx, float fy)
+{
+    const __m128 tx = _mm_set1_ps (fx), rx = _mm_set1_ps (1.0f - fx);
+    const __m128 top = mixLanes (pixelLanes (row0[x0]), pixelLanes (row0[x1]), tx, rx);
+    const __m128 bottom = mixLanes (pixelLanes (row1[x0]), pixelLanes (row1[x1]), tx, rx);
+    const __m128 result = mixLanes (top, bottom, _mm_set1_ps (fy), _mm_set1_ps (1.0f - fy));
+
+    const __m128i i32 = _mm_cvttps_epi32 (result);
+    const __m128i i16 = _mm_packs_epi32 (i32, i32);
+    return SxPixel::fromWord ((uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (i16, i16)));
+}
+#else
 inline SxPixel bilinearFromRows (const SxPixel* row0, const SxPixel* row1, int x0, int x1, float fx, float fy)
 {
     const SxPixel top = mixPixels (row0[x0], row0[x1], fx);
     const SxPixel bottom = mixPixels (row1[x0], row1[x1], fx);
     return mixPixels (top, bottom, fy);
 }
+#endif
 
 inline float clampCoordinate (float v, int size)
 {

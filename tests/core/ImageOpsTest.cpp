@@ -141,6 +141,39 @@ TEST (ImageOps, SampleAt)
     EXPECT_EQ (SxImageRgbaBytes().sampleAt (0, 0, 1), SxPixel());
 }
 
+TEST (ImageOps, BilinearSamplingIsThreeTruncatingBlendsEverywhere)
+{
+    // random pixels (alpha included) and positions, against the blend rule
+    // applied step by step
+    juce::Random random (77);
+    SxImageRgbaBytes image (7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            image.setPixel ((uint32_t) random.nextInt(), x, y);
+
+    for (int i = 0; i < 5000; ++i)
+    {
+        const float x = random.nextFloat() * 8.0f - 0.5f, y = random.nextFloat() * 6.0f - 0.5f;
+        const float cx = std::min (std::max (x, 0.0f), 6.0f), cy = std::min (std::max (y, 0.0f), 4.0f);
+        const int x0 = (int) cx, y0 = (int) cy, x1 = std::min (x0 + 1, 6), y1 = std::min (y0 + 1, 4);
+
+        SxPixel top = image.getPixel (x0, y0);
+        blendPixelTowards (top, image.getPixel (x1, y0).toWord(), cx - (float) x0);
+        SxPixel bottom = image.getPixel (x0, y1);
+        blendPixelTowards (bottom, image.getPixel (x1, y1).toWord(), cx - (float) x0);
+        blendPixelTowards (top, bottom.toWord(), cy - (float) y0);
+        ASSERT_EQ (image.sampleAt (x, y, 1), top) << x << "," << y;
+    }
+
+    // and the resampling path, which works out its columns once
+    SxImageRgbaBytes big (23, 17);
+    big.resampleFrom (image, { 0, 0, 6, 4 }, { 0, 0, 22, 16 }, 1);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x)
+            ASSERT_EQ (big.getPixel (x, y), image.sampleAt ((float) x * (7.0f / 23.0f), (float) y * (5.0f / 17.0f), 1))
+                << x << "," << y;
+}
+
 TEST (ImageOps, ResizeModes)
 {
     // 4 x 4 with 2 x 2 blocks of one colour each, the top-left block mixed
