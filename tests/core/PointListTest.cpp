@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <map>
 #include <vector>
@@ -141,6 +142,17 @@ TEST (PointList, ResampledCutsCornersAndEndsWithTheLastPoint)
             EXPECT_NEAR (r[i].y, c.out[(size_t) i].y, 1e-4) << i;
         }
     }
+}
+
+TEST (PointList, ResamplingAndSubdividingStayBounded)
+{
+    SxPointList damaged { { -1e30f, 0 }, { 1e30f, 0 } };
+    EXPECT_LE (damaged.resampled (10.0f).size(), 1 << 21);
+    EXPECT_LE (damaged.subdivided (2000000000).size(), 1 << 21);
+
+    SxPointList noSpacing { { 0, 0 }, { 5, 0 }, { 9, 0 } };
+    EXPECT_EQ (noSpacing.resampled (0.0f).points, noSpacing.points);
+    EXPECT_EQ (noSpacing.resampled (std::nanf ("")).size(), 2); // only the ends pass the thinning
 }
 
 TEST (PointList, ResampledThinsTheListItself)
