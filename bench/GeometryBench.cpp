@@ -59,16 +59,41 @@ void resizeHalf (benchmark::State& state, int type)
 void BM_LumetraResizeBilinearHalf (benchmark::State& state) { resizeHalf (state, 1); }
 void BM_LumetraResizeAreaAverageHalf (benchmark::State& state) { resizeHalf (state, 3); }
 
+// The picture at half its width and height, which the enlarging runs double.
+const SxImageRgbaBytes& quarterPhoto()
+{
+    static std::unique_ptr<SxImageRgbaBytes> image = []
+    {
+        auto q = std::make_unique<SxImageRgbaBytes> (pictureWidth / 2, pictureHeight / 2);
+        q->resampleFrom (photo(), { 0, 0, pictureWidth - 1, pictureHeight - 1 },
+                         { 0, 0, pictureWidth / 2 - 1, pictureHeight / 2 - 1 }, 3);
+        return q;
+    }();
+    return *image;
+}
+
 void BM_LumetraResizeBilinearDouble (benchmark::State& state)
 {
-    SxImageRgbaBytes quarter (pictureWidth / 2, pictureHeight / 2);
-    quarter.resampleFrom (photo(), { 0, 0, pictureWidth - 1, pictureHeight - 1 },
-                          { 0, 0, pictureWidth / 2 - 1, pictureHeight / 2 - 1 }, 3);
+    const SxImageRgbaBytes& quarter = quarterPhoto();
     for (auto _ : state)
     {
-        SxImageRgbaBytes copy (quarter);
+        SxImageRgbaBytes copy (quarter.width, quarter.height, quarter.data); // resize allocates anew
         copy.resize (pictureWidth, pictureHeight, 1);
         benchmark::DoNotOptimize (copy.data);
+    }
+    setPixelCounters (state);
+}
+
+// The same enlargement into a picture that already exists (no allocation).
+void BM_LumetraResampleBilinearDoubleInto (benchmark::State& state)
+{
+    const SxImageRgbaBytes& quarter = quarterPhoto();
+    SxImageRgbaBytes dest (pictureWidth, pictureHeight);
+    for (auto _ : state)
+    {
+        dest.resampleFrom (quarter, { 0, 0, (float) quarter.width - 1, (float) quarter.height - 1 },
+                           { 0, 0, pictureWidth - 1, pictureHeight - 1 }, 1);
+        benchmark::DoNotOptimize (dest.data);
     }
     setPixelCounters (state);
 }
@@ -107,7 +132,7 @@ bool startVips()
 // Runs one vips operation on the picture in memory and evaluates it into a
 // memory buffer, with `threads` worker threads.
 template <typename Operation>
-void vipsRun (benchmark::State& state, Operation&& operation)
+void vipsRun (benchmark::State& state, Operation&& operation, const SxImageRgbaBytes& source = photo())
 {
     if (! startVips())
     {
@@ -116,11 +141,10 @@ void vipsRun (benchmark::State& state, Operation&& operation)
     }
     vips_concurrency_set ((int) state.range (0));
 
-    const SxImageRgbaBytes& source = photo();
     for (auto _ : state)
     {
-        VipsImage* in = vips_image_new_from_memory (source.data, (size_t) pictureWidth * pictureHeight * 4,
-                                                    pictureWidth, pictureHeight, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* in = vips_image_new_from_memory (source.data, (size_t) source.width * source.height * 4,
+                                                    source.width, source.height, 4, VIPS_FORMAT_UCHAR);
         VipsImage* out = nullptr;
         if (in == nullptr || operation (in, &out) != 0)
         {
@@ -145,6 +169,13 @@ void BM_VipsResizeLinearHalf (benchmark::State& state)
              { return vips_resize (in, out, 0.5, "kernel", VIPS_KERNEL_LINEAR, nullptr); });
 }
 
+void BM_VipsResizeLinearDouble (benchmark::State& state)
+{
+    vipsRun (state, [] (VipsImage* in, VipsImage** out)
+             { return vips_resize (in, out, 2.0, "kernel", VIPS_KERNEL_LINEAR, nullptr); },
+             quarterPhoto());
+}
+
 void BM_VipsShrinkHalf (benchmark::State& state)
 {
     vipsRun (state, [] (VipsImage* in, VipsImage** out) { return vips_shrink (in, out, 2.0, 2.0, nullptr); });
@@ -165,6 +196,7 @@ void BM_VipsRotateScaleBilinear (benchmark::State& state)
 }
 
 BENCHMARK (BM_VipsResizeLinearHalf)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_VipsResizeLinearDouble)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_VipsShrinkHalf)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_VipsResizeLanczosHalf)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_VipsRotateScaleBilinear)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();
@@ -174,4 +206,5 @@ BENCHMARK (BM_VipsRotateScaleBilinear)->Arg (1)->Unit (benchmark::kMillisecond)-
 BENCHMARK (BM_LumetraResizeBilinearHalf)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_LumetraResizeAreaAverageHalf)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_LumetraResizeBilinearDouble)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_LumetraResampleBilinearDoubleInto)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_LumetraTransformRender)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();
