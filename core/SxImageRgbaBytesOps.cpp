@@ -898,6 +898,8 @@ void SxImageRgbaBytes::multiplyAlphaByMask (const SxImageAlphaByte& mask)
     if (data == nullptr || mask.data == nullptr)
         return;
 
+    jassert (mask.width == width && mask.height == height);
+
     const int w = std::min (width, mask.width), h = std::min (height, mask.height);
     for (int y = 0; y < h; ++y)
     {
@@ -924,6 +926,8 @@ void SxImageRgbaBytes::mixWith (const SxImageRgbaBytes& other, float t)
     if (data == nullptr || other.data == nullptr)
         return;
 
+    jassert (other.width == width && other.height == height);
+
     const int w = std::min (width, other.width), h = std::min (height, other.height);
     for (int y = 0; y < h; ++y)
     {
@@ -938,6 +942,8 @@ void SxImageRgbaBytes::mixWithThroughMask (const SxImageRgbaBytes& other, const 
 {
     if (data == nullptr || other.data == nullptr || mask.data == nullptr)
         return;
+
+    jassert (other.width == width && other.height == height && mask.width == width && mask.height == height);
 
     const int w = std::min ({ width, other.width, mask.width }), h = std::min ({ height, other.height, mask.height });
     for (int y = 0; y < h; ++y)
@@ -1348,6 +1354,8 @@ void SxImageRgbaBytes::extractChannel (SxImageAlphaByte& mask, int channel) cons
     if (data == nullptr || mask.data == nullptr)
         return;
 
+    jassert (mask.width == width && mask.height == height);
+
     const int index = channel >= 0 && channel <= 2 ? channel : 3;
     const int w = std::min (width, mask.width), h = std::min (height, mask.height);
     for (int y = 0; y < h; ++y)
@@ -1363,6 +1371,8 @@ void SxImageRgbaBytes::insertChannel (const SxImageAlphaByte& mask, int channel)
 {
     if (data == nullptr || mask.data == nullptr)
         return;
+
+    jassert (mask.width == width && mask.height == height);
 
     const int index = channel >= 0 && channel <= 2 ? channel : 3;
     const int w = std::min (width, mask.width), h = std::min (height, mask.height);

@@ -102,6 +102,16 @@ TEST (ImageOps, PixelRowAndColumnAccess)
     uint8_t bytes[4] = { 10, 20, 30, 40 };
     image->setPixelBytes (bytes, 0, 0);
     EXPECT_EQ (image->getPixel (0, 0), SxPixel (10, 20, 30, 40));
+    uint8_t read[4] = {};
+    image->getPixelBytes (read, 0, 0);
+    EXPECT_EQ (std::vector<int> (read, read + 4), (std::vector<int> { 10, 20, 30, 40 }));
+
+    const std::vector<SxPixel> newColumn { { 1, 1, 1, 1 }, { 2, 2, 2, 2 }, { 3, 3, 3, 3 } };
+    image->setColumn (newColumn.data(), 3);
+    EXPECT_EQ (image->getPixel (3, 2), SxPixel (3, 3, 3, 3));
+    std::vector<uint8_t> columnBytes (12);
+    image->getColumnBytes (columnBytes.data(), 3);
+    EXPECT_EQ (columnBytes[4], 2);
 
     ImagePtr copy (image->clone());
     EXPECT_EQ (copy->getPixel (2, 2), image->getPixel (2, 2));
@@ -348,6 +358,17 @@ TEST (ImageOps, CopiesAndRotations)
     EXPECT_EQ (grey.getPixel (1, 1), SxPixel (255, 77, 77, 77));
     EXPECT_EQ (grey.getPixel (0, 0), SxPixel (255, 0, 0, 0));
     EXPECT_EQ (grey.getPixel (2, 2), SxPixel());
+
+    SxImageRgbaBytes rectCopy (4, 4);
+    rectCopy.copyRect (*source, { 1, 0, 2, 1 }, { 2, 2 });
+    EXPECT_EQ (rectCopy.getPixel (2, 2), source->getPixel (1, 0));
+    EXPECT_EQ (rectCopy.getPixel (3, 3), source->getPixel (2, 1));
+    EXPECT_EQ (rectCopy.getPixel (1, 2), SxPixel());
+
+    SxImageRgbaBytes fromMask (4, 4);
+    fromMask.copyRectFromMask (mask, { 1, 1, 1, 1 }, { 0, 3 });
+    EXPECT_EQ (fromMask.getPixel (0, 3), SxPixel (77, 77, 77, 77));
+    EXPECT_EQ (fromMask.getPixel (1, 3), SxPixel());
 
     SxImageRgbaBytes flipped (3, 2);
     flipped.copyPixelsFrom (*source);

@@ -17,7 +17,7 @@ namespace
 {
 std::vector<SxFloatPoint> pts (std::initializer_list<SxFloatPoint> l) { return l; }
 
-// The scan-line fill stepped row by row exactly as described for the format
+// The scan-line fill stepped row by row the plain way
 // (edge table, error stepping, sorted insertion): a reference the fill must
 // match pixel for pixel, including on self-crossing polygons.
 std::vector<uint8_t> referenceFill (std::vector<SxFloatPoint> p, int w, int h)
