@@ -84,13 +84,6 @@ inline void compositeWithCoverage (SxPixel& d, const SxPixel& s, int c)
     d.b = (uint8_t) (int) (((double) s.b * c + (double) d.b * rest) * inv + 0.5);
 }
 
-inline SxPixel withAlpha (uint32_t colour, int alpha)
-{
-    SxPixel p = SxPixel::fromWord (colour);
-    p.a = (uint8_t) alpha;
-    return p;
-}
-
 // One channel of a blend towards a target: c x (1 - t) + o x t in single
 // precision, truncated and limited to 0..255 (the blendPixelTowards rule).
 inline uint8_t mixChannel (uint8_t current, uint8_t target, float t, float rest)
@@ -99,7 +92,7 @@ inline uint8_t mixChannel (uint8_t current, uint8_t target, float t, float rest)
     return v >= 255.0f ? 255 : (v > 0.0f ? (uint8_t) (int) v : 0);
 }
 
-inline SxPixel mixPixels (const SxPixel& c, const SxPixel& o, float t)
+[[maybe_unused]] inline SxPixel mixPixels (const SxPixel& c, const SxPixel& o, float t)
 {
     const float rest = 1.0f - t;
     return SxPixel (mixChannel (c.a, o.a, t, rest), mixChannel (c.r, o.r, t, rest),
