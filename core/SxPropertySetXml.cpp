@@ -110,6 +110,87 @@ bool restoreAttachments (juce::StringPairArray& pairs, const char* countKey, con
 } // namespace
 
 //==============================================================================
+namespace
+{
+// The one-line text of an element, as the framework writes it on one line,
+// except that line breaks inside texts become character references (the
+// framework writes them as they are, which breaks the line and turns "\r"
+// into "\n" when read back) and a text of nothing but white space goes into a
+// CDATA section (the framework's reader drops such texts otherwise).
+void writeEscaped (juce::MemoryOutputStream& out, const juce::String& text)
+{
+    for (auto t = text.getCharPointer();;)
+    {
+        auto c = (juce::uint32) t.getAndAdvance();
+
+        if (c == 0)
+            break;
+
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || (c > 0 && c < 128 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", (int) c) != nullptr))
+        {
+            out << (char) c;
+        }
+        else
+        {
+            switch (c)
+            {
+                case '&': out << "&amp;"; break;
+                case '"': out << "&quot;"; break;
+                case '>': out << "&gt;"; break;
+                case '<': out << "&lt;"; break;
+                default:  out << "&#" << (int) c << ';'; break;
+            }
+        }
+    }
+}
+
+void writeElement (juce::MemoryOutputStream& out, const juce::XmlElement& element)
+{
+    if (element.isTextElement())
+    {
+        auto text = element.getText();
+
+        if (text.isNotEmpty() && ! text.containsNonWhitespaceChars())
+            out << "<![CDATA[" << text << "]]>";
+        else
+            writeEscaped (out, text);
+
+        return;
+    }
+
+    out << '<' << element.getTagName();
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        out << ' ' << element.getAttributeName (i) << "=\"";
+        writeEscaped (out, element.getAttributeValue (i));
+        out << '"';
+    }
+
+    if (element.getFirstChildElement() == nullptr)
+    {
+        out << "/>";
+        return;
+    }
+
+    out << '>';
+
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        writeElement (out, *child);
+
+    out << "</" << element.getTagName() << '>';
+}
+
+juce::String writeOneLine (const juce::XmlElement& element)
+{
+    juce::MemoryOutputStream out;
+    writeElement (out, element);
+    return out.toUTF8();
+}
+} // namespace
+
+//==============================================================================
 std::unique_ptr<juce::XmlElement> SxPropertySet::createXml (const juce::String&) const
 {
     SxPropertySet copy (*this);
@@ -211,8 +292,7 @@ bool SxPropertySet::storeAsXmlValue (juce::PropertySet& target, const juce::Stri
     if (xml == nullptr)
         return false;
 
-    // One line, with the XML declaration (encoding UTF-8) in front.
-    target.setValue (key, xml->toString (juce::XmlElement::TextFormat().singleLine()));
+    target.setValue (key, "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + writeOneLine (*xml));
     return true;
 }
 
