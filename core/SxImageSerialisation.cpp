@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -305,7 +306,20 @@ bool storeRawForm (const void* pixels, int width, int height, int bytesPerPixel,
 
 bool readRawSize (const juce::PropertySet& set, const juce::String& key, int& size)
 {
-    auto value = set.getDoubleValue (key, 0.0);
+    // Parsed here rather than by the framework, whose exponent arithmetic
+    // overflows on long exponents; like the framework, leading white space
+    // and a "+" are allowed and what follows the number is ignored.
+    auto text = set.getValue (key).trimStart();
+    auto* start = text.toRawUTF8();
+    auto* end = start + text.getNumBytesAsUTF8();
+
+    if (*start == '+')
+        ++start;
+
+    double value = 0.0;
+
+    if (std::from_chars (start, end, value).ec == std::errc::result_out_of_range)
+        return false;
 
     if (! std::isfinite (value) || value < 0.0 || value >= 2147483648.0)
         return false;

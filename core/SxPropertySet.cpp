@@ -23,6 +23,88 @@ juce::String formatPropertyFloat (double value)
     return juce::String (text, (size_t) (result.ptr - text));
 }
 
+namespace
+{
+// The length of the well-formed UTF-8 sequence at `p`, or 0.
+size_t wellFormedLength (const unsigned char* p, const unsigned char* end)
+{
+    auto c = p[0];
+
+    if (c < 0x80)
+        return 1;
+
+    auto continuation = [&] (size_t i, unsigned char low = 0x80, unsigned char high = 0xbf)
+    {
+        return p + i < end && p[i] >= low && p[i] <= high;
+    };
+
+    if (c >= 0xc2 && c <= 0xdf)
+        return continuation (1) ? 2 : 0;
+
+    if (c >= 0xe0 && c <= 0xef)
+    {
+        auto low = c == 0xe0 ? 0xa0 : 0x80;
+        auto high = c == 0xed ? 0x9f : 0xbf;
+        return continuation (1, (unsigned char) low, (unsigned char) high) && continuation (2) ? 3 : 0;
+    }
+
+    if (c >= 0xf0 && c <= 0xf4)
+    {
+        auto low = c == 0xf0 ? 0x90 : 0x80;
+        auto high = c == 0xf4 ? 0x8f : 0xbf;
+        return continuation (1, (unsigned char) low, (unsigned char) high) && continuation (2) && continuation (3) ? 4 : 0;
+    }
+
+    return 0;
+}
+} // namespace
+
+juce::String makeStringFromUtf8 (const char* data, size_t size)
+{
+    if (size == 0)
+        return {};
+
+    auto* p = reinterpret_cast<const unsigned char*> (data);
+    auto* end = p + size;
+    auto* scan = p;
+
+    while (scan < end)
+    {
+        auto n = *scan < 0x80 ? 1 : wellFormedLength (scan, end);
+
+        if (n == 0 || *scan == 0)
+            break;
+
+        scan += n;
+    }
+
+    // Taken over byte for byte: the framework copies UTF-8 into UTF-8 as is.
+    if (scan == end)
+        return juce::String (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + size));
+
+    juce::MemoryOutputStream repaired (size + 16);
+    repaired.write (data, (size_t) (scan - p));
+
+    while (scan < end)
+    {
+        auto n = wellFormedLength (scan, end);
+
+        if (n == 0 || *scan == 0)
+        {
+            repaired.write ("\xef\xbf\xbd", 3);
+            ++scan;
+        }
+        else
+        {
+            repaired.write (scan, n);
+            scan += n;
+        }
+    }
+
+    return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (repaired.getData())),
+                         juce::CharPointer_UTF8 (static_cast<const char*> (repaired.getData()) + repaired.getDataSize()));
+}
+
 void setPropertyString (juce::PropertySet& set, const juce::String& key, const juce::String& value)
 {
     set.setValue (key, value);
@@ -336,14 +418,9 @@ private:
         working.insert (working.end(), data, data + count);
     }
 
-    // The bytes are taken over as they are (the framework copies UTF-8 into
-    // UTF-8 without decoding it), so even damaged text writes back unchanged.
     static juce::String makeString (const char* data, size_t count)
     {
-        if (count == 0)
-            return {};
-
-        return juce::String (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + count));
+        return makeStringFromUtf8 (data, count);
     }
 
     juce::InputStream& source;

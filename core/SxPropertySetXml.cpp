@@ -416,19 +416,63 @@ int measureNesting (const char* text, size_t length)
 
     return deepest;
 }
+
+
+// Whether every numeric character reference fits the framework's int
+// arithmetic: at most 9 decimal or 7 hexadecimal digits.
+bool characterReferencesFit (const char* text, size_t length)
+{
+    for (size_t i = 0; i + 2 < length; ++i)
+    {
+        if (text[i] != '&' || text[i + 1] != '#')
+            continue;
+
+        auto j = i + 2;
+        auto hex = text[j] == 'x' || text[j] == 'X';
+        auto limit = hex ? 7u : 9u;
+
+        if (hex)
+            ++j;
+
+        size_t digits = 0;
+
+        while (j < length && text[j] != ';' && text[j] != 0)
+        {
+            if (++digits > limit)
+                return false;
+
+            ++j;
+        }
+    }
+
+    return true;
+}
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth)
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int maxDepth)
 {
-    if (text.isEmpty())
+    if (input.isEmpty())
         return nullptr;
 
+    auto text = makeStringFromUtf8 (input.toRawUTF8(), (size_t) input.getNumBytesAsUTF8());
     auto* raw = text.toRawUTF8();
     auto length = (size_t) text.getNumBytesAsUTF8();
 
-    // Entity declarations could make a small document expand without bound;
-    // nothing this program reads declares any.
-    if (text.contains ("<!ENTITY") || measureNesting (raw, length) > maxDepth)
+    // Entity declarations could make a small document expand without bound,
+    // and the framework's parser loops for ever on a processing instruction
+    // followed by text inside an element. Nothing this program reads has
+    // either, apart from the XML declaration at the start.
+    auto* afterDeclaration = raw;
+
+    while (afterDeclaration < raw + length && juce::CharacterFunctions::isWhitespace (*afterDeclaration))
+        ++afterDeclaration;
+
+    if (std::strncmp (afterDeclaration, "<?xml", 5) == 0)
+        if (auto* end = std::strstr (afterDeclaration, "?>"))
+            afterDeclaration = end + 2;
+
+    if (std::strstr (afterDeclaration, "<?") != nullptr || text.contains ("<!ENTITY")
+        || ! characterReferencesFit (raw, length) || measureNesting (raw, length) > maxDepth)
         return nullptr;
 
     return juce::parseXML (text);
