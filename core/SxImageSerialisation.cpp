@@ -375,12 +375,17 @@ juce::String sxEncodeBase64Text (const void* data, size_t size)
     auto count = juce::String ((juce::uint64) size);
     auto prefixLength = (size_t) count.getNumBytesAsUTF8();
 
-    juce::HeapBlock<char> text (prefixLength + 1 + numChars + 1);
-    std::memcpy (text.get(), count.toRawUTF8(), prefixLength);
+    // Written straight into the string's own buffer, as the framework's
+    // encoder does, so a picture's text is not copied once more.
+    juce::String result;
+    result.preallocateBytes (prefixLength + 1 + numChars + 1);
+    auto* text = result.getCharPointer().getAddress();
+
+    std::memcpy (text, count.toRawUTF8(), prefixLength);
     text[prefixLength] = '.';
 
     auto* bytes = static_cast<const unsigned char*> (data);
-    auto* out = text.get() + prefixLength + 1;
+    auto* out = text + prefixLength + 1;
     size_t i = 0;
 
     // Three bytes give four characters, lowest bits first.
@@ -400,14 +405,14 @@ juce::String sxEncodeBase64Text (const void* data, size_t size)
         if (i + 1 < size)
             bits |= (uint32_t) bytes[i + 1] << 8;
 
-        auto tailChars = numChars - (size_t) (out - (text.get() + prefixLength + 1));
+        auto tailChars = numChars - (size_t) (out - (text + prefixLength + 1));
 
         for (size_t c = 0; c < tailChars; ++c, bits >>= 6)
             *out++ = base64Alphabet[bits & 63];
     }
 
     *out = 0;
-    return juce::String (juce::CharPointer_UTF8 (text.get()), juce::CharPointer_UTF8 (out));
+    return result;
 }
 
 bool sxDecodeBase64Text (const juce::String& text, juce::MemoryBlock& result)

@@ -59,6 +59,46 @@ size_t wellFormedLength (const unsigned char* p, const unsigned char* end)
 }
 } // namespace
 
+namespace
+{
+// The end of the well-formed prefix of the text.
+const unsigned char* wellFormedPrefixEnd (const unsigned char* p, const unsigned char* end)
+{
+    while (p < end)
+    {
+        // Eight ASCII bytes at a time.
+        while (end - p >= 8)
+        {
+            uint64_t word;
+            std::memcpy (&word, p, 8);
+
+            if ((word & 0x8080808080808080ull) != 0 || ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0)
+                break;
+
+            p += 8;
+        }
+
+        if (p == end)
+            break;
+
+        auto n = *p < 0x80 ? 1 : wellFormedLength (p, end);
+
+        if (n == 0 || *p == 0)
+            break;
+
+        p += n;
+    }
+
+    return p;
+}
+} // namespace
+
+bool isWellFormedUtf8 (const char* data, size_t size)
+{
+    auto* p = reinterpret_cast<const unsigned char*> (data);
+    return wellFormedPrefixEnd (p, p + size) == p + size;
+}
+
 juce::String makeStringFromUtf8 (const char* data, size_t size)
 {
     if (size == 0)
@@ -66,17 +106,7 @@ juce::String makeStringFromUtf8 (const char* data, size_t size)
 
     auto* p = reinterpret_cast<const unsigned char*> (data);
     auto* end = p + size;
-    auto* scan = p;
-
-    while (scan < end)
-    {
-        auto n = *scan < 0x80 ? 1 : wellFormedLength (scan, end);
-
-        if (n == 0 || *scan == 0)
-            break;
-
-        scan += n;
-    }
+    auto* scan = wellFormedPrefixEnd (p, end);
 
     // Taken over byte for byte: the framework copies UTF-8 into UTF-8 as is.
     if (scan == end)
@@ -342,13 +372,13 @@ public:
     // the 0 byte was there.
     bool readText (juce::String& text)
     {
-        working.clear();
+        workingSize = 0;
 
         for (;;)
         {
             if (! available())
             {
-                text = makeString (working.data(), working.size());
+                text = makeString (working, workingSize);
                 return false;
             }
 
@@ -361,7 +391,7 @@ public:
                 auto count = (size_t) (zero - start);
                 position += count + 1;
 
-                if (working.empty())
+                if (workingSize == 0)
                 {
                     // The whole text lies in the block, followed by its 0 byte.
                     text = makeString (start, count);
@@ -369,7 +399,7 @@ public:
                 else
                 {
                     append (start, count);
-                    text = makeString (working.data(), working.size());
+                    text = makeString (working, workingSize);
                 }
 
                 return true;
@@ -404,18 +434,20 @@ private:
         return true;
     }
 
-    // The working buffer grows in whole blocks, and by half its size once it
-    // is large, so that long values are not copied over and over.
+    // The working buffer starts at one block and grows in whole blocks, and
+    // by half its size once it is large; it is reallocated in place where the
+    // allocator can, so long values are not copied over and over.
     void append (const char* data, size_t count)
     {
-        if (working.size() + count + 1 > working.capacity())
+        if (workingSize + count > workingCapacity)
         {
-            auto wanted = std::max ({ working.size() + count + 1, working.capacity() + (size_t) blockSize,
-                                      working.capacity() + working.capacity() / 2 });
-            working.reserve (wanted);
+            workingCapacity = std::max ({ workingSize + count, workingCapacity + (size_t) blockSize,
+                                          workingCapacity + workingCapacity / 2 });
+            working.realloc (workingCapacity);
         }
 
-        working.insert (working.end(), data, data + count);
+        std::memcpy (working + workingSize, data, count);
+        workingSize += count;
     }
 
     static juce::String makeString (const char* data, size_t count)
@@ -427,7 +459,8 @@ private:
     juce::HeapBlock<char> block;
     size_t capacity = 0, length = 0, position = 0;
     bool finished = false;
-    std::vector<char> working;
+    juce::HeapBlock<char> working;
+    size_t workingSize = 0, workingCapacity = 0;
 };
 } // namespace
 
@@ -468,9 +501,25 @@ bool SxPropertySet::readFromStream (juce::InputStream& input)
     return true;
 }
 
+namespace
+{
+// The exact size of a set's stream form, so that memory streams can reserve
+// it instead of growing step by step under megabyte values.
+size_t streamFormSize (SxPropertySet& set)
+{
+    auto& pairs = set.getAllProperties();
+    size_t size = 4;
+
+    for (int i = 0; i < pairs.size(); ++i)
+        size += (size_t) pairs.getAllKeys()[i].getNumBytesAsUTF8() + (size_t) pairs.getAllValues()[i].getNumBytesAsUTF8() + 2;
+
+    return size;
+}
+} // namespace
+
 std::unique_ptr<char[]> SxPropertySet::toMemoryBlock (int& size) const
 {
-    juce::MemoryOutputStream out;
+    juce::MemoryOutputStream out (streamFormSize (const_cast<SxPropertySet&> (*this)));
     writeToStream (out);
 
     size = (int) out.getDataSize();
@@ -494,10 +543,10 @@ constexpr auto compressedFileTag = tagFromText ("CPRP");
 
 bool SxPropertySet::saveToFile (const juce::File& file, bool compressed) const
 {
-    juce::MemoryOutputStream form;
+    juce::MemoryOutputStream form (streamFormSize (const_cast<SxPropertySet&> (*this)));
     writeToStream (form);
 
-    juce::MemoryOutputStream content;
+    juce::MemoryOutputStream content (form.getDataSize() + 4);
 
     if (compressed)
     {

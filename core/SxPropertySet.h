@@ -162,6 +162,7 @@ SxPropertySet& readPropertySetFromXmlValue (const juce::PropertySet& source, SxP
 // and can read past the end of damaged text, so nothing read from a file
 // reaches it unchecked.
 juce::String makeStringFromUtf8 (const char* data, size_t size);
+bool isWellFormedUtf8 (const char* data, size_t size);
 
 // Parses XML text from outside the program. Null for text that does not
 // parse, for documents nested deeper than `maxDepth` elements (the
