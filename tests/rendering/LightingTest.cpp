@@ -957,3 +957,66 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
         EXPECT_EQ (mismatches, 0) << c.name;
     }
 }
+
+TEST (LightingShadingTest, RefractionAndReflectionsChangeWhatIsLit)
+{
+    SxShading shading;
+    SxImageRgbaBytes base (8, 1);
+    for (int x = 0; x < 8; ++x)
+        base.data[x] = SxPixel (255, (uint8_t) (10 * x), 100, 200);
+    shading.prepareLights (base, false);
+    const float n[3] = { 0.6f, 0.0f, 0.8f };
+
+    auto shade = [&] (const SxMaterial& m, SxPixel p) {
+        shading.shadePixel (&base, p, n, m, 1.0f, 2.0f, 4.0f, 0.0f);
+        return p;
+    };
+    SxMaterial plain;
+    plain.reflection = 0.0f;
+    plain.prepare (nullptr, true);
+
+    // Refraction samples the base at x - height x N.x x refraction = 4 - 2 x 0.6 = 2.8:
+    // red 20 blended toward 30 by 0.8 gives 28.
+    SxMaterial refracting = plain;
+    refracting.refraction = 1.0f;
+    EXPECT_EQ (shade (refracting, SxPixel (255, 0, 0, 0)), shade (plain, SxPixel (255, 28, 100, 200)));
+
+    // Refraction 0 or a null base changes nothing.
+    SxPixel noBase (255, 0, 0, 0);
+    shading.shadePixel (nullptr, noBase, n, refracting, 1.0f, 2.0f, 4.0f, 0.0f);
+    EXPECT_EQ (noBase, shade (plain, SxPixel (255, 0, 0, 0)));
+
+    // A reflection picture of one colour, fully weighted, replaces the colour but not the alpha.
+    SxImageRgbaBytes mirror (4, 4);
+    fill (mirror, SxPixel (255, 40, 50, 60));
+    SxMaterial reflecting = plain;
+    reflecting.reflectionMap = &mirror;
+    reflecting.reflection = 1.0f;
+    EXPECT_EQ (shade (reflecting, SxPixel (128, 0, 0, 0)), shade (plain, SxPixel (128, 40, 50, 60)));
+    reflecting.reflection = 0.5f;
+    EXPECT_EQ (shade (reflecting, SxPixel (255, 100, 100, 100)), shade (plain, SxPixel (255, 70, 75, 80)));
+
+    SxMaterial second = plain;
+    second.reflectionMap2 = &mirror;
+    second.reflection2 = 1.0f;
+    EXPECT_EQ (shade (second, SxPixel (200, 9, 9, 9)), shade (plain, SxPixel (200, 40, 50, 60)));
+}
+
+TEST (LightingShadingTest, AssignmentReplacesAndFreesTheLights)
+{
+    int deaths = 0;
+    SxShading target;
+    target.removeAllLights();
+    target.addLight (new CountedLight (deaths));
+    SxShading source;
+    source.caustic = 0.9f;
+    target = source;
+    EXPECT_EQ (deaths, 1);
+    ASSERT_EQ (target.lights.size(), 1);
+    EXPECT_NE (target.lights[0], source.lights[0]);
+    EXPECT_FALSE (target.lights[0]->selected);
+    EXPECT_EQ (target.caustic, 0.9f);
+    const SxShading& same = target;
+    target = same; // assigning a shading to itself keeps everything
+    EXPECT_EQ (target.lights.size(), 1);
+}
