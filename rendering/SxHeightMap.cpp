@@ -1,0 +1,175 @@
+#include "rendering/SxHeightMap.h"
+
+#include "core/SxImageAlphaByte.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace
+{
+// The most heights a map holds: a 32767 x 32767 picture fits; larger sizes
+// come only from damaged input.
+constexpr int64_t kMaxHeights = (int64_t) 1 << 30;
+
+// A new zeroed buffer of width x height floats, or null when the size is
+// negative, zero, too large or cannot be allocated.
+float* allocateHeights (int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    const auto count = (int64_t) width * (int64_t) height;
+    if (count > kMaxHeights)
+        return nullptr;
+    return new (std::nothrow) float[(size_t) count]();
+}
+} // namespace
+
+SxHeightMap::SxHeightMap (int w, int h)
+{
+    data = allocateHeights (w, h);
+    if (data != nullptr)
+    {
+        width = w;
+        height = h;
+        ownsData = true;
+    }
+}
+
+SxHeightMap::SxHeightMap (float* externalData, int w, int h)
+{
+    if (externalData != nullptr && w > 0 && h > 0)
+    {
+        data = externalData;
+        width = w;
+        height = h;
+    }
+}
+
+SxHeightMap::SxHeightMap (const SxHeightMap& other)
+{
+    if (! other.isEmpty())
+    {
+        data = allocateHeights (other.width, other.height);
+        if (data != nullptr)
+        {
+            width = other.width;
+            height = other.height;
+            ownsData = true;
+            std::memcpy (data, other.data, (size_t) getValueCount() * sizeof (float));
+        }
+    }
+}
+
+SxHeightMap& SxHeightMap::operator= (const SxHeightMap& other)
+{
+    if (this != &other)
+    {
+        SxHeightMap copy (other);
+        *this = std::move (copy);
+    }
+    return *this;
+}
+
+SxHeightMap::SxHeightMap (SxHeightMap&& other) noexcept
+    : data (other.data), width (other.width), height (other.height), ownsData (other.ownsData)
+{
+    other.data = nullptr;
+    other.width = other.height = 0;
+    other.ownsData = false;
+}
+
+SxHeightMap& SxHeightMap::operator= (SxHeightMap&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        data = other.data;
+        width = other.width;
+        height = other.height;
+        ownsData = other.ownsData;
+        other.data = nullptr;
+        other.width = other.height = 0;
+        other.ownsData = false;
+    }
+    return *this;
+}
+
+SxHeightMap::~SxHeightMap()
+{
+    release();
+}
+
+void SxHeightMap::release() noexcept
+{
+    if (ownsData)
+        delete[] data;
+    data = nullptr;
+    width = height = 0;
+    ownsData = false;
+}
+
+int64_t SxHeightMap::getValueCount() const noexcept
+{
+    return isEmpty() ? 0 : (int64_t) width * (int64_t) height;
+}
+
+float SxHeightMap::getClampedValue (int x, int y) const noexcept
+{
+    if (isEmpty())
+        return 0.0f;
+    x = std::clamp (x, 0, width - 1);
+    y = std::clamp (y, 0, height - 1);
+    return getValue (x, y);
+}
+
+void SxHeightMap::shiftToMinimum()
+{
+    const auto count = getValueCount();
+    float lowest = 0.0f;
+    for (int64_t i = 0; i < count; ++i)
+        if (data[i] < lowest)
+            lowest = data[i];
+
+    if (lowest < 0.0f)
+    {
+        const float shift = -lowest;
+        for (int64_t i = 0; i < count; ++i)
+            data[i] += shift;
+    }
+}
+
+std::pair<float, float> SxHeightMap::getMinMax() const
+{
+    float lo = 65535.0f;
+    float hi = -65535.0f;
+    if (! isEmpty())
+    {
+        for (int y = 0; y < height; ++y)
+        {
+            const float* row = getRow (y);
+            for (int x = 0; x < width; ++x)
+            {
+                lo = std::min (lo, row[x]);
+                hi = std::max (hi, row[x]);
+            }
+        }
+    }
+    return { lo, hi };
+}
+
+void floatMapFromAlpha (SxHeightMap& map, const SxImageAlphaByte& mask)
+{
+    if (map.isEmpty() || mask.data == nullptr || mask.width <= 0 || mask.height <= 0)
+        return;
+
+    const int w = std::min (map.width, mask.width);
+    const int h = std::min (map.height, mask.height);
+    for (int y = 0; y < h; ++y)
+    {
+        const uint8_t* src = mask.data + (int64_t) y * mask.width;
+        float* dst = map.getRow (y);
+        for (int x = 0; x < w; ++x)
+            dst[x] = (float) src[x] / 255.0f;
+    }
+}

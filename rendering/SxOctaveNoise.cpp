@@ -1,0 +1,247 @@
+#include "rendering/SxOctaveNoise.h"
+
+#include "rendering/SxRandom.h"
+
+#include <cmath>
+
+namespace
+{
+// 1 / 65535 in single precision.
+constexpr float kInv65535 = 1.5259022e-05f;
+
+// Lattice coordinates stay far inside the int range; the lattice repeats
+// every 65536 cells, so clamping only affects positions that have no
+// meaningful fraction left anyway.
+inline float limitLatticeCoordinate (float u) noexcept
+{
+    if (! (u > -1.0e9f))
+        return u != u ? 0.0f : -1.0e9f;
+    return u < 1.0e9f ? u : 1.0e9f;
+}
+
+inline int truncToInt (float v) noexcept
+{
+    return (int) limitLatticeCoordinate (v);
+}
+
+inline float smooth (float t) noexcept
+{
+    return t * t * (3.0f - 2.0f * t);
+}
+} // namespace
+
+SxOctaveNoise::SxOctaveNoise()
+{
+    init (0);
+}
+
+void SxOctaveNoise::init (int newSeed)
+{
+    seed = (float) newSeed;
+    persistence = 0.5f;
+    size = 10.0f;
+    scale = 1.0f;
+    octaveCount = 4;
+    rebuildOctaves();
+}
+
+void SxOctaveNoise::setSeed (int newSeed)
+{
+    seed = (float) newSeed;
+}
+
+void SxOctaveNoise::setSize (float newSize)
+{
+    size = newSize;
+    rebuildOctaves();
+}
+
+void SxOctaveNoise::setPersistence (float newPersistence)
+{
+    persistence = newPersistence;
+    rebuildOctaves();
+}
+
+void SxOctaveNoise::setScale (float newScale)
+{
+    scale = newScale;
+    rebuildOctaves();
+}
+
+void SxOctaveNoise::setOctaves (int count)
+{
+    octaveCount = count < 0 ? 0 : (count > maxOctaves ? maxOctaves : count);
+    rebuildOctaves();
+}
+
+void SxOctaveNoise::rebuildOctaves()
+{
+    if (octaveCount < 0)
+        octaveCount = 0;
+    if (octaveCount > maxOctaves)
+        octaveCount = maxOctaves;
+
+    // A size or scale of 0, or a huge ratio, must not overflow the periods.
+    float a = size / scale;
+    if (a != a)
+        a = 0.0f;
+    constexpr float maxRatio = 1048576.0f;
+    a = a < -maxRatio ? -maxRatio : (a > maxRatio ? maxRatio : a);
+
+    int p = (int) a;
+    if (p < 2)
+        p = 2;
+    const float stepScale = (float) p > a ? a / (float) p : 1.0f;
+
+    float w = 1.0f;
+    float sum = 0.0f;
+    for (int i = 0; i < octaveCount; ++i)
+    {
+        periods[i] = p;
+        weights[i] = w;
+        steps[i] = ((float) p / size) * stepScale;
+        sum += w;
+        const int next = (int) ((float) p * 1.97f);
+        p = next > p ? next : p + 1;
+        w = w * persistence;
+    }
+    for (int i = 0; i < octaveCount; ++i)
+        weights[i] = weights[i] / sum;
+    for (int i = octaveCount; i < maxOctaves; ++i)
+    {
+        periods[i] = 0;
+        weights[i] = 0.0f;
+        steps[i] = 0.0f;
+    }
+}
+
+float SxOctaveNoise::getValue (float x, float y) const
+{
+    if (octaveCount < 1)
+        return 0.0f;
+
+    const int s = truncToInt (seed);
+    int acc = 0;
+    const int count = octaveCount > maxOctaves ? maxOctaves : octaveCount;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float u = limitLatticeCoordinate (x * steps[i]);
+        const float v = limitLatticeCoordinate (y * steps[i]);
+        const int cx = x < 0.0f ? (int) u - 1 : (int) u;
+        const int cy = y < 0.0f ? (int) v - 1 : (int) v;
+        const float fx = u - (float) cx;
+        const float fy = v - (float) cy;
+
+        const auto row0 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) cy, (uint32_t) s) + seed);
+        const auto row1 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) cy + 1u, (uint32_t) s) + seed);
+
+        const auto c00 = (float) latticeHash16 ((uint32_t) cx, row0);
+        const auto c10 = (float) latticeHash16 ((uint32_t) cx + 1u, row0);
+        const auto c01 = (float) latticeHash16 ((uint32_t) cx, row1);
+        const auto c11 = (float) latticeHash16 ((uint32_t) cx + 1u, row1);
+
+        const float sx = fx * fx * (3.0f - 2.0f * fx);
+        const float sy = fy * fy * (3.0f - 2.0f * fy);
+        const float top = c00 + (c10 - c00) * sx;
+        const float bottom = c01 + (c11 - c01) * sx;
+        const float value = top + (bottom - top) * sy;
+
+        acc = truncToInt ((float) acc + value * weights[i]);
+    }
+    return (float) acc * kInv65535;
+}
+
+float SxOctaveNoise::getWarpedValue (float x, float y, int type) const
+{
+    switch (type)
+    {
+        case 1:
+        case 5:
+        {
+            const float n = getValue (x, y) * scale;
+            return getValue (x + n, y + n);
+        }
+        case 2:
+        {
+            const float n = getValue (x, y) * scale;
+            return getValue (x, n + 6.0f * y);
+        }
+        default:
+            return 0.0f;
+    }
+}
+
+float SxOctaveNoise::getTiledValue (float x, float y) const
+{
+    float sum = 0.0f;
+    const int count = octaveCount < 0 ? 0 : (octaveCount > maxOctaves ? maxOctaves : octaveCount);
+    for (int i = 0; i < count; ++i)
+    {
+        const float u = limitLatticeCoordinate (x * steps[i]);
+        const float v = limitLatticeCoordinate (y * steps[i]);
+        const int cx = (int) u;
+        const int cy = (int) v;
+        const float fx = u - (float) cx;
+        const float fy = v - (float) cy;
+        const int period = periods[i] > 0 ? periods[i] : 1;
+        const auto r0 = (uint32_t) (cy % period);
+        const auto r1 = (uint32_t) ((cy + 1) % period);
+        const auto col0 = (uint32_t) truncToInt ((float) cx + seed);
+        const auto col1 = (uint32_t) truncToInt ((float) (cx + 1) + seed);
+
+        const auto c00 = (float) latticeHash16 (col0, r0);
+        const auto c10 = (float) latticeHash16 (col1, r0);
+        const auto c01 = (float) latticeHash16 (col0, r1);
+        const auto c11 = (float) latticeHash16 (col1, r1);
+
+        const float sx = smooth (fx);
+        const float sy = smooth (fy);
+        const float top = c00 + (c10 - c00) * sx;
+        const float bottom = c01 + (c11 - c01) * sx;
+        sum += (top + (bottom - top) * sy) * weights[i];
+    }
+    return sum * kInv65535;
+}
+
+float SxOctaveNoise::getTurbulence (float x, float y) const
+{
+    const int s = truncToInt (seed);
+    float sum = 0.0f;
+    const int count = octaveCount < 0 ? 0 : (octaveCount > maxOctaves ? maxOctaves : octaveCount);
+    for (int i = 0; i < count; ++i)
+    {
+        const float u = limitLatticeCoordinate (x * steps[i]);
+        const float v = limitLatticeCoordinate (y * steps[i]);
+        const int cx = x < 0.0f ? (int) u - 1 : (int) u;
+        const int cy = y < 0.0f ? (int) v - 1 : (int) v;
+        const float fx = u - (float) cx;
+        const float fy = v - (float) cy;
+
+        const auto row0 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) cy, (uint32_t) s) + seed);
+        const auto row1 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) cy + 1u, (uint32_t) s) + seed);
+
+        const auto c00 = (float) (latticeHash16 ((uint32_t) cx, row0) / 65535.0);
+        const auto c10 = (float) (latticeHash16 ((uint32_t) cx + 1u, row0) / 65535.0);
+        const auto c01 = (float) (latticeHash16 ((uint32_t) cx, row1) / 65535.0);
+        const auto c11 = (float) (latticeHash16 ((uint32_t) cx + 1u, row1) / 65535.0);
+
+        const float sx = smooth (fx);
+        const float sy = smooth (fy);
+        const float top = c00 + (c10 - c00) * sx;
+        const float bottom = c01 + (c11 - c01) * sx;
+        const float value = top + (bottom - top) * sy;
+        sum += weights[i] * std::fabs (2.0f * (value - 0.5f));
+    }
+    return sum;
+}
+
+float SxOctaveNoise::getValue1D (float x) const
+{
+    const auto s = (uint32_t) truncToInt (seed);
+    const int xi = truncToInt (x) & 0xffff;
+    const float p = (float) latticeHash16 ((uint32_t) xi, s) / 65535.0f;
+    const float q = (float) latticeHash16 ((uint32_t) xi + 1u, s) / 65535.0f;
+    const float t = x - (float) xi;
+    return p + (q - p) * t * t * (3.0f - 2.0f * t);
+}

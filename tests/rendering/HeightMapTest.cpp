@@ -1,0 +1,138 @@
+#include "core/SxImageAlphaByte.h"
+#include "rendering/SxHeightMap.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+SxHeightMap mapOf (int w, int h, const std::vector<float>& values)
+{
+    SxHeightMap m (w, h);
+    for (int i = 0; i < w * h; ++i)
+        m.data[i] = values[(size_t) i];
+    return m;
+}
+
+std::vector<float> valuesOf (const SxHeightMap& m)
+{
+    return std::vector<float> (m.data, m.data + m.getValueCount());
+}
+} // namespace
+
+TEST (HeightMapTest, NewMapIsZeroAndCopiesAreIndependent)
+{
+    SxHeightMap a (3, 2);
+    ASSERT_NE (a.data, nullptr);
+    EXPECT_TRUE (a.ownsData);
+    EXPECT_EQ (valuesOf (a), std::vector<float> (6, 0.0f));
+
+    SxHeightMap b (a);
+    ASSERT_NE (b.data, a.data);
+    EXPECT_TRUE (b.ownsData);
+    b.setValue (1, 1, 2.5f);
+    EXPECT_EQ (a.getValue (1, 1), 0.0f);
+    EXPECT_EQ (b.getValue (1, 1), 2.5f);
+
+    SxHeightMap c;
+    c = b; // assignment copies too
+    b.setValue (1, 1, 0.0f);
+    EXPECT_EQ (c.getValue (1, 1), 2.5f);
+    EXPECT_EQ (c.width, 3);
+    EXPECT_EQ (c.height, 2);
+}
+
+TEST (HeightMapTest, BadSizesGiveAnEmptyMap)
+{
+    struct Case
+    {
+        int w, h;
+    };
+    for (const auto& c : { Case { 0, 0 }, Case { -1, 5 }, Case { 5, -1 }, Case { 0, 10 }, Case { 1 << 30, 1 << 30 }, Case { 40000, 40000 }, Case { 2, (1 << 30) } })
+    {
+        SxHeightMap m (c.w, c.h);
+        EXPECT_TRUE (m.isEmpty()) << c.w << " x " << c.h;
+        EXPECT_EQ (m.data, nullptr);
+        EXPECT_EQ (m.getValueCount(), 0);
+        EXPECT_EQ (m.getClampedValue (0, 0), 0.0f);
+        m.shiftToMinimum();
+        SxHeightMap copy (m);
+        EXPECT_TRUE (copy.isEmpty());
+    }
+}
+
+TEST (HeightMapTest, ExternalBufferIsLeftToItsOwner)
+{
+    std::vector<float> buffer { 1.0f, 2.0f, 3.0f, 4.0f };
+    {
+        SxHeightMap m (buffer.data(), 2, 2);
+        EXPECT_FALSE (m.ownsData);
+        EXPECT_EQ (m.getValue (1, 1), 4.0f);
+        m.setValue (0, 0, 9.0f);
+    }
+    EXPECT_EQ (buffer[0], 9.0f); // still there after the map went away
+}
+
+TEST (HeightMapTest, ShiftToMinimum)
+{
+    struct Case
+    {
+        std::vector<float> in, out;
+    };
+    const Case cases[] = {
+        { { -0.5f, 0.0f, 1.0f }, { 0.0f, 0.5f, 1.5f } },
+        { { 0.2f, 1.0f, 0.7f }, { 0.2f, 1.0f, 0.7f } },   // nothing negative: unchanged, not moved to 0
+        { { -2.0f, -1.0f, -3.0f }, { 1.0f, 2.0f, 0.0f } },
+        { { 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        auto m = mapOf (3, 1, c.in);
+        m.shiftToMinimum();
+        EXPECT_EQ (valuesOf (m), c.out);
+    }
+}
+
+TEST (HeightMapTest, MinMax)
+{
+    SxHeightMap empty;
+    EXPECT_EQ (empty.getMinMax(), std::make_pair (65535.0f, -65535.0f));
+
+    auto m = mapOf (2, 2, { 0.5f, -3.0f, 7.0f, 1.0f });
+    EXPECT_EQ (m.getMinMax(), std::make_pair (-3.0f, 7.0f));
+
+    // Beyond the starting pair, the start wins.
+    auto huge = mapOf (1, 2, { 70000.0f, 80000.0f });
+    EXPECT_EQ (huge.getMinMax(), std::make_pair (65535.0f, 80000.0f));
+}
+
+TEST (HeightMapTest, FloatMapFromAlpha)
+{
+    SxImageAlphaByte full (3, 2);
+    std::fill (full.data, full.data + 6, (uint8_t) 255);
+    SxHeightMap m (3, 2);
+    floatMapFromAlpha (m, full);
+    EXPECT_EQ (valuesOf (m), std::vector<float> (6, 1.0f));
+
+    SxImageAlphaByte mask (2, 3); // another size: only the shared 2 x 2 area
+    const uint8_t bytes[] = { 0, 51, 102, 153, 204, 255 };
+    std::copy (bytes, bytes + 6, mask.data);
+    SxHeightMap n (3, 2);
+    std::fill (n.data, n.data + 6, -1.0f);
+    floatMapFromAlpha (n, mask);
+    EXPECT_EQ (valuesOf (n), (std::vector<float> { 0.0f, 0.2f, -1.0f, 0.4f, 0.6f, -1.0f }));
+
+    SxImageAlphaByte none;
+    floatMapFromAlpha (n, none); // nothing to read: nothing changes
+    EXPECT_EQ (n.getValue (1, 1), 0.6f);
+}
+
+TEST (HeightMapTest, ClampedValueReadsTheNearestEdge)
+{
+    auto m = mapOf (2, 2, { 1.0f, 2.0f, 3.0f, 4.0f });
+    EXPECT_EQ (m.getClampedValue (-5, -5), 1.0f);
+    EXPECT_EQ (m.getClampedValue (9, 0), 2.0f);
+    EXPECT_EQ (m.getClampedValue (0, 9), 3.0f);
+    EXPECT_EQ (m.getClampedValue (9, 9), 4.0f);
+}
