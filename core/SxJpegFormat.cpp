@@ -7,6 +7,8 @@
 
 #include "core/SxImageFormats.h"
 
+#include "core/SxImageRgbaBytes.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +62,8 @@ void setUpErrors (JpegErrors& errors)
 struct JpegReadJob
 {
     juce::MemoryBlock data;
+    bool toPixels = false; // decode into `pixels` instead of `image`
+    std::unique_ptr<SxImageRgbaBytes> pixels;
     juce::Image image;
     std::unique_ptr<juce::Image::BitmapData> bits;
     std::vector<JSAMPLE> row;
@@ -94,18 +98,28 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         return false;
 
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    // JCS_EXT_ARGB writes 255, R, G, B: the program's own pixel layout.
+    cinfo.out_color_space = cmyk ? JCS_CMYK : job.toPixels ? JCS_EXT_ARGB : JCS_EXT_BGR;
 
     jpeg_start_decompress (&cinfo);
 
     const int width = (int) cinfo.output_width;
     const int height = (int) cinfo.output_height;
-    if (width <= 0 || height <= 0 || cinfo.output_components != (cmyk ? 4 : 3)
+    if (width <= 0 || height <= 0 || cinfo.output_components != (cmyk || job.toPixels ? 4 : 3)
         || (juce::int64) width * height > SxImageFormats::maxPixels)
         return false;
 
-    job.image = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
-    job.bits = std::make_unique<juce::Image::BitmapData> (job.image, juce::Image::BitmapData::writeOnly);
+    if (job.toPixels)
+    {
+        job.pixels = std::make_unique<SxImageRgbaBytes> (width, height);
+        if (job.pixels->isNull())
+            return false;
+    }
+    else
+    {
+        job.image = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+        job.bits = std::make_unique<juce::Image::BitmapData> (job.image, juce::Image::BitmapData::writeOnly);
+    }
     if (cmyk)
         job.row.resize ((size_t) width * 4);
 
@@ -116,7 +130,8 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     while (cinfo.output_scanline < cinfo.output_height)
     {
         const int y = (int) cinfo.output_scanline;
-        juce::uint8* line = job.bits->getLinePointer (y);
+        juce::uint8* line = job.toPixels ? reinterpret_cast<juce::uint8*> (job.pixels->data + (size_t) y * (size_t) width)
+                                         : job.bits->getLinePointer (y);
 
         if (! cmyk)
         {
@@ -131,7 +146,8 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
             return false;
 
         const JSAMPLE* s = job.row.data();
-        for (int x = 0; x < width; ++x, s += 4, line += 3)
+        const int outStride = job.toPixels ? 4 : 3;
+        for (int x = 0; x < width; ++x, s += 4, line += outStride)
         {
             juce::uint32 c = s[0], m = s[1], yy = s[2], k = s[3];
             if (! inverted)
@@ -142,9 +158,19 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
                 k = 255 - k;
             }
             // Now 255 means no ink: each colour is (1 - ink) x (1 - black).
-            line[2] = div255 (c * k);
-            line[1] = div255 (m * k);
-            line[0] = div255 (yy * k);
+            if (job.toPixels)
+            {
+                line[0] = 255;
+                line[1] = div255 (c * k);
+                line[2] = div255 (m * k);
+                line[3] = div255 (yy * k);
+            }
+            else
+            {
+                line[2] = div255 (c * k);
+                line[1] = div255 (m * k);
+                line[0] = div255 (yy * k);
+            }
         }
     }
 
@@ -352,12 +378,13 @@ int SxJpegImageFormat::libraryQuality (float q) noexcept
     return juce::jlimit (0, 100, juce::roundToInt (juce::jlimit (-1.0e6f, 1.0e6f, scaled)));
 }
 
-juce::Image SxJpegImageFormat::decodeImage (juce::InputStream& input)
+namespace
 {
-    JpegReadJob job;
+bool runDecode (juce::InputStream& input, JpegReadJob& job)
+{
     input.readIntoMemoryBlock (job.data);
     if (job.data.getSize() < 4)
-        return {};
+        return false;
 
     JpegErrors errors;
     setUpErrors (errors);
@@ -375,15 +402,30 @@ juce::Image SxJpegImageFormat::decodeImage (juce::InputStream& input)
         ok = false;
     }
     jpeg_destroy_decompress (&cinfo);
-
     job.bits.reset();
-    if (! ok || ! job.image.isValid())
+    return ok;
+}
+} // namespace
+
+juce::Image SxJpegImageFormat::decodeImage (juce::InputStream& input)
+{
+    JpegReadJob job;
+    if (! runDecode (input, job) || ! job.image.isValid())
         return {};
 
     auto* props = job.image.getProperties();
     for (const auto& nv : job.properties)
         props->set (nv.name, nv.value);
     return job.image;
+}
+
+SxImageRgbaBytes* SxJpegImageFormat::decodeToRgbaBytes (juce::InputStream& input)
+{
+    JpegReadJob job;
+    job.toPixels = true;
+    if (! runDecode (input, job) || job.pixels == nullptr)
+        return nullptr;
+    return job.pixels.release();
 }
 
 bool SxJpegImageFormat::writeImageToStream (const juce::Image& image, juce::OutputStream& output)
