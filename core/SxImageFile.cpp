@@ -234,9 +234,7 @@ int readJpegOrientation (const juce::File& file)
     const juce::ScopedLock lock (getJpegReaderLock());
     resetJpegState();
     readJpegFile (file.getFullPathName().toRawUTF8(), jpegReadMetadata | jpegReadAny);
-    const int orientation = sxJpegImageInfo.orientation;
-    discardJpegData();
-    return orientation;
+    return sxJpegImageInfo.orientation;
 }
 
 SxImageRgbaBytes* createOrientedImage (const SxImageRgbaBytes& source, int orientation)

@@ -349,6 +349,32 @@ TEST (ImageFile, CameraPhotoFromExiftoolIsTurnedLikeImageMagickTurnsIt)
     }
 }
 
+TEST (ImageFile, CanonPhotoWithMakerNoteLoadsUpright)
+{
+    lumetra::test::TemporaryFolder tmp;
+    const auto file = writeFile (tmp.getChildFile ("IMG_1234.JPG"),
+                                 encodeJpegWithMarkers (quadrantPicture (48, 32), { { 0xE1, canonExifPayload (false, 6) } }));
+
+    // exiftool takes the fixture for what it claims to be.
+    if (const auto exiftool = lumetra::test::findSystemProgram ("exiftool"); exiftool.isNotEmpty())
+    {
+        juce::String output;
+        ASSERT_EQ (lumetra::test::runProgram ({ exiftool, "-G1", "-a", "-s", file.getFullPathName() }, &output), 0);
+        EXPECT_TRUE (output.contains ("[Canon]")) << output;
+        EXPECT_TRUE (output.contains ("Rotate 90 CW")) << output;
+    }
+
+    Image image (loadImageFile (file));
+    ASSERT_NE (image, nullptr);
+    EXPECT_EQ (image->width, 32);
+    EXPECT_EQ (quadrants (*image), "BRWG");
+
+    const juce::ScopedLock lock (getJpegReaderLock());
+    EXPECT_EQ (sxJpegImageInfo.orientation, 6);
+    EXPECT_EQ (sxJpegImageInfo.isoEquivalent, 200);
+    EXPECT_STREQ (sxJpegImageInfo.cameraModel, "Canon EOS 5D");
+}
+
 TEST (ImageFile, DecodingFromMemoryAndStreams)
 {
     SxPngImageFormat png;
