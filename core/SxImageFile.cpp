@@ -303,18 +303,31 @@ SxImageRgbaBytes* loadImageFile (const juce::File& file)
     if (! file.existsAsFile())
         return nullptr;
 
+    const bool turnUpright = nameEndsWith (name, "JPG") || nameEndsWith (name, "JPEG");
+
     SxImageRgbaBytes* image = nullptr;
     {
         juce::FileInputStream stream (file);
         if (! stream.openedOk())
             return nullptr;
         juce::BufferedInputStream buffered (stream, 8192);
-        image = decodeStream (buffered);
+
+        auto* format = SxImageFormats::findFormatForStream (buffered);
+        if (format == nullptr)
+            return nullptr;
+
+        // A JPEG is decoded straight into its upright form.
+        if (auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format))
+            return jpeg->decodeToRgbaBytes (buffered, turnUpright ? readJpegOrientation (file) : 1);
+
+        image = toImage (format->decodeImage (buffered));
     }
     if (image == nullptr)
         return nullptr;
 
-    if (nameEndsWith (name, "JPG") || nameEndsWith (name, "JPEG"))
+    // Another format behind a JPEG name: the metadata reader finds no
+    // orientation in it, but the rule is the name's.
+    if (turnUpright)
     {
         if (auto* turned = createOrientedImage (*image, readJpegOrientation (file)))
         {

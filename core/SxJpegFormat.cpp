@@ -63,7 +63,9 @@ struct JpegReadJob
 {
     juce::MemoryBlock data;
     bool toPixels = false; // decode into `pixels` instead of `image`
+    int orientation = 1;   // with `pixels`: turn as EXIF orientation 2 to 8 says
     std::unique_ptr<SxImageRgbaBytes> pixels;
+    std::vector<SxPixel> band;
     juce::Image image;
     std::unique_ptr<juce::Image::BitmapData> bits;
     std::vector<JSAMPLE> row;
@@ -109,11 +111,19 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         || (juce::int64) width * height > SxImageFormats::maxPixels)
         return false;
 
+    // Turned pictures are decoded a band of rows at a time and each band is
+    // placed where the viewer shows it, so the photo is allocated once.
+    const int orientation = job.toPixels && job.orientation >= 2 && job.orientation <= 8 ? job.orientation : 1;
+    const bool swaps = orientation >= 5;
+    constexpr int bandRows = 16;
+
     if (job.toPixels)
     {
-        job.pixels = std::make_unique<SxImageRgbaBytes> (width, height);
+        job.pixels = std::make_unique<SxImageRgbaBytes> (swaps ? height : width, swaps ? width : height);
         if (job.pixels->isNull())
             return false;
+        if (orientation != 1)
+            job.band.resize ((size_t) width * bandRows);
     }
     else
     {
@@ -123,54 +133,97 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     if (cmyk)
         job.row.resize ((size_t) width * 4);
 
+    // Where source pixel (x, y) lands: base + x * dx + y * dy.
+    const juce::int64 w = width, h = height;
+    juce::int64 base = 0, dx = 1, dy = w;
+    switch (orientation)
+    {
+        case 2: base = w - 1;                 dx = -1; dy = w;  break;
+        case 3: base = (h - 1) * w + w - 1;   dx = -1; dy = -w; break;
+        case 4: base = (h - 1) * w;           dx = 1;  dy = -w; break;
+        case 5: base = 0;                     dx = h;  dy = 1;  break;
+        case 6: base = h - 1;                 dx = h;  dy = -1; break;
+        case 7: base = (w - 1) * h + h - 1;   dx = -h; dy = -1; break;
+        case 8: base = (w - 1) * h;           dx = -h; dy = 1;  break;
+        default: break;
+    }
+
     // Photoshop and most print workflows store CMYK inverted, with an Adobe
     // segment saying so.
     const bool inverted = cinfo.saw_Adobe_marker != 0;
+    int bandStart = 0, bandFill = 0;
 
     while (cinfo.output_scanline < cinfo.output_height)
     {
         const int y = (int) cinfo.output_scanline;
-        juce::uint8* line = job.toPixels ? reinterpret_cast<juce::uint8*> (job.pixels->data + (size_t) y * (size_t) width)
-                                         : job.bits->getLinePointer (y);
+        juce::uint8* line = nullptr;
+        if (! job.toPixels)
+            line = job.bits->getLinePointer (y);
+        else if (orientation == 1)
+            line = reinterpret_cast<juce::uint8*> (job.pixels->data + (size_t) y * (size_t) width);
+        else
+        {
+            if (bandFill == 0)
+                bandStart = y;
+            line = reinterpret_cast<juce::uint8*> (job.band.data() + (size_t) bandFill * (size_t) width);
+        }
 
         if (! cmyk)
         {
             JSAMPROW rows[1] = { line };
             if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
                 return false;
-            continue;
+        }
+        else
+        {
+            JSAMPROW rows[1] = { job.row.data() };
+            if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
+                return false;
+
+            const JSAMPLE* s = job.row.data();
+            const int outStride = job.toPixels ? 4 : 3;
+            juce::uint8* out = line;
+            for (int x = 0; x < width; ++x, s += 4, out += outStride)
+            {
+                juce::uint32 c = s[0], m = s[1], yy = s[2], k = s[3];
+                if (! inverted)
+                {
+                    c = 255 - c;
+                    m = 255 - m;
+                    yy = 255 - yy;
+                    k = 255 - k;
+                }
+                // Now 255 means no ink: each colour is (1 - ink) x (1 - black).
+                if (job.toPixels)
+                {
+                    out[0] = 255;
+                    out[1] = div255 (c * k);
+                    out[2] = div255 (m * k);
+                    out[3] = div255 (yy * k);
+                }
+                else
+                {
+                    out[2] = div255 (c * k);
+                    out[1] = div255 (m * k);
+                    out[0] = div255 (yy * k);
+                }
+            }
         }
 
-        JSAMPROW rows[1] = { job.row.data() };
-        if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
-            return false;
-
-        const JSAMPLE* s = job.row.data();
-        const int outStride = job.toPixels ? 4 : 3;
-        for (int x = 0; x < width; ++x, s += 4, line += outStride)
+        if (job.toPixels && orientation != 1
+            && (++bandFill == bandRows || cinfo.output_scanline == cinfo.output_height))
         {
-            juce::uint32 c = s[0], m = s[1], yy = s[2], k = s[3];
-            if (! inverted)
+            // Column by column, so that each column's rows land next to
+            // each other in the turned picture.
+            SxPixel* dst = job.pixels->data;
+            const SxPixel* band = job.band.data();
+            for (int x = 0; x < width; ++x)
             {
-                c = 255 - c;
-                m = 255 - m;
-                yy = 255 - yy;
-                k = 255 - k;
+                juce::int64 index = base + x * dx + bandStart * dy;
+                for (int r = 0; r < bandFill; ++r, index += dy)
+                    dst[index] = band[(size_t) r * (size_t) width + (size_t) x];
             }
-            // Now 255 means no ink: each colour is (1 - ink) x (1 - black).
-            if (job.toPixels)
-            {
-                line[0] = 255;
-                line[1] = div255 (c * k);
-                line[2] = div255 (m * k);
-                line[3] = div255 (yy * k);
-            }
-            else
-            {
-                line[2] = div255 (c * k);
-                line[1] = div255 (m * k);
-                line[0] = div255 (yy * k);
-            }
+            bandFill = 0;
         }
     }
 
@@ -419,10 +472,11 @@ juce::Image SxJpegImageFormat::decodeImage (juce::InputStream& input)
     return job.image;
 }
 
-SxImageRgbaBytes* SxJpegImageFormat::decodeToRgbaBytes (juce::InputStream& input)
+SxImageRgbaBytes* SxJpegImageFormat::decodeToRgbaBytes (juce::InputStream& input, int orientation)
 {
     JpegReadJob job;
     job.toPixels = true;
+    job.orientation = orientation;
     if (! runDecode (input, job) || job.pixels == nullptr)
         return nullptr;
     return job.pixels.release();

@@ -108,6 +108,31 @@ TEST (ImageFile, EachExifOrientationShowsThePictureAsAViewerDoes)
     }
 }
 
+TEST (ImageFile, TurningWhileDecodingEqualsTurningAfterwards)
+{
+    // Heights that fill the decoder's bands exactly and ones that do not.
+    for (const auto& [w, h] : { std::pair { 48, 32 }, std::pair { 40, 24 }, std::pair { 17, 5 }, std::pair { 1, 33 } })
+    {
+        SxJpegImageFormat jpeg;
+        const auto bytes = encode (jpeg, gradientPicture (w, h, false));
+        juce::MemoryInputStream plainStream (bytes.data(), bytes.size(), false);
+        Image plain (jpeg.decodeToRgbaBytes (plainStream));
+        ASSERT_NE (plain, nullptr);
+        for (int orientation = 0; orientation <= 9; ++orientation)
+        {
+            SCOPED_TRACE (std::to_string (w) + "x" + std::to_string (h) + " orientation " + std::to_string (orientation));
+            juce::MemoryInputStream stream (bytes.data(), bytes.size(), false);
+            Image direct (jpeg.decodeToRgbaBytes (stream, orientation));
+            ASSERT_NE (direct, nullptr);
+            Image afterwards (createOrientedImage (*plain, orientation));
+            const SxImageRgbaBytes& expected = afterwards != nullptr ? *afterwards : *plain;
+            ASSERT_EQ (direct->width, expected.width);
+            ASSERT_EQ (direct->height, expected.height);
+            EXPECT_EQ (std::memcmp (direct->data, expected.data, (size_t) w * (size_t) h * 4), 0);
+        }
+    }
+}
+
 TEST (ImageFile, OnlyJpegNamesAreTurned)
 {
     struct Case
