@@ -111,9 +111,11 @@ SxImageRgbaBytes* readTiff (TIFF* tif, juce::int64 fileSize)
     TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField (tif, TIFFTAG_IMAGELENGTH, &height);
 
+    // Fax-coded black-and-white pages pack tens of thousands of pixels into
+    // a byte; beyond that a tiny file is lying about its size.
     const juce::int64 pixels = (juce::int64) width * (juce::int64) height;
     if (width == 0 || height == 0 || width > 0x7fffffff / 4 || height > 0x7fffffff
-        || ! SxImageFormats::isPlausibleSize (pixels, fileSize, 8192))
+        || ! SxImageFormats::isPlausibleSize (pixels, fileSize, 65536))
     {
         TIFFClose (tif);
         return nullptr;

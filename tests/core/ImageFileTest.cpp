@@ -277,6 +277,24 @@ TEST (ImageFile, TiffFilesFromOtherToolsMatchImageMagick)
     }
 }
 
+TEST (ImageFile, BlankFaxPageLoadsDespiteItsTinyFile)
+{
+    const auto convert = imageMagick();
+    if (convert.isEmpty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    lumetra::test::TemporaryFolder tmp;
+    const auto file = tmp.getChildFile ("page.tif");
+    ASSERT_TRUE (runTool ({ convert, "-size", "2000x2400", "xc:white", "-fill", "black", "-draw", "point 5,5",
+                            "-monochrome", "-compress", "Group4", file.getFullPathName() }));
+    ASSERT_LT (file.getSize(), 2000); // millions of pixels in a few hundred bytes
+    Image page (loadImageFile (file));
+    ASSERT_NE (page, nullptr);
+    EXPECT_EQ (page->width, 2000);
+    EXPECT_EQ (page->height, 2400);
+    EXPECT_EQ (page->data[5 * 2000 + 5], SxPixel (255, 0, 0, 0));
+    EXPECT_EQ (page->data[2400 * 2000 - 1], SxPixel (255, 255, 255, 255));
+}
+
 TEST (ImageFile, NameAndContentMustAgreeForTiff)
 {
     lumetra::test::TemporaryFolder tmp;
