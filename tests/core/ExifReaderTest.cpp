@@ -395,6 +395,30 @@ TEST (ExifReader, TruncatedFilesEndTheReadWithWhatWasFound)
     EXPECT_NE (r.messages.find ("No image in jpeg!\n"), std::string::npos);
 }
 
+TEST (ExifReader, PaddingBeforeAMarker)
+{
+    struct Case
+    {
+        int padding; // extra 0xFF bytes before the APP1 marker
+        const char* message;
+    };
+    const Case cases[] = {
+        { 0, "" },
+        { 9, "" },
+        { 10, "\nNonfatal Error : Extraneous 10 padding bytes before section E1\n" },
+        { 20, "\nNonfatal Error : Extraneous 20 padding bytes before section E1\n" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.padding);
+        auto file = jpegSectionsFile ({ { 0xE1, exifPayload (false, { shortEntry (0x112, 3, false) }) } });
+        file.insert (file.begin() + 2, (size_t) c.padding, 0xFF);
+        const auto r = readFileBytes (file);
+        EXPECT_EQ (r.messages, c.message);
+        EXPECT_EQ (sxJpegImageInfo.orientation, 3);
+    }
+}
+
 TEST (ExifReader, ConcurrentReadersEachSeeTheirOwnFile)
 {
     lumetra::test::TemporaryFolder tmp;
