@@ -555,7 +555,7 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
                 break;
 
             case tagThumbnailOffset:
-                thumbnailOffset = (uint64_t) std::max (0.0, number());
+                thumbnailOffset = (uint64_t) std::max (0.0, std::min (number(), 4294967295.0));
                 haveThumbnailOffset = true;
                 break;
 

@@ -15,6 +15,29 @@ bool nameEndsWith (const juce::String& name, const char* ending)
     return name.endsWithIgnoreCase (ending);
 }
 
+SxImageRgbaBytes* toImage (const juce::Image& decoded);
+
+// Decodes with the first default format that understands the stream; JPEG
+// goes straight into our own pixels.
+SxImageRgbaBytes* decodeStream (juce::InputStream& input)
+{
+    auto* format = SxImageFormats::findFormatForStream (input);
+    if (format == nullptr)
+        return nullptr;
+    if (auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format))
+        return jpeg->decodeToRgbaBytes (input);
+    return toImage (format->decodeImage (input));
+}
+
+// The same from bytes; nothing decodes from 4 bytes or fewer.
+SxImageRgbaBytes* decodeBytes (const void* data, size_t size)
+{
+    if (data == nullptr || size <= 4)
+        return nullptr;
+    juce::MemoryInputStream stream (data, size, false);
+    return decodeStream (stream);
+}
+
 SxImageRgbaBytes* toImage (const juce::Image& decoded)
 {
     if (! decoded.isValid())
@@ -88,9 +111,11 @@ SxImageRgbaBytes* readTiff (TIFF* tif, juce::int64 fileSize)
     TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField (tif, TIFFTAG_IMAGELENGTH, &height);
 
+    // Fax-coded black-and-white pages pack tens of thousands of pixels into
+    // a byte; beyond that a tiny file is lying about its size.
     const juce::int64 pixels = (juce::int64) width * (juce::int64) height;
     if (width == 0 || height == 0 || width > 0x7fffffff / 4 || height > 0x7fffffff
-        || ! SxImageFormats::isPlausibleSize (pixels, fileSize, 8192))
+        || ! SxImageFormats::isPlausibleSize (pixels, fileSize, 65536))
     {
         TIFFClose (tif);
         return nullptr;
@@ -211,9 +236,7 @@ int readJpegOrientation (const juce::File& file)
     const juce::ScopedLock lock (getJpegReaderLock());
     resetJpegState();
     readJpegFile (file.getFullPathName().toRawUTF8(), jpegReadMetadata | jpegReadAny);
-    const int orientation = sxJpegImageInfo.orientation;
-    discardJpegData();
-    return orientation;
+    return sxJpegImageInfo.orientation;
 }
 
 SxImageRgbaBytes* createOrientedImage (const SxImageRgbaBytes& source, int orientation)
@@ -251,12 +274,23 @@ SxImageRgbaBytes* createOrientedImage (const SxImageRgbaBytes& source, int orien
         default: break;
     }
 
-    for (int y = 0; y < outH; ++y)
+    // In tiles, so that turned pictures read the source a few rows at a
+    // time instead of one pixel per row.
+    constexpr int tile = 32;
+    for (int ty = 0; ty < outH; ty += tile)
     {
-        juce::int64 index = start + stepY * y;
-        SxPixel* d = dst + (juce::int64) y * outW;
-        for (int x = 0; x < outW; ++x, index += stepX)
-            d[x] = src[index];
+        const int yEnd = std::min (outH, ty + tile);
+        for (int tx = 0; tx < outW; tx += tile)
+        {
+            const int xEnd = std::min (outW, tx + tile);
+            for (int y = ty; y < yEnd; ++y)
+            {
+                juce::int64 index = start + stepY * y + stepX * tx;
+                SxPixel* d = dst + (juce::int64) y * outW;
+                for (int x = tx; x < xEnd; ++x, index += stepX)
+                    d[x] = src[index];
+            }
+        }
     }
     return result;
 }
@@ -271,18 +305,31 @@ SxImageRgbaBytes* loadImageFile (const juce::File& file)
     if (! file.existsAsFile())
         return nullptr;
 
+    const bool turnUpright = nameEndsWith (name, "JPG") || nameEndsWith (name, "JPEG");
+
     SxImageRgbaBytes* image = nullptr;
     {
         juce::FileInputStream stream (file);
         if (! stream.openedOk())
             return nullptr;
         juce::BufferedInputStream buffered (stream, 8192);
-        image = toImage (SxImageFormats::loadFrom (buffered));
+
+        auto* format = SxImageFormats::findFormatForStream (buffered);
+        if (format == nullptr)
+            return nullptr;
+
+        // A JPEG is decoded straight into its upright form.
+        if (auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format))
+            return jpeg->decodeToRgbaBytes (buffered, turnUpright ? readJpegOrientation (file) : 1);
+
+        image = toImage (format->decodeImage (buffered));
     }
     if (image == nullptr)
         return nullptr;
 
-    if (nameEndsWith (name, "JPG") || nameEndsWith (name, "JPEG"))
+    // Another format behind a JPEG name: the metadata reader finds no
+    // orientation in it, but the rule is the name's.
+    if (turnUpright)
     {
         if (auto* turned = createOrientedImage (*image, readJpegOrientation (file)))
         {
@@ -316,7 +363,7 @@ SxImageRgbaBytes* getImageNamed (const juce::String& name)
         int size = 0;
         const void* data = lookup.findBinaryResource (name.toRawUTF8(), size);
         if (data != nullptr && size > 4)
-            if (auto* image = toImage (SxImageFormats::loadFrom (data, (size_t) size)))
+            if (auto* image = decodeBytes (data, (size_t) size))
                 return image;
     }
 
@@ -349,14 +396,14 @@ SxImageRgbaBytes* createImageFromMemory (const void* data, size_t size, juce::In
         return nullptr;
 
     if (stream != nullptr)
-        return toImage (SxImageFormats::loadFrom (*stream));
-    return toImage (SxImageFormats::loadFrom (data, size));
+        return decodeStream (*stream);
+    return decodeBytes (data, size);
 }
 
 SxImageAlphaByte* createGrayImageFromMemory (const void* data, size_t size, juce::InputStream* stream)
 {
     std::unique_ptr<SxImageRgbaBytes> colour (
-        stream != nullptr ? toImage (SxImageFormats::loadFrom (*stream)) : toImage (SxImageFormats::loadFrom (data, size)));
+        stream != nullptr ? decodeStream (*stream) : decodeBytes (data, size));
     if (colour == nullptr)
         return nullptr;
 

@@ -62,6 +62,8 @@ juce::Image SxImageFormats::loadFrom (const void* data, size_t numBytes)
 
 juce::Image SxImageFormats::loadFrom (const juce::File& file)
 {
+    if (! file.existsAsFile())
+        return {};
     juce::FileInputStream stream (file);
     if (! stream.openedOk())
         return {};

@@ -19,6 +19,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+class SxImageRgbaBytes;
+
 class SxPngImageFormat : public juce::PNGImageFormat
 {
 public:
@@ -44,6 +46,12 @@ public:
     juce::String getFormatName() override { return "JPEG"; }
     juce::Image decodeImage (juce::InputStream& input) override;
     bool writeImageToStream (const juce::Image& image, juce::OutputStream& output) override;
+
+    // Decodes straight into the program's own picture (opaque pixels, the
+    // same colours as decodeImage gives, without metadata), turned as an
+    // EXIF orientation of 2 to 8 says (other values leave it as stored):
+    // saves two copies of a large photo. Null when the data does not decode.
+    SxImageRgbaBytes* decodeToRgbaBytes (juce::InputStream& input, int orientation = 1);
 
     // The library quality (0..100) used for a quality setting.
     static int libraryQuality (float quality) noexcept;

@@ -7,6 +7,8 @@
 
 #include "core/SxImageFormats.h"
 
+#include "core/SxImageRgbaBytes.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +62,10 @@ void setUpErrors (JpegErrors& errors)
 struct JpegReadJob
 {
     juce::MemoryBlock data;
+    bool toPixels = false; // decode into `pixels` instead of `image`
+    int orientation = 1;   // with `pixels`: turn as EXIF orientation 2 to 8 says
+    std::unique_ptr<SxImageRgbaBytes> pixels;
+    std::vector<SxPixel> band;
     juce::Image image;
     std::unique_ptr<juce::Image::BitmapData> bits;
     std::vector<JSAMPLE> row;
@@ -94,57 +100,130 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         return false;
 
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    // JCS_EXT_ARGB writes 255, R, G, B: the program's own pixel layout.
+    cinfo.out_color_space = cmyk ? JCS_CMYK : job.toPixels ? JCS_EXT_ARGB : JCS_EXT_BGR;
 
     jpeg_start_decompress (&cinfo);
 
     const int width = (int) cinfo.output_width;
     const int height = (int) cinfo.output_height;
-    if (width <= 0 || height <= 0 || cinfo.output_components != (cmyk ? 4 : 3)
+    if (width <= 0 || height <= 0 || cinfo.output_components != (cmyk || job.toPixels ? 4 : 3)
         || (juce::int64) width * height > SxImageFormats::maxPixels)
         return false;
 
-    job.image = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
-    job.bits = std::make_unique<juce::Image::BitmapData> (job.image, juce::Image::BitmapData::writeOnly);
+    // Turned pictures are decoded a band of rows at a time and each band is
+    // placed where the viewer shows it, so the photo is allocated once.
+    const int orientation = job.toPixels && job.orientation >= 2 && job.orientation <= 8 ? job.orientation : 1;
+    const bool swaps = orientation >= 5;
+    constexpr int bandRows = 16;
+
+    if (job.toPixels)
+    {
+        job.pixels = std::make_unique<SxImageRgbaBytes> (swaps ? height : width, swaps ? width : height);
+        if (job.pixels->isNull())
+            return false;
+        if (orientation != 1)
+            job.band.resize ((size_t) width * bandRows);
+    }
+    else
+    {
+        job.image = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+        job.bits = std::make_unique<juce::Image::BitmapData> (job.image, juce::Image::BitmapData::writeOnly);
+    }
     if (cmyk)
         job.row.resize ((size_t) width * 4);
+
+    // Where source pixel (x, y) lands: base + x * dx + y * dy.
+    const juce::int64 w = width, h = height;
+    juce::int64 base = 0, dx = 1, dy = w;
+    switch (orientation)
+    {
+        case 2: base = w - 1;                 dx = -1; dy = w;  break;
+        case 3: base = (h - 1) * w + w - 1;   dx = -1; dy = -w; break;
+        case 4: base = (h - 1) * w;           dx = 1;  dy = -w; break;
+        case 5: base = 0;                     dx = h;  dy = 1;  break;
+        case 6: base = h - 1;                 dx = h;  dy = -1; break;
+        case 7: base = (w - 1) * h + h - 1;   dx = -h; dy = -1; break;
+        case 8: base = (w - 1) * h;           dx = -h; dy = 1;  break;
+        default: break;
+    }
 
     // Photoshop and most print workflows store CMYK inverted, with an Adobe
     // segment saying so.
     const bool inverted = cinfo.saw_Adobe_marker != 0;
+    int bandStart = 0, bandFill = 0;
 
     while (cinfo.output_scanline < cinfo.output_height)
     {
         const int y = (int) cinfo.output_scanline;
-        juce::uint8* line = job.bits->getLinePointer (y);
+        juce::uint8* line = nullptr;
+        if (! job.toPixels)
+            line = job.bits->getLinePointer (y);
+        else if (orientation == 1)
+            line = reinterpret_cast<juce::uint8*> (job.pixels->data + (size_t) y * (size_t) width);
+        else
+        {
+            if (bandFill == 0)
+                bandStart = y;
+            line = reinterpret_cast<juce::uint8*> (job.band.data() + (size_t) bandFill * (size_t) width);
+        }
 
         if (! cmyk)
         {
             JSAMPROW rows[1] = { line };
             if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
                 return false;
-            continue;
+        }
+        else
+        {
+            JSAMPROW rows[1] = { job.row.data() };
+            if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
+                return false;
+
+            const JSAMPLE* s = job.row.data();
+            const int outStride = job.toPixels ? 4 : 3;
+            juce::uint8* out = line;
+            for (int x = 0; x < width; ++x, s += 4, out += outStride)
+            {
+                juce::uint32 c = s[0], m = s[1], yy = s[2], k = s[3];
+                if (! inverted)
+                {
+                    c = 255 - c;
+                    m = 255 - m;
+                    yy = 255 - yy;
+                    k = 255 - k;
+                }
+                // Now 255 means no ink: each colour is (1 - ink) x (1 - black).
+                if (job.toPixels)
+                {
+                    out[0] = 255;
+                    out[1] = div255 (c * k);
+                    out[2] = div255 (m * k);
+                    out[3] = div255 (yy * k);
+                }
+                else
+                {
+                    out[2] = div255 (c * k);
+                    out[1] = div255 (m * k);
+                    out[0] = div255 (yy * k);
+                }
+            }
         }
 
-        JSAMPROW rows[1] = { job.row.data() };
-        if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
-            return false;
-
-        const JSAMPLE* s = job.row.data();
-        for (int x = 0; x < width; ++x, s += 4, line += 3)
+        if (job.toPixels && orientation != 1
+            && (++bandFill == bandRows || cinfo.output_scanline == cinfo.output_height))
         {
-            juce::uint32 c = s[0], m = s[1], yy = s[2], k = s[3];
-            if (! inverted)
+            // Column by column, so that each column's rows land next to
+            // each other in the turned picture.
+            SxPixel* dst = job.pixels->data;
+            const SxPixel* band = job.band.data();
+            for (int x = 0; x < width; ++x)
             {
-                c = 255 - c;
-                m = 255 - m;
-                yy = 255 - yy;
-                k = 255 - k;
+                juce::int64 index = base + x * dx + bandStart * dy;
+                for (int r = 0; r < bandFill; ++r, index += dy)
+                    dst[index] = band[(size_t) r * (size_t) width + (size_t) x];
             }
-            // Now 255 means no ink: each colour is (1 - ink) x (1 - black).
-            line[2] = div255 (c * k);
-            line[1] = div255 (m * k);
-            line[0] = div255 (yy * k);
+            bandFill = 0;
         }
     }
 
@@ -352,12 +431,13 @@ int SxJpegImageFormat::libraryQuality (float q) noexcept
     return juce::jlimit (0, 100, juce::roundToInt (juce::jlimit (-1.0e6f, 1.0e6f, scaled)));
 }
 
-juce::Image SxJpegImageFormat::decodeImage (juce::InputStream& input)
+namespace
 {
-    JpegReadJob job;
+bool runDecode (juce::InputStream& input, JpegReadJob& job)
+{
     input.readIntoMemoryBlock (job.data);
     if (job.data.getSize() < 4)
-        return {};
+        return false;
 
     JpegErrors errors;
     setUpErrors (errors);
@@ -375,15 +455,31 @@ juce::Image SxJpegImageFormat::decodeImage (juce::InputStream& input)
         ok = false;
     }
     jpeg_destroy_decompress (&cinfo);
-
     job.bits.reset();
-    if (! ok || ! job.image.isValid())
+    return ok;
+}
+} // namespace
+
+juce::Image SxJpegImageFormat::decodeImage (juce::InputStream& input)
+{
+    JpegReadJob job;
+    if (! runDecode (input, job) || ! job.image.isValid())
         return {};
 
     auto* props = job.image.getProperties();
     for (const auto& nv : job.properties)
         props->set (nv.name, nv.value);
     return job.image;
+}
+
+SxImageRgbaBytes* SxJpegImageFormat::decodeToRgbaBytes (juce::InputStream& input, int orientation)
+{
+    JpegReadJob job;
+    job.toPixels = true;
+    job.orientation = orientation;
+    if (! runDecode (input, job) || job.pixels == nullptr)
+        return nullptr;
+    return job.pixels.release();
 }
 
 bool SxJpegImageFormat::writeImageToStream (const juce::Image& image, juce::OutputStream& output)

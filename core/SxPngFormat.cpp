@@ -66,11 +66,11 @@ bool runPngRead (png_structp png, png_infop info, PngReadJob& job)
         return false;
 
     // Deflate packs at most about 1032 bytes into one; a row carries one
-    // filter byte besides its pixels.
+    // filter byte besides its pixels. A tiny file cannot hold a huge picture.
     {
         const juce::int64 rawBytes = (juce::int64) height * ((juce::int64) png_get_rowbytes (png, info) + 1);
-        if (! SxImageFormats::isPlausibleSize ((juce::int64) width * height, job.input->getNumBytesRemaining(),
-                                               juce::jmax<juce::int64> (1, ((juce::int64) width * height * 1040) / juce::jmax<juce::int64> (1, rawBytes))))
+        const juce::int64 remaining = job.input->getNumBytesRemaining();
+        if (remaining >= 0 && rawBytes > remaining * 1040 + (juce::int64 (1) << 20))
             return false;
     }
 

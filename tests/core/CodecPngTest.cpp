@@ -218,6 +218,9 @@ TEST (CodecPng, FilesFromImageMagickMatchItsOwnDecode)
         { "grey.png", { "-size", "20x20", "gradient:", "-colorspace", "Gray", "-depth", "8" } },
         { "grey1bit.png", { "-size", "19x7", "pattern:checkerboard", "-colorspace", "Gray", "-depth", "1" } },
         { "rgba16.png", { "-size", "24x24", "gradient:#ff000080-#00ff00ff", "-depth", "16", "PNG64:" } },
+        { "palettealpha.png", { "-size", "14x10", "xc:none", "-fill", "red", "-draw", "rectangle 2,2 8,6", "PNG8:" } },
+        { "colourkey.png", { "-size", "12x8", "xc:blue", "-fill", "white", "-draw", "rectangle 0,0 5,3",
+                             "-transparent", "white", "-define", "png:format=png24", "PNG24:" } },
         { "greyalpha.png", { "-size", "16x9", "gradient:#00000000-#ffffffff", "-colorspace", "Gray",
                              "-type", "GrayscaleAlpha" } },
     };

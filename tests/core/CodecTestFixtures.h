@@ -285,6 +285,42 @@ inline Bytes exifPayload (bool bigEndian, const std::vector<ExifEntry>& entries,
     return w.bytes;
 }
 
+// An EXIF block as a Canon camera writes it: Make "Canon", an orientation
+// (none when 0) in IFD0, and in the EXIF directory a maker note, always
+// little-endian, whose tag 1 holds 17 shorts (index 16 = 18: ISO 200) and
+// tag 4 holds 20 shorts (index 7 = 4: light source 2; index 19 = 250: a
+// subject distance of 2.5 m). Its offsets count from the TIFF header.
+inline Bytes canonExifPayload (bool bigEndian, int orientation)
+{
+    ExifWriter note { false, {} };
+    note.put16 (2);
+    const uint32_t valuesAt = 2 + 2 * 12 + 4;
+    note.put16 (1); note.put16 (3); note.put32 (17); note.put32 (0); // offsets patched below
+    note.put16 (4); note.put16 (3); note.put32 (20); note.put32 (0);
+    note.put32 (0);
+    // Each block starts with its own size in bytes, as the camera writes it.
+    for (int i = 0; i < 17; ++i)
+        note.put16 (i == 0 ? 34 : i == 16 ? 18 : 0);
+    for (int i = 0; i < 20; ++i)
+        note.put16 (i == 0 ? 40 : i == 7 ? 4 : i == 19 ? 250 : 0);
+
+    std::vector<ExifEntry> ifd0 { textEntry (0x10F, "Canon"), textEntry (0x110, "Canon EOS 5D") };
+    if (orientation != 0)
+        ifd0.push_back (shortEntry (0x112, (uint32_t) orientation, bigEndian));
+
+    auto build = [&] (uint32_t noteOffset)
+    {
+        ExifWriter patched { false, note.bytes };
+        patched.set32 (2 + 8, noteOffset + valuesAt);
+        patched.set32 (2 + 12 + 8, noteOffset + valuesAt + 34);
+        return exifPayload (bigEndian, ifd0, 0, { { 0x927C, 7, (uint32_t) note.bytes.size(), patched.bytes } });
+    };
+    // The maker note is the last value of the block: build once to learn
+    // where it lands, then again with its offsets.
+    const auto first = build (0);
+    return build ((uint32_t) (first.size() - 6 - note.bytes.size()));
+}
+
 // A minimal file of JPEG sections: start of image, the given segments, a
 // start of scan with a few data bytes and the end of image. Enough for the
 // section reader; not a decodable picture.

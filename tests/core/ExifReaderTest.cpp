@@ -276,37 +276,8 @@ TEST (ExifReader, GpsAndCanonMakerNote)
     EXPECT_STREQ (sxJpegImageInfo.gpsLong, "? ?");
     EXPECT_STREQ (sxJpegImageInfo.gpsAlt, "-123.40m");
 
-    // A Canon maker note, little-endian inside a big-endian block: tag 1
-    // with 17 shorts (index 16 = 18 gives ISO 200), tag 4 with 20 shorts
-    // (index 7 = 4 gives light source 2; index 19 = 250 gives 2.5 m).
-    ExifWriter note { false, {} };
-    note.put16 (2);
-    const uint32_t valuesAt = 2 + 2 * 12 + 4;
-    note.put16 (1); note.put16 (3); note.put32 (17); note.put32 (0); // offset patched below
-    note.put16 (4); note.put16 (3); note.put32 (20); note.put32 (0);
-    note.put32 (0);
-    Bytes noteBytes = note.bytes;
-    ExifWriter values { false, {} };
-    for (int i = 0; i < 17; ++i)
-        values.put16 (i == 16 ? 18 : 0);
-    for (int i = 0; i < 20; ++i)
-        values.put16 (i == 7 ? 4 : i == 19 ? 250 : 0);
-    noteBytes.insert (noteBytes.end(), values.bytes.begin(), values.bytes.end());
-
-    // The maker note lies right after IFD0's values; offsets count from the
-    // TIFF header, so build once to learn where it lands, then patch.
-    auto build = [&] (uint32_t noteOffset)
-    {
-        Bytes patched = noteBytes;
-        ExifWriter p { false, patched };
-        p.set32 (2 + 8, noteOffset + valuesAt);
-        p.set32 (2 + 12 + 8, noteOffset + valuesAt + 34);
-        return exifPayload (true, { textEntry (0x10F, "Canon") }, 0, { { 0x927C, 7, (uint32_t) noteBytes.size(), p.bytes } });
-    };
-    const auto first = build (0);
-    // The maker note's value is the last thing in the block.
-    const uint32_t noteOffset = (uint32_t) (first.size() - 6 - noteBytes.size());
-    const auto withNote = readExif (build (noteOffset));
+    // A Canon maker note, little-endian inside a big-endian block.
+    const auto withNote = readExif (canonExifPayload (true, 0));
     EXPECT_EQ (withNote.messages, "");
     EXPECT_EQ (sxJpegImageInfo.isoEquivalent, 200);
     EXPECT_EQ (sxJpegImageInfo.lightSource, 2);
@@ -422,6 +393,30 @@ TEST (ExifReader, TruncatedFilesEndTheReadWithWhatWasFound)
     const auto r = readFileBytes (noImage, jpegReadMetadata);
     EXPECT_EQ (r.result, 0);
     EXPECT_NE (r.messages.find ("No image in jpeg!\n"), std::string::npos);
+}
+
+TEST (ExifReader, PaddingBeforeAMarker)
+{
+    struct Case
+    {
+        int padding; // extra 0xFF bytes before the APP1 marker
+        const char* message;
+    };
+    const Case cases[] = {
+        { 0, "" },
+        { 9, "" },
+        { 10, "\nNonfatal Error : Extraneous 10 padding bytes before section E1\n" },
+        { 20, "\nNonfatal Error : Extraneous 20 padding bytes before section E1\n" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.padding);
+        auto file = jpegSectionsFile ({ { 0xE1, exifPayload (false, { shortEntry (0x112, 3, false) }) } });
+        file.insert (file.begin() + 2, (size_t) c.padding, 0xFF);
+        const auto r = readFileBytes (file);
+        EXPECT_EQ (r.messages, c.message);
+        EXPECT_EQ (sxJpegImageInfo.orientation, 3);
+    }
 }
 
 TEST (ExifReader, ConcurrentReadersEachSeeTheirOwnFile)

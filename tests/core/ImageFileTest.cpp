@@ -108,6 +108,31 @@ TEST (ImageFile, EachExifOrientationShowsThePictureAsAViewerDoes)
     }
 }
 
+TEST (ImageFile, TurningWhileDecodingEqualsTurningAfterwards)
+{
+    // Heights that fill the decoder's bands exactly and ones that do not.
+    for (const auto& [w, h] : { std::pair { 48, 32 }, std::pair { 40, 24 }, std::pair { 17, 5 }, std::pair { 1, 33 } })
+    {
+        SxJpegImageFormat jpeg;
+        const auto bytes = encode (jpeg, gradientPicture (w, h, false));
+        juce::MemoryInputStream plainStream (bytes.data(), bytes.size(), false);
+        Image plain (jpeg.decodeToRgbaBytes (plainStream));
+        ASSERT_NE (plain, nullptr);
+        for (int orientation = 0; orientation <= 9; ++orientation)
+        {
+            SCOPED_TRACE (std::to_string (w) + "x" + std::to_string (h) + " orientation " + std::to_string (orientation));
+            juce::MemoryInputStream stream (bytes.data(), bytes.size(), false);
+            Image direct (jpeg.decodeToRgbaBytes (stream, orientation));
+            ASSERT_NE (direct, nullptr);
+            Image afterwards (createOrientedImage (*plain, orientation));
+            const SxImageRgbaBytes& expected = afterwards != nullptr ? *afterwards : *plain;
+            ASSERT_EQ (direct->width, expected.width);
+            ASSERT_EQ (direct->height, expected.height);
+            EXPECT_EQ (std::memcmp (direct->data, expected.data, (size_t) w * (size_t) h * 4), 0);
+        }
+    }
+}
+
 TEST (ImageFile, OnlyJpegNamesAreTurned)
 {
     struct Case
@@ -252,6 +277,24 @@ TEST (ImageFile, TiffFilesFromOtherToolsMatchImageMagick)
     }
 }
 
+TEST (ImageFile, BlankFaxPageLoadsDespiteItsTinyFile)
+{
+    const auto convert = imageMagick();
+    if (convert.isEmpty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    lumetra::test::TemporaryFolder tmp;
+    const auto file = tmp.getChildFile ("page.tif");
+    ASSERT_TRUE (runTool ({ convert, "-size", "2000x2400", "xc:white", "-fill", "black", "-draw", "point 5,5",
+                            "-monochrome", "-compress", "Group4", file.getFullPathName() }));
+    ASSERT_LT (file.getSize(), 2000); // millions of pixels in a few hundred bytes
+    Image page (loadImageFile (file));
+    ASSERT_NE (page, nullptr);
+    EXPECT_EQ (page->width, 2000);
+    EXPECT_EQ (page->height, 2400);
+    EXPECT_EQ (page->data[5 * 2000 + 5], SxPixel (255, 0, 0, 0));
+    EXPECT_EQ (page->data[2400 * 2000 - 1], SxPixel (255, 255, 255, 255));
+}
+
 TEST (ImageFile, NameAndContentMustAgreeForTiff)
 {
     lumetra::test::TemporaryFolder tmp;
@@ -347,6 +390,32 @@ TEST (ImageFile, CameraPhotoFromExiftoolIsTurnedLikeImageMagickTurnsIt)
         EXPECT_STREQ (sxJpegImageInfo.cameraModel, "NIKON D750");
         EXPECT_EQ (sxJpegImageInfo.xResolution, 300.0f);
     }
+}
+
+TEST (ImageFile, CanonPhotoWithMakerNoteLoadsUpright)
+{
+    lumetra::test::TemporaryFolder tmp;
+    const auto file = writeFile (tmp.getChildFile ("IMG_1234.JPG"),
+                                 encodeJpegWithMarkers (quadrantPicture (48, 32), { { 0xE1, canonExifPayload (false, 6) } }));
+
+    // exiftool takes the fixture for what it claims to be.
+    if (const auto exiftool = lumetra::test::findSystemProgram ("exiftool"); exiftool.isNotEmpty())
+    {
+        juce::String output;
+        ASSERT_EQ (lumetra::test::runProgram ({ exiftool, "-G1", "-a", "-s", file.getFullPathName() }, &output), 0);
+        EXPECT_TRUE (output.contains ("[Canon]")) << output;
+        EXPECT_TRUE (output.contains ("Rotate 90 CW")) << output;
+    }
+
+    Image image (loadImageFile (file));
+    ASSERT_NE (image, nullptr);
+    EXPECT_EQ (image->width, 32);
+    EXPECT_EQ (quadrants (*image), "BRWG");
+
+    const juce::ScopedLock lock (getJpegReaderLock());
+    EXPECT_EQ (sxJpegImageInfo.orientation, 6);
+    EXPECT_EQ (sxJpegImageInfo.isoEquivalent, 200);
+    EXPECT_STREQ (sxJpegImageInfo.cameraModel, "Canon EOS 5D");
 }
 
 TEST (ImageFile, DecodingFromMemoryAndStreams)

@@ -1,6 +1,9 @@
 // The JPEG decoder on arbitrary bytes; what decodes is encoded again, so
 // metadata taken from the file also passes through the writer.
 #include "core/SxImageFormats.h"
+#include "core/SxImageRgbaBytes.h"
+
+#include <memory>
 
 #include <cstdint>
 
@@ -13,6 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         juce::MemoryOutputStream output;
         format.writeImageToStream (image, output);
+    }
+    // The photo path: straight into our pixels, turned by an orientation
+    // taken from the last byte.
+    if (size > 0)
+    {
+        juce::MemoryInputStream again (data, size, false);
+        std::unique_ptr<SxImageRgbaBytes> pixels (format.decodeToRgbaBytes (again, data[size - 1] % 10));
     }
     // The list must pick the same format (or none) and never misbehave.
     SxImageFormats::loadFrom (data, size);

@@ -1,0 +1,174 @@
+// Decoding a 24-megapixel camera JPEG (6000 x 4000, EXIF orientation 6)
+// into an upright picture: our loadImageFile against libvips and
+// MagickCore decoding and turning the same file in the same run, each on
+// one thread. Compare the times as ratios.
+
+#include "core/SxImageFile.h"
+#include "core/SxImageFormats.h"
+
+#include <benchmark/benchmark.h>
+
+#if LUMETRA_HAVE_VIPS
+#include <vips/vips.h>
+#endif
+
+#if LUMETRA_HAVE_MAGICK
+#include <magick/MagickCore.h>
+#endif
+
+#include <memory>
+
+namespace
+{
+constexpr int photoWidth = 6000;
+constexpr int photoHeight = 4000;
+
+// A photo-like picture: smooth gradients, a fine texture and some edges,
+// so the JPEG holds a realistic amount of data (several megabytes).
+juce::Image makePhoto()
+{
+    juce::Image image (juce::Image::RGB, photoWidth, photoHeight, false, juce::SoftwareImageType());
+    const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+    juce::uint32 noise = 12345;
+    for (int y = 0; y < photoHeight; ++y)
+    {
+        juce::uint8* p = bits.getLinePointer (y);
+        for (int x = 0; x < photoWidth; ++x, p += 3)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = (int) (noise >> 28) - 8;
+            const int edge = ((x / 250 + y / 180) % 3) * 40;
+            p[0] = (juce::uint8) juce::jlimit (0, 255, x * 200 / photoWidth + grain + edge);
+            p[1] = (juce::uint8) juce::jlimit (0, 255, y * 220 / photoHeight + grain);
+            p[2] = (juce::uint8) juce::jlimit (0, 255, 128 + ((x ^ y) & 31) + grain - edge / 2);
+        }
+    }
+    return image;
+}
+
+// An EXIF block with orientation 6, little-endian.
+juce::MemoryBlock exifOrientation6()
+{
+    const juce::uint8 bytes[] = { 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
+                                  1, 0,                               // one entry
+                                  0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, // Orientation = 6
+                                  0, 0, 0, 0 };
+    return juce::MemoryBlock (bytes, sizeof (bytes));
+}
+
+const juce::File& photoFile()
+{
+    static const juce::File file = []
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumetra_decode_bench_24mp.jpg");
+        juce::Image photo = makePhoto();
+        auto* props = photo.getProperties();
+        props->set ("markerCount", 1);
+        props->set ("Marker0", 225);
+        props->set ("MarkerData0", exifOrientation6().toBase64Encoding());
+        f.deleteFile();
+        juce::FileOutputStream out (f);
+        SxJpegImageFormat jpeg (0.9f);
+        jpeg.writeImageToStream (photo, out);
+        return f;
+    }();
+    return file;
+}
+
+void BM_DecodeJpeg24MP_Lumetra (benchmark::State& state)
+{
+    const auto& file = photoFile();
+    for (auto _ : state)
+    {
+        std::unique_ptr<SxImageRgbaBytes> image (loadImageFile (file));
+        if (image == nullptr || image->width != photoHeight)
+        {
+            state.SkipWithError ("decode failed");
+            break;
+        }
+        benchmark::DoNotOptimize (image->data);
+    }
+    state.counters["MB_file"] = (double) file.getSize() / 1.0e6;
+    state.counters["Mpix/s"] = benchmark::Counter ((double) photoWidth * photoHeight / 1.0e6,
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (BM_DecodeJpeg24MP_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+#if LUMETRA_HAVE_VIPS
+void BM_DecodeJpeg24MP_Vips (benchmark::State& state)
+{
+    static const bool started = VIPS_INIT ("lumetra_bench") == 0;
+    if (! started)
+    {
+        state.SkipWithError ("libvips did not start");
+        return;
+    }
+    vips_concurrency_set (1);
+    vips_cache_set_max (0);
+    const auto path = photoFile().getFullPathName();
+
+    for (auto _ : state)
+    {
+        VipsImage* decoded = nullptr;
+        VipsImage* upright = nullptr;
+        if (vips_jpegload (path.toRawUTF8(), &decoded, nullptr) != 0
+            || vips_autorot (decoded, &upright, nullptr) != 0)
+        {
+            state.SkipWithError ("libvips decode failed");
+            if (decoded != nullptr)
+                g_object_unref (decoded);
+            break;
+        }
+        size_t size = 0;
+        void* pixels = vips_image_write_to_memory (upright, &size);
+        benchmark::DoNotOptimize (pixels);
+        g_free (pixels);
+        g_object_unref (upright);
+        g_object_unref (decoded);
+    }
+    state.counters["Mpix/s"] = benchmark::Counter ((double) photoWidth * photoHeight / 1.0e6,
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (BM_DecodeJpeg24MP_Vips)->Unit (benchmark::kMillisecond)->UseRealTime();
+#endif
+
+#if LUMETRA_HAVE_MAGICK
+void BM_DecodeJpeg24MP_Magick (benchmark::State& state)
+{
+    static const bool started = []
+    {
+        MagickCoreGenesis ("lumetra_bench", MagickFalse);
+        SetMagickResourceLimit (ThreadResource, 1);
+        return true;
+    }();
+    (void) started;
+    const auto path = photoFile().getFullPathName();
+
+    for (auto _ : state)
+    {
+        ExceptionInfo* exception = AcquireExceptionInfo();
+        ImageInfo* info = AcquireImageInfo();
+        CopyMagickString (info->filename, path.toRawUTF8(), MaxTextExtent);
+        Image* decoded = ReadImage (info, exception);
+        Image* upright = decoded != nullptr ? AutoOrientImage (decoded, decoded->orientation, exception) : nullptr;
+        if (upright == nullptr)
+        {
+            state.SkipWithError ("MagickCore decode failed");
+            if (decoded != nullptr)
+                DestroyImage (decoded);
+            DestroyImageInfo (info);
+            DestroyExceptionInfo (exception);
+            break;
+        }
+        benchmark::DoNotOptimize (upright);
+        DestroyImage (upright);
+        DestroyImage (decoded);
+        DestroyImageInfo (info);
+        DestroyExceptionInfo (exception);
+    }
+    state.counters["Mpix/s"] = benchmark::Counter ((double) photoWidth * photoHeight / 1.0e6,
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK (BM_DecodeJpeg24MP_Magick)->Unit (benchmark::kMillisecond)->UseRealTime();
+#endif
+} // namespace
