@@ -86,6 +86,136 @@ public:
     // Stored forms (defined with the property-set code).
 
     // Colour-image operations (SxImageRgbaBytesOps.cpp)
+    //
+    // Rectangles are SxFloatRect values with inclusive edges, walked from the
+    // truncated left and top while the column or row is at most right or
+    // bottom; a null rectangle means the whole picture. Operations that do not
+    // clip by design still never touch pixels outside the pictures: a
+    // rectangle reaching outside them is a caller's mistake (a debug
+    // assertion) and is clipped.
+
+    struct IntBounds
+    {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+
+    // --- Size, pixel, row and column access ---
+    juce::Rectangle<int> getBounds() const;
+    int getRowBytes() const;
+    SxPixel* getRow (int y);                       // no bounds test
+    const SxPixel* getRow (int y) const;
+    SxPixel getPixel (int x, int y) const;          // transparent black outside
+    void getPixelIfInside (SxPixel& pixel, int x, int y) const;
+    void setPixel (uint32_t colour, int x, int y);  // no bounds test
+    void getPixelBytes (uint8_t* bytes, int x, int y) const;
+    void setPixelBytes (const uint8_t* bytes, int x, int y);
+    void setRowFrom (const void* buffer, int y);
+    void copyRowTo (void* buffer, int y) const;
+    void getColumn (SxPixel* buffer, int x) const;
+    void setColumn (const SxPixel* buffer, int x);
+    void getColumnBytes (uint8_t* buffer, int x) const;
+    void setColumnBytes (const uint8_t* buffer, int x);
+    SxImageRgbaBytes* clone() const;
+
+    // --- Sampling, resampling and geometry ---
+
+    // The pixel at a fractional position, the position clamped into the
+    // picture: 0 nearest, 1 bilinear, 2 bicubic, other smooth interpolation.
+    SxPixel sampleAt (float x, float y, int type) const;
+
+    // Fills destRect of this picture from sourceRect of source: 0 nearest,
+    // 1, 2 and 5 bilinear, 3 area average, 4 bilinear when enlarging and area
+    // average otherwise. Equal integer sizes are a plain blitFrom.
+    void resampleFrom (const SxImageRgbaBytes& source, const SxFloatRect& sourceRect,
+                       const SxFloatRect& destRect, int type);
+
+    // Resampled to the new size in place; type 4 picks 3 when shrinking and 1
+    // otherwise; type 50 gives a transparent picture of the new size.
+    void resize (int newWidth, int newHeight, int type);
+
+    // Replaced by a picture of the rectangle's size that the whole picture
+    // covers, keeping its aspect ratio, centred.
+    void resizeToFill (const SxFloatRect& rect, int type);
+
+    // Copies sourceRect of source so that its top-left lands on destination;
+    // clipped to both pictures.
+    void blitFrom (const SxImageRgbaBytes& source, const SxFloatRect& sourceRect, SxFloatPoint destination);
+
+    void copyPixelsFrom (const SxImageRgbaBytes& source);
+    void copyFromGrayImage (const SxImageAlphaByte& mask);
+
+    // New pictures turned by a quarter (clockwise), three quarters, or a half.
+    SxImageRgbaBytes* rotated90() const;
+    SxImageRgbaBytes* rotated270() const;
+    SxImageRgbaBytes* rotated180() const;
+
+    // Inclusive bounds of the pixels whose A is above the threshold;
+    // (width, height, 0, 0) when there is none.
+    IntBounds getOpaqueBounds (int threshold) const;
+
+    // --- Compositing and fills ---
+    void compositeOver (const SxImageRgbaBytes& source, const SxFloatRect* rect = nullptr);
+    void compositeOverMasked (const SxImageRgbaBytes& source, const SxImageAlphaByte& mask,
+                              const SxFloatRect* rect = nullptr);
+    void fillThroughMask (uint32_t colour, const SxImageAlphaByte& mask, const SxFloatRect* rect = nullptr);
+    void flattenOntoColor (uint32_t colour);
+    void multiplyAlphaBy (const SxImageRgbaBytes& other, const SxFloatRect* rect = nullptr);
+    void clear();
+    void fill (uint32_t colour);
+
+    // Clips the caller's rectangle in place to the picture, then fills it.
+    void fillRect (SxFloatRect& rect, uint32_t colour);
+
+    // Writes the rectangle (clipped to the picture) premultiplied into an ARGB
+    // framework image at least as large; notify sends one change message.
+    void copyRectToJuceImage (juce::Image& image, const SxFloatRect& rect, bool notify);
+
+    // --- Further operations ---
+    void compositeOverWithOpacity (const SxImageRgbaBytes& source, float opacity, const SxFloatRect* rect = nullptr);
+    void compositeOverMaskedWithOpacity (const SxImageRgbaBytes& source, const SxImageAlphaByte& mask, float opacity,
+                                         const SxFloatRect* rect = nullptr);
+    void compositeOverInvertedMask (const SxImageRgbaBytes& source, const SxImageAlphaByte& mask,
+                                    const SxFloatRect* rect = nullptr);
+    void fillThroughMaskAt (uint32_t colour, const SxImageAlphaByte& mask, int xOffset, int yOffset,
+                            const SxFloatRect* maskRect = nullptr);
+    void fillThroughInvertedMask (uint32_t colour, const SxImageAlphaByte& mask);
+    void multiplyAlphaByMask (const SxImageAlphaByte& mask);
+    void mixWith (const SxImageRgbaBytes& other, float t);
+    void mixWithThroughMask (const SxImageRgbaBytes& other, const SxImageAlphaByte& mask, float t);
+    void mixWithColor (uint32_t colour, float t);
+    void scaleAlpha (float factor, const SxFloatRect* rect = nullptr);
+    void raiseAlpha (float factor);
+    void invertColors();
+    void clearRect (const SxFloatRect& rect);
+    void drawLine (SxFloatPoint from, SxFloatPoint to, uint32_t colour);
+    void drawCircle (SxFloatPoint centre, float radius, uint32_t colour);
+    void fillCircle (SxFloatPoint centre, float radius, uint32_t colour);
+    void drawRectangle (const SxFloatRect& rect, uint32_t fillColour, uint32_t outlineColour,
+                        float cornerRadius, float outlineThickness);
+    void flip (bool horizontal);
+    void shrinkToFit (const SxFloatRect& rect);
+    void fitToRect (const SxFloatRect& rect);
+    void copyRect (const SxImageRgbaBytes& source, const SxFloatRect& sourceRect, SxFloatPoint destination);
+    void copyRectFromMask (const SxImageAlphaByte& mask, const SxFloatRect& maskRect, SxFloatPoint destination);
+    void tileFrom (const SxImageRgbaBytes& source, float scale);
+
+    // Pictures 0-8: top-left, top, top-right, left, centre (may be null),
+    // right, bottom-left, bottom, bottom-right. Each picture is released and
+    // its slot cleared afterwards.
+    void drawNineSlice (SxImageRgbaBytes* pictures[9], float scale, const SxFloatRect& rect);
+
+    float directionAt (int x, int y) const;
+    void extractChannel (SxImageAlphaByte& mask, int channel) const;
+    void insertChannel (const SxImageAlphaByte& mask, int channel);
+    void rotateBytesToRgba();
+    void rotateBytesToArgb();
+    void premultiplyInPlace();
+    void unpremultiplyInPlace();
+    void unpremultiplyReversedInPlace();
+    void copyFromJuceImage (const juce::Image& image, const SxFloatRect& rect);
 
 private:
     void takeSwapName();
