@@ -81,6 +81,15 @@ public:
                          const SxHeightMap& map, const SxMaterial& material, float opacity,
                          const SxFloatRect& band) const;
 
+    // Drop shadows of the picture's coverage (the mask, or the picture's
+    // alpha) under every light, drawn behind the picture's pixels in place
+    // (defined in SxDropShadow.cpp). The map gives the paper's height; a null
+    // rectangle means the whole picture.
+    void renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlphaByte* mask, const SxHeightMap* map,
+                            const SxFloatRect* rect, float scale, float heightFactor, bool quality) const;
+    void renderDropShadowsHighQuality (SxImageRgbaBytes* picture, const SxHeightMap* map, const SxFloatRect* rect,
+                                       float scale, float heightFactor) const;
+
     SxPixel ambientLight { 127, 255, 255, 255 };
     float caustic = 0.0f;
     float highlightWidth = 0.25f;     // saved and loaded only
