@@ -141,6 +141,8 @@ public:
     void invertRegion (const SxFloatRect* rect = nullptr);
 
     // Stored forms (defined with the property-set code).
+    virtual bool saveToPropertySet (juce::PropertySet& set, const juce::String& prefix, bool raw) const;
+    static SxImageAlphaByte* createFromPropertySet (const juce::PropertySet& set, const juce::String& prefix, bool raw);
 
     // Further mask operations.
 

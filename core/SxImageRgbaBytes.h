@@ -100,6 +100,12 @@ public:
     static std::atomic<int> imageCounter;
 
     // Stored forms (defined with the property-set code).
+    virtual bool saveToPropertySet (juce::PropertySet& set, const juce::String& prefix, bool raw) const;
+    static SxImageRgbaBytes* createFromPropertySet (const juce::PropertySet& set, const juce::String& prefix, bool raw);
+    static SxImageRgbaBytes* createFromStream (juce::InputStream& input);
+    bool writeToStream (juce::OutputStream& output) const;
+    bool saveRawToAppData (const juce::String& fileName) const;
+    bool loadRawFromAppData (const juce::String& fileName, bool deleteAfterwards);
 
     // Colour-image operations (SxImageRgbaBytesOps.cpp)
     //

@@ -1,0 +1,435 @@
+#include "core/SxPropertySet.h"
+
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxImageSerialisation.h"
+#include "core/SxPropertySetPairs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace
+{
+const char* const imageCountKey = "propertyImageCount";
+const char* const imagePrefix = "propertyImage";
+const char* const imagePathPrefix = "propertyPath";
+const char* const maskCountKey = "propertyAlphaImageCount";
+const char* const maskPrefix = "propertyAlphaImage";
+const char* const maskPathPrefix = "propertyAlphaPath";
+
+// Whether `key` is prefix + i + suffix for a decimal i (as the writer spells
+// it: no sign, no leading zeros) below `limit`.
+bool matchIndexedKey (const juce::String& key, const char* prefix, const char* suffix, int limit, int& index)
+{
+    auto* text = key.toRawUTF8();
+    auto prefixLength = std::strlen (prefix);
+    auto suffixLength = std::strlen (suffix);
+    auto length = (size_t) key.getNumBytesAsUTF8();
+
+    if (length <= prefixLength + suffixLength || std::memcmp (text, prefix, prefixLength) != 0
+        || std::memcmp (text + length - suffixLength, suffix, suffixLength) != 0)
+        return false;
+
+    auto* digits = text + prefixLength;
+    auto numDigits = length - prefixLength - suffixLength;
+
+    if (numDigits > 10 || (numDigits > 1 && digits[0] == '0'))
+        return false;
+
+    juce::int64 value = 0;
+
+    for (size_t i = 0; i < numDigits; ++i)
+    {
+        if (digits[i] < '0' || digits[i] > '9')
+            return false;
+
+        value = value * 10 + (digits[i] - '0');
+    }
+
+    if (value >= limit)
+        return false;
+
+    index = (int) value;
+    return true;
+}
+
+// The attachment entries of the XML form, found by scanning the pairs once
+// rather than by counting up to a count that a damaged file may set to
+// anything.
+template <typename Picture, typename Reader, typename Attach>
+bool restoreAttachments (juce::StringPairArray& pairs, const char* countKey, const char* dataPrefix,
+                         const char* pathPrefix, Reader&& readPicture, Attach&& attach)
+{
+    SxPropertyPairWriter writer (pairs);
+    auto* countText = writer.find (countKey);
+    auto count = countText != nullptr ? countText->getIntValue() : 0;
+
+    if (count <= 0)
+        return true;
+
+    std::map<int, juce::String> dataByIndex;
+    std::map<int, juce::String> pathByIndex;
+    auto& keys = pairs.getAllKeys();
+    auto& values = pairs.getAllValues();
+
+    for (int i = 0; i < keys.size(); ++i)
+    {
+        int index = 0;
+
+        if (matchIndexedKey (keys[i], dataPrefix, "_data", count, index))
+            dataByIndex[index] = values[i];
+        else if (matchIndexedKey (keys[i], pathPrefix, "", count, index))
+            pathByIndex[index] = values[i];
+    }
+
+    bool complete = (juce::int64) dataByIndex.size() == (juce::int64) count;
+
+    for (auto& [index, text] : dataByIndex)
+    {
+        if (Picture* picture = readPicture (text))
+        {
+            attach (picture, pathByIndex[index]);
+            picture->decReferenceCount(); // the set now holds the only reference
+        }
+        else
+        {
+            complete = false;
+        }
+    }
+
+    writer.removeIf ([&] (const juce::String& key)
+    {
+        int index = 0;
+        return matchIndexedKey (key, dataPrefix, "_data", count, index)
+            || matchIndexedKey (key, pathPrefix, "", count, index);
+    });
+
+    return complete;
+}
+} // namespace
+
+//==============================================================================
+namespace
+{
+// The one-line text of an element, as the framework writes it on one line,
+// except that line breaks inside texts become character references (the
+// framework writes them as they are, which breaks the line and turns "\r"
+// into "\n" when read back) and a text of nothing but white space goes into a
+// CDATA section (the framework's reader drops such texts otherwise).
+void writeEscaped (juce::MemoryOutputStream& out, const juce::String& text)
+{
+    for (auto t = text.getCharPointer();;)
+    {
+        auto c = (juce::uint32) t.getAndAdvance();
+
+        if (c == 0)
+            break;
+
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || (c > 0 && c < 128 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", (int) c) != nullptr))
+        {
+            out << (char) c;
+        }
+        else
+        {
+            switch (c)
+            {
+                case '&': out << "&amp;"; break;
+                case '"': out << "&quot;"; break;
+                case '>': out << "&gt;"; break;
+                case '<': out << "&lt;"; break;
+                default:  out << "&#" << (int) c << ';'; break;
+            }
+        }
+    }
+}
+
+void writeElement (juce::MemoryOutputStream& out, const juce::XmlElement& element)
+{
+    if (element.isTextElement())
+    {
+        auto text = element.getText();
+
+        if (text.isNotEmpty() && ! text.containsNonWhitespaceChars())
+            out << "<![CDATA[" << text << "]]>";
+        else
+            writeEscaped (out, text);
+
+        return;
+    }
+
+    out << '<' << element.getTagName();
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        out << ' ' << element.getAttributeName (i) << "=\"";
+        writeEscaped (out, element.getAttributeValue (i));
+        out << '"';
+    }
+
+    if (element.getFirstChildElement() == nullptr)
+    {
+        out << "/>";
+        return;
+    }
+
+    out << '>';
+
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        writeElement (out, *child);
+
+    out << "</" << element.getTagName() << '>';
+}
+
+juce::String writeOneLine (const juce::XmlElement& element)
+{
+    juce::MemoryOutputStream out;
+    writeElement (out, element);
+    return out.toUTF8();
+}
+} // namespace
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> SxPropertySet::createXml (const juce::String&) const
+{
+    SxPropertySet copy (*this);
+
+    setPropertyInt (copy, imageCountKey, (int) images.size());
+
+    for (size_t i = 0; i < images.size(); ++i)
+    {
+        auto index = juce::String ((int) i);
+
+        if (! images[i]->saveToPropertySet (copy, imagePrefix + index, false))
+            return nullptr;
+
+        setPropertyString (copy, imagePathPrefix + index, imagePaths[(int) i]);
+    }
+
+    setPropertyInt (copy, maskCountKey, (int) masks.size());
+
+    for (size_t i = 0; i < masks.size(); ++i)
+    {
+        auto index = juce::String ((int) i);
+
+        if (! masks[i]->saveToPropertySet (copy, maskPrefix + index, false))
+            return nullptr;
+
+        setPropertyString (copy, maskPathPrefix + index, maskPaths[(int) i]);
+    }
+
+    const juce::ScopedLock lock (getLock());
+
+    auto plist = std::make_unique<juce::XmlElement> ("plist");
+    auto* dict = plist->createNewChildElement ("dict");
+
+    auto& keys = copy.getAllProperties().getAllKeys();
+    auto& values = copy.getAllProperties().getAllValues();
+
+    // Prepending from the back builds the list in order without walking it
+    // for every child.
+    for (int i = keys.size(); --i >= 0;)
+    {
+        auto* value = new juce::XmlElement ("string");
+        value->addTextElement (values[i]);
+        dict->prependChildElement (value);
+
+        auto* key = new juce::XmlElement ("key");
+        key->addTextElement (keys[i]);
+        dict->prependChildElement (key);
+    }
+
+    return plist;
+}
+
+bool SxPropertySet::restoreFromXml (const juce::XmlElement& element)
+{
+    const juce::ScopedLock lock (getLock());
+
+    clear();
+
+    if (auto* dict = element.getFirstChildElement())
+    {
+        SxPropertyPairWriter writer (getAllProperties());
+        juce::String key;
+        bool haveKey = false;
+
+        for (auto* child : dict->getChildIterator())
+        {
+            if (! haveKey)
+                key = child->getAllSubText();
+            else
+                writer.set (key, child->getAllSubText());
+
+            haveKey = ! haveKey;
+        }
+
+        if (haveKey)
+            writer.set (key, {});
+    }
+
+    auto imagesComplete = restoreAttachments<SxImageRgbaBytes> (
+        getAllProperties(), imageCountKey, imagePrefix, imagePathPrefix,
+        [] (const juce::String& text) { return sxCreateImageFromPackedText (text); },
+        [this] (SxImageRgbaBytes* image, const juce::String& path) { addImage (image, path); });
+
+    auto masksComplete = restoreAttachments<SxImageAlphaByte> (
+        getAllProperties(), maskCountKey, maskPrefix, maskPathPrefix,
+        [] (const juce::String& text) { return sxCreateAlphaImageFromPackedText (text); },
+        [this] (SxImageAlphaByte* mask, const juce::String& path) { addAlphaImage (mask, path); });
+
+    if (getAllProperties().size() > 0)
+        propertyChanged();
+
+    return imagesComplete && masksComplete;
+}
+
+bool SxPropertySet::storeAsXmlValue (juce::PropertySet& target, const juce::String& key) const
+{
+    auto xml = createXml();
+
+    if (xml == nullptr)
+        return false;
+
+    target.setValue (key, "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + writeOneLine (*xml));
+    return true;
+}
+
+//==============================================================================
+SxPropertySet createPropertySetFromXmlValue (const juce::PropertySet& source, const juce::String& key)
+{
+    SxPropertySet set;
+
+    if (auto xml = parseXmlSafely (source.getValue (key)))
+        set.restoreFromXml (*xml);
+
+    return set;
+}
+
+bool storePropertySetAsXmlValue (juce::PropertySet& target, const juce::String& key, const SxPropertySet& set,
+                                 const juce::String&)
+{
+    return set.storeAsXmlValue (target, key);
+}
+
+SxPropertySet& readPropertySetFromXmlValue (const juce::PropertySet& source, SxPropertySet& set,
+                                            const juce::String& key)
+{
+    set = createPropertySetFromXmlValue (source, key);
+    return set;
+}
+
+//==============================================================================
+namespace
+{
+// How deeply elements nest in XML text, found without building anything:
+// comments, CDATA sections, processing instructions and declarations are
+// skipped, quoted attribute values are passed over, and an element that
+// closes itself does not count.
+int measureNesting (const char* text, size_t length)
+{
+    auto startsWith = [&] (size_t at, const char* what)
+    {
+        auto n = std::strlen (what);
+        return at + n <= length && std::memcmp (text + at, what, n) == 0;
+    };
+
+    auto skipPast = [&] (size_t from, const char* terminator)
+    {
+        auto n = std::strlen (terminator);
+
+        for (size_t i = from; i + n <= length; ++i)
+            if (std::memcmp (text + i, terminator, n) == 0)
+                return i + n;
+
+        return length;
+    };
+
+    int depth = 0, deepest = 0;
+    size_t i = 0;
+
+    while (i < length)
+    {
+        auto* next = static_cast<const char*> (std::memchr (text + i, '<', length - i));
+
+        if (next == nullptr)
+            break;
+
+        i = (size_t) (next - text);
+
+        if (startsWith (i, "<!--"))
+        {
+            i = skipPast (i + 4, "-->");
+        }
+        else if (startsWith (i, "<![CDATA["))
+        {
+            i = skipPast (i + 9, "]]>");
+        }
+        else if (startsWith (i, "<?"))
+        {
+            i = skipPast (i + 2, "?>");
+        }
+        else if (startsWith (i, "<!"))
+        {
+            i = skipPast (i + 2, ">");
+        }
+        else if (startsWith (i, "</"))
+        {
+            depth = std::max (0, depth - 1);
+            i = skipPast (i + 2, ">");
+        }
+        else
+        {
+            // An opening tag: find its end outside quoted attribute values.
+            char quote = 0;
+            char previous = 0;
+            size_t j = i + 1;
+
+            for (; j < length; ++j)
+            {
+                auto c = text[j];
+
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                }
+                else if (c == '>')
+                {
+                    break;
+                }
+
+                previous = c;
+            }
+
+            if (previous != '/' || j >= length)
+                deepest = std::max (deepest, ++depth);
+
+            i = j + 1;
+        }
+    }
+
+    return deepest;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth)
+{
+    if (text.isEmpty())
+        return nullptr;
+
+    auto* raw = text.toRawUTF8();
+    auto length = (size_t) text.getNumBytesAsUTF8();
+
+    // Entity declarations could make a small document expand without bound;
+    // nothing this program reads declares any.
+    if (text.contains ("<!ENTITY") || measureNesting (raw, length) > maxDepth)
+        return nullptr;
+
+    return juce::parseXML (text);
+}

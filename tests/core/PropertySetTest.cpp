@@ -1,0 +1,537 @@
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxPropertySet.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<unsigned char>;
+
+Bytes streamFormOf (const SxPropertySet& set)
+{
+    juce::MemoryOutputStream out;
+    set.writeToStream (out);
+    auto* data = static_cast<const unsigned char*> (out.getData());
+    return Bytes (data, data + out.getDataSize());
+}
+
+std::vector<std::pair<juce::String, juce::String>> pairsOf (juce::PropertySet& set)
+{
+    std::vector<std::pair<juce::String, juce::String>> pairs;
+    auto& all = set.getAllProperties();
+
+    for (int i = 0; i < all.size(); ++i)
+        pairs.emplace_back (all.getAllKeys()[i], all.getAllValues()[i]);
+
+    return pairs;
+}
+
+using Pairs = std::vector<std::pair<juce::String, juce::String>>;
+
+SxPropertySet readStreamForm (const Bytes& bytes, bool* complete = nullptr)
+{
+    SxPropertySet set;
+    juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
+    auto ok = set.readFromStream (in);
+
+    if (complete != nullptr)
+        *complete = ok;
+
+    return set;
+}
+
+// Counts the notifications a set sends.
+struct CountingSet : SxPropertySet
+{
+    using SxPropertySet::operator=;
+    void propertyChanged() override { ++changes; }
+    int changes = 0;
+};
+} // namespace
+
+//==============================================================================
+// Typed setters: the text each stores, whatever the process locale.
+
+struct FloatTextCase
+{
+    float value;
+    const char* text;
+};
+
+class PropertySetFloatText : public ::testing::TestWithParam<FloatTextCase>
+{
+};
+
+TEST_P (PropertySetFloatText, StoresPrintfGeneralFormWithSixDigits)
+{
+    SxPropertySet set;
+    setPropertyFloat (set, "v", GetParam().value);
+    EXPECT_EQ (set.getValue ("v"), juce::String (GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, PropertySetFloatText,
+                          ::testing::Values (FloatTextCase { 0.5f, "0.5" }, FloatTextCase { 100.0f, "100" },
+                                             FloatTextCase { 0.1f, "0.1" }, FloatTextCase { 0.1234567f, "0.123457" },
+                                             FloatTextCase { 0.00001f, "1e-05" },
+                                             FloatTextCase { 16777216.0f, "1.67772e+07" },
+                                             FloatTextCase { 0.0f, "0" }, FloatTextCase { -0.0f, "-0" },
+                                             FloatTextCase { -2.5f, "-2.5" }, FloatTextCase { 123456.0f, "123456" },
+                                             FloatTextCase { 1234567.0f, "1.23457e+06" },
+                                             FloatTextCase { 0.0001f, "0.0001" },
+                                             FloatTextCase { 3.141592f, "3.14159" },
+                                             FloatTextCase { 1.0e30f, "1e+30" },
+                                             FloatTextCase { 999999.5f, "1e+06" }));
+
+TEST (PropertySetSetters, FloatTextAgreesWithPrintfOverManyValues)
+{
+    // printf in the "C" locale is the reference the stored text must match.
+    juce::Random random (42);
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        auto bits = (juce::uint32) random.nextInt();
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+
+        if (! std::isfinite (value))
+            continue;
+
+        char expected[64];
+        std::snprintf (expected, sizeof (expected), "%g", (double) value);
+        ASSERT_EQ (formatPropertyFloat ((double) value), juce::String (expected)) << "bits " << bits;
+    }
+}
+
+namespace
+{
+// Switches the process to a locale whose decimal separator is a comma for its
+// lifetime. When none is installed, one is compiled from the system's locale
+// sources into a temporary folder.
+class DecimalCommaLocale
+{
+public:
+    DecimalCommaLocale()
+    {
+        previous = std::setlocale (LC_ALL, nullptr);
+
+        for (auto* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE" })
+            if (tryLocale (name))
+                return;
+
+        auto localedef = lumetra::test::findSystemProgram ("localedef");
+
+        if (localedef.isEmpty())
+            return;
+
+        auto target = folder.getChildFile ("de_DE.UTF-8");
+        lumetra::test::runProgram ({ localedef, "-i", "de_DE", "-f", "UTF-8", target.getFullPathName() });
+
+        if (target.isDirectory())
+        {
+            setenv ("LOCPATH", folder.getFolder().getFullPathName().toRawUTF8(), 1);
+            tryLocale ("de_DE.UTF-8");
+        }
+    }
+
+    ~DecimalCommaLocale()
+    {
+        std::setlocale (LC_ALL, previous.c_str());
+        unsetenv ("LOCPATH");
+    }
+
+    bool isActive() const { return active; }
+
+private:
+    bool tryLocale (const char* name)
+    {
+        if (std::setlocale (LC_ALL, name) == nullptr)
+            return false;
+
+        char text[16];
+        std::snprintf (text, sizeof (text), "%g", 0.5);
+        active = juce::String (text) == "0,5";
+        return active;
+    }
+
+    std::string previous;
+    lumetra::test::TemporaryFolder folder;
+    bool active = false;
+};
+} // namespace
+
+TEST (PropertySetSetters, FloatTextIgnoresADecimalCommaLocale)
+{
+    DecimalCommaLocale locale;
+
+    if (! locale.isActive())
+        GTEST_SKIP() << "no locale with a decimal comma could be made";
+
+    SxPropertySet set;
+    setPropertyFloat (set, "a", 0.1234567f);
+    setPropertyFloat (set, "b", 16777216.0f);
+    setPropertyFloat (set, "c", -2.5f);
+
+    EXPECT_EQ (set.getValue ("a"), "0.123457");
+    EXPECT_EQ (set.getValue ("b"), "1.67772e+07");
+    EXPECT_EQ (set.getValue ("c"), "-2.5");
+    EXPECT_DOUBLE_EQ (set.getDoubleValue ("a", 0.0), 0.123457);
+}
+
+TEST (PropertySetSetters, IntAndBoolTextAndReadingBack)
+{
+    SxPropertySet set;
+    setPropertyInt (set, "neg", -42);
+    setPropertyInt (set, "min", std::numeric_limits<int>::min());
+    setPropertyBool (set, "yes", true);
+    setPropertyBool (set, "no", false);
+    setPropertyString (set, "word", "true");
+    setPropertyFloat (set, "big", 16777216.0f);
+    setPropertyFloat (set, "frac", 0.1234567f);
+
+    EXPECT_EQ (set.getValue ("neg"), "-42");
+    EXPECT_EQ (set.getValue ("min"), "-2147483648");
+    EXPECT_EQ (set.getValue ("yes"), "1");
+    EXPECT_EQ (set.getValue ("no"), "0");
+
+    EXPECT_TRUE (set.getBoolValue ("yes", false));
+    EXPECT_FALSE (set.getBoolValue ("word", true)); // "true" has integer value 0
+    EXPECT_DOUBLE_EQ (set.getDoubleValue ("big", 0.0), 16777200.0);
+    EXPECT_DOUBLE_EQ (set.getDoubleValue ("frac", 0.0), 0.123457);
+    EXPECT_EQ (set.getIntValue ("missing", 7), 7);
+}
+
+TEST (PropertySetSetters, OnlyAChangedTextNotifiesAndKeepsItsPlace)
+{
+    CountingSet set;
+    setPropertyInt (set, "a", 1);
+    setPropertyInt (set, "b", 2);
+    setPropertyInt (set, "a", 1);
+    EXPECT_EQ (set.changes, 2);
+
+    setPropertyInt (set, "a", 3);
+    EXPECT_EQ (set.changes, 3);
+    EXPECT_EQ (pairsOf (set), (Pairs { { "a", "3" }, { "b", "2" } }));
+
+    setPropertyInt (set, "A", 4); // keys are case-sensitive
+    EXPECT_EQ (set.getAllProperties().size(), 3);
+}
+
+TEST (PropertySetSetters, ColourKeys)
+{
+    SxPropertySet set;
+    set.setColour ("paper", SxPixel (40, 10, 20, 30));
+
+    EXPECT_EQ (pairsOf (set), (Pairs { { "paper.r", "10" }, { "paper.g", "20" }, { "paper.b", "30" }, { "paper.a", "40" } }));
+    EXPECT_EQ (set.getColour ("paper", SxPixel()), SxPixel (40, 10, 20, 30));
+    EXPECT_EQ (set.getColour ("other", SxPixel (1, 2, 3, 4)), SxPixel (1, 2, 3, 4));
+}
+
+//==============================================================================
+// Stream form.
+
+TEST (PropertySetStream, WritesCountThenNulTerminatedPairs)
+{
+    SxPropertySet set;
+    set.setValue ("a", "1");
+    set.setValue ("b", "2");
+    EXPECT_EQ (streamFormOf (set), (Bytes { 2, 0, 0, 0, 'a', 0, '1', 0, 'b', 0, '2', 0 }));
+
+    EXPECT_EQ (streamFormOf (SxPropertySet()), (Bytes { 0, 0, 0, 0 }));
+}
+
+TEST (PropertySetStream, WritesUtf8AndEmptyValues)
+{
+    SxPropertySet set;
+    set.setValue (juce::String::fromUTF8 ("gr\xc3\xbc\xc3\x9f"), "");
+    EXPECT_EQ (streamFormOf (set), (Bytes { 1, 0, 0, 0, 'g', 'r', 0xc3, 0xbc, 0xc3, 0x9f, 0, 0 }));
+
+    auto back = readStreamForm (streamFormOf (set));
+    EXPECT_EQ (pairsOf (back), pairsOf (set));
+}
+
+struct StreamReadCase
+{
+    const char* name;
+    Bytes bytes;
+    Pairs expected;
+    bool complete;
+};
+
+class PropertySetStreamRead : public ::testing::TestWithParam<StreamReadCase>
+{
+};
+
+TEST_P (PropertySetStreamRead, ReadsWhatIsThere)
+{
+    bool complete = false;
+    auto set = readStreamForm (GetParam().bytes, &complete);
+    EXPECT_EQ (pairsOf (set), GetParam().expected);
+    EXPECT_EQ (complete, GetParam().complete);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, PropertySetStreamRead,
+    ::testing::Values (
+        StreamReadCase { "Empty", { 0, 0, 0, 0 }, {}, true },
+        StreamReadCase { "NoBytes", {}, {}, false },
+        StreamReadCase { "ShortCount", { 2, 0, 0 }, {}, false },
+        StreamReadCase { "TwoPairs", { 2, 0, 0, 0, 'a', 0, '1', 0, 'b', 0, '2', 0 }, { { "a", "1" }, { "b", "2" } }, true },
+        StreamReadCase { "CountAboveThePairs", { 3, 0, 0, 0, 'a', 0, '1', 0, 'b', 0, '2', 0 }, { { "a", "1" }, { "b", "2" } }, false },
+        StreamReadCase { "HugeCount", { 0xff, 0xff, 0xff, 0x7f, 'a', 0, '1', 0 }, { { "a", "1" } }, false },
+        StreamReadCase { "NegativeCount", { 0xff, 0xff, 0xff, 0xff, 'a', 0, '1', 0 }, {}, false },
+        StreamReadCase { "CountBelowThePairs", { 1, 0, 0, 0, 'a', 0, '1', 0, 'b', 0, '2', 0 }, { { "a", "1" } }, true },
+        StreamReadCase { "EmptyKeySkipped", { 2, 0, 0, 0, 0, 'x', 0, 'b', 0, '2', 0 }, { { "b", "2" } }, true },
+        StreamReadCase { "ValueCutOff", { 1, 0, 0, 0, 'a', 0, '1', '2' }, { { "a", "12" } }, false },
+        StreamReadCase { "KeyCutOff", { 1, 0, 0, 0, 'a', 'b' }, { { "ab", "" } }, false },
+        StreamReadCase { "RepeatedKeyKeepsFirstPlace", { 3, 0, 0, 0, 'a', 0, '1', 0, 'b', 0, '2', 0, 'a', 0, '3', 0 },
+                         { { "a", "3" }, { "b", "2" } }, true },
+        StreamReadCase { "BadUtf8KeptAsBytes", { 1, 0, 0, 0, 'k', 0, 0xf0, 0 }, { { "k", juce::String (juce::CharPointer_UTF8 ("\xf0")) } }, true }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (PropertySetStream, ReadingMergesIntoExistingPairs)
+{
+    SxPropertySet set;
+    set.setValue ("a", "1");
+    set.setValue ("b", "2");
+
+    Bytes bytes { 2, 0, 0, 0, 'a', 0, '5', 0, 'c', 0, '7', 0 };
+    juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
+    EXPECT_TRUE (set.readFromStream (in));
+    EXPECT_EQ (pairsOf (set), (Pairs { { "a", "5" }, { "b", "2" }, { "c", "7" } }));
+}
+
+TEST (PropertySetStream, ReadingNeitherNotifiesNorTouchesAttachments)
+{
+    CountingSet set;
+    auto* image = new SxImageRgbaBytes (1, 1);
+    set.addImage (image, "img");
+    image->decReferenceCount();
+
+    Bytes bytes { 1, 0, 0, 0, 'a', 0, '5', 0 };
+    juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
+    set.readFromStream (in);
+
+    EXPECT_EQ (set.changes, 0);
+    EXPECT_EQ (set.getImageByPath ("img"), image);
+}
+
+TEST (PropertySetStream, LongValuesAcrossBufferBoundariesRoundTrip)
+{
+    // Values longer than the reader's block, and a pair straddling a block
+    // boundary.
+    SxPropertySet set;
+    juce::Random random (7);
+
+    for (int length : { 231071, 231072, 231073, 700001, 3, 0 })
+    {
+        juce::String value;
+        juce::MemoryOutputStream text;
+
+        for (int i = 0; i < length; ++i)
+            text.writeByte ((char) ('a' + random.nextInt (26)));
+
+        value = text.toString();
+        set.setValue ("key" + juce::String (length), value);
+    }
+
+    bool complete = false;
+    auto back = readStreamForm (streamFormOf (set), &complete);
+    EXPECT_TRUE (complete);
+    EXPECT_EQ (pairsOf (back), pairsOf (set));
+}
+
+TEST (PropertySetStream, ManyPairsReadInLinearTime)
+{
+    // Two hundred thousand distinct keys: a quadratic reader would take
+    // minutes here.
+    juce::MemoryOutputStream out;
+    const int count = 200000;
+    out.writeInt (count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        out.writeString ("k" + juce::String (i));
+        out.writeString (juce::String (i));
+    }
+
+    SxPropertySet set;
+    juce::MemoryInputStream in (out.getData(), out.getDataSize(), false);
+    EXPECT_TRUE (set.readFromStream (in));
+    ASSERT_EQ (set.getAllProperties().size(), count);
+    EXPECT_EQ (set.getValue ("k199999"), "199999");
+}
+
+TEST (PropertySetStream, ToMemoryBlockHoldsTheStreamForm)
+{
+    SxPropertySet set;
+    set.setValue ("a", "1");
+    int size = 0;
+    auto bytes = set.toMemoryBlock (size);
+    ASSERT_EQ (size, 8);
+    EXPECT_EQ (Bytes (bytes.get(), bytes.get() + size), (Bytes { 1, 0, 0, 0, 'a', 0, '1', 0 }));
+}
+
+//==============================================================================
+// Attachments, copies and assignment.
+
+TEST (PropertySetAttachments, AttachTakesOneReferenceAndKeepsTheFirstUnderAPath)
+{
+    auto* first = new SxImageRgbaBytes (2, 2);
+    auto* second = new SxImageRgbaBytes (2, 2);
+    {
+        SxPropertySet set;
+        set.addImage (first, "p");
+        set.addImage (second, "p");
+        set.addImage (nullptr, "q");
+
+        EXPECT_EQ (first->getReferenceCount(), 2);
+        EXPECT_EQ (second->getReferenceCount(), 1);
+        EXPECT_EQ (set.getImageByPath ("p"), first);
+        EXPECT_EQ (set.getImageByPath ("q"), nullptr);
+        EXPECT_EQ (set.getImages().size(), 1u);
+    }
+    EXPECT_EQ (first->getReferenceCount(), 1);
+    first->decReferenceCount();
+    second->decReferenceCount();
+}
+
+TEST (PropertySetAttachments, MasksAndRemovalByPointer)
+{
+    auto* mask = new SxImageAlphaByte (3, 1);
+    auto* other = new SxImageAlphaByte (3, 1);
+    SxPropertySet set;
+    set.addAlphaImage (mask, "m");
+    set.addAlphaImage (mask, "m2");
+    EXPECT_EQ (mask->getReferenceCount(), 3);
+
+    set.removeAlphaImage (other); // not attached: nothing happens
+    set.removeAlphaImage (mask);  // removes the first entry only
+    EXPECT_EQ (mask->getReferenceCount(), 2);
+    EXPECT_EQ (set.getAlphaImageByPath ("m"), nullptr);
+    EXPECT_EQ (set.getAlphaImageByPath ("m2"), mask);
+    EXPECT_EQ (set.getAlphaImagePaths(), juce::StringArray { "m2" });
+
+    auto* image = new SxImageRgbaBytes (1, 1);
+    set.addImage (image, "i");
+    set.removeImage (image);
+    EXPECT_EQ (image->getReferenceCount(), 1);
+    EXPECT_TRUE (set.getImages().empty());
+
+    image->decReferenceCount();
+    mask->decReferenceCount();
+    other->decReferenceCount();
+}
+
+TEST (PropertySetAttachments, CopySharesPicturesAndCopiesChildren)
+{
+    auto* image = new SxImageRgbaBytes (1, 1);
+    SxPropertySet child;
+    child.setValue ("depth", "1");
+
+    SxPropertySet set;
+    set.setValue ("k", "v");
+    set.addImage (image, "img");
+    set.addChildSet (child, "child");
+    {
+        SxPropertySet copy (set);
+        EXPECT_EQ (image->getReferenceCount(), 3);
+        EXPECT_EQ (copy.getImageByPath ("img"), image);
+        EXPECT_EQ (copy.getValue ("k"), "v");
+        EXPECT_EQ (copy.getChildSet ("child").getValue ("depth"), "1");
+
+        // The child is a copy: changing the original's child leaves it alone.
+        child.setValue ("depth", "2");
+        EXPECT_EQ (copy.getChildSet ("child").getValue ("depth"), "1");
+    }
+    EXPECT_EQ (image->getReferenceCount(), 2);
+    image->decReferenceCount();
+}
+
+TEST (PropertySetAttachments, ChildSetsAreNamedOnce)
+{
+    SxPropertySet a, b;
+    a.setValue ("x", "a");
+    b.setValue ("x", "b");
+
+    SxPropertySet set;
+    set.addChildSet (a, "n");
+    set.addChildSet (b, "n");
+    EXPECT_EQ (set.getChildSet ("n").getValue ("x"), "a");
+    EXPECT_EQ (set.getChildSetNames(), juce::StringArray { "n" });
+    EXPECT_EQ (set.getChildSet ("none").getAllProperties().size(), 0);
+}
+
+namespace
+{
+// Records when it is destroyed.
+struct WatchedImage : SxImageRgbaBytes
+{
+    explicit WatchedImage (bool& flag) : SxImageRgbaBytes (1, 1), destroyed (flag) {}
+    ~WatchedImage() override { destroyed = true; }
+    bool& destroyed;
+};
+} // namespace
+
+TEST (PropertySetAssignment, ReleasesWhatTheTargetHeldAndSharesTheSource)
+{
+    bool targetImageGone = false;
+    auto* targetOnly = new WatchedImage (targetImageGone);
+    auto* shared = new SxImageRgbaBytes (1, 1);
+
+    CountingSet target;
+    target.setValue ("old", "1");
+    target.addImage (targetOnly, "t");
+    targetOnly->decReferenceCount(); // the target is its only holder
+
+    SxPropertySet source;
+    source.setValue ("new", "2");
+    source.addImage (shared, "s");
+    source.addChildSet (SxPropertySet(), "c");
+
+    target.changes = 0;
+    target = source;
+
+    EXPECT_TRUE (targetImageGone);
+    EXPECT_EQ (shared->getReferenceCount(), 3);
+    EXPECT_EQ (target.getImageByPath ("s"), shared);
+    EXPECT_EQ (target.getImageByPath ("t"), nullptr);
+    EXPECT_EQ (pairsOf (target), (Pairs { { "new", "2" } }));
+    EXPECT_EQ (target.getChildSetNames(), juce::StringArray { "c" });
+    EXPECT_EQ (target.changes, 1);
+
+    shared->decReferenceCount();
+}
+
+TEST (PropertySetAssignment, SelfAssignmentAndAssigningACopyOfOwnChild)
+{
+    auto* image = new SxImageRgbaBytes (1, 1);
+    CountingSet set;
+    set.setValue ("k", "v");
+    set.addImage (image, "i");
+    image->decReferenceCount();
+
+    set.changes = 0;
+    auto& self = set;
+    set = self;
+    EXPECT_EQ (set.getImageByPath ("i"), image);
+    EXPECT_EQ (image->getReferenceCount(), 1);
+    EXPECT_EQ (set.changes, 0);
+
+    SxPropertySet child;
+    child.setValue ("inner", "1");
+    SxPropertySet grandChild;
+    grandChild.setValue ("deep", "2");
+    child.addChildSet (grandChild, "g");
+    set.addChildSet (child, "c");
+
+    set = set.getChildSet ("c");
+    EXPECT_EQ (pairsOf (set), (Pairs { { "inner", "1" } }));
+    EXPECT_EQ (set.getChildSet ("g").getValue ("deep"), "2");
+}
