@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#if __has_include("core/SxPropertySet.h")
 #include "core/SxPropertySet.h"
-#define SX_LIGHT_HAS_PROPERTY_SET 1
-#endif
 
 SxLight::SxLight()
 {
@@ -54,7 +51,6 @@ void SxLight::updateDirection()
     direction[2] = v[2];
 }
 
-#if SX_LIGHT_HAS_PROPERTY_SET
 namespace
 {
 // Colour channels are stored as numbers; reading truncates them into a byte
@@ -74,10 +70,10 @@ float floatFrom (const juce::PropertySet& set, const juce::String& key, double f
 
 void putColour (SxPropertySet& set, const juce::String& prefix, SxPixel c)
 {
-    set.setPropertyFloat (prefix + ".red", (float) c.r);
-    set.setPropertyFloat (prefix + ".green", (float) c.g);
-    set.setPropertyFloat (prefix + ".blue", (float) c.b);
-    set.setPropertyFloat (prefix + ".alpha", (float) c.a);
+    setPropertyFloat (set, prefix + ".red", (float) c.r);
+    setPropertyFloat (set, prefix + ".green", (float) c.g);
+    setPropertyFloat (set, prefix + ".blue", (float) c.b);
+    setPropertyFloat (set, prefix + ".alpha", (float) c.a);
 }
 
 SxPixel colourFrom (const juce::PropertySet& set, const juce::String& prefix)
@@ -94,23 +90,21 @@ SxPixel colourFrom (const juce::PropertySet& set, const juce::String& prefix)
 void SxLight::saveToPropertySet (juce::PropertySet& parent, const juce::String& key) const
 {
     SxPropertySet set;
-    set.setPropertyInt ("lightType", lightType);
-    set.setPropertyFloat ("lightDirection.azimuth", azimuth);
-    set.setPropertyFloat ("lightDirection.elevation", elevation);
+    setPropertyInt (set, "lightType", lightType);
+    setPropertyFloat (set, "lightDirection.azimuth", azimuth);
+    setPropertyFloat (set, "lightDirection.elevation", elevation);
     putColour (set, "lightColor", lightColor);
-    set.setPropertyFloat ("lightStrength", lightStrength);
+    setPropertyFloat (set, "lightStrength", lightStrength);
     putColour (set, "shadowColor", shadowColor);
-    set.setPropertyFloat ("shadowStrength", shadowStrength);
-    set.setPropertyFloat ("shadowHeight", shadowHeight);
-    set.setPropertyFloat ("shadowRadius", shadowRadius);
-    set.setPropertyFloat ("featherDistance", featherDistance);
-    set.setPropertyInt ("selected", selected ? 1 : 0);
-    set.setPropertyFloat ("lightElevationLowerModifier", elevationLowerModifier);
-    set.setPropertyFloat ("lightElevationUpperModifier", elevationUpperModifier);
+    setPropertyFloat (set, "shadowStrength", shadowStrength);
+    setPropertyFloat (set, "shadowHeight", shadowHeight);
+    setPropertyFloat (set, "shadowRadius", shadowRadius);
+    setPropertyFloat (set, "featherDistance", featherDistance);
+    setPropertyInt (set, "selected", selected ? 1 : 0);
+    setPropertyFloat (set, "lightElevationLowerModifier", elevationLowerModifier);
+    setPropertyFloat (set, "lightElevationUpperModifier", elevationUpperModifier);
 
-    std::unique_ptr<juce::XmlElement> xml (set.createXml (juce::String()));
-    if (xml != nullptr)
-        parent.setValue (key, xml.get());
+    set.storeAsXmlValue (parent, key);
 }
 
 void SxLight::loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key)
@@ -137,4 +131,3 @@ void SxLight::loadFromPropertySet (const juce::PropertySet& parent, const juce::
     elevationUpperModifier = floatFrom (set, "lightElevationUpperModifier", 1.0);
     updateDirection();
 }
-#endif

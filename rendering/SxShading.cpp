@@ -13,10 +13,7 @@
 
 #include "core/SxPixelHelpers.h"
 
-#if __has_include("core/SxPropertySet.h")
 #include "core/SxPropertySet.h"
-#define SX_SHADING_HAS_PROPERTY_SET 1
-#endif
 
 namespace
 {
@@ -727,5 +724,62 @@ void SxShading::renderGrayShading (SxImageAlphaByte& out, const SxHeightMap* map
                   + std::pow (d, material.shininess) * material.specularMultiplier * material.specular * 2.0f * 0.5f;
             row[x] = clamp255 (v * exposure * 255.0f);
         }
+    }
+}
+
+//==============================================================================
+void SxShading::saveToPropertySet (juce::PropertySet& parent, const juce::String& key) const
+{
+    SxPropertySet set;
+    setPropertyFloat (set, "ambientLight.red", (float) ambientLight.r);
+    setPropertyFloat (set, "ambientLight.green", (float) ambientLight.g);
+    setPropertyFloat (set, "ambientLight.blue", (float) ambientLight.b);
+    setPropertyFloat (set, "ambientLight.alpha", (float) ambientLight.a);
+    setPropertyFloat (set, "caustic", caustic);
+    setPropertyFloat (set, "highlightWidth", highlightWidth);
+    setPropertyBool (set, "edgeIlliminate", edgeIlliminate);
+    setPropertyBool (set, "illuminateAsTranslucent", illuminateAsTranslucent);
+    setPropertyInt (set, "lightCount", lights.size());
+    for (int i = 0; i < lights.size(); ++i)
+        if (const auto* light = lights.getUnchecked (i))
+            light->saveToPropertySet (set, "light" + juce::String (i));
+
+    set.storeAsXmlValue (parent, key);
+}
+
+void SxShading::loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key)
+{
+    const auto xml = parent.getXmlValue (key);
+    if (xml == nullptr)
+        return;
+
+    SxPropertySet set;
+    set.restoreFromXml (*xml);
+
+    auto channel = [&set] (const char* name) {
+        const double v = set.getDoubleValue (name, 0.0);
+        if (! std::isfinite (v) || std::fabs (v) > 2.0e9)
+            return (uint8_t) 0;
+        return (uint8_t) (int) v;
+    };
+    ambientLight.r = channel ("ambientLight.red");
+    ambientLight.g = channel ("ambientLight.green");
+    ambientLight.b = channel ("ambientLight.blue");
+    ambientLight.a = channel ("ambientLight.alpha");
+    caustic = (float) set.getDoubleValue ("caustic", 0.0);
+    highlightWidth = (float) set.getDoubleValue ("highlightWidth", 0.0);
+    edgeIlliminate = set.getIntValue ("edgeIlliminate", 0) != 0;
+    illuminateAsTranslucent = set.getIntValue ("illuminateAsTranslucent", 0) != 0;
+
+    // A damaged count cannot ask for more lights than the set has entries.
+    const int stored = set.getAllProperties().size();
+    const int lightCount = juce::jmin (set.getIntValue ("lightCount", 0), stored);
+
+    removeAllLights();
+    for (int i = 0; i < lightCount; ++i)
+    {
+        auto* light = new SxLight();
+        light->loadFromPropertySet (set, "light" + juce::String (i));
+        lights.add (light);
     }
 }

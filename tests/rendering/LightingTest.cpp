@@ -1,0 +1,766 @@
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxTiming.h"
+#include "rendering/SxHeightMap.h"
+#include "rendering/SxIlluminate.h"
+#include "rendering/SxLight.h"
+#include "rendering/SxMaterial.h"
+#include "rendering/SxOctaveNoise.h"
+#include "rendering/SxShading.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// Restores the real processor count when a test that chose one ends.
+struct ScopedCpuCount
+{
+    explicit ScopedCpuCount (int n) { setNumCpusCachedForTesting (n); }
+    ~ScopedCpuCount() { setNumCpusCachedForTesting (0); }
+};
+
+// A light that counts its destructions, to see who frees lights.
+struct CountedLight : SxLight
+{
+    explicit CountedLight (int& counter) : deaths (counter) {}
+    ~CountedLight() override { ++deaths; }
+    int& deaths;
+};
+
+bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    return a.width == b.width && a.height == b.height
+        && std::memcmp (a.data, b.data, (size_t) a.width * (size_t) a.height * sizeof (SxPixel)) == 0;
+}
+
+void fill (SxImageRgbaBytes& img, SxPixel p)
+{
+    std::fill (img.data, img.data + (size_t) img.width * (size_t) img.height, p);
+}
+
+// A relief with bumps in every direction (so every light sees lit and
+// turned-away slopes) and a colourful picture.
+void makeScene (SxImageRgbaBytes& img, SxHeightMap& map)
+{
+    SxOctaveNoise noise;
+    noise.init (7);
+    noise.setSize (40.0f);
+    noise.setScale (8.0f);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+        {
+            map.setValue (x, y, noise.getValue ((float) x, (float) y) * 3.0f);
+            img.data[y * img.width + x] = SxPixel ((uint8_t) (x * 7 + y), (uint8_t) (x * 3), (uint8_t) (y * 5),
+                                                   (uint8_t) (x + y * 2));
+        }
+}
+
+const float kUp[3] = { 0.0f, 0.0f, 1.0f };
+} // namespace
+
+//==============================================================================
+TEST (LightingLightTest, DefaultsAndDirection)
+{
+    SxLight light;
+    EXPECT_EQ (light.lightType, 0);
+    EXPECT_EQ (light.azimuth, -0.375f);
+    EXPECT_EQ (light.elevation, 0.5f);
+    EXPECT_EQ (light.lightColor, SxPixel (127, 255, 255, 255));
+    EXPECT_EQ (light.lightStrength, 0.5f);
+    EXPECT_EQ (light.shadowColor, SxPixel (255, 0, 0, 0));
+    EXPECT_EQ (light.shadowStrength, 0.6f);
+    EXPECT_EQ (light.shadowHeight, 10.0f);
+    EXPECT_EQ (light.shadowRadius, 10.0f);
+    EXPECT_EQ (light.featherDistance, 0.375f);
+    EXPECT_FALSE (light.selected);
+    EXPECT_EQ (light.elevationLowerModifier, 0.0f);
+    EXPECT_EQ (light.elevationUpperModifier, 1.0f);
+    for (float c : light.preparedColor)
+        EXPECT_EQ (c, 0.0f);
+
+    // Azimuth -0.375 is -135 degrees, elevation 0.5 is 45 degrees.
+    EXPECT_NEAR (light.direction[0], -0.5f, 1e-6f);
+    EXPECT_NEAR (light.direction[1], -0.5f, 1e-6f);
+    EXPECT_NEAR (light.direction[2], 0.70710678f, 1e-6f);
+
+    SxLight custom (0.25f, 1.0f, SxPixel (10, 20, 30, 40));
+    EXPECT_EQ (custom.lightColor, SxPixel (10, 20, 30, 40));
+    EXPECT_EQ (custom.shadowColor, SxPixel (255, 0, 0, 0));
+    EXPECT_NEAR (custom.direction[2], 1.0f, 1e-6f); // straight overhead
+}
+
+TEST (LightingLightTest, ElevationModifiersSetTheVerticalAngle)
+{
+    struct Case
+    {
+        float lower, upper, elevation, expectedDegrees;
+    };
+    const Case cases[] = {
+        { 0.5f, 0.5f, 0.0f, 45.0f }, { 0.5f, 0.5f, 1.0f, 45.0f }, { 0.5f, 0.5f, 0.3f, 45.0f },
+        { 0.2f, 0.8f, 0.0f, 18.0f }, { 0.2f, 0.8f, 1.0f, 72.0f }, { 0.2f, 0.8f, 0.5f, 45.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SxLight light;
+        light.elevationLowerModifier = c.lower;
+        light.elevationUpperModifier = c.upper;
+        light.elevation = c.elevation;
+        const auto v = light.getDirectionVector();
+        EXPECT_NEAR (std::asin (v[2]) * 180.0 / juce::MathConstants<double>::pi, c.expectedDegrees, 1e-4);
+        EXPECT_NEAR (v[0] * v[0] + v[1] * v[1] + v[2] * v[2], 1.0f, 1e-6f);
+    }
+}
+
+//==============================================================================
+TEST (LightingMaterialTest, DefaultsAndPrepare)
+{
+    SxMaterial m;
+    EXPECT_FALSE (m.fullQuality);
+    EXPECT_EQ (m.specular, 0.15f);
+    EXPECT_EQ (m.glossiness, 1.0f);
+    EXPECT_EQ (m.reflection, 0.2f);
+    EXPECT_EQ (m.refraction, 0.0f);
+    EXPECT_EQ (m.textureDepth, 0.3f);
+    EXPECT_EQ (m.textureScale, 0.5f);
+    EXPECT_FALSE (m.tileTexture);
+    EXPECT_EQ (m.reflection2, 0.0f);
+    EXPECT_EQ (m.warp, 0.0f);
+    EXPECT_EQ (m.heightMap, nullptr);
+    EXPECT_EQ (m.heightTexture, nullptr);
+
+    struct Case
+    {
+        float glossiness;
+        int mapW, mapH;
+        float shininess, multiplier, resolutionScale;
+    };
+    const Case cases[] = {
+        { 1.0f, 2048, 1024, 6.25f, 1.5f, 2.0f },
+        { 0.0f, 512, 1536, 81.0f, 3.0f, 1.5f },
+        { 0.5f, 0, 0, 33.0625f, 2.25f, 1.0f }, // no map: scale 1
+    };
+    for (const auto& c : cases)
+    {
+        SxMaterial mat;
+        mat.glossiness = c.glossiness;
+        SxHeightMap map (c.mapW, c.mapH);
+        mat.prepare (c.mapW > 0 ? &map : nullptr, true);
+        EXPECT_TRUE (mat.fullQuality);
+        EXPECT_NEAR (mat.shininess, c.shininess, 1e-4f);
+        EXPECT_NEAR (mat.specularMultiplier, c.multiplier, 1e-6f);
+        EXPECT_EQ (mat.resolutionScale, c.resolutionScale);
+    }
+}
+
+TEST (LightingMaterialTest, TextureHeight)
+{
+    SxMaterial m;
+    EXPECT_EQ (m.sampleTextureHeight (3.0f, 4.0f, 10.0f, 10.0f), 0.0f); // no texture
+
+    SxImageAlphaByte texture (4, 4);
+    for (int i = 0; i < 16; ++i)
+        texture.data[i] = (uint8_t) (i * 16);
+    m.heightTexture = &texture;
+    m.textureDepth = 1.0f;
+
+    // Stretched over an 8 x 8 picture: picture (2, 4) is texture (1, 2), byte 144.
+    m.prepare (nullptr, true);
+    EXPECT_FLOAT_EQ (m.sampleTextureHeight (2.0f, 4.0f, 8.0f, 8.0f), 1.0f * 0.03f * 144.0f * 1.0f * 0.1f);
+    m.prepare (nullptr, false); // preview quality: 1.35 times as deep
+    EXPECT_FLOAT_EQ (m.sampleTextureHeight (2.0f, 4.0f, 8.0f, 8.0f), 1.35f * 0.03f * 144.0f * 0.1f);
+
+    // Tiled: (x + offset) / scale / resolutionScale, wrapped by the texture size.
+    m.prepare (nullptr, true);
+    m.tileTexture = true;
+    m.textureScale = 0.5f;
+    m.textureOffsetX = 1.0f;
+    EXPECT_FLOAT_EQ (m.sampleTextureHeight (3.0f, 0.5f, 8.0f, 8.0f), // u = 8 mod 4 = 0, v = 1
+                     0.03f * 64.0f * 0.1f);
+    // Far outside and negative positions stay inside the texture.
+    for (float p : { -1000.0f, -0.5f, 1.0e7f })
+    {
+        const float v = m.sampleTextureHeight (p, p, 8.0f, 8.0f);
+        EXPECT_GE (v, 0.0f);
+        EXPECT_LE (v, 0.03f * 255.0f * 0.1f);
+    }
+}
+
+//==============================================================================
+TEST (LightingShadingTest, DefaultsOwnOneSelectedLight)
+{
+    SxShading s;
+    EXPECT_EQ (s.ambientLight, SxPixel (127, 255, 255, 255));
+    EXPECT_EQ (s.caustic, 0.0f);
+    EXPECT_EQ (s.highlightWidth, 0.25f);
+    EXPECT_FALSE (s.edgeIlliminate);
+    EXPECT_EQ (s.depth, 1.0f);
+    EXPECT_FALSE (s.illuminateAsTranslucent);
+    EXPECT_EQ (s.fixedColor, SxPixel (255, 255, 255, 255));
+    EXPECT_FALSE (s.useFixedColor);
+    EXPECT_TRUE (s.shadowsEnabled);
+    EXPECT_EQ (s.normalZ, 0.02f);
+    ASSERT_EQ (s.lights.size(), 1);
+    EXPECT_TRUE (s.lights[0]->selected);
+    EXPECT_EQ (s.lights[0]->azimuth, -0.375f);
+    EXPECT_EQ (s.lights[0]->elevation, 0.5f);
+    EXPECT_EQ (s.lights[0]->lightColor, SxPixel (127, 255, 255, 255));
+}
+
+TEST (LightingShadingTest, CopiesOwnTheirLightsAndFreeThem)
+{
+    int deaths = 0;
+    {
+        SxShading s;
+        s.removeAllLights();
+        auto* light = new CountedLight (deaths);
+        light->selected = true;
+        light->preparedColor[2] = 0.5f;
+        s.addLight (light);
+        s.caustic = 0.4f;
+        s.illuminateAsTranslucent = true;
+        s.depth = 2.0f;
+
+        {
+            SxShading copy (s);
+            ASSERT_EQ (copy.lights.size(), 1);
+            EXPECT_NE (copy.lights[0], s.lights[0]);
+            EXPECT_FALSE (copy.lights[0]->selected);
+            EXPECT_EQ (copy.lights[0]->preparedColor[2], 0.5f);
+            EXPECT_EQ (copy.caustic, 0.4f);
+            EXPECT_TRUE (copy.illuminateAsTranslucent);
+            EXPECT_EQ (copy.depth, 2.0f);
+        }
+        EXPECT_EQ (deaths, 0); // the copy freed only its own light
+
+        s.lights.add (s.lights[0]); // the same light twice is freed once
+        s.removeAllLights();
+        EXPECT_EQ (deaths, 1);
+        EXPECT_TRUE (s.lights.isEmpty());
+
+        s.addLight (new CountedLight (deaths));
+        s.addLight (new CountedLight (deaths));
+    }
+    EXPECT_EQ (deaths, 3); // the destructor frees what is left
+}
+
+TEST (LightingShadingTest, PrepareLights)
+{
+    SxShading s;
+    auto* point = new SxLight (0.25f, 0.0f, SxPixel (200, 100, 50, 25));
+    point->lightType = 1;
+    point->lightStrength = 0.8f;
+    s.addLight (point);
+    s.depth = 2.0f;
+    s.ambientLight = SxPixel (51, 255, 0, 102);
+
+    SxImageRgbaBytes picture (2048, 1000);
+    s.prepareLights (picture, false);
+
+    const auto* dir = s.lights[0];
+    EXPECT_NEAR (dir->direction[0], -0.5f, 1e-5f);
+    EXPECT_NEAR (dir->direction[1], -0.5f, 1e-5f);
+    EXPECT_NEAR (dir->direction[2], 0.7071068f, 1e-5f);
+    // Directional: everything boosted by strength / 0.75, so the intensity carries the strength twice.
+    EXPECT_FLOAT_EQ (dir->preparedColor[0], 127.0f / 255.0f * 0.5f * (0.5f / 0.75f));
+    EXPECT_FLOAT_EQ (dir->preparedColor[1], 0.5f / 0.75f);
+    // Point light: intensity x 0.7, colour unchanged.
+    EXPECT_FLOAT_EQ (point->preparedColor[0], 200.0f / 255.0f * 0.8f * 0.7f);
+    EXPECT_FLOAT_EQ (point->preparedColor[1], 100.0f / 255.0f);
+    EXPECT_FLOAT_EQ (point->preparedColor[3], 25.0f / 255.0f);
+
+    EXPECT_FLOAT_EQ (s.preparedAmbient[0], 0.2f);
+    EXPECT_FLOAT_EQ (s.preparedAmbient[1], 0.2f);
+    EXPECT_FLOAT_EQ (s.preparedAmbient[2], 0.0f);
+    EXPECT_FLOAT_EQ (s.preparedAmbient[3], 0.4f * 0.2f);
+
+    EXPECT_EQ (s.exposure, 1.0f);
+    EXPECT_EQ (s.resolutionScale, 2.0f);
+    EXPECT_EQ (s.normalZ, 0.2f / 2.0f / 2.0f);
+    EXPECT_EQ (s.imageWidth, 2048.0f);
+    EXPECT_EQ (s.imageHeight, 1000.0f);
+
+    // The shading's lower modifier is added unscaled.
+    SxShading t;
+    t.lights[0]->elevationLowerModifier = 0.5f;
+    t.lights[0]->elevationUpperModifier = 1.0f;
+    t.lights[0]->elevation = 0.0f;
+    t.prepareLights (picture, false);
+    EXPECT_NEAR (t.lights[0]->direction[2], std::sin (0.5f), 1e-6f);
+}
+
+TEST (LightingShadingTest, ExposureKeepsFlatGrey)
+{
+    // Default shading, flat grey 64 under ambient and the default light: the
+    // lit grey is 62 (0.12549 ambient + 0.11831 diffuse), so the gain is 64 / 62.
+    SxShading s;
+    SxImageRgbaBytes picture (16, 16);
+    s.prepareLights (picture, true);
+    EXPECT_FLOAT_EQ (s.exposure, 64.0f / 62.0f);
+
+    SxPixel grey (255, 64, 64, 64);
+    s.lightColor (grey, kUp);
+    EXPECT_EQ (grey, SxPixel (255, 62, 62, 62));
+
+    // Nothing lit: the average is 0 and the gain stays finite.
+    SxShading dark;
+    dark.ambientLight = SxPixel (255, 0, 0, 0);
+    dark.removeAllLights();
+    dark.prepareLights (picture, true);
+    EXPECT_EQ (dark.exposure, 1.0f);
+}
+
+TEST (LightingShadingTest, LightColorWithoutLightsIsTheAmbientLight)
+{
+    SxShading s;
+    s.removeAllLights();
+    s.ambientLight = SxPixel (255, 255, 128, 0);
+    SxImageRgbaBytes picture (4, 4);
+    s.prepareLights (picture, false);
+
+    SxPixel p (100, 200, 200, 200);
+    s.lightColor (p, kUp);
+    // Colour times the premultiplied ambient; alpha a x ambient a + a.
+    EXPECT_EQ (p.r, 200);
+    EXPECT_EQ (p.g, (uint8_t) (int) (200.0f / 255.0f * (128.0f / 255.0f) * 255.0f));
+    EXPECT_EQ (p.b, 0);
+    EXPECT_EQ (p.a, 200);
+}
+
+TEST (LightingShadingTest, ShadePixelLightsOnlyWhatFacesTheLight)
+{
+    SxShading s;
+    SxImageRgbaBytes picture (64, 64);
+    SxMaterial m;
+    m.prepare (nullptr, true);
+    s.prepareLights (picture, false);
+
+    SxShading ambientOnly (s);
+    ambientOnly.removeAllLights();
+    ambientOnly.prepareLights (picture, false);
+
+    const SxPixel grey (255, 100, 100, 100);
+    const float towards[3] = { -0.5f, -0.5f, 0.70710678f };
+    const float away[3] = { 0.70710678f, 0.70710678f, 0.0f }; // d < 0
+
+    SxPixel lit = grey, dark = grey, ambient = grey;
+    s.shadePixel (nullptr, lit, towards, m, 1.0f, 0.0f, 5.0f, 5.0f);
+    s.shadePixel (nullptr, dark, away, m, 1.0f, 0.0f, 5.0f, 5.0f);
+    ambientOnly.shadePixel (nullptr, ambient, away, m, 1.0f, 0.0f, 5.0f, 5.0f);
+    EXPECT_GT (lit.r, dark.r);
+    EXPECT_EQ (dark, ambient); // turned away: neither diffuse nor specular
+    EXPECT_EQ (lit.a, 255);
+
+    // A caustic can still light the turned-away pixel when the normal
+    // mirrored in y faces the light.
+    s.caustic = 1.0f;
+    const float mirrored[3] = { -0.5f, 0.5f, 0.70710678f }; // d = 0, d' = 1
+    SxPixel withCaustic = grey, without = grey;
+    s.shadePixel (nullptr, withCaustic, mirrored, m, 1.0f, 0.0f, 5.0f, 5.0f);
+    s.caustic = 0.0f;
+    s.shadePixel (nullptr, without, mirrored, m, 1.0f, 0.0f, 5.0f, 5.0f);
+    EXPECT_GT (withCaustic.r, without.r);
+
+    // The mix factor blends the passed pixel toward the result.
+    SxPixel none = grey;
+    s.shadePixel (nullptr, none, towards, m, 0.0f, 0.0f, 5.0f, 5.0f);
+    EXPECT_EQ (none, grey);
+    SxPixel half = grey;
+    s.shadePixel (nullptr, half, towards, m, 0.5f, 0.0f, 5.0f, 5.0f);
+    EXPECT_EQ (half.r, (uint8_t) (int) (lit.r * 0.5f + grey.r * 0.5f));
+}
+
+TEST (LightingShadingTest, PointLightReach)
+{
+    SxShading s;
+    s.removeAllLights();
+    s.ambientLight = SxPixel (0, 0, 0, 0);
+    auto* light = new SxLight (0.0f, 1.0f, SxPixel (255, 255, 255, 255)); // elevation 1: the middle
+    light->lightType = 1;
+    light->lightStrength = 1.0f;
+    light->featherDistance = 0.25f; // radius 0.25 x 200 = 50
+    s.addLight (light);
+    SxImageRgbaBytes picture (200, 100);
+    s.prepareLights (picture, false);
+    SxMaterial m;
+    m.prepare (nullptr, true);
+
+    auto shadeAt = [&] (float x, float y) {
+        SxPixel p (255, 0, 0, 0);
+        s.shadePixel (nullptr, p, kUp, m, 1.0f, 0.0f, x, y);
+        return p;
+    };
+    const SxPixel centre = shadeAt (100.0f, 50.0f);
+    EXPECT_EQ (centre, shadeAt (100.0f + 25.0f, 50.0f)); // within half the radius: full
+    EXPECT_EQ (centre, shadeAt (100.0f, 50.0f - 24.0f));
+    const SxPixel between = shadeAt (100.0f + 37.5f, 50.0f);
+    EXPECT_LT (between.r, centre.r);
+    EXPECT_GT (between.r, 0);
+    EXPECT_EQ (shadeAt (100.0f + 51.0f, 50.0f), SxPixel (255, 0, 0, 0)); // beyond the radius: nothing
+    EXPECT_GT (centre.r, 0);
+
+    // Moving the light after preparing is still seen.
+    light->elevation = 0.0f; // now on the circle sqrt(2) half-sizes out, to the right
+    EXPECT_EQ (shadeAt (100.0f, 50.0f), SxPixel (255, 0, 0, 0));
+}
+
+TEST (LightingShadingTest, FixedColourReplacesThePicture)
+{
+    SxShading s;
+    s.useFixedColor = true;
+    s.fixedColor = SxPixel (255, 10, 200, 30);
+    SxImageRgbaBytes target (8, 8);
+    fill (target, SxPixel (255, 250, 0, 250));
+    SxHeightMap map (8, 8);
+    SxMaterial m;
+    m.prepare (&map, true);
+    s.prepareLights (target, true);
+    s.illuminate (&target, target, nullptr, map, m, 1.0f, nullptr);
+
+    SxImageRgbaBytes other (8, 8);
+    fill (other, SxPixel (255, 0, 0, 0));
+    s.illuminate (&other, other, nullptr, map, m, 1.0f, nullptr);
+    EXPECT_TRUE (samePixels (target, other)); // whatever the picture held
+    EXPECT_GT (target.data[0].g, target.data[0].r);
+}
+
+//==============================================================================
+TEST (LightingBandsTest, BandTable)
+{
+    struct Case
+    {
+        int cpus, height;
+        std::vector<SxRowBand> bands;
+    };
+    const Case cases[] = {
+        { 4, 100, { { 0, 24 }, { 25, 48 }, { 49, 72 }, { 73, 99 } } },
+        { 3, 100, { { 0, 24 }, { 25, 48 }, { 49, 72 }, { 73, 99 } } },
+        { 16, 100, { { 0, 24 }, { 25, 48 }, { 49, 72 }, { 73, 99 } } },
+        { 4, 4, { { 0, 0 }, { 1, 0 }, { 1, 0 }, { 1, 3 } } },
+        { 4, 3, { { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, 2 } } },
+        { 4, 1, { { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, 0 } } },
+        { 4, 7, { { 0, 0 }, { 1, 0 }, { 1, 0 }, { 1, 6 } } },
+        { 2, 5, { { 0, 1 }, { 2, 4 } } },
+        { 2, 1, { { 0, -1 }, { 0, 0 } } },
+        { 1, 5, { { 0, 4 } } },
+        { 0, 5, { { 0, 4 } } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto bands = computeRowBands (c.cpus, c.height);
+        ASSERT_EQ (bands.size(), c.bands.size()) << c.cpus << " cpus, h " << c.height;
+        std::vector<int> covered ((size_t) c.height, 0);
+        for (size_t i = 0; i < bands.size(); ++i)
+        {
+            EXPECT_EQ (bands[i].isEmpty(), c.bands[i].isEmpty()) << c.cpus << " cpus, h " << c.height << " band " << i;
+            if (! c.bands[i].isEmpty())
+                EXPECT_EQ (bands[i], c.bands[i]) << c.cpus << " cpus, h " << c.height << " band " << i;
+            for (int y = bands[i].top; y <= bands[i].bottom; ++y)
+            {
+                ASSERT_GE (y, 0);
+                ASSERT_LT (y, c.height);
+                ++covered[(size_t) y];
+            }
+        }
+        for (int n : covered)
+            EXPECT_EQ (n, 1); // every row exactly once
+    }
+    EXPECT_EQ (computeRowBands (4, 0).back().isEmpty(), true);
+}
+
+TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
+{
+    for (int cpus : { 1, 2, 3, 4, 8 })
+    {
+        ScopedCpuCount count (cpus);
+        std::vector<std::atomic<int>> rows (37);
+        std::atomic<int> threadsMade { 0 };
+        struct Worker : juce::Thread
+        {
+            Worker (std::function<void()> f) : juce::Thread ("test band"), job (std::move (f)) {}
+            void run() override { job(); }
+            std::function<void()> job;
+        };
+        auto runRows = [&] (const SxFloatRect& r) {
+            for (int y = (int) r.top; y <= (int) r.bottom && r.bottom >= r.top; ++y)
+                ++rows[(size_t) y];
+        };
+        runInRowBands (
+            5, 37,
+            [&] (const SxFloatRect& r) -> std::unique_ptr<juce::Thread> {
+                ++threadsMade;
+                return std::make_unique<Worker> ([&, r] { runRows (r); });
+            },
+            runRows);
+        for (auto& n : rows)
+            EXPECT_EQ (n.load(), 1) << cpus;
+        EXPECT_EQ (threadsMade.load(), cpus >= 3 ? 3 : (cpus == 2 ? 1 : 0));
+    }
+}
+
+//==============================================================================
+TEST (LightingIlluminateTest, BitIdenticalForEveryBandSplitAndRun)
+{
+    const int w = 67, h = 53;
+    SxImageRgbaBytes source (w, h);
+    SxHeightMap map (w, h);
+    makeScene (source, map);
+
+    SxImageAlphaByte texture (16, 16);
+    for (int i = 0; i < 256; ++i)
+        texture.data[i] = (uint8_t) ((i * 37) & 0xff);
+    SxImageAlphaByte mask (w, h);
+    for (int i = 0; i < w * h; ++i)
+        mask.data[i] = (uint8_t) (i % 7 == 0 ? 0 : (i * 13) & 0xff);
+
+    SxShading shading;
+    shading.caustic = 0.3f;
+    auto* second = new SxLight (0.1f, 0.3f, SxPixel (200, 255, 120, 40));
+    auto* point = new SxLight (0.6f, 0.4f, SxPixel (180, 40, 90, 255));
+    point->lightType = 1;
+    shading.addLight (second);
+    shading.addLight (point);
+
+    SxMaterial material;
+    material.heightTexture = &texture;
+    material.tileTexture = true;
+    material.warp = 0.2f;
+    material.prepare (&map, false);
+
+    auto render = [&] (int cpus) {
+        ScopedCpuCount count (cpus);
+        SxImageRgbaBytes target (source);
+        shading.prepareLights (target, true);
+        shading.illuminate (&target, target, &mask, map, material, 1.0f, nullptr);
+        return target;
+    };
+
+    const auto reference = render (1);
+    EXPECT_FALSE (samePixels (reference, source)); // it did light something
+    for (int cpus : { 1, 2, 3, 4, 8 })
+        EXPECT_TRUE (samePixels (render (cpus), reference)) << cpus << " processors";
+
+    // Any split of the rows into three bands gives the same picture too.
+    SxImageRgbaBytes threeBands (source);
+    shading.prepareLights (threeBands, true);
+    for (const auto& band : { SxFloatRect (0, 0, (float) (w - 1), 10), SxFloatRect (0, 11, (float) (w - 1), 11),
+                              SxFloatRect (0, 12, (float) (w - 1), (float) (h - 1)) })
+        shading.illuminateRows (&threeBands, threeBands, &mask, map, material, 1.0f, band);
+    EXPECT_TRUE (samePixels (threeBands, reference));
+}
+
+TEST (LightingIlluminateTest, MaskOpacityAndAlpha)
+{
+    const int w = 12, h = 9;
+    SxImageRgbaBytes source (w, h);
+    SxHeightMap map (w, h);
+    makeScene (source, map);
+    SxShading shading;
+    SxMaterial material;
+    material.prepare (&map, true);
+    shading.prepareLights (source, true);
+
+    // A mask of zeros changes nothing.
+    SxImageAlphaByte zeros (w, h);
+    SxImageRgbaBytes untouched (source);
+    shading.illuminate (&untouched, untouched, &zeros, map, material, 1.0f, nullptr);
+    EXPECT_TRUE (samePixels (untouched, source));
+
+    // Mask 128 with opacity 1 equals no mask with opacity 128 / 255.
+    SxImageAlphaByte halves (w, h);
+    std::fill (halves.data, halves.data + w * h, (uint8_t) 128);
+    SxImageRgbaBytes masked (source), faded (source), full (source);
+    shading.illuminate (&masked, masked, &halves, map, material, 1.0f, nullptr);
+    shading.illuminate (&faded, faded, nullptr, map, material, 128.0f / 255.0f, nullptr);
+    shading.illuminate (&full, full, nullptr, map, material, 1.0f, nullptr);
+    EXPECT_TRUE (samePixels (masked, faded));
+    EXPECT_FALSE (samePixels (masked, full));
+
+    // Opaque or not, the alpha stays unless the shading is translucent.
+    for (int i = 0; i < w * h; ++i)
+        EXPECT_EQ (full.data[i].a, source.data[i].a);
+
+    SxImageRgbaBytes clear (w, h); // transparent black
+    shading.illuminateAsTranslucent = true;
+    shading.lights[0]->lightStrength = 3.0f;
+    shading.prepareLights (clear, true);
+    shading.illuminate (&clear, clear, nullptr, map, material, 1.0f, nullptr);
+    int gained = 0;
+    for (int i = 0; i < w * h; ++i)
+        gained += clear.data[i].a > 0 ? 1 : 0;
+    EXPECT_GT (gained, w * h / 2);
+}
+
+TEST (LightingIlluminateTest, RectangleIsClippedForTheCaller)
+{
+    const int w = 10, h = 8;
+    SxImageRgbaBytes source (w, h);
+    SxHeightMap map (w, h);
+    makeScene (source, map);
+    SxShading shading;
+    SxMaterial material;
+    material.prepare (&map, true);
+    shading.prepareLights (source, true);
+
+    SxImageRgbaBytes whole (source);
+    shading.illuminate (&whole, whole, nullptr, map, material, 1.0f, nullptr);
+
+    struct Case
+    {
+        SxFloatRect in, clipped;
+    };
+    const Case cases[] = {
+        { { -5.0f, 2.0f, 4.0f, 20.0f }, { 0.0f, 2.0f, 4.0f, 7.0f } },
+        { { 3.5f, -1.0f, 30.0f, 3.9f }, { 3.5f, 0.0f, 9.0f, 3.9f } },
+        { { 20.0f, 20.0f, 30.0f, 30.0f }, { 9.0f, 7.0f, 9.0f, 7.0f } }, // outside: the nearest corner
+        { { 0.0f, 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 9.0f, 7.0f } },     // empty: the whole picture
+    };
+    for (const auto& c : cases)
+    {
+        SxImageRgbaBytes target (source);
+        SxFloatRect r = c.in;
+        shading.illuminate (&target, target, nullptr, map, material, 1.0f, &r);
+        EXPECT_EQ (r.left, c.clipped.left);
+        EXPECT_EQ (r.top, c.clipped.top);
+        EXPECT_EQ (r.right, c.clipped.right);
+        EXPECT_EQ (r.bottom, c.clipped.bottom);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const bool inside = x >= (int) r.left && x <= (int) r.right && y >= (int) r.top && y <= (int) r.bottom;
+                const auto& expected = inside ? whole.data[y * w + x] : source.data[y * w + x];
+                EXPECT_EQ (target.data[y * w + x], expected) << x << ", " << y;
+            }
+    }
+}
+
+TEST (LightingIlluminateTest, EdgesUseTheirOwnHeights)
+{
+    // A ramp rising to the right: inside, neighbours two apart differ by 2;
+    // on the first and last column the missing neighbour is the pixel itself.
+    const int w = 5, h = 3;
+    SxHeightMap map (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            map.setValue (x, y, 40.0f * (float) x);
+    SxImageRgbaBytes target (w, h);
+    fill (target, SxPixel (255, 128, 128, 128));
+    const SxImageRgbaBytes source (target);
+
+    SxShading shading;
+    SxMaterial material;
+    material.prepare (&map, true);
+    shading.prepareLights (target, true);
+    shading.illuminate (&target, target, nullptr, map, material, 1.0f, nullptr);
+
+    auto expectedFor = [&] (float dx) {
+        const float z = shading.normalZ * 0.5f;
+        const float len = std::sqrt (dx * dx + z * z);
+        const float n[3] = { dx / len, 0.0f, z / len };
+        SxPixel p = source.data[0];
+        shading.shadePixel (&source, p, n, material, 1.0f, 0.0f, 0.0f, 0.0f);
+        return p;
+    };
+    for (int y = 0; y < h; ++y)
+    {
+        EXPECT_EQ (target.data[y * w + 0], expectedFor (0.0f - 40.0f)) << y;
+        EXPECT_EQ (target.data[y * w + 2], expectedFor (40.0f - 120.0f)) << y;
+        EXPECT_EQ (target.data[y * w + 4], expectedFor (120.0f - 160.0f)) << y;
+    }
+    EXPECT_NE (target.data[0], target.data[2]);
+}
+
+TEST (LightingIlluminateTest, OddInputNeverFails)
+{
+    SxShading shading;
+    SxMaterial material;
+    SxImageRgbaBytes empty;
+    SxHeightMap noMap;
+    material.prepare (&noMap, true);
+    shading.prepareLights (empty, true);
+    shading.illuminate (&empty, empty, nullptr, noMap, material, 1.0f, nullptr);
+
+    // A map and mask of the wrong size: the map is read clamped, the mask ignored.
+    SxImageRgbaBytes target (9, 6);
+    fill (target, SxPixel (255, 90, 90, 90));
+    SxHeightMap small (3, 2);
+    small.setValue (1, 1, 5.0f);
+    SxImageAlphaByte wrongMask (2, 2);
+    shading.depth = 0.0f; // normal term without a finite value
+    shading.prepareLights (target, true);
+    shading.illuminate (&target, target, &wrongMask, small, material, 1.0f, nullptr);
+    SxFloatRect r (-100.0f, -100.0f, 100.0f, 100.0f);
+    shading.illuminate (nullptr, target, nullptr, small, material, 1.0f, &r);
+}
+
+//==============================================================================
+TEST (LightingGrayShadingTest, FlatFacingAwayAndClipping)
+{
+    SxShading shading;
+    SxImageRgbaBytes picture (8, 8);
+    shading.prepareLights (picture, true);
+    SxMaterial material;
+    material.prepare (nullptr, true);
+
+    // No map: one flat grey from the default light (d = 0.7071).
+    SxImageAlphaByte out (8, 8);
+    std::fill (out.data, out.data + 64, (uint8_t) 7);
+    SxFloatRect r (2.0f, 1.0f, 100.0f, 3.0f);
+    shading.renderGrayShading (out, nullptr, material, r);
+    EXPECT_EQ (r.right, 7.0f);
+    const float d = 0.70710678f;
+    const float v = d * 0.5f + 0.125f + std::pow (d, 6.25f) * 1.5f * 0.15f * 2.0f * 0.5f;
+    const int flat = (int) (v * shading.exposure * 255.0f);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const bool inside = x >= 2 && y >= 1 && y <= 3;
+            EXPECT_NEAR (out.data[y * 8 + x], inside ? flat : 7, inside ? 1 : 0) << x << ", " << y;
+        }
+
+    // A steep slope turned away from the light (rising toward the light's side) gives 0.
+    SxHeightMap map (8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            map.setValue (x, y, -100.0f * (float) (x + y));
+    SxFloatRect all;
+    shading.renderGrayShading (out, &map, material, all);
+    EXPECT_EQ (out.data[3 * 8 + 3], 0);
+    // A slope facing the light is brighter than flat.
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            map.setValue (x, y, 5.0f * (float) (x + y));
+    shading.renderGrayShading (out, &map, material, all);
+    EXPECT_GT (out.data[3 * 8 + 3], flat);
+}
+
+TEST (LightingDisplaceTest, MovesAwayFromTheCentreWithinTheMap)
+{
+    SxHeightMap map (10, 10);
+    std::fill (map.data, map.data + 100, 1.0f);
+
+    struct Case
+    {
+        SxFloatPoint in;
+        float amount;
+        SxFloatPoint out;
+    };
+    const Case cases[] = {
+        { { 5.0f, 5.0f }, 1.0f, { 5.0f, 5.0f } },                  // the centre stays
+        { { 7.0f, 5.0f }, 0.1f, { 7.0f - 0.4f * 2.75f * 0.1f, 5.0f } },
+        { { 9.5f, 5.0f }, -1.0f, { 9.0f, 5.0f } },                 // pushed beyond: the last column
+        { { 0.0f, 0.0f }, 1.0f, { 2.75f, 2.75f } },
+        { { -3.0f, -3.0f }, 0.0f, { 0.0f, 0.0f } },                // negative: 0
+        { { 9.5f, 9.5f }, 0.0f, { 9.5f, 9.5f } },                  // from w - 1 up to w: left alone
+    };
+    for (const auto& c : cases)
+    {
+        SxFloatPoint p = c.in;
+        displacePointFromMapCentre (p, map, c.amount);
+        EXPECT_NEAR (p.x, c.out.x, 1e-5f) << c.in.x << ", " << c.in.y;
+        EXPECT_NEAR (p.y, c.out.y, 1e-5f) << c.in.x << ", " << c.in.y;
+    }
+}
