@@ -1,10 +1,7 @@
 #include "rendering/SxCrease.h"
 
 #include "core/SxImageAlphaByte.h"
-#if __has_include("core/SxPropertySet.h")
 #include "core/SxPropertySet.h"
-#define TEMP_HAVE_PROPS 1
-#endif
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxIlluminate.h"
 
@@ -32,7 +29,6 @@ SxCreaseData::SxCreaseData()
     noise.init (200);
 }
 
-#if TEMP_HAVE_PROPS
 void SxCreaseData::saveToPropertySet (juce::PropertySet& set, const juce::String& key) const
 {
     SxPropertySet values;
@@ -62,8 +58,6 @@ void SxCreaseData::loadFromPropertySet (const juce::PropertySet& set, const juce
     mUneven = (float) values.getDoubleValue ("mUneven", 0.0);
     mBumps = (float) values.getDoubleValue ("mBumps", 0.0);
 }
-
-#endif
 
 void SxCreaseData::prepare (const SxSegment& segment, int seedBase)
 {
