@@ -1,0 +1,141 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class SxImageRgbaBytes;
+class SxImageAlphaByte;
+
+// One picture, texture, preset or text compiled into the program: a name and a
+// run of constant bytes (a complete PNG, JPEG or preset file, or plain text).
+struct SxEmbeddedEntry
+{
+    const char* name;
+    int size;
+    const unsigned char* data;
+};
+
+// Where the program's constant bytes come from. The program's resource library
+// hands one of these to initialiseEmbeddedResources; tests hand their own.
+// Returns false when it holds nothing under that name.
+using SxEmbeddedDataLookup = bool (*) (const char* name, const unsigned char*& data, int& size);
+
+//==============================================================================
+// The program-wide list of the interface, wizard and text-editor pictures that
+// getImageNamed finds by name. Three parallel lists; the registry points at the
+// constant data and copies nothing.
+class SxEmbeddedImageRegistry
+{
+public:
+    SxEmbeddedImageRegistry() = default;
+
+    void add (const juce::String& name, int size, const unsigned char* data);
+
+    int getNumEntries() const { return names.size(); }
+    const juce::String& getName (int index) const { return names.getReference (index); }
+    int getSize (int index) const { return sizes[index]; }
+    const unsigned char* getData (int index) const { return dataPointers[index]; }
+
+    // Index of the first entry of exactly this name (case counts), or -1.
+    int indexOf (const juce::String& name) const;
+
+    // New pictures decoded from the entry of that name, or null when there is
+    // no such entry, it holds no bytes or they do not decode.
+    SxImageRgbaBytes* createColorImage (const juce::String& name) const;
+    SxImageAlphaByte* createGrayImage (const juce::String& name) const;
+
+private:
+    juce::StringArray names;
+    juce::Array<int> sizes;
+    juce::Array<const unsigned char*> dataPointers;
+
+    JUCE_DECLARE_NON_COPYABLE (SxEmbeddedImageRegistry)
+};
+
+// The program-wide registry, created empty on the first call (borrowed).
+SxEmbeddedImageRegistry* getEmbeddedImageRegistry();
+
+//==============================================================================
+// The tables. Names and order are fixed; the data pointers are filled in by the
+// start-up steps from the lookup they are given.
+namespace SxEmbeddedTables
+{
+enum { wizardCount = 22, interfaceCount = 646, paperTextureCount = 18, presetTemplateCount = 26,
+       funItemEditorCount = 19, binaryResourceCount = 5, paperTextureScaleCount = 18 };
+
+const SxEmbeddedEntry* wizardImages();
+const SxEmbeddedEntry* interfaceImages();
+const SxEmbeddedEntry* paperTextures();
+const SxEmbeddedEntry* presetTemplates();
+const SxEmbeddedEntry* funItemEditorImages();
+
+// The five hashed binary resources: names, their hashes and their contents.
+const SxEmbeddedEntry* binaryResources();
+const int* binaryResourceHashes();
+
+// Texture name and percentage text, in table order.
+const char* const* paperTextureScaleNames();
+const char* const* paperTextureScaleValues();
+
+// Width and height that each named picture is made at: the pictures of the
+// tables above by name. False for a name of no table.
+bool getPictureSize (const juce::String& name, int& width, int& height);
+
+// "png", "jpg" or "txt": the file format each entry of the tables holds.
+juce::String getEntryFormat (const juce::String& name);
+} // namespace SxEmbeddedTables
+
+//==============================================================================
+// Start-up. Runs the core library's steps in their fixed order: table data,
+// wizard pictures, interface pictures, paper textures, the program-wide image
+// caches, preset templates, the resource pack's empty group list, the
+// text-editor pictures. Each step runs once per process; calling it again does
+// nothing. Nothing here relies on the order of static initialisation.
+void initialiseEmbeddedResources (SxEmbeddedDataLookup lookup);
+bool areEmbeddedResourcesInitialised();
+
+// Steps that append a table to the registry (each creates the registry when
+// needed). The initialiser calls them; they append on every call.
+void registerWizardImages();
+void registerInterfaceImages();
+void registerFunItemEditorImages();
+
+// The hash of a name as findBinaryResource computes it: h = 31 h + byte over
+// the UTF-8 bytes taken as signed, in wrapping 32-bit arithmetic.
+int hashResourceName (const char* name);
+
+// The bytes of a hashed binary resource and their count; null and 0 when the
+// name's hash matches none.
+const unsigned char* findBinaryResource (const char* name, int& size);
+
+// Per-table lookups: data pointer and byte count of the first entry of exactly
+// that name; null and 0 when there is none.
+void findWizardImageData (const juce::String& name, const unsigned char*& data, int& size);
+void findInterfaceImageData (const juce::String& name, const unsigned char*& data, int& size);
+void findPaperTextureData (const juce::String& name, const unsigned char*& data, int& size);
+void findPresetTemplateData (const juce::String& name, const unsigned char*& data, int& size);
+
+// Per-table decoders: new images, or null.
+SxImageRgbaBytes* createWizardImage (const juce::String& name);
+SxImageAlphaByte* createWizardGrayImage (const juce::String& name);
+SxImageRgbaBytes* createInterfaceImage (const juce::String& name);
+SxImageAlphaByte* createInterfaceGrayImage (const juce::String& name);
+SxImageRgbaBytes* createPaperTextureImage (const juce::String& name);
+SxImageAlphaByte* createPaperTextureGrayImage (const juce::String& name);
+SxImageRgbaBytes* createPresetTemplateImage (const juce::String& name);
+SxImageAlphaByte* createPresetTemplateGrayImage (const juce::String& name);
+
+// Paper textures kept by the program-wide caches (borrowed; the cache owns
+// them for the whole run), or null when the name is no paper texture.
+SxImageRgbaBytes* getCachedPaperTexture (const juce::String& name);
+SxImageAlphaByte* getCachedPaperTextureGray (const juce::String& name);
+
+// The percentage text of a paper texture ("080"), or an empty string.
+juce::String getPaperTextureScale (const juce::String& name);
+
+// The name that a texture file name designates: cut before the last dot,
+// blanks and dots become underscores, only A-Z, a-z, _ and 0-9 kept.
+juce::String paperTextureNameForFile (const juce::String& fileName);
+
+// A new block with a copy of the paper texture's bytes that the file name
+// designates, or null.
+std::unique_ptr<juce::MemoryBlock> loadPaperTextureBlock (const juce::String& fileName);

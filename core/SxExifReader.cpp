@@ -1,0 +1,1248 @@
+#include "core/SxExifReader.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <utility>
+
+SxJpegImageInfo sxJpegImageInfo {};
+
+namespace
+{
+std::vector<SxJpegSection>& sections()
+{
+    static std::vector<SxJpegSection> list;
+    return list;
+}
+
+// ---------------------------------------------------------------- messages
+
+void reportExifNonFatal (const char* message, int a, int b)
+{
+    std::fprintf (stderr, "\nNonfatal Error : ");
+    // The messages are fixed texts of this file with at most two integers.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+#endif
+    std::fprintf (stderr, message, a, b);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+    std::fprintf (stderr, "\n");
+}
+
+// ------------------------------------------------------------ number reading
+
+enum
+{
+    fmtUByte = 1,
+    fmtString = 2,
+    fmtUShort = 3,
+    fmtULong = 4,
+    fmtURational = 5,
+    fmtSByte = 6,
+    fmtUndefined = 7,
+    fmtSShort = 8,
+    fmtSLong = 9,
+    fmtSRational = 10,
+    fmtSingle = 11,
+    fmtDouble = 12
+};
+
+constexpr int bytesPerFormat[] = { 0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8 };
+constexpr int numFormats = 12;
+
+// Byte order of the EXIF data being read.
+struct ByteOrder
+{
+    bool motorola = false;
+
+    unsigned int get16u (const uint8_t* p) const
+    {
+        return motorola ? (unsigned int) ((p[0] << 8) | p[1]) : (unsigned int) ((p[1] << 8) | p[0]);
+    }
+
+    int get16s (const uint8_t* p) const { return (int16_t) (uint16_t) get16u (p); }
+
+    uint32_t get32u (const uint8_t* p) const
+    {
+        if (motorola)
+            return ((uint32_t) p[0] << 24) | ((uint32_t) p[1] << 16) | ((uint32_t) p[2] << 8) | (uint32_t) p[3];
+        return ((uint32_t) p[3] << 24) | ((uint32_t) p[2] << 16) | ((uint32_t) p[1] << 8) | (uint32_t) p[0];
+    }
+
+    int32_t get32s (const uint8_t* p) const { return (int32_t) get32u (p); }
+
+    double convertNumber (const uint8_t* value, int format) const
+    {
+        switch (format)
+        {
+            case fmtSByte:
+                return (int8_t) value[0];
+            case fmtUByte:
+                return value[0];
+            case fmtUShort:
+                return get16u (value);
+            case fmtULong:
+                return get32u (value);
+            case fmtURational:
+            case fmtSRational:
+            {
+                const double num = format == fmtSRational ? (double) get32s (value) : (double) get32u (value);
+                const double den = format == fmtSRational ? (double) get32s (value + 4) : (double) get32u (value + 4);
+                return den == 0 ? 0.0 : num / den;
+            }
+            case fmtSShort:
+                return get16s (value);
+            case fmtSLong:
+                return get32s (value);
+            case fmtSingle:
+            {
+                const uint32_t bits = get32u (value);
+                float f;
+                std::memcpy (&f, &bits, 4);
+                return f;
+            }
+            case fmtDouble:
+            {
+                uint64_t bits = 0;
+                if (motorola)
+                    bits = ((uint64_t) get32u (value) << 32) | get32u (value + 4);
+                else
+                    bits = ((uint64_t) get32u (value + 4) << 32) | get32u (value);
+                double d;
+                std::memcpy (&d, &bits, 8);
+                return d;
+            }
+            default:
+                reportExifNonFatal ("Illegal format code %d in Exif header", format, 0);
+                return 0;
+        }
+    }
+};
+
+// A value from the file as an int, without undefined conversions.
+int toInt (double v)
+{
+    if (! (v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return (int) v;
+}
+
+float toFloat (double v)
+{
+    if (! (v == v))
+        return 0.0f;
+    if (v > (double) std::numeric_limits<float>::max())
+        return std::numeric_limits<float>::max();
+    if (v < -(double) std::numeric_limits<float>::max())
+        return -std::numeric_limits<float>::max();
+    return (float) v;
+}
+
+// Copies at most `maxChars` characters of a value of `byteCount` bytes,
+// stopping at a zero byte, and terminates the text.
+void copyText (char* dest, const uint8_t* value, uint64_t byteCount, size_t maxChars)
+{
+    size_t n = 0;
+    while (n < maxChars && n < byteCount && value[n] != 0)
+    {
+        dest[n] = (char) value[n];
+        ++n;
+    }
+    dest[n] = 0;
+}
+
+// ------------------------------------------------------------------ EXIF tags
+
+enum
+{
+    tagInteropIndex = 0x0001,
+    tagImageWidth = 0x0100,
+    tagMake = 0x010F,
+    tagModel = 0x0110,
+    tagOrientation = 0x0112,
+    tagXResolution = 0x011A,
+    tagYResolution = 0x011B,
+    tagResolutionUnit = 0x0128,
+    tagDateTime = 0x0132,
+    tagThumbnailOffset = 0x0201,
+    tagThumbnailLength = 0x0202,
+    tagExposureTime = 0x829A,
+    tagFNumber = 0x829D,
+    tagExifOffset = 0x8769,
+    tagExposureProgram = 0x8822,
+    tagGpsInfo = 0x8825,
+    tagIsoEquivalent = 0x8827,
+    tagDateTimeOriginal = 0x9003,
+    tagDateTimeDigitized = 0x9004,
+    tagShutterSpeed = 0x9201,
+    tagAperture = 0x9202,
+    tagExposureBias = 0x9204,
+    tagMaxAperture = 0x9205,
+    tagSubjectDistance = 0x9206,
+    tagMeteringMode = 0x9207,
+    tagLightSource = 0x9208,
+    tagFlash = 0x9209,
+    tagFocalLength = 0x920A,
+    tagMakerNote = 0x927C,
+    tagUserComment = 0x9286,
+    tagXpComment = 0x9C9C,
+    tagExifImageWidth = 0xA002,
+    tagExifImageLength = 0xA003,
+    tagInteropOffset = 0xA005,
+    tagFocalPlaneXRes = 0xA20E,
+    tagFocalPlaneUnits = 0xA210,
+    tagExposureIndex = 0xA215,
+    tagExposureMode = 0xA402,
+    tagWhiteBalance = 0xA403,
+    tagDigitalZoomRatio = 0xA404,
+    tagFocalLength35mm = 0xA405,
+    tagDistanceRange = 0xA40C
+};
+
+enum
+{
+    gpsLatRef = 1,
+    gpsLat = 2,
+    gpsLongRef = 3,
+    gpsLong = 4,
+    gpsAltRef = 5,
+    gpsAlt = 6
+};
+
+constexpr int maxDateTimeTags = 10;
+
+// State of one EXIF section walk.
+struct ExifWalk
+{
+    uint8_t* base = nullptr;    // the TIFF header
+    uint64_t exifLength = 0;    // section length - 8
+    ByteOrder order;
+    int numOrientations = 0;
+    double focalPlaneXRes = 0;
+    double focalPlaneUnits = 0;
+    int exifImageWidth = 0;
+    // Each directory is walked once per section: directories that point at
+    // each other (or at themselves) would otherwise multiply the work.
+    std::set<std::pair<int, uint64_t>> visited;
+
+    bool firstVisit (int kind, uint64_t offset) { return visited.insert ({ kind, offset }).second; }
+
+    void processDirectory (uint64_t dirStart, int level);
+    void processGpsDirectory (uint64_t dirStart);
+    void processMakerNote (uint64_t valueOffset, uint64_t byteCount);
+    void processCanonMakerNote (uint64_t dirStart);
+};
+
+void ExifWalk::processDirectory (uint64_t dirStart, int level)
+{
+    auto& info = sxJpegImageInfo;
+
+    if (level > 4)
+    {
+        reportExifNonFatal ("Maximum Exif directory nesting exceeded (corrupt Exif header)", 0, 0);
+        return;
+    }
+
+    if (dirStart + 2 > exifLength)
+    {
+        reportExifNonFatal ("Illegally sized Exif subdirectory (%d entries)", 0, 0);
+        return;
+    }
+
+    if (! firstVisit (0, dirStart))
+        return;
+
+    const unsigned int numEntries = order.get16u (base + dirStart);
+    const uint64_t dirEnd = dirStart + 2 + 12 * (uint64_t) numEntries;
+
+    if (dirEnd + 4 > exifLength)
+    {
+        if (dirEnd + 2 == exifLength || dirEnd == exifLength)
+        {
+            // Some writers leave out the link to the next directory.
+        }
+        else
+        {
+            reportExifNonFatal ("Illegally sized Exif subdirectory (%d entries)", (int) numEntries, 0);
+            return;
+        }
+    }
+
+    uint64_t thumbnailOffset = 0;
+    uint64_t thumbnailSize = 0;
+    bool haveThumbnailOffset = false;
+
+    for (unsigned int de = 0; de < numEntries; ++de)
+    {
+        const uint64_t entry = dirStart + 2 + 12 * (uint64_t) de;
+        const uint8_t* entryPtr = base + entry;
+        const int tag = (int) order.get16u (entryPtr);
+        const int format = (int) order.get16u (entryPtr + 2);
+        const uint32_t components = order.get32u (entryPtr + 4);
+
+        if (format < 1 || format > numFormats)
+        {
+            reportExifNonFatal ("Illegal number format %d for tag %04x in Exif", format, tag);
+            continue;
+        }
+
+        if (components > 0x10000)
+        {
+            reportExifNonFatal ("Too many components %d for tag %04x in Exif", (int) components, tag);
+            continue;
+        }
+
+        const uint64_t byteCount = (uint64_t) components * (uint64_t) bytesPerFormat[format];
+        uint64_t valueOffset = entry + 8;
+
+        if (byteCount > 4)
+        {
+            const uint64_t offsetValue = order.get32u (entryPtr + 8);
+            if (offsetValue + byteCount > exifLength)
+            {
+                reportExifNonFatal ("Illegal value pointer for tag %04x in Exif", tag, 0);
+                continue;
+            }
+            valueOffset = offsetValue;
+        }
+
+        if (valueOffset + byteCount > info.largestExifOffset)
+            info.largestExifOffset = (unsigned int) std::min<uint64_t> (valueOffset + byteCount, 0xFFFFFFFFu);
+
+        uint8_t* value = base + valueOffset;
+        // Numbers need at least one whole element of their format.
+        const bool hasNumber = byteCount >= (uint64_t) bytesPerFormat[format];
+        auto number = [&]() { return hasNumber ? order.convertNumber (value, format) : 0.0; };
+
+        switch (tag)
+        {
+            case tagMake:
+                copyText (info.cameraMake, value, byteCount, 31);
+                break;
+
+            case tagModel:
+                copyText (info.cameraModel, value, byteCount, 39);
+                break;
+
+            case tagDateTimeOriginal:
+            case tagDateTime:
+            case tagDateTimeDigitized:
+                if (tag == tagDateTimeOriginal || ! (info.dateTime[0] >= '0' && info.dateTime[0] <= '9'))
+                    copyText (info.dateTime, value, byteCount, 19);
+
+                if (info.numDateTimeTags >= maxDateTimeTags)
+                {
+                    reportExifNonFatal ("More than %d date fields in Exif.  This is nuts", maxDateTimeTags, 0);
+                    break;
+                }
+                info.dateTimeOffsets[info.numDateTimeTags++] = (unsigned int) valueOffset;
+                break;
+
+            case tagOrientation:
+                if (numOrientations >= 2)
+                {
+                    reportExifNonFatal ("More than two orientation in Exif", 0, 0);
+                    break;
+                }
+                if (numOrientations == 0)
+                    info.orientation = toInt (number());
+                if (info.orientation < 0 || info.orientation > 8)
+                {
+                    reportExifNonFatal ("Undefined rotation value %d in Exif", info.orientation, 0);
+                    info.orientation = 0;
+                }
+                ++numOrientations;
+                break;
+
+            case tagXResolution:
+                if (level == 0)
+                {
+                    info.xResolution = toFloat (number());
+                    if (info.yResolution == 0)
+                        info.yResolution = info.xResolution;
+                }
+                break;
+
+            case tagYResolution:
+                if (level == 0)
+                {
+                    info.yResolution = toFloat (number());
+                    if (info.xResolution == 0)
+                        info.xResolution = info.yResolution;
+                }
+                break;
+
+            case tagResolutionUnit:
+                if (level == 0)
+                    info.resolutionUnit = toInt (number());
+                break;
+
+            case tagUserComment:
+            {
+                if (info.comments[0] != 0)
+                    break;
+
+                uint64_t length = std::min<uint64_t> (byteCount, exifLength - valueOffset);
+                length = std::min<uint64_t> (length, 1999);
+
+                for (int64_t a = (int64_t) length - 1; a >= 0; --a)
+                {
+                    if (value[a] == ' ')
+                        value[a] = 0;
+                    else
+                        break;
+                }
+
+                if (length >= 6 && std::memcmp (value, "ASCII", 5) == 0)
+                {
+                    for (uint64_t a = 5; a < 10 && a < length; ++a)
+                    {
+                        const uint8_t c = value[a];
+                        if (c != 0 && c != ' ')
+                        {
+                            copyText (info.comments, value + a, length - a, 1999);
+                            break;
+                        }
+                    }
+                }
+                else
+                {
+                    copyText (info.comments, value, length, 1999);
+                }
+                break;
+            }
+
+            case tagXpComment:
+                if (info.comments[0] == 0 && byteCount >= 2)
+                {
+                    const uint64_t n = std::min<uint64_t> (byteCount, 2000);
+                    std::memcpy (info.comments, value, (size_t) n);
+                    info.comments[n] = 0;
+                    info.commentWidecharChars = (int) (n / 2);
+                }
+                break;
+
+            case tagFNumber:
+                info.apertureFNumber = toFloat (number());
+                break;
+
+            case tagAperture:
+            case tagMaxAperture:
+                if (info.apertureFNumber == 0)
+                    info.apertureFNumber = toFloat (std::pow (2.0, number() / 2.0));
+                break;
+
+            case tagFocalLength:
+                info.focalLength = toFloat (number());
+                break;
+
+            case tagSubjectDistance:
+                info.distance = toFloat (number());
+                break;
+
+            case tagExposureTime:
+                info.exposureTime = toFloat (number());
+                break;
+
+            case tagShutterSpeed:
+                if (info.exposureTime == 0)
+                    info.exposureTime = toFloat (1.0 / std::pow (2.0, number()));
+                break;
+
+            case tagFlash:
+                info.flashUsed = toInt (number());
+                break;
+
+            case tagMeteringMode:
+                info.meteringMode = toInt (number());
+                break;
+
+            case tagExposureBias:
+                info.exposureBias = toFloat (number());
+                break;
+
+            case tagWhiteBalance:
+                info.whiteBalance = toInt (number());
+                break;
+
+            case tagLightSource:
+                info.lightSource = toInt (number());
+                break;
+
+            case tagExposureProgram:
+                info.exposureProgram = toInt (number());
+                break;
+
+            case tagIsoEquivalent:
+                info.isoEquivalent = toInt (number());
+                break;
+
+            case tagExposureIndex:
+                if (info.isoEquivalent == 0)
+                    info.isoEquivalent = toInt (number());
+                break;
+
+            case tagExposureMode:
+                info.exposureMode = toInt (number());
+                break;
+
+            case tagDigitalZoomRatio:
+                info.digitalZoomRatio = toFloat (number());
+                break;
+
+            case tagFocalLength35mm:
+                info.focalLength35mmEquiv = toInt (number());
+                break;
+
+            case tagDistanceRange:
+                info.distanceRange = toInt (number());
+                break;
+
+            case tagExifImageWidth:
+            case tagExifImageLength:
+            {
+                const int a = toInt (number());
+                if (exifImageWidth < a)
+                    exifImageWidth = a;
+                break;
+            }
+
+            case tagFocalPlaneXRes:
+                focalPlaneXRes = number();
+                break;
+
+            case tagFocalPlaneUnits:
+                switch (toInt (number()))
+                {
+                    case 1: focalPlaneUnits = 25.4; break;
+                    case 2: focalPlaneUnits = 25.4; break;
+                    case 3: focalPlaneUnits = 10; break;
+                    case 4: focalPlaneUnits = 1; break;
+                    case 5: focalPlaneUnits = 0.001; break;
+                    default: break;
+                }
+                break;
+
+            case tagThumbnailOffset:
+                thumbnailOffset = (uint64_t) std::max (0.0, number());
+                haveThumbnailOffset = true;
+                break;
+
+            case tagThumbnailLength:
+                thumbnailSize = (uint64_t) std::max (0.0, std::min (number(), 4294967295.0));
+                info.thumbnailSizeOffset = (int) valueOffset;
+                break;
+
+            case tagMakerNote:
+                processMakerNote (valueOffset, byteCount);
+                break;
+
+            case tagExifOffset:
+            case tagInteropOffset:
+            {
+                if (byteCount < 4)
+                    break;
+                const uint64_t subdir = order.get32u (value);
+                if (subdir >= exifLength)
+                    reportExifNonFatal ("Illegal Exif or interop ofset directory link", 0, 0);
+                else
+                    processDirectory (subdir, level + 1);
+                break;
+            }
+
+            case tagGpsInfo:
+            {
+                if (byteCount < 4)
+                    break;
+                const uint64_t subdir = order.get32u (value);
+                if (subdir >= exifLength)
+                    reportExifNonFatal ("Illegal GPS directory link in Exif", 0, 0);
+                else
+                    processGpsDirectory (subdir);
+                break;
+            }
+
+            default:
+                break;
+        }
+    }
+
+    // The link to the next directory.
+    if (dirEnd + 4 <= exifLength)
+    {
+        const uint64_t next = order.get32u (base + dirEnd);
+        if (next != 0)
+        {
+            if (next >= exifLength)
+            {
+                if (next > exifLength + 20)
+                    reportExifNonFatal ("Illegal subdirectory link in Exif header", 0, 0);
+                // A link just past the end is a known writer quirk: ignored.
+            }
+            else
+            {
+                processDirectory (next, level + 1);
+            }
+        }
+        if (dirEnd + 4 > info.largestExifOffset)
+            info.largestExifOffset = (unsigned int) (dirEnd + 4);
+    }
+
+    if (haveThumbnailOffset && thumbnailOffset != 0)
+    {
+        if (thumbnailOffset <= exifLength)
+        {
+            if (thumbnailSize > exifLength - thumbnailOffset)
+                thumbnailSize = exifLength - thumbnailOffset;
+            info.thumbnailOffset = (unsigned int) thumbnailOffset;
+            info.thumbnailSize = (unsigned int) thumbnailSize;
+        }
+    }
+}
+
+void ExifWalk::processGpsDirectory (uint64_t dirStart)
+{
+    auto& info = sxJpegImageInfo;
+
+    info.gpsInfoPresent = true;
+    std::strcpy (info.gpsLat, "? ?");
+    std::strcpy (info.gpsLong, "? ?");
+    info.gpsAlt[0] = 0;
+
+    if (dirStart + 2 > exifLength)
+    {
+        reportExifNonFatal ("GPS info directory goes past end of exif", 0, 0);
+        return;
+    }
+
+    if (! firstVisit (1, dirStart))
+        return;
+
+    const unsigned int numEntries = order.get16u (base + dirStart);
+
+    for (unsigned int de = 0; de < numEntries; ++de)
+    {
+        const uint64_t entry = dirStart + 2 + 12 * (uint64_t) de;
+        if (entry + 12 > exifLength)
+        {
+            reportExifNonFatal ("GPS info directory goes past end of exif", 0, 0);
+            return;
+        }
+
+        const uint8_t* entryPtr = base + entry;
+        const int tag = (int) order.get16u (entryPtr);
+        const int format = (int) order.get16u (entryPtr + 2);
+        const uint32_t components = order.get32u (entryPtr + 4);
+
+        if (format < 1 || format > numFormats)
+        {
+            reportExifNonFatal ("Illegal number format %d for Exif gps tag %04x", format, tag);
+            continue;
+        }
+
+        const uint64_t byteCount = (uint64_t) components * (uint64_t) bytesPerFormat[format];
+        uint64_t valueOffset = entry + 8;
+
+        if (byteCount > 4)
+        {
+            const uint64_t offsetValue = order.get32u (entryPtr + 8);
+            if (offsetValue + byteCount > exifLength)
+            {
+                reportExifNonFatal ("Illegal value pointer for Exif gps tag %04x", tag, 0);
+                continue;
+            }
+            valueOffset = offsetValue;
+        }
+
+        const uint8_t* value = base + valueOffset;
+
+        switch (tag)
+        {
+            case gpsLatRef:
+                if (byteCount >= 1)
+                    info.gpsLat[0] = (char) value[0];
+                break;
+
+            case gpsLongRef:
+                if (byteCount >= 1)
+                    info.gpsLong[0] = (char) value[0];
+                break;
+
+            case gpsLat:
+            case gpsLong:
+            {
+                if (format != fmtURational)
+                {
+                    reportExifNonFatal ("Inappropriate format (%d) for Exif GPS coordinates!", format, 0);
+                    break;
+                }
+                if (byteCount < 24)
+                    break;
+
+                char formatText[64];
+                double values[3];
+                int used = 0;
+                for (int a = 0; a < 3; ++a)
+                {
+                    int64_t den = order.get32s (value + 4 + a * 8);
+                    int digits = 0;
+                    while (den > 1 && digits < 6)
+                    {
+                        den = den / 10;
+                        ++digits;
+                    }
+                    const int width = digits == 0 ? 2 : digits + 3;
+                    static const char* const units[3] = { "d ", "m ", "s" };
+                    used += std::snprintf (formatText + used, sizeof (formatText) - (size_t) used,
+                                           "%%%d.%df%s", width, digits, units[a]);
+                    values[a] = order.convertNumber (value + a * 8, format);
+                }
+
+                char text[128];
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#endif
+                std::snprintf (text, sizeof (text), formatText, values[0], values[1], values[2]);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+                char* dest = tag == gpsLat ? info.gpsLat : info.gpsLong;
+                size_t n = 0;
+                while (n < 29 && text[n] != 0)
+                {
+                    dest[2 + n] = text[n];
+                    ++n;
+                }
+                dest[2 + n] = 0;
+                break;
+            }
+
+            case gpsAltRef:
+                if (byteCount >= 1)
+                    info.gpsAlt[0] = value[0] != 0 ? '-' : ' ';
+                break;
+
+            case gpsAlt:
+                if (byteCount >= (uint64_t) bytesPerFormat[format])
+                {
+                    if (info.gpsAlt[0] == 0)
+                        info.gpsAlt[0] = ' ';
+                    std::snprintf (info.gpsAlt + 1, sizeof (info.gpsAlt) - 1, "%.2fm",
+                                   order.convertNumber (value, format));
+                }
+                break;
+
+            default:
+                break;
+        }
+    }
+}
+
+void ExifWalk::processMakerNote (uint64_t valueOffset, uint64_t byteCount)
+{
+    if (std::strstr (sxJpegImageInfo.cameraMake, "Canon") != nullptr)
+        processCanonMakerNote (valueOffset);
+}
+
+void ExifWalk::processCanonMakerNote (uint64_t dirStart)
+{
+    auto& info = sxJpegImageInfo;
+    const ByteOrder intel; // maker notes of this make are always little-endian
+
+    if (dirStart + 2 > exifLength)
+    {
+        reportExifNonFatal ("Illegally sized Exif makernote subdir (%d entries)", 0, 0);
+        return;
+    }
+
+    if (! firstVisit (2, dirStart))
+        return;
+
+    const unsigned int numEntries = intel.get16u (base + dirStart);
+    const uint64_t dirEnd = dirStart + 2 + 12 * (uint64_t) numEntries;
+
+    if (dirEnd > exifLength)
+    {
+        reportExifNonFatal ("Illegally sized Exif makernote subdir (%d entries)", (int) numEntries, 0);
+        return;
+    }
+
+    for (unsigned int de = 0; de < numEntries; ++de)
+    {
+        const uint8_t* entryPtr = base + dirStart + 2 + 12 * (uint64_t) de;
+        const int tag = (int) intel.get16u (entryPtr);
+        const int format = (int) intel.get16u (entryPtr + 2);
+        const uint32_t components = intel.get32u (entryPtr + 4);
+
+        if (format < 1 || format > numFormats)
+        {
+            reportExifNonFatal ("Illegal Exif number format %d for maker tag %04x", format, tag);
+            continue;
+        }
+
+        if (components > 0x10000)
+        {
+            reportExifNonFatal ("Too many components (%d) for Exif maker tag %04x", (int) components, tag);
+            continue;
+        }
+
+        const uint64_t byteCount = (uint64_t) components * (uint64_t) bytesPerFormat[format];
+        uint64_t valueOffset = dirStart + 2 + 12 * (uint64_t) de + 8;
+
+        if (byteCount > 4)
+        {
+            const uint64_t offsetValue = intel.get32u (entryPtr + 8);
+            if (offsetValue + byteCount > exifLength)
+            {
+                reportExifNonFatal ("Illegal value pointer for Exif maker tag %04x", tag, 0);
+                continue;
+            }
+            valueOffset = offsetValue;
+        }
+
+        const uint8_t* value = base + valueOffset;
+        // The 16-bit value at `index`, when it lies inside the value.
+        auto shortAt = [&] (uint64_t index, unsigned int& out)
+        {
+            if (index * 2 + 2 > byteCount)
+                return false;
+            out = intel.get16u (value + index * 2);
+            return true;
+        };
+
+        if (tag == 1 && components > 16)
+        {
+            unsigned int v = 0;
+            if (shortAt (16, v) && v >= 16 && v <= 24)
+                info.isoEquivalent = 50 << (v - 16);
+        }
+
+        if (tag == 4 && format == fmtUShort)
+        {
+            unsigned int v = 0;
+            if (components > 7 && shortAt (7, v))
+            {
+                switch (v)
+                {
+                    case 1:
+                    case 2: info.lightSource = 1; break;
+                    case 3: info.lightSource = 3; break;
+                    case 4: info.lightSource = 2; break;
+                    case 5: info.lightSource = 4; break;
+                    default: break;
+                }
+            }
+
+            if (components > 19 && info.distance <= 0 && shortAt (19, v))
+                info.distance = v == 65535 ? -1.0f : (float) v / 100.0f;
+        }
+    }
+}
+
+// ------------------------------------------------------------------- sections
+
+void processExifSection (uint8_t* section, unsigned int length)
+{
+    auto& info = sxJpegImageInfo;
+
+    if (length < 16 || std::memcmp (section + 2, "Exif\0\0", 6) != 0)
+    {
+        reportExifNonFatal ("Incorrect Exif header", 0, 0);
+        return;
+    }
+
+    ExifWalk walk;
+
+    if (std::memcmp (section + 8, "II", 2) == 0)
+        walk.order.motorola = false;
+    else if (std::memcmp (section + 8, "MM", 2) == 0)
+        walk.order.motorola = true;
+    else
+    {
+        reportExifNonFatal ("Invalid Exif alignment marker.", 0, 0);
+        return;
+    }
+
+    if (walk.order.get16u (section + 10) != 0x2A)
+    {
+        reportExifNonFatal ("Invalid Exif start (1)", 0, 0);
+        return;
+    }
+
+    const uint64_t firstOffset = walk.order.get32u (section + 12);
+    if (firstOffset < 8 || firstOffset > 16)
+    {
+        if (firstOffset < 16 || (int64_t) firstOffset > (int64_t) length - 16)
+        {
+            reportExifNonFatal ("invalid offset for first Exif IFD value", 0, 0);
+            return;
+        }
+        reportExifNonFatal ("Suspicious offset of first Exif IFD value", 0, 0);
+    }
+
+    walk.base = section + 8;
+    walk.exifLength = length - 8;
+    info.largestExifOffset = 0;
+
+    walk.processDirectory (firstOffset, 0);
+
+    info.thumbnailAtEnd = info.thumbnailOffset >= info.largestExifOffset;
+
+    if (walk.focalPlaneXRes != 0 && walk.exifImageWidth != 0)
+    {
+        info.ccdWidth = toFloat ((double) walk.exifImageWidth * walk.focalPlaneUnits / walk.focalPlaneXRes);
+
+        if (info.focalLength != 0 && info.focalLength35mmEquiv == 0 && info.ccdWidth != 0)
+            info.focalLength35mmEquiv = toInt ((double) info.focalLength / info.ccdWidth * 36 + 0.5);
+    }
+}
+
+void processCommentSection (const uint8_t* data, unsigned int length)
+{
+    auto& info = sxJpegImageInfo;
+    int n = 0;
+    const unsigned int end = std::min (length, 2000u);
+
+    for (unsigned int a = 2; a < end; ++a)
+    {
+        const uint8_t c = data[a];
+        if (c == '\r' && a + 1 < length && data[a + 1] == '\n')
+            continue;
+        info.comments[n++] = (c >= 32 || c == '\n' || c == '\t') ? (char) c : '?';
+    }
+    info.comments[n] = 0;
+    info.commentWidecharChars = 0;
+}
+
+// The example tables of the JPEG standard, in zig-zag order.
+constexpr int zigzagToNatural[64] = { 0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                      12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                      35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                      58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63 };
+
+constexpr int exampleLuminance[64] = { 16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                       14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                       18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                       49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99 };
+
+constexpr int exampleChrominance[64] = { 17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
+                                         24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
+                                         99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+                                         99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99 };
+
+void processQuantTables (const uint8_t* data, unsigned int length)
+{
+    unsigned int pos = 2;
+
+    while (pos < length)
+    {
+        const int precision = data[pos] >> 4;
+        const int index = data[pos] & 0x0F;
+        ++pos;
+
+        if (precision > 1 || index > 3)
+            return;
+
+        const unsigned int valueSize = precision == 0 ? 1u : 2u;
+        if ((uint64_t) pos + 64 * valueSize > length)
+            return;
+
+        double sum = 0, sumOfSquares = 0;
+        bool allOnes = true;
+
+        for (int i = 0; i < 64; ++i)
+        {
+            const int v = valueSize == 1 ? data[pos + (unsigned int) i]
+                                         : (data[pos + 2 * (unsigned int) i] << 8) | data[pos + 2 * (unsigned int) i + 1];
+            if (v != 1)
+                allOnes = false;
+
+            if (index <= 1)
+            {
+                const int reference = (index == 0 ? exampleLuminance : exampleChrominance)[zigzagToNatural[i]];
+                const double x = 100.0 * v / reference;
+                sum += x;
+                sumOfSquares += x * x;
+            }
+        }
+        pos += 64 * valueSize;
+
+        if (index == 0)
+        {
+            const double mean = sum / 64.0;
+            (void) sumOfSquares;
+            double quality;
+            if (allOnes)
+                quality = 100;
+            else if (mean <= 100)
+                quality = (200 - mean) / 2;
+            else
+                quality = 5000 / mean;
+            sxJpegImageInfo.qualityGuess = toInt (std::floor (quality + 0.5));
+        }
+    }
+}
+
+enum
+{
+    markerSof0 = 0xC0,
+    markerSof15 = 0xCF,
+    markerDht = 0xC4,
+    markerJpg = 0xC8,
+    markerDac = 0xCC,
+    markerSoi = 0xD8,
+    markerEoi = 0xD9,
+    markerSos = 0xDA,
+    markerDqt = 0xDB,
+    markerApp0 = 0xE0,
+    markerApp1 = 0xE1,
+    markerApp13 = 0xED,
+    markerCom = 0xFE
+};
+} // namespace
+
+juce::CriticalSection& getJpegReaderLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+void resetJpegState()
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    auto& list = sections();
+    list.clear();
+    list.reserve (5);
+}
+
+void discardJpegData()
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    sections().clear();
+    std::memset (&sxJpegImageInfo, 0, sizeof (sxJpegImageInfo));
+}
+
+const std::vector<SxJpegSection>& getJpegSections()
+{
+    return sections();
+}
+
+const SxJpegSection* findJpegSection (int type)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    for (auto& s : sections())
+        if (s.type == type)
+            return &s;
+    return nullptr;
+}
+
+bool readJpegSections (std::FILE* file, int mode)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    auto& info = sxJpegImageInfo;
+    auto& list = sections();
+    bool haveComment = false;
+
+    {
+        const int a = std::fgetc (file);
+        if (a != 0xFF || std::fgetc (file) != markerSoi)
+            return false;
+    }
+
+    info.jfifXDensity = 300;
+    info.jfifYDensity = 300;
+    info.jfifResolutionUnits = 1;
+    info.orientation = 0;
+
+    for (;;)
+    {
+        // The marker: the first byte other than 0xFF that follows a 0xFF.
+        int marker = 0;
+        int previous = 0;
+        int count = 0;
+        for (;; ++count)
+        {
+            marker = std::fgetc (file);
+            if (marker == EOF)
+                return false; // unexpected end of file: stop with what was read
+            if (marker != 0xFF && previous == 0xFF)
+                break;
+            previous = marker;
+        }
+
+        if (count > 10)
+            reportExifNonFatal ("Extraneous %d padding bytes before section %02X", count - 1, marker);
+
+        const int lh = std::fgetc (file);
+        const int ll = std::fgetc (file);
+        if (lh == EOF || ll == EOF)
+            return false;
+
+        const unsigned int itemLength = ((unsigned int) lh << 8) | (unsigned int) ll;
+        if (itemLength < 2)
+            return false; // invalid marker
+
+        SxJpegSection section;
+        section.type = marker;
+        section.size = itemLength;
+        section.data.resize (itemLength);
+        section.data[0] = (uint8_t) lh;
+        section.data[1] = (uint8_t) ll;
+
+        if (std::fread (section.data.data() + 2, 1, itemLength - 2, file) != itemLength - 2)
+            return false; // premature end of file
+
+        uint8_t* data = section.data.data();
+        bool keep = true;
+        bool finished = false;
+        bool result = true;
+
+        switch (marker)
+        {
+            case markerSos:
+                list.push_back (std::move (section));
+                keep = false;
+                if ((mode & jpegReadImage) != 0)
+                {
+                    const long here = std::ftell (file);
+                    if (here < 0 || std::fseek (file, 0, SEEK_END) != 0)
+                        return false;
+                    const long end = std::ftell (file);
+                    if (end < here || std::fseek (file, here, SEEK_SET) != 0)
+                        return false;
+                    SxJpegSection image;
+                    image.type = jpegSectionImageData;
+                    image.size = (unsigned int) std::min<long> (end - here, 0xFFFFFFFF);
+                    image.data.resize ((size_t) (end - here));
+                    if (std::fread (image.data.data(), 1, image.data.size(), file) != image.data.size())
+                        return false; // could not read the rest of the image
+                    list.push_back (std::move (image));
+                }
+                finished = true;
+                break;
+
+            case markerEoi:
+                std::fprintf (stderr, "No image in jpeg!\n");
+                keep = false;
+                finished = true;
+                result = false;
+                break;
+
+            case markerDqt:
+                processQuantTables (data, itemLength);
+                break;
+
+            case markerCom:
+                if ((mode & jpegReadMetadata) != 0 && ! haveComment)
+                {
+                    processCommentSection (data, itemLength);
+                    haveComment = true;
+                }
+                else
+                {
+                    keep = false;
+                }
+                break;
+
+            case markerApp0:
+                if (itemLength < 7 || std::memcmp (data + 2, "JFIF\0", 5) != 0)
+                    std::fprintf (stderr, "Header missing JFIF marker\n");
+                if (itemLength >= 16)
+                {
+                    info.jfifPresent = true;
+                    info.jfifResolutionUnits = data[9];
+                    info.jfifXDensity = (uint16_t) ((data[10] << 8) | data[11]);
+                    info.jfifYDensity = (uint16_t) ((data[12] << 8) | data[13]);
+                }
+                else
+                {
+                    std::fprintf (stderr, "Jfif header too short\n");
+                }
+                keep = false;
+                break;
+
+            case markerApp1:
+                keep = false;
+                if ((mode & jpegReadMetadata) != 0)
+                {
+                    if (itemLength >= 6 && std::memcmp (data + 2, "Exif", 4) == 0)
+                    {
+                        processExifSection (data, itemLength);
+                        keep = true;
+                    }
+                    else if (itemLength >= 7 && std::memcmp (data + 2, "http", 4) == 0 && data[6] == ':')
+                    {
+                        section.type = jpegSectionXmp;
+                        keep = true;
+                    }
+                }
+                break;
+
+            case markerApp13:
+                keep = (mode & jpegReadMetadata) != 0;
+                break;
+
+            default:
+                if (marker >= markerSof0 && marker <= markerSof15 && marker != markerDht && marker != markerJpg
+                    && marker != markerDac)
+                {
+                    if (itemLength >= 8)
+                    {
+                        info.height = (data[3] << 8) | data[4];
+                        info.width = (data[5] << 8) | data[6];
+                        info.isColour = data[7] == 3;
+                    }
+                    info.process = marker;
+                }
+                break;
+        }
+
+        if (keep)
+            list.push_back (std::move (section));
+
+        if (finished)
+            return result;
+    }
+}
+
+int readJpegFile (const char* path, int mode)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+
+    std::memset (&sxJpegImageInfo, 0, sizeof (sxJpegImageInfo));
+
+    std::FILE* file = std::fopen (path, "rb");
+    if (file == nullptr)
+    {
+        std::fprintf (stderr, "can't open '%s'\n", path);
+        return 0;
+    }
+
+    int result = 1;
+    if (! readJpegSections (file, mode))
+    {
+        if ((mode & jpegReadAny) == 0)
+        {
+            std::fprintf (stderr, "Not JPEG: %s\n", path);
+            result = 0;
+        }
+    }
+
+    std::fclose (file);
+
+    if (result == 0)
+        discardJpegData();
+
+    return result;
+}

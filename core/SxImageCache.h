@@ -1,0 +1,224 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
+
+class SxImageRgbaBytes;
+class SxImageAlphaByte;
+
+//==============================================================================
+// Decoded pictures by name. The cache owns what it holds and hands it out
+// borrowed; names are compared exactly (case counts) in insertion order.
+// Lookups and additions take the cache's lock, since the render thread and
+// the message thread both use the program-wide caches.
+template <typename ImageType>
+class SxNamedImageCache : public juce::MultiTimer
+{
+public:
+    SxNamedImageCache() = default;
+    ~SxNamedImageCache() override { clear(); }
+
+    // The cached image of exactly this name, borrowed; null when absent.
+    ImageType* find (const juce::String& name)
+    {
+        const juce::ScopedLock sl (lock);
+        const int index = names.indexOf (name);
+
+        if (index < 0)
+            return nullptr;
+
+        if (autoClear)
+            restartTimer();
+
+        return images.getUnchecked (index);
+    }
+
+    // Takes `image` under `name`, unless the name is already present: then
+    // nothing happens and the caller keeps `image`. Returns whether it took it.
+    bool add (ImageType* image, const juce::String& name)
+    {
+        if (image == nullptr)
+            return false;
+
+        const juce::ScopedLock sl (lock);
+
+        if (names.contains (name))
+            return false;
+
+        names.add (name);
+        images.add (image);
+
+        if (autoClear)
+            restartTimer();
+
+        return true;
+    }
+
+    // Stops the timer and deletes every cached image.
+    void clear()
+    {
+        const juce::ScopedLock sl (lock);
+        stopTimer (0);
+
+        for (auto* image : images)
+            delete image;
+
+        images.clearQuick();
+        names.clearQuick();
+    }
+
+    void timerCallback (int) override
+    {
+        clear();
+    }
+
+    int getNumImages() const
+    {
+        const juce::ScopedLock sl (lock);
+        return names.size();
+    }
+
+    // Auto-clear empties the cache when it has not been used for the timeout.
+    // Nothing in the program turns it on: what the program-wide caches hold
+    // stays for the whole run.
+    void setAutoClear (bool shouldAutoClear, int timeoutMs)
+    {
+        const juce::ScopedLock sl (lock);
+        autoClear = shouldAutoClear;
+        timeout = timeoutMs;
+
+        if (! autoClear)
+            stopTimer (0);
+    }
+
+    bool isAutoClearOn() const { return autoClear; }
+    int getTimeout() const { return timeout; }
+
+private:
+    void restartTimer()
+    {
+        stopTimer (0);
+        startTimer (0, timeout);
+    }
+
+    juce::CriticalSection lock;
+    bool autoClear = false;
+    int timeout = 10000;
+    juce::StringArray names;
+    juce::Array<ImageType*> images;
+
+    JUCE_DECLARE_NON_COPYABLE (SxNamedImageCache)
+};
+
+class SxColorImageCache : public SxNamedImageCache<SxImageRgbaBytes>
+{
+public:
+    SxColorImageCache();
+    ~SxColorImageCache() override;
+};
+
+class SxGrayImageCache : public SxNamedImageCache<SxImageAlphaByte>
+{
+public:
+    SxGrayImageCache();
+    ~SxGrayImageCache() override;
+};
+
+// The program-wide caches, created on the first call and kept until the
+// program ends (borrowed).
+SxColorImageCache* getProgramColorImageCache();
+SxGrayImageCache* getProgramGrayImageCache();
+
+//==============================================================================
+// Framework images by string key (the content picker keeps its item pictures
+// here). Entries added under one key pile up; a lookup returns the one added
+// last. An entry whose image nobody else holds and which has not been used for
+// longer than the timeout is released by a timer; an entry whose image is
+// still held elsewhere has its time of last use renewed.
+class SxKeyedImageCache : private juce::Timer
+{
+public:
+    SxKeyedImageCache();
+    ~SxKeyedImageCache() override;
+
+    // The program-wide instance.
+    static SxKeyedImageCache& getInstance();
+
+    // The null image for an empty key or a key not present.
+    juce::Image getFromKey (const juce::String& key);
+
+    // A null image is not added; otherwise a new entry is appended, even when
+    // the key is already present.
+    void addImageToCache (const juce::Image& image, const juce::String& key);
+
+    void setCacheTimeout (int milliseconds);
+
+    // Removes the entries whose image nobody else holds.
+    void releaseUnusedImages();
+
+    // Runs the timer's release rule once at the given time.
+    void releaseExpired (juce::uint32 now);
+
+    int getNumEntries() const;
+
+private:
+    void timerCallback() override;
+
+    struct Entry
+    {
+        juce::Image image;
+        juce::String key;
+        juce::uint32 lastUsed;
+    };
+
+    juce::CriticalSection lock;
+    std::vector<Entry> entries;
+    int timeout = 5000;
+};
+
+//==============================================================================
+// A disk-backed variant of the keyed cache. Its files live in a folder of its
+// own, "ImageCache" inside the program's folder in the user's application-data
+// folder, one file per key named key + ".jpg" holding the raw "JRA" format.
+// The folder is emptied when the cache is created and when it is destroyed;
+// nothing outside it is ever deleted.
+class SxImageCacheFile : private juce::Timer
+{
+public:
+    explicit SxImageCacheFile (const juce::File& folder);
+    ~SxImageCacheFile() override;
+
+    // The folder under the user's application-data folder.
+    static juce::File getDefaultFolder();
+
+    juce::Image getFromKey (const juce::String& key);
+    void addImageToCache (const juce::Image& image, const juce::String& key);
+    void setCacheTimeout (int milliseconds);
+    void releaseUnusedImages();
+
+    const juce::File& getFolder() const { return folder; }
+
+    // The file of a key; an invalid file for keys that would leave the folder.
+    juce::File getFileForKey (const juce::String& key) const;
+
+    // Raw "JRA" pictures: the signature, width, height (32-bit little-endian)
+    // then premultiplied B, G, R, A rows. Reading checks every size.
+    static bool writeRawImage (const juce::Image& image, juce::OutputStream& out);
+    static juce::Image readRawImage (juce::InputStream& in);
+
+private:
+    void timerCallback() override;
+    void emptyFolder();
+
+    struct Entry
+    {
+        juce::Image image;
+        juce::String key;
+        juce::uint32 lastUsed;
+    };
+
+    juce::File folder;
+    juce::CriticalSection lock;
+    std::vector<Entry> entries;
+    int timeout = 2000;
+};

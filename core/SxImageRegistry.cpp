@@ -1,0 +1,154 @@
+// The parts of the embedded resources and the image caches that decode
+// pictures into the program's image types.
+#include "core/SxEmbeddedResources.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageCache.h"
+#include "core/SxImageFormats.h"
+#include "core/SxImageRgbaBytes.h"
+
+namespace
+{
+SxImageRgbaBytes* decodeColor (const unsigned char* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return nullptr;
+
+    const auto image = SxImageFormats::loadFrom (data, (size_t) size);
+    if (! image.isValid())
+        return nullptr;
+
+    auto* result = new SxImageRgbaBytes (image);
+    if (result->isNull())
+    {
+        delete result;
+        return nullptr;
+    }
+
+    return result;
+}
+
+SxImageAlphaByte* decodeGray (const unsigned char* data, int size)
+{
+    auto* colour = decodeColor (data, size);
+    if (colour == nullptr)
+        return nullptr;
+
+    auto* mask = new SxImageAlphaByte (*colour);
+    delete colour;
+
+    if (mask->isNull())
+    {
+        delete mask;
+        return nullptr;
+    }
+
+    return mask;
+}
+
+using FindFunction = void (*) (const juce::String&, const unsigned char*&, int&);
+
+SxImageRgbaBytes* createColorFromTable (FindFunction find, const juce::String& name)
+{
+    const unsigned char* data = nullptr;
+    int size = 0;
+    find (name, data, size);
+    return size == 0 ? nullptr : decodeColor (data, size);
+}
+
+SxImageAlphaByte* createGrayFromTable (FindFunction find, const juce::String& name)
+{
+    const unsigned char* data = nullptr;
+    int size = 0;
+    find (name, data, size);
+    return size == 0 ? nullptr : decodeGray (data, size);
+}
+} // namespace
+
+//==============================================================================
+SxColorImageCache::SxColorImageCache() = default;
+SxColorImageCache::~SxColorImageCache() { clear(); }
+SxGrayImageCache::SxGrayImageCache() = default;
+SxGrayImageCache::~SxGrayImageCache() { clear(); }
+
+SxColorImageCache* getProgramColorImageCache()
+{
+    static SxColorImageCache cache;
+    return &cache;
+}
+
+SxGrayImageCache* getProgramGrayImageCache()
+{
+    static SxGrayImageCache cache;
+    return &cache;
+}
+
+//==============================================================================
+SxImageRgbaBytes* SxEmbeddedImageRegistry::createColorImage (const juce::String& name) const
+{
+    const int index = indexOf (name);
+    if (index < 0)
+        return nullptr;
+
+    return decodeColor (dataPointers[index], sizes[index]);
+}
+
+SxImageAlphaByte* SxEmbeddedImageRegistry::createGrayImage (const juce::String& name) const
+{
+    const int index = indexOf (name);
+    if (index < 0)
+        return nullptr;
+
+    return decodeGray (dataPointers[index], sizes[index]);
+}
+
+SxImageRgbaBytes* createWizardImage (const juce::String& name)             { return createColorFromTable (findWizardImageData, name); }
+SxImageAlphaByte* createWizardGrayImage (const juce::String& name)         { return createGrayFromTable (findWizardImageData, name); }
+SxImageRgbaBytes* createInterfaceImage (const juce::String& name)          { return createColorFromTable (findInterfaceImageData, name); }
+SxImageAlphaByte* createInterfaceGrayImage (const juce::String& name)      { return createGrayFromTable (findInterfaceImageData, name); }
+SxImageRgbaBytes* createPaperTextureImage (const juce::String& name)       { return createColorFromTable (findPaperTextureData, name); }
+SxImageAlphaByte* createPaperTextureGrayImage (const juce::String& name)   { return createGrayFromTable (findPaperTextureData, name); }
+SxImageRgbaBytes* createPresetTemplateImage (const juce::String& name)     { return createColorFromTable (findPresetTemplateData, name); }
+SxImageAlphaByte* createPresetTemplateGrayImage (const juce::String& name) { return createGrayFromTable (findPresetTemplateData, name); }
+
+//==============================================================================
+SxImageAlphaByte* getCachedPaperTextureGray (const juce::String& name)
+{
+    auto* cache = getProgramGrayImageCache();
+
+    if (auto* cached = cache->find (name))
+        return cached;
+
+    auto* mask = createPaperTextureGrayImage (name);
+    if (mask == nullptr)
+        return nullptr;
+
+    // Two threads may decode the same texture at once; the first to add wins
+    // and the other's copy is dropped, so callers always share one mask.
+    if (! cache->add (mask, name))
+    {
+        delete mask;
+        return cache->find (name);
+    }
+
+    return mask;
+}
+
+SxImageRgbaBytes* getCachedPaperTexture (const juce::String& name)
+{
+    auto* cache = getProgramColorImageCache();
+
+    if (auto* cached = cache->find (name))
+        return cached;
+
+    auto* image = createPaperTextureImage (name);
+    if (image == nullptr)
+        return nullptr;
+
+    if (! cache->add (image, name))
+    {
+        delete image;
+        return cache->find (name);
+    }
+
+    return image;
+}

@@ -1,0 +1,1448 @@
+#include "resources/content/ContentGenerator.h"
+
+#include "core/SxEmbeddedResources.h"
+#include "resources/content/ContentNoise.h"
+
+namespace lumetra::content
+{
+namespace
+{
+uint32_t seedOf (const juce::String& name)
+{
+    return hashName (name.toRawUTF8());
+}
+
+juce::uint8 toByte (float v)
+{
+    return (juce::uint8) std::clamp ((int) std::lround (v), 0, 255);
+}
+
+//==============================================================================
+// Paper textures
+struct PaperRecipe
+{
+    float tone = 200.0f;                       // base brightness 0..255
+    float r = 1.0f, g = 0.98f, b = 0.94f;       // tint
+    float mottle = 10.0f, mottleCell = 180.0f; // cloudy variation of tone
+    float grain = 6.0f;                        // per-pixel grain
+    float fibres = 600.0f;                     // fibres per megapixel
+    float fibreLength = 40.0f, fibreRadius = 0.8f, fibreAmount = 0.5f;
+    float flecks = 0.0f, fleckAmount = 40.0f;  // dark specks per megapixel
+    int creases = 0;                           // crumple lines
+    float creaseAmount = 0.0f;
+    float relief = 5.0f;                       // strength of the shading
+    float bumps = 1.0f, bumpCell = 24.0f;      // fine relief
+    bool ridged = false;                       // stony relief
+    float weave = 0.0f, weavePeriod = 8.0f;    // canvas threads
+    float ribs = 0.0f, ribPeriod = 12.0f;      // laid lines
+};
+
+PaperRecipe recipeFor (const juce::String& name)
+{
+    PaperRecipe p;
+    const auto n = name.toLowerCase();
+
+    if (n.startsWith ("canvas"))
+    {
+        p.tone = 196; p.weave = 1.0f; p.weavePeriod = 7.0f; p.fibres = 150; p.relief = 9.0f; p.mottle = 8;
+    }
+    else if (n.startsWith ("fleks"))
+    {
+        p.tone = 214; p.flecks = 900; p.fleckAmount = 70; p.fibres = 500; p.relief = 4;
+    }
+    else if (n.startsWith ("grey"))
+    {
+        p.tone = 150; p.r = p.g = p.b = 1.0f; p.mottle = 16; p.fibres = 400; p.grain = 9; p.relief = 4;
+    }
+    else if (n.startsWith ("limestone"))
+    {
+        p.tone = 190; p.ridged = true; p.bumps = 3.0f; p.bumpCell = 60; p.relief = 10; p.flecks = 300;
+        p.fleckAmount = 25; p.fibres = 0;
+    }
+    else if (n.startsWith ("parchment"))
+    {
+        p.tone = 206; p.r = 1.0f; p.g = 0.93f; p.b = 0.80f; p.mottle = 26; p.mottleCell = 260; p.fibres = 250;
+        p.relief = 3; p.creases = n.contains ("2") ? 10 : (n.contains ("3") ? 12 : 4); p.creaseAmount = 12.0f;
+    }
+    else if (n.startsWith ("plaster"))
+    {
+        p.tone = 205; p.r = p.g = p.b = 1.0f; p.ridged = true; p.bumps = 4.0f; p.bumpCell = n.contains ("2") ? 40.0f : 90.0f;
+        p.relief = 12; p.fibres = 0; p.grain = 8;
+    }
+    else if (n.startsWith ("recycled"))
+    {
+        p.tone = 186; p.r = 1.0f; p.g = 0.97f; p.b = 0.9f; p.fibres = 2500; p.fibreLength = 30; p.flecks = 700;
+        p.fleckAmount = 60; p.relief = 5;
+    }
+    else if (n.startsWith ("rigid"))
+    {
+        p.tone = 192; p.ribs = 1.6f; p.ribPeriod = 10.0f; p.fibres = 300; p.relief = 8;
+    }
+    else if (n.startsWith ("wild"))
+    {
+        p.tone = 208; p.fibres = 1400; p.fibreLength = 90; p.fibreRadius = 1.1f; p.fibreAmount = 0.9f; p.relief = 6;
+        p.flecks = 120;
+    }
+    else if (n.startsWith ("white_construction"))
+    {
+        p.tone = 232; p.r = p.g = p.b = 1.0f; p.fibres = 900; p.bumps = 1.6f; p.bumpCell = 14; p.relief = 6;
+    }
+    else if (n.startsWith ("white_parchment"))
+    {
+        p.tone = 236; p.r = 1.0f; p.g = 0.99f; p.b = 0.95f; p.mottle = 12; p.fibres = 500; p.relief = 3;
+    }
+    else if (n.startsWith ("texture"))
+    {
+        // The numbered textures each stress one property of real paper.
+        const int number = n.substring (7).getIntValue();
+        switch (number)
+        {
+            case 2:  p.creases = 16; p.creaseAmount = 30.0f; p.relief = 7; break;               // crumpled
+            case 3:  p.fibres = 3000; p.fibreLength = 55; p.relief = 5; break;                 // fibrous
+            case 4:  p.ribs = 1.0f; p.ribPeriod = 9.0f; p.fibres = 800; p.relief = 7; break;  // laid
+            case 6:  p.creases = 20; p.creaseAmount = 18.0f; p.bumps = 1.5f; p.relief = 8; break;
+            case 7:  p.bumps = 2.5f; p.bumpCell = 10; p.fibres = 1200; p.relief = 6; break;   // cotton rag
+            case 8:  p.bumps = 2.0f; p.bumpCell = 6; p.fibres = 2500; p.fibreLength = 20; p.relief = 7; break; // felt
+            case 9:  p.mottle = 30; p.mottleCell = 300; p.fibres = 500; p.relief = 4; break;  // mottled
+            case 10: p.ridged = true; p.bumps = 3.0f; p.bumpCell = 36; p.relief = 9; break;   // hammered
+            default: break;
+        }
+    }
+
+    return p;
+}
+
+Field paperHeight (const PaperRecipe& p, int w, int h, uint32_t seed, Field& albedo)
+{
+    Field height (w, h);
+    Rng rng (seed);
+
+    height.addFbm (p.bumps, p.bumpCell, 4, 0.55f, seed + 1, p.ridged);
+    height.addGrain (0.25f, seed + 2);
+
+    const double megapixels = (double) w * (double) h / 1.0e6;
+    const int fibreCount = (int) (p.fibres * megapixels);
+
+    for (int i = 0; i < fibreCount; ++i)
+    {
+        const float length = (float) (p.fibreLength * rng.uniform (0.4, 1.6));
+        const float sign = rng.uniform() < 0.6 ? 1.0f : -1.0f;
+        // Fibres lift the surface and tint it a little lighter or darker.
+        Rng fibreRng (rng.next());
+        Rng copy = fibreRng;
+        height.addFibre (fibreRng, length, p.fibreRadius, p.fibreAmount * 0.8f);
+        albedo.addFibre (copy, length, p.fibreRadius, sign * p.fibreAmount * 14.0f);
+    }
+
+    if (p.creases > 0)
+    {
+        const float cell = (float) std::min (w, h);
+        height.addFolds (p.creases / 2 + 1, 4, 10, p.creaseAmount, cell / 3.0f, seed + 11);
+        height.addFolds (p.creases, 10, 24, p.creaseAmount * 0.6f, cell / 6.0f, seed + 12);
+    }
+
+    if (p.weave > 0.0f)
+    {
+        // Whole periods across the picture keep the weave seamless.
+        const int px = std::max (1, (int) std::lround (w / p.weavePeriod));
+        const int py = std::max (1, (int) std::lround (h / p.weavePeriod));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float u = (float) x * (float) px / (float) w, v = (float) y * (float) py / (float) h;
+                const float warp = std::sin (u * 6.2831853f), weft = std::sin (v * 6.2831853f);
+                const bool over = (((int) std::floor (u) + (int) std::floor (v)) & 1) != 0;
+                const float thread = over ? std::abs (warp) : std::abs (weft);
+                height.at (x, y) += p.weave * 1.5f * thread;
+            }
+    }
+
+    if (p.ribs > 0.0f)
+    {
+        const int py = std::max (1, (int) std::lround (h / p.ribPeriod));
+        for (int y = 0; y < h; ++y)
+        {
+            const float rib = std::pow (std::abs (std::sin ((float) y * (float) py / (float) h * 3.1415926f)), 3.0f);
+            for (int x = 0; x < w; ++x)
+                height.at (x, y) += p.ribs * rib;
+        }
+    }
+
+    const int fleckCount = (int) (p.flecks * megapixels);
+    for (int i = 0; i < fleckCount; ++i)
+    {
+        const float radius = (float) (0.4 + 1.6 * std::pow (rng.uniform(), 3.0));
+        albedo.splat ((float) rng.uniform (0, w), (float) rng.uniform (0, h), radius,
+                      -p.fleckAmount * (float) rng.uniform (0.4, 1.0));
+    }
+
+    height.blur (1);
+    return height;
+}
+
+juce::Image paperImage (const PaperRecipe& p, int w, int h, uint32_t seed, float red, float green, float blue,
+                        float toneOverride = -1.0f)
+{
+    Field albedo (w, h);
+    Field height = paperHeight (p, w, h, seed, albedo);
+    albedo.addFbm (p.mottle, p.mottleCell, 5, 0.5f, seed + 3);
+    albedo.addGrain (p.grain, seed + 4);
+
+    const Field light = shade (height, p.relief * 0.12f);
+    const float tone = toneOverride >= 0.0f ? toneOverride : p.tone;
+
+    juce::Image image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+    juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const float lit = light.at (x, y);
+            const float v = (tone + albedo.at (x, y)) * lit;
+            auto* px = bits.getPixelPointer (x, y);
+            // RGB images store B, G, R in memory.
+            px[2] = toByte (v * red);
+            px[1] = toByte (v * green);
+            px[0] = toByte (v * blue);
+        }
+
+    return image;
+}
+
+//==============================================================================
+// Drawing helpers
+juce::Path tornOutline (juce::Rectangle<float> r, Rng& rng, float roughness)
+{
+    juce::Path path;
+    const int stepsX = std::max (4, (int) (r.getWidth() / 6.0f)), stepsY = std::max (4, (int) (r.getHeight() / 6.0f));
+    auto jitter = [&rng, roughness] { return (float) rng.uniform (-roughness, roughness); };
+
+    path.startNewSubPath (r.getX(), r.getY());
+    for (int i = 1; i <= stepsX; ++i)
+        path.lineTo (r.getX() + r.getWidth() * (float) i / (float) stepsX, r.getY() + jitter());
+    for (int i = 1; i <= stepsY; ++i)
+        path.lineTo (r.getRight() + jitter(), r.getY() + r.getHeight() * (float) i / (float) stepsY);
+    for (int i = 1; i <= stepsX; ++i)
+        path.lineTo (r.getRight() - r.getWidth() * (float) i / (float) stepsX, r.getBottom() + jitter());
+    for (int i = 1; i < stepsY; ++i)
+        path.lineTo (r.getX() + jitter(), r.getBottom() - r.getHeight() * (float) i / (float) stepsY);
+    path.closeSubPath();
+    return path;
+}
+
+juce::Path starPath (juce::Point<float> c, float outer, float inner, int points)
+{
+    juce::Path p;
+    p.addStar (c, points, inner, outer, 0.0f);
+    return p;
+}
+
+juce::Path heartPath (juce::Rectangle<float> r)
+{
+    juce::Path p;
+    const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+    p.startNewSubPath (x + w * 0.5f, y + h * 0.95f);
+    p.cubicTo (x + w * 0.05f, y + h * 0.62f, x - w * 0.02f, y + h * 0.2f, x + w * 0.27f, y + h * 0.1f);
+    p.cubicTo (x + w * 0.4f, y + h * 0.06f, x + w * 0.48f, y + h * 0.16f, x + w * 0.5f, y + h * 0.26f);
+    p.cubicTo (x + w * 0.52f, y + h * 0.16f, x + w * 0.6f, y + h * 0.06f, x + w * 0.73f, y + h * 0.1f);
+    p.cubicTo (x + w * 1.02f, y + h * 0.2f, x + w * 0.95f, y + h * 0.62f, x + w * 0.5f, y + h * 0.95f);
+    p.closeSubPath();
+    return p;
+}
+
+juce::Path cloudPath (juce::Rectangle<float> r)
+{
+    juce::Path p;
+    const float w = r.getWidth(), h = r.getHeight();
+    p.addEllipse (r.getX() + w * 0.05f, r.getY() + h * 0.45f, w * 0.35f, h * 0.4f);
+    p.addEllipse (r.getX() + w * 0.22f, r.getY() + h * 0.2f, w * 0.38f, h * 0.5f);
+    p.addEllipse (r.getX() + w * 0.48f, r.getY() + h * 0.28f, w * 0.35f, h * 0.45f);
+    p.addEllipse (r.getX() + w * 0.6f, r.getY() + h * 0.48f, w * 0.35f, h * 0.37f);
+    p.addRectangle (r.getX() + w * 0.2f, r.getY() + h * 0.6f, w * 0.6f, h * 0.25f);
+    return p;
+}
+
+juce::Path regularPolygon (juce::Point<float> c, float radius, int sides, float rotation)
+{
+    juce::Path p;
+    p.addPolygon (c, sides, radius, rotation);
+    return p;
+}
+
+//==============================================================================
+// Interface pictures
+struct Style
+{
+    juce::Colour face, faceBottom, border, glyph;
+};
+
+Style styleFor (const juce::String& name)
+{
+    const auto n = name.toLowerCase();
+    const bool active = n.contains ("active") || n.contains ("down") || n.contains ("pressed") || n.contains ("selected")
+                        || n.contains ("-on") || n.endsWith ("2");
+    const bool hover = n.contains ("hover") || n.contains ("over");
+    const bool light = n.contains ("_light");
+    const bool disabled = n.contains ("disabled") || n.contains ("inactive") || n.contains ("dim");
+    const bool blue = n.contains ("blu") || n.contains ("cyan") || n.contains ("blue");
+
+    Style s;
+    s.face = light ? juce::Colour (0xffe8e8e8) : juce::Colour (0xff3a3a3c);
+    s.faceBottom = light ? juce::Colour (0xffc8c8c8) : juce::Colour (0xff262628);
+    s.border = light ? juce::Colour (0xff9a9a9a) : juce::Colour (0xff141416);
+    s.glyph = light ? juce::Colour (0xff404040) : juce::Colour (0xffd0d0d0);
+
+    if (blue)
+    {
+        s.face = juce::Colour (0xff3d8fe0);
+        s.faceBottom = juce::Colour (0xff2466b0);
+        s.glyph = juce::Colours::white;
+    }
+    if (active)
+    {
+        s.glyph = juce::Colour (0xff4aa3ff);
+        if (blue) { s.face = juce::Colour (0xff2466b0); s.faceBottom = juce::Colour (0xff184a84); s.glyph = juce::Colours::white; }
+        else { s.face = s.face.darker (0.25f); s.faceBottom = s.faceBottom.darker (0.25f); }
+    }
+    if (hover)
+        s.glyph = juce::Colours::white;
+    if (disabled)
+        s.glyph = s.glyph.withMultipliedAlpha (0.45f);
+
+    return s;
+}
+
+void drawArrow (juce::Graphics& g, juce::Rectangle<float> r, float angle, float thickness)
+{
+    juce::Path p;
+    const auto c = r.getCentre();
+    const float s = std::min (r.getWidth(), r.getHeight()) * 0.5f;
+    p.startNewSubPath (c.x - s * 0.35f, c.y - s * 0.6f);
+    p.lineTo (c.x + s * 0.35f, c.y);
+    p.lineTo (c.x - s * 0.35f, c.y + s * 0.6f);
+    p.applyTransform (juce::AffineTransform::rotation (angle, c.x, c.y));
+    g.strokePath (p, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+// One glyph by keyword, drawn in the current colour inside `r`.
+void drawGlyph (juce::Graphics& g, const juce::String& n, juce::Rectangle<float> r)
+{
+    const float s = std::min (r.getWidth(), r.getHeight());
+    const float t = std::max (1.5f, s * 0.09f);
+    const auto c = r.getCentre();
+    const juce::PathStrokeType stroke (t, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    auto box = juce::Rectangle<float> (s, s).withCentre (c).reduced (s * 0.18f);
+
+    auto has = [&n] (const char* k) { return n.contains (k); };
+
+    if (has ("zoom-in") || has ("zoom-out") || has ("zoom"))
+    {
+        const auto lens = box.withSize (box.getWidth() * 0.7f, box.getHeight() * 0.7f);
+        g.drawEllipse (lens, t);
+        g.drawLine (lens.getRight() - t, lens.getBottom() - t, box.getRight(), box.getBottom(), t * 1.3f);
+        const auto lc = lens.getCentre();
+        g.drawLine (lc.x - lens.getWidth() * 0.25f, lc.y, lc.x + lens.getWidth() * 0.25f, lc.y, t);
+        if (has ("zoom-in"))
+            g.drawLine (lc.x, lc.y - lens.getHeight() * 0.25f, lc.x, lc.y + lens.getHeight() * 0.25f, t);
+    }
+    else if (has ("add") || has ("plus"))
+    {
+        g.drawLine (c.x - box.getWidth() * 0.4f, c.y, c.x + box.getWidth() * 0.4f, c.y, t * 1.3f);
+        g.drawLine (c.x, c.y - box.getHeight() * 0.4f, c.x, c.y + box.getHeight() * 0.4f, t * 1.3f);
+    }
+    else if (has ("delete") || has ("remove") || has ("close") || has ("clear"))
+    {
+        const float d = box.getWidth() * 0.32f;
+        g.drawLine (c.x - d, c.y - d, c.x + d, c.y + d, t * 1.3f);
+        g.drawLine (c.x - d, c.y + d, c.x + d, c.y - d, t * 1.3f);
+    }
+    else if (has ("light") || has ("bulb") || has ("spotlight"))
+    {
+        g.drawEllipse (box.withSizeKeepingCentre (box.getWidth() * 0.6f, box.getHeight() * 0.6f).translated (0, -box.getHeight() * 0.08f), t);
+        g.drawLine (c.x - box.getWidth() * 0.14f, box.getBottom() - t, c.x + box.getWidth() * 0.14f, box.getBottom() - t, t);
+        for (int i = 0; i < 8; ++i)
+        {
+            const float a = (float) i * 0.785398f;
+            const float r0 = box.getWidth() * 0.42f, r1 = box.getWidth() * 0.52f;
+            g.drawLine (c.x + std::cos (a) * r0, c.y - box.getHeight() * 0.08f + std::sin (a) * r0,
+                        c.x + std::cos (a) * r1, c.y - box.getHeight() * 0.08f + std::sin (a) * r1, t * 0.6f);
+        }
+    }
+    else if (has ("undo") || has ("redo") || has ("rotate") || has ("reset") || has ("random"))
+    {
+        juce::Path arc;
+        const bool mirror = has ("redo");
+        arc.addCentredArc (c.x, c.y, box.getWidth() * 0.38f, box.getHeight() * 0.38f, 0.0f,
+                           mirror ? 0.6f : -0.6f, mirror ? 5.4f : -5.4f, true);
+        g.strokePath (arc, stroke);
+        const auto end = arc.getCurrentPosition();
+        juce::Path head;
+        head.addTriangle (end.x - t * 1.6f, end.y - t * 0.2f, end.x + t * 1.6f, end.y - t * 0.2f, end.x, end.y + t * 1.8f);
+        g.fillPath (head);
+    }
+    else if (has ("move") || has ("pan") || has ("placement"))
+    {
+        const float d = box.getWidth() * 0.45f;
+        g.drawLine (c.x - d, c.y, c.x + d, c.y, t);
+        g.drawLine (c.x, c.y - d, c.x, c.y + d, t);
+        for (int i = 0; i < 4; ++i)
+            drawArrow (g, juce::Rectangle<float> (t * 4, t * 4).withCentre ({ c.x + d * std::cos (i * 1.5708f), c.y + d * std::sin (i * 1.5708f) }),
+                       (float) i * 1.5708f, t);
+    }
+    else if (has ("brush") || has ("smudge") || has ("paint"))
+    {
+        juce::Path handle;
+        handle.startNewSubPath (box.getRight(), box.getY());
+        handle.lineTo (c.x, c.y);
+        g.strokePath (handle, juce::PathStrokeType (t * 1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.fillEllipse (juce::Rectangle<float> (box.getWidth() * 0.4f, box.getHeight() * 0.4f).withCentre ({ c.x - box.getWidth() * 0.12f, c.y + box.getHeight() * 0.12f }));
+    }
+    else if (has ("eraser") || has ("erase"))
+    {
+        juce::Path p;
+        p.addRoundedRectangle (box.withSizeKeepingCentre (box.getWidth() * 0.9f, box.getHeight() * 0.45f), t);
+        p.applyTransform (juce::AffineTransform::rotation (-0.6f, c.x, c.y));
+        g.strokePath (p, stroke);
+    }
+    else if (has ("text") || has ("Text"))
+    {
+        g.fillRect (juce::Rectangle<float> (box.getX() + box.getWidth() * 0.1f, box.getY(), box.getWidth() * 0.8f, t * 1.3f));
+        g.fillRect (juce::Rectangle<float> (c.x - t * 0.65f, box.getY(), t * 1.3f, box.getHeight()));
+    }
+    else if (has ("info"))
+    {
+        g.drawEllipse (box, t);
+        g.fillEllipse (juce::Rectangle<float> (t * 1.4f, t * 1.4f).withCentre ({ c.x, box.getY() + box.getHeight() * 0.28f }));
+        g.fillRect (juce::Rectangle<float> (c.x - t * 0.6f, c.y - box.getHeight() * 0.05f, t * 1.2f, box.getHeight() * 0.35f));
+    }
+    else if (has ("save"))
+    {
+        g.drawRoundedRectangle (box, t, t);
+        g.fillRect (box.withHeight (box.getHeight() * 0.3f).reduced (box.getWidth() * 0.2f, 0));
+        g.drawRect (box.withTrimmedTop (box.getHeight() * 0.55f).reduced (box.getWidth() * 0.18f, t), t * 0.7f);
+    }
+    else if (has ("print"))
+    {
+        g.drawRoundedRectangle (box.withTrimmedTop (box.getHeight() * 0.3f).withTrimmedBottom (box.getHeight() * 0.2f), t, t);
+        g.drawRect (box.withHeight (box.getHeight() * 0.3f).reduced (box.getWidth() * 0.2f, 0), t * 0.8f);
+        g.drawRect (box.withTrimmedTop (box.getHeight() * 0.6f).reduced (box.getWidth() * 0.2f, 0), t * 0.8f);
+    }
+    else if (has ("crop"))
+    {
+        g.drawLine (box.getX() + box.getWidth() * 0.25f, box.getY(), box.getX() + box.getWidth() * 0.25f, box.getBottom() - box.getHeight() * 0.25f, t);
+        g.drawLine (box.getX(), box.getBottom() - box.getHeight() * 0.25f, box.getRight() - box.getWidth() * 0.25f, box.getBottom() - box.getHeight() * 0.25f, t);
+        g.drawLine (box.getRight() - box.getWidth() * 0.25f, box.getBottom(), box.getRight() - box.getWidth() * 0.25f, box.getY() + box.getHeight() * 0.25f, t);
+        g.drawLine (box.getRight(), box.getY() + box.getHeight() * 0.25f, box.getX() + box.getWidth() * 0.25f, box.getY() + box.getHeight() * 0.25f, t);
+    }
+    else if (has ("flip-h") || has ("Horz"))
+    {
+        drawArrow (g, box.withTrimmedRight (box.getWidth() * 0.5f), 3.14159f, t);
+        drawArrow (g, box.withTrimmedLeft (box.getWidth() * 0.5f), 0.0f, t);
+    }
+    else if (has ("flip-v") || has ("Vert"))
+    {
+        drawArrow (g, box.withTrimmedBottom (box.getHeight() * 0.5f), -1.5708f, t);
+        drawArrow (g, box.withTrimmedTop (box.getHeight() * 0.5f), 1.5708f, t);
+    }
+    else if (has ("unlock") || has ("lock"))
+    {
+        g.fillRoundedRectangle (box.withTrimmedTop (box.getHeight() * 0.45f), t * 0.6f);
+        juce::Path shackle;
+        const float sw = box.getWidth() * 0.3f;
+        shackle.addCentredArc (c.x, box.getY() + box.getHeight() * 0.4f, sw, box.getHeight() * 0.3f, 0.0f,
+                               has ("unlock") ? -1.5708f : -1.5708f, has ("unlock") ? 0.9f : 1.5708f, true);
+        g.strokePath (shackle, stroke);
+    }
+    else if (has ("eye") || has ("dropper"))
+    {
+        g.drawLine (box.getX() + t, box.getBottom() - t, c.x + box.getWidth() * 0.1f, c.y - box.getHeight() * 0.1f, t * 1.2f);
+        g.fillEllipse (juce::Rectangle<float> (box.getWidth() * 0.35f, box.getHeight() * 0.35f).withCentre ({ box.getRight() - box.getWidth() * 0.2f, box.getY() + box.getHeight() * 0.2f }));
+    }
+    else if (has ("photo") || has ("image") || has ("pict") || has ("get"))
+    {
+        g.drawRoundedRectangle (box.reduced (0, box.getHeight() * 0.1f), t * 0.8f, t);
+        juce::Path m;
+        m.addTriangle (box.getX() + t, box.getBottom() - box.getHeight() * 0.15f, c.x - box.getWidth() * 0.05f, c.y - box.getHeight() * 0.05f,
+                       c.x + box.getWidth() * 0.2f, box.getBottom() - box.getHeight() * 0.15f);
+        g.fillPath (m);
+        g.fillEllipse (juce::Rectangle<float> (box.getWidth() * 0.18f, box.getHeight() * 0.18f).withCentre ({ box.getRight() - box.getWidth() * 0.25f, c.y - box.getHeight() * 0.12f }));
+    }
+    else if (has ("object") || has ("funobject") || has ("star"))
+    {
+        g.fillPath (starPath (c, box.getWidth() * 0.45f, box.getWidth() * 0.2f, 5));
+    }
+    else if (has ("duplicate") || has ("clone") || has ("layer"))
+    {
+        g.drawRoundedRectangle (box.withTrimmedRight (box.getWidth() * 0.3f).withTrimmedBottom (box.getHeight() * 0.3f), t, t);
+        g.fillRoundedRectangle (box.withTrimmedLeft (box.getWidth() * 0.3f).withTrimmedTop (box.getHeight() * 0.3f), t);
+    }
+    else if (has ("texture") || has ("paper") || has ("style"))
+    {
+        g.fillPath (tornOutline (box.reduced (box.getWidth() * 0.05f), *std::make_unique<Rng> (seedOf (n)), t * 0.8f));
+    }
+    else if (has ("color") || has ("palette") || has ("tint") || has ("hue"))
+    {
+        const juce::Colour colours[] = { juce::Colour (0xffe85a4f), juce::Colour (0xfff2c14e), juce::Colour (0xff5fbf6a), juce::Colour (0xff4a90d9) };
+        for (int i = 0; i < 4; ++i)
+        {
+            g.setColour (colours[i]);
+            g.fillEllipse (juce::Rectangle<float> (box.getWidth() * 0.38f, box.getHeight() * 0.38f)
+                               .withCentre ({ c.x + box.getWidth() * 0.22f * std::cos (i * 1.5708f + 0.785f), c.y + box.getHeight() * 0.22f * std::sin (i * 1.5708f + 0.785f) }));
+        }
+    }
+    else if (has ("home"))
+    {
+        juce::Path p;
+        p.startNewSubPath (box.getX(), c.y);
+        p.lineTo (c.x, box.getY());
+        p.lineTo (box.getRight(), c.y);
+        g.strokePath (p, stroke);
+        g.drawRect (box.withTrimmedTop (box.getHeight() * 0.45f).reduced (box.getWidth() * 0.15f, 0), t);
+    }
+    else if (has ("grid") || has ("tile") || has ("puzzle"))
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            g.drawLine (box.getX() + box.getWidth() * (float) i / 2.0f, box.getY(), box.getX() + box.getWidth() * (float) i / 2.0f, box.getBottom(), t * 0.7f);
+            g.drawLine (box.getX(), box.getY() + box.getHeight() * (float) i / 2.0f, box.getRight(), box.getY() + box.getHeight() * (float) i / 2.0f, t * 0.7f);
+        }
+    }
+    else if (has ("snowflake") || has ("holiday"))
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            const float a = (float) i * 1.0472f;
+            g.drawLine (c.x - std::cos (a) * box.getWidth() * 0.45f, c.y - std::sin (a) * box.getWidth() * 0.45f,
+                        c.x + std::cos (a) * box.getWidth() * 0.45f, c.y + std::sin (a) * box.getWidth() * 0.45f, t);
+        }
+    }
+    else if (has ("cloud") || has ("rain"))
+    {
+        g.fillPath (cloudPath (box.withTrimmedBottom (box.getHeight() * 0.2f)));
+        if (has ("rain"))
+            for (int i = 0; i < 3; ++i)
+                g.drawLine (box.getX() + box.getWidth() * (0.3f + 0.2f * (float) i), box.getBottom() - box.getHeight() * 0.15f,
+                            box.getX() + box.getWidth() * (0.25f + 0.2f * (float) i), box.getBottom(), t * 0.7f);
+    }
+    else if (has ("ellipse") || has ("circle") || has ("vignette") || has ("focus"))
+    {
+        g.drawEllipse (box.reduced (box.getWidth() * 0.05f, box.getHeight() * 0.18f), t);
+    }
+    else if (has ("diagnol") || has ("lasso") || has ("freeform") || has ("selection"))
+    {
+        juce::Path p;
+        p.startNewSubPath (box.getX(), box.getBottom());
+        p.quadraticTo (c.x, box.getY(), box.getRight(), c.y);
+        g.strokePath (p, juce::PathStrokeType (t, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+    else if (has ("adjust") || has ("brighten") || has ("contrast") || has ("effect"))
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            const float y = box.getY() + box.getHeight() * (0.2f + 0.3f * (float) i);
+            g.drawLine (box.getX(), y, box.getRight(), y, t * 0.7f);
+            g.fillEllipse (juce::Rectangle<float> (t * 2.6f, t * 2.6f).withCentre ({ box.getX() + box.getWidth() * (0.3f + 0.2f * (float) i), y }));
+        }
+    }
+    else if (has ("favorite"))
+    {
+        g.fillPath (heartPath (box));
+    }
+    else if (has ("news") || has ("mail") || has ("share") || has ("send") || has ("contact"))
+    {
+        g.drawRoundedRectangle (box.reduced (0, box.getHeight() * 0.15f), t * 0.6f, t);
+        juce::Path p;
+        p.startNewSubPath (box.getX(), box.getY() + box.getHeight() * 0.15f);
+        p.lineTo (c.x, c.y + box.getHeight() * 0.05f);
+        p.lineTo (box.getRight(), box.getY() + box.getHeight() * 0.15f);
+        g.strokePath (p, stroke);
+    }
+    else
+    {
+        // A plain mark derived from the name keeps unnamed glyphs distinct.
+        const int sides = 3 + (int) (seedOf (n) % 4u);
+        g.strokePath (regularPolygon (c, box.getWidth() * 0.42f, sides, 0.0f), stroke);
+    }
+}
+
+void drawButtonFace (juce::Graphics& g, juce::Rectangle<float> r, const Style& s, float corner)
+{
+    g.setGradientFill (juce::ColourGradient (s.face, 0, r.getY(), s.faceBottom, 0, r.getBottom(), false));
+    g.fillRoundedRectangle (r, corner);
+    g.setColour (s.border);
+    g.drawRoundedRectangle (r.reduced (0.5f), corner, 1.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.08f));
+    g.drawLine (r.getX() + corner, r.getY() + 1.5f, r.getRight() - corner, r.getY() + 1.5f, 1.0f);
+}
+
+void drawPaperIllustration (juce::Graphics& g, juce::Rectangle<float> area, uint32_t seed, int layers)
+{
+    Rng rng (seed);
+    const juce::Colour palette[] = { juce::Colour (0xffe9dcc6), juce::Colour (0xffc96b4f), juce::Colour (0xff5c8fa8),
+                                     juce::Colour (0xff8fae6b), juce::Colour (0xfff0c75e), juce::Colour (0xff7a5c8f) };
+
+    for (int i = 0; i < layers; ++i)
+    {
+        const float w = area.getWidth() * (float) rng.uniform (0.3, 0.7), h = area.getHeight() * (float) rng.uniform (0.25, 0.6);
+        const float x = area.getX() + (float) rng.uniform (0, area.getWidth() - w), y = area.getY() + (float) rng.uniform (0, area.getHeight() - h);
+        auto outline = tornOutline ({ x, y, w, h }, rng, std::max (2.0f, area.getWidth() * 0.006f));
+        outline.applyTransform (juce::AffineTransform::rotation ((float) rng.uniform (-0.25, 0.25), x + w * 0.5f, y + h * 0.5f));
+
+        juce::DropShadow (juce::Colours::black.withAlpha (0.35f), (int) (area.getWidth() * 0.012f) + 2, { 2, 3 }).drawForPath (g, outline);
+        g.setColour (palette[rng.below (6)]);
+        g.fillPath (outline);
+        g.setColour (juce::Colours::white.withAlpha (0.55f));
+        g.strokePath (outline, juce::PathStrokeType (std::max (1.5f, area.getWidth() * 0.004f)));
+    }
+}
+
+juce::Image applyAlphaMask (const juce::Image& colour, const juce::Path& shape, int w, int h)
+{
+    juce::Image out (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Graphics g (out);
+    g.reduceClipRegion (shape);
+    g.drawImageAt (colour, 0, 0);
+    return out;
+}
+} // namespace
+
+//==============================================================================
+juce::MemoryBlock encodePng (const juce::Image& image)
+{
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat png;
+    png.writeImageToStream (image, out);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock encodeJpeg (const juce::Image& image, float quality)
+{
+    juce::MemoryOutputStream out;
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality (quality);
+    jpeg.writeImageToStream (image.convertedToFormat (juce::Image::RGB), out);
+    return out.getMemoryBlock();
+}
+
+juce::Image makePaperTexture (const juce::String& name, int width, int height)
+{
+    const auto p = recipeFor (name);
+    return paperImage (p, width, height, seedOf (name), p.r, p.g, p.b);
+}
+
+juce::Image makeCrinkleMap (int number, int size)
+{
+    const uint32_t seed = seedOf ("Texture_" + juce::String (number));
+    Rng rng (seed);
+    Field height (size, size);
+
+    // Crumpled paper: large folds in every direction that fade in and out,
+    // then smaller ones between them, each a sharp ridge or valley.
+    height.addFolds (8 + rng.below (6), 3, 7, 1.0f, (float) size / 3.0f, seed + 1);
+    height.addFolds (14 + rng.below (8), 8, 16, 0.8f, (float) size / 5.0f, seed + 2);
+    height.addFolds (12, 16, 32, 0.5f, (float) size / 8.0f, seed + 3);
+    height.addFbm (0.04f, (float) size / 8.0f, 4, 0.55f, seed + 7);
+    height.addGrain (0.002f, seed + 9);
+    height.blur (1);
+    height.normalise (0.0f, 255.0f);
+
+    juce::Image image (juce::Image::RGB, size, size, false, juce::SoftwareImageType());
+    juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            auto* px = bits.getPixelPointer (x, y);
+            px[0] = px[1] = px[2] = toByte (height.at (x, y));
+        }
+
+    return image;
+}
+
+juce::StringArray scrapbookPaperNames()
+{
+    return { "sketch00", "sketch01", "sketch02", "kraft01", "newsprint01", "watercolor01", "cardstock_red",
+             "cardstock_blue", "cardstock_yellow", "dots_pink", "stripes_blue", "grid_green", "linen_cream",
+             "parchment01", "mulberry_white", "charcoal_black" };
+}
+
+juce::Image makeScrapbookPaper (const juce::String& name, int width, int height)
+{
+    PaperRecipe p;
+    float r = 1.0f, g = 0.98f, b = 0.94f, tone = 228.0f;
+    const auto n = name.toLowerCase();
+
+    if (n.startsWith ("sketch"))      { tone = 236; p.bumps = 0.8f; p.bumpCell = 16; p.relief = 4; p.fibres = 900; }
+    else if (n.startsWith ("kraft"))  { tone = 190; r = 1.0f; g = 0.78f; b = 0.55f; p.fibres = 3000; p.fibreLength = 35; p.flecks = 400; }
+    else if (n.startsWith ("newsprint")) { tone = 214; r = 1.0f; g = 0.97f; b = 0.9f; p.fibres = 1500; p.flecks = 500; p.fleckAmount = 30; }
+    else if (n.startsWith ("watercolor")) { tone = 238; p.ridged = true; p.bumps = 2.5f; p.bumpCell = 30; p.relief = 9; }
+    else if (n.contains ("red"))      { tone = 200; r = 0.86f; g = 0.28f; b = 0.24f; }
+    else if (n.contains ("blue"))     { tone = 210; r = 0.35f; g = 0.55f; b = 0.82f; }
+    else if (n.contains ("yellow"))   { tone = 230; r = 1.0f; g = 0.86f; b = 0.42f; }
+    else if (n.contains ("pink"))     { tone = 236; r = 1.0f; g = 0.74f; b = 0.8f; }
+    else if (n.contains ("green"))    { tone = 222; r = 0.66f; g = 0.84f; b = 0.6f; }
+    else if (n.startsWith ("linen"))  { tone = 226; r = 1.0f; g = 0.95f; b = 0.84f; p.weave = 0.5f; p.weavePeriod = 5; }
+    else if (n.startsWith ("parchment")) { tone = 206; r = 1.0f; g = 0.9f; b = 0.72f; p.mottle = 28; p.mottleCell = 300; }
+    else if (n.startsWith ("mulberry")) { tone = 240; p.fibres = 2500; p.fibreLength = 120; p.fibreRadius = 1.2f; p.fibreAmount = 1.0f; }
+    else if (n.startsWith ("charcoal")) { tone = 70; r = g = b = 1.0f; p.fibres = 1200; p.grain = 5; }
+
+    auto image = paperImage (p, width, height, seedOf (name), r, g, b, tone);
+
+    // Printed patterns sit on the paper, not in it: drawn over at part opacity.
+    juce::Graphics gr (image);
+    if (n.startsWith ("dots"))
+    {
+        gr.setColour (juce::Colours::white.withAlpha (0.75f));
+        const float step = (float) width / 24.0f;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                gr.fillEllipse (juce::Rectangle<float> (step * 0.32f, step * 0.32f)
+                                    .withCentre ({ (x + ((y & 1) ? 0.5f : 0.0f)) * step, (y + 0.5f) * step }));
+    }
+    else if (n.startsWith ("stripes"))
+    {
+        gr.setColour (juce::Colours::white.withAlpha (0.45f));
+        const float step = (float) width / 16.0f;
+        for (int x = 0; x < 16; ++x)
+            gr.fillRect (juce::Rectangle<float> ((float) x * step, 0.0f, step * 0.4f, (float) height));
+    }
+    else if (n.startsWith ("grid"))
+    {
+        gr.setColour (juce::Colour (0xff2e6b3a).withAlpha (0.35f));
+        const float step = (float) width / 32.0f;
+        for (int i = 0; i <= 32; ++i)
+        {
+            gr.drawLine ((float) i * step, 0.0f, (float) i * step, (float) height, 1.2f);
+            gr.drawLine (0.0f, (float) i * step, (float) width, (float) i * step, 1.2f);
+        }
+    }
+
+    return image;
+}
+
+juce::StringArray shapeNames()
+{
+    return { "Circle", "Square", "Rounded Square", "Heart", "Star", "Cloud", "Hexagon", "Triangle", "Flower",
+             "Speech Bubble", "Arrow", "Leaf" };
+}
+
+juce::Image makeShapeMask (const juce::String& name, int size)
+{
+    juce::Image image (juce::Image::RGB, size, size, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::black);
+    g.setColour (juce::Colours::white);
+
+    const auto r = juce::Rectangle<float> ((float) size, (float) size).reduced ((float) size * 0.06f);
+    const auto c = r.getCentre();
+    const float half = r.getWidth() * 0.5f;
+    juce::Path p;
+
+    if (name == "Circle")              p.addEllipse (r);
+    else if (name == "Square")         p.addRectangle (r.reduced (half * 0.08f));
+    else if (name == "Rounded Square") p.addRoundedRectangle (r.reduced (half * 0.08f), half * 0.25f);
+    else if (name == "Heart")          p = heartPath (r);
+    else if (name == "Star")           p = starPath (c, half, half * 0.42f, 5);
+    else if (name == "Cloud")          p = cloudPath (r.reduced (0, half * 0.2f));
+    else if (name == "Hexagon")        p = regularPolygon (c, half, 6, 0.0f);
+    else if (name == "Triangle")       p = regularPolygon (c.translated (0, half * 0.15f), half * 1.05f, 3, 0.0f);
+    else if (name == "Flower")
+    {
+        for (int i = 0; i < 6; ++i)
+        {
+            const float a = (float) i * 1.0472f;
+            p.addEllipse (juce::Rectangle<float> (half * 0.8f, half * 0.8f).withCentre ({ c.x + std::cos (a) * half * 0.52f, c.y + std::sin (a) * half * 0.52f }));
+        }
+        p.addEllipse (juce::Rectangle<float> (half, half).withCentre (c));
+    }
+    else if (name == "Speech Bubble")
+    {
+        p.addRoundedRectangle (r.withTrimmedBottom (half * 0.5f), half * 0.3f);
+        p.addTriangle (c.x - half * 0.4f, r.getBottom() - half * 0.6f, c.x - half * 0.05f, r.getBottom() - half * 0.6f, c.x - half * 0.55f, r.getBottom());
+    }
+    else if (name == "Arrow")
+    {
+        p.addArrow ({ r.getX(), c.y, r.getRight(), c.y }, half * 0.45f, half * 1.1f, half * 0.9f);
+    }
+    else
+    {
+        p.startNewSubPath (c.x, r.getY());
+        p.quadraticTo (r.getRight(), c.y, c.x, r.getBottom());
+        p.quadraticTo (r.getX(), c.y, c.x, r.getY());
+        p.closeSubPath();
+    }
+
+    g.fillPath (p);
+    return image;
+}
+
+juce::StringArray objectNames()
+{
+    return { "00_GetPhoto", "Ribbon Natural", "Button Red", "Paper Clip", "Leaf Green", "Star Gold", "Heart Pink",
+             "Flower Blue" };
+}
+
+juce::Image makeObject (const juce::String& name, int size)
+{
+    const float s = (float) size;
+    const auto r = juce::Rectangle<float> (s, s).reduced (s * 0.08f);
+    const auto c = r.getCentre();
+    juce::Path shape;
+    juce::Image fill (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+    juce::Graphics g (fill);
+
+    auto texture = [&] (float red, float green, float blue, float tone)
+    {
+        PaperRecipe p;
+        p.relief = 5.0f;
+        p.fibres = 800;
+        g.drawImageAt (paperImage (p, size, size, seedOf (name), red, green, blue, tone), 0, 0);
+    };
+
+    if (name == "00_GetPhoto")
+    {
+        // Stands for the user's own picture: a framed landscape.
+        shape.addRectangle (r.reduced (0, s * 0.1f));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff8ec5ea), 0, r.getY(), juce::Colour (0xffd9eef8), 0, c.y, false));
+        g.fillRect (r);
+        juce::Path hills;
+        hills.startNewSubPath (r.getX(), r.getBottom());
+        hills.lineTo (r.getX(), c.y + s * 0.1f);
+        hills.quadraticTo (c.x - s * 0.15f, c.y - s * 0.15f, c.x + s * 0.05f, c.y + s * 0.08f);
+        hills.quadraticTo (c.x + s * 0.25f, c.y - s * 0.05f, r.getRight(), c.y + s * 0.05f);
+        hills.lineTo (r.getRight(), r.getBottom());
+        hills.closeSubPath();
+        g.setColour (juce::Colour (0xff5e9b4f));
+        g.fillPath (hills);
+        g.setColour (juce::Colour (0xfff6d55c));
+        g.fillEllipse (juce::Rectangle<float> (s * 0.14f, s * 0.14f).withCentre ({ r.getRight() - s * 0.2f, r.getY() + s * 0.25f }));
+        g.setColour (juce::Colours::white);
+        g.drawRect (r.reduced (0, s * 0.1f), s * 0.03f);
+    }
+    else if (name == "Ribbon Natural")
+    {
+        // A bow of natural linen ribbon with two trailing ends.
+        texture (1.0f, 0.9f, 0.74f, 214.0f);
+        juce::Path loopL, loopR, tails;
+        loopL.startNewSubPath (c);
+        loopL.cubicTo (c.x - s * 0.5f, c.y - s * 0.45f, c.x - s * 0.52f, c.y + s * 0.2f, c.x, c.y);
+        loopR = loopL;
+        loopR.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f, c.x, c.y));
+        tails.startNewSubPath (c.x - s * 0.03f, c.y);
+        tails.lineTo (c.x - s * 0.3f, r.getBottom());
+        tails.lineTo (c.x - s * 0.18f, r.getBottom() - s * 0.05f);
+        tails.lineTo (c.x - s * 0.08f, r.getBottom());
+        tails.lineTo (c.x + s * 0.02f, c.y + s * 0.04f);
+        tails.closeSubPath();
+        juce::Path tail2 = tails;
+        tail2.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f, c.x, c.y));
+        juce::PathStrokeType (s * 0.1f).createStrokedPath (shape, loopL);
+        juce::Path strokeR;
+        juce::PathStrokeType (s * 0.1f).createStrokedPath (strokeR, loopR);
+        shape.addPath (strokeR);
+        shape.addPath (tails);
+        shape.addPath (tail2);
+        shape.addEllipse (juce::Rectangle<float> (s * 0.14f, s * 0.12f).withCentre (c));
+    }
+    else if (name == "Button Red")
+    {
+        texture (0.85f, 0.2f, 0.2f, 220.0f);
+        shape.addEllipse (r.reduced (s * 0.05f));
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto hole = juce::Rectangle<float> (s * 0.08f, s * 0.08f).withCentre ({ c.x + (i & 1 ? 1.f : -1.f) * s * 0.08f, c.y + (i & 2 ? 1.f : -1.f) * s * 0.08f });
+            juce::Path holePath;
+            holePath.addEllipse (hole);
+            shape.addPath (holePath);
+        }
+        shape.setUsingNonZeroWinding (false);
+        g.setColour (juce::Colours::black.withAlpha (0.25f));
+        g.drawEllipse (r.reduced (s * 0.14f), s * 0.02f);
+    }
+    else if (name == "Paper Clip")
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffeeeeee), 0, 0, juce::Colour (0xff888888), s, s, false));
+        g.fillAll();
+        juce::Path wire;
+        wire.startNewSubPath (c.x - s * 0.1f, r.getBottom() - s * 0.15f);
+        wire.lineTo (c.x - s * 0.1f, r.getY() + s * 0.2f);
+        wire.addCentredArc (c.x, r.getY() + s * 0.2f, s * 0.1f, s * 0.1f, 0.0f, -1.5708f, 1.5708f);
+        wire.lineTo (c.x + s * 0.1f, r.getBottom() - s * 0.05f);
+        wire.addCentredArc (c.x - s * 0.02f, r.getBottom() - s * 0.05f, s * 0.12f, s * 0.12f, 0.0f, 1.5708f, 4.71239f);
+        wire.lineTo (c.x - s * 0.14f, r.getY() + s * 0.3f);
+        juce::PathStrokeType (s * 0.035f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (shape, wire);
+    }
+    else if (name == "Leaf Green")
+    {
+        texture (0.45f, 0.75f, 0.35f, 200.0f);
+        shape.startNewSubPath (c.x, r.getY());
+        shape.quadraticTo (r.getRight(), c.y, c.x, r.getBottom());
+        shape.quadraticTo (r.getX(), c.y, c.x, r.getY());
+        shape.closeSubPath();
+        g.setColour (juce::Colour (0xff2f5a24).withAlpha (0.6f));
+        g.drawLine (c.x, r.getY() + s * 0.05f, c.x, r.getBottom() - s * 0.05f, s * 0.015f);
+    }
+    else if (name == "Star Gold")
+    {
+        texture (1.0f, 0.8f, 0.3f, 230.0f);
+        shape = starPath (c, s * 0.42f, s * 0.18f, 5);
+    }
+    else if (name == "Heart Pink")
+    {
+        texture (1.0f, 0.55f, 0.68f, 230.0f);
+        shape = heartPath (r);
+    }
+    else
+    {
+        texture (0.45f, 0.6f, 0.95f, 220.0f);
+        for (int i = 0; i < 5; ++i)
+        {
+            const float a = (float) i * 1.2566f;
+            shape.addEllipse (juce::Rectangle<float> (s * 0.36f, s * 0.36f).withCentre ({ c.x + std::cos (a) * s * 0.2f, c.y + std::sin (a) * s * 0.2f }));
+        }
+        g.setColour (juce::Colour (0xfff6d55c));
+        g.fillEllipse (juce::Rectangle<float> (s * 0.2f, s * 0.2f).withCentre (c));
+    }
+
+    return applyAlphaMask (fill, shape, size, size);
+}
+
+juce::StringArray extraPaperTextureNames()
+{
+    return { "parchment_3_t", "Plaster_2_t", "white_construction_t", "white_parchment_t" };
+}
+
+juce::Image makeInterfacePicture (const juce::String& name, int width, int height)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    const auto full = image.getBounds().toFloat();
+    const auto n = name;
+    const auto lower = name.toLowerCase();
+    const Style s = styleFor (name);
+    const float unit = std::max (1.0f, std::min (full.getWidth(), full.getHeight()) / 24.0f);
+
+    auto has = [&lower] (const char* k) { return lower.contains (k); };
+
+    if (name.startsWith ("Tavlet_Wizard") || has ("drag-image") || has ("box_big") || has ("box_small"))
+    {
+        g.fillAll (juce::Colour (0xff2b2b2d));
+        drawPaperIllustration (g, full.reduced (full.getWidth() * 0.12f), seedOf (name), 5);
+        g.setColour (juce::Colour (0xffd0d0d0).withAlpha (0.8f));
+        const float dash[] = { unit * 3.0f, unit * 2.0f };
+        juce::Path frame;
+        frame.addRoundedRectangle (full.reduced (unit * 2.0f), unit * 2.0f);
+        juce::Path dashed;
+        juce::PathStrokeType (unit * 0.5f).createDashedStroke (dashed, frame, dash, 2);
+        g.fillPath (dashed);
+    }
+    else if (has ("shadow"))
+    {
+        // Soft shadows: black fading towards the far side.
+        const bool vertical = has ("-l") || has ("-r") || has ("cntr-l") || has ("cntr-r");
+        juce::ColourGradient grad (juce::Colours::black.withAlpha (0.45f), full.getX(), full.getY(),
+                                   juce::Colours::transparentBlack, vertical ? full.getRight() : full.getX(),
+                                   vertical ? full.getY() : full.getBottom(), false);
+        if (has ("bottom") || has ("-b") || has ("-r"))
+            grad = juce::ColourGradient (juce::Colours::transparentBlack, full.getX(), full.getY(),
+                                         juce::Colours::black.withAlpha (0.45f), vertical ? full.getRight() : full.getX(),
+                                         vertical ? full.getY() : full.getBottom(), false);
+        if (has ("image-list") || has ("preset"))
+        {
+            g.setColour (juce::Colours::black.withAlpha (0.35f));
+            g.fillRoundedRectangle (full.reduced (unit * 0.5f), unit);
+        }
+        else
+        {
+            g.setGradientFill (grad);
+            g.fillAll();
+        }
+    }
+    else if (has ("divider") || has ("breaker") || has ("butn-line"))
+    {
+        g.setColour (juce::Colour (0xff141416));
+        g.fillRect (full.withWidth (std::max (1.0f, full.getWidth() * 0.5f)));
+        g.setColour (juce::Colour (0xff4a4a4c));
+        g.fillRect (full.withTrimmedLeft (full.getWidth() * 0.5f));
+    }
+    else if (has ("check_box"))
+    {
+        const auto box = full.reduced (unit * 2.0f);
+        g.setColour (juce::Colour (0xffd0d0d0));
+        if (has ("circle")) g.drawEllipse (box, unit * 1.2f); else g.drawRoundedRectangle (box, unit, unit * 1.2f);
+        if (has ("_active"))
+        {
+            g.setColour (juce::Colour (0xff4aa3ff));
+            if (has ("circle")) g.fillEllipse (box.reduced (unit * 3.0f)); else g.fillRoundedRectangle (box.reduced (unit * 3.0f), unit * 0.5f);
+        }
+    }
+    else if (has ("swipe_dot") || has ("open_circle") || has ("number_circle") || has ("number-circle") || has ("crop-circle"))
+    {
+        g.setColour (has ("active") ? juce::Colour (0xff4aa3ff) : juce::Colour (0xffd0d0d0));
+        g.fillEllipse (full.reduced (unit));
+        g.setColour (juce::Colour (0xff141416).withAlpha (0.6f));
+        g.drawEllipse (full.reduced (unit), unit * 0.6f);
+    }
+    else if (has ("arrow"))
+    {
+        float angle = 0.0f;
+        if (has ("left") || has ("arrowl")) angle = 3.14159f;
+        if (has ("up")) angle = -1.5708f;
+        if (has ("down") && ! has ("-down") && ! has ("_down")) angle = 1.5708f;
+        if (has ("menu")) angle = 1.5708f;
+        if (name.startsWith ("tool_") || name.startsWith ("butn_"))
+            drawButtonFace (g, full.reduced (unit * 0.5f), s, unit * 2.0f);
+        g.setColour (has ("grey") ? juce::Colour (0xff8a8a8a) : s.glyph);
+        drawArrow (g, full.reduced (full.getWidth() * 0.2f, full.getHeight() * 0.2f), angle, std::max (1.5f, unit * 1.4f));
+    }
+    else if (has ("slider"))
+    {
+        if (has ("thumb"))
+        {
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff4f4f4), 0, 0, juce::Colour (0xffb8b8b8), 0, full.getBottom(), false));
+            g.fillEllipse (full.reduced (unit * 2.0f));
+            g.setColour (juce::Colour (0xff505050));
+            g.drawEllipse (full.reduced (unit * 2.0f), unit * 0.6f);
+        }
+        else
+        {
+            g.setColour (has ("blue") ? juce::Colour (0xff3d8fe0) : juce::Colour (0xff141416));
+            g.fillRoundedRectangle (full.reduced (0, full.getHeight() * 0.3f), has ("-c") ? 0.0f : full.getHeight() * 0.2f);
+        }
+    }
+    else if (name.startsWith ("seg_") || name.startsWith ("Button_") || name.startsWith ("tab") || has ("butn-style-bar")
+             || name.startsWith ("ui_") || name.startsWith ("layer") || name.startsWith ("sublayer") || has ("bar")
+             || has ("panel") || has ("segment-button") || has ("background") || has ("tile") || has ("blueButton")
+             || has ("bluebutton") || has ("window") || has ("label") || has ("imagelistborder") || has ("notifytab")
+             || has ("share_titlebar") || has ("tableButton") || has ("tablebutton") || has ("hueselection") || has ("text-bar"))
+    {
+        if (has ("hueselection"))
+        {
+            juce::ColourGradient grad (juce::Colours::red, 0, 0, juce::Colours::red, full.getRight(), 0, false);
+            for (int i = 1; i < 6; ++i)
+                grad.addColour ((double) i / 6.0, juce::Colour::fromHSV ((float) i / 6.0f, 1.0f, 1.0f, 1.0f));
+            g.setGradientFill (grad);
+            g.fillRect (full);
+        }
+        else if (has ("imagelistborder"))
+        {
+            g.setColour (juce::Colour (0xffd0d0d0));
+            g.drawRoundedRectangle (full.reduced (unit * 0.5f), unit, unit * 0.5f);
+        }
+        else
+        {
+            // Panel pieces meet their neighbours: only the outer corners round.
+            const bool left = has ("left") || has ("-l") || has ("_l_") || name.endsWith ("_L");
+            const bool right = has ("right") || has ("-r") || has ("_r_");
+            const float corner = (left || right || has ("button") || has ("butn") || has ("window") || has ("layer_layer") || has ("label"))
+                                     ? std::min (full.getHeight() * 0.25f, unit * 3.0f) : 0.0f;
+            auto area = full;
+            if (left) area = area.withWidth (area.getWidth() + corner);
+            if (right) area = area.withX (area.getX() - corner).withWidth (area.getWidth() + corner);
+            drawButtonFace (g, area, s, corner);
+        }
+        if (name.startsWith ("icon") || name.startsWith ("tool"))
+        {
+            g.setColour (s.glyph);
+            drawGlyph (g, n, full);
+        }
+    }
+    else if (name.startsWith ("Activity_Indicator"))
+    {
+        for (int i = 0; i < 12; ++i)
+        {
+            const float a = (float) i * 0.5236f;
+            g.setColour (juce::Colours::white.withAlpha (has ("still") ? 0.6f : 0.15f + 0.07f * (float) i));
+            const auto c = full.getCentre();
+            const float r0 = full.getWidth() * 0.22f, r1 = full.getWidth() * 0.42f;
+            g.drawLine (c.x + std::cos (a) * r0, c.y + std::sin (a) * r0, c.x + std::cos (a) * r1, c.y + std::sin (a) * r1, unit * 1.6f);
+        }
+    }
+    else if (has ("eyedropper_cursor"))
+    {
+        g.setColour (juce::Colours::white);
+        drawGlyph (g, "dropper", full);
+    }
+    else
+    {
+        // Buttons, tool pictures and icons: a face with a glyph. Tab and
+        // segment icons have no face of their own.
+        const bool bare = name.startsWith ("icon") || name.startsWith ("share_") || name.startsWith ("get-photo");
+        if (! bare)
+            drawButtonFace (g, full.reduced (unit * 0.5f), s, unit * 2.5f);
+        g.setColour (s.glyph);
+        drawGlyph (g, n, full);
+    }
+
+    return image;
+}
+
+juce::Image makeWizardPage (const juce::String& name, int width, int height)
+{
+    juce::Image image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+    {
+        PaperRecipe p;
+        p.relief = 4.0f;
+        auto paper = paperImage (p, width, height, seedOf (name), 1.0f, 0.98f, 0.94f, 226.0f);
+        juce::Graphics g (image);
+        g.drawImageAt (paper, 0, 0);
+
+        const auto full = image.getBounds().toFloat();
+        auto frame = full.reduced (full.getWidth() * 0.06f, full.getHeight() * 0.08f);
+        g.setColour (juce::Colour (0xff2b2b2d).withAlpha (0.85f));
+        g.fillRoundedRectangle (frame.removeFromTop (frame.getHeight() * 0.12f), 8.0f);
+        drawPaperIllustration (g, frame.reduced (frame.getWidth() * 0.05f), seedOf (name) + 1, 4 + (int) (seedOf (name) % 4u));
+    }
+
+    if (name == "Rip_ProjectWizard_11")
+        return image.convertedToFormat (juce::Image::ARGB);
+
+    return image;
+}
+
+juce::Image makeProductIcon (int size)
+{
+    juce::Image image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    const auto full = image.getBounds().toFloat().reduced ((float) size * 0.06f);
+    juce::Path plate;
+    plate.addRoundedRectangle (full, (float) size * 0.18f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3a6ea5), 0, full.getY(), juce::Colour (0xff1d3557), 0, full.getBottom(), false));
+    g.fillPath (plate);
+    g.saveState();
+    g.reduceClipRegion (plate);
+    drawPaperIllustration (g, full.reduced ((float) size * 0.1f), 7u, 4);
+    g.restoreState();
+    return image;
+}
+
+juce::Image makeGreyTexture (const juce::String& name, int size)
+{
+    auto p = recipeFor (name);
+    const auto n = name.toLowerCase();
+    if (n.contains ("canvas"))        { p = recipeFor ("canvas_t"); p.weavePeriod = 5.0f; }
+    else if (n.contains ("vellum"))   { p.fibres = 300; p.mottle = 14; p.relief = 2; }
+    else if (n.contains ("sketch"))   { p.bumps = 1.6f; p.bumpCell = 10; p.relief = 7; p.fibres = 900; }
+    else if (n.contains ("newsprint")) { p.fibres = 3000; p.fibreLength = 25; p.flecks = 600; p.relief = 4; }
+    else if (n.contains ("grain"))    { p.fibres = 0; p.grain = 30; p.bumps = 0.5f; p.bumpCell = 3; }
+    else if (n.contains ("noise"))    { p.fibres = 0; p.mottle = 40; p.mottleCell = 64; p.grain = 10; }
+
+    return paperImage (p, size, size, seedOf (name), 1.0f, 1.0f, 1.0f);
+}
+
+juce::Image makeReflectionMap (int size)
+{
+    // A chrome environment: sky above a bright horizon and dark ground.
+    juce::Image image (juce::Image::RGB, size, size, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    juce::ColourGradient grad (juce::Colour (0xff5d7fa3), 0, 0, juce::Colour (0xff202020), 0, (float) size, false);
+    grad.addColour (0.45, juce::Colour (0xffe8f0f8));
+    grad.addColour (0.5, juce::Colour (0xffffffff));
+    grad.addColour (0.56, juce::Colour (0xff6a6a6a));
+    g.setGradientFill (grad);
+    g.fillAll();
+    Rng rng (seedOf ("CHROME_2"));
+    for (int i = 0; i < 12; ++i)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((float) rng.uniform (0.05, 0.25)));
+        const float x = (float) rng.uniform (0, size);
+        g.fillRect (juce::Rectangle<float> (x, 0.0f, (float) rng.uniform (2, size * 0.05), (float) size));
+    }
+    return image;
+}
+
+//==============================================================================
+juce::StringArray allEmbeddedNames()
+{
+    juce::StringArray names;
+    auto addTable = [&names] (const SxEmbeddedEntry* table, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            names.add (juce::String::fromUTF8 (table[i].name));
+    };
+
+    using namespace SxEmbeddedTables;
+    addTable (wizardImages(), wizardCount);
+    addTable (interfaceImages(), interfaceCount);
+    addTable (paperTextures(), paperTextureCount);
+    addTable (presetTemplates(), presetTemplateCount);
+    addTable (funItemEditorImages(), funItemEditorCount);
+    addTable (binaryResources(), binaryResourceCount);
+    return names;
+}
+
+GeneratedItem makeEmbeddedItem (const juce::String& name)
+{
+    GeneratedItem item;
+    item.name = name;
+    const auto format = SxEmbeddedTables::getEntryFormat (name);
+    int width = 0, height = 0;
+    SxEmbeddedTables::getPictureSize (name, width, height);
+
+    if (name == "icon_png")
+    {
+        item.fileName = name + ".png";
+        item.data = encodePng (makeProductIcon (1024));
+        return item;
+    }
+
+    if (format == "txt")
+    {
+        item.fileName = name + ".txt";
+        juce::String text;
+        if (name == "Lumetra_entitlements")
+            text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                   "<key>app-sandbox</key><true/><key>pictures.read-write</key><true/>"
+                   "<key>user-selected.read-write</key><true/><key>network.client</key><true/>"
+                   "<key>print</key><true/></dict></plist>\n";
+        else
+            text = "Lumetra filter plug-in resource description (" + name + "): name Lumetra, category Lumetra, "
+                   "modes RGB and grey, 8 bits per channel.\n";
+        item.data.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        return item;
+    }
+
+    if (format == "pre")
+    {
+        // A built-in preset file: its tag, then an empty property-set stream.
+        item.fileName = name;
+        juce::MemoryOutputStream out;
+        out.write ("VER2", 4);
+        out.writeInt (0);
+        item.data = out.getMemoryBlock();
+        return item;
+    }
+
+    juce::Image image;
+    const bool isPaper = SxEmbeddedTables::getEntryFormat (name) == "jpg" && name.endsWith ("_t");
+
+    if (isPaper)
+        image = makePaperTexture (name, width, height);
+    else if (name.startsWith ("Rip_Info") || name.startsWith ("Rip_ProjectWizard"))
+        image = makeWizardPage (name, width, height);
+    else if (name.startsWith ("Template "))
+    {
+        juce::Image thumb (juce::Image::RGB, 200, 200, true, juce::SoftwareImageType());
+        juce::Graphics g (thumb);
+        g.drawImageAt (makeScrapbookPaper (scrapbookPaperNames()[(int) (seedOf (name) % 16u)], 200, 200), 0, 0);
+        drawPaperIllustration (g, { 15.0f, 15.0f, 170.0f, 170.0f }, seedOf (name), 3);
+        image = thumb;
+    }
+    else
+        image = makeInterfacePicture (name, width, height);
+
+    if (name.startsWith ("Template "))
+    {
+        item.fileName = name;
+        item.data = encodeJpeg (image);
+    }
+    else if (format == "jpg")
+    {
+        item.fileName = name + ".jpg";
+        item.data = encodeJpeg (image, isPaper ? 0.92f : 0.88f);
+    }
+    else
+    {
+        item.fileName = name + ".png";
+        item.data = encodePng (image);
+    }
+
+    return item;
+}
+
+//==============================================================================
+std::vector<juce::String> packGroupNames()
+{
+    return { "ScrapbookPapers", "ScrapbookPapers_Preview", "Thumbnail_ScrapbookPapers", "Rip_Objects",
+             "Thumbnail_Rip_Objects", "Rip_Shapes", "Thumbnail_Rip_Shapes", "Paper_Texture_Maps",
+             "Thumbnail_Paper_Texture_Maps", "Crinkle_Maps", "Reflection_Maps", "Canvas", "Generic_Shared_Content",
+             "General_Sunbrae_Content" };
+}
+
+namespace
+{
+juce::Image thumbnailOf (const juce::Image& image, int size)
+{
+    juce::Image thumb (image.getFormat() == juce::Image::RGB ? juce::Image::RGB : juce::Image::ARGB, size, size, true,
+                       juce::SoftwareImageType());
+    juce::Graphics g (thumb);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (image, thumb.getBounds().toFloat(), juce::RectanglePlacement::centred);
+    return thumb;
+}
+
+juce::StringArray paperTextureMapNames()
+{
+    juce::StringArray names;
+    for (int i = 0; i < SxEmbeddedTables::paperTextureCount; ++i)
+        names.add (juce::String::fromUTF8 (SxEmbeddedTables::paperTextures()[i].name));
+    names.addArray (extraPaperTextureNames());
+    return names;
+}
+
+GeneratedItem jpegItem (const juce::String& name, const juce::Image& image, float quality = 0.9f)
+{
+    return { name, name + ".jpg", encodeJpeg (image, quality) };
+}
+
+GeneratedItem pngItem (const juce::String& name, const juce::Image& image)
+{
+    return { name, name + ".png", encodePng (image) };
+}
+
+juce::StringArray firstFew (const juce::StringArray& names, bool small)
+{
+    if (! small)
+        return names;
+
+    juce::StringArray few;
+    for (int i = 0; i < juce::jmin (2, names.size()); ++i)
+        few.add (names[i]);
+    return few;
+}
+
+void paperTextureSize (const juce::String& name, int& w, int& h)
+{
+    if (! SxEmbeddedTables::getPictureSize (name, w, h))
+        w = h = 1024;
+}
+} // namespace
+
+juce::StringArray packGroupItemNames (const juce::String& group, bool small)
+{
+    if (group == "ScrapbookPapers" || group == "ScrapbookPapers_Preview" || group == "Thumbnail_ScrapbookPapers")
+        return firstFew (scrapbookPaperNames(), small);
+    if (group == "Rip_Objects" || group == "Thumbnail_Rip_Objects")
+        return firstFew (objectNames(), small);
+    if (group == "Rip_Shapes" || group == "Thumbnail_Rip_Shapes")
+        return firstFew (shapeNames(), small);
+    if (group == "Paper_Texture_Maps" || group == "Thumbnail_Paper_Texture_Maps")
+        return firstFew (paperTextureMapNames(), small);
+    if (group == "Crinkle_Maps")
+    {
+        juce::StringArray names;
+        for (int i = 1; i <= (small ? 2 : 21); ++i)
+            names.add ("Texture_" + juce::String (i));
+        return names;
+    }
+    if (group == "Reflection_Maps")
+        return { "CHROME_2" };
+    if (group == "Canvas")
+        return { "Canvas_Small_t", "Vellum_right_t", "SketchPaper_t" };
+    if (group == "Generic_Shared_Content")
+        return { "Newsprint_t" };
+    if (group == "General_Sunbrae_Content")
+        return { "GenNoise_t", "GrainF_t" };
+    return {};
+}
+
+GeneratedItem makePackItem (const juce::String& group, const juce::String& name, bool small)
+{
+    const int paperSize = small ? 256 : 1536;
+    const int previewSize = small ? 128 : 512;
+    const int thumbSize = 130;
+    const int shapeSize = small ? 128 : 512;
+    const int greySize = small ? 64 : 512;
+
+    if (group == "ScrapbookPapers")
+        return jpegItem (name, makeScrapbookPaper (name, paperSize, paperSize));
+    if (group == "ScrapbookPapers_Preview")
+        return jpegItem (name, makeScrapbookPaper (name, previewSize, previewSize));
+    if (group == "Thumbnail_ScrapbookPapers")
+        return jpegItem (name, thumbnailOf (makeScrapbookPaper (name, previewSize, previewSize), thumbSize));
+    if (group == "Rip_Objects")
+        return pngItem (name, makeObject (name, shapeSize));
+    if (group == "Thumbnail_Rip_Objects")
+        return pngItem (name, thumbnailOf (makeObject (name, shapeSize), thumbSize));
+    if (group == "Rip_Shapes")
+        return pngItem (name, makeShapeMask (name, shapeSize));
+    if (group == "Thumbnail_Rip_Shapes")
+        return pngItem (name, thumbnailOf (makeShapeMask (name, shapeSize), thumbSize));
+    if (group == "Paper_Texture_Maps" || group == "Thumbnail_Paper_Texture_Maps")
+    {
+        int w = 0, h = 0;
+        paperTextureSize (name, w, h);
+        if (small) { w = juce::jmin (w, 128); h = juce::jmin (h, 128); }
+        auto image = makePaperTexture (name, w, h);
+        return group == "Paper_Texture_Maps" ? jpegItem (name, image, 0.92f) : jpegItem (name, thumbnailOf (image, thumbSize));
+    }
+    if (group == "Crinkle_Maps")
+        return jpegItem (name, makeCrinkleMap (name.fromLastOccurrenceOf ("_", false, false).getIntValue(), small ? 128 : 1024), 0.92f);
+    if (group == "Reflection_Maps")
+        return jpegItem (name, makeReflectionMap (small ? 64 : 512));
+    return jpegItem (name, makeGreyTexture (name, greySize));
+}
+
+GeneratedGroup makePackGroup (const juce::String& group, bool small)
+{
+    GeneratedGroup result;
+    result.name = group;
+    for (auto& name : packGroupItemNames (group, small))
+        result.items.push_back (makePackItem (group, name, small));
+    return result;
+}
+
+//==============================================================================
+juce::Image makeContactSheet()
+{
+    const int cell = 256, gap = 8;
+    juce::Array<juce::Image> tiles;
+
+    // Textures are shown at full size around the corner where four copies
+    // meet, so any seam shows as a cross through the middle of the cell.
+    auto tiled = [cell] (const juce::Image& texture)
+    {
+        juce::Image sheet (juce::Image::RGB, cell, cell, true, juce::SoftwareImageType());
+        juce::Graphics g (sheet);
+        const int half = cell / 2, w = texture.getWidth(), h = texture.getHeight();
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                g.drawImageAt (texture, half - w + x * w, half - h + y * h);
+        return sheet;
+    };
+
+    for (auto& name : paperTextureMapNames())
+    {
+        int w = 0, h = 0;
+        paperTextureSize (name, w, h);
+        tiles.add (tiled (makePaperTexture (name, w, h)));
+    }
+    for (int i = 1; i <= 4; ++i)
+    {
+        // A relief map reads best lit: the raw heights, then the same lit.
+        auto map = makeCrinkleMap (i, 1024);
+        tiles.add (tiled (map));
+        Field height (map.getWidth(), map.getHeight());
+        const juce::Image::BitmapData bits (map, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < map.getHeight(); ++y)
+            for (int x = 0; x < map.getWidth(); ++x)
+                height.at (x, y) = (float) bits.getPixelPointer (x, y)[0];
+        const auto lit = shade (height, 0.04f);
+        juce::Image litImage (juce::Image::RGB, map.getWidth(), map.getHeight(), false, juce::SoftwareImageType());
+        juce::Image::BitmapData out (litImage, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < map.getHeight(); ++y)
+            for (int x = 0; x < map.getWidth(); ++x)
+            {
+                auto* px = out.getPixelPointer (x, y);
+                px[0] = px[1] = px[2] = toByte (160.0f * lit.at (x, y));
+            }
+        tiles.add (tiled (litImage));
+    }
+    for (auto& name : scrapbookPaperNames())
+        tiles.add (makeScrapbookPaper (name, 1024, 1024).rescaled (cell, cell, juce::Graphics::highResamplingQuality));
+    for (auto& name : shapeNames())
+        tiles.add (makeShapeMask (name, cell));
+    for (auto& name : objectNames())
+        tiles.add (makeObject (name, cell));
+
+    const int columns = 8;
+    const int rows = (tiles.size() + columns - 1) / columns;
+    juce::Image sheet (juce::Image::RGB, columns * (cell + gap) + gap, rows * (cell + gap) + gap, true, juce::SoftwareImageType());
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff606060));
+
+    for (int i = 0; i < tiles.size(); ++i)
+        g.drawImageAt (tiles[i], gap + (i % columns) * (cell + gap), gap + (i / columns) * (cell + gap));
+
+    return sheet;
+}
+} // namespace lumetra::content
