@@ -4,10 +4,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxMaskHelpers.h"
 #include "core/SxPixelHelpers.h"
-#if __has_include("core/SxResourcePack.h")
 #include "core/SxResourcePack.h"
-#define TEMP_HAVE_PACK 1
-#endif
 #include "rendering/SxBevel.h"
 #include "rendering/SxBlur.h"
 #include "rendering/SxDropShadow.h"
@@ -273,11 +270,7 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
     // 3. The relief texture, needed only to light the torn rim.
     std::unique_ptr<SxImageAlphaByte> texture;
     if (style == 0 && shading != nullptr)
-    {
-#if TEMP_HAVE_PACK
         texture.reset (loadPackGrayImage ("Generic_Shared_Content", "Newsprint_t"));
-#endif
-    }
 
     // 4. Painting: the rim colour through the outer outline, the paper's
     // face through the inner one (style 3 replaces the target instead).
