@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 //==============================================================================
@@ -39,19 +40,29 @@ float SxBevelRipInside::evaluate (float t, float x, float y, float scale)
 //==============================================================================
 void markMaskBoundary (uint8_t* out, const uint8_t* above, const uint8_t* centre, const uint8_t* below, int width)
 {
-    for (int x = 0; x < width; ++x)
-    {
+    if (width <= 0)
+        return;
+    // The ends of the row: neighbours beyond them do not count.
+    auto edgePixel = [&] (int x) {
         if (centre[x] < 128)
-        {
-            out[x] = 0;
-            continue;
-        }
+            return (uint8_t) 0;
         const int l = std::max (x - 1, 0), r = std::min (x + 1, width - 1);
         bool edge = false;
-        for (int i = l; i <= r && ! edge; ++i)
-            edge = above[i] < 128 || below[i] < 128 || (i != x && centre[i] < 128);
-        out[x] = edge ? 1 : 0;
+        for (int i = l; i <= r; ++i)
+            edge = edge || above[i] < 128 || below[i] < 128 || (i != x && centre[i] < 128);
+        return (uint8_t) (edge ? 1 : 0);
+    };
+    out[0] = edgePixel (0);
+    if (width == 1)
+        return;
+    // Inside: the smallest of the eight neighbours decides, without branches.
+    for (int x = 1; x < width - 1; ++x)
+    {
+        uint8_t m = std::min (std::min (above[x - 1], above[x]), std::min (above[x + 1], centre[x - 1]));
+        m = std::min (m, std::min (std::min (centre[x + 1], below[x - 1]), std::min (below[x], below[x + 1])));
+        out[x] = (uint8_t) ((centre[x] >= 128) & (m < 128));
     }
+    out[width - 1] = edgePixel (width - 1);
 }
 
 namespace
@@ -127,7 +138,7 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
 
     // Pass 1, downwards: boundary flags and the distance to the nearest
     // flagged row at or above, capped past the bevel's reach.
-    std::vector<D> up ((size_t) w * (size_t) h);
+    std::unique_ptr<D[]> up (new D[(size_t) w * (size_t) h]); // every entry is written below
     {
         std::vector<uint8_t> rows[3];
         for (auto& r : rows) r.resize ((size_t) w);
@@ -150,7 +161,7 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
                 if (h > n && h >= 2) flags = lastFlags;
                 else std::fill (flags.begin(), flags.end(), (uint8_t) 0);
             }
-            D* u = up.data() + (size_t) y * (size_t) w;
+            D* u = up.get() + (size_t) y * (size_t) w;
             for (int x = 0; x < w; ++x)
             {
                 const D next = run[(size_t) x] < cap ? (D) (run[(size_t) x] + 1) : cap;
@@ -184,8 +195,8 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
 
     for (int y = h - 1; y >= 0; --y)
     {
-        const D* u = up.data() + (size_t) y * (size_t) w;
-        bool any = false;
+        const D* u = up.get() + (size_t) y * (size_t) w;
+        int firstNear = w, lastNear = -1; // columns with a flagged pixel within reach
         env.count = 0;
         for (int x = 0; x < w; ++x)
         {
@@ -200,35 +211,14 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
             const double e = d == 0 ? 0.0 : (2.0 * d - 1.0);
             g[(size_t) x] = e * e;
             env.add (2 * x, e * e);
-            any = true;
+            firstNear = std::min (firstNear, x);
+            lastNear = x;
         }
 
         workRow (y, work.data());
         uint8_t* out = dst->data + (size_t) y * (size_t) dst->width;
 
-        int k = 0;
-        for (int x = 0; x < w; ++x)
-        {
-            int cone = 0;
-            if (any)
-            {
-                double m = g[(size_t) x];
-                // Envelope at 2x - 1 and then at 2x + 1 (queries only grow).
-                for (int side = -1; side <= 1; side += 2)
-                {
-                    const double q = 2.0 * x + side;
-                    while (k + 1 < env.count && env.from[(size_t) k + 1] <= q) ++k;
-                    const double dq = q - env.centre[(size_t) k];
-                    m = std::min (m, dq * dq + env.value[(size_t) k]);
-                }
-                if (m < reach)
-                {
-                    const double q = (m * 0.25) / nn;
-                    if (q < 1.0)
-                        cone = (int) ((1.0 - std::sqrt (q)) * 255.0);
-                }
-            }
-            int v = std::max ((int) work[(size_t) x], cone);
+        auto finish = [&] (int x, int v) {
             if (profile != nullptr)
             {
                 float p = profile->evaluate ((float) v / 255.0f, (float) x, (float) y, 1.0f);
@@ -237,7 +227,39 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
                 v = (int) (p * 255.0f);
             }
             out[x] = (uint8_t) (v ^ invert);
+        };
+
+        // Only columns within n of a flagged column can have a cone.
+        const int coneFrom = lastNear < 0 ? w : std::max (0, firstNear - n);
+        const int coneTo = lastNear < 0 ? -1 : std::min (w - 1, lastNear + n);
+
+        for (int x = 0; x < coneFrom; ++x)
+            finish (x, work[(size_t) x]);
+
+        int k = 0;
+        for (int x = coneFrom; x <= coneTo; ++x)
+        {
+            int cone = 0;
+            double m = g[(size_t) x];
+            // Envelope at 2x - 1 and then at 2x + 1 (queries only grow).
+            for (int side = -1; side <= 1; side += 2)
+            {
+                const double q = 2.0 * x + side;
+                while (k + 1 < env.count && env.from[(size_t) k + 1] <= q) ++k;
+                const double dq = q - env.centre[(size_t) k];
+                m = std::min (m, dq * dq + env.value[(size_t) k]);
+            }
+            if (m < reach)
+            {
+                const double q = (m * 0.25) / nn;
+                if (q < 1.0)
+                    cone = (int) ((1.0 - std::sqrt (q)) * 255.0);
+            }
+            finish (x, std::max ((int) work[(size_t) x], cone));
         }
+
+        for (int x = std::max (coneTo + 1, coneFrom); x < w; ++x)
+            finish (x, work[(size_t) x]);
     }
 }
 } // namespace
