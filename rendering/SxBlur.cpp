@@ -56,6 +56,9 @@ template <> inline float storeMean<float> (float sum, float count) { return sum 
 template <typename T, int C, typename Acc>
 void boxBlurPlaneImpl (const T* src, int srcStride, T* dst, int dstStride, int W, int H, int r, const BlurArea& area)
 {
+    // In place, the rows that leave the window have been overwritten by then:
+    // the last r + 1 original rows of the area are kept in a ring.
+    const bool inPlace = (const void*) src == (const void*) dst;
     const int cx0 = std::max (area.x0 - r - 1, 0);
     const int cx1 = std::min (area.x1 + r, W - 1);
     const int ncols = cx1 - cx0 + 1;
@@ -66,8 +69,16 @@ void boxBlurPlaneImpl (const T* src, int srcStride, T* dst, int dstStride, int W
     for (int x = area.x0; x <= area.x1; ++x)
         colsIn[(size_t) (x - area.x0)] = (float) (std::min (x + r, W - 1) - std::max (x - r, 0) + 1);
 
+    const size_t ringRowLength = (size_t) ncols * C;
+    std::vector<T> ring (inPlace ? ringRowLength * (size_t) (r + 1) : 0);
+    auto originalRow = [&] (int y) -> const T* {
+        if (inPlace && y >= area.y0 && y < area.y0 + (area.y1 - area.y0 + 1))
+            return ring.data() + (size_t) (y % (r + 1)) * ringRowLength;
+        return src + (size_t) y * (size_t) srcStride + (size_t) cx0 * C;
+    };
+
     auto addRow = [&] (int y, bool add) {
-        const T* row = src + (size_t) y * (size_t) srcStride + (size_t) cx0 * C;
+        const T* row = add ? src + (size_t) y * (size_t) srcStride + (size_t) cx0 * C : originalRow (y);
         Acc* s = colSum.data();
         const int n = ncols * C;
         if (add)
@@ -102,6 +113,10 @@ void boxBlurPlaneImpl (const T* src, int srcStride, T* dst, int dstStride, int W
             for (int c = 0; c < C; ++c) *out++ = run[c];
         }
 
+        if (inPlace)
+            std::memcpy (ring.data() + (size_t) (y % (r + 1)) * ringRowLength,
+                         src + (size_t) y * (size_t) srcStride + (size_t) cx0 * C, ringRowLength * sizeof (T));
+
         T* d = dst + (size_t) y * (size_t) dstStride + (size_t) area.x0 * C;
         const int n = area.x1 - area.x0 + 1;
         for (int i = 0; i < n; ++i)
@@ -119,9 +134,10 @@ void boxBlurPlane (const T* src, int srcStride, T* dst, int dstStride, int W, in
     if (area.isEmpty() || W <= 0 || H <= 0)
         return;
 
-    // src and dst may share their buffer: blur from a private copy then.
+    // src and dst may share their buffer: with a tall window a private copy
+    // is as cheap as the ring of rows.
     std::vector<T> copy;
-    if (src == dst)
+    if (src == dst && (long long) (r + 1) >= (long long) H)
     {
         copy.assign (src, src + (size_t) srcStride * (size_t) H);
         src = copy.data();

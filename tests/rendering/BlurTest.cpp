@@ -97,7 +97,7 @@ TEST (BlurTest, BoxBlurMatchesTheWindowMeanEverywhere)
 {
     struct Case { int w, h, r; bool inPlace; };
     const Case cases[] = {
-        { 1, 1, 1, false }, { 1, 9, 2, false }, { 9, 1, 3, false }, { 12, 10, 1, false }, { 12, 10, 4, true },
+        { 1, 1, 1, false }, { 1, 9, 2, false }, { 9, 1, 3, false }, { 12, 10, 1, false }, { 12, 10, 4, true }, { 40, 33, 2, true }, { 40, 33, 7, true },
         { 20, 15, 9, false }, { 20, 15, 30, false }, { 20, 15, 130, true }, { 31, 7, 200, false },
     };
     for (const auto& c : cases)
@@ -143,6 +143,9 @@ TEST (BlurTest, BoxBlurInsideARectangleOnly)
         SxImageAlphaByte dst (src);
         boxBlurAlpha (&src, &dst, 2.0f, &c.rect);
         EXPECT_EQ (bytesOf (dst), bytesOf (naiveBox (src, 2, c.x0, c.y0, c.x1, c.y1)));
+        SxImageAlphaByte inPlace (src);
+        boxBlurAlpha (&inPlace, &inPlace, 2.0f, &c.rect);
+        EXPECT_EQ (bytesOf (inPlace), bytesOf (dst));
     }
 
     SxImageAlphaByte dst (src);
