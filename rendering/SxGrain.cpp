@@ -30,6 +30,19 @@ void fillGrainRows (uint8_t* rows, int width, int rowCount, int stride, const Sx
     const float cell = size / 15.0f * scale;
     const int s = seed;
 
+    // A damaged size or scale (no cell, or cells so small that the lattice
+    // coordinates leave the integer range) gives neutral grain.
+    float largestStep = 0.0f;
+    for (int j = 0; j < octaves; ++j)
+        largestStep = std::max (largestStep, std::abs (noise.steps[j]));
+    const double reach = (double) std::max ((float) width, std::abs (firstRow) + (float) rowCount) * (double) largestStep / (double) cell;
+    if (! (cell > 0.0f) || ! std::isfinite (cell) || ! (reach < 1.0e9) || ! std::isfinite (firstRow))
+    {
+        for (int i = 0; i < rowCount; ++i)
+            std::memset (rows + (size_t) i * (size_t) stride, 127, (size_t) width);
+        return;
+    }
+
     // Per octave and column: the lattice column, its smoothstep weight and
     // whether the next column enters a new cell. These depend on the column only.
     std::vector<int32_t> cellX ((size_t) octaves * (size_t) width);
@@ -62,7 +75,7 @@ void fillGrainRows (uint8_t* rows, int width, int rowCount, int stride, const Sx
             const int cy = sxTruncToInt (v);
             const double fy = v - cy;
             const int row0 = sxTruncToInt ((float) latticeHash16 ((uint32_t) cy, (uint32_t) s) + (float) seed);
-            const int row1 = sxTruncToInt ((float) latticeHash16 ((uint32_t) (cy + 1), (uint32_t) s) + (float) seed);
+            const int row1 = sxTruncToInt ((float) latticeHash16 ((uint32_t) cy + 1u, (uint32_t) s) + (float) seed);
             int A = (int) latticeHash16 (0u, (uint32_t) row0);
             int C = (int) latticeHash16 (0u, (uint32_t) row1);
             const double sy = fy * fy * (3.0 - 2.0 * fy);
@@ -72,7 +85,7 @@ void fillGrainRows (uint8_t* rows, int width, int rowCount, int stride, const Sx
             const uint8_t* adv = advance.data() + (size_t) j * (size_t) width;
             for (int k = 0; k < width; ++k)
             {
-                const uint32_t next = (uint32_t) (cxs[k] + 1);
+                const uint32_t next = (uint32_t) cxs[k] + 1u;
                 const int I = (int) latticeHash16 (next, (uint32_t) row0);
                 const int J = (int) latticeHash16 (next, (uint32_t) row1);
                 const double sx = sxs[k];

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -159,6 +160,18 @@ TEST (GrainTest, ApplyGrainCases)
     b.applyGrain (&made, 0, 0, 0, 0.5f, nullptr);
     for (int i = 0; i < 600; ++i)
         EXPECT_EQ (a.data[i], b.data[i]);
+}
+
+TEST (GrainTest, DamagedSizeOrScaleGivesNeutralGrain)
+{
+    struct Case { float size, scale; };
+    const Case cases[] = { { 0.0f, 1.0f }, { 10.0f, 0.0f }, { -4.0f, 1.0f }, { std::nanf (""), 1.0f }, { INFINITY, 1.0f }, { 1.0e-12f, 1.0f } };
+    for (const auto& c : cases)
+    {
+        SxImageAlphaByte grain (33, 17);
+        grain.generateGrain (c.size, c.scale, 3);
+        EXPECT_EQ (bytesOf (grain), std::vector<uint8_t> (33 * 17, 127)) << c.size << " " << c.scale;
+    }
 }
 
 TEST (GrainTest, OtherHelpersOfTheFamily)
