@@ -9,6 +9,7 @@
 #include "rendering/SxShading.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -18,6 +19,66 @@ inline bool isEmptyValue (const SxFloatRect& r)
 {
     return r.left == kSxEmptyRect.left && r.top == kSxEmptyRect.top && r.right == kSxEmptyRect.right
         && r.bottom == kSxEmptyRect.bottom;
+}
+
+// Truncation toward zero of values that damaged settings may push beyond the
+// int range.
+inline int truncCoordinate (float v)
+{
+    if (! (v == v)) return 0;
+    return (int) std::clamp (v, -2.0e9f, 2.0e9f);
+}
+inline int truncHeight (float v) { return truncCoordinate (v); }
+
+// The whole-mask fractional blur of the footprint, computed only where its
+// values are read: inside the bounds. A box value depends on the source
+// alone, so each pass restricted to a rectangle gives the same values there;
+// a second pass needs the first one's values within its own radius around
+// the bounds as well.
+void blurInsideBounds (const SxImageAlphaByte& S, SxImageAlphaByte& B, float t, const SxFloatRect& bounds)
+{
+    auto grown = [&] (float by) {
+        return SxFloatRect (std::max (bounds.left - by, 0.0f), std::max (bounds.top - by, 0.0f), bounds.right + by, bounds.bottom + by);
+    };
+    auto blendInside = [&] (const SxImageAlphaByte& towards, float f) {
+        const int d = (int) (f * 256.0f);
+        for (int y = std::max (0, (int) bounds.top); (float) y <= bounds.bottom && y < B.height; ++y)
+        {
+            uint8_t* v = B.data + (size_t) y * (size_t) B.width;
+            const uint8_t* o = towards.data + (size_t) y * (size_t) towards.width;
+            for (int x = std::max (0, (int) bounds.left); (float) x <= bounds.right && x < B.width; ++x)
+                v[x] = (uint8_t) ((o[x] * d + v[x] * (256 - d) + 127) >> 8);
+        }
+    };
+
+    if (! (t > 0.0f))
+    {
+        B.copyPixelsFrom (S);
+        return;
+    }
+    if (t < 3.0f)
+    {
+        const float c = std::ceil (t);
+        const float f = 1.0f - (c - t);
+        const float whole = (float) (int) t;
+        if (f == 1.0f)
+        {
+            boxBlurAlpha (&S, &B, whole, &bounds);
+            return;
+        }
+        SxImageAlphaByte tmp (S.width, S.height);
+        boxBlurAlpha (&S, &tmp, c, &bounds);
+        if (whole >= 1.0f)
+            boxBlurAlpha (&S, &B, whole, &bounds);
+        else
+            B.copyPixelsFrom (S);
+        blendInside (tmp, f);
+        return;
+    }
+    const float half = std::min (t * 0.5f, 1.0e6f);
+    const SxFloatRect first = grown ((float) (int) (half + 0.5f));
+    boxBlurAlpha (&S, &B, half, &first);
+    boxBlurAlpha (&B, &B, half, &bounds);
 }
 
 // Largest shadow supersampling picture we agree to make, in pixels.
@@ -98,6 +159,7 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
     auto maskAt = [&] (int x, int y) -> int { return M->data[(size_t) y * (size_t) w + (size_t) x]; };
 
     const float k = heightFactor * 10.0f * s * 0.35f;
+    std::unique_ptr<SxImageAlphaByte> B; // the blurred footprint, shared by the lights
     SxFloatRect unionBounds = kSxEmptyRect;
 
     for (int li = 0; li < lights.size(); ++li)
@@ -133,33 +195,40 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         const float sr = std::min (R.right * fss + grow, (float) (S.width - 1));
         const float sb = std::min (R.bottom * fss + grow, (float) (S.height - 1));
 
-        SxFloatRect bounds = kSxEmptyRect;
+        // The stamped boxes' extent, kept as integers while scanning.
+        int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
         for (int Y = sxTruncToInt (st); (float) Y <= sb; ++Y)
         {
             const int my = Y / ss;
             const int uy = std::max (my - 1, 0);
+            const uint8_t* maskRow = M->data + (size_t) my * (size_t) w;
+            const uint8_t* maskRowAbove = M->data + (size_t) uy * (size_t) w;
             for (int X = sxTruncToInt (sl); (float) X <= sr; ++X)
             {
                 const int mx = X / ss;
-                const int c = maskAt (mx, my);
+                const int c = maskRow[mx];
                 if (c == 0)
                     continue;
                 const int ux = std::max (mx - 1, 0);
-                const int hC = sxTruncToInt (heightAt (mx, my));
-                const int hA = maskAt (ux, uy) == 0 ? hC : sxTruncToInt (heightAt (ux, uy));
-                const int hB = maskAt (mx, uy) == 0 ? hC : sxTruncToInt (heightAt (mx, uy));
+                const int hC = truncHeight (heightAt (mx, my));
+                const int hA = maskRowAbove[ux] == 0 ? hC : truncHeight (heightAt (ux, uy));
+                const int hB = maskRowAbove[mx] == 0 ? hC : truncHeight (heightAt (mx, uy));
 
-                const float px[3] = { (float) X - ox - (float) hA * hx, (float) X - ox - (float) hB * hx, (float) X - ox - (float) hC * hx };
-                const float py[3] = { (float) Y - oy - (float) hA * hy, (float) Y - oy - (float) hB * hy, (float) Y - oy - (float) hC * hy };
-                int x0 = sxTruncToInt (std::min ({ px[0], px[1], px[2] }));
-                int x1 = sxTruncToInt (std::max ({ px[0], px[1], px[2] })) + 1;
-                int y0 = sxTruncToInt (std::min ({ py[0], py[1], py[2] }));
-                int y1 = sxTruncToInt (std::max ({ py[0], py[1], py[2] })) + 1;
+                const float cx = (float) X - ox, cy = (float) Y - oy;
+                const float pxA = cx - (float) hA * hx, pxB = cx - (float) hB * hx, pxC = cx - (float) hC * hx;
+                const float pyA = cy - (float) hA * hy, pyB = cy - (float) hB * hy, pyC = cy - (float) hC * hy;
+                int x0 = truncCoordinate (std::min (std::min (pxA, pxB), pxC));
+                int x1 = truncCoordinate (std::max (std::max (pxA, pxB), pxC)) + 1;
+                int y0 = truncCoordinate (std::min (std::min (pyA, pyB), pyC));
+                int y1 = truncCoordinate (std::max (std::max (pyA, pyB), pyC)) + 1;
                 x0 = std::clamp (x0, 0, S.width - 1);
                 x1 = std::clamp (x1, 0, S.width);
                 y0 = std::clamp (y0, 0, S.height - 1);
                 y1 = std::clamp (y1, 0, S.height);
-                bounds.unionWith (SxFloatRect ((float) x0, (float) y0, (float) x1, (float) y1));
+                bx0 = std::min (bx0, x0);
+                by0 = std::min (by0, y0);
+                bx1 = std::max (bx1, x1);
+                by1 = std::max (by1, y1);
 
                 for (int yy = y0; yy < y1; ++yy)
                 {
@@ -169,6 +238,9 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
                 }
             }
         }
+        SxFloatRect bounds = kSxEmptyRect;
+        if (bx1 != INT_MIN)
+            bounds = SxFloatRect ((float) bx0, (float) by0, (float) bx1, (float) by1);
 
         if (isEmptyValue (bounds))
             continue;
@@ -192,15 +264,18 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         bounds.clipTo (R);
         unionBounds.unionWith (bounds);
 
-        SxImageAlphaByte B (M->width, M->height);
-        if (B.data == nullptr)
-            continue;
-        fractionalBlurAlpha (&S, &B, blur, &bounds);
+        if (B == nullptr)
+        {
+            B = std::make_unique<SxImageAlphaByte> (M->width, M->height);
+            if (B->data == nullptr)
+                return;
+        }
+        blurInsideBounds (S, *B, blur, bounds);
 
         for (int y = sxTruncToInt (bounds.top); (float) y <= bounds.bottom; ++y)
         {
             SxPixel* row = picture->data + (size_t) y * (size_t) w;
-            const uint8_t* brow = B.data + (size_t) y * (size_t) w;
+            const uint8_t* brow = B->data + (size_t) y * (size_t) w;
             for (int x = sxTruncToInt (bounds.left); (float) x <= bounds.right; ++x)
             {
                 const int m = maskAt (x, y);

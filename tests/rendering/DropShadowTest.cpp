@@ -1,4 +1,6 @@
 #include "core/SxImageAlphaByte.h"
+#include "core/SxPixelHelpers.h"
+#include "rendering/SxBlur.h"
 #include "core/SxImageRgbaBytes.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxLight.h"
@@ -6,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -45,6 +49,57 @@ SxShading shadingWith (std::initializer_list<SxLight*> lights)
 }
 
 uint8_t alphaAt (const SxImageRgbaBytes& p, int x, int y) { return p.data[y * p.width + x].a; }
+
+int div255 (int v) { return (v + ((v + 128) >> 8) + 128) >> 8; }
+
+// One light, no supersampling, a flat map: the shadow written out step by
+// step, with the footprint blurred over the whole mask.
+SxImageRgbaBytes referenceShadow (const SxImageRgbaBytes& picture, const SxLight& light, float s)
+{
+    const int w = picture.width, h = picture.height;
+    SxImageRgbaBytes out (picture);
+    const float blur = (light.shadowRadius * 0.85f + 3.0f) * s;
+    SxPixel shadow = light.shadowColor;
+    shadow.a = (uint8_t) (int) (light.shadowStrength * 255.0f);
+    const float dist = s * light.shadowHeight;
+    const float a = light.azimuth * 3.141592f * 2.0f;
+    const float e0 = std::max (light.elevationLowerModifier, 0.35f);
+    const float el = (light.elevationUpperModifier - e0) * light.elevation + e0;
+    const float t = std::min (std::tan ((1.0f - el) * 3.141592f * 0.5f), 10.0f);
+    const float ox = t * dist * std::cos (a), oy = t * dist * std::sin (a);
+
+    SxImageAlphaByte S (w, h);
+    int bx0 = 1 << 30, by0 = 1 << 30, bx1 = -1, by1 = -1;
+    for (int Y = 0; Y < h; ++Y)
+        for (int X = 0; X < w; ++X)
+        {
+            const int c = picture.data[Y * w + X].a;
+            if (c == 0) continue;
+            const int x0 = std::clamp ((int) ((float) X - ox), 0, w - 1), x1 = std::clamp ((int) ((float) X - ox) + 1, 0, w);
+            const int y0 = std::clamp ((int) ((float) Y - oy), 0, h - 1), y1 = std::clamp ((int) ((float) Y - oy) + 1, 0, h);
+            bx0 = std::min (bx0, x0); by0 = std::min (by0, y0); bx1 = std::max (bx1, x1); by1 = std::max (by1, y1);
+            for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx)
+                    S.data[yy * w + xx] = std::max (S.data[yy * w + xx], (uint8_t) c);
+        }
+    if (bx1 < 0) return out;
+    const int more = (int) (blur * 1.125f + 4.0f);
+    const int l = std::clamp (bx0 - more, 0, w - 1), r = std::clamp (bx1 + more, 0, w - 1);
+    const int tp = std::clamp (by0 - more, 0, h - 1), b = std::clamp (by1 + more, 0, h - 1);
+    SxImageAlphaByte B (w, h);
+    fractionalBlurAlpha (&S, &B, blur, nullptr);
+    for (int y = tp; y <= b; ++y)
+        for (int x = l; x <= r; ++x)
+        {
+            const SxPixel p = picture.data[y * w + x];
+            if (p.a == 255) continue;
+            SxPixel c = shadow;
+            c.a = (uint8_t) div255 (B.data[y * w + x] * shadow.a);
+            compositePixelOver (c, p.toWord());
+            out.data[y * w + x] = c;
+        }
+    return out;
+}
 } // namespace
 
 TEST (DropShadowTest, NoLightsNoShadow)
@@ -77,6 +132,28 @@ TEST (DropShadowTest, ShadowFallsAwayFromTheLightAndLeavesOpaquePixels)
         EXPECT_EQ (below.r, 0);
         EXPECT_GT (alphaAt (picture, 44, 44), alphaAt (picture, 15, 15));
         EXPECT_EQ (alphaAt (picture, 79, 0), 0);
+    }
+}
+
+TEST (DropShadowTest, OneLightMatchesTheStepByStepShadow)
+{
+    const SxHeightMap map (80, 60);
+    struct Case { float azimuth, elevation, radius, scale; };
+    const Case cases[] = {
+        { -0.375f, 0.5f, 10.0f, 1.0f },  // two box passes
+        { 0.2f, 0.1f, 4.0f, 1.0f },
+        { 0.6f, 0.8f, 0.0f, 0.5f },      // a blur of 1.5: mixed box passes
+        { 0.0f, 0.0f, 2.0f, 0.4f },
+    };
+    for (const auto& c : cases)
+    {
+        SxImageRgbaBytes picture = sheet();
+        picture.data[10 * 80 + 60] = SxPixel (128, 0, 255, 0); // a half-covered pixel of its own
+        const SxImageRgbaBytes original (picture);
+        SxShading shading = shadingWith ({ lightAt (c.azimuth, c.elevation, c.radius) });
+        shading.renderDropShadows (&picture, nullptr, &map, nullptr, c.scale, 1.0f, false);
+        EXPECT_EQ (bytesOf (picture), bytesOf (referenceShadow (original, *shading.lights[0], c.scale)))
+            << "azimuth " << c.azimuth << " radius " << c.radius;
     }
 }
 
