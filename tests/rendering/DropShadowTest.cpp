@@ -54,7 +54,7 @@ int div255 (int v) { return (v + ((v + 128) >> 8) + 128) >> 8; }
 
 // One light, no supersampling, a flat map: the shadow written out step by
 // step, with the footprint blurred over the whole mask.
-SxImageRgbaBytes referenceShadow (const SxImageRgbaBytes& picture, const SxLight& light, float s)
+SxImageRgbaBytes referenceShadow (const SxImageRgbaBytes& picture, const SxLight& light, float s, const SxFloatRect& R)
 {
     const int w = picture.width, h = picture.height;
     SxImageRgbaBytes out (picture);
@@ -84,8 +84,10 @@ SxImageRgbaBytes referenceShadow (const SxImageRgbaBytes& picture, const SxLight
         }
     if (bx1 < 0) return out;
     const int more = (int) (blur * 1.125f + 4.0f);
-    const int l = std::clamp (bx0 - more, 0, w - 1), r = std::clamp (bx1 + more, 0, w - 1);
-    const int tp = std::clamp (by0 - more, 0, h - 1), b = std::clamp (by1 + more, 0, h - 1);
+    const int l = std::clamp (std::clamp (bx0 - more, 0, w - 1), (int) R.left, (int) R.right);
+    const int r = std::clamp (std::clamp (bx1 + more, 0, w - 1), (int) R.left, (int) R.right);
+    const int tp = std::clamp (std::clamp (by0 - more, 0, h - 1), (int) R.top, (int) R.bottom);
+    const int b = std::clamp (std::clamp (by1 + more, 0, h - 1), (int) R.top, (int) R.bottom);
     SxImageAlphaByte B (w, h);
     fractionalBlurAlpha (&S, &B, blur, nullptr);
     for (int y = tp; y <= b; ++y)
@@ -138,12 +140,15 @@ TEST (DropShadowTest, ShadowFallsAwayFromTheLightAndLeavesOpaquePixels)
 TEST (DropShadowTest, OneLightMatchesTheStepByStepShadow)
 {
     const SxHeightMap map (80, 60);
-    struct Case { float azimuth, elevation, radius, scale; };
+    struct Case { float azimuth, elevation, radius, scale; SxFloatRect rect; };
+    const SxFloatRect whole (0.0f, 0.0f, 79.0f, 59.0f), part (30.0f, 31.0f, 79.0f, 59.0f);
     const Case cases[] = {
-        { -0.375f, 0.5f, 10.0f, 1.0f },  // two box passes
-        { 0.2f, 0.1f, 4.0f, 1.0f },
-        { 0.6f, 0.8f, 0.0f, 0.5f },      // a blur of 1.5: mixed box passes
-        { 0.0f, 0.0f, 2.0f, 0.4f },
+        { -0.375f, 0.5f, 10.0f, 1.0f, whole },  // two box passes
+        { 0.2f, 0.1f, 4.0f, 1.0f, whole },
+        { 0.6f, 0.8f, 0.0f, 0.5f, whole },      // a blur of 1.5: mixed box passes
+        { 0.0f, 0.0f, 2.0f, 0.4f, whole },
+        { -0.375f, 0.5f, 10.0f, 1.0f, part },   // the rectangle cuts through the shadow
+        { 0.6f, 0.8f, 0.0f, 0.5f, part },
     };
     for (const auto& c : cases)
     {
@@ -151,8 +156,8 @@ TEST (DropShadowTest, OneLightMatchesTheStepByStepShadow)
         picture.data[10 * 80 + 60] = SxPixel (128, 0, 255, 0); // a half-covered pixel of its own
         const SxImageRgbaBytes original (picture);
         SxShading shading = shadingWith ({ lightAt (c.azimuth, c.elevation, c.radius) });
-        shading.renderDropShadows (&picture, nullptr, &map, nullptr, c.scale, 1.0f, false);
-        EXPECT_EQ (bytesOf (picture), bytesOf (referenceShadow (original, *shading.lights[0], c.scale)))
+        shading.renderDropShadows (&picture, nullptr, &map, &c.rect, c.scale, 1.0f, false);
+        EXPECT_EQ (bytesOf (picture), bytesOf (referenceShadow (original, *shading.lights[0], c.scale, c.rect)))
             << "azimuth " << c.azimuth << " radius " << c.radius;
     }
 }
