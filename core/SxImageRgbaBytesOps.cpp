@@ -4,9 +4,13 @@
 #include "core/SxPixelHelpers.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -80,12 +84,60 @@ inline void compositeWithCoverage (SxPixel& d, const SxPixel& s, int c)
     d.b = (uint8_t) (int) (((double) s.b * c + (double) d.b * rest) * inv + 0.5);
 }
 
-inline SxPixel withAlpha (uint32_t colour, int alpha)
+// One channel of a blend towards a target: c x (1 - t) + o x t in single
+// precision, truncated and limited to 0..255 (the blendPixelTowards rule).
+inline uint8_t mixChannel (uint8_t current, uint8_t target, float t, float rest)
 {
-    SxPixel p = SxPixel::fromWord (colour);
-    p.a = (uint8_t) alpha;
-    return p;
+    const float v = (float) target * t + (float) current * rest;
+    return v >= 255.0f ? 255 : (v > 0.0f ? (uint8_t) (int) v : 0);
 }
+
+[[maybe_unused]] inline SxPixel mixPixels (const SxPixel& c, const SxPixel& o, float t)
+{
+    const float rest = 1.0f - t;
+    return SxPixel (mixChannel (c.a, o.a, t, rest), mixChannel (c.r, o.r, t, rest),
+                    mixChannel (c.g, o.g, t, rest), mixChannel (c.b, o.b, t, rest));
+}
+
+// Bilinear sample from two rows: three blends, each truncated.
+#if defined(__SSE2__)
+// The same arithmetic four channels at a time: each lane computes
+// o x t + c x (1 - t) in single precision, limits it to 0..255 and truncates,
+// exactly as mixChannel does.
+inline __m128 pixelLanes (const SxPixel& p)
+{
+    const uint32_t w = p.toWord();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128 ((int) w);
+    return _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (bytes, zero), zero));
+}
+
+inline __m128 mixLanes (__m128 c, __m128 o, __m128 t, __m128 rest)
+{
+    const __m128 v = _mm_add_ps (_mm_mul_ps (o, t), _mm_mul_ps (c, rest));
+    const __m128 limited = _mm_min_ps (_mm_max_ps (v, _mm_setzero_ps()), _mm_set1_ps (255.0f));
+    return _mm_cvtepi32_ps (_mm_cvttps_epi32 (limited));
+}
+
+inline SxPixel bilinearFromRows (const SxPixel* row0, const SxPixel* row1, int x0, int x1, float fx, float fy)
+{
+    const __m128 tx = _mm_set1_ps (fx), rx = _mm_set1_ps (1.0f - fx);
+    const __m128 top = mixLanes (pixelLanes (row0[x0]), pixelLanes (row0[x1]), tx, rx);
+    const __m128 bottom = mixLanes (pixelLanes (row1[x0]), pixelLanes (row1[x1]), tx, rx);
+    const __m128 result = mixLanes (top, bottom, _mm_set1_ps (fy), _mm_set1_ps (1.0f - fy));
+
+    const __m128i i32 = _mm_cvttps_epi32 (result);
+    const __m128i i16 = _mm_packs_epi32 (i32, i32);
+    return SxPixel::fromWord ((uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (i16, i16)));
+}
+#else
+inline SxPixel bilinearFromRows (const SxPixel* row0, const SxPixel* row1, int x0, int x1, float fx, float fy)
+{
+    const SxPixel top = mixPixels (row0[x0], row0[x1], fx);
+    const SxPixel bottom = mixPixels (row1[x0], row1[x1], fx);
+    return mixPixels (top, bottom, fy);
+}
+#endif
 
 inline float clampCoordinate (float v, int size)
 {
@@ -207,13 +259,7 @@ SxPixel SxImageRgbaBytes::sampleAt (float x, float y, int type) const
 
         const SxPixel* row0 = data + (size_t) y0 * (size_t) width;
         const SxPixel* row1 = data + (size_t) y1 * (size_t) width;
-
-        SxPixel top = row0[x0];
-        blendPixelTowards (top, row0[x1].toWord(), fx);
-        SxPixel bottom = row1[x0];
-        blendPixelTowards (bottom, row1[x1].toWord(), fx);
-        blendPixelTowards (top, bottom.toWord(), y - (float) y0);
-        return top;
+        return bilinearFromRows (row0, row1, x0, x1, fx, y - (float) y0);
     }
 
     const int cx = (int) x, cy = (int) y;
@@ -295,6 +341,19 @@ void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFlo
 
     const int sw = source.width, sh = source.height;
 
+    struct Column { int x0, x1; float fx; };
+    std::vector<Column> columns;
+    if (type == 1 || type == 2 || type == 5)
+    {
+        columns.reserve ((size_t) std::max (0, x1 - x0 + 1));
+        for (int x = x0; x <= x1; ++x)
+        {
+            const float cx = clampCoordinate (((float) x - dr.left) * sx + sr.left, sw);
+            const int c0 = (int) cx;
+            columns.push_back ({ c0, c0 < sw - 1 ? c0 + 1 : c0, cx - (float) c0 });
+        }
+    }
+
     for (int y = y0; y <= y1; ++y)
     {
         SxPixel* row = getRow (y);
@@ -355,10 +414,18 @@ void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFlo
         }
         else
         {
+            // bilinear, as sampleAt type 1 with the column positions worked out once
+            const float cy = clampCoordinate (py, sh);
+            const int sy0 = (int) cy;
+            const int sy1 = sy0 < sh - 1 ? sy0 + 1 : sy0;
+            const float fy = cy - (float) sy0;
+            const SxPixel* row0 = source.getRow (sy0);
+            const SxPixel* row1 = source.getRow (sy1);
+
             for (int x = x0; x <= x1; ++x)
             {
-                const float px = ((float) x - dr.left) * sx + sr.left;
-                row[x] = source.sampleAt (px, py, 1);
+                const Column& c = columns[(size_t) (x - x0)];
+                row[x] = bilinearFromRows (row0, row1, c.x0, c.x1, c.fx, fy);
             }
         }
     }
@@ -824,6 +891,8 @@ void SxImageRgbaBytes::multiplyAlphaByMask (const SxImageAlphaByte& mask)
     if (data == nullptr || mask.data == nullptr)
         return;
 
+    jassert (mask.width == width && mask.height == height);
+
     const int w = std::min (width, mask.width), h = std::min (height, mask.height);
     for (int y = 0; y < h; ++y)
     {
@@ -850,6 +919,8 @@ void SxImageRgbaBytes::mixWith (const SxImageRgbaBytes& other, float t)
     if (data == nullptr || other.data == nullptr)
         return;
 
+    jassert (other.width == width && other.height == height);
+
     const int w = std::min (width, other.width), h = std::min (height, other.height);
     for (int y = 0; y < h; ++y)
     {
@@ -864,6 +935,8 @@ void SxImageRgbaBytes::mixWithThroughMask (const SxImageRgbaBytes& other, const 
 {
     if (data == nullptr || other.data == nullptr || mask.data == nullptr)
         return;
+
+    jassert (other.width == width && other.height == height && mask.width == width && mask.height == height);
 
     const int w = std::min ({ width, other.width, mask.width }), h = std::min ({ height, other.height, mask.height });
     for (int y = 0; y < h; ++y)
@@ -1274,6 +1347,8 @@ void SxImageRgbaBytes::extractChannel (SxImageAlphaByte& mask, int channel) cons
     if (data == nullptr || mask.data == nullptr)
         return;
 
+    jassert (mask.width == width && mask.height == height);
+
     const int index = channel >= 0 && channel <= 2 ? channel : 3;
     const int w = std::min (width, mask.width), h = std::min (height, mask.height);
     for (int y = 0; y < h; ++y)
@@ -1289,6 +1364,8 @@ void SxImageRgbaBytes::insertChannel (const SxImageAlphaByte& mask, int channel)
 {
     if (data == nullptr || mask.data == nullptr)
         return;
+
+    jassert (mask.width == width && mask.height == height);
 
     const int index = channel >= 0 && channel <= 2 ? channel : 3;
     const int w = std::min (width, mask.width), h = std::min (height, mask.height);

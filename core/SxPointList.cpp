@@ -6,6 +6,12 @@
 #include <cmath>
 #include <map>
 
+namespace
+{
+// The most points that resampling or subdividing produces.
+constexpr int maxResampledPoints = 1 << 20;
+} // namespace
+
 SxPointList& SxPointList::translate (SxFloatPoint offset)
 {
     for (auto& p : points)
@@ -35,6 +41,13 @@ SxPointList SxPointList::resampled (float spacing)
     if (points.empty())
         return result;
 
+    // No spacing to walk by: the thinned list is all there is.
+    if (! (spacing > 0.0f))
+    {
+        thin (spacing);
+        return *this;
+    }
+
     thin (spacing);
 
     SxFloatPoint last = points.front();
@@ -47,9 +60,9 @@ SxPointList SxPointList::resampled (float spacing)
         const SxFloatPoint step (d.x / n, d.y / n);
         SxFloatPoint emitted = last;
 
-        // A bound on the count keeps a damaged path (huge distances or a tiny
-        // spacing) from growing without limit.
-        for (int j = 1; (float) j < n && result.size() < 10000000; ++j)
+        // A bound on the count keeps a damaged path (huge distances) from
+        // growing without limit.
+        for (int j = 1; (float) j < n && result.size() < maxResampledPoints; ++j)
         {
             emitted = last + step * (float) j;
             result.add (emitted);
@@ -238,14 +251,13 @@ SxPointList SxPointList::subdivided (int n) const
     if (n <= 1 || points.size() < 2)
         return *this;
 
-    n = std::min (n, 1000000);
     SxPointList result;
     result.add (points.front());
 
     for (size_t i = 1; i < points.size(); ++i)
     {
         const SxFloatPoint a = points[i - 1], d = points[i] - a;
-        for (int j = 1; j < n; ++j)
+        for (int j = 1; j < n && result.size() < maxResampledPoints; ++j)
             result.add (a + d * ((float) j / (float) n));
         result.add (points[i]);
     }

@@ -1,4 +1,5 @@
 #include "core/SxSegment.h"
+#include "core/SxPropertySet.h"
 #include "core/SxTransform.h"
 
 #include <algorithm>
@@ -123,4 +124,29 @@ SxSegment SxSegment::fromTransformEdge (const SxTransform& t, int k)
         case 2: return SxSegment (t.corners[3], t.corners[2]);
         default: return SxSegment (t.corners[2], t.corners[0]);
     }
+}
+
+void SxSegment::saveToPropertySet (SxPropertySet& parent, const juce::String& key) const
+{
+    SxPropertySet set;
+    setPropertyFloat (set, "mPt1.x", mPt1.x);
+    setPropertyFloat (set, "mPt1.y", mPt1.y);
+    setPropertyFloat (set, "mPt2.x", mPt2.x);
+    setPropertyFloat (set, "mPt2.y", mPt2.y);
+    set.storeAsXmlValue (parent, key);
+}
+
+void SxSegment::loadFromPropertySet (SxPropertySet& parent, const juce::String& key)
+{
+    if (! parent.containsKey (key))
+        return;
+
+    const auto xml = parseXmlSafely (parent.getValue (key));
+    if (xml == nullptr)
+        return;
+
+    SxPropertySet set;
+    set.restoreFromXml (*xml);
+    mPt1 = { (float) set.getDoubleValue ("mPt1.x", 0.0), (float) set.getDoubleValue ("mPt1.y", 0.0) };
+    mPt2 = { (float) set.getDoubleValue ("mPt2.x", 0.0), (float) set.getDoubleValue ("mPt2.y", 0.0) };
 }
