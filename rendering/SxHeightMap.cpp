@@ -8,14 +8,18 @@
 
 namespace
 {
+// The most heights a map holds: a 32767 x 32767 picture fits; larger sizes
+// come only from damaged input.
+constexpr int64_t kMaxHeights = (int64_t) 1 << 30;
+
 // A new zeroed buffer of width x height floats, or null when the size is
-// negative, zero or cannot be allocated.
+// negative, zero, too large or cannot be allocated.
 float* allocateHeights (int width, int height)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
     const auto count = (int64_t) width * (int64_t) height;
-    if ((uint64_t) count > (uint64_t) (SIZE_MAX / sizeof (float)))
+    if (count > kMaxHeights)
         return nullptr;
     return new (std::nothrow) float[(size_t) count]();
 }

@@ -20,8 +20,9 @@ public:
     // An empty map (0 x 0, no buffer).
     SxHeightMap() = default;
 
-    // An owned buffer of width x height zeros. A negative size, or one that
-    // cannot be allocated, gives an empty map.
+    // An owned buffer of width x height zeros. A negative size, one of more
+    // than 2^30 heights (a 32767 x 32767 picture fits) or one that cannot be
+    // allocated gives an empty map.
     SxHeightMap (int width, int height);
 
     // Uses the caller's buffer of width x height floats in place; the caller

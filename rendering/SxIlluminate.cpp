@@ -44,6 +44,44 @@ SxFloatRect rowBandRect (const SxRowBand& band, int width)
     return SxFloatRect (0.0f, (float) band.top, (float) (width - 1), (float) band.bottom);
 }
 
+SxBandThread::SxBandThread (const juce::String& threadName) : juce::Thread (threadName)
+{
+}
+
+SxBandThread::~SxBandThread()
+{
+    // Never killed: a band still running is asked to finish and joined.
+    signalThreadShouldExit();
+    waitForBand (-1);
+}
+
+void SxBandThread::run()
+{
+    runBand();
+    bandDone.signal();
+}
+
+bool SxBandThread::waitForBand (int timeoutMs)
+{
+    if (isThreadRunning() && ! bandDone.wait (timeoutMs))
+        return false;
+    // The band is done; the thread ends within moments.
+    while (isThreadRunning())
+        juce::Thread::yield();
+    return true;
+}
+
+namespace
+{
+// Waits for a worker to end; false when the limit passed first.
+bool waitForWorker (juce::Thread& worker, int timeoutMs)
+{
+    if (auto* band = dynamic_cast<SxBandThread*> (&worker))
+        return band->waitForBand (timeoutMs);
+    return worker.waitForThreadToExit (timeoutMs);
+}
+} // namespace
+
 void runInRowBands (int width, int height,
                     const std::function<std::unique_ptr<juce::Thread> (const SxFloatRect&)>& makeWorker,
                     const std::function<void (const SxFloatRect&)>& rows,
@@ -72,10 +110,10 @@ void runInRowBands (int width, int height,
 
     for (auto& worker : workers)
     {
-        if (! worker->waitForThreadToExit (waitTimeoutMs))
+        if (! waitForWorker (*worker, waitTimeoutMs))
         {
             worker->signalThreadShouldExit();
-            worker->waitForThreadToExit (-1);
+            waitForWorker (*worker, -1);
         }
         worker.reset();
     }
@@ -102,18 +140,17 @@ void clipRectToPicture (SxFloatRect& rect, int width, int height)
 Illuminate3DThread::Illuminate3DThread (const SxShading& s, const SxImageRgbaBytes* b, SxImageRgbaBytes& t,
                                         const SxImageAlphaByte* m, const SxHeightMap& hm, const SxMaterial& mat,
                                         float o, const SxFloatRect& r)
-    : juce::Thread ("Illuminate3DThread"), shading (s), base (b), target (t), mask (m), map (hm), material (mat),
+    : SxBandThread ("Illuminate3DThread"), shading (s), base (b), target (t), mask (m), map (hm), material (mat),
       opacity (o), band (r)
 {
 }
 
 Illuminate3DThread::~Illuminate3DThread()
 {
-    // Never killed: a worker still running is asked to finish and joined.
-    stopThread (-1);
+    waitForBand (-1);
 }
 
-void Illuminate3DThread::run()
+void Illuminate3DThread::runBand()
 {
     shading.illuminateRows (base, target, mask, map, material, opacity, band);
 }

@@ -44,12 +44,37 @@ std::vector<SxRowBand> computeRowBands (int processorCount, int height);
 // A band as the rectangle the row functions take: columns 0..width-1.
 SxFloatRect rowBandRect (const SxRowBand& band, int width);
 
+// A band worker that tells whoever waits for it the moment its band is done
+// (a plain framework thread is only seen to end by polling). Subclasses are
+// named after their class and implement runBand; their destructor must not
+// run while the band still runs (runInRowBands joins every worker before
+// deleting it).
+class SxBandThread : public juce::Thread
+{
+public:
+    explicit SxBandThread (const juce::String& threadName);
+    ~SxBandThread() override;
+
+    virtual void runBand() = 0;
+
+    // Waits until the band has run and the thread has ended. With a limit
+    // (milliseconds, -1 for none) it returns false when the band is still
+    // running at the limit; the thread is never killed.
+    bool waitForBand (int timeoutMs);
+
+private:
+    void run() final;
+
+    juce::WaitableEvent bandDone { true };
+};
+
 // Runs `rows` over a picture of width x height split by the band scheme for
 // the cached processor count (getNumCpusCached). `makeWorker` builds a
-// not-yet-started thread for a band; a worker that cannot be started has its
-// band run on the calling thread instead. waitTimeoutMs limits each wait
-// (-1: none); a worker still running after its wait is asked to exit and then
-// joined all the same before it is deleted.
+// not-yet-started thread for a band (an SxBandThread is waited for without
+// polling); a worker that cannot be started has its band run on the calling
+// thread instead. waitTimeoutMs limits each wait (-1: none); a worker still
+// running after its wait is asked to exit and is then joined all the same
+// before it is deleted.
 void runInRowBands (int width, int height,
                     const std::function<std::unique_ptr<juce::Thread> (const SxFloatRect&)>& makeWorker,
                     const std::function<void (const SxFloatRect&)>& rows,
@@ -61,7 +86,7 @@ void runInRowBands (int width, int height,
 void clipRectToPicture (SxFloatRect& rect, int width, int height);
 
 // The band worker of SxShading::illuminate.
-class Illuminate3DThread : public juce::Thread
+class Illuminate3DThread : public SxBandThread
 {
 public:
     Illuminate3DThread (const SxShading& shading, const SxImageRgbaBytes* base, SxImageRgbaBytes& target,
@@ -69,7 +94,7 @@ public:
                         float opacity, const SxFloatRect& band);
     ~Illuminate3DThread() override;
 
-    void run() override;
+    void runBand() override;
 
 private:
     const SxShading& shading;

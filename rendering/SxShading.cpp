@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxPixelHelpers.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxIlluminate.h"
 #include "rendering/SxLight.h"
@@ -9,9 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
-#include "core/SxPixelHelpers.h"
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define SX_SHADING_FOUR_WIDE 1
+#endif
 
 #include "core/SxPropertySet.h"
 
@@ -37,11 +42,9 @@ inline float byteFraction (uint8_t b) noexcept
 // Truncation toward zero limited to 0..255; anything not a number gives 0.
 inline uint8_t clamp255 (float v) noexcept
 {
-    if (! (v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return (uint8_t) (int) v;
+    // max (0, v) is 0 for anything not a number; both compile to single
+    // instructions, so the inner loops do not branch here.
+    return (uint8_t) (int) std::min (std::max (0.0f, v), 255.0f);
 }
 
 // Every channel, alpha included: trunc(c x (1 - t) + o x t) limited to 0..255.
@@ -128,6 +131,69 @@ inline void normalise (float n[3], float x, float y, float z) noexcept
 constexpr float kPi = 3.14159265358979f;
 constexpr float kPointLightReach = 1.4142133f;
 constexpr float kCausticExponent = 2.346f * 2.346f;
+
+inline float bitsToFloat (uint32_t bits) noexcept
+{
+    float f;
+    std::memcpy (&f, &bits, sizeof (f));
+    return f;
+}
+
+inline uint32_t floatToBits (float f) noexcept
+{
+    uint32_t bits;
+    std::memcpy (&bits, &f, sizeof (bits));
+    return bits;
+}
+
+// Constants of the power function below.
+constexpr float kTiny = 1.17549435e-38f;         // the smallest normal float
+constexpr float kSqrt2 = 1.41421356f;
+constexpr float kTwoOverLn2 = 2.88539008f;       // 2 / ln 2
+constexpr float kInv3 = 1.0f / 3.0f, kInv5 = 1.0f / 5.0f, kInv7 = 1.0f / 7.0f;
+// 2^f on [-0.5, 0.5], to 3e-7 relative; exactly 1 at f = 0.
+constexpr float kE0 = 1.0f, kE1 = 0.6931471824645996f, kE2 = 0.2402210682630539f,
+                kE3 = 0.055503569543361664f, kE4 = 0.009676031768321991f, kE5 = 0.0013390863314270973f;
+
+// x to the power y for x >= 0 (the shading's exponents are never negative),
+// to about 2e-6 relative. It is built from one fixed sequence of
+// single-precision additions, multiplications and one division, so the
+// four-pixel path below gives the same bits, on every machine and with every
+// maths library. x of 0 (or below the normal range) gives 0, or 1 for y = 0.
+inline float sxPow (float x, float y) noexcept
+{
+    if (! (x > kTiny))
+        return y == 0.0f ? 1.0f : 0.0f;
+
+    // log2 x = exponent + log2 of the mantissa in [sqrt(1/2), sqrt(2)).
+    const uint32_t bits = floatToBits (x);
+    int e = (int) ((bits >> 23) & 0xffu) - 127;
+    float m = bitsToFloat ((bits & 0x007fffffu) | 0x3f800000u);
+    if (m > kSqrt2)
+    {
+        m = m * 0.5f;
+        e = e + 1;
+    }
+    const float t = (m - 1.0f) / (m + 1.0f);
+    const float t2 = t * t;
+    const float series = ((t2 * kInv7 + kInv5) * t2 + kInv3) * t2 + 1.0f;
+    const float log2x = (float) e + t * series * kTwoOverLn2;
+
+    // 2 to the power z = 2^i x 2^f with i the nearest integer, |f| <= 0.5.
+    const float z = std::min (std::max (-126.0f, y * log2x), 127.0f);
+    const float zr = z + 0.5f;
+    int ti = (int) zr;
+    float fi = (float) ti;
+    if (fi > zr)
+    {
+        ti = ti - 1;
+        fi = fi - 1.0f;
+    }
+    const float f = z - fi;
+    const float f2 = f * f;
+    const float q = (kE0 + kE1 * f) + f2 * ((kE2 + kE3 * f) + f2 * (kE4 + kE5 * f));
+    return q * bitsToFloat ((uint32_t) (ti + 127) << 23);
+}
 } // namespace
 
 //==============================================================================
@@ -174,7 +240,7 @@ inline void lightAndMix (const SxShading& s, const SxShading::PixelLights& light
             G += l.green * g * d;
             B += l.blue * b * d;
             A += l.intensity * a * d;
-            const float sp = std::pow (d, material.shininess) * material.specularMultiplier * 2.0f * material.specular;
+            const float sp = sxPow (d, material.shininess) * material.specularMultiplier * 2.0f * material.specular;
             R += l.red * sp;
             G += l.green * sp;
             B += l.blue * sp;
@@ -191,7 +257,7 @@ inline void lightAndMix (const SxShading& s, const SxShading::PixelLights& light
                 G += k * g * cn;
                 B += k * b * cn;
                 A += k * a * cn;
-                const float w = std::pow (cn, kCausticExponent) * 2.346f * 0.44f;
+                const float w = sxPow (cn, kCausticExponent) * 2.346f * 0.44f;
                 R += w * k;
                 G += w * k;
                 B += w * k;
@@ -239,13 +305,19 @@ inline void lightAndMix (const SxShading& s, const SxShading::PixelLights& light
 
     A += a;
 
+    // max (0, value) x 255, truncated and limited: clamp255 already sends
+    // negative values to 0.
     SxPixel result;
-    result.a = clamp255 (std::max (0.0f, A) * 255.0f);
-    result.r = clamp255 (std::max (0.0f, R) * 255.0f);
-    result.g = clamp255 (std::max (0.0f, G) * 255.0f);
-    result.b = clamp255 (std::max (0.0f, B) * 255.0f);
+    result.a = clamp255 (A * 255.0f);
+    result.r = clamp255 (R * 255.0f);
+    result.g = clamp255 (G * 255.0f);
+    result.b = clamp255 (B * 255.0f);
 
-    blendTowards (pixel, result, mix);
+    // Mixing by 1 gives the result exactly (c x 0 + o x 1).
+    if (mix == 1.0f)
+        pixel = result;
+    else
+        blendTowards (pixel, result, mix);
 }
 
 // Fixed colour, refraction and the two reflections on the working copy.
@@ -298,6 +370,220 @@ inline SxPixel surfaceColour (const SxShading& s, const SxImageRgbaBytes* base, 
     return p;
 }
 } // namespace
+
+#if SX_SHADING_FOUR_WIDE
+//==============================================================================
+// Four neighbouring pixels at once. Every lane runs exactly the operations of
+// the one-pixel path above, in the same order and precision (SSE arithmetic
+// rounds like scalar arithmetic), so a picture is the same whichever path
+// lit a pixel. Branches of the one-pixel path become masks: a term a lane
+// would skip is added as +0.
+namespace
+{
+inline __m128 splat (float f) noexcept { return _mm_set1_ps (f); }
+
+inline __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
+}
+
+inline __m128i selectInt (__m128i mask, __m128i a, __m128i b) noexcept
+{
+    return _mm_or_si128 (_mm_and_si128 (mask, a), _mm_andnot_si128 (mask, b));
+}
+
+// std::min (std::max (0, v), 255) truncated: max (v, 0) is 0 for NaN, as the scalar form.
+inline __m128i clamp255x4 (__m128 v) noexcept
+{
+    return _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (v, _mm_setzero_ps()), splat (255.0f)));
+}
+
+inline __m128 sxPow4 (__m128 x, float y) noexcept
+{
+    const __m128 usable = _mm_cmpgt_ps (x, splat (kTiny));
+    const __m128i bits = _mm_castps_si128 (x);
+    __m128i e = _mm_sub_epi32 (_mm_and_si128 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (0xff)), _mm_set1_epi32 (127));
+    __m128 m = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)),
+                                               _mm_set1_epi32 (0x3f800000)));
+    const __m128 big = _mm_cmpgt_ps (m, splat (kSqrt2));
+    m = select (big, _mm_mul_ps (m, splat (0.5f)), m);
+    e = _mm_sub_epi32 (e, _mm_castps_si128 (big)); // + 1 where big (the mask is -1)
+
+    const __m128 t = _mm_div_ps (_mm_sub_ps (m, splat (1.0f)), _mm_add_ps (m, splat (1.0f)));
+    const __m128 t2 = _mm_mul_ps (t, t);
+    __m128 series = _mm_add_ps (_mm_mul_ps (t2, splat (kInv7)), splat (kInv5));
+    series = _mm_add_ps (_mm_mul_ps (series, t2), splat (kInv3));
+    series = _mm_add_ps (_mm_mul_ps (series, t2), splat (1.0f));
+    const __m128 log2x = _mm_add_ps (_mm_cvtepi32_ps (e), _mm_mul_ps (_mm_mul_ps (t, series), splat (kTwoOverLn2)));
+
+    __m128 z = _mm_max_ps (_mm_mul_ps (splat (y), log2x), splat (-126.0f));
+    z = _mm_min_ps (z, splat (127.0f));
+    const __m128 zr = _mm_add_ps (z, splat (0.5f));
+    __m128i ti = _mm_cvttps_epi32 (zr);
+    __m128 fi = _mm_cvtepi32_ps (ti);
+    const __m128 over = _mm_cmpgt_ps (fi, zr);
+    ti = _mm_add_epi32 (ti, _mm_castps_si128 (over)); // - 1 where over
+    fi = select (over, _mm_sub_ps (fi, splat (1.0f)), fi);
+    const __m128 f = _mm_sub_ps (z, fi);
+    const __m128 f2 = _mm_mul_ps (f, f);
+    const __m128 p01 = _mm_add_ps (splat (kE0), _mm_mul_ps (splat (kE1), f));
+    const __m128 p23 = _mm_add_ps (splat (kE2), _mm_mul_ps (splat (kE3), f));
+    const __m128 p45 = _mm_add_ps (splat (kE4), _mm_mul_ps (splat (kE5), f));
+    const __m128 q = _mm_add_ps (p01, _mm_mul_ps (f2, _mm_add_ps (p23, _mm_mul_ps (f2, p45))));
+    const __m128 scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (ti, _mm_set1_epi32 (127)), 23));
+    return select (usable, _mm_mul_ps (q, scale), splat (y == 0.0f ? 1.0f : 0.0f));
+}
+
+inline __m128 channelOf (__m128i pixels, int shift) noexcept
+{
+    return _mm_cvtepi32_ps (_mm_and_si128 (_mm_srli_epi32 (pixels, shift), _mm_set1_epi32 (0xff)));
+}
+
+// What the four-pixel path needs, gathered once per band.
+struct FourWideSetup
+{
+    const SxShading::PixelLights* lights;
+    float ambient[4];
+    float caustic, exposure, shininess, specularMultiplier, specular;
+    bool fixedColour;
+    uint32_t fixedWord;
+    float fixedAlpha;
+    bool translucent;
+    float opacity;
+};
+
+// Shades the pixels x .. x + 3 of one row; all four have both horizontal
+// neighbours inside the row.
+inline void shadeFour (const FourWideSetup& k, SxPixel* out, const uint8_t* maskBytes, const float* above,
+                       const float* current, const float* below, float nz) noexcept
+{
+    const __m128 zero = _mm_setzero_ps();
+
+    // Mask and mix; lanes with mask 0 keep their pixel.
+    __m128 mf = splat (1.0f);
+    __m128i skip = _mm_setzero_si128();
+    if (maskBytes != nullptr)
+    {
+        const __m128i mi = _mm_setr_epi32 (maskBytes[0], maskBytes[1], maskBytes[2], maskBytes[3]);
+        skip = _mm_cmpeq_epi32 (mi, _mm_setzero_si128());
+        mf = _mm_div_ps (_mm_cvtepi32_ps (mi), splat (255.0f));
+    }
+    const __m128 mix = _mm_mul_ps (mf, splat (k.opacity));
+
+    // The unit normal.
+    const __m128 nxRaw = _mm_sub_ps (_mm_loadu_ps (current - 1), _mm_loadu_ps (current + 1));
+    const __m128 nyRaw = _mm_sub_ps (_mm_loadu_ps (above), _mm_loadu_ps (below));
+    const __m128 nzRaw = splat (nz);
+    const __m128 len = _mm_sqrt_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (nxRaw, nxRaw), _mm_mul_ps (nyRaw, nyRaw)),
+                                                _mm_mul_ps (nzRaw, nzRaw)));
+    const __m128 good = _mm_and_ps (_mm_cmpgt_ps (len, zero),
+                                    _mm_cmplt_ps (len, splat (std::numeric_limits<float>::infinity())));
+    const __m128 n0 = select (good, _mm_div_ps (nxRaw, len), zero);
+    const __m128 n1 = select (good, _mm_div_ps (nyRaw, len), zero);
+    const __m128 n2 = select (good, _mm_div_ps (nzRaw, len), splat (1.0f));
+
+    // The pixel passed in and the working copy that is lit.
+    const __m128i original = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (out));
+    __m128i passed = original;
+    __m128i lit = original;
+    if (k.fixedColour)
+    {
+        const __m128i fixedAlpha = _mm_cvttps_epi32 (_mm_mul_ps (splat (k.fixedAlpha), mf));
+        passed = _mm_or_si128 (_mm_and_si128 (_mm_set1_epi32 ((int) k.fixedWord), _mm_set1_epi32 ((int) 0xffffff00u)),
+                               fixedAlpha);
+        lit = _mm_set1_epi32 ((int) k.fixedWord);
+    }
+
+    const __m128 a = _mm_div_ps (channelOf (lit, 0), splat (255.0f));
+    const __m128 r = _mm_div_ps (channelOf (lit, 8), splat (255.0f));
+    const __m128 g = _mm_div_ps (channelOf (lit, 16), splat (255.0f));
+    const __m128 b = _mm_div_ps (channelOf (lit, 24), splat (255.0f));
+
+    __m128 R = _mm_mul_ps (r, splat (k.ambient[1]));
+    __m128 G = _mm_mul_ps (g, splat (k.ambient[2]));
+    __m128 B = _mm_mul_ps (b, splat (k.ambient[3]));
+    __m128 A = _mm_mul_ps (a, splat (k.ambient[0]));
+
+    for (const auto& l : k.lights->directional)
+    {
+        const __m128 lr = splat (l.red), lg = splat (l.green), lb = splat (l.blue), li = splat (l.intensity);
+        const __m128 d = _mm_add_ps (_mm_add_ps (_mm_mul_ps (n0, splat (l.dx)), _mm_mul_ps (n1, splat (l.dy))),
+                                     _mm_mul_ps (n2, splat (l.dz)));
+        const __m128 lit1 = _mm_cmpgt_ps (d, zero);
+        if (_mm_movemask_ps (lit1) != 0) // a lane the light does not reach adds nothing
+        {
+            R = _mm_add_ps (R, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (lr, r), d)));
+            G = _mm_add_ps (G, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (lg, g), d)));
+            B = _mm_add_ps (B, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (lb, b), d)));
+            A = _mm_add_ps (A, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (li, a), d)));
+            const __m128 sp = _mm_mul_ps (
+                _mm_mul_ps (_mm_mul_ps (sxPow4 (d, k.shininess), splat (k.specularMultiplier)), splat (2.0f)),
+                splat (k.specular));
+            R = _mm_add_ps (R, _mm_and_ps (lit1, _mm_mul_ps (lr, sp)));
+            G = _mm_add_ps (G, _mm_and_ps (lit1, _mm_mul_ps (lg, sp)));
+            B = _mm_add_ps (B, _mm_and_ps (lit1, _mm_mul_ps (lb, sp)));
+            A = _mm_add_ps (A, _mm_and_ps (lit1, _mm_mul_ps (li, sp)));
+        }
+
+        if (k.caustic > 0.0f)
+        {
+            const __m128 dm = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (splat (l.dx), n0), _mm_mul_ps (splat (l.dy), n1)),
+                                          _mm_mul_ps (splat (l.dz), n2));
+            const __m128 lit2 = _mm_cmpgt_ps (dm, zero);
+            if (_mm_movemask_ps (lit2) == 0)
+                continue;
+            const __m128 dmSafe = _mm_and_ps (lit2, dm);
+            const __m128 inner = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (_mm_sqrt_ps (dmSafe), splat (0.16f)),
+                                                         _mm_mul_ps (dmSafe, splat (0.84f))),
+                                             splat (0.024f));
+            const __m128 cn = _mm_mul_ps (_mm_max_ps (inner, zero), splat (k.caustic));
+            const __m128 kk = splat (l.intensity * 0.6667f);
+            R = _mm_add_ps (R, _mm_and_ps (lit2, _mm_mul_ps (_mm_mul_ps (kk, r), cn)));
+            G = _mm_add_ps (G, _mm_and_ps (lit2, _mm_mul_ps (_mm_mul_ps (kk, g), cn)));
+            B = _mm_add_ps (B, _mm_and_ps (lit2, _mm_mul_ps (_mm_mul_ps (kk, b), cn)));
+            A = _mm_add_ps (A, _mm_and_ps (lit2, _mm_mul_ps (_mm_mul_ps (kk, a), cn)));
+            const __m128 w = _mm_mul_ps (_mm_mul_ps (sxPow4 (cn, kCausticExponent), splat (2.346f)), splat (0.44f));
+            const __m128 wk = _mm_and_ps (lit2, _mm_mul_ps (w, kk));
+            R = _mm_add_ps (R, wk);
+            G = _mm_add_ps (G, wk);
+            B = _mm_add_ps (B, wk);
+            A = _mm_add_ps (A, wk);
+        }
+    }
+
+    const __m128 ex = splat (k.exposure);
+    R = _mm_mul_ps (R, ex);
+    G = _mm_mul_ps (G, ex);
+    B = _mm_mul_ps (B, ex);
+    A = _mm_mul_ps (A, ex);
+    A = _mm_add_ps (A, a);
+
+    __m128i ra = clamp255x4 (_mm_mul_ps (A, splat (255.0f)));
+    __m128i rr = clamp255x4 (_mm_mul_ps (R, splat (255.0f)));
+    __m128i rg = clamp255x4 (_mm_mul_ps (G, splat (255.0f)));
+    __m128i rb = clamp255x4 (_mm_mul_ps (B, splat (255.0f)));
+
+    // Mixed from the pixel passed in toward the result: c (1 - t) + o t.
+    const __m128 u = _mm_sub_ps (splat (1.0f), mix);
+    auto blend = [&] (__m128i resultChannel, int shift) {
+        return clamp255x4 (_mm_add_ps (_mm_mul_ps (channelOf (passed, shift), u),
+                                       _mm_mul_ps (_mm_cvtepi32_ps (resultChannel), mix)));
+    };
+    ra = blend (ra, 0);
+    rr = blend (rr, 8);
+    rg = blend (rg, 16);
+    rb = blend (rb, 24);
+
+    if (! k.translucent)
+        ra = _mm_and_si128 (passed, _mm_set1_epi32 (0xff));
+
+    __m128i shaded = _mm_or_si128 (_mm_or_si128 (ra, _mm_slli_epi32 (rr, 8)),
+                                   _mm_or_si128 (_mm_slli_epi32 (rg, 16), _mm_slli_epi32 (rb, 24)));
+    shaded = selectInt (skip, original, shaded);
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (out), shaded);
+}
+} // namespace
+#endif
 
 //==============================================================================
 SxShading::SxShading()
@@ -589,6 +875,29 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
     const float nz = normalZ * 0.5f;
     const bool translucent = illuminateAsTranslucent;
 
+#if SX_SHADING_FOUR_WIDE
+    // Four pixels at a time wherever the one-pixel path would only light
+    // (no picture lookups, no point lights, an opaque fixed colour if any).
+    const bool fourWide = lightsView.points.empty()
+                       && ! (material.refraction > 0.0f && hasPixels (base))
+                       && ! (material.reflection != 0.0f && hasPixels (material.reflectionMap) && hasPixels (base))
+                       && ! (material.reflection2 != 0.0f && hasPixels (material.reflectionMap2))
+                       && ! (useFixedColor && fixedColor.a != 255);
+    FourWideSetup four {};
+    four.lights = &lightsView;
+    std::copy (std::begin (preparedAmbient), std::end (preparedAmbient), std::begin (four.ambient));
+    four.caustic = caustic;
+    four.exposure = exposure;
+    four.shininess = material.shininess;
+    four.specularMultiplier = material.specularMultiplier;
+    four.specular = material.specular;
+    four.fixedColour = useFixedColor;
+    four.fixedWord = fixedColor.toWord();
+    four.fixedAlpha = (float) fixedColor.a;
+    four.translucent = translucent;
+    four.opacity = opacity;
+#endif
+
     fillRow (above, std::max (0, y1 - 1));
     fillRow (current, y1);
 
@@ -601,6 +910,16 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
 
         for (int x = x1; x <= x2; ++x)
         {
+#if SX_SHADING_FOUR_WIDE
+            if (fourWide && x >= 1 && x + 4 <= w - 1 && x + 3 <= x2)
+            {
+                const int i = x - cx1;
+                shadeFour (four, out + x, maskRow != nullptr ? maskRow + x : nullptr, above + i, current + i,
+                           below + i, nz);
+                x += 3;
+                continue;
+            }
+#endif
             const uint8_t m = maskRow != nullptr ? maskRow[x] : (uint8_t) 255;
             if (m == 0)
                 continue;
@@ -636,6 +955,11 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
         std::swap (above, current);
         std::swap (current, below);
     }
+}
+
+float shadingPower (float x, float y) noexcept
+{
+    return sxPow (x, y);
 }
 
 //==============================================================================
@@ -721,7 +1045,7 @@ void SxShading::renderGrayShading (SxImageAlphaByte& out, const SxHeightMap* map
                 v = 0.0f;
             else
                 v = d * 0.5f + 0.125f
-                  + std::pow (d, material.shininess) * material.specularMultiplier * material.specular * 2.0f * 0.5f;
+                  + sxPow (d, material.shininess) * material.specularMultiplier * material.specular * 2.0f * 0.5f;
             row[x] = clamp255 (v * exposure * 255.0f);
         }
     }

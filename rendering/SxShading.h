@@ -127,6 +127,10 @@ private:
     PointLightPlace placePointLight (const SxLight& light) const;
 };
 
+// x to the power y (x >= 0, y >= 0) as the specular and caustic terms compute
+// it: the same bits on every machine, about 1e-6 relative to the exact power.
+float shadingPower (float x, float y) noexcept;
+
 // Moves the point away from `centre` by the height under it, times 2.75 and
 // `amount`; the result is limited to the map.
 void displacePoint (SxFloatPoint& point, const SxFloatPoint& centre, const SxHeightMap& map, float amount);

@@ -49,7 +49,7 @@ TEST (HeightMapTest, BadSizesGiveAnEmptyMap)
     {
         int w, h;
     };
-    for (const auto& c : { Case { 0, 0 }, Case { -1, 5 }, Case { 5, -1 }, Case { 0, 10 }, Case { 1 << 30, 1 << 30 } })
+    for (const auto& c : { Case { 0, 0 }, Case { -1, 5 }, Case { 5, -1 }, Case { 0, 10 }, Case { 1 << 30, 1 << 30 }, Case { 40000, 40000 }, Case { 2, (1 << 30) } })
     {
         SxHeightMap m (c.w, c.h);
         EXPECT_TRUE (m.isEmpty()) << c.w << " x " << c.h;

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -456,8 +458,10 @@ TEST (LightingBandsTest, BandTable)
         for (size_t i = 0; i < bands.size(); ++i)
         {
             EXPECT_EQ (bands[i].isEmpty(), c.bands[i].isEmpty()) << c.cpus << " cpus, h " << c.height << " band " << i;
-            if (! c.bands[i].isEmpty())
+            if (! c.bands[i].isEmpty()) // an empty band may sit anywhere
+            {
                 EXPECT_EQ (bands[i], c.bands[i]) << c.cpus << " cpus, h " << c.height << " band " << i;
+            }
             for (int y = bands[i].top; y <= bands[i].bottom; ++y)
             {
                 ASSERT_GE (y, 0);
@@ -478,15 +482,23 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
         ScopedCpuCount count (cpus);
         std::vector<std::atomic<int>> rows (37);
         std::atomic<int> threadsMade { 0 };
-        struct Worker : juce::Thread
+        struct Worker : SxBandThread
         {
-            Worker (std::function<void()> f) : juce::Thread ("test band"), job (std::move (f)) {}
-            void run() override { job(); }
+            Worker (std::function<void()> f) : SxBandThread ("test band"), job (std::move (f)) {}
+            ~Worker() override { waitForBand (-1); }
+            void runBand() override { job(); }
             std::function<void()> job;
         };
         auto runRows = [&] (const SxFloatRect& r) {
             for (int y = (int) r.top; y <= (int) r.bottom && r.bottom >= r.top; ++y)
                 ++rows[(size_t) y];
+        };
+        struct PlainWorker : juce::Thread
+        {
+            PlainWorker (std::function<void()> f) : juce::Thread ("plain band"), job (std::move (f)) {}
+            ~PlainWorker() override { stopThread (-1); }
+            void run() override { job(); }
+            std::function<void()> job;
         };
         runInRowBands (
             5, 37,
@@ -497,8 +509,37 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
             runRows);
         for (auto& n : rows)
             EXPECT_EQ (n.load(), 1) << cpus;
+        runInRowBands (
+            5, 37,
+            [&] (const SxFloatRect& r) -> std::unique_ptr<juce::Thread> {
+                return std::make_unique<PlainWorker> ([&, r] { runRows (r); });
+            },
+            runRows);
+        for (auto& n : rows)
+            EXPECT_EQ (n.load(), 2) << cpus;
         EXPECT_EQ (threadsMade.load(), cpus >= 3 ? 3 : (cpus == 2 ? 1 : 0));
     }
+}
+
+TEST (LightingBandsTest, AWaitLimitNeverLeavesAWorkerRunning)
+{
+    ScopedCpuCount count (4);
+    std::atomic<int> finished { 0 };
+    struct SlowWorker : SxBandThread
+    {
+        explicit SlowWorker (std::atomic<int>& f) : SxBandThread ("slow band"), done (f) {}
+        ~SlowWorker() override { waitForBand (-1); }
+        void runBand() override
+        {
+            juce::Thread::sleep (30); // ignores the exit request: it must still be joined
+            ++done;
+        }
+        std::atomic<int>& done;
+    };
+    runInRowBands (
+        4, 40, [&] (const SxFloatRect&) -> std::unique_ptr<juce::Thread> { return std::make_unique<SlowWorker> (finished); },
+        [] (const SxFloatRect&) {}, 1);
+    EXPECT_EQ (finished.load(), 3); // every worker ran to its end before the call returned
 }
 
 //==============================================================================
@@ -762,5 +803,121 @@ TEST (LightingDisplaceTest, MovesAwayFromTheCentreWithinTheMap)
         displacePointFromMapCentre (p, map, c.amount);
         EXPECT_NEAR (p.x, c.out.x, 1e-5f) << c.in.x << ", " << c.in.y;
         EXPECT_NEAR (p.y, c.out.y, 1e-5f) << c.in.x << ", " << c.in.y;
+    }
+}
+
+//==============================================================================
+TEST (LightingPowerTest, CloseToThePowerAndExactWhereItMatters)
+{
+    for (float y : { 6.25f, 2.346f * 2.346f, 1.0f, 0.5f, 81.0f, 2.0f })
+        for (float x = 0.001f; x <= 4.0f; x *= 1.37f)
+        {
+            const double exact = std::pow ((double) x, (double) y);
+            if (exact < 1e-30 || exact > 1e30)
+                continue;
+            EXPECT_NEAR (shadingPower (x, y) / exact, 1.0, 1e-5) << x << " ^ " << y;
+        }
+    EXPECT_EQ (shadingPower (0.0f, 6.25f), 0.0f);
+    EXPECT_EQ (shadingPower (-1.0f, 6.25f), 0.0f);
+    EXPECT_EQ (shadingPower (0.0f, 0.0f), 1.0f);
+    EXPECT_EQ (shadingPower (0.7f, 0.0f), 1.0f);
+    EXPECT_NEAR (shadingPower (1.0f, 6.25f), 1.0f, 1e-6f);
+    EXPECT_TRUE (std::isfinite (shadingPower (std::numeric_limits<float>::infinity(), 6.25f)));
+    EXPECT_TRUE (std::isfinite (shadingPower (1.0f, std::numeric_limits<float>::infinity())));
+}
+
+// Every pixel of illuminate equals shadePixel on the pixel with the normal
+// taken from the neighbouring heights, whichever inner path lit it.
+TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
+{
+    struct Case
+    {
+        const char* name;
+        int lights;
+        float caustic;
+        bool mask, fixedColour, translucent;
+        float opacity;
+        bool texture;
+    };
+    const Case cases[] = {
+        { "one light", 1, 0.0f, false, false, false, 1.0f, false },
+        { "three lights, caustic", 3, 0.7f, false, false, false, 1.0f, false },
+        { "mask and opacity", 2, 0.0f, true, false, false, 0.6f, false },
+        { "fixed colour", 1, 0.2f, true, true, false, 1.0f, false },
+        { "translucent", 3, 0.0f, false, false, true, 1.0f, true },
+        { "no lights", 0, 0.0f, true, false, false, 1.0f, false },
+    };
+    const int w = 37, h = 11;
+    SxImageRgbaBytes source (w, h);
+    SxHeightMap map (w, h);
+    makeScene (source, map);
+    SxImageAlphaByte mask (w, h);
+    for (int i = 0; i < w * h; ++i)
+        mask.data[i] = (uint8_t) (i % 5 == 0 ? 0 : (i * 29) & 0xff);
+    SxImageAlphaByte texture (8, 8);
+    for (int i = 0; i < 64; ++i)
+        texture.data[i] = (uint8_t) (i * 4);
+
+    for (const auto& c : cases)
+    {
+        SxShading shading;
+        shading.removeAllLights();
+        for (int i = 0; i < c.lights; ++i)
+            shading.addLight (new SxLight (0.13f + 0.31f * (float) i, 0.2f + 0.25f * (float) i,
+                                           SxPixel ((uint8_t) (200 - 40 * i), 255, (uint8_t) (100 + 60 * i), 90)));
+        shading.caustic = c.caustic;
+        shading.useFixedColor = c.fixedColour;
+        shading.fixedColor = SxPixel (255, 30, 160, 220);
+        shading.illuminateAsTranslucent = c.translucent;
+        SxMaterial material;
+        if (c.texture)
+        {
+            material.heightTexture = &texture;
+            material.textureDepth = 3.0f;
+        }
+        material.prepare (&map, true);
+
+        SxImageRgbaBytes target (source);
+        shading.prepareLights (target, true);
+        const SxImageAlphaByte* m = c.mask ? &mask : nullptr;
+        shading.illuminate (&target, target, m, map, material, c.opacity, nullptr);
+
+        auto H = [&] (int x, int y) {
+            x = std::clamp (x, 0, w - 1);
+            y = std::clamp (y, 0, h - 1);
+            float v = map.getValue (x, y);
+            if (c.texture)
+                v -= material.sampleTextureHeight ((float) x, (float) y, (float) w, (float) h);
+            return v;
+        };
+        int mismatches = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const uint8_t mb = m != nullptr ? mask.data[y * w + x] : 255;
+                SxPixel expected = source.data[y * w + x];
+                if (mb != 0)
+                {
+                    const float mf = (float) mb / 255.0f;
+                    const float nx = H (x - 1, y) - H (x + 1, y), ny = H (x, y - 1) - H (x, y + 1);
+                    const float nz = shading.normalZ * 0.5f;
+                    const float len = std::sqrt (nx * nx + ny * ny + nz * nz);
+                    const float n[3] = { nx / len, ny / len, nz / len };
+                    SxPixel p = expected;
+                    if (c.fixedColour)
+                    {
+                        p = shading.fixedColor;
+                        p.a = (uint8_t) (int) ((float) shading.fixedColor.a * mf);
+                    }
+                    const uint8_t a0 = p.a;
+                    shading.shadePixel (&source, p, n, material, mf * c.opacity, H (x, y), (float) x, (float) y);
+                    if (! c.translucent)
+                        p.a = a0;
+                    expected = p;
+                }
+                if (target.data[y * w + x] != expected)
+                    ++mismatches;
+            }
+        EXPECT_EQ (mismatches, 0) << c.name;
     }
 }
