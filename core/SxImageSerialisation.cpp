@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -305,7 +306,20 @@ bool storeRawForm (const void* pixels, int width, int height, int bytesPerPixel,
 
 bool readRawSize (const juce::PropertySet& set, const juce::String& key, int& size)
 {
-    auto value = set.getDoubleValue (key, 0.0);
+    // Parsed here rather than by the framework, whose exponent arithmetic
+    // overflows on long exponents; like the framework, leading white space
+    // and a "+" are allowed and what follows the number is ignored.
+    auto text = set.getValue (key).trimStart();
+    auto* start = text.toRawUTF8();
+    auto* end = start + text.getNumBytesAsUTF8();
+
+    if (*start == '+')
+        ++start;
+
+    double value = 0.0;
+
+    if (std::from_chars (start, end, value).ec == std::errc::result_out_of_range)
+        return false;
 
     if (! std::isfinite (value) || value < 0.0 || value >= 2147483648.0)
         return false;
@@ -361,12 +375,17 @@ juce::String sxEncodeBase64Text (const void* data, size_t size)
     auto count = juce::String ((juce::uint64) size);
     auto prefixLength = (size_t) count.getNumBytesAsUTF8();
 
-    juce::HeapBlock<char> text (prefixLength + 1 + numChars + 1);
-    std::memcpy (text.get(), count.toRawUTF8(), prefixLength);
+    // Written straight into the string's own buffer, as the framework's
+    // encoder does, so a picture's text is not copied once more.
+    juce::String result;
+    result.preallocateBytes (prefixLength + 1 + numChars + 1);
+    auto* text = result.getCharPointer().getAddress();
+
+    std::memcpy (text, count.toRawUTF8(), prefixLength);
     text[prefixLength] = '.';
 
     auto* bytes = static_cast<const unsigned char*> (data);
-    auto* out = text.get() + prefixLength + 1;
+    auto* out = text + prefixLength + 1;
     size_t i = 0;
 
     // Three bytes give four characters, lowest bits first.
@@ -386,14 +405,14 @@ juce::String sxEncodeBase64Text (const void* data, size_t size)
         if (i + 1 < size)
             bits |= (uint32_t) bytes[i + 1] << 8;
 
-        auto tailChars = numChars - (size_t) (out - (text.get() + prefixLength + 1));
+        auto tailChars = numChars - (size_t) (out - (text + prefixLength + 1));
 
         for (size_t c = 0; c < tailChars; ++c, bits >>= 6)
             *out++ = base64Alphabet[bits & 63];
     }
 
     *out = 0;
-    return juce::String (juce::CharPointer_UTF8 (text.get()), juce::CharPointer_UTF8 (out));
+    return result;
 }
 
 bool sxDecodeBase64Text (const juce::String& text, juce::MemoryBlock& result)

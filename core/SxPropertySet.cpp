@@ -23,6 +23,118 @@ juce::String formatPropertyFloat (double value)
     return juce::String (text, (size_t) (result.ptr - text));
 }
 
+namespace
+{
+// The length of the well-formed UTF-8 sequence at `p`, or 0.
+size_t wellFormedLength (const unsigned char* p, const unsigned char* end)
+{
+    auto c = p[0];
+
+    if (c < 0x80)
+        return 1;
+
+    auto continuation = [&] (size_t i, unsigned char low = 0x80, unsigned char high = 0xbf)
+    {
+        return p + i < end && p[i] >= low && p[i] <= high;
+    };
+
+    if (c >= 0xc2 && c <= 0xdf)
+        return continuation (1) ? 2 : 0;
+
+    if (c >= 0xe0 && c <= 0xef)
+    {
+        auto low = c == 0xe0 ? 0xa0 : 0x80;
+        auto high = c == 0xed ? 0x9f : 0xbf;
+        return continuation (1, (unsigned char) low, (unsigned char) high) && continuation (2) ? 3 : 0;
+    }
+
+    if (c >= 0xf0 && c <= 0xf4)
+    {
+        auto low = c == 0xf0 ? 0x90 : 0x80;
+        auto high = c == 0xf4 ? 0x8f : 0xbf;
+        return continuation (1, (unsigned char) low, (unsigned char) high) && continuation (2) && continuation (3) ? 4 : 0;
+    }
+
+    return 0;
+}
+} // namespace
+
+namespace
+{
+// The end of the well-formed prefix of the text.
+const unsigned char* wellFormedPrefixEnd (const unsigned char* p, const unsigned char* end)
+{
+    while (p < end)
+    {
+        // Eight ASCII bytes at a time.
+        while (end - p >= 8)
+        {
+            uint64_t word;
+            std::memcpy (&word, p, 8);
+
+            if ((word & 0x8080808080808080ull) != 0 || ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0)
+                break;
+
+            p += 8;
+        }
+
+        if (p == end)
+            break;
+
+        auto n = *p < 0x80 ? 1 : wellFormedLength (p, end);
+
+        if (n == 0 || *p == 0)
+            break;
+
+        p += n;
+    }
+
+    return p;
+}
+} // namespace
+
+bool isWellFormedUtf8 (const char* data, size_t size)
+{
+    auto* p = reinterpret_cast<const unsigned char*> (data);
+    return wellFormedPrefixEnd (p, p + size) == p + size;
+}
+
+juce::String makeStringFromUtf8 (const char* data, size_t size)
+{
+    if (size == 0)
+        return {};
+
+    auto* p = reinterpret_cast<const unsigned char*> (data);
+    auto* end = p + size;
+    auto* scan = wellFormedPrefixEnd (p, end);
+
+    // Taken over byte for byte: the framework copies UTF-8 into UTF-8 as is.
+    if (scan == end)
+        return juce::String (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + size));
+
+    juce::MemoryOutputStream repaired (size + 16);
+    repaired.write (data, (size_t) (scan - p));
+
+    while (scan < end)
+    {
+        auto n = wellFormedLength (scan, end);
+
+        if (n == 0 || *scan == 0)
+        {
+            repaired.write ("\xef\xbf\xbd", 3);
+            ++scan;
+        }
+        else
+        {
+            repaired.write (scan, n);
+            scan += n;
+        }
+    }
+
+    return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (repaired.getData())),
+                         juce::CharPointer_UTF8 (static_cast<const char*> (repaired.getData()) + repaired.getDataSize()));
+}
+
 void setPropertyString (juce::PropertySet& set, const juce::String& key, const juce::String& value)
 {
     set.setValue (key, value);
@@ -260,13 +372,13 @@ public:
     // the 0 byte was there.
     bool readText (juce::String& text)
     {
-        working.clear();
+        workingSize = 0;
 
         for (;;)
         {
             if (! available())
             {
-                text = makeString (working.data(), working.size());
+                text = makeString (working, workingSize);
                 return false;
             }
 
@@ -279,7 +391,7 @@ public:
                 auto count = (size_t) (zero - start);
                 position += count + 1;
 
-                if (working.empty())
+                if (workingSize == 0)
                 {
                     // The whole text lies in the block, followed by its 0 byte.
                     text = makeString (start, count);
@@ -287,7 +399,7 @@ public:
                 else
                 {
                     append (start, count);
-                    text = makeString (working.data(), working.size());
+                    text = makeString (working, workingSize);
                 }
 
                 return true;
@@ -322,35 +434,33 @@ private:
         return true;
     }
 
-    // The working buffer grows in whole blocks, and by half its size once it
-    // is large, so that long values are not copied over and over.
+    // The working buffer starts at one block and grows in whole blocks, and
+    // by half its size once it is large; it is reallocated in place where the
+    // allocator can, so long values are not copied over and over.
     void append (const char* data, size_t count)
     {
-        if (working.size() + count + 1 > working.capacity())
+        if (workingSize + count > workingCapacity)
         {
-            auto wanted = std::max ({ working.size() + count + 1, working.capacity() + (size_t) blockSize,
-                                      working.capacity() + working.capacity() / 2 });
-            working.reserve (wanted);
+            workingCapacity = std::max ({ workingSize + count, workingCapacity + (size_t) blockSize,
+                                          workingCapacity + workingCapacity / 2 });
+            working.realloc (workingCapacity);
         }
 
-        working.insert (working.end(), data, data + count);
+        std::memcpy (working + workingSize, data, count);
+        workingSize += count;
     }
 
-    // The bytes are taken over as they are (the framework copies UTF-8 into
-    // UTF-8 without decoding it), so even damaged text writes back unchanged.
     static juce::String makeString (const char* data, size_t count)
     {
-        if (count == 0)
-            return {};
-
-        return juce::String (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + count));
+        return makeStringFromUtf8 (data, count);
     }
 
     juce::InputStream& source;
     juce::HeapBlock<char> block;
     size_t capacity = 0, length = 0, position = 0;
     bool finished = false;
-    std::vector<char> working;
+    juce::HeapBlock<char> working;
+    size_t workingSize = 0, workingCapacity = 0;
 };
 } // namespace
 
@@ -391,9 +501,25 @@ bool SxPropertySet::readFromStream (juce::InputStream& input)
     return true;
 }
 
+namespace
+{
+// The exact size of a set's stream form, so that memory streams can reserve
+// it instead of growing step by step under megabyte values.
+size_t streamFormSize (SxPropertySet& set)
+{
+    auto& pairs = set.getAllProperties();
+    size_t size = 4;
+
+    for (int i = 0; i < pairs.size(); ++i)
+        size += (size_t) pairs.getAllKeys()[i].getNumBytesAsUTF8() + (size_t) pairs.getAllValues()[i].getNumBytesAsUTF8() + 2;
+
+    return size;
+}
+} // namespace
+
 std::unique_ptr<char[]> SxPropertySet::toMemoryBlock (int& size) const
 {
-    juce::MemoryOutputStream out;
+    juce::MemoryOutputStream out (streamFormSize (const_cast<SxPropertySet&> (*this)));
     writeToStream (out);
 
     size = (int) out.getDataSize();
@@ -417,10 +543,10 @@ constexpr auto compressedFileTag = tagFromText ("CPRP");
 
 bool SxPropertySet::saveToFile (const juce::File& file, bool compressed) const
 {
-    juce::MemoryOutputStream form;
+    juce::MemoryOutputStream form (streamFormSize (const_cast<SxPropertySet&> (*this)));
     writeToStream (form);
 
-    juce::MemoryOutputStream content;
+    juce::MemoryOutputStream content (form.getDataSize() + 4);
 
     if (compressed)
     {

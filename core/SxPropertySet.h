@@ -156,7 +156,17 @@ bool storePropertySetAsXmlValue (juce::PropertySet& target, const juce::String& 
 // As createPropertySetFromXmlValue, into `set`; returns `set`.
 SxPropertySet& readPropertySetFromXmlValue (const juce::PropertySet& source, SxPropertySet& set, const juce::String& key);
 
+// Text from outside the program as a String: well-formed UTF-8 is taken as it
+// is; every byte that does not belong to a well-formed sequence becomes
+// U+FFFD. The framework's string code walks UTF-8 assuming it is well formed
+// and can read past the end of damaged text, so nothing read from a file
+// reaches it unchecked.
+juce::String makeStringFromUtf8 (const char* data, size_t size);
+bool isWellFormedUtf8 (const char* data, size_t size);
+
 // Parses XML text from outside the program. Null for text that does not
-// parse, and for documents nested deeper than `maxDepth` elements, which the
-// framework's recursive parser could not survive.
+// parse, for documents nested deeper than `maxDepth` elements (the
+// framework's parser is recursive), for entity declarations, and for
+// character references too long for the framework's arithmetic. Damaged
+// UTF-8 is repaired first, as by makeStringFromUtf8.
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth = 256);

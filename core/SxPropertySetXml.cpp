@@ -117,30 +117,43 @@ namespace
 // framework writes them as they are, which breaks the line and turns "\r"
 // into "\n" when read back) and a text of nothing but white space goes into a
 // CDATA section (the framework's reader drops such texts otherwise).
+bool isPlainXmlChar (unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || (c != 0 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", c) != nullptr);
+}
+
 void writeEscaped (juce::MemoryOutputStream& out, const juce::String& text)
 {
-    for (auto t = text.getCharPointer();;)
+    auto* p = text.toRawUTF8();
+    auto* end = p + text.getNumBytesAsUTF8();
+
+    while (p < end)
     {
-        auto c = (juce::uint32) t.getAndAdvance();
+        // Runs of characters that need no escaping go out in one piece:
+        // pictures stored as base-64 text are nothing else.
+        auto* run = p;
+        while (run < end && isPlainXmlChar ((unsigned char) *run))
+            ++run;
 
-        if (c == 0)
-            break;
-
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || (c > 0 && c < 128 && std::strchr (" .,;:-()_+=?!$#@[]/|*%~{}'\\", (int) c) != nullptr))
+        if (run > p)
         {
-            out << (char) c;
+            out.write (p, (size_t) (run - p));
+            p = run;
+            continue;
         }
-        else
+
+        juce::CharPointer_UTF8 character (p);
+        auto c = (juce::uint32) character.getAndAdvance();
+        p = character.getAddress();
+
+        switch (c)
         {
-            switch (c)
-            {
-                case '&': out << "&amp;"; break;
-                case '"': out << "&quot;"; break;
-                case '>': out << "&gt;"; break;
-                case '<': out << "&lt;"; break;
-                default:  out << "&#" << (int) c << ';'; break;
-            }
+            case '&': out << "&amp;"; break;
+            case '"': out << "&quot;"; break;
+            case '>': out << "&gt;"; break;
+            case '<': out << "&lt;"; break;
+            default:  out << "&#" << (int) c << ';'; break;
         }
     }
 }
@@ -182,9 +195,25 @@ void writeElement (juce::MemoryOutputStream& out, const juce::XmlElement& elemen
     out << "</" << element.getTagName() << '>';
 }
 
-juce::String writeOneLine (const juce::XmlElement& element)
+size_t estimateTextSize (const juce::XmlElement& element)
 {
-    juce::MemoryOutputStream out;
+    size_t size = 16 + (size_t) element.getTagName().getNumBytesAsUTF8() * 2;
+
+    if (element.isTextElement())
+        return size + (size_t) element.getText().getNumBytesAsUTF8();
+
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        size += estimateTextSize (*child);
+
+    return size;
+}
+
+juce::String writeOneLineDocument (const juce::XmlElement& element)
+{
+    // Reserved up front: the stream otherwise grows in small steps, copying
+    // a stored picture's text over and over.
+    juce::MemoryOutputStream out (estimateTextSize (element) + 64);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
     writeElement (out, element);
     return out.toUTF8();
 }
@@ -292,7 +321,7 @@ bool SxPropertySet::storeAsXmlValue (juce::PropertySet& target, const juce::Stri
     if (xml == nullptr)
         return false;
 
-    target.setValue (key, "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + writeOneLine (*xml));
+    target.setValue (key, writeOneLineDocument (*xml));
     return true;
 }
 
@@ -416,19 +445,65 @@ int measureNesting (const char* text, size_t length)
 
     return deepest;
 }
+
+
+// Whether every numeric character reference fits the framework's int
+// arithmetic: at most 9 decimal or 7 hexadecimal digits.
+bool characterReferencesFit (const char* text, size_t length)
+{
+    for (size_t i = 0; i + 2 < length; ++i)
+    {
+        if (text[i] != '&' || text[i + 1] != '#')
+            continue;
+
+        auto j = i + 2;
+        auto hex = text[j] == 'x' || text[j] == 'X';
+        auto limit = hex ? 7u : 9u;
+
+        if (hex)
+            ++j;
+
+        size_t digits = 0;
+
+        while (j < length && text[j] != ';' && text[j] != 0)
+        {
+            if (++digits > limit)
+                return false;
+
+            ++j;
+        }
+    }
+
+    return true;
+}
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth)
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int maxDepth)
 {
-    if (text.isEmpty())
+    if (input.isEmpty())
         return nullptr;
 
+    auto text = isWellFormedUtf8 (input.toRawUTF8(), (size_t) input.getNumBytesAsUTF8())
+                    ? input
+                    : makeStringFromUtf8 (input.toRawUTF8(), (size_t) input.getNumBytesAsUTF8());
     auto* raw = text.toRawUTF8();
     auto length = (size_t) text.getNumBytesAsUTF8();
 
-    // Entity declarations could make a small document expand without bound;
-    // nothing this program reads declares any.
-    if (text.contains ("<!ENTITY") || measureNesting (raw, length) > maxDepth)
+    // Entity declarations could make a small document expand without bound,
+    // and the framework's parser loops for ever on a processing instruction
+    // followed by text inside an element. Nothing this program reads has
+    // either, apart from the XML declaration at the start.
+    auto* afterDeclaration = raw;
+
+    while (afterDeclaration < raw + length && juce::CharacterFunctions::isWhitespace (*afterDeclaration))
+        ++afterDeclaration;
+
+    if (std::strncmp (afterDeclaration, "<?xml", 5) == 0)
+        if (auto* end = std::strstr (afterDeclaration, "?>"))
+            afterDeclaration = end + 2;
+
+    if (std::strstr (afterDeclaration, "<?") != nullptr || text.contains ("<!ENTITY")
+        || ! characterReferencesFit (raw, length) || measureNesting (raw, length) > maxDepth)
         return nullptr;
 
     return juce::parseXML (text);

@@ -292,7 +292,9 @@ INSTANTIATE_TEST_SUITE_P (
         StreamReadCase { "KeyCutOff", { 1, 0, 0, 0, 'a', 'b' }, { { "ab", "" } }, false },
         StreamReadCase { "RepeatedKeyKeepsFirstPlace", { 3, 0, 0, 0, 'a', 0, '1', 0, 'b', 0, '2', 0, 'a', 0, '3', 0 },
                          { { "a", "3" }, { "b", "2" } }, true },
-        StreamReadCase { "BadUtf8KeptAsBytes", { 1, 0, 0, 0, 'k', 0, 0xf0, 0 }, { { "k", juce::String (juce::CharPointer_UTF8 ("\xf0")) } }, true }),
+        StreamReadCase { "DamagedUtf8Repaired", { 2, 0, 0, 0, 'k', 0xf0, 0, 'a', 0x80, 0xc3, 0xa9, 0, 'v', 0, 0xed, 0xa0, 0x80, 0 },
+                         { { juce::String::fromUTF8 ("k\xef\xbf\xbd"), juce::String::fromUTF8 ("a\xef\xbf\xbd\xc3\xa9") },
+                           { "v", juce::String::fromUTF8 ("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd") } }, true }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (PropertySetStream, ReadingMergesIntoExistingPairs)

@@ -480,6 +480,8 @@ TEST (PropertySetXml, ValuesThatAreNotXmlGiveEmptySets)
 
     const juce::String texts[] = {
         "", "plain text", "<plist><dict><key>a</key>", "<<<>>>", deep, selfClosingInQuotes,
+        "<plist><dict><key>k</key><?pi x?>text</dict></plist>",
+        "<plist><dict><key>&#99999999999;</key><string>&#x7fffffff;</string></dict></plist>",
         "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><plist><dict><key>k</key><string>&b;</string></dict></plist>",
     };
 
@@ -548,6 +550,8 @@ TEST (PropertySetRawForm, MissingKeysGiveAnEmptyPictureAndDamageGivesNull)
         { "1", "1", sxEncodeBase64Text ("12345678", 8) },          // too many
         { "-1", "4", sxEncodeBase64Text ("1234", 4) },
         { "1e30", "1", "" },
+        { "1e5555555555", "1", "" },
+        { "nan", "1", "" },
         { "65536", "65536", "" },
         { "1", "1", "garbage" },
     };
