@@ -511,6 +511,7 @@ void initialiseEmbeddedResources (SxEmbeddedDataLookup lookup)
         fillTableData (funItemEditorTable, funItemEditorCount, lookup);   // 12
         registerFunItemEditorImages();
         fillTableData (binaryResourceTable, binaryResourceCount, lookup);
+        installEmbeddedImageLookup();   // getImageNamed asks the registry from here on
 
         initialised = true;
     });

@@ -93,6 +93,10 @@ juce::String getEntryFormat (const juce::String& name);
 void initialiseEmbeddedResources (SxEmbeddedDataLookup lookup);
 bool areEmbeddedResourcesInitialised();
 
+// Hands the registry and the binary resources to getImageNamed and
+// getGrayImageNamed (part of the start-up steps).
+void installEmbeddedImageLookup();
+
 // Steps that append a table to the registry (each creates the registry when
 // needed). The initialiser calls them; they append on every call.
 void registerWizardImages();

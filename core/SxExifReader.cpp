@@ -1,6 +1,7 @@
 #include "core/SxExifReader.h"
 
 #include <cmath>
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <limits>
@@ -19,20 +20,40 @@ std::vector<SxJpegSection>& sections()
 
 // ---------------------------------------------------------------- messages
 
-void reportExifNonFatal (const char* message, int a, int b)
+std::atomic<std::FILE*> messageStream { stderr };
+
+// fprintf to the message stream, or nothing when it is null.
+#if defined(__GNUC__)
+__attribute__ ((format (printf, 1, 2)))
+#endif
+void message (const char* format, ...)
 {
-    std::fprintf (stderr, "\nNonfatal Error : ");
+    std::FILE* out = messageStream.load();
+    if (out == nullptr)
+        return;
+    va_list args;
+    va_start (args, format);
+    std::vfprintf (out, format, args);
+    va_end (args);
+}
+
+void reportExifNonFatal (const char* text, int a, int b)
+{
+    std::FILE* out = messageStream.load();
+    if (out == nullptr)
+        return;
+    std::fprintf (out, "\nNonfatal Error : ");
     // The messages are fixed texts of this file with at most two integers.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
 #endif
-    std::fprintf (stderr, message, a, b);
+    std::fprintf (out, text, a, b);
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
-    std::fprintf (stderr, "\n");
+    std::fprintf (out, "\n");
 }
 
 // ------------------------------------------------------------ number reading
@@ -1012,6 +1033,11 @@ enum
 };
 } // namespace
 
+std::FILE* setJpegReaderMessageStream (std::FILE* stream)
+{
+    return messageStream.exchange (stream);
+}
+
 juce::CriticalSection& getJpegReaderLock()
 {
     static juce::CriticalSection lock;
@@ -1084,6 +1110,13 @@ bool readJpegSections (std::FILE* file, int mode)
         if (count > 10)
             reportExifNonFatal ("Extraneous %d padding bytes before section %02X", count - 1, marker);
 
+        // The end of image has no length field.
+        if (marker == markerEoi)
+        {
+            message ("No image in jpeg!\n");
+            return false;
+        }
+
         const int lh = std::fgetc (file);
         const int ll = std::fgetc (file);
         if (lh == EOF || ll == EOF)
@@ -1132,13 +1165,6 @@ bool readJpegSections (std::FILE* file, int mode)
                 finished = true;
                 break;
 
-            case markerEoi:
-                std::fprintf (stderr, "No image in jpeg!\n");
-                keep = false;
-                finished = true;
-                result = false;
-                break;
-
             case markerDqt:
                 processQuantTables (data, itemLength);
                 break;
@@ -1157,7 +1183,7 @@ bool readJpegSections (std::FILE* file, int mode)
 
             case markerApp0:
                 if (itemLength < 7 || std::memcmp (data + 2, "JFIF\0", 5) != 0)
-                    std::fprintf (stderr, "Header missing JFIF marker\n");
+                    message ("Header missing JFIF marker\n");
                 if (itemLength >= 16)
                 {
                     info.jfifPresent = true;
@@ -1167,7 +1193,7 @@ bool readJpegSections (std::FILE* file, int mode)
                 }
                 else
                 {
-                    std::fprintf (stderr, "Jfif header too short\n");
+                    message ("Jfif header too short\n");
                 }
                 keep = false;
                 break;
@@ -1225,7 +1251,7 @@ int readJpegFile (const char* path, int mode)
     std::FILE* file = std::fopen (path, "rb");
     if (file == nullptr)
     {
-        std::fprintf (stderr, "can't open '%s'\n", path);
+        message ("can't open '%s'\n", path);
         return 0;
     }
 
@@ -1234,7 +1260,7 @@ int readJpegFile (const char* path, int mode)
     {
         if ((mode & jpegReadAny) == 0)
         {
-            std::fprintf (stderr, "Not JPEG: %s\n", path);
+            message ("Not JPEG: %s\n", path);
             result = 0;
         }
     }

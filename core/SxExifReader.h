@@ -125,6 +125,10 @@ bool readJpegSections (std::FILE* file, int mode);
 // Frees every kept section, clears the record and forgets the sections.
 void discardJpegData();
 
+// Where the reader's messages go (standard error unless changed; null
+// silences them). Returns the previous stream.
+std::FILE* setJpegReaderMessageStream (std::FILE* stream);
+
 // The sections of the last read, in file order (under the lock).
 const std::vector<SxJpegSection>& getJpegSections();
 

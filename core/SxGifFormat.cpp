@@ -119,7 +119,9 @@ private:
         const int width = d[4] | (d[5] << 8);
         const int height = d[6] | (d[7] << 8);
         const int flags = d[8];
-        if (width <= 0 || height <= 0 || (juce::int64) width * height > SxImageFormats::maxPixels)
+        // One 12-bit code stands for at most 4096 pixels.
+        if (width <= 0 || height <= 0
+            || ! SxImageFormats::isPlausibleSize ((juce::int64) width * height, input.getNumBytesRemaining(), 4096))
             return {};
 
         Palette palette = globalPalette;

@@ -89,6 +89,19 @@ struct SxImageFormats
     // Largest picture any decoder accepts, in pixels.
     static constexpr juce::int64 maxPixels = juce::int64 (1) << 28;
 
+    // False when a picture of `pixels` could not possibly be coded in
+    // `availableBytes` of compressed data at `pixelsPerByte`, the densest
+    // packing the format allows (with a margin). Keeps tiny hostile files
+    // from asking for huge pictures. An unknown length (-1) passes.
+    static bool isPlausibleSize (juce::int64 pixels, juce::int64 availableBytes, juce::int64 pixelsPerByte) noexcept
+    {
+        if (pixels <= 0 || pixels > maxPixels)
+            return false;
+        if (availableBytes < 0)
+            return true;
+        return pixels <= availableBytes * pixelsPerByte + (juce::int64 (1) << 20);
+    }
+
     // The first default format that understands the stream (the stream's
     // position is restored after each question), or null.
     static juce::ImageFileFormat* findFormatForStream (juce::InputStream& input);

@@ -3,6 +3,7 @@
 #include "core/SxEmbeddedResources.h"
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageCache.h"
+#include "core/SxImageFile.h"
 #include "core/SxImageFormats.h"
 #include "core/SxImageRgbaBytes.h"
 
@@ -151,4 +152,14 @@ SxImageRgbaBytes* getCachedPaperTexture (const juce::String& name)
     }
 
     return image;
+}
+
+//==============================================================================
+void installEmbeddedImageLookup()
+{
+    SxEmbeddedImageLookup lookup;
+    lookup.createColorImage = [] (const juce::String& name) { return getEmbeddedImageRegistry()->createColorImage (name); };
+    lookup.createGrayImage = [] (const juce::String& name) { return getEmbeddedImageRegistry()->createGrayImage (name); };
+    lookup.findBinaryResource = [] (const char* name, int& size) -> const void* { return findBinaryResource (name, size); };
+    setEmbeddedImageLookup (std::move (lookup));
 }

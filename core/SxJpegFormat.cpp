@@ -86,8 +86,11 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     if (jpeg_read_header (&cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
 
+    // Every 8 x 8 block costs at least one bit of Huffman code; arithmetic
+    // coding can go below that, so the margin is generous.
     if (cinfo.image_width == 0 || cinfo.image_height == 0
-        || (juce::int64) cinfo.image_width * (juce::int64) cinfo.image_height > SxImageFormats::maxPixels)
+        || ! SxImageFormats::isPlausibleSize ((juce::int64) cinfo.image_width * (juce::int64) cinfo.image_height,
+                                              (juce::int64) job.data.getSize(), 4096))
         return false;
 
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -148,8 +151,6 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     if (errors.truncated)
         return false;
 
-    jpeg_finish_decompress (&cinfo);
-
     int resX = 72, resY = 72;
     if (cinfo.saw_JFIF_marker && cinfo.density_unit == 1 && cinfo.X_density != 1 && cinfo.Y_density != 1)
     {
@@ -175,6 +176,8 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         }
     }
 
+    // Ends the read; the saved segments are released with it.
+    jpeg_finish_decompress (&cinfo);
     return true;
 }
 

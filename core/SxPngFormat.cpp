@@ -65,6 +65,15 @@ bool runPngRead (png_structp png, png_infop info, PngReadJob& job)
         || (juce::int64) width * (juce::int64) height > SxImageFormats::maxPixels)
         return false;
 
+    // Deflate packs at most about 1032 bytes into one; a row carries one
+    // filter byte besides its pixels.
+    {
+        const juce::int64 rawBytes = (juce::int64) height * ((juce::int64) png_get_rowbytes (png, info) + 1);
+        if (! SxImageFormats::isPlausibleSize ((juce::int64) width * height, job.input->getNumBytesRemaining(),
+                                               juce::jmax<juce::int64> (1, ((juce::int64) width * height * 1040) / juce::jmax<juce::int64> (1, rawBytes))))
+            return false;
+    }
+
     job.hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid (png, info, PNG_INFO_tRNS) != 0;
 
     if (colourType == PNG_COLOR_TYPE_PALETTE)

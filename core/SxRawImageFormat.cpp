@@ -8,7 +8,7 @@ namespace
 {
 // A declared pixel block this much larger than what the stream still holds
 // is refused instead of allocated (a short block is otherwise allowed).
-constexpr int64 maxUnbackedBytes = int64 (64) << 20;
+constexpr int64 maxUnbackedBytes = int64 (4) << 20;
 } // namespace
 
 String RAWJuceImageFormat::getFormatName()

@@ -7,6 +7,8 @@
 #include "core/SxImageRgbaBytes.h"
 #include "platform/SpecialFolders.h"
 
+#include <unordered_map>
+
 namespace
 {
 struct PackState
@@ -28,13 +30,14 @@ PackState& state()
 struct CatalogPairs
 {
     juce::StringArray keys, values;
+    std::unordered_map<std::string, int> index; // key -> position, so big catalogs stay linear
 
     void set (const juce::String& key, const juce::String& value)
     {
-        const int index = keys.indexOf (key);
+        const auto [it, added] = index.emplace (key.toStdString(), keys.size());
 
-        if (index >= 0)
-            values.set (index, value);
+        if (! added)
+            values.set (it->second, value);
         else
         {
             keys.add (key);
@@ -44,10 +47,54 @@ struct CatalogPairs
 
     juce::String get (const juce::String& key) const
     {
-        const int index = keys.indexOf (key);
-        return index >= 0 ? values[index] : juce::String();
+        const auto it = index.find (key.toStdString());
+        return it != index.end() ? values[it->second] : juce::String();
     }
 };
+
+// The bytes as text, with every byte that is not part of a well-formed UTF-8
+// sequence replaced by '?', so that no text operation can run past the end
+// of a damaged sequence.
+juce::String textFromBytes (const char* data, size_t size)
+{
+    std::string clean;
+    clean.reserve (size);
+    const auto* b = reinterpret_cast<const uint8_t*> (data);
+
+    for (size_t i = 0; i < size;)
+    {
+        const uint8_t c = b[i];
+        size_t extra = 0;
+        uint32_t minimum = 0;
+
+        if (c < 0x80)                { clean.push_back ((char) c); ++i; continue; }
+        else if ((c & 0xe0) == 0xc0) { extra = 1; minimum = 0x80; }
+        else if ((c & 0xf0) == 0xe0) { extra = 2; minimum = 0x800; }
+        else if ((c & 0xf8) == 0xf0) { extra = 3; minimum = 0x10000; }
+        else                         { clean.push_back ('?'); ++i; continue; }
+
+        bool ok = i + extra < size;
+        uint32_t code = c & (0x3fu >> extra);
+        for (size_t k = 1; ok && k <= extra; ++k)
+        {
+            ok = (b[i + k] & 0xc0) == 0x80;
+            code = (code << 6) | (b[i + k] & 0x3fu);
+        }
+
+        if (ok && code >= minimum && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff) && code != 0)
+        {
+            clean.append (data + i, extra + 1);
+            i += extra + 1;
+        }
+        else
+        {
+            clean.push_back ('?');
+            ++i;
+        }
+    }
+
+    return juce::String::fromUTF8 (clean.data(), (int) clean.size());
+}
 
 // A zero-terminated UTF-8 text; the end of the data also ends it.
 juce::String readText (const char* data, size_t size, size_t& pos)
@@ -57,7 +104,7 @@ juce::String readText (const char* data, size_t size, size_t& pos)
     while (pos < size && data[pos] != 0)
         ++pos;
 
-    auto text = juce::String::fromUTF8 (data + start, (int) (pos - start));
+    auto text = textFromBytes (data + start, pos - start);
 
     if (pos < size)
         ++pos; // the terminator
@@ -90,6 +137,205 @@ CatalogPairs parsePairs (const juce::MemoryBlock& block)
     return pairs;
 }
 
+// A small XML reader for the catalog's group values. The framework's parser
+// is not safe on damaged text, and a pack comes from outside the program, so
+// this one checks every index against the end and nests at most 64 deep.
+// It keeps elements and their text; attributes, comments, declarations and
+// processing instructions are skipped.
+class CatalogXmlReader
+{
+public:
+    struct Element
+    {
+        std::vector<Element> children;
+        std::string text; // all text inside, in document order
+    };
+
+    explicit CatalogXmlReader (const juce::String& source) : text (source.toStdString()) {}
+
+    // The root element, or false when the text is not well-formed.
+    bool parse (Element& root)
+    {
+        skipMisc();
+        if (! parseElement (root, 0))
+            return false;
+        skipMisc();
+        return pos == text.size();
+    }
+
+private:
+    bool startsWith (const char* s) const { return text.compare (pos, strlen (s), s) == 0; }
+
+    bool skipPast (const char* terminator)
+    {
+        const auto end = text.find (terminator, pos);
+        if (end == std::string::npos)
+            return false;
+        pos = end + strlen (terminator);
+        return true;
+    }
+
+    void skipSpace()
+    {
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r' || text[pos] == '\n'))
+            ++pos;
+    }
+
+    // Blanks, the declaration, comments and processing instructions.
+    void skipMisc()
+    {
+        for (;;)
+        {
+            skipSpace();
+            if (startsWith ("<?")) { if (! skipPast ("?>")) { pos = text.size() + 1; return; } }
+            else if (startsWith ("<!--")) { if (! skipPast ("-->")) { pos = text.size() + 1; return; } }
+            else if (startsWith ("<!DOCTYPE")) { if (! skipPast (">")) { pos = text.size() + 1; return; } }
+            else return;
+        }
+    }
+
+    static bool isNameChar (char c)
+    {
+        return std::isalnum ((unsigned char) c) || c == '_' || c == '-' || c == '.' || c == ':' || (unsigned char) c >= 0x80;
+    }
+
+    std::string readName()
+    {
+        const size_t start = pos;
+        while (pos < text.size() && isNameChar (text[pos]))
+            ++pos;
+        return text.substr (start, pos - start);
+    }
+
+    bool appendEntity (std::string& out)
+    {
+        const auto end = text.find (';', pos);
+        if (end == std::string::npos || end - pos > 12)
+            return false;
+
+        const auto name = text.substr (pos + 1, end - pos - 1);
+        pos = end + 1;
+
+        if (name == "lt") out += '<';
+        else if (name == "gt") out += '>';
+        else if (name == "amp") out += '&';
+        else if (name == "quot") out += '"';
+        else if (name == "apos") out += '\'';
+        else if (name.size() > 1 && name[0] == '#')
+        {
+            const bool hex = name[1] == 'x' || name[1] == 'X';
+            const auto digits = name.substr (hex ? 2 : 1);
+            if (digits.empty() || digits.find_first_not_of (hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+                return false;
+            const auto code = std::strtoul (digits.c_str(), nullptr, hex ? 16 : 10);
+            if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                return false;
+            out += juce::String::charToString ((juce::juce_wchar) code).toStdString();
+        }
+        else
+            return false;
+
+        return true;
+    }
+
+    bool parseElement (Element& element, int depth)
+    {
+        if (depth > 64 || pos >= text.size() || text[pos] != '<')
+            return false;
+
+        ++pos;
+        const auto name = readName();
+        if (name.empty())
+            return false;
+
+        // Attributes are skipped, quoted values included.
+        for (;;)
+        {
+            if (pos >= text.size())
+                return false;
+            const char c = text[pos];
+            if (c == '"' || c == '\'')
+            {
+                const auto end = text.find (c, pos + 1);
+                if (end == std::string::npos)
+                    return false;
+                pos = end + 1;
+            }
+            else if (c == '/')
+            {
+                if (pos + 1 >= text.size() || text[pos + 1] != '>')
+                    return false;
+                pos += 2;
+                return true;
+            }
+            else if (c == '>')
+            {
+                ++pos;
+                break;
+            }
+            else if (c == '<')
+                return false;
+            else
+                ++pos;
+        }
+
+        for (;;)
+        {
+            if (pos >= text.size())
+                return false;
+
+            if (startsWith ("</"))
+            {
+                pos += 2;
+                if (readName() != name)
+                    return false;
+                skipSpace();
+                if (pos >= text.size() || text[pos] != '>')
+                    return false;
+                ++pos;
+                return true;
+            }
+
+            if (startsWith ("<!--"))
+            {
+                if (! skipPast ("-->"))
+                    return false;
+            }
+            else if (startsWith ("<![CDATA["))
+            {
+                pos += 9;
+                const auto end = text.find ("]]>", pos);
+                if (end == std::string::npos)
+                    return false;
+                element.text += text.substr (pos, end - pos);
+                pos = end + 3;
+            }
+            else if (startsWith ("<?"))
+            {
+                if (! skipPast ("?>"))
+                    return false;
+            }
+            else if (text[pos] == '<')
+            {
+                element.children.emplace_back();
+                if (! parseElement (element.children.back(), depth + 1))
+                    return false;
+                element.text += element.children.back().text;
+            }
+            else if (text[pos] == '&')
+            {
+                if (! appendEntity (element.text))
+                    return false;
+            }
+            else
+                element.text += text[pos++];
+        }
+    }
+
+    std::string text;
+    size_t pos = 0;
+};
+
 // The XML form of a property set: the first child element is the dictionary;
 // its children alternate key and value.
 bool parseXmlPairs (const juce::String& text, CatalogPairs& pairs)
@@ -97,25 +343,23 @@ bool parseXmlPairs (const juce::String& text, CatalogPairs& pairs)
     if (! text.trimStart().startsWithChar ('<'))
         return false;
 
-    auto xml = juce::XmlDocument::parse (text);
-    if (xml == nullptr)
+    CatalogXmlReader::Element root;
+    if (! CatalogXmlReader (text).parse (root))
         return false;
 
-    if (auto* dict = xml->getFirstChildElement())
+    if (root.children.empty())
+        return true;
+
+    const auto& dict = root.children.front();
+    for (size_t k = 0; k < dict.children.size(); k += 2)
     {
-        auto* child = dict->getFirstChildElement();
+        const auto key = juce::String::fromUTF8 (dict.children[k].text.data(), (int) dict.children[k].text.size());
+        const auto value = k + 1 < dict.children.size()
+                               ? juce::String::fromUTF8 (dict.children[k + 1].text.data(), (int) dict.children[k + 1].text.size())
+                               : juce::String();
 
-        while (child != nullptr)
-        {
-            const auto key = child->getAllSubText();
-            auto* valueElement = child->getNextElement();
-            const auto value = valueElement != nullptr ? valueElement->getAllSubText() : juce::String();
-
-            if (key.isNotEmpty())
-                pairs.set (key, value);
-
-            child = valueElement != nullptr ? valueElement->getNextElement() : nullptr;
-        }
+        if (key.isNotEmpty())
+            pairs.set (key, value);
     }
 
     return true;

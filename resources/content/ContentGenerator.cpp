@@ -130,8 +130,8 @@ Field paperHeight (const PaperRecipe& p, int w, int h, uint32_t seed, Field& alb
         // Fibres lift the surface and tint it a little lighter or darker.
         Rng fibreRng (rng.next());
         Rng copy = fibreRng;
-        height.addFibre (fibreRng, length, p.fibreRadius, p.fibreAmount * 0.8f);
-        albedo.addFibre (copy, length, p.fibreRadius, sign * p.fibreAmount * 14.0f);
+        height.addFibre (fibreRng, length, p.fibreRadius, p.fibreAmount * 0.3f);
+        albedo.addFibre (copy, length, p.fibreRadius, sign * p.fibreAmount * 18.0f);
     }
 
     if (p.creases > 0)

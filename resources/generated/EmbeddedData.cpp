@@ -8,70 +8,70 @@
 #error "LUMETRA_EMBEDDED_DIR must name the folder of the embedded files"
 #endif
 
-// 35639aa4d7a0513a
+// 2f8633c5d946d409
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_0\nlumetra_embedded_0:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-01.jpg\"\n.globl lumetra_embedded_0_end\nlumetra_embedded_0_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_0[], lumetra_embedded_0_end[];
-// bd2b14c37afd8584
+// 14c58932d2ddd1a6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_1\nlumetra_embedded_1:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-02.jpg\"\n.globl lumetra_embedded_1_end\nlumetra_embedded_1_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_1[], lumetra_embedded_1_end[];
-// c0265f7c4f2adbf8
+// b3968ec1c95b80a4
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_2\nlumetra_embedded_2:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-04.jpg\"\n.globl lumetra_embedded_2_end\nlumetra_embedded_2_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_2[], lumetra_embedded_2_end[];
-// 1c1a96c2287e9469
+// 73d91dcf18a0b291
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_3\nlumetra_embedded_3:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-05.jpg\"\n.globl lumetra_embedded_3_end\nlumetra_embedded_3_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_3[], lumetra_embedded_3_end[];
-// 42e40e0567fde83b
+// 1ade525bf507c10d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_4\nlumetra_embedded_4:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-06.jpg\"\n.globl lumetra_embedded_4_end\nlumetra_embedded_4_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_4[], lumetra_embedded_4_end[];
-// 3dab32a7b7494c38
+// f53c52564c6ce43d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_5\nlumetra_embedded_5:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-07.jpg\"\n.globl lumetra_embedded_5_end\nlumetra_embedded_5_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_5[], lumetra_embedded_5_end[];
-// 588c3b0e09a50fe7
+// d2d4241ea503118a
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_6\nlumetra_embedded_6:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-08.jpg\"\n.globl lumetra_embedded_6_end\nlumetra_embedded_6_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_6[], lumetra_embedded_6_end[];
-// 8c8a2fa6d4ed4d95
+// 507be73ddf97fa57
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_7\nlumetra_embedded_7:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-09.jpg\"\n.globl lumetra_embedded_7_end\nlumetra_embedded_7_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_7[], lumetra_embedded_7_end[];
-// bbdc3ed27211bfbc
+// a9ac108161d25a9b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_8\nlumetra_embedded_8:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-10.jpg\"\n.globl lumetra_embedded_8_end\nlumetra_embedded_8_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_8[], lumetra_embedded_8_end[];
-// cb2fa50919fd8bbd
+// 6cd02ec62830a30b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_9\nlumetra_embedded_9:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_01.jpg\"\n.globl lumetra_embedded_9_end\nlumetra_embedded_9_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_9[], lumetra_embedded_9_end[];
-// 477b043dbc843ba8
+// aef131d9382a510a
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_10\nlumetra_embedded_10:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_02.jpg\"\n.globl lumetra_embedded_10_end\nlumetra_embedded_10_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_10[], lumetra_embedded_10_end[];
-// bb372334e1bca03a
+// 3c567b5cbba9e598
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_11\nlumetra_embedded_11:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_03.jpg\"\n.globl lumetra_embedded_11_end\nlumetra_embedded_11_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_11[], lumetra_embedded_11_end[];
-// 327f76e6d95e18ac
+// 58cf9131f8c329e0
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_12\nlumetra_embedded_12:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_04.jpg\"\n.globl lumetra_embedded_12_end\nlumetra_embedded_12_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_12[], lumetra_embedded_12_end[];
-// 55f9b5bb7889f1d4
+// 356294b61887727b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_13\nlumetra_embedded_13:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_05.jpg\"\n.globl lumetra_embedded_13_end\nlumetra_embedded_13_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_13[], lumetra_embedded_13_end[];
-// 82068b434c5d8934
+// f92fe89440eb95b3
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_14\nlumetra_embedded_14:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_06.jpg\"\n.globl lumetra_embedded_14_end\nlumetra_embedded_14_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_14[], lumetra_embedded_14_end[];
-// fb35d114a8d5bb9
+// fcb91a2ac210a262
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_15\nlumetra_embedded_15:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_07.jpg\"\n.globl lumetra_embedded_15_end\nlumetra_embedded_15_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_15[], lumetra_embedded_15_end[];
-// 797215d7a19dd359
+// a5e15842f0a7af5a
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_16\nlumetra_embedded_16:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_08.jpg\"\n.globl lumetra_embedded_16_end\nlumetra_embedded_16_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_16[], lumetra_embedded_16_end[];
-// 7fb47934711ed1d3
+// 2170c3e2cc1bf708
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_17\nlumetra_embedded_17:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_09.jpg\"\n.globl lumetra_embedded_17_end\nlumetra_embedded_17_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_17[], lumetra_embedded_17_end[];
-// 3db6a07c656e5df9
+// 95de6463506f7fda
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_18\nlumetra_embedded_18:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_10.jpg\"\n.globl lumetra_embedded_18_end\nlumetra_embedded_18_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_18[], lumetra_embedded_18_end[];
-// 6d5e1a42ed71d87c
+// 3bacda6c1b65e7da
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_19\nlumetra_embedded_19:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_11.png\"\n.globl lumetra_embedded_19_end\nlumetra_embedded_19_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_19[], lumetra_embedded_19_end[];
-// a0d3592c7906bdc6
+// fb2fde59bc59dca6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_20\nlumetra_embedded_20:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_12.jpg\"\n.globl lumetra_embedded_20_end\nlumetra_embedded_20_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_20[], lumetra_embedded_20_end[];
-// 1589518ef74478b7
+// 8cc4f85007e497cf
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_21\nlumetra_embedded_21:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_13.jpg\"\n.globl lumetra_embedded_21_end\nlumetra_embedded_21_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_21[], lumetra_embedded_21_end[];
 // 6a8b1f1f97d5f541
@@ -2012,133 +2012,133 @@ extern "C" const unsigned char lumetra_embedded_666[], lumetra_embedded_666_end[
 // 9f468ddbed28d2f1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_667\nlumetra_embedded_667:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider_thumb_pointer.png\"\n.globl lumetra_embedded_667_end\nlumetra_embedded_667_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_667[], lumetra_embedded_667_end[];
-// 8f2f72ac2fafb281
+// 8826b5de48f3aa3c
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_668\nlumetra_embedded_668:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/canvas_t.jpg\"\n.globl lumetra_embedded_668_end\nlumetra_embedded_668_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_668[], lumetra_embedded_668_end[];
-// 6ff6d7d26001f8de
+// ed1b3b78a119a522
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_669\nlumetra_embedded_669:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/fleks_t.jpg\"\n.globl lumetra_embedded_669_end\nlumetra_embedded_669_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_669[], lumetra_embedded_669_end[];
-// 4a1a3e17e3f60ac0
+// 758f6e11326b6668
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_670\nlumetra_embedded_670:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/grey_t.jpg\"\n.globl lumetra_embedded_670_end\nlumetra_embedded_670_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_670[], lumetra_embedded_670_end[];
 // 85e90ff066e8140
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_671\nlumetra_embedded_671:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/limestone_t.jpg\"\n.globl lumetra_embedded_671_end\nlumetra_embedded_671_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_671[], lumetra_embedded_671_end[];
-// 7dc3c0c3477ed322
+// 5f5bfa1655838024
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_672\nlumetra_embedded_672:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/parchment_2_t.jpg\"\n.globl lumetra_embedded_672_end\nlumetra_embedded_672_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_672[], lumetra_embedded_672_end[];
-// 9e53348cfe620d65
+// 3f8a923051e68ac2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_673\nlumetra_embedded_673:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/parchment_t.jpg\"\n.globl lumetra_embedded_673_end\nlumetra_embedded_673_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_673[], lumetra_embedded_673_end[];
 // f25084377ed2fc58
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_674\nlumetra_embedded_674:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Plaster_1_t.jpg\"\n.globl lumetra_embedded_674_end\nlumetra_embedded_674_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_674[], lumetra_embedded_674_end[];
-// def4c118609b681
+// ae5b5c03e2c5b63b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_675\nlumetra_embedded_675:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/recycled_paper_t.jpg\"\n.globl lumetra_embedded_675_end\nlumetra_embedded_675_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_675[], lumetra_embedded_675_end[];
-// 3923626459d6cf9c
+// e5e6bc53f8760c88
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_676\nlumetra_embedded_676:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/rigid_t.jpg\"\n.globl lumetra_embedded_676_end\nlumetra_embedded_676_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_676[], lumetra_embedded_676_end[];
-// 7a4b8d3eb065dd32
+// e4e394561ef6bac1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_677\nlumetra_embedded_677:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture02_t.jpg\"\n.globl lumetra_embedded_677_end\nlumetra_embedded_677_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_677[], lumetra_embedded_677_end[];
-// c610e5c86fb77c8d
+// d84307a38723a36d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_678\nlumetra_embedded_678:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture03_t.jpg\"\n.globl lumetra_embedded_678_end\nlumetra_embedded_678_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_678[], lumetra_embedded_678_end[];
-// 3e9c403c61d502dd
+// a89c1ac9d77d6d60
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_679\nlumetra_embedded_679:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture04_t.jpg\"\n.globl lumetra_embedded_679_end\nlumetra_embedded_679_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_679[], lumetra_embedded_679_end[];
-// a2918ba8fc93f676
+// 679efd322e2545cf
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_680\nlumetra_embedded_680:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture06_t.jpg\"\n.globl lumetra_embedded_680_end\nlumetra_embedded_680_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_680[], lumetra_embedded_680_end[];
-// c497d794f849d34f
+// 46b61137b17e33b0
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_681\nlumetra_embedded_681:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture07_t.jpg\"\n.globl lumetra_embedded_681_end\nlumetra_embedded_681_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_681[], lumetra_embedded_681_end[];
-// 72eb43ac9005d57b
+// c6c3db6056abf3c4
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_682\nlumetra_embedded_682:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture08_t.jpg\"\n.globl lumetra_embedded_682_end\nlumetra_embedded_682_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_682[], lumetra_embedded_682_end[];
-// 2100ddfbfbc12528
+// 8936d63f155ef4ed
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_683\nlumetra_embedded_683:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture09_t.jpg\"\n.globl lumetra_embedded_683_end\nlumetra_embedded_683_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_683[], lumetra_embedded_683_end[];
-// cb7e52d7cd253a0f
+// 63e974eae36b8b23
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_684\nlumetra_embedded_684:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture10_t.jpg\"\n.globl lumetra_embedded_684_end\nlumetra_embedded_684_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_684[], lumetra_embedded_684_end[];
-// 321e8789d358dca3
+// 2ce099f7d7e284ff
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_685\nlumetra_embedded_685:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/wild_paper_t.jpg\"\n.globl lumetra_embedded_685_end\nlumetra_embedded_685_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_685[], lumetra_embedded_685_end[];
-// 574cf4780f008380
+// 3b58ec7fe7101f64
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_686\nlumetra_embedded_686:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 01.jpg\"\n.globl lumetra_embedded_686_end\nlumetra_embedded_686_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_686[], lumetra_embedded_686_end[];
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_687\nlumetra_embedded_687:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 01.pre\"\n.globl lumetra_embedded_687_end\nlumetra_embedded_687_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_687[], lumetra_embedded_687_end[];
-// db1d528f220dcafc
+// 52185e2fe30f2326
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_688\nlumetra_embedded_688:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 02.jpg\"\n.globl lumetra_embedded_688_end\nlumetra_embedded_688_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_688[], lumetra_embedded_688_end[];
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_689\nlumetra_embedded_689:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 02.pre\"\n.globl lumetra_embedded_689_end\nlumetra_embedded_689_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_689[], lumetra_embedded_689_end[];
-// 559fd4df30089cb3
+// 2c7c49a1296302a1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_690\nlumetra_embedded_690:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 03.jpg\"\n.globl lumetra_embedded_690_end\nlumetra_embedded_690_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_690[], lumetra_embedded_690_end[];
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_691\nlumetra_embedded_691:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 03.pre\"\n.globl lumetra_embedded_691_end\nlumetra_embedded_691_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_691[], lumetra_embedded_691_end[];
-// ff29882b9377bda7
+// 63c06f56e404799b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_692\nlumetra_embedded_692:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 04.jpg\"\n.globl lumetra_embedded_692_end\nlumetra_embedded_692_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_692[], lumetra_embedded_692_end[];
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_693\nlumetra_embedded_693:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 04.pre\"\n.globl lumetra_embedded_693_end\nlumetra_embedded_693_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_693[], lumetra_embedded_693_end[];
-// 3fbde9c792f38a0b
+// f054bced5fee83ff
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_694\nlumetra_embedded_694:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 05.jpg\"\n.globl lumetra_embedded_694_end\nlumetra_embedded_694_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_694[], lumetra_embedded_694_end[];
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_695\nlumetra_embedded_695:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 05.pre\"\n.globl lumetra_embedded_695_end\nlumetra_embedded_695_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_695[], lumetra_embedded_695_end[];
-// 9b986a5dc6d2e2e9
+// 7d589461c5256201
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_696\nlumetra_embedded_696:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 06.jpg\"\n.globl lumetra_embedded_696_end\nlumetra_embedded_696_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_696[], lumetra_embedded_696_end[];
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_697\nlumetra_embedded_697:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 06.pre\"\n.globl lumetra_embedded_697_end\nlumetra_embedded_697_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_697[], lumetra_embedded_697_end[];
-// c7da71e190b2db36
+// f2e0d878e37c365
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_698\nlumetra_embedded_698:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 07.jpg\"\n.globl lumetra_embedded_698_end\nlumetra_embedded_698_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_698[], lumetra_embedded_698_end[];
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_699\nlumetra_embedded_699:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 07.pre\"\n.globl lumetra_embedded_699_end\nlumetra_embedded_699_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_699[], lumetra_embedded_699_end[];
-// 38f6dd077fff4944
+// 9c0520e093859e80
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_700\nlumetra_embedded_700:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 08.jpg\"\n.globl lumetra_embedded_700_end\nlumetra_embedded_700_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_700[], lumetra_embedded_700_end[];
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_701\nlumetra_embedded_701:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 08.pre\"\n.globl lumetra_embedded_701_end\nlumetra_embedded_701_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_701[], lumetra_embedded_701_end[];
-// 682b9af959f94348
+// a011f6a3bf353c9e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_702\nlumetra_embedded_702:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 09.jpg\"\n.globl lumetra_embedded_702_end\nlumetra_embedded_702_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_702[], lumetra_embedded_702_end[];
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_703\nlumetra_embedded_703:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 09.pre\"\n.globl lumetra_embedded_703_end\nlumetra_embedded_703_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_703[], lumetra_embedded_703_end[];
-// e552190b3f0bd73a
+// fbefd4c70a4152c2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_704\nlumetra_embedded_704:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 10.jpg\"\n.globl lumetra_embedded_704_end\nlumetra_embedded_704_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_704[], lumetra_embedded_704_end[];
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_705\nlumetra_embedded_705:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 10.pre\"\n.globl lumetra_embedded_705_end\nlumetra_embedded_705_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_705[], lumetra_embedded_705_end[];
-// f7b2396d8e8d7d82
+// 1526517b10e6fa51
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_706\nlumetra_embedded_706:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 11b.jpg\"\n.globl lumetra_embedded_706_end\nlumetra_embedded_706_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_706[], lumetra_embedded_706_end[];
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_707\nlumetra_embedded_707:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 11b.pre\"\n.globl lumetra_embedded_707_end\nlumetra_embedded_707_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_707[], lumetra_embedded_707_end[];
-// ed68d0e9d111f35b
+// bb9ced3fc0252bbf
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_708\nlumetra_embedded_708:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 13.jpg\"\n.globl lumetra_embedded_708_end\nlumetra_embedded_708_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_708[], lumetra_embedded_708_end[];
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_709\nlumetra_embedded_709:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 13.pre\"\n.globl lumetra_embedded_709_end\nlumetra_embedded_709_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_709[], lumetra_embedded_709_end[];
-// 9d819e6dd6136b7c
+// edab5081775ae7f2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_710\nlumetra_embedded_710:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 14.jpg\"\n.globl lumetra_embedded_710_end\nlumetra_embedded_710_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_710[], lumetra_embedded_710_end[];
 // ab59fd791052ebc2

@@ -1,0 +1,370 @@
+#include "core/SxImageFile.h"
+
+#include "core/SxExifReader.h"
+#include "core/SxImageFormats.h"
+#include "platform/FileDialogs.h"
+
+#include <tiffio.h>
+
+#include <mutex>
+
+namespace
+{
+bool nameEndsWith (const juce::String& name, const char* ending)
+{
+    return name.endsWithIgnoreCase (ending);
+}
+
+SxImageRgbaBytes* toImage (const juce::Image& decoded)
+{
+    if (! decoded.isValid())
+        return nullptr;
+    auto* image = new SxImageRgbaBytes (decoded);
+    if (image->isNull())
+    {
+        delete image;
+        return nullptr;
+    }
+    return image;
+}
+
+// ------------------------------------------------------------------- TIFF
+
+struct MemoryTiff
+{
+    const juce::uint8* data = nullptr;
+    toff_t size = 0;
+    toff_t position = 0;
+};
+
+tmsize_t memoryRead (thandle_t handle, void* buffer, tmsize_t count)
+{
+    auto* m = static_cast<MemoryTiff*> (handle);
+    if (count <= 0 || m->position >= m->size)
+        return 0;
+    const toff_t n = std::min<toff_t> ((toff_t) count, m->size - m->position);
+    std::memcpy (buffer, m->data + m->position, (size_t) n);
+    m->position += n;
+    return (tmsize_t) n;
+}
+
+tmsize_t memoryWrite (thandle_t, void*, tmsize_t)
+{
+    return 0;
+}
+
+toff_t memorySeek (thandle_t handle, toff_t offset, int whence)
+{
+    auto* m = static_cast<MemoryTiff*> (handle);
+    juce::int64 base = 0;
+    if (whence == SEEK_CUR)
+        base = (juce::int64) m->position;
+    else if (whence == SEEK_END)
+        base = (juce::int64) m->size;
+    const juce::int64 target = base + (juce::int64) offset;
+    if (target < 0)
+        return (toff_t) -1;
+    m->position = (toff_t) target;
+    return m->position;
+}
+
+int memoryClose (thandle_t)
+{
+    return 0;
+}
+
+toff_t memorySize (thandle_t handle)
+{
+    return static_cast<MemoryTiff*> (handle)->size;
+}
+
+// Reads the first picture of an open TIFF and closes it.
+SxImageRgbaBytes* readTiff (TIFF* tif, juce::int64 fileSize)
+{
+    if (tif == nullptr)
+        return nullptr;
+
+    uint32_t width = 0, height = 0;
+    TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField (tif, TIFFTAG_IMAGELENGTH, &height);
+
+    const juce::int64 pixels = (juce::int64) width * (juce::int64) height;
+    if (width == 0 || height == 0 || width > 0x7fffffff / 4 || height > 0x7fffffff
+        || ! SxImageFormats::isPlausibleSize (pixels, fileSize, 8192))
+    {
+        TIFFClose (tif);
+        return nullptr;
+    }
+
+    auto* raster = static_cast<uint32_t*> (_TIFFmalloc ((tmsize_t) (pixels * 4)));
+    if (raster == nullptr)
+    {
+        TIFFClose (tif);
+        return nullptr;
+    }
+
+    // Stop at the first error: a half-read picture is not a photo.
+    const int ok = TIFFReadRGBAImageOriented (tif, width, height, raster, ORIENTATION_TOPLEFT, 1);
+
+    SxImageRgbaBytes* image = nullptr;
+    if (ok != 0)
+    {
+        image = new SxImageRgbaBytes ((int) width, (int) height);
+        if (image->isNull())
+        {
+            delete image;
+            image = nullptr;
+        }
+    }
+
+    if (image != nullptr)
+    {
+        // libtiff hands over colour premultiplied by alpha; our pixels are
+        // straight.
+        SxPixel* out = image->data;
+        for (juce::int64 i = 0; i < pixels; ++i)
+        {
+            const uint32_t v = raster[i];
+            const uint32_t r = TIFFGetR (v), g = TIFFGetG (v), b = TIFFGetB (v), a = TIFFGetA (v);
+            if (a == 255)
+                out[i] = SxPixel (255, (uint8_t) r, (uint8_t) g, (uint8_t) b);
+            else if (a == 0)
+                out[i] = SxPixel();
+            else
+                out[i] = SxPixel ((uint8_t) a, (uint8_t) std::min<uint32_t> (255, (r * 255 + a / 2) / a),
+                                  (uint8_t) std::min<uint32_t> (255, (g * 255 + a / 2) / a),
+                                  (uint8_t) std::min<uint32_t> (255, (b * 255 + a / 2) / a));
+        }
+    }
+
+    _TIFFfree (raster);
+    TIFFClose (tif);
+    return image;
+}
+
+// ------------------------------------------------------- embedded pictures
+
+std::mutex& lookupMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+SxEmbeddedImageLookup& embeddedLookup()
+{
+    static SxEmbeddedImageLookup lookup;
+    return lookup;
+}
+
+SxEmbeddedImageLookup currentLookup()
+{
+    const std::lock_guard<std::mutex> lock (lookupMutex());
+    return embeddedLookup();
+}
+
+juce::String chooseWithDialog()
+{
+    const lumetra::platform::FileOpenRequest request { "Image Selection", "*.jpg;*.jpeg;*.png;*.tiff;*.tif" };
+    const juce::File chosen = lumetra::platform::FileDialogs::get().browseForFileToOpen (request);
+    return chosen == juce::File() ? juce::String() : chosen.getFullPathName();
+}
+
+// A name taken as a file path; relative names from the working folder.
+juce::File fileForName (const juce::String& path)
+{
+    if (juce::File::isAbsolutePath (path))
+        return juce::File (path);
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+SxImageRgbaBytes* loadImagePath (const juce::String& path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    return loadImageFile (fileForName (path));
+}
+} // namespace
+
+void setEmbeddedImageLookup (SxEmbeddedImageLookup lookup)
+{
+    const std::lock_guard<std::mutex> lock (lookupMutex());
+    embeddedLookup() = std::move (lookup);
+}
+
+SxImageRgbaBytes* loadTiffFile (const juce::File& file)
+{
+    return readTiff (TIFFOpen (file.getFullPathName().toRawUTF8(), "r"), file.getSize());
+}
+
+SxImageRgbaBytes* loadTiffFromMemory (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return nullptr;
+    MemoryTiff memory { static_cast<const juce::uint8*> (data), (toff_t) size, 0 };
+    TIFF* tif = TIFFClientOpen ("memory", "rm", &memory, memoryRead, memoryWrite, memorySeek, memoryClose,
+                                memorySize, nullptr, nullptr);
+    return readTiff (tif, (juce::int64) size);
+}
+
+int readJpegOrientation (const juce::File& file)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    resetJpegState();
+    readJpegFile (file.getFullPathName().toRawUTF8(), jpegReadMetadata | jpegReadAny);
+    const int orientation = sxJpegImageInfo.orientation;
+    discardJpegData();
+    return orientation;
+}
+
+SxImageRgbaBytes* createOrientedImage (const SxImageRgbaBytes& source, int orientation)
+{
+    if (orientation < 2 || orientation > 8 || source.isNull())
+        return nullptr;
+
+    const int w = source.width;
+    const int h = source.height;
+    const bool swaps = orientation >= 5;
+    auto* result = new SxImageRgbaBytes (swaps ? h : w, swaps ? w : h);
+    if (result->isNull())
+    {
+        delete result;
+        return nullptr;
+    }
+
+    const SxPixel* src = source.data;
+    SxPixel* dst = result->data;
+    const int outW = result->width;
+    const int outH = result->height;
+
+    // For each output pixel (x, y), the source pixel it shows. Written as a
+    // start and two steps through the source, so the loops stay simple.
+    juce::int64 start = 0, stepX = 0, stepY = 0;
+    switch (orientation)
+    {
+        case 2: start = w - 1;                          stepX = -1; stepY = w;  break; // mirrored
+        case 3: start = (juce::int64) (h - 1) * w + w - 1; stepX = -1; stepY = -w; break; // 180 degrees
+        case 4: start = (juce::int64) (h - 1) * w;      stepX = 1;  stepY = -w; break; // mirrored vertically
+        case 5: start = 0;                              stepX = w;  stepY = 1;  break; // transposed
+        case 6: start = (juce::int64) (h - 1) * w;      stepX = -w; stepY = 1;  break; // 90 degrees clockwise
+        case 7: start = (juce::int64) (h - 1) * w + w - 1; stepX = -w; stepY = -1; break; // transverse
+        case 8: start = w - 1;                          stepX = w;  stepY = -1; break; // 90 degrees counter-clockwise
+        default: break;
+    }
+
+    for (int y = 0; y < outH; ++y)
+    {
+        juce::int64 index = start + stepY * y;
+        SxPixel* d = dst + (juce::int64) y * outW;
+        for (int x = 0; x < outW; ++x, index += stepX)
+            d[x] = src[index];
+    }
+    return result;
+}
+
+SxImageRgbaBytes* loadImageFile (const juce::File& file)
+{
+    const juce::String name = file.getFullPathName().fromLastOccurrenceOf ("/", false, false);
+
+    if (nameEndsWith (name, "TIF") || nameEndsWith (name, "TIFF"))
+        return loadTiffFile (file);
+
+    if (! file.existsAsFile())
+        return nullptr;
+
+    SxImageRgbaBytes* image = nullptr;
+    {
+        juce::FileInputStream stream (file);
+        if (! stream.openedOk())
+            return nullptr;
+        juce::BufferedInputStream buffered (stream, 8192);
+        image = toImage (SxImageFormats::loadFrom (buffered));
+    }
+    if (image == nullptr)
+        return nullptr;
+
+    if (nameEndsWith (name, "JPG") || nameEndsWith (name, "JPEG"))
+    {
+        if (auto* turned = createOrientedImage (*image, readJpegOrientation (file)))
+        {
+            delete image;
+            image = turned;
+        }
+    }
+    return image;
+}
+
+SxImageRgbaBytes* chooseAndLoadImage()
+{
+    return loadImagePath (chooseWithDialog());
+}
+
+juce::String chooseImageFile()
+{
+    return chooseWithDialog();
+}
+
+SxImageRgbaBytes* getImageNamed (const juce::String& name)
+{
+    const auto lookup = currentLookup();
+
+    if (lookup.createColorImage)
+        if (auto* image = lookup.createColorImage (name))
+            return image;
+
+    if (lookup.findBinaryResource)
+    {
+        int size = 0;
+        const void* data = lookup.findBinaryResource (name.toRawUTF8(), size);
+        if (data != nullptr && size > 4)
+            if (auto* image = toImage (SxImageFormats::loadFrom (data, (size_t) size)))
+                return image;
+    }
+
+    return loadImagePath (name);
+}
+
+SxImageAlphaByte* getGrayImageNamed (const juce::String& name)
+{
+    const auto lookup = currentLookup();
+
+    if (lookup.createGrayImage)
+        if (auto* mask = lookup.createGrayImage (name))
+            return mask;
+
+    if (name.isEmpty())
+        return nullptr;
+
+    const auto file = fileForName (name);
+    if (! file.existsAsFile())
+        return nullptr;
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return nullptr;
+    return createGrayImageFromMemory (nullptr, 0, &stream);
+}
+
+SxImageRgbaBytes* createImageFromMemory (const void* data, size_t size, juce::InputStream* stream)
+{
+    if (stream == nullptr && (data == nullptr || size == 0))
+        return nullptr;
+
+    if (stream != nullptr)
+        return toImage (SxImageFormats::loadFrom (*stream));
+    return toImage (SxImageFormats::loadFrom (data, size));
+}
+
+SxImageAlphaByte* createGrayImageFromMemory (const void* data, size_t size, juce::InputStream* stream)
+{
+    std::unique_ptr<SxImageRgbaBytes> colour (
+        stream != nullptr ? toImage (SxImageFormats::loadFrom (*stream)) : toImage (SxImageFormats::loadFrom (data, size)));
+    if (colour == nullptr)
+        return nullptr;
+
+    auto* mask = new SxImageAlphaByte (*colour);
+    if (mask->data == nullptr)
+    {
+        delete mask;
+        return nullptr;
+    }
+    return mask;
+}

@@ -1,0 +1,199 @@
+// GIF: files from ImageMagick, transparency, hand-made damaged streams.
+
+#include "tests/core/CodecTestFixtures.h"
+
+#include "core/SxImageFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace codectest;
+
+namespace
+{
+// Packs codes of growing width into GIF sub-blocks.
+struct LzwPacker
+{
+    Bytes bytes;
+    uint32_t buffer = 0;
+    int bits = 0;
+
+    void put (int code, int width)
+    {
+        buffer |= (uint32_t) code << bits;
+        bits += width;
+        while (bits >= 8)
+        {
+            bytes.push_back ((uint8_t) buffer);
+            buffer >>= 8;
+            bits -= 8;
+        }
+    }
+    Bytes blocks()
+    {
+        if (bits > 0)
+            bytes.push_back ((uint8_t) buffer);
+        Bytes out;
+        for (size_t i = 0; i < bytes.size(); i += 255)
+        {
+            const size_t n = std::min<size_t> (255, bytes.size() - i);
+            out.push_back ((uint8_t) n);
+            out.insert (out.end(), bytes.begin() + (long) i, bytes.begin() + (long) (i + n));
+        }
+        out.push_back (0);
+        return out;
+    }
+};
+
+// A 4-colour GIF of `w` x `h` whose pixels are the given codes sent
+// literally (a clear code before each, so the code width stays 3 bits).
+Bytes handMadeGif (int w, int h, const std::vector<int>& codes, int transparentIndex = -1, bool endCode = true)
+{
+    Bytes f = textBytes ("GIF89a", 6);
+    f.insert (f.end(), { (uint8_t) w, (uint8_t) (w >> 8), (uint8_t) h, (uint8_t) (h >> 8), 0x81, 0, 0 });
+    f.insert (f.end(), { 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255 }); // red, green, blue, white
+    if (transparentIndex >= 0)
+        f.insert (f.end(), { '!', 0xF9, 4, 1, 0, 0, (uint8_t) transparentIndex, 0 });
+    f.insert (f.end(), { ',', 0, 0, 0, 0, (uint8_t) w, (uint8_t) (w >> 8), (uint8_t) h, (uint8_t) (h >> 8), 0 });
+    f.push_back (2); // minimum code size: clear = 4, end = 5
+    LzwPacker lzw;
+    for (int c : codes)
+    {
+        lzw.put (4, 3);
+        lzw.put (c, 3);
+    }
+    if (endCode)
+        lzw.put (5, 3);
+    const auto blocks = lzw.blocks();
+    f.insert (f.end(), blocks.begin(), blocks.end());
+    f.push_back (';');
+    return f;
+}
+
+SxImageRgbaBytes* decodeToImage (const Bytes& bytes)
+{
+    return createImageFromMemory (bytes.data(), bytes.size());
+}
+} // namespace
+
+TEST (CodecGif, HandMadeStreamsDecodeToTheirPalette)
+{
+    std::unique_ptr<SxImageRgbaBytes> image (decodeToImage (handMadeGif (2, 2, { 0, 1, 2, 3 })));
+    ASSERT_NE (image, nullptr);
+    ASSERT_EQ (image->width, 2);
+    ASSERT_EQ (image->height, 2);
+    EXPECT_EQ (image->data[0], SxPixel (255, 255, 0, 0));
+    EXPECT_EQ (image->data[1], SxPixel (255, 0, 255, 0));
+    EXPECT_EQ (image->data[2], SxPixel (255, 0, 0, 255));
+    EXPECT_EQ (image->data[3], SxPixel (255, 255, 255, 255));
+
+    std::unique_ptr<SxImageRgbaBytes> transparent (decodeToImage (handMadeGif (2, 1, { 1, 2 }, 1)));
+    ASSERT_NE (transparent, nullptr);
+    EXPECT_EQ (transparent->data[0], SxPixel());
+    EXPECT_EQ (transparent->data[1], SxPixel (255, 0, 0, 255));
+}
+
+TEST (CodecGif, BrokenStreamsGiveNull)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+    };
+    auto withByte = [] (Bytes b, size_t at, uint8_t v)
+    {
+        b[at] = v;
+        return b;
+    };
+    const Bytes good = handMadeGif (2, 2, { 0, 1, 2, 3 });
+    const size_t codeSizeAt = 6 + 7 + 12 + 10;
+    const Case cases[] = {
+        { "code beyond the table", handMadeGif (2, 2, { 0, 7 }) },
+        { "only a header", textBytes ("GIF89a", 6) },
+        { "zero width", withByte (good, 6 + 7 + 12 + 5, 0) },
+        { "minimum code size 0", withByte (good, codeSizeAt, 0) },
+        { "minimum code size 12", withByte (good, codeSizeAt, 12) },
+        { "unknown block", withByte (good, 6 + 7 + 12, 'x') },
+        { "trailer before any frame", withByte (good, 6 + 7 + 12, ';') },
+        { "not a GIF", textBytes ("GIF90a......................", 28) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::unique_ptr<SxImageRgbaBytes> image (decodeToImage (c.bytes));
+        EXPECT_EQ (image, nullptr);
+    }
+
+    // Every truncation of the stream.
+    for (size_t n = 0; n + 2 < good.size(); ++n)
+    {
+        std::unique_ptr<SxImageRgbaBytes> image (decodeToImage (Bytes (good.begin(), good.begin() + (long) n)));
+        EXPECT_EQ (image, nullptr) << "prefix of " << n;
+    }
+}
+
+TEST (CodecGif, FilesFromImageMagickMatchItsOwnDecode)
+{
+    const auto convert = imageMagick();
+    if (convert.isEmpty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+
+    lumetra::test::TemporaryFolder tmp;
+    struct Case
+    {
+        const char* name;
+        juce::StringArray args;
+    };
+    const Case cases[] = {
+        { "palette.gif", { "-size", "61x37", "plasma:fractal", "-seed", "5", "-colors", "64" } },
+        { "twocolours.gif", { "-size", "13x9", "pattern:checkerboard", "-colors", "2" } },
+        { "interlaced.gif", { "-size", "40x33", "gradient:red-blue", "-colors", "16", "-interlace", "GIF" } },
+        { "transparent.gif", { "-size", "30x20", "xc:none", "-fill", "orange", "-draw", "circle 15,10 15,3" } },
+        { "large.gif", { "-size", "300x200", "plasma:fractal", "-seed", "9", "-colors", "256" } },
+        { "gif87.gif", { "-size", "21x21", "gradient:green-white", "-colors", "8", "GIF87:" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto file = tmp.getChildFile (c.name);
+        juce::StringArray args { convert };
+        args.addArray (c.args);
+        juce::String output = file.getFullPathName();
+        if (args[args.size() - 1].endsWithChar (':'))
+        {
+            output = args[args.size() - 1] + output;
+            args.remove (args.size() - 1);
+        }
+        args.add (output);
+        ASSERT_TRUE (runTool (args));
+
+        std::unique_ptr<SxImageRgbaBytes> ours (loadImageFile (file));
+        ASSERT_NE (ours, nullptr);
+        const auto d = compare (*ours, magickDecode (file));
+        EXPECT_EQ (d.maximum, 0);
+    }
+}
+
+TEST (CodecGif, RandomDamageNeverCrashes)
+{
+    const auto convert = imageMagick();
+    if (convert.isEmpty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    lumetra::test::TemporaryFolder tmp;
+    const auto file = tmp.getChildFile ("seed.gif");
+    ASSERT_TRUE (runTool ({ convert, "-size", "40x30", "plasma:fractal", "-seed", "2", "-colors", "32",
+                            file.getFullPathName() }));
+    const auto good = readFile (file);
+
+    juce::Random random (99);
+    for (int i = 0; i < 500; ++i)
+    {
+        Bytes damaged = good;
+        for (int flips = 1 + random.nextInt (4); flips > 0; --flips)
+            damaged[(size_t) random.nextInt ((int) damaged.size())] ^= (uint8_t) (1 << random.nextInt (8));
+        std::unique_ptr<SxImageRgbaBytes> image (decodeToImage (damaged));
+        if (image != nullptr)
+        {
+            EXPECT_LE (image->getPixelCount(), SxImageFormats::maxPixels);
+        }
+    }
+}

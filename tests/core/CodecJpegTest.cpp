@@ -1,0 +1,379 @@
+// JPEG: resolution, kept segments and their write-back, quality, colour
+// models against ImageMagick, damaged files.
+
+#include "tests/core/CodecTestFixtures.h"
+
+#include "core/SxImageFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace codectest;
+
+namespace
+{
+// Our encoder's output with the JFIF density fields replaced.
+Bytes jpegWithDensity (int unit, int x, int y)
+{
+    SxJpegImageFormat jpeg;
+    Bytes file = encode (jpeg, quadrantPicture (16, 16));
+    // SOI, FFE0, length, "JFIF\0", version (2 bytes), then unit and densities.
+    EXPECT_EQ (std::memcmp (file.data() + 6, "JFIF", 5), 0);
+    file[13] = (uint8_t) unit;
+    file[14] = (uint8_t) (x >> 8);
+    file[15] = (uint8_t) x;
+    file[16] = (uint8_t) (y >> 8);
+    file[17] = (uint8_t) y;
+    return file;
+}
+
+juce::var property (const juce::Image& image, const char* name)
+{
+    return image.getProperties()->getWithDefault (name, juce::var());
+}
+
+Segment app (int n, const char* text)
+{
+    return { 0xE0 + n, textBytes (text, std::strlen (text)) };
+}
+} // namespace
+
+TEST (CodecJpeg, DecoderReadsDotsPerInchFromJfifOnly)
+{
+    struct Case
+    {
+        const char* name;
+        int unit, x, y;
+        int expectedX, expectedY;
+    };
+    const Case cases[] = {
+        { "aspect ratio only", 0, 300, 300, 72, 72 },
+        { "dots per inch", 1, 300, 150, 300, 150 },
+        { "dots per centimetre", 2, 118, 118, 72, 72 },
+        { "density of one", 1, 1, 1, 72, 72 },
+        { "one axis of one", 1, 200, 1, 72, 72 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxJpegImageFormat jpeg;
+        const auto image = decode (jpeg, jpegWithDensity (c.unit, c.x, c.y));
+        ASSERT_TRUE (image.isValid());
+        EXPECT_TRUE (property (image, "resX").isInt());
+        EXPECT_EQ ((int) property (image, "resX"), c.expectedX);
+        EXPECT_EQ ((int) property (image, "resY"), c.expectedY);
+    }
+}
+
+TEST (CodecJpeg, EncoderWritesResolutionIntoItsJfifSegment)
+{
+    struct Case
+    {
+        const char* name;
+        juce::var resX, resY;
+        int x, y;
+    };
+    const Case cases[] = {
+        { "absent", {}, {}, 72, 72 },
+        { "300 by 150", 300, 150, 300, 150 },
+        { "double truncated", 299.7, 72.009, 299, 72 },
+        { "out of range", 70000, -5, 72, 72 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto image = quadrantPicture (16, 16);
+        if (! c.resX.isVoid())
+            image.getProperties()->set ("resX", c.resX);
+        if (! c.resY.isVoid())
+            image.getProperties()->set ("resY", c.resY);
+        SxJpegImageFormat jpeg;
+        const auto segments = jpegSegments (encode (jpeg, image));
+        ASSERT_FALSE (segments.empty());
+        const auto& jfif = segments[0];
+        ASSERT_EQ (jfif.marker, 0xE0);
+        ASSERT_GE (jfif.payload.size(), 12u);
+        EXPECT_EQ (jfif.payload[7], 1); // dots per inch
+        EXPECT_EQ ((jfif.payload[8] << 8) | jfif.payload[9], c.x);
+        EXPECT_EQ ((jfif.payload[10] << 8) | jfif.payload[11], c.y);
+    }
+}
+
+TEST (CodecJpeg, KeptSegmentsAreListedInFileOrderAndWrittenBackAfterOurJfif)
+{
+    const Segment exif = app (1, "Exif\0\0camera data");
+    const Segment icc = app (2, "ICC_PROFILE\0colour profile");
+    const Segment comment { 0xFE, textBytes ("made by hand", 12) };
+    const Segment adobe = app (14, "Adobe\0d\0\0\0\0\1");
+
+    SxJpegImageFormat jpeg;
+    const auto first = encodeJpegWithMarkers (quadrantPicture (16, 16), { exif, icc, comment, adobe });
+    const auto decoded = decode (jpeg, first);
+    ASSERT_TRUE (decoded.isValid());
+
+    // Our own JFIF segment comes first, then the ones we attached.
+    const std::vector<Segment> expected { { 0xE0, {} }, exif, icc, comment, adobe };
+    ASSERT_EQ ((int) property (decoded, "markerCount"), (int) expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ ((int) property (decoded, ("Marker" + std::to_string (i)).c_str()), expected[i].marker);
+        juce::MemoryBlock data;
+        ASSERT_TRUE (data.fromBase64Encoding (property (decoded, ("MarkerData" + std::to_string (i)).c_str()).toString()));
+        if (i == 0)
+            EXPECT_EQ (std::memcmp (data.getData(), "JFIF\0", 5), 0);
+        else
+            EXPECT_EQ (toBytes (data), expected[i].payload);
+    }
+
+    // Re-encoding the decoded picture keeps them: one JFIF, then the rest in
+    // the same order; a second round gives the same list again.
+    const auto second = encode (jpeg, decoded);
+    const auto third = encode (jpeg, decode (jpeg, second));
+    for (const auto* file : { &second, &third })
+    {
+        const auto segments = jpegSegments (*file);
+        std::vector<Segment> appAndCom;
+        for (auto& s : segments)
+            if ((s.marker >= 0xE0 && s.marker <= 0xEF) || s.marker == 0xFE)
+                appAndCom.push_back (s);
+        ASSERT_EQ (appAndCom.size(), expected.size());
+        EXPECT_EQ (std::memcmp (appAndCom[0].payload.data(), "JFIF\0", 5), 0);
+        for (size_t i = 1; i < expected.size(); ++i)
+        {
+            EXPECT_EQ (appAndCom[i].marker, expected[i].marker);
+            EXPECT_EQ (appAndCom[i].payload, expected[i].payload);
+        }
+    }
+}
+
+TEST (CodecJpeg, EncoderWritesOnlyApplicationAndCommentSegments)
+{
+    struct Case
+    {
+        const char* name;
+        int code;
+        bool written;
+    };
+    const Case cases[] = {
+        { "APP0 that is not JFIF", 0xE0, true },
+        { "APP0 JFIF of a decoded file", -1, false },
+        { "APP0 Adobe", -2, false },
+        { "APP15", 0xEF, true },
+        { "COM", 0xFE, true },
+        { "Huffman table", 0xC4, false },
+        { "end of image", 0xD9, false },
+        { "start of scan", 0xDA, false },
+        { "zero", 0, false },
+        { "beyond a byte", 0x1E1, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Segment s { c.code, textBytes ("payload", 7) };
+        if (c.code == -1)
+            s = { 0xE0, textBytes ("JFIF\0\1\1\0\0\1\0\1\0\0", 14) };
+        if (c.code == -2)
+            s = { 0xE0, textBytes ("Adobe\0d", 7) };
+
+        const auto file = encodeJpegWithMarkers (quadrantPicture (16, 16), { s });
+        ASSERT_FALSE (file.empty());
+        int found = 0, jfifCount = 0;
+        for (auto& seg : jpegSegments (file))
+        {
+            if (seg.payload == s.payload && seg.marker == (s.marker & 0xFF))
+                ++found;
+            if (seg.marker == 0xE0 && seg.payload.size() >= 5 && std::memcmp (seg.payload.data(), "JFIF\0", 5) == 0)
+                ++jfifCount;
+        }
+        EXPECT_EQ (found, c.written ? 1 : 0);
+        EXPECT_EQ (jfifCount, 1);
+
+        SxJpegImageFormat jpeg;
+        EXPECT_TRUE (decode (jpeg, file).isValid());
+    }
+}
+
+TEST (CodecJpeg, MissingOrHostileMarkerDataWritesAnEmptySegment)
+{
+    struct Case
+    {
+        const char* name;
+        juce::var data;
+    };
+    const Case cases[] = {
+        { "missing", juce::var() },
+        { "declares a huge size", "999999999.ab" },
+        { "declares more than it holds", "40.abc" },
+        { "not base-64 text at all", "hello" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto image = quadrantPicture (16, 16);
+        image.getProperties()->set ("markerCount", 1);
+        image.getProperties()->set ("Marker0", 0xE5);
+        if (! c.data.isVoid())
+            image.getProperties()->set ("MarkerData0", c.data);
+        SxJpegImageFormat jpeg;
+        const auto file = encode (jpeg, image);
+        int app5 = 0;
+        for (auto& s : jpegSegments (file))
+            if (s.marker == 0xE5)
+            {
+                ++app5;
+                EXPECT_TRUE (s.payload.empty());
+            }
+        EXPECT_EQ (app5, 1);
+    }
+}
+
+TEST (CodecJpeg, QualityMapsToTheLibraryScale)
+{
+    const std::pair<float, int> cases[] = { { -1.0f, 85 }, { -0.2f, 85 }, { 0.0f, 0 },  { 0.5f, 50 },
+                                            { 0.854f, 85 }, { 1.0f, 100 }, { 1.7f, 100 } };
+    for (auto [quality, expected] : cases)
+        EXPECT_EQ (SxJpegImageFormat::libraryQuality (quality), expected) << quality;
+
+    // The list's JPEG format writes at 0.85.
+    SxJpegImageFormat defaults;
+    SxJpegImageFormat at85 (0.85f);
+    const auto picture = gradientPicture (32, 32, false);
+    EXPECT_EQ (encode (defaults, picture), encode (at85, picture));
+}
+
+TEST (CodecJpeg, ColourModelsAndProgressiveFilesMatchImageMagick)
+{
+    const auto convert = imageMagick();
+    if (convert.isEmpty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+
+    lumetra::test::TemporaryFolder tmp;
+    const auto source = tmp.getChildFile ("source.png");
+    ASSERT_TRUE (runTool ({ convert, "-size", "64x48", "plasma:fractal", "-seed", "7", "-blur", "0x1",
+                            source.getFullPathName() }));
+
+    struct Case
+    {
+        const char* name;
+        juce::StringArray args;
+        double meanLimit;
+    };
+    const Case cases[] = {
+        { "baseline.jpg", { "-quality", "90" }, 1.0 },
+        { "progressive.jpg", { "-interlace", "Plane", "-quality", "85" }, 1.0 },
+        { "grey.jpg", { "-colorspace", "Gray" }, 1.0 },
+        { "cmyk.jpg", { "-colorspace", "CMYK" }, 2.0 },
+        { "subsampled422.jpg", { "-sampling-factor", "2x1" }, 1.0 },
+        { "nosubsampling.jpg", { "-sampling-factor", "1x1", "-quality", "97" }, 1.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = tmp.getChildFile (c.name);
+        juce::StringArray args { convert, source.getFullPathName() };
+        args.addArray (c.args);
+        args.add (file.getFullPathName());
+        ASSERT_TRUE (runTool (args));
+
+        std::unique_ptr<SxImageRgbaBytes> ours (loadImageFile (file));
+        ASSERT_NE (ours, nullptr);
+        const auto d = compare (*ours, magickDecode (file));
+        EXPECT_LE (d.mean, c.meanLimit);
+        EXPECT_LE (d.maximum, 24);
+    }
+}
+
+TEST (CodecJpeg, CameraFileWithExifKeepsItsSegments)
+{
+    const auto convert = imageMagick();
+    const auto exiftool = lumetra::test::findSystemProgram ("exiftool");
+    if (convert.isEmpty() || exiftool.isEmpty())
+        GTEST_SKIP() << "ImageMagick or exiftool is not installed";
+
+    lumetra::test::TemporaryFolder tmp;
+    const auto file = tmp.getChildFile ("IMG_0001.JPG");
+    ASSERT_TRUE (runTool ({ convert, "-size", "48x32", "gradient:red-blue", file.getFullPathName() }));
+    ASSERT_TRUE (runTool ({ exiftool, "-q", "-overwrite_original", "-Make=Canon", "-Model=Canon EOS 5D",
+                            "-ISO=400", "-ExposureTime=1/250", "-FNumber=5.6",
+                            "-Comment=from a camera", file.getFullPathName() }));
+
+    SxJpegImageFormat jpeg;
+    const auto bytes = readFile (file);
+    const auto decoded = decode (jpeg, bytes);
+    ASSERT_TRUE (decoded.isValid());
+    EXPECT_EQ (decoded.getWidth(), 48);
+
+    // Every APPn and COM segment of the file is kept, in order.
+    std::vector<Segment> inFile;
+    for (auto& s : jpegSegments (bytes))
+        if ((s.marker >= 0xE0 && s.marker <= 0xEF) || s.marker == 0xFE)
+            inFile.push_back (s);
+    ASSERT_EQ ((int) property (decoded, "markerCount"), (int) inFile.size());
+    bool sawExif = false;
+    for (size_t i = 0; i < inFile.size(); ++i)
+    {
+        EXPECT_EQ ((int) property (decoded, ("Marker" + std::to_string (i)).c_str()), inFile[i].marker);
+        juce::MemoryBlock data;
+        data.fromBase64Encoding (property (decoded, ("MarkerData" + std::to_string (i)).c_str()).toString());
+        EXPECT_EQ (toBytes (data), inFile[i].payload);
+        sawExif = sawExif || (inFile[i].marker == 0xE1 && std::memcmp (data.getData(), "Exif", 4) == 0);
+    }
+    EXPECT_TRUE (sawExif);
+
+    // exiftool still finds the camera data in our re-encoded file.
+    const auto copy = writeFile (tmp.getChildFile ("copy.jpg"), encode (jpeg, decoded));
+    juce::String output;
+    ASSERT_EQ (lumetra::test::runProgram ({ exiftool, "-s3", "-Make", "-ISO", "-Comment",
+                                            copy.getFullPathName() },
+                                          &output),
+               0);
+    const auto lines = juce::StringArray::fromLines (output.trim());
+    ASSERT_EQ (lines.size(), 3);
+    EXPECT_EQ (lines[0], "Canon");
+    EXPECT_EQ (lines[1], "400");
+    EXPECT_EQ (lines[2], "from a camera");
+}
+
+TEST (CodecJpeg, DamagedFilesGiveNullWithoutCrashing)
+{
+    SxJpegImageFormat jpeg;
+    const auto good = encodeJpegWithMarkers (gradientPicture (40, 24, false), { app (1, "Exif\0\0abc") });
+    ASSERT_FALSE (good.empty());
+
+    // Every cut inside the headers or the compressed data.
+    for (size_t n = 0; n + 4 < good.size(); ++n)
+    {
+        const Bytes prefix (good.begin(), good.begin() + (long) n);
+        EXPECT_FALSE (decode (jpeg, prefix).isValid()) << "prefix of " << n;
+    }
+
+    juce::Random random (777);
+    for (int i = 0; i < 400; ++i)
+    {
+        Bytes damaged = good;
+        for (int flips = 1 + random.nextInt (4); flips > 0; --flips)
+            damaged[(size_t) random.nextInt ((int) damaged.size())] ^= (uint8_t) (1 << random.nextInt (8));
+        const auto image = decode (jpeg, damaged);
+        if (image.isValid())
+        {
+            EXPECT_LE (image.getWidth() * (juce::int64) image.getHeight(), SxImageFormats::maxPixels);
+        }
+    }
+}
+
+TEST (CodecJpeg, HugeDeclaredSizeInATinyFileIsRefused)
+{
+    SxJpegImageFormat jpeg;
+    Bytes file = encode (jpeg, quadrantPicture (16, 16));
+    // Find the start of frame and declare 30000 x 30000 pixels.
+    for (size_t i = 2; i + 9 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xC0)
+        {
+            file[i + 5] = 0x75;
+            file[i + 6] = 0x30;
+            file[i + 7] = 0x75;
+            file[i + 8] = 0x30;
+            break;
+        }
+    EXPECT_FALSE (decode (jpeg, file).isValid());
+}

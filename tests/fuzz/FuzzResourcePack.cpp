@@ -1,0 +1,42 @@
+// Feeds arbitrary bytes to the resource pack reader as the pack file.
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxResourcePack.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static const juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                       .getChildFile ("fuzz_pack_" + juce::String ((int) getpid()) + ".bin");
+    file.replaceWithData (data, size);
+    setResourcePackFile (file);
+    loadPackCatalog();
+
+    int itemsTried = 0;
+    for (auto& group : getPackGroups())
+    {
+        getPackGroupItemCount (group.groupName);
+        getPackGroupItemNames (group.groupName, false);
+        getPackOptionValue (group.groupName, "key");
+
+        for (auto& item : group.itemNames)
+        {
+            if (++itemsTried > 64)
+                break;
+
+            unsigned char* bytes = nullptr;
+            int length = 0;
+            readPackItem (group.groupName, item, bytes, length);
+            delete[] bytes;
+
+            delete loadPackColorImage (group.groupName, item);
+            delete loadPackGrayImage (group.groupName, item);
+        }
+    }
+
+    setResourcePackFile ({});
+    return 0;
+}

@@ -1,0 +1,317 @@
+#include "core/SxEmbeddedResources.h"
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageCache.h"
+#include "core/SxImageFile.h"
+#include "core/SxImageFormats.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxResourcePack.h"
+#include "platform/SpecialFolders.h"
+#include "resources/LumetraResources.h"
+#include "resources/content/ContentGenerator.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class EmbeddedContent : public ::testing::Test
+{
+protected:
+    void SetUp() override { lumetra::resources::initialise(); }
+};
+
+juce::String formatOf (const unsigned char* data, int size)
+{
+    if (size >= 8 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G')
+        return "png";
+    if (size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff)
+        return "jpg";
+    return "other";
+}
+
+// The pack groups and items that the program asks for by name.
+struct RequiredItem
+{
+    const char* group;
+    const char* item;
+};
+
+const RequiredItem requiredPackItems[] = {
+    { "Rip_Objects", "00_GetPhoto" },     { "Rip_Objects", "Ribbon Natural" },
+    { "Thumbnail_Rip_Objects", "00_GetPhoto" }, { "Thumbnail_Rip_Objects", "Ribbon Natural" },
+    { "ScrapbookPapers", "sketch00" },    { "ScrapbookPapers", "sketch01" },
+    { "ScrapbookPapers_Preview", "sketch00" }, { "ScrapbookPapers_Preview", "sketch01" },
+    { "Thumbnail_ScrapbookPapers", "sketch01" },
+    { "Reflection_Maps", "CHROME_2" },
+    { "Canvas", "Canvas_Small_t" },       { "Canvas", "Vellum_right_t" }, { "Canvas", "SketchPaper_t" },
+    { "Generic_Shared_Content", "Newsprint_t" },
+    { "General_Sunbrae_Content", "GenNoise_t" }, { "General_Sunbrae_Content", "GrainF_t" },
+    { "Paper_Texture_Maps", "limestone_t" }, { "Paper_Texture_Maps", "Texture06_t" },
+    { "Paper_Texture_Maps", "parchment_3_t" }, { "Paper_Texture_Maps", "Plaster_2_t" },
+    { "Paper_Texture_Maps", "white_construction_t" }, { "Paper_Texture_Maps", "white_parchment_t" },
+};
+
+// Mean absolute difference between two columns (wrapping) of a grey picture.
+double columnDifference (const SxImageAlphaByte& mask, int a, int b)
+{
+    double sum = 0.0;
+    for (int y = 0; y < mask.height; ++y)
+        sum += std::abs ((int) mask.data[(size_t) y * (size_t) mask.width + (size_t) a]
+                         - (int) mask.data[(size_t) y * (size_t) mask.width + (size_t) b]);
+    return sum / mask.height;
+}
+
+double rowDifference (const SxImageAlphaByte& mask, int a, int b)
+{
+    double sum = 0.0;
+    for (int x = 0; x < mask.width; ++x)
+        sum += std::abs ((int) mask.data[(size_t) a * (size_t) mask.width + (size_t) x]
+                         - (int) mask.data[(size_t) b * (size_t) mask.width + (size_t) x]);
+    return sum / mask.width;
+}
+} // namespace
+
+TEST_F (EmbeddedContent, RegistryHoldsTheTablesInOrder)
+{
+    auto* registry = getEmbeddedImageRegistry();
+    ASSERT_EQ (registry->getNumEntries(), 22 + 646 + 19);
+
+    using namespace SxEmbeddedTables;
+    for (int i = 0; i < wizardCount; ++i)
+        EXPECT_EQ (registry->getName (i), juce::String::fromUTF8 (wizardImages()[i].name));
+    for (int i = 0; i < interfaceCount; ++i)
+        EXPECT_EQ (registry->getName (wizardCount + i), juce::String::fromUTF8 (interfaceImages()[i].name));
+    for (int i = 0; i < funItemEditorCount; ++i)
+        EXPECT_EQ (registry->getName (wizardCount + interfaceCount + i), juce::String::fromUTF8 (funItemEditorImages()[i].name));
+
+    // A second start-up call changes nothing.
+    lumetra::resources::initialise();
+    EXPECT_EQ (registry->getNumEntries(), 687);
+}
+
+TEST_F (EmbeddedContent, EveryRegisteredPictureDecodesAtItsSize)
+{
+    auto* registry = getEmbeddedImageRegistry();
+
+    for (int i = 0; i < registry->getNumEntries(); ++i)
+    {
+        const auto name = registry->getName (i);
+        SCOPED_TRACE (name);
+        ASSERT_GT (registry->getSize (i), 0);
+        EXPECT_EQ (formatOf (registry->getData (i), registry->getSize (i)), SxEmbeddedTables::getEntryFormat (name));
+
+        int w = 0, h = 0;
+        ASSERT_TRUE (SxEmbeddedTables::getPictureSize (name, w, h));
+        const auto image = SxImageFormats::loadFrom (registry->getData (i), (size_t) registry->getSize (i));
+        EXPECT_EQ (image.getWidth(), w);
+        EXPECT_EQ (image.getHeight(), h);
+    }
+
+    std::unique_ptr<SxImageRgbaBytes> info (registry->createColorImage ("tool_info"));
+    ASSERT_NE (info, nullptr);
+    EXPECT_EQ (info->width, 88);
+    EXPECT_EQ (info->height, 68);
+    EXPECT_EQ (std::unique_ptr<SxImageRgbaBytes> (registry->createColorImage ("Tool_info")), nullptr);
+}
+
+TEST_F (EmbeddedContent, TablesOutsideTheRegistry)
+{
+    using namespace SxEmbeddedTables;
+
+    for (int i = 0; i < paperTextureCount; ++i)
+    {
+        const juce::String name (paperTextures()[i].name);
+        SCOPED_TRACE (name);
+        std::unique_ptr<SxImageRgbaBytes> image (createPaperTextureImage (name));
+        ASSERT_NE (image, nullptr);
+        int w = 0, h = 0;
+        getPictureSize (name, w, h);
+        EXPECT_EQ (image->width, w);
+        EXPECT_EQ (image->height, h);
+    }
+
+    for (int i = 0; i < presetTemplateCount; ++i)
+    {
+        const juce::String name (presetTemplates()[i].name);
+        SCOPED_TRACE (name);
+        const unsigned char* data = nullptr;
+        int size = 0;
+        findPresetTemplateData (name, data, size);
+        ASSERT_GT (size, 4);
+        if (name.endsWith (".pre"))
+            EXPECT_EQ (juce::String ((const char*) data, 4), "VER2");
+        else
+            EXPECT_EQ (std::unique_ptr<SxImageRgbaBytes> (createPresetTemplateImage (name))->width, 200);
+    }
+
+    int size = 0;
+    const auto* icon = findBinaryResource ("icon_png", size);
+    ASSERT_NE (icon, nullptr);
+    const auto iconImage = SxImageFormats::loadFrom (icon, (size_t) size);
+    EXPECT_EQ (iconImage.getWidth(), 1024);
+    EXPECT_EQ (iconImage.getFormat(), juce::Image::ARGB);
+
+    for (auto name : { "PIGeneral_r", "PIMI_r", "PIPL_r", "Lumetra_entitlements" })
+    {
+        SCOPED_TRACE (name);
+        const auto* text = findBinaryResource (name, size);
+        ASSERT_NE (text, nullptr);
+        EXPECT_GT (size, 0);
+        EXPECT_FALSE (SxImageFormats::loadFrom (text, (size_t) size).isValid());
+    }
+
+    auto block = loadPaperTextureBlock ("wild paper.t.jpg");
+    ASSERT_NE (block, nullptr);
+    const unsigned char* wild = nullptr;
+    findPaperTextureData ("wild_paper_t", wild, size);
+    EXPECT_EQ (block->getSize(), (size_t) size);
+    EXPECT_EQ (loadPaperTextureBlock ("white_parchment_t.jpg"), nullptr);
+}
+
+TEST_F (EmbeddedContent, CachedPaperTexturesAreShared)
+{
+    auto* first = getCachedPaperTextureGray ("canvas_t");
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (getCachedPaperTextureGray ("canvas_t"), first);
+    EXPECT_EQ (first->width, 767);
+    EXPECT_EQ (first->height, 632);
+
+    const int before = getProgramGrayImageCache()->getNumImages();
+    EXPECT_EQ (getCachedPaperTextureGray ("white_parchment_t"), nullptr);
+    EXPECT_EQ (getProgramGrayImageCache()->getNumImages(), before);
+
+    auto* colour = getCachedPaperTexture ("wild_paper_t");
+    ASSERT_NE (colour, nullptr);
+    EXPECT_EQ (getCachedPaperTexture ("wild_paper_t"), colour);
+}
+
+TEST_F (EmbeddedContent, PaperTexturesTileWithoutSeams)
+{
+    // Across the wrap the texture must change no more than between
+    // neighbouring columns inside it.
+    for (int i = 0; i < SxEmbeddedTables::paperTextureCount; ++i)
+    {
+        const juce::String name (SxEmbeddedTables::paperTextures()[i].name);
+        SCOPED_TRACE (name);
+        auto* mask = getCachedPaperTextureGray (name);
+        ASSERT_NE (mask, nullptr);
+
+        // A seam shows as a jump larger than any step between neighbours
+        // inside; two unrelated columns differ far more than that.
+        double inside = 0.0, insideRows = 0.0;
+        for (int x = 0; x + 1 < mask->width; ++x)
+            inside = std::max (inside, columnDifference (*mask, x, x + 1));
+        for (int y = 0; y + 1 < mask->height; ++y)
+            insideRows = std::max (insideRows, rowDifference (*mask, y, y + 1));
+
+        EXPECT_LE (columnDifference (*mask, mask->width - 1, 0), inside * 1.05);
+        EXPECT_LE (rowDifference (*mask, mask->height - 1, 0), insideRows * 1.05);
+        EXPECT_GT (columnDifference (*mask, 0, mask->width / 2), inside * 1.05) << "the check would see a seam";
+    }
+}
+
+TEST_F (EmbeddedContent, NamedPicturesComeFromTheRegistryThenResourcesThenFiles)
+{
+    lumetra::test::TemporaryFolder temp;
+    const auto file = temp.getChildFile ("picture.png");
+    {
+        juce::Image image (juce::Image::RGB, 7, 3, true, juce::SoftwareImageType());
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    struct Case { juce::String name; int width; int grayWidth; };
+    const Case cases[] = {
+        { "tool_info", 88, 88 },                   // the registry
+        { "Rip_ProjectWizard_11", 800, 800 },
+        { "text-editor_panel", 640, 640 },
+        { "icon_png", 1024, 0 },                   // a binary resource: colour only
+        { "PIMI_r", 0, 0 },                        // text: found, never decodes
+        { "canvas_t", 0, 0 },                      // paper textures are not named pictures
+        { "Tool_info", 0, 0 },
+        { file.getFullPathName(), 7, 7 },          // a file
+        { temp.getChildFile ("missing.png").getFullPathName(), 0, 0 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::unique_ptr<SxImageRgbaBytes> colour (getImageNamed (c.name));
+        EXPECT_EQ (colour == nullptr ? 0 : colour->width, c.width);
+        std::unique_ptr<SxImageAlphaByte> grey (getGrayImageNamed (c.name));
+        EXPECT_EQ (grey == nullptr ? 0 : grey->width, c.grayWidth);
+    }
+}
+
+//==============================================================================
+TEST (ProgramPack, HoldsEveryItemTheProgramAsksFor)
+{
+    const auto pack = lumetra::platform::getProgramFolder().getChildFile ("Lumetra.bin");
+    ASSERT_TRUE (pack.existsAsFile()) << "the build places Lumetra.bin beside the tests";
+    setResourcePackFile (pack);
+
+    for (auto& r : requiredPackItems)
+    {
+        SCOPED_TRACE (juce::String (r.group) + "/" + r.item);
+        EXPECT_TRUE (getPackGroupItemNames (r.group, false).contains (r.item));
+    }
+
+    for (int i = 1; i <= 21; ++i)
+    {
+        SCOPED_TRACE (i);
+        std::unique_ptr<SxImageAlphaByte> map (loadPackGrayImage ("Crinkle_Maps", "Texture_" + juce::String (i)));
+        ASSERT_NE (map, nullptr);
+    }
+
+    // Every paper texture name the program knows is a texture map with a
+    // thumbnail, in the same order.
+    const auto maps = getPackGroupItemNames ("Paper_Texture_Maps", false);
+    EXPECT_EQ (maps, getPackGroupItemNames ("Thumbnail_Paper_Texture_Maps", false));
+    for (int i = 0; i < SxEmbeddedTables::paperTextureScaleCount; ++i)
+        EXPECT_TRUE (maps.contains (SxEmbeddedTables::paperTextureScaleNames()[i]));
+
+    // Papers, shapes and objects come with previews and thumbnails in step.
+    EXPECT_EQ (getPackGroupItemNames ("ScrapbookPapers", false), getPackGroupItemNames ("ScrapbookPapers_Preview", false));
+    EXPECT_EQ (getPackGroupItemNames ("ScrapbookPapers", false), getPackGroupItemNames ("Thumbnail_ScrapbookPapers", false));
+    EXPECT_EQ (getPackGroupItemNames ("Rip_Shapes", false), getPackGroupItemNames ("Thumbnail_Rip_Shapes", false));
+    EXPECT_EQ (getPackGroupItemNames ("Rip_Objects", false), getPackGroupItemNames ("Thumbnail_Rip_Objects", false));
+    EXPECT_GE (getPackGroupItemCount ("Rip_Shapes"), 8);
+
+    // Every item decodes.
+    for (auto& group : getPackGroups())
+        for (auto& item : group.itemNames)
+        {
+            SCOPED_TRACE (group.groupName + "/" + item);
+            EXPECT_TRUE (loadPackImage (group.groupName, item).isValid());
+        }
+
+    std::unique_ptr<SxImageRgbaBytes> object (loadPackColorImage ("Rip_Objects", "Ribbon Natural"));
+    ASSERT_NE (object, nullptr);
+    EXPECT_EQ (object->data[0].a, 0); // clip art stands free of its corners
+
+    setResourcePackFile ({});
+}
+
+//==============================================================================
+TEST (ContentGenerator, SameNameSameBytes)
+{
+    using namespace lumetra::content;
+    for (auto name : { "tool_info", "Rip_ProjectWizard_11", "PIMI_r" })
+    {
+        SCOPED_TRACE (name);
+        EXPECT_EQ (makeEmbeddedItem (name).data, makeEmbeddedItem (name).data);
+    }
+
+    for (auto group : { "Crinkle_Maps", "Rip_Objects", "ScrapbookPapers" })
+    {
+        SCOPED_TRACE (group);
+        const auto a = makePackGroup (group, true), b = makePackGroup (group, true);
+        ASSERT_EQ (a.items.size(), b.items.size());
+        ASSERT_FALSE (a.items.empty());
+        for (size_t i = 0; i < a.items.size(); ++i)
+            EXPECT_EQ (a.items[i].data, b.items[i].data);
+    }
+
+    // Different names make different pictures.
+    EXPECT_NE (makePackItem ("Crinkle_Maps", "Texture_1", true).data, makePackItem ("Crinkle_Maps", "Texture_2", true).data);
+}
