@@ -278,8 +278,8 @@ void bevelMask (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool 
         }
         return;
     }
-    // The bevel writes the source's whole area.
-    if (dst->width != src->width || dst->height != src->height || src->width <= 0 || src->height <= 0)
+    // The bevel writes the source's whole area: a smaller destination is refused.
+    if (dst->width < src->width || dst->height < src->height || src->width <= 0 || src->height <= 0)
         return;
 
     if (n <= 254)

@@ -184,6 +184,27 @@ TEST (BevelTest, EmptyFullAndDegenerateMasks)
     }
 }
 
+TEST (BevelTest, DestinationSizes)
+{
+    const SxImageAlphaByte src = randomShape (20, 14, 5);
+    const SxImageAlphaByte expected = naiveBevel (src, 3, true, nullptr);
+
+    // A larger destination gets the bevel in the source's area only.
+    SxImageAlphaByte larger (25, 17);
+    std::fill (larger.data, larger.data + 25 * 17, (uint8_t) 7);
+    bevelMask (&src, &larger, 3, true, nullptr);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 25; ++x)
+            EXPECT_EQ (at (larger, x, y), x < 20 && y < 14 ? at (expected, x, y) : 7) << x << "," << y;
+
+    // A smaller one is left alone.
+    SxImageAlphaByte smaller (10, 10);
+    bevelMask (&src, &smaller, 3, true, nullptr);
+    EXPECT_EQ (bytesOf (smaller), std::vector<uint8_t> (100, 0));
+    bevelMask (&src, nullptr, 3, true, nullptr);
+    bevelMask (nullptr, &smaller, 3, true, nullptr);
+}
+
 TEST (BevelTest, InPlaceEqualsSeparate)
 {
     const SxImageAlphaByte src = randomShape (28, 19, 99);
