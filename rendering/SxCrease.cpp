@@ -4,6 +4,7 @@
 #include "core/SxPropertySet.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxIlluminate.h"
+#include "rendering/SxRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,66 @@ void SxCreaseData::prepare (const SxSegment& segment, int seedBase)
     noise.setSeed (mSeed * 33 + seedBase);
     noise.setScale (mFrequency / 25.0f * 0.5f);
     noise.setOctaves (7);
+}
+
+//==============================================================================
+namespace
+{
+// The noise's own limits on lattice coordinates: far inside the int range.
+inline float limitLattice (float u) noexcept
+{
+    if (! (u > -1.0e9f))
+        return u != u ? 0.0f : -1.0e9f;
+    return u < 1.0e9f ? u : 1.0e9f;
+}
+inline int latticeInt (float v) noexcept { return (int) limitLattice (v); }
+} // namespace
+
+void SxNoiseRow::start (const SxOctaveNoise& n, float y)
+{
+    noise = &n;
+    count = std::clamp ((int) n.octaveCount, 0, SxOctaveNoise::maxOctaves);
+    const int s = latticeInt (n.seed);
+    for (int i = 0; i < count; ++i)
+    {
+        Octave& o = octaves[i];
+        const float v = limitLattice (y * n.steps[i]);
+        const int cy = y < 0.0f ? (int) v - 1 : (int) v;
+        const float fy = v - (float) cy;
+        o.row0 = (uint32_t) latticeInt ((float) latticeHash16 ((uint32_t) cy, (uint32_t) s) + n.seed);
+        o.row1 = (uint32_t) latticeInt ((float) latticeHash16 ((uint32_t) cy + 1u, (uint32_t) s) + n.seed);
+        o.sy = fy * fy * (3.0f - 2.0f * fy);
+        o.cached = false;
+    }
+}
+
+float SxNoiseRow::getValue (float x)
+{
+    if (count < 1)
+        return 0.0f;
+    int acc = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        Octave& o = octaves[i];
+        const float u = limitLattice (x * noise->steps[i]);
+        const int cx = x < 0.0f ? (int) u - 1 : (int) u;
+        const float fx = u - (float) cx;
+        if (! o.cached || o.cx != cx)
+        {
+            o.c00 = (float) latticeHash16 ((uint32_t) cx, o.row0);
+            o.c10 = (float) latticeHash16 ((uint32_t) cx + 1u, o.row0);
+            o.c01 = (float) latticeHash16 ((uint32_t) cx, o.row1);
+            o.c11 = (float) latticeHash16 ((uint32_t) cx + 1u, o.row1);
+            o.cx = cx;
+            o.cached = true;
+        }
+        const float sx = fx * fx * (3.0f - 2.0f * fx);
+        const float top = o.c00 + (o.c10 - o.c00) * sx;
+        const float bottom = o.c01 + (o.c11 - o.c01) * sx;
+        const float value = top + (bottom - top) * o.sy;
+        acc = latticeInt ((float) acc + value * noise->weights[i]);
+    }
+    return (float) acc * 1.5259022e-05f;
 }
 
 //==============================================================================
@@ -154,7 +215,11 @@ void SxHeightMap::renderCreasesInBand (SxHeightMap* second, SxSegmentList segmen
             const int cx1 = std::min (truncClamped (std::max (x1, x2) + r), std::min (w - 2, bandRight));
             const int cy0 = std::max (truncClamped (std::min (y1, y2) - r), bandTop);
             const int cy1 = std::min (truncClamped (std::max (y1, y2) + r), std::min (h - 2, bandBottom));
+            SxNoiseRow bumpsRow, unevenRow;
             for (int y = std::max (cy0, 0); y <= cy1; ++y)
+            {
+                bumpsRow.start (crease.noise, (float) y * 0.15f / res);
+                unevenRow.start (crease.noise, (float) y * 0.0085f / res);
                 for (int x = std::max (cx0, 0); x <= cx1; ++x)
                 {
                     const double ax = x - x1, ay = y - y1;
@@ -177,7 +242,7 @@ void SxHeightMap::renderCreasesInBand (SxHeightMap* second, SxSegmentList segmen
                         const float a = o / q;
                         if (crease.mBumps != 0.0f)
                         {
-                            const float nb = crease.noise.getValue ((float) x * 0.15f / res, (float) y * 0.15f / res);
+                            const float nb = bumpsRow.getValue ((float) x * 0.15f / res);
                             add (x, y, -((nb - 0.5f) * (1.0f - a) * (1.0f - a) * side * crease.mBumps * D));
                         }
                         o = (a * a * 0.5f + 0.5f) * q;
@@ -191,11 +256,12 @@ void SxHeightMap::renderCreasesInBand (SxHeightMap* second, SxSegmentList segmen
                     float P = 1.0f - o;
                     if (crease.mUneven != 0.0f)
                     {
-                        const float nu = crease.noise.getValue ((float) x * 0.0085f / res, (float) y * 0.0085f / res);
+                        const float nu = unevenRow.getValue ((float) x * 0.0085f / res);
                         P *= 1.0f - crease.mUneven * 0.25f * ((nu - 0.5f) * 0.5f);
                     }
                     add (x, y, P * P * P * side * 7.0f * D);
                 }
+            }
         }
         else if (type == 2 || type == 9)
         {

@@ -11,6 +11,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <vector>
 
 class SxHeightMap;
@@ -49,6 +50,30 @@ public:
     float length = 0.0f;
     float side = -1.0f;
     float normal[2] = { 0.0f, 0.0f };
+};
+
+// SxOctaveNoise::getValue along one row of fixed y, with the same result for
+// every x: the row's lattice hashes are taken once per octave, and a cell's
+// corners are kept while x stays inside it. The noise object must outlive
+// the row and stay unchanged.
+class SxNoiseRow
+{
+public:
+    void start (const SxOctaveNoise& noise, float y);
+    float getValue (float x);
+
+private:
+    struct Octave
+    {
+        float sy = 0.0f;
+        uint32_t row0 = 0, row1 = 0;
+        int cx = 0;
+        bool cached = false;
+        float c00 = 0.0f, c10 = 0.0f, c01 = 0.0f, c11 = 0.0f;
+    };
+    const SxOctaveNoise* noise = nullptr;
+    int count = 0;
+    Octave octaves[SxOctaveNoise::maxOctaves];
 };
 
 // Parallel lists: crease i belongs to segment i.

@@ -263,6 +263,40 @@ TEST (CreaseTest, DamagedRecordsDrawWithoutHarm)
     SUCCEED();
 }
 
+TEST (CreaseTest, NoiseAlongARowIsTheNoise)
+{
+    struct Case { int seed; float size, scale; int octaves; float y, x0, dx; };
+    const Case cases[] = {
+        { 5, 10.0f, 1.0f, 7, 3.7f, 0.0f, 0.0013f },    // the crease's slow noise
+        { 170, 10.0f, 1.0f, 7, 120.3f, 0.0f, 0.77f },   // cells change every pixel or two
+        { -3, 20.0f, 5.0f, 4, -2.5f, -40.0f, 0.31f },   // negative positions
+        { 9, 10.0f, 2.0f, 8, 0.0f, 5.0f, -0.9f },       // walking backwards
+        { 1, 10.0f, 1.0f, 0, 1.0f, 0.0f, 1.0f },        // no octaves
+        { 2, 10.0f, 1.0f, 3, 1.0e12f, 1.0e12f, 1.0e9f }, // beyond the lattice's limits
+    };
+    for (const auto& c : cases)
+    {
+        SxOctaveNoise noise;
+        noise.init (c.seed);
+        noise.setSize (c.size);
+        noise.setScale (c.scale);
+        noise.setOctaves (c.octaves);
+        SxNoiseRow row;
+        row.start (noise, c.y);
+        for (int i = 0; i < 400; ++i)
+        {
+            const float x = c.x0 + c.dx * (float) i;
+            EXPECT_EQ (row.getValue (x), noise.getValue (x, c.y)) << "seed " << c.seed << " x " << x;
+        }
+        // And in no particular order.
+        for (int i = 0; i < 50; ++i)
+        {
+            const float x = c.x0 + c.dx * (float) ((i * 37) % 400);
+            EXPECT_EQ (row.getValue (x), noise.getValue (x, c.y));
+        }
+    }
+}
+
 TEST (CreaseTest, RectangleUnion)
 {
     struct Case { SxFloatRect a, b, expected; };
