@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -276,5 +277,32 @@ TEST (RipEdgeTest, MismatchedPicturesAreRefused)
     const SxImageRgbaBytes face = paperFace();
     renderRipEdge (&target, &face, &other, nullptr, nullptr, 0.5f, 0.5f, rimWhite, 1, 0, 0.175f, 1.0f, true, nullptr, 0.5f);
     renderRipEdge (&target, &face, &rip, nullptr, &other, 1.0e9f, 0.5f, rimWhite, 1, 0, 0.175f, 0.01f, true, nullptr, 0.5f);
+    SUCCEED();
+}
+
+TEST (RipEdgeTest, OddSettingsAndShapesRenderWithoutHarm)
+{
+    // Sizes, styles and settings a damaged document could carry.
+    struct Case { int w, h, style; float width, smoothing, scale; };
+    const Case cases[] = {
+        { 1, 1, 0, 0.5f, 0.5f, 1.0f }, { 1, 9, 0, 1.0f, 1.0f, 2.0f }, { 9, 1, 2, 0.0f, 0.0f, 0.3f },
+        { 13, 11, 0, -5.0f, 3.0f, 0.01f }, { 13, 11, 1, 40.0f, -1.0f, 8.0f }, { 13, 11, 2, 1.0f, 1.0f, 0.0f },
+        { 13, 11, 4, 0.5f, 0.5f, 1.0f }, { 13, 11, -1, 0.5f, 0.5f, 1.0f }, { 30, 20, 0, 0.5f, 0.5f, -2.0f },
+        { 30, 20, 0, std::nanf (""), 0.5f, 1.0f }, { 30, 20, 2, 0.5f, INFINITY, 1.0f },
+    };
+    SxShading shading;
+    for (const auto& c : cases)
+    {
+        SxImageRgbaBytes target (c.w, c.h), face (c.w, c.h);
+        SxImageAlphaByte rip (c.w, c.h), rim (c.w, c.h);
+        for (int i = 0; i < c.w * c.h; ++i)
+        {
+            face.data[i] = SxPixel ((uint8_t) (i * 53), 10, 20, 30);
+            rip.data[i] = (uint8_t) ((i * 97) % 3 == 0 ? 255 : (i * 31) & 0xff);
+        }
+        SxHeightMap map (c.w, c.h);
+        renderRipEdge (&target, &face, &rip, &map, &rim, c.width, c.smoothing, rimWhite, 3, c.style, 0.175f, c.scale, false, &shading, 0.5f);
+        target.drawPaperFibres (&face, &rim, 0.8f, 9.0f, true, rimWhite, 0.5f, c.scale);
+    }
     SUCCEED();
 }
