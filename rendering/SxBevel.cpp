@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 //==============================================================================
@@ -124,8 +126,22 @@ struct ParabolaEnvelope
     }
 };
 
+template <typename P>
+inline float callProfile (P* profile, float t, float x, float y)
+{
+    if constexpr (std::is_same_v<P, SxBevelCallback>)
+        return profile->evaluate (t, x, y, 1.0f);
+    else
+        return profile->P::evaluate (t, x, y, 1.0f);
+}
+
 template <typename D>
-void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, SxBevelCallback* profile)
+void bevelWithProfile (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, SxBevelCallback* profile);
+
+// P is the profile's exact class when it is one of ours (its evaluate is then
+// called directly, without the virtual dispatch per pixel), or SxBevelCallback.
+template <typename D, typename P>
+void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, P* profile)
 {
     const int w = src->width, h = src->height;
     const D cap = (D) std::min<long long> ((long long) n + 1, (long long) std::numeric_limits<D>::max());
@@ -221,7 +237,7 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
         auto finish = [&] (int x, int v) {
             if (profile != nullptr)
             {
-                float p = profile->evaluate ((float) v / 255.0f, (float) x, (float) y, 1.0f);
+                float p = callProfile (profile, (float) v / 255.0f, (float) x, (float) y);
                 if (! (p > 0.0f)) p = 0.0f;
                 if (p > 1.0f) p = 1.0f;
                 v = (int) (p * 255.0f);
@@ -262,6 +278,21 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
             finish (x, work[(size_t) x]);
     }
 }
+template <typename D>
+void bevelWithProfile (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, SxBevelCallback* profile)
+{
+    if (profile != nullptr)
+    {
+        const std::type_info& type = typeid (*profile);
+        if (type == typeid (SxBevelRipOutside))
+            return bevelWithDistances<D> (src, dst, n, outward, static_cast<SxBevelRipOutside*> (profile));
+        if (type == typeid (SxBevelRipInside))
+            return bevelWithDistances<D> (src, dst, n, outward, static_cast<SxBevelRipInside*> (profile));
+        if (type == typeid (SxBevelStraight))
+            return bevelWithDistances<D> (src, dst, n, outward, static_cast<SxBevelStraight*> (profile));
+    }
+    bevelWithDistances<D> (src, dst, n, outward, profile);
+}
 } // namespace
 
 void bevelMask (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, SxBevelCallback* profile)
@@ -283,11 +314,11 @@ void bevelMask (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool 
         return;
 
     if (n <= 254)
-        bevelWithDistances<uint8_t> (src, dst, n, outward, profile);
+        bevelWithProfile<uint8_t> (src, dst, n, outward, profile);
     else if (n <= 65534)
-        bevelWithDistances<uint16_t> (src, dst, n, outward, profile);
+        bevelWithProfile<uint16_t> (src, dst, n, outward, profile);
     else
-        bevelWithDistances<uint32_t> (src, dst, n, outward, profile);
+        bevelWithProfile<uint32_t> (src, dst, n, outward, profile);
 }
 
 void blurAndProfileMask (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float radius, SxBevelCallback* profile)

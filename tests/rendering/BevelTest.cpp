@@ -126,9 +126,17 @@ TEST (BevelTest, MatchesTheWindowScanOnSmallMasks)
         { 33, 29, 13, 12 }, { 12, 40, 30, 13 }, { 24, 24, 24, 14 },
     };
     SquareProfile square;
+    SxBevelStraight straight;
+    SxBevelRipOutside ragOut;
+    ragOut.noise.setSeed (4);
+    ragOut.noiseScale = 0.2f;
+    SxBevelRipInside ragIn;
+    ragIn.noise.setSeed (9);
+    ragIn.noiseScale = 0.3f;
+    SxBevelCallback* const profiles[] = { nullptr, &square, &straight, &ragOut, &ragIn };
     for (const auto& c : cases)
         for (bool outward : { true, false })
-            for (SxBevelCallback* profile : { (SxBevelCallback*) nullptr, (SxBevelCallback*) &square })
+            for (SxBevelCallback* profile : profiles)
             {
                 const SxImageAlphaByte src = randomShape (c.w, c.h, c.seed);
                 SxImageAlphaByte dst (c.w, c.h);
