@@ -188,6 +188,10 @@ void SxHeightMap::renderCreasesInBand (SxHeightMap* second, SxSegmentList segmen
             continue;
 
         SxCreaseData& crease = creases[i];
+        // A record with values that are not numbers (a damaged document) draws nothing.
+        if (! std::isfinite (crease.mDepth) || ! std::isfinite (crease.mWidth) || ! std::isfinite (crease.mUneven)
+            || ! std::isfinite (crease.mBumps) || ! std::isfinite (crease.mFrequency))
+            continue;
         crease.prepare (segment, crease.mSeed);
         const float side = crease.side;
         const int type = crease.mCreaseType;

@@ -47,8 +47,9 @@ void SxImageRgbaBytes::renderPerspectiveRows (const SxImageRgbaBytes* source, co
         {
             SxFloatPoint p ((float) x, (float) y);
             displacePoint (p, centre, map, amount);
-            const float px = std::clamp (p.x, 0.0f, (float) (width - 1));
-            const float py = std::clamp (p.y, 0.0f, (float) (height - 1));
+            // Heights that are not numbers leave the pixel where it is.
+            const float px = p.x == p.x ? std::clamp (p.x, 0.0f, (float) (width - 1)) : (float) x;
+            const float py = p.y == p.y ? std::clamp (p.y, 0.0f, (float) (height - 1)) : (float) y;
             row[x] = source->sampleAt (px, py, 1);
         }
     }

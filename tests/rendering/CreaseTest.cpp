@@ -257,6 +257,23 @@ TEST (CreaseTest, DamagedRecordsDrawWithoutHarm)
         }
     SxHeightMap map (24, 16);
     map.renderCreases (nullptr, segments, creases, nullptr);
+
+    // Records holding values that are not numbers draw nothing at all.
+    SxCreaseList notNumbers;
+    for (int type : { 0, 1, 2, 9 })
+        for (float v : { std::nanf (""), INFINITY, -INFINITY })
+        {
+            SxCreaseData c;
+            c.mCreaseType = type;
+            c.mDepth = v;
+            notNumbers.push_back (c);
+            c.mDepth = 0.5f;
+            c.mUneven = v;
+            notNumbers.push_back (c);
+        }
+    SxHeightMap clean (24, 16);
+    clean.renderCreases (nullptr, SxSegmentList (notNumbers.size(), SxSegment ({ 2, 2 }, { 20, 14 })), notNumbers, nullptr);
+    EXPECT_EQ (valuesOf (clean), std::vector<float> (24 * 16, 0.0f));
     // Fewer records than segments: the extra segments are ignored.
     segments.push_back (SxSegment ({ 1, 1 }, { 5, 5 }));
     map.renderCreases (nullptr, segments, {}, nullptr);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -137,6 +138,13 @@ TEST (PerspectiveTest, MismatchedOrEmptyInputsLeaveThePicture)
         picture.renderPerspective (map, material, SxFloatPoint (-1.0e9f, 1.0e9f));
         EXPECT_EQ (picture.width, 20);
     }
+    // Heights that are not numbers move nothing.
+    SxImageRgbaBytes picture (original);
+    SxHeightMap odd (20, 10);
+    for (int i = 0; i < 200; ++i)
+        odd.data[i] = i % 2 == 0 ? std::nanf ("") : INFINITY;
+    picture.renderPerspective (odd, material, SxFloatPoint (3.0f, 4.0f));
+
     SxImageRgbaBytes empty;
     SxHeightMap map (4, 4);
     empty.renderPerspective (map, material, SxFloatPoint (2.0f, 2.0f));
