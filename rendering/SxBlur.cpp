@@ -648,12 +648,19 @@ void gaussianBlurAlpha (SxImageAlphaByte* image, float radius)
     const int W = image->width, H = image->height;
     std::vector<uint8_t> line ((size_t) std::max (W, H));
     std::vector<uint8_t> out ((size_t) std::max (W, H));
+    // Taps beyond the line's ends all read the end pixel: their weights are
+    // taken together from prefix sums of the curve.
+    std::vector<long long> prefix ((size_t) length + 1, 0);
+    for (int k = 0; k < length; ++k)
+        prefix[(size_t) k + 1] = prefix[(size_t) k] + curve[k];
     auto blurLine = [&] (int n) {
         for (int i = 0; i < n; ++i)
         {
-            long long sum = 0;
-            for (int k = 0; k < length; ++k)
-                sum += (long long) curve[k] * line[(size_t) std::clamp (i - half + k, 0, n - 1)];
+            const int kLo = std::max (0, half - i);
+            const int kHi = std::min (length - 1, n - 1 - i + half);
+            long long sum = prefix[(size_t) kLo] * line[0] + (prefix[(size_t) length] - prefix[(size_t) kHi + 1]) * line[(size_t) n - 1];
+            for (int k = kLo; k <= kHi; ++k)
+                sum += (long long) curve[k] * line[(size_t) (i - half + k)];
             out[(size_t) i] = (uint8_t) (sum / total);
         }
     };
@@ -705,6 +712,11 @@ void motionBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float l
         walk (-sx, -sy);
         offsets.erase (offsets.begin() + (long) forward); // the shared origin once only
     }
+
+    // Samples further away than the picture is wide or tall never land in it.
+    offsets.erase (std::remove_if (offsets.begin(), offsets.end(),
+                                   [&] (const std::pair<int, int>& o) { return std::abs (o.first) >= W || std::abs (o.second) >= H; }),
+                   offsets.end());
 
     std::vector<uint8_t> copy;
     const uint8_t* s = bytesOf (src);

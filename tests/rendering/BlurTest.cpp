@@ -292,6 +292,39 @@ TEST (BlurTest, ColourAndOtherBlursOfTheFamily)
     gaussianBlurAlpha (&flat, 3.0f);
     EXPECT_EQ (bytesOf (flat), std::vector<uint8_t> (13 * 9, 90));
 
+    // Against the curve applied tap by tap, edges repeated: columns, then rows.
+    for (float radius : { 0.5f, 2.0f, 9.0f })
+    {
+        const SxImageAlphaByte original = randomMask (11, 7, 17);
+        SxImageAlphaByte g (original);
+        gaussianBlurAlpha (&g, radius);
+        const double d = std::abs ((double) radius * 1.35) + 1.0;
+        int* taps = nullptr;
+        const int L = makeGaussianCurve (std::sqrt (d * d / (-2.0 * std::log (1.0 / 255.0))), &taps);
+        long long total = 0;
+        for (int k = 0; k < L; ++k) total += taps[k];
+        const std::vector<uint8_t> originalBytes = bytesOf (original);
+        const std::vector<int> work (originalBytes.begin(), originalBytes.end());
+        std::vector<int> pass (work.size());
+        for (int x = 0; x < 11; ++x)
+            for (int y = 0; y < 7; ++y)
+            {
+                long long sum = 0;
+                for (int k = 0; k < L; ++k)
+                    sum += (long long) taps[k] * work[(size_t) (std::clamp (y - L / 2 + k, 0, 6) * 11 + x)];
+                pass[(size_t) (y * 11 + x)] = (int) (sum / total);
+            }
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 11; ++x)
+            {
+                long long sum = 0;
+                for (int k = 0; k < L; ++k)
+                    sum += (long long) taps[k] * pass[(size_t) (y * 11 + std::clamp (x - L / 2 + k, 0, 10))];
+                EXPECT_EQ (g.data[y * 11 + x], (uint8_t) (sum / total)) << "radius " << radius << " at " << x << "," << y;
+            }
+        delete[] taps;
+    }
+
     // Interpolated blur at a whole radius is the fractional blur there.
     const SxImageAlphaByte src = randomMask (14, 10, 5);
     SxImageAlphaByte a (14, 10), b (14, 10);
