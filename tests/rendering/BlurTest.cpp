@@ -332,6 +332,21 @@ TEST (BlurTest, ColourAndOtherBlursOfTheFamily)
     fractionalBlurAlpha (&src, &b, 2.0f, nullptr);
     EXPECT_EQ (bytesOf (a), bytesOf (b));
 
+    // Motion blur of one red pixel along the row: the mean alpha of the
+    // in-picture samples, the colour weighted by alpha.
+    struct MotionCase { bool both; int from, to; uint8_t alpha; };
+    for (const MotionCase m : { MotionCase { false, 3, 5, 85 }, MotionCase { true, 3, 7, 51 } })
+    {
+        SxImageRgbaBytes dot (12, 1), streak (12, 1);
+        dot.data[5] = SxPixel (255, 200, 10, 0);
+        motionBlurRgba (&dot, &streak, 2.0f, 0.0f, m.both);
+        for (int x = 0; x < 12; ++x)
+        {
+            const bool lit = x >= m.from && x <= m.to;
+            EXPECT_EQ (streak.data[x], lit ? SxPixel (m.alpha, 200, 10, 0) : SxPixel()) << x << (m.both ? " both ways" : "");
+        }
+    }
+
     // Motion blur of a flat opaque picture changes nothing.
     SxImageRgbaBytes plain (10, 6);
     for (int i = 0; i < 60; ++i)
