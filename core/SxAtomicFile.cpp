@@ -24,6 +24,9 @@ public:
         if (failed)
             return false;
 
+        if (numBytes == 0)
+            return true;
+
         auto* src = static_cast<const char*> (data);
 
         if (used + numBytes <= bufferSize)

@@ -33,7 +33,7 @@ struct Span
         s.y0 = std::max (s.y0, 0);
         s.x1 = std::min (s.x1, w - 1);
         s.y1 = std::min (s.y1, h - 1);
-        return s;
+        return s.isEmpty() ? Span() : s; // empty in both directions: no row is walked
     }
 };
 
@@ -328,10 +328,12 @@ void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFlo
     if (type != 0 && type != 1 && type != 2 && type != 3 && type != 5)
         return;
 
-    const int x0 = sxTruncToInt (std::max (dr.left, 0.0f));
-    const int x1 = sxTruncToInt (std::min (dr.right, (float) (width - 1)));
-    const int y0 = sxTruncToInt (std::max (dr.top, 0.0f));
-    const int y1 = sxTruncToInt (std::min (dr.bottom, (float) (height - 1)));
+    // limited in double precision: a float of width - 1 can round up past the
+    // last column of a very wide picture
+    const int x0 = sxTruncToInt (std::max ((double) dr.left, 0.0));
+    const int x1 = sxTruncToInt (std::min ((double) dr.right, (double) (width - 1)));
+    const int y0 = sxTruncToInt (std::max ((double) dr.top, 0.0));
+    const int y1 = sxTruncToInt (std::min ((double) dr.bottom, (double) (height - 1)));
 
     const float sx = (float) sxTruncToInt (sr.right - sr.left + 1.0f) / (float) sxTruncToInt (dr.right - dr.left + 1.0f);
     const float sy = (float) sxTruncToInt (sr.bottom - sr.top + 1.0f) / (float) sxTruncToInt (dr.bottom - dr.top + 1.0f);
@@ -345,7 +347,7 @@ void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFlo
     std::vector<Column> columns;
     if (type == 1 || type == 2 || type == 5)
     {
-        columns.reserve ((size_t) std::max (0, x1 - x0 + 1));
+        columns.reserve ((size_t) std::max<int64_t> (0, (int64_t) x1 - x0 + 1));
         for (int x = x0; x <= x1; ++x)
         {
             const float cx = clampCoordinate (((float) x - dr.left) * sx + sr.left, sw);
@@ -374,7 +376,7 @@ void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFlo
             const float pyEnd = ((float) (y + 1) - dr.top) * sy + sr.top;
             const int rowStart = sxTruncToInt (py);
             const float rowEnd = pyEnd > (float) rowStart ? pyEnd : (float) rowStart + 1.0f;
-            const int rowStop = sxTruncToInt (std::ceil (std::min ((float) sh, rowEnd)));
+            const int rowStop = std::min (sxTruncToInt (std::ceil (rowEnd)), sh);
 
             for (int x = x0; x <= x1; ++x)
             {
@@ -382,7 +384,7 @@ void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFlo
                 const float pxEnd = ((float) (x + 1) - dr.left) * sx + sr.left;
                 const int colStart = sxTruncToInt (px);
                 const float colEnd = pxEnd > (float) colStart ? pxEnd : (float) colStart + 1.0f;
-                const int colStop = sxTruncToInt (std::ceil (std::min ((float) sw, colEnd)));
+                const int colStop = std::min (sxTruncToInt (std::ceil (colEnd)), sw);
 
                 if (colStart >= colStop || rowStart >= rowStop)
                 {
@@ -490,8 +492,10 @@ void SxImageRgbaBytes::blitFrom (const SxImageRgbaBytes& source, const SxFloatRe
 
     const double lastX = std::min ({ (double) ox + r.right, (double) width - 1, (double) (ox + source.width - 1) });
     const double lastY = std::min ({ (double) oy + r.bottom, (double) height - 1, (double) (oy + source.height - 1) });
-    const int64_t x1 = (int64_t) std::floor (lastX);
-    const int64_t y1 = (int64_t) std::floor (lastY);
+    if (! (lastX == lastX) || ! (lastY == lastY))
+        return; // a rectangle with undefined edges copies nothing
+    const int64_t x1 = sxTruncToInt (std::floor (lastX));
+    const int64_t y1 = sxTruncToInt (std::floor (lastY));
     const int64_t x0 = std::max ({ px, (int64_t) 0, ox });
     const int64_t y0 = std::max ({ py, (int64_t) 0, oy });
 
@@ -1051,10 +1055,12 @@ void SxImageRgbaBytes::drawLine (SxFloatPoint from, SxFloatPoint to, uint32_t co
 namespace
 {
 // The midpoint circle: calls octants (x, y) for every step, x >= y >= 0.
+// Radii are held at 2^20 pixels, far beyond any picture, so that a damaged
+// radius cannot keep the walk going for long.
 template <typename Fn>
 void walkCircle (float radius, Fn&& step)
 {
-    const int r = std::min (sxTruncToInt (radius), 1 << 24);
+    const int r = std::min (sxTruncToInt (radius), 1 << 20);
     if (r < 0)
         return;
 

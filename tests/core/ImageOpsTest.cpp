@@ -683,3 +683,59 @@ TEST (ImageOps, ShrinkFitTileAndNineSlice)
     for (const auto& c : cases)
         EXPECT_EQ (panel.getPixel (c.x, c.y).r, c.piece * 10) << c.x << "," << c.y;
 }
+
+TEST (ImageOps, RandomRectanglesNeverReachOutsideThePictures)
+{
+    juce::Random random (4242);
+    auto coordinate = [&random]
+    {
+        switch (random.nextInt (4))
+        {
+            case 0: return random.nextFloat() * 12.0f - 3.0f;
+            case 1: return (float) random.nextInt (9) - 1.0f;
+            case 2: return random.nextFloat() * 2e9f - 1e9f;
+            default: return random.nextBool() ? std::nanf ("") : 1e30f;
+        }
+    };
+    auto rect = [&] { return SxFloatRect (coordinate(), coordinate(), coordinate(), coordinate()); };
+
+    ImagePtr source = coordinates (5, 4);
+    SxImageAlphaByte mask (6, 6);
+    std::fill (mask.data, mask.data + 36, (uint8_t) 200);
+
+    ScopedAssertionCounter assertions;
+    for (int i = 0; i < 3000; ++i)
+    {
+        GuardedImage g (6, 5);
+        const SxFloatRect r = rect(), r2 = rect();
+        const SxFloatPoint p (coordinate(), coordinate());
+        switch (i % 14)
+        {
+            case 0: g.image.resampleFrom (*source, r, r2, random.nextInt (6)); break;
+            case 1: g.image.blitFrom (*source, r, p); break;
+            case 2: g.image.compositeOver (*source, &r); break;
+            case 3: g.image.compositeOverMasked (*source, mask, &r); break;
+            case 4: g.image.fillThroughMask (0xffffffffu, mask, &r); break;
+            case 5: { SxFloatRect f = r; g.image.fillRect (f, 0xffffffffu); break; }
+            case 6: g.image.clearRect (r); break;
+            case 7: g.image.copyRect (*source, r, p); break;
+            case 8: g.image.copyRectFromMask (mask, r, p); break;
+            case 9: g.image.fillThroughMaskAt (0xffffffffu, mask, random.nextInt (20) - 10, random.nextInt (20) - 10, &r); break;
+            case 10: g.image.drawLine (p, { coordinate(), coordinate() }, 0xffffffffu); break;
+            case 11: g.image.fillCircle (p, coordinate(), 0xffffffffu); break;
+            case 12:
+            {
+                // a bounded size: the picture may grow, so the guard does not apply
+                const SxFloatRect bounded (random.nextFloat() * 8 - 4, random.nextFloat() * 8 - 4,
+                                           random.nextFloat() * 16 - 4, random.nextFloat() * 16 - 4);
+                g.image.resizeToFill (bounded, random.nextInt (5));
+                break;
+            }
+            default: g.image.multiplyAlphaBy (*source, &r); break;
+        }
+        if (g.image.data == g.buffer.data() + GuardedImage::margin)
+        {
+            ASSERT_TRUE (g.guardIntact()) << "operation " << i % 14;
+        }
+    }
+}

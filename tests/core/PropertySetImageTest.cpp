@@ -90,7 +90,7 @@ TEST (PropertySetBase64, MatchesTheFrameworkEncodingBothWays)
 
         juce::MemoryBlock decoded;
         ASSERT_TRUE (sxDecodeBase64Text (block.toBase64Encoding(), decoded)) << size;
-        EXPECT_EQ (decoded, block);
+        EXPECT_EQ (bytesOf (decoded), bytesOf (block));
     }
 
     EXPECT_EQ (sxEncodeBase64Text ("hello", 5), "5.nUFar8F");

@@ -470,13 +470,8 @@ TEST (PropertySetXml, CountAboveEntriesAttachesTheOnesPresentInOrder)
 
 TEST (PropertySetXml, ValuesThatAreNotXmlGiveEmptySets)
 {
-    juce::String deep;
-    for (int i = 0; i < 100000; ++i)
-        deep << "<a>";
-
-    juce::String selfClosingInQuotes;
-    for (int i = 0; i < 100000; ++i)
-        selfClosingInQuotes << "<a b=\"/>\">";
+    auto deep = juce::String::repeatedString ("<a>", 100000);
+    auto selfClosingInQuotes = juce::String::repeatedString ("<a b=\"/>\">", 100000);
 
     const juce::String texts[] = {
         "", "plain text", "<plist><dict><key>a</key>", "<<<>>>", deep, selfClosingInQuotes,
@@ -499,13 +494,14 @@ TEST (PropertySetXml, ValuesThatAreNotXmlGiveEmptySets)
 
 TEST (PropertySetXml, ShallowDocumentsWithSelfClosingElementsStillParse)
 {
-    juce::String text = "<plist><dict>";
+    juce::MemoryOutputStream text;
+    text << "<plist><dict>";
     for (int i = 0; i < 1000; ++i)
         text << "<key>k" << i << "</key><string/>";
     text << "</dict></plist>";
 
     juce::PropertySet parent;
-    parent.setValue ("v", text);
+    parent.setValue ("v", text.toString());
     EXPECT_EQ (createPropertySetFromXmlValue (parent, "v").getAllProperties().size(), 1000);
 }
 

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -478,4 +481,54 @@ TEST (QuadTransform, MapsItsCornersAndCentre)
     SxFloatPoint f (1, 1);
     flat.documentToUnit (f);
     EXPECT_EQ (f, SxFloatPoint (0.5f, 0.5f));
+}
+
+TEST (Transform, DamagedNumbersAreHandledWithoutFaults)
+{
+    juce::Random random (99);
+    auto value = [&random]
+    {
+        switch (random.nextInt (5))
+        {
+            case 0: return random.nextFloat() * 40.0f - 10.0f;
+            case 1: return 0.0f;
+            case 2: return random.nextFloat() * 2e9f - 1e9f;
+            case 3: return random.nextBool() ? std::numeric_limits<float>::infinity() : -3e38f;
+            default: return std::nanf ("");
+        }
+    };
+
+    SxImageRgbaBytes dest (16, 12), src (3, 3);
+    src.fill (0xffffffffu);
+    SxImageAlphaByte mask (16, 12), srcMask (3, 3);
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        SxTransform t ({ value(), value() }, (double) value(), { value(), value() });
+        t.update();
+        (void) t.getBoundingBox();
+        (void) t.coverageAt (value(), value(), true);
+        (void) t.intersectsRect ({ value(), value(), value(), value() });
+        SxFloatPoint p (value(), value());
+        t.documentToUnit (p);
+        t.unitToDocument (p);
+
+        const SxFloatRect clip (value(), value(), value(), value());
+        switch (i % 6)
+        {
+            case 0: t.renderImage (dest, src, i % 12 == 0 ? nullptr : &clip, true, (i & 1) != 0, value()); break;
+            case 1: t.renderMask (mask, srcMask, &clip, true, true, value()); break;
+            case 2: t.renderCoverage (mask, nullptr, true, 1.0f); break;
+            case 3: t.renderFrameMask (mask, value(), &clip); break;
+            case 4: t.dragHandle (random.nextInt (8), { value(), value() }, random.nextBool(), false, { value(), value() }); break;
+            default:
+            {
+                SxTransform other ({ value(), value() }, 0.3, { value(), value() });
+                other.update();
+                t.remapCorners (other, t);
+                (void) t.overlaps (other);
+                break;
+            }
+        }
+    }
 }
