@@ -101,6 +101,7 @@ void BM_CopyPictureBytes (benchmark::State& state)
     const auto& scene = sceneFor (w, h);
     SxImageRgbaBytes target (w, h);
     const size_t bytes = (size_t) w * (size_t) h * sizeof (SxPixel);
+    std::memcpy (target.data, scene.picture->data, bytes); // the pages exist before the timing starts
     for (auto _ : state)
     {
         std::memcpy (target.data, scene.picture->data, bytes);

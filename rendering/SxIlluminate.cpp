@@ -121,19 +121,7 @@ void runInRowBands (int width, int height,
 
 void clipRectToPicture (SxFloatRect& rect, int width, int height)
 {
-    const SxFloatRect picture (0.0f, 0.0f, (float) (width - 1), (float) (height - 1));
-    const bool isEmpty = (rect.left == kSxEmptyRect.left && rect.top == kSxEmptyRect.top
-                          && rect.right == kSxEmptyRect.right && rect.bottom == kSxEmptyRect.bottom)
-                      || (rect.left == 0.0f && rect.top == 0.0f && rect.right == 0.0f && rect.bottom == 0.0f);
-    if (isEmpty)
-    {
-        rect = picture;
-        return;
-    }
-    rect.left = std::min (std::max (rect.left, picture.left), picture.right);
-    rect.right = std::max (std::min (rect.right, picture.right), picture.left);
-    rect.top = std::min (std::max (rect.top, picture.top), picture.bottom);
-    rect.bottom = std::max (std::min (rect.bottom, picture.bottom), picture.top);
+    rect.clipTo (SxFloatRect (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
 }
 
 //==============================================================================

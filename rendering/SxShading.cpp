@@ -13,9 +13,12 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define SX_SHADING_FOUR_WIDE 1
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SX_SHADING_LANES 1
+#if defined(__x86_64__) || defined(__i386__)
+#define SX_SHADING_EIGHT_WIDE 1
+#endif
 #endif
 
 #include "core/SxPropertySet.h"
@@ -116,9 +119,10 @@ inline void normalise (float n[3], float x, float y, float z) noexcept
     const float length = std::sqrt (x * x + y * y + z * z);
     if (length > 0.0f && length < std::numeric_limits<float>::infinity())
     {
-        n[0] = x / length;
-        n[1] = y / length;
-        n[2] = z / length;
+        const float inverse = 1.0f / length;
+        n[0] = x * inverse;
+        n[1] = y * inverse;
+        n[2] = z * inverse;
     }
     else
     {
@@ -371,76 +375,14 @@ inline SxPixel surfaceColour (const SxShading& s, const SxImageRgbaBytes* base, 
 }
 } // namespace
 
-#if SX_SHADING_FOUR_WIDE
+#if SX_SHADING_LANES
 //==============================================================================
-// Four neighbouring pixels at once. Every lane runs exactly the operations of
-// the one-pixel path above, in the same order and precision (SSE arithmetic
-// rounds like scalar arithmetic), so a picture is the same whichever path
-// lit a pixel. Branches of the one-pixel path become masks: a term a lane
-// would skip is added as +0.
+// Several neighbouring pixels at once (SxShading.lanes.inl): four with SSE2,
+// and eight with AVX2 where the processor has it.
 namespace
 {
-inline __m128 splat (float f) noexcept { return _mm_set1_ps (f); }
-
-inline __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
-{
-    return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
-}
-
-inline __m128i selectInt (__m128i mask, __m128i a, __m128i b) noexcept
-{
-    return _mm_or_si128 (_mm_and_si128 (mask, a), _mm_andnot_si128 (mask, b));
-}
-
-// std::min (std::max (0, v), 255) truncated: max (v, 0) is 0 for NaN, as the scalar form.
-inline __m128i clamp255x4 (__m128 v) noexcept
-{
-    return _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (v, _mm_setzero_ps()), splat (255.0f)));
-}
-
-inline __m128 sxPow4 (__m128 x, float y) noexcept
-{
-    const __m128 usable = _mm_cmpgt_ps (x, splat (kTiny));
-    const __m128i bits = _mm_castps_si128 (x);
-    __m128i e = _mm_sub_epi32 (_mm_and_si128 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (0xff)), _mm_set1_epi32 (127));
-    __m128 m = _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)),
-                                               _mm_set1_epi32 (0x3f800000)));
-    const __m128 big = _mm_cmpgt_ps (m, splat (kSqrt2));
-    m = select (big, _mm_mul_ps (m, splat (0.5f)), m);
-    e = _mm_sub_epi32 (e, _mm_castps_si128 (big)); // + 1 where big (the mask is -1)
-
-    const __m128 t = _mm_div_ps (_mm_sub_ps (m, splat (1.0f)), _mm_add_ps (m, splat (1.0f)));
-    const __m128 t2 = _mm_mul_ps (t, t);
-    __m128 series = _mm_add_ps (_mm_mul_ps (t2, splat (kInv7)), splat (kInv5));
-    series = _mm_add_ps (_mm_mul_ps (series, t2), splat (kInv3));
-    series = _mm_add_ps (_mm_mul_ps (series, t2), splat (1.0f));
-    const __m128 log2x = _mm_add_ps (_mm_cvtepi32_ps (e), _mm_mul_ps (_mm_mul_ps (t, series), splat (kTwoOverLn2)));
-
-    __m128 z = _mm_max_ps (_mm_mul_ps (splat (y), log2x), splat (-126.0f));
-    z = _mm_min_ps (z, splat (127.0f));
-    const __m128 zr = _mm_add_ps (z, splat (0.5f));
-    __m128i ti = _mm_cvttps_epi32 (zr);
-    __m128 fi = _mm_cvtepi32_ps (ti);
-    const __m128 over = _mm_cmpgt_ps (fi, zr);
-    ti = _mm_add_epi32 (ti, _mm_castps_si128 (over)); // - 1 where over
-    fi = select (over, _mm_sub_ps (fi, splat (1.0f)), fi);
-    const __m128 f = _mm_sub_ps (z, fi);
-    const __m128 f2 = _mm_mul_ps (f, f);
-    const __m128 p01 = _mm_add_ps (splat (kE0), _mm_mul_ps (splat (kE1), f));
-    const __m128 p23 = _mm_add_ps (splat (kE2), _mm_mul_ps (splat (kE3), f));
-    const __m128 p45 = _mm_add_ps (splat (kE4), _mm_mul_ps (splat (kE5), f));
-    const __m128 q = _mm_add_ps (p01, _mm_mul_ps (f2, _mm_add_ps (p23, _mm_mul_ps (f2, p45))));
-    const __m128 scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (ti, _mm_set1_epi32 (127)), 23));
-    return select (usable, _mm_mul_ps (q, scale), splat (y == 0.0f ? 1.0f : 0.0f));
-}
-
-inline __m128 channelOf (__m128i pixels, int shift) noexcept
-{
-    return _mm_cvtepi32_ps (_mm_and_si128 (_mm_srli_epi32 (pixels, shift), _mm_set1_epi32 (0xff)));
-}
-
-// What the four-pixel path needs, gathered once per band.
-struct FourWideSetup
+// What the many-pixel paths need, gathered once per band.
+struct LaneSetup
 {
     const SxShading::PixelLights* lights;
     float ambient[4];
@@ -452,136 +394,123 @@ struct FourWideSetup
     float opacity;
 };
 
-// Shades the pixels x .. x + 3 of one row; all four have both horizontal
-// neighbours inside the row.
-inline void shadeFour (const FourWideSetup& k, SxPixel* out, const uint8_t* maskBytes, const float* above,
-                       const float* current, const float* below, float nz) noexcept
+namespace four
 {
-    const __m128 zero = _mm_setzero_ps();
+using VF = __m128;
+using VI = __m128i;
 
-    // Mask and mix; lanes with mask 0 keep their pixel.
-    __m128 mf = splat (1.0f);
-    __m128i skip = _mm_setzero_si128();
-    if (maskBytes != nullptr)
-    {
-        const __m128i mi = _mm_setr_epi32 (maskBytes[0], maskBytes[1], maskBytes[2], maskBytes[3]);
-        skip = _mm_cmpeq_epi32 (mi, _mm_setzero_si128());
-        mf = _mm_div_ps (_mm_cvtepi32_ps (mi), splat (255.0f));
-    }
-    const __m128 mix = _mm_mul_ps (mf, splat (k.opacity));
+inline VF splat (float f) noexcept { return _mm_set1_ps (f); }
+inline VF zeroF() noexcept { return _mm_setzero_ps(); }
+inline VF add (VF a, VF b) noexcept { return _mm_add_ps (a, b); }
+inline VF sub (VF a, VF b) noexcept { return _mm_sub_ps (a, b); }
+inline VF mul (VF a, VF b) noexcept { return _mm_mul_ps (a, b); }
+inline VF div (VF a, VF b) noexcept { return _mm_div_ps (a, b); }
+inline VF vsqrt (VF a) noexcept { return _mm_sqrt_ps (a); }
+inline VF vmax (VF a, VF b) noexcept { return _mm_max_ps (a, b); }
+inline VF vmin (VF a, VF b) noexcept { return _mm_min_ps (a, b); }
+inline VF cmpgt (VF a, VF b) noexcept { return _mm_cmpgt_ps (a, b); }
+inline VF cmplt (VF a, VF b) noexcept { return _mm_cmplt_ps (a, b); }
+inline VF band (VF a, VF b) noexcept { return _mm_and_ps (a, b); }
+inline VF bandnot (VF mask, VF b) noexcept { return _mm_andnot_ps (mask, b); }
+inline VF bor (VF a, VF b) noexcept { return _mm_or_ps (a, b); }
+inline bool anyLane (VF mask) noexcept { return _mm_movemask_ps (mask) != 0; }
+inline VI splatI (int v) noexcept { return _mm_set1_epi32 (v); }
+inline VI iand (VI a, VI b) noexcept { return _mm_and_si128 (a, b); }
+inline VI iandnot (VI mask, VI b) noexcept { return _mm_andnot_si128 (mask, b); }
+inline VI ior (VI a, VI b) noexcept { return _mm_or_si128 (a, b); }
+inline VI iadd (VI a, VI b) noexcept { return _mm_add_epi32 (a, b); }
+inline VI isub (VI a, VI b) noexcept { return _mm_sub_epi32 (a, b); }
+inline VI isrl (VI a, int n) noexcept { return _mm_srli_epi32 (a, n); }
+inline VI isll (VI a, int n) noexcept { return _mm_slli_epi32 (a, n); }
+inline VI icmpeq (VI a, VI b) noexcept { return _mm_cmpeq_epi32 (a, b); }
+inline VI cvtt (VF a) noexcept { return _mm_cvttps_epi32 (a); }
+inline VF cvt (VI a) noexcept { return _mm_cvtepi32_ps (a); }
+inline VI asInt (VF a) noexcept { return _mm_castps_si128 (a); }
+inline VF asFloat (VI a) noexcept { return _mm_castsi128_ps (a); }
+inline VF loadF (const float* p) noexcept { return _mm_loadu_ps (p); }
+inline VI loadPixels (const SxPixel* p) noexcept { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)); }
+inline void storePixels (SxPixel* p, VI v) noexcept { _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), v); }
+inline VI loadMaskBytes (const uint8_t* m) noexcept { return _mm_setr_epi32 (m[0], m[1], m[2], m[3]); }
 
-    // The unit normal.
-    const __m128 nxRaw = _mm_sub_ps (_mm_loadu_ps (current - 1), _mm_loadu_ps (current + 1));
-    const __m128 nyRaw = _mm_sub_ps (_mm_loadu_ps (above), _mm_loadu_ps (below));
-    const __m128 nzRaw = splat (nz);
-    const __m128 len = _mm_sqrt_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (nxRaw, nxRaw), _mm_mul_ps (nyRaw, nyRaw)),
-                                                _mm_mul_ps (nzRaw, nzRaw)));
-    const __m128 good = _mm_and_ps (_mm_cmpgt_ps (len, zero),
-                                    _mm_cmplt_ps (len, splat (std::numeric_limits<float>::infinity())));
-    const __m128 n0 = select (good, _mm_div_ps (nxRaw, len), zero);
-    const __m128 n1 = select (good, _mm_div_ps (nyRaw, len), zero);
-    const __m128 n2 = select (good, _mm_div_ps (nzRaw, len), splat (1.0f));
+#include "rendering/SxShading.lanes.inl"
+} // namespace four
 
-    // The pixel passed in and the working copy that is lit.
-    const __m128i original = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (out));
-    __m128i passed = original;
-    __m128i lit = original;
-    if (k.fixedColour)
-    {
-        const __m128i fixedAlpha = _mm_cvttps_epi32 (_mm_mul_ps (splat (k.fixedAlpha), mf));
-        passed = _mm_or_si128 (_mm_and_si128 (_mm_set1_epi32 ((int) k.fixedWord), _mm_set1_epi32 ((int) 0xffffff00u)),
-                               fixedAlpha);
-        lit = _mm_set1_epi32 ((int) k.fixedWord);
-    }
+#if SX_SHADING_EIGHT_WIDE
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace eight
+{
+using VF = __m256;
+using VI = __m256i;
 
-    const __m128 a = _mm_div_ps (channelOf (lit, 0), splat (255.0f));
-    const __m128 r = _mm_div_ps (channelOf (lit, 8), splat (255.0f));
-    const __m128 g = _mm_div_ps (channelOf (lit, 16), splat (255.0f));
-    const __m128 b = _mm_div_ps (channelOf (lit, 24), splat (255.0f));
-
-    __m128 R = _mm_mul_ps (r, splat (k.ambient[1]));
-    __m128 G = _mm_mul_ps (g, splat (k.ambient[2]));
-    __m128 B = _mm_mul_ps (b, splat (k.ambient[3]));
-    __m128 A = _mm_mul_ps (a, splat (k.ambient[0]));
-
-    for (const auto& l : k.lights->directional)
-    {
-        const __m128 lr = splat (l.red), lg = splat (l.green), lb = splat (l.blue), li = splat (l.intensity);
-        const __m128 d = _mm_add_ps (_mm_add_ps (_mm_mul_ps (n0, splat (l.dx)), _mm_mul_ps (n1, splat (l.dy))),
-                                     _mm_mul_ps (n2, splat (l.dz)));
-        const __m128 lit1 = _mm_cmpgt_ps (d, zero);
-        if (_mm_movemask_ps (lit1) != 0) // a lane the light does not reach adds nothing
-        {
-            R = _mm_add_ps (R, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (lr, r), d)));
-            G = _mm_add_ps (G, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (lg, g), d)));
-            B = _mm_add_ps (B, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (lb, b), d)));
-            A = _mm_add_ps (A, _mm_and_ps (lit1, _mm_mul_ps (_mm_mul_ps (li, a), d)));
-            const __m128 sp = _mm_mul_ps (
-                _mm_mul_ps (_mm_mul_ps (sxPow4 (d, k.shininess), splat (k.specularMultiplier)), splat (2.0f)),
-                splat (k.specular));
-            R = _mm_add_ps (R, _mm_and_ps (lit1, _mm_mul_ps (lr, sp)));
-            G = _mm_add_ps (G, _mm_and_ps (lit1, _mm_mul_ps (lg, sp)));
-            B = _mm_add_ps (B, _mm_and_ps (lit1, _mm_mul_ps (lb, sp)));
-            A = _mm_add_ps (A, _mm_and_ps (lit1, _mm_mul_ps (li, sp)));
-        }
-
-        if (k.caustic > 0.0f)
-        {
-            const __m128 dm = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (splat (l.dx), n0), _mm_mul_ps (splat (l.dy), n1)),
-                                          _mm_mul_ps (splat (l.dz), n2));
-            const __m128 lit2 = _mm_cmpgt_ps (dm, zero);
-            if (_mm_movemask_ps (lit2) == 0)
-                continue;
-            const __m128 dmSafe = _mm_and_ps (lit2, dm);
-            const __m128 inner = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (_mm_sqrt_ps (dmSafe), splat (0.16f)),
-                                                         _mm_mul_ps (dmSafe, splat (0.84f))),
-                                             splat (0.024f));
-            const __m128 cn = _mm_mul_ps (_mm_max_ps (inner, zero), splat (k.caustic));
-            const __m128 kk = splat (l.intensity * 0.6667f);
-            R = _mm_add_ps (R, _mm_and_ps (lit2, _mm_mul_ps (_mm_mul_ps (kk, r), cn)));
-            G = _mm_add_ps (G, _mm_and_ps (lit2, _mm_mul_ps (_mm_mul_ps (kk, g), cn)));
-            B = _mm_add_ps (B, _mm_and_ps (lit2, _mm_mul_ps (_mm_mul_ps (kk, b), cn)));
-            A = _mm_add_ps (A, _mm_and_ps (lit2, _mm_mul_ps (_mm_mul_ps (kk, a), cn)));
-            const __m128 w = _mm_mul_ps (_mm_mul_ps (sxPow4 (cn, kCausticExponent), splat (2.346f)), splat (0.44f));
-            const __m128 wk = _mm_and_ps (lit2, _mm_mul_ps (w, kk));
-            R = _mm_add_ps (R, wk);
-            G = _mm_add_ps (G, wk);
-            B = _mm_add_ps (B, wk);
-            A = _mm_add_ps (A, wk);
-        }
-    }
-
-    const __m128 ex = splat (k.exposure);
-    R = _mm_mul_ps (R, ex);
-    G = _mm_mul_ps (G, ex);
-    B = _mm_mul_ps (B, ex);
-    A = _mm_mul_ps (A, ex);
-    A = _mm_add_ps (A, a);
-
-    __m128i ra = clamp255x4 (_mm_mul_ps (A, splat (255.0f)));
-    __m128i rr = clamp255x4 (_mm_mul_ps (R, splat (255.0f)));
-    __m128i rg = clamp255x4 (_mm_mul_ps (G, splat (255.0f)));
-    __m128i rb = clamp255x4 (_mm_mul_ps (B, splat (255.0f)));
-
-    // Mixed from the pixel passed in toward the result: c (1 - t) + o t.
-    const __m128 u = _mm_sub_ps (splat (1.0f), mix);
-    auto blend = [&] (__m128i resultChannel, int shift) {
-        return clamp255x4 (_mm_add_ps (_mm_mul_ps (channelOf (passed, shift), u),
-                                       _mm_mul_ps (_mm_cvtepi32_ps (resultChannel), mix)));
-    };
-    ra = blend (ra, 0);
-    rr = blend (rr, 8);
-    rg = blend (rg, 16);
-    rb = blend (rb, 24);
-
-    if (! k.translucent)
-        ra = _mm_and_si128 (passed, _mm_set1_epi32 (0xff));
-
-    __m128i shaded = _mm_or_si128 (_mm_or_si128 (ra, _mm_slli_epi32 (rr, 8)),
-                                   _mm_or_si128 (_mm_slli_epi32 (rg, 16), _mm_slli_epi32 (rb, 24)));
-    shaded = selectInt (skip, original, shaded);
-    _mm_storeu_si128 (reinterpret_cast<__m128i*> (out), shaded);
+inline VF splat (float f) noexcept { return _mm256_set1_ps (f); }
+inline VF zeroF() noexcept { return _mm256_setzero_ps(); }
+inline VF add (VF a, VF b) noexcept { return _mm256_add_ps (a, b); }
+inline VF sub (VF a, VF b) noexcept { return _mm256_sub_ps (a, b); }
+inline VF mul (VF a, VF b) noexcept { return _mm256_mul_ps (a, b); }
+inline VF div (VF a, VF b) noexcept { return _mm256_div_ps (a, b); }
+inline VF vsqrt (VF a) noexcept { return _mm256_sqrt_ps (a); }
+inline VF vmax (VF a, VF b) noexcept { return _mm256_max_ps (a, b); }
+inline VF vmin (VF a, VF b) noexcept { return _mm256_min_ps (a, b); }
+inline VF cmpgt (VF a, VF b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GT_OQ); }
+inline VF cmplt (VF a, VF b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LT_OQ); }
+inline VF band (VF a, VF b) noexcept { return _mm256_and_ps (a, b); }
+inline VF bandnot (VF mask, VF b) noexcept { return _mm256_andnot_ps (mask, b); }
+inline VF bor (VF a, VF b) noexcept { return _mm256_or_ps (a, b); }
+inline bool anyLane (VF mask) noexcept { return _mm256_movemask_ps (mask) != 0; }
+inline VI splatI (int v) noexcept { return _mm256_set1_epi32 (v); }
+inline VI iand (VI a, VI b) noexcept { return _mm256_and_si256 (a, b); }
+inline VI iandnot (VI mask, VI b) noexcept { return _mm256_andnot_si256 (mask, b); }
+inline VI ior (VI a, VI b) noexcept { return _mm256_or_si256 (a, b); }
+inline VI iadd (VI a, VI b) noexcept { return _mm256_add_epi32 (a, b); }
+inline VI isub (VI a, VI b) noexcept { return _mm256_sub_epi32 (a, b); }
+inline VI isrl (VI a, int n) noexcept { return _mm256_srli_epi32 (a, n); }
+inline VI isll (VI a, int n) noexcept { return _mm256_slli_epi32 (a, n); }
+inline VI icmpeq (VI a, VI b) noexcept { return _mm256_cmpeq_epi32 (a, b); }
+inline VI cvtt (VF a) noexcept { return _mm256_cvttps_epi32 (a); }
+inline VF cvt (VI a) noexcept { return _mm256_cvtepi32_ps (a); }
+inline VI asInt (VF a) noexcept { return _mm256_castps_si256 (a); }
+inline VF asFloat (VI a) noexcept { return _mm256_castsi256_ps (a); }
+inline VF loadF (const float* p) noexcept { return _mm256_loadu_ps (p); }
+inline VI loadPixels (const SxPixel* p) noexcept { return _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (p)); }
+inline void storePixels (SxPixel* p, VI v) noexcept { _mm256_storeu_si256 (reinterpret_cast<__m256i*> (p), v); }
+inline VI loadMaskBytes (const uint8_t* m) noexcept
+{
+    return _mm256_cvtepu8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (m)));
 }
+
+#include "rendering/SxShading.lanes.inl"
+
+// The eight-pixel step, compiled for AVX2 and called only where the
+// processor has it.
+__attribute__ ((noinline)) void powerEight (const float* x, float* out, float y) noexcept
+{
+    _mm256_storeu_ps (out, powLanes (_mm256_loadu_ps (x), y));
+}
+
+__attribute__ ((noinline)) void shadeEight (const LaneSetup& k, SxPixel* out, const uint8_t* maskBytes,
+                                            const float* above, const float* current, const float* below,
+                                            float nz) noexcept
+{
+    shadeLanes (k, out, maskBytes, above, current, below, nz);
+}
+} // namespace eight
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+bool processorHasAvx2() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx2") != 0;
+    return has;
+}
+#endif
 } // namespace
 #endif
 
@@ -875,27 +804,30 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
     const float nz = normalZ * 0.5f;
     const bool translucent = illuminateAsTranslucent;
 
-#if SX_SHADING_FOUR_WIDE
-    // Four pixels at a time wherever the one-pixel path would only light
+#if SX_SHADING_LANES
+    // Several pixels at a time wherever the one-pixel path would only light
     // (no picture lookups, no point lights, an opaque fixed colour if any).
     const bool fourWide = lightsView.points.empty()
                        && ! (material.refraction > 0.0f && hasPixels (base))
                        && ! (material.reflection != 0.0f && hasPixels (material.reflectionMap) && hasPixels (base))
                        && ! (material.reflection2 != 0.0f && hasPixels (material.reflectionMap2))
                        && ! (useFixedColor && fixedColor.a != 255);
-    FourWideSetup four {};
-    four.lights = &lightsView;
-    std::copy (std::begin (preparedAmbient), std::end (preparedAmbient), std::begin (four.ambient));
-    four.caustic = caustic;
-    four.exposure = exposure;
-    four.shininess = material.shininess;
-    four.specularMultiplier = material.specularMultiplier;
-    four.specular = material.specular;
-    four.fixedColour = useFixedColor;
-    four.fixedWord = fixedColor.toWord();
-    four.fixedAlpha = (float) fixedColor.a;
-    four.translucent = translucent;
-    four.opacity = opacity;
+    LaneSetup lanes {};
+    lanes.lights = &lightsView;
+    std::copy (std::begin (preparedAmbient), std::end (preparedAmbient), std::begin (lanes.ambient));
+    lanes.caustic = caustic;
+    lanes.exposure = exposure;
+    lanes.shininess = material.shininess;
+    lanes.specularMultiplier = material.specularMultiplier;
+    lanes.specular = material.specular;
+    lanes.fixedColour = useFixedColor;
+    lanes.fixedWord = fixedColor.toWord();
+    lanes.fixedAlpha = (float) fixedColor.a;
+    lanes.translucent = translucent;
+    lanes.opacity = opacity;
+#if SX_SHADING_EIGHT_WIDE
+    const bool eightWide = fourWide && processorHasAvx2();
+#endif
 #endif
 
     fillRow (above, std::max (0, y1 - 1));
@@ -910,14 +842,26 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
 
         for (int x = x1; x <= x2; ++x)
         {
-#if SX_SHADING_FOUR_WIDE
-            if (fourWide && x >= 1 && x + 4 <= w - 1 && x + 3 <= x2)
+#if SX_SHADING_LANES
+            if (fourWide && x >= 1)
             {
                 const int i = x - cx1;
-                shadeFour (four, out + x, maskRow != nullptr ? maskRow + x : nullptr, above + i, current + i,
-                           below + i, nz);
-                x += 3;
-                continue;
+#if SX_SHADING_EIGHT_WIDE
+                if (eightWide && x + 8 <= w - 1 && x + 7 <= x2)
+                {
+                    eight::shadeEight (lanes, out + x, maskRow != nullptr ? maskRow + x : nullptr, above + i,
+                                       current + i, below + i, nz);
+                    x += 7;
+                    continue;
+                }
+#endif
+                if (x + 4 <= w - 1 && x + 3 <= x2)
+                {
+                    four::shadeLanes (lanes, out + x, maskRow != nullptr ? maskRow + x : nullptr, above + i,
+                                      current + i, below + i, nz);
+                    x += 3;
+                    continue;
+                }
             }
 #endif
             const uint8_t m = maskRow != nullptr ? maskRow[x] : (uint8_t) 255;
@@ -960,6 +904,22 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
 float shadingPower (float x, float y) noexcept
 {
     return sxPow (x, y);
+}
+
+void shadingPowerArray (const float* x, float* out, int count, float y) noexcept
+{
+    int i = 0;
+#if SX_SHADING_LANES
+#if SX_SHADING_EIGHT_WIDE
+    if (processorHasAvx2())
+        for (; i + 8 <= count; i += 8)
+            eight::powerEight (x + i, out + i, y);
+#endif
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_ps (out + i, four::powLanes (_mm_loadu_ps (x + i), y));
+#endif
+    for (; i < count; ++i)
+        out[i] = sxPow (x[i], y);
 }
 
 //==============================================================================

@@ -71,8 +71,11 @@ public:
                             SxFloatRect& rect) const;
 
     // Lights `target` in place from the height map (see SxIlluminate.h).
-    // Without a rectangle the rows are split into bands on worker threads;
-    // with one, it is clipped to the target in place and lit on this thread.
+    // Without a rectangle the rows of the target are split into bands on
+    // worker threads; with one, it is clipped to the target in place and lit
+    // on this thread. A mask byte of 0 leaves its pixel alone and other bytes
+    // scale the strength; a mask of another size than the target is not
+    // used. A map of another size is read with its positions clamped to it.
     void illuminate (const SxImageRgbaBytes* base, SxImageRgbaBytes& target, const SxImageAlphaByte* mask,
                      const SxHeightMap& map, const SxMaterial& material, float opacity, SxFloatRect* rect) const;
 
@@ -130,6 +133,11 @@ private:
 // x to the power y (x >= 0, y >= 0) as the specular and caustic terms compute
 // it: the same bits on every machine, about 1e-6 relative to the exact power.
 float shadingPower (float x, float y) noexcept;
+
+// shadingPower over an array, computed as the many-pixel paths compute it
+// (eight, then four lanes at a time where the processor offers them); the
+// results are the same bits as shadingPower's.
+void shadingPowerArray (const float* x, float* out, int count, float y) noexcept;
 
 // Moves the point away from `centre` by the height under it, times 2.75 and
 // `amount`; the result is limited to the map.

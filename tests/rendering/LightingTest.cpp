@@ -521,6 +521,17 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
     }
 }
 
+TEST (LightingBandsTest, IlluminateWorkersAreNamedAfterTheirClass)
+{
+    SxShading shading;
+    SxMaterial material;
+    SxImageRgbaBytes picture (4, 4);
+    SxHeightMap map (4, 4);
+    Illuminate3DThread worker (shading, &picture, picture, nullptr, map, material, 1.0f,
+                               SxFloatRect (0.0f, 0.0f, 3.0f, 3.0f));
+    EXPECT_EQ (worker.getThreadName(), "Illuminate3DThread");
+}
+
 TEST (LightingBandsTest, AWaitLimitNeverLeavesAWorkerRunning)
 {
     ScopedCpuCount count (4);
@@ -699,8 +710,8 @@ TEST (LightingIlluminateTest, EdgesUseTheirOwnHeights)
 
     auto expectedFor = [&] (float dx) {
         const float z = shading.normalZ * 0.5f;
-        const float len = std::sqrt (dx * dx + z * z);
-        const float n[3] = { dx / len, 0.0f, z / len };
+        const float inverse = 1.0f / std::sqrt (dx * dx + z * z);
+        const float n[3] = { dx * inverse, 0.0f, z * inverse };
         SxPixel p = source.data[0];
         shading.shadePixel (&source, p, n, material, 1.0f, 0.0f, 0.0f, 0.0f);
         return p;
@@ -826,6 +837,29 @@ TEST (LightingPowerTest, CloseToThePowerAndExactWhereItMatters)
     EXPECT_TRUE (std::isfinite (shadingPower (1.0f, std::numeric_limits<float>::infinity())));
 }
 
+TEST (LightingPowerTest, EveryLaneCountGivesTheSameBits)
+{
+    std::vector<float> x;
+    for (float v = 1.0e-6f; v < 3.0f; v *= 1.0173f)
+        x.push_back (v);
+    for (float v : { 0.0f, -0.0f, -1.0f, 1.0f, 1.0e-39f, 0.5f, 0.70710678f, 0.9999999f })
+        x.push_back (v);
+    while (x.size() % 8 != 7) // a four-lane step and single values at the end
+        x.push_back (0.25f);
+    for (float y : { 6.25f, 2.346f * 2.346f, 0.0f, 81.0f, 1.0e-3f })
+    {
+        std::vector<float> out (x.size());
+        shadingPowerArray (x.data(), out.data(), (int) x.size(), y);
+        int differing = 0;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const float one = shadingPower (x[i], y);
+            differing += std::memcmp (&one, &out[i], sizeof (float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ (differing, 0) << "y = " << y;
+    }
+}
+
 // Every pixel of illuminate equals shadePixel on the pixel with the normal
 // taken from the neighbouring heights, whichever inner path lit it.
 TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
@@ -847,7 +881,9 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
         { "translucent", 3, 0.0f, false, false, true, 1.0f, true },
         { "no lights", 0, 0.0f, true, false, false, 1.0f, false },
     };
-    const int w = 37, h = 11;
+    // 38 columns: eight-pixel steps from column 1, then a four-pixel step,
+    // then single pixels, whichever the processor offers.
+    const int w = 38, h = 11;
     SxImageRgbaBytes source (w, h);
     SxHeightMap map (w, h);
     makeScene (source, map);
@@ -901,8 +937,8 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
                     const float mf = (float) mb / 255.0f;
                     const float nx = H (x - 1, y) - H (x + 1, y), ny = H (x, y - 1) - H (x, y + 1);
                     const float nz = shading.normalZ * 0.5f;
-                    const float len = std::sqrt (nx * nx + ny * ny + nz * nz);
-                    const float n[3] = { nx / len, ny / len, nz / len };
+                    const float inverse = 1.0f / std::sqrt (nx * nx + ny * ny + nz * nz);
+                    const float n[3] = { nx * inverse, ny * inverse, nz * inverse };
                     SxPixel p = expected;
                     if (c.fixedColour)
                     {
@@ -920,4 +956,67 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
             }
         EXPECT_EQ (mismatches, 0) << c.name;
     }
+}
+
+TEST (LightingShadingTest, RefractionAndReflectionsChangeWhatIsLit)
+{
+    SxShading shading;
+    SxImageRgbaBytes base (8, 1);
+    for (int x = 0; x < 8; ++x)
+        base.data[x] = SxPixel (255, (uint8_t) (10 * x), 100, 200);
+    shading.prepareLights (base, false);
+    const float n[3] = { 0.6f, 0.0f, 0.8f };
+
+    auto shade = [&] (const SxMaterial& m, SxPixel p) {
+        shading.shadePixel (&base, p, n, m, 1.0f, 2.0f, 4.0f, 0.0f);
+        return p;
+    };
+    SxMaterial plain;
+    plain.reflection = 0.0f;
+    plain.prepare (nullptr, true);
+
+    // Refraction samples the base at x - height x N.x x refraction = 4 - 2 x 0.6 = 2.8:
+    // red 20 blended toward 30 by 0.8 gives 28.
+    SxMaterial refracting = plain;
+    refracting.refraction = 1.0f;
+    EXPECT_EQ (shade (refracting, SxPixel (255, 0, 0, 0)), shade (plain, SxPixel (255, 28, 100, 200)));
+
+    // Refraction 0 or a null base changes nothing.
+    SxPixel noBase (255, 0, 0, 0);
+    shading.shadePixel (nullptr, noBase, n, refracting, 1.0f, 2.0f, 4.0f, 0.0f);
+    EXPECT_EQ (noBase, shade (plain, SxPixel (255, 0, 0, 0)));
+
+    // A reflection picture of one colour, fully weighted, replaces the colour but not the alpha.
+    SxImageRgbaBytes mirror (4, 4);
+    fill (mirror, SxPixel (255, 40, 50, 60));
+    SxMaterial reflecting = plain;
+    reflecting.reflectionMap = &mirror;
+    reflecting.reflection = 1.0f;
+    EXPECT_EQ (shade (reflecting, SxPixel (128, 0, 0, 0)), shade (plain, SxPixel (128, 40, 50, 60)));
+    reflecting.reflection = 0.5f;
+    EXPECT_EQ (shade (reflecting, SxPixel (255, 100, 100, 100)), shade (plain, SxPixel (255, 70, 75, 80)));
+
+    SxMaterial second = plain;
+    second.reflectionMap2 = &mirror;
+    second.reflection2 = 1.0f;
+    EXPECT_EQ (shade (second, SxPixel (200, 9, 9, 9)), shade (plain, SxPixel (200, 40, 50, 60)));
+}
+
+TEST (LightingShadingTest, AssignmentReplacesAndFreesTheLights)
+{
+    int deaths = 0;
+    SxShading target;
+    target.removeAllLights();
+    target.addLight (new CountedLight (deaths));
+    SxShading source;
+    source.caustic = 0.9f;
+    target = source;
+    EXPECT_EQ (deaths, 1);
+    ASSERT_EQ (target.lights.size(), 1);
+    EXPECT_NE (target.lights[0], source.lights[0]);
+    EXPECT_FALSE (target.lights[0]->selected);
+    EXPECT_EQ (target.caustic, 0.9f);
+    const SxShading& same = target;
+    target = same; // assigning a shading to itself keeps everything
+    EXPECT_EQ (target.lights.size(), 1);
 }
