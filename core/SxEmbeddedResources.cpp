@@ -228,8 +228,8 @@ const SizedName interfaceSizes[] = {
     { "butn_blk-dialog-r", 194, 62 },     { "butn_blk-dialog-r-down", 194, 62 },
     { "butn_blk-dialog-long", 388, 62 },  { "butn_blk-dialog-long-down", 388, 62 },
     { "buttonArrowR", 24, 28 },           { "buttonArrowR-down", 24, 28 },   { "buttonArrowR-hover", 24, 28 },
-    { "butn_close", 44, 44 },             { "butn_clone", 44, 44 },          { "butn_edit", 44, 44 },
-    { "butn_lock", 44, 44 },              { "butn_unlock", 44, 44 },
+    { "butn_close", 22, 22 },             { "butn_clone", 22, 22 },          { "butn_edit", 22, 22 },
+    { "butn_lock", 22, 22 },              { "butn_unlock", 22, 22 },
     { "ImageListBorder", 108, 108 },      { "shadow-image-list", 110, 110 }, { "shadow-preset", 220, 220 },
     { "segment-button", 144, 144 },       { "segment-button-pressed", 144, 144 },
     { "swipe_dot_active", 15, 15 },       { "swipe_dot_normal", 15, 15 },
@@ -245,10 +245,10 @@ const SizedName interfaceSizes[] = {
     { "ui_rpanel-top-center", 118, 54 },  { "ui_rpanel-top-left", 52, 54 },  { "ui_rpanel-top-right", 52, 54 },
     { "ui_rpanel-center", 118, 40 },
     { "ui_slider-thumb", 46, 46 },        { "ui_slider_thumb_phone", 38, 38 }, { "ui_slider_thumb_pointer", 38, 44 },
-    { "activity-window", 400, 240 },      { "activity-window2", 400, 120 },  { "activity-window_small", 240, 120 },
+    { "activity-window", 400, 240 },      { "activity-window2", 400, 120 },  { "activity-window_small", 300, 40 },
     { "Activity_Indicator", 64, 64 },     { "Activity_Indicator_Still", 64, 64 },
     { "BackgroundTile", 128, 128 },       { "HueSelection", 360, 24 },       { "eyedropper_cursor", 64, 64 },
-    { "drag-image-here", 600, 400 },      { "drag-image-here_smaller", 400, 266 },
+    { "drag-image-here", 546, 546 },      { "drag-image-here_smaller", 400, 400 },
     { "box_big", 600, 400 },              { "box_big_drag_here", 600, 400 }, { "box_small", 200, 200 },
     { "layer_thumbnail", 96, 72 },        { "layerBackground", 440, 120 },
     { "layer_layer_large_inactive", 440, 120 }, { "layer_layer_large_selected", 440, 120 },
@@ -258,7 +258,7 @@ const SizedName interfaceSizes[] = {
     { "ui_bar-gradient", 64, 88 },        { "ui_bar-grey-center", 8, 44 },   { "ui_bar-grey-end", 12, 44 },
     { "ui_butn-bar_shadowbottom", 198, 12 }, { "ui_butn-bar_shadowtop", 198, 12 },
     { "ui_divider-line", 2, 60 },         { "icon_vert_divider", 2, 48 },
-    { "tab_breaker_bar_dot", 8, 8 },      { "tab_breaker_bar_gradient", 200, 4 },
+    { "tab_breaker_bar_dot", 12, 12 },      { "tab_breaker_bar_gradient", 200, 4 },
     { "share_scrollview_background", 600, 400 }, { "share_scrollview_background_top", 600, 40 },
     { "share_scrollview_background_middle", 600, 8 }, { "share_scrollview_background_bottom", 600, 40 },
     { "share_TitleBar_Top", 600, 80 },    { "share_brushed_metal", 256, 256 }, { "share_button_background", 120, 120 },
@@ -279,9 +279,9 @@ const FamilySize interfaceFamilies[] = {
     { "icon_tool_", 48, 48 },   { "icon-", 72, 72 },       { "seg_small_", 48, 44 },     { "seg_phone_", 72, 64 },
     { "seg_", 60, 56 },         { "ui_slider-", 16, 16 },  { "ui_arrow", 32, 32 },       { "ui_butn-line", 4, 68 },
     { "ui_", 64, 64 },          { "butn-style-bar", 120, 68 }, { "butn_b", 96, 96 },     { "butn_", 88, 68 },
-    { "Button_", 60, 56 },      { "BlueButton", 194, 62 }, { "check_box_", 40, 40 },     { "crop-circle-", 48, 48 },
+    { "Button_", 12, 54 },      { "BlueButton", 194, 62 }, { "check_box_", 40, 40 },     { "crop-circle-", 40, 40 },
     { "doc_shadow-", 40, 40 },  { "Ellipse_New_Toolbar", 88, 68 }, { "get-photo", 220, 220 },
-    { "layer_", 48, 48 },       { "sublayer_", 440, 72 },  { "open_circle_", 48, 48 },   { "Phone_Layer_", 96, 96 },
+    { "layer_", 48, 48 },       { "sublayer_", 440, 72 },  { "open_circle_", 82, 82 },   { "Phone_Layer_", 96, 96 },
     { "share_", 120, 120 },     { "tab-", 120, 60 },       { "tab_", 120, 60 },
 };
 
@@ -618,4 +618,24 @@ std::unique_ptr<juce::MemoryBlock> loadPaperTextureBlock (const juce::String& fi
         return {};
 
     return std::make_unique<juce::MemoryBlock> (data, (size_t) size);
+}
+
+//==============================================================================
+const juce::Array<juce::Font>& getInstalledFonts()
+{
+    static const juce::Array<juce::Font> fonts = []
+    {
+        juce::Array<juce::Font> list;
+
+        for (auto& family : juce::Font::findAllTypefaceNames())
+        {
+            const auto styles = juce::Font::findAllTypefaceStyles (family);
+            const auto style = styles.contains ("Regular") ? juce::String ("Regular") : styles[0];
+            list.add (juce::Font (family, style, 14.0f));
+        }
+
+        return list;
+    }();
+
+    return fonts;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
@@ -143,3 +143,9 @@ juce::String paperTextureNameForFile (const juce::String& fileName);
 // A new block with a copy of the paper texture's bytes that the file name
 // designates, or null.
 std::unique_ptr<juce::MemoryBlock> loadPaperTextureBlock (const juce::String& fileName);
+
+// The installed font families, one font each: the family's "Regular" style
+// where it has one, else its first style, height 14. Looked up on the first
+// call (asking the system for its fonts is slow and needs the framework
+// running), then kept for the run.
+const juce::Array<juce::Font>& getInstalledFonts();

@@ -335,7 +335,52 @@ void drawGlyph (juce::Graphics& g, const juce::String& n, juce::Rectangle<float>
 
     auto has = [&n] (const char* k) { return n.contains (k); };
 
-    if (has ("zoom-in") || has ("zoom-out") || has ("zoom"))
+    if (has ("align"))
+    {
+        const float widths[] = { 1.0f, 0.6f, 0.85f, 0.5f };
+        for (int i = 0; i < 4; ++i)
+        {
+            const float w = box.getWidth() * widths[i];
+            const float x = has ("left") ? box.getX() : has ("right") ? box.getRight() - w : c.x - w * 0.5f;
+            const float y = box.getY() + box.getHeight() * (0.12f + 0.25f * (float) i);
+            g.drawLine (x, y, x + w, y, t);
+        }
+    }
+    else if (has ("calender") || has ("calendar"))
+    {
+        g.drawRoundedRectangle (box, t * 0.6f, t);
+        g.fillRect (box.withHeight (box.getHeight() * 0.25f));
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 3; ++k)
+                g.fillRect (juce::Rectangle<float> (t * 1.4f, t * 1.4f).withCentre ({ box.getX() + box.getWidth() * (0.25f + 0.25f * (float) k), box.getY() + box.getHeight() * (0.5f + 0.25f * (float) r) }));
+    }
+    else if (has ("keyboard"))
+    {
+        const auto body = box.withSizeKeepingCentre (box.getWidth(), box.getHeight() * 0.65f);
+        g.drawRoundedRectangle (body, t * 0.6f, t);
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 5; ++k)
+                g.fillRect (juce::Rectangle<float> (t, t).withCentre ({ body.getX() + body.getWidth() * (0.15f + 0.175f * (float) k), body.getY() + body.getHeight() * (0.3f + 0.25f * (float) r) }));
+        g.drawLine (body.getX() + body.getWidth() * 0.3f, body.getBottom() - body.getHeight() * 0.22f, body.getRight() - body.getWidth() * 0.3f, body.getBottom() - body.getHeight() * 0.22f, t);
+    }
+    else if (has ("butn-top"))
+    {
+        g.drawLine (box.getX(), box.getY(), box.getRight(), box.getY(), t);
+        drawArrow (g, box.withTrimmedTop (box.getHeight() * 0.2f), -1.5708f, t);
+    }
+    else if (has ("textured"))
+    {
+        Rng rng (seedOf (n));
+        g.fillPath (tornOutline (box.reduced (box.getWidth() * 0.05f), rng, t * 0.35f));
+    }
+    else if (has ("text-color"))
+    {
+        g.fillRect (juce::Rectangle<float> (box.getX() + box.getWidth() * 0.1f, box.getY(), box.getWidth() * 0.8f, t * 1.3f));
+        g.fillRect (juce::Rectangle<float> (c.x - t * 0.65f, box.getY(), t * 1.3f, box.getHeight() * 0.7f));
+        g.setColour (juce::Colour (0xffe85a4f));
+        g.fillRect (box.withTrimmedTop (box.getHeight() * 0.85f));
+    }
+    else if (has ("zoom-in") || has ("zoom-out") || has ("zoom"))
     {
         const auto lens = box.withSize (box.getWidth() * 0.7f, box.getHeight() * 0.7f);
         g.drawEllipse (lens, t);
@@ -404,7 +449,7 @@ void drawGlyph (juce::Graphics& g, const juce::String& n, juce::Rectangle<float>
         p.applyTransform (juce::AffineTransform::rotation (-0.6f, c.x, c.y));
         g.strokePath (p, stroke);
     }
-    else if (has ("text") || has ("Text"))
+    else if ((has ("text") || has ("Text")) && ! has ("texture"))
     {
         g.fillRect (juce::Rectangle<float> (box.getX() + box.getWidth() * 0.1f, box.getY(), box.getWidth() * 0.8f, t * 1.3f));
         g.fillRect (juce::Rectangle<float> (c.x - t * 0.65f, box.getY(), t * 1.3f, box.getHeight()));
@@ -478,7 +523,8 @@ void drawGlyph (juce::Graphics& g, const juce::String& n, juce::Rectangle<float>
     }
     else if (has ("texture") || has ("paper") || has ("style"))
     {
-        g.fillPath (tornOutline (box.reduced (box.getWidth() * 0.05f), *std::make_unique<Rng> (seedOf (n)), t * 0.8f));
+        Rng rng (seedOf (n));
+        g.fillPath (tornOutline (box.reduced (box.getWidth() * 0.05f), rng, t * 0.35f));
     }
     else if (has ("color") || has ("palette") || has ("tint") || has ("hue"))
     {
@@ -1035,10 +1081,16 @@ juce::Image makeInterfacePicture (const juce::String& name, int width, int heigh
             const bool right = has ("right") || has ("-r") || has ("_r_");
             const float corner = (left || right || has ("button") || has ("butn") || has ("window") || has ("layer_layer") || has ("label"))
                                      ? std::min (full.getHeight() * 0.25f, unit * 3.0f) : 0.0f;
+            // Middle pieces stretch between two ends: no side borders.
+            const bool middle = ! left && ! right
+                                && (has ("center") || has ("centre") || has ("cntr") || has ("middle") || has ("stretch")
+                                    || lower.endsWith ("-c"));
+            const float roundness = middle ? std::min (full.getHeight() * 0.25f, unit * 3.0f) : corner;
             auto area = full;
-            if (left) area = area.withWidth (area.getWidth() + corner);
-            if (right) area = area.withX (area.getX() - corner).withWidth (area.getWidth() + corner);
-            drawButtonFace (g, area, s, corner);
+            if (left) area = area.withWidth (area.getWidth() + roundness);
+            if (right) area = area.withX (area.getX() - roundness).withWidth (area.getWidth() + roundness);
+            if (middle) area = area.expanded (roundness + 1.0f, 0.0f);
+            drawButtonFace (g, area, s, roundness);
         }
         if (name.startsWith ("icon") || name.startsWith ("tool"))
         {

@@ -80,7 +80,7 @@ extern "C" const unsigned char lumetra_embedded_22[], lumetra_embedded_22_end[];
 // 5d1f1136c8ea64da
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_23\nlumetra_embedded_23:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/activity-window2.png\"\n.globl lumetra_embedded_23_end\nlumetra_embedded_23_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_23[], lumetra_embedded_23_end[];
-// 7a5b445eb9158615
+// 815c3e0934683c91
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_24\nlumetra_embedded_24:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/activity-window_small.png\"\n.globl lumetra_embedded_24_end\nlumetra_embedded_24_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_24[], lumetra_embedded_24_end[];
 // 56b4941a9b6dd8c5
@@ -158,13 +158,13 @@ extern "C" const unsigned char lumetra_embedded_48[], lumetra_embedded_48_end[];
 // e1699a8d40d7edbd
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_49\nlumetra_embedded_49:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-style-bar-r_mac.png\"\n.globl lumetra_embedded_49_end\nlumetra_embedded_49_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_49[], lumetra_embedded_49_end[];
-// 47b0efff191b8402
+// a5c201c5bf89ccc1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_50\nlumetra_embedded_50:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-style-bar-stretch.png\"\n.globl lumetra_embedded_50_end\nlumetra_embedded_50_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_50[], lumetra_embedded_50_end[];
-// 47b0efff191b8402
+// a5c201c5bf89ccc1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_51\nlumetra_embedded_51:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-style-bar-stretch_mac.png\"\n.globl lumetra_embedded_51_end\nlumetra_embedded_51_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_51[], lumetra_embedded_51_end[];
-// 47b0efff191b8402
+// a5c201c5bf89ccc1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_52\nlumetra_embedded_52:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-style-bar-stretch_mac_multiApps.png\"\n.globl lumetra_embedded_52_end\nlumetra_embedded_52_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_52[], lumetra_embedded_52_end[];
 // 47b0efff191b8402
@@ -230,10 +230,10 @@ extern "C" const unsigned char lumetra_embedded_72[], lumetra_embedded_72_end[];
 // 415b537a192c5608
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_73\nlumetra_embedded_73:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_b-save_phone.png\"\n.globl lumetra_embedded_73_end\nlumetra_embedded_73_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_73[], lumetra_embedded_73_end[];
-// f75708c7f9687121
+// 2aaedf1427ca342b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_74\nlumetra_embedded_74:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_b-style-down_phone.png\"\n.globl lumetra_embedded_74_end\nlumetra_embedded_74_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_74[], lumetra_embedded_74_end[];
-// 295f877cd3b2278c
+// 16c7223a81871377
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_75\nlumetra_embedded_75:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_b-style_phone.png\"\n.globl lumetra_embedded_75_end\nlumetra_embedded_75_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_75[], lumetra_embedded_75_end[];
 // f0ca3ae6607160d3
@@ -260,13 +260,13 @@ extern "C" const unsigned char lumetra_embedded_82[], lumetra_embedded_82_end[];
 // d61b487ade3b9f08
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_83\nlumetra_embedded_83:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_blu-dialog-r-down.png\"\n.globl lumetra_embedded_83_end\nlumetra_embedded_83_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_83[], lumetra_embedded_83_end[];
-// 8b3834b86cf3f40e
+// b2f0b9861548efe7
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_84\nlumetra_embedded_84:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_clone.png\"\n.globl lumetra_embedded_84_end\nlumetra_embedded_84_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_84[], lumetra_embedded_84_end[];
-// e0b75c256dc90818
+// 87678527b711f05d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_85\nlumetra_embedded_85:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_close.png\"\n.globl lumetra_embedded_85_end\nlumetra_embedded_85_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_85[], lumetra_embedded_85_end[];
-// e8ed63616dbeee00
+// 92071b18a4d1c7b9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_86\nlumetra_embedded_86:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_edit.png\"\n.globl lumetra_embedded_86_end\nlumetra_embedded_86_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_86[], lumetra_embedded_86_end[];
 // e018ac9e4b9cd321
@@ -287,7 +287,7 @@ extern "C" const unsigned char lumetra_embedded_91[], lumetra_embedded_91_end[];
 // aab962e154bb4bb4
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_92\nlumetra_embedded_92:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_iphone-dialog-down.png\"\n.globl lumetra_embedded_92_end\nlumetra_embedded_92_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_92[], lumetra_embedded_92_end[];
-// 8ad42dc57cf8ccff
+// bc445adeb0ed21b6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_93\nlumetra_embedded_93:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_lock.png\"\n.globl lumetra_embedded_93_end\nlumetra_embedded_93_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_93[], lumetra_embedded_93_end[];
 // ec95739e13290402
@@ -326,7 +326,7 @@ extern "C" const unsigned char lumetra_embedded_104[], lumetra_embedded_104_end[
 // 607a2363f07bdbed
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_105\nlumetra_embedded_105:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_undo_phone-down.png\"\n.globl lumetra_embedded_105_end\nlumetra_embedded_105_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_105[], lumetra_embedded_105_end[];
-// 6c35e19e80fa6dc8
+// eeca236174b930a1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_106\nlumetra_embedded_106:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_unlock.png\"\n.globl lumetra_embedded_106_end\nlumetra_embedded_106_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_106[], lumetra_embedded_106_end[];
 // e96197a82d61eef9
@@ -335,40 +335,40 @@ extern "C" const unsigned char lumetra_embedded_107[], lumetra_embedded_107_end[
 // ce30d1e17743286f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_108\nlumetra_embedded_108:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_zoom_phone_down.png\"\n.globl lumetra_embedded_108_end\nlumetra_embedded_108_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_108[], lumetra_embedded_108_end[];
-// 25351eb181b1645a
+// 80ea36c898f8a3b3
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_109\nlumetra_embedded_109:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Center.png\"\n.globl lumetra_embedded_109_end\nlumetra_embedded_109_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_109[], lumetra_embedded_109_end[];
-// 256c139404dce01a
+// cfdb0e861906774f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_110\nlumetra_embedded_110:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Center_Active.png\"\n.globl lumetra_embedded_110_end\nlumetra_embedded_110_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_110[], lumetra_embedded_110_end[];
-// 33b0ae4439675b54
+// ffcfe0e3fd3d85ea
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_111\nlumetra_embedded_111:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Cyan_Center.png\"\n.globl lumetra_embedded_111_end\nlumetra_embedded_111_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_111[], lumetra_embedded_111_end[];
-// 1b215bdc34ee207b
+// 9a41f080f2a2b733
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_112\nlumetra_embedded_112:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Cyan_Center_Active.png\"\n.globl lumetra_embedded_112_end\nlumetra_embedded_112_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_112[], lumetra_embedded_112_end[];
-// 7dda92f8ec87038
+// 349896e38e9c45d9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_113\nlumetra_embedded_113:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Cyan_Left.png\"\n.globl lumetra_embedded_113_end\nlumetra_embedded_113_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_113[], lumetra_embedded_113_end[];
-// b11844b4f9ff5cb8
+// 77751439bc9f66ad
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_114\nlumetra_embedded_114:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Cyan_Left_Active.png\"\n.globl lumetra_embedded_114_end\nlumetra_embedded_114_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_114[], lumetra_embedded_114_end[];
-// c8667836d1ba22e7
+// cbd0c9f01d81909f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_115\nlumetra_embedded_115:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Cyan_Right.png\"\n.globl lumetra_embedded_115_end\nlumetra_embedded_115_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_115[], lumetra_embedded_115_end[];
-// f9cbde903523386e
+// 39420e045028713f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_116\nlumetra_embedded_116:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Cyan_Right_Active.png\"\n.globl lumetra_embedded_116_end\nlumetra_embedded_116_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_116[], lumetra_embedded_116_end[];
-// e087adc2bf54f144
+// 1efe98ec4d7ce793
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_117\nlumetra_embedded_117:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Left.png\"\n.globl lumetra_embedded_117_end\nlumetra_embedded_117_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_117[], lumetra_embedded_117_end[];
-// af8a3822ea4cc2f6
+// c83738d8563e919e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_118\nlumetra_embedded_118:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Left_Active.png\"\n.globl lumetra_embedded_118_end\nlumetra_embedded_118_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_118[], lumetra_embedded_118_end[];
-// b2a998836552c8b9
+// b5c8d08ed1fe2172
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_119\nlumetra_embedded_119:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Right.png\"\n.globl lumetra_embedded_119_end\nlumetra_embedded_119_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_119[], lumetra_embedded_119_end[];
-// bc957f844a2a3986
+// 2e3de6288223cc44
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_120\nlumetra_embedded_120:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Button_Right_Active.png\"\n.globl lumetra_embedded_120_end\nlumetra_embedded_120_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_120[], lumetra_embedded_120_end[];
 // 26de0316845b44b5
@@ -392,16 +392,16 @@ extern "C" const unsigned char lumetra_embedded_126[], lumetra_embedded_126_end[
 // 82827e433ebc2d30
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_127\nlumetra_embedded_127:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/check_box_square_inactive.png\"\n.globl lumetra_embedded_127_end\nlumetra_embedded_127_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_127[], lumetra_embedded_127_end[];
-// e37cb73384b51a29
+// ba888d1ef53f664e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_128\nlumetra_embedded_128:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/crop-circle-l.l.png\"\n.globl lumetra_embedded_128_end\nlumetra_embedded_128_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_128[], lumetra_embedded_128_end[];
-// e37cb73384b51a29
+// ba888d1ef53f664e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_129\nlumetra_embedded_129:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/crop-circle-l.r.png\"\n.globl lumetra_embedded_129_end\nlumetra_embedded_129_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_129[], lumetra_embedded_129_end[];
-// e37cb73384b51a29
+// ba888d1ef53f664e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_130\nlumetra_embedded_130:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/crop-circle-u.l.png\"\n.globl lumetra_embedded_130_end\nlumetra_embedded_130_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_130[], lumetra_embedded_130_end[];
-// e37cb73384b51a29
+// ba888d1ef53f664e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_131\nlumetra_embedded_131:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/crop-circle-u.r.png\"\n.globl lumetra_embedded_131_end\nlumetra_embedded_131_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_131[], lumetra_embedded_131_end[];
 // 59beddf7f2ededc5
@@ -428,10 +428,10 @@ extern "C" const unsigned char lumetra_embedded_138[], lumetra_embedded_138_end[
 // b373d120547530d5
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_139\nlumetra_embedded_139:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/doc_shadow-up-R.png\"\n.globl lumetra_embedded_139_end\nlumetra_embedded_139_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_139[], lumetra_embedded_139_end[];
-// fa55dbc0c20865ea
+// 932bdd55c97e148a
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_140\nlumetra_embedded_140:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/drag-image-here.png\"\n.globl lumetra_embedded_140_end\nlumetra_embedded_140_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_140[], lumetra_embedded_140_end[];
-// 78c0639d9cf0477e
+// c8823adf97331f34
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_141\nlumetra_embedded_141:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/drag-image-here_smaller.png\"\n.globl lumetra_embedded_141_end\nlumetra_embedded_141_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_141[], lumetra_embedded_141_end[];
 // e59af73b7f3640a3
@@ -737,10 +737,10 @@ extern "C" const unsigned char lumetra_embedded_241[], lumetra_embedded_241_end[
 // ec664cb1d183e77c
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_242\nlumetra_embedded_242:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_Mtab_spotlight_active.png\"\n.globl lumetra_embedded_242_end\nlumetra_embedded_242_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_242[], lumetra_embedded_242_end[];
-// 8a52b515d2c7949e
+// 8339b76ce7780bc5
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_243\nlumetra_embedded_243:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_Mtab_style.png\"\n.globl lumetra_embedded_243_end\nlumetra_embedded_243_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_243[], lumetra_embedded_243_end[];
-// fb4c1a15c50fb35f
+// 6b2297153d626a30
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_244\nlumetra_embedded_244:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_Mtab_style_active.png\"\n.globl lumetra_embedded_244_end\nlumetra_embedded_244_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_244[], lumetra_embedded_244_end[];
 // 2b0e4d4d6b64bd75
@@ -767,10 +767,10 @@ extern "C" const unsigned char lumetra_embedded_251[], lumetra_embedded_251_end[
 // e424a0771a5591f5
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_252\nlumetra_embedded_252:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_Mtab_text_delete_active.png\"\n.globl lumetra_embedded_252_end\nlumetra_embedded_252_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_252[], lumetra_embedded_252_end[];
-// 14eea476815c132e
+// 6745825817183869
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_253\nlumetra_embedded_253:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_Mtab_texture.png\"\n.globl lumetra_embedded_253_end\nlumetra_embedded_253_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_253[], lumetra_embedded_253_end[];
-// 81be10cc66712d0
+// a4c3029373cb7a0e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_254\nlumetra_embedded_254:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_Mtab_texture_active.png\"\n.globl lumetra_embedded_254_end\nlumetra_embedded_254_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_254[], lumetra_embedded_254_end[];
 // 2b0e4d4d6b64bd75
@@ -812,10 +812,10 @@ extern "C" const unsigned char lumetra_embedded_266[], lumetra_embedded_266_end[
 // 6cc210f4c670af45
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_267\nlumetra_embedded_267:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_segment_image2.png\"\n.globl lumetra_embedded_267_end\nlumetra_embedded_267_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_267[], lumetra_embedded_267_end[];
-// db33cf8397171230
+// a5c9341757e3671
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_268\nlumetra_embedded_268:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_segment_paper.png\"\n.globl lumetra_embedded_268_end\nlumetra_embedded_268_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_268[], lumetra_embedded_268_end[];
-// fe0f4b4d53fd43a1
+// 2a74126ef0c4986d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_269\nlumetra_embedded_269:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_segment_paper2.png\"\n.globl lumetra_embedded_269_end\nlumetra_embedded_269_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_269[], lumetra_embedded_269_end[];
 // 54197c4acb87b1ef
@@ -836,10 +836,10 @@ extern "C" const unsigned char lumetra_embedded_274[], lumetra_embedded_274_end[
 // d0dbabc46054cdda
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_275\nlumetra_embedded_275:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_tab-snowflake-active.png\"\n.globl lumetra_embedded_275_end\nlumetra_embedded_275_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_275[], lumetra_embedded_275_end[];
-// f3770a23a090de48
+// a42fb53edc0ab728
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_276\nlumetra_embedded_276:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_tab-style.png\"\n.globl lumetra_embedded_276_end\nlumetra_embedded_276_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_276[], lumetra_embedded_276_end[];
-// 44ea360a1c81bd6d
+// 8c728e4572458e2a
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_277\nlumetra_embedded_277:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_tab-style-active.png\"\n.globl lumetra_embedded_277_end\nlumetra_embedded_277_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_277[], lumetra_embedded_277_end[];
 // 9587540a64f3f74
@@ -1016,10 +1016,10 @@ extern "C" const unsigned char lumetra_embedded_334[], lumetra_embedded_334_end[
 // c4a47844ac1f11ea
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_335\nlumetra_embedded_335:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_tab_taper-active.png\"\n.globl lumetra_embedded_335_end\nlumetra_embedded_335_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_335[], lumetra_embedded_335_end[];
-// 85ef1f2148a1b8ea
+// e094db296fc031b1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_336\nlumetra_embedded_336:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_tab_texture.png\"\n.globl lumetra_embedded_336_end\nlumetra_embedded_336_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_336[], lumetra_embedded_336_end[];
-// 80365470cfc871e6
+// 75a58de9a1a8465f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_337\nlumetra_embedded_337:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_tab_texture_down.png\"\n.globl lumetra_embedded_337_end\nlumetra_embedded_337_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_337[], lumetra_embedded_337_end[];
 // e288a49f5b541924
@@ -1100,13 +1100,13 @@ extern "C" const unsigned char lumetra_embedded_362[], lumetra_embedded_362_end[
 // 28e8a11712d1cdbc
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_363\nlumetra_embedded_363:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/notifyTab_tab.png\"\n.globl lumetra_embedded_363_end\nlumetra_embedded_363_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_363[], lumetra_embedded_363_end[];
-// e37cb73384b51a29
+// d3fa966379354eff
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_364\nlumetra_embedded_364:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/open_circle_1.png\"\n.globl lumetra_embedded_364_end\nlumetra_embedded_364_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_364[], lumetra_embedded_364_end[];
-// e37cb73384b51a29
+// d3fa966379354eff
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_365\nlumetra_embedded_365:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/open_circle_2.png\"\n.globl lumetra_embedded_365_end\nlumetra_embedded_365_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_365[], lumetra_embedded_365_end[];
-// e37cb73384b51a29
+// d3fa966379354eff
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_366\nlumetra_embedded_366:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/open_circle_3.png\"\n.globl lumetra_embedded_366_end\nlumetra_embedded_366_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_366[], lumetra_embedded_366_end[];
 // 122fa2f5299fd0cb
@@ -1139,10 +1139,10 @@ extern "C" const unsigned char lumetra_embedded_375[], lumetra_embedded_375_end[
 // bc957f844a2a3986
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_376\nlumetra_embedded_376:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_C_right_active.png\"\n.globl lumetra_embedded_376_end\nlumetra_embedded_376_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_376[], lumetra_embedded_376_end[];
-// c35e181f3a75b2d4
+// 5b096d86a3e593a8
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_377\nlumetra_embedded_377:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_center.png\"\n.globl lumetra_embedded_377_end\nlumetra_embedded_377_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_377[], lumetra_embedded_377_end[];
-// 27fbc87da1a96af2
+// 456ab141e47155ba
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_378\nlumetra_embedded_378:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_center_active.png\"\n.globl lumetra_embedded_378_end\nlumetra_embedded_378_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_378[], lumetra_embedded_378_end[];
 // e087adc2bf54f144
@@ -1169,10 +1169,10 @@ extern "C" const unsigned char lumetra_embedded_385[], lumetra_embedded_385_end[
 // 50ca3a4d8dde5627
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_386\nlumetra_embedded_386:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_C_right_active.png\"\n.globl lumetra_embedded_386_end\nlumetra_embedded_386_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_386[], lumetra_embedded_386_end[];
-// dec01d05412634ad
+// d424d797d0fb553e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_387\nlumetra_embedded_387:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_center.png\"\n.globl lumetra_embedded_387_end\nlumetra_embedded_387_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_387[], lumetra_embedded_387_end[];
-// 3b7c382d50b3f410
+// 50edb8be8d2cd59f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_388\nlumetra_embedded_388:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_center_active.png\"\n.globl lumetra_embedded_388_end\nlumetra_embedded_388_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_388[], lumetra_embedded_388_end[];
 // 2931e326b492633b
@@ -1223,10 +1223,10 @@ extern "C" const unsigned char lumetra_embedded_403[], lumetra_embedded_403_end[
 // 6f49a3a74fd4f94c
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_404\nlumetra_embedded_404:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_C_right_active.png\"\n.globl lumetra_embedded_404_end\nlumetra_embedded_404_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_404[], lumetra_embedded_404_end[];
-// 61b9e58d4712b12c
+// bbe17a8f5ccfc2da
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_405\nlumetra_embedded_405:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_center.png\"\n.globl lumetra_embedded_405_end\nlumetra_embedded_405_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_405[], lumetra_embedded_405_end[];
-// 2d7b1077e2921c2a
+// ddbcfe3c68acf2e6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_406\nlumetra_embedded_406:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_center_active.png\"\n.globl lumetra_embedded_406_end\nlumetra_embedded_406_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_406[], lumetra_embedded_406_end[];
 // c0b61dac0a4a25ea
@@ -1316,7 +1316,7 @@ extern "C" const unsigned char lumetra_embedded_434[], lumetra_embedded_434_end[
 // 972ba6e2d1b43ee0
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_435\nlumetra_embedded_435:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/share_scrollview_background_bottom.png\"\n.globl lumetra_embedded_435_end\nlumetra_embedded_435_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_435[], lumetra_embedded_435_end[];
-// 21cea85bf1a423ab
+// 71df742f4f6f63cb
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_436\nlumetra_embedded_436:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/share_scrollview_background_middle.png\"\n.globl lumetra_embedded_436_end\nlumetra_embedded_436_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_436[], lumetra_embedded_436_end[];
 // 972ba6e2d1b43ee0
@@ -1403,7 +1403,7 @@ extern "C" const unsigned char lumetra_embedded_463[], lumetra_embedded_463_end[
 // 571c6542945b16bf
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_464\nlumetra_embedded_464:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tab-tint-active.png\"\n.globl lumetra_embedded_464_end\nlumetra_embedded_464_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_464[], lumetra_embedded_464_end[];
-// c8ac9e104ce13651
+// de3ad101a26272e6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_465\nlumetra_embedded_465:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tab_breaker_bar_dot.png\"\n.globl lumetra_embedded_465_end\nlumetra_embedded_465_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_465[], lumetra_embedded_465_end[];
 // d24ba918d3c8b7e7
@@ -1913,13 +1913,13 @@ extern "C" const unsigned char lumetra_embedded_633[], lumetra_embedded_633_end[
 // 2c5139f037b2c106
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_634\nlumetra_embedded_634:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-gradient.png\"\n.globl lumetra_embedded_634_end\nlumetra_embedded_634_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_634[], lumetra_embedded_634_end[];
-// c598d8b35b96db39
+// 840224d5204fc254
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_635\nlumetra_embedded_635:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-grey-center.png\"\n.globl lumetra_embedded_635_end\nlumetra_embedded_635_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_635[], lumetra_embedded_635_end[];
 // a4126f3acd95c8f6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_636\nlumetra_embedded_636:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-grey-end.png\"\n.globl lumetra_embedded_636_end\nlumetra_embedded_636_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_636[], lumetra_embedded_636_end[];
-// 6ed70b66e2ad8776
+// 8cdff5864bd5bb09
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_637\nlumetra_embedded_637:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-center.png\"\n.globl lumetra_embedded_637_end\nlumetra_embedded_637_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_637[], lumetra_embedded_637_end[];
 // fcbe1e7c7139d057
@@ -1964,7 +1964,7 @@ extern "C" const unsigned char lumetra_embedded_650[], lumetra_embedded_650_end[
 // 44a357c7c1ecfca6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_651\nlumetra_embedded_651:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-top.png\"\n.globl lumetra_embedded_651_end\nlumetra_embedded_651_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_651[], lumetra_embedded_651_end[];
-// 6ed70b66e2ad8776
+// 8cdff5864bd5bb09
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_652\nlumetra_embedded_652:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-bottom-center.png\"\n.globl lumetra_embedded_652_end\nlumetra_embedded_652_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_652[], lumetra_embedded_652_end[];
 // fcbe1e7c7139d057
@@ -1973,10 +1973,10 @@ extern "C" const unsigned char lumetra_embedded_653[], lumetra_embedded_653_end[
 // 82cf2fa689edabbe
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_654\nlumetra_embedded_654:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-bottom-right.png\"\n.globl lumetra_embedded_654_end\nlumetra_embedded_654_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_654[], lumetra_embedded_654_end[];
-// c831a5edf087cd65
+// 8b3b9fdd769f225a
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_655\nlumetra_embedded_655:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-center.png\"\n.globl lumetra_embedded_655_end\nlumetra_embedded_655_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_655[], lumetra_embedded_655_end[];
-// 6ed70b66e2ad8776
+// 8cdff5864bd5bb09
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_656\nlumetra_embedded_656:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-top-center.png\"\n.globl lumetra_embedded_656_end\nlumetra_embedded_656_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_656[], lumetra_embedded_656_end[];
 // fcbe1e7c7139d057
@@ -2144,37 +2144,37 @@ extern "C" const unsigned char lumetra_embedded_710[], lumetra_embedded_710_end[
 // ab59fd791052ebc2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_711\nlumetra_embedded_711:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 14.pre\"\n.globl lumetra_embedded_711_end\nlumetra_embedded_711_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_711[], lumetra_embedded_711_end[];
-// 1dc1efcd035d6123
+// 3d6c24893144c785
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_712\nlumetra_embedded_712:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_center.png\"\n.globl lumetra_embedded_712_end\nlumetra_embedded_712_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_712[], lumetra_embedded_712_end[];
-// 1dc1efcd035d6123
+// 133927e2b98f3a1e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_713\nlumetra_embedded_713:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_left.png\"\n.globl lumetra_embedded_713_end\nlumetra_embedded_713_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_713[], lumetra_embedded_713_end[];
-// 5e8df4d441a3c2ac
+// 5c4716cb924fe0f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_714\nlumetra_embedded_714:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_right.png\"\n.globl lumetra_embedded_714_end\nlumetra_embedded_714_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_714[], lumetra_embedded_714_end[];
-// cb9f2149f383ef97
+// 942d87312b2e4b4e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_715\nlumetra_embedded_715:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-text-color.png\"\n.globl lumetra_embedded_715_end\nlumetra_embedded_715_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_715[], lumetra_embedded_715_end[];
-// 314b82966e67f358
+// 2ada6304bcb4604
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_716\nlumetra_embedded_716:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured-down.png\"\n.globl lumetra_embedded_716_end\nlumetra_embedded_716_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_716[], lumetra_embedded_716_end[];
-// 6732ca6ca5998dfe
+// 2284685286675d1c
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_717\nlumetra_embedded_717:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured.png\"\n.globl lumetra_embedded_717_end\nlumetra_embedded_717_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_717[], lumetra_embedded_717_end[];
-// 8ea1703dd73dbef7
+// 75647f18df55908c
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_718\nlumetra_embedded_718:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top-down.png\"\n.globl lumetra_embedded_718_end\nlumetra_embedded_718_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_718[], lumetra_embedded_718_end[];
-// 62234abcb9f49745
+// 181764a8df78c4f3
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_719\nlumetra_embedded_719:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top.png\"\n.globl lumetra_embedded_719_end\nlumetra_embedded_719_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_719[], lumetra_embedded_719_end[];
-// 4ce078c61a02247e
+// 901548ca84eac7d6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_720\nlumetra_embedded_720:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_calender.png\"\n.globl lumetra_embedded_720_end\nlumetra_embedded_720_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_720[], lumetra_embedded_720_end[];
 // 474bee5077a37c16
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_721\nlumetra_embedded_721:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_clear-text.png\"\n.globl lumetra_embedded_721_end\nlumetra_embedded_721_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_721[], lumetra_embedded_721_end[];
-// fe57d0d9f6e5c9c4
+// 8d3ba1a17e6216e5
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_722\nlumetra_embedded_722:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_keyboard.png\"\n.globl lumetra_embedded_722_end\nlumetra_embedded_722_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_722[], lumetra_embedded_722_end[];
 // 64b7453756cbeeaf

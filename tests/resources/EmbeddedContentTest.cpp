@@ -243,6 +243,27 @@ TEST_F (EmbeddedContent, NamedPicturesComeFromTheRegistryThenResourcesThenFiles)
     }
 }
 
+TEST (InstalledFonts, OneRegularFontPerFamilyAtHeight14)
+{
+    const auto& fonts = getInstalledFonts();
+    ASSERT_FALSE (fonts.isEmpty());
+    EXPECT_EQ (&fonts, &getInstalledFonts());
+
+    juce::StringArray families;
+    for (auto& font : fonts)
+    {
+        SCOPED_TRACE (font.getTypefaceName());
+        EXPECT_FLOAT_EQ (font.getHeight(), 14.0f);
+        EXPECT_FALSE (families.contains (font.getTypefaceName()));
+        families.add (font.getTypefaceName());
+
+        if (juce::Font::findAllTypefaceStyles (font.getTypefaceName()).contains ("Regular"))
+        {
+            EXPECT_EQ (font.getTypefaceStyle(), "Regular");
+        }
+    }
+}
+
 //==============================================================================
 TEST (ProgramPack, HoldsEveryItemTheProgramAsksFor)
 {
