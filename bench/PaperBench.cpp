@@ -233,6 +233,7 @@ void BM_VipsBoxConvsep (benchmark::State& state)
         state.SkipWithError ("libvips did not start");
         return;
     }
+    vips_concurrency_set (1); // other benchmarks of the binary may have changed it
     const SxImageAlphaByte& mask = tornMask();
     const int r = (int) state.range (0);
     VipsImage* box = vips_image_new_matrix (2 * r + 1, 1);
@@ -269,6 +270,7 @@ void BM_VipsGaussblur (benchmark::State& state)
         state.SkipWithError ("libvips did not start");
         return;
     }
+    vips_concurrency_set (1); // other benchmarks of the binary may have changed it
     const SxImageAlphaByte& mask = tornMask();
     const int r = (int) state.range (0);
     const double sigma = std::sqrt (((2.0 * r + 1.0) * (2.0 * r + 1.0) - 1.0) / 12.0);
