@@ -311,6 +311,7 @@ void startMagick()
 void BM_MagickBlur (benchmark::State& state)
 {
     startMagick();
+    SetMagickResourceLimit (ThreadResource, 1); // other benchmarks of the binary may have changed it
     const SxImageAlphaByte& mask = tornMask();
     const int r = (int) state.range (0);
     const double sigma = std::sqrt (((2.0 * r + 1.0) * (2.0 * r + 1.0) - 1.0) / 12.0);
