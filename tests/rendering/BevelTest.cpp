@@ -161,7 +161,9 @@ TEST (BevelTest, RampOneOffTheEdgeOfASquare)
         EXPECT_EQ (at (out, 30, 45), ramp) << "n " << n;  // one pixel below
         EXPECT_EQ (at (out, 15 - n - 1, 30), 0);          // past the reach
         if (n > 1)
+        {
             EXPECT_LT (at (out, 13, 30), ramp);
+        }
 
         SxImageAlphaByte in (60, 60);
         bevelMask (&square, &in, n, false, nullptr);

@@ -226,9 +226,13 @@ TEST (BlurTest, CosineBlurOfHeightMaps)
         {
             const bool inside = x >= 2 && x <= 5 && y >= 1 && y <= 3;
             if (inside)
+            {
                 EXPECT_FLOAT_EQ (part.data[y * 9 + x], blurred.data[y * 9 + x]);
+            }
             else
+            {
                 EXPECT_EQ (part.data[y * 9 + x], map.data[y * 9 + x]);
+            }
         }
 }
 

@@ -168,7 +168,9 @@ TEST (CreaseTest, BandsGiveTheSamePicture)
         if (reference.empty())
             reference = both;
         else
+        {
             EXPECT_EQ (both, reference) << cpus << " processors";
+        }
     }
     // The noise and the texture were used: the values are not all alike.
     EXPECT_NE (reference[60 * 160 + 80], 0.0f);

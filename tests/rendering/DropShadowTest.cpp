@@ -234,7 +234,9 @@ TEST (DropShadowTest, MaskAndRectangle)
         for (int x = 0; x < 80; ++x)
         {
             if (x < 40 || y < 40)
+            {
                 EXPECT_EQ (part.data[y * 80 + x], original.data[y * 80 + x]) << x << "," << y;
+            }
             else
                 changedInside = changedInside || part.data[y * 80 + x] != original.data[y * 80 + x];
         }

@@ -121,7 +121,9 @@ TEST (PerspectiveTest, BandsGiveTheSamePicture)
                 if (reference.empty())
                     reference = bytesOf (picture);
                 else
+                {
                     EXPECT_EQ (bytesOf (picture), reference) << cpus << " processors";
+                }
             }
         }
 }

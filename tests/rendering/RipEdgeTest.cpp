@@ -72,10 +72,14 @@ TEST (RipEdgeTest, EmptyRipMaskChangesNothing)
         const SxImageRgbaBytes face = paperFace();
         renderRipEdge (&target, &face, &rip, nullptr, &rim, 0.5f, 0.5f, rimWhite, 7, style, 0.175f, 1.0f, true, nullptr, 0.5f);
         if (style == 3)
+        {
             for (int i = 0; i < W * H; ++i)
                 EXPECT_EQ (target.data[i].a, 0); // a pure replace by the face at coverage 0
+        }
         else
+        {
             EXPECT_EQ (bytesOf (target), before) << "style " << style;
+        }
         EXPECT_EQ (bytesOf (rip), std::vector<uint8_t> (W * H, 0));
         EXPECT_EQ (bytesOf (rim), std::vector<uint8_t> (W * H, 0));
     }
@@ -164,7 +168,9 @@ TEST (RipEdgeTest, TornStyleReliefWithAndWithoutLight)
     // Only the rim is lit.
     for (int i = 0; i < W * H; ++i)
         if (unlit.rim.data[i] == 0)
+        {
             EXPECT_EQ (lit.target.data[i], unlit.target.data[i]) << i;
+        }
 
     // The lighting splits into bands; the picture does not depend on them.
     std::vector<uint8_t> reference;
@@ -176,7 +182,9 @@ TEST (RipEdgeTest, TornStyleReliefWithAndWithoutLight)
         if (reference.empty())
             reference = bytesOf (banded.target);
         else
+        {
             EXPECT_EQ (bytesOf (banded.target), reference) << cpus;
+        }
     }
     setNumCpusCachedForTesting (0);
 }
@@ -201,7 +209,9 @@ TEST (RipEdgeTest, PaperFibresAreRepeatable)
                 for (int xx = std::max (0, x - 4); xx <= std::min (W - 1, x + 4) && ! nearRim; ++xx)
                     nearRim = r.rim.data[yy * W + xx] != 0;
             if (! nearRim)
+            {
                 EXPECT_EQ (a.data[y * W + x], r.target.data[y * W + x]) << x << "," << y;
+            }
         }
 
     // An empty rim draws nothing.
