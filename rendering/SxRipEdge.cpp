@@ -324,11 +324,17 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
         }
         if (map->data != nullptr)
         {
-            std::fill (map->data, map->data + count, 0.0f);
+            // The heights start from 0 and become the blurred inner bevel of
+            // the outer outline / 255, which sets every one of them.
             SxImageAlphaByte relief (w, h);
-            bevelMask (&outer, &relief, truncScaled (A), false, nullptr);
-            boxBlurAlpha (&relief, &relief, s * 3.0f, nullptr);
-            floatMapFromAlpha (*map, relief);
+            if (relief.data == nullptr)
+                std::fill (map->data, map->data + count, 0.0f);
+            else
+            {
+                bevelMask (&outer, &relief, truncScaled (A), false, nullptr);
+                boxBlurAlpha (&relief, &relief, s * 3.0f, nullptr);
+                floatMapFromAlpha (*map, relief);
+            }
             for (size_t i = 0; i < count; ++i)
                 if (map->data[i] > 0.0f)
                     map->data[i] *= heightScale;

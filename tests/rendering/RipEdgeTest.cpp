@@ -161,6 +161,16 @@ TEST (RipEdgeTest, TornStyleReliefWithAndWithoutLight)
     EXPECT_LE (highest, 0.175f);
     EXPECT_EQ (unlit.map.data[2 * W + 2], 0.0f);
 
+    // A map that held other heights is set afresh.
+    {
+        Result again;
+        std::fill (again.map.data, again.map.data + W * H, 9.0f);
+        const SxImageRgbaBytes face = paperFace();
+        renderRipEdge (&again.target, &face, &again.rip, &again.map, &again.rim, 0.5f, 0.5f, rimWhite, 11, 0, 0.175f, 1.0f, true, nullptr, 0.5f);
+        for (int i = 0; i < W * H; ++i)
+            EXPECT_EQ (again.map.data[i], unlit.map.data[i]) << i;
+    }
+
     SxShading shading;
     const Result lit = renderStyle (0, 11, &shading);
     EXPECT_NE (bytesOf (lit.target), bytesOf (unlit.target));
