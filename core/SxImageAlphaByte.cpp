@@ -266,7 +266,10 @@ uint8_t SxImageAlphaByte::sampleAt (uint8_t& out, float x, float y, int type) co
         const int64_t top = ((r0[x0] * (256 - fx) + r0[x1] * fx + 127) >> 8) & 0xff;
         const int64_t bottom = ((r1[x0] * (256 - fx) + r1[x1] * fx + 127) >> 8) & 0xff;
 
-        return out = (uint8_t) ((top * (256 - fy) + bottom * fy + 127) >> 8);
+        // Above the mask (y < 0) the weights extrapolate; keep that in 0..255
+        // rather than letting it wrap around.
+        const int64_t v = (top * (256 - fy) + bottom * fy + 127) >> 8;
+        return out = (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
     }
 
     if (type == 3)

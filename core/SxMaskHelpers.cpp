@@ -20,17 +20,6 @@ inline int truncToInt (float v) noexcept
     return (int) v;
 }
 
-inline int truncToInt (double v) noexcept
-{
-    if (! (v == v))
-        return 0;
-    if (v >= 1.0e9)
-        return 1000000000;
-    if (v <= -1.0e9)
-        return -1000000000;
-    return (int) v;
-}
-
 // The inclusive integer span of a rectangle, truncated and clipped to a
 // w x h area. False when nothing is left.
 bool clippedSpan (const SxFloatRect& rect, int w, int h, int& left, int& top, int& right, int& bottom) noexcept

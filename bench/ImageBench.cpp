@@ -1,0 +1,317 @@
+// Image type and mask helper benchmarks, each next to the same operation of
+// libvips and MagickCore (single-threaded, in memory) where those are built in.
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxPixelHelpers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#if LUMETRA_HAVE_VIPS
+ #include <vips/vips.h>
+#endif
+#if LUMETRA_HAVE_MAGICK
+ #include <magick/MagickCore.h>
+#endif
+
+namespace
+{
+constexpr int kColourSide = 2000;
+constexpr int kMaskSide = 4000;
+constexpr int kSmallMaskSide = 1000;
+
+// Deterministic, varied content.
+void fillColour (SxImageRgbaBytes& image, uint32_t seed)
+{
+    uint32_t s = seed;
+    for (int64_t i = 0; i < image.getPixelCount(); ++i)
+    {
+        s = s * 1664525u + 1013904223u;
+        image.data[i] = SxPixel::fromWord (s);
+    }
+}
+
+void fillMask (SxImageAlphaByte& mask)
+{
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            mask.data[(size_t) y * (size_t) mask.width + (size_t) x] = (uint8_t) ((x * 7 + y * 13) ^ (x >> 3));
+}
+
+// The pixels of a colour image as R, G, B, A bytes, the layout the peers take.
+std::vector<uint8_t> rgbaBytes (const SxImageRgbaBytes& image)
+{
+    std::vector<uint8_t> out ((size_t) image.getPixelCount() * 4);
+    for (int64_t i = 0; i < image.getPixelCount(); ++i)
+    {
+        const SxPixel p = image.data[i];
+        out[(size_t) i * 4 + 0] = p.r;
+        out[(size_t) i * 4 + 1] = p.g;
+        out[(size_t) i * 4 + 2] = p.b;
+        out[(size_t) i * 4 + 3] = p.a;
+    }
+    return out;
+}
+
+#if LUMETRA_HAVE_VIPS
+struct VipsSingleThread
+{
+    VipsSingleThread()
+    {
+        static const bool started = VIPS_INIT ("lumetra_bench") == 0;
+        benchmark::DoNotOptimize (started);
+        saved = vips_concurrency_get();
+        vips_concurrency_set (1);
+        vips_cache_set_max (0);
+    }
+    ~VipsSingleThread() { vips_concurrency_set (saved); }
+    int saved = 1;
+};
+
+// Runs a vips operation to the end, into memory.
+void finish (VipsImage* out)
+{
+    size_t size = 0;
+    void* bytes = vips_image_write_to_memory (out, &size);
+    if (bytes == nullptr)
+        std::abort();
+    benchmark::DoNotOptimize (bytes);
+    g_free (bytes);
+    g_object_unref (out);
+}
+#endif
+
+#if LUMETRA_HAVE_MAGICK
+struct MagickSingleThread
+{
+    MagickSingleThread()
+    {
+        if (IsMagickCoreInstantiated() == MagickFalse)
+            MagickCoreGenesis (nullptr, MagickFalse);
+        saved = GetMagickResourceLimit (ThreadResource);
+        SetMagickResourceLimit (ThreadResource, 1);
+        exception = AcquireExceptionInfo();
+    }
+    ~MagickSingleThread()
+    {
+        DestroyExceptionInfo (exception);
+        SetMagickResourceLimit (ThreadResource, saved);
+    }
+    MagickSizeType saved = 1;
+    ExceptionInfo* exception = nullptr;
+};
+#endif
+} // namespace
+
+//==============================================================================
+// Straight-alpha source-over of one picture onto another.
+static void BM_CompositeOver_Lumetra (benchmark::State& state)
+{
+    SxImageRgbaBytes base (kColourSide, kColourSide), over (kColourSide, kColourSide);
+    fillColour (base, 1);
+    fillColour (over, 2);
+    const int64_t n = base.getPixelCount();
+
+    for (auto _ : state)
+    {
+        for (int64_t i = 0; i < n; ++i)
+            compositePixelOver (base.data[i], over.data[i].toWord());
+        benchmark::DoNotOptimize (base.data);
+    }
+    state.SetItemsProcessed (state.iterations() * n);
+}
+BENCHMARK (BM_CompositeOver_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+#if LUMETRA_HAVE_VIPS
+static void BM_CompositeOver_Vips (benchmark::State& state)
+{
+    VipsSingleThread single;
+    SxImageRgbaBytes base (kColourSide, kColourSide), over (kColourSide, kColourSide);
+    fillColour (base, 1);
+    fillColour (over, 2);
+    auto b = rgbaBytes (base), o = rgbaBytes (over);
+
+    for (auto _ : state)
+    {
+        VipsImage* vb = vips_image_new_from_memory (b.data(), b.size(), kColourSide, kColourSide, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* vo = vips_image_new_from_memory (o.data(), o.size(), kColourSide, kColourSide, 4, VIPS_FORMAT_UCHAR);
+        vb->Type = VIPS_INTERPRETATION_sRGB;
+        vo->Type = VIPS_INTERPRETATION_sRGB;
+        VipsImage* out = nullptr;
+        if (vips_composite2 (vb, vo, &out, VIPS_BLEND_MODE_OVER, "compositing_space", VIPS_INTERPRETATION_sRGB, nullptr) == 0)
+        {
+            VipsImage* cast = nullptr;
+            if (vips_cast_uchar (out, &cast, nullptr) == 0)
+                finish (cast);
+            g_object_unref (out);
+        }
+        else
+        {
+            state.SkipWithError (vips_error_buffer());
+            vips_error_clear();
+        }
+        g_object_unref (vb);
+        g_object_unref (vo);
+    }
+    state.SetItemsProcessed (state.iterations() * (int64_t) kColourSide * kColourSide);
+}
+BENCHMARK (BM_CompositeOver_Vips)->Unit (benchmark::kMillisecond)->UseRealTime();
+#endif
+
+#if LUMETRA_HAVE_MAGICK
+static void BM_CompositeOver_Magick (benchmark::State& state)
+{
+    MagickSingleThread single;
+    SxImageRgbaBytes base (kColourSide, kColourSide), over (kColourSide, kColourSide);
+    fillColour (base, 1);
+    fillColour (over, 2);
+    auto b = rgbaBytes (base), o = rgbaBytes (over);
+    Image* mb = ConstituteImage (kColourSide, kColourSide, "RGBA", CharPixel, b.data(), single.exception);
+    Image* mo = ConstituteImage (kColourSide, kColourSide, "RGBA", CharPixel, o.data(), single.exception);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (CompositeImage (mb, OverCompositeOp, mo, 0, 0));
+
+    DestroyImage (mb);
+    DestroyImage (mo);
+    state.SetItemsProcessed (state.iterations() * (int64_t) kColourSide * kColourSide);
+}
+BENCHMARK (BM_CompositeOver_Magick)->Unit (benchmark::kMillisecond)->UseRealTime();
+#endif
+
+//==============================================================================
+// Shrinking a mask to a quarter of its side by area averaging.
+static void BM_MaskShrinkArea_Lumetra (benchmark::State& state)
+{
+    SxImageAlphaByte source (kMaskSide, kMaskSide);
+    fillMask (source);
+    SxImageAlphaByte target (kMaskSide / 4, kMaskSide / 4);
+
+    for (auto _ : state)
+    {
+        target.blitScaled (source, SxFloatRect (0, 0, kMaskSide, kMaskSide), SxFloatRect (0, 0, kMaskSide / 4, kMaskSide / 4), 3);
+        benchmark::DoNotOptimize (target.data);
+    }
+    state.SetItemsProcessed (state.iterations() * (int64_t) kMaskSide * kMaskSide);
+}
+BENCHMARK (BM_MaskShrinkArea_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+#if LUMETRA_HAVE_VIPS
+static void BM_MaskShrinkArea_Vips (benchmark::State& state)
+{
+    VipsSingleThread single;
+    SxImageAlphaByte source (kMaskSide, kMaskSide);
+    fillMask (source);
+
+    for (auto _ : state)
+    {
+        VipsImage* in = vips_image_new_from_memory (source.data, (size_t) kMaskSide * kMaskSide, kMaskSide, kMaskSide, 1, VIPS_FORMAT_UCHAR);
+        VipsImage* out = nullptr;
+        if (vips_shrink (in, &out, 4.0, 4.0, nullptr) == 0)
+            finish (out);
+        g_object_unref (in);
+    }
+    state.SetItemsProcessed (state.iterations() * (int64_t) kMaskSide * kMaskSide);
+}
+BENCHMARK (BM_MaskShrinkArea_Vips)->Unit (benchmark::kMillisecond)->UseRealTime();
+#endif
+
+#if LUMETRA_HAVE_MAGICK
+static void BM_MaskShrinkArea_Magick (benchmark::State& state)
+{
+    MagickSingleThread single;
+    SxImageAlphaByte source (kMaskSide, kMaskSide);
+    fillMask (source);
+    Image* in = ConstituteImage (kMaskSide, kMaskSide, "I", CharPixel, source.data, single.exception);
+
+    for (auto _ : state)
+    {
+        Image* out = ScaleImage (in, kMaskSide / 4, kMaskSide / 4, single.exception);
+        benchmark::DoNotOptimize (out);
+        if (out != nullptr)
+            DestroyImage (out);
+    }
+    DestroyImage (in);
+    state.SetItemsProcessed (state.iterations() * (int64_t) kMaskSide * kMaskSide);
+}
+BENCHMARK (BM_MaskShrinkArea_Magick)->Unit (benchmark::kMillisecond)->UseRealTime();
+#endif
+
+//==============================================================================
+// Doubling a mask with bilinear sampling.
+static void BM_MaskGrowBilinear_Lumetra (benchmark::State& state)
+{
+    SxImageAlphaByte source (kSmallMaskSide, kSmallMaskSide);
+    fillMask (source);
+    SxImageAlphaByte target (kSmallMaskSide * 2, kSmallMaskSide * 2);
+
+    for (auto _ : state)
+    {
+        target.blitScaled (source, SxFloatRect (0, 0, kSmallMaskSide, kSmallMaskSide),
+                           SxFloatRect (0, 0, kSmallMaskSide * 2, kSmallMaskSide * 2), 1);
+        benchmark::DoNotOptimize (target.data);
+    }
+    state.SetItemsProcessed (state.iterations() * (int64_t) kSmallMaskSide * kSmallMaskSide * 4);
+}
+BENCHMARK (BM_MaskGrowBilinear_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+#if LUMETRA_HAVE_VIPS
+static void BM_MaskGrowBilinear_Vips (benchmark::State& state)
+{
+    VipsSingleThread single;
+    SxImageAlphaByte source (kSmallMaskSide, kSmallMaskSide);
+    fillMask (source);
+
+    for (auto _ : state)
+    {
+        VipsImage* in = vips_image_new_from_memory (source.data, (size_t) kSmallMaskSide * kSmallMaskSide,
+                                                    kSmallMaskSide, kSmallMaskSide, 1, VIPS_FORMAT_UCHAR);
+        VipsImage* out = nullptr;
+        if (vips_resize (in, &out, 2.0, "kernel", VIPS_KERNEL_LINEAR, nullptr) == 0)
+            finish (out);
+        g_object_unref (in);
+    }
+    state.SetItemsProcessed (state.iterations() * (int64_t) kSmallMaskSide * kSmallMaskSide * 4);
+}
+BENCHMARK (BM_MaskGrowBilinear_Vips)->Unit (benchmark::kMillisecond)->UseRealTime();
+#endif
+
+#if LUMETRA_HAVE_MAGICK
+static void BM_MaskGrowBilinear_Magick (benchmark::State& state)
+{
+    MagickSingleThread single;
+    SxImageAlphaByte source (kSmallMaskSide, kSmallMaskSide);
+    fillMask (source);
+    Image* in = ConstituteImage (kSmallMaskSide, kSmallMaskSide, "I", CharPixel, source.data, single.exception);
+
+    for (auto _ : state)
+    {
+        Image* out = ResizeImage (in, kSmallMaskSide * 2, kSmallMaskSide * 2, TriangleFilter, 1.0, single.exception);
+        benchmark::DoNotOptimize (out);
+        if (out != nullptr)
+            DestroyImage (out);
+    }
+    DestroyImage (in);
+    state.SetItemsProcessed (state.iterations() * (int64_t) kSmallMaskSide * kSmallMaskSide * 4);
+}
+BENCHMARK (BM_MaskGrowBilinear_Magick)->Unit (benchmark::kMillisecond)->UseRealTime();
+#endif
+
+//==============================================================================
+// Straight to premultiplied framework image and back.
+static void BM_FrameworkRoundTrip_Lumetra (benchmark::State& state)
+{
+    SxImageRgbaBytes image (kColourSide, kColourSide);
+    fillColour (image, 3);
+
+    for (auto _ : state)
+    {
+        juce::Image framework;
+        image.toJuceImage (framework);
+        SxImageRgbaBytes back (framework);
+        benchmark::DoNotOptimize (back.data);
+    }
+    state.SetItemsProcessed (state.iterations() * image.getPixelCount());
+}
+BENCHMARK (BM_FrameworkRoundTrip_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime();
