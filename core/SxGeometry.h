@@ -75,6 +75,10 @@ struct SxFloatRect
     // A rectangle wholly outside collapses onto other's nearest edge.
     void clipTo (const SxFloatRect& other);
 
+    // Grows this rectangle to include the other; a rectangle holding exactly
+    // the shared empty value takes the other whole (defined in rendering/).
+    void unionWith (const SxFloatRect& other);
+
     // Replaces this rectangle by the largest one of its own aspect ratio that
     // fits the target's size, centred, relative to (0, 0). Integer arithmetic.
     void fitCentred (const SxFloatRect& target);

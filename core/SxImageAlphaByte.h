@@ -51,6 +51,12 @@ public:
 
     bool isNull() const noexcept { return data == nullptr; }
 
+    // Paper effects, defined in rendering/: grain (SxGrain) and the mask
+    // screen (SxRipEdge).
+    void generateGrain (float size, float scale, int seed);
+    void generateGrainRows (float size, float scale, int seed, float firstRow);
+    void screenWith (const SxImageAlphaByte& other, const SxFloatRect* rect);
+
     // A new ARGB framework image: each byte v as the opaque grey (v, v, v).
     void toJuceImage (juce::Image& image) const;
 

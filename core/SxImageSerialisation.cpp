@@ -311,7 +311,7 @@ bool readRawSize (const juce::PropertySet& set, const juce::String& key, int& si
     // and a "+" are allowed and what follows the number is ignored.
     auto text = set.getValue (key).trimStart();
     auto* start = text.toRawUTF8();
-    auto* end = start + text.getNumBytesAsUTF8();
+    auto* end = start + rawByteLength (text);
 
     if (*start == '+')
         ++start;
@@ -418,7 +418,7 @@ juce::String sxEncodeBase64Text (const void* data, size_t size)
 bool sxDecodeBase64Text (const juce::String& text, juce::MemoryBlock& result)
 {
     auto* chars = reinterpret_cast<const unsigned char*> (text.toRawUTF8());
-    auto length = (size_t) text.getNumBytesAsUTF8();
+    auto length = rawByteLength (text);
 
     auto* dot = static_cast<const unsigned char*> (std::memchr (chars, '.', length));
 

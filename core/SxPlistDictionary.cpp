@@ -57,7 +57,21 @@ bool SxPlistDictionary::loadFromFile (const juce::File& file)
     if (! file.loadFileAsData (bytes))
         return false;
 
-    return parseText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+    auto* data = static_cast<const unsigned char*> (bytes.getData());
+    auto size = bytes.getSize();
+
+    // UTF-16 with its byte-order mark goes through the framework's decoder;
+    // anything else is UTF-8, checked and repaired before any parsing.
+    if (size >= 2 && ((data[0] == 0xff && data[1] == 0xfe) || (data[0] == 0xfe && data[1] == 0xff)))
+        return parseText (juce::String::createStringFromData (data, (int) size));
+
+    if (size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
+    {
+        data += 3;
+        size -= 3;
+    }
+
+    return parseText (makeStringFromUtf8 (reinterpret_cast<const char*> (data), size));
 }
 
 bool SxPlistDictionary::saveToFile (const juce::File& file) const

@@ -324,10 +324,17 @@ void SxPropertySet::writeToStream (juce::OutputStream& output) const
 
     output.writeInt (keys.size());
 
+    // Every byte of each text and its 0 byte, even for damaged text that the
+    // framework's own string writing would cut short.
+    auto writeText = [&output] (const juce::String& text)
+    {
+        output.write (text.toRawUTF8(), rawByteLength (text) + 1);
+    };
+
     for (int i = 0; i < keys.size(); ++i)
     {
-        output.writeString (keys[i]);
-        output.writeString (values[i]);
+        writeText (keys[i]);
+        writeText (values[i]);
     }
 }
 
@@ -511,7 +518,7 @@ size_t streamFormSize (SxPropertySet& set)
     size_t size = 4;
 
     for (int i = 0; i < pairs.size(); ++i)
-        size += (size_t) pairs.getAllKeys()[i].getNumBytesAsUTF8() + (size_t) pairs.getAllValues()[i].getNumBytesAsUTF8() + 2;
+        size += rawByteLength (pairs.getAllKeys()[i]) + rawByteLength (pairs.getAllValues()[i]) + 2;
 
     return size;
 }

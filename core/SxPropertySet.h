@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -163,6 +164,11 @@ SxPropertySet& readPropertySetFromXmlValue (const juce::PropertySet& source, SxP
 // reaches it unchecked.
 juce::String makeStringFromUtf8 (const char* data, size_t size);
 bool isWellFormedUtf8 (const char* data, size_t size);
+
+// The number of bytes a String holds. The framework's getNumBytesAsUTF8
+// decodes the text and stops early on damaged UTF-8, so code that walks raw
+// bytes uses this instead.
+inline size_t rawByteLength (const juce::String& text) { return std::strlen (text.toRawUTF8()); }
 
 // Parses XML text from outside the program. Null for text that does not
 // parse, for documents nested deeper than `maxDepth` elements (the

@@ -25,7 +25,7 @@ bool matchIndexedKey (const juce::String& key, const char* prefix, const char* s
     auto* text = key.toRawUTF8();
     auto prefixLength = std::strlen (prefix);
     auto suffixLength = std::strlen (suffix);
-    auto length = (size_t) key.getNumBytesAsUTF8();
+    auto length = rawByteLength (key);
 
     if (length <= prefixLength + suffixLength || std::memcmp (text, prefix, prefixLength) != 0
         || std::memcmp (text + length - suffixLength, suffix, suffixLength) != 0)
@@ -126,7 +126,7 @@ bool isPlainXmlChar (unsigned char c)
 void writeEscaped (juce::MemoryOutputStream& out, const juce::String& text)
 {
     auto* p = text.toRawUTF8();
-    auto* end = p + text.getNumBytesAsUTF8();
+    auto* end = p + rawByteLength (text);
 
     while (p < end)
     {
@@ -197,10 +197,10 @@ void writeElement (juce::MemoryOutputStream& out, const juce::XmlElement& elemen
 
 size_t estimateTextSize (const juce::XmlElement& element)
 {
-    size_t size = 16 + (size_t) element.getTagName().getNumBytesAsUTF8() * 2;
+    size_t size = 16 + rawByteLength (element.getTagName()) * 2;
 
     if (element.isTextElement())
-        return size + (size_t) element.getText().getNumBytesAsUTF8();
+        return size + rawByteLength (element.getText());
 
     for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
         size += estimateTextSize (*child);
@@ -483,11 +483,11 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int
     if (input.isEmpty())
         return nullptr;
 
-    auto text = isWellFormedUtf8 (input.toRawUTF8(), (size_t) input.getNumBytesAsUTF8())
+    auto text = isWellFormedUtf8 (input.toRawUTF8(), rawByteLength (input))
                     ? input
-                    : makeStringFromUtf8 (input.toRawUTF8(), (size_t) input.getNumBytesAsUTF8());
+                    : makeStringFromUtf8 (input.toRawUTF8(), rawByteLength (input));
     auto* raw = text.toRawUTF8();
-    auto length = (size_t) text.getNumBytesAsUTF8();
+    auto length = rawByteLength (text);
 
     // Entity declarations could make a small document expand without bound,
     // and the framework's parser loops for ever on a processing instruction

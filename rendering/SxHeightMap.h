@@ -7,8 +7,12 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 class SxImageAlphaByte;
+class SxCreaseData;
+class SxSegment;
+struct SxFloatRect;
 
 class SxHeightMap
 {
@@ -55,6 +59,14 @@ public:
     // The smallest and largest height, starting from (65535, -65535), which
     // an empty map returns.
     std::pair<float, float> getMinMax() const;
+
+    // Adds the creases (crease i drawn along segment i) into the map, and
+    // into the second map of the same size when one is given, on row bands
+    // (defined in SxCrease.cpp). The call owns its copies of the lists.
+    void renderCreases (SxHeightMap* second, std::vector<SxSegment> segments, std::vector<SxCreaseData> creases,
+                        const SxImageAlphaByte* texture);
+    void renderCreasesInBand (SxHeightMap* second, std::vector<SxSegment> segments, std::vector<SxCreaseData> creases,
+                              const SxImageAlphaByte* texture, const SxFloatRect& band);
 
     float* data = nullptr;
     int width = 0;

@@ -143,6 +143,14 @@ TEST (PlistDictionary, SaveAndLoad)
     EXPECT_EQ (loaded.getString ("name"), juce::String::fromUTF8 ("caf\xc3\xa9 <&>"));
     EXPECT_FLOAT_EQ (loaded.getFloat ("scale"), 1.5f);
 
+    // Damaged UTF-8 is repaired, not handed to the parser.
+    auto damaged = folder.getChildFile ("damaged.plist");
+    const char bytes[] = "\xef\xbb\xbf<dict><key>k\xf0</key><string>v\xc3</string></dict>";
+    ASSERT_TRUE (damaged.replaceWithData (bytes, sizeof (bytes) - 1));
+    SxPlistDictionary repaired;
+    ASSERT_TRUE (repaired.loadFromFile (damaged));
+    EXPECT_EQ (repaired.getString (juce::String::fromUTF8 ("k\xef\xbf\xbd")), juce::String::fromUTF8 ("v\xef\xbf\xbd"));
+
     EXPECT_FALSE (loaded.loadFromFile (folder.getChildFile ("missing.plist")));
     EXPECT_EQ (loaded.getFilePath(), folder.getChildFile ("missing.plist").getFullPathName());
     EXPECT_EQ (loaded.getString ("name"), juce::String::fromUTF8 ("caf\xc3\xa9 <&>"));

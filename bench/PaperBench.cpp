@@ -1,0 +1,339 @@
+// Paper effects on a 24-megapixel save (6000 x 4000) with a torn edge: the
+// distance bevel at radius 30 and 170, the torn-edge render (style 0), drop
+// shadows under one and three lights, creases with 1 and 10 lines, paper
+// grain; and the box blur against libvips (separable box convolution and
+// Gaussian blur) and ImageMagick's blur on the same mask in the same run,
+// all on one thread.
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxTiming.h"
+#include "rendering/SxBevel.h"
+#include "rendering/SxBlur.h"
+#include "rendering/SxCrease.h"
+#include "rendering/SxHeightMap.h"
+#include "rendering/SxLight.h"
+#include "rendering/SxOctaveNoise.h"
+#include "rendering/SxRipEdge.h"
+#include "rendering/SxShading.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#if LUMETRA_HAVE_VIPS
+#include <vips/vips.h>
+#endif
+#if LUMETRA_HAVE_MAGICK
+#include <magick/MagickCore.h>
+#endif
+
+namespace
+{
+constexpr int benchWidth = 6000, benchHeight = 4000;
+
+// The left part of the picture, torn along a wandering, ragged line.
+const SxImageAlphaByte& tornMask()
+{
+    static std::unique_ptr<SxImageAlphaByte> mask;
+    if (mask == nullptr)
+    {
+        mask = std::make_unique<SxImageAlphaByte> (benchWidth, benchHeight);
+        SxOctaveNoise coarse, fine;
+        coarse.init (11);
+        coarse.setSize (2000.0f);
+        coarse.setScale (400.0f);
+        fine.init (12);
+        fine.setSize (40.0f);
+        fine.setScale (6.0f);
+        fine.setOctaves (3);
+        for (int y = 0; y < benchHeight; ++y)
+        {
+            const float edge = 3000.0f + 1600.0f * (coarse.getValue (0.0f, (float) y) - 0.5f)
+                             + 60.0f * (fine.getValue (0.0f, (float) y) - 0.5f);
+            uint8_t* row = mask->data + (size_t) y * benchWidth;
+            for (int x = 0; x < benchWidth; ++x)
+            {
+                const float d = edge - (float) x;
+                row[x] = d >= 1.0f ? 255 : (d <= 0.0f ? 0 : (uint8_t) (d * 255.0f));
+            }
+        }
+    }
+    return *mask;
+}
+
+const SxImageRgbaBytes& paperPicture()
+{
+    static std::unique_ptr<SxImageRgbaBytes> picture;
+    if (picture == nullptr)
+    {
+        picture = std::make_unique<SxImageRgbaBytes> (benchWidth, benchHeight);
+        for (int y = 0; y < benchHeight; ++y)
+            for (int x = 0; x < benchWidth; ++x)
+                picture->data[(size_t) y * benchWidth + x] = SxPixel (255, (uint8_t) (200 + x % 40), (uint8_t) (190 + y % 50), 170);
+    }
+    return *picture;
+}
+
+void setMegapixelRate (benchmark::State& state)
+{
+    state.counters["MP/s"] = benchmark::Counter ((double) benchWidth * benchHeight * (double) state.iterations() / 1.0e6,
+                                                 benchmark::Counter::kIsRate);
+}
+
+void BM_BevelMask (benchmark::State& state)
+{
+    const SxImageAlphaByte& mask = tornMask();
+    SxImageAlphaByte out (benchWidth, benchHeight);
+    std::memset (out.data, 0, (size_t) benchWidth * benchHeight);
+    const int n = (int) state.range (0);
+    for (auto _ : state)
+    {
+        bevelMask (&mask, &out, n, false, nullptr);
+        benchmark::DoNotOptimize (out.data);
+    }
+    setMegapixelRate (state);
+}
+BENCHMARK (BM_BevelMask)->Arg (30)->Arg (170)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+
+void BM_BevelMaskRagged (benchmark::State& state)
+{
+    const SxImageAlphaByte& mask = tornMask();
+    SxImageAlphaByte out (benchWidth, benchHeight);
+    SxBevelRipOutside profile;
+    profile.noise.setSeed (7);
+    profile.noiseScale = 4.0f;
+    for (auto _ : state)
+    {
+        bevelMask (&mask, &out, (int) state.range (0), false, &profile);
+        benchmark::DoNotOptimize (out.data);
+    }
+    setMegapixelRate (state);
+}
+BENCHMARK (BM_BevelMaskRagged)->Arg (170)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+
+// The torn style at render scale 4 (bevels of 33, 66 and 99 pixels), lit by
+// the default light, on the cached processor count's bands.
+void BM_RenderRipEdge (benchmark::State& state)
+{
+    const SxImageRgbaBytes& face = paperPicture();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        SxImageRgbaBytes target (benchWidth, benchHeight);
+        SxImageAlphaByte rip (tornMask());
+        SxImageAlphaByte rim (benchWidth, benchHeight);
+        SxHeightMap map (benchWidth, benchHeight);
+        SxShading shading;
+        state.ResumeTiming();
+        renderRipEdge (&target, &face, &rip, &map, &rim, 0.5f, 0.5f, SxPixel::makeWord (255, 240, 236, 228), 7000,
+                       (int) state.range (0), 0.175f, 4.0f, true, state.range (1) != 0 ? &shading : nullptr, 0.5f);
+        benchmark::DoNotOptimize (target.data);
+    }
+    setMegapixelRate (state);
+}
+BENCHMARK (BM_RenderRipEdge)->Args ({ 0, 1 })->Args ({ 0, 0 })->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
+
+void BM_DropShadows (benchmark::State& state)
+{
+    const SxImageAlphaByte& mask = tornMask();
+    const SxHeightMap map (benchWidth, benchHeight);
+    SxShading shading;
+    if (state.range (0) >= 3)
+    {
+        shading.addLight (new SxLight (0.1f, 0.3f, SxPixel (200, 255, 200, 120)));
+        shading.addLight (new SxLight (0.6f, 0.7f, SxPixel (160, 120, 160, 255)));
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        SxImageRgbaBytes picture (paperPicture());
+        for (size_t i = 0; i < (size_t) benchWidth * benchHeight; ++i)
+            picture.data[i].a = mask.data[i];
+        state.ResumeTiming();
+        shading.renderDropShadowsHighQuality (&picture, &map, nullptr, 4.0f, 1.0f);
+        benchmark::DoNotOptimize (picture.data);
+    }
+    setMegapixelRate (state);
+}
+BENCHMARK (BM_DropShadows)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
+
+void BM_Creases (benchmark::State& state)
+{
+    const int lines = (int) state.range (0);
+    SxSegmentList segments;
+    SxCreaseList creases;
+    for (int i = 0; i < lines; ++i)
+    {
+        segments.push_back (SxSegment ({ 300.0f + 500.0f * (float) i, 100.0f }, { 5700.0f - 400.0f * (float) i, 3900.0f }));
+        SxCreaseData c;
+        c.mCreaseType = i % 2;
+        c.mSeed = i;
+        creases.push_back (c);
+    }
+    SxHeightMap map (benchWidth, benchHeight);
+    const SxImageAlphaByte& texture = tornMask();
+    for (auto _ : state)
+    {
+        map.renderCreases (nullptr, segments, creases, &texture);
+        benchmark::DoNotOptimize (map.data);
+    }
+    state.counters["bands"] = (double) std::min (getNumCpusCached() >= 3 ? 4 : getNumCpusCached(), 4);
+    setMegapixelRate (state);
+}
+BENCHMARK (BM_Creases)->Arg (1)->Arg (10)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
+
+void BM_Grain (benchmark::State& state)
+{
+    SxImageAlphaByte grain (benchWidth, benchHeight);
+    for (auto _ : state)
+    {
+        grain.generateGrain (10.0f, 1.0f, 5);
+        benchmark::DoNotOptimize (grain.data);
+    }
+    setMegapixelRate (state);
+}
+BENCHMARK (BM_Grain)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+
+//==============================================================================
+// Box blur of the torn mask, radius r, against the peers on one thread.
+void BM_BoxBlur (benchmark::State& state)
+{
+    const SxImageAlphaByte& mask = tornMask();
+    SxImageAlphaByte out (benchWidth, benchHeight);
+    std::memset (out.data, 0, (size_t) benchWidth * benchHeight); // pages in before timing
+    for (auto _ : state)
+    {
+        boxBlurAlpha (&mask, &out, (float) state.range (0), nullptr);
+        benchmark::DoNotOptimize (out.data);
+    }
+    setMegapixelRate (state);
+}
+BENCHMARK (BM_BoxBlur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+
+#if LUMETRA_HAVE_VIPS
+bool startVips()
+{
+    static bool started = [] {
+        if (VIPS_INIT ("lumetra_bench") != 0)
+            return false;
+        vips_concurrency_set (1);
+        vips_cache_set_max (0);
+        return true;
+    }();
+    return started;
+}
+
+// The same box as a separable convolution with a row of ones.
+void BM_VipsBoxConvsep (benchmark::State& state)
+{
+    if (! startVips())
+    {
+        state.SkipWithError ("libvips did not start");
+        return;
+    }
+    vips_concurrency_set (1); // other benchmarks of the binary may have changed it
+    const SxImageAlphaByte& mask = tornMask();
+    const int r = (int) state.range (0);
+    VipsImage* box = vips_image_new_matrix (2 * r + 1, 1);
+    for (int i = 0; i < 2 * r + 1; ++i)
+        *VIPS_MATRIX (box, i, 0) = 1.0;
+    vips_image_set_double (box, "scale", (double) (2 * r + 1));
+    for (auto _ : state)
+    {
+        VipsImage* in = vips_image_new_from_memory (mask.data, (size_t) benchWidth * benchHeight, benchWidth, benchHeight, 1, VIPS_FORMAT_UCHAR);
+        VipsImage* out = nullptr;
+        if (vips_convsep (in, &out, box, "precision", VIPS_PRECISION_INTEGER, nullptr) != 0)
+        {
+            state.SkipWithError ("vips_convsep failed");
+            g_object_unref (in);
+            break;
+        }
+        size_t size = 0;
+        void* bytes = vips_image_write_to_memory (out, &size);
+        benchmark::DoNotOptimize (bytes);
+        g_free (bytes);
+        g_object_unref (out);
+        g_object_unref (in);
+    }
+    g_object_unref (box);
+    setMegapixelRate (state);
+}
+BENCHMARK (BM_VipsBoxConvsep)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+
+// The Gaussian of the same spread (sigma of a box of radius r).
+void BM_VipsGaussblur (benchmark::State& state)
+{
+    if (! startVips())
+    {
+        state.SkipWithError ("libvips did not start");
+        return;
+    }
+    vips_concurrency_set (1); // other benchmarks of the binary may have changed it
+    const SxImageAlphaByte& mask = tornMask();
+    const int r = (int) state.range (0);
+    const double sigma = std::sqrt (((2.0 * r + 1.0) * (2.0 * r + 1.0) - 1.0) / 12.0);
+    for (auto _ : state)
+    {
+        VipsImage* in = vips_image_new_from_memory (mask.data, (size_t) benchWidth * benchHeight, benchWidth, benchHeight, 1, VIPS_FORMAT_UCHAR);
+        VipsImage* out = nullptr;
+        if (vips_gaussblur (in, &out, sigma, nullptr) != 0)
+        {
+            state.SkipWithError ("vips_gaussblur failed");
+            g_object_unref (in);
+            break;
+        }
+        size_t size = 0;
+        void* bytes = vips_image_write_to_memory (out, &size);
+        benchmark::DoNotOptimize (bytes);
+        g_free (bytes);
+        g_object_unref (out);
+        g_object_unref (in);
+    }
+    setMegapixelRate (state);
+}
+BENCHMARK (BM_VipsGaussblur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+#endif
+
+#if LUMETRA_HAVE_MAGICK
+void startMagick()
+{
+    static bool started = [] {
+        MagickCoreGenesis (nullptr, MagickFalse);
+        SetMagickResourceLimit (ThreadResource, 1);
+        return true;
+    }();
+    (void) started;
+}
+
+// BlurImage (the -blur operator) of the same mask, sigma of a box of radius r.
+void BM_MagickBlur (benchmark::State& state)
+{
+    startMagick();
+    SetMagickResourceLimit (ThreadResource, 1); // other benchmarks of the binary may have changed it
+    const SxImageAlphaByte& mask = tornMask();
+    const int r = (int) state.range (0);
+    const double sigma = std::sqrt (((2.0 * r + 1.0) * (2.0 * r + 1.0) - 1.0) / 12.0);
+    ExceptionInfo* exception = AcquireExceptionInfo();
+    Image* image = ConstituteImage (benchWidth, benchHeight, "I", CharPixel, mask.data, exception);
+    if (image == nullptr)
+    {
+        state.SkipWithError ("ConstituteImage failed");
+        DestroyExceptionInfo (exception);
+        return;
+    }
+    for (auto _ : state)
+    {
+        Image* blurred = BlurImage (image, 0.0, sigma, exception);
+        benchmark::DoNotOptimize (blurred);
+        if (blurred != nullptr)
+            DestroyImage (blurred);
+    }
+    DestroyImage (image);
+    DestroyExceptionInfo (exception);
+    setMegapixelRate (state);
+}
+BENCHMARK (BM_MagickBlur)->Arg (5)->Arg (20)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+#endif
+} // namespace

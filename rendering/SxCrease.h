@@ -1,0 +1,98 @@
+#pragma once
+
+// Folds and creases as relief: each crease is a segment with an SxCreaseData
+// record of its shape, added into a height map on row bands
+// (SxHeightMap::renderCreases and renderCreasesInBand, defined with this
+// file) by PaperCreaseThread workers.
+
+#include "core/SxGeometry.h"
+#include "core/SxSegment.h"
+#include "rendering/SxOctaveNoise.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+class SxHeightMap;
+class SxImageAlphaByte;
+
+// One crease's shape. Types: 0 and 1 rounded creases, 2 a one-sided fold,
+// 9 a two-sided groove; any other type draws nothing.
+class SxCreaseData
+{
+public:
+    SxCreaseData();
+    SxCreaseData (const SxCreaseData&) = default;
+    SxCreaseData& operator= (const SxCreaseData&) = default;
+    virtual ~SxCreaseData() = default;
+
+    // The eight settings as one XML value under the key.
+    virtual void saveToPropertySet (juce::PropertySet& set, const juce::String& key) const;
+    // Reads them back (each missing one 0); without the key nothing changes.
+    virtual void loadFromPropertySet (const juce::PropertySet& set, const juce::String& key);
+
+    // Per-segment values before rendering: length, side, normal, and the
+    // noise seeded with mSeed x 33 + seedBase.
+    void prepare (const SxSegment& segment, int seedBase);
+
+    int mCreaseType = 1;
+    float mDepth = 0.5f;
+    float mWidth = 0.25f;
+    int mWayup = 0;
+    float mFrequency = 50.0f;
+    int mSeed = 5;
+    float mUneven = 0.25f;
+    float mBumps = 0.65f;
+    SxOctaveNoise noise;
+    float unused = 0.0f;
+    float invLength = 0.0f;
+    float length = 0.0f;
+    float side = -1.0f;
+    float normal[2] = { 0.0f, 0.0f };
+};
+
+// SxOctaveNoise::getValue along one row of fixed y, with the same result for
+// every x: the row's lattice hashes are taken once per octave, and a cell's
+// corners are kept while x stays inside it. The noise object must outlive
+// the row and stay unchanged.
+class SxNoiseRow
+{
+public:
+    void start (const SxOctaveNoise& noise, float y);
+    float getValue (float x);
+
+private:
+    struct Octave
+    {
+        float sy = 0.0f;
+        uint32_t row0 = 0, row1 = 0;
+        int cx = 0;
+        bool cached = false;
+        float c00 = 0.0f, c10 = 0.0f, c01 = 0.0f, c11 = 0.0f;
+    };
+    const SxOctaveNoise* noise = nullptr;
+    int count = 0;
+    Octave octaves[SxOctaveNoise::maxOctaves];
+};
+
+// Parallel lists: crease i belongs to segment i.
+using SxSegmentList = std::vector<SxSegment>;
+using SxCreaseList = std::vector<SxCreaseData>;
+
+// Draws the creases into its band of the map; owns its copies of the lists.
+class PaperCreaseThread : public juce::Thread
+{
+public:
+    PaperCreaseThread (SxHeightMap* map, SxHeightMap* secondMap, const SxSegmentList& segments,
+                       const SxCreaseList& creases, const SxImageAlphaByte* texture, SxFloatRect band);
+    ~PaperCreaseThread() override;
+    void run() override;
+
+    SxHeightMap* map = nullptr;
+    SxHeightMap* secondMap = nullptr;
+    SxSegmentList segments;
+    SxCreaseList creases;
+    const SxImageAlphaByte* texture = nullptr;
+    SxFloatRect band;
+};

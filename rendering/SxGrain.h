@@ -1,0 +1,60 @@
+#pragma once
+
+// Paper grain: seven octaves of value noise centred on 127, computed in two
+// halves (the top half on a GenerateGrainThread, the bottom half on the
+// calling thread), and added to the colour channels of a picture. The image
+// forms are members: SxImageAlphaByte::generateGrain and generateGrainRows,
+// SxImageRgbaBytes::applyGrain. The rest of the family is here.
+
+#include "core/SxGeometry.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+class SxImageAlphaByte;
+class SxImageRgbaBytes;
+struct SxPixel;
+
+// Fills its view (borrowed; the creator deletes it) as the band of the grain
+// that starts at firstRow.
+class GenerateGrainThread : public juce::Thread
+{
+public:
+    explicit GenerateGrainThread (SxImageAlphaByte* view);
+    ~GenerateGrainThread() override;
+    void run() override;
+
+    SxImageAlphaByte* view = nullptr;
+    float size = 0.0f;
+    float scale = 0.0f;
+    int32_t seed = 0;
+    float firstRow = 0.0f;
+};
+
+// The whole image in one pass with noise size 10 and scale 20 (the octave
+// count and persistence given).
+void generateGrainSingleThread (SxImageAlphaByte* image, float size, float scale, int octaves, float persistence, int seed);
+
+// R, G and B plus (grain - 127), clamped, then mixed back toward the pixel's
+// value before the addition by 1 - mix.
+void addGrainToPixel (SxPixel& pixel, uint8_t grain, float mix);
+void addGrainToPixelRgb (SxPixel& pixel, uint8_t grainR, uint8_t grainG, uint8_t grainB, float mix);
+
+// Grey-image twin of applyGrain; without a grain image one is generated and
+// softened.
+void applyGrainAlpha (SxImageAlphaByte* image, const SxImageAlphaByte* grain, float size, float scale, int seed, float amount);
+
+// Draws a picture (area-averaged to width x height when its size differs)
+// over another at a position, straight-alpha source-over; the placed
+// rectangle is clipped to the destination.
+void drawImageScaledAt (SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float x, float y, int width, int height);
+
+// Draws a colour whose alpha is scaled by the mask (resampled to width x
+// height when its size differs) over a picture at a position.
+void drawColourThroughMask (SxImageRgbaBytes* dst, uint32_t colour, const SxImageAlphaByte* mask, float x, float y, int width, int height);
+
+// Copies src into dst and scatters every source pixel by up to spread / 2
+// with the shared generator seeded by seed.
+void scatterPixelsRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float spread, int seed);
+void scatterPixelsAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float spread, int seed);

@@ -1,0 +1,76 @@
+#include "rendering/SxPerspective.h"
+
+#include "core/SxImageRgbaBytes.h"
+#include "rendering/SxIlluminate.h"
+#include "rendering/SxHeightMap.h"
+#include "rendering/SxMaterial.h"
+#include "rendering/SxShading.h"
+
+#include <algorithm>
+#include <memory>
+
+//==============================================================================
+PerspectiveThread::PerspectiveThread (const SxImageRgbaBytes* s, SxImageRgbaBytes* t, const SxHeightMap* m,
+                                      const SxMaterial* mat, SxFloatPoint c, SxFloatRect b)
+    : juce::Thread ("PerspectiveThread"), source (s), target (t), map (m), material (mat), centre (c), band (b)
+{
+}
+
+PerspectiveThread::~PerspectiveThread()
+{
+    // Never destroyed while it still writes its rows.
+    stopThread (-1);
+}
+
+void PerspectiveThread::run()
+{
+    target->renderPerspectiveRows (source, *map, *material, centre, band);
+}
+
+void SxImageRgbaBytes::renderPerspectiveRows (const SxImageRgbaBytes* source, const SxHeightMap& map,
+                                              const SxMaterial& material, SxFloatPoint centre,
+                                              const SxFloatRect& band)
+{
+    if (source == nullptr || source->data == nullptr || data == nullptr || map.data == nullptr)
+        return;
+    if (source->width != width || source->height != height)
+        return;
+    const float amount = material.warp * (float) std::max (width, height) / 1024.0f;
+    const int x0 = std::max (0, sxTruncToInt (band.left));
+    const int y0 = std::max (0, sxTruncToInt (band.top));
+    const float right = std::min (band.right, (float) (width - 1));
+    const float bottom = std::min (band.bottom, (float) (height - 1));
+    for (int y = y0; (float) y <= bottom; ++y)
+    {
+        SxPixel* row = data + (size_t) y * (size_t) width;
+        for (int x = x0; (float) x <= right; ++x)
+        {
+            SxFloatPoint p ((float) x, (float) y);
+            displacePoint (p, centre, map, amount);
+            // Heights that are not numbers leave the pixel where it is.
+            const float px = p.x == p.x ? std::clamp (p.x, 0.0f, (float) (width - 1)) : (float) x;
+            const float py = p.y == p.y ? std::clamp (p.y, 0.0f, (float) (height - 1)) : (float) y;
+            row[x] = source->sampleAt (px, py, 1);
+        }
+    }
+}
+
+void SxImageRgbaBytes::renderPerspective (const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre)
+{
+    if (data == nullptr || width <= 0 || height <= 0 || map.data == nullptr || map.width <= 0 || map.height <= 0)
+        return;
+
+    // Every band reads undisplaced pixels from one private copy.
+    auto source = std::make_unique<SxImageRgbaBytes> (*this);
+    if (source->data == nullptr)
+        return;
+
+    const SxImageRgbaBytes* copy = source.get();
+    runInRowBands (
+        copy->width, copy->height,
+        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+            return std::make_unique<PerspectiveThread> (copy, this, &map, &material, centre, band);
+        },
+        [&] (const SxFloatRect& band) { renderPerspectiveRows (copy, map, material, centre, band); });
+    // Every worker has been joined: the copy may go.
+}

@@ -1,0 +1,379 @@
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "rendering/SxBlur.h"
+#include "rendering/SxHeightMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+SxImageAlphaByte randomMask (int w, int h, unsigned seed)
+{
+    SxImageAlphaByte m (w, h);
+    std::mt19937 gen (seed);
+    for (int i = 0; i < w * h; ++i)
+        m.data[i] = (uint8_t) (gen() & 0xff);
+    return m;
+}
+
+std::vector<uint8_t> bytesOf (const SxImageAlphaByte& m)
+{
+    return std::vector<uint8_t> (m.data, m.data + (size_t) m.width * (size_t) m.height);
+}
+
+uint8_t at (const SxImageAlphaByte& m, int x, int y) { return m.data[y * m.width + x]; }
+
+// The box mean written out: the in-image pixels of the square window,
+// summed and divided in single precision, truncated.
+uint8_t naiveBoxMean (const SxImageAlphaByte& src, int x, int y, int r)
+{
+    long sum = 0, count = 0;
+    for (int yy = y - r; yy <= y + r; ++yy)
+        for (int xx = x - r; xx <= x + r; ++xx)
+            if (xx >= 0 && yy >= 0 && xx < src.width && yy < src.height)
+            {
+                sum += at (src, xx, yy);
+                ++count;
+            }
+    return (uint8_t) (int) ((float) sum / (float) count);
+}
+
+SxImageAlphaByte naiveBox (const SxImageAlphaByte& src, int r, int x0, int y0, int x1, int y1)
+{
+    SxImageAlphaByte out (src);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            out.data[y * src.width + x] = naiveBoxMean (src, x, y, r);
+    return out;
+}
+
+SxImageAlphaByte mix (const SxImageAlphaByte& a, const SxImageAlphaByte& towards, float t)
+{
+    SxImageAlphaByte out (a);
+    const int d = (int) (t * 256.0f);
+    for (int i = 0; i < a.width * a.height; ++i)
+        out.data[i] = (uint8_t) ((towards.data[i] * d + a.data[i] * (256 - d) + 127) >> 8);
+    return out;
+}
+} // namespace
+
+TEST (BlurTest, BoxBlurOfOneWhitePixel)
+{
+    struct Case { int px, py; int x, y; uint8_t expected; };
+    const Case cases[] = {
+        // away from the border: nine pixels of 255 / 9
+        { 4, 4, 4, 4, 28 }, { 4, 4, 3, 3, 28 }, { 4, 4, 5, 4, 28 }, { 4, 4, 6, 4, 0 },
+        // in the top-left corner: 4, 6 and 9 pixels in the window
+        { 0, 0, 0, 0, 63 }, { 0, 0, 1, 0, 42 }, { 0, 0, 0, 1, 42 }, { 0, 0, 1, 1, 28 }, { 0, 0, 2, 2, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SxImageAlphaByte src (9, 9), dst (9, 9);
+        src.data[c.py * 9 + c.px] = 255;
+        boxBlurAlpha (&src, &dst, 1.0f, nullptr);
+        EXPECT_EQ (at (dst, c.x, c.y), c.expected) << "white at " << c.px << "," << c.py << " read at " << c.x << "," << c.y;
+    }
+}
+
+TEST (BlurTest, BoxBlurRadiusLimits)
+{
+    const SxImageAlphaByte src = randomMask (7, 6, 1);
+    struct Case { float radius; int r; }; // r = 0: a plain copy
+    const Case cases[] = { { 0.0f, 0 }, { 0.4f, 0 }, { 0.49f, 0 }, { -3.0f, 0 }, { 0.5f, 1 }, { 1.0f, 1 }, { 1.49f, 1 }, { 1.5f, 2 }, { 2.4f, 2 } };
+    for (const auto& c : cases)
+    {
+        SxImageAlphaByte dst (7, 6);
+        boxBlurAlpha (&src, &dst, c.radius, nullptr);
+        const SxImageAlphaByte expected = c.r == 0 ? SxImageAlphaByte (src) : naiveBox (src, c.r, 0, 0, 6, 5);
+        EXPECT_EQ (bytesOf (dst), bytesOf (expected)) << "radius " << c.radius;
+    }
+}
+
+TEST (BlurTest, BoxBlurMatchesTheWindowMeanEverywhere)
+{
+    struct Case { int w, h, r; bool inPlace; };
+    const Case cases[] = {
+        { 1, 1, 1, false }, { 1, 9, 2, false }, { 9, 1, 3, false }, { 12, 10, 1, false }, { 12, 10, 4, true }, { 40, 33, 2, true }, { 40, 33, 7, true },
+        { 20, 15, 9, false }, { 20, 15, 30, false }, { 20, 15, 130, true }, { 31, 7, 200, false },
+    };
+    for (const auto& c : cases)
+    {
+        const SxImageAlphaByte src = randomMask (c.w, c.h, (unsigned) (c.w * 31 + c.r));
+        const SxImageAlphaByte expected = naiveBox (src, c.r, 0, 0, c.w - 1, c.h - 1);
+        SxImageAlphaByte dst (c.w, c.h);
+        if (c.inPlace)
+        {
+            dst.copyPixelsFrom (src);
+            boxBlurAlpha (&dst, &dst, (float) c.r, nullptr);
+        }
+        else
+            boxBlurAlpha (&src, &dst, (float) c.r, nullptr);
+        EXPECT_EQ (bytesOf (dst), bytesOf (expected)) << c.w << "x" << c.h << " r " << c.r;
+    }
+}
+
+TEST (BlurTest, BoxBlurKeepsConstantMasksConstant)
+{
+    for (int r : { 1, 3, 17, 140 })
+        for (uint8_t v : { (uint8_t) 0, (uint8_t) 1, (uint8_t) 128, (uint8_t) 255 })
+        {
+            SxImageAlphaByte m (40, 23);
+            std::fill (m.data, m.data + 40 * 23, v);
+            boxBlurAlpha (&m, &m, (float) r, nullptr);
+            EXPECT_EQ (bytesOf (m), std::vector<uint8_t> (40 * 23, v)) << "r " << r << " v " << (int) v;
+        }
+}
+
+TEST (BlurTest, BoxBlurInsideARectangleOnly)
+{
+    const SxImageAlphaByte src = randomMask (16, 12, 7);
+    struct Case { SxFloatRect rect; int x0, y0, x1, y1; };
+    const Case cases[] = {
+        { { 3.0f, 2.0f, 9.0f, 7.0f }, 3, 2, 9, 7 },
+        { { 3.7f, 2.2f, 9.9f, 7.5f }, 3, 2, 9, 7 },         // edges truncated
+        { { 10.0f, 5.0f, 40.0f, 30.0f }, 10, 5, 15, 11 },  // right and bottom limited to the mask
+        { { 0.0f, 0.0f, 0.0f, 0.0f }, 0, 0, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SxImageAlphaByte dst (src);
+        boxBlurAlpha (&src, &dst, 2.0f, &c.rect);
+        EXPECT_EQ (bytesOf (dst), bytesOf (naiveBox (src, 2, c.x0, c.y0, c.x1, c.y1)));
+        SxImageAlphaByte inPlace (src);
+        boxBlurAlpha (&inPlace, &inPlace, 2.0f, &c.rect);
+        EXPECT_EQ (bytesOf (inPlace), bytesOf (dst));
+    }
+
+    SxImageAlphaByte dst (src);
+    boxBlurAlpha (&src, &dst, 2.0f, &kSxEmptyRect);
+    EXPECT_EQ (bytesOf (dst), bytesOf (src));
+}
+
+TEST (BlurTest, FractionalBlurIsBuiltFromBoxPasses)
+{
+    const SxImageAlphaByte src = randomMask (25, 19, 3);
+    auto box = [&] (const SxImageAlphaByte& in, int r) { return naiveBox (in, r, 0, 0, in.width - 1, in.height - 1); };
+
+    struct Case { float radius; SxImageAlphaByte expected; };
+    std::vector<Case> cases;
+    cases.push_back ({ 0.0f, SxImageAlphaByte (src) });
+    cases.push_back ({ 1.0f, box (src, 1) });
+    cases.push_back ({ 2.0f, box (src, 2) });
+    cases.push_back ({ 1.5f, mix (box (src, 1), box (src, 2), 0.5f) });
+    cases.push_back ({ 0.5f, mix (src, box (src, 1), 0.5f) });
+    cases.push_back ({ 2.25f, mix (box (src, 2), box (src, 3), 0.25f) });
+    cases.push_back ({ 4.0f, box (box (src, 2), 2) });
+    cases.push_back ({ 5.0f, box (box (src, 3), 3) }); // radius 2.5 rounds to 3
+    for (const auto& c : cases)
+    {
+        SxImageAlphaByte dst (25, 19);
+        const SxFloatRect ignored (2.0f, 2.0f, 4.0f, 4.0f);
+        fractionalBlurAlpha (&src, &dst, c.radius, &ignored);
+        EXPECT_EQ (bytesOf (dst), bytesOf (c.expected)) << "radius " << c.radius;
+    }
+}
+
+TEST (BlurTest, CosineBlurOfHeightMaps)
+{
+    SxHeightMap map (9, 7);
+    for (int i = 0; i < 63; ++i)
+        map.data[i] = (float) ((i * 37) % 11) * 0.25f - 1.0f;
+
+    // Below half a pixel the blur leaves the map as it is.
+    SxHeightMap same (map);
+    cosineBlurHeightMap (&map, &same, 0.2f, nullptr);
+    for (int i = 0; i < 63; ++i)
+        EXPECT_EQ (same.data[i], map.data[i]);
+
+    // A constant map stays constant, borders included.
+    SxHeightMap flat (9, 7);
+    std::fill (flat.data, flat.data + 63, 0.75f);
+    cosineBlurHeightMap (&flat, &flat, 3.0f, nullptr);
+    for (int i = 0; i < 63; ++i)
+        EXPECT_NEAR (flat.data[i], 0.75f, 1e-6f);
+
+    // Against the weighted mean written out, r = 2, in place.
+    const int r = 2;
+    std::vector<float> w (r + 1);
+    for (int k = 0; k <= r; ++k)
+        w[k] = (std::cos ((float) k / (float) (r + 1) * 3.141592f) + 1.0f) * 0.5f;
+    SxHeightMap blurred (map);
+    cosineBlurHeightMap (&blurred, &blurred, 2.0f, nullptr);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+        {
+            double num = 0.0, den = 0.0;
+            for (int yy = std::max (0, y - r); yy <= std::min (6, y + r); ++yy)
+                for (int xx = std::max (0, x - r); xx <= std::min (8, x + r); ++xx)
+                {
+                    const double weight = (double) w[std::abs (yy - y)] * w[std::abs (xx - x)];
+                    num += weight * map.data[yy * 9 + xx];
+                    den += weight;
+                }
+            EXPECT_NEAR (blurred.data[y * 9 + x], num / den, 1e-5) << x << "," << y;
+        }
+
+    // With a rectangle nothing outside it changes.
+    SxHeightMap part (map);
+    const SxFloatRect rect (2.0f, 1.0f, 5.0f, 3.0f);
+    cosineBlurHeightMap (&map, &part, 2.0f, &rect);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+        {
+            const bool inside = x >= 2 && x <= 5 && y >= 1 && y <= 3;
+            if (inside)
+            {
+                EXPECT_FLOAT_EQ (part.data[y * 9 + x], blurred.data[y * 9 + x]);
+            }
+            else
+            {
+                EXPECT_EQ (part.data[y * 9 + x], map.data[y * 9 + x]);
+            }
+        }
+}
+
+TEST (BlurTest, ColourAndOtherBlursOfTheFamily)
+{
+    // The colour box blur averages each byte like the mask blur does.
+    SxImageRgbaBytes colour (11, 8);
+    const SxImageAlphaByte planes[4] = { randomMask (11, 8, 21), randomMask (11, 8, 22), randomMask (11, 8, 23), randomMask (11, 8, 24) };
+    for (int i = 0; i < 88; ++i)
+        colour.data[i] = SxPixel (planes[0].data[i], planes[1].data[i], planes[2].data[i], planes[3].data[i]);
+    SxImageRgbaBytes blurred (11, 8);
+    boxBlurRgba (&colour, &blurred, 2.0f);
+    for (int c = 0; c < 4; ++c)
+    {
+        const SxImageAlphaByte expected = naiveBox (planes[c], 2, 0, 0, 10, 7);
+        for (int i = 0; i < 88; ++i)
+            EXPECT_EQ (reinterpret_cast<const uint8_t*> (&blurred.data[i])[c], expected.data[i]) << "channel " << c;
+    }
+
+    // 16-bit grey: the same means over wider values.
+    Gray16Image grey (5, 4);
+    for (int i = 0; i < 20; ++i)
+        grey.data[i] = (uint16_t) (i * 3000);
+    Gray16Image greyOut (5, 4);
+    boxBlurGray16 (&grey, &greyOut, 1.0f, nullptr);
+    EXPECT_EQ (greyOut.data[0], (uint16_t) ((0 + 3000 + 15000 + 18000) / 4));
+    EXPECT_EQ (greyOut.data[6], (uint16_t) ((0 + 3000 + 6000 + 15000 + 18000 + 21000 + 30000 + 33000 + 36000) / 9));
+
+    // Stack blur: triangle weights, edge pixels repeated, on a flat picture
+    // and around one bright pixel.
+    SxImageRgbaBytes dot (9, 1);
+    dot.data[4] = SxPixel (255, 255, 255, 255);
+    SxImageRgbaBytes stacked (9, 1);
+    stackBlurRgba (&dot, &stacked, 2.0f);
+    const uint8_t rowWeights[9] = { 0, 0, 255 * 1 / 9, 255 * 2 / 9, 255 * 3 / 9, 255 * 2 / 9, 255 * 1 / 9, 0, 0 };
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ (stacked.data[x].r, rowWeights[x]) << x;
+
+    // Alpha-weighted blur: transparent pixels lend no colour.
+    SxImageRgbaBytes half (2, 1);
+    half.data[0] = SxPixel (255, 200, 100, 50);
+    half.data[1] = SxPixel (0, 0, 0, 0);
+    SxImageRgbaBytes weighted (2, 1);
+    alphaWeightedBoxBlurRgba (&half, &weighted, 1.0f);
+    EXPECT_EQ (weighted.data[0].a, 127);
+    EXPECT_EQ (weighted.data[1].r, 200);
+    EXPECT_EQ (weighted.data[1].g, 100);
+    EXPECT_EQ (weighted.data[1].b, 50);
+
+    // Gaussian curve: odd length, 255 in the middle, symmetric.
+    int* curve = nullptr;
+    const int length = makeGaussianCurve (2.0, &curve);
+    ASSERT_EQ (length % 2, 1);
+    EXPECT_EQ (curve[length / 2], 255);
+    for (int i = 0; i < length; ++i)
+        EXPECT_EQ (curve[i], curve[length - 1 - i]);
+    delete[] curve;
+
+    SxImageAlphaByte flat (13, 9);
+    std::fill (flat.data, flat.data + 13 * 9, (uint8_t) 90);
+    gaussianBlurAlpha (&flat, 3.0f);
+    EXPECT_EQ (bytesOf (flat), std::vector<uint8_t> (13 * 9, 90));
+
+    // Against the curve applied tap by tap, edges repeated: columns, then rows.
+    for (float radius : { 0.5f, 2.0f, 9.0f })
+    {
+        const SxImageAlphaByte original = randomMask (11, 7, 17);
+        SxImageAlphaByte g (original);
+        gaussianBlurAlpha (&g, radius);
+        const double d = std::abs ((double) radius * 1.35) + 1.0;
+        int* taps = nullptr;
+        const int L = makeGaussianCurve (std::sqrt (d * d / (-2.0 * std::log (1.0 / 255.0))), &taps);
+        long long total = 0;
+        for (int k = 0; k < L; ++k) total += taps[k];
+        const std::vector<uint8_t> originalBytes = bytesOf (original);
+        const std::vector<int> work (originalBytes.begin(), originalBytes.end());
+        std::vector<int> pass (work.size());
+        for (int x = 0; x < 11; ++x)
+            for (int y = 0; y < 7; ++y)
+            {
+                long long sum = 0;
+                for (int k = 0; k < L; ++k)
+                    sum += (long long) taps[k] * work[(size_t) (std::clamp (y - L / 2 + k, 0, 6) * 11 + x)];
+                pass[(size_t) (y * 11 + x)] = (int) (sum / total);
+            }
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 11; ++x)
+            {
+                long long sum = 0;
+                for (int k = 0; k < L; ++k)
+                    sum += (long long) taps[k] * pass[(size_t) (y * 11 + std::clamp (x - L / 2 + k, 0, 10))];
+                EXPECT_EQ (g.data[y * 11 + x], (uint8_t) (sum / total)) << "radius " << radius << " at " << x << "," << y;
+            }
+        delete[] taps;
+    }
+
+    // Interpolated blur at a whole radius is the fractional blur there.
+    const SxImageAlphaByte src = randomMask (14, 10, 5);
+    SxImageAlphaByte a (14, 10), b (14, 10);
+    interpolatedBlurAlpha (&src, &a, 2.0f);
+    fractionalBlurAlpha (&src, &b, 2.0f, nullptr);
+    EXPECT_EQ (bytesOf (a), bytesOf (b));
+
+    // Motion blur of one red pixel along the row: the mean alpha of the
+    // in-picture samples, the colour weighted by alpha.
+    struct MotionCase { bool both; int from, to; uint8_t alpha; };
+    for (const MotionCase m : { MotionCase { false, 3, 5, 85 }, MotionCase { true, 3, 7, 51 } })
+    {
+        SxImageRgbaBytes dot (12, 1), streak (12, 1);
+        dot.data[5] = SxPixel (255, 200, 10, 0);
+        motionBlurRgba (&dot, &streak, 2.0f, 0.0f, m.both);
+        for (int x = 0; x < 12; ++x)
+        {
+            const bool lit = x >= m.from && x <= m.to;
+            EXPECT_EQ (streak.data[x], lit ? SxPixel (m.alpha, 200, 10, 0) : SxPixel()) << x << (m.both ? " both ways" : "");
+        }
+    }
+
+    // Motion blur of a flat opaque picture changes nothing.
+    SxImageRgbaBytes plain (10, 6);
+    for (int i = 0; i < 60; ++i)
+        plain.data[i] = SxPixel (255, 10, 20, 30);
+    SxImageRgbaBytes moved (10, 6);
+    motionBlurRgba (&plain, &moved, 4.0f, 0.7f, true);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ (moved.data[i], SxPixel (255, 10, 20, 30));
+}
+
+TEST (BlurTest, DamagedArgumentsDoNothingHarmful)
+{
+    SxImageAlphaByte empty;
+    SxImageAlphaByte small (3, 3), large (6, 6);
+    boxBlurAlpha (&empty, &small, 2.0f, nullptr);
+    boxBlurAlpha (nullptr, &small, 2.0f, nullptr);
+    boxBlurAlpha (&large, &small, std::nanf (""), nullptr);
+    boxBlurAlpha (&large, &small, 1.0e30f, nullptr); // works over the smaller size
+    fractionalBlurAlpha (&large, &small, 1.0e9f, nullptr);
+    const SxFloatRect huge (-1.0e9f, -1.0e9f, 1.0e9f, 1.0e9f);
+    boxBlurAlpha (&large, &small, 2.0f, &huge);
+    SxHeightMap map (4, 4), emptyMap;
+    cosineBlurHeightMap (&map, &emptyMap, 3.0f, nullptr);
+    cosineBlurHeightMap (&map, &map, 1.0e9f, &huge);
+    SUCCEED();
+}

@@ -1,0 +1,334 @@
+#include "core/SxImageAlphaByte.h"
+#include "core/SxPropertySet.h"
+#include "core/SxTiming.h"
+#include "rendering/SxCrease.h"
+#include "rendering/SxHeightMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+std::vector<float> valuesOf (const SxHeightMap& m)
+{
+    return std::vector<float> (m.data, m.data + (size_t) m.width * (size_t) m.height);
+}
+
+SxCreaseData plainCrease (int type, int wayup)
+{
+    SxCreaseData c;
+    c.mCreaseType = type;
+    c.mWayup = wayup;
+    c.mBumps = 0.0f;
+    c.mUneven = 0.0f;
+    return c;
+}
+
+// Restores the processor count after a test that chose its own.
+struct CpuCount
+{
+    explicit CpuCount (int n) { setNumCpusCachedForTesting (n); }
+    ~CpuCount() { setNumCpusCachedForTesting (0); }
+};
+
+SxHeightMap render (int w, int h, const SxSegmentList& segments, const SxCreaseList& creases,
+                    const SxImageAlphaByte* texture = nullptr, SxHeightMap* second = nullptr)
+{
+    SxHeightMap map (w, h);
+    map.renderCreases (second, segments, creases, texture);
+    return map;
+}
+} // namespace
+
+TEST (CreaseTest, NothingToDraw)
+{
+    SxHeightMap map (40, 30);
+    map.renderCreases (nullptr, {}, {}, nullptr);
+    EXPECT_EQ (valuesOf (map), std::vector<float> (1200, 0.0f));
+
+    for (int type : { 3, 4, 8, 10, -1 })
+    {
+        const SxHeightMap other = render (40, 30, { SxSegment ({ 5, 5 }, { 35, 25 }) }, { plainCrease (type, 1) });
+        EXPECT_EQ (valuesOf (other), std::vector<float> (1200, 0.0f)) << "type " << type;
+    }
+}
+
+TEST (CreaseTest, RoundedCreaseDepthOnTheLine)
+{
+    // Type 1 with the default shape, no noise: on the line the map changes by
+    // P^3 x side x 7 x D with the crest rounded to o = q / 2.
+    const float D = (0.5f * 0.85f + 0.15f) * ((0.25f + 1.0f) * 0.5f);
+    const int r = (int) ((float) 200 * 0.5f * (0.25f * 0.5f + 0.125f));
+    const float q = (200.0f / 1024.0f) * 3.0f / (float) r;
+    const float o = 0.5f * q;
+    const float onLine = (1.0f - o) * (1.0f - o) * (1.0f - o) * 7.0f * D;
+
+    struct Case { int wayup; float sign; };
+    for (const Case c : { Case { 0, -1.0f }, Case { 1, 1.0f } })
+    {
+        const SxHeightMap map = render (200, 100, { SxSegment ({ 20, 50 }, { 180, 50 }) }, { plainCrease (1, c.wayup) });
+        const float v = map.data[50 * 200 + 100];
+        EXPECT_NEAR (v, c.sign * onLine, 0.02f) << "wayup " << c.wayup;
+        for (float h : valuesOf (map))
+            EXPECT_LE (std::abs (h), 7.0f * D + 1e-4f);
+        EXPECT_EQ (map.data[10 * 200 + 100], 0.0f); // beyond 0.75 r
+    }
+}
+
+TEST (CreaseTest, LastColumnAndRowByType)
+{
+    struct Case { int type; bool touchesEdge; };
+    const Case cases[] = { { 0, false }, { 1, false }, { 2, true }, { 9, true } };
+    for (const auto& c : cases)
+    {
+        SxCreaseData crease = plainCrease (c.type, 1);
+        crease.mWidth = c.type >= 2 ? 30.0f : 0.5f;
+        // A segment along the bottom-right corner region.
+        const SxHeightMap map = render (60, 40, { SxSegment ({ 59, 0 }, { 0, 39 }) }, { crease });
+        bool edge = false;
+        for (int y = 0; y < 40; ++y) edge = edge || map.data[y * 60 + 59] != 0.0f;
+        for (int x = 0; x < 60; ++x) edge = edge || map.data[39 * 60 + x] != 0.0f;
+        EXPECT_EQ (edge, c.touchesEdge) << "type " << c.type;
+    }
+}
+
+TEST (CreaseTest, FoldsAndGrooves)
+{
+    // A fold narrower than a pixel lifts its whole side of the box by F.
+    SxCreaseData fold = plainCrease (2, 1);
+    fold.mWidth = 0.5f;
+    fold.mDepth = 0.5f;
+    const float F = (0.5f * 0.5f + 0.5f) * 7.0f;
+    SxHeightMap second (30, 20);
+    const SxHeightMap map = render (30, 20, { SxSegment ({ 5, 10 }, { 25, 10.5f }) }, { fold }, nullptr, &second);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+        {
+            const double ux = 20.0 / std::sqrt (400.25), uy = 0.5 / std::sqrt (400.25);
+            const double perp = ux * (y - 10) - uy * (x - 5);
+            const bool inBox = x >= 5 && x <= 25 && y >= 10 && y <= 10; // r = 0: the segment's own box
+            const float expected = inBox && perp < 0.0 ? F : 0.0f;
+            EXPECT_FLOAT_EQ (map.data[y * 30 + x], expected) << x << "," << y;
+            EXPECT_FLOAT_EQ (second.data[y * 30 + x], -expected * 0.25f) << x << "," << y;
+        }
+
+    // A groove rises as the cube of the distance on both sides, up to r.
+    SxCreaseData groove = plainCrease (9, 0);
+    groove.mWidth = 4.0f;
+    groove.mDepth = 1.0f;
+    const SxHeightMap g = render (30, 30, { SxSegment ({ 15, 2 }, { 15, 27 }) }, { groove });
+    // x2 == x1: the end point was nudged by 0.01, so the line is a hair off vertical.
+    EXPECT_NEAR (g.data[15 * 30 + 15], 0.0f, 1e-3f);
+    EXPECT_NEAR (g.data[15 * 30 + 13], -(0.125f * 1.45f * 7.0f), 0.03f);
+    EXPECT_NEAR (g.data[15 * 30 + 17], -(0.125f * 1.45f * 7.0f), 0.03f);
+    EXPECT_NEAR (g.data[15 * 30 + 19], -(1.45f * 7.0f), 0.1f);
+    EXPECT_EQ (g.data[15 * 30 + 20], 0.0f); // outside the box
+}
+
+TEST (CreaseTest, ZeroLengthSegmentIsAHundredthLong)
+{
+    SxCreaseData crease = plainCrease (1, 1);
+    const SxHeightMap point = render (80, 60, { SxSegment ({ 40, 30 }, { 40, 30 }) }, { crease });
+    const SxHeightMap tiny = render (80, 60, { SxSegment ({ 40, 30 }, { 40.01f, 30.01f }) }, { crease });
+    EXPECT_EQ (valuesOf (point), valuesOf (tiny));
+    EXPECT_GT (point.data[30 * 80 + 40], 0.0f);
+}
+
+TEST (CreaseTest, BandsGiveTheSamePicture)
+{
+    SxImageAlphaByte texture (50, 40);
+    for (int i = 0; i < 2000; ++i)
+        texture.data[i] = (uint8_t) ((i * 97) & 0xff);
+
+    SxSegmentList segments;
+    SxCreaseList creases;
+    const int types[] = { 0, 1, 2, 9, 1, 0 };
+    for (int i = 0; i < 6; ++i)
+    {
+        segments.push_back (SxSegment ({ (float) (10 + i * 20), 5.0f }, { (float) (150 - i * 17), 115.0f }));
+        SxCreaseData c;
+        c.mCreaseType = types[i];
+        c.mWayup = i % 2;
+        c.mWidth = types[i] >= 2 ? 12.0f : 0.3f;
+        c.mSeed = i + 1;
+        creases.push_back (c);
+    }
+
+    std::vector<float> reference;
+    for (int cpus : { 1, 2, 3, 4, 16 })
+    {
+        CpuCount count (cpus);
+        SxHeightMap second (160, 120);
+        const SxHeightMap map = render (160, 120, segments, creases, &texture, &second);
+        std::vector<float> both = valuesOf (map);
+        const std::vector<float> more = valuesOf (second);
+        both.insert (both.end(), more.begin(), more.end());
+        if (reference.empty())
+            reference = both;
+        else
+        {
+            EXPECT_EQ (both, reference) << cpus << " processors";
+        }
+    }
+    // The noise and the texture were used: the values are not all alike.
+    EXPECT_NE (reference[60 * 160 + 80], 0.0f);
+}
+
+TEST (CreaseTest, CreaseRecords)
+{
+    SxCreaseData c;
+    EXPECT_EQ (c.mCreaseType, 1);
+    EXPECT_EQ (c.mDepth, 0.5f);
+    EXPECT_EQ (c.mWidth, 0.25f);
+    EXPECT_EQ (c.mWayup, 0);
+    EXPECT_EQ (c.mFrequency, 50.0f);
+    EXPECT_EQ (c.mSeed, 5);
+    EXPECT_EQ (c.mUneven, 0.25f);
+    EXPECT_EQ (c.mBumps, 0.65f);
+
+    c.mWayup = 2;
+    c.prepare (SxSegment ({ 1, 2 }, { 4, 6 }), 7);
+    EXPECT_FLOAT_EQ (c.length, 5.0f);
+    EXPECT_FLOAT_EQ (c.invLength, 0.2f);
+    EXPECT_EQ (c.side, 1.0f);
+    EXPECT_FLOAT_EQ (c.normal[0], -0.8f);
+    EXPECT_FLOAT_EQ (c.normal[1], 0.6f);
+    EXPECT_EQ (c.noise.seed, (float) (5 * 33 + 7));
+    EXPECT_EQ (c.noise.octaveCount, 7);
+    EXPECT_FLOAT_EQ (c.noise.scale, 1.0f);
+
+    // Save and load round trip; a missing or damaged key keeps the values.
+    SxCreaseData saved;
+    saved.mCreaseType = 9;
+    saved.mDepth = 0.125f;
+    saved.mWidth = 12.5f;
+    saved.mWayup = 1;
+    saved.mFrequency = 33.0f;
+    saved.mSeed = -4;
+    saved.mUneven = 0.75f;
+    saved.mBumps = 0.0f;
+    SxPropertySet set;
+    saved.saveToPropertySet (set, "segmentData0");
+    SxCreaseData loaded;
+    loaded.loadFromPropertySet (set, "segmentData0");
+    EXPECT_EQ (loaded.mCreaseType, 9);
+    EXPECT_EQ (loaded.mDepth, 0.125f);
+    EXPECT_EQ (loaded.mWidth, 12.5f);
+    EXPECT_EQ (loaded.mWayup, 1);
+    EXPECT_EQ (loaded.mFrequency, 33.0f);
+    EXPECT_EQ (loaded.mSeed, -4);
+    EXPECT_EQ (loaded.mUneven, 0.75f);
+    EXPECT_EQ (loaded.mBumps, 0.0f);
+
+    SxCreaseData kept;
+    kept.loadFromPropertySet (set, "segmentData1");
+    set.setValue ("broken", "<not xml");
+    kept.loadFromPropertySet (set, "broken");
+    EXPECT_EQ (kept.mCreaseType, 1);
+    EXPECT_EQ (kept.mWidth, 0.25f);
+
+    // A record holding only some keys reads the others as 0.
+    SxPropertySet partial;
+    partial.setValue ("mWidth", "3");
+    SxPropertySet parent;
+    partial.storeAsXmlValue (parent, "c");
+    SxCreaseData p;
+    p.loadFromPropertySet (parent, "c");
+    EXPECT_EQ (p.mWidth, 3.0f);
+    EXPECT_EQ (p.mCreaseType, 0);
+    EXPECT_EQ (p.mFrequency, 0.0f);
+}
+
+TEST (CreaseTest, DamagedRecordsDrawWithoutHarm)
+{
+    SxCreaseList creases;
+    SxSegmentList segments;
+    const float odd[] = { 0.0f, -1.0f, 1.0e30f, std::nanf (""), INFINITY };
+    for (int type : { 0, 1, 2, 9 })
+        for (float v : odd)
+        {
+            SxCreaseData c;
+            c.mCreaseType = type;
+            c.mWidth = v;
+            c.mDepth = v;
+            c.mFrequency = v;
+            creases.push_back (c);
+            segments.push_back (SxSegment ({ -1.0e9f, 3.0f }, { v, 1.0e9f }));
+        }
+    SxHeightMap map (24, 16);
+    map.renderCreases (nullptr, segments, creases, nullptr);
+
+    // Records holding values that are not numbers draw nothing at all.
+    SxCreaseList notNumbers;
+    for (int type : { 0, 1, 2, 9 })
+        for (float v : { std::nanf (""), INFINITY, -INFINITY })
+        {
+            SxCreaseData c;
+            c.mCreaseType = type;
+            c.mDepth = v;
+            notNumbers.push_back (c);
+            c.mDepth = 0.5f;
+            c.mUneven = v;
+            notNumbers.push_back (c);
+        }
+    SxHeightMap clean (24, 16);
+    clean.renderCreases (nullptr, SxSegmentList (notNumbers.size(), SxSegment ({ 2, 2 }, { 20, 14 })), notNumbers, nullptr);
+    EXPECT_EQ (valuesOf (clean), std::vector<float> (24 * 16, 0.0f));
+    // Fewer records than segments: the extra segments are ignored.
+    segments.push_back (SxSegment ({ 1, 1 }, { 5, 5 }));
+    map.renderCreases (nullptr, segments, {}, nullptr);
+    SUCCEED();
+}
+
+TEST (CreaseTest, NoiseAlongARowIsTheNoise)
+{
+    struct Case { int seed; float size, scale; int octaves; float y, x0, dx; };
+    const Case cases[] = {
+        { 5, 10.0f, 1.0f, 7, 3.7f, 0.0f, 0.0013f },    // the crease's slow noise
+        { 170, 10.0f, 1.0f, 7, 120.3f, 0.0f, 0.77f },   // cells change every pixel or two
+        { -3, 20.0f, 5.0f, 4, -2.5f, -40.0f, 0.31f },   // negative positions
+        { 9, 10.0f, 2.0f, 8, 0.0f, 5.0f, -0.9f },       // walking backwards
+        { 1, 10.0f, 1.0f, 0, 1.0f, 0.0f, 1.0f },        // no octaves
+        { 2, 10.0f, 1.0f, 3, 1.0e12f, 1.0e12f, 1.0e9f }, // beyond the lattice's limits
+    };
+    for (const auto& c : cases)
+    {
+        SxOctaveNoise noise;
+        noise.init (c.seed);
+        noise.setSize (c.size);
+        noise.setScale (c.scale);
+        noise.setOctaves (c.octaves);
+        SxNoiseRow row;
+        row.start (noise, c.y);
+        for (int i = 0; i < 400; ++i)
+        {
+            const float x = c.x0 + c.dx * (float) i;
+            EXPECT_EQ (row.getValue (x), noise.getValue (x, c.y)) << "seed " << c.seed << " x " << x;
+        }
+        // And in no particular order.
+        for (int i = 0; i < 50; ++i)
+        {
+            const float x = c.x0 + c.dx * (float) ((i * 37) % 400);
+            EXPECT_EQ (row.getValue (x), noise.getValue (x, c.y));
+        }
+    }
+}
+
+TEST (CreaseTest, RectangleUnion)
+{
+    struct Case { SxFloatRect a, b, expected; };
+    const Case cases[] = {
+        { kSxEmptyRect, { 1, 2, 3, 4 }, { 1, 2, 3, 4 } },
+        { { 1, 2, 3, 4 }, kSxEmptyRect, { 1, 2, 3, 4 } },
+        { { 1, 2, 3, 4 }, { -5, 3, 2, 10 }, { -5, 2, 3, 10 } },
+        { { 0, 0, 0, 0 }, { 5, 5, 6, 6 }, { 0, 0, 6, 6 } }, // the all-zero rectangle is not the empty value
+    };
+    for (const auto& c : cases)
+    {
+        SxFloatRect r = c.a;
+        r.unionWith (c.b);
+        EXPECT_EQ (r, c.expected);
+    }
+}

@@ -1,0 +1,254 @@
+#include "core/SxImageAlphaByte.h"
+#include "core/SxPixelHelpers.h"
+#include "rendering/SxBlur.h"
+#include "core/SxImageRgbaBytes.h"
+#include "rendering/SxHeightMap.h"
+#include "rendering/SxLight.h"
+#include "rendering/SxShading.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// A transparent 80 x 60 picture with an opaque red square 20..39.
+SxImageRgbaBytes sheet()
+{
+    SxImageRgbaBytes p (80, 60);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 40; ++x)
+            p.data[y * 80 + x] = SxPixel (255, 200, 0, 0);
+    return p;
+}
+
+std::vector<uint8_t> bytesOf (const SxImageRgbaBytes& image)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*> (image.data);
+    return std::vector<uint8_t> (p, p + (size_t) image.width * (size_t) image.height * 4);
+}
+
+SxLight* lightAt (float azimuth, float elevation, float radius = 10.0f)
+{
+    auto* light = new SxLight();
+    light->azimuth = azimuth;
+    light->elevation = elevation;
+    light->shadowRadius = radius;
+    return light;
+}
+
+SxShading shadingWith (std::initializer_list<SxLight*> lights)
+{
+    SxShading shading;
+    shading.removeAllLights();
+    for (auto* l : lights)
+        shading.addLight (l);
+    return shading;
+}
+
+uint8_t alphaAt (const SxImageRgbaBytes& p, int x, int y) { return p.data[y * p.width + x].a; }
+
+int div255 (int v) { return (v + ((v + 128) >> 8) + 128) >> 8; }
+
+// One light, no supersampling, a flat map: the shadow written out step by
+// step, with the footprint blurred over the whole mask.
+SxImageRgbaBytes referenceShadow (const SxImageRgbaBytes& picture, const SxLight& light, float s, const SxFloatRect& R)
+{
+    const int w = picture.width, h = picture.height;
+    SxImageRgbaBytes out (picture);
+    const float blur = (light.shadowRadius * 0.85f + 3.0f) * s;
+    SxPixel shadow = light.shadowColor;
+    shadow.a = (uint8_t) (int) (light.shadowStrength * 255.0f);
+    const float dist = s * light.shadowHeight;
+    const float a = light.azimuth * 3.141592f * 2.0f;
+    const float e0 = std::max (light.elevationLowerModifier, 0.35f);
+    const float el = (light.elevationUpperModifier - e0) * light.elevation + e0;
+    const float t = std::min (std::tan ((1.0f - el) * 3.141592f * 0.5f), 10.0f);
+    const float ox = t * dist * std::cos (a), oy = t * dist * std::sin (a);
+
+    SxImageAlphaByte S (w, h);
+    int bx0 = 1 << 30, by0 = 1 << 30, bx1 = -1, by1 = -1;
+    for (int Y = 0; Y < h; ++Y)
+        for (int X = 0; X < w; ++X)
+        {
+            const int c = picture.data[Y * w + X].a;
+            if (c == 0) continue;
+            const int x0 = std::clamp ((int) ((float) X - ox), 0, w - 1), x1 = std::clamp ((int) ((float) X - ox) + 1, 0, w);
+            const int y0 = std::clamp ((int) ((float) Y - oy), 0, h - 1), y1 = std::clamp ((int) ((float) Y - oy) + 1, 0, h);
+            bx0 = std::min (bx0, x0); by0 = std::min (by0, y0); bx1 = std::max (bx1, x1); by1 = std::max (by1, y1);
+            for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx)
+                    S.data[yy * w + xx] = std::max (S.data[yy * w + xx], (uint8_t) c);
+        }
+    if (bx1 < 0) return out;
+    const int more = (int) (blur * 1.125f + 4.0f);
+    const int l = std::clamp (std::clamp (bx0 - more, 0, w - 1), (int) R.left, (int) R.right);
+    const int r = std::clamp (std::clamp (bx1 + more, 0, w - 1), (int) R.left, (int) R.right);
+    const int tp = std::clamp (std::clamp (by0 - more, 0, h - 1), (int) R.top, (int) R.bottom);
+    const int b = std::clamp (std::clamp (by1 + more, 0, h - 1), (int) R.top, (int) R.bottom);
+    SxImageAlphaByte B (w, h);
+    fractionalBlurAlpha (&S, &B, blur, nullptr);
+    for (int y = tp; y <= b; ++y)
+        for (int x = l; x <= r; ++x)
+        {
+            const SxPixel p = picture.data[y * w + x];
+            if (p.a == 255) continue;
+            SxPixel c = shadow;
+            c.a = (uint8_t) div255 (B.data[y * w + x] * shadow.a);
+            compositePixelOver (c, p.toWord());
+            out.data[y * w + x] = c;
+        }
+    return out;
+}
+} // namespace
+
+TEST (DropShadowTest, NoLightsNoShadow)
+{
+    SxImageRgbaBytes picture = sheet();
+    const SxHeightMap map (80, 60);
+    SxShading shading = shadingWith ({});
+    shading.renderDropShadows (&picture, nullptr, &map, nullptr, 1.0f, 1.0f, true);
+    EXPECT_EQ (bytesOf (picture), bytesOf (sheet()));
+}
+
+TEST (DropShadowTest, ShadowFallsAwayFromTheLightAndLeavesOpaquePixels)
+{
+    const SxHeightMap map (80, 60);
+    for (bool quality : { true, false })
+    {
+        SxImageRgbaBytes picture = sheet();
+        SxShading shading = shadingWith ({ lightAt (-0.375f, 0.5f) }); // from the upper left
+        if (quality)
+            shading.renderDropShadowsHighQuality (&picture, &map, nullptr, 1.0f, 1.0f);
+        else
+            shading.renderDropShadows (&picture, nullptr, &map, nullptr, 1.0f, 1.0f, false);
+        for (int y = 20; y < 40; ++y)
+            for (int x = 20; x < 40; ++x)
+                EXPECT_EQ (picture.data[y * 80 + x], SxPixel (255, 200, 0, 0));
+        // Lower right gets the shadow, upper left (towards the light) less.
+        const SxPixel below = picture.data[44 * 80 + 44];
+        EXPECT_GT (below.a, 0);
+        EXPECT_LE (below.a, 153); // shadowStrength 0.6
+        EXPECT_EQ (below.r, 0);
+        EXPECT_GT (alphaAt (picture, 44, 44), alphaAt (picture, 15, 15));
+        EXPECT_EQ (alphaAt (picture, 79, 0), 0);
+    }
+}
+
+TEST (DropShadowTest, OneLightMatchesTheStepByStepShadow)
+{
+    const SxHeightMap map (80, 60);
+    struct Case { float azimuth, elevation, radius, scale; SxFloatRect rect; };
+    const SxFloatRect whole (0.0f, 0.0f, 79.0f, 59.0f), part (30.0f, 31.0f, 79.0f, 59.0f);
+    const Case cases[] = {
+        { -0.375f, 0.5f, 10.0f, 1.0f, whole },  // two box passes
+        { 0.2f, 0.1f, 4.0f, 1.0f, whole },
+        { 0.6f, 0.8f, 0.0f, 0.5f, whole },      // a blur of 1.5: mixed box passes
+        { 0.0f, 0.0f, 2.0f, 0.4f, whole },
+        { -0.375f, 0.5f, 10.0f, 1.0f, part },   // the rectangle cuts through the shadow
+        { 0.6f, 0.8f, 0.0f, 0.5f, part },
+    };
+    for (const auto& c : cases)
+    {
+        SxImageRgbaBytes picture = sheet();
+        picture.data[10 * 80 + 60] = SxPixel (128, 0, 255, 0); // a half-covered pixel of its own
+        const SxImageRgbaBytes original (picture);
+        SxShading shading = shadingWith ({ lightAt (c.azimuth, c.elevation, c.radius) });
+        shading.renderDropShadows (&picture, nullptr, &map, &c.rect, c.scale, 1.0f, false);
+        EXPECT_EQ (bytesOf (picture), bytesOf (referenceShadow (original, *shading.lights[0], c.scale, c.rect)))
+            << "azimuth " << c.azimuth << " radius " << c.radius;
+    }
+}
+
+TEST (DropShadowTest, OverheadLightCastsStraightDown)
+{
+    SxImageRgbaBytes picture = sheet();
+    const SxHeightMap map (80, 60);
+    SxShading shading = shadingWith ({ lightAt (0.1f, 1.0f) });
+    shading.renderDropShadows (&picture, nullptr, &map, nullptr, 1.0f, 1.0f, true);
+    // Symmetric around the square: 5 pixels out on either side.
+    EXPECT_GT (alphaAt (picture, 15, 30), 0);
+    EXPECT_EQ (alphaAt (picture, 15, 30), alphaAt (picture, 44, 30));
+    EXPECT_EQ (alphaAt (picture, 30, 15), alphaAt (picture, 30, 44));
+}
+
+TEST (DropShadowTest, TwoLightsDeepenWhereTheyOverlap)
+{
+    const SxHeightMap map (80, 60);
+    SxImageRgbaBytes one = sheet(), two = sheet();
+    SxShading left = shadingWith ({ lightAt (0.0f, 0.5f) });
+    SxShading both = shadingWith ({ lightAt (0.0f, 0.5f), lightAt (0.5f, 0.5f) });
+    left.renderDropShadows (&one, nullptr, &map, nullptr, 1.0f, 1.0f, true);
+    both.renderDropShadows (&two, nullptr, &map, nullptr, 1.0f, 1.0f, true);
+    EXPECT_GT (alphaAt (two, 30, 43), alphaAt (one, 30, 43));
+    EXPECT_GT (alphaAt (two, 16, 30), 0); // the second light's shadow on the other side
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 40; ++x)
+            EXPECT_EQ (two.data[y * 80 + x], SxPixel (255, 200, 0, 0));
+}
+
+TEST (DropShadowTest, SupersamplingOnlyForSmallBlurs)
+{
+    const SxHeightMap map (80, 60);
+    struct Case { float radius; bool differs; };
+    // radius 10 gives a blur of 11.5 (no supersampling either way); radius 0 a
+    // blur of 3, supersampled three times when quality is allowed.
+    const Case cases[] = { { 10.0f, false }, { 0.0f, true } };
+    for (const auto& c : cases)
+    {
+        SxImageRgbaBytes fine = sheet(), plain = sheet();
+        SxShading shading = shadingWith ({ lightAt (0.13f, 0.3f, c.radius) });
+        shading.renderDropShadows (&fine, nullptr, &map, nullptr, 1.0f, 1.0f, true);
+        shading.renderDropShadows (&plain, nullptr, &map, nullptr, 1.0f, 1.0f, false);
+        EXPECT_EQ (bytesOf (fine) != bytesOf (plain), c.differs) << "radius " << c.radius;
+    }
+}
+
+TEST (DropShadowTest, MaskAndRectangle)
+{
+    const SxHeightMap map (80, 60);
+    // With a coverage mask the picture's alpha is scaled by it.
+    SxImageRgbaBytes picture (80, 60);
+    for (int i = 0; i < 80 * 60; ++i)
+        picture.data[i] = SxPixel (255, 0, 0, 255);
+    SxImageAlphaByte mask (80, 60);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 40; ++x)
+            mask.data[y * 80 + x] = 255;
+    mask.data[45 * 80 + 45] = 128;
+    SxShading shading = shadingWith ({ lightAt (-0.375f, 0.5f) });
+    shading.renderDropShadows (&picture, &mask, &map, nullptr, 1.0f, 1.0f, true);
+    EXPECT_EQ (picture.data[30 * 80 + 30], SxPixel (255, 0, 0, 255)); // m = 255: untouched
+    EXPECT_LT (picture.data[45 * 80 + 45].b, 255);                    // half covered: shadow shows
+    EXPECT_LT (picture.data[44 * 80 + 44].a, 255);                    // uncovered: only the shadow
+
+    // Nothing outside the rectangle changes.
+    SxImageRgbaBytes part = sheet();
+    const SxFloatRect rect (40.0f, 40.0f, 79.0f, 59.0f);
+    shading.renderDropShadows (&part, nullptr, &map, &rect, 1.0f, 1.0f, true);
+    const SxImageRgbaBytes original = sheet();
+    bool changedInside = false;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+        {
+            if (x < 40 || y < 40)
+            {
+                EXPECT_EQ (part.data[y * 80 + x], original.data[y * 80 + x]) << x << "," << y;
+            }
+            else
+                changedInside = changedInside || part.data[y * 80 + x] != original.data[y * 80 + x];
+        }
+    EXPECT_TRUE (changedInside);
+
+    // A rectangle outside the picture draws nothing; damaged numbers draw nothing harmful.
+    SxImageRgbaBytes outside = sheet();
+    const SxFloatRect far (500.0f, 500.0f, 900.0f, 900.0f);
+    shading.renderDropShadows (&outside, nullptr, &map, &far, 1.0f, 1.0f, true);
+    EXPECT_EQ (bytesOf (outside), bytesOf (sheet()));
+    SxShading odd = shadingWith ({ lightAt (std::nanf (""), 2.0f, -50.0f), lightAt (0.2f, -3.0f, 1.0e20f) });
+    SxImageRgbaBytes damaged = sheet();
+    odd.renderDropShadows (&damaged, nullptr, nullptr, nullptr, 1.0f, 1.0e9f, true);
+    SUCCEED();
+}

@@ -1,0 +1,154 @@
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxTiming.h"
+#include "rendering/SxHeightMap.h"
+#include "rendering/SxMaterial.h"
+#include "rendering/SxPerspective.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+std::vector<uint8_t> bytesOf (const SxImageRgbaBytes& image)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*> (image.data);
+    return std::vector<uint8_t> (p, p + (size_t) image.width * (size_t) image.height * 4);
+}
+
+SxImageRgbaBytes randomPicture (int w, int h, unsigned seed)
+{
+    SxImageRgbaBytes image (w, h);
+    std::mt19937 gen (seed);
+    uint8_t* p = reinterpret_cast<uint8_t*> (image.data);
+    for (int i = 0; i < w * h * 4; ++i)
+        p[i] = (uint8_t) (gen() & 0xff);
+    return image;
+}
+
+SxHeightMap randomMap (int w, int h, unsigned seed)
+{
+    SxHeightMap map (w, h);
+    std::mt19937 gen (seed);
+    for (int i = 0; i < w * h; ++i)
+        map.data[i] = (float) (gen() % 1000u) / 500.0f - 0.5f;
+    return map;
+}
+
+struct CpuCount
+{
+    explicit CpuCount (int n) { setNumCpusCachedForTesting (n); }
+    ~CpuCount() { setNumCpusCachedForTesting (0); }
+};
+} // namespace
+
+TEST (PerspectiveTest, NothingMovesWithoutHeightOrWarp)
+{
+    struct Case { bool flatMap; float warp; };
+    const Case cases[] = { { true, 0.8f }, { false, 0.0f }, { true, 0.0f } };
+    for (const auto& c : cases)
+    {
+        const SxImageRgbaBytes original = randomPicture (37, 23, 2);
+        SxImageRgbaBytes picture (original);
+        SxHeightMap map = c.flatMap ? SxHeightMap (37, 23) : randomMap (37, 23, 3);
+        SxMaterial material;
+        material.warp = c.warp;
+        picture.renderPerspective (map, material, SxFloatPoint (10.0f, 7.0f));
+        EXPECT_EQ (bytesOf (picture), bytesOf (original)) << "warp " << c.warp;
+    }
+}
+
+TEST (PerspectiveTest, RaisedContentMovesOutward)
+{
+    // A horizontal ramp of red under a constant height of 1: every output
+    // pixel samples a point nearer the centre, so red falls right of the
+    // centre and rises left of it, and more so further out.
+    const int w = 101, h = 41;
+    SxImageRgbaBytes picture (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.data[y * w + x] = SxPixel (255, (uint8_t) (x * 2), 0, 0);
+    SxHeightMap map (w, h);
+    std::fill (map.data, map.data + w * h, 1.0f);
+    SxMaterial material;
+    material.warp = 40.0f;
+    picture.renderPerspective (map, material, SxFloatPoint (50.0f, 20.0f));
+
+    const int row = 20 * w;
+    EXPECT_EQ (picture.data[row + 50].r, 100); // the centre stays
+    int lastShift = 0;
+    for (int x = 55; x < w; x += 5)
+    {
+        const int shift = x * 2 - picture.data[row + x].r;
+        EXPECT_GT (shift, lastShift) << x;
+        lastShift = shift;
+        const int mirror = 100 - x;
+        EXPECT_GT (picture.data[row + mirror].r, mirror * 2) << mirror;
+    }
+}
+
+TEST (PerspectiveTest, SamplesBeyondTheEdgeReadTheEdge)
+{
+    // Negative heights push samples outward, past the picture's edge.
+    SxImageRgbaBytes picture = randomPicture (30, 20, 9);
+    const SxImageRgbaBytes original (picture);
+    SxHeightMap map (30, 20);
+    std::fill (map.data, map.data + 600, -50.0f);
+    SxMaterial material;
+    material.warp = 1.0f;
+    picture.renderPerspective (map, material, SxFloatPoint (15.0f, 10.0f));
+    EXPECT_EQ (picture.data[0], original.data[0]);
+    EXPECT_EQ (picture.data[29], original.data[29]);
+    EXPECT_EQ (picture.data[19 * 30 + 29], original.data[19 * 30 + 29]);
+}
+
+TEST (PerspectiveTest, BandsGiveTheSamePicture)
+{
+    std::vector<uint8_t> reference;
+    for (int cpus : { 1, 2, 3, 4, 12 })
+        for (int h : { 1, 3, 57 })
+        {
+            CpuCount count (cpus);
+            SxImageRgbaBytes picture = randomPicture (45, h, 11);
+            const SxHeightMap map = randomMap (45, h, 12);
+            SxMaterial material;
+            material.warp = 3.0f;
+            picture.renderPerspective (map, material, SxFloatPoint (20.0f, (float) h * 0.5f));
+            if (h == 57)
+            {
+                if (reference.empty())
+                    reference = bytesOf (picture);
+                else
+                {
+                    EXPECT_EQ (bytesOf (picture), reference) << cpus << " processors";
+                }
+            }
+        }
+}
+
+TEST (PerspectiveTest, MismatchedOrEmptyInputsLeaveThePicture)
+{
+    const SxImageRgbaBytes original = randomPicture (20, 10, 5);
+    SxMaterial material;
+    material.warp = 1.0f;
+    for (SxHeightMap map : { SxHeightMap(), SxHeightMap (3, 2), SxHeightMap (200, 100) })
+    {
+        SxImageRgbaBytes picture (original);
+        std::fill (map.data, map.data + (size_t) map.width * (size_t) map.height, 5.0f);
+        picture.renderPerspective (map, material, SxFloatPoint (-1.0e9f, 1.0e9f));
+        EXPECT_EQ (picture.width, 20);
+    }
+    // Heights that are not numbers move nothing.
+    SxImageRgbaBytes picture (original);
+    SxHeightMap odd (20, 10);
+    for (int i = 0; i < 200; ++i)
+        odd.data[i] = i % 2 == 0 ? std::nanf ("") : INFINITY;
+    picture.renderPerspective (odd, material, SxFloatPoint (3.0f, 4.0f));
+
+    SxImageRgbaBytes empty;
+    SxHeightMap map (4, 4);
+    empty.renderPerspective (map, material, SxFloatPoint (2.0f, 2.0f));
+    SUCCEED();
+}

@@ -1,0 +1,328 @@
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxTiming.h"
+#include "rendering/SxHeightMap.h"
+#include "rendering/SxRipEdge.h"
+#include "rendering/SxShading.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int W = 70, H = 56;
+const uint32_t rimWhite = SxPixel::makeWord (255, 240, 235, 225);
+
+std::vector<uint8_t> bytesOf (const SxImageRgbaBytes& image)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*> (image.data);
+    return std::vector<uint8_t> (p, p + (size_t) image.width * (size_t) image.height * 4);
+}
+
+std::vector<uint8_t> bytesOf (const SxImageAlphaByte& m)
+{
+    return std::vector<uint8_t> (m.data, m.data + (size_t) m.width * (size_t) m.height);
+}
+
+SxImageRgbaBytes paperFace()
+{
+    SxImageRgbaBytes p (W, H);
+    for (int i = 0; i < W * H; ++i)
+        p.data[i] = SxPixel (255, 20, 60, (uint8_t) (100 + i % 50));
+    return p;
+}
+
+SxImageAlphaByte tornRegion()
+{
+    SxImageAlphaByte m (W, H);
+    for (int y = 8; y < 48; ++y)
+        for (int x = 10; x < 60; ++x)
+            m.data[y * W + x] = 255;
+    return m;
+}
+
+struct Result
+{
+    SxImageRgbaBytes target { W, H };
+    SxImageAlphaByte rip { tornRegion() };
+    SxImageAlphaByte rim { W, H };
+    SxHeightMap map { W, H };
+};
+
+Result renderStyle (int style, int seed, SxShading* shading = nullptr, float scale = 1.0f)
+{
+    Result r;
+    const SxImageRgbaBytes face = paperFace();
+    renderRipEdge (&r.target, &face, &r.rip, &r.map, &r.rim, 0.5f, 0.5f, rimWhite, seed, style, 0.175f, scale, true, shading, 0.5f);
+    return r;
+}
+} // namespace
+
+TEST (RipEdgeTest, EmptyRipMaskChangesNothing)
+{
+    for (int style : { 0, 1, 2, 3 })
+    {
+        SxImageRgbaBytes target (W, H);
+        for (int i = 0; i < W * H; ++i)
+            target.data[i] = SxPixel (255, 1, 2, 3);
+        const std::vector<uint8_t> before = bytesOf (target);
+        SxImageAlphaByte rip (W, H), rim (W, H);
+        const SxImageRgbaBytes face = paperFace();
+        renderRipEdge (&target, &face, &rip, nullptr, &rim, 0.5f, 0.5f, rimWhite, 7, style, 0.175f, 1.0f, true, nullptr, 0.5f);
+        if (style == 3)
+        {
+            for (int i = 0; i < W * H; ++i)
+                EXPECT_EQ (target.data[i].a, 0); // a pure replace by the face at coverage 0
+        }
+        else
+        {
+            EXPECT_EQ (bytesOf (target), before) << "style " << style;
+        }
+        EXPECT_EQ (bytesOf (rip), std::vector<uint8_t> (W * H, 0));
+        EXPECT_EQ (bytesOf (rim), std::vector<uint8_t> (W * H, 0));
+    }
+}
+
+TEST (RipEdgeTest, FlatStyleIsAPureReplace)
+{
+    Result r = renderStyle (3, 1);
+    const SxImageRgbaBytes face = paperFace();
+    const SxImageAlphaByte region = tornRegion();
+    for (int i = 0; i < W * H; ++i)
+    {
+        SxPixel expected = face.data[i];
+        expected.a = region.data[i];
+        EXPECT_EQ (r.target.data[i], expected);
+        EXPECT_EQ (r.rim.data[i], 0);
+    }
+    EXPECT_EQ (bytesOf (r.rip), bytesOf (region));
+}
+
+TEST (RipEdgeTest, StraightStyleHasARimOfConstantWidth)
+{
+    Result r = renderStyle (1, 1);
+    // A = (0.5 x 0.8 + 0.2) x 10 + 4 = 10: the rim is the outer 10 pixels or so.
+    const SxImageRgbaBytes face = paperFace();
+    const int row = 28 * W;
+    EXPECT_EQ (r.target.data[row + 10], SxPixel::fromWord (rimWhite)); // on the edge
+    EXPECT_EQ (r.target.data[row + 59], SxPixel::fromWord (rimWhite));
+    EXPECT_EQ (r.target.data[row + 35], face.data[row + 35]);          // deep inside: the face
+    EXPECT_EQ (r.target.data[row + 5].a, 0);                           // outside
+    int rimWidthLeft = 0, rimWidthTop = 0;
+    for (int x = 10; x < 35; ++x) rimWidthLeft += r.target.data[row + x] == SxPixel::fromWord (rimWhite) ? 1 : 0;
+    for (int y = 8; y < 28; ++y) rimWidthTop += r.target.data[y * W + 35] == SxPixel::fromWord (rimWhite) ? 1 : 0;
+    EXPECT_EQ (rimWidthLeft, rimWidthTop);
+    EXPECT_GE (rimWidthLeft, 8);
+    EXPECT_LE (rimWidthLeft, 11);
+    // No relief in this style.
+    for (int i = 0; i < W * H; ++i)
+        EXPECT_EQ (r.map.data[i], 0.0f);
+}
+
+TEST (RipEdgeTest, SameSeedSameRimAndOtherSeedOtherRim)
+{
+    for (int style : { 0, 2 })
+    {
+        const Result a = renderStyle (style, 5000);
+        const Result b = renderStyle (style, 5000);
+        const Result c = renderStyle (style, 6000);
+        EXPECT_EQ (bytesOf (a.target), bytesOf (b.target)) << "style " << style;
+        EXPECT_EQ (bytesOf (a.rim), bytesOf (b.rim));
+        EXPECT_NE (bytesOf (a.target), bytesOf (c.target)) << "style " << style;
+    }
+}
+
+TEST (RipEdgeTest, RimIsTheBandBetweenTheOutlines)
+{
+    const Result r = renderStyle (0, 3);
+    int rimPixels = 0;
+    for (int i = 0; i < W * H; ++i)
+    {
+        rimPixels += r.rim.data[i] != 0 ? 1 : 0;
+        // The rip mask after the call covers the rim as well as the inside.
+        EXPECT_GE (r.rip.data[i], r.rim.data[i]);
+    }
+    EXPECT_GT (rimPixels, 100);
+    EXPECT_EQ (r.rim.data[28 * W + 35], 0); // the inside is paper, not rim
+    EXPECT_EQ (r.rip.data[28 * W + 35], 255);
+    EXPECT_EQ (r.rip.data[2 * W + 2], 0);
+}
+
+TEST (RipEdgeTest, TornStyleReliefWithAndWithoutLight)
+{
+    const Result unlit = renderStyle (0, 11);
+    // The height map is filled along the rim (times 0.175) even without a shading.
+    float highest = 0.0f;
+    for (int i = 0; i < W * H; ++i)
+        highest = std::max (highest, unlit.map.data[i]);
+    EXPECT_GT (highest, 0.0f);
+    EXPECT_LE (highest, 0.175f);
+    EXPECT_EQ (unlit.map.data[2 * W + 2], 0.0f);
+
+    // A map that held other heights is set afresh.
+    {
+        Result again;
+        std::fill (again.map.data, again.map.data + W * H, 9.0f);
+        const SxImageRgbaBytes face = paperFace();
+        renderRipEdge (&again.target, &face, &again.rip, &again.map, &again.rim, 0.5f, 0.5f, rimWhite, 11, 0, 0.175f, 1.0f, true, nullptr, 0.5f);
+        for (int i = 0; i < W * H; ++i)
+            EXPECT_EQ (again.map.data[i], unlit.map.data[i]) << i;
+    }
+
+    SxShading shading;
+    const Result lit = renderStyle (0, 11, &shading);
+    EXPECT_NE (bytesOf (lit.target), bytesOf (unlit.target));
+    EXPECT_EQ (bytesOf (lit.rim), bytesOf (unlit.rim));
+    // Only the rim is lit.
+    for (int i = 0; i < W * H; ++i)
+        if (unlit.rim.data[i] == 0)
+        {
+            EXPECT_EQ (lit.target.data[i], unlit.target.data[i]) << i;
+        }
+
+    // The lighting splits into bands; the picture does not depend on them.
+    std::vector<uint8_t> reference;
+    for (int cpus : { 1, 2, 4 })
+    {
+        setNumCpusCachedForTesting (cpus);
+        SxShading s;
+        const Result banded = renderStyle (0, 11, &s);
+        if (reference.empty())
+            reference = bytesOf (banded.target);
+        else
+        {
+            EXPECT_EQ (bytesOf (banded.target), reference) << cpus;
+        }
+    }
+    setNumCpusCachedForTesting (0);
+}
+
+TEST (RipEdgeTest, PaperFibresAreRepeatable)
+{
+    const Result r = renderStyle (0, 4);
+    auto fibres = [&] (uint32_t colour) {
+        SxImageRgbaBytes picture (r.target);
+        picture.drawPaperFibres (nullptr, &r.rim, 0.9f, 5.0f, false, colour, 0.5f, 1.0f);
+        return picture;
+    };
+    const SxImageRgbaBytes a = fibres (rimWhite), b = fibres (rimWhite);
+    EXPECT_EQ (bytesOf (a), bytesOf (b));
+    EXPECT_NE (bytesOf (a), bytesOf (r.target));
+    // Strokes stay within half their length (plus their width) of the rim.
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+        {
+            bool nearRim = false;
+            for (int yy = std::max (0, y - 4); yy <= std::min (H - 1, y + 4) && ! nearRim; ++yy)
+                for (int xx = std::max (0, x - 4); xx <= std::min (W - 1, x + 4) && ! nearRim; ++xx)
+                    nearRim = r.rim.data[yy * W + xx] != 0;
+            if (! nearRim)
+            {
+                EXPECT_EQ (a.data[y * W + x], r.target.data[y * W + x]) << x << "," << y;
+            }
+        }
+
+    // An empty rim draws nothing.
+    SxImageAlphaByte none (W, H);
+    SxImageRgbaBytes untouched (r.target);
+    untouched.drawPaperFibres (nullptr, &none, 0.9f, 5.0f, false, rimWhite, 0.5f, 1.0f);
+    EXPECT_EQ (bytesOf (untouched), bytesOf (r.target));
+}
+
+TEST (RipEdgeTest, FibreStroke)
+{
+    SxImageRgbaBytes p (20, 20);
+    p.drawFibreStroke (SxPixel::makeWord (255, 255, 0, 0), SxFloatPoint (4, 10), 1.5f, 1.0f, SxFloatPoint (15, 10), 1.5f, 1.0f, 1.0f);
+    EXPECT_EQ (p.data[10 * 20 + 10], SxPixel (255, 255, 0, 0)); // on the stroke: full strength
+    EXPECT_GT (p.data[11 * 20 + 10].a, 0);                       // softened beside it
+    EXPECT_LT (p.data[11 * 20 + 10].a, 255);
+    EXPECT_EQ (p.data[13 * 20 + 10].a, 0);                       // beyond its width
+    EXPECT_EQ (p.data[10 * 20 + 18].a, 0);                       // past its end
+
+    // A stroke without length draws nothing.
+    SxImageRgbaBytes q (8, 8);
+    q.drawFibreStroke (SxPixel::makeWord (255, 1, 2, 3), SxFloatPoint (4, 4), 2.0f, 1.0f, SxFloatPoint (4, 4), 2.0f, 1.0f, 1.0f);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ (q.data[i].a, 0);
+}
+
+TEST (RipEdgeTest, ScreenAndTint)
+{
+    struct ScreenCase { uint8_t v, s, expected; };
+    const ScreenCase screens[] = { { 0, 255, 255 }, { 77, 255, 255 }, { 77, 0, 77 }, { 100, 100, 160 }, { 255, 3, 255 } };
+    for (const auto& c : screens)
+    {
+        SxImageAlphaByte a (3, 2), b (3, 2);
+        std::fill (a.data, a.data + 6, c.v);
+        std::fill (b.data, b.data + 6, c.s);
+        a.screenWith (b, nullptr);
+        EXPECT_EQ (a.data[4], c.expected) << (int) c.v << " screen " << (int) c.s;
+    }
+    SxImageAlphaByte part (4, 4), full (4, 4);
+    std::fill (full.data, full.data + 16, (uint8_t) 255);
+    const SxFloatRect rect (1.0f, 1.0f, 2.0f, 2.0f);
+    part.screenWith (full, &rect);
+    EXPECT_EQ (part.data[5], 255);
+    EXPECT_EQ (part.data[0], 0);
+    EXPECT_EQ (part.data[15], 0);
+
+    const uint32_t tintColour = SxPixel::makeWord (255, 200, 100, 50);
+    SxPixel unchanged (90, 10, 20, 30);
+    unchanged.tint (tintColour, 0.0f);
+    EXPECT_EQ (unchanged, SxPixel (90, 10, 20, 30));
+
+    SxPixel grey (90, 128, 128, 128);
+    grey.tint (tintColour, 1.0f);
+    EXPECT_EQ (grey.a, 90);
+    EXPECT_NEAR (grey.r, 200, 2);
+    EXPECT_NEAR (grey.g, 100, 2);
+    EXPECT_NEAR (grey.b, 50, 2);
+
+    SxPixel black (255, 0, 0, 0), white (255, 255, 255, 255);
+    black.tint (tintColour, 1.0f);
+    white.tint (tintColour, 1.0f);
+    EXPECT_EQ (black, SxPixel (255, 0, 0, 0));
+    EXPECT_EQ (white, SxPixel (255, 255, 255, 255));
+}
+
+TEST (RipEdgeTest, MismatchedPicturesAreRefused)
+{
+    SxImageRgbaBytes target (W, H), small (10, 10);
+    SxImageAlphaByte rip = tornRegion(), other (5, 5);
+    const std::vector<uint8_t> before = bytesOf (rip);
+    renderRipEdge (&target, &small, &rip, nullptr, nullptr, 0.5f, 0.5f, rimWhite, 1, 0, 0.175f, 1.0f, true, nullptr, 0.5f);
+    EXPECT_EQ (bytesOf (rip), before);
+    const SxImageRgbaBytes face = paperFace();
+    renderRipEdge (&target, &face, &other, nullptr, nullptr, 0.5f, 0.5f, rimWhite, 1, 0, 0.175f, 1.0f, true, nullptr, 0.5f);
+    renderRipEdge (&target, &face, &rip, nullptr, &other, 1.0e9f, 0.5f, rimWhite, 1, 0, 0.175f, 0.01f, true, nullptr, 0.5f);
+    SUCCEED();
+}
+
+TEST (RipEdgeTest, OddSettingsAndShapesRenderWithoutHarm)
+{
+    // Sizes, styles and settings a damaged document could carry.
+    struct Case { int w, h, style; float width, smoothing, scale; };
+    const Case cases[] = {
+        { 1, 1, 0, 0.5f, 0.5f, 1.0f }, { 1, 9, 0, 1.0f, 1.0f, 2.0f }, { 9, 1, 2, 0.0f, 0.0f, 0.3f },
+        { 13, 11, 0, -5.0f, 3.0f, 0.01f }, { 13, 11, 1, 40.0f, -1.0f, 8.0f }, { 13, 11, 2, 1.0f, 1.0f, 0.0f },
+        { 13, 11, 4, 0.5f, 0.5f, 1.0f }, { 13, 11, -1, 0.5f, 0.5f, 1.0f }, { 30, 20, 0, 0.5f, 0.5f, -2.0f },
+        { 30, 20, 0, std::nanf (""), 0.5f, 1.0f }, { 30, 20, 2, 0.5f, INFINITY, 1.0f },
+    };
+    SxShading shading;
+    for (const auto& c : cases)
+    {
+        SxImageRgbaBytes target (c.w, c.h), face (c.w, c.h);
+        SxImageAlphaByte rip (c.w, c.h), rim (c.w, c.h);
+        for (int i = 0; i < c.w * c.h; ++i)
+        {
+            face.data[i] = SxPixel ((uint8_t) (i * 53), 10, 20, 30);
+            rip.data[i] = (uint8_t) ((i * 97) % 3 == 0 ? 255 : (i * 31) & 0xff);
+        }
+        SxHeightMap map (c.w, c.h);
+        renderRipEdge (&target, &face, &rip, &map, &rim, c.width, c.smoothing, rimWhite, 3, c.style, 0.175f, c.scale, false, &shading, 0.5f);
+        target.drawPaperFibres (&face, &rim, 0.8f, 9.0f, true, rimWhite, 0.5f, c.scale);
+    }
+    SUCCEED();
+}
