@@ -55,6 +55,12 @@ bool runPngRead (png_structp png, png_infop info, PngReadJob& job)
 
     png_set_read_fn (png, job.input, pngReadFromStream);
     png_set_user_limits (png, 0x7fffffff, 0x7fffffff);
+    // Chunks that carry text, profiles or palettes of suggestions are read
+    // into memory whole, and libpng only warns about an absurd declared
+    // length. Nothing here uses them, so they are skipped unread: a damaged
+    // length can never turn into a huge allocation.
+    static const png_byte skippedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0";
+    png_set_keep_unknown_chunks (png, PNG_HANDLE_CHUNK_NEVER, skippedChunks, (int) (sizeof (skippedChunks) / 5));
     png_read_info (png, info);
 
     png_uint_32 width = 0, height = 0;

@@ -299,3 +299,40 @@ TEST (CodecPng, HugeDeclaredSizeInATinyFileIsRefused)
     }
     EXPECT_FALSE (decode (png, buildPng (chunks)).isValid());
 }
+
+TEST (CodecPng, TextAndProfileChunksAreSkippedWhateverLengthTheyDeclare)
+{
+    SxPngImageFormat png;
+    const auto picture = gradientPicture (6, 5, true);
+    const auto chunks = pngChunks (encode (png, picture));
+    ASSERT_EQ (chunks[0].type, "IHDR");
+
+    auto withChunkAfterHeader = [&] (const Chunk& extra)
+    {
+        auto list = chunks;
+        list.insert (list.begin() + 1, extra);
+        return buildPng (list);
+    };
+
+    // Ordinary text and profile chunks: skipped, the picture decodes as before.
+    const Bytes text { 'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i' };
+    for (const char* type : { "tEXt", "zTXt", "iTXt", "iCCP", "eXIf" })
+    {
+        const auto image = decode (png, withChunkAfterHeader ({ type, text }));
+        ASSERT_TRUE (image.isValid()) << type;
+        EXPECT_EQ (image.getWidth(), 6);
+        EXPECT_EQ (image.getHeight(), 5);
+    }
+
+    // A text chunk that declares about 1.3 GB in a file of a few dozen bytes
+    // is refused without reading or allocating its declared length (the
+    // sanitizer run caps single allocations, so an attempt fails the test).
+    auto file = withChunkAfterHeader ({ "tEXt", text });
+    const size_t lengthAt = 8 + 25;
+    file[lengthAt] = 0x51;
+    file[lengthAt + 1] = 0x65;
+    file[lengthAt + 2] = 0x6c;
+    file[lengthAt + 3] = 0x25;
+    file.resize (lengthAt + 30);
+    EXPECT_FALSE (decode (png, file).isValid());
+}
