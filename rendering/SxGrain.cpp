@@ -137,6 +137,36 @@ struct RowView
 };
 
 inline uint8_t clampByte (int v) { return (uint8_t) std::clamp (v, 0, 255); }
+
+// dst becomes a copy of src (over their shared size), then every source
+// pixel is moved by up to spread / 2 in each direction, two shared random
+// numbers per pixel, row by row. src and dst may be the same picture.
+template <typename Image>
+void scatterPixels (const Image* src, Image* dst, float spread, int seed)
+{
+    if (src == nullptr || dst == nullptr || src->data == nullptr || dst->data == nullptr)
+        return;
+    std::unique_ptr<Image> copy;
+    if (src == dst)
+    {
+        copy = std::make_unique<Image> (*src);
+        src = copy.get();
+    }
+    const int w = std::min (src->width, dst->width), h = std::min (src->height, dst->height);
+    for (int y = 0; y < h; ++y)
+        std::memcpy (dst->data + (size_t) y * (size_t) dst->width, src->data + (size_t) y * (size_t) src->width, (size_t) w * sizeof (*dst->data));
+    seedSharedRandom (seed);
+    for (int y = 0; y < src->height; ++y)
+        for (int x = 0; x < src->width; ++x)
+        {
+            const float p = nextSharedRandom();
+            const float q = nextSharedRandom();
+            const int tx = sxTruncToInt (p * spread + (float) x - spread * 0.5f);
+            const int ty = sxTruncToInt (q * spread + (float) y - spread * 0.5f);
+            if (tx >= 0 && ty >= 0 && tx < dst->width && ty < dst->height)
+                dst->data[(size_t) ty * (size_t) dst->width + (size_t) tx] = src->data[(size_t) y * (size_t) src->width + (size_t) x];
+        }
+}
 } // namespace
 
 //==============================================================================
@@ -356,52 +386,10 @@ void drawColourThroughMask (SxImageRgbaBytes* dst, uint32_t colour, const SxImag
 
 void scatterPixelsRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float spread, int seed)
 {
-    if (src == nullptr || dst == nullptr || src->data == nullptr || dst->data == nullptr)
-        return;
-    std::unique_ptr<SxImageRgbaBytes> copy;
-    if (src == dst)
-    {
-        copy = std::make_unique<SxImageRgbaBytes> (*src);
-        src = copy.get();
-    }
-    const int w = std::min (src->width, dst->width), h = std::min (src->height, dst->height);
-    for (int y = 0; y < h; ++y)
-        std::memcpy (dst->data + (size_t) y * (size_t) dst->width, src->data + (size_t) y * (size_t) src->width, (size_t) w * sizeof (SxPixel));
-    seedSharedRandom (seed);
-    for (int y = 0; y < src->height; ++y)
-        for (int x = 0; x < src->width; ++x)
-        {
-            const float p = nextSharedRandom();
-            const float q = nextSharedRandom();
-            const int tx = sxTruncToInt (p * spread + (float) x - spread * 0.5f);
-            const int ty = sxTruncToInt (q * spread + (float) y - spread * 0.5f);
-            if (tx >= 0 && ty >= 0 && tx < dst->width && ty < dst->height)
-                dst->data[(size_t) ty * (size_t) dst->width + (size_t) tx] = src->data[(size_t) y * (size_t) src->width + (size_t) x];
-        }
+    scatterPixels (src, dst, spread, seed);
 }
 
 void scatterPixelsAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float spread, int seed)
 {
-    if (src == nullptr || dst == nullptr || src->data == nullptr || dst->data == nullptr)
-        return;
-    std::unique_ptr<SxImageAlphaByte> copy;
-    if (src == dst)
-    {
-        copy = std::make_unique<SxImageAlphaByte> (*src);
-        src = copy.get();
-    }
-    const int w = std::min (src->width, dst->width), h = std::min (src->height, dst->height);
-    for (int y = 0; y < h; ++y)
-        std::memcpy (dst->data + (size_t) y * (size_t) dst->width, src->data + (size_t) y * (size_t) src->width, (size_t) w);
-    seedSharedRandom (seed);
-    for (int y = 0; y < src->height; ++y)
-        for (int x = 0; x < src->width; ++x)
-        {
-            const float p = nextSharedRandom();
-            const float q = nextSharedRandom();
-            const int tx = sxTruncToInt (p * spread + (float) x - spread * 0.5f);
-            const int ty = sxTruncToInt (q * spread + (float) y - spread * 0.5f);
-            if (tx >= 0 && ty >= 0 && tx < dst->width && ty < dst->height)
-                dst->data[(size_t) ty * (size_t) dst->width + (size_t) tx] = src->data[(size_t) y * (size_t) src->width + (size_t) x];
-        }
+    scatterPixels (src, dst, spread, seed);
 }

@@ -194,3 +194,41 @@ TEST (GrainTest, OtherHelpersOfTheFamily)
     scatterPixelsAlpha (&src, &dst, 0.0f, 5);
     EXPECT_EQ (bytesOf (dst), bytesOf (src));
 }
+
+TEST (GrainTest, ScatterMovesPicturesAndMasksAlike)
+{
+    // Every pixel of the picture carries its own index, and so does the
+    // mask: with the same seed both scatter the same pixels to the same
+    // places, in another picture or in place.
+    const int w = 13, h = 11;
+    for (bool inPlace : { false, true })
+        for (int seed : { 1, 77 })
+        {
+            SxImageRgbaBytes picture (w, h), movedPicture (w, h);
+            SxImageAlphaByte mask (w, h), movedMask (w, h);
+            for (int i = 0; i < w * h; ++i)
+            {
+                picture.data[i] = SxPixel (255, (uint8_t) i, (uint8_t) (i / 2), 9);
+                mask.data[i] = (uint8_t) i;
+            }
+            if (inPlace)
+            {
+                scatterPixelsRgba (&picture, &picture, 4.0f, seed);
+                scatterPixelsAlpha (&mask, &mask, 4.0f, seed);
+            }
+            else
+            {
+                scatterPixelsRgba (&picture, &movedPicture, 4.0f, seed);
+                scatterPixelsAlpha (&mask, &movedMask, 4.0f, seed);
+            }
+            const SxImageRgbaBytes& p = inPlace ? picture : movedPicture;
+            const SxImageAlphaByte& m = inPlace ? mask : movedMask;
+            int moved = 0;
+            for (int i = 0; i < w * h; ++i)
+            {
+                EXPECT_EQ (p.data[i], SxPixel (255, m.data[i], (uint8_t) (m.data[i] / 2), 9)) << i;
+                moved += m.data[i] != i ? 1 : 0;
+            }
+            EXPECT_GT (moved, w * h / 4) << "seed " << seed;
+        }
+}
