@@ -127,6 +127,14 @@ namespace
 {
 uint8_t* pixelBytes (SxImageRgbaBytes* image) { return reinterpret_cast<uint8_t*> (image->data); }
 const uint8_t* pixelBytes (const SxImageRgbaBytes* image) { return reinterpret_cast<const uint8_t*> (image->data); }
+uint8_t* pixelBytes (SxImageAlphaByte* image) { return image->data; }
+const uint8_t* pixelBytes (const SxImageAlphaByte* image) { return image->data; }
+
+constexpr int channelsOf (const SxImageRgbaBytes*) { return 4; }
+constexpr int channelsOf (const SxImageAlphaByte*) { return 1; }
+
+void boxBlurOf (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius) { boxBlurRgba (src, dst, radius); }
+void boxBlurOf (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float radius) { boxBlurAlpha (src, dst, radius, nullptr); }
 
 inline uint8_t sharpenByte (int f, int g, double amount)
 {
@@ -134,6 +142,35 @@ inline uint8_t sharpenByte (int f, int g, double amount)
     if (! (v > 0.0)) return 0;
     if (v >= 255.0) return 255;
     return (uint8_t) (int) v;
+}
+
+// Every byte of the picture g (a blur of f) becomes f pushed away from g by amount.
+template <typename Image>
+void sharpenBytes (const Image* f, Image* g, double amount)
+{
+    const size_t count = (size_t) g->width * (size_t) g->height * (size_t) channelsOf (g);
+    const uint8_t* from = pixelBytes (f);
+    uint8_t* to = pixelBytes (g);
+    for (size_t i = 0; i < count; ++i)
+        to[i] = sharpenByte (from[i], to[i], amount);
+}
+
+// Sharpening against a box blur of radius x 1.75; src and dst may be the same.
+template <typename Image>
+void sharpenAgainstBoxBlur (Image* dst, const Image* src, float radius, float amount)
+{
+    if (dst == nullptr || src == nullptr || dst->data == nullptr || src->data == nullptr)
+        return;
+    if (dst->width != src->width || dst->height != src->height)
+        return;
+    std::unique_ptr<Image> clone;
+    if (src == dst)
+    {
+        clone = std::make_unique<Image> (*src);
+        src = clone.get();
+    }
+    boxBlurOf (src, dst, radius * 1.75f);
+    sharpenBytes (src, dst, (double) amount);
 }
 
 // Blurs the rows of src into dst, then the columns of dst in place.
@@ -208,11 +245,7 @@ void SxImageRgbaBytes::unsharpMask (const SxImageRgbaBytes* source, double radiu
         });
     }
 
-    const size_t count = (size_t) width * (size_t) height * 4;
-    const uint8_t* f = pixelBytes (source);
-    uint8_t* g = pixelBytes (this);
-    for (size_t i = 0; i < count; ++i)
-        g[i] = sharpenByte (f[i], g[i], amount);
+    sharpenBytes (source, this, amount);
 }
 
 void SxImageRgbaBytes::sharpenAgainstBlur (const SxImageRgbaBytes* source, float radius, float amount)
@@ -222,38 +255,10 @@ void SxImageRgbaBytes::sharpenAgainstBlur (const SxImageRgbaBytes* source, float
 
 void sharpenAgainstBlurRgba (SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float radius, float amount)
 {
-    if (dst == nullptr || src == nullptr || dst->data == nullptr || src->data == nullptr)
-        return;
-    if (dst->width != src->width || dst->height != src->height)
-        return;
-    std::unique_ptr<SxImageRgbaBytes> clone;
-    if (src == dst)
-    {
-        clone = std::make_unique<SxImageRgbaBytes> (*src);
-        src = clone.get();
-    }
-    boxBlurRgba (src, dst, radius * 1.75f);
-    const size_t count = (size_t) dst->width * (size_t) dst->height * 4;
-    const uint8_t* f = pixelBytes (src);
-    uint8_t* g = pixelBytes (dst);
-    for (size_t i = 0; i < count; ++i)
-        g[i] = sharpenByte (f[i], g[i], (double) amount);
+    sharpenAgainstBoxBlur (dst, src, radius, amount);
 }
 
 void sharpenAlphaAgainstBlur (SxImageAlphaByte* dst, const SxImageAlphaByte* src, float radius, float amount)
 {
-    if (dst == nullptr || src == nullptr || dst->data == nullptr || src->data == nullptr)
-        return;
-    if (dst->width != src->width || dst->height != src->height)
-        return;
-    std::unique_ptr<SxImageAlphaByte> clone;
-    if (src == dst)
-    {
-        clone = std::make_unique<SxImageAlphaByte> (*src);
-        src = clone.get();
-    }
-    boxBlurAlpha (src, dst, radius * 1.75f, nullptr);
-    const size_t count = (size_t) dst->width * (size_t) dst->height;
-    for (size_t i = 0; i < count; ++i)
-        dst->data[i] = sharpenByte (src->data[i], dst->data[i], (double) amount);
+    sharpenAgainstBoxBlur (dst, src, radius, amount);
 }
