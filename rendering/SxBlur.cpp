@@ -15,6 +15,8 @@ inline int truncToInt (float v) { return (int) v; }
 
 inline uint8_t* bytesOf (SxImageRgbaBytes* image) { return reinterpret_cast<uint8_t*> (image->data); }
 inline const uint8_t* bytesOf (const SxImageRgbaBytes* image) { return reinterpret_cast<const uint8_t*> (image->data); }
+inline uint8_t* bytesOf (SxImageAlphaByte* image) { return image->data; }
+inline const uint8_t* bytesOf (const SxImageAlphaByte* image) { return image->data; }
 
 // The area a blur writes: inclusive columns x0..x1 and rows y0..y1.
 struct BlurArea
@@ -150,53 +152,37 @@ void boxBlurPlane (const T* src, int srcStride, T* dst, int dstStride, int W, in
         boxBlurPlaneImpl<T, C, float> (src, srcStride, dst, dstStride, W, H, r, area);
 }
 
-void copyAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst)
+constexpr int channelsOf (const SxImageAlphaByte*) { return 1; }
+constexpr int channelsOf (const SxImageRgbaBytes*) { return 4; }
+
+// Copies the pixels the two pictures share.
+template <typename Image>
+void copyPixels (const Image* src, Image* dst)
 {
     if (src == dst)
         return;
+    const size_t C = (size_t) channelsOf (dst);
     const int w = std::min (src->width, dst->width);
     const int h = std::min (src->height, dst->height);
     for (int y = 0; y < h; ++y)
-        std::memcpy (dst->data + (size_t) y * (size_t) dst->width, src->data + (size_t) y * (size_t) src->width, (size_t) w);
-}
-
-void copyRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst)
-{
-    if (src == dst)
-        return;
-    const int w = std::min (src->width, dst->width);
-    const int h = std::min (src->height, dst->height);
-    for (int y = 0; y < h; ++y)
-        std::memcpy (bytesOf (dst) + (size_t) y * (size_t) dst->width * 4, bytesOf (src) + (size_t) y * (size_t) src->width * 4, (size_t) w * 4);
-}
-
-// (o x d + v x (256 - d) + 127) >> 8 with d = trunc(t x 256).
-void blendAlphaTowards (SxImageAlphaByte* image, const SxImageAlphaByte* other, float t)
-{
-    const int d = truncToInt (t * 256.0f);
-    const int w = std::min (image->width, other->width);
-    const int h = std::min (image->height, other->height);
-    for (int y = 0; y < h; ++y)
-    {
-        uint8_t* v = image->data + (size_t) y * (size_t) image->width;
-        const uint8_t* o = other->data + (size_t) y * (size_t) other->width;
-        for (int x = 0; x < w; ++x)
-            v[x] = (uint8_t) ((o[x] * d + v[x] * (256 - d) + 127) >> 8);
-    }
+        std::memcpy (bytesOf (dst) + (size_t) y * (size_t) dst->width * C, bytesOf (src) + (size_t) y * (size_t) src->width * C, (size_t) w * C);
 }
 
 // Each byte moves toward the other picture's byte by t, the same
-// fixed-point mix as the masks use.
-void blendRgbaTowards (SxImageRgbaBytes* image, const SxImageRgbaBytes* other, float t)
+// fixed-point mix as the masks use:
+// (o x d + v x (256 - d) + 127) >> 8 with d = trunc(t x 256).
+template <typename Image>
+void blendTowards (Image* image, const Image* other, float t)
 {
+    const int C = channelsOf (image);
     const int d = truncToInt (t * 256.0f);
     const int w = std::min (image->width, other->width);
     const int h = std::min (image->height, other->height);
     for (int y = 0; y < h; ++y)
     {
-        uint8_t* v = bytesOf (image) + (size_t) y * (size_t) image->width * 4;
-        const uint8_t* o = bytesOf (other) + (size_t) y * (size_t) other->width * 4;
-        for (int x = 0; x < w * 4; ++x)
+        uint8_t* v = bytesOf (image) + (size_t) y * (size_t) image->width * (size_t) C;
+        const uint8_t* o = bytesOf (other) + (size_t) y * (size_t) other->width * (size_t) C;
+        for (int x = 0; x < w * C; ++x)
             v[x] = (uint8_t) ((o[x] * d + v[x] * (256 - d) + 127) >> 8);
     }
 }
@@ -204,6 +190,63 @@ void blendRgbaTowards (SxImageRgbaBytes* image, const SxImageRgbaBytes* other, f
 bool usable (const SxImageAlphaByte* image) { return image != nullptr && image->data != nullptr && image->width > 0 && image->height > 0; }
 bool usable (const SxImageRgbaBytes* image) { return image != nullptr && image->data != nullptr && image->width > 0 && image->height > 0; }
 bool usable (const SxHeightMap* map) { return map != nullptr && map->data != nullptr && map->width > 0 && map->height > 0; }
+
+void boxBlurOf (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float radius) { boxBlurAlpha (src, dst, radius, nullptr); }
+void boxBlurOf (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius) { boxBlurRgba (src, dst, radius); }
+
+// Below 3 a fractional radius mixes the box blurs of the whole radii on
+// either side; from 3 up two box passes of half the radius follow each other.
+template <typename Image>
+void fractionalBlur (const Image* src, Image* dst, float t)
+{
+    if (! usable (src) || ! usable (dst))
+        return;
+    if (! (t > 0.0f))
+    {
+        copyPixels (src, dst);
+        return;
+    }
+    if (t < 3.0f)
+    {
+        const float c = std::ceil (t);
+        const float f = 1.0f - (c - t);
+        const float whole = (float) truncToInt (t);
+        if (f == 1.0f)
+        {
+            boxBlurOf (src, dst, whole);
+            return;
+        }
+        Image tmp (src->width, src->height);
+        boxBlurOf (src, &tmp, c);
+        if (whole >= 1.0f)
+            boxBlurOf (src, dst, whole);
+        else
+            copyPixels (src, dst);
+        blendTowards (dst, &tmp, f);
+        return;
+    }
+    boxBlurOf (src, dst, t * 0.5f);
+    boxBlurOf (dst, dst, t * 0.5f);
+}
+
+// The fractional blurs of the whole radii on either side of t, mixed.
+template <typename Image>
+void interpolatedBlur (const Image* src, Image* dst, float t)
+{
+    if (! usable (src) || ! usable (dst))
+        return;
+    if (! (t == t))
+        t = 0.0f;
+    const float lo = (float) truncToInt (t);
+    const float hi = std::ceil (t);
+    Image upper (src->width, src->height);
+    fractionalBlur (src, &upper, hi);
+    if (lo < 1.0f)
+        copyPixels (src, dst);
+    else
+        fractionalBlur (src, dst, lo);
+    blendTowards (dst, &upper, 1.0f - (hi - t));
+}
 } // namespace
 
 //==============================================================================
@@ -243,7 +286,7 @@ void boxBlurAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float rad
         return;
     if (! (radius >= 0.5f)) // rounds to a radius below 1 (or is not a number)
     {
-        copyAlpha (src, dst);
+        copyPixels (src, dst);
         return;
     }
     const int r = truncToInt (std::min (radius, 1.0e6f) + 0.5f);
@@ -255,34 +298,7 @@ void boxBlurAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float rad
 
 void fractionalBlurAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float t, const SxFloatRect*)
 {
-    if (! usable (src) || ! usable (dst))
-        return;
-    if (! (t > 0.0f))
-    {
-        copyAlpha (src, dst);
-        return;
-    }
-    if (t < 3.0f)
-    {
-        const float c = std::ceil (t);
-        const float f = 1.0f - (c - t);
-        const float whole = (float) truncToInt (t);
-        if (f == 1.0f)
-        {
-            boxBlurAlpha (src, dst, whole, nullptr);
-            return;
-        }
-        SxImageAlphaByte tmp (src->width, src->height);
-        boxBlurAlpha (src, &tmp, c, nullptr);
-        if (whole >= 1.0f)
-            boxBlurAlpha (src, dst, whole, nullptr);
-        else
-            copyAlpha (src, dst);
-        blendAlphaTowards (dst, &tmp, f);
-        return;
-    }
-    boxBlurAlpha (src, dst, t * 0.5f, nullptr);
-    boxBlurAlpha (dst, dst, t * 0.5f, nullptr);
+    fractionalBlur (src, dst, t);
 }
 
 void cosineBlurHeightMap (const SxHeightMap* src, SxHeightMap* dst, float radius, const SxFloatRect* rect)
@@ -377,7 +393,7 @@ void boxBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radi
         return;
     if (! (radius >= 0.5f)) // rounds to a radius below 1 (or is not a number)
     {
-        copyRgba (src, dst);
+        copyPixels (src, dst);
         return;
     }
     const int r = truncToInt (std::min (radius, 1.0e6f) + 0.5f);
@@ -395,7 +411,7 @@ void alphaWeightedBoxBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* ds
         return;
     if (! (radius >= 0.5f)) // rounds to a radius below 1 (or is not a number)
     {
-        copyRgba (src, dst);
+        copyPixels (src, dst);
         return;
     }
     const int r = truncToInt (std::min (radius, 1.0e6f) + 0.5f);
@@ -481,68 +497,17 @@ void boxBlurGray16 (const Gray16Image* src, Gray16Image* dst, float radius, cons
 
 void fractionalBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float t)
 {
-    if (! usable (src) || ! usable (dst))
-        return;
-    if (! (t > 0.0f))
-    {
-        copyRgba (src, dst);
-        return;
-    }
-    if (t < 3.0f)
-    {
-        const float c = std::ceil (t);
-        const float f = 1.0f - (c - t);
-        const float whole = (float) truncToInt (t);
-        if (f == 1.0f)
-        {
-            boxBlurRgba (src, dst, whole);
-            return;
-        }
-        SxImageRgbaBytes tmp (src->width, src->height);
-        boxBlurRgba (src, &tmp, c);
-        if (whole >= 1.0f)
-            boxBlurRgba (src, dst, whole);
-        else
-            copyRgba (src, dst);
-        blendRgbaTowards (dst, &tmp, f);
-        return;
-    }
-    boxBlurRgba (src, dst, t * 0.5f);
-    boxBlurRgba (dst, dst, t * 0.5f);
+    fractionalBlur (src, dst, t);
 }
 
 void interpolatedBlurAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float t)
 {
-    if (! usable (src) || ! usable (dst))
-        return;
-    if (! (t == t))
-        t = 0.0f;
-    const float lo = (float) truncToInt (t);
-    const float hi = std::ceil (t);
-    SxImageAlphaByte upper (src->width, src->height);
-    fractionalBlurAlpha (src, &upper, hi, nullptr);
-    if (lo < 1.0f)
-        copyAlpha (src, dst);
-    else
-        fractionalBlurAlpha (src, dst, lo, nullptr);
-    blendAlphaTowards (dst, &upper, 1.0f - (hi - t));
+    interpolatedBlur (src, dst, t);
 }
 
 void interpolatedBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float t)
 {
-    if (! usable (src) || ! usable (dst))
-        return;
-    if (! (t == t))
-        t = 0.0f;
-    const float lo = (float) truncToInt (t);
-    const float hi = std::ceil (t);
-    SxImageRgbaBytes upper (src->width, src->height);
-    fractionalBlurRgba (src, &upper, hi);
-    if (lo < 1.0f)
-        copyRgba (src, dst);
-    else
-        fractionalBlurRgba (src, dst, lo);
-    blendRgbaTowards (dst, &upper, 1.0f - (hi - t));
+    interpolatedBlur (src, dst, t);
 }
 
 void stackBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius)
@@ -554,7 +519,7 @@ void stackBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float ra
     const int H = std::min (src->height, dst->height);
     if (r < 1)
     {
-        copyRgba (src, dst);
+        copyPixels (src, dst);
         return;
     }
     const uint32_t divisor = (uint32_t) (r + 1) * (uint32_t) (r + 1);

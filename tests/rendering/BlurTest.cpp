@@ -177,6 +177,43 @@ TEST (BlurTest, FractionalBlurIsBuiltFromBoxPasses)
     }
 }
 
+TEST (BlurTest, PicturesBlurLikeOneMaskPerChannel)
+{
+    // Each channel of a picture's fractional or interpolated blur is that
+    // channel blurred as a mask, in another picture or in place.
+    const int w = 23, h = 16;
+    SxImageRgbaBytes picture (w, h);
+    SxImageAlphaByte channels[4] = { randomMask (w, h, 11), randomMask (w, h, 12), randomMask (w, h, 13), randomMask (w, h, 14) };
+    for (int i = 0; i < w * h; ++i)
+        picture.data[i] = SxPixel (channels[0].data[i], channels[1].data[i], channels[2].data[i], channels[3].data[i]);
+
+    for (bool interpolated : { false, true })
+        for (bool inPlace : { false, true })
+            for (float radius : { 0.0f, 0.5f, 1.0f, 1.5f, 2.25f, 2.7f, 3.4f, 5.0f })
+            {
+                SxImageRgbaBytes blurred (picture);
+                const SxImageRgbaBytes* from = inPlace ? &blurred : &picture;
+                if (interpolated)
+                    interpolatedBlurRgba (from, &blurred, radius);
+                else
+                    fractionalBlurRgba (from, &blurred, radius);
+                for (int c = 0; c < 4; ++c)
+                {
+                    SxImageAlphaByte mask (channels[c]);
+                    const SxImageAlphaByte* maskFrom = inPlace ? &mask : &channels[c];
+                    if (interpolated)
+                        interpolatedBlurAlpha (maskFrom, &mask, radius);
+                    else
+                        fractionalBlurAlpha (maskFrom, &mask, radius, nullptr);
+                    std::vector<uint8_t> channel;
+                    for (int i = 0; i < w * h; ++i)
+                        channel.push_back (reinterpret_cast<const uint8_t*> (blurred.data)[i * 4 + c]);
+                    EXPECT_EQ (channel, bytesOf (mask)) << (interpolated ? "interpolated" : "fractional") << ", radius "
+                                                        << radius << ", channel " << c << (inPlace ? ", in place" : "");
+                }
+            }
+}
+
 TEST (BlurTest, CosineBlurOfHeightMaps)
 {
     SxHeightMap map (9, 7);
