@@ -17,15 +17,23 @@ float SxBevelCallback::evaluate (float t, float, float, float) { return t; }
 
 float SxBevelStraight::evaluate (float t, float, float, float) { return t > 0.0f ? 1.0f : 0.0f; }
 
+namespace
+{
+// The noise the torn profiles compare a ramp position with.
+inline float ripNoise (const SxOctaveNoise& noise, float noiseScale, float x, float y, float scale)
+{
+    const float k = noiseScale * 12.0f;
+    return noise.getValue (x / scale / k + 100.0f, y / scale / k + 100.0f);
+}
+} // namespace
+
 SxBevelRipOutside::SxBevelRipOutside() { noise.init (200); }
 
 float SxBevelRipOutside::evaluate (float t, float x, float y, float scale)
 {
     if (t >= 1.0f) return 1.0f;
     if (t <= 0.0f) return 0.0f;
-    const float k = noiseScale * 12.0f;
-    const float n = noise.getValue (x / scale / k + 100.0f, y / scale / k + 100.0f);
-    return n <= t ? 1.0f : 0.0f;
+    return ripNoise (noise, noiseScale, x, y, scale) <= t ? 1.0f : 0.0f;
 }
 
 SxBevelRipInside::SxBevelRipInside() { noise.init (200); }
@@ -34,9 +42,7 @@ float SxBevelRipInside::evaluate (float t, float x, float y, float scale)
 {
     if (t >= 1.0f) return 1.0f;
     if (t <= 0.0f) return 0.0f;
-    const float k = noiseScale * 12.0f;
-    const float n = noise.getValue (x / scale / k + 100.0f, y / scale / k + 100.0f);
-    return t > n ? 1.0f : 0.0f;
+    return t > ripNoise (noise, noiseScale, x, y, scale) ? 1.0f : 0.0f;
 }
 
 //==============================================================================

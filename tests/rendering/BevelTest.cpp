@@ -273,6 +273,11 @@ TEST (BevelTest, Profiles)
         const float n = outside.noise.getValue ((float) x / 1.0f / 12.0f + 100.0f, 5.0f / 12.0f + 100.0f);
         EXPECT_EQ (outside.evaluate (0.5f, (float) x, 5.0f, 1.0f), n <= 0.5f ? 1.0f : 0.0f);
         EXPECT_EQ (inside.evaluate (0.5f, (float) x, 5.0f, 1.0f), 0.5f > n ? 1.0f : 0.0f);
+        // Where the ramp meets the noise exactly, only the outside profile steps.
+        ASSERT_GT (n, 0.0f);
+        ASSERT_LT (n, 1.0f);
+        EXPECT_EQ (outside.evaluate (n, (float) x, 5.0f, 1.0f), 1.0f);
+        EXPECT_EQ (inside.evaluate (n, (float) x, 5.0f, 1.0f), 0.0f);
     }
 }
 
