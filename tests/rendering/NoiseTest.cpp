@@ -294,3 +294,29 @@ TEST (NoiseOctaveTest, TiledValueRepeatsVerticallyEverySize)
     const float v1 = n.getValue1D (3.0f);
     EXPECT_EQ (v1, (float) latticeHash16 (3, 6) / 65535.0f);
 }
+
+TEST (NoiseOctaveTest, ValuesAndTurbulenceKeepTheirBits)
+{
+    // Pictures and saved projects depend on these exact values.
+    SxOctaveNoise n;
+    n.init (-7);
+    n.setSize (13.0f);
+    n.setScale (2.0f);
+    n.setPersistence (0.6f);
+    n.setOctaves (5);
+    struct Case { float x, y, value, turbulence; };
+    const Case cases[] = {
+        { 0.0f, 0.0f, 0x1.4ac54ap-2f, 0x1.6a5d6cp-2f },
+        { 3.3f, 17.9f, 0x1.9f69ap-2f, 0x1.50a76p-2f },
+        { -4.6f, 2.2f, 0x1.72cd72p-1f, 0x1.cf1cdap-2f },
+        { -25.5f, -0.75f, 0x1.277f28p-1f, 0x1.3c29e4p-3f },
+        { 101.25f, -63.0f, 0x1.3be33cp-1f, 0x1.89d59cp-2f },
+        { 7.0f, -1.0e6f, 0x1.a755a8p-2f, 0x1.5af8bap-2f },
+        { -0.001f, 0.5f, 0x1.91d192p-2f, 0x1.03f1fp-2f },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (n.getValue (c.x, c.y), c.value) << c.x << ", " << c.y;
+        EXPECT_EQ (n.getTurbulence (c.x, c.y), c.turbulence) << c.x << ", " << c.y;
+    }
+}
