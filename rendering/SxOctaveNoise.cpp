@@ -28,6 +28,30 @@ inline float smooth (float t) noexcept
 {
     return t * t * (3.0f - 2.0f * t);
 }
+
+// The lattice cell holding (x, y) at one octave's step: its corner (the cell
+// below for negative positions), the position inside it, and the hashes of
+// its two rows, which select the corner values.
+struct LatticeCell
+{
+    int cx, cy;
+    float fx, fy;
+    uint32_t row0, row1;
+};
+
+inline LatticeCell latticeCell (float x, float y, float step, int s, float seed) noexcept
+{
+    const float u = limitLatticeCoordinate (x * step);
+    const float v = limitLatticeCoordinate (y * step);
+    LatticeCell c;
+    c.cx = x < 0.0f ? (int) u - 1 : (int) u;
+    c.cy = y < 0.0f ? (int) v - 1 : (int) v;
+    c.fx = u - (float) c.cx;
+    c.fy = v - (float) c.cy;
+    c.row0 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) c.cy, (uint32_t) s) + seed);
+    c.row1 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) c.cy + 1u, (uint32_t) s) + seed);
+    return c;
+}
 } // namespace
 
 SxOctaveNoise::SxOctaveNoise()
@@ -126,23 +150,14 @@ float SxOctaveNoise::getValue (float x, float y) const
 
     for (int i = 0; i < count; ++i)
     {
-        const float u = limitLatticeCoordinate (x * steps[i]);
-        const float v = limitLatticeCoordinate (y * steps[i]);
-        const int cx = x < 0.0f ? (int) u - 1 : (int) u;
-        const int cy = y < 0.0f ? (int) v - 1 : (int) v;
-        const float fx = u - (float) cx;
-        const float fy = v - (float) cy;
+        const LatticeCell cell = latticeCell (x, y, steps[i], s, seed);
+        const auto c00 = (float) latticeHash16 ((uint32_t) cell.cx, cell.row0);
+        const auto c10 = (float) latticeHash16 ((uint32_t) cell.cx + 1u, cell.row0);
+        const auto c01 = (float) latticeHash16 ((uint32_t) cell.cx, cell.row1);
+        const auto c11 = (float) latticeHash16 ((uint32_t) cell.cx + 1u, cell.row1);
 
-        const auto row0 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) cy, (uint32_t) s) + seed);
-        const auto row1 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) cy + 1u, (uint32_t) s) + seed);
-
-        const auto c00 = (float) latticeHash16 ((uint32_t) cx, row0);
-        const auto c10 = (float) latticeHash16 ((uint32_t) cx + 1u, row0);
-        const auto c01 = (float) latticeHash16 ((uint32_t) cx, row1);
-        const auto c11 = (float) latticeHash16 ((uint32_t) cx + 1u, row1);
-
-        const float sx = fx * fx * (3.0f - 2.0f * fx);
-        const float sy = fy * fy * (3.0f - 2.0f * fy);
+        const float sx = smooth (cell.fx);
+        const float sy = smooth (cell.fy);
         const float top = c00 + (c10 - c00) * sx;
         const float bottom = c01 + (c11 - c01) * sx;
         const float value = top + (bottom - top) * sy;
@@ -211,23 +226,14 @@ float SxOctaveNoise::getTurbulence (float x, float y) const
     const int count = octaveCount < 0 ? 0 : (octaveCount > maxOctaves ? maxOctaves : octaveCount);
     for (int i = 0; i < count; ++i)
     {
-        const float u = limitLatticeCoordinate (x * steps[i]);
-        const float v = limitLatticeCoordinate (y * steps[i]);
-        const int cx = x < 0.0f ? (int) u - 1 : (int) u;
-        const int cy = y < 0.0f ? (int) v - 1 : (int) v;
-        const float fx = u - (float) cx;
-        const float fy = v - (float) cy;
+        const LatticeCell cell = latticeCell (x, y, steps[i], s, seed);
+        const auto c00 = (float) (latticeHash16 ((uint32_t) cell.cx, cell.row0) / 65535.0);
+        const auto c10 = (float) (latticeHash16 ((uint32_t) cell.cx + 1u, cell.row0) / 65535.0);
+        const auto c01 = (float) (latticeHash16 ((uint32_t) cell.cx, cell.row1) / 65535.0);
+        const auto c11 = (float) (latticeHash16 ((uint32_t) cell.cx + 1u, cell.row1) / 65535.0);
 
-        const auto row0 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) cy, (uint32_t) s) + seed);
-        const auto row1 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) cy + 1u, (uint32_t) s) + seed);
-
-        const auto c00 = (float) (latticeHash16 ((uint32_t) cx, row0) / 65535.0);
-        const auto c10 = (float) (latticeHash16 ((uint32_t) cx + 1u, row0) / 65535.0);
-        const auto c01 = (float) (latticeHash16 ((uint32_t) cx, row1) / 65535.0);
-        const auto c11 = (float) (latticeHash16 ((uint32_t) cx + 1u, row1) / 65535.0);
-
-        const float sx = smooth (fx);
-        const float sy = smooth (fy);
+        const float sx = smooth (cell.fx);
+        const float sy = smooth (cell.fy);
         const float top = c00 + (c10 - c00) * sx;
         const float bottom = c01 + (c11 - c01) * sx;
         const float value = top + (bottom - top) * sy;
