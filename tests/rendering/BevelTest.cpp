@@ -1,21 +1,18 @@
 #include "core/SxImageAlphaByte.h"
 #include "rendering/SxBevel.h"
 
+#include "tests/rendering/RenderingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
 
+using namespace lumetra::test;
+
 namespace
 {
-std::vector<uint8_t> bytesOf (const SxImageAlphaByte& m)
-{
-    return std::vector<uint8_t> (m.data, m.data + (size_t) m.width * (size_t) m.height);
-}
-
-uint8_t at (const SxImageAlphaByte& m, int x, int y) { return m.data[y * m.width + x]; }
-
 SxImageAlphaByte filledSquare (int size, int x0, int y0, int x1, int y1)
 {
     SxImageAlphaByte m (size, size);

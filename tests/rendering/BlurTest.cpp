@@ -3,30 +3,18 @@
 #include "rendering/SxBlur.h"
 #include "rendering/SxHeightMap.h"
 
+#include "tests/rendering/RenderingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
 
+using namespace lumetra::test;
+
 namespace
 {
-SxImageAlphaByte randomMask (int w, int h, unsigned seed)
-{
-    SxImageAlphaByte m (w, h);
-    std::mt19937 gen (seed);
-    for (int i = 0; i < w * h; ++i)
-        m.data[i] = (uint8_t) (gen() & 0xff);
-    return m;
-}
-
-std::vector<uint8_t> bytesOf (const SxImageAlphaByte& m)
-{
-    return std::vector<uint8_t> (m.data, m.data + (size_t) m.width * (size_t) m.height);
-}
-
-uint8_t at (const SxImageAlphaByte& m, int x, int y) { return m.data[y * m.width + x]; }
-
 // The box mean written out: the in-image pixels of the square window,
 // summed and divided in single precision, truncated.
 uint8_t naiveBoxMean (const SxImageAlphaByte& src, int x, int y, int r)

@@ -4,10 +4,14 @@
 #include "rendering/SxCrease.h"
 #include "rendering/SxHeightMap.h"
 
+#include "tests/rendering/RenderingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+using namespace lumetra::test;
 
 namespace
 {
@@ -25,13 +29,6 @@ SxCreaseData plainCrease (int type, int wayup)
     c.mUneven = 0.0f;
     return c;
 }
-
-// Restores the processor count after a test that chose its own.
-struct CpuCount
-{
-    explicit CpuCount (int n) { setNumCpusCachedForTesting (n); }
-    ~CpuCount() { setNumCpusCachedForTesting (0); }
-};
 
 SxHeightMap render (int w, int h, const SxSegmentList& segments, const SxCreaseList& creases,
                     const SxImageAlphaByte* texture = nullptr, SxHeightMap* second = nullptr)
@@ -159,7 +156,7 @@ TEST (CreaseTest, BandsGiveTheSamePicture)
     std::vector<float> reference;
     for (int cpus : { 1, 2, 3, 4, 16 })
     {
-        CpuCount count (cpus);
+        ScopedCpuCount count (cpus);
         SxHeightMap second (160, 120);
         const SxHeightMap map = render (160, 120, segments, creases, &texture, &second);
         std::vector<float> both = valuesOf (map);

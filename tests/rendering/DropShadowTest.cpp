@@ -6,11 +6,15 @@
 #include "rendering/SxLight.h"
 #include "rendering/SxShading.h"
 
+#include "tests/rendering/RenderingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+using namespace lumetra::test;
 
 namespace
 {
@@ -22,12 +26,6 @@ SxImageRgbaBytes sheet()
         for (int x = 20; x < 40; ++x)
             p.data[y * 80 + x] = SxPixel (255, 200, 0, 0);
     return p;
-}
-
-std::vector<uint8_t> bytesOf (const SxImageRgbaBytes& image)
-{
-    const uint8_t* p = reinterpret_cast<const uint8_t*> (image.data);
-    return std::vector<uint8_t> (p, p + (size_t) image.width * (size_t) image.height * 4);
 }
 
 SxLight* lightAt (float azimuth, float elevation, float radius = 10.0f)

@@ -4,19 +4,18 @@
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxRandom.h"
 
+#include "tests/rendering/RenderingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+using namespace lumetra::test;
+
 namespace
 {
-std::vector<uint8_t> bytesOf (const SxImageAlphaByte& m)
-{
-    return std::vector<uint8_t> (m.data, m.data + (size_t) m.width * (size_t) m.height);
-}
-
 // The grain's row walk as written: per octave the row hashes once per row,
 // the left corners carried from column to column.
 std::vector<uint8_t> walkedGrain (int w, int h, float size, float scale, int seed, float firstRow)
@@ -65,14 +64,6 @@ std::vector<uint8_t> walkedGrain (int w, int h, float size, float scale, int see
             out[(size_t) (i * w + k)] = (uint8_t) std::clamp ((int) (acc[(size_t) k] / 257.0), 0, 255);
     }
     return out;
-}
-
-SxImageRgbaBytes pictureOf (int w, int h, SxPixel p)
-{
-    SxImageRgbaBytes image (w, h);
-    for (int i = 0; i < w * h; ++i)
-        image.data[i] = p;
-    return image;
 }
 } // namespace
 
@@ -129,7 +120,7 @@ TEST (GrainTest, ApplyGrainCases)
     };
     for (const auto& c : cases)
     {
-        SxImageRgbaBytes picture = pictureOf (4, 3, c.before);
+        SxImageRgbaBytes picture = flatPicture (4, 3, c.before);
         SxImageAlphaByte grain (4, 3);
         std::fill (grain.data, grain.data + 12, c.grain);
         picture.applyGrain (&grain, 0, 0, 0, c.amount, nullptr);
@@ -139,12 +130,12 @@ TEST (GrainTest, ApplyGrainCases)
     // The empty rectangle means the whole picture; a rectangle limits it.
     SxImageAlphaByte white (5, 4);
     std::fill (white.data, white.data + 20, (uint8_t) 255);
-    SxImageRgbaBytes whole = pictureOf (5, 4, SxPixel (255, 0, 0, 0));
+    SxImageRgbaBytes whole = flatPicture (5, 4, SxPixel (255, 0, 0, 0));
     whole.applyGrain (&white, 0, 0, 0, 1.0f, &kSxEmptyRect);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ (whole.data[i], SxPixel (255, 128, 128, 128));
 
-    SxImageRgbaBytes part = pictureOf (5, 4, SxPixel (255, 0, 0, 0));
+    SxImageRgbaBytes part = flatPicture (5, 4, SxPixel (255, 0, 0, 0));
     const SxFloatRect rect (1.0f, 1.0f, 2.0f, 2.0f);
     part.applyGrain (&white, 0, 0, 0, 1.0f, &rect);
     for (int y = 0; y < 4; ++y)
@@ -152,8 +143,8 @@ TEST (GrainTest, ApplyGrainCases)
             EXPECT_EQ (part.data[y * 5 + x].r, (x >= 1 && x <= 2 && y >= 1 && y <= 2) ? 128 : 0) << x << "," << y;
 
     // Without a grain image the grain is generated from size, scale and seed.
-    SxImageRgbaBytes a = pictureOf (30, 20, SxPixel (255, 128, 128, 128));
-    SxImageRgbaBytes b = pictureOf (30, 20, SxPixel (255, 128, 128, 128));
+    SxImageRgbaBytes a = flatPicture (30, 20, SxPixel (255, 128, 128, 128));
+    SxImageRgbaBytes b = flatPicture (30, 20, SxPixel (255, 128, 128, 128));
     a.applyGrain (nullptr, 6.0f, 1.0f, 9, 0.5f, nullptr);
     SxImageAlphaByte made (30, 20);
     made.generateGrain (6.0f, 1.0f, 9);

@@ -8,6 +8,8 @@
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxShading.h"
 
+#include "tests/rendering/RenderingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,15 +18,10 @@
 #include <cstring>
 #include <vector>
 
+using namespace lumetra::test;
+
 namespace
 {
-// Restores the real processor count when a test that chose one ends.
-struct ScopedCpuCount
-{
-    explicit ScopedCpuCount (int n) { setNumCpusCachedForTesting (n); }
-    ~ScopedCpuCount() { setNumCpusCachedForTesting (0); }
-};
-
 // A light that counts its destructions, to see who frees lights.
 struct CountedLight : SxLight
 {

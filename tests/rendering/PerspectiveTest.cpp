@@ -4,30 +4,18 @@
 #include "rendering/SxMaterial.h"
 #include "rendering/SxPerspective.h"
 
+#include "tests/rendering/RenderingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
 
+using namespace lumetra::test;
+
 namespace
 {
-std::vector<uint8_t> bytesOf (const SxImageRgbaBytes& image)
-{
-    const uint8_t* p = reinterpret_cast<const uint8_t*> (image.data);
-    return std::vector<uint8_t> (p, p + (size_t) image.width * (size_t) image.height * 4);
-}
-
-SxImageRgbaBytes randomPicture (int w, int h, unsigned seed)
-{
-    SxImageRgbaBytes image (w, h);
-    std::mt19937 gen (seed);
-    uint8_t* p = reinterpret_cast<uint8_t*> (image.data);
-    for (int i = 0; i < w * h * 4; ++i)
-        p[i] = (uint8_t) (gen() & 0xff);
-    return image;
-}
-
 SxHeightMap randomMap (int w, int h, unsigned seed)
 {
     SxHeightMap map (w, h);
@@ -36,12 +24,6 @@ SxHeightMap randomMap (int w, int h, unsigned seed)
         map.data[i] = (float) (gen() % 1000u) / 500.0f - 0.5f;
     return map;
 }
-
-struct CpuCount
-{
-    explicit CpuCount (int n) { setNumCpusCachedForTesting (n); }
-    ~CpuCount() { setNumCpusCachedForTesting (0); }
-};
 } // namespace
 
 TEST (PerspectiveTest, NothingMovesWithoutHeightOrWarp)
@@ -110,7 +92,7 @@ TEST (PerspectiveTest, BandsGiveTheSamePicture)
     for (int cpus : { 1, 2, 3, 4, 12 })
         for (int h : { 1, 3, 57 })
         {
-            CpuCount count (cpus);
+            ScopedCpuCount count (cpus);
             SxImageRgbaBytes picture = randomPicture (45, h, 11);
             const SxHeightMap map = randomMap (45, h, 12);
             SxMaterial material;

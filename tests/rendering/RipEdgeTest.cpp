@@ -5,26 +5,19 @@
 #include "rendering/SxRipEdge.h"
 #include "rendering/SxShading.h"
 
+#include "tests/rendering/RenderingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+using namespace lumetra::test;
+
 namespace
 {
 constexpr int W = 70, H = 56;
 const uint32_t rimWhite = SxPixel::makeWord (255, 240, 235, 225);
-
-std::vector<uint8_t> bytesOf (const SxImageRgbaBytes& image)
-{
-    const uint8_t* p = reinterpret_cast<const uint8_t*> (image.data);
-    return std::vector<uint8_t> (p, p + (size_t) image.width * (size_t) image.height * 4);
-}
-
-std::vector<uint8_t> bytesOf (const SxImageAlphaByte& m)
-{
-    return std::vector<uint8_t> (m.data, m.data + (size_t) m.width * (size_t) m.height);
-}
 
 SxImageRgbaBytes paperFace()
 {

@@ -1,0 +1,62 @@
+#pragma once
+
+// Test helpers shared by the rendering tests: pixel bytes for comparisons,
+// seeded random and flat pictures, and a scoped processor count.
+
+#include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxTiming.h"
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace lumetra::test
+{
+inline std::vector<uint8_t> bytesOf (const SxImageAlphaByte& m)
+{
+    return std::vector<uint8_t> (m.data, m.data + (size_t) m.width * (size_t) m.height);
+}
+
+inline std::vector<uint8_t> bytesOf (const SxImageRgbaBytes& image)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*> (image.data);
+    return std::vector<uint8_t> (p, p + (size_t) image.width * (size_t) image.height * 4);
+}
+
+inline uint8_t at (const SxImageAlphaByte& m, int x, int y) { return m.data[y * m.width + x]; }
+
+inline SxImageAlphaByte randomMask (int w, int h, unsigned seed)
+{
+    SxImageAlphaByte m (w, h);
+    std::mt19937 gen (seed);
+    for (int i = 0; i < w * h; ++i)
+        m.data[i] = (uint8_t) (gen() & 0xff);
+    return m;
+}
+
+inline SxImageRgbaBytes randomPicture (int w, int h, unsigned seed)
+{
+    SxImageRgbaBytes image (w, h);
+    std::mt19937 gen (seed);
+    uint8_t* p = reinterpret_cast<uint8_t*> (image.data);
+    for (int i = 0; i < w * h * 4; ++i)
+        p[i] = (uint8_t) (gen() & 0xff);
+    return image;
+}
+
+inline SxImageRgbaBytes flatPicture (int w, int h, SxPixel colour)
+{
+    SxImageRgbaBytes image (w, h);
+    for (int i = 0; i < w * h; ++i)
+        image.data[i] = colour;
+    return image;
+}
+
+// Restores the real processor count when a test that chose one ends.
+struct ScopedCpuCount
+{
+    explicit ScopedCpuCount (int n) { setNumCpusCachedForTesting (n); }
+    ~ScopedCpuCount() { setNumCpusCachedForTesting (0); }
+};
+} // namespace lumetra::test
