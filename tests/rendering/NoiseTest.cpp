@@ -8,6 +8,21 @@
 #include <set>
 #include <vector>
 
+namespace
+{
+// Octave noise set up in the order the settings are usually given.
+SxOctaveNoise noiseWith (int seed, float size, float scale, float persistence, int octaves)
+{
+    SxOctaveNoise n;
+    n.init (seed);
+    n.setSize (size);
+    n.setScale (scale);
+    n.setPersistence (persistence);
+    n.setOctaves (octaves);
+    return n;
+}
+} // namespace
+
 TEST (NoiseRandomTest, RandomAtDependsOnThePositionAlone)
 {
     EXPECT_NEAR (randomAt (0, 0), 0.6570767f, 1e-6f);
@@ -122,12 +137,7 @@ TEST (NoiseOctaveTest, OctaveTablesFollowSizeScaleAndPersistence)
     };
     for (const auto& c : cases)
     {
-        SxOctaveNoise n;
-        n.init (3);
-        n.setSize (c.size);
-        n.setScale (c.scale);
-        n.setPersistence (c.persistence);
-        n.setOctaves (c.octaves);
+        SxOctaveNoise n = noiseWith (3, c.size, c.scale, c.persistence, c.octaves);
         ASSERT_EQ (n.octaveCount, c.octaves);
         float sum = 0.0f;
         for (int i = 0; i < c.octaves; ++i)
@@ -253,12 +263,7 @@ TEST (NoiseOctaveTest, OddParametersNeverFail)
                            { 10.0f, 1.0f, 0.5f, 100 }, { 10.0f, 1.0f, 0.5f, -3 } };
     for (const auto& c : cases)
     {
-        SxOctaveNoise n;
-        n.init (1);
-        n.setSize (c.size);
-        n.setScale (c.scale);
-        n.setPersistence (c.persistence);
-        n.setOctaves (c.octaves);
+        SxOctaveNoise n = noiseWith (1, c.size, c.scale, c.persistence, c.octaves);
         EXPECT_GE (n.octaveCount, 0);
         EXPECT_LE (n.octaveCount, 8);
         for (float x : { -1.0e12f, -2.5f, 0.0f, 3.75f, 1.0e12f, std::numeric_limits<float>::infinity() })
@@ -298,12 +303,7 @@ TEST (NoiseOctaveTest, TiledValueRepeatsVerticallyEverySize)
 TEST (NoiseOctaveTest, ValuesAndTurbulenceKeepTheirBits)
 {
     // Pictures and saved projects depend on these exact values.
-    SxOctaveNoise n;
-    n.init (-7);
-    n.setSize (13.0f);
-    n.setScale (2.0f);
-    n.setPersistence (0.6f);
-    n.setOctaves (5);
+    const SxOctaveNoise n = noiseWith (-7, 13.0f, 2.0f, 0.6f, 5);
     struct Case { float x, y, value, turbulence; };
     const Case cases[] = {
         { 0.0f, 0.0f, 0x1.4ac54ap-2f, 0x1.6a5d6cp-2f },
