@@ -58,6 +58,23 @@ void makeScene (SxImageRgbaBytes& img, SxHeightMap& map)
         }
 }
 
+// The scene above with the default shading, its lights prepared for the
+// picture, and the relief's material.
+struct LitScene
+{
+    LitScene (int w, int h) : source (w, h), map (w, h)
+    {
+        makeScene (source, map);
+        material.prepare (&map, true);
+        shading.prepareLights (source, true);
+    }
+
+    SxImageRgbaBytes source;
+    SxHeightMap map;
+    SxShading shading;
+    SxMaterial material;
+};
+
 const float kUp[3] = { 0.0f, 0.0f, 1.0f };
 } // namespace
 
@@ -604,13 +621,8 @@ TEST (LightingIlluminateTest, BitIdenticalForEveryBandSplitAndRun)
 TEST (LightingIlluminateTest, MaskOpacityAndAlpha)
 {
     const int w = 12, h = 9;
-    SxImageRgbaBytes source (w, h);
-    SxHeightMap map (w, h);
-    makeScene (source, map);
-    SxShading shading;
-    SxMaterial material;
-    material.prepare (&map, true);
-    shading.prepareLights (source, true);
+    LitScene scene (w, h);
+    auto& [source, map, shading, material] = scene;
 
     // A mask of zeros changes nothing.
     SxImageAlphaByte zeros (w, h);
@@ -646,13 +658,8 @@ TEST (LightingIlluminateTest, MaskOpacityAndAlpha)
 TEST (LightingIlluminateTest, RectangleIsClippedForTheCaller)
 {
     const int w = 10, h = 8;
-    SxImageRgbaBytes source (w, h);
-    SxHeightMap map (w, h);
-    makeScene (source, map);
-    SxShading shading;
-    SxMaterial material;
-    material.prepare (&map, true);
-    shading.prepareLights (source, true);
+    LitScene scene (w, h);
+    auto& [source, map, shading, material] = scene;
 
     SxImageRgbaBytes whole (source);
     shading.illuminate (&whole, whole, nullptr, map, material, 1.0f, nullptr);
