@@ -2,6 +2,7 @@
 
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPixelHelpers.h"
+#include "core/SxRectangleDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -440,25 +441,8 @@ void SxImageAlphaByte::drawRectangle (const SxFloatRect& rect, uint8_t fillValue
 
     {
         juce::Graphics g (image);
-        const juce::Rectangle<float> area (rect.left, rect.top, rect.right - rect.left + 1.0f, rect.bottom - rect.top + 1.0f);
-        const auto fillColour = juce::Colour (fillValue, fillValue, fillValue);
-        const auto outlineColour = juce::Colour (outlineValue, outlineValue, outlineValue);
-
-        if (cornerRadius > 0.0f)
-        {
-            const auto inset = area.reduced (outlineThickness / 2.0f);
-            g.setColour (fillColour);
-            g.fillRoundedRectangle (inset, cornerRadius);
-            g.setColour (outlineColour);
-            g.drawRoundedRectangle (inset, cornerRadius, outlineThickness);
-        }
-        else
-        {
-            g.setColour (fillColour);
-            g.fillRect (area);
-            g.setColour (outlineColour);
-            g.drawRect (area, outlineThickness);
-        }
+        sxDrawRectangleShape (g, rect, juce::Colour (fillValue, fillValue, fillValue),
+                              juce::Colour (outlineValue, outlineValue, outlineValue), cornerRadius, outlineThickness);
     }
 
     const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readOnly);

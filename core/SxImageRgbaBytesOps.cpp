@@ -2,6 +2,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxMaskHelpers.h"
 #include "core/SxPixelHelpers.h"
+#include "core/SxRectangleDrawing.h"
 
 #include <algorithm>
 #if defined(__SSE2__)
@@ -1139,23 +1140,7 @@ void SxImageRgbaBytes::drawRectangle (const SxFloatRect& rect, uint32_t fillColo
 
     {
         juce::Graphics g (image);
-        const juce::Rectangle<float> area (rect.left, rect.top, rect.right - rect.left + 1.0f, rect.bottom - rect.top + 1.0f);
-
-        if (cornerRadius > 0.0f)
-        {
-            const auto inset = area.reduced (outlineThickness / 2.0f);
-            g.setColour (toColour (fillColour));
-            g.fillRoundedRectangle (inset, cornerRadius);
-            g.setColour (toColour (outlineColour));
-            g.drawRoundedRectangle (inset, cornerRadius, outlineThickness);
-        }
-        else
-        {
-            g.setColour (toColour (fillColour));
-            g.fillRect (area);
-            g.setColour (toColour (outlineColour));
-            g.drawRect (area, outlineThickness);
-        }
+        sxDrawRectangleShape (g, rect, toColour (fillColour), toColour (outlineColour), cornerRadius, outlineThickness);
     }
 
     for (int y = 0; y < height; ++y)
