@@ -101,6 +101,20 @@ inline const SxFloatRect kSxEmptyRect { 50000.0f, 50000.0f, -50000.0f, -50000.0f
 int sxTruncToInt (float v);
 int sxTruncToInt (double v);
 
+// Float to int truncation toward zero for mask coordinates: NaN gives 0 and
+// values at or beyond one billion either way are pinned there, far outside
+// every mask, so that sums and differences of two results still fit an int.
+inline int sxTruncToIntPinned (float v) noexcept
+{
+    if (! (v == v))
+        return 0;
+    if (v >= 1.0e9f)
+        return 1000000000;
+    if (v <= -1.0e9f)
+        return -1000000000;
+    return (int) v;
+}
+
 float square (float v);
 float distanceBetween (SxFloatPoint a, SxFloatPoint b);
 float squaredDistance (SxFloatPoint a, SxFloatPoint b);

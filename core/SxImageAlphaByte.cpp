@@ -2,6 +2,7 @@
 
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPixelHelpers.h"
+#include "core/SxRectangleDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,19 +11,6 @@
 
 namespace
 {
-// Truncation toward zero that stays defined for values no int can hold:
-// those (and NaN) are pinned far outside every mask.
-inline int truncToInt (float v) noexcept
-{
-    if (! (v == v))
-        return 0;
-    if (v >= 1.0e9f)
-        return 1000000000;
-    if (v <= -1.0e9f)
-        return -1000000000;
-    return (int) v;
-}
-
 inline int clampInt (int v, int lo, int hi) noexcept
 {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -175,10 +163,10 @@ void SxImageAlphaByte::fillRect (const SxFloatRect& rect, uint8_t value)
     if (data == nullptr)
         return;
 
-    const int left = std::max (truncToInt (rect.left), 0);
-    const int top = std::max (truncToInt (rect.top), 0);
-    const int right = std::min (truncToInt (rect.right), width - 1);
-    const int bottom = std::min (truncToInt (rect.bottom), height - 1);
+    const int left = std::max (sxTruncToIntPinned (rect.left), 0);
+    const int top = std::max (sxTruncToIntPinned (rect.top), 0);
+    const int right = std::min (sxTruncToIntPinned (rect.right), width - 1);
+    const int bottom = std::min (sxTruncToIntPinned (rect.bottom), height - 1);
 
     if (left > right)
         return;
@@ -236,7 +224,7 @@ uint8_t SxImageAlphaByte::sampleAt (uint8_t& out, float x, float y, int type) co
     {
         // Nearest without clamping, with the index in integers: a position
         // outside the buffer gives 0.
-        const int64_t index = (int64_t) truncToInt (y) * w + truncToInt (x);
+        const int64_t index = (int64_t) sxTruncToIntPinned (y) * w + sxTruncToIntPinned (x);
         if (index < 0 || index >= (int64_t) w * h)
             return out = 0;
         return out = data[index];
@@ -244,10 +232,10 @@ uint8_t SxImageAlphaByte::sampleAt (uint8_t& out, float x, float y, int type) co
 
     if (type == 1)
     {
-        int y0 = clampInt (truncToInt (y), 0, h - 1);
+        int y0 = clampInt (sxTruncToIntPinned (y), 0, h - 1);
         int y1 = y0 < h - 1 ? y0 + 1 : y0;
         y1 = clampInt (y1, 0, h - 1);
-        const int64_t fy = truncToInt ((y - (float) y0) * 256.0f);
+        const int64_t fy = sxTruncToIntPinned ((y - (float) y0) * 256.0f);
 
         // The position across is meant to lie in 0..w - 1; beyond that the
         // edge column is used rather than a neighbouring row.
@@ -274,14 +262,14 @@ uint8_t SxImageAlphaByte::sampleAt (uint8_t& out, float x, float y, int type) co
 
     if (type == 3)
     {
-        const int xi = clampInt (truncToInt (x), 0, w - 1);
-        const int yi = clampInt (truncToInt (y), 0, h - 1);
+        const int xi = clampInt (sxTruncToIntPinned (x), 0, w - 1);
+        const int yi = clampInt (sxTruncToIntPinned (y), 0, h - 1);
         return out = data[(size_t) yi * (size_t) w + (size_t) xi];
     }
 
     // Bicubic over the 4 x 4 neighbourhood, coordinates clamped into the mask.
-    const int X = truncToInt (x);
-    const int Y = truncToInt (y);
+    const int X = sxTruncToIntPinned (x);
+    const int Y = sxTruncToIntPinned (y);
     const float fx = x - (float) X;
     const float fy = y - (float) Y;
 
@@ -316,8 +304,8 @@ void SxImageAlphaByte::drawLine (const SxFloatPoint& from, const SxFloatPoint& t
     if (data == nullptr)
         return;
 
-    const int64_t x0 = truncToInt (from.x), y0 = truncToInt (from.y);
-    const int64_t x1 = truncToInt (to.x), y1 = truncToInt (to.y);
+    const int64_t x0 = sxTruncToIntPinned (from.x), y0 = sxTruncToIntPinned (from.y);
+    const int64_t x1 = sxTruncToIntPinned (to.x), y1 = sxTruncToIntPinned (to.y);
 
     auto plot = [this, value] (int64_t x, int64_t y)
     {
@@ -440,25 +428,8 @@ void SxImageAlphaByte::drawRectangle (const SxFloatRect& rect, uint8_t fillValue
 
     {
         juce::Graphics g (image);
-        const juce::Rectangle<float> area (rect.left, rect.top, rect.right - rect.left + 1.0f, rect.bottom - rect.top + 1.0f);
-        const auto fillColour = juce::Colour (fillValue, fillValue, fillValue);
-        const auto outlineColour = juce::Colour (outlineValue, outlineValue, outlineValue);
-
-        if (cornerRadius > 0.0f)
-        {
-            const auto inset = area.reduced (outlineThickness / 2.0f);
-            g.setColour (fillColour);
-            g.fillRoundedRectangle (inset, cornerRadius);
-            g.setColour (outlineColour);
-            g.drawRoundedRectangle (inset, cornerRadius, outlineThickness);
-        }
-        else
-        {
-            g.setColour (fillColour);
-            g.fillRect (area);
-            g.setColour (outlineColour);
-            g.drawRect (area, outlineThickness);
-        }
+        sxDrawRectangleShape (g, rect, juce::Colour (fillValue, fillValue, fillValue),
+                              juce::Colour (outlineValue, outlineValue, outlineValue), cornerRadius, outlineThickness);
     }
 
     const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readOnly);

@@ -31,6 +31,19 @@ void writeInt16LE (juce::OutputStream& out, int value, bool& ok)
 {
     ok = out.writeShort ((short) value) && ok;
 }
+
+// Describes pixel (x, y) of a premultiplied B, G, R, A buffer of lineStride
+// x height bytes to the framework.
+void pointBitmapAt (juce::Image::BitmapData& bitmap, uint8_t* base, int x, int y, int lineStride, int pixelStride,
+                    int height)
+{
+    const size_t offset = (size_t) y * (size_t) lineStride + (size_t) x * (size_t) pixelStride;
+    bitmap.data = base + offset;
+    bitmap.size = (size_t) lineStride * (size_t) height - offset;
+    bitmap.pixelFormat = juce::Image::ARGB;
+    bitmap.lineStride = lineStride;
+    bitmap.pixelStride = pixelStride;
+}
 } // namespace
 
 int64_t SxImageRgbaBytes::checkedBufferSize (int w, int h, int bytesPerPixel) noexcept
@@ -361,12 +374,7 @@ std::unique_ptr<juce::ImageType> ImageRGBAPixelData::createType() const
 void ImageRGBAPixelData::initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y,
                                                juce::Image::BitmapData::ReadWriteMode)
 {
-    const size_t offset = (size_t) y * (size_t) lineStride + (size_t) x * (size_t) pixelStride;
-    bitmap.data = imageData + offset;
-    bitmap.size = (size_t) lineStride * (size_t) height - offset;
-    bitmap.pixelFormat = juce::Image::ARGB;
-    bitmap.lineStride = lineStride;
-    bitmap.pixelStride = pixelStride;
+    pointBitmapAt (bitmap, imageData, x, y, lineStride, pixelStride, height);
 }
 
 //==============================================================================
@@ -398,11 +406,5 @@ std::unique_ptr<juce::ImageType> ImageRGBAPixelDataNoCopy::createType() const
 void ImageRGBAPixelDataNoCopy::initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y,
                                                      juce::Image::BitmapData::ReadWriteMode)
 {
-    auto* base = reinterpret_cast<uint8_t*> (sourceImage->data);
-    const size_t offset = (size_t) y * (size_t) lineStride + (size_t) x * (size_t) pixelStride;
-    bitmap.data = base + offset;
-    bitmap.size = (size_t) lineStride * (size_t) height - offset;
-    bitmap.pixelFormat = juce::Image::ARGB;
-    bitmap.lineStride = lineStride;
-    bitmap.pixelStride = pixelStride;
+    pointBitmapAt (bitmap, reinterpret_cast<uint8_t*> (sourceImage->data), x, y, lineStride, pixelStride, height);
 }

@@ -2,6 +2,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxMaskHelpers.h"
 #include "core/SxPixelHelpers.h"
+#include "core/SxRectangleDrawing.h"
 
 #include <algorithm>
 #if defined(__SSE2__)
@@ -1139,23 +1140,7 @@ void SxImageRgbaBytes::drawRectangle (const SxFloatRect& rect, uint32_t fillColo
 
     {
         juce::Graphics g (image);
-        const juce::Rectangle<float> area (rect.left, rect.top, rect.right - rect.left + 1.0f, rect.bottom - rect.top + 1.0f);
-
-        if (cornerRadius > 0.0f)
-        {
-            const auto inset = area.reduced (outlineThickness / 2.0f);
-            g.setColour (toColour (fillColour));
-            g.fillRoundedRectangle (inset, cornerRadius);
-            g.setColour (toColour (outlineColour));
-            g.drawRoundedRectangle (inset, cornerRadius, outlineThickness);
-        }
-        else
-        {
-            g.setColour (toColour (fillColour));
-            g.fillRect (area);
-            g.setColour (toColour (outlineColour));
-            g.drawRect (area, outlineThickness);
-        }
+        sxDrawRectangleShape (g, rect, toColour (fillColour), toColour (outlineColour), cornerRadius, outlineThickness);
     }
 
     for (int y = 0; y < height; ++y)
@@ -1416,6 +1401,23 @@ void SxImageRgbaBytes::rotateBytesToArgb()
     }
 }
 
+namespace
+{
+// Straight colour back from premultiplied, truncated and capped at 255; a
+// transparent pixel becomes transparent black.
+inline void unpremultiplyPixel (SxPixel& p) noexcept
+{
+    if (p.a == 0)
+    {
+        p = {};
+        return;
+    }
+    p.r = (uint8_t) std::min (255, p.r * 255 / p.a);
+    p.g = (uint8_t) std::min (255, p.g * 255 / p.a);
+    p.b = (uint8_t) std::min (255, p.b * 255 / p.a);
+}
+} // namespace
+
 void SxImageRgbaBytes::premultiplyInPlace()
 {
     if (data == nullptr)
@@ -1437,17 +1439,7 @@ void SxImageRgbaBytes::unpremultiplyInPlace()
         return;
     const size_t count = (size_t) width * (size_t) height;
     for (size_t i = 0; i < count; ++i)
-    {
-        SxPixel& p = data[i];
-        if (p.a == 0)
-        {
-            p = {};
-            continue;
-        }
-        p.r = (uint8_t) std::min (255, p.r * 255 / p.a);
-        p.g = (uint8_t) std::min (255, p.g * 255 / p.a);
-        p.b = (uint8_t) std::min (255, p.b * 255 / p.a);
-    }
+        unpremultiplyPixel (data[i]);
 }
 
 void SxImageRgbaBytes::unpremultiplyReversedInPlace()
@@ -1458,17 +1450,8 @@ void SxImageRgbaBytes::unpremultiplyReversedInPlace()
     for (size_t i = 0; i < count; ++i)
     {
         SxPixel& p = data[i];
-        if (p.a == 0)
-        {
-            p = {};
-            continue;
-        }
-        const uint8_t r = (uint8_t) std::min (255, p.b * 255 / p.a);
-        const uint8_t g = (uint8_t) std::min (255, p.g * 255 / p.a);
-        const uint8_t b = (uint8_t) std::min (255, p.r * 255 / p.a);
-        p.r = r;
-        p.g = g;
-        p.b = b;
+        unpremultiplyPixel (p);
+        std::swap (p.r, p.b);
     }
 }
 

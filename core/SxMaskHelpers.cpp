@@ -9,25 +9,14 @@
 
 namespace
 {
-inline int truncToInt (float v) noexcept
-{
-    if (! (v == v))
-        return 0;
-    if (v >= 1.0e9f)
-        return 1000000000;
-    if (v <= -1.0e9f)
-        return -1000000000;
-    return (int) v;
-}
-
 // The inclusive integer span of a rectangle, truncated and clipped to a
 // w x h area. False when nothing is left.
 bool clippedSpan (const SxFloatRect& rect, int w, int h, int& left, int& top, int& right, int& bottom) noexcept
 {
-    left = std::max (truncToInt (rect.left), 0);
-    top = std::max (truncToInt (rect.top), 0);
-    right = std::min (truncToInt (rect.right), w - 1);
-    bottom = std::min (truncToInt (rect.bottom), h - 1);
+    left = std::max (sxTruncToIntPinned (rect.left), 0);
+    top = std::max (sxTruncToIntPinned (rect.top), 0);
+    right = std::min (sxTruncToIntPinned (rect.right), w - 1);
+    bottom = std::min (sxTruncToIntPinned (rect.bottom), h - 1);
     return left <= right && top <= bottom;
 }
 } // namespace
@@ -56,7 +45,7 @@ void SxImageAlphaByte::blendTowards (const SxImageAlphaByte& other, float t)
     if (data == nullptr || other.data == nullptr)
         return;
 
-    const int d = std::clamp (truncToInt (t * 256.0f), 0, 256);
+    const int d = std::clamp (sxTruncToIntPinned (t * 256.0f), 0, 256);
     const int w = std::min (width, other.width);
     const int h = std::min (height, other.height);
 
@@ -89,12 +78,12 @@ void SxImageAlphaByte::blitRegion (const SxImageAlphaByte& source, const SxFloat
     if (data == nullptr || source.data == nullptr)
         return;
 
-    const int64_t x1 = truncToInt (sourceRect.left);
-    const int64_t y1 = truncToInt (sourceRect.top);
-    const int64_t x2 = truncToInt (sourceRect.right);
-    const int64_t y2 = truncToInt (sourceRect.bottom);
-    const int64_t px = truncToInt (destination.x);
-    const int64_t py = truncToInt (destination.y);
+    const int64_t x1 = sxTruncToIntPinned (sourceRect.left);
+    const int64_t y1 = sxTruncToIntPinned (sourceRect.top);
+    const int64_t x2 = sxTruncToIntPinned (sourceRect.right);
+    const int64_t y2 = sxTruncToIntPinned (sourceRect.bottom);
+    const int64_t px = sxTruncToIntPinned (destination.x);
+    const int64_t py = sxTruncToIntPinned (destination.y);
 
     if (width == source.width && height == source.height && px == 0 && py == 0 && x1 == 0 && y1 == 0
         && x2 == width - 1 && y2 == height - 1)
@@ -126,10 +115,10 @@ void SxImageAlphaByte::blitScaled (const SxImageAlphaByte& source, const SxFloat
     if (data == nullptr || source.data == nullptr)
         return;
 
-    const int sx1 = truncToInt (sourceRect.left), sy1 = truncToInt (sourceRect.top);
-    const int sx2 = truncToInt (sourceRect.right), sy2 = truncToInt (sourceRect.bottom);
-    const int dx1 = truncToInt (destinationRect.left), dy1 = truncToInt (destinationRect.top);
-    const int dx2 = truncToInt (destinationRect.right), dy2 = truncToInt (destinationRect.bottom);
+    const int sx1 = sxTruncToIntPinned (sourceRect.left), sy1 = sxTruncToIntPinned (sourceRect.top);
+    const int sx2 = sxTruncToIntPinned (sourceRect.right), sy2 = sxTruncToIntPinned (sourceRect.bottom);
+    const int dx1 = sxTruncToIntPinned (destinationRect.left), dy1 = sxTruncToIntPinned (destinationRect.top);
+    const int dx2 = sxTruncToIntPinned (destinationRect.right), dy2 = sxTruncToIntPinned (destinationRect.bottom);
 
     const int64_t srcW = (int64_t) sx2 - sx1, srcH = (int64_t) sy2 - sy1;
     const int64_t dstW = (int64_t) dx2 - dx1, dstH = (int64_t) dy2 - dy1;
@@ -171,10 +160,10 @@ void SxImageAlphaByte::blitScaled (const SxImageAlphaByte& source, const SxFloat
         {
             case 0:
             {
-                const int iy = truncToInt (sy);
+                const int iy = sxTruncToIntPinned (sy);
                 for (int x = left; x <= right; ++x)
                 {
-                    const int ix = truncToInt (sourceX (x));
+                    const int ix = sxTruncToIntPinned (sourceX (x));
                     row[x] = (ix >= 0 && iy >= 0 && ix < w && iy < h) ? source.data[(size_t) iy * (size_t) w + (size_t) ix] : 0;
                 }
                 break;
@@ -189,15 +178,15 @@ void SxImageAlphaByte::blitScaled (const SxImageAlphaByte& source, const SxFloat
             case 3:
             default:
             {
-                int rowStart = truncToInt (sy);
-                int rowEnd = std::max (truncToInt (sourceY (y + 1)), rowStart + 1);
+                int rowStart = sxTruncToIntPinned (sy);
+                int rowEnd = std::max (sxTruncToIntPinned (sourceY (y + 1)), rowStart + 1);
                 rowStart = std::max (rowStart, 0);
                 rowEnd = std::min (rowEnd, h);
 
                 for (int x = left; x <= right; ++x)
                 {
-                    int colStart = truncToInt (sourceX (x));
-                    int colEnd = std::max (truncToInt (sourceX (x + 1)), colStart + 1);
+                    int colStart = sxTruncToIntPinned (sourceX (x));
+                    int colEnd = std::max (sxTruncToIntPinned (sourceX (x + 1)), colStart + 1);
                     colStart = std::max (colStart, 0);
                     colEnd = std::min (colEnd, w);
 
@@ -288,14 +277,14 @@ void SxImageAlphaByte::invertRegion (const SxFloatRect* rect)
 //==============================================================================
 void enclosingRectWithAspect (SxFloatRect& rect, const SxFloatRect& other) noexcept
 {
-    const int w = truncToInt (rect.right - rect.left + 1.0f);
-    const int h = truncToInt (rect.bottom - rect.top + 1.0f);
+    const int w = sxTruncToIntPinned (rect.right - rect.left + 1.0f);
+    const int h = sxTruncToIntPinned (rect.bottom - rect.top + 1.0f);
 
     if (w == 0 || h == 0)
         return;
 
-    const double W = (double) truncToInt (other.right - other.left + 1.0f);
-    const double H = (double) truncToInt (other.bottom - other.top + 1.0f);
+    const double W = (double) sxTruncToIntPinned (other.right - other.left + 1.0f);
+    const double H = (double) sxTruncToIntPinned (other.bottom - other.top + 1.0f);
     const double aspect = (double) w / (double) h;
 
     double newHeight = W / aspect;
@@ -323,7 +312,7 @@ void blendPixelTowards (SxPixel& pixel, uint32_t colour, float f) noexcept
     auto mix = [f] (uint8_t target, uint8_t current)
     {
         const float v = (float) target * f + (float) current * (1.0f - f);
-        return (uint8_t) std::clamp (truncToInt (v), 0, 255);
+        return (uint8_t) std::clamp (sxTruncToIntPinned (v), 0, 255);
     };
 
     pixel.a = mix (c.a, pixel.a);

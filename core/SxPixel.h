@@ -47,6 +47,38 @@ struct SxPixel
     void tint (uint32_t colour, float strength);
 
     // Further per-pixel colour operations are declared below this line.
+
+    // Straight-alpha source-over of a colour word at an opacity: s =
+    // trunc(colour alpha x opacity); nothing happens below 1, the colour is
+    // copied whole at 255 or more, otherwise the pixel's alpha is weighted by
+    // a rounded (255 - s) / 255 and each channel is the truncated weighted
+    // mean. An opacity that is not a number changes nothing.
+    void blendColor (uint32_t colour, float opacity) noexcept
+    {
+        const SxPixel c = fromWord (colour);
+        const float sf = (float) c.a * opacity;
+        if (! (sf >= 1.0f))
+            return;
+        if (sf >= 255.0f)
+        {
+            *this = c;
+            return;
+        }
+        const int s = (int) sf;
+        const int t = (255 - s) * a;
+        const int dw = (t + ((t + 128) >> 8) + 128) >> 8;
+        const int na = dw + s;
+        const float inv = 1.0f / (float) na;
+        auto channel = [inv] (int v) noexcept -> uint8_t
+        {
+            const float f = (float) v * inv;
+            return f >= 255.0f ? (uint8_t) 255 : (uint8_t) (int) f;
+        };
+        a = (uint8_t) na;
+        r = channel (c.r * s + r * dw);
+        g = channel (c.g * s + g * dw);
+        b = channel (c.b * s + b * dw);
+    }
 };
 
 static_assert (sizeof (SxPixel) == 4, "SxPixel must be exactly four bytes");

@@ -424,6 +424,23 @@ inline uint8_t maskOver (uint8_t d, int s)
 {
     return (uint8_t) (d + (255 - d) * s / 255);
 }
+
+// The mask byte under destination pixel (x, y), sampled bilinearly or from
+// the nearest pixel, and the edge coverage there (1 unless soft); false when
+// the pixel lies outside the item.
+inline bool maskSampleAt (const SxTransform& t, const SxImageAlphaByte& src, int x, int y, bool soft, bool bilinear,
+                          float& sample, float& cover)
+{
+    SxFloatPoint p ((float) x, (float) y);
+    t.documentToUnit (p);
+    if (! insideUnitSquare (p))
+        return false;
+
+    const float sx = p.x * (float) src.width, sy = p.y * (float) src.height;
+    sample = (float) (bilinear ? src.sampleAt (sx, sy, 1) : src.sampleAt (sx, sy, 3));
+    cover = soft ? t.coverageAt ((float) x, (float) y, true) : 1.0f;
+    return true;
+}
 } // namespace
 
 void SxTransform::renderImage (SxImageRgbaBytes& dest, const SxImageRgbaBytes& src, const SxFloatRect* clip,
@@ -509,14 +526,10 @@ void SxTransform::renderMask (SxImageAlphaByte& dest, const SxImageAlphaByte& sr
         uint8_t* row = dest.data + (size_t) y * (size_t) dest.width;
         for (int x = x0; x <= x1; ++x)
         {
-            SxFloatPoint p ((float) x, (float) y);
-            documentToUnit (p);
-            if (! insideUnitSquare (p))
+            float sample, cover;
+            if (! maskSampleAt (*this, src, x, y, soft, bilinear, sample, cover))
                 continue;
 
-            const float sx = p.x * (float) src.width, sy = p.y * (float) src.height;
-            const float sample = (float) (bilinear ? src.sampleAt (sx, sy, 1) : src.sampleAt (sx, sy, 3));
-            const float cover = soft ? coverageAt ((float) x, (float) y, true) : 1.0f;
             const int s = std::min (255, std::max (0, sxTruncToInt (sample * cover * opacity)));
             row[x] = maskOver (row[x], s);
         }
@@ -561,14 +574,10 @@ void SxTransform::renderMaskColored (SxImageRgbaBytes& dest, const SxImageAlphaB
         SxPixel* row = dest.getRow (y);
         for (int x = x0; x <= x1; ++x)
         {
-            SxFloatPoint p ((float) x, (float) y);
-            documentToUnit (p);
-            if (! insideUnitSquare (p))
+            float sample, cover;
+            if (! maskSampleAt (*this, src, x, y, soft, bilinear, sample, cover))
                 continue;
 
-            const float sx = p.x * (float) src.width, sy = p.y * (float) src.height;
-            const float sample = (float) (bilinear ? src.sampleAt (sx, sy, 1) : src.sampleAt (sx, sy, 3));
-            const float cover = soft ? coverageAt ((float) x, (float) y, true) : 1.0f;
             SxPixel pixel = c;
             pixel.a = (uint8_t) std::min (255, std::max (0, sxTruncToInt ((float) c.a * sample / 255.0f * cover * opacity)));
             compositePixelOver (row[x], pixel.toWord());

@@ -22,31 +22,6 @@ namespace
 {
 inline bool sameSize (const SxImageAlphaByte* m, int w, int h) { return m != nullptr && m->data != nullptr && m->width == w && m->height == h; }
 
-// Straight-alpha source-over of a colour at an opacity: s = trunc(A x
-// opacity); nothing below 1, a copy at 255, otherwise the exactly rounded
-// blend.
-inline void blendColourOver (SxPixel& dst, SxPixel c, float opacity)
-{
-    const float sf = (float) c.a * opacity;
-    if (! (sf >= 1.0f))
-        return;
-    if (sf >= 255.0f)
-    {
-        dst = c;
-        return;
-    }
-    const int s = (int) sf;
-    const int t = (255 - s) * dst.a;
-    const int dw = (t + ((t + 128) >> 8) + 128) >> 8;
-    const int na = dw + s;
-    const float inv = 1.0f / (float) na;
-    auto channel = [inv] (int v) -> uint8_t { return (uint8_t) std::clamp ((int) ((float) v * inv), 0, 255); };
-    dst.a = (uint8_t) na;
-    dst.r = channel (c.r * s + dst.r * dw);
-    dst.g = channel (c.g * s + dst.g * dw);
-    dst.b = channel (c.b * s + dst.b * dw);
-}
-
 inline int truncScaled (float v)
 {
     if (! (v == v)) return 0;
@@ -116,7 +91,6 @@ void SxImageRgbaBytes::drawFibreStroke (uint32_t colour, SxFloatPoint p0, float 
     const int bx1 = std::min (truncScaled (std::max (p0.x, p1.x) + R), width - 1);
     const int by0 = std::max (truncScaled (std::min (p0.y, p1.y) - R), 0);
     const int by1 = std::min (truncScaled (std::max (p0.y, p1.y) + R), height - 1);
-    const SxPixel c = SxPixel::fromWord (colour);
 
     for (int py = by0; py <= by1; ++py)
         for (int px = bx0; px <= bx1; ++px)
@@ -140,7 +114,7 @@ void SxImageRgbaBytes::drawFibreStroke (uint32_t colour, SxFloatPoint p0, float 
                 continue;
             const int v = std::clamp ((int) ((1.0f - std::sqrt (q)) * 255.0f * alpha), 0, 255);
             if (v != 0)
-                blendColourOver (data[(size_t) py * (size_t) width + (size_t) px], c, (float) v / 255.0f);
+                data[(size_t) py * (size_t) width + (size_t) px].blendColor (colour, (float) v / 255.0f);
         }
 }
 

@@ -60,28 +60,6 @@ inline void blendTowards (SxPixel& p, SxPixel o, float t) noexcept
     p.b = clamp255 ((float) p.b * u + (float) o.b * t);
 }
 
-// Straight-alpha source-over of a colour at an opacity onto a pixel.
-inline void blendColor (SxPixel& dst, SxPixel c, float opacity) noexcept
-{
-    const float sf = (float) c.a * opacity;
-    if (! (sf >= 1.0f))
-        return;
-    if (sf >= 255.0f)
-    {
-        dst = c;
-        return;
-    }
-    const int s = (int) sf;
-    const int t = (255 - s) * dst.a;
-    const int dw = (t + ((t + 128) >> 8) + 128) >> 8;
-    const int na = dw + s;
-    const float inv = 1.0f / (float) na;
-    dst.a = (uint8_t) na;
-    dst.r = clamp255 ((float) (c.r * s + dst.r * dw) * inv);
-    dst.g = clamp255 ((float) (c.g * s + dst.g * dw) * inv);
-    dst.b = clamp255 ((float) (c.b * s + dst.b * dw) * inv);
-}
-
 inline const SxPixel& pixelAt (const SxImageRgbaBytes& img, int x, int y) noexcept
 {
     return img.data[(int64_t) y * img.width + x];
@@ -330,7 +308,7 @@ inline SxPixel surfaceColour (const SxShading& s, const SxImageRgbaBytes* base, 
 {
     SxPixel p = pixel;
     if (s.useFixedColor)
-        blendColor (p, s.fixedColor, 1.0f);
+        p.blendColor (s.fixedColor.toWord(), 1.0f);
 
     if (material.refraction > 0.0f && hasPixels (base))
     {
@@ -339,7 +317,7 @@ inline SxPixel surfaceColour (const SxShading& s, const SxImageRgbaBytes* base, 
         SxPixel sample = sampleBilinear (*base, sx, sy);
         if (s.useFixedColor)
             compositePixelOver (sample, s.fixedColor.toWord());
-        blendColor (p, sample, 1.0f);
+        p.blendColor (sample.toWord(), 1.0f);
     }
 
     if (material.reflection != 0.0f && hasPixels (material.reflectionMap) && hasPixels (base))

@@ -209,3 +209,19 @@ TEST (GeometryPoint, TruncationNeverOverflows)
     for (const auto& c : cases)
         EXPECT_EQ (sxTruncToInt (c.v), c.expected) << c.v;
 }
+
+TEST (GeometryPoint, PinnedTruncationStaysFarOutside)
+{
+    struct Case { float v; int expected; };
+    const Case cases[] = {
+        { 2.9f, 2 }, { -2.9f, -2 }, { 999999872.0f, 999999872 }, { 1.0e9f, 1000000000 },
+        { 3.0e9f, 1000000000 }, { -3.0e9f, -1000000000 }, { std::nanf (""), 0 },
+        { std::numeric_limits<float>::infinity(), 1000000000 },
+        { -std::numeric_limits<float>::infinity(), -1000000000 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (sxTruncToIntPinned (c.v), c.expected) << c.v;
+
+    // Differences of two pinned values still fit an int.
+    EXPECT_EQ (sxTruncToIntPinned (3.0e9f) - sxTruncToIntPinned (-3.0e9f), 2000000000);
+}

@@ -1,5 +1,6 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "tests/core/MaskTestFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +11,6 @@
 
 namespace
 {
-// A mask filled from a row-major list of bytes.
-SxImageAlphaByte makeMask (int w, int h, std::vector<int> bytes)
-{
-    SxImageAlphaByte mask (w, h);
-    for (size_t i = 0; i < bytes.size() && i < (size_t) (w * h); ++i)
-        mask.data[i] = (uint8_t) bytes[i];
-    return SxImageAlphaByte (mask);
-}
-
-std::vector<int> bytesOf (const SxImageAlphaByte& mask)
-{
-    return std::vector<int> (mask.data, mask.data + (size_t) mask.width * (size_t) mask.height);
-}
-
 struct WatchedMask : SxImageAlphaByte
 {
     explicit WatchedMask (bool& flag) : SxImageAlphaByte (2, 2), deleted (flag) {}

@@ -1,6 +1,7 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxMaskHelpers.h"
+#include "tests/core/MaskTestFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +9,6 @@
 
 namespace
 {
-SxImageAlphaByte makeMask (int w, int h, std::vector<int> bytes)
-{
-    SxImageAlphaByte mask (w, h);
-    for (size_t i = 0; i < bytes.size() && i < (size_t) (w * h); ++i)
-        mask.data[i] = (uint8_t) bytes[i];
-    return SxImageAlphaByte (mask);
-}
-
-std::vector<int> bytesOf (const SxImageAlphaByte& mask)
-{
-    return std::vector<int> (mask.data, mask.data + (size_t) mask.width * (size_t) mask.height);
-}
-
 // A w x h mask whose byte at (x, y) is y * w + x + 1.
 SxImageAlphaByte numbered (int w, int h)
 {

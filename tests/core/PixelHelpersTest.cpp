@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -53,6 +54,30 @@ TEST (PixelHelpers, CompositePixelOver)
     {
         SxPixel d = c.destination;
         compositePixelOver (d, c.source.toWord());
+        EXPECT_EQ (d, c.expected) << c.what;
+    }
+}
+
+TEST (PixelHelpers, BlendColor)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct { SxPixel destination, colour; float opacity; SxPixel expected; const char* what; } cases[] = {
+        { { 255, 10, 20, 30 }, { 0, 200, 100, 0 }, 1.0f, { 255, 10, 20, 30 }, "transparent colour changes nothing" },
+        { { 255, 10, 20, 30 }, { 255, 200, 100, 0 }, 0.0f, { 255, 10, 20, 30 }, "opacity 0 changes nothing" },
+        { { 255, 10, 20, 30 }, { 255, 200, 100, 0 }, 0.003f, { 255, 10, 20, 30 }, "under one step truncates to nothing" },
+        { { 255, 10, 20, 30 }, { 255, 200, 100, 0 }, nan, { 255, 10, 20, 30 }, "opacity not a number changes nothing" },
+        { { 100, 10, 20, 30 }, { 255, 200, 100, 0 }, 1.0f, { 255, 200, 100, 0 }, "opaque colour at full opacity is copied" },
+        { { 100, 10, 20, 30 }, { 255, 200, 100, 0 }, 3.0f, { 255, 200, 100, 0 }, "opacity above 1 copies too" },
+        { { 255, 10, 20, 30 }, { 128, 200, 100, 0 }, 1.0f, { 255, 105, 60, 14 }, "half alpha over opaque: weight 127, channels truncate" },
+        { { 128, 255, 255, 255 }, { 128, 0, 0, 0 }, 1.0f, { 192, 85, 85, 85 }, "half over half: weight 64" },
+        { { 255, 10, 10, 10 }, { 1, 255, 255, 255 }, 1.0f, { 255, 10, 10, 10 }, "alpha 1 over opaque: 2795 / 255 truncates" },
+        { { 0, 50, 50, 50 }, { 255, 90, 180, 240 }, 0.5f, { 127, 90, 180, 240 }, "over transparent the colour comes through whole" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SxPixel d = c.destination;
+        d.blendColor (c.colour.toWord(), c.opacity);
         EXPECT_EQ (d, c.expected) << c.what;
     }
 }
