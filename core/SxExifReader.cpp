@@ -1,4 +1,5 @@
 #include "core/SxExifReader.h"
+#include "core/SxGeometry.h"
 
 #include <cmath>
 #include <atomic>
@@ -146,18 +147,8 @@ struct ByteOrder
     }
 };
 
-// A value from the file as an int, without undefined conversions.
-int toInt (double v)
-{
-    if (! (v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    if (v <= -2147483648.0)
-        return std::numeric_limits<int>::min();
-    return (int) v;
-}
-
+// A value from the file as a float, without undefined conversions (the
+// int counterpart is sxTruncToInt).
 float toFloat (double v)
 {
     if (! (v == v))
@@ -376,7 +367,7 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
                     break;
                 }
                 if (numOrientations == 0)
-                    info.orientation = toInt (number());
+                    info.orientation = sxTruncToInt (number());
                 if (info.orientation < 0 || info.orientation > 8)
                 {
                     reportExifNonFatal ("Undefined rotation value %d in Exif", info.orientation, 0);
@@ -405,7 +396,7 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
 
             case tagResolutionUnit:
                 if (level == 0)
-                    info.resolutionUnit = toInt (number());
+                    info.resolutionUnit = sxTruncToInt (number());
                 break;
 
             case tagUserComment:
@@ -481,11 +472,11 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
                 break;
 
             case tagFlash:
-                info.flashUsed = toInt (number());
+                info.flashUsed = sxTruncToInt (number());
                 break;
 
             case tagMeteringMode:
-                info.meteringMode = toInt (number());
+                info.meteringMode = sxTruncToInt (number());
                 break;
 
             case tagExposureBias:
@@ -493,28 +484,28 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
                 break;
 
             case tagWhiteBalance:
-                info.whiteBalance = toInt (number());
+                info.whiteBalance = sxTruncToInt (number());
                 break;
 
             case tagLightSource:
-                info.lightSource = toInt (number());
+                info.lightSource = sxTruncToInt (number());
                 break;
 
             case tagExposureProgram:
-                info.exposureProgram = toInt (number());
+                info.exposureProgram = sxTruncToInt (number());
                 break;
 
             case tagIsoEquivalent:
-                info.isoEquivalent = toInt (number());
+                info.isoEquivalent = sxTruncToInt (number());
                 break;
 
             case tagExposureIndex:
                 if (info.isoEquivalent == 0)
-                    info.isoEquivalent = toInt (number());
+                    info.isoEquivalent = sxTruncToInt (number());
                 break;
 
             case tagExposureMode:
-                info.exposureMode = toInt (number());
+                info.exposureMode = sxTruncToInt (number());
                 break;
 
             case tagDigitalZoomRatio:
@@ -522,17 +513,17 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
                 break;
 
             case tagFocalLength35mm:
-                info.focalLength35mmEquiv = toInt (number());
+                info.focalLength35mmEquiv = sxTruncToInt (number());
                 break;
 
             case tagDistanceRange:
-                info.distanceRange = toInt (number());
+                info.distanceRange = sxTruncToInt (number());
                 break;
 
             case tagExifImageWidth:
             case tagExifImageLength:
             {
-                const int a = toInt (number());
+                const int a = sxTruncToInt (number());
                 if (exifImageWidth < a)
                     exifImageWidth = a;
                 break;
@@ -543,7 +534,7 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
                 break;
 
             case tagFocalPlaneUnits:
-                switch (toInt (number()))
+                switch (sxTruncToInt (number()))
                 {
                     case 1: focalPlaneUnits = 25.4; break;
                     case 2: focalPlaneUnits = 25.4; break;
@@ -925,7 +916,7 @@ void processExifSection (uint8_t* section, unsigned int length)
         info.ccdWidth = toFloat ((double) walk.exifImageWidth * walk.focalPlaneUnits / walk.focalPlaneXRes);
 
         if (info.focalLength != 0 && info.focalLength35mmEquiv == 0 && info.ccdWidth != 0)
-            info.focalLength35mmEquiv = toInt ((double) info.focalLength / info.ccdWidth * 36 + 0.5);
+            info.focalLength35mmEquiv = sxTruncToInt ((double) info.focalLength / info.ccdWidth * 36 + 0.5);
     }
 }
 
@@ -1010,7 +1001,7 @@ void processQuantTables (const uint8_t* data, unsigned int length)
                 quality = (200 - mean) / 2;
             else
                 quality = 5000 / mean;
-            sxJpegImageInfo.qualityGuess = toInt (std::floor (quality + 0.5));
+            sxJpegImageInfo.qualityGuess = sxTruncToInt (std::floor (quality + 0.5));
         }
     }
 }
