@@ -233,6 +233,25 @@ enum
 
 constexpr int maxDateTimeTags = 10;
 
+// One 12-byte directory entry, with where its value lies in the EXIF data.
+struct DirectoryEntry
+{
+    int tag = 0;
+    int format = 0;
+    uint32_t components = 0;
+    uint64_t byteCount = 0;
+    uint64_t valueOffset = 0;
+};
+
+// The warnings for unusable entries of one kind of directory, each taking
+// two integers: (format, tag), (components, tag) and (tag, 0).
+struct EntryWarnings
+{
+    const char* badFormat;
+    const char* tooManyComponents; // null: the count is not limited
+    const char* badValuePointer;
+};
+
 // State of one EXIF section walk.
 struct ExifWalk
 {
@@ -249,11 +268,55 @@ struct ExifWalk
 
     bool firstVisit (int kind, uint64_t offset) { return visited.insert ({ kind, offset }).second; }
 
+    bool readEntry (const ByteOrder& byteOrder, uint64_t entry, const EntryWarnings& warnings,
+                    DirectoryEntry& out) const;
+
     void processDirectory (uint64_t dirStart, int level);
     void processGpsDirectory (uint64_t dirStart);
     void processMakerNote (uint64_t valueOffset, uint64_t byteCount);
     void processCanonMakerNote (uint64_t dirStart);
 };
+
+// Reads the entry that starts at `entry` (whose 12 bytes lie inside the
+// data) and finds its value: in the entry itself when it takes four bytes or
+// fewer, else at the offset the entry holds. An entry whose format is
+// unknown, whose count is too large or whose value lies past the end is
+// reported and gives false.
+bool ExifWalk::readEntry (const ByteOrder& byteOrder, uint64_t entry, const EntryWarnings& warnings,
+                          DirectoryEntry& out) const
+{
+    const uint8_t* entryPtr = base + entry;
+    out.tag = (int) byteOrder.get16u (entryPtr);
+    out.format = (int) byteOrder.get16u (entryPtr + 2);
+    out.components = byteOrder.get32u (entryPtr + 4);
+
+    if (out.format < 1 || out.format > numFormats)
+    {
+        reportExifNonFatal (warnings.badFormat, out.format, out.tag);
+        return false;
+    }
+
+    if (warnings.tooManyComponents != nullptr && out.components > 0x10000)
+    {
+        reportExifNonFatal (warnings.tooManyComponents, (int) out.components, out.tag);
+        return false;
+    }
+
+    out.byteCount = (uint64_t) out.components * (uint64_t) bytesPerFormat[out.format];
+    out.valueOffset = entry + 8;
+
+    if (out.byteCount > 4)
+    {
+        const uint64_t offsetValue = byteOrder.get32u (entryPtr + 8);
+        if (offsetValue + out.byteCount > exifLength)
+        {
+            reportExifNonFatal (warnings.badValuePointer, out.tag, 0);
+            return false;
+        }
+        out.valueOffset = offsetValue;
+    }
+    return true;
+}
 
 void ExifWalk::processDirectory (uint64_t dirStart, int level)
 {
@@ -294,39 +357,20 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
     uint64_t thumbnailSize = 0;
     bool haveThumbnailOffset = false;
 
+    static constexpr EntryWarnings warnings { "Illegal number format %d for tag %04x in Exif",
+                                              "Too many components %d for tag %04x in Exif",
+                                              "Illegal value pointer for tag %04x in Exif" };
+
     for (unsigned int de = 0; de < numEntries; ++de)
     {
-        const uint64_t entry = dirStart + 2 + 12 * (uint64_t) de;
-        const uint8_t* entryPtr = base + entry;
-        const int tag = (int) order.get16u (entryPtr);
-        const int format = (int) order.get16u (entryPtr + 2);
-        const uint32_t components = order.get32u (entryPtr + 4);
-
-        if (format < 1 || format > numFormats)
-        {
-            reportExifNonFatal ("Illegal number format %d for tag %04x in Exif", format, tag);
+        DirectoryEntry e;
+        if (! readEntry (order, dirStart + 2 + 12 * (uint64_t) de, warnings, e))
             continue;
-        }
 
-        if (components > 0x10000)
-        {
-            reportExifNonFatal ("Too many components %d for tag %04x in Exif", (int) components, tag);
-            continue;
-        }
-
-        const uint64_t byteCount = (uint64_t) components * (uint64_t) bytesPerFormat[format];
-        uint64_t valueOffset = entry + 8;
-
-        if (byteCount > 4)
-        {
-            const uint64_t offsetValue = order.get32u (entryPtr + 8);
-            if (offsetValue + byteCount > exifLength)
-            {
-                reportExifNonFatal ("Illegal value pointer for tag %04x in Exif", tag, 0);
-                continue;
-            }
-            valueOffset = offsetValue;
-        }
+        const int tag = e.tag;
+        const int format = e.format;
+        const uint64_t byteCount = e.byteCount;
+        const uint64_t valueOffset = e.valueOffset;
 
         if (valueOffset + byteCount > info.largestExifOffset)
             info.largestExifOffset = (unsigned int) std::min<uint64_t> (valueOffset + byteCount, 0xFFFFFFFFu);
@@ -641,6 +685,8 @@ void ExifWalk::processGpsDirectory (uint64_t dirStart)
         return;
 
     const unsigned int numEntries = order.get16u (base + dirStart);
+    static constexpr EntryWarnings warnings { "Illegal number format %d for Exif gps tag %04x", nullptr,
+                                              "Illegal value pointer for Exif gps tag %04x" };
 
     for (unsigned int de = 0; de < numEntries; ++de)
     {
@@ -651,32 +697,14 @@ void ExifWalk::processGpsDirectory (uint64_t dirStart)
             return;
         }
 
-        const uint8_t* entryPtr = base + entry;
-        const int tag = (int) order.get16u (entryPtr);
-        const int format = (int) order.get16u (entryPtr + 2);
-        const uint32_t components = order.get32u (entryPtr + 4);
-
-        if (format < 1 || format > numFormats)
-        {
-            reportExifNonFatal ("Illegal number format %d for Exif gps tag %04x", format, tag);
+        DirectoryEntry e;
+        if (! readEntry (order, entry, warnings, e))
             continue;
-        }
 
-        const uint64_t byteCount = (uint64_t) components * (uint64_t) bytesPerFormat[format];
-        uint64_t valueOffset = entry + 8;
-
-        if (byteCount > 4)
-        {
-            const uint64_t offsetValue = order.get32u (entryPtr + 8);
-            if (offsetValue + byteCount > exifLength)
-            {
-                reportExifNonFatal ("Illegal value pointer for Exif gps tag %04x", tag, 0);
-                continue;
-            }
-            valueOffset = offsetValue;
-        }
-
-        const uint8_t* value = base + valueOffset;
+        const int tag = e.tag;
+        const int format = e.format;
+        const uint64_t byteCount = e.byteCount;
+        const uint8_t* value = base + e.valueOffset;
 
         switch (tag)
         {
@@ -790,40 +818,21 @@ void ExifWalk::processCanonMakerNote (uint64_t dirStart)
         return;
     }
 
+    static constexpr EntryWarnings warnings { "Illegal Exif number format %d for maker tag %04x",
+                                              "Too many components (%d) for Exif maker tag %04x",
+                                              "Illegal value pointer for Exif maker tag %04x" };
+
     for (unsigned int de = 0; de < numEntries; ++de)
     {
-        const uint8_t* entryPtr = base + dirStart + 2 + 12 * (uint64_t) de;
-        const int tag = (int) intel.get16u (entryPtr);
-        const int format = (int) intel.get16u (entryPtr + 2);
-        const uint32_t components = intel.get32u (entryPtr + 4);
-
-        if (format < 1 || format > numFormats)
-        {
-            reportExifNonFatal ("Illegal Exif number format %d for maker tag %04x", format, tag);
+        DirectoryEntry e;
+        if (! readEntry (intel, dirStart + 2 + 12 * (uint64_t) de, warnings, e))
             continue;
-        }
 
-        if (components > 0x10000)
-        {
-            reportExifNonFatal ("Too many components (%d) for Exif maker tag %04x", (int) components, tag);
-            continue;
-        }
-
-        const uint64_t byteCount = (uint64_t) components * (uint64_t) bytesPerFormat[format];
-        uint64_t valueOffset = dirStart + 2 + 12 * (uint64_t) de + 8;
-
-        if (byteCount > 4)
-        {
-            const uint64_t offsetValue = intel.get32u (entryPtr + 8);
-            if (offsetValue + byteCount > exifLength)
-            {
-                reportExifNonFatal ("Illegal value pointer for Exif maker tag %04x", tag, 0);
-                continue;
-            }
-            valueOffset = offsetValue;
-        }
-
-        const uint8_t* value = base + valueOffset;
+        const int tag = e.tag;
+        const int format = e.format;
+        const uint32_t components = e.components;
+        const uint64_t byteCount = e.byteCount;
+        const uint8_t* value = base + e.valueOffset;
         // The 16-bit value at `index`, when it lies inside the value.
         auto shortAt = [&] (uint64_t index, unsigned int& out)
         {
