@@ -155,16 +155,7 @@ TEST (CodecGif, FilesFromImageMagickMatchItsOwnDecode)
     {
         SCOPED_TRACE (c.name);
         auto file = tmp.getChildFile (c.name);
-        juce::StringArray args { convert };
-        args.addArray (c.args);
-        juce::String output = file.getFullPathName();
-        if (args[args.size() - 1].endsWithChar (':'))
-        {
-            output = args[args.size() - 1] + output;
-            args.remove (args.size() - 1);
-        }
-        args.add (output);
-        ASSERT_TRUE (runTool (args));
+        ASSERT_TRUE (magickCreate (convert, c.args, file));
 
         std::unique_ptr<SxImageRgbaBytes> ours (loadImageFile (file));
         ASSERT_NE (ours, nullptr);

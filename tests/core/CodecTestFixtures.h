@@ -358,6 +358,23 @@ inline bool runTool (const juce::StringArray& args)
     return rc == 0;
 }
 
+// Makes `file` with ImageMagick from `args` (the options after the program
+// name). A last argument that ends in ':' is a format prefix such as "PNG8:"
+// and goes in front of the output name.
+inline bool magickCreate (const juce::String& convert, const juce::StringArray& args, const juce::File& file)
+{
+    juce::StringArray all { convert };
+    all.addArray (args);
+    juce::String output = file.getFullPathName();
+    if (all[all.size() - 1].endsWithChar (':'))
+    {
+        output = all[all.size() - 1] + output;
+        all.remove (all.size() - 1);
+    }
+    all.add (output);
+    return runTool (all);
+}
+
 struct RgbaPixels
 {
     int width = 0, height = 0;
