@@ -178,9 +178,7 @@ TEST (CodecGif, RandomDamageNeverCrashes)
     juce::Random random (99);
     for (int i = 0; i < 500; ++i)
     {
-        Bytes damaged = good;
-        for (int flips = 1 + random.nextInt (4); flips > 0; --flips)
-            damaged[(size_t) random.nextInt ((int) damaged.size())] ^= (uint8_t) (1 << random.nextInt (8));
+        const Bytes damaged = withRandomBitFlips (good, random);
         std::unique_ptr<SxImageRgbaBytes> image (decodeToImage (damaged));
         if (image != nullptr)
         {

@@ -136,6 +136,15 @@ inline std::vector<Segment> jpegSegments (const Bytes& file)
     return list;
 }
 
+// A copy of `good` with 1 to `maxFlips` bits flipped at random places.
+inline Bytes withRandomBitFlips (const Bytes& good, juce::Random& random, int maxFlips = 4)
+{
+    Bytes damaged = good;
+    for (int flips = 1 + random.nextInt (maxFlips); flips > 0; --flips)
+        damaged[(size_t) random.nextInt ((int) damaged.size())] ^= (uint8_t) (1 << random.nextInt (8));
+    return damaged;
+}
+
 inline Bytes textBytes (const char* text, size_t size)
 {
     return Bytes (reinterpret_cast<const uint8_t*> (text), reinterpret_cast<const uint8_t*> (text) + size);
