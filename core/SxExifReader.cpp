@@ -1,4 +1,5 @@
 #include "core/SxExifReader.h"
+#include "core/SxGeometry.h"
 
 #include <cmath>
 #include <atomic>
@@ -146,18 +147,8 @@ struct ByteOrder
     }
 };
 
-// A value from the file as an int, without undefined conversions.
-int toInt (double v)
-{
-    if (! (v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    if (v <= -2147483648.0)
-        return std::numeric_limits<int>::min();
-    return (int) v;
-}
-
+// A value from the file as a float, without undefined conversions (the
+// int counterpart is sxTruncToInt).
 float toFloat (double v)
 {
     if (! (v == v))
@@ -242,6 +233,25 @@ enum
 
 constexpr int maxDateTimeTags = 10;
 
+// One 12-byte directory entry, with where its value lies in the EXIF data.
+struct DirectoryEntry
+{
+    int tag = 0;
+    int format = 0;
+    uint32_t components = 0;
+    uint64_t byteCount = 0;
+    uint64_t valueOffset = 0;
+};
+
+// The warnings for unusable entries of one kind of directory, each taking
+// two integers: (format, tag), (components, tag) and (tag, 0).
+struct EntryWarnings
+{
+    const char* badFormat;
+    const char* tooManyComponents; // null: the count is not limited
+    const char* badValuePointer;
+};
+
 // State of one EXIF section walk.
 struct ExifWalk
 {
@@ -258,11 +268,55 @@ struct ExifWalk
 
     bool firstVisit (int kind, uint64_t offset) { return visited.insert ({ kind, offset }).second; }
 
+    bool readEntry (const ByteOrder& byteOrder, uint64_t entry, const EntryWarnings& warnings,
+                    DirectoryEntry& out) const;
+
     void processDirectory (uint64_t dirStart, int level);
     void processGpsDirectory (uint64_t dirStart);
     void processMakerNote (uint64_t valueOffset, uint64_t byteCount);
     void processCanonMakerNote (uint64_t dirStart);
 };
+
+// Reads the entry that starts at `entry` (whose 12 bytes lie inside the
+// data) and finds its value: in the entry itself when it takes four bytes or
+// fewer, else at the offset the entry holds. An entry whose format is
+// unknown, whose count is too large or whose value lies past the end is
+// reported and gives false.
+bool ExifWalk::readEntry (const ByteOrder& byteOrder, uint64_t entry, const EntryWarnings& warnings,
+                          DirectoryEntry& out) const
+{
+    const uint8_t* entryPtr = base + entry;
+    out.tag = (int) byteOrder.get16u (entryPtr);
+    out.format = (int) byteOrder.get16u (entryPtr + 2);
+    out.components = byteOrder.get32u (entryPtr + 4);
+
+    if (out.format < 1 || out.format > numFormats)
+    {
+        reportExifNonFatal (warnings.badFormat, out.format, out.tag);
+        return false;
+    }
+
+    if (warnings.tooManyComponents != nullptr && out.components > 0x10000)
+    {
+        reportExifNonFatal (warnings.tooManyComponents, (int) out.components, out.tag);
+        return false;
+    }
+
+    out.byteCount = (uint64_t) out.components * (uint64_t) bytesPerFormat[out.format];
+    out.valueOffset = entry + 8;
+
+    if (out.byteCount > 4)
+    {
+        const uint64_t offsetValue = byteOrder.get32u (entryPtr + 8);
+        if (offsetValue + out.byteCount > exifLength)
+        {
+            reportExifNonFatal (warnings.badValuePointer, out.tag, 0);
+            return false;
+        }
+        out.valueOffset = offsetValue;
+    }
+    return true;
+}
 
 void ExifWalk::processDirectory (uint64_t dirStart, int level)
 {
@@ -303,39 +357,20 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
     uint64_t thumbnailSize = 0;
     bool haveThumbnailOffset = false;
 
+    static constexpr EntryWarnings warnings { "Illegal number format %d for tag %04x in Exif",
+                                              "Too many components %d for tag %04x in Exif",
+                                              "Illegal value pointer for tag %04x in Exif" };
+
     for (unsigned int de = 0; de < numEntries; ++de)
     {
-        const uint64_t entry = dirStart + 2 + 12 * (uint64_t) de;
-        const uint8_t* entryPtr = base + entry;
-        const int tag = (int) order.get16u (entryPtr);
-        const int format = (int) order.get16u (entryPtr + 2);
-        const uint32_t components = order.get32u (entryPtr + 4);
-
-        if (format < 1 || format > numFormats)
-        {
-            reportExifNonFatal ("Illegal number format %d for tag %04x in Exif", format, tag);
+        DirectoryEntry e;
+        if (! readEntry (order, dirStart + 2 + 12 * (uint64_t) de, warnings, e))
             continue;
-        }
 
-        if (components > 0x10000)
-        {
-            reportExifNonFatal ("Too many components %d for tag %04x in Exif", (int) components, tag);
-            continue;
-        }
-
-        const uint64_t byteCount = (uint64_t) components * (uint64_t) bytesPerFormat[format];
-        uint64_t valueOffset = entry + 8;
-
-        if (byteCount > 4)
-        {
-            const uint64_t offsetValue = order.get32u (entryPtr + 8);
-            if (offsetValue + byteCount > exifLength)
-            {
-                reportExifNonFatal ("Illegal value pointer for tag %04x in Exif", tag, 0);
-                continue;
-            }
-            valueOffset = offsetValue;
-        }
+        const int tag = e.tag;
+        const int format = e.format;
+        const uint64_t byteCount = e.byteCount;
+        const uint64_t valueOffset = e.valueOffset;
 
         if (valueOffset + byteCount > info.largestExifOffset)
             info.largestExifOffset = (unsigned int) std::min<uint64_t> (valueOffset + byteCount, 0xFFFFFFFFu);
@@ -376,7 +411,7 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
                     break;
                 }
                 if (numOrientations == 0)
-                    info.orientation = toInt (number());
+                    info.orientation = sxTruncToInt (number());
                 if (info.orientation < 0 || info.orientation > 8)
                 {
                     reportExifNonFatal ("Undefined rotation value %d in Exif", info.orientation, 0);
@@ -405,7 +440,7 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
 
             case tagResolutionUnit:
                 if (level == 0)
-                    info.resolutionUnit = toInt (number());
+                    info.resolutionUnit = sxTruncToInt (number());
                 break;
 
             case tagUserComment:
@@ -481,11 +516,11 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
                 break;
 
             case tagFlash:
-                info.flashUsed = toInt (number());
+                info.flashUsed = sxTruncToInt (number());
                 break;
 
             case tagMeteringMode:
-                info.meteringMode = toInt (number());
+                info.meteringMode = sxTruncToInt (number());
                 break;
 
             case tagExposureBias:
@@ -493,28 +528,28 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
                 break;
 
             case tagWhiteBalance:
-                info.whiteBalance = toInt (number());
+                info.whiteBalance = sxTruncToInt (number());
                 break;
 
             case tagLightSource:
-                info.lightSource = toInt (number());
+                info.lightSource = sxTruncToInt (number());
                 break;
 
             case tagExposureProgram:
-                info.exposureProgram = toInt (number());
+                info.exposureProgram = sxTruncToInt (number());
                 break;
 
             case tagIsoEquivalent:
-                info.isoEquivalent = toInt (number());
+                info.isoEquivalent = sxTruncToInt (number());
                 break;
 
             case tagExposureIndex:
                 if (info.isoEquivalent == 0)
-                    info.isoEquivalent = toInt (number());
+                    info.isoEquivalent = sxTruncToInt (number());
                 break;
 
             case tagExposureMode:
-                info.exposureMode = toInt (number());
+                info.exposureMode = sxTruncToInt (number());
                 break;
 
             case tagDigitalZoomRatio:
@@ -522,17 +557,17 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
                 break;
 
             case tagFocalLength35mm:
-                info.focalLength35mmEquiv = toInt (number());
+                info.focalLength35mmEquiv = sxTruncToInt (number());
                 break;
 
             case tagDistanceRange:
-                info.distanceRange = toInt (number());
+                info.distanceRange = sxTruncToInt (number());
                 break;
 
             case tagExifImageWidth:
             case tagExifImageLength:
             {
-                const int a = toInt (number());
+                const int a = sxTruncToInt (number());
                 if (exifImageWidth < a)
                     exifImageWidth = a;
                 break;
@@ -543,7 +578,7 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
                 break;
 
             case tagFocalPlaneUnits:
-                switch (toInt (number()))
+                switch (sxTruncToInt (number()))
                 {
                     case 1: focalPlaneUnits = 25.4; break;
                     case 2: focalPlaneUnits = 25.4; break;
@@ -650,6 +685,8 @@ void ExifWalk::processGpsDirectory (uint64_t dirStart)
         return;
 
     const unsigned int numEntries = order.get16u (base + dirStart);
+    static constexpr EntryWarnings warnings { "Illegal number format %d for Exif gps tag %04x", nullptr,
+                                              "Illegal value pointer for Exif gps tag %04x" };
 
     for (unsigned int de = 0; de < numEntries; ++de)
     {
@@ -660,32 +697,14 @@ void ExifWalk::processGpsDirectory (uint64_t dirStart)
             return;
         }
 
-        const uint8_t* entryPtr = base + entry;
-        const int tag = (int) order.get16u (entryPtr);
-        const int format = (int) order.get16u (entryPtr + 2);
-        const uint32_t components = order.get32u (entryPtr + 4);
-
-        if (format < 1 || format > numFormats)
-        {
-            reportExifNonFatal ("Illegal number format %d for Exif gps tag %04x", format, tag);
+        DirectoryEntry e;
+        if (! readEntry (order, entry, warnings, e))
             continue;
-        }
 
-        const uint64_t byteCount = (uint64_t) components * (uint64_t) bytesPerFormat[format];
-        uint64_t valueOffset = entry + 8;
-
-        if (byteCount > 4)
-        {
-            const uint64_t offsetValue = order.get32u (entryPtr + 8);
-            if (offsetValue + byteCount > exifLength)
-            {
-                reportExifNonFatal ("Illegal value pointer for Exif gps tag %04x", tag, 0);
-                continue;
-            }
-            valueOffset = offsetValue;
-        }
-
-        const uint8_t* value = base + valueOffset;
+        const int tag = e.tag;
+        const int format = e.format;
+        const uint64_t byteCount = e.byteCount;
+        const uint8_t* value = base + e.valueOffset;
 
         switch (tag)
         {
@@ -799,40 +818,21 @@ void ExifWalk::processCanonMakerNote (uint64_t dirStart)
         return;
     }
 
+    static constexpr EntryWarnings warnings { "Illegal Exif number format %d for maker tag %04x",
+                                              "Too many components (%d) for Exif maker tag %04x",
+                                              "Illegal value pointer for Exif maker tag %04x" };
+
     for (unsigned int de = 0; de < numEntries; ++de)
     {
-        const uint8_t* entryPtr = base + dirStart + 2 + 12 * (uint64_t) de;
-        const int tag = (int) intel.get16u (entryPtr);
-        const int format = (int) intel.get16u (entryPtr + 2);
-        const uint32_t components = intel.get32u (entryPtr + 4);
-
-        if (format < 1 || format > numFormats)
-        {
-            reportExifNonFatal ("Illegal Exif number format %d for maker tag %04x", format, tag);
+        DirectoryEntry e;
+        if (! readEntry (intel, dirStart + 2 + 12 * (uint64_t) de, warnings, e))
             continue;
-        }
 
-        if (components > 0x10000)
-        {
-            reportExifNonFatal ("Too many components (%d) for Exif maker tag %04x", (int) components, tag);
-            continue;
-        }
-
-        const uint64_t byteCount = (uint64_t) components * (uint64_t) bytesPerFormat[format];
-        uint64_t valueOffset = dirStart + 2 + 12 * (uint64_t) de + 8;
-
-        if (byteCount > 4)
-        {
-            const uint64_t offsetValue = intel.get32u (entryPtr + 8);
-            if (offsetValue + byteCount > exifLength)
-            {
-                reportExifNonFatal ("Illegal value pointer for Exif maker tag %04x", tag, 0);
-                continue;
-            }
-            valueOffset = offsetValue;
-        }
-
-        const uint8_t* value = base + valueOffset;
+        const int tag = e.tag;
+        const int format = e.format;
+        const uint32_t components = e.components;
+        const uint64_t byteCount = e.byteCount;
+        const uint8_t* value = base + e.valueOffset;
         // The 16-bit value at `index`, when it lies inside the value.
         auto shortAt = [&] (uint64_t index, unsigned int& out)
         {
@@ -925,7 +925,7 @@ void processExifSection (uint8_t* section, unsigned int length)
         info.ccdWidth = toFloat ((double) walk.exifImageWidth * walk.focalPlaneUnits / walk.focalPlaneXRes);
 
         if (info.focalLength != 0 && info.focalLength35mmEquiv == 0 && info.ccdWidth != 0)
-            info.focalLength35mmEquiv = toInt ((double) info.focalLength / info.ccdWidth * 36 + 0.5);
+            info.focalLength35mmEquiv = sxTruncToInt ((double) info.focalLength / info.ccdWidth * 36 + 0.5);
     }
 }
 
@@ -1010,7 +1010,7 @@ void processQuantTables (const uint8_t* data, unsigned int length)
                 quality = (200 - mean) / 2;
             else
                 quality = 5000 / mean;
-            sxJpegImageInfo.qualityGuess = toInt (std::floor (quality + 0.5));
+            sxJpegImageInfo.qualityGuess = sxTruncToInt (std::floor (quality + 0.5));
         }
     }
 }

@@ -147,21 +147,16 @@ void SxLayoutController::addThreeItemRow (juce::Component* a, juce::Component* b
 
 void SxLayoutController::insertItemAfter (juce::Component* component, juce::Component* reference, bool own)
 {
-    if (component == nullptr)
-        return;
-
-    const int index = items.indexOf (reference);
-
-    if (index < 0)
-        items.add (component);
-    else
-        items.insert (index + 1, component);
-
-    if (own)
-        ownPosition.setValue (keyFor (component), true);
+    insertItemNear (component, reference, 1, own);
 }
 
 void SxLayoutController::insertItemBefore (juce::Component* component, juce::Component* reference, bool own)
+{
+    insertItemNear (component, reference, -1, own);
+}
+
+void SxLayoutController::insertItemNear (juce::Component* component, juce::Component* reference, int offset,
+                                         bool own)
 {
     if (component == nullptr)
         return;
@@ -171,7 +166,7 @@ void SxLayoutController::insertItemBefore (juce::Component* component, juce::Com
     if (index < 0)
         items.add (component);
     else
-        items.insert (juce::jmax (0, index - 1), component);
+        items.insert (juce::jmax (0, index + offset), component);
 
     if (own)
         ownPosition.setValue (keyFor (component), true);

@@ -84,6 +84,9 @@ private:
         bool show;
     };
 
+    // Inserts at the reference's index plus `offset` (never before the
+    // first item), or at the end when the reference is not in the list.
+    void insertItemNear (juce::Component* component, juce::Component* reference, int offset, bool ownPosition);
     void fadeOutHiddenItems (int duration);
     void fadeInShownItems (int duration);
     void moveItemsAnimated (int duration, int easingType);

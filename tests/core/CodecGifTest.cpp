@@ -155,16 +155,7 @@ TEST (CodecGif, FilesFromImageMagickMatchItsOwnDecode)
     {
         SCOPED_TRACE (c.name);
         auto file = tmp.getChildFile (c.name);
-        juce::StringArray args { convert };
-        args.addArray (c.args);
-        juce::String output = file.getFullPathName();
-        if (args[args.size() - 1].endsWithChar (':'))
-        {
-            output = args[args.size() - 1] + output;
-            args.remove (args.size() - 1);
-        }
-        args.add (output);
-        ASSERT_TRUE (runTool (args));
+        ASSERT_TRUE (magickCreate (convert, c.args, file));
 
         std::unique_ptr<SxImageRgbaBytes> ours (loadImageFile (file));
         ASSERT_NE (ours, nullptr);
@@ -187,9 +178,7 @@ TEST (CodecGif, RandomDamageNeverCrashes)
     juce::Random random (99);
     for (int i = 0; i < 500; ++i)
     {
-        Bytes damaged = good;
-        for (int flips = 1 + random.nextInt (4); flips > 0; --flips)
-            damaged[(size_t) random.nextInt ((int) damaged.size())] ^= (uint8_t) (1 << random.nextInt (8));
+        const Bytes damaged = withRandomBitFlips (good, random);
         std::unique_ptr<SxImageRgbaBytes> image (decodeToImage (damaged));
         if (image != nullptr)
         {

@@ -350,9 +350,7 @@ TEST (CodecJpeg, DamagedFilesGiveNullWithoutCrashing)
     juce::Random random (777);
     for (int i = 0; i < 400; ++i)
     {
-        Bytes damaged = good;
-        for (int flips = 1 + random.nextInt (4); flips > 0; --flips)
-            damaged[(size_t) random.nextInt ((int) damaged.size())] ^= (uint8_t) (1 << random.nextInt (8));
+        const Bytes damaged = withRandomBitFlips (good, random);
         const auto image = decode (jpeg, damaged);
         if (image.isValid())
         {

@@ -136,6 +136,15 @@ inline std::vector<Segment> jpegSegments (const Bytes& file)
     return list;
 }
 
+// A copy of `good` with 1 to `maxFlips` bits flipped at random places.
+inline Bytes withRandomBitFlips (const Bytes& good, juce::Random& random, int maxFlips = 4)
+{
+    Bytes damaged = good;
+    for (int flips = 1 + random.nextInt (maxFlips); flips > 0; --flips)
+        damaged[(size_t) random.nextInt ((int) damaged.size())] ^= (uint8_t) (1 << random.nextInt (8));
+    return damaged;
+}
+
 inline Bytes textBytes (const char* text, size_t size)
 {
     return Bytes (reinterpret_cast<const uint8_t*> (text), reinterpret_cast<const uint8_t*> (text) + size);
@@ -356,6 +365,23 @@ inline bool runTool (const juce::StringArray& args)
     if (rc != 0)
         ADD_FAILURE() << args.joinIntoString (" ") << " failed (" << rc << "): " << output;
     return rc == 0;
+}
+
+// Makes `file` with ImageMagick from `args` (the options after the program
+// name). A last argument that ends in ':' is a format prefix such as "PNG8:"
+// and goes in front of the output name.
+inline bool magickCreate (const juce::String& convert, const juce::StringArray& args, const juce::File& file)
+{
+    juce::StringArray all { convert };
+    all.addArray (args);
+    juce::String output = file.getFullPathName();
+    if (all[all.size() - 1].endsWithChar (':'))
+    {
+        output = all[all.size() - 1] + output;
+        all.remove (all.size() - 1);
+    }
+    all.add (output);
+    return runTool (all);
 }
 
 struct RgbaPixels

@@ -348,9 +348,7 @@ TEST (ImageFile, DamagedTiffGivesNull)
     juce::Random random (5);
     for (int i = 0; i < 300; ++i)
     {
-        Bytes damaged = good;
-        for (int flips = 1 + random.nextInt (3); flips > 0; --flips)
-            damaged[(size_t) random.nextInt ((int) damaged.size())] ^= (uint8_t) (1 << random.nextInt (8));
+        const Bytes damaged = withRandomBitFlips (good, random, 3);
         Image image (loadTiffFromMemory (damaged.data(), damaged.size()));
         if (image != nullptr)
         {

@@ -2,6 +2,7 @@
 // metadata taken from the file also passes through the writer.
 #include "core/SxImageFormats.h"
 #include "core/SxImageRgbaBytes.h"
+#include "tests/fuzz/DecodeAndEncodeAgain.h"
 
 #include <memory>
 
@@ -10,13 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     SxJpegImageFormat format;
-    juce::MemoryInputStream input (data, size, false);
-    const juce::Image image = format.decodeImage (input);
-    if (image.isValid() && (juce::int64) image.getWidth() * image.getHeight() <= 1024 * 1024)
-    {
-        juce::MemoryOutputStream output;
-        format.writeImageToStream (image, output);
-    }
+    decodeAndEncodeAgain (format, data, size);
     // The photo path: straight into our pixels, turned by an orientation
     // taken from the last byte.
     if (size > 0)
