@@ -352,11 +352,13 @@ SxPropertySet& readPropertySetFromXmlValue (const juce::PropertySet& source, SxP
 //==============================================================================
 namespace
 {
-// How deeply elements nest in XML text, found without building anything:
-// comments, CDATA sections, processing instructions and declarations are
-// skipped, quoted attribute values are passed over, and an element that
-// closes itself does not count.
-int measureNesting (const char* text, size_t length)
+// Whether the elements of XML text nest at most `maxDepth` deep and every end
+// tag closes the innermost open element (the framework's parser is recursive
+// and does not compare end tags with their elements). Found without building
+// anything: comments, CDATA sections, processing instructions and
+// declarations are skipped, quoted attribute values are passed over, and an
+// element that closes itself does not count.
+bool elementsNestProperly (const char* text, size_t length, int maxDepth)
 {
     auto startsWith = [&] (size_t at, const char* what)
     {
@@ -375,7 +377,17 @@ int measureNesting (const char* text, size_t length)
         return length;
     };
 
-    int depth = 0, deepest = 0;
+    auto nameEnd = [&] (size_t from)
+    {
+        while (from < length && ! juce::CharacterFunctions::isWhitespace (text[from]) && text[from] != '/'
+               && text[from] != '>')
+            ++from;
+
+        return from;
+    };
+
+    struct Name { size_t start, size; };
+    std::vector<Name> open; // never more than maxDepth + 1 entries
     size_t i = 0;
 
     while (i < length)
@@ -405,12 +417,19 @@ int measureNesting (const char* text, size_t length)
         }
         else if (startsWith (i, "</"))
         {
-            depth = std::max (0, depth - 1);
-            i = skipPast (i + 2, ">");
+            auto end = nameEnd (i + 2);
+
+            if (open.empty() || open.back().size != end - (i + 2)
+                || std::memcmp (text + open.back().start, text + i + 2, open.back().size) != 0)
+                return false;
+
+            open.pop_back();
+            i = skipPast (end, ">");
         }
         else
         {
             // An opening tag: find its end outside quoted attribute values.
+            Name name { i + 1, nameEnd (i + 1) - (i + 1) };
             char quote = 0;
             char previous = 0;
             size_t j = i + 1;
@@ -437,41 +456,56 @@ int measureNesting (const char* text, size_t length)
             }
 
             if (previous != '/' || j >= length)
-                deepest = std::max (deepest, ++depth);
+            {
+                if ((int) open.size() >= maxDepth)
+                    return false;
+
+                open.push_back (name);
+            }
 
             i = j + 1;
         }
     }
 
-    return deepest;
+    return true;
 }
 
-
-// Whether every numeric character reference fits the framework's int
-// arithmetic: at most 9 decimal or 7 hexadecimal digits.
-bool characterReferencesFit (const char* text, size_t length)
+// Whether every numeric character reference is a run of decimal digits, or
+// of hexadecimal digits after an "x", ended by a ";", that names a character
+// (not 0, not a surrogate, at most U+10FFFF). The framework's parser turns
+// anything else into text that is not valid UTF-8, and after "&#x" at the
+// very end it steps past the end of the text.
+bool characterReferencesAreValid (const char* text, size_t length)
 {
-    for (size_t i = 0; i + 2 < length; ++i)
+    for (size_t i = 0; i + 1 < length; ++i)
     {
         if (text[i] != '&' || text[i + 1] != '#')
             continue;
 
         auto j = i + 2;
-        auto hex = text[j] == 'x' || text[j] == 'X';
-        auto limit = hex ? 7u : 9u;
+        auto hex = j < length && (text[j] == 'x' || text[j] == 'X');
 
         if (hex)
             ++j;
 
+        juce::uint32 code = 0;
         size_t digits = 0;
 
-        while (j < length && text[j] != ';' && text[j] != 0)
+        for (; j < length && text[j] != ';'; ++j)
         {
-            if (++digits > limit)
+            auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[j])
+                             : (text[j] >= '0' && text[j] <= '9' ? text[j] - '0' : -1);
+
+            if (digit < 0 || ++digits > 8)
                 return false;
 
-            ++j;
+            code = code * (hex ? 16u : 10u) + (juce::uint32) digit;
         }
+
+        if (j >= length || digits == 0 || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+
+        i = j;
     }
 
     return true;
@@ -502,8 +536,8 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int
         if (auto* end = std::strstr (afterDeclaration, "?>"))
             afterDeclaration = end + 2;
 
-    if (std::strstr (afterDeclaration, "<?") != nullptr || text.contains ("<!ENTITY")
-        || ! characterReferencesFit (raw, length) || measureNesting (raw, length) > maxDepth)
+    if (std::strstr (afterDeclaration, "<?") != nullptr || std::strstr (raw, "<!ENTITY") != nullptr
+        || ! characterReferencesAreValid (raw, length) || ! elementsNestProperly (raw, length, maxDepth))
         return nullptr;
 
     return juce::parseXML (text);

@@ -478,6 +478,17 @@ TEST (PropertySetXml, ValuesThatAreNotXmlGiveEmptySets)
         "<plist><dict><key>k</key><?pi x?>text</dict></plist>",
         "<plist><dict><key>&#99999999999;</key><string>&#x7fffffff;</string></dict></plist>",
         "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><plist><dict><key>k</key><string>&b;</string></dict></plist>",
+        // End tags that do not close the innermost element.
+        "<plist><dict><key>k</key><string>v</strong></dict></plist>",
+        "<plist><dict><key>k</key><string>v</string></dict></plist></plist>",
+        // Character references that name no character, or are not numbers.
+        "<plist><dict><key>k</key><string>&#0;</string></dict></plist>",
+        "<plist><dict><key>k</key><string>&#xd800;</string></dict></plist>",
+        "<plist><dict><key>k</key><string>&#x110000;</string></dict></plist>",
+        "<plist><dict><key>k</key><string>&#1a;</string></dict></plist>",
+        "<plist><dict><key>k</key><string>&#-5;</string></dict></plist>",
+        "<plist><dict><key>k</key><string>&#x;</string></dict></plist>",
+        "<plist><dict><key>k</key><string>&#x",
     };
 
     for (auto& text : texts)
@@ -490,6 +501,25 @@ TEST (PropertySetXml, ValuesThatAreNotXmlGiveEmptySets)
 
     juce::PropertySet parent;
     EXPECT_EQ (createPropertySetFromXmlValue (parent, "missing").getAllProperties().size(), 0);
+}
+
+TEST (PropertySetXml, WellFormedVariantsStillParse)
+{
+    struct Case { const char* xml; const char* value; };
+    const Case cases[] = {
+        { "<plist><dict><key>k</key><string >v</string ></dict ></plist>", "v" },
+        { "<plist><dict><key>k</key><string>&#65;&#x42;&#X43;&#x1F600;&#0000233;</string></dict></plist>",
+          "ABC\xf0\x9f\x98\x80\xc3\xa9" },
+        { "<plist><dict><key>k</key><string><![CDATA[</b>]]><!-- </c> --></string></dict></plist>", "</b>" },
+        { "<p:plist><dict><key>k</key><string a=\"</x>\">v</string></dict></p:plist>", "v" },
+    };
+
+    for (auto& c : cases)
+    {
+        juce::PropertySet parent;
+        parent.setValue ("v", juce::String::fromUTF8 (c.xml));
+        EXPECT_EQ (createPropertySetFromXmlValue (parent, "v").getValue ("k"), juce::String::fromUTF8 (c.value)) << c.xml;
+    }
 }
 
 TEST (PropertySetXml, ShallowDocumentsWithSelfClosingElementsStillParse)
