@@ -352,6 +352,120 @@ SxPropertySet& readPropertySetFromXmlValue (const juce::PropertySet& source, SxP
 //==============================================================================
 namespace
 {
+// Whether the framework's parser would take `c` into a name.
+bool isFrameworkNameChar (juce::juce_wchar c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+            || c == ':' || c == '.';
+
+    return c >= 160 && juce::CharacterFunctions::isLetterOrDigit (c);
+}
+
+// Passes blanks, comments and processing instructions, as the framework's
+// parser does between the parts of a tag.
+juce::CharPointer_UTF8 skipFrameworkGap (juce::CharPointer_UTF8 p)
+{
+    for (;;)
+    {
+        p.incrementToEndOfWhitespace();
+        auto* at = p.getAddress();
+        const char* terminator = std::strncmp (at, "<!--", 4) == 0 ? "-->"
+                               : std::strncmp (at, "<?", 2) == 0   ? "?>"
+                                                                   : nullptr;
+        if (terminator == nullptr)
+            return p;
+
+        auto* close = std::strstr (at + 2, terminator);
+
+        if (close == nullptr)
+            return p;
+
+        p = juce::CharPointer_UTF8 (close + std::strlen (terminator));
+    }
+}
+
+// Whether every name the framework's parser could take for an element or an
+// attribute is a valid XML name (it asserts on anything else). Its recovery
+// from errors reads on in ways a well-formedness check cannot follow, so the
+// whole text is searched: every run of name characters after a "<" (and
+// blanks or comments), and every run followed by "=" and a quote.
+bool frameworkNamesAreValid (const char* text, size_t length)
+{
+    auto isValidName = [] (juce::CharPointer_UTF8 start, juce::CharPointer_UTF8 end)
+    {
+        auto first = *start;
+        bool ascii = true;
+
+        for (auto p = start; p != end; ++p)
+            ascii = ascii && *p < 0x80;
+
+        return ascii ? ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_' || first == ':')
+                     : juce::XmlElement::isValidXmlName (juce::String (start, end));
+    };
+
+    auto runEnd = [] (juce::CharPointer_UTF8 p)
+    {
+        while (isFrameworkNameChar (*p))
+            ++p;
+
+        return p;
+    };
+
+    // Element names.
+    for (auto* next = static_cast<const char*> (std::memchr (text, '<', length)); next != nullptr;
+         next = static_cast<const char*> (std::memchr (next + 1, '<', (size_t) (text + length - next - 1))))
+    {
+        auto p = juce::CharPointer_UTF8 (next + 1);
+
+        if (! isFrameworkNameChar (*p))
+            p = skipFrameworkGap (p);
+
+        if (isFrameworkNameChar (*p) && ! isValidName (p, runEnd (p)))
+            return false;
+    }
+
+    // Attribute names: only a run that could not start a name needs a look
+    // at what follows it.
+    auto* p = text;
+    auto* end = text + length;
+
+    while (p < end)
+    {
+        if ((unsigned char) *p < 0x80 && ! isFrameworkNameChar ((juce::juce_wchar) *p))
+        {
+            ++p;
+            continue;
+        }
+
+        juce::CharPointer_UTF8 start (p);
+
+        if (! isFrameworkNameChar (*start))
+        {
+            p = (start + 1).getAddress();
+            continue;
+        }
+
+        auto finish = runEnd (start);
+        p = finish.getAddress();
+
+        if (isValidName (start, finish))
+            continue;
+
+        auto after = skipFrameworkGap (finish);
+
+        if (*after != '=')
+            continue;
+
+        after = skipFrameworkGap (after + 1);
+
+        if (*after == '"' || *after == '\'')
+            return false;
+    }
+
+    return true;
+}
+
 // Whether the elements of XML text nest at most `maxDepth` deep and every end
 // tag closes the innermost open element (the framework's parser is recursive
 // and does not compare end tags with their elements). Found without building
@@ -537,7 +651,8 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int
             afterDeclaration = end + 2;
 
     if (std::strstr (afterDeclaration, "<?") != nullptr || std::strstr (raw, "<!ENTITY") != nullptr
-        || ! characterReferencesAreValid (raw, length) || ! elementsNestProperly (raw, length, maxDepth))
+        || ! characterReferencesAreValid (raw, length) || ! elementsNestProperly (raw, length, maxDepth)
+        || ! frameworkNamesAreValid (raw, length))
         return nullptr;
 
     return juce::parseXML (text);

@@ -489,6 +489,13 @@ TEST (PropertySetXml, ValuesThatAreNotXmlGiveEmptySets)
         "<plist><dict><key>k</key><string>&#-5;</string></dict></plist>",
         "<plist><dict><key>k</key><string>&#x;</string></dict></plist>",
         "<plist><dict><key>k</key><string>&#x",
+        // Names the framework cannot take.
+        "<plist><dict><key>k</key><1string>v</1string></dict></plist>",
+        "<plist><dict><key>k</key><string -a=\"1\">v</string></dict></plist>",
+        "<plist><dict><key>k</key>< .string>v</ .string></dict></plist>",
+        "<plist><dict><key>k</key><string>v<3</string></dict></plist>",
+        "<plist><dict><key>k</key><string>v</string><k\"<9></k></dict></plist>",
+        "<plist><dict><key>k</key><string>v</string><<!-- -->9/></dict></plist>",
     };
 
     for (auto& text : texts)
@@ -512,6 +519,7 @@ TEST (PropertySetXml, WellFormedVariantsStillParse)
           "ABC\xf0\x9f\x98\x80\xc3\xa9" },
         { "<plist><dict><key>k</key><string><![CDATA[</b>]]><!-- </c> --></string></dict></plist>", "</b>" },
         { "<p:plist><dict><key>k</key><string a=\"</x>\">v</string></dict></p:plist>", "v" },
+        { "<plist><dict><key>k</key><_s.1-x b='1-' c:d=\"2\">v</_s.1-x></dict></plist>", "v" },
     };
 
     for (auto& c : cases)
