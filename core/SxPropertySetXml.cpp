@@ -362,6 +362,26 @@ bool isFrameworkNameChar (juce::juce_wchar c)
     return c >= 160 && juce::CharacterFunctions::isLetterOrDigit (c);
 }
 
+// The same for single bytes, where a byte from 0x80 up stands for "decode
+// and look again".
+struct NameByteTable
+{
+    enum : unsigned char { other, name, decode };
+    unsigned char kind[256];
+
+    NameByteTable()
+    {
+        for (int b = 0; b < 256; ++b)
+            kind[b] = b >= 0x80 ? decode : (isFrameworkNameChar ((juce::juce_wchar) b) ? name : other);
+    }
+};
+
+const NameByteTable& getNameByteTable()
+{
+    static const NameByteTable table;
+    return table;
+}
+
 // Passes blanks, comments and processing instructions, as the framework's
 // parser does between the parts of a tag.
 juce::CharPointer_UTF8 skipFrameworkGap (juce::CharPointer_UTF8 p)
@@ -427,29 +447,50 @@ bool frameworkNamesAreValid (const char* text, size_t length)
 
     // Attribute names: only a run that could not start a name needs a look
     // at what follows it.
+    auto& nameBytes = getNameByteTable();
     auto* p = text;
     auto* end = text + length;
 
     while (p < end)
     {
-        if ((unsigned char) *p < 0x80 && ! isFrameworkNameChar ((juce::juce_wchar) *p))
+        auto kind = nameBytes.kind[(unsigned char) *p];
+
+        if (kind == NameByteTable::other)
         {
             ++p;
             continue;
         }
 
-        juce::CharPointer_UTF8 start (p);
+        auto* start = p;
 
-        if (! isFrameworkNameChar (*start))
+        while (p < end && nameBytes.kind[(unsigned char) *p] == NameByteTable::name)
+            ++p;
+
+        juce::CharPointer_UTF8 finish (p);
+        bool valid = true;
+
+        if (p < end && nameBytes.kind[(unsigned char) *p] == NameByteTable::decode)
         {
-            p = (start + 1).getAddress();
-            continue;
+            // Characters beyond ASCII: decoded one by one.
+            juce::CharPointer_UTF8 first (start);
+
+            if (! isFrameworkNameChar (*first))
+            {
+                p = (first + 1).getAddress();
+                continue;
+            }
+
+            finish = runEnd (first);
+            p = finish.getAddress();
+            valid = isValidName (first, finish);
+        }
+        else
+        {
+            auto c = *start;
+            valid = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
         }
 
-        auto finish = runEnd (start);
-        p = finish.getAddress();
-
-        if (isValidName (start, finish))
+        if (valid)
             continue;
 
         auto after = skipFrameworkGap (finish);
@@ -593,7 +634,14 @@ bool characterReferencesAreValid (const char* text, size_t length)
 {
     for (size_t i = 0; i + 1 < length; ++i)
     {
-        if (text[i] != '&' || text[i + 1] != '#')
+        auto* next = static_cast<const char*> (std::memchr (text + i, '&', length - i));
+
+        if (next == nullptr)
+            break;
+
+        i = (size_t) (next - text);
+
+        if (i + 1 >= length || text[i + 1] != '#')
             continue;
 
         auto j = i + 2;
