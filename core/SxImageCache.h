@@ -54,6 +54,29 @@ public:
         return true;
     }
 
+    // The cached image of `name`, or else the new image `create` returns
+    // (null: nothing is cached) added under `name`. Two threads may create
+    // the same image at once; the first to add wins and the other's copy is
+    // deleted, so callers always share one image.
+    template <typename Create>
+    ImageType* findOrCreate (const juce::String& name, Create&& create)
+    {
+        if (auto* cached = find (name))
+            return cached;
+
+        auto* image = create();
+        if (image == nullptr)
+            return nullptr;
+
+        if (! add (image, name))
+        {
+            delete image;
+            return find (name);
+        }
+
+        return image;
+    }
+
     // Stops the timer and deletes every cached image.
     void clear()
     {

@@ -114,44 +114,12 @@ SxImageAlphaByte* createPresetTemplateGrayImage (const juce::String& name) { ret
 //==============================================================================
 SxImageAlphaByte* getCachedPaperTextureGray (const juce::String& name)
 {
-    auto* cache = getProgramGrayImageCache();
-
-    if (auto* cached = cache->find (name))
-        return cached;
-
-    auto* mask = createPaperTextureGrayImage (name);
-    if (mask == nullptr)
-        return nullptr;
-
-    // Two threads may decode the same texture at once; the first to add wins
-    // and the other's copy is dropped, so callers always share one mask.
-    if (! cache->add (mask, name))
-    {
-        delete mask;
-        return cache->find (name);
-    }
-
-    return mask;
+    return getProgramGrayImageCache()->findOrCreate (name, [&] { return createPaperTextureGrayImage (name); });
 }
 
 SxImageRgbaBytes* getCachedPaperTexture (const juce::String& name)
 {
-    auto* cache = getProgramColorImageCache();
-
-    if (auto* cached = cache->find (name))
-        return cached;
-
-    auto* image = createPaperTextureImage (name);
-    if (image == nullptr)
-        return nullptr;
-
-    if (! cache->add (image, name))
-    {
-        delete image;
-        return cache->find (name);
-    }
-
-    return image;
+    return getProgramColorImageCache()->findOrCreate (name, [&] { return createPaperTextureImage (name); });
 }
 
 //==============================================================================

@@ -499,35 +499,11 @@ SxImageAlphaByte* loadPackGrayImage (const juce::String& group, const juce::Stri
 SxImageRgbaBytes* getCachedPackColorImage (const juce::String& group, const juce::String& item)
 {
     static SxColorImageCache cache;
-    const auto key = group + item;
-
-    if (auto* cached = cache.find (key))
-        return cached;
-
-    auto* image = loadPackColorImage (group, item);
-    if (image != nullptr && ! cache.add (image, key))
-    {
-        delete image;
-        return cache.find (key);
-    }
-
-    return image;
+    return cache.findOrCreate (group + item, [&] { return loadPackColorImage (group, item); });
 }
 
 SxImageAlphaByte* getCachedPackGrayImage (const juce::String& group, const juce::String& item)
 {
     static SxGrayImageCache cache;
-    const auto key = group + item;
-
-    if (auto* cached = cache.find (key))
-        return cached;
-
-    auto* mask = loadPackGrayImage (group, item);
-    if (mask != nullptr && ! cache.add (mask, key))
-    {
-        delete mask;
-        return cache.find (key);
-    }
-
-    return mask;
+    return cache.findOrCreate (group + item, [&] { return loadPackGrayImage (group, item); });
 }
