@@ -152,6 +152,12 @@ public:
 SxColorImageCache* getProgramColorImageCache();
 SxGrayImageCache* getProgramGrayImageCache();
 
+// New images owned by the caller made from a decoded picture (grey as the
+// mean of red, green and blue); null for a null picture or when the image
+// cannot be allocated.
+SxImageRgbaBytes* createColorImageFromPicture (const juce::Image& picture);
+SxImageAlphaByte* createGrayImageFromPicture (const juce::Image& picture);
+
 //==============================================================================
 // The in-memory entries of the keyed caches below: framework images by string
 // key, in the order added. A timer (every 2 seconds while entries remain, when

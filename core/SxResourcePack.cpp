@@ -464,36 +464,12 @@ juce::Image loadPackImage (const juce::String& group, const juce::String& item)
 
 SxImageRgbaBytes* loadPackColorImage (const juce::String& group, const juce::String& item)
 {
-    const auto image = loadPackImage (group, item);
-    if (! image.isValid())
-        return nullptr;
-
-    auto* result = new SxImageRgbaBytes (image);
-    if (result->isNull())
-    {
-        delete result;
-        return nullptr;
-    }
-
-    return result;
+    return createColorImageFromPicture (loadPackImage (group, item));
 }
 
 SxImageAlphaByte* loadPackGrayImage (const juce::String& group, const juce::String& item)
 {
-    std::unique_ptr<SxImageRgbaBytes> colour (loadPackColorImage (group, item));
-    if (colour == nullptr)
-        return nullptr;
-
-    auto* mask = new SxImageAlphaByte();
-    mask->setGrayFromRgba (*colour);
-
-    if (mask->isNull())
-    {
-        delete mask;
-        return nullptr;
-    }
-
-    return mask;
+    return createGrayImageFromPicture (loadPackImage (group, item));
 }
 
 SxImageRgbaBytes* getCachedPackColorImage (const juce::String& group, const juce::String& item)
