@@ -101,6 +101,11 @@ bool isWellFormedUtf8 (const char* data, size_t size)
 
 juce::String makeStringFromUtf8 (const char* data, size_t size)
 {
+    return makeStringFromUtf8 (data, size, "\xef\xbf\xbd");
+}
+
+juce::String makeStringFromUtf8 (const char* data, size_t size, const char* replacement)
+{
     if (size == 0)
         return {};
 
@@ -121,7 +126,7 @@ juce::String makeStringFromUtf8 (const char* data, size_t size)
 
         if (n == 0 || *scan == 0)
         {
-            repaired.write ("\xef\xbf\xbd", 3);
+            repaired.write (replacement, std::strlen (replacement));
             ++scan;
         }
         else

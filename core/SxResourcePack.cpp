@@ -9,7 +9,6 @@
 #include "core/SxPropertySetPairs.h"
 #include "platform/SpecialFolders.h"
 
-#include <unordered_map>
 
 namespace
 {
@@ -27,77 +26,6 @@ PackState& state()
     return s;
 }
 
-// The catalog's pairs, in stream order; a later equal key replaces the value
-// in its place.
-struct CatalogPairs
-{
-    juce::StringArray keys, values;
-    std::unordered_map<std::string, int> index; // key -> position, so big catalogs stay linear
-
-    void set (const juce::String& key, const juce::String& value)
-    {
-        const auto [it, added] = index.emplace (key.toStdString(), keys.size());
-
-        if (! added)
-            values.set (it->second, value);
-        else
-        {
-            keys.add (key);
-            values.add (value);
-        }
-    }
-
-    juce::String get (const juce::String& key) const
-    {
-        const auto it = index.find (key.toStdString());
-        return it != index.end() ? values[it->second] : juce::String();
-    }
-};
-
-// The bytes as text, with every byte that is not part of a well-formed UTF-8
-// sequence replaced by '?', so that no text operation can run past the end
-// of a damaged sequence.
-juce::String textFromBytes (const char* data, size_t size)
-{
-    std::string clean;
-    clean.reserve (size);
-    const auto* b = reinterpret_cast<const uint8_t*> (data);
-
-    for (size_t i = 0; i < size;)
-    {
-        const uint8_t c = b[i];
-        size_t extra = 0;
-        uint32_t minimum = 0;
-
-        if (c < 0x80)                { clean.push_back ((char) c); ++i; continue; }
-        else if ((c & 0xe0) == 0xc0) { extra = 1; minimum = 0x80; }
-        else if ((c & 0xf0) == 0xe0) { extra = 2; minimum = 0x800; }
-        else if ((c & 0xf8) == 0xf0) { extra = 3; minimum = 0x10000; }
-        else                         { clean.push_back ('?'); ++i; continue; }
-
-        bool ok = i + extra < size;
-        uint32_t code = c & (0x3fu >> extra);
-        for (size_t k = 1; ok && k <= extra; ++k)
-        {
-            ok = (b[i + k] & 0xc0) == 0x80;
-            code = (code << 6) | (b[i + k] & 0x3fu);
-        }
-
-        if (ok && code >= minimum && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff) && code != 0)
-        {
-            clean.append (data + i, extra + 1);
-            i += extra + 1;
-        }
-        else
-        {
-            clean.push_back ('?');
-            ++i;
-        }
-    }
-
-    return juce::String::fromUTF8 (clean.data(), (int) clean.size());
-}
-
 // A zero-terminated UTF-8 text; the end of the data also ends it.
 juce::String readText (const char* data, size_t size, size_t& pos)
 {
@@ -106,7 +34,9 @@ juce::String readText (const char* data, size_t size, size_t& pos)
     while (pos < size && data[pos] != 0)
         ++pos;
 
-    auto text = textFromBytes (data + start, pos - start);
+    // Every byte that is not part of a well-formed UTF-8 sequence becomes
+    // '?', so that no text operation can run past the end of a damaged one.
+    auto text = makeStringFromUtf8 (data + start, pos - start, "?");
 
     if (pos < size)
         ++pos; // the terminator
@@ -115,9 +45,11 @@ juce::String readText (const char* data, size_t size, size_t& pos)
 }
 
 // The stream form of a property set: a pair count, then key and value texts.
-CatalogPairs parsePairs (const juce::MemoryBlock& block)
+// A later equal key replaces the value in its place.
+juce::StringPairArray parsePairs (const juce::MemoryBlock& block)
 {
-    CatalogPairs pairs;
+    juce::StringPairArray pairs (false);
+    SxPropertyPairWriter writer (pairs); // indexed, so big catalogs stay linear
     const auto* data = static_cast<const char*> (block.getData());
     const size_t size = block.getSize();
 
@@ -131,9 +63,7 @@ CatalogPairs parsePairs (const juce::MemoryBlock& block)
     {
         const auto key = readText (data, size, pos);
         const auto value = readText (data, size, pos);
-
-        if (key.isNotEmpty())
-            pairs.set (key, value);
+        writer.set (key, value);
     }
 
     return pairs;
@@ -216,13 +146,13 @@ void readCatalogInto (const juce::File& file, std::vector<SxPackGroup>& groups, 
         return;
 
     const auto pairs = parsePairs (block);
-    version = pairs.get ("binaryFileVersion").getIntValue();
+    version = pairs.getValue ("binaryFileVersion", {}).getIntValue();
 
-    for (int e = 0; e < pairs.keys.size(); ++e)
+    for (int e = 0; e < pairs.size(); ++e)
     {
         SxPackGroup group;
-        group.groupName = pairs.keys[e];
-        const auto& value = pairs.values.getReference (e);
+        group.groupName = pairs.getAllKeys()[e];
+        const auto& value = pairs.getAllValues().getReference (e);
 
         if (! readGroupItems (value, group) && value.isNotEmpty())
             group.optionText = value;
