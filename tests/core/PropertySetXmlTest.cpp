@@ -2,6 +2,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxImageSerialisation.h"
 #include "core/SxPropertySet.h"
+#include "tests/core/PropertySetTestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 namespace
 {
 using Bytes = std::vector<unsigned char>;
+using lumetra::test::makeImage;
+using lumetra::test::makeMask;
 using Pairs = std::vector<std::pair<juce::String, juce::String>>;
 
 Pairs pairsOf (juce::PropertySet& set)
@@ -62,29 +65,6 @@ struct Ref
     Picture* get() const { return picture; }
     Picture* picture;
 };
-
-SxImageRgbaBytes* makeImage (int width, int height, juce::uint32 seed)
-{
-    auto* image = new SxImageRgbaBytes (width, height);
-    juce::Random random ((juce::int64) seed);
-    auto* bytes = reinterpret_cast<unsigned char*> (image->data);
-
-    for (size_t i = 0; i < (size_t) width * (size_t) height * 4; ++i)
-        bytes[i] = (unsigned char) random.nextInt (256);
-
-    return image;
-}
-
-SxImageAlphaByte* makeMask (int width, int height, juce::uint32 seed)
-{
-    auto* mask = new SxImageAlphaByte (width, height);
-    juce::Random random ((juce::int64) seed);
-
-    for (size_t i = 0; i < (size_t) width * (size_t) height; ++i)
-        mask->data[i] = (uint8_t) random.nextInt (256);
-
-    return mask;
-}
 
 bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
