@@ -54,6 +54,27 @@ bool matchIndexedKey (const juce::String& key, const char* prefix, const char* s
     return true;
 }
 
+// The attachment entries of the XML form: the count, then each picture's
+// packed data and path. False when a picture cannot be stored.
+template <typename Picture>
+bool storeAttachments (juce::PropertySet& set, const std::vector<Picture*>& pictures, const juce::StringArray& paths,
+                       const char* countKey, const char* dataPrefix, const char* pathPrefix)
+{
+    setPropertyInt (set, countKey, (int) pictures.size());
+
+    for (size_t i = 0; i < pictures.size(); ++i)
+    {
+        auto index = juce::String ((int) i);
+
+        if (! pictures[i]->saveToPropertySet (set, dataPrefix + index, false))
+            return false;
+
+        setPropertyString (set, pathPrefix + index, paths[(int) i]);
+    }
+
+    return true;
+}
+
 // The attachment entries of the XML form, found by scanning the pairs once
 // rather than by counting up to a count that a damaged file may set to
 // anything.
@@ -224,29 +245,9 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml (const juce::String&)
 {
     SxPropertySet copy (*this);
 
-    setPropertyInt (copy, imageCountKey, (int) images.size());
-
-    for (size_t i = 0; i < images.size(); ++i)
-    {
-        auto index = juce::String ((int) i);
-
-        if (! images[i]->saveToPropertySet (copy, imagePrefix + index, false))
-            return nullptr;
-
-        setPropertyString (copy, imagePathPrefix + index, imagePaths[(int) i]);
-    }
-
-    setPropertyInt (copy, maskCountKey, (int) masks.size());
-
-    for (size_t i = 0; i < masks.size(); ++i)
-    {
-        auto index = juce::String ((int) i);
-
-        if (! masks[i]->saveToPropertySet (copy, maskPrefix + index, false))
-            return nullptr;
-
-        setPropertyString (copy, maskPathPrefix + index, maskPaths[(int) i]);
-    }
+    if (! storeAttachments (copy, images, imagePaths, imageCountKey, imagePrefix, imagePathPrefix)
+        || ! storeAttachments (copy, masks, maskPaths, maskCountKey, maskPrefix, maskPathPrefix))
+        return nullptr;
 
     const juce::ScopedLock lock (getLock());
 
