@@ -6,15 +6,9 @@
 #include "core/SxImageFile.h"
 #include "core/SxImageFormats.h"
 
+#include "bench/BenchPeers.h"
+
 #include <benchmark/benchmark.h>
-
-#if LUMETRA_HAVE_VIPS
-#include <vips/vips.h>
-#endif
-
-#if LUMETRA_HAVE_MAGICK
-#include <magick/MagickCore.h>
-#endif
 
 #include <memory>
 
@@ -97,8 +91,7 @@ BENCHMARK (BM_DecodeJpeg24MP_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTi
 #if LUMETRA_HAVE_VIPS
 void BM_DecodeJpeg24MP_Vips (benchmark::State& state)
 {
-    static const bool started = VIPS_INIT ("lumetra_bench") == 0;
-    if (! started)
+    if (! lumetra::bench::startVips())
     {
         state.SkipWithError ("libvips did not start");
         return;
@@ -137,7 +130,7 @@ void BM_DecodeJpeg24MP_Magick (benchmark::State& state)
 {
     static const bool started = []
     {
-        MagickCoreGenesis ("lumetra_bench", MagickFalse);
+        lumetra::bench::startMagick();
         SetMagickResourceLimit (ThreadResource, 1);
         return true;
     }();
