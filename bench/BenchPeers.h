@@ -3,6 +3,8 @@
 // The peer libraries the benchmarks compare with, when the build has them:
 // their headers and starting each once per run. Thread counts and caches are
 // set by each benchmark, as its comparison needs.
+#include <benchmark/benchmark.h>
+
 #if LUMETRA_HAVE_VIPS
  #include <vips/vips.h>
 #endif
@@ -19,6 +21,17 @@ inline bool startVips()
 {
     static const bool started = VIPS_INIT ("lumetra_bench") == 0;
     return started;
+}
+
+// Evaluates a libvips picture into memory and drops the pixels: the work a
+// benchmark measures. False when libvips failed.
+inline bool evaluateVips (VipsImage* image)
+{
+    size_t size = 0;
+    void* pixels = vips_image_write_to_memory (image, &size);
+    benchmark::DoNotOptimize (pixels);
+    g_free (pixels);
+    return pixels != nullptr;
 }
 #endif
 

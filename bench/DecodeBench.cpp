@@ -112,10 +112,7 @@ void BM_DecodeJpeg24MP_Vips (benchmark::State& state)
                 g_object_unref (decoded);
             break;
         }
-        size_t size = 0;
-        void* pixels = vips_image_write_to_memory (upright, &size);
-        benchmark::DoNotOptimize (pixels);
-        g_free (pixels);
+        lumetra::bench::evaluateVips (upright);
         g_object_unref (upright);
         g_object_unref (decoded);
     }

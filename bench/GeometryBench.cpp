@@ -151,10 +151,7 @@ void vipsRun (benchmark::State& state, Operation&& operation, const SxImageRgbaB
                 g_object_unref (in);
             return;
         }
-        size_t size = 0;
-        void* pixels = vips_image_write_to_memory (out, &size);
-        benchmark::DoNotOptimize (pixels);
-        g_free (pixels);
+        lumetra::bench::evaluateVips (out);
         g_object_unref (out);
         g_object_unref (in);
     }

@@ -66,12 +66,8 @@ struct VipsSingleThread
 // Runs a vips operation to the end, into memory.
 void finish (VipsImage* out)
 {
-    size_t size = 0;
-    void* bytes = vips_image_write_to_memory (out, &size);
-    if (bytes == nullptr)
+    if (! lumetra::bench::evaluateVips (out))
         std::abort();
-    benchmark::DoNotOptimize (bytes);
-    g_free (bytes);
     g_object_unref (out);
 }
 #endif

@@ -245,10 +245,7 @@ void BM_VipsBoxConvsep (benchmark::State& state)
             g_object_unref (in);
             break;
         }
-        size_t size = 0;
-        void* bytes = vips_image_write_to_memory (out, &size);
-        benchmark::DoNotOptimize (bytes);
-        g_free (bytes);
+        lumetra::bench::evaluateVips (out);
         g_object_unref (out);
         g_object_unref (in);
     }
@@ -279,10 +276,7 @@ void BM_VipsGaussblur (benchmark::State& state)
             g_object_unref (in);
             break;
         }
-        size_t size = 0;
-        void* bytes = vips_image_write_to_memory (out, &size);
-        benchmark::DoNotOptimize (bytes);
-        g_free (bytes);
+        lumetra::bench::evaluateVips (out);
         g_object_unref (out);
         g_object_unref (in);
     }
