@@ -17,6 +17,13 @@ namespace
 constexpr int photoWidth = 6000;
 constexpr int photoHeight = 4000;
 
+// Decoded megapixels per second.
+void setPhotoRate (benchmark::State& state)
+{
+    state.counters["Mpix/s"] = benchmark::Counter ((double) photoWidth * photoHeight / 1.0e6,
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // A photo-like picture: smooth gradients, a fine texture and some edges,
 // so the JPEG holds a realistic amount of data (several megabytes).
 juce::Image makePhoto()
@@ -83,8 +90,7 @@ void BM_DecodeJpeg24MP_Lumetra (benchmark::State& state)
         benchmark::DoNotOptimize (image->data);
     }
     state.counters["MB_file"] = (double) file.getSize() / 1.0e6;
-    state.counters["Mpix/s"] = benchmark::Counter ((double) photoWidth * photoHeight / 1.0e6,
-                                                   benchmark::Counter::kIsIterationInvariantRate);
+    setPhotoRate (state);
 }
 BENCHMARK (BM_DecodeJpeg24MP_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime();
 
@@ -116,8 +122,7 @@ void BM_DecodeJpeg24MP_Vips (benchmark::State& state)
         g_object_unref (upright);
         g_object_unref (decoded);
     }
-    state.counters["Mpix/s"] = benchmark::Counter ((double) photoWidth * photoHeight / 1.0e6,
-                                                   benchmark::Counter::kIsIterationInvariantRate);
+    setPhotoRate (state);
 }
 BENCHMARK (BM_DecodeJpeg24MP_Vips)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif
@@ -156,8 +161,7 @@ void BM_DecodeJpeg24MP_Magick (benchmark::State& state)
         DestroyImageInfo (info);
         DestroyExceptionInfo (exception);
     }
-    state.counters["Mpix/s"] = benchmark::Counter ((double) photoWidth * photoHeight / 1.0e6,
-                                                   benchmark::Counter::kIsIterationInvariantRate);
+    setPhotoRate (state);
 }
 BENCHMARK (BM_DecodeJpeg24MP_Magick)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif
