@@ -9,7 +9,6 @@
 #include "core/SxPropertySetPairs.h"
 #include "platform/SpecialFolders.h"
 
-
 namespace
 {
 struct PackState
