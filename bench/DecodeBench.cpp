@@ -6,15 +6,9 @@
 #include "core/SxImageFile.h"
 #include "core/SxImageFormats.h"
 
+#include "bench/BenchPeers.h"
+
 #include <benchmark/benchmark.h>
-
-#if LUMETRA_HAVE_VIPS
-#include <vips/vips.h>
-#endif
-
-#if LUMETRA_HAVE_MAGICK
-#include <magick/MagickCore.h>
-#endif
 
 #include <memory>
 
@@ -22,6 +16,13 @@ namespace
 {
 constexpr int photoWidth = 6000;
 constexpr int photoHeight = 4000;
+
+// Decoded megapixels per second.
+void setPhotoRate (benchmark::State& state)
+{
+    state.counters["Mpix/s"] = benchmark::Counter ((double) photoWidth * photoHeight / 1.0e6,
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
 
 // A photo-like picture: smooth gradients, a fine texture and some edges,
 // so the JPEG holds a realistic amount of data (several megabytes).
@@ -89,16 +90,14 @@ void BM_DecodeJpeg24MP_Lumetra (benchmark::State& state)
         benchmark::DoNotOptimize (image->data);
     }
     state.counters["MB_file"] = (double) file.getSize() / 1.0e6;
-    state.counters["Mpix/s"] = benchmark::Counter ((double) photoWidth * photoHeight / 1.0e6,
-                                                   benchmark::Counter::kIsIterationInvariantRate);
+    setPhotoRate (state);
 }
 BENCHMARK (BM_DecodeJpeg24MP_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 #if LUMETRA_HAVE_VIPS
 void BM_DecodeJpeg24MP_Vips (benchmark::State& state)
 {
-    static const bool started = VIPS_INIT ("lumetra_bench") == 0;
-    if (! started)
+    if (! lumetra::bench::startVips())
     {
         state.SkipWithError ("libvips did not start");
         return;
@@ -119,15 +118,11 @@ void BM_DecodeJpeg24MP_Vips (benchmark::State& state)
                 g_object_unref (decoded);
             break;
         }
-        size_t size = 0;
-        void* pixels = vips_image_write_to_memory (upright, &size);
-        benchmark::DoNotOptimize (pixels);
-        g_free (pixels);
+        lumetra::bench::evaluateVips (upright);
         g_object_unref (upright);
         g_object_unref (decoded);
     }
-    state.counters["Mpix/s"] = benchmark::Counter ((double) photoWidth * photoHeight / 1.0e6,
-                                                   benchmark::Counter::kIsIterationInvariantRate);
+    setPhotoRate (state);
 }
 BENCHMARK (BM_DecodeJpeg24MP_Vips)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif
@@ -137,7 +132,7 @@ void BM_DecodeJpeg24MP_Magick (benchmark::State& state)
 {
     static const bool started = []
     {
-        MagickCoreGenesis ("lumetra_bench", MagickFalse);
+        lumetra::bench::startMagick();
         SetMagickResourceLimit (ThreadResource, 1);
         return true;
     }();
@@ -166,8 +161,7 @@ void BM_DecodeJpeg24MP_Magick (benchmark::State& state)
         DestroyImageInfo (info);
         DestroyExceptionInfo (exception);
     }
-    state.counters["Mpix/s"] = benchmark::Counter ((double) photoWidth * photoHeight / 1.0e6,
-                                                   benchmark::Counter::kIsIterationInvariantRate);
+    setPhotoRate (state);
 }
 BENCHMARK (BM_DecodeJpeg24MP_Magick)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif

@@ -3,11 +3,9 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxTransform.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/BenchPeers.h"
 
-#if LUMETRA_HAVE_VIPS
-#include <vips/vips.h>
-#endif
+#include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
@@ -121,7 +119,7 @@ bool startVips()
 {
     static const bool started = []
     {
-        if (VIPS_INIT ("lumetra_bench") != 0)
+        if (! lumetra::bench::startVips())
             return false;
         vips_cache_set_max (0); // every iteration computes
         return true;
@@ -153,10 +151,7 @@ void vipsRun (benchmark::State& state, Operation&& operation, const SxImageRgbaB
                 g_object_unref (in);
             return;
         }
-        size_t size = 0;
-        void* pixels = vips_image_write_to_memory (out, &size);
-        benchmark::DoNotOptimize (pixels);
-        g_free (pixels);
+        lumetra::bench::evaluateVips (out);
         g_object_unref (out);
         g_object_unref (in);
     }

@@ -4,16 +4,11 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPixelHelpers.h"
 
+#include "bench/BenchPeers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
-
-#if LUMETRA_HAVE_VIPS
- #include <vips/vips.h>
-#endif
-#if LUMETRA_HAVE_MAGICK
- #include <magick/MagickCore.h>
-#endif
 
 namespace
 {
@@ -59,8 +54,7 @@ struct VipsSingleThread
 {
     VipsSingleThread()
     {
-        static const bool started = VIPS_INIT ("lumetra_bench") == 0;
-        benchmark::DoNotOptimize (started);
+        lumetra::bench::startVips();
         saved = vips_concurrency_get();
         vips_concurrency_set (1);
         vips_cache_set_max (0);
@@ -72,12 +66,8 @@ struct VipsSingleThread
 // Runs a vips operation to the end, into memory.
 void finish (VipsImage* out)
 {
-    size_t size = 0;
-    void* bytes = vips_image_write_to_memory (out, &size);
-    if (bytes == nullptr)
+    if (! lumetra::bench::evaluateVips (out))
         std::abort();
-    benchmark::DoNotOptimize (bytes);
-    g_free (bytes);
     g_object_unref (out);
 }
 #endif
@@ -87,8 +77,7 @@ struct MagickSingleThread
 {
     MagickSingleThread()
     {
-        if (IsMagickCoreInstantiated() == MagickFalse)
-            MagickCoreGenesis (nullptr, MagickFalse);
+        lumetra::bench::startMagick();
         saved = GetMagickResourceLimit (ThreadResource);
         SetMagickResourceLimit (ThreadResource, 1);
         exception = AcquireExceptionInfo();

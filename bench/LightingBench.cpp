@@ -10,16 +10,14 @@
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxShading.h"
 
+#include "bench/BenchPeers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
-
-#if LUMETRA_HAVE_MAGICK
-#include <magick/MagickCore.h>
-#endif
 
 namespace
 {
@@ -117,11 +115,7 @@ void BM_CopyPictureBytes (benchmark::State& state)
 // height, threads.
 void BM_MagickShade (benchmark::State& state)
 {
-    static const bool started = [] {
-        MagickCoreGenesis (nullptr, MagickFalse);
-        return true;
-    }();
-    juce::ignoreUnused (started);
+    lumetra::bench::startMagick();
 
     const int w = (int) state.range (0), h = (int) state.range (1);
     const auto& scene = sceneFor (w, h);

@@ -16,18 +16,13 @@
 #include "rendering/SxRipEdge.h"
 #include "rendering/SxShading.h"
 
+#include "bench/BenchPeers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
-
-#if LUMETRA_HAVE_VIPS
-#include <vips/vips.h>
-#endif
-#if LUMETRA_HAVE_MAGICK
-#include <magick/MagickCore.h>
-#endif
 
 namespace
 {
@@ -216,7 +211,7 @@ BENCHMARK (BM_BoxBlur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMilliseco
 bool startVips()
 {
     static bool started = [] {
-        if (VIPS_INIT ("lumetra_bench") != 0)
+        if (! lumetra::bench::startVips())
             return false;
         vips_concurrency_set (1);
         vips_cache_set_max (0);
@@ -250,10 +245,7 @@ void BM_VipsBoxConvsep (benchmark::State& state)
             g_object_unref (in);
             break;
         }
-        size_t size = 0;
-        void* bytes = vips_image_write_to_memory (out, &size);
-        benchmark::DoNotOptimize (bytes);
-        g_free (bytes);
+        lumetra::bench::evaluateVips (out);
         g_object_unref (out);
         g_object_unref (in);
     }
@@ -284,10 +276,7 @@ void BM_VipsGaussblur (benchmark::State& state)
             g_object_unref (in);
             break;
         }
-        size_t size = 0;
-        void* bytes = vips_image_write_to_memory (out, &size);
-        benchmark::DoNotOptimize (bytes);
-        g_free (bytes);
+        lumetra::bench::evaluateVips (out);
         g_object_unref (out);
         g_object_unref (in);
     }
@@ -300,7 +289,7 @@ BENCHMARK (BM_VipsGaussblur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMil
 void startMagick()
 {
     static bool started = [] {
-        MagickCoreGenesis (nullptr, MagickFalse);
+        lumetra::bench::startMagick();
         SetMagickResourceLimit (ThreadResource, 1);
         return true;
     }();

@@ -13,6 +13,8 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
 
+#include "bench/BenchPeers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,14 +22,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-
-#if LUMETRA_HAVE_VIPS
- #include <vips/vips.h>
-#endif
-
-#if LUMETRA_HAVE_MAGICK
- #include <magick/MagickCore.h>
-#endif
 
 namespace
 {
@@ -163,8 +157,7 @@ BENCHMARK (BM_PropertySetRead24MP)->Unit (benchmark::kMillisecond)->Iterations (
 #if LUMETRA_HAVE_VIPS
 VipsImage* vipsPhoto()
 {
-    static bool started = VIPS_INIT ("lumetra_bench") == 0;
-    (void) started;
+    lumetra::bench::startVips();
     const auto& picture = photo();
 
     // Our pixels are A, R, G, B in memory; the peer gets the same bytes as a
@@ -238,12 +231,7 @@ BENCHMARK (BM_PeerVipsPngRead24MP)->Unit (benchmark::kMillisecond)->Iterations (
 #if LUMETRA_HAVE_MAGICK
 Image* magickPhoto (ExceptionInfo* exception)
 {
-    static bool started = []
-    {
-        MagickCoreGenesis ("lumetra_bench", MagickFalse);
-        return true;
-    }();
-    (void) started;
+    lumetra::bench::startMagick();
 
     return ConstituteImage ((size_t) photoWidth, (size_t) photoHeight, "ARGB", CharPixel, photo().data, exception);
 }

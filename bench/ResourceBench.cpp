@@ -5,14 +5,9 @@
 #include "core/SxResourcePack.h"
 #include "platform/SpecialFolders.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/BenchPeers.h"
 
-#if LUMETRA_HAVE_VIPS
- #include <vips/vips.h>
-#endif
-#if LUMETRA_HAVE_MAGICK
- #include <magick/MagickCore.h>
-#endif
+#include <benchmark/benchmark.h>
 
 namespace
 {
@@ -69,8 +64,7 @@ void BM_VipsGrayTexture (benchmark::State& state)
     if (! usePack())
         return state.SkipWithError ("no Lumetra.bin beside the build");
 
-    static const bool started = VIPS_INIT ("lumetra_bench") == 0;
-    if (! started)
+    if (! lumetra::bench::startVips())
         return state.SkipWithError ("libvips did not start");
 
     const int saved = vips_concurrency_get();
@@ -104,10 +98,9 @@ void BM_MagickGrayTexture (benchmark::State& state)
     if (! usePack())
         return state.SkipWithError ("no Lumetra.bin beside the build");
 
-    static const bool started = [] { if (IsMagickCoreInstantiated() == MagickFalse) MagickCoreGenesis (nullptr, MagickFalse); return true; }();
+    lumetra::bench::startMagick();
     const auto savedThreads = GetMagickResourceLimit (ThreadResource);
     SetMagickResourceLimit (ThreadResource, 1);
-    juce::ignoreUnused (started);
 
     for (auto _ : state)
     {

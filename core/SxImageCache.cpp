@@ -4,20 +4,7 @@
 #include "core/SxImageFormats.h"
 
 //==============================================================================
-SxKeyedImageCache::SxKeyedImageCache() = default;
-
-SxKeyedImageCache::~SxKeyedImageCache()
-{
-    stopTimer();
-}
-
-SxKeyedImageCache& SxKeyedImageCache::getInstance()
-{
-    static SxKeyedImageCache cache;
-    return cache;
-}
-
-juce::Image SxKeyedImageCache::getFromKey (const juce::String& key)
+juce::Image SxTimedImageEntries::find (const juce::String& key)
 {
     if (key.isEmpty())
         return {};
@@ -36,7 +23,7 @@ juce::Image SxKeyedImageCache::getFromKey (const juce::String& key)
     return {};
 }
 
-void SxKeyedImageCache::addImageToCache (const juce::Image& image, const juce::String& key)
+void SxTimedImageEntries::add (const juce::Image& image, const juce::String& key)
 {
     if (! image.isValid())
         return;
@@ -48,13 +35,13 @@ void SxKeyedImageCache::addImageToCache (const juce::Image& image, const juce::S
         startTimer (2000);
 }
 
-void SxKeyedImageCache::setCacheTimeout (int milliseconds)
+void SxTimedImageEntries::setTimeout (int milliseconds)
 {
     const juce::ScopedLock sl (lock);
     timeout = juce::jmax (0, milliseconds);
 }
 
-void SxKeyedImageCache::releaseUnusedImages()
+void SxTimedImageEntries::releaseUnused()
 {
     const juce::ScopedLock sl (lock);
     entries.erase (std::remove_if (entries.begin(), entries.end(),
@@ -62,7 +49,7 @@ void SxKeyedImageCache::releaseUnusedImages()
                    entries.end());
 }
 
-void SxKeyedImageCache::releaseExpired (juce::uint32 now)
+void SxTimedImageEntries::releaseExpired (juce::uint32 now)
 {
     const juce::ScopedLock sl (lock);
 
@@ -77,20 +64,37 @@ void SxKeyedImageCache::releaseExpired (juce::uint32 now)
     }
 }
 
-int SxKeyedImageCache::getNumEntries() const
+int SxTimedImageEntries::size() const
 {
     const juce::ScopedLock sl (lock);
     return (int) entries.size();
 }
 
-void SxKeyedImageCache::timerCallback()
+void SxTimedImageEntries::timerCallback()
 {
+    const juce::ScopedLock sl (lock);
     releaseExpired (juce::Time::getApproximateMillisecondCounter());
 
-    const juce::ScopedLock sl (lock);
     if (entries.empty())
         stopTimer();
 }
+
+//==============================================================================
+SxKeyedImageCache::SxKeyedImageCache() = default;
+SxKeyedImageCache::~SxKeyedImageCache() = default;
+
+SxKeyedImageCache& SxKeyedImageCache::getInstance()
+{
+    static SxKeyedImageCache cache;
+    return cache;
+}
+
+juce::Image SxKeyedImageCache::getFromKey (const juce::String& key) { return entries.find (key); }
+void SxKeyedImageCache::addImageToCache (const juce::Image& image, const juce::String& key) { entries.add (image, key); }
+void SxKeyedImageCache::setCacheTimeout (int milliseconds) { entries.setTimeout (milliseconds); }
+void SxKeyedImageCache::releaseUnusedImages() { entries.releaseUnused(); }
+void SxKeyedImageCache::releaseExpired (juce::uint32 now) { entries.releaseExpired (now); }
+int SxKeyedImageCache::getNumEntries() const { return entries.size(); }
 
 //==============================================================================
 SxImageCacheFile::SxImageCacheFile (const juce::File& f) : folder (f)
@@ -100,7 +104,6 @@ SxImageCacheFile::SxImageCacheFile (const juce::File& f) : folder (f)
 
 SxImageCacheFile::~SxImageCacheFile()
 {
-    stopTimer();
     emptyFolder();
 }
 
@@ -138,16 +141,10 @@ juce::Image SxImageCacheFile::getFromKey (const juce::String& key)
     if (key.isEmpty())
         return {};
 
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (entries.lock);
 
-    for (auto i = entries.size(); i-- > 0;)
-    {
-        if (entries[i].key == key)
-        {
-            entries[i].lastUsed = juce::Time::getApproximateMillisecondCounter();
-            return entries[i].image;
-        }
-    }
+    if (auto image = entries.find (key); image.isValid())
+        return image;
 
     const auto file = getFileForKey (key);
     if (! file.existsAsFile())
@@ -158,14 +155,7 @@ juce::Image SxImageCacheFile::getFromKey (const juce::String& key)
         return {};
 
     auto image = readRawImage (in);
-    if (! image.isValid())
-        return {};
-
-    entries.push_back ({ image, key, juce::Time::getApproximateMillisecondCounter() });
-
-    if (! isTimerRunning() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimer (2000);
-
+    entries.add (image, key);
     return image;
 }
 
@@ -178,7 +168,7 @@ void SxImageCacheFile::addImageToCache (const juce::Image& image, const juce::St
     if (file == juce::File())
         return;
 
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (entries.lock);
 
     if (! folder.isDirectory())
         folder.createDirectory();
@@ -197,44 +187,11 @@ void SxImageCacheFile::addImageToCache (const juce::Image& image, const juce::St
         }
     }
 
-    entries.push_back ({ image, key, juce::Time::getApproximateMillisecondCounter() });
-
-    if (! isTimerRunning() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimer (2000);
+    entries.add (image, key);
 }
 
-void SxImageCacheFile::setCacheTimeout (int milliseconds)
-{
-    const juce::ScopedLock sl (lock);
-    timeout = juce::jmax (0, milliseconds);
-}
-
-void SxImageCacheFile::releaseUnusedImages()
-{
-    const juce::ScopedLock sl (lock);
-    entries.erase (std::remove_if (entries.begin(), entries.end(),
-                                   [] (const Entry& e) { return e.image.getReferenceCount() <= 1; }),
-                   entries.end());
-}
-
-void SxImageCacheFile::timerCallback()
-{
-    const auto now = juce::Time::getApproximateMillisecondCounter();
-    const juce::ScopedLock sl (lock);
-
-    for (auto i = entries.size(); i-- > 0;)
-    {
-        auto& e = entries[i];
-
-        if (e.image.getReferenceCount() > 1)
-            e.lastUsed = now;
-        else if (now - e.lastUsed > (juce::uint32) timeout)
-            entries.erase (entries.begin() + (std::ptrdiff_t) i);
-    }
-
-    if (entries.empty())
-        stopTimer();
-}
+void SxImageCacheFile::setCacheTimeout (int milliseconds) { entries.setTimeout (milliseconds); }
+void SxImageCacheFile::releaseUnusedImages() { entries.releaseUnused(); }
 
 bool SxImageCacheFile::writeRawImage (const juce::Image& image, juce::OutputStream& out)
 {

@@ -54,6 +54,29 @@ public:
         return true;
     }
 
+    // The cached image of `name`, or else the new image `create` returns
+    // (null: nothing is cached) added under `name`. Two threads may create
+    // the same image at once; the first to add wins and the other's copy is
+    // deleted, so callers always share one image.
+    template <typename Create>
+    ImageType* findOrCreate (const juce::String& name, Create&& create)
+    {
+        if (auto* cached = find (name))
+            return cached;
+
+        auto* image = create();
+        if (image == nullptr)
+            return nullptr;
+
+        if (! add (image, name))
+        {
+            delete image;
+            return find (name);
+        }
+
+        return image;
+    }
+
     // Stops the timer and deletes every cached image.
     void clear()
     {
@@ -129,17 +152,71 @@ public:
 SxColorImageCache* getProgramColorImageCache();
 SxGrayImageCache* getProgramGrayImageCache();
 
+// New images owned by the caller made from a decoded picture (grey as the
+// mean of red, green and blue); null for a null picture or when the image
+// cannot be allocated.
+SxImageRgbaBytes* createColorImageFromPicture (const juce::Image& picture);
+SxImageAlphaByte* createGrayImageFromPicture (const juce::Image& picture);
+
+//==============================================================================
+// The in-memory entries of the keyed caches below: framework images by string
+// key, in the order added. A timer (every 2 seconds while entries remain, when
+// a message loop exists) releases an entry whose image nobody else holds and
+// which has not been used for longer than the timeout; an entry whose image is
+// still held elsewhere has its time of last use renewed.
+class SxTimedImageEntries : private juce::Timer
+{
+public:
+    explicit SxTimedImageEntries (int timeoutMs) : timeout (timeoutMs) {}
+    ~SxTimedImageEntries() override { stopTimer(); }
+
+    // The image added last under `key`, its time of last use renewed; the
+    // null image when the key is empty or absent.
+    juce::Image find (const juce::String& key);
+
+    // Appends an entry (even when the key is present); a null image is not
+    // added.
+    void add (const juce::Image& image, const juce::String& key);
+
+    void setTimeout (int milliseconds);
+
+    // Removes the entries whose image nobody else holds.
+    void releaseUnused();
+
+    // Runs the timer's release rule once at the given time.
+    void releaseExpired (juce::uint32 now);
+
+    int size() const;
+
+    // Taken by every call above; an owner holds it to make a lookup and what
+    // follows it one step (it can be taken again by the same thread).
+    juce::CriticalSection lock;
+
+private:
+    void timerCallback() override;
+
+    struct Entry
+    {
+        juce::Image image;
+        juce::String key;
+        juce::uint32 lastUsed;
+    };
+
+    std::vector<Entry> entries;
+    int timeout;
+};
+
 //==============================================================================
 // Framework images by string key (the content picker keeps its item pictures
 // here). Entries added under one key pile up; a lookup returns the one added
 // last. An entry whose image nobody else holds and which has not been used for
 // longer than the timeout is released by a timer; an entry whose image is
 // still held elsewhere has its time of last use renewed.
-class SxKeyedImageCache : private juce::Timer
+class SxKeyedImageCache
 {
 public:
     SxKeyedImageCache();
-    ~SxKeyedImageCache() override;
+    ~SxKeyedImageCache();
 
     // The program-wide instance.
     static SxKeyedImageCache& getInstance();
@@ -162,18 +239,7 @@ public:
     int getNumEntries() const;
 
 private:
-    void timerCallback() override;
-
-    struct Entry
-    {
-        juce::Image image;
-        juce::String key;
-        juce::uint32 lastUsed;
-    };
-
-    juce::CriticalSection lock;
-    std::vector<Entry> entries;
-    int timeout = 5000;
+    SxTimedImageEntries entries { 5000 };
 };
 
 //==============================================================================
@@ -182,11 +248,11 @@ private:
 // folder, one file per key named key + ".jpg" holding the raw "JRA" format.
 // The folder is emptied when the cache is created and when it is destroyed;
 // nothing outside it is ever deleted.
-class SxImageCacheFile : private juce::Timer
+class SxImageCacheFile
 {
 public:
     explicit SxImageCacheFile (const juce::File& folder);
-    ~SxImageCacheFile() override;
+    ~SxImageCacheFile();
 
     // The folder under the user's application-data folder.
     static juce::File getDefaultFolder();
@@ -207,18 +273,8 @@ public:
     static juce::Image readRawImage (juce::InputStream& in);
 
 private:
-    void timerCallback() override;
     void emptyFolder();
 
-    struct Entry
-    {
-        juce::Image image;
-        juce::String key;
-        juce::uint32 lastUsed;
-    };
-
     juce::File folder;
-    juce::CriticalSection lock;
-    std::vector<Entry> entries;
-    int timeout = 2000;
+    SxTimedImageEntries entries { 2000 };
 };

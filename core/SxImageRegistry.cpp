@@ -14,36 +14,15 @@ SxImageRgbaBytes* decodeColor (const unsigned char* data, int size)
     if (data == nullptr || size <= 0)
         return nullptr;
 
-    const auto image = SxImageFormats::loadFrom (data, (size_t) size);
-    if (! image.isValid())
-        return nullptr;
-
-    auto* result = new SxImageRgbaBytes (image);
-    if (result->isNull())
-    {
-        delete result;
-        return nullptr;
-    }
-
-    return result;
+    return createColorImageFromPicture (SxImageFormats::loadFrom (data, (size_t) size));
 }
 
 SxImageAlphaByte* decodeGray (const unsigned char* data, int size)
 {
-    auto* colour = decodeColor (data, size);
-    if (colour == nullptr)
+    if (data == nullptr || size <= 0)
         return nullptr;
 
-    auto* mask = new SxImageAlphaByte (*colour);
-    delete colour;
-
-    if (mask->isNull())
-    {
-        delete mask;
-        return nullptr;
-    }
-
-    return mask;
+    return createGrayImageFromPicture (SxImageFormats::loadFrom (data, (size_t) size));
 }
 
 using FindFunction = void (*) (const juce::String&, const unsigned char*&, int&);
@@ -70,6 +49,37 @@ SxColorImageCache::SxColorImageCache() = default;
 SxColorImageCache::~SxColorImageCache() { clear(); }
 SxGrayImageCache::SxGrayImageCache() = default;
 SxGrayImageCache::~SxGrayImageCache() { clear(); }
+
+SxImageRgbaBytes* createColorImageFromPicture (const juce::Image& picture)
+{
+    if (! picture.isValid())
+        return nullptr;
+
+    auto* result = new SxImageRgbaBytes (picture);
+    if (result->isNull())
+    {
+        delete result;
+        return nullptr;
+    }
+
+    return result;
+}
+
+SxImageAlphaByte* createGrayImageFromPicture (const juce::Image& picture)
+{
+    std::unique_ptr<SxImageRgbaBytes> colour (createColorImageFromPicture (picture));
+    if (colour == nullptr)
+        return nullptr;
+
+    auto* mask = new SxImageAlphaByte (*colour);
+    if (mask->isNull())
+    {
+        delete mask;
+        return nullptr;
+    }
+
+    return mask;
+}
 
 SxColorImageCache* getProgramColorImageCache()
 {
@@ -114,44 +124,12 @@ SxImageAlphaByte* createPresetTemplateGrayImage (const juce::String& name) { ret
 //==============================================================================
 SxImageAlphaByte* getCachedPaperTextureGray (const juce::String& name)
 {
-    auto* cache = getProgramGrayImageCache();
-
-    if (auto* cached = cache->find (name))
-        return cached;
-
-    auto* mask = createPaperTextureGrayImage (name);
-    if (mask == nullptr)
-        return nullptr;
-
-    // Two threads may decode the same texture at once; the first to add wins
-    // and the other's copy is dropped, so callers always share one mask.
-    if (! cache->add (mask, name))
-    {
-        delete mask;
-        return cache->find (name);
-    }
-
-    return mask;
+    return getProgramGrayImageCache()->findOrCreate (name, [&] { return createPaperTextureGrayImage (name); });
 }
 
 SxImageRgbaBytes* getCachedPaperTexture (const juce::String& name)
 {
-    auto* cache = getProgramColorImageCache();
-
-    if (auto* cached = cache->find (name))
-        return cached;
-
-    auto* image = createPaperTextureImage (name);
-    if (image == nullptr)
-        return nullptr;
-
-    if (! cache->add (image, name))
-    {
-        delete image;
-        return cache->find (name);
-    }
-
-    return image;
+    return getProgramColorImageCache()->findOrCreate (name, [&] { return createPaperTextureImage (name); });
 }
 
 //==============================================================================

@@ -619,28 +619,37 @@ bool sxSaveAlphaImageToPropertySet (const SxImageAlphaByte& mask, juce::Property
     return true;
 }
 
+namespace
+{
+// A new picture from the raw form under `prefix`; null when the form is
+// missing or damaged, or the picture cannot be allocated.
+template <typename Picture>
+Picture* createFromRawForm (const juce::PropertySet& set, const juce::String& prefix, int bytesPerPixel)
+{
+    int width = 0, height = 0;
+    juce::MemoryBlock bytes;
+
+    if (! readRawForm (set, prefix, bytesPerPixel, width, height, bytes))
+        return nullptr;
+
+    auto picture = std::make_unique<Picture> (width, height);
+
+    if (bytes.getSize() > 0)
+    {
+        if (picture->isNull())
+            return nullptr;
+
+        std::memcpy (picture->data, bytes.getData(), bytes.getSize());
+    }
+
+    return picture.release();
+}
+} // namespace
+
 SxImageRgbaBytes* sxCreateImageFromPropertySet (const juce::PropertySet& set, const juce::String& prefix, bool raw)
 {
     if (raw)
-    {
-        int width = 0, height = 0;
-        juce::MemoryBlock bytes;
-
-        if (! readRawForm (set, prefix, 4, width, height, bytes))
-            return nullptr;
-
-        auto image = std::make_unique<SxImageRgbaBytes> (width, height);
-
-        if (bytes.getSize() > 0)
-        {
-            if (image->isNull())
-                return nullptr;
-
-            std::memcpy (image->data, bytes.getData(), bytes.getSize());
-        }
-
-        return image.release();
-    }
+        return createFromRawForm<SxImageRgbaBytes> (set, prefix, 4);
 
     return sxCreateImageFromPackedText (set.getValue (prefix + "_data"));
 }
@@ -660,25 +669,7 @@ SxImageAlphaByte* sxCreateAlphaImageFromPropertySet (const juce::PropertySet& se
                                                      bool raw)
 {
     if (raw)
-    {
-        int width = 0, height = 0;
-        juce::MemoryBlock bytes;
-
-        if (! readRawForm (set, prefix, 1, width, height, bytes))
-            return nullptr;
-
-        auto mask = std::make_unique<SxImageAlphaByte> (width, height);
-
-        if (bytes.getSize() > 0)
-        {
-            if (mask->isNull())
-                return nullptr;
-
-            std::memcpy (mask->data, bytes.getData(), bytes.getSize());
-        }
-
-        return mask.release();
-    }
+        return createFromRawForm<SxImageAlphaByte> (set, prefix, 1);
 
     return sxCreateAlphaImageFromPackedText (set.getValue (prefix + "_data"));
 }

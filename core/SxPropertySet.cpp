@@ -101,6 +101,11 @@ bool isWellFormedUtf8 (const char* data, size_t size)
 
 juce::String makeStringFromUtf8 (const char* data, size_t size)
 {
+    return makeStringFromUtf8 (data, size, "\xef\xbf\xbd");
+}
+
+juce::String makeStringFromUtf8 (const char* data, size_t size, const char* replacement)
+{
     if (size == 0)
         return {};
 
@@ -121,7 +126,7 @@ juce::String makeStringFromUtf8 (const char* data, size_t size)
 
         if (n == 0 || *scan == 0)
         {
-            repaired.write ("\xef\xbf\xbd", 3);
+            repaired.write (replacement, std::strlen (replacement));
             ++scan;
         }
         else
@@ -225,49 +230,38 @@ SxPropertySet& SxPropertySet::operator= (const SxPropertySet& other)
 }
 
 //==============================================================================
-void SxPropertySet::addImage (SxImageRgbaBytes* image, const juce::String& path)
+namespace
 {
-    if (image == nullptr || imagePaths.contains (path))
+// Attachment lists: a picture and its path at the same index.
+template <typename Picture>
+void attach (std::vector<Picture*>& pictures, juce::StringArray& paths, Picture* picture, const juce::String& path)
+{
+    if (picture == nullptr || paths.contains (path))
         return;
 
-    image->incReferenceCount();
-    images.push_back (image);
-    imagePaths.add (path);
+    picture->incReferenceCount();
+    pictures.push_back (picture);
+    paths.add (path);
 }
 
-void SxPropertySet::addAlphaImage (SxImageAlphaByte* mask, const juce::String& path)
+template <typename Picture>
+void detach (std::vector<Picture*>& pictures, juce::StringArray& paths, Picture* picture)
 {
-    if (mask == nullptr || maskPaths.contains (path))
+    auto it = std::find (pictures.begin(), pictures.end(), picture);
+
+    if (it == pictures.end())
         return;
 
-    mask->incReferenceCount();
-    masks.push_back (mask);
-    maskPaths.add (path);
+    paths.remove ((int) (it - pictures.begin()));
+    pictures.erase (it);
+    picture->decReferenceCount();
 }
+} // namespace
 
-void SxPropertySet::removeImage (SxImageRgbaBytes* image)
-{
-    auto it = std::find (images.begin(), images.end(), image);
-
-    if (it == images.end())
-        return;
-
-    imagePaths.remove ((int) (it - images.begin()));
-    images.erase (it);
-    image->decReferenceCount();
-}
-
-void SxPropertySet::removeAlphaImage (SxImageAlphaByte* mask)
-{
-    auto it = std::find (masks.begin(), masks.end(), mask);
-
-    if (it == masks.end())
-        return;
-
-    maskPaths.remove ((int) (it - masks.begin()));
-    masks.erase (it);
-    mask->decReferenceCount();
-}
+void SxPropertySet::addImage (SxImageRgbaBytes* image, const juce::String& path) { attach (images, imagePaths, image, path); }
+void SxPropertySet::addAlphaImage (SxImageAlphaByte* mask, const juce::String& path) { attach (masks, maskPaths, mask, path); }
+void SxPropertySet::removeImage (SxImageRgbaBytes* image) { detach (images, imagePaths, image); }
+void SxPropertySet::removeAlphaImage (SxImageAlphaByte* mask) { detach (masks, maskPaths, mask); }
 
 SxImageRgbaBytes* SxPropertySet::getImageByPath (const juce::String& path) const
 {

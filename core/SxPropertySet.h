@@ -163,6 +163,9 @@ SxPropertySet& readPropertySetFromXmlValue (const juce::PropertySet& source, SxP
 // and can read past the end of damaged text, so nothing read from a file
 // reaches it unchecked.
 juce::String makeStringFromUtf8 (const char* data, size_t size);
+
+// As above, with the UTF-8 text `replacement` in place of each such byte.
+juce::String makeStringFromUtf8 (const char* data, size_t size, const char* replacement);
 bool isWellFormedUtf8 (const char* data, size_t size);
 
 // The number of bytes a String holds. The framework's getNumBytesAsUTF8

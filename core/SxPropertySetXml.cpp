@@ -54,6 +54,27 @@ bool matchIndexedKey (const juce::String& key, const char* prefix, const char* s
     return true;
 }
 
+// The attachment entries of the XML form: the count, then each picture's
+// packed data and path. False when a picture cannot be stored.
+template <typename Picture>
+bool storeAttachments (juce::PropertySet& set, const std::vector<Picture*>& pictures, const juce::StringArray& paths,
+                       const char* countKey, const char* dataPrefix, const char* pathPrefix)
+{
+    setPropertyInt (set, countKey, (int) pictures.size());
+
+    for (size_t i = 0; i < pictures.size(); ++i)
+    {
+        auto index = juce::String ((int) i);
+
+        if (! pictures[i]->saveToPropertySet (set, dataPrefix + index, false))
+            return false;
+
+        setPropertyString (set, pathPrefix + index, paths[(int) i]);
+    }
+
+    return true;
+}
+
 // The attachment entries of the XML form, found by scanning the pairs once
 // rather than by counting up to a count that a damaged file may set to
 // anything.
@@ -224,29 +245,9 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml (const juce::String&)
 {
     SxPropertySet copy (*this);
 
-    setPropertyInt (copy, imageCountKey, (int) images.size());
-
-    for (size_t i = 0; i < images.size(); ++i)
-    {
-        auto index = juce::String ((int) i);
-
-        if (! images[i]->saveToPropertySet (copy, imagePrefix + index, false))
-            return nullptr;
-
-        setPropertyString (copy, imagePathPrefix + index, imagePaths[(int) i]);
-    }
-
-    setPropertyInt (copy, maskCountKey, (int) masks.size());
-
-    for (size_t i = 0; i < masks.size(); ++i)
-    {
-        auto index = juce::String ((int) i);
-
-        if (! masks[i]->saveToPropertySet (copy, maskPrefix + index, false))
-            return nullptr;
-
-        setPropertyString (copy, maskPathPrefix + index, maskPaths[(int) i]);
-    }
+    if (! storeAttachments (copy, images, imagePaths, imageCountKey, imagePrefix, imagePathPrefix)
+        || ! storeAttachments (copy, masks, maskPaths, maskCountKey, maskPrefix, maskPathPrefix))
+        return nullptr;
 
     const juce::ScopedLock lock (getLock());
 
@@ -352,11 +353,168 @@ SxPropertySet& readPropertySetFromXmlValue (const juce::PropertySet& source, SxP
 //==============================================================================
 namespace
 {
-// How deeply elements nest in XML text, found without building anything:
-// comments, CDATA sections, processing instructions and declarations are
-// skipped, quoted attribute values are passed over, and an element that
-// closes itself does not count.
-int measureNesting (const char* text, size_t length)
+// Whether the framework's parser would take `c` into a name.
+bool isFrameworkNameChar (juce::juce_wchar c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+            || c == ':' || c == '.';
+
+    return c >= 160 && juce::CharacterFunctions::isLetterOrDigit (c);
+}
+
+// The same for single bytes, where a byte from 0x80 up stands for "decode
+// and look again".
+struct NameByteTable
+{
+    enum : unsigned char { other, name, decode };
+    unsigned char kind[256];
+
+    NameByteTable()
+    {
+        for (int b = 0; b < 256; ++b)
+            kind[b] = b >= 0x80 ? decode : (isFrameworkNameChar ((juce::juce_wchar) b) ? name : other);
+    }
+};
+
+const NameByteTable& getNameByteTable()
+{
+    static const NameByteTable table;
+    return table;
+}
+
+// Passes blanks, comments and processing instructions, as the framework's
+// parser does between the parts of a tag.
+juce::CharPointer_UTF8 skipFrameworkGap (juce::CharPointer_UTF8 p)
+{
+    for (;;)
+    {
+        p.incrementToEndOfWhitespace();
+        auto* at = p.getAddress();
+        const char* terminator = std::strncmp (at, "<!--", 4) == 0 ? "-->"
+                               : std::strncmp (at, "<?", 2) == 0   ? "?>"
+                                                                   : nullptr;
+        if (terminator == nullptr)
+            return p;
+
+        auto* close = std::strstr (at + 2, terminator);
+
+        if (close == nullptr)
+            return p;
+
+        p = juce::CharPointer_UTF8 (close + std::strlen (terminator));
+    }
+}
+
+// Whether every name the framework's parser could take for an element or an
+// attribute is a valid XML name (it asserts on anything else). Its recovery
+// from errors reads on in ways a well-formedness check cannot follow, so the
+// whole text is searched: every run of name characters after a "<" (and
+// blanks or comments), and every run followed by "=" and a quote.
+bool frameworkNamesAreValid (const char* text, size_t length)
+{
+    auto isValidName = [] (juce::CharPointer_UTF8 start, juce::CharPointer_UTF8 end)
+    {
+        auto first = *start;
+        bool ascii = true;
+
+        for (auto p = start; p != end; ++p)
+            ascii = ascii && *p < 0x80;
+
+        return ascii ? ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_' || first == ':')
+                     : juce::XmlElement::isValidXmlName (juce::String (start, end));
+    };
+
+    auto runEnd = [] (juce::CharPointer_UTF8 p)
+    {
+        while (isFrameworkNameChar (*p))
+            ++p;
+
+        return p;
+    };
+
+    // Element names.
+    for (auto* next = static_cast<const char*> (std::memchr (text, '<', length)); next != nullptr;
+         next = static_cast<const char*> (std::memchr (next + 1, '<', (size_t) (text + length - next - 1))))
+    {
+        auto p = juce::CharPointer_UTF8 (next + 1);
+
+        if (! isFrameworkNameChar (*p))
+            p = skipFrameworkGap (p);
+
+        if (isFrameworkNameChar (*p) && ! isValidName (p, runEnd (p)))
+            return false;
+    }
+
+    // Attribute names: only a run that could not start a name needs a look
+    // at what follows it.
+    auto& nameBytes = getNameByteTable();
+    auto* p = text;
+    auto* end = text + length;
+
+    while (p < end)
+    {
+        auto kind = nameBytes.kind[(unsigned char) *p];
+
+        if (kind == NameByteTable::other)
+        {
+            ++p;
+            continue;
+        }
+
+        auto* start = p;
+
+        while (p < end && nameBytes.kind[(unsigned char) *p] == NameByteTable::name)
+            ++p;
+
+        juce::CharPointer_UTF8 finish (p);
+        bool valid = true;
+
+        if (p < end && nameBytes.kind[(unsigned char) *p] == NameByteTable::decode)
+        {
+            // Characters beyond ASCII: decoded one by one.
+            juce::CharPointer_UTF8 first (start);
+
+            if (! isFrameworkNameChar (*first))
+            {
+                p = (first + 1).getAddress();
+                continue;
+            }
+
+            finish = runEnd (first);
+            p = finish.getAddress();
+            valid = isValidName (first, finish);
+        }
+        else
+        {
+            auto c = *start;
+            valid = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+        }
+
+        if (valid)
+            continue;
+
+        auto after = skipFrameworkGap (finish);
+
+        if (*after != '=')
+            continue;
+
+        after = skipFrameworkGap (after + 1);
+
+        if (*after == '"' || *after == '\'')
+            return false;
+    }
+
+    return true;
+}
+
+// Whether the elements of XML text nest at most `maxDepth` deep and every end
+// tag closes the innermost open element (the framework's parser is recursive
+// and does not compare end tags with their elements). Found without building
+// anything: comments, CDATA sections, processing instructions and
+// declarations are skipped, quoted attribute values are passed over, and an
+// element that closes itself does not count.
+bool elementsNestProperly (const char* text, size_t length, int maxDepth)
 {
     auto startsWith = [&] (size_t at, const char* what)
     {
@@ -375,7 +533,17 @@ int measureNesting (const char* text, size_t length)
         return length;
     };
 
-    int depth = 0, deepest = 0;
+    auto nameEnd = [&] (size_t from)
+    {
+        while (from < length && ! juce::CharacterFunctions::isWhitespace (text[from]) && text[from] != '/'
+               && text[from] != '>')
+            ++from;
+
+        return from;
+    };
+
+    struct Name { size_t start, size; };
+    std::vector<Name> open; // never more than maxDepth + 1 entries
     size_t i = 0;
 
     while (i < length)
@@ -405,12 +573,19 @@ int measureNesting (const char* text, size_t length)
         }
         else if (startsWith (i, "</"))
         {
-            depth = std::max (0, depth - 1);
-            i = skipPast (i + 2, ">");
+            auto end = nameEnd (i + 2);
+
+            if (open.empty() || open.back().size != end - (i + 2)
+                || std::memcmp (text + open.back().start, text + i + 2, open.back().size) != 0)
+                return false;
+
+            open.pop_back();
+            i = skipPast (end, ">");
         }
         else
         {
             // An opening tag: find its end outside quoted attribute values.
+            Name name { i + 1, nameEnd (i + 1) - (i + 1) };
             char quote = 0;
             char previous = 0;
             size_t j = i + 1;
@@ -437,41 +612,63 @@ int measureNesting (const char* text, size_t length)
             }
 
             if (previous != '/' || j >= length)
-                deepest = std::max (deepest, ++depth);
+            {
+                if ((int) open.size() >= maxDepth)
+                    return false;
+
+                open.push_back (name);
+            }
 
             i = j + 1;
         }
     }
 
-    return deepest;
+    return true;
 }
 
-
-// Whether every numeric character reference fits the framework's int
-// arithmetic: at most 9 decimal or 7 hexadecimal digits.
-bool characterReferencesFit (const char* text, size_t length)
+// Whether every numeric character reference is a run of decimal digits, or
+// of hexadecimal digits after an "x", ended by a ";", that names a character
+// (not 0, not a surrogate, at most U+10FFFF). The framework's parser turns
+// anything else into text that is not valid UTF-8, and after "&#x" at the
+// very end it steps past the end of the text.
+bool characterReferencesAreValid (const char* text, size_t length)
 {
-    for (size_t i = 0; i + 2 < length; ++i)
+    for (size_t i = 0; i + 1 < length; ++i)
     {
-        if (text[i] != '&' || text[i + 1] != '#')
+        auto* next = static_cast<const char*> (std::memchr (text + i, '&', length - i));
+
+        if (next == nullptr)
+            break;
+
+        i = (size_t) (next - text);
+
+        if (i + 1 >= length || text[i + 1] != '#')
             continue;
 
         auto j = i + 2;
-        auto hex = text[j] == 'x' || text[j] == 'X';
-        auto limit = hex ? 7u : 9u;
+        auto hex = j < length && (text[j] == 'x' || text[j] == 'X');
 
         if (hex)
             ++j;
 
+        juce::uint32 code = 0;
         size_t digits = 0;
 
-        while (j < length && text[j] != ';' && text[j] != 0)
+        for (; j < length && text[j] != ';'; ++j)
         {
-            if (++digits > limit)
+            auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[j])
+                             : (text[j] >= '0' && text[j] <= '9' ? text[j] - '0' : -1);
+
+            if (digit < 0 || ++digits > 8)
                 return false;
 
-            ++j;
+            code = code * (hex ? 16u : 10u) + (juce::uint32) digit;
         }
+
+        if (j >= length || digits == 0 || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+
+        i = j;
     }
 
     return true;
@@ -502,8 +699,9 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int
         if (auto* end = std::strstr (afterDeclaration, "?>"))
             afterDeclaration = end + 2;
 
-    if (std::strstr (afterDeclaration, "<?") != nullptr || text.contains ("<!ENTITY")
-        || ! characterReferencesFit (raw, length) || measureNesting (raw, length) > maxDepth)
+    if (std::strstr (afterDeclaration, "<?") != nullptr || std::strstr (raw, "<!ENTITY") != nullptr
+        || ! characterReferencesAreValid (raw, length) || ! elementsNestProperly (raw, length, maxDepth)
+        || ! frameworkNamesAreValid (raw, length))
         return nullptr;
 
     return juce::parseXML (text);

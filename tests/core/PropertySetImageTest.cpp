@@ -2,6 +2,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxImageSerialisation.h"
 #include "core/SxPropertySet.h"
+#include "tests/core/PropertySetTestPictures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,12 @@
 namespace
 {
 using Bytes = std::vector<unsigned char>;
+using lumetra::test::makeImage;
 
 Bytes bytesOf (const juce::MemoryBlock& block)
 {
     auto* data = static_cast<const unsigned char*> (block.getData());
     return Bytes (data, data + block.getSize());
-}
-
-SxImageRgbaBytes* makeImage (int width, int height, juce::uint32 seed)
-{
-    auto* image = new SxImageRgbaBytes (width, height);
-    juce::Random random ((juce::int64) seed);
-    auto* bytes = reinterpret_cast<unsigned char*> (image->data);
-
-    for (size_t i = 0; i < (size_t) width * (size_t) height * 4; ++i)
-        bytes[i] = (unsigned char) random.nextInt (256);
-
-    return image;
 }
 
 struct ImageRef

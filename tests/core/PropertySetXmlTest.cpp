@@ -2,6 +2,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxImageSerialisation.h"
 #include "core/SxPropertySet.h"
+#include "tests/core/PropertySetTestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 namespace
 {
 using Bytes = std::vector<unsigned char>;
+using lumetra::test::makeImage;
+using lumetra::test::makeMask;
 using Pairs = std::vector<std::pair<juce::String, juce::String>>;
 
 Pairs pairsOf (juce::PropertySet& set)
@@ -62,29 +65,6 @@ struct Ref
     Picture* get() const { return picture; }
     Picture* picture;
 };
-
-SxImageRgbaBytes* makeImage (int width, int height, juce::uint32 seed)
-{
-    auto* image = new SxImageRgbaBytes (width, height);
-    juce::Random random ((juce::int64) seed);
-    auto* bytes = reinterpret_cast<unsigned char*> (image->data);
-
-    for (size_t i = 0; i < (size_t) width * (size_t) height * 4; ++i)
-        bytes[i] = (unsigned char) random.nextInt (256);
-
-    return image;
-}
-
-SxImageAlphaByte* makeMask (int width, int height, juce::uint32 seed)
-{
-    auto* mask = new SxImageAlphaByte (width, height);
-    juce::Random random ((juce::int64) seed);
-
-    for (size_t i = 0; i < (size_t) width * (size_t) height; ++i)
-        mask->data[i] = (uint8_t) random.nextInt (256);
-
-    return mask;
-}
 
 bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
@@ -478,6 +458,24 @@ TEST (PropertySetXml, ValuesThatAreNotXmlGiveEmptySets)
         "<plist><dict><key>k</key><?pi x?>text</dict></plist>",
         "<plist><dict><key>&#99999999999;</key><string>&#x7fffffff;</string></dict></plist>",
         "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><plist><dict><key>k</key><string>&b;</string></dict></plist>",
+        // End tags that do not close the innermost element.
+        "<plist><dict><key>k</key><string>v</strong></dict></plist>",
+        "<plist><dict><key>k</key><string>v</string></dict></plist></plist>",
+        // Character references that name no character, or are not numbers.
+        "<plist><dict><key>k</key><string>&#0;</string></dict></plist>",
+        "<plist><dict><key>k</key><string>&#xd800;</string></dict></plist>",
+        "<plist><dict><key>k</key><string>&#x110000;</string></dict></plist>",
+        "<plist><dict><key>k</key><string>&#1a;</string></dict></plist>",
+        "<plist><dict><key>k</key><string>&#-5;</string></dict></plist>",
+        "<plist><dict><key>k</key><string>&#x;</string></dict></plist>",
+        "<plist><dict><key>k</key><string>&#x",
+        // Names the framework cannot take.
+        "<plist><dict><key>k</key><1string>v</1string></dict></plist>",
+        "<plist><dict><key>k</key><string -a=\"1\">v</string></dict></plist>",
+        "<plist><dict><key>k</key>< .string>v</ .string></dict></plist>",
+        "<plist><dict><key>k</key><string>v<3</string></dict></plist>",
+        "<plist><dict><key>k</key><string>v</string><k\"<9></k></dict></plist>",
+        "<plist><dict><key>k</key><string>v</string><<!-- -->9/></dict></plist>",
     };
 
     for (auto& text : texts)
@@ -490,6 +488,26 @@ TEST (PropertySetXml, ValuesThatAreNotXmlGiveEmptySets)
 
     juce::PropertySet parent;
     EXPECT_EQ (createPropertySetFromXmlValue (parent, "missing").getAllProperties().size(), 0);
+}
+
+TEST (PropertySetXml, WellFormedVariantsStillParse)
+{
+    struct Case { const char* xml; const char* value; };
+    const Case cases[] = {
+        { "<plist><dict><key>k</key><string >v</string ></dict ></plist>", "v" },
+        { "<plist><dict><key>k</key><string>&#65;&#x42;&#X43;&#x1F600;&#0000233;</string></dict></plist>",
+          "ABC\xf0\x9f\x98\x80\xc3\xa9" },
+        { "<plist><dict><key>k</key><string><![CDATA[</b>]]><!-- </c> --></string></dict></plist>", "</b>" },
+        { "<p:plist><dict><key>k</key><string a=\"</x>\">v</string></dict></p:plist>", "v" },
+        { "<plist><dict><key>k</key><_s.1-x b='1-' c:d=\"2\">v</_s.1-x></dict></plist>", "v" },
+    };
+
+    for (auto& c : cases)
+    {
+        juce::PropertySet parent;
+        parent.setValue ("v", juce::String::fromUTF8 (c.xml));
+        EXPECT_EQ (createPropertySetFromXmlValue (parent, "v").getValue ("k"), juce::String::fromUTF8 (c.value)) << c.xml;
+    }
 }
 
 TEST (PropertySetXml, ShallowDocumentsWithSelfClosingElementsStillParse)

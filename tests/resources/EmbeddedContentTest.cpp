@@ -51,23 +51,25 @@ const RequiredItem requiredPackItems[] = {
     { "Paper_Texture_Maps", "white_construction_t" }, { "Paper_Texture_Maps", "white_parchment_t" },
 };
 
-// Mean absolute difference between two columns (wrapping) of a grey picture.
-double columnDifference (const SxImageAlphaByte& mask, int a, int b)
+// Mean absolute difference between two lines of `count` pixels of a grey
+// picture, starting at pixel indices `a` and `b`, `step` pixels apart.
+double lineDifference (const SxImageAlphaByte& mask, size_t a, size_t b, size_t step, int count)
 {
     double sum = 0.0;
-    for (int y = 0; y < mask.height; ++y)
-        sum += std::abs ((int) mask.data[(size_t) y * (size_t) mask.width + (size_t) a]
-                         - (int) mask.data[(size_t) y * (size_t) mask.width + (size_t) b]);
-    return sum / mask.height;
+    for (size_t i = 0; i < (size_t) count; ++i)
+        sum += std::abs ((int) mask.data[a + i * step] - (int) mask.data[b + i * step]);
+    return sum / count;
+}
+
+// Between two columns (wrapping) or two rows.
+double columnDifference (const SxImageAlphaByte& mask, int a, int b)
+{
+    return lineDifference (mask, (size_t) a, (size_t) b, (size_t) mask.width, mask.height);
 }
 
 double rowDifference (const SxImageAlphaByte& mask, int a, int b)
 {
-    double sum = 0.0;
-    for (int x = 0; x < mask.width; ++x)
-        sum += std::abs ((int) mask.data[(size_t) a * (size_t) mask.width + (size_t) x]
-                         - (int) mask.data[(size_t) b * (size_t) mask.width + (size_t) x]);
-    return sum / mask.width;
+    return lineDifference (mask, (size_t) a * (size_t) mask.width, (size_t) b * (size_t) mask.width, 1, mask.width);
 }
 } // namespace
 
