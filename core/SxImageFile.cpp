@@ -1,6 +1,7 @@
 #include "core/SxImageFile.h"
 
 #include "core/SxExifReader.h"
+#include "core/SxImageCache.h"
 #include "core/SxImageFormats.h"
 #include "platform/FileDialogs.h"
 
@@ -15,8 +16,6 @@ bool nameEndsWith (const juce::String& name, const char* ending)
     return name.endsWithIgnoreCase (ending);
 }
 
-SxImageRgbaBytes* toImage (const juce::Image& decoded);
-
 // Decodes with the first default format that understands the stream; JPEG
 // goes straight into our own pixels.
 SxImageRgbaBytes* decodeStream (juce::InputStream& input)
@@ -26,7 +25,7 @@ SxImageRgbaBytes* decodeStream (juce::InputStream& input)
         return nullptr;
     if (auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format))
         return jpeg->decodeToRgbaBytes (input);
-    return toImage (format->decodeImage (input));
+    return createColorImageFromPicture (format->decodeImage (input));
 }
 
 // The same from bytes; nothing decodes from 4 bytes or fewer.
@@ -36,19 +35,6 @@ SxImageRgbaBytes* decodeBytes (const void* data, size_t size)
         return nullptr;
     juce::MemoryInputStream stream (data, size, false);
     return decodeStream (stream);
-}
-
-SxImageRgbaBytes* toImage (const juce::Image& decoded)
-{
-    if (! decoded.isValid())
-        return nullptr;
-    auto* image = new SxImageRgbaBytes (decoded);
-    if (image->isNull())
-    {
-        delete image;
-        return nullptr;
-    }
-    return image;
 }
 
 // ------------------------------------------------------------------- TIFF
@@ -322,7 +308,7 @@ SxImageRgbaBytes* loadImageFile (const juce::File& file)
         if (auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format))
             return jpeg->decodeToRgbaBytes (buffered, turnUpright ? readJpegOrientation (file) : 1);
 
-        image = toImage (format->decodeImage (buffered));
+        image = createColorImageFromPicture (format->decodeImage (buffered));
     }
     if (image == nullptr)
         return nullptr;
