@@ -5,3 +5,10 @@
 // program's own lines; this plays the platform sound where there is one and
 // stays silent otherwise.
 void sxPlayAlertSound();
+
+// Makes the framework's default look-and-feel (used by every component that
+// has none of its own, e.g. a modal overlay asked to beep when a press lands
+// outside it) a plain V4 look whose alert sound is sxPlayAlertSound. Safe to
+// call repeatedly; the toolkit's components call it when they are created.
+// The look-and-feel is removed again when the framework shuts down.
+void sxInstallQuietDefaultLookAndFeel();

@@ -1,4 +1,5 @@
 #include "widgets/SxComponent.h"
+#include "widgets/SxAlertSound.h"
 
 namespace
 {
@@ -212,6 +213,7 @@ void sxSetPositioner (juce::Component& component, juce::Component::Positioner* p
 //==============================================================================
 SxComponent::SxComponent (const juce::String& componentName)
 {
+    sxInstallQuietDefaultLookAndFeel();
     setName (componentName);
 }
 

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
 namespace
 {
 struct Notified : SxModelInputCallback
@@ -289,5 +295,36 @@ TEST (SxAppHost, OverlaysDisableControlsUntilTheLastOneGoes)
     EXPECT_TRUE (host.controlsEnabled);
     EXPECT_EQ (SxAppHost::getInstance(), &host);
     host.removeAllChildren();
+}
+
+// The framework's stock alert on Linux writes a bell to standard output. Once
+// a toolkit component exists, an alert from any component without a look of
+// its own (a modal overlay refusing a press) must leave standard output alone.
+TEST (SxComponent, AlertSoundNeverWritesToStandardOutput)
+{
+    SxComponent overlay ("overlay");
+    juce::Component plain;
+
+    std::cout.flush();
+    fflush (stdout);
+    int pipeEnds[2] = { -1, -1 };
+    ASSERT_EQ (pipe (pipeEnds), 0);
+    const int savedStdout = dup (STDOUT_FILENO);
+    ASSERT_GE (savedStdout, 0);
+    dup2 (pipeEnds[1], STDOUT_FILENO);
+
+    overlay.getLookAndFeel().playAlertSound();
+    plain.getLookAndFeel().playAlertSound();
+    std::cout.flush();
+    fflush (stdout);
+
+    dup2 (savedStdout, STDOUT_FILENO);
+    close (savedStdout);
+    close (pipeEnds[1]);
+    char buffer[16];
+    fcntl (pipeEnds[0], F_SETFL, O_NONBLOCK);
+    const auto bytes = read (pipeEnds[0], buffer, sizeof (buffer));
+    close (pipeEnds[0]);
+    EXPECT_LE (bytes, 0) << "something was written to standard output";
 }
 } // namespace
