@@ -7,10 +7,21 @@
 
 #include <unistd.h>
 
+namespace
+{
+// The pack file of this run, removed again when the fuzzer exits.
+struct ScratchPack
+{
+    juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("fuzz_pack_" + juce::String ((int) getpid()) + ".bin");
+    ~ScratchPack() { file.deleteFile(); }
+};
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                       .getChildFile ("fuzz_pack_" + juce::String ((int) getpid()) + ".bin");
+    static const ScratchPack scratch;
+    const juce::File& file = scratch.file;
     file.replaceWithData (data, size);
     setResourcePackFile (file);
     loadPackCatalog();
