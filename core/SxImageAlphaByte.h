@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class SxHeightMap;
 class SxImageRgbaBytes;
 
 // The one-byte-per-pixel image: masks, coverage, grain, grey textures.
@@ -93,6 +94,12 @@ public:
     // radius above 0 rounds it, the outline inset by half its thickness.
     void drawRectangle (const SxFloatRect& rect, uint8_t fillValue, uint8_t outlineValue,
                         float cornerRadius, float outlineThickness);
+
+    // Each byte becomes its height x 255, truncated and clamped to 0..255.
+    // For a map of another size, a clamped value of 1 or less is multiplied
+    // by 255 once more before the truncation, over the area both share.
+    // Defined with the height maps, in the rendering library.
+    void setFromHeightMap (const SxHeightMap& map);
 
     // Quarter turns; 90 and 270 exchange width and height.
     void rotate90InPlace();

@@ -15,7 +15,8 @@
 //==============================================================================
 float SxBevelCallback::evaluate (float t, float, float, float) { return t; }
 
-float SxBevelStraight::evaluate (float t, float, float, float) { return t > 0.0f ? 1.0f : 0.0f; }
+// A hard step; a value that is not a number counts as inside.
+float SxBevelStraight::evaluate (float t, float, float, float) { return t <= 0.0f ? 0.0f : 1.0f; }
 
 namespace
 {

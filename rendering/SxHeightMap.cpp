@@ -173,3 +173,25 @@ void floatMapFromAlpha (SxHeightMap& map, const SxImageAlphaByte& mask)
             dst[x] = (float) src[x] / 255.0f;
     }
 }
+
+void SxImageAlphaByte::setFromHeightMap (const SxHeightMap& map)
+{
+    if (map.isEmpty() || data == nullptr || width <= 0 || height <= 0)
+        return;
+
+    const bool sameSize = map.width == width && map.height == height;
+    const int w = std::min (map.width, width);
+    const int h = std::min (map.height, height);
+    for (int y = 0; y < h; ++y)
+    {
+        const float* src = map.getRow (y);
+        uint8_t* dst = data + (int64_t) y * width;
+        for (int x = 0; x < w; ++x)
+        {
+            float v = std::clamp (src[x] * 255.0f, 0.0f, 255.0f); // a NaN height stays NaN here
+            if (! sameSize && v <= 1.0f)
+                v *= 255.0f;
+            dst[x] = v > 0.0f ? (uint8_t) v : 0;
+        }
+    }
+}

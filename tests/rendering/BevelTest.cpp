@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -262,7 +263,8 @@ TEST (BevelTest, Profiles)
         EXPECT_EQ (outside.evaluate (c.t, 3, 4, 1), c.ragged);
         EXPECT_EQ (inside.evaluate (c.t, 3, 4, 1), c.ragged);
     }
-    EXPECT_EQ (straight.evaluate (0.01f, 0, 0, 1), 1.0f);
+    EXPECT_EQ (straight.evaluate (0.0001f, 0, 0, 1), 1.0f);
+    EXPECT_EQ (straight.evaluate (std::numeric_limits<float>::quiet_NaN(), 0, 0, 1), 1.0f);
 
     // Inside the ramp the rip profiles step where the noise says.
     for (int x = 0; x < 50; x += 7)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace
@@ -126,6 +128,26 @@ TEST (HeightMapTest, FloatMapFromAlpha)
     SxImageAlphaByte none;
     floatMapFromAlpha (n, none); // nothing to read: nothing changes
     EXPECT_EQ (n.getValue (1, 1), 0.6f);
+}
+
+TEST (HeightMapTest, MaskFromHeightMap)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const SxHeightMap map = mapOf (3, 2, { -0.5f, 0.002f, 0.5f, 1.0f, 2.0f, nan });
+
+    SxImageAlphaByte same (3, 2);
+    same.setFromHeightMap (map);
+    EXPECT_EQ (std::vector<uint8_t> (same.data, same.data + 6), (std::vector<uint8_t> { 0, 0, 127, 255, 255, 0 }));
+
+    // Another size: only the shared area, and values of 1 or less scaled once more.
+    SxImageAlphaByte wide (4, 1);
+    std::fill (wide.data, wide.data + 4, (uint8_t) 9);
+    wide.setFromHeightMap (map);
+    EXPECT_EQ (std::vector<uint8_t> (wide.data, wide.data + 4), (std::vector<uint8_t> { 0, 130, 127, 9 }));
+
+    SxImageAlphaByte none;
+    none.setFromHeightMap (map); // nothing to write to
+    EXPECT_TRUE (none.isNull());
 }
 
 TEST (HeightMapTest, ClampedValueReadsTheNearestEdge)
