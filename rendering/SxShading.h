@@ -93,6 +93,14 @@ public:
     void renderDropShadowsHighQuality (SxImageRgbaBytes* picture, const SxHeightMap* map, const SxFloatRect* rect,
                                        float scale, float heightFactor) const;
 
+    // The rectangle that renderDropShadows with these arguments will touch at
+    // most: the rectangle (the whole map when null) limited to the map, grown
+    // per light by its cast offset at the map's lowest and highest heights and
+    // by the reach of its blur, then limited to the map. The empty value when
+    // nothing is drawn (no lights, an empty map, a rectangle outside).
+    SxFloatRect estimateDropShadowBounds (const SxHeightMap& map, const SxFloatRect* rect, float scale,
+                                          float heightFactor) const;
+
     SxPixel ambientLight { 127, 255, 255, 255 };
     float caustic = 0.0f;
     float highlightWidth = 0.25f;     // saved and loaded only
