@@ -101,6 +101,17 @@ public:
     SxFloatRect estimateDropShadowBounds (const SxHeightMap& map, const SxFloatRect* rect, float scale,
                                           float heightFactor) const;
 
+    // Shadows that raised paper casts on itself under every light, darkening
+    // the picture in place where the height map hides a pixel from the light
+    // (SxPaperShadows.cpp). The map must have the picture's size. The rows
+    // are split in two halves, one on a ShadowPaperThread and one here.
+    void renderPaperShadows (SxImageRgbaBytes& picture, const SxHeightMap& map) const;
+
+    // One band of renderPaperShadows; `lowest` and `highest` are the map's
+    // smallest and largest heights (SxHeightMap::getMinMax).
+    void renderPaperShadowsRows (SxImageRgbaBytes& picture, const SxHeightMap& map, float lowest, float highest,
+                                 const SxFloatRect& band) const;
+
     SxPixel ambientLight { 127, 255, 255, 255 };
     float caustic = 0.0f;
     float highlightWidth = 0.25f;     // saved and loaded only
