@@ -70,6 +70,17 @@ public:
     void renderGrayShading (SxImageAlphaByte& out, const SxHeightMap* map, const SxMaterial& material,
                             SxFloatRect& rect) const;
 
+    // Lighting by one light of the list in two passes. The first stores, for
+    // every position of the map, N . L (the normal as illuminate derives it)
+    // and the specular term (0 where N . L <= 0) into two float maps that it
+    // makes of the map's size. The second lights the picture (of that size)
+    // in place with the ambient light plus those terms; prepareLights must
+    // have run for it. An index outside the list does nothing.
+    void storeLightTerms (const SxHeightMap& map, const SxMaterial& material, int lightIndex,
+                          SxHeightMap& normalDotLight, SxHeightMap& specularTerms) const;
+    void applyLightTerms (SxImageRgbaBytes& picture, int lightIndex, const SxHeightMap& normalDotLight,
+                          const SxHeightMap& specularTerms) const;
+
     // Lights `target` in place from the height map (see SxIlluminate.h).
     // Without a rectangle the rows of the target are split into bands on
     // worker threads; with one, it is clipped to the target in place and lit
