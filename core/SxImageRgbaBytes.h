@@ -55,6 +55,9 @@ public:
     void sharpenAgainstBlur (const SxImageRgbaBytes* source, float radius, float amount);
     void applyGrain (SxImageAlphaByte* grain, float size, float scale, int seed, float amount, const SxFloatRect* rect);
     void renderPerspective (const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre);
+    // The whole picture at once on this thread, centred on the map, by
+    // material resolutionScale x warp (SxPerspective.cpp).
+    void renderPerspectiveFromMapCentre (const SxHeightMap& map, const SxMaterial& material);
     void renderPerspectiveRows (const SxImageRgbaBytes* source, const SxHeightMap& map, const SxMaterial& material,
                                 SxFloatPoint centre, const SxFloatRect& band);
     void drawPaperFibres (const SxImageRgbaBytes* colourSource, const SxImageAlphaByte* rimMask, float density,

@@ -6,12 +6,14 @@
 #include "rendering/SxBlur.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxLight.h"
+#include "rendering/SxMaterial.h"
 #include "rendering/SxShading.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -83,7 +85,96 @@ void blurInsideBounds (const SxImageAlphaByte& S, SxImageAlphaByte& B, float t, 
 
 // Largest shadow supersampling picture we agree to make, in pixels.
 constexpr int64_t maxFootprintPixels = int64_t (1) << 30;
+
+// The rectangle limited to a w x h picture's pixels, or the whole picture
+// without one; false when it lies wholly outside or is turned inside out.
+bool limitToPicture (const SxFloatRect* rect, int w, int h, SxFloatRect& R)
+{
+    R = SxFloatRect (0.0f, 0.0f, (float) (w - 1), (float) (h - 1));
+    if (rect == nullptr)
+        return true;
+    if (! (rect->right >= 0.0f && rect->bottom >= 0.0f && rect->left <= R.right && rect->top <= R.bottom)
+        || rect->left > rect->right || rect->top > rect->bottom)
+        return false;
+    R = SxFloatRect (std::max (rect->left, 0.0f), std::max (rect->top, 0.0f),
+                     std::min (rect->right, R.right), std::min (rect->bottom, R.bottom));
+    return true;
+}
+
+inline float lightAngle (const SxLight& light) noexcept { return light.azimuth * 3.141592f * 2.0f; }
+
+inline float shadowBlur (const SxLight& light, float s) noexcept { return (light.shadowRadius * 0.85f + 3.0f) * s; }
 } // namespace
+
+float lightCastTangent (const SxLight& light) noexcept
+{
+    const float e0 = std::max (light.elevationLowerModifier, 0.35f);
+    const float el = (light.elevationUpperModifier - e0) * light.elevation + e0;
+    const float t = std::min (std::tan ((1.0f - el) * 3.141592f * 0.5f), 10.0f);
+    return std::isfinite (t) ? t : 0.0f;
+}
+
+void offsetByLightCast (SxFloatPoint& point, const SxLight& light, float scale) noexcept
+{
+    const float a = lightAngle (light);
+    const float d = lightCastTangent (light) * scale * light.shadowHeight;
+    point.x += d * std::cos (a);
+    point.y += d * std::sin (a);
+}
+
+void offsetByLightCastMirrored (SxFloatPoint& point, const SxLight& light, float scale) noexcept
+{
+    const float a = lightAngle (light);
+    const float d = lightCastTangent (light) * scale * light.shadowHeight;
+    point.x -= d * std::cos (a);
+    point.y -= d * std::sin (a);
+}
+
+SxFloatRect SxShading::estimateDropShadowBounds (const SxHeightMap& map, const SxFloatRect* rect, float s,
+                                                 float heightFactor) const
+{
+    SxFloatRect R;
+    if (map.isEmpty() || lights.isEmpty() || ! std::isfinite (s) || ! std::isfinite (heightFactor)
+        || ! limitToPicture (rect, map.width, map.height, R))
+        return kSxEmptyRect;
+
+    // Heights enter the cast truncated, as renderDropShadows takes them; the
+    // offset is linear in the height, so the extremes bound every cast.
+    const auto range = map.getMinMax();
+    const float heights[2] = { (float) truncHeight (range.first), (float) truncHeight (range.second) };
+    const float k = heightFactor * 10.0f * s * 0.35f;
+
+    SxFloatRect all = kSxEmptyRect;
+    for (auto* light : lights)
+    {
+        const float t = lightCastTangent (*light);
+        const float a = lightAngle (*light);
+        const float ca = std::cos (a), sa = std::sin (a);
+        const float dist = s * light->shadowHeight;
+        SxFloatRect bounds = R;
+        for (float hgt : heights)
+        {
+            // Cast points lie at position - offset - height x offset per height.
+            const float dx = -(t * dist * ca + hgt * ca * k * t);
+            const float dy = -(t * dist * sa + hgt * sa * k * t);
+            if (! std::isfinite (dx) || ! std::isfinite (dy))
+                continue;
+            // Whole pixels outward: a stamped box reaches one column and row
+            // past its truncated cast point.
+            bounds.unionWith (SxFloatRect (std::floor (R.left + dx), std::floor (R.top + dy),
+                                           std::floor (R.right + dx) + 1.0f, std::floor (R.bottom + dy) + 1.0f));
+        }
+        const float more = (float) truncCoordinate (shadowBlur (*light, s) * 1.125f + 4.0f);
+        bounds.left -= more;
+        bounds.top -= more;
+        bounds.right += more;
+        bounds.bottom += more;
+        all.unionWith (bounds);
+    }
+    // Shadows are drawn on the picture only.
+    all.clipTo (SxFloatRect (0.0f, 0.0f, (float) (map.width - 1), (float) (map.height - 1)));
+    return all;
+}
 
 void SxShading::renderDropShadowsHighQuality (SxImageRgbaBytes* picture, const SxHeightMap* map, const SxFloatRect* rect,
                                               float scale, float heightFactor) const
@@ -105,21 +196,15 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         return;
 
     // The rectangle, limited to the picture; one wholly outside draws nothing.
-    SxFloatRect R (0.0f, 0.0f, (float) (w - 1), (float) (h - 1));
-    if (rect != nullptr)
-    {
-        if (! (rect->right >= 0.0f && rect->bottom >= 0.0f && rect->left <= R.right && rect->top <= R.bottom)
-            || rect->left > rect->right || rect->top > rect->bottom)
-            return;
-        R = SxFloatRect (std::max (rect->left, 0.0f), std::max (rect->top, 0.0f),
-                         std::min (rect->right, R.right), std::min (rect->bottom, R.bottom));
-    }
+    SxFloatRect R;
+    if (! limitToPicture (rect, w, h, R))
+        return;
 
     std::vector<float> blurs;
     float smallest = 1000.0f;
     for (auto* light : lights)
     {
-        const float blur = (light->shadowRadius * 0.85f + 3.0f) * s;
+        const float blur = shadowBlur (*light, s);
         blurs.push_back (blur);
         smallest = std::min (smallest, blur);
     }
@@ -170,12 +255,8 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         SxPixel shadow = light.shadowColor;
         shadow.a = (uint8_t) std::clamp (sxTruncToInt (light.shadowStrength * 255.0f), 0, 255);
         const float dist = s * light.shadowHeight;
-        const float a = light.azimuth * 3.141592f * 2.0f;
-        const float e0 = std::max (light.elevationLowerModifier, 0.35f);
-        const float el = (light.elevationUpperModifier - e0) * light.elevation + e0;
-        float t = std::min (std::tan ((1.0f - el) * 3.141592f * 0.5f), 10.0f);
-        if (! std::isfinite (t))
-            t = 0.0f;
+        const float a = lightAngle (light);
+        const float t = lightCastTangent (light);
 
         const float ca = std::cos (a), sa = std::sin (a);
         const float fss = (float) ss;
@@ -321,4 +402,144 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
             }
         }
     }
+}
+
+//==============================================================================
+void renderSimpleShadow (SxImageRgbaBytes& picture, const SxImageAlphaByte& mask, uint32_t colour, float radius,
+                         SxFloatPoint offset, const SxFloatRect* rect)
+{
+    if (picture.data == nullptr || mask.data == nullptr || mask.width <= 0 || mask.height <= 0)
+        return;
+    if (! std::isfinite (radius) || ! std::isfinite (offset.x) || ! std::isfinite (offset.y))
+        return;
+    radius = std::clamp (radius, 0.0f, 1.0e6f);
+
+    // The rectangle grown by the blur's reach, in mask positions.
+    SxFloatRect area;
+    const SxFloatRect* limit = nullptr;
+    if (rect != nullptr)
+    {
+        const float grow = radius * 1.25f;
+        const SxFloatRect grown (rect->left - grow, rect->top - grow, rect->right + grow, rect->bottom + grow);
+        if (! limitToPicture (&grown, mask.width, mask.height, area))
+            return;
+        limit = &area;
+    }
+
+    SxImageAlphaByte blurred (mask.width, mask.height);
+    if (blurred.data == nullptr)
+        return;
+    boxBlurAlpha (&mask, &blurred, radius * 0.5f, limit);
+    boxBlurAlpha (&blurred, &blurred, radius * 0.5f, limit);
+    picture.fillThroughMaskAt (colour, blurred, truncCoordinate (offset.x), truncCoordinate (offset.y), limit);
+}
+
+//==============================================================================
+namespace
+{
+// The index of a position on a texture of n pixels that repeats both ways.
+inline int wrapIndex (double v, int n) noexcept
+{
+    double m = std::fmod (std::floor (v), (double) n);
+    if (m < 0.0)
+        m += (double) n;
+    return std::min ((int) m, n - 1);
+}
+
+// One axis of the tiling, worked out once per call: for every output
+// position, the texture index it reads, the next one (wrapping), and the
+// weight of the next one in 256ths.
+struct TileAxis
+{
+    std::vector<int> first, second, weight;
+
+    TileAxis (int count, int size, float offset, float scale, bool nearest)
+        : first ((size_t) count), second ((size_t) count), weight ((size_t) count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const double u = nearest ? (double) ((float) i + offset) : (double) (((float) i + offset) / scale);
+            const int a = wrapIndex (u, size);
+            first[(size_t) i] = a;
+            second[(size_t) i] = a + 1 == size ? 0 : a + 1;
+            weight[(size_t) i] = nearest ? 0 : std::clamp ((int) ((u - std::floor (u)) * 256.0), 0, 256);
+        }
+    }
+};
+} // namespace
+
+void tileTexture (SxImageAlphaByte& out, const SxImageAlphaByte& texture, float scale, SxFloatPoint offset)
+{
+    if (out.data == nullptr || out.width <= 0 || out.height <= 0)
+        return;
+    if (texture.data == nullptr || texture.width <= 0 || texture.height <= 0)
+        return;
+    if (! (scale > 0.0f) || ! std::isfinite (scale) || ! std::isfinite (offset.x) || ! std::isfinite (offset.y))
+        return;
+
+    // A strongly reduced texture is averaged down once and then read pixel
+    // for pixel: bilinear reads would skip most of its pixels and alias.
+    const bool reduce = scale < 0.5f;
+    std::unique_ptr<SxImageAlphaByte> reduced;
+    const SxImageAlphaByte* source = &texture;
+    if (reduce)
+    {
+        const int rw = std::max (1, sxTruncToInt ((float) texture.width * scale));
+        const int rh = std::max (1, sxTruncToInt ((float) texture.height * scale));
+        reduced = std::make_unique<SxImageAlphaByte> (texture);
+        reduced->resize (rw, rh, 3);
+        if (reduced->data == nullptr || reduced->width != rw || reduced->height != rh)
+            return;
+        source = reduced.get();
+    }
+
+    const TileAxis columns (out.width, source->width, offset.x, scale, reduce);
+    const TileAxis rows (out.height, source->height, offset.y, scale, reduce);
+    const int tw = source->width;
+    for (int y = 0; y < out.height; ++y)
+    {
+        uint8_t* o = out.data + (size_t) y * (size_t) out.width;
+        const uint8_t* r0 = source->data + (size_t) rows.first[(size_t) y] * (size_t) tw;
+        const uint8_t* r1 = source->data + (size_t) rows.second[(size_t) y] * (size_t) tw;
+        const int wy = rows.weight[(size_t) y];
+        for (int x = 0; x < out.width; ++x)
+        {
+            const int x0 = columns.first[(size_t) x], x1 = columns.second[(size_t) x];
+            const int wx = columns.weight[(size_t) x];
+            const int top = r0[x0] * (256 - wx) + r0[x1] * wx;
+            const int bottom = r1[x0] * (256 - wx) + r1[x1] * wx;
+            o[x] = (uint8_t) ((top * (256 - wy) + bottom * wy + 32768) >> 16);
+        }
+    }
+}
+
+void embossWithTiledTexture (SxImageRgbaBytes& picture, const SxImageAlphaByte& texture, float scale,
+                             SxFloatPoint offset, float depth, float azimuthDegrees, float elevationDegrees)
+{
+    if (picture.data == nullptr || picture.width <= 0 || picture.height <= 0)
+        return;
+    if (! std::isfinite (depth) || ! std::isfinite (azimuthDegrees) || ! std::isfinite (elevationDegrees))
+        return;
+    const int w = picture.width, h = picture.height;
+
+    SxImageAlphaByte tiled (w, h);
+    SxHeightMap map (w, h);
+    if (tiled.data == nullptr || map.isEmpty())
+        return;
+    tileTexture (tiled, texture, scale, offset);
+    floatMapFromAlpha (map, tiled);
+    const int64_t count = map.getValueCount();
+    for (int64_t i = 0; i < count; ++i)
+        map.data[i] *= depth;
+
+    // One light of the default colour; the exposure is worked out so that
+    // flat areas keep their brightness and only the relief shows.
+    SxShading shading;
+    shading.removeAllLights();
+    const SxLight defaults;
+    shading.addLight (new SxLight ((azimuthDegrees - 90.0f) / 360.0f, elevationDegrees / 360.0f, defaults.lightColor));
+    SxMaterial material;
+    material.prepare (&map, true);
+    shading.prepareLights (picture, true);
+    shading.illuminate (&picture, picture, nullptr, map, material, 1.0f, nullptr);
 }

@@ -27,6 +27,34 @@ void PerspectiveThread::run()
     target->renderPerspectiveRows (source, *map, *material, centre, band);
 }
 
+namespace
+{
+// Fills the band of the target from the source sampled bilinearly where each
+// pixel's displaced point lands; both pictures have the same size.
+void displaceFromCopy (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, const SxHeightMap& map,
+                       SxFloatPoint centre, float amount, const SxFloatRect& band)
+{
+    const int width = target.width, height = target.height;
+    const int x0 = std::max (0, sxTruncToInt (band.left));
+    const int y0 = std::max (0, sxTruncToInt (band.top));
+    const float right = std::min (band.right, (float) (width - 1));
+    const float bottom = std::min (band.bottom, (float) (height - 1));
+    for (int y = y0; (float) y <= bottom; ++y)
+    {
+        SxPixel* row = target.data + (size_t) y * (size_t) width;
+        for (int x = x0; (float) x <= right; ++x)
+        {
+            SxFloatPoint p ((float) x, (float) y);
+            displacePoint (p, centre, map, amount);
+            // Heights that are not numbers leave the pixel where it is.
+            const float px = p.x == p.x ? std::clamp (p.x, 0.0f, (float) (width - 1)) : (float) x;
+            const float py = p.y == p.y ? std::clamp (p.y, 0.0f, (float) (height - 1)) : (float) y;
+            row[x] = source.sampleAt (px, py, 1);
+        }
+    }
+}
+} // namespace
+
 void SxImageRgbaBytes::renderPerspectiveRows (const SxImageRgbaBytes* source, const SxHeightMap& map,
                                               const SxMaterial& material, SxFloatPoint centre,
                                               const SxFloatRect& band)
@@ -36,23 +64,22 @@ void SxImageRgbaBytes::renderPerspectiveRows (const SxImageRgbaBytes* source, co
     if (source->width != width || source->height != height)
         return;
     const float amount = material.warp * (float) std::max (width, height) / 1024.0f;
-    const int x0 = std::max (0, sxTruncToInt (band.left));
-    const int y0 = std::max (0, sxTruncToInt (band.top));
-    const float right = std::min (band.right, (float) (width - 1));
-    const float bottom = std::min (band.bottom, (float) (height - 1));
-    for (int y = y0; (float) y <= bottom; ++y)
-    {
-        SxPixel* row = data + (size_t) y * (size_t) width;
-        for (int x = x0; (float) x <= right; ++x)
-        {
-            SxFloatPoint p ((float) x, (float) y);
-            displacePoint (p, centre, map, amount);
-            // Heights that are not numbers leave the pixel where it is.
-            const float px = p.x == p.x ? std::clamp (p.x, 0.0f, (float) (width - 1)) : (float) x;
-            const float py = p.y == p.y ? std::clamp (p.y, 0.0f, (float) (height - 1)) : (float) y;
-            row[x] = source->sampleAt (px, py, 1);
-        }
-    }
+    displaceFromCopy (*source, *this, map, centre, amount, band);
+}
+
+void SxImageRgbaBytes::renderPerspectiveFromMapCentre (const SxHeightMap& map, const SxMaterial& material)
+{
+    if (data == nullptr || width <= 0 || height <= 0 || map.isEmpty())
+        return;
+
+    const SxImageRgbaBytes copy (*this);
+    if (copy.data == nullptr)
+        return;
+
+    const SxFloatPoint centre ((float) map.width * 0.5f, (float) map.height * 0.5f);
+    const float amount = material.resolutionScale * material.warp;
+    displaceFromCopy (copy, *this, map, centre, amount,
+                      SxFloatRect (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
 }
 
 void SxImageRgbaBytes::renderPerspective (const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre)

@@ -198,6 +198,27 @@ struct SxShading::PixelLights
 
 namespace
 {
+// The specular term of a light at N . L = d > 0.
+inline float specularTerm (const SxMaterial& material, float d) noexcept
+{
+    return sxPow (d, material.shininess) * material.specularMultiplier * 2.0f * material.specular;
+}
+
+// Adds the diffuse light (d = N . L > 0) and the specular term sp of one light
+// of the given intensity and colour on the colour r, g, b, a.
+inline void addDirectionalLight (float& R, float& G, float& B, float& A, float intensity, float red, float green,
+                                 float blue, float r, float g, float b, float a, float d, float sp) noexcept
+{
+    R += red * r * d;
+    G += green * g * d;
+    B += blue * b * d;
+    A += intensity * a * d;
+    R += red * sp;
+    G += green * sp;
+    B += blue * sp;
+    A += intensity * sp;
+}
+
 // Steps from the base light to the mix: `lit` is the working copy after the
 // fixed colour, refraction and reflections; `pixel` is mixed toward the result.
 inline void lightAndMix (const SxShading& s, const SxShading::PixelLights& lights, const SxMaterial& material,
@@ -217,17 +238,8 @@ inline void lightAndMix (const SxShading& s, const SxShading::PixelLights& light
     {
         const float d = n[0] * l.dx + n[1] * l.dy + n[2] * l.dz;
         if (d > 0.0f)
-        {
-            R += l.red * r * d;
-            G += l.green * g * d;
-            B += l.blue * b * d;
-            A += l.intensity * a * d;
-            const float sp = sxPow (d, material.shininess) * material.specularMultiplier * 2.0f * material.specular;
-            R += l.red * sp;
-            G += l.green * sp;
-            B += l.blue * sp;
-            A += l.intensity * sp;
-        }
+            addDirectionalLight (R, G, B, A, l.intensity, l.red, l.green, l.blue, r, g, b, a, d,
+                                 specularTerm (material, d));
         if (s.caustic > 0.0f)
         {
             const float dm = l.dx * n[0] - l.dy * n[1] + l.dz * n[2];
@@ -938,6 +950,20 @@ void displacePointFromMapCentre (SxFloatPoint& point, const SxHeightMap& map, fl
 }
 
 //==============================================================================
+namespace
+{
+// The relief height at (x, y) of a w x h picture: the map's value (clamped
+// into the map; 0 without one) less the material's texture.
+inline float reliefHeight (const SxHeightMap* map, const SxMaterial& material, bool texture, int x, int y, float fw,
+                           float fh)
+{
+    float v = map != nullptr ? map->getClampedValue (x, y) : 0.0f;
+    if (texture)
+        v -= material.sampleTextureHeight ((float) x, (float) y, fw, fh);
+    return v;
+}
+} // namespace
+
 void SxShading::renderGrayShading (SxImageAlphaByte& out, const SxHeightMap* map, const SxMaterial& material,
                                    SxFloatRect& rect) const
 {
@@ -957,12 +983,7 @@ void SxShading::renderGrayShading (SxImageAlphaByte& out, const SxHeightMap* map
     const auto fw = (float) w;
     const auto fh = (float) h;
 
-    auto height = [&] (int x, int y) {
-        float v = hasMap ? map->getClampedValue (x, y) : 0.0f;
-        if (texture)
-            v -= material.sampleTextureHeight ((float) x, (float) y, fw, fh);
-        return v;
-    };
+    auto height = [&] (int x, int y) { return reliefHeight (hasMap ? map : nullptr, material, texture, x, y, fw, fh); };
 
     for (int y = y1; y <= y2; ++y)
     {
@@ -985,6 +1006,92 @@ void SxShading::renderGrayShading (SxImageAlphaByte& out, const SxHeightMap* map
                 v = d * 0.5f + 0.125f
                   + sxPow (d, material.shininess) * material.specularMultiplier * material.specular * 2.0f * 0.5f;
             row[x] = clamp255 (v * exposure * 255.0f);
+        }
+    }
+}
+
+//==============================================================================
+void SxShading::storeLightTerms (const SxHeightMap& map, const SxMaterial& material, int lightIndex,
+                                 SxHeightMap& normalDotLight, SxHeightMap& specularTerms) const
+{
+    if (map.isEmpty() || ! juce::isPositiveAndBelow (lightIndex, lights.size()) || lights[lightIndex] == nullptr)
+        return;
+    const int w = map.width, h = map.height;
+    normalDotLight = SxHeightMap (w, h);
+    specularTerms = SxHeightMap (w, h);
+    if (normalDotLight.isEmpty() || specularTerms.isEmpty())
+        return;
+
+    const float* dir = lights[lightIndex]->direction;
+    const bool texture = material.usesHeightTexture();
+    const auto fw = (float) w;
+    const auto fh = (float) h;
+    auto height = [&] (int x, int y) { return reliefHeight (&map, material, texture, x, y, fw, fh); };
+
+    // The normal as illuminate derives it: neighbours clamped into the map.
+    for (int y = 0; y < h; ++y)
+    {
+        const int yu = std::max (y - 1, 0);
+        const int yd = std::min (y + 1, h - 1);
+        float* dots = normalDotLight.getRow (y);
+        float* highlights = specularTerms.getRow (y);
+        for (int x = 0; x < w; ++x)
+        {
+            const int xl = std::max (x - 1, 0);
+            const int xr = std::min (x + 1, w - 1);
+            float n[3];
+            normalise (n, height (xl, y) - height (xr, y), height (x, yu) - height (x, yd), normalZ * 0.5f);
+            const float d = n[0] * dir[0] + n[1] * dir[1] + n[2] * dir[2];
+            dots[x] = d;
+            highlights[x] = d > 0.0f ? specularTerm (material, d) : 0.0f;
+        }
+    }
+}
+
+void SxShading::applyLightTerms (SxImageRgbaBytes& picture, int lightIndex, const SxHeightMap& normalDotLight,
+                                 const SxHeightMap& specularTerms) const
+{
+    const int w = picture.width, h = picture.height;
+    if (picture.data == nullptr || w <= 0 || h <= 0)
+        return;
+    if (normalDotLight.data == nullptr || normalDotLight.width != w || normalDotLight.height != h
+        || specularTerms.data == nullptr || specularTerms.width != w || specularTerms.height != h)
+        return;
+    if (! juce::isPositiveAndBelow (lightIndex, lights.size()) || lights[lightIndex] == nullptr)
+        return;
+
+    const float* colour = lights[lightIndex]->preparedColor; // intensity, red, green, blue
+    for (int y = 0; y < h; ++y)
+    {
+        SxPixel* row = picture.getRow (y);
+        const float* dots = normalDotLight.getRow (y);
+        const float* highlights = specularTerms.getRow (y);
+        for (int x = 0; x < w; ++x)
+        {
+            SxPixel& p = row[x];
+            const float r = byteFraction (p.r);
+            const float g = byteFraction (p.g);
+            const float b = byteFraction (p.b);
+            const float a = byteFraction (p.a);
+            float R = r * preparedAmbient[1];
+            float G = g * preparedAmbient[2];
+            float B = b * preparedAmbient[3];
+            float A = a * preparedAmbient[0];
+            const float d = dots[x];
+            if (d > 0.0f)
+                addDirectionalLight (R, G, B, A, colour[0], colour[1], colour[2], colour[3], r, g, b, a, d,
+                                     highlights[x]);
+            R *= exposure;
+            G *= exposure;
+            B *= exposure;
+            A *= exposure;
+            A += a;
+            // The alpha stays unless the shading lights translucently, as in illuminate.
+            if (illuminateAsTranslucent)
+                p.a = clamp255 (A * 255.0f);
+            p.r = clamp255 (R * 255.0f);
+            p.g = clamp255 (G * 255.0f);
+            p.b = clamp255 (B * 255.0f);
         }
     }
 }

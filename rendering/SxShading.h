@@ -70,6 +70,17 @@ public:
     void renderGrayShading (SxImageAlphaByte& out, const SxHeightMap* map, const SxMaterial& material,
                             SxFloatRect& rect) const;
 
+    // Lighting by one light of the list in two passes. The first stores, for
+    // every position of the map, N . L (the normal as illuminate derives it)
+    // and the specular term (0 where N . L <= 0) into two float maps that it
+    // makes of the map's size. The second lights the picture (of that size)
+    // in place with the ambient light plus those terms; prepareLights must
+    // have run for it. An index outside the list does nothing.
+    void storeLightTerms (const SxHeightMap& map, const SxMaterial& material, int lightIndex,
+                          SxHeightMap& normalDotLight, SxHeightMap& specularTerms) const;
+    void applyLightTerms (SxImageRgbaBytes& picture, int lightIndex, const SxHeightMap& normalDotLight,
+                          const SxHeightMap& specularTerms) const;
+
     // Lights `target` in place from the height map (see SxIlluminate.h).
     // Without a rectangle the rows of the target are split into bands on
     // worker threads; with one, it is clipped to the target in place and lit
@@ -92,6 +103,25 @@ public:
                             const SxFloatRect* rect, float scale, float heightFactor, bool quality) const;
     void renderDropShadowsHighQuality (SxImageRgbaBytes* picture, const SxHeightMap* map, const SxFloatRect* rect,
                                        float scale, float heightFactor) const;
+
+    // The rectangle that renderDropShadows with these arguments will touch at
+    // most: the rectangle (the whole map when null) limited to the map, grown
+    // per light by its cast offset at the map's lowest and highest heights and
+    // by the reach of its blur, then limited to the map. The empty value when
+    // nothing is drawn (no lights, an empty map, a rectangle outside).
+    SxFloatRect estimateDropShadowBounds (const SxHeightMap& map, const SxFloatRect* rect, float scale,
+                                          float heightFactor) const;
+
+    // Shadows that raised paper casts on itself under every light, darkening
+    // the picture in place where the height map hides a pixel from the light
+    // (SxPaperShadows.cpp). The map must have the picture's size. The rows
+    // are split in two halves, one on a ShadowPaperThread and one here.
+    void renderPaperShadows (SxImageRgbaBytes& picture, const SxHeightMap& map) const;
+
+    // One band of renderPaperShadows; `lowest` and `highest` are the map's
+    // smallest and largest heights (SxHeightMap::getMinMax).
+    void renderPaperShadowsRows (SxImageRgbaBytes& picture, const SxHeightMap& map, float lowest, float highest,
+                                 const SxFloatRect& band) const;
 
     SxPixel ambientLight { 127, 255, 255, 255 };
     float caustic = 0.0f;

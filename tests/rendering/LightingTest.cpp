@@ -1024,3 +1024,61 @@ TEST (LightingShadingTest, AssignmentReplacesAndFreesTheLights)
     target = same; // assigning a shading to itself keeps everything
     EXPECT_EQ (target.lights.size(), 1);
 }
+
+TEST (LightingTwoPassTest, TwoPassesLightLikeIlluminateWithOneLight)
+{
+    for (bool translucent : { false, true })
+    {
+        SxShading shading;
+        shading.illuminateAsTranslucent = translucent;
+        shading.lights[0]->elevation = 0.3f;
+        shading.lights[0]->updateDirection();
+        const SxImageRgbaBytes original = randomPicture (31, 19, 41);
+        SxHeightMap map (31, 19);
+        for (int i = 0; i < 31 * 19; ++i)
+            map.data[i] = std::sin ((float) i * 0.21f) * 0.05f;
+        SxMaterial material;
+        material.prepare (&map, true);
+        shading.prepareLights (original, true);
+
+        SxImageRgbaBytes lit (original), twoPass (original);
+        shading.illuminate (&lit, lit, nullptr, map, material, 1.0f, nullptr);
+        SxHeightMap dots, highlights;
+        shading.storeLightTerms (map, material, 0, dots, highlights);
+        ASSERT_EQ (dots.width, 31);
+        ASSERT_EQ (highlights.height, 19);
+        shading.applyLightTerms (twoPass, 0, dots, highlights);
+        int worst = 0;
+        for (int i = 0; i < 31 * 19; ++i)
+        {
+            const SxPixel a = lit.data[i], b = twoPass.data[i];
+            worst = std::max ({ worst, std::abs (a.a - b.a), std::abs (a.r - b.r), std::abs (a.g - b.g), std::abs (a.b - b.b) });
+        }
+        EXPECT_LE (worst, 1) << translucent;
+        EXPECT_NE (bytesOf (twoPass), bytesOf (original));
+    }
+}
+
+TEST (LightingTwoPassTest, TurnedAwayGivesAmbientOnlyAndBadInputChangesNothing)
+{
+    SxShading shading;
+    const SxImageRgbaBytes original = randomPicture (8, 6, 42);
+    shading.prepareLights (original, false);
+    SxHeightMap zeros (8, 6), away (8, 6), highlights (8, 6);
+    std::fill (away.data, away.data + 48, -0.5f);
+    std::fill (highlights.data, highlights.data + 48, 0.0f);
+    SxImageRgbaBytes ambient (original), turned (original);
+    shading.applyLightTerms (ambient, 0, zeros, highlights);
+    shading.applyLightTerms (turned, 0, away, highlights);
+    EXPECT_EQ (bytesOf (turned), bytesOf (ambient));
+
+    SxImageRgbaBytes picture (original);
+    shading.applyLightTerms (picture, 1, zeros, highlights);          // no such light
+    shading.applyLightTerms (picture, 0, SxHeightMap (3, 3), highlights); // another size
+    EXPECT_EQ (bytesOf (picture), bytesOf (original));
+    SxHeightMap untouched (2, 2);
+    SxMaterial material;
+    shading.storeLightTerms (SxHeightMap(), material, 0, untouched, untouched);
+    shading.storeLightTerms (zeros, material, -1, untouched, untouched);
+    EXPECT_EQ (untouched.width, 2);
+}

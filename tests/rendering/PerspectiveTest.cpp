@@ -134,3 +134,59 @@ TEST (PerspectiveTest, MismatchedOrEmptyInputsLeaveThePicture)
     empty.renderPerspective (map, material, SxFloatPoint (2.0f, 2.0f));
     SUCCEED();
 }
+
+TEST (PerspectiveTest, WholePictureFromMapCentreMatchesTheBandedRender)
+{
+    // A prepared material's resolutionScale x warp is the banded render's
+    // warp x max(w, h) / 1024, and the map's centre is the picture's.
+    for (int h : { 1, 30 })
+    {
+        SxImageRgbaBytes whole = randomPicture (41, h, 21);
+        SxImageRgbaBytes banded (whole);
+        SxHeightMap map = randomMap (41, h, 22);
+        SxMaterial material;
+        material.warp = 25.0f;
+        material.prepare (&map, true);
+        whole.renderPerspectiveFromMapCentre (map, material);
+        banded.renderPerspective (map, material, SxFloatPoint (20.5f, (float) h * 0.5f));
+        EXPECT_EQ (bytesOf (whole), bytesOf (banded)) << h;
+    }
+}
+
+TEST (PerspectiveTest, WholePictureAmountIsResolutionScaleTimesWarp)
+{
+    const SxImageRgbaBytes original = randomPicture (33, 17, 23);
+    const SxHeightMap map = randomMap (33, 17, 24);
+    SxMaterial material;
+    material.warp = 0.0f;
+    SxImageRgbaBytes still (original);
+    still.renderPerspectiveFromMapCentre (map, material);
+    EXPECT_EQ (bytesOf (still), bytesOf (original));
+
+    // Unprepared, resolutionScale stays 1: the warp is used as it is.
+    material.warp = 2.0f;
+    SxImageRgbaBytes whole (original), banded (original);
+    whole.renderPerspectiveFromMapCentre (map, material);
+    material.warp = 2.0f * 1024.0f / 33.0f;
+    banded.renderPerspective (map, material, SxFloatPoint (16.5f, 8.5f));
+    EXPECT_NE (bytesOf (whole), bytesOf (original));
+    int differing = 0;
+    for (int64_t i = 0; i < original.getPixelCount(); ++i)
+        differing += std::abs ((int) whole.data[i].r - (int) banded.data[i].r) > 1;
+    EXPECT_EQ (differing, 0);
+}
+
+TEST (PerspectiveTest, WholePictureWithAMapOfAnotherSizeStaysInside)
+{
+    const SxImageRgbaBytes original = randomPicture (20, 10, 25);
+    SxMaterial material;
+    material.warp = 3.0f;
+    for (SxHeightMap map : { SxHeightMap(), SxHeightMap (3, 2), SxHeightMap (200, 100) })
+    {
+        SxImageRgbaBytes picture (original);
+        std::fill (map.data, map.data + (size_t) map.width * (size_t) map.height, -40.0f);
+        picture.renderPerspectiveFromMapCentre (map, material);
+        EXPECT_EQ (picture.width, 20);
+        EXPECT_EQ (picture.height, 10);
+    }
+}
