@@ -1,6 +1,8 @@
 #include "core/SxExifReader.h"
+#include "core/SxAtomicFile.h"
 #include "core/SxGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <atomic>
 #include <cstdarg>
@@ -410,6 +412,9 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
                     reportExifNonFatal ("More than two orientation in Exif", 0, 0);
                     break;
                 }
+                info.orientationOffsets[numOrientations] = (unsigned int) valueOffset;
+                info.orientationFormats[numOrientations] = format;
+                info.numOrientations = numOrientations + 1;
                 if (numOrientations == 0)
                     info.orientation = sxTruncToInt (number());
                 if (info.orientation < 0 || info.orientation > 8)
@@ -912,6 +917,8 @@ void processExifSection (uint8_t* section, unsigned int length)
         reportExifNonFatal ("Suspicious offset of first Exif IFD value", 0, 0);
     }
 
+    info.exifBigEndian = walk.order.motorola;
+    info.numOrientations = 0;
     walk.base = section + 8;
     walk.exifLength = length - 8;
     info.largestExifOffset = 0;
@@ -1271,4 +1278,656 @@ int readJpegFile (const char* path, int mode)
         discardJpegData();
 
     return result;
+}
+
+// ------------------------------------------------------------------------------
+// Editing, writing and listing
+
+namespace
+{
+constexpr uint64_t maxSectionLength = 0xFFFF;
+
+// The kept EXIF section (an APP1 section that starts with "Exif" and holds at
+// least a TIFF header), or null.
+SxJpegSection* exifSection()
+{
+    for (auto& s : sections())
+        if (s.type == markerApp1 && s.data.size() >= 16 && std::memcmp (s.data.data() + 2, "Exif\0\0", 6) == 0)
+            return &s;
+    return nullptr;
+}
+
+ByteOrder exifOrder()
+{
+    ByteOrder order;
+    order.motorola = sxJpegImageInfo.exifBigEndian;
+    return order;
+}
+
+void putExif16u (uint8_t* dest, uint32_t value)
+{
+    if (sxJpegImageInfo.exifBigEndian)
+    {
+        dest[0] = (uint8_t) (value >> 8);
+        dest[1] = (uint8_t) value;
+    }
+    else
+    {
+        dest[0] = (uint8_t) value;
+        dest[1] = (uint8_t) (value >> 8);
+    }
+}
+
+// Writes the length field of a section from the size of its data.
+void updateSectionLength (SxJpegSection& s)
+{
+    s.size = (unsigned int) s.data.size();
+    s.data[0] = (uint8_t) (s.size >> 8);
+    s.data[1] = (uint8_t) s.size;
+}
+
+bool isCodingSection (int type)
+{
+    return (type >= markerSof0 && type <= markerSof15) || type == markerSos || type == markerDqt || type == 0xDD
+           || type == jpegSectionImageData;
+}
+
+bool isMetadataSection (int type)
+{
+    return type == markerApp1 || type == jpegSectionXmp || type == markerCom || type == markerApp13;
+}
+
+// Builds a little-endian EXIF block.
+struct ExifBuilder
+{
+    std::vector<uint8_t> bytes;
+
+    void put16 (uint32_t v)
+    {
+        bytes.push_back ((uint8_t) v);
+        bytes.push_back ((uint8_t) (v >> 8));
+    }
+    void put32 (uint32_t v)
+    {
+        put16 (v & 0xFFFF);
+        put16 (v >> 16);
+    }
+    void text (const char* t, size_t n) { bytes.insert (bytes.end(), t, t + n); }
+    void entry (int tag, int format, uint32_t count, uint32_t value)
+    {
+        put16 ((uint32_t) tag);
+        put16 ((uint32_t) format);
+        put32 (count);
+        put32 (value);
+    }
+};
+
+template <typename Predicate>
+int removeSectionsWhere (Predicate shouldRemove)
+{
+    auto& list = sections();
+    const auto before = list.size();
+    list.erase (std::remove_if (list.begin(), list.end(), shouldRemove), list.end());
+    return (int) (before - list.size());
+}
+
+// fprintf to `out`, or nothing when it is null.
+#if defined(__GNUC__)
+__attribute__ ((format (printf, 2, 3)))
+#endif
+void listLine (std::FILE* out, const char* format, ...)
+{
+    if (out == nullptr)
+        return;
+    va_list args;
+    va_start (args, format);
+    std::vfprintf (out, format, args);
+    va_end (args);
+}
+
+// Writes `length` bytes of a value, with control bytes as '?'.
+void listText (std::FILE* out, const uint8_t* text, uint64_t length)
+{
+    if (out == nullptr)
+        return;
+    for (uint64_t i = 0; i < length; ++i)
+        std::fputc (text[i] >= 32 || text[i] == '\t' ? text[i] : '?', out);
+}
+
+const char* iptcName (int dataset)
+{
+    switch (dataset)
+    {
+        case 5: return "Object Name";
+        case 10: return "Urgency";
+        case 15: return "Category";
+        case 20: return "Supplemental Category";
+        case 25: return "Keywords";
+        case 40: return "Special Instructions";
+        case 55: return "Date Created";
+        case 60: return "Time Created";
+        case 80: return "By-line";
+        case 85: return "By-line Title";
+        case 90: return "City";
+        case 95: return "Province/State";
+        case 101: return "Country";
+        case 103: return "Transmission Reference";
+        case 105: return "Headline";
+        case 110: return "Credit";
+        case 115: return "Source";
+        case 116: return "Copyright Notice";
+        case 120: return "Caption";
+        case 122: return "Caption Writer";
+        default: return nullptr;
+    }
+}
+
+// Lists the IPTC records in data[start, end); false when one runs past the end.
+bool listIptcRecords (std::FILE* out, const uint8_t* data, uint64_t start, uint64_t end)
+{
+    uint64_t pos = start;
+    while (pos < end)
+    {
+        if (data[pos] != 0x1C)
+            return true; // padding after the records
+        if (pos + 5 > end)
+            return false;
+        const int record = data[pos + 1];
+        const int dataset = data[pos + 2];
+        const uint64_t length = ((uint64_t) data[pos + 3] << 8) | data[pos + 4];
+        pos += 5;
+        if ((length & 0x8000) != 0 || pos + length > end)
+            return false; // extended lengths are not used for text records
+
+        if (record == 2 && dataset != 0)
+        {
+            char unknown[32];
+            const char* name = iptcName (dataset);
+            if (name == nullptr)
+            {
+                std::snprintf (unknown, sizeof (unknown), "IPTC tag %d:%d", record, dataset);
+                name = unknown;
+            }
+            listLine (out, "%-22s: ", name);
+            listText (out, data + pos, length);
+            listLine (out, "\n");
+        }
+        pos += length;
+    }
+    return true;
+}
+} // namespace
+
+bool parseExifDate (const char* text, std::tm& result)
+{
+    if (text == nullptr)
+        return false;
+
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    const int n = std::sscanf (text, "%d%*c%d%*c%d%*c%d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+    if (n < 5)
+        return false;
+
+    // Some cameras write month.day.year.
+    if (text[0] != 0 && text[1] != 0 && text[2] == '.' && year <= 12 && day > 2000)
+    {
+        const int m = year;
+        year = day;
+        day = month;
+        month = m;
+    }
+
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59
+        || second < 0 || second > 60 || year < 0 || year > 9999)
+        return false;
+
+    result = {};
+    result.tm_year = year - 1900;
+    result.tm_mon = month - 1;
+    result.tm_mday = day;
+    result.tm_hour = hour;
+    result.tm_min = minute;
+    result.tm_sec = second;
+    result.tm_wday = -1;
+    result.tm_isdst = -1;
+    return true;
+}
+
+bool formatExifDate (std::time_t time, char* out, size_t outSize)
+{
+    std::tm local {};
+    if (out == nullptr || localtime_r (&time, &local) == nullptr)
+        return false;
+    return std::strftime (out, outSize, "%Y:%m:%d %H:%M:%S", &local) != 0;
+}
+
+void putExif32u (uint8_t* dest, uint32_t value)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    putExif16u (dest + (sxJpegImageInfo.exifBigEndian ? 0 : 2), value >> 16);
+    putExif16u (dest + (sxJpegImageInfo.exifBigEndian ? 2 : 0), value & 0xFFFF);
+}
+
+int clearJpegOrientation()
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    auto& info = sxJpegImageInfo;
+    auto* exif = exifSection();
+    if (exif == nullptr)
+        return 0;
+
+    uint8_t* base = exif->data.data() + 8;
+    const uint64_t exifLength = exif->data.size() - 8;
+    int numSet = 0;
+
+    for (int i = 0; i < std::min (info.numOrientations, 2); ++i)
+    {
+        const int format = info.orientationFormats[i];
+        if (format < 1 || format > numFormats)
+            continue;
+        const uint64_t offset = info.orientationOffsets[i];
+        if (offset + (uint64_t) bytesPerFormat[format] > exifLength)
+            continue;
+
+        uint8_t* value = base + offset;
+        switch (format)
+        {
+            case fmtUByte:
+            case fmtSByte:
+                value[0] = 1;
+                break;
+            case fmtUShort:
+            case fmtSShort:
+                putExif16u (value, 1);
+                break;
+            case fmtULong:
+            case fmtSLong:
+                putExif32u (value, 1);
+                break;
+            case fmtURational:
+            case fmtSRational:
+                putExif32u (value, 1);
+                putExif32u (value + 4, 1);
+                break;
+            default:
+                continue; // text, undefined and floating-point values are left alone
+        }
+        ++numSet;
+    }
+
+    if (numSet > 0)
+        info.orientation = 1;
+    return numSet;
+}
+
+SxJpegSection* createJpegSection (int type, const uint8_t* content, size_t contentSize)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    if (! ((type >= markerSof0 && type <= markerCom) || type == jpegSectionXmp) || type == markerSoi
+        || type == markerEoi || (uint64_t) contentSize + 2 > maxSectionLength || (content == nullptr && contentSize != 0))
+        return nullptr;
+
+    SxJpegSection s;
+    s.type = type;
+    s.data.resize (contentSize + 2);
+    if (contentSize != 0)
+        std::memcpy (s.data.data() + 2, content, contentSize);
+    updateSectionLength (s);
+
+    auto& list = sections();
+    return &*list.insert (list.begin(), std::move (s));
+}
+
+bool createExifSection (const char* dateTime)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    std::tm unused {};
+    if (exifSection() != nullptr || ! parseExifDate (dateTime, unused))
+        return false;
+
+    // Little-endian: IFD0 at 8 (DateTime, EXIF pointer), the EXIF directory at
+    // 38 (DateTimeOriginal), then the two 20-byte dates at 56 and 76.
+    ExifBuilder b;
+    b.text ("Exif\0\0II", 8);
+    b.put16 (0x2A);
+    b.put32 (8);
+    b.put16 (2);
+    b.entry (tagDateTime, fmtString, 20, 56);
+    b.entry (tagExifOffset, fmtULong, 1, 38);
+    b.put32 (0);
+    b.put16 (1);
+    b.entry (tagDateTimeOriginal, fmtString, 20, 76);
+    b.put32 (0);
+    for (int i = 0; i < 2; ++i)
+    {
+        char date[20] = {};
+        std::strncpy (date, dateTime, 19);
+        b.text (date, 20);
+    }
+
+    auto* s = createJpegSection (markerApp1, b.bytes.data(), b.bytes.size());
+    if (s == nullptr)
+        return false;
+
+    auto& info = sxJpegImageInfo;
+    info.numDateTimeTags = 0;
+    info.dateTime[0] = 0;
+    processExifSection (s->data.data(), s->size);
+    return true;
+}
+
+bool removeJpegSection (int type)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    auto& list = sections();
+    for (auto it = list.begin(); it != list.end(); ++it)
+    {
+        if (it->type == type)
+        {
+            list.erase (it);
+            return true;
+        }
+    }
+    return false;
+}
+
+int removeUnknownJpegSections()
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    return removeSectionsWhere ([] (const SxJpegSection& s)
+                                { return ! (isCodingSection (s.type) || isMetadataSection (s.type) || s.type == markerApp0); });
+}
+
+int keepJpegMetadataSections()
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    // The sections the picture needs always stay: without them a file written
+    // back could not be decoded.
+    return removeSectionsWhere ([] (const SxJpegSection& s)
+                                { return ! (isCodingSection (s.type) || isMetadataSection (s.type)); });
+}
+
+bool saveJpegThumbnail (const juce::File& target)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    const auto& info = sxJpegImageInfo;
+    const auto* exif = exifSection();
+    if (exif == nullptr || info.thumbnailOffset == 0 || info.thumbnailSize == 0)
+        return false;
+
+    const uint64_t exifLength = exif->data.size() - 8;
+    if ((uint64_t) info.thumbnailOffset + info.thumbnailSize > exifLength)
+        return false;
+
+    return writeFileAtomically (target, exif->data.data() + 8 + info.thumbnailOffset, info.thumbnailSize);
+}
+
+bool replaceJpegThumbnail (const juce::File& source)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    auto& info = sxJpegImageInfo;
+    auto* exif = exifSection();
+    if (exif == nullptr || info.thumbnailOffset == 0 || ! info.thumbnailAtEnd || info.thumbnailSizeOffset < 8)
+        return false;
+
+    const uint64_t exifLength = exif->data.size() - 8;
+    const uint64_t thumbnailOffset = info.thumbnailOffset;
+    const uint64_t sizeValue = (uint64_t) info.thumbnailSizeOffset;
+    if (thumbnailOffset > exifLength || sizeValue + 4 > exifLength)
+        return false;
+
+    // The size value lies inside its 12-byte entry; check that the entry is
+    // the thumbnail length with one short or long.
+    const ByteOrder order = exifOrder();
+    const uint8_t* entry = exif->data.data() + 8 + sizeValue - 8;
+    const unsigned int format = order.get16u (entry + 2);
+    if (order.get16u (entry) != tagThumbnailLength || order.get32u (entry + 4) != 1
+        || (format != fmtUShort && format != fmtULong))
+        return false;
+
+    const juce::int64 newSize = source.getSize();
+    if (! source.existsAsFile() || newSize < 0 || 8 + thumbnailOffset + (uint64_t) newSize > maxSectionLength
+        || (format == fmtUShort && newSize > 0xFFFF))
+        return false;
+
+    juce::MemoryBlock thumbnail;
+    if (! source.loadFileAsData (thumbnail) || (juce::int64) thumbnail.getSize() != newSize)
+        return false;
+
+    exif->data.resize ((size_t) (8 + thumbnailOffset));
+    const auto* bytes = static_cast<const uint8_t*> (thumbnail.getData());
+    exif->data.insert (exif->data.end(), bytes, bytes + thumbnail.getSize());
+    updateSectionLength (*exif);
+
+    uint8_t* value = exif->data.data() + 8 + sizeValue;
+    if (format == fmtUShort)
+        putExif16u (value, (uint32_t) newSize);
+    else
+        putExif32u (value, (uint32_t) newSize);
+
+    info.thumbnailSize = (unsigned int) newSize;
+    return true;
+}
+
+bool writeJpegFile (const juce::File& target)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    const auto& list = sections();
+
+    // The image data must have been read, after its start of scan.
+    if (list.size() < 2 || list.back().type != jpegSectionImageData || list[list.size() - 2].type != markerSos)
+        return false;
+
+    for (size_t i = 0; i + 1 < list.size(); ++i)
+    {
+        const auto& s = list[i];
+        if (s.type == jpegSectionImageData || s.data.size() < 2 || s.data.size() > maxSectionLength
+            || ((size_t) (s.data[0] << 8) | s.data[1]) != s.data.size())
+            return false;
+    }
+
+    return writeFileAtomically (target,
+                                [&list] (juce::OutputStream& out)
+                                {
+                                    bool ok = out.writeByte ((char) 0xFF) && out.writeByte ((char) markerSoi);
+                                    for (const auto& s : list)
+                                    {
+                                        if (s.type != jpegSectionImageData)
+                                        {
+                                            const int marker = s.type == jpegSectionXmp ? markerApp1 : s.type;
+                                            ok = ok && out.writeByte ((char) 0xFF) && out.writeByte ((char) marker);
+                                        }
+                                        ok = ok && out.write (s.data.data(), s.data.size());
+                                    }
+                                    return ok;
+                                });
+}
+
+void listJpegImageInfo (std::FILE* out, bool oneLine)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    if (out == nullptr)
+        return;
+    const auto& info = sxJpegImageInfo;
+
+    if (oneLine)
+    {
+        listLine (out, "%s", info.dateTime[0] != 0 ? info.dateTime : "-");
+        if (info.cameraMake[0] != 0 || info.cameraModel[0] != 0)
+            listLine (out, "  %s %s", info.cameraMake, info.cameraModel);
+        listLine (out, "  %dx%d", info.width, info.height);
+        if (info.exposureTime > 0)
+            listLine (out, info.exposureTime < 0.5f ? "  1/%.0fs" : "  %.1fs",
+                      info.exposureTime < 0.5f ? 1.0 / info.exposureTime : (double) info.exposureTime);
+        if (info.apertureFNumber > 0)
+            listLine (out, "  f/%.1f", (double) info.apertureFNumber);
+        if (info.focalLength > 0)
+            listLine (out, "  %.0fmm", (double) info.focalLength);
+        if (info.isoEquivalent > 0)
+            listLine (out, "  ISO%d", info.isoEquivalent);
+        listLine (out, "\n");
+        return;
+    }
+
+    auto text = [out] (const char* name, const char* value)
+    {
+        if (value[0] != 0)
+            listLine (out, "%-15s: %s\n", name, value);
+    };
+    auto number = [out] (const char* name, int value)
+    {
+        if (value != 0)
+            listLine (out, "%-15s: %d\n", name, value);
+    };
+
+    text ("Camera make", info.cameraMake);
+    text ("Camera model", info.cameraModel);
+    text ("Date/Time", info.dateTime);
+    listLine (out, "%-15s: %d x %d\n", "Resolution", info.width, info.height);
+    listLine (out, "%-15s: %s\n", "Colour", info.isColour ? "yes" : "no");
+    if (info.process != 0)
+        listLine (out, "%-15s: %02X\n", "JPEG process", info.process);
+    number ("Orientation", info.orientation);
+    if (info.xResolution > 0)
+        listLine (out, "%-15s: %.0f x %.0f (unit %d)\n", "Pixel density", (double) info.xResolution,
+                  (double) info.yResolution, info.resolutionUnit);
+    if (info.jfifPresent)
+        listLine (out, "%-15s: %u x %u (unit %u)\n", "JFIF density", info.jfifXDensity, info.jfifYDensity,
+                  info.jfifResolutionUnits);
+    if (info.flashUsed != 0)
+        listLine (out, "%-15s: %s (%d)\n", "Flash", (info.flashUsed & 1) != 0 ? "fired" : "did not fire", info.flashUsed);
+    if (info.focalLength > 0)
+        listLine (out, "%-15s: %.1fmm\n", "Focal length", (double) info.focalLength);
+    number ("35mm equivalent", info.focalLength35mmEquiv);
+    if (info.ccdWidth > 0)
+        listLine (out, "%-15s: %.2fmm\n", "CCD width", (double) info.ccdWidth);
+    if (info.exposureTime > 0)
+        listLine (out, "%-15s: %.4f s\n", "Exposure time", (double) info.exposureTime);
+    if (info.apertureFNumber > 0)
+        listLine (out, "%-15s: f/%.1f\n", "Aperture", (double) info.apertureFNumber);
+    if (info.distance < 0)
+        listLine (out, "%-15s: infinity\n", "Focus distance");
+    else if (info.distance > 0)
+        listLine (out, "%-15s: %.2fm\n", "Focus distance", (double) info.distance);
+    number ("ISO equivalent", info.isoEquivalent);
+    if (info.exposureBias != 0)
+        listLine (out, "%-15s: %.2f\n", "Exposure bias", (double) info.exposureBias);
+    if (info.digitalZoomRatio > 1)
+        listLine (out, "%-15s: %.3f\n", "Digital zoom", (double) info.digitalZoomRatio);
+    number ("White balance", info.whiteBalance);
+    number ("Light source", info.lightSource);
+    number ("Metering mode", info.meteringMode);
+    number ("Exposure prog.", info.exposureProgram);
+    number ("Exposure mode", info.exposureMode);
+    number ("Focus range", info.distanceRange);
+    number ("JPEG quality", info.qualityGuess);
+    if (info.gpsInfoPresent)
+    {
+        text ("GPS latitude", info.gpsLat);
+        text ("GPS longitude", info.gpsLong);
+        text ("GPS altitude", info.gpsAlt);
+    }
+    if (info.thumbnailSize != 0)
+        listLine (out, "%-15s: %u bytes\n", "Thumbnail", info.thumbnailSize);
+
+    if (info.commentWidecharChars > 0)
+    {
+        // Two bytes per character, little-endian; characters past ASCII as '?'.
+        listLine (out, "%-15s: ", "Comment");
+        const int n = std::min (info.commentWidecharChars, 1000);
+        for (int i = 0; i < n; ++i)
+        {
+            const uint8_t lo = (uint8_t) info.comments[2 * i], hi = (uint8_t) info.comments[2 * i + 1];
+            if (lo == 0 && hi == 0)
+                break;
+            listText (out, hi == 0 && lo < 128 ? &lo : reinterpret_cast<const uint8_t*> ("?"), 1);
+        }
+        listLine (out, "\n");
+    }
+    else if (info.comments[0] != 0)
+    {
+        listLine (out, "%-15s: ", "Comment");
+        listText (out, reinterpret_cast<const uint8_t*> (info.comments), strnlen (info.comments, sizeof (info.comments)));
+        listLine (out, "\n");
+    }
+}
+
+bool listJpegIptcSection (std::FILE* out)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    const auto* iptc = findJpegSection (markerApp13);
+    if (iptc == nullptr)
+        return false;
+
+    const uint8_t* data = iptc->data.data();
+    const uint64_t size = iptc->data.size();
+    static constexpr char header[] = "Photoshop 3.0"; // with its zero byte: 14 bytes
+    if (size < 2 + sizeof (header) || std::memcmp (data + 2, header, sizeof (header)) != 0)
+        return false;
+
+    uint64_t pos = 2 + sizeof (header);
+    while (pos + 4 <= size && std::memcmp (data + pos, "8BIM", 4) == 0)
+    {
+        pos += 4;
+        if (pos + 3 > size)
+            return false;
+        const unsigned int type = ((unsigned int) data[pos] << 8) | data[pos + 1];
+        pos += 2;
+        // A Pascal name, padded to an even length with its length byte.
+        const uint64_t nameLength = data[pos];
+        pos += (nameLength + 2) & ~(uint64_t) 1;
+        if (pos + 4 > size)
+            return false;
+        const uint64_t blockSize = ((uint64_t) data[pos] << 24) | ((uint64_t) data[pos + 1] << 16)
+                                   | ((uint64_t) data[pos + 2] << 8) | data[pos + 3];
+        pos += 4;
+        if (pos + blockSize > size)
+            return false;
+
+        if (type == 0x0404 && ! listIptcRecords (out, data, pos, pos + blockSize))
+            return false;
+
+        pos += (blockSize + 1) & ~(uint64_t) 1;
+    }
+
+    // Only zero padding may follow the last block.
+    for (; pos < size; ++pos)
+        if (data[pos] != 0)
+            return false;
+    return true;
+}
+
+bool renameFilesWithBaseName (const juce::File& file, const juce::String& newBaseName)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    if (newBaseName.isEmpty() || newBaseName.containsAnyOf ("/\\") || newBaseName == "." || newBaseName == "..")
+        return false;
+
+    const auto folder = file.getParentDirectory();
+    const auto baseName = file.getFileNameWithoutExtension();
+
+    juce::Array<juce::File> matching;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
+        if (f.getFileNameWithoutExtension() == baseName)
+            matching.add (f);
+
+    if (matching.isEmpty())
+        return false;
+
+    for (const auto& f : matching)
+        if (folder.getChildFile (newBaseName + f.getFileExtension()).exists())
+            return false;
+
+    bool allRenamed = true;
+    for (const auto& f : matching)
+        allRenamed = f.moveFileTo (folder.getChildFile (newBaseName + f.getFileExtension())) && allRenamed;
+    return allRenamed;
+}
+
+bool createFoldersForPath (const juce::String& filePath)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    if (! juce::File::isAbsolutePath (filePath))
+        return false;
+    return juce::File (filePath).getParentDirectory().createDirectory().wasOk();
 }

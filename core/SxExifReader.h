@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 // Read modes (a bit set).
@@ -70,6 +71,13 @@ struct SxJpegImageInfo
     char dateTime[20];
     int numDateTimeTags;
     unsigned int dateTimeOffsets[10];
+
+    // Where the first two orientation values lie in the EXIF data, and their
+    // TIFF number types.
+    int numOrientations;
+    unsigned int orientationOffsets[2];
+    int orientationFormats[2];
+    bool exifBigEndian; // byte order of the EXIF data ("MM")
 
     float exposureTime;
     float apertureFNumber;
@@ -134,3 +142,80 @@ const std::vector<SxJpegSection>& getJpegSections();
 
 // The first kept section of the given type, or null.
 const SxJpegSection* findJpegSection (int type);
+
+// ------------------------------------------------------------------------------
+// Editing, writing and listing. Every offset and length is checked against the
+// section it points into; damaged data gives a failure result.
+
+// Parses an EXIF date text ("YYYY:MM:DD HH:MM:SS"; any single character may
+// separate the date from the time and the date fields from each other, and the
+// seconds may be missing) into a calendar time (tm_isdst = -1). A text with a
+// dot as its third character, a first number of at most 12 and a third above
+// 2000 is read as month.day.year. False when it is not such a date.
+bool parseExifDate (const char* text, std::tm& result);
+
+// Writes `time` (local time) as "%Y:%m:%d %H:%M:%S" into `out`; false when
+// `outSize` is too small (20 bytes are needed).
+bool formatExifDate (std::time_t time, char* out, size_t outSize);
+
+// Stores a 32-bit number at `dest` in the byte order of the EXIF data read.
+void putExif32u (uint8_t* dest, uint32_t value);
+
+// Sets the orientation values inside the kept EXIF data back to 1 (and the
+// record's orientation with them). Returns how many values were set.
+int clearJpegOrientation();
+
+// Puts a minimal EXIF section (an IFD0 with the date and time, an EXIF
+// directory with the original date) at the front of the section list and
+// reads it into the record. `dateTime` must be a date parseExifDate accepts;
+// false when it is not, or when an EXIF section is already kept.
+bool createExifSection (const char* dateTime);
+
+// A new section of `type` whose content (after the two length bytes) is
+// `content`, put at the front of the section list. Null when the content
+// does not fit a section or the type is not a marker or XMP.
+SxJpegSection* createJpegSection (int type, const uint8_t* content, size_t contentSize);
+
+// Removes the first kept section of `type`; false when there is none.
+bool removeJpegSection (int type);
+
+// Removes every section that is not of a known kind (the frame, tables,
+// restart interval, scan and image data, JFIF, EXIF, XMP, IPTC and comment
+// sections). Returns how many were removed.
+int removeUnknownJpegSections();
+
+// Keeps only the EXIF, XMP, comment and IPTC sections besides the ones the
+// picture needs to decode (frame, tables, restart interval, scan and image
+// data). Returns how many were removed.
+int keepJpegMetadataSections();
+
+// Writes the EXIF thumbnail to `target` (replacing it atomically); false when
+// there is none or it does not lie inside the EXIF data.
+bool saveJpegThumbnail (const juce::File& target);
+
+// Replaces the EXIF thumbnail by the content of `source` and updates the
+// thumbnail-size value. Only a thumbnail at the end of the EXIF data, whose
+// size value is a single short or long, can be replaced, and the section must
+// stay within 65535 bytes.
+bool replaceJpegThumbnail (const juce::File& source);
+
+// Writes the start of image, the kept sections and the image data (read with
+// jpegReadImage) to `target`, replacing it atomically: a failed write leaves
+// the previous file as it was.
+bool writeJpegFile (const juce::File& target);
+
+// Lists the record on `out` (nothing when null): every known field, or one line.
+void listJpegImageInfo (std::FILE* out, bool oneLine);
+
+// Lists the IPTC records of the kept APP13 section ("Photoshop 3.0", then
+// "8BIM" resource blocks) on `out` (nothing when null). False when there is
+// no such section or it is damaged (what came before the damage is listed).
+bool listJpegIptcSection (std::FILE* out);
+
+// Renames every file in the folder of `file` whose name without extension is
+// that of `file` to `newBaseName` plus its own extension. Nothing is renamed
+// when the new name is not a plain file name or one of the new names is taken.
+bool renameFilesWithBaseName (const juce::File& file, const juce::String& newBaseName);
+
+// Creates the folders leading to the file at `filePath` (an absolute path).
+bool createFoldersForPath (const juce::String& filePath);

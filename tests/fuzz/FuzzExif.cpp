@@ -1,12 +1,20 @@
-// The JPEG-section and EXIF reader on arbitrary bytes, every mode bit set.
+// The JPEG-section reader on arbitrary bytes, every mode bit set, then the
+// operations that read the kept sections again: the listings, the IPTC
+// blocks and the orientation reset.
 #include "core/SxExifReader.h"
 
 #include <cstdint>
 #include <cstdio>
 
+namespace
+{
+std::FILE* nowhere = nullptr;
+}
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     setJpegReaderMessageStream (nullptr);
+    nowhere = std::fopen ("/dev/null", "w");
     return 0;
 }
 
@@ -21,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     resetJpegState();
     readJpegSections (file, jpegReadMetadata | jpegReadImage | jpegReadAny);
     std::fclose (file);
+    listJpegImageInfo (nowhere, false);
+    listJpegIptcSection (nowhere);
+    clearJpegOrientation();
     discardJpegData();
     return 0;
 }
