@@ -104,10 +104,12 @@ float measureFoldReach (const SxSegment& segment, const SxFloatRect& rect);
 // One rounded crease (types 0 and 1; any other type draws nothing) shown on
 // a colour picture: each pixel the crease covers moves towards the same
 // pixel of `other` by the crease's profile as a fraction of its full depth
-// (1 on the crest, falling to 0 at three quarters of its radius, bumps
-// included, limited to 0..1), scaled by the mask byte / 255 when a mask is
-// given. The raise/sink setting does not matter: `other` carries the look.
-// Pictures and mask of different sizes, or empty ones, change nothing.
+// (nearly 1 on the crest, falling to 0 at three quarters of its radius,
+// bumps included, limited to 0..1), rounded to the nearest byte and scaled
+// by the mask byte / 255 when a mask is given. The raise/sink setting does
+// not matter: `other` carries the look. As on a height map, the last column
+// and row are never touched. Pictures and mask of different sizes, or empty
+// ones, change nothing.
 void renderCreaseOnPicture (SxImageRgbaBytes& picture, const SxImageRgbaBytes& other, const SxImageAlphaByte* mask,
                             const SxSegment& segment, const SxCreaseData& crease);
 
