@@ -185,6 +185,31 @@ bool SxFloatRect::intersectSegment (SxFloatPoint a, SxFloatPoint b, SxFloatPoint
     return false;
 }
 
+bool SxFloatRect::nearestPointOnBorder (SxFloatPoint p, SxFloatPoint& nearest) const
+{
+    if (isEmpty() || ! std::isfinite (left) || ! std::isfinite (top) || ! std::isfinite (right)
+        || ! std::isfinite (bottom) || left > right || top > bottom || std::isnan (p.x) || std::isnan (p.y))
+        return false;
+
+    if (! contains (p))
+    {
+        nearest = p.clampedInto (*this);
+        return true;
+    }
+
+    const float toTop = p.y - top, toRight = right - p.x, toBottom = bottom - p.y, toLeft = p.x - left;
+    const float least = std::min (std::min (toTop, toRight), std::min (toBottom, toLeft));
+    if (toTop == least)
+        nearest = { p.x, top };
+    else if (toRight == least)
+        nearest = { right, p.y };
+    else if (toBottom == least)
+        nearest = { p.x, bottom };
+    else
+        nearest = { left, p.y };
+    return true;
+}
+
 //==============================================================================
 float square (float v)
 {

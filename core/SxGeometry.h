@@ -90,6 +90,13 @@ struct SxFloatRect
     // The first crossing of the segment a-b with the edges top, right, bottom,
     // left (in that order); false when it crosses none.
     bool intersectSegment (SxFloatPoint a, SxFloatPoint b, SxFloatPoint& crossing) const;
+
+    // The point of the rectangle's border nearest to p: a point outside is
+    // clamped onto the border, a point inside (or on it) moves straight to
+    // its nearest edge, ties going to top, right, bottom, left in that order.
+    // False, leaving nearest alone, for an empty or inverted rectangle, one
+    // with an edge that is not finite, or a point that is not a number.
+    bool nearestPointOnBorder (SxFloatPoint p, SxFloatPoint& nearest) const;
 };
 
 // The one shared "empty" rectangle that growing operations start from.

@@ -16,6 +16,7 @@
 
 class SxHeightMap;
 class SxImageAlphaByte;
+class SxImageRgbaBytes;
 
 // One crease's shape. Types: 0 and 1 rounded creases, 2 a one-sided fold,
 // 9 a two-sided groove; any other type draws nothing.
@@ -79,6 +80,38 @@ private:
 // Parallel lists: crease i belongs to segment i.
 using SxSegmentList = std::vector<SxSegment>;
 using SxCreaseList = std::vector<SxCreaseData>;
+
+// The soft falloff 4.5 x ((x-1)^2 + (x-1)^3 + (x-1)^4 + (x-1)^5) limited to
+// 0..1: 0 at x = 0 and x = 1 with a peak just under 1 near x = 0.27; below 0
+// it is 0, past 1 it climbs again and is 1 from about x = 1.37 on. An x that
+// is not a number gives 0.
+float creaseFalloff (float x);
+
+// The line through the segment's midpoint along its direction, cut where it
+// enters and leaves the rectangle (inclusive edges); the result keeps the
+// segment's direction (its first point lies on mPt1's side). False, leaving
+// extended alone, for a segment of no length or with values that are not
+// finite, an empty or inverted rectangle, or a line that misses it.
+bool extendCreaseToRect (const SxSegment& segment, const SxFloatRect& rect, SxSegment& extended);
+
+// How far the lifted side of a one-sided fold along the segment reaches
+// inside the rectangle: the greatest distance from the fold's line of a
+// rectangle corner on the side the fold lifts (the side a type-2 fold
+// changes). 0 when no part of the rectangle lies on that side, and for the
+// degenerate input extendCreaseToRect refuses.
+float measureFoldReach (const SxSegment& segment, const SxFloatRect& rect);
+
+// One rounded crease (types 0 and 1; any other type draws nothing) shown on
+// a colour picture: each pixel the crease covers moves towards the same
+// pixel of `other` by the crease's profile as a fraction of its full depth
+// (nearly 1 on the crest, falling to 0 at three quarters of its radius,
+// bumps included, limited to 0..1), rounded to the nearest byte and scaled
+// by the mask byte / 255 when a mask is given. The raise/sink setting does
+// not matter: `other` carries the look. As on a height map, the last column
+// and row are never touched. Pictures and mask of different sizes, or empty
+// ones, change nothing.
+void renderCreaseOnPicture (SxImageRgbaBytes& picture, const SxImageRgbaBytes& other, const SxImageAlphaByte* mask,
+                            const SxSegment& segment, const SxCreaseData& crease);
 
 // Draws the creases into its band of the map; owns its copies of the lists.
 class PaperCreaseThread : public juce::Thread

@@ -68,6 +68,11 @@ public:
     void renderCreasesInBand (SxHeightMap* second, std::vector<SxSegment> segments, std::vector<SxCreaseData> creases,
                               const SxImageAlphaByte* texture, const SxFloatRect& band);
 
+    // One rounded crease (types 0 and 1; any other type draws nothing) over
+    // the whole map on the calling thread, with the same arithmetic.
+    void renderCrease (SxHeightMap* second, const SxSegment& segment, const SxCreaseData& crease,
+                       const SxImageAlphaByte* texture);
+
     float* data = nullptr;
     int width = 0;
     int height = 0;

@@ -117,6 +117,47 @@ TEST (GeometryRect, IntersectSegmentTriesTopRightBottomLeft)
     EXPECT_FALSE (r.intersectSegment ({ 2, 2 }, { 8, 8 }, p));
 }
 
+TEST (GeometryRect, NearestPointOnBorder)
+{
+    const SxFloatRect r (0, 0, 10, 6);
+    struct Case { SxFloatPoint p, expected; };
+    const Case cases[] = {
+        { { -4, 3 }, { 0, 3 } },      // outside: clamped onto the border
+        { { 15, -2 }, { 10, 0 } },    // outside a corner: the corner
+        { { 3, 2 }, { 3, 0 } },       // inside: the nearest edge, top
+        { { 8, 3 }, { 10, 3 } },      // right
+        { { 5, 5 }, { 5, 6 } },       // bottom
+        { { 1, 3 }, { 0, 3 } },       // left
+        { { 5, 3 }, { 5, 0 } },       // top and bottom equally near: top first
+        { { 10, 3 }, { 10, 3 } },     // on the border already (inclusive edges)
+        { { INFINITY, 3 }, { 10, 3 } },
+    };
+    for (const auto& c : cases)
+    {
+        SxFloatPoint nearest;
+        ASSERT_TRUE (r.nearestPointOnBorder (c.p, nearest)) << c.p.x << "," << c.p.y;
+        EXPECT_EQ (nearest, c.expected) << c.p.x << "," << c.p.y;
+    }
+
+    // A one-pixel-wide rectangle has a border too.
+    SxFloatPoint nearest;
+    ASSERT_TRUE (SxFloatRect (4, 0, 4, 10).nearestPointOnBorder ({ 4, 5 }, nearest));
+    EXPECT_EQ (nearest, SxFloatPoint (4, 5));
+
+    // Nothing sensible to return: the output is left alone.
+    const SxFloatRect noBorder[] = { kSxEmptyRect, { 0, 0, 0, 0 }, { 5, 0, 1, 4 }, { 0, 0, INFINITY, 4 },
+                                     { 0, std::nanf (""), 4, 4 } };
+    for (const auto& bad : noBorder)
+    {
+        SxFloatPoint untouched (-7, -7);
+        EXPECT_FALSE (bad.nearestPointOnBorder ({ 1, 1 }, untouched));
+        EXPECT_EQ (untouched, SxFloatPoint (-7, -7));
+    }
+    SxFloatPoint untouched (-7, -7);
+    EXPECT_FALSE (r.nearestPointOnBorder ({ std::nanf (""), 1 }, untouched));
+    EXPECT_EQ (untouched, SxFloatPoint (-7, -7));
+}
+
 TEST (GeometryPoint, RescaleModes)
 {
     struct Case { int mode; SxFloatPoint newSize, oldSize, p, expected; };

@@ -1,4 +1,5 @@
 #include "core/SxImageAlphaByte.h"
+#include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
 #include "core/SxTiming.h"
 #include "rendering/SxCrease.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -328,4 +330,211 @@ TEST (CreaseTest, RectangleUnion)
         r.unionWith (c.b);
         EXPECT_EQ (r, c.expected);
     }
+}
+
+TEST (CreaseTest, SingleRoundedCreaseOverTheWholeMap)
+{
+    SxImageAlphaByte texture (50, 40);
+    for (int i = 0; i < 2000; ++i)
+        texture.data[i] = (uint8_t) ((i * 53) & 0xff);
+    const SxSegment segment ({ 12.0f, 9.0f }, { 140.0f, 101.0f });
+
+    for (int type : { 0, 1 })
+    {
+        SxCreaseData crease;
+        crease.mCreaseType = type;
+        crease.mWayup = type;
+        crease.mWidth = 0.3f;
+        crease.mSeed = 3;
+        SxHeightMap second (160, 120), bandedSecond (160, 120);
+        SxHeightMap single (160, 120);
+        single.renderCrease (&second, segment, crease, &texture);
+        const SxHeightMap banded = render (160, 120, { segment }, { crease }, &texture, &bandedSecond);
+        EXPECT_EQ (valuesOf (single), valuesOf (banded)) << "type " << type;
+        EXPECT_EQ (valuesOf (second), valuesOf (bandedSecond)) << "type " << type;
+        EXPECT_NE (single.data[55 * 160 + 76], 0.0f);
+    }
+
+    // Folds, grooves and unknown types are not rounded creases: nothing.
+    for (int type : { 2, 9, 3 })
+    {
+        SxCreaseData crease = plainCrease (type, 1);
+        crease.mWidth = 20.0f;
+        SxHeightMap map (60, 40);
+        map.renderCrease (nullptr, SxSegment ({ 5, 5 }, { 50, 30 }), crease, nullptr);
+        EXPECT_EQ (valuesOf (map), std::vector<float> (2400, 0.0f)) << "type " << type;
+    }
+
+    SxHeightMap empty;
+    empty.renderCrease (nullptr, segment, SxCreaseData(), &texture);
+    SxHeightMap tiny (1, 1);
+    tiny.renderCrease (nullptr, SxSegment ({ 0, 0 }, { 0, 0 }), SxCreaseData(), nullptr);
+    EXPECT_EQ (tiny.data[0], 0.0f); // the last column and row are never touched
+}
+
+TEST (CreaseTest, FalloffPolynomial)
+{
+    struct Case { float x, expected; };
+    const Case cases[] = {
+        { 0.0f, 0.0f },
+        { 1.0f, 0.0f },
+        { 0.5f, 0.703125f },        // 4.5 x (1/4 - 1/8 + 1/16 - 1/32)
+        { 0.25f, 0.98876953125f },  // near the peak
+        { 1.2f, 0.22464f },          // climbing again past 1
+        { -0.5f, 0.0f },            // negative values are limited to 0
+        { 2.0f, 1.0f },             // 18, limited to 1
+        { -1.0e10f, 0.0f },         // far out the powers are not evaluated
+        { 1.0e10f, 1.0f },
+        { -INFINITY, 0.0f },
+        { INFINITY, 1.0f },
+        { std::nanf (""), 0.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (creaseFalloff (c.x), c.expected, 1e-4f) << "x " << c.x;
+}
+
+TEST (CreaseTest, ExtendCreaseToRect)
+{
+    const SxFloatRect r (0, 0, 100, 50);
+    struct Case { SxSegment segment; SxSegment expected; };
+    const Case cases[] = {
+        { SxSegment ({ 10, 20 }, { 30, 20 }), SxSegment ({ 0, 20 }, { 100, 20 }) },
+        { SxSegment ({ 30, 20 }, { 10, 20 }), SxSegment ({ 100, 20 }, { 0, 20 }) },   // direction kept
+        { SxSegment ({ 40, 5 }, { 40, 10 }), SxSegment ({ 40, 0 }, { 40, 50 }) },     // vertical
+        { SxSegment ({ 10, 10 }, { 20, 20 }), SxSegment ({ 0, 0 }, { 50, 50 }) },     // diagonal into a corner
+        { SxSegment ({ 80, 40 }, { 90, 35 }), SxSegment ({ 60, 50 }, { 100, 30 }) },   // y = 80 - x / 2 enters through the bottom
+        { SxSegment ({ 200, 25 }, { 210, 25 }), SxSegment ({ 0, 25 }, { 100, 25 }) }, // outside, its line crosses
+        { SxSegment ({ 10, 0 }, { 20, 0 }), SxSegment ({ 0, 0 }, { 100, 0 }) },       // along an edge (inclusive)
+    };
+    for (const auto& c : cases)
+    {
+        SxSegment extended;
+        ASSERT_TRUE (extendCreaseToRect (c.segment, r, extended)) << c.segment.mPt1.x << "," << c.segment.mPt1.y;
+        EXPECT_NEAR (extended.mPt1.x, c.expected.mPt1.x, 1e-4f);
+        EXPECT_NEAR (extended.mPt1.y, c.expected.mPt1.y, 1e-4f);
+        EXPECT_NEAR (extended.mPt2.x, c.expected.mPt2.x, 1e-4f);
+        EXPECT_NEAR (extended.mPt2.y, c.expected.mPt2.y, 1e-4f);
+        EXPECT_TRUE (r.contains (extended.mPt1) && r.contains (extended.mPt2));
+    }
+
+    struct Refused { SxSegment segment; SxFloatRect rect; };
+    const Refused refused[] = {
+        { SxSegment ({ 200, 60 }, { 210, 60 }), r },                   // its line misses
+        { SxSegment ({ 200, 60 }, { 210, 80 }), r },                   // a slanted miss
+        { SxSegment ({ 20, 20 }, { 20, 20 }), r },                     // no length
+        { SxSegment ({ std::nanf (""), 20 }, { 30, 20 }), r },
+        { SxSegment ({ 10, 20 }, { INFINITY, 20 }), r },
+        { SxSegment ({ 10, 20 }, { 30, 20 }), kSxEmptyRect },
+        { SxSegment ({ 10, 20 }, { 30, 20 }), SxFloatRect (50, 0, 10, 50) }, // inverted
+    };
+    for (const auto& c : refused)
+    {
+        SxSegment untouched ({ -1, -2 }, { -3, -4 });
+        EXPECT_FALSE (extendCreaseToRect (c.segment, c.rect, untouched));
+        EXPECT_EQ (untouched.mPt1, SxFloatPoint (-1, -2));
+        EXPECT_EQ (untouched.mPt2, SxFloatPoint (-3, -4));
+    }
+}
+
+TEST (CreaseTest, FoldReach)
+{
+    const SxFloatRect r (0, 0, 100, 50);
+    struct Case { SxSegment segment; SxFloatRect rect; float expected; };
+    const Case cases[] = {
+        { SxSegment ({ 0, 10 }, { 100, 10 }), r, 10.0f },   // left to right lifts the side above
+        { SxSegment ({ 100, 10 }, { 0, 10 }), r, 40.0f },   // right to left lifts the side below
+        { SxSegment ({ 0, -10 }, { 100, -10 }), r, 0.0f },  // nothing of the rectangle on the lifted side
+        { SxSegment ({ 100, -10 }, { 0, -10 }), r, 60.0f },
+        { SxSegment ({ 0, 0 }, { 100, 50 }), r, (float) (100.0 * 50.0 / std::sqrt (12500.0)) }, // corner to corner
+        { SxSegment ({ 5, 5 }, { 5, 5 }), r, 0.0f },
+        { SxSegment ({ 0, 10 }, { std::nanf (""), 10 }), r, 0.0f },
+        { SxSegment ({ 0, 10 }, { 100, 10 }), kSxEmptyRect, 0.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (measureFoldReach (c.segment, c.rect), c.expected, 1e-3f)
+            << c.segment.mPt1.x << "," << c.segment.mPt1.y << " " << c.segment.mPt2.x << "," << c.segment.mPt2.y;
+
+    // It agrees with a wide fold drawn over a whole map: the farthest pixel
+    // it lifts lies that far from the line.
+    SxCreaseData fold = plainCrease (2, 1);
+    fold.mWidth = 1000.0f;
+    const SxSegment segment ({ 5, 7 }, { 30, 20 });
+    const SxHeightMap map = render (40, 30, { segment }, { fold });
+    double farthest = 0.0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (map.data[y * 40 + x] != 0.0f)
+                farthest = std::max (farthest, (double) distanceToLine ({ (float) x, (float) y }, segment.mPt1, segment.mPt2));
+    EXPECT_NEAR (measureFoldReach (segment, SxFloatRect (0, 0, 39, 29)), farthest, 1e-3);
+}
+
+TEST (CreaseTest, RoundedCreaseBetweenTwoPictures)
+{
+    const int w = 200, h = 100;
+    auto filled = [] (int pw, int ph, SxPixel p) {
+        SxImageRgbaBytes image (pw, ph);
+        for (int i = 0; i < pw * ph; ++i)
+            image.data[i] = p;
+        return image;
+    };
+    const SxImageRgbaBytes white = filled (w, h, SxPixel (255, 255, 255, 255));
+    const SxSegment segment ({ 20, 50 }, { 180, 50 });
+
+    // With bumps and unevenness on, each pixel goes towards the other picture
+    // by the crease's height over the height of a full crest.
+    SxCreaseData crease;
+    crease.mCreaseType = 1;
+    SxImageRgbaBytes picture = filled (w, h, SxPixel (255, 0, 0, 0));
+    renderCreaseOnPicture (picture, white, nullptr, segment, crease);
+    SxHeightMap map (w, h);
+    map.renderCrease (nullptr, segment, crease, nullptr);
+    const float D = (0.5f * 0.85f + 0.15f) * ((0.25f + 1.0f) * 0.5f);
+    int changed = 0;
+    for (int i = 0; i < w * h; ++i)
+    {
+        const float t = std::min (map.data[i] / (7.0f * D * -1.0f), 1.0f);
+        const int expected = t > 0.0f ? (int) std::floor (255.0f * t + 0.5f) : 0;
+        ASSERT_EQ (picture.data[i].r, expected) << i % w << "," << i / w;
+        ASSERT_EQ (picture.data[i].a, 255); // opaque on both pictures stays opaque
+        changed += expected != 0 ? 1 : 0;
+    }
+    EXPECT_GT (picture.data[50 * w + 100].r, 200);
+    EXPECT_EQ (picture.data[10 * w + 100].r, 0); // beyond three quarters of the radius
+    EXPECT_GT (changed, 1000);
+
+    // Raising or sinking looks the same; the mask gates it.
+    SxCreaseData raised = crease;
+    raised.mWayup = 1;
+    SxImageRgbaBytes up = filled (w, h, SxPixel (255, 0, 0, 0));
+    renderCreaseOnPicture (up, white, nullptr, segment, raised);
+    SxImageAlphaByte mask (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x)
+            mask.data[y * w + x] = 255;
+    SxImageRgbaBytes gated = filled (w, h, SxPixel (255, 0, 0, 0));
+    renderCreaseOnPicture (gated, white, &mask, segment, crease);
+    for (int i = 0; i < w * h; ++i)
+    {
+        ASSERT_EQ (up.data[i], picture.data[i]);
+        ASSERT_EQ (gated.data[i], (i % w) < w / 2 ? SxPixel (255, 0, 0, 0) : picture.data[i]);
+    }
+
+    // Nothing happens for other types, mismatched sizes or empty pictures.
+    const SxImageRgbaBytes black = filled (w, h, SxPixel (255, 0, 0, 0));
+    SxImageRgbaBytes untouched = filled (w, h, SxPixel (255, 0, 0, 0));
+    SxCreaseData fold = crease;
+    fold.mCreaseType = 2;
+    renderCreaseOnPicture (untouched, white, nullptr, segment, fold);
+    renderCreaseOnPicture (untouched, filled (w, h - 1, SxPixel (255, 255, 255, 255)), nullptr, segment, crease);
+    SxImageAlphaByte smallMask (w - 1, h);
+    renderCreaseOnPicture (untouched, white, &smallMask, segment, crease);
+    SxCreaseData flat = crease;
+    flat.mCreaseType = 0;
+    flat.mDepth = -0.125f; // D = 0: no depth to measure against
+    renderCreaseOnPicture (untouched, white, nullptr, segment, flat);
+    for (int i = 0; i < w * h; ++i)
+        ASSERT_EQ (untouched.data[i], black.data[i]);
+    SxImageRgbaBytes none;
+    renderCreaseOnPicture (none, white, nullptr, segment, crease);
+    renderCreaseOnPicture (untouched, none, nullptr, segment, crease);
 }
