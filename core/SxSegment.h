@@ -15,6 +15,9 @@ class SxSegment
 public:
     SxSegment() = default;
     SxSegment (SxFloatPoint p1, SxFloatPoint p2) : mPt1 (p1), mPt2 (p2) {}
+    SxSegment (const SxSegment&) = default;
+    SxSegment& operator= (const SxSegment&) = default;
+    virtual ~SxSegment() = default;
 
     // Saved as a child property set under key with "mPt1.x", "mPt1.y",
     // "mPt2.x", "mPt2.y"; the derived fields are not saved.
