@@ -326,7 +326,6 @@ TEST_F (PackFixture, BuilderReadsAFolderInOrder)
 TEST_F (PackFixture, BuilderRefusesRepeatedGroupsAndKeepsTheOldPack)
 {
     const auto file = write (standardGroups());
-    const auto before = file.getLastModificationTime();
     juce::MemoryBlock original;
     file.loadFileAsData (original);
 
