@@ -2,8 +2,9 @@
 // distance bevel at radius 30 and 170, the torn-edge render (style 0), drop
 // shadows under one and three lights, creases with 1 and 10 lines, paper
 // grain; and the box blur against libvips (separable box convolution and
-// Gaussian blur) and ImageMagick's blur on the same mask in the same run,
-// all on one thread.
+// Gaussian blur) and ImageMagick's blur on the same mask in the same run.
+// The blurs, the bevel and the drop shadows run on one thread; the lit rim,
+// the creases and the grain use their row bands, as in a real render.
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxTiming.h"
