@@ -1436,12 +1436,12 @@ GeneratedGroup makePackGroup (const juce::String& group, bool small)
 //==============================================================================
 juce::Image makeContactSheet()
 {
-    const int cell = 256, gap = 8;
+    constexpr int cell = 256, gap = 8;
     juce::Array<juce::Image> tiles;
 
     // Textures are shown at full size around the corner where four copies
     // meet, so any seam shows as a cross through the middle of the cell.
-    auto tiled = [cell] (const juce::Image& texture)
+    auto tiled = [] (const juce::Image& texture)
     {
         juce::Image sheet (juce::Image::RGB, cell, cell, true, juce::SoftwareImageType());
         juce::Graphics g (sheet);
