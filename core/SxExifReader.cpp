@@ -101,6 +101,18 @@ struct ByteOrder
 
     int32_t get32s (const uint8_t* p) const { return (int32_t) get32u (p); }
 
+    void put16u (uint8_t* p, uint32_t v) const
+    {
+        p[motorola ? 0 : 1] = (uint8_t) (v >> 8);
+        p[motorola ? 1 : 0] = (uint8_t) v;
+    }
+
+    void put32u (uint8_t* p, uint32_t v) const
+    {
+        put16u (p + (motorola ? 0 : 2), v >> 16);
+        put16u (p + (motorola ? 2 : 0), v & 0xFFFF);
+    }
+
     double convertNumber (const uint8_t* value, int format) const
     {
         switch (format)
@@ -1304,20 +1316,6 @@ ByteOrder exifOrder()
     return order;
 }
 
-void putExif16u (uint8_t* dest, uint32_t value)
-{
-    if (sxJpegImageInfo.exifBigEndian)
-    {
-        dest[0] = (uint8_t) (value >> 8);
-        dest[1] = (uint8_t) value;
-    }
-    else
-    {
-        dest[0] = (uint8_t) value;
-        dest[1] = (uint8_t) (value >> 8);
-    }
-}
-
 // Writes the length field of a section from the size of its data.
 void updateSectionLength (SxJpegSection& s)
 {
@@ -1504,8 +1502,7 @@ bool formatExifDate (std::time_t time, char* out, size_t outSize)
 void putExif32u (uint8_t* dest, uint32_t value)
 {
     const juce::ScopedLock lock (getJpegReaderLock());
-    putExif16u (dest + (sxJpegImageInfo.exifBigEndian ? 0 : 2), value >> 16);
-    putExif16u (dest + (sxJpegImageInfo.exifBigEndian ? 2 : 0), value & 0xFFFF);
+    exifOrder().put32u (dest, value);
 }
 
 int clearJpegOrientation()
@@ -1518,6 +1515,7 @@ int clearJpegOrientation()
 
     uint8_t* base = exif->data.data() + 8;
     const uint64_t exifLength = exif->data.size() - 8;
+    const ByteOrder order = exifOrder();
     int numSet = 0;
 
     for (int i = 0; i < std::min (info.numOrientations, 2); ++i)
@@ -1538,16 +1536,16 @@ int clearJpegOrientation()
                 break;
             case fmtUShort:
             case fmtSShort:
-                putExif16u (value, 1);
+                order.put16u (value, 1);
                 break;
             case fmtULong:
             case fmtSLong:
-                putExif32u (value, 1);
+                order.put32u (value, 1);
                 break;
             case fmtURational:
             case fmtSRational:
-                putExif32u (value, 1);
-                putExif32u (value + 4, 1);
+                order.put32u (value, 1);
+                order.put32u (value + 4, 1);
                 break;
             default:
                 continue; // text, undefined and floating-point values are left alone
@@ -1701,9 +1699,9 @@ bool replaceJpegThumbnail (const juce::File& source)
 
     uint8_t* value = exif->data.data() + 8 + sizeValue;
     if (format == fmtUShort)
-        putExif16u (value, (uint32_t) newSize);
+        order.put16u (value, (uint32_t) newSize);
     else
-        putExif32u (value, (uint32_t) newSize);
+        order.put32u (value, (uint32_t) newSize);
 
     info.thumbnailSize = (unsigned int) newSize;
     return true;
@@ -1865,21 +1863,21 @@ bool listJpegIptcSection (std::FILE* out)
     if (size < 2 + sizeof (header) || std::memcmp (data + 2, header, sizeof (header)) != 0)
         return false;
 
+    const ByteOrder bigEndian { true }; // resource blocks are big-endian
     uint64_t pos = 2 + sizeof (header);
     while (pos + 4 <= size && std::memcmp (data + pos, "8BIM", 4) == 0)
     {
         pos += 4;
         if (pos + 3 > size)
             return false;
-        const unsigned int type = ((unsigned int) data[pos] << 8) | data[pos + 1];
+        const unsigned int type = bigEndian.get16u (data + pos);
         pos += 2;
         // A Pascal name, padded to an even length with its length byte.
         const uint64_t nameLength = data[pos];
         pos += (nameLength + 2) & ~(uint64_t) 1;
         if (pos + 4 > size)
             return false;
-        const uint64_t blockSize = ((uint64_t) data[pos] << 24) | ((uint64_t) data[pos + 1] << 16)
-                                   | ((uint64_t) data[pos + 2] << 8) | data[pos + 3];
+        const uint64_t blockSize = bigEndian.get32u (data + pos);
         pos += 4;
         if (pos + blockSize > size)
             return false;

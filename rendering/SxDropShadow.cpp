@@ -101,10 +101,11 @@ bool limitToPicture (const SxFloatRect* rect, int w, int h, SxFloatRect& R)
     return true;
 }
 
-inline float lightAngle (const SxLight& light) noexcept { return light.azimuth * 3.141592f * 2.0f; }
 
 inline float shadowBlur (const SxLight& light, float s) noexcept { return (light.shadowRadius * 0.85f + 3.0f) * s; }
 } // namespace
+
+float lightAngle (const SxLight& light) noexcept { return light.azimuth * 3.141592f * 2.0f; }
 
 float lightCastTangent (const SxLight& light) noexcept
 {
@@ -124,10 +125,8 @@ void offsetByLightCast (SxFloatPoint& point, const SxLight& light, float scale) 
 
 void offsetByLightCastMirrored (SxFloatPoint& point, const SxLight& light, float scale) noexcept
 {
-    const float a = lightAngle (light);
-    const float d = lightCastTangent (light) * scale * light.shadowHeight;
-    point.x -= d * std::cos (a);
-    point.y -= d * std::sin (a);
+    // Negating the scale negates the offset exactly.
+    offsetByLightCast (point, light, -scale);
 }
 
 SxFloatRect SxShading::estimateDropShadowBounds (const SxHeightMap& map, const SxFloatRect* rect, float s,

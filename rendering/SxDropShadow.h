@@ -18,6 +18,9 @@ class SxLight;
 // A rounded v / 255 for v up to 255 x 255.
 inline int div255 (int v) noexcept { return (v + ((v + 128) >> 8) + 128) >> 8; }
 
+// The light's azimuth as an angle in radians.
+float lightAngle (const SxLight& light) noexcept;
+
 // How far a light casts per unit of distance: min(tan((1 - el) x pi / 2), 10)
 // with el the light's elevation between its two modifiers (the lower one at
 // least 0.35); 0 for settings that give no number.

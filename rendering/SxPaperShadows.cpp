@@ -97,7 +97,7 @@ void SxShading::renderPaperShadowsRows (SxImageRgbaBytes& picture, const SxHeigh
         const float toPixels = toBytes * depth;
         const float top = 255.0f * depth; // the highest paper, in pixels
         const float rise = 1.0f / t;      // height the ray to the light gains per pixel
-        const float a = light->azimuth * 3.141592f * 2.0f;
+        const float a = lightAngle (*light);
         const float dx = std::cos (a), dy = std::sin (a); // towards the light
         // No ray climbs from the lowest paper over the highest in more steps.
         const int maxSteps = (int) std::min (std::ceil (top * t) + 1.0f, (float) (w + h));

@@ -50,6 +50,29 @@ inline uint8_t clamp255 (float v) noexcept
     return (uint8_t) (int) std::min (std::max (0.0f, v), 255.0f);
 }
 
+// A colour as fractions (r, g, b, a) and the ambient light on it (R, G, B,
+// A): where every lighting sum starts. `ambient` is the prepared ambient
+// light (alpha, red, green, blue).
+struct AmbientStart
+{
+    float r, g, b, a;
+    float R, G, B, A;
+};
+
+inline AmbientStart ambientOn (SxPixel p, const float ambient[4]) noexcept
+{
+    AmbientStart s;
+    s.r = byteFraction (p.r);
+    s.g = byteFraction (p.g);
+    s.b = byteFraction (p.b);
+    s.a = byteFraction (p.a);
+    s.R = s.r * ambient[1];
+    s.G = s.g * ambient[2];
+    s.B = s.b * ambient[3];
+    s.A = s.a * ambient[0];
+    return s;
+}
+
 // Every channel, alpha included: trunc(c x (1 - t) + o x t) limited to 0..255.
 inline void blendTowards (SxPixel& p, SxPixel o, float t) noexcept
 {
@@ -224,15 +247,7 @@ inline void addDirectionalLight (float& R, float& G, float& B, float& A, float i
 inline void lightAndMix (const SxShading& s, const SxShading::PixelLights& lights, const SxMaterial& material,
                          SxPixel& pixel, SxPixel lit, const float n[3], float mix, float x, float y) noexcept
 {
-    const float r = byteFraction (lit.r);
-    const float g = byteFraction (lit.g);
-    const float b = byteFraction (lit.b);
-    const float a = byteFraction (lit.a);
-
-    float R = r * s.preparedAmbient[1];
-    float G = g * s.preparedAmbient[2];
-    float B = b * s.preparedAmbient[3];
-    float A = a * s.preparedAmbient[0];
+    auto [r, g, b, a, R, G, B, A] = ambientOn (lit, s.preparedAmbient);
 
     for (const auto& l : lights.directional)
     {
@@ -690,15 +705,7 @@ void SxShading::prepareLights (const SxImageRgbaBytes& picture, bool computeExpo
 
 void SxShading::lightColor (SxPixel& pixel, const float normal[3]) const
 {
-    const float r = byteFraction (pixel.r);
-    const float g = byteFraction (pixel.g);
-    const float b = byteFraction (pixel.b);
-    const float a = byteFraction (pixel.a);
-
-    float R = r * preparedAmbient[1];
-    float G = g * preparedAmbient[2];
-    float B = b * preparedAmbient[3];
-    float A = a * preparedAmbient[0];
+    auto [r, g, b, a, R, G, B, A] = ambientOn (pixel, preparedAmbient);
 
     for (const auto* light : lights)
     {
@@ -1026,13 +1033,26 @@ void SxShading::storeLightTerms (const SxHeightMap& map, const SxMaterial& mater
     const bool texture = material.usesHeightTexture();
     const auto fw = (float) w;
     const auto fh = (float) h;
-    auto height = [&] (int x, int y) { return reliefHeight (&map, material, texture, x, y, fw, fh); };
+
+    // Each relief height is worked out once, into three rolling rows: row y
+    // lives in slot y % 3, and row y + 1 is filled before row y is lit.
+    std::vector<float> rows ((size_t) w * 3);
+    auto slot = [&] (int y) { return rows.data() + (size_t) (y % 3) * (size_t) w; };
+    auto fillRow = [&] (int y) {
+        float* out = slot (y);
+        for (int x = 0; x < w; ++x)
+            out[x] = reliefHeight (&map, material, texture, x, y, fw, fh);
+    };
+    fillRow (0);
 
     // The normal as illuminate derives it: neighbours clamped into the map.
     for (int y = 0; y < h; ++y)
     {
-        const int yu = std::max (y - 1, 0);
-        const int yd = std::min (y + 1, h - 1);
+        if (y + 1 < h)
+            fillRow (y + 1);
+        const float* up = slot (std::max (y - 1, 0));
+        const float* here = slot (y);
+        const float* down = slot (std::min (y + 1, h - 1));
         float* dots = normalDotLight.getRow (y);
         float* highlights = specularTerms.getRow (y);
         for (int x = 0; x < w; ++x)
@@ -1040,7 +1060,7 @@ void SxShading::storeLightTerms (const SxHeightMap& map, const SxMaterial& mater
             const int xl = std::max (x - 1, 0);
             const int xr = std::min (x + 1, w - 1);
             float n[3];
-            normalise (n, height (xl, y) - height (xr, y), height (x, yu) - height (x, yd), normalZ * 0.5f);
+            normalise (n, here[xl] - here[xr], up[x] - down[x], normalZ * 0.5f);
             const float d = n[0] * dir[0] + n[1] * dir[1] + n[2] * dir[2];
             dots[x] = d;
             highlights[x] = d > 0.0f ? specularTerm (material, d) : 0.0f;
@@ -1069,14 +1089,7 @@ void SxShading::applyLightTerms (SxImageRgbaBytes& picture, int lightIndex, cons
         for (int x = 0; x < w; ++x)
         {
             SxPixel& p = row[x];
-            const float r = byteFraction (p.r);
-            const float g = byteFraction (p.g);
-            const float b = byteFraction (p.b);
-            const float a = byteFraction (p.a);
-            float R = r * preparedAmbient[1];
-            float G = g * preparedAmbient[2];
-            float B = b * preparedAmbient[3];
-            float A = a * preparedAmbient[0];
+            auto [r, g, b, a, R, G, B, A] = ambientOn (p, preparedAmbient);
             const float d = dots[x];
             if (d > 0.0f)
                 addDirectionalLight (R, G, B, A, colour[0], colour[1], colour[2], colour[3], r, g, b, a, d,

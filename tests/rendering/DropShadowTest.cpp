@@ -28,24 +28,6 @@ SxImageRgbaBytes sheet()
     return p;
 }
 
-SxLight* lightAt (float azimuth, float elevation, float radius = 10.0f)
-{
-    auto* light = new SxLight();
-    light->azimuth = azimuth;
-    light->elevation = elevation;
-    light->shadowRadius = radius;
-    return light;
-}
-
-SxShading shadingWith (std::initializer_list<SxLight*> lights)
-{
-    SxShading shading;
-    shading.removeAllLights();
-    for (auto* l : lights)
-        shading.addLight (l);
-    return shading;
-}
-
 uint8_t alphaAt (const SxImageRgbaBytes& p, int x, int y) { return p.data[y * p.width + x].a; }
 
 int div255 (int v) { return (v + ((v + 128) >> 8) + 128) >> 8; }

@@ -29,14 +29,9 @@ SxHeightMap blockMap()
 
 SxShading shadingWithLight (float azimuth, float elevation)
 {
-    SxShading shading;
-    shading.removeAllLights();
-    auto* light = new SxLight();
-    light->azimuth = azimuth;
-    light->elevation = elevation;
+    SxLight* light = lightAt (azimuth, elevation);
     light->shadowStrength = 1.0f;
-    shading.addLight (light);
-    return shading;
+    return shadingWith ({ light });
 }
 } // namespace
 

@@ -115,12 +115,21 @@ TEST (PerspectiveTest, MismatchedOrEmptyInputsLeaveThePicture)
     const SxImageRgbaBytes original = randomPicture (20, 10, 5);
     SxMaterial material;
     material.warp = 1.0f;
+    SxMaterial steep;
+    steep.warp = 3.0f;
     for (SxHeightMap map : { SxHeightMap(), SxHeightMap (3, 2), SxHeightMap (200, 100) })
     {
         SxImageRgbaBytes picture (original);
         std::fill (map.data, map.data + (size_t) map.width * (size_t) map.height, 5.0f);
         picture.renderPerspective (map, material, SxFloatPoint (-1.0e9f, 1.0e9f));
         EXPECT_EQ (picture.width, 20);
+
+        // The whole-picture render with a map of another size stays inside.
+        SxImageRgbaBytes whole (original);
+        std::fill (map.data, map.data + (size_t) map.width * (size_t) map.height, -40.0f);
+        whole.renderPerspectiveFromMapCentre (map, steep);
+        EXPECT_EQ (whole.width, 20);
+        EXPECT_EQ (whole.height, 10);
     }
     // Heights that are not numbers move nothing.
     SxImageRgbaBytes picture (original);
@@ -174,19 +183,4 @@ TEST (PerspectiveTest, WholePictureAmountIsResolutionScaleTimesWarp)
     for (int64_t i = 0; i < original.getPixelCount(); ++i)
         differing += std::abs ((int) whole.data[i].r - (int) banded.data[i].r) > 1;
     EXPECT_EQ (differing, 0);
-}
-
-TEST (PerspectiveTest, WholePictureWithAMapOfAnotherSizeStaysInside)
-{
-    const SxImageRgbaBytes original = randomPicture (20, 10, 25);
-    SxMaterial material;
-    material.warp = 3.0f;
-    for (SxHeightMap map : { SxHeightMap(), SxHeightMap (3, 2), SxHeightMap (200, 100) })
-    {
-        SxImageRgbaBytes picture (original);
-        std::fill (map.data, map.data + (size_t) map.width * (size_t) map.height, -40.0f);
-        picture.renderPerspectiveFromMapCentre (map, material);
-        EXPECT_EQ (picture.width, 20);
-        EXPECT_EQ (picture.height, 10);
-    }
 }

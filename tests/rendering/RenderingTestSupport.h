@@ -1,13 +1,17 @@
 #pragma once
 
 // Test helpers shared by the rendering tests: pixel bytes for comparisons,
-// seeded random and flat pictures, and a scoped processor count.
+// seeded random and flat pictures, lights and shadings, and a scoped
+// processor count.
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxTiming.h"
+#include "rendering/SxLight.h"
+#include "rendering/SxShading.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -51,6 +55,28 @@ inline SxImageRgbaBytes flatPicture (int w, int h, SxPixel colour)
     for (int i = 0; i < w * h; ++i)
         image.data[i] = colour;
     return image;
+}
+
+// A light from the given direction with the given shadow radius and height;
+// everything else keeps its default.
+inline SxLight* lightAt (float azimuth, float elevation, float shadowRadius = 10.0f, float shadowHeight = 10.0f)
+{
+    auto* light = new SxLight();
+    light->azimuth = azimuth;
+    light->elevation = elevation;
+    light->shadowRadius = shadowRadius;
+    light->shadowHeight = shadowHeight;
+    return light;
+}
+
+// A shading that owns exactly these lights.
+inline SxShading shadingWith (std::initializer_list<SxLight*> lights)
+{
+    SxShading shading;
+    shading.removeAllLights();
+    for (auto* l : lights)
+        shading.addLight (l);
+    return shading;
 }
 
 // Restores the real processor count when a test that chose one ends.

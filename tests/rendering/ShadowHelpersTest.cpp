@@ -18,24 +18,6 @@ using namespace lumetra::test;
 
 namespace
 {
-SxLight* lightAt (float azimuth, float elevation, float shadowHeight = 10.0f)
-{
-    auto* light = new SxLight();
-    light->azimuth = azimuth;
-    light->elevation = elevation;
-    light->shadowHeight = shadowHeight;
-    return light;
-}
-
-SxShading shadingWith (std::initializer_list<SxLight*> lights)
-{
-    SxShading shading;
-    shading.removeAllLights();
-    for (auto* l : lights)
-        shading.addLight (l);
-    return shading;
-}
-
 // A transparent w x h picture with an opaque square at x0..x1, y0..y1.
 SxImageRgbaBytes squareSheet (int w, int h, int x0, int y0, int x1, int y1)
 {
@@ -91,7 +73,7 @@ TEST (DropShadowBoundsTest, EstimateHoldsEveryDrawnShadow)
         for (int y = 35; y <= 54; ++y)
             for (int x = 45; x <= 64; ++x)
                 map.setValue (x, y, c.height);
-        SxShading shading = shadingWith ({ lightAt (c.azimuth, c.elevation), lightAt (c.azimuth + 0.5f, 0.7f, 4.0f) });
+        SxShading shading = shadingWith ({ lightAt (c.azimuth, c.elevation), lightAt (c.azimuth + 0.5f, 0.7f, 10.0f, 4.0f) });
         SxImageRgbaBytes picture (original);
         shading.renderDropShadows (&picture, nullptr, &map, nullptr, 1.0f, c.heightFactor, false);
         const SxFloatRect drawn = changedBounds (original, picture);
