@@ -37,3 +37,73 @@ public:
 
     int referenceCount = 1;
 };
+
+#include <cstddef>
+#include <utility>
+
+// Holds one reference to a counted object (an image, usually) and gives it
+// back when it goes. Owners of counted objects keep them in one of these and
+// never delete them directly.
+//
+//   SxRef<SxImageRgbaBytes>::adopt (p)   takes over the reference the caller
+//                                         already has (a new object's first one);
+//   SxRef<SxImageRgbaBytes>::retain (p)  adds a reference of its own.
+//
+// Copies retain, moves transfer. The count itself stays the plain integer
+// above: a handle may cross threads, but two threads never copy or drop
+// handles to the same object at the same time.
+template <typename T>
+class SxRef
+{
+public:
+    SxRef() noexcept = default;
+    SxRef (std::nullptr_t) noexcept {}
+
+    static SxRef adopt (T* object) noexcept   { SxRef r; r.object = object; return r; }
+    static SxRef retain (T* object) noexcept
+    {
+        if (object != nullptr)
+            object->incReferenceCount();
+        return adopt (object);
+    }
+
+    SxRef (const SxRef& other) noexcept : object (other.object)
+    {
+        if (object != nullptr)
+            object->incReferenceCount();
+    }
+    SxRef (SxRef&& other) noexcept : object (std::exchange (other.object, nullptr)) {}
+
+    template <typename U>
+    SxRef (SxRef<U>&& other) noexcept : object (other.release()) {}
+
+    SxRef& operator= (SxRef other) noexcept
+    {
+        std::swap (object, other.object);
+        return *this;
+    }
+
+    ~SxRef() { reset(); }
+
+    void reset() noexcept
+    {
+        if (auto* o = std::exchange (object, nullptr))
+            o->decReferenceCount();
+    }
+
+    // Hands the reference to the caller, who must give it back.
+    [[nodiscard]] T* release() noexcept { return std::exchange (object, nullptr); }
+
+    T* get() const noexcept         { return object; }
+    T* operator->() const noexcept  { return object; }
+    T& operator*() const noexcept   { return *object; }
+    explicit operator bool() const noexcept { return object != nullptr; }
+
+    bool operator== (const SxRef& other) const noexcept { return object == other.object; }
+    bool operator!= (const SxRef& other) const noexcept { return object != other.object; }
+    bool operator== (const T* other) const noexcept     { return object == other; }
+    bool operator!= (const T* other) const noexcept     { return object != other; }
+
+private:
+    T* object = nullptr;
+};
