@@ -41,14 +41,11 @@ SxPropertySet SxUndo::undo()
 
 SxPropertySet SxUndo::redo()
 {
-    position = juce::jmin (position + 1, capacity - 1);
-
-    if (position > top)
-    {
-        position = top;
+    // At the newest state (the last slot included) there is nothing to redo.
+    if (position >= top)
         return {};
-    }
 
+    ++position;
     return snapshots[(size_t) position];
 }
 
