@@ -58,6 +58,8 @@ void loadPackedForm (SxPointMask& mask, const juce::String& text)
 
     juce::MemoryInputStream in (block, false);
     const int stored = in.readInt();
+    if (stored < 0)
+        return; // damaged: nothing after it can be trusted
 
     // Only the points the block really holds.
     const auto available = (int64_t) (block.getSize() - 4) / 8;
