@@ -23,6 +23,9 @@ juce::String Layer::getDisplayName() const
 
 void Layer::copyFrom (const Layer& other)
 {
+    if (&other == this)
+        return; // would only duplicate its own sub-layers
+
     SxPropertySet stored;
     other.saveToPropertySet (stored, LayerSaveOptions::text());
     writeSubLayers (other, stored, {});
