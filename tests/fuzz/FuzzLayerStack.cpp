@@ -1,0 +1,176 @@
+// The layer-stack readers: any stored stack (text form, in-memory form, layer
+// preset, undo step) is read without harm, composes, and what was read
+// writes back and reads again to the same set.
+//
+// First byte: bit 0 selects how the rest is read (0: the property-set stream
+// form, 1: XML text of a set).
+#include "core/SxPropertySet.h"
+#include "layers/Layer.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerRegistry.h"
+#include "layers/SxLightList.h"
+#include "layers/SxPointMask.h"
+#include "layers/StaticImageLayer.h"
+#include "rendering/SxShading.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+// A layer type that reads what the real ones read beside the base keys: a
+// light list and point masks.
+class FuzzLayer : public Layer
+{
+public:
+    FuzzLayer (const char* className, bool dependsOnBelow) : className (className)
+    {
+        rerenderWhenBelowChanges = dependsOnBelow;
+    }
+
+    Layer* createNewInstance() const override { return new FuzzLayer (className, rerenderWhenBelowChanges); }
+    juce::String getClassName() const override { return className; }
+
+    void saveToPropertySet (SxPropertySet& set, LayerSaveOptions options) const override
+    {
+        Layer::saveToPropertySet (set, options);
+        saveLightList (shading, set);
+        setPropertyInt (set, "pointMaskCount", (int) masks.size());
+        for (size_t i = 0; i < masks.size(); ++i)
+            savePointListToPropertySet (masks[i], set, "pointMask" + juce::String ((int) i));
+    }
+
+    void loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions options) override
+    {
+        Layer::loadFromPropertySet (set, options);
+        loadLightList (shading, set);
+
+        masks.clear();
+        const int stored = const_cast<SxPropertySet&> (set).getAllProperties().size();
+        const int count = juce::jlimit (0, stored, set.getIntValue ("pointMaskCount", 0));
+        for (int i = 0; i < count; ++i)
+        {
+            SxPointMask mask;
+            loadPointListFromPropertySet (mask, set, "pointMask" + juce::String (i));
+            masks.push_back (std::move (mask));
+        }
+    }
+
+    const char* className;
+    SxShading shading;
+    std::vector<SxPointMask> masks;
+};
+
+struct QuietMainComponent : LayerManagerCallback, LayerCallback
+{
+    void renderRequested (bool, const SxFloatRect*) override {}
+    void autoRenderRequested (bool, const SxFloatRect*) override {}
+    float getPreviewScale() override { return 1.0f; }
+    void activateDefaultTool() override {}
+    SxImageRgbaBytes* getPreviewImage() override { return nullptr; }
+    SxImageRgbaBytes* getOriginalImage() override { return nullptr; }
+    void repaintCanvas() override {}
+    void layerChanged() override {}
+    void setActiveTool (SxTool*) override {}
+    void renderRect (const SxFloatRect&, bool) override {}
+};
+
+void registerPrototypes()
+{
+    static const bool done = [] {
+        registerLayerPrototype (std::make_unique<FuzzLayer> ("Ripify", false));
+        registerLayerPrototype (std::make_unique<FuzzLayer> ("RipTextLayer", false));
+        registerLayerPrototype (std::make_unique<FuzzLayer> ("RipShapeLayer", false));
+        registerLayerPrototype (std::make_unique<FuzzLayer> ("TapeEffect", true));
+        registerLayerPrototype (std::make_unique<FuzzLayer> ("RipObjectLayer", false));
+        registerSubLayerPrototype (std::make_unique<FuzzLayer> ("CreaseSubLayer", true));
+        return true;
+    }();
+    (void) done;
+}
+
+struct Document
+{
+    Document()
+    {
+        manager.setListener (&main);
+        auto photo = std::make_unique<StaticImageLayer>();
+        photo->setPhoto (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (6, 5)));
+        manager.appendLayer (std::move (photo));
+    }
+
+    QuietMainComponent main;
+    LayerManager manager;
+};
+
+// The in-memory form of a set: its "EffectDictionary<i>" texts as child sets.
+SxPropertySet toMemoryForm (const SxPropertySet& set)
+{
+    SxPropertySet memory (set);
+    auto& pairs = const_cast<SxPropertySet&> (set).getAllProperties();
+    for (int i = 0; i < pairs.size(); ++i)
+    {
+        const auto& key = pairs.getAllKeys()[i];
+        if (key.startsWith ("EffectDictionary"))
+            memory.addChildSet (createPropertySetFromXmlValue (set, key), key);
+    }
+    return memory;
+}
+
+void compose (LayerManager& manager)
+{
+    const SxFloatRect region (1, 1, 3, 2);
+    manager.renderComposite (&region, false, false);
+    manager.renderComposite (nullptr, false, true);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+
+    registerPrototypes();
+
+    SxPropertySet input;
+    if ((data[0] & 1) == 0)
+    {
+        juce::MemoryInputStream in (data + 1, size - 1, false);
+        input.readFromStream (in);
+    }
+    else
+    {
+        juce::PropertySet holder;
+        holder.setValue ("stack", makeStringFromUtf8 (reinterpret_cast<const char*> (data + 1), size - 1));
+        input = createPropertySetFromXmlValue (holder, "stack");
+    }
+
+    // Text form, then the same again as an undo step in memory.
+    Document text;
+    text.manager.readFromPropertySet (input, &text.main, LayerSaveOptions::text());
+    compose (text.manager);
+
+    const auto memory = toMemoryForm (input);
+    text.manager.readFromPropertySet (memory, &text.main, LayerSaveOptions::memory());
+    compose (text.manager);
+
+    Document fresh;
+    fresh.manager.readFromPropertySet (memory, &fresh.main, LayerSaveOptions::memory());
+    fresh.manager.addLayersFromPreset (input, &fresh.main);
+    compose (fresh.manager);
+
+    // What was read writes back, reads again and writes the same set.
+    SxPropertySet written;
+    fresh.manager.writeToPropertySet (written, LayerSaveOptions::text());
+    Document again;
+    again.manager.readFromPropertySet (written, &again.main, LayerSaveOptions::text());
+    SxPropertySet rewritten;
+    again.manager.writeToPropertySet (rewritten, LayerSaveOptions::text());
+
+    if (written.getAllProperties() != rewritten.getAllProperties())
+        std::abort();
+
+    return 0;
+}

@@ -1,0 +1,403 @@
+#include "tests/layers/LayerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace layertest;
+
+namespace
+{
+// A stack of three user layers with distinct settings: paper, tape, text.
+struct ThreeLayers : Stack
+{
+    ThreeLayers() : Stack ({})
+    {
+        registerStubPrototypes();
+        const char* names[] = { LayerClassNames::paper, LayerClassNames::tape, LayerClassNames::text };
+        for (int i = 0; i < 3; ++i)
+        {
+            auto l = std::make_unique<StubLayer> (names[i], i == 1);
+            l->value = 10 * (i + 1);
+            l->name = juce::String ("Layer ") + juce::String (i + 1);
+            l->colour = SxPixel::makeWord ((uint8_t) (60 + i), 1, 2, 3);
+            l->setCallback (&callback);
+            stubs.push_back (static_cast<StubLayer*> (manager.appendLayer (std::move (l))));
+        }
+        stubs[2]->setVisible (false);
+        manager.selectLayer (stubs[1], true);
+    }
+};
+
+StubLayer* stubAt (const LayerManager& m, int position) { return static_cast<StubLayer*> (m.getLayer (position)); }
+
+SxPropertySet snapshotOf (LayerManager& m)
+{
+    SxPropertySet set;
+    m.writeToPropertySet (set, LayerSaveOptions::memory());
+    if (m.getSelectedLayers().size() == 1)
+        setPropertyInt (set, "ActiveUndoLayer", m.getSelectedLayerIndex());
+    return set;
+}
+} // namespace
+
+TEST (LayerStackStorage, PhotoAloneWritesTwoKeys)
+{
+    Stack s ({});
+    for (auto options : { LayerSaveOptions::memory(), LayerSaveOptions::text() })
+    {
+        SxPropertySet set;
+        s.manager.writeToPropertySet (set, options);
+        EXPECT_EQ (set.getAllProperties().getAllKeys(), (juce::StringArray { "LayerCount", "SelectedLayer" }));
+        EXPECT_EQ (set.getValue ("LayerCount"), "0");
+        EXPECT_EQ (set.getValue ("SelectedLayer"), "0");
+        EXPECT_TRUE (set.getChildSetNames().isEmpty());
+    }
+}
+
+TEST (LayerStackStorage, RoundTripInBothForms)
+{
+    for (bool inMemory : { true, false })
+    {
+        SCOPED_TRACE (inMemory ? "in memory" : "text");
+        const auto options = inMemory ? LayerSaveOptions::memory() : LayerSaveOptions::text();
+
+        ThreeLayers source;
+        SxPropertySet set;
+        source.manager.writeToPropertySet (set, options);
+
+        EXPECT_EQ (set.getValue ("LayerCount"), "3");
+        EXPECT_EQ (set.getValue ("SelectedLayer"), "2");
+        EXPECT_EQ (set.getValue ("ClassName1"), "Ripify");
+        EXPECT_EQ (set.getValue ("ClassName2"), "TapeEffect");
+        EXPECT_EQ (set.getValue ("ClassName3"), "RipTextLayer");
+        EXPECT_EQ (set.getValue ("SubLayerCount2"), "0");
+        if (inMemory)
+        {
+            EXPECT_EQ (set.getChildSetNames(),
+                       (juce::StringArray { "EffectDictionary1", "EffectDictionary2", "EffectDictionary3" }));
+            EXPECT_FALSE (set.containsKey ("EffectDictionary1"));
+        }
+        else
+        {
+            EXPECT_TRUE (set.getChildSetNames().isEmpty());
+            EXPECT_TRUE (set.getValue ("EffectDictionary1").contains ("<plist"));
+        }
+
+        // Read into a stack that holds something else.
+        Stack target (layersOf ("TT"));
+        const int live = StubLayer::liveCount();
+        target.manager.readFromPropertySet (set, &target.callback, options);
+        EXPECT_EQ (StubLayer::liveCount(), live + 1); // two deleted, three made
+
+        ASSERT_EQ (target.manager.getNumLayers(), 4);
+        EXPECT_EQ (target.manager.getLayer (0), target.photo);
+        for (int i = 1; i <= 3; ++i)
+        {
+            auto* original = source.stubs[(size_t) i - 1];
+            auto* loaded = stubAt (target.manager, i);
+            EXPECT_EQ (loaded->getClassName(), original->getClassName());
+            EXPECT_EQ (loaded->value, original->value);
+            EXPECT_EQ (loaded->name, original->name);
+            EXPECT_EQ (loaded->colour, original->colour);
+            EXPECT_EQ (loaded->isVisible(), original->isVisible());
+            EXPECT_EQ (loaded->dependsOnLayersBelow(), original->dependsOnLayersBelow());
+            EXPECT_EQ (loaded->getManager(), &target.manager);
+            EXPECT_EQ (loaded->getCallback(), &target.callback);
+            EXPECT_TRUE (loaded->needsRender());
+        }
+        EXPECT_EQ (target.manager.getSelectedLayerIndex(), 2);
+        EXPECT_EQ (target.callback.renderRequests, 1);
+
+        // Written again, the stack gives the same set.
+        SxPropertySet again;
+        target.manager.writeToPropertySet (again, options);
+        EXPECT_EQ (again.getAllProperties(), set.getAllProperties());
+    }
+}
+
+TEST (LayerStackStorage, ReaderGivenTheOtherFormFindsNoDictionaries)
+{
+    for (bool writtenInMemory : { true, false })
+    {
+        ThreeLayers source;
+        SxPropertySet set;
+        source.manager.writeToPropertySet (set, writtenInMemory ? LayerSaveOptions::memory() : LayerSaveOptions::text());
+
+        Stack target ({});
+        target.manager.readFromPropertySet (set, &target.callback,
+                                            writtenInMemory ? LayerSaveOptions::text() : LayerSaveOptions::memory());
+        ASSERT_EQ (target.manager.getNumLayers(), 4);
+        for (int i = 1; i <= 3; ++i)
+        {
+            EXPECT_EQ (stubAt (target.manager, i)->value, 0);
+            EXPECT_EQ (stubAt (target.manager, i)->name, "");
+        }
+    }
+}
+
+TEST (LayerStackStorage, UnknownClassNameIsSkipped)
+{
+    ThreeLayers source;
+    SxPropertySet set;
+    source.manager.writeToPropertySet (set, LayerSaveOptions::text());
+    set.setValue ("ClassName2", "Tapeeffect"); // letter case matters
+
+    Stack target ({});
+    target.manager.readFromPropertySet (set, &target.callback, LayerSaveOptions::text());
+    ASSERT_EQ (target.manager.getNumLayers(), 3);
+    EXPECT_EQ (stubAt (target.manager, 1)->value, 10);
+    EXPECT_EQ (stubAt (target.manager, 2)->value, 30);
+    EXPECT_EQ (stubAt (target.manager, 2)->getClassName(), "RipTextLayer");
+}
+
+TEST (LayerStackStorage, SelectionAfterARebuild)
+{
+    struct Case
+    {
+        const char* stored;
+        int selected;
+    };
+
+    const Case cases[] = { { "0", 3 }, { "-4", 3 }, { "9", 3 }, { "1", 1 }, { "2", 2 } };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        ThreeLayers source;
+        SxPropertySet set;
+        source.manager.writeToPropertySet (set, LayerSaveOptions::text());
+        set.setValue ("SelectedLayer", c.stored);
+
+        Stack target ({});
+        target.manager.readFromPropertySet (set, &target.callback, LayerSaveOptions::text());
+        EXPECT_EQ (target.manager.getSelectedLayers(), (std::vector<Layer*> { target.manager.getLayer (c.selected) }));
+    }
+}
+
+TEST (LayerStackStorage, SubLayersTravelAsXmlText)
+{
+    for (auto options : { LayerSaveOptions::memory(), LayerSaveOptions::text() })
+    {
+        ThreeLayers source;
+        auto sub = std::make_unique<StubLayer> (LayerClassNames::creaseSubLayer, true);
+        sub->value = 99;
+        sub->setParent (source.stubs[0]);
+        source.stubs[0]->addSubLayer (sub.release());
+        source.stubs[0]->addSubLayer (new StubLayer ("Unregistered", true));
+
+        SxPropertySet set;
+        source.manager.writeToPropertySet (set, options);
+        EXPECT_EQ (set.getValue ("SubLayerCount1"), "2");
+        EXPECT_EQ (set.getValue ("SubLayerClassName1Sub0"), "CreaseSubLayer");
+        EXPECT_TRUE (set.getValue ("SubLayerEffectDictionary1Sub0").contains ("<plist"));
+
+        Stack target ({});
+        target.manager.readFromPropertySet (set, &target.callback, options);
+        auto* first = target.manager.getLayer (1);
+        ASSERT_EQ (first->getNumSubLayers(), 1);
+        auto* loaded = static_cast<StubLayer*> (first->getSubLayers()[0]);
+        EXPECT_EQ (loaded->value, 99);
+        EXPECT_EQ (loaded->getParent(), first);
+        EXPECT_EQ (loaded->getManager(), &target.manager);
+
+        // Without its dictionary a sub-layer is dropped.
+        set.removeValue ("SubLayerEffectDictionary1Sub0");
+        Stack other ({});
+        other.manager.readFromPropertySet (set, &other.callback, options);
+        EXPECT_EQ (other.manager.getLayer (1)->getNumSubLayers(), 0);
+    }
+}
+
+//==============================================================================
+// Undo between states of the same stack shape.
+TEST (LayerStackStorage, UndoWithTheSameShapeReloadsOnlyTheActiveLayer)
+{
+    ThreeLayers s;
+    s.stubs[2]->setVisible (true);
+    const auto before = snapshotOf (s.manager); // layer 2 selected and active
+
+    s.stubs[1]->value = 555;
+    snapshotOf (s.manager); // the snapshot of that change
+    s.manager.renderComposite (nullptr, false, false);
+    std::vector<SxImageRgbaBytes*> outputs;
+    for (auto* l : s.stubs)
+    {
+        outputs.push_back (l->getOutputImage());
+        l->loads = 0;
+    }
+    s.resetCounts();
+
+    s.manager.readFromPropertySet (before, &s.callback, LayerSaveOptions::memory());
+
+    // The same objects; only the active layer loaded again.
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ (s.manager.getLayer (i), s.stubs[(size_t) i - 1]);
+    EXPECT_EQ (s.stubs[0]->loads, 0);
+    EXPECT_EQ (s.stubs[1]->loads, 1);
+    EXPECT_EQ (s.stubs[2]->loads, 0);
+    EXPECT_EQ (s.stubs[1]->value, 20);
+    EXPECT_EQ (s.callback.renderRequests, 1);
+
+    // Only the reloaded layer and the dependent layers above it render.
+    s.manager.renderComposite (nullptr, false, false);
+    EXPECT_EQ (s.renderCounts(), (std::vector<int> { 0, 1, 0 }));
+    EXPECT_EQ (s.stubs[0]->getOutputImage(), outputs[0]);
+    EXPECT_EQ (s.stubs[2]->getOutputImage(), outputs[2]);
+}
+
+// A change reported while another layer was selected (a visibility toggle in
+// the layers panel, say) is undone too: no layer is left in a state the
+// snapshot does not describe.
+TEST (LayerStackStorage, UndoReloadsEveryLayerThatDiffersFromItsSnapshot)
+{
+    ThreeLayers s;
+    s.manager.selectLayer (s.stubs[0], true);
+    const auto first = snapshotOf (s.manager); // active: layer 1
+
+    s.stubs[2]->setVisible (true); // layer 3 changes while layer 1 is selected
+    s.stubs[2]->value = 31;
+    const auto second = snapshotOf (s.manager);
+    ASSERT_EQ (second.getValue ("ActiveUndoLayer"), "1");
+
+    for (auto* l : s.stubs)
+        l->loads = 0;
+
+    s.manager.readFromPropertySet (first, &s.callback, LayerSaveOptions::memory());
+    EXPECT_EQ (s.manager.getLayer (3), s.stubs[2]); // no rebuild
+    EXPECT_FALSE (s.stubs[2]->isVisible());
+    EXPECT_EQ (s.stubs[2]->value, 30);
+    EXPECT_EQ (s.stubs[2]->loads, 1);
+    EXPECT_EQ (s.stubs[1]->loads, 0); // unchanged: keeps its cache
+
+    // And forward again.
+    s.manager.readFromPropertySet (second, &s.callback, LayerSaveOptions::memory());
+    EXPECT_TRUE (s.stubs[2]->isVisible());
+    EXPECT_EQ (s.stubs[2]->value, 31);
+    EXPECT_EQ (s.stubs[1]->loads, 0);
+}
+
+TEST (LayerStackStorage, UndoRebuildsWhenTheShapeDiffers)
+{
+    struct Case
+    {
+        const char* what;
+        void (*edit) (SxPropertySet&);
+    };
+
+    const Case cases[] = {
+        { "class", [] (SxPropertySet& set) { set.setValue ("ClassName3", "RipShapeLayer"); } },
+        { "no active layer", [] (SxPropertySet& set) { set.removeValue ("ActiveUndoLayer"); } },
+        { "active out of range", [] (SxPropertySet& set) { set.setValue ("ActiveUndoLayer", "4"); } },
+        { "selection", [] (SxPropertySet& set) { set.setValue ("SelectedLayer", "3"); } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ThreeLayers s;
+        auto set = snapshotOf (s.manager);
+        c.edit (set);
+
+        s.manager.readFromPropertySet (set, &s.callback, LayerSaveOptions::memory());
+        ASSERT_EQ (s.manager.getNumLayers(), 4);
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_NE (s.manager.getLayer (i), (Layer*) nullptr);
+        // Rebuilt: new objects (the old ones were deleted).
+        EXPECT_EQ (stubAt (s.manager, 1)->loads, 1);
+        EXPECT_EQ (stubAt (s.manager, 2)->loads, 1);
+    }
+
+    // A layer count that differs from the stack.
+    ThreeLayers s;
+    auto set = snapshotOf (s.manager);
+    s.manager.appendLayer (makeTape());
+    s.manager.readFromPropertySet (set, &s.callback, LayerSaveOptions::memory());
+    EXPECT_EQ (s.manager.getNumLayers(), 4);
+}
+
+//==============================================================================
+TEST (LayerStackStorage, LayerPresetOfSelectedLayers)
+{
+    registerStubPrototypes();
+    Stack s (layersOf ("PTPT"));
+    for (int i = 0; i < 4; ++i)
+        s.stubs[(size_t) i]->value = i + 1;
+    s.manager.selectLayer (s.stubs[1], true);
+    s.manager.selectLayer (s.stubs[3], false);
+
+    SxPropertySet preset;
+    s.manager.writeLayerPreset (preset);
+    EXPECT_EQ (preset.getValue ("LayerCount"), "2");
+    EXPECT_FALSE (preset.containsKey ("SelectedLayer"));
+    EXPECT_EQ (preset.getValue ("ClassName0"), "TapeEffect");
+    EXPECT_EQ (preset.getValue ("ClassName1"), "TapeEffect");
+    EXPECT_FALSE (preset.containsKey ("ClassName2"));
+    EXPECT_EQ (preset.getValue ("SubLayerCount1"), "0");
+    EXPECT_TRUE (preset.getChildSetNames().isEmpty());
+
+    Stack target (layersOf ("P"));
+    EXPECT_TRUE (target.manager.addLayersFromPreset (preset, &target.callback));
+    ASSERT_EQ (target.manager.getNumLayers(), 4);
+    EXPECT_EQ (stubAt (target.manager, 2)->value, 2);
+    EXPECT_EQ (stubAt (target.manager, 3)->value, 4);
+    EXPECT_EQ (stubAt (target.manager, 3)->getCallback(), &target.callback);
+    EXPECT_EQ (target.manager.getSelectedLayers(), (std::vector<Layer*> { target.manager.getLayer (3) }));
+    EXPECT_EQ (target.callback.renderRequests, 1);
+
+    // A limit on the number of user layers refuses what would exceed it.
+    target.manager.maxLayerCount = 4;
+    EXPECT_FALSE (target.manager.addLayersFromPreset (preset, &target.callback));
+    EXPECT_EQ (target.manager.getNumLayers(), 4);
+    target.manager.maxLayerCount = 5;
+    EXPECT_TRUE (target.manager.addLayersFromPreset (preset, &target.callback));
+    EXPECT_EQ (target.manager.getNumLayers(), 6);
+}
+
+TEST (LayerStackStorage, PresetEntriesWithoutDictionaryOrWithNoLayers)
+{
+    registerStubPrototypes();
+    SxPropertySet preset;
+    setPropertyInt (preset, "LayerCount", 2);
+    setPropertyString (preset, "ClassName0", "RipObjectLayer");
+    setPropertyString (preset, "ClassName1", "NoSuchLayer");
+
+    Stack target (layersOf ("P"));
+    target.stubs[0]->setSelected (true);
+    EXPECT_TRUE (target.manager.addLayersFromPreset (preset, &target.callback));
+    ASSERT_EQ (target.manager.getNumLayers(), 3);
+    EXPECT_EQ (stubAt (target.manager, 2)->getClassName(), "RipObjectLayer");
+    EXPECT_EQ (stubAt (target.manager, 2)->loads, 0); // as constructed
+    EXPECT_FALSE (target.stubs[0]->isSelected());
+
+    SxPropertySet empty;
+    setPropertyInt (empty, "LayerCount", 0);
+    target.callback.renderRequests = 0;
+    target.manager.selectLayer (nullptr, true);
+    EXPECT_TRUE (target.manager.addLayersFromPreset (empty, &target.callback));
+    EXPECT_EQ (target.manager.getNumLayers(), 3);
+    EXPECT_TRUE (target.manager.getLayer (2)->isSelected());
+    EXPECT_EQ (target.callback.renderRequests, 1);
+}
+
+// Crafted counts: a reader allocates nothing for entries the set cannot
+// hold and returns at once.
+TEST (LayerStackStorage, CraftedCountsAreBounded)
+{
+    registerStubPrototypes();
+    SxPropertySet set;
+    setPropertyInt (set, "LayerCount", 2147483647);
+    setPropertyString (set, "ClassName1", "Ripify");
+    setPropertyInt (set, "SubLayerCount1", 2147483647);
+    setPropertyString (set, "SubLayerClassName1Sub0", "CreaseSubLayer");
+
+    for (auto options : { LayerSaveOptions::memory(), LayerSaveOptions::text() })
+    {
+        Stack target ({});
+        target.manager.readFromPropertySet (set, &target.callback, options);
+        EXPECT_EQ (target.manager.getNumLayers(), 2);
+        EXPECT_EQ (target.manager.getLayer (1)->getNumSubLayers(), 0);
+    }
+
+    Stack target ({});
+    EXPECT_TRUE (target.manager.addLayersFromPreset (set, &target.callback));
+    EXPECT_EQ (target.manager.getNumLayers(), 2); // entry 0 has no class; entry 1 is there
+}
