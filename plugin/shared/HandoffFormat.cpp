@@ -357,6 +357,7 @@ bool readRequest (ByteSource& source, HandoffRequest& request, std::string* erro
         return false;
 
     request.name = head.name;
+    request.actionBlockLength = head.actionLength;
     std::vector<uint8_t> action;
 
     if (! readBlock (source, head.actionLength, maxActionBytes, action, "the settings block", error))

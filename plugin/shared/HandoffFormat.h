@@ -132,6 +132,7 @@ struct HandoffRequest
 {
     std::string name;            // the first text ("Lumetra")
     std::string actionText;      // the settings to replay, empty for an interactive run
+    int32_t actionBlockLength = 0; // as read: the settings block's length field
     FilterExchangeHeader header;
     std::vector<uint8_t> pixels; // inRowBytes x height
     std::vector<uint8_t> mask;   // maskRowBytes x mask height, or empty
