@@ -7,6 +7,9 @@
 //   quit             read the request, then quit without applying
 //   crash            read the request, then abort
 //   sleep            read the request, then wait until ended (SIGTERM: 175)
+//   damage           write a result whose pixel block is one byte short
+// LUMETRA_FAKE_PROGRAM_CAPTURE, when set, names a path prefix: the request is
+// copied to <prefix>.request and the written result to <prefix>.result.
 // LUMETRA_FAKE_PROGRAM_EFFECT names the effect of an interactive run
 // ("Invert", the default, or "Identity"); a replay takes it from the
 // recorded settings.
@@ -43,6 +46,11 @@ int main (int argc, char** argv)
         std::this_thread::sleep_for (std::chrono::milliseconds (1500));
 
     const auto paths = getHandoffPaths();
+    const auto capture = environment ("LUMETRA_FAKE_PROGRAM_CAPTURE", "");
+
+    if (! capture.empty())
+        paths.image.copyFileTo (juce::File (capture + ".request"));
+
     RequestHead head;
     auto status = checkRequestFiles (paths, head);
 
@@ -94,6 +102,17 @@ int main (int argc, char** argv)
 
     if (writeHostResult (paths, "Lumetra", makeActionText (settings), request, render) != HandoffStatus::ok)
         return 1;
+
+    if (mode == "damage")
+    {
+        juce::MemoryBlock written;
+        paths.image.loadFileAsData (written);
+        written.setSize (written.getSize() - 1);
+        paths.image.replaceWithData (written.getData(), written.getSize());
+    }
+
+    if (! capture.empty())
+        paths.image.copyFileTo (juce::File (capture + ".result"));
 
     return 0;
 }
