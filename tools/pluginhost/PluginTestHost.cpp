@@ -320,15 +320,19 @@ Items& recordedDescriptor (const PluginTestHost* host)
 }
 } // namespace
 
-PluginTestHost::PluginTestHost() = default;
+PluginTestHost::PluginTestHost()
+{
+    recordedDescriptor (this).clear();
+}
 
 PluginTestHost::~PluginTestHost()
 {
-    if (stateHandle != 0)
-    {
-        // The state block's own allocations stay with the module.
+    recordedDescriptor (this).clear();
+
+    // The state block, when it is one of ours (without handle procedures the
+    // module made its own). Its own allocations stay with the module.
+    if (stateHandle != 0 && handleSizes().count ((Handle) stateHandle) != 0)
         hostDisposeHandle ((Handle) stateHandle);
-    }
 
     if (module != nullptr)
         dlclose (module);
@@ -500,6 +504,6 @@ void PluginTestHost::setDescriptorBytes (const std::vector<uint8_t>& bytes)
 
 int PluginTestHost::liveHandles() const noexcept
 {
-    return (int) handleSizes().size() - (stateHandle != 0 ? 1 : 0);
+    return (int) handleSizes().size() - (int) handleSizes().count ((Handle) stateHandle);
 }
 } // namespace lumetra::pluginhost
