@@ -4,6 +4,7 @@
 
 #include "core/SxPixelHelpers.h"
 #include "core/SxPropertySet.h"
+#include "platform/SpecialFolders.h"
 #include "plugin/filter/LumetraFilter.h"
 #include "plugin/shared/HandoffFiles.h"
 #include "tests/support/TestSupport.h"
@@ -255,6 +256,12 @@ TEST (ProgramHandoffPaths, AgreeWithThePlugins)
     EXPECT_EQ (program.flag.getFullPathName().toStdString(), plugin.flag);
     EXPECT_EQ (program.data.getFullPathName().toStdString(), plugin.data);
     EXPECT_EQ (program.action.getFullPathName().toStdString(), plugin.action);
+
+    // Without an override the plug-in starts the program from the program folder.
+    ::unsetenv ("LUMETRA_PLUGIN_PROGRAM");
+    const auto installed = lumetra::platform::getSpecialFolder (lumetra::platform::SpecialFolder::programFiles)
+                               .getChildFile ("Quorlan Software").getChildFile ("Lumetra");
+    EXPECT_EQ (lumetra::plugin::buildPluginPaths().program, installed.getFullPathName().toStdString());
 }
 
 TEST (ProgramHandoffConversion, FlatteningMatchesTheProgramsCompositing)
