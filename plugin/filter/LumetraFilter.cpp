@@ -110,17 +110,18 @@ handoff::FilterExchangeHeader headerOf (const FilterRecord* r)
     return h;
 }
 
-void replaceActionText (PluginGlobals* g, const std::string& text)
+bool replaceActionText (PluginGlobals* g, const std::string& text)
 {
     auto* copy = (char*) std::malloc (text.size() + 1);
 
     if (copy == nullptr)
-        return;
+        return false;
 
     std::memcpy (copy, text.c_str(), text.size() + 1);
     std::free (g->actionText);
     g->actionText = copy;
     g->actionTextLength = (int32_t) text.size();
+    return true;
 }
 
 PluginGlobals* acquirePluginGlobals (FilterRecord* record, intptr_t* data, int16_t* result)
@@ -222,11 +223,10 @@ void doStart (PluginGlobals* g, FilterRecord* r, int16_t* result)
     const auto recorded = readRecordedAction (r);
     std::string replayText;
 
-    if (recorded.replay && recorded.hasText && ! recorded.text.empty())
-    {
-        replaceActionText (g, recorded.text);
-        replayText.assign (g->actionText != nullptr ? g->actionText : "", (size_t) g->actionTextLength);
-    }
+    // A replay without a recorded text (or without memory for it) runs
+    // interactively: the program is never handed settings we do not have.
+    if (recorded.replay && recorded.hasText && ! recorded.text.empty() && replaceActionText (g, recorded.text))
+        replayText.assign (g->actionText, (size_t) g->actionTextLength);
 
     const auto pixelBytes = (size_t) handoff::pixelBlockBytes (header);
     const auto maskBytes = (size_t) handoff::maskBlockBytes (header);

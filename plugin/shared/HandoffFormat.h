@@ -177,8 +177,9 @@ bool readResult (ByteSource& source, int64_t expectedPixelBytes, HandoffResult& 
 // Conversion to and from the program's pixels: 4 bytes a pixel in memory
 // order A, R, G, B, straight alpha, width x height, rows back to back.
 
-// The host's pixels as the program's picture. Combinations without a
-// conversion give transparent black. `pixels` must hold the pixel block of
+// The host's pixels as the program's picture. Grey 16-bit with two planes
+// has two samples a pixel, the second the alpha, scaled like the grey.
+// Combinations without a conversion give transparent black. `pixels` must hold the pixel block of
 // a header that passed checkHeader.
 std::vector<uint8_t> hostToArgb (const FilterExchangeHeader& header, const uint8_t* pixels);
 
