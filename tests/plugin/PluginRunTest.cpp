@@ -3,6 +3,7 @@
 #include "tests/plugin/PluginFixture.h"
 
 #include "plugin/filter/ProgramLauncher.h"
+#include "plugin/filter/WaitingDialog.h"
 #include "plugin/shared/HandoffFiles.h"
 
 #include <csignal>
@@ -303,4 +304,85 @@ TEST_F (PluginRunTest, LauncherSeesTheProgramsExitCodes)
     waiting.terminate();
     EXPECT_FALSE (waiting.isRunning());
     EXPECT_EQ (waiting.exitCode(), 175);
+}
+
+//==============================================================================
+namespace
+{
+// Answers the wait: asks for a cancel after `cancelAfterTicks` ticks (never
+// when negative) and does not sleep longer than a few milliseconds.
+class ScriptedUi : public lumetra::plugin::WaitingUi
+{
+public:
+    explicit ScriptedUi (int ticks) : cancelAfterTicks (ticks) {}
+    bool cancelRequested() override { return cancelAfterTicks >= 0 && ticks >= cancelAfterTicks; }
+    void showProgress() override { ++ticks; }
+    void pause (int) override { usleep (20000); }
+
+    int cancelAfterTicks;
+    int ticks = 0;
+};
+} // namespace
+
+TEST_F (PluginRunTest, WaitEndsWithTheProgramOrWithACancel)
+{
+    handoff::HandoffRequest request;
+    request.name = "Lumetra";
+    request.header.inRight = request.header.inBottom = 1;
+    request.header.imageMode = 1;
+    request.header.inRowBytes = 1;
+    request.pixels = { 9 };
+    auto writeRequestFiles = [&]
+    {
+        ASSERT_TRUE (handoff::replaceFile (imageFile().getFullPathName().toStdString(),
+                                           [&] (handoff::ByteSink& sink) { return handoff::writeRequest (sink, request); }));
+        ASSERT_TRUE (handoff::writeSignalFile (flagFile().getFullPathName().toStdString()));
+    };
+
+    // The program quits by itself: 0, whatever it did.
+    writeRequestFiles();
+    setMode ("quit");
+    ScriptedUi patient (-1);
+    int16_t result = 99;
+    EXPECT_EQ (lumetra::plugin::runWaitingDialog (LUMETRA_FAKE_PROGRAM, patient, &result), 0);
+    EXPECT_EQ (result, 0);
+    EXPECT_EQ (lumetra::plugin::lastLauncher().exitCode(), 0);
+
+    // The user cancels while the program waits: -128, the program ends with 175.
+    writeRequestFiles();
+    setMode ("sleep");
+    ScriptedUi impatient (25);
+    EXPECT_EQ (lumetra::plugin::runWaitingDialog (LUMETRA_FAKE_PROGRAM, impatient, &result), -128);
+    EXPECT_EQ (result, -128);
+    EXPECT_EQ (lumetra::plugin::lastLauncher().exitCode(), 175);
+
+    // Messages after the wait ended change nothing.
+    EXPECT_EQ (lumetra::plugin::waitingProc (nullptr, lumetra::plugin::waitingMessageTimer, 0, 0), 1);
+}
+
+TEST_F (PluginRunTest, CommandLineHostKeepsTheRecordedActionBetweenRuns)
+{
+    const auto hostProgram = juce::File (LUMETRA_FAKE_PROGRAM).getParentDirectory().getChildFile ("lumetra_plugin_host");
+    ASSERT_TRUE (hostProgram.existsAsFile());
+    const auto descriptor = scratch.getChildFile ("descriptor");
+    const auto first = scratch.getChildFile ("first"), second = scratch.getChildFile ("second");
+    const juce::StringArray common { hostProgram.getFullPathName(), "--module", LUMETRA_PLUGIN_MODULE, "--descriptor",
+                                     descriptor.getFullPathName(), "--size", "9x5" };
+
+    auto interactive = common;
+    interactive.addArray ({ "--output", first.getFullPathName() });
+    juce::String output;
+    ASSERT_EQ (lumetra::test::runProgram (interactive, &output), 0) << output;
+    EXPECT_EQ (output.trim(), "start 0 continue 0 output taken");
+
+    setEffect ("Identity");
+    auto replay = common;
+    replay.addArray ({ "--replay", "--output", second.getFullPathName() });
+    ASSERT_EQ (lumetra::test::runProgram (replay, &output), 0) << output;
+
+    juce::MemoryBlock a, b;
+    first.loadFileAsData (a);
+    second.loadFileAsData (b);
+    EXPECT_GT (a.getSize(), 0u);
+    EXPECT_TRUE (a == b);
 }
