@@ -134,7 +134,18 @@ PluginGlobals* acquirePluginGlobals (FilterRecord* record, intptr_t* data, int16
 
     if (h == nullptr)
     {
-        h = newHostHandle (procs, (int32_t) sizeof (PluginGlobals));
+        if (hasHandleProcs (procs))
+        {
+            h = newHostHandle (procs, (int32_t) sizeof (PluginGlobals));
+        }
+        else
+        {
+            // A host without handle procedures cannot give a handle back, so
+            // its state block lives in the module instead of on the heap.
+            static PluginGlobals moduleGlobals {};
+            static char* moduleGlobalsHandle = (char*) &moduleGlobals;
+            h = &moduleGlobalsHandle;
+        }
 
         if (h == nullptr)
             return nullptr;
@@ -336,9 +347,15 @@ void doContinue (PluginGlobals* g, FilterRecord* r, int16_t* result)
     *result = noErr;
 }
 
-void doFinish (FilterRecord* r)
+void doFinish (PluginGlobals* g, FilterRecord* r)
 {
     auto& m = module();
+
+    // The settings sent for a replay have served their purpose.
+    std::free (g->actionText);
+    g->actionText = nullptr;
+    g->actionTextLength = 0;
+
     handoff::removeFile (m.paths.image);
     handoff::removeFile (m.paths.flag);
     recordAction (r, m.resultActionText);
@@ -417,7 +434,7 @@ void pluginMain (int16_t selector, void* recordPointer, intptr_t* data, int16_t*
     {
         case filterSelectorStart: doStart (g, record, result); break;
         case filterSelectorContinue: doContinue (g, record, result); break;
-        case filterSelectorFinish: doFinish (record); break;
+        case filterSelectorFinish: doFinish (g, record); break;
         default: break;
     }
 }

@@ -4,7 +4,8 @@
 // selectors, the filter record, the handle procedures, the descriptor
 // procedures and the platform data. Only the fields the plug-in reads or
 // writes are here; the layout is ours and is pinned by the assertions at the
-// end, with records packed to 4 bytes.
+// end. The filter record is packed to 4 bytes; the procedure tables keep
+// their natural alignment.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,8 +49,6 @@ enum : int16_t
     plugInDialogDisplay = 1,
     plugInDialogSilent = 2
 };
-
-#pragma pack(push, 4)
 
 struct Rect16
 {
@@ -138,6 +137,8 @@ struct PlatformData
     uint64_t hostWindow;
 };
 
+#pragma pack(push, 4)
+
 typedef Boolean (*TestAbortProc) (void);
 typedef void (*ProgressProc) (int32_t done, int32_t total);
 typedef OSErr (*AdvanceStateProc) (void);
@@ -179,13 +180,13 @@ struct FilterRecord
     SPBasicSuite* sSPBasic;
 };
 
+#pragma pack(pop)
+
 struct AboutRecord
 {
     PlatformData* platformData;
     SPBasicSuite* sSPBasic;
 };
-
-#pragma pack(pop)
 
 // The module's entry point, exported by name.
 typedef void (*PluginMainProc) (int16_t selector, void* record, intptr_t* data, int16_t* result);
@@ -194,9 +195,10 @@ typedef void (*PluginMainProc) (int16_t selector, void* record, intptr_t* data, 
 
 static_assert (sizeof (Rect16) == 8 && sizeof (Point16) == 4);
 static_assert (sizeof (void*) == 8, "the host interface is laid out for 64-bit hosts");
-static_assert (offsetof (HandleProcs, newProc) == 4 && sizeof (HandleProcs) == 4 + 8 * 8);
-static_assert (offsetof (ReadDescriptorProcs, openReadDescriptorProc) == 4 && sizeof (ReadDescriptorProcs) == 4 + 18 * 8);
-static_assert (offsetof (WriteDescriptorProcs, openWriteDescriptorProc) == 4 && sizeof (WriteDescriptorProcs) == 4 + 16 * 8);
+static_assert (offsetof (HandleProcs, newProc) == 8 && sizeof (HandleProcs) == 8 + 8 * 8);
+static_assert (offsetof (ReadDescriptorProcs, openReadDescriptorProc) == 8 && sizeof (ReadDescriptorProcs) == 8 + 18 * 8);
+static_assert (offsetof (WriteDescriptorProcs, openWriteDescriptorProc) == 8 && sizeof (WriteDescriptorProcs) == 8 + 16 * 8);
+static_assert (alignof (FilterRecord) == 4);
 static_assert (offsetof (PIDescriptorParameters, descriptor) == 8 && sizeof (PIDescriptorParameters) == 32);
 static_assert (offsetof (FilterRecord, imageSize) == 16);
 static_assert (offsetof (FilterRecord, planes) == 20);

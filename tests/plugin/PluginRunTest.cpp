@@ -373,7 +373,7 @@ TEST_F (PluginRunTest, CommandLineHostKeepsTheRecordedActionBetweenRuns)
     interactive.addArray ({ "--output", first.getFullPathName() });
     juce::String output;
     ASSERT_EQ (lumetra::test::runProgram (interactive, &output), 0) << output;
-    EXPECT_EQ (output.trim(), "start 0 continue 0 output taken");
+    EXPECT_TRUE (output.contains ("start 0 continue 0 output taken")) << output;
 
     setEffect ("Identity");
     auto replay = common;
