@@ -60,7 +60,9 @@ protected:
     {
         ASSERT_TRUE (paths.image.replaceWithData (bytes.getData(), bytes.getSize()));
         if (withFlag)
+        {
             ASSERT_TRUE (paths.flag.replaceWithData ("\x20\0\0\0", 4));
+        }
     }
 
     juce::MemoryBlock goldenRequest (const GoldenCase& c = { 3, 3, false })

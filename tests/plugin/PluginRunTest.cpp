@@ -265,6 +265,41 @@ TEST_F (PluginRunTest, HostWithoutHandleOrDescriptorProceduresStillRuns)
     EXPECT_TRUE (host.recordedItems().empty());
 }
 
+TEST_F (PluginRunTest, OutputBufferOfAnotherStrideGetsWholeRowsAndNothingBeyond)
+{
+    const auto picture = rgbPicture(); // one byte of padding a row
+    const auto inverted = invertedRows (picture);
+    const int rowBytes = picture.width * 3 + 1;
+
+    for (int delta : { -1, 0, 5 })
+    {
+        HostOptions options;
+        options.outputRowBytesDelta = delta;
+        const auto report = host.run (picture, true, options);
+        ASSERT_EQ (report.continueResult, 0) << delta;
+        ASSERT_EQ (report.output.size(), (size_t) ((rowBytes + delta) * picture.height)) << delta;
+
+        for (int y = 0; y < picture.height; ++y)
+        {
+            const auto copied = (size_t) std::min (rowBytes, rowBytes + delta);
+            EXPECT_EQ (0, std::memcmp (report.output.data() + y * (rowBytes + delta), inverted.data() + y * rowBytes, copied))
+                << delta << " row " << y;
+            for (int x = rowBytes; x < rowBytes + delta; ++x)
+                EXPECT_EQ (report.output[(size_t) (y * (rowBytes + delta) + x)], 0xCD) << delta;
+        }
+    }
+}
+
+TEST_F (PluginRunTest, SecondContinueOfARunReturnsAtOnce)
+{
+    HostOptions options;
+    options.extraContinue = true;
+    const auto report = host.run (rgbPicture(), true, options);
+    EXPECT_EQ (report.continueResult, 0);
+    EXPECT_EQ (report.extraContinueResult, 0);
+    EXPECT_EQ (report.advanceStateCalls, report.advanceStateCallsBeforeExtraContinue);
+}
+
 TEST_F (PluginRunTest, SlowHostIsWaitedFor)
 {
     HostOptions options;

@@ -269,12 +269,13 @@ OSErr hostAdvanceState()
                              &img.samples[((size_t) (y * img.width + x) * (size_t) img.planes + (size_t) (p + r.inLoPlane)) * (size_t) sb],
                              (size_t) sb);
 
-    c.outBuffer.assign ((size_t) rowBytes * (size_t) height, 0xCD);
+    const int32_t outRowBytes = rowBytes + c.options.outputRowBytesDelta;
+    c.outBuffer.assign ((size_t) outRowBytes * (size_t) height, 0xCD);
     r.inData = c.inBuffer.data();
     r.outData = c.outBuffer.data();
     r.inRowBytes = rowBytes;
-    r.outRowBytes = rowBytes;
-    c.report.outRowBytes = rowBytes;
+    r.outRowBytes = outRowBytes;
+    c.report.outRowBytes = outRowBytes;
 
     if (r.haveMask)
     {
@@ -465,6 +466,12 @@ RunReport PluginTestHost::run (const HostImage& image, bool withDialog, const Ho
             context.report.continueResult = call (filterSelectorContinue);
         }
         while (context.report.continueResult == noErr && ! rectanglesEmpty (r) && context.report.continueCalls < 4);
+
+        if (options.extraContinue)
+        {
+            context.report.advanceStateCallsBeforeExtraContinue = context.report.advanceStateCalls;
+            context.report.extraContinueResult = call (filterSelectorContinue);
+        }
 
         call (filterSelectorFinish);
         context.report.finished = true;

@@ -42,6 +42,8 @@ struct HostOptions
     bool provideDescriptors = true;
     int cancelAfterMilliseconds = -1; // abortProc answers true after this long into Start
     int slowMilliseconds = 0;         // every advanceState waits this long first
+    int outputRowBytesDelta = 0;      // the output buffer's rows this much longer (or shorter) than the input's
+    bool extraContinue = false;       // one more Continue after the module has emptied its rectangles
 };
 
 struct RunReport
@@ -49,6 +51,8 @@ struct RunReport
     int16_t startResult = 0;
     int16_t continueResult = 0;
     int continueCalls = 0;
+    int16_t extraContinueResult = 0;
+    int advanceStateCallsBeforeExtraContinue = 0;
     bool finished = false;
     int advanceStateCalls = 0;
     std::vector<int16_t> requestedPlanes; // planes of every whole-image request
