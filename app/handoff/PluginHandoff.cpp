@@ -1,0 +1,227 @@
+#include "app/handoff/PluginHandoff.h"
+
+#include "core/SxAtomicFile.h"
+#include "core/SxPropertySet.h"
+#include "platform/SpecialFolders.h"
+#include "plugin/shared/HandoffFiles.h"
+
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+namespace lumetra::app
+{
+namespace
+{
+extern "C" void endOnCancel (int)
+{
+    ::_exit (handoff::exitCodeCancelled);
+}
+
+bool opensForUpdate (const juce::File& file)
+{
+    return handoff::fileOpensForUpdate (file.getFullPathName().toStdString());
+}
+
+HandoffStatus convertRequest (handoff::HandoffRequest&& read, HostRequest& request)
+{
+    const auto& h = read.header;
+    request.name = juce::String::fromUTF8 (read.name.c_str());
+    request.actionLength = read.actionBlockLength;
+    request.header = h;
+
+    auto argb = handoff::hostToArgb (h, read.pixels.data());
+    auto picture = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (h.width(), h.height()));
+    auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (h.width(), h.height()));
+
+    if (picture->isNull() || mask->data == nullptr)
+        return HandoffStatus::damagedRequest;
+
+    std::memcpy (picture->data, argb.data(), argb.size());
+    const auto maskBytes = handoff::hostMaskToProgramMask (h, read.mask.data(), read.mask.size());
+    std::memcpy (mask->data, maskBytes.data(), maskBytes.size());
+
+    request.inData = std::move (read.pixels);
+    request.maskData = std::move (read.mask);
+    request.original = std::move (picture);
+    request.hostMask = std::move (mask);
+    return HandoffStatus::ok;
+}
+
+HandoffStatus readRequestFrom (handoff::ByteSource& source, HostRequest& request)
+{
+    handoff::HandoffRequest read;
+
+    try
+    {
+        if (! handoff::readRequest (source, read))
+            return HandoffStatus::damagedRequest;
+
+        return convertRequest (std::move (read), request);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return HandoffStatus::damagedRequest;
+    }
+}
+} // namespace
+
+int exitCodeFor (HandoffStatus status) noexcept
+{
+    switch (status)
+    {
+        case HandoffStatus::missingRequest:
+        case HandoffStatus::damagedRequest: return handoffExitMissingRequest;
+        case HandoffStatus::cancelled: return handoffExitCancelled;
+        case HandoffStatus::ok:
+        case HandoffStatus::writeFailed: return 0;
+    }
+
+    return 0;
+}
+
+void installCancelHandler()
+{
+    struct sigaction action {};
+    action.sa_handler = endOnCancel;
+    sigemptyset (&action.sa_mask);
+    sigaction (SIGTERM, &action, nullptr);
+}
+
+HandoffPaths getHandoffPaths()
+{
+    return getHandoffPathsIn (platform::getSpecialFolder (platform::SpecialFolder::localAppData));
+}
+
+HandoffPaths getHandoffPathsIn (const juce::File& folder)
+{
+    HandoffPaths p;
+    p.folder = folder;
+    p.flag = folder.getChildFile (handoff::flagFileName);
+    p.image = folder.getChildFile (handoff::imageFileName);
+    p.data = folder.getChildFile (handoff::dataFileName);
+    p.action = folder.getChildFile (handoff::actionFileName);
+    return p;
+}
+
+HandoffStatus checkRequestFiles (const HandoffPaths& paths, RequestHead& head)
+{
+    if (! opensForUpdate (paths.flag) || ! opensForUpdate (paths.image))
+        return HandoffStatus::missingRequest;
+
+    handoff::FileSource source (paths.image.getFullPathName().toStdString());
+
+    if (! source.isOpen())
+        return HandoffStatus::missingRequest;
+
+    handoff::RequestHead read;
+
+    if (! handoff::readRequestHead (source, read))
+        return HandoffStatus::damagedRequest;
+
+    head.name = juce::String::fromUTF8 (read.name.c_str());
+    head.actionLength = read.actionLength;
+    return HandoffStatus::ok;
+}
+
+HandoffStatus readHostRequest (const HandoffPaths& paths, HostRequest& request)
+{
+    if (! opensForUpdate (paths.image))
+        return HandoffStatus::missingRequest;
+
+    HandoffStatus status;
+
+    {
+        handoff::FileSource source (paths.image.getFullPathName().toStdString());
+
+        if (! source.isOpen())
+            return HandoffStatus::missingRequest;
+
+        status = readRequestFrom (source, request);
+    }
+
+    if (status == HandoffStatus::ok)
+        paths.image.deleteFile();
+
+    return status;
+}
+
+HandoffStatus decodeHostRequest (const void* data, size_t size, HostRequest& request)
+{
+    handoff::MemorySource source (data, size);
+    return readRequestFrom (source, request);
+}
+
+std::unique_ptr<juce::XmlElement> readReplaySettings (const HandoffPaths& paths)
+{
+    // A settings text is small; anything far larger than the cap is damage.
+    if (! paths.action.existsAsFile() || paths.action.getSize() > (juce::int64) handoff::maxActionBytes * 2)
+        return nullptr;
+
+    auto xml = juce::XmlDocument::parse (paths.action);
+
+    if (xml == nullptr || ! xml->hasTagName ("plist"))
+        return nullptr;
+
+    return xml;
+}
+
+juce::String makeActionText (const juce::XmlElement& plist)
+{
+    // The framework's document form: a declaration with "UTF-8", lines wrapped
+    // at 60. Lines end with a bare line feed; the plug-in writes the replay
+    // file with carriage returns added.
+    return plist.toString().replace ("\r\n", "\n");
+}
+
+juce::String makeActionText (const SxPropertySet& settings)
+{
+    auto xml = settings.createXml();
+    return xml != nullptr ? makeActionText (*xml) : juce::String();
+}
+
+std::vector<uint8_t> convertRenderToHostLayout (const HostRequest& request, const SxImageRgbaBytes& render)
+{
+    if (render.isNull() || render.width != request.width() || render.height != request.height()
+        || (int64_t) request.inData.size() != handoff::pixelBlockBytes (request.header))
+        return {};
+
+    return handoff::argbToHost (request.header, request.inData.data(), (const uint8_t*) render.data);
+}
+
+HandoffStatus writeHostResult (const HandoffPaths& paths, const juce::String& applicationName,
+                               const juce::String& actionText, const HostRequest& request,
+                               const SxImageRgbaBytes& render)
+{
+    handoff::HandoffResult result;
+    result.name = applicationName.toStdString();
+    result.actionText = actionText.toStdString(); // UTF-8: its length counts bytes
+    result.pixels = convertRenderToHostLayout (request, render);
+
+    if (result.pixels.empty() || ! handoff::checkActionText (result.actionText).empty())
+        return HandoffStatus::writeFailed;
+
+    handoff::MemorySink sink;
+
+    if (! handoff::writeResult (sink, result))
+        return HandoffStatus::writeFailed;
+
+    // The request file is still there when nothing has been written back yet;
+    // a signal left from an earlier run must not stand for this result.
+    if (opensForUpdate (paths.image) && paths.data.exists() && ! paths.data.deleteFile())
+        return HandoffStatus::writeFailed;
+
+    if (! writeFileAtomically (paths.image, sink.bytes.data(), sink.bytes.size()))
+        return HandoffStatus::writeFailed;
+
+    if (paths.data.exists() && ! paths.data.deleteFile())
+        return HandoffStatus::writeFailed;
+
+    const uint8_t signal[4] = { (uint8_t) handoff::signalValue, 0, 0, 0 };
+
+    if (! writeFileAtomically (paths.data, signal, sizeof (signal)))
+        return HandoffStatus::writeFailed;
+
+    return HandoffStatus::ok;
+}
+} // namespace lumetra::app

@@ -1,0 +1,299 @@
+// The program's side of the plug-in hand-off: the request files it checks and
+// reads, the shared golden files, and the write-back with its signal last.
+#include "app/handoff/PluginHandoff.h"
+
+#include "core/SxPixelHelpers.h"
+#include "core/SxPropertySet.h"
+#include "platform/SpecialFolders.h"
+#include "plugin/filter/LumetraFilter.h"
+#include "plugin/shared/HandoffFiles.h"
+#include "tests/support/TestSupport.h"
+#include "tools/pluginhost/GoldenCases.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace lumetra::app;
+namespace handoff = lumetra::handoff;
+using lumetra::pluginhost::GoldenCase;
+
+namespace
+{
+juce::File golden (const GoldenCase& c, const char* extension)
+{
+    return lumetra::test::testDataFolder().getChildFile ("handoff").getChildFile (c.name() + extension);
+}
+
+// The program's pixel for the golden picture's pixel `i`, from the conversion
+// table (independently of the shared code).
+SxPixel expectedPixel (const lumetra::pluginhost::HostImage& image, size_t i)
+{
+    auto sample = [&] (int plane) -> uint32_t
+    {
+        const size_t at = i * (size_t) image.planes + (size_t) plane;
+        if (image.sampleBytes() == 1)
+            return image.samples[at];
+        return (uint32_t) image.samples[2 * at] | ((uint32_t) image.samples[2 * at + 1] << 8);
+    };
+    auto scale16 = [] (uint32_t v) { return (uint8_t) std::min (255, (int) ((float) v * (1.0f / 32768.0f) * 255.0f)); };
+    auto grey16 = [] (uint32_t v) { return (uint8_t) std::min<uint32_t> (255, v / 128); };
+
+    switch (image.imageMode)
+    {
+        case 1: return { (uint8_t) (image.planes == 2 ? sample (1) : 255), (uint8_t) sample (0), (uint8_t) sample (0), (uint8_t) sample (0) };
+        case 3: return { (uint8_t) (image.planes == 4 ? sample (3) : 255), (uint8_t) sample (0), (uint8_t) sample (1), (uint8_t) sample (2) };
+        case 10: return { image.planes == 2 ? grey16 (sample (1)) : (uint8_t) 255, grey16 (sample (0)), grey16 (sample (0)), grey16 (sample (0)) };
+        default: return { image.planes == 4 ? scale16 (sample (3)) : (uint8_t) 255, scale16 (sample (0)), scale16 (sample (1)), scale16 (sample (2)) };
+    }
+}
+
+class ProgramHandoffTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { paths = getHandoffPathsIn (folder.getFolder()); }
+
+    void writeRequest (const juce::MemoryBlock& bytes, bool withFlag = true)
+    {
+        ASSERT_TRUE (paths.image.replaceWithData (bytes.getData(), bytes.getSize()));
+        if (withFlag)
+        {
+            ASSERT_TRUE (paths.flag.replaceWithData ("\x20\0\0\0", 4));
+        }
+    }
+
+    juce::MemoryBlock goldenRequest (const GoldenCase& c = { 3, 3, false })
+    {
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (golden (c, ".request").loadFileAsData (bytes));
+        return bytes;
+    }
+
+    lumetra::test::TemporaryFolder folder;
+    HandoffPaths paths;
+};
+
+juce::String plist (const juce::String& effect)
+{
+    SxPropertySet settings;
+    settings.setValue ("EffectName", effect);
+    return makeActionText (settings);
+}
+} // namespace
+
+TEST_F (ProgramHandoffTest, GoldenRequestsReadIntoThePictureAndResultsWriteByteForByte)
+{
+    for (const auto& c : lumetra::pluginhost::goldenCases())
+    {
+        SCOPED_TRACE (c.name());
+        const auto image = lumetra::pluginhost::makeGoldenImage (c);
+        writeRequest (goldenRequest (c));
+
+        HostRequest request;
+        ASSERT_EQ (readHostRequest (paths, request), HandoffStatus::ok);
+        EXPECT_FALSE (paths.image.exists());
+        EXPECT_EQ (request.actionLength, 0);
+        ASSERT_EQ (request.width(), image.width);
+        ASSERT_EQ (request.height(), image.height);
+
+        for (size_t i = 0; i < (size_t) (image.width * image.height); ++i)
+            EXPECT_EQ (request.original->data[i], expectedPixel (image, i)) << "pixel " << i;
+
+        // The mask: selected inside the selection's own rectangle, nothing outside.
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+            {
+                uint8_t expected = 0;
+                if (c.selection)
+                {
+                    const auto& s = image.selection;
+                    const bool inside = x >= s.left && x < s.right && y >= s.top && y < s.bottom;
+                    expected = inside ? (uint8_t) (255 - image.selectionMask[(size_t) ((y - s.top) * (s.right - s.left) + x - s.left)]) : 255;
+                }
+                EXPECT_EQ (request.hostMask->data[y * image.width + x], expected) << x << "," << y;
+            }
+
+        SxImageRgbaBytes render (request.original.get());
+        for (int64_t i = 0; i < render.getPixelCount(); ++i)
+        {
+            render.data[i].r = (uint8_t) (255 - render.data[i].r);
+            render.data[i].g = (uint8_t) (255 - render.data[i].g);
+            render.data[i].b = (uint8_t) (255 - render.data[i].b);
+        }
+
+        ASSERT_EQ (writeHostResult (paths, "Lumetra", plist ("Invert"), request, render), HandoffStatus::ok);
+
+        juce::MemoryBlock written, expected;
+        paths.image.loadFileAsData (written);
+        golden (c, ".result").loadFileAsData (expected);
+        EXPECT_TRUE (written == expected);
+
+        juce::MemoryBlock signal;
+        paths.data.loadFileAsData (signal);
+        EXPECT_TRUE (signal == juce::MemoryBlock ("\x20\0\0\0", 4));
+    }
+}
+
+TEST_F (ProgramHandoffTest, MissingOrDamagedRequestFilesEndTheProgramWith174)
+{
+    RequestHead head;
+    EXPECT_EQ (checkRequestFiles (paths, head), HandoffStatus::missingRequest);
+
+    writeRequest (goldenRequest(), false);
+    EXPECT_EQ (checkRequestFiles (paths, head), HandoffStatus::missingRequest); // no flag
+
+    paths.flag.replaceWithData ("\x20\0\0\0", 4);
+    ASSERT_EQ (checkRequestFiles (paths, head), HandoffStatus::ok);
+    EXPECT_EQ (head.name, "Lumetra");
+    EXPECT_EQ (head.actionLength, 0);
+
+    paths.image.deleteFile();
+    EXPECT_EQ (checkRequestFiles (paths, head), HandoffStatus::missingRequest); // no image
+
+    // A name block that claims more than the file holds.
+    writeRequest (juce::MemoryBlock ("\xff\xff\xff\x7fLumetra", 11));
+    EXPECT_EQ (checkRequestFiles (paths, head), HandoffStatus::damagedRequest);
+
+    for (auto status : { HandoffStatus::missingRequest, HandoffStatus::damagedRequest })
+        EXPECT_EQ (exitCodeFor (status), 174);
+    EXPECT_EQ (exitCodeFor (HandoffStatus::cancelled), 175);
+    EXPECT_EQ (exitCodeFor (HandoffStatus::ok), 0);
+}
+
+TEST_F (ProgramHandoffTest, DamagedRequestIsRefusedAndLeftAlone)
+{
+    auto bytes = goldenRequest();
+    bytes.setSize (bytes.getSize() - 1);
+    writeRequest (bytes);
+
+    HostRequest request;
+    EXPECT_EQ (readHostRequest (paths, request), HandoffStatus::damagedRequest);
+    EXPECT_TRUE (paths.image.exists());
+    EXPECT_EQ (request.original.get(), nullptr);
+}
+
+TEST_F (ProgramHandoffTest, WriteBackReplacesAStaleSignalAndLeavesNoTemporaryFiles)
+{
+    writeRequest (goldenRequest());
+    HostRequest request;
+    ASSERT_EQ (readHostRequest (paths, request), HandoffStatus::ok);
+    paths.data.replaceWithText ("old signal");
+
+    ASSERT_EQ (writeHostResult (paths, "Lumetra", plist ("Invert"), request, *request.original), HandoffStatus::ok);
+    EXPECT_EQ (paths.data.getSize(), 4);
+    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 3); // flag, image, signal
+}
+
+TEST_F (ProgramHandoffTest, FailedWriteBackWritesNoSignal)
+{
+    writeRequest (goldenRequest());
+    HostRequest request;
+    ASSERT_EQ (readHostRequest (paths, request), HandoffStatus::ok);
+
+    // A render of another size, a settings text that is not a plist document,
+    // and a result file that cannot be written.
+    SxImageRgbaBytes wrongSize (request.width() + 1, request.height());
+    EXPECT_EQ (writeHostResult (paths, "Lumetra", plist ("Invert"), request, wrongSize), HandoffStatus::writeFailed);
+    EXPECT_EQ (writeHostResult (paths, "Lumetra", "<actionData/>", request, *request.original), HandoffStatus::writeFailed);
+    ASSERT_TRUE (paths.image.createDirectory());
+    EXPECT_EQ (writeHostResult (paths, "Lumetra", plist ("Invert"), request, *request.original), HandoffStatus::writeFailed);
+    EXPECT_FALSE (paths.data.exists());
+    EXPECT_EQ (exitCodeFor (HandoffStatus::writeFailed), 0);
+}
+
+TEST_F (ProgramHandoffTest, SettingsTextIsAPlistDocumentCountedInUtf8Bytes)
+{
+    const auto text = plist ("Invert");
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_FALSE (text.containsChar ('\r'));
+    EXPECT_EQ (handoff::checkActionText (text.toStdString()), "");
+
+    writeRequest (goldenRequest());
+    HostRequest request;
+    ASSERT_EQ (readHostRequest (paths, request), HandoffStatus::ok);
+
+    const auto accented = juce::String::fromUTF8 ("<plist><dict><key>EffectName</key><string>Caf\xC3\xA9</string></dict></plist>");
+    ASSERT_EQ (writeHostResult (paths, "Lumetra", accented, request, *request.original), HandoffStatus::ok);
+
+    juce::MemoryBlock written;
+    paths.image.loadFileAsData (written);
+    const auto* bytes = (const uint8_t*) written.getData();
+    const int32_t blockLength = bytes[12] | (bytes[13] << 8) | (bytes[14] << 16) | (bytes[15] << 24);
+    EXPECT_EQ (blockLength, (int32_t) accented.getNumBytesAsUTF8() + 1);
+    EXPECT_EQ (blockLength, accented.length() + 2); // the two bytes of the accented letter
+
+    handoff::FileSource source (paths.image.getFullPathName().toStdString());
+    handoff::HandoffResult result;
+    ASSERT_TRUE (handoff::readResult (source, handoff::pixelBlockBytes (request.header), result));
+    EXPECT_EQ (juce::String::fromUTF8 (result.actionText.c_str()), accented);
+}
+
+TEST_F (ProgramHandoffTest, ReplaySettingsMustBeAPlistDocument)
+{
+    EXPECT_EQ (readReplaySettings (paths), nullptr);
+
+    paths.action.replaceWithText ("<actionData><dict/></actionData>");
+    EXPECT_EQ (readReplaySettings (paths), nullptr);
+
+    paths.action.replaceWithText ("not xml at all");
+    EXPECT_EQ (readReplaySettings (paths), nullptr);
+
+    paths.action.replaceWithText (handoff::toActionFileText (plist ("Invert").toStdString()));
+    auto xml = readReplaySettings (paths);
+    ASSERT_NE (xml, nullptr);
+    SxPropertySet settings;
+    ASSERT_TRUE (settings.restoreFromXml (*xml));
+    EXPECT_EQ (settings.getValue ("EffectName"), "Invert");
+}
+
+TEST (ProgramHandoffPaths, AgreeWithThePlugins)
+{
+    lumetra::test::TemporaryHome home;
+    const auto program = getHandoffPaths();
+    const auto plugin = lumetra::plugin::buildPluginPaths();
+    EXPECT_EQ (program.image.getFullPathName().toStdString(), plugin.image);
+    EXPECT_EQ (program.flag.getFullPathName().toStdString(), plugin.flag);
+    EXPECT_EQ (program.data.getFullPathName().toStdString(), plugin.data);
+    EXPECT_EQ (program.action.getFullPathName().toStdString(), plugin.action);
+
+    // Without an override the plug-in starts the program from the program folder.
+    ::unsetenv ("LUMETRA_PLUGIN_PROGRAM");
+    const auto installed = lumetra::platform::getSpecialFolder (lumetra::platform::SpecialFolder::programFiles)
+                               .getChildFile ("Quorlan Software").getChildFile ("Lumetra");
+    EXPECT_EQ (lumetra::plugin::buildPluginPaths().program, installed.getFullPathName().toStdString());
+}
+
+TEST (ProgramHandoffConversion, FlatteningMatchesTheProgramsCompositing)
+{
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; c += 3)
+        {
+            SxPixel black (255, 0, 0, 0);
+            compositePixelOver (black, SxPixel::makeWord ((uint8_t) a, (uint8_t) c, (uint8_t) (255 - c), 7));
+
+            uint8_t fa = (uint8_t) a, fr = (uint8_t) c, fg = (uint8_t) (255 - c), fb = 7;
+            handoff::flattenOverBlack (fa, fr, fg, fb);
+            ASSERT_EQ (SxPixel (fa, fr, fg, fb), black) << a << " " << c;
+        }
+}
+
+TEST (ProgramHandoffCancel, TerminationEndsTheProcessWith175)
+{
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+    {
+        installCancelHandler();
+        ::raise (SIGTERM);
+        ::_exit (0);
+    }
+
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 175);
+}
