@@ -112,6 +112,7 @@ TEST_F (AlertComponentTest, OkReportsAfterTheOverlayIsLeftAndTheAlertGoesAtSixHu
     EXPECT_EQ (owner.reports[0].modalCount, 0); // the overlay was left first
     EXPECT_TRUE (host.controlsEnabled);
 
+    alert->buttonClicked (alert->getDoneButton()); // slid out, not yet gone: still nothing new
     run (alert, 290);
     EXPECT_NE (alert.getComponent(), nullptr);
     run (alert, 10);
