@@ -140,6 +140,11 @@ struct PluginCase
     bool deleted;
 };
 
+void PrintTo (const PluginCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PluginAlertButtons : public AlertComponentTest,
                            public ::testing::WithParamInterface<PluginCase>
 {
