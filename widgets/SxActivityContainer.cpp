@@ -1,0 +1,177 @@
+#include "widgets/SxActivityContainer.h"
+
+#include "widgets/SxImageButton.h"
+#include "widgets/SxWidgetImages.h"
+
+//==============================================================================
+namespace
+{
+// The two marks, 130 x 130: sixteen white ticks around the centre on a
+// transparent ground, fading around the circle or all opaque.
+juce::Image makeSpinnerPicture (bool fading)
+{
+    juce::Image picture (juce::Image::ARGB, 130, 130, true);
+    juce::Graphics g (picture);
+    const juce::Point<float> centre (65.0f, 65.0f);
+
+    for (int i = 0; i < 16; ++i)
+    {
+        const float alpha = fading ? (float) (i + 1) / 16.0f : 1.0f;
+        juce::Path tick;
+        tick.addRoundedRectangle (-4.0f, -60.0f, 8.0f, 28.0f, 4.0f);
+        tick.applyTransform (juce::AffineTransform::rotation ((float) i * juce::MathConstants<float>::pi / 8.0f)
+                                 .translated (centre));
+        g.setColour (juce::Colours::white.withAlpha (alpha));
+        g.fillPath (tick);
+    }
+
+    return picture;
+}
+
+const juce::Image& spinnerPicture (bool fading)
+{
+    static const juce::Image turningMark = makeSpinnerPicture (true);
+    static const juce::Image stillMark = makeSpinnerPicture (false);
+    return fading ? turningMark : stillMark;
+}
+} // namespace
+
+ActivityIndicator::ActivityIndicator()
+    : turning (spinnerPicture (true)), still (spinnerPicture (false))
+{
+}
+
+ActivityIndicator::~ActivityIndicator()
+{
+    stopTimer();
+}
+
+void ActivityIndicator::paint (juce::Graphics& g)
+{
+    const auto& picture = style == 0 ? turning : still;
+
+    if (picture.isValid())
+        g.drawImage (picture, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+
+void ActivityIndicator::timerCallback()
+{
+    if (style != 0)
+        return;
+
+    const auto centre = getBounds().toFloat().getCentre();
+    setTransform (juce::AffineTransform::rotation ((float) step * juce::MathConstants<float>::pi / 8.0f,
+                                                   centre.x, centre.y));
+    step = step >= 15 ? 0 : step + 1;
+}
+
+//==============================================================================
+SxActivityContainer::SxActivityContainer()
+    : SxComponent (juce::String())
+{
+    const auto card = SxWidgetImages::get ("activity-window2");
+    setSize (card.getWidth() / 2, card.getHeight() / 2);
+
+    background = new SxImageComponent (juce::String());
+    background->setImage (card, juce::RectanglePlacement::stretchToFit);
+    addAndMakeVisible (background);
+    sxSetBounds (*background, "0, 0, left + parent.width, top + parent.height");
+
+    titleLabel = new juce::Label ("SxActivityContainerTitleLabel", juce::String());
+    titleLabel->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    titleLabel->setSize (300, 23);
+    titleLabel->setJustificationType (juce::Justification::centred);
+    addAndMakeVisible (titleLabel);
+    titleLabel->setCentreRelative (0.5f, 0.8f);
+
+    indicator = new ActivityIndicator();
+    addAndMakeVisible (indicator);
+    indicator->setBounds (65, 15, 100, 100);
+}
+
+SxActivityContainer::~SxActivityContainer()
+{
+    indicator->stopTimer();
+}
+
+void SxActivityContainer::setTitle (const juce::String& text)
+{
+    titleLabel->setText (text, juce::sendNotification);
+}
+
+void SxActivityContainer::startIndicator()
+{
+    indicator->step = 0;
+    indicator->startTimer (50);
+}
+
+void SxActivityContainer::stopIndicator()
+{
+    indicator->stopTimer();
+}
+
+void SxActivityContainer::setIndicatorStyle (int newStyle)
+{
+    indicator->style = (juce::uint8) newStyle;
+    indicator->repaint();
+}
+
+void SxActivityContainer::showIndicator()
+{
+    indicator->setVisible (true);
+}
+
+void SxActivityContainer::hideIndicator()
+{
+    indicator->setVisible (false);
+}
+
+//==============================================================================
+ColorComponent::ColorComponent()
+    : SxComponent (juce::String())
+{
+}
+
+void ColorComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (colour);
+}
+
+//==============================================================================
+namespace
+{
+const juce::Colour turquoise (78, 191, 208);
+
+void paintTwoFrames (juce::Graphics& g, int w, int h, int thickness)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.setColour (juce::Colours::white);
+    g.drawRect (0, 0, w, h, thickness);
+
+    if (w > 2 * thickness && h > 2 * thickness)
+    {
+        g.setColour (turquoise);
+        g.drawRect (thickness, thickness, w - 2 * thickness, h - 2 * thickness, thickness);
+    }
+}
+} // namespace
+
+WhiteTurquoiseBorderComponent::WhiteTurquoiseBorderComponent()
+    : SxComponent (juce::String())
+{
+}
+
+void WhiteTurquoiseBorderComponent::paint (juce::Graphics& g)
+{
+    paintTwoFrames (g, getWidth(), getHeight(), 1);
+}
+
+WhiteTurquoiseThickBorderComponent::WhiteTurquoiseThickBorderComponent()
+    : SxComponent (juce::String())
+{
+}
+
+void WhiteTurquoiseThickBorderComponent::paint (juce::Graphics& g)
+{
+    paintTwoFrames (g, getWidth(), getHeight(), 2);
+}
