@@ -259,6 +259,17 @@ void startMessageProcess()
     sigset_t none;
     sigemptyset (&none);
     sigprocmask (SIG_SETMASK, &none, nullptr);
+
+    // The helper does not hold on to our standard streams: whoever reads the
+    // crashed program's output must not wait for the message to be closed.
+    auto devNull = open ("/dev/null", O_RDWR);
+    if (devNull >= 0)
+    {
+        for (int stream = 0; stream < 3; ++stream)
+            dup2 (devNull, stream);
+        if (devNull > 2)
+            close (devNull);
+    }
     execve (prepared.messageArgv[0], prepared.messageArgv, environ);
     _exit (127);
 }

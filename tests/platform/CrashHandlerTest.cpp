@@ -167,11 +167,15 @@ TEST_F (CrashHandlerTest, WithoutADumpFolderTheCrashStillEnds)
 
 TEST_F (CrashHandlerTest, TheMessageComesFromAProcessOfItsOwnThatNeverHoldsUpTheCrash)
 {
-    // The helper records its signal mask and then lingers far longer than
-    // the crash may take.
+    // The helper records its signal mask and standard output, then lingers
+    // far longer than the crash may take.
     auto marker = tmp.getChildFile ("shown");
+    auto helperPid = tmp.getChildFile ("pid");
     options.messageCommand = { "/bin/sh", "-c",
-                               "grep SigBlk /proc/self/status > '" + marker.getFullPathName() + "'; exec sleep 20" };
+                               "echo $$ > '" + helperPid.getFullPathName() + "'; "
+                               "{ grep SigBlk /proc/self/status; readlink /proc/self/fd/2; } > '" + marker.getFullPathName() + ".tmp'; "
+                               "mv '" + marker.getFullPathName() + ".tmp' '" + marker.getFullPathName() + "'; "
+                               "exec sleep 20" };
     auto end = crashChild (options, SIGABRT);
     ASSERT_TRUE (end.ended);
     EXPECT_LT (end.seconds, 5.0);
@@ -180,6 +184,8 @@ TEST_F (CrashHandlerTest, TheMessageComesFromAProcessOfItsOwnThatNeverHoldsUpThe
     EXPECT_EQ (dumps().size(), 1);
 
     ASSERT_TRUE (waitForFile (marker));
-    // The helper does not inherit the handler's blocked signals.
-    EXPECT_EQ (marker.loadFileAsString().trim(), "SigBlk:\t0000000000000000");
+    // The helper does not inherit the handler's blocked signals, nor the
+    // crashed program's standard streams.
+    EXPECT_EQ (marker.loadFileAsString().trim(), "SigBlk:\t0000000000000000\n/dev/null");
+    kill (helperPid.loadFileAsString().trim().getIntValue(), SIGKILL);
 }
