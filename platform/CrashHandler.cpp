@@ -1,5 +1,9 @@
 #include "platform/CrashHandler.h"
 
+#include "platform/AppDataFiles.h"
+#include "platform/CommandLine.h"
+#include "platform/SpecialFolders.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -338,6 +342,17 @@ void formatGuid (const uint8_t bytes[16], char out[37])
         out[o++] = digits[b[i] & 0xf];
     }
     out[o] = 0;
+}
+
+CrashHandlerOptions makeCrashHandlerOptions (bool showMessage)
+{
+    CrashHandlerOptions options;
+    options.dumpFolder = getCrashDumpFolder();
+    options.clientInfo.set ("prod", "CrashTestApp");
+    options.clientInfo.set ("ver", "1.0");
+    if (showMessage)
+        options.messageCommand = { getProgramFile().getFullPathName(), crashMessageArgument };
+    return options;
 }
 
 void CrashHandler::install (const CrashHandlerOptions& options)

@@ -36,6 +36,13 @@ struct CrashHandlerOptions
     juce::StringPairArray clientInfo;
 };
 
+// The program's options: dumps into "QuorlanCommon/CrashDumps" of the roaming
+// folder, the client information "prod" = "CrashTestApp" and "ver" = "1.0",
+// and, when `showMessage` is set, this program started again with
+// "--crash-message" to tell the user. Set `showMessage` only in interactive
+// runs (a display, not a render-only or replayed run).
+CrashHandlerOptions makeCrashHandlerOptions (bool showMessage);
+
 class CrashHandler
 {
 public:

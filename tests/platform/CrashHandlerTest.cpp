@@ -1,3 +1,4 @@
+#include "platform/AppDataFiles.h"
 #include "platform/CrashHandler.h"
 #include "tests/support/TestSupport.h"
 
@@ -103,6 +104,26 @@ TEST (CrashGuid, Format)
         char text[37];
         formatGuid (bytes, text);
         EXPECT_STREQ (text, expected);
+    }
+}
+
+TEST (CrashHandlerOptions, TheProgramsOwn)
+{
+    for (bool showMessage : { false, true })
+    {
+        auto options = makeCrashHandlerOptions (showMessage);
+        EXPECT_EQ (options.dumpFolder, getCrashDumpFolder());
+        EXPECT_EQ (options.clientInfo.getAllKeys(), juce::StringArray ("prod", "ver"));
+        EXPECT_EQ (options.clientInfo.getAllValues(), juce::StringArray ("CrashTestApp", "1.0"));
+        if (showMessage)
+        {
+            auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+            EXPECT_EQ (options.messageCommand, juce::StringArray (program, "--crash-message"));
+        }
+        else
+        {
+            EXPECT_TRUE (options.messageCommand.isEmpty());
+        }
     }
 }
 
