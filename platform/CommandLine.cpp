@@ -81,4 +81,9 @@ bool runsAsOwnInstance (const juce::String& commandLine)
     return startsWithRenderFlag (commandLine) || commandLine == pluginCommandLine
         || commandLine == crashMessageArgument || commandLine.startsWith (juce::String (crashMessageArgument) + " ");
 }
+
+bool runsAsOwnInstance (int argc, const char* const* argv)
+{
+    return runsAsOwnInstance (buildCommandLine (argc, argv));
+}
 } // namespace lumetra::platform

@@ -49,4 +49,7 @@ std::optional<RenderOnlyPaths> parseRenderOnlyCommandLine (const juce::String& c
 // plug-in's start and the crash-message helper neither hand their command
 // line to a running program nor take over as the one that receives others.
 bool runsAsOwnInstance (const juce::String& commandLine);
+
+// The same from main's arguments.
+bool runsAsOwnInstance (int argc, const char* const* argv);
 } // namespace lumetra::platform

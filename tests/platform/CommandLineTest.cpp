@@ -104,4 +104,12 @@ TEST (CommandLine, WhichStartsRunOnTheirOwn)
     };
     for (auto& [commandLine, own] : cases)
         EXPECT_EQ (runsAsOwnInstance (commandLine), own) << commandLine;
+
+    const char* renderOnly[] = { "Lumetra", "-r", "/my in.jpg,/out.png" };
+    const char* plugin[] = { "Lumetra", "photoshop " };
+    const char* photo[] = { "Lumetra", "/my photo.jpg" };
+    EXPECT_TRUE (runsAsOwnInstance (3, renderOnly));
+    EXPECT_TRUE (runsAsOwnInstance (2, plugin));
+    EXPECT_FALSE (runsAsOwnInstance (2, photo));
+    EXPECT_FALSE (runsAsOwnInstance (1, photo));
 }

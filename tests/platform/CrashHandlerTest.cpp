@@ -25,8 +25,18 @@ struct ChildEnd
     double seconds = 0;
 };
 
+// Recurses until the stack runs out.
+[[noreturn]] __attribute__ ((noinline)) void overflowStack (volatile int depth)
+{
+    volatile char frame[1024];
+    frame[0] = (char) depth;
+    overflowStack (depth + frame[0] + 1);
+}
+
+constexpr int stackOverflow = -1;
+
 // Forks a child that installs the handler with `options` and crashes with
-// `signal`; waits at most ten seconds for it.
+// `signal` (or overflows its stack); waits at most ten seconds for it.
 ChildEnd crashChild (const CrashHandlerOptions& options, int signal)
 {
     auto started = std::chrono::steady_clock::now();
@@ -36,6 +46,8 @@ ChildEnd crashChild (const CrashHandlerOptions& options, int signal)
         rlimit noCore { 0, 0 };
         setrlimit (RLIMIT_CORE, &noCore);
         CrashHandler::install (options);
+        if (signal == stackOverflow)
+            overflowStack (0);
         crashForTesting (signal);
     }
 
@@ -167,6 +179,15 @@ TEST_F (CrashHandlerTest, EachCrashSignalWritesADumpAndEndsWithTheSignal)
     }
 }
 
+TEST_F (CrashHandlerTest, AStackOverflowStillWritesItsDump)
+{
+    auto end = crashChild (options, stackOverflow);
+    ASSERT_TRUE (end.ended && WIFSIGNALED (end.status));
+    EXPECT_EQ (WTERMSIG (end.status), SIGSEGV);
+    ASSERT_EQ (dumps().size(), 1);
+    EXPECT_TRUE (dumps()[0].loadFileAsString().contains ("signal: 11 SIGSEGV\n"));
+}
+
 TEST_F (CrashHandlerTest, AMissingDumpFolderIsCreated)
 {
     options.dumpFolder = tmp.getChildFile ("a/b/c/CrashDumps");
@@ -188,15 +209,16 @@ TEST_F (CrashHandlerTest, WithoutADumpFolderTheCrashStillEnds)
 
 TEST_F (CrashHandlerTest, TheMessageComesFromAProcessOfItsOwnThatNeverHoldsUpTheCrash)
 {
-    // The helper records its signal mask and standard output, then lingers
-    // far longer than the crash may take.
+    // The helper records where its standard streams go, then lingers far
+    // longer than the crash may take.
     auto marker = tmp.getChildFile ("shown");
     auto helperPid = tmp.getChildFile ("pid");
+    auto m = "'" + marker.getFullPathName() + "'";
     options.messageCommand = { "/bin/sh", "-c",
                                "echo $$ > '" + helperPid.getFullPathName() + "'; "
-                               "{ grep SigBlk /proc/self/status; readlink /proc/self/fd/2; } > '" + marker.getFullPathName() + ".tmp'; "
-                               "mv '" + marker.getFullPathName() + ".tmp' '" + marker.getFullPathName() + "'; "
-                               "exec sleep 20" };
+                               "exec 4<&0 5>&1 6>&2; "
+                               "readlink /proc/$$/fd/4 /proc/$$/fd/5 /proc/$$/fd/6 > " + m + ".tmp; "
+                               "mv " + m + ".tmp " + m + "; exec sleep 20" };
     auto end = crashChild (options, SIGABRT);
     ASSERT_TRUE (end.ended);
     EXPECT_LT (end.seconds, 5.0);
@@ -204,9 +226,20 @@ TEST_F (CrashHandlerTest, TheMessageComesFromAProcessOfItsOwnThatNeverHoldsUpThe
     EXPECT_EQ (WTERMSIG (end.status), SIGABRT);
     EXPECT_EQ (dumps().size(), 1);
 
+    // It holds on to none of the crashed program's standard streams.
     ASSERT_TRUE (waitForFile (marker));
-    // The helper does not inherit the handler's blocked signals, nor the
-    // crashed program's standard streams.
-    EXPECT_EQ (marker.loadFileAsString().trim(), "SigBlk:\t0000000000000000\n/dev/null");
+    EXPECT_EQ (marker.loadFileAsString(), "/dev/null\n/dev/null\n/dev/null\n");
     kill (helperPid.loadFileAsString().trim().getIntValue(), SIGKILL);
+}
+
+TEST_F (CrashHandlerTest, TheMessageHelperStartsWithNoSignalsBlocked)
+{
+    // cp reads its own status: the mask it was started with.
+    auto status = tmp.getChildFile ("status");
+    options.messageCommand = { "/bin/cp", "/proc/self/status", status.getFullPathName() };
+    auto end = crashChild (options, SIGSEGV);
+    ASSERT_TRUE (end.ended && WIFSIGNALED (end.status));
+    ASSERT_TRUE (waitForFile (status));
+    std::this_thread::sleep_for (std::chrono::milliseconds (100)); // let cp finish writing
+    EXPECT_TRUE (status.loadFileAsString().contains ("\nSigBlk:\t0000000000000000\n"));
 }
