@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 
 #include <chrono>
@@ -25,12 +26,15 @@ struct ChildEnd
     double seconds = 0;
 };
 
-// Recurses until the stack runs out.
-[[noreturn]] __attribute__ ((noinline)) void overflowStack (volatile int depth)
+// Recurses until the stack runs out; the limit is never reached and only
+// keeps the compiler from flagging endless recursion.
+__attribute__ ((noinline)) int overflowStack (volatile int depth)
 {
     volatile char frame[1024];
     frame[0] = (char) depth;
-    overflowStack (depth + frame[0] + 1);
+    if (depth == std::numeric_limits<int>::max())
+        return frame[0];
+    return overflowStack (depth + 1) + frame[0];
 }
 
 constexpr int stackOverflow = -1;
