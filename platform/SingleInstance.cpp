@@ -48,20 +48,20 @@ int remainingMs (Clock::time_point deadline)
     return left > 0 ? (int) left : 0;
 }
 
-// Reads exactly `size` bytes before the deadline; false on timeout, error or
-// end of stream.
-bool readExactly (int fd, uint8_t* data, size_t size, Clock::time_point deadline)
+// Sends or receives exactly `size` bytes before the deadline; false on
+// timeout, error or end of stream.
+bool transfer (int fd, bool sending, uint8_t* data, size_t size, Clock::time_point deadline)
 {
     while (size > 0)
     {
-        pollfd p { fd, POLLIN, 0 };
+        pollfd p { fd, (short) (sending ? POLLOUT : POLLIN), 0 };
         auto ready = poll (&p, 1, remainingMs (deadline));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             return false;
 
-        auto n = recv (fd, data, size, 0);
+        auto n = sending ? send (fd, data, size, MSG_NOSIGNAL) : recv (fd, data, size, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
@@ -72,26 +72,14 @@ bool readExactly (int fd, uint8_t* data, size_t size, Clock::time_point deadline
     return true;
 }
 
+bool readExactly (int fd, uint8_t* data, size_t size, Clock::time_point deadline)
+{
+    return transfer (fd, false, data, size, deadline);
+}
+
 bool writeAll (int fd, const uint8_t* data, size_t size, Clock::time_point deadline)
 {
-    while (size > 0)
-    {
-        pollfd p { fd, POLLOUT, 0 };
-        auto ready = poll (&p, 1, remainingMs (deadline));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
-
-        auto n = send (fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= (size_t) n;
-    }
-    return true;
+    return transfer (fd, true, const_cast<uint8_t*> (data), size, deadline);
 }
 
 // Serialises the decision between starts that run at the same moment, so
