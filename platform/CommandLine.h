@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The program was written against one command-line string, the way Windows
+// hands it over; on Linux we rebuild that string from argv and read it back
+// with the same rules.
+namespace lumetra::platform
+{
+// The command line the filter plug-in starts the program with: the word and
+// one blank.
+inline constexpr const char* pluginCommandLine = "photoshop ";
+
+// The argument that starts the program as the helper that shows the crash
+// message (see CrashHandler.h).
+inline constexpr const char* crashMessageArgument = "--crash-message";
+
+// The arguments after the program name joined by single blanks. An argument
+// with a blank or tab between its other characters is put in double quotes,
+// as Windows would have given it; blanks at its ends stay as they are, so
+// the plug-in's single argument "photoshop " arrives as "photoshop ".
+juce::String buildCommandLine (const std::vector<std::string>& arguments);
+
+// The same from main's arguments; argv[0], the program, is left out.
+juce::String buildCommandLine (int argc, const char* const* argv);
+
+// A path named on the command line, its quotes taken off: when it starts with
+// a double quote, the leading double quotes and then any leading backslashes
+// go, and a closing double quote at the end goes too.
+juce::String unquoteCommandLinePath (const juce::String& text);
+
+struct RenderOnlyPaths
+{
+    juce::String input;
+    juce::String output;
+};
+
+// The render-only form "-r IN,OUT": "-r" as the first word, then the input
+// and output paths split at the first comma (quotes taken off the pair as a
+// whole, each path trimmed). Nothing when the command line is not of that
+// form or one of the paths is empty. Paths are not checked for existence.
+std::optional<RenderOnlyPaths> parseRenderOnlyCommandLine (const juce::String& commandLine);
+
+// Whether this start runs as an instance of its own: render-only runs, the
+// plug-in's start and the crash-message helper neither hand their command
+// line to a running program nor take over as the one that receives others.
+bool runsAsOwnInstance (const juce::String& commandLine);
+
+// The same from main's arguments.
+bool runsAsOwnInstance (int argc, const char* const* argv);
+} // namespace lumetra::platform

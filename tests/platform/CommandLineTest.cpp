@@ -1,0 +1,115 @@
+#include "platform/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumetra::platform;
+
+TEST (CommandLine, RebuiltFromArguments)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { {}, "" },
+        { { "/home/u/photo.jpg" }, "/home/u/photo.jpg" },
+        { { "/home/u/My Photos/photo.jpg" }, "\"/home/u/My Photos/photo.jpg\"" },
+        { { "a\tb" }, "\"a\tb\"" },
+        // The plug-in's start keeps its trailing blank and gets no quotes.
+        { { "photoshop " }, "photoshop " },
+        { { "-r", "/in.jpg,/out.png" }, "-r /in.jpg,/out.png" },
+        { { "-r", "/my in.jpg,/my out.png" }, "-r \"/my in.jpg,/my out.png\"" },
+        { { "a", "", "b" }, "a  b" },
+        { { "caf\xc3\xa9.jpg" }, "caf\xc3\xa9.jpg" },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (buildCommandLine (c.arguments), juce::String::fromUTF8 (c.expected)) << c.expected;
+
+    const char* argv[] = { "/usr/bin/Lumetra", "-r", "x y.jpg,z.png", nullptr };
+    EXPECT_EQ (buildCommandLine (3, argv), "-r \"x y.jpg,z.png\"");
+}
+
+TEST (CommandLine, PathQuotesComeOff)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "/a/b.jpg", "/a/b.jpg" },
+        { "\"/a b/c.jpg\"", "/a b/c.jpg" },
+        { "\"\"/a.jpg\"", "/a.jpg" },
+        { "\"\\\\server\\share\\a.jpg\"", "server\\share\\a.jpg" },
+        { "\"/a.jpg", "/a.jpg" },
+        // A name that only ends in a quote keeps it.
+        { "/a/b\"", "/a/b\"" },
+        { "\"", "" },
+        { "", "" },
+    };
+    for (auto& [in, out] : cases)
+        EXPECT_EQ (unquoteCommandLinePath (in), out) << in;
+}
+
+TEST (CommandLine, RenderOnlyForm)
+{
+    struct Case
+    {
+        const char* commandLine;
+        bool renderOnly;
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        { "-r C:\\in.jpg,C:\\out.png", true, "C:\\in.jpg", "C:\\out.png" },
+        { "-r /in.jpg,/out.png", true, "/in.jpg", "/out.png" },
+        { "-r \"/my in.jpg,/my out.png\"", true, "/my in.jpg", "/my out.png" },
+        { "-r /in.jpg, /out.png ", true, "/in.jpg", "/out.png" },
+        // "-r" inside a path is part of the path.
+        { "-r /x/my-render.jpg,/y/out-r.png", true, "/x/my-render.jpg", "/y/out-r.png" },
+        // Only the first comma splits; the output may hold commas and the
+        // input's text.
+        { "-r /a.jpg,/b,c/a.jpg", true, "/a.jpg", "/b,c/a.jpg" },
+        { "-r\t/a.jpg,/b.png", true, "/a.jpg", "/b.png" },
+        { "-r /a.jpg", false, "", "" },
+        { "-r /a.jpg,", false, "", "" },
+        { "-r ,/b.png", false, "", "" },
+        { "-r", false, "", "" },
+        { "-rx.jpg,y.png", false, "", "" },
+        { "/a.jpg,/b.png", false, "", "" },
+        { " -r /a.jpg,/b.png", false, "", "" },
+        { "", false, "", "" },
+    };
+    for (auto& c : cases)
+    {
+        auto paths = parseRenderOnlyCommandLine (c.commandLine);
+        ASSERT_EQ (paths.has_value(), c.renderOnly) << c.commandLine;
+        if (paths)
+        {
+            EXPECT_EQ (paths->input, c.input) << c.commandLine;
+            EXPECT_EQ (paths->output, c.output) << c.commandLine;
+        }
+    }
+}
+
+TEST (CommandLine, WhichStartsRunOnTheirOwn)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "-r /in.jpg,/out.png", true },
+        { "-r /in.jpg", true }, // a malformed render-only start still never opens in the running program
+        { "-r", true },
+        { "photoshop ", true },
+        { "--crash-message", true },
+        { "photoshop", false },
+        { "/home/u/photoshop .jpg", false },
+        { "/home/u/photo.jpg", false },
+        { "\"/home/u/my-r photo.jpg\"", false },
+        { "", false },
+    };
+    for (auto& [commandLine, own] : cases)
+        EXPECT_EQ (runsAsOwnInstance (commandLine), own) << commandLine;
+
+    const char* renderOnly[] = { "Lumetra", "-r", "/my in.jpg,/out.png" };
+    const char* plugin[] = { "Lumetra", "photoshop " };
+    const char* photo[] = { "Lumetra", "/my photo.jpg" };
+    EXPECT_TRUE (runsAsOwnInstance (3, renderOnly));
+    EXPECT_TRUE (runsAsOwnInstance (2, plugin));
+    EXPECT_FALSE (runsAsOwnInstance (2, photo));
+    EXPECT_FALSE (runsAsOwnInstance (1, photo));
+}
