@@ -74,7 +74,8 @@ void SxCreaseData::prepare (const SxSegment& segment, int seedBase)
     normal[0] = (float) -dy / flen;
     normal[1] = (float) dx / flen;
 
-    noise.setSeed (mSeed * 33 + seedBase);
+    // Wraps like the 32-bit sum it is, whatever a stored seed holds.
+    noise.setSeed ((int) ((unsigned) mSeed * 33u + (unsigned) seedBase));
     noise.setScale (mFrequency / 25.0f * 0.5f);
     noise.setOctaves (7);
 }

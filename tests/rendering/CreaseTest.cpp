@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -195,6 +197,13 @@ TEST (CreaseTest, CreaseRecords)
     EXPECT_FLOAT_EQ (c.normal[0], -0.8f);
     EXPECT_FLOAT_EQ (c.normal[1], 0.6f);
     EXPECT_EQ (c.noise.seed, (float) (5 * 33 + 7));
+
+    // A stored seed near the int limit wraps instead of overflowing.
+    c.mSeed = std::numeric_limits<int>::max();
+    c.prepare (SxSegment ({ 1, 2 }, { 4, 6 }), 7);
+    EXPECT_EQ (c.noise.seed, (float) (int) ((unsigned) std::numeric_limits<int>::max() * 33u + 7u));
+    c.mSeed = 5;
+    c.prepare (SxSegment ({ 1, 2 }, { 4, 6 }), 7);
     EXPECT_EQ (c.noise.octaveCount, 7);
     EXPECT_FLOAT_EQ (c.noise.scale, 1.0f);
 

@@ -66,7 +66,8 @@ juce::File testDataFolder()
 {
     if (auto* env = std::getenv ("LUMETRA_TEST_DATA"))
         return juce::File (juce::String::fromUTF8 (env));
-    return juce::File (__FILE__).getParentDirectory().getParentDirectory().getChildFile ("data");
+    // The build names the source folder: __FILE__ may be relative under a compiler cache.
+    return juce::File (LUMETRA_TESTS_SOURCE_DIR).getChildFile ("data");
 }
 
 juce::String findSystemProgram (const juce::String& name)
