@@ -9,9 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <vector>
 
