@@ -38,10 +38,21 @@ void jpegEmitMessage (j_common_ptr cinfo, int level)
     auto* errors = reinterpret_cast<JpegErrors*> (cinfo->err);
     if (level < 0)
     {
-        // Data that ends early is filled in by the library; we treat the
-        // picture as damaged rather than show a grey lower part.
-        if (cinfo->err->msg_code == JWRN_JPEG_EOF)
-            errors->truncated = true;
+        // Data that ends early or breaks off (the file's end, a marker in
+        // the middle of the scan, undecodable codes) is filled in by the
+        // library; we treat the picture as damaged rather than show a grey
+        // lower part. Extra bytes between segments lose no pixel.
+        switch (cinfo->err->msg_code)
+        {
+            case JWRN_JPEG_EOF:
+            case JWRN_HIT_MARKER:
+            case JWRN_MUST_RESYNC:
+            case JWRN_HUFF_BAD_CODE:
+                errors->truncated = true;
+                break;
+            default:
+                break;
+        }
         cinfo->err->num_warnings++;
     }
 }

@@ -347,6 +347,12 @@ TEST (CodecJpeg, DamagedFilesGiveNullWithoutCrashing)
         EXPECT_FALSE (decode (jpeg, prefix).isValid()) << "prefix of " << n;
     }
 
+    // A frame that claims more rows than the scan holds: the data ends at
+    // the end-of-image marker, which is not the end of the file. (The 24
+    // rows are coded in blocks of 16: up to 32 rows the scan has them.)
+    for (int extraRows : { 9, 24, 200 })
+        EXPECT_FALSE (decode (jpeg, withTallerFrame (good, extraRows)).isValid()) << extraRows << " rows more";
+
     juce::Random random (777);
     for (int i = 0; i < 400; ++i)
     {

@@ -555,26 +555,29 @@ TEST (ImageFile, DamagedFilesOfEveryFormatGiveNull)
     juce::RAWJuceImageFormat raw;
     const auto picture = gradientPicture (12, 9, true);
 
+    auto cutInHalf = [] (const Bytes& bytes) { return Bytes (bytes.begin(), bytes.begin() + (long) bytes.size() / 2); };
     struct Case
     {
         const char* name;
-        Bytes bytes;
+        Bytes damaged;
+        bool isNull; // a short raw block is still a picture
     };
     const Case cases[] = {
-        { "photo.png", encode (png, picture) },
-        { "photo.jpg", orientedJpeg (6) },
-        { "photo.jra", encode (raw, picture) },
+        { "photo.png", cutInHalf (encode (png, picture)), true },
+        { "photo.jpg", cutInHalf (orientedJpeg (6)), true },
+        { "photo.jra", cutInHalf (encode (raw, picture)), false },
+        // The scan ends at the end-of-image marker before the frame's rows.
+        { "tall.jpg", withTallerFrame (orientedJpeg (6), 16), true },
+        { "tall-plain.jpg", withTallerFrame (orientedJpeg (0), 1), true },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         const auto target = tmp.getChildFile (c.name);
-        // Cut in half: no picture, no crash.
-        const Bytes half (c.bytes.begin(), c.bytes.begin() + (long) c.bytes.size() / 2);
         testing::internal::CaptureStderr();
-        Image image (loadImageFile (writeFile (target, half)));
+        Image image (loadImageFile (writeFile (target, c.damaged)));
         testing::internal::GetCapturedStderr();
-        if (std::string (c.name) != "photo.jra") // a short raw block is still a picture
+        if (c.isNull)
         {
             EXPECT_EQ (image, nullptr);
         }

@@ -383,6 +383,24 @@ TEST_F (PropertySetFile, CompressedFileIsTagThenZlibOfStreamForm)
     EXPECT_EQ (loaded->getValue ("b"), "2");
 }
 
+TEST_F (PropertySetFile, SaveOntoALinkWritesTheLinkedFile)
+{
+    SxPropertySet first;
+    first.setValue ("a", "1");
+    ASSERT_TRUE (first.saveToFile (file, false));
+    auto link = folder.getChildFile ("linked.prop");
+    ASSERT_TRUE (file.createSymbolicLink (link, false));
+
+    SxPropertySet second;
+    second.setValue ("a", "2");
+    ASSERT_TRUE (second.saveToFile (link, true));
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    auto loaded = SxPropertySet::loadFromFile (file);
+    ASSERT_NE (loaded, nullptr);
+    EXPECT_EQ (loaded->getValue ("a"), "2");
+}
+
 TEST_F (PropertySetFile, DamagedFilesGiveNull)
 {
     SxPropertySet set;
