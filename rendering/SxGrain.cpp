@@ -170,21 +170,39 @@ void scatterPixels (const Image* src, Image* dst, float spread, int seed)
 } // namespace
 
 //==============================================================================
+namespace
+{
+SxFloatRect wholeRows (const SxImageAlphaByte* view)
+{
+    const int w = view != nullptr ? view->width : 0, h = view != nullptr ? view->height : 0;
+    return SxFloatRect (0.0f, 0.0f, (float) (w - 1), (float) (h - 1));
+}
+} // namespace
+
 GenerateGrainThread::GenerateGrainThread (SxImageAlphaByte* v)
-    : juce::Thread ("GenerateGrainThread"), view (v)
+    : SxBandThread ("GenerateGrainThread", wholeRows (v)), view (v)
 {
 }
 
 GenerateGrainThread::~GenerateGrainThread()
 {
     // Never destroyed while it still writes into its view.
-    stopThread (-1);
+    waitForBand (-1);
 }
 
-void GenerateGrainThread::run()
+void GenerateGrainThread::runRows (const SxFloatRect& rows)
 {
-    if (view != nullptr)
+    if (view == nullptr || view->data == nullptr)
+        return;
+    const int top = std::max (0, sxTruncToInt (rows.top));
+    const int bottom = std::min (view->height - 1, sxTruncToInt (rows.bottom));
+    if (top == 0 && bottom == view->height - 1)
+    {
         view->generateGrainRows (size, scale, seed, firstRow);
+        return;
+    }
+    RowView part (*view, top, bottom - top + 1);
+    part.view->generateGrainRows (size, scale, seed, firstRow + (float) top);
 }
 
 void SxImageAlphaByte::generateGrainRows (float size, float scale, int seed, float firstRow)
@@ -194,31 +212,38 @@ void SxImageAlphaByte::generateGrainRows (float size, float scale, int seed, flo
 
 void SxImageAlphaByte::generateGrain (float size, float scale, int seed)
 {
-    if (data == nullptr || width <= 0 || height <= 0)
-        return;
-    const int half = height / 2;
-    RowView top (*this, 0, half);
-    RowView bottom (*this, half, height - half);
+    generateGrainInBands (*this, size, scale, seed, {});
+}
 
-    auto worker = std::make_unique<GenerateGrainThread> (top.view.get());
-    worker->size = size;
-    worker->scale = scale;
-    worker->seed = seed;
-    worker->firstRow = 0.0f;
-    const bool started = worker->startThread (juce::Thread::Priority::normal);
+bool generateGrainInBands (SxImageAlphaByte& image, float size, float scale, int seed, const SxCancelCheck& cancel)
+{
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0)
+        return true;
 
-    bottom.view->generateGrainRows (size, scale, seed, (float) half);
+    // The top half on a worker, the bottom half here. The top view lives
+    // until every worker has been joined.
+    const auto bands = computeHalfBands (image.height);
+    RowView top (image, bands.front().top, bands.front().bottom - bands.front().top + 1);
 
-    if (started)
-    {
-        // The top half belongs to the worker until it has ended: wait the
-        // usual time, then as long as it takes.
-        if (! worker->waitForThreadToExit (500000))
-            worker->waitForThreadToExit (-1);
-    }
-    else
-        worker->run();
-    worker.reset();
+    SxRowBandOptions options;
+    options.waitTimeoutMs = 500000;
+    options.cancel = &cancel;
+    return runRowBands (
+        bands, image.width,
+        [&] (const SxFloatRect&) -> std::unique_ptr<juce::Thread> {
+            auto worker = std::make_unique<GenerateGrainThread> (top.view.get());
+            worker->size = size;
+            worker->scale = scale;
+            worker->seed = seed;
+            worker->firstRow = 0.0f;
+            return worker;
+        },
+        [&] (const SxFloatRect& band) {
+            const int first = sxTruncToInt (band.top);
+            RowView rows (image, first, sxTruncToInt (band.bottom) - first + 1);
+            rows.view->generateGrainRows (size, scale, seed, (float) first);
+        },
+        options);
 }
 
 void SxImageRgbaBytes::applyGrain (SxImageAlphaByte* grain, float size, float scale, int seed, float amount, const SxFloatRect* rect)
