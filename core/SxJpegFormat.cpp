@@ -75,7 +75,7 @@ struct JpegReadJob
     juce::MemoryBlock data;
     bool toPixels = false; // decode into `pixels` instead of `image`
     int orientation = 1;   // with `pixels`: turn as EXIF orientation 2 to 8 says
-    std::unique_ptr<SxImageRgbaBytes> pixels;
+    SxRef<SxImageRgbaBytes> pixels;
     std::vector<SxPixel> band;
     juce::Image image;
     std::unique_ptr<juce::Image::BitmapData> bits;
@@ -130,7 +130,7 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
 
     if (job.toPixels)
     {
-        job.pixels = std::make_unique<SxImageRgbaBytes> (swaps ? height : width, swaps ? width : height);
+        job.pixels = sxMakeRef<SxImageRgbaBytes> (swaps ? height : width, swaps ? width : height);
         if (job.pixels->isNull())
             return false;
         if (orientation != 1)
@@ -483,14 +483,14 @@ juce::Image SxJpegImageFormat::decodeImage (juce::InputStream& input)
     return job.image;
 }
 
-SxImageRgbaBytes* SxJpegImageFormat::decodeToRgbaBytes (juce::InputStream& input, int orientation)
+SxRef<SxImageRgbaBytes> SxJpegImageFormat::decodeToRgbaBytes (juce::InputStream& input, int orientation)
 {
     JpegReadJob job;
     job.toPixels = true;
     job.orientation = orientation;
     if (! runDecode (input, job) || job.pixels == nullptr)
         return nullptr;
-    return job.pixels.release();
+    return std::move (job.pixels);
 }
 
 bool SxJpegImageFormat::writeImageToStream (const juce::Image& image, juce::OutputStream& output)

@@ -122,7 +122,7 @@ struct RowView
 {
     RowView (SxImageAlphaByte& target, int firstRow, int rowCount)
     {
-        view = std::make_unique<SxImageAlphaByte>();
+        view = sxMakeRef<SxImageAlphaByte>();
         view->data = rowCount > 0 ? target.data + (size_t) firstRow * (size_t) target.width : nullptr;
         view->width = rowCount > 0 ? target.width : 0;
         view->height = std::max (rowCount, 0);
@@ -133,7 +133,7 @@ struct RowView
         view->width = 0;
         view->height = 0;
     }
-    std::unique_ptr<SxImageAlphaByte> view;
+    SxRef<SxImageAlphaByte> view;
 };
 
 inline uint8_t clampByte (int v) { return (uint8_t) std::clamp (v, 0, 255); }
@@ -146,10 +146,10 @@ void scatterPixels (const Image* src, Image* dst, float spread, int seed)
 {
     if (src == nullptr || dst == nullptr || src->data == nullptr || dst->data == nullptr)
         return;
-    std::unique_ptr<Image> copy;
+    SxRef<Image> copy;
     if (src == dst)
     {
-        copy = std::make_unique<Image> (*src);
+        copy = sxMakeRef<Image> (*src);
         src = copy.get();
     }
     const int w = std::min (src->width, dst->width), h = std::min (src->height, dst->height);
@@ -250,10 +250,10 @@ void SxImageRgbaBytes::applyGrain (SxImageAlphaByte* grain, float size, float sc
 {
     if (data == nullptr || width <= 0 || height <= 0)
         return;
-    std::unique_ptr<SxImageAlphaByte> made;
+    SxRef<SxImageAlphaByte> made;
     if (grain == nullptr)
     {
-        made = std::make_unique<SxImageAlphaByte> (width, height);
+        made = sxMakeRef<SxImageAlphaByte> (width, height);
         made->generateGrain (size, scale, seed);
         grain = made.get();
     }
@@ -318,10 +318,10 @@ void applyGrainAlpha (SxImageAlphaByte* image, const SxImageAlphaByte* grain, fl
 {
     if (image == nullptr || image->data == nullptr)
         return;
-    std::unique_ptr<SxImageAlphaByte> made;
+    SxRef<SxImageAlphaByte> made;
     if (grain == nullptr)
     {
-        made = std::make_unique<SxImageAlphaByte> (image->width, image->height);
+        made = sxMakeRef<SxImageAlphaByte> (image->width, image->height);
         made->generateGrain (size, scale, seed);
         interpolatedBlurAlpha (made.get(), made.get(), scale * 1.5f);
         grain = made.get();
@@ -383,11 +383,11 @@ void drawColourThroughMask (SxImageRgbaBytes* dst, uint32_t colour, const SxImag
 {
     if (dst == nullptr || mask == nullptr || dst->data == nullptr || mask->data == nullptr || width <= 0 || height <= 0)
         return;
-    std::unique_ptr<SxImageAlphaByte> scaled;
+    SxRef<SxImageAlphaByte> scaled;
     const SxImageAlphaByte* m = mask;
     if (mask->width != width || mask->height != height)
     {
-        scaled = std::make_unique<SxImageAlphaByte> (*mask);
+        scaled = sxMakeRef<SxImageAlphaByte> (*mask);
         scaled->resize (width, height, width < mask->width ? 3 : 1);
         m = scaled.get();
         if (m->data == nullptr || m->width != width || m->height != height)

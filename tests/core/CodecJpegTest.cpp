@@ -275,7 +275,7 @@ TEST (CodecJpeg, ColourModelsAndProgressiveFilesMatchImageMagick)
         args.add (file.getFullPathName());
         ASSERT_TRUE (runTool (args));
 
-        std::unique_ptr<SxImageRgbaBytes> ours (loadImageFile (file));
+        SxRef<SxImageRgbaBytes> ours (loadImageFile (file));
         ASSERT_NE (ours, nullptr);
         const auto d = compare (*ours, magickDecode (file));
         EXPECT_LE (d.mean, c.meanLimit);

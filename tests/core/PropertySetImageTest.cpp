@@ -22,15 +22,11 @@ Bytes bytesOf (const juce::MemoryBlock& block)
 
 struct ImageRef
 {
-    explicit ImageRef (SxImageRgbaBytes* p) : image (p) {}
-    ~ImageRef()
-    {
-        if (image != nullptr)
-            image->decReferenceCount();
-    }
+    explicit ImageRef (SxRef<SxImageRgbaBytes> p) : image (std::move (p)) {}
+    explicit ImageRef (SxImageRgbaBytes* p) : image (SxRef<SxImageRgbaBytes>::adopt (p)) {}
     ImageRef (const ImageRef&) = delete;
-    SxImageRgbaBytes* operator->() const { return image; }
-    SxImageRgbaBytes* image;
+    SxImageRgbaBytes* operator->() const { return image.get(); }
+    SxRef<SxImageRgbaBytes> image;
 };
 
 bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
@@ -55,7 +51,7 @@ Bytes taggedBlock (const Bytes& zlib, int declaredLength)
     return block;
 }
 
-SxImageRgbaBytes* readBlock (const Bytes& bytes)
+SxRef<SxImageRgbaBytes> readBlock (const Bytes& bytes)
 {
     juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
     return SxImageRgbaBytes::createFromStream (in);
