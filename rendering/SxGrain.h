@@ -17,7 +17,7 @@ class SxImageAlphaByte;
 class SxImageRgbaBytes;
 struct SxPixel;
 
-// Fills its view (borrowed; the creator deletes it) as the band of the grain
+// Fills its view (borrowed; the creator releases it) as the band of the grain
 // that starts at firstRow.
 class GenerateGrainThread : public SxBandThread
 {
