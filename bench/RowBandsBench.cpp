@@ -1,13 +1,13 @@
 // Row bands at preview size (1101 x 734): what starting and joining the band
-// workers on every call costs, against a small pool of threads kept between
-// calls doing the same split, and against the banded renders themselves.
-// Decides whether the runner should keep its threads: only if the start-up
-// cost is a visible part of a render at this size.
+// workers on every call costs, against the threads the runner keeps between
+// calls, on the lightest work there is and on the lighting; and the banded
+// renders themselves (on the kept threads) for scale.
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxTiming.h"
 #include "rendering/SxGrain.h"
 #include "rendering/SxHeightMap.h"
+#include "rendering/SxIlluminate.h"
 #include "rendering/SxMaterial.h"
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxPerspective.h"
@@ -16,11 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
 #include <cstring>
-#include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
 
 namespace
@@ -47,109 +44,25 @@ struct RowWorker : SxBandThread
     RowWork& work;
 };
 
-// Three threads kept alive between calls: each call hands them their bands
-// and waits until all three are done. The calling thread runs the last band.
-class KeptThreads
-{
-public:
-    KeptThreads()
-    {
-        for (int i = 0; i < 3; ++i)
-            threads.emplace_back ([this, i] { loop (i); });
-    }
-    ~KeptThreads()
-    {
-        {
-            std::lock_guard<std::mutex> lock (mutex);
-            quitting = true;
-        }
-        wake.notify_all();
-        for (auto& t : threads)
-            t.join();
-    }
-
-    void run (const std::vector<SxRowBand>& bands, const std::function<void (const SxFloatRect&)>& rows)
-    {
-        {
-            std::lock_guard<std::mutex> lock (mutex);
-            job = &rows;
-            jobBands = &bands;
-            pending = (int) bands.size() - 1;
-            ++generation;
-        }
-        wake.notify_all();
-        rows (rowBandRect (bands.back(), kPreviewW));
-        std::unique_lock<std::mutex> lock (mutex);
-        done.wait (lock, [this] { return pending == 0; });
-    }
-
-private:
-    void loop (int index)
-    {
-        long seen = 0;
-        for (;;)
-        {
-            const std::function<void (const SxFloatRect&)>* rows;
-            SxFloatRect band;
-            {
-                std::unique_lock<std::mutex> lock (mutex);
-                wake.wait (lock, [&] { return quitting || generation != seen; });
-                if (quitting)
-                    return;
-                seen = generation;
-                if (index + 1 >= (int) jobBands->size())
-                    continue;
-                rows = job;
-                band = rowBandRect ((*jobBands)[(size_t) index], kPreviewW);
-            }
-            (*rows) (band);
-            {
-                std::lock_guard<std::mutex> lock (mutex);
-                --pending;
-            }
-            done.notify_one();
-        }
-    }
-
-    std::vector<std::thread> threads;
-    std::mutex mutex;
-    std::condition_variable wake, done;
-    const std::function<void (const SxFloatRect&)>* job = nullptr;
-    const std::vector<SxRowBand>* jobBands = nullptr;
-    int pending = 0;
-    long generation = 0;
-    bool quitting = false;
-};
-
-void BM_RowBands_ThreadsPerCall (benchmark::State& state)
+// Arg 0: a worker started and joined per band and call; 1: the kept threads.
+void BM_RowBands_LightestWork (benchmark::State& state)
 {
     setNumCpusCachedForTesting (4);
     RowWork work;
+    SxRowBandOptions options;
+    options.reuseThreads = state.range (0) != 0;
     for (auto _ : state)
     {
         runInRowBands (
             kPreviewW, kPreviewH,
             [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> { return std::make_unique<RowWorker> (band, work); },
-            [&] (const SxFloatRect& r) { work.rows (r); });
+            [&] (const SxFloatRect& r) { work.rows (r); }, options);
         benchmark::DoNotOptimize (work.pixels.data());
     }
     setNumCpusCachedForTesting (0);
+    state.SetLabel (options.reuseThreads ? "kept threads" : "threads per call");
 }
-BENCHMARK (BM_RowBands_ThreadsPerCall)->Unit (benchmark::kMicrosecond)->UseRealTime()->MinTime (0.5);
-
-void BM_RowBands_KeptThreads (benchmark::State& state)
-{
-    RowWork work;
-    KeptThreads kept;
-    const auto bands = computeRowBands (4, kPreviewH);
-    const std::function<void (const SxFloatRect&)> rows = [&] (const SxFloatRect& r) { work.rows (r); };
-    for (auto _ : state)
-    {
-        kept.run (bands, rows);
-        benchmark::DoNotOptimize (work.pixels.data());
-    }
-}
-BENCHMARK (BM_RowBands_KeptThreads)->Unit (benchmark::kMicrosecond)->UseRealTime()->MinTime (0.5);
+BENCHMARK (BM_RowBands_LightestWork)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->UseRealTime()->MinTime (0.5);
 
 // The banded renders at the same size, on four bands, for scale.
 struct PreviewScene
@@ -182,6 +95,37 @@ const PreviewScene& previewScene()
     static const PreviewScene scene;
     return scene;
 }
+
+// The lighting's banding (as SxShading::illuminate does it), both ways.
+void BM_RowBands_PreviewLighting (benchmark::State& state)
+{
+    setNumCpusCachedForTesting (4);
+    const auto& scene = previewScene();
+    SxImageRgbaBytes target (kPreviewW, kPreviewH);
+    SxRowBandOptions options;
+    options.rowsPerStep = sxIlluminateRowsPerStep;
+    options.reuseThreads = state.range (0) != 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::memcpy (target.data, scene.picture.data, (size_t) kPreviewW * kPreviewH * sizeof (SxPixel));
+        state.ResumeTiming();
+        runInRowBands (
+            kPreviewW, kPreviewH,
+            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                return std::make_unique<Illuminate3DThread> (scene.shading, &target, target, nullptr, scene.map,
+                                                             scene.material, 1.0f, band);
+            },
+            [&] (const SxFloatRect& band) {
+                scene.shading.illuminateRows (&target, target, nullptr, scene.map, scene.material, 1.0f, band);
+            },
+            options);
+        benchmark::DoNotOptimize (target.data);
+    }
+    setNumCpusCachedForTesting (0);
+    state.SetLabel (options.reuseThreads ? "kept threads" : "threads per call");
+}
+BENCHMARK (BM_RowBands_PreviewLighting)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (0.5);
 
 void BM_RowBands_PreviewRender (benchmark::State& state)
 {

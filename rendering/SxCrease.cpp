@@ -421,6 +421,7 @@ bool SxHeightMap::renderCreases (SxHeightMap* second, SxSegmentList segments, Sx
     // Bands run whole: each one prepares its crease records first.
     SxRowBandOptions options;
     options.waitTimeoutMs = 5000000;
+    options.reuseThreads = true;
     options.cancel = &cancel;
     return runInRowBands (
         width, height,

@@ -227,6 +227,7 @@ bool generateGrainInBands (SxImageAlphaByte& image, float size, float scale, int
 
     SxRowBandOptions options;
     options.waitTimeoutMs = 500000;
+    options.reuseThreads = true;
     options.cancel = &cancel;
     return runRowBands (
         bands, image.width,

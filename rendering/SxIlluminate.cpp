@@ -74,6 +74,7 @@ bool SxShading::illuminate (const SxImageRgbaBytes* base, SxImageRgbaBytes& targ
     // The bands follow the picture being written.
     SxRowBandOptions options;
     options.rowsPerStep = sxIlluminateRowsPerStep;
+    options.reuseThreads = true;
     options.cancel = &cancel;
     return runInRowBands (
         target.width, target.height,

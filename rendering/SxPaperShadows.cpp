@@ -49,6 +49,7 @@ bool SxShading::renderPaperShadows (SxImageRgbaBytes& picture, const SxHeightMap
     // depends only on itself and the map, so the split never changes a bit.
     SxRowBandOptions options;
     options.rowsPerStep = sxPaperShadowRowsPerStep;
+    options.reuseThreads = true;
     options.cancel = &cancel;
     return runRowBands (
         computeHalfBands (h), w,

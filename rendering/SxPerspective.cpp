@@ -101,6 +101,7 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
     const SxImageRgbaBytes* copy = source.get();
     SxRowBandOptions options;
     options.rowsPerStep = sxPerspectiveRowsPerStep;
+    options.reuseThreads = true;
     options.cancel = &cancel;
     return runInRowBands (
         copy->width, copy->height,

@@ -14,6 +14,11 @@
 // disjoint rows and take no locks; a worker is always joined before it, or
 // anything it uses, goes away, and no thread is ever killed.
 //
+// The renders themselves hand the workers' bands to three threads that the
+// process keeps between calls (SxRowBandOptions::reuseThreads) and fall back
+// to workers of their own when those are busy; the split and the results
+// are the same either way.
+//
 // Every row's result depends only on the row itself, never on the band it
 // falls in: a render gives the same bits for any number of bands.
 //
@@ -102,9 +107,18 @@ struct SxRowBandOptions
     int rowsPerStep = 0;              // rows between cancel checks (0: whole bands)
     int waitTimeoutMs = -1;           // limit of each wait for a worker (-1: none)
     const SxCancelCheck* cancel = nullptr;
+
+    // Run the workers' bands on three threads the process keeps between
+    // calls instead of starting a worker per band: starting and joining
+    // three threads is a noticeable part of a preview-sized render. Every
+    // band then runs `rows`. When another call (on another thread, or a
+    // band of this one) is using the kept threads, this call starts its
+    // own workers as usual.
+    bool reuseThreads = false;
 };
 
-// Runs `rows` over the given bands of a picture `width` wide: every band but
+// Runs `rows` over the given bands of a picture `width` wide (see
+// SxRowBandOptions::reuseThreads for the kept threads): every band but
 // the last on a worker built by `makeWorker` (a not-yet-started thread; an
 // SxBandThread is stepped and cancelled, and waited for without polling), the
 // last on the calling thread, then the bands whose worker could not be built

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -87,16 +88,19 @@ TEST (RowBandsTest, StepsCoverEveryRowOnceForAnyBandsAndStepSize)
         computeRowBands (1, h), computeRowBands (2, h), computeRowBands (4, h), computeHalfBands (h),
         { { 0, 4 }, { 5, 5 }, { 6, 5 }, { 6, 30 }, { 31, 59 }, { 60, 60 } },
     };
-    for (const auto& bands : splits)
-        for (int step : { 0, 1, 4, 7, 100 })
-        {
-            RowCounter counter (h);
-            SxRowBandOptions options;
-            options.rowsPerStep = step;
-            EXPECT_TRUE (runCounted (bands, counter, options)) << bands.size() << " bands, step " << step;
-            for (int y = 0; y < h; ++y)
-                EXPECT_EQ (counter.counts[(size_t) y].load(), 1) << "row " << y << ", step " << step;
-        }
+    for (bool kept : { false, true })
+        for (const auto& bands : splits)
+            for (int step : { 0, 1, 4, 7, 100 })
+            {
+                RowCounter counter (h);
+                SxRowBandOptions options;
+                options.rowsPerStep = step;
+                options.reuseThreads = kept;
+                EXPECT_TRUE (runCounted (bands, counter, options))
+                    << bands.size() << " bands, step " << step << (kept ? ", kept threads" : "");
+                for (int y = 0; y < h; ++y)
+                    EXPECT_EQ (counter.counts[(size_t) y].load(), 1) << "row " << y << ", step " << step;
+            }
 
     // A check that never trips changes nothing.
     RowCounter counter (h);
@@ -117,9 +121,10 @@ TEST (RowBandsTest, ACancelStopsEveryBandAndIsReported)
         int tripAfterSteps; // 0: cancelled before anything starts
     };
     const Case cases[] = { { 1, 0 }, { 4, 0 }, { 1, 3 }, { 2, 3 }, { 4, 3 }, { 4, 20 } };
+    for (bool kept : { false, true })
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.cpus << " cpus, trip after " << c.tripAfterSteps);
+        SCOPED_TRACE (testing::Message() << c.cpus << " cpus, trip after " << c.tripAfterSteps << (kept ? ", kept threads" : ""));
         RowCounter counter (h);
         std::atomic<bool> exitRequested { c.tripAfterSteps == 0 };
         // What a render thread passes: its threadShouldExit, here a flag that
@@ -132,6 +137,7 @@ TEST (RowBandsTest, ACancelStopsEveryBandAndIsReported)
         SxRowBandOptions options;
         options.rowsPerStep = 2;
         options.cancel = &cancel;
+        options.reuseThreads = kept;
         EXPECT_FALSE (runCounted (computeRowBands (c.cpus, h), counter, options));
 
         const int stepsAtReturn = counter.steps.load();
@@ -145,6 +151,51 @@ TEST (RowBandsTest, ACancelStopsEveryBandAndIsReported)
         juce::Thread::sleep (20);
         EXPECT_EQ (counter.steps.load(), stepsAtReturn);
     }
+}
+
+TEST (RowBandsTest, KeptThreadsServeConcurrentAndNestedCalls)
+{
+    // Several threads at once, and bands that run banded work themselves:
+    // whoever finds the kept threads taken starts workers of its own, so
+    // every call finishes and covers every row once.
+    const int h = 97;
+    SxRowBandOptions kept;
+    kept.reuseThreads = true;
+    kept.rowsPerStep = 3;
+
+    std::vector<std::unique_ptr<RowCounter>> counters;
+    for (int i = 0; i < 4; ++i)
+        counters.push_back (std::make_unique<RowCounter> (h));
+    std::atomic<int> nestedCalls { 0 };
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 4; ++i)
+        callers.emplace_back ([&, i] {
+            for (int round = 0; round < 20; ++round)
+            {
+                RowCounter inner (h);
+                const bool ok = runRowBands (
+                    computeRowBands (4, h), 3, nullptr,
+                    [&] (const SxFloatRect& r) {
+                        if (r.top == 0 && round % 5 == 0) // a band that bands its own work
+                        {
+                            RowCounter nested (h);
+                            if (runCounted (computeRowBands (4, h), nested, kept) && nested.rowsDone() == h)
+                                ++nestedCalls;
+                        }
+                        inner (r);
+                    },
+                    kept);
+                EXPECT_TRUE (ok);
+                EXPECT_EQ (inner.rowsDone(), h);
+                EXPECT_TRUE (inner.noneTwice());
+                (*counters[(size_t) i]) (SxFloatRect (0, 0, 2, (float) (h - 1)));
+            }
+        });
+    for (auto& t : callers)
+        t.join();
+    EXPECT_EQ (nestedCalls.load(), 4 * 4);
+    for (auto& c : counters)
+        EXPECT_EQ (c->counts[0].load(), 20);
 }
 
 TEST (RowBandsTest, BandedRendersReportACancelAndOtherwiseMatchTheUncancelled)
