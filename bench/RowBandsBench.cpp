@@ -96,14 +96,15 @@ const PreviewScene& previewScene()
     return scene;
 }
 
-// The lighting's banding (as SxShading::illuminate does it), both ways.
+// The lighting's banding as SxShading::illuminate does it. Args: kept
+// threads (0 or 1), rows per step (0: whole bands).
 void BM_RowBands_PreviewLighting (benchmark::State& state)
 {
     setNumCpusCachedForTesting (4);
     const auto& scene = previewScene();
     SxImageRgbaBytes target (kPreviewW, kPreviewH);
     SxRowBandOptions options;
-    options.rowsPerStep = sxIlluminateRowsPerStep;
+    options.rowsPerStep = (int) state.range (1);
     options.reuseThreads = state.range (0) != 0;
     for (auto _ : state)
     {
@@ -123,9 +124,15 @@ void BM_RowBands_PreviewLighting (benchmark::State& state)
         benchmark::DoNotOptimize (target.data);
     }
     setNumCpusCachedForTesting (0);
-    state.SetLabel (options.reuseThreads ? "kept threads" : "threads per call");
+    state.SetLabel ((juce::String (options.reuseThreads ? "kept threads" : "threads per call")
+                     + (options.rowsPerStep > 0 ? ", steps of " + juce::String (options.rowsPerStep) + " rows"
+                                                : juce::String (", whole bands")))
+                        .toStdString());
 }
-BENCHMARK (BM_RowBands_PreviewLighting)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (0.5);
+// Whole bands on workers per call (as before cancelling), then steps as the
+// lighting takes them, per call and on the kept threads.
+BENCHMARK (BM_RowBands_PreviewLighting)
+    ->Args ({ 0, 0 })->Args ({ 0, sxIlluminateRowsPerStep })->Args ({ 1, sxIlluminateRowsPerStep })->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (0.5);
 
 void BM_RowBands_PreviewRender (benchmark::State& state)
 {
