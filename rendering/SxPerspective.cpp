@@ -94,7 +94,7 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
         return true;
 
     // Every band reads undisplaced pixels from one private copy.
-    auto source = std::make_unique<SxImageRgbaBytes> (target);
+    auto source = sxMakeRef<SxImageRgbaBytes> (target);
     if (source->data == nullptr)
         return true;
 

@@ -248,9 +248,9 @@ TEST (RowBandsTest, BandedRendersReportACancelAndOtherwiseMatchTheUncancelled)
     {
         SCOPED_TRACE (r.name);
         auto fresh = [&] (const SxCancelCheck& cancel, bool expected) {
-            auto picture = std::make_unique<SxImageRgbaBytes> (randomPicture (w, h, 7));
+            auto picture = sxMakeRef<SxImageRgbaBytes> (randomPicture (w, h, 7));
             auto heights = std::make_unique<SxHeightMap> (w, h);
-            auto grain = std::make_unique<SxImageAlphaByte> (w, h);
+            auto grain = sxMakeRef<SxImageAlphaByte> (w, h);
             EXPECT_EQ (r.run (*picture, *heights, *grain, cancel), expected);
             return std::make_tuple (bytesOf (*picture), std::vector<float> (heights->data, heights->data + w * h),
                                     bytesOf (*grain));
