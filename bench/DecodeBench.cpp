@@ -81,7 +81,7 @@ void BM_DecodeJpeg24MP_Lumetra (benchmark::State& state)
     const auto& file = photoFile();
     for (auto _ : state)
     {
-        std::unique_ptr<SxImageRgbaBytes> image (loadImageFile (file));
+        SxRef<SxImageRgbaBytes> image (loadImageFile (file));
         if (image == nullptr || image->width != photoHeight)
         {
             state.SkipWithError ("decode failed");

@@ -139,7 +139,7 @@ void BM_PropertySetRead24MP (benchmark::State& state)
         juce::MemoryInputStream in (bytes, false);
         project.readFromStream (in);
         auto layer = createPropertySetFromXmlValue (project, "layer0");
-        auto* picture = layer.getImageByPath ("sourceImage");
+        auto picture = layer.getImageByPath ("sourceImage");
 
         if (picture == nullptr || picture->width != photoWidth)
             state.SkipWithError ("the picture did not read back");

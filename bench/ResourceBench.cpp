@@ -42,7 +42,7 @@ void BM_PackGrayTexture (benchmark::State& state)
 
     for (auto _ : state)
     {
-        std::unique_ptr<SxImageAlphaByte> mask (loadPackGrayImage (textureGroup, textureItem));
+        SxRef<SxImageAlphaByte> mask (loadPackGrayImage (textureGroup, textureItem));
         benchmark::DoNotOptimize (mask.get());
     }
 }

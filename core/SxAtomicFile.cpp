@@ -124,11 +124,37 @@ int createTemporarySibling (const juce::File& target, juce::File& temporary)
 
     return -1;
 }
+
+// The file that writing to `target` should replace: a symbolic link is
+// followed (link by link, relative links against the link's own folder) so
+// that the save lands in the file it points to and the link stays a link. A
+// link whose target does not exist yet gives that target. False for a cycle
+// or a chain too long to be meant.
+bool resolveLinks (const juce::File& target, juce::File& resolved)
+{
+    resolved = target;
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        struct stat info {};
+        if (::lstat (resolved.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
+            return true;
+
+        char link[4096];
+        const auto length = ::readlink (resolved.getFullPathName().toRawUTF8(), link, sizeof (link) - 1);
+        if (length <= 0)
+            return false;
+        link[length] = 0;
+        const juce::String next = juce::String::fromUTF8 (link, (int) length);
+        resolved = next.startsWithChar ('/') ? juce::File (next) : resolved.getParentDirectory().getChildFile (next);
+    }
+    return false;
+}
 } // namespace
 
-bool writeFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer)
+bool writeFileAtomically (const juce::File& requested, const std::function<bool (juce::OutputStream&)>& writer)
 {
-    if (target.isDirectory() || writer == nullptr)
+    juce::File target;
+    if (! resolveLinks (requested, target) || target.isDirectory() || writer == nullptr)
         return false;
 
     juce::File temporary;

@@ -9,6 +9,8 @@
 // previous version: the new content goes into a fresh file in the target's
 // folder, is flushed to disk, and is then renamed over the target in one step.
 // The target keeps the permission bits it had; the folder is not created.
+// A target that is a symbolic link stays a link: the file it points to is
+// the one replaced.
 
 // Writes `size` bytes from `data` as the new content of `target`.
 bool writeFileAtomically (const juce::File& target, const void* data, size_t size);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SxSmartPtr.h"
 #include <juce_graphics/juce_graphics.h>
 
 class SxImageRgbaBytes;
@@ -40,8 +41,8 @@ public:
 
     // New pictures decoded from the entry of that name, or null when there is
     // no such entry, it holds no bytes or they do not decode.
-    SxImageRgbaBytes* createColorImage (const juce::String& name) const;
-    SxImageAlphaByte* createGrayImage (const juce::String& name) const;
+    SxRef<SxImageRgbaBytes> createColorImage (const juce::String& name) const;
+    SxRef<SxImageAlphaByte> createGrayImage (const juce::String& name) const;
 
 private:
     juce::StringArray names;
@@ -119,19 +120,19 @@ void findPaperTextureData (const juce::String& name, const unsigned char*& data,
 void findPresetTemplateData (const juce::String& name, const unsigned char*& data, int& size);
 
 // Per-table decoders: new images, or null.
-SxImageRgbaBytes* createWizardImage (const juce::String& name);
-SxImageAlphaByte* createWizardGrayImage (const juce::String& name);
-SxImageRgbaBytes* createInterfaceImage (const juce::String& name);
-SxImageAlphaByte* createInterfaceGrayImage (const juce::String& name);
-SxImageRgbaBytes* createPaperTextureImage (const juce::String& name);
-SxImageAlphaByte* createPaperTextureGrayImage (const juce::String& name);
-SxImageRgbaBytes* createPresetTemplateImage (const juce::String& name);
-SxImageAlphaByte* createPresetTemplateGrayImage (const juce::String& name);
+SxRef<SxImageRgbaBytes> createWizardImage (const juce::String& name);
+SxRef<SxImageAlphaByte> createWizardGrayImage (const juce::String& name);
+SxRef<SxImageRgbaBytes> createInterfaceImage (const juce::String& name);
+SxRef<SxImageAlphaByte> createInterfaceGrayImage (const juce::String& name);
+SxRef<SxImageRgbaBytes> createPaperTextureImage (const juce::String& name);
+SxRef<SxImageAlphaByte> createPaperTextureGrayImage (const juce::String& name);
+SxRef<SxImageRgbaBytes> createPresetTemplateImage (const juce::String& name);
+SxRef<SxImageAlphaByte> createPresetTemplateGrayImage (const juce::String& name);
 
-// Paper textures kept by the program-wide caches (borrowed; the cache owns
-// them for the whole run), or null when the name is no paper texture.
-SxImageRgbaBytes* getCachedPaperTexture (const juce::String& name);
-SxImageAlphaByte* getCachedPaperTextureGray (const juce::String& name);
+// Paper textures kept by the program-wide caches, shared with the caller,
+// or null when the name is no paper texture.
+SxRef<SxImageRgbaBytes> getCachedPaperTexture (const juce::String& name);
+SxRef<SxImageAlphaByte> getCachedPaperTextureGray (const juce::String& name);
 
 // The percentage text of a paper texture ("080"), or an empty string.
 juce::String getPaperTextureScale (const juce::String& name);

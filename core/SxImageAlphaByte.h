@@ -149,7 +149,7 @@ public:
 
     // Stored forms (defined with the property-set code).
     virtual bool saveToPropertySet (juce::PropertySet& set, const juce::String& prefix, bool raw) const;
-    static SxImageAlphaByte* createFromPropertySet (const juce::PropertySet& set, const juce::String& prefix, bool raw);
+    static SxRef<SxImageAlphaByte> createFromPropertySet (const juce::PropertySet& set, const juce::String& prefix, bool raw);
 
     // Further mask operations.
 

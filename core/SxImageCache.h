@@ -1,16 +1,22 @@
 #pragma once
 
+#include "core/SxSmartPtr.h"
+
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
+
+#include <vector>
 
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
 
 //==============================================================================
-// Decoded pictures by name. The cache owns what it holds and hands it out
-// borrowed; names are compared exactly (case counts) in insertion order.
-// Lookups and additions take the cache's lock, since the render thread and
-// the message thread both use the program-wide caches.
+// Decoded pictures by name. The cache holds one reference on each picture it
+// keeps and hands out references of the callers' own, so a picture stays
+// alive as long as a caller holds it, whatever the cache drops meanwhile.
+// Names are compared exactly (case counts) in insertion order. Lookups and
+// additions take the cache's lock, since the render thread and the message
+// thread both use the program-wide caches.
 template <typename ImageType>
 class SxNamedImageCache : public juce::MultiTimer
 {
@@ -18,24 +24,25 @@ public:
     SxNamedImageCache() = default;
     ~SxNamedImageCache() override { clear(); }
 
-    // The cached image of exactly this name, borrowed; null when absent.
-    ImageType* find (const juce::String& name)
+    // The cached image of exactly this name; null when absent.
+    SxRef<ImageType> find (const juce::String& name)
     {
         const juce::ScopedLock sl (lock);
         const int index = names.indexOf (name);
 
         if (index < 0)
-            return nullptr;
+            return {};
 
         if (autoClear)
             restartTimer();
 
-        return images.getUnchecked (index);
+        return images[(size_t) index];
     }
 
-    // Takes `image` under `name`, unless the name is already present: then
-    // nothing happens and the caller keeps `image`. Returns whether it took it.
-    bool add (ImageType* image, const juce::String& name)
+    // Keeps `image` under `name` (taking a reference of its own), unless the
+    // name is already present: then nothing happens. Returns whether it
+    // kept it.
+    bool add (const SxRef<ImageType>& image, const juce::String& name)
     {
         if (image == nullptr)
             return false;
@@ -46,7 +53,7 @@ public:
             return false;
 
         names.add (name);
-        images.add (image);
+        images.push_back (image);
 
         if (autoClear)
             restartTimer();
@@ -57,37 +64,34 @@ public:
     // The cached image of `name`, or else the new image `create` returns
     // (null: nothing is cached) added under `name`. Two threads may create
     // the same image at once; the first to add wins and the other's copy is
-    // deleted, so callers always share one image.
+    // given back, so callers always share one image.
     template <typename Create>
-    ImageType* findOrCreate (const juce::String& name, Create&& create)
+    SxRef<ImageType> findOrCreate (const juce::String& name, Create&& create)
     {
-        if (auto* cached = find (name))
+        if (auto cached = find (name))
             return cached;
 
-        auto* image = create();
+        SxRef<ImageType> image = create();
         if (image == nullptr)
-            return nullptr;
+            return {};
 
         if (! add (image, name))
-        {
-            delete image;
             return find (name);
-        }
 
         return image;
     }
 
-    // Stops the timer and deletes every cached image.
+    // Stops the timer and gives back the cache's reference on every image;
+    // images that callers still hold stay alive with them.
     void clear()
     {
-        const juce::ScopedLock sl (lock);
-        stopTimer (0);
-
-        for (auto* image : images)
-            delete image;
-
-        images.clearQuick();
-        names.clearQuick();
+        std::vector<SxRef<ImageType>> dropped;
+        {
+            const juce::ScopedLock sl (lock);
+            stopTimer (0);
+            dropped.swap (images);
+            names.clearQuick();
+        }
     }
 
     void timerCallback (int) override
@@ -128,7 +132,7 @@ private:
     bool autoClear = false;
     int timeout = 10000;
     juce::StringArray names;
-    juce::Array<ImageType*> images;
+    std::vector<SxRef<ImageType>> images;
 
     JUCE_DECLARE_NON_COPYABLE (SxNamedImageCache)
 };
@@ -152,11 +156,11 @@ public:
 SxColorImageCache* getProgramColorImageCache();
 SxGrayImageCache* getProgramGrayImageCache();
 
-// New images owned by the caller made from a decoded picture (grey as the
+// New images (the caller holds their one reference) made from a decoded picture (grey as the
 // mean of red, green and blue); null for a null picture or when the image
 // cannot be allocated.
-SxImageRgbaBytes* createColorImageFromPicture (const juce::Image& picture);
-SxImageAlphaByte* createGrayImageFromPicture (const juce::Image& picture);
+SxRef<SxImageRgbaBytes> createColorImageFromPicture (const juce::Image& picture);
+SxRef<SxImageAlphaByte> createGrayImageFromPicture (const juce::Image& picture);
 
 //==============================================================================
 // The in-memory entries of the keyed caches below: framework images by string

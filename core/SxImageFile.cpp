@@ -18,7 +18,7 @@ bool nameEndsWith (const juce::String& name, const char* ending)
 
 // Decodes with the first default format that understands the stream; JPEG
 // goes straight into our own pixels.
-SxImageRgbaBytes* decodeStream (juce::InputStream& input)
+SxRef<SxImageRgbaBytes> decodeStream (juce::InputStream& input)
 {
     auto* format = SxImageFormats::findFormatForStream (input);
     if (format == nullptr)
@@ -29,7 +29,7 @@ SxImageRgbaBytes* decodeStream (juce::InputStream& input)
 }
 
 // The same from bytes; nothing decodes from 4 bytes or fewer.
-SxImageRgbaBytes* decodeBytes (const void* data, size_t size)
+SxRef<SxImageRgbaBytes> decodeBytes (const void* data, size_t size)
 {
     if (data == nullptr || size <= 4)
         return nullptr;
@@ -88,7 +88,7 @@ toff_t memorySize (thandle_t handle)
 }
 
 // Reads the first picture of an open TIFF and closes it.
-SxImageRgbaBytes* readTiff (TIFF* tif, juce::int64 fileSize)
+SxRef<SxImageRgbaBytes> readTiff (TIFF* tif, juce::int64 fileSize)
 {
     if (tif == nullptr)
         return nullptr;
@@ -117,15 +117,12 @@ SxImageRgbaBytes* readTiff (TIFF* tif, juce::int64 fileSize)
     // Stop at the first error: a half-read picture is not a photo.
     const int ok = TIFFReadRGBAImageOriented (tif, width, height, raster, ORIENTATION_TOPLEFT, 1);
 
-    SxImageRgbaBytes* image = nullptr;
+    SxRef<SxImageRgbaBytes> image;
     if (ok != 0)
     {
-        image = new SxImageRgbaBytes ((int) width, (int) height);
+        image = sxMakeRef<SxImageRgbaBytes> ((int) width, (int) height);
         if (image->isNull())
-        {
-            delete image;
-            image = nullptr;
-        }
+            image.reset();
     }
 
     if (image != nullptr)
@@ -188,7 +185,7 @@ juce::File fileForName (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
-SxImageRgbaBytes* loadImagePath (const juce::String& path)
+SxRef<SxImageRgbaBytes> loadImagePath (const juce::String& path)
 {
     if (path.isEmpty())
         return nullptr;
@@ -202,12 +199,12 @@ void setEmbeddedImageLookup (SxEmbeddedImageLookup lookup)
     embeddedLookup() = std::move (lookup);
 }
 
-SxImageRgbaBytes* loadTiffFile (const juce::File& file)
+SxRef<SxImageRgbaBytes> loadTiffFile (const juce::File& file)
 {
     return readTiff (TIFFOpen (file.getFullPathName().toRawUTF8(), "r"), file.getSize());
 }
 
-SxImageRgbaBytes* loadTiffFromMemory (const void* data, size_t size)
+SxRef<SxImageRgbaBytes> loadTiffFromMemory (const void* data, size_t size)
 {
     if (data == nullptr || size == 0)
         return nullptr;
@@ -225,7 +222,7 @@ int readJpegOrientation (const juce::File& file)
     return sxJpegImageInfo.orientation;
 }
 
-SxImageRgbaBytes* createOrientedImage (const SxImageRgbaBytes& source, int orientation)
+SxRef<SxImageRgbaBytes> createOrientedImage (const SxImageRgbaBytes& source, int orientation)
 {
     if (orientation < 2 || orientation > 8 || source.isNull())
         return nullptr;
@@ -233,12 +230,9 @@ SxImageRgbaBytes* createOrientedImage (const SxImageRgbaBytes& source, int orien
     const int w = source.width;
     const int h = source.height;
     const bool swaps = orientation >= 5;
-    auto* result = new SxImageRgbaBytes (swaps ? h : w, swaps ? w : h);
+    auto result = sxMakeRef<SxImageRgbaBytes> (swaps ? h : w, swaps ? w : h);
     if (result->isNull())
-    {
-        delete result;
         return nullptr;
-    }
 
     const SxPixel* src = source.data;
     SxPixel* dst = result->data;
@@ -281,7 +275,7 @@ SxImageRgbaBytes* createOrientedImage (const SxImageRgbaBytes& source, int orien
     return result;
 }
 
-SxImageRgbaBytes* loadImageFile (const juce::File& file)
+SxRef<SxImageRgbaBytes> loadImageFile (const juce::File& file)
 {
     const juce::String name = file.getFullPathName().fromLastOccurrenceOf ("/", false, false);
 
@@ -293,7 +287,7 @@ SxImageRgbaBytes* loadImageFile (const juce::File& file)
 
     const bool turnUpright = nameEndsWith (name, "JPG") || nameEndsWith (name, "JPEG");
 
-    SxImageRgbaBytes* image = nullptr;
+    SxRef<SxImageRgbaBytes> image;
     {
         juce::FileInputStream stream (file);
         if (! stream.openedOk())
@@ -317,16 +311,13 @@ SxImageRgbaBytes* loadImageFile (const juce::File& file)
     // orientation in it, but the rule is the name's.
     if (turnUpright)
     {
-        if (auto* turned = createOrientedImage (*image, readJpegOrientation (file)))
-        {
-            delete image;
-            image = turned;
-        }
+        if (auto turned = createOrientedImage (*image, readJpegOrientation (file)))
+            image = std::move (turned);
     }
     return image;
 }
 
-SxImageRgbaBytes* chooseAndLoadImage()
+SxRef<SxImageRgbaBytes> chooseAndLoadImage()
 {
     return loadImagePath (chooseWithDialog());
 }
@@ -336,12 +327,12 @@ juce::String chooseImageFile()
     return chooseWithDialog();
 }
 
-SxImageRgbaBytes* getImageNamed (const juce::String& name)
+SxRef<SxImageRgbaBytes> getImageNamed (const juce::String& name)
 {
     const auto lookup = currentLookup();
 
     if (lookup.createColorImage)
-        if (auto* image = lookup.createColorImage (name))
+        if (auto image = lookup.createColorImage (name))
             return image;
 
     if (lookup.findBinaryResource)
@@ -349,19 +340,19 @@ SxImageRgbaBytes* getImageNamed (const juce::String& name)
         int size = 0;
         const void* data = lookup.findBinaryResource (name.toRawUTF8(), size);
         if (data != nullptr && size > 4)
-            if (auto* image = decodeBytes (data, (size_t) size))
+            if (auto image = decodeBytes (data, (size_t) size))
                 return image;
     }
 
     return loadImagePath (name);
 }
 
-SxImageAlphaByte* getGrayImageNamed (const juce::String& name)
+SxRef<SxImageAlphaByte> getGrayImageNamed (const juce::String& name)
 {
     const auto lookup = currentLookup();
 
     if (lookup.createGrayImage)
-        if (auto* mask = lookup.createGrayImage (name))
+        if (auto mask = lookup.createGrayImage (name))
             return mask;
 
     if (name.isEmpty())
@@ -376,7 +367,7 @@ SxImageAlphaByte* getGrayImageNamed (const juce::String& name)
     return createGrayImageFromMemory (nullptr, 0, &stream);
 }
 
-SxImageRgbaBytes* createImageFromMemory (const void* data, size_t size, juce::InputStream* stream)
+SxRef<SxImageRgbaBytes> createImageFromMemory (const void* data, size_t size, juce::InputStream* stream)
 {
     if (stream == nullptr && (data == nullptr || size == 0))
         return nullptr;
@@ -386,18 +377,14 @@ SxImageRgbaBytes* createImageFromMemory (const void* data, size_t size, juce::In
     return decodeBytes (data, size);
 }
 
-SxImageAlphaByte* createGrayImageFromMemory (const void* data, size_t size, juce::InputStream* stream)
+SxRef<SxImageAlphaByte> createGrayImageFromMemory (const void* data, size_t size, juce::InputStream* stream)
 {
-    std::unique_ptr<SxImageRgbaBytes> colour (
-        stream != nullptr ? decodeStream (*stream) : decodeBytes (data, size));
+    const auto colour = stream != nullptr ? decodeStream (*stream) : decodeBytes (data, size);
     if (colour == nullptr)
         return nullptr;
 
-    auto* mask = new SxImageAlphaByte (*colour);
+    auto mask = sxMakeRef<SxImageAlphaByte> (*colour);
     if (mask->data == nullptr)
-    {
-        delete mask;
         return nullptr;
-    }
     return mask;
 }

@@ -17,6 +17,7 @@
 // Never hand outside data to juce::ImageFileFormat::loadFrom or
 // juce::ImageCache: use SxImageFormats::loadFrom.
 
+#include "core/SxSmartPtr.h"
 #include <juce_graphics/juce_graphics.h>
 
 class SxImageRgbaBytes;
@@ -51,7 +52,7 @@ public:
     // same colours as decodeImage gives, without metadata), turned as an
     // EXIF orientation of 2 to 8 says (other values leave it as stored):
     // saves two copies of a large photo. Null when the data does not decode.
-    SxImageRgbaBytes* decodeToRgbaBytes (juce::InputStream& input, int orientation = 1);
+    SxRef<SxImageRgbaBytes> decodeToRgbaBytes (juce::InputStream& input, int orientation = 1);
 
     // The library quality (0..100) used for a quality setting.
     static int libraryQuality (float quality) noexcept;

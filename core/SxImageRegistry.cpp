@@ -9,7 +9,7 @@
 
 namespace
 {
-SxImageRgbaBytes* decodeColor (const unsigned char* data, int size)
+SxRef<SxImageRgbaBytes> decodeColor (const unsigned char* data, int size)
 {
     if (data == nullptr || size <= 0)
         return nullptr;
@@ -17,7 +17,7 @@ SxImageRgbaBytes* decodeColor (const unsigned char* data, int size)
     return createColorImageFromPicture (SxImageFormats::loadFrom (data, (size_t) size));
 }
 
-SxImageAlphaByte* decodeGray (const unsigned char* data, int size)
+SxRef<SxImageAlphaByte> decodeGray (const unsigned char* data, int size)
 {
     if (data == nullptr || size <= 0)
         return nullptr;
@@ -27,7 +27,7 @@ SxImageAlphaByte* decodeGray (const unsigned char* data, int size)
 
 using FindFunction = void (*) (const juce::String&, const unsigned char*&, int&);
 
-SxImageRgbaBytes* createColorFromTable (FindFunction find, const juce::String& name)
+SxRef<SxImageRgbaBytes> createColorFromTable (FindFunction find, const juce::String& name)
 {
     const unsigned char* data = nullptr;
     int size = 0;
@@ -35,7 +35,7 @@ SxImageRgbaBytes* createColorFromTable (FindFunction find, const juce::String& n
     return size == 0 ? nullptr : decodeColor (data, size);
 }
 
-SxImageAlphaByte* createGrayFromTable (FindFunction find, const juce::String& name)
+SxRef<SxImageAlphaByte> createGrayFromTable (FindFunction find, const juce::String& name)
 {
     const unsigned char* data = nullptr;
     int size = 0;
@@ -50,33 +50,27 @@ SxColorImageCache::~SxColorImageCache() { clear(); }
 SxGrayImageCache::SxGrayImageCache() = default;
 SxGrayImageCache::~SxGrayImageCache() { clear(); }
 
-SxImageRgbaBytes* createColorImageFromPicture (const juce::Image& picture)
+SxRef<SxImageRgbaBytes> createColorImageFromPicture (const juce::Image& picture)
 {
     if (! picture.isValid())
         return nullptr;
 
-    auto* result = new SxImageRgbaBytes (picture);
+    auto result = sxMakeRef<SxImageRgbaBytes> (picture);
     if (result->isNull())
-    {
-        delete result;
         return nullptr;
-    }
 
     return result;
 }
 
-SxImageAlphaByte* createGrayImageFromPicture (const juce::Image& picture)
+SxRef<SxImageAlphaByte> createGrayImageFromPicture (const juce::Image& picture)
 {
-    std::unique_ptr<SxImageRgbaBytes> colour (createColorImageFromPicture (picture));
+    const auto colour = createColorImageFromPicture (picture);
     if (colour == nullptr)
         return nullptr;
 
-    auto* mask = new SxImageAlphaByte (*colour);
+    auto mask = sxMakeRef<SxImageAlphaByte> (*colour);
     if (mask->isNull())
-    {
-        delete mask;
         return nullptr;
-    }
 
     return mask;
 }
@@ -94,7 +88,7 @@ SxGrayImageCache* getProgramGrayImageCache()
 }
 
 //==============================================================================
-SxImageRgbaBytes* SxEmbeddedImageRegistry::createColorImage (const juce::String& name) const
+SxRef<SxImageRgbaBytes> SxEmbeddedImageRegistry::createColorImage (const juce::String& name) const
 {
     const int index = indexOf (name);
     if (index < 0)
@@ -103,7 +97,7 @@ SxImageRgbaBytes* SxEmbeddedImageRegistry::createColorImage (const juce::String&
     return decodeColor (dataPointers[index], sizes[index]);
 }
 
-SxImageAlphaByte* SxEmbeddedImageRegistry::createGrayImage (const juce::String& name) const
+SxRef<SxImageAlphaByte> SxEmbeddedImageRegistry::createGrayImage (const juce::String& name) const
 {
     const int index = indexOf (name);
     if (index < 0)
@@ -112,22 +106,22 @@ SxImageAlphaByte* SxEmbeddedImageRegistry::createGrayImage (const juce::String& 
     return decodeGray (dataPointers[index], sizes[index]);
 }
 
-SxImageRgbaBytes* createWizardImage (const juce::String& name)             { return createColorFromTable (findWizardImageData, name); }
-SxImageAlphaByte* createWizardGrayImage (const juce::String& name)         { return createGrayFromTable (findWizardImageData, name); }
-SxImageRgbaBytes* createInterfaceImage (const juce::String& name)          { return createColorFromTable (findInterfaceImageData, name); }
-SxImageAlphaByte* createInterfaceGrayImage (const juce::String& name)      { return createGrayFromTable (findInterfaceImageData, name); }
-SxImageRgbaBytes* createPaperTextureImage (const juce::String& name)       { return createColorFromTable (findPaperTextureData, name); }
-SxImageAlphaByte* createPaperTextureGrayImage (const juce::String& name)   { return createGrayFromTable (findPaperTextureData, name); }
-SxImageRgbaBytes* createPresetTemplateImage (const juce::String& name)     { return createColorFromTable (findPresetTemplateData, name); }
-SxImageAlphaByte* createPresetTemplateGrayImage (const juce::String& name) { return createGrayFromTable (findPresetTemplateData, name); }
+SxRef<SxImageRgbaBytes> createWizardImage (const juce::String& name)             { return createColorFromTable (findWizardImageData, name); }
+SxRef<SxImageAlphaByte> createWizardGrayImage (const juce::String& name)         { return createGrayFromTable (findWizardImageData, name); }
+SxRef<SxImageRgbaBytes> createInterfaceImage (const juce::String& name)          { return createColorFromTable (findInterfaceImageData, name); }
+SxRef<SxImageAlphaByte> createInterfaceGrayImage (const juce::String& name)      { return createGrayFromTable (findInterfaceImageData, name); }
+SxRef<SxImageRgbaBytes> createPaperTextureImage (const juce::String& name)       { return createColorFromTable (findPaperTextureData, name); }
+SxRef<SxImageAlphaByte> createPaperTextureGrayImage (const juce::String& name)   { return createGrayFromTable (findPaperTextureData, name); }
+SxRef<SxImageRgbaBytes> createPresetTemplateImage (const juce::String& name)     { return createColorFromTable (findPresetTemplateData, name); }
+SxRef<SxImageAlphaByte> createPresetTemplateGrayImage (const juce::String& name) { return createGrayFromTable (findPresetTemplateData, name); }
 
 //==============================================================================
-SxImageAlphaByte* getCachedPaperTextureGray (const juce::String& name)
+SxRef<SxImageAlphaByte> getCachedPaperTextureGray (const juce::String& name)
 {
     return getProgramGrayImageCache()->findOrCreate (name, [&] { return createPaperTextureGrayImage (name); });
 }
 
-SxImageRgbaBytes* getCachedPaperTexture (const juce::String& name)
+SxRef<SxImageRgbaBytes> getCachedPaperTexture (const juce::String& name)
 {
     return getProgramColorImageCache()->findOrCreate (name, [&] { return createPaperTextureImage (name); });
 }

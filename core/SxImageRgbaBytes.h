@@ -104,8 +104,8 @@ public:
 
     // Stored forms (defined with the property-set code).
     virtual bool saveToPropertySet (juce::PropertySet& set, const juce::String& prefix, bool raw) const;
-    static SxImageRgbaBytes* createFromPropertySet (const juce::PropertySet& set, const juce::String& prefix, bool raw);
-    static SxImageRgbaBytes* createFromStream (juce::InputStream& input);
+    static SxRef<SxImageRgbaBytes> createFromPropertySet (const juce::PropertySet& set, const juce::String& prefix, bool raw);
+    static SxRef<SxImageRgbaBytes> createFromStream (juce::InputStream& input);
     bool writeToStream (juce::OutputStream& output) const;
     bool saveRawToAppData (const juce::String& fileName) const;
     bool loadRawFromAppData (const juce::String& fileName, bool deleteAfterwards);
@@ -143,7 +143,7 @@ public:
     void setColumn (const SxPixel* buffer, int x);
     void getColumnBytes (uint8_t* buffer, int x) const;
     void setColumnBytes (const uint8_t* buffer, int x);
-    SxImageRgbaBytes* clone() const;
+    SxRef<SxImageRgbaBytes> clone() const;
 
     // --- Sampling, resampling and geometry ---
 
@@ -173,9 +173,9 @@ public:
     void copyFromGrayImage (const SxImageAlphaByte& mask);
 
     // New pictures turned by a quarter (clockwise), three quarters, or a half.
-    SxImageRgbaBytes* rotated90() const;
-    SxImageRgbaBytes* rotated270() const;
-    SxImageRgbaBytes* rotated180() const;
+    SxRef<SxImageRgbaBytes> rotated90() const;
+    SxRef<SxImageRgbaBytes> rotated270() const;
+    SxRef<SxImageRgbaBytes> rotated180() const;
 
     // Inclusive bounds of the pixels whose A is above the threshold;
     // (width, height, 0, 0) when there is none.

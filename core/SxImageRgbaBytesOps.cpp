@@ -233,9 +233,9 @@ void SxImageRgbaBytes::setColumnBytes (const uint8_t* buffer, int x)
     setColumn (reinterpret_cast<const SxPixel*> (buffer), x);
 }
 
-SxImageRgbaBytes* SxImageRgbaBytes::clone() const
+SxRef<SxImageRgbaBytes> SxImageRgbaBytes::clone() const
 {
-    return new SxImageRgbaBytes (*this);
+    return sxMakeRef<SxImageRgbaBytes> (*this);
 }
 
 //==============================================================================
@@ -439,7 +439,7 @@ void SxImageRgbaBytes::resize (int newWidth, int newHeight, int type)
     if (type == 4)
         type = newWidth < width ? 3 : 1;
 
-    std::unique_ptr<SxImageRgbaBytes> resized (new SxImageRgbaBytes (newWidth, newHeight));
+    auto resized = sxMakeRef<SxImageRgbaBytes> (newWidth, newHeight);
     if (resized->data == nullptr && (int64_t) newWidth * newHeight != 0)
         return; // the new size cannot be had: the picture stays as it is
 
@@ -465,7 +465,7 @@ void SxImageRgbaBytes::resizeToFill (const SxFloatRect& rect, int type)
     const int newWidth = sxTruncToInt (rect.right - rect.left + 1.0f);
     const int newHeight = sxTruncToInt (rect.bottom - rect.top + 1.0f);
 
-    std::unique_ptr<SxImageRgbaBytes> filled (new SxImageRgbaBytes (newWidth, newHeight));
+    auto filled = sxMakeRef<SxImageRgbaBytes> (newWidth, newHeight);
     if (filled->data == nullptr)
         return; // an empty or impossible size: the picture stays as it is
 
@@ -546,9 +546,9 @@ void SxImageRgbaBytes::copyFromGrayImage (const SxImageAlphaByte& mask)
     }
 }
 
-SxImageRgbaBytes* SxImageRgbaBytes::rotated90() const
+SxRef<SxImageRgbaBytes> SxImageRgbaBytes::rotated90() const
 {
-    auto* out = new SxImageRgbaBytes (height, width);
+    auto out = sxMakeRef<SxImageRgbaBytes> (height, width);
     if (out->data != nullptr && data != nullptr)
         for (int y = 0; y < height; ++y)
         {
@@ -559,9 +559,9 @@ SxImageRgbaBytes* SxImageRgbaBytes::rotated90() const
     return out;
 }
 
-SxImageRgbaBytes* SxImageRgbaBytes::rotated270() const
+SxRef<SxImageRgbaBytes> SxImageRgbaBytes::rotated270() const
 {
-    auto* out = new SxImageRgbaBytes (height, width);
+    auto out = sxMakeRef<SxImageRgbaBytes> (height, width);
     if (out->data != nullptr && data != nullptr)
         for (int y = 0; y < height; ++y)
         {
@@ -572,9 +572,9 @@ SxImageRgbaBytes* SxImageRgbaBytes::rotated270() const
     return out;
 }
 
-SxImageRgbaBytes* SxImageRgbaBytes::rotated180() const
+SxRef<SxImageRgbaBytes> SxImageRgbaBytes::rotated180() const
 {
-    auto* out = new SxImageRgbaBytes (width, height);
+    auto out = sxMakeRef<SxImageRgbaBytes> (width, height);
     if (out->data != nullptr && data != nullptr)
         for (int y = 0; y < height; ++y)
         {

@@ -36,9 +36,9 @@ SxImageRgbaFloat::~SxImageRgbaFloat()
         std::free (data);
 }
 
-SxImageRgbaFloat* SxImageRgbaFloat::clone() const
+SxRef<SxImageRgbaFloat> SxImageRgbaFloat::clone() const
 {
-    return new SxImageRgbaFloat (*this);
+    return sxMakeRef<SxImageRgbaFloat> (*this);
 }
 
 SxImageRgbaFloat::Pixel SxImageRgbaFloat::getPixel (int x, int y) const

@@ -27,7 +27,7 @@ public:
     ~SxImageRgbaFloat() override;
 
     // A new heap copy with one reference, owned by the caller.
-    SxImageRgbaFloat* clone() const;
+    SxRef<SxImageRgbaFloat> clone() const;
 
     // The pixel at (x, y); all zero outside.
     Pixel getPixel (int x, int y) const;

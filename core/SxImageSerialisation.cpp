@@ -227,26 +227,26 @@ void reversePixelByteOrder (SxImageRgbaBytes& image)
 // The colour picture of a packed payload held in a zlib stream. With
 // `emptyIsNull`, a width or height of 0 gives null instead of a picture
 // without pixels. The stream must end exactly after the pixels.
-SxImageRgbaBytes* inflateColourPayload (Inflater& inflater, size_t compressedSize, bool emptyIsNull,
-                                        bool mustFillInput)
+SxRef<SxImageRgbaBytes> inflateColourPayload (Inflater& inflater, size_t compressedSize, bool emptyIsNull,
+                                              bool mustFillInput)
 {
     PayloadHeader header;
 
     if (! readPayloadHeader (inflater, compressedSize, 4, header))
         return nullptr;
 
-    std::unique_ptr<SxImageRgbaBytes> image;
+    SxRef<SxImageRgbaBytes> image;
 
     if (header.width == 0 || header.height == 0)
     {
         if (emptyIsNull)
             return nullptr;
 
-        image = std::make_unique<SxImageRgbaBytes>();
+        image = sxMakeRef<SxImageRgbaBytes>();
     }
     else
     {
-        image = std::make_unique<SxImageRgbaBytes> (header.width, header.height);
+        image = sxMakeRef<SxImageRgbaBytes> (header.width, header.height);
 
         if (image->isNull()
             || ! inflater.read (image->data, (size_t) header.width * (size_t) header.height * 4))
@@ -259,32 +259,32 @@ SxImageRgbaBytes* inflateColourPayload (Inflater& inflater, size_t compressedSiz
     if (header.flag != 0 && ! image->isNull())
         reversePixelByteOrder (*image);
 
-    return image.release();
+    return image;
 }
 
-SxImageAlphaByte* inflateMaskPayload (Inflater& inflater, size_t compressedSize)
+SxRef<SxImageAlphaByte> inflateMaskPayload (Inflater& inflater, size_t compressedSize)
 {
     PayloadHeader header;
 
     if (! readPayloadHeader (inflater, compressedSize, 1, header))
         return nullptr;
 
-    std::unique_ptr<SxImageAlphaByte> mask;
+    SxRef<SxImageAlphaByte> mask;
 
     if (header.width == 0 || header.height == 0)
     {
-        mask = std::make_unique<SxImageAlphaByte>();
+        mask = sxMakeRef<SxImageAlphaByte>();
     }
     else
     {
-        mask = std::make_unique<SxImageAlphaByte> (header.width, header.height);
+        mask = sxMakeRef<SxImageAlphaByte> (header.width, header.height);
 
         if (mask->isNull() || ! inflater.read (mask->data, (size_t) header.width * (size_t) header.height))
             return nullptr;
     }
 
     // One byte per pixel: the byte-order flag changes nothing.
-    return inflater.finishesHere (true) ? mask.release() : nullptr;
+    return inflater.finishesHere (true) ? mask : nullptr;
 }
 
 //==============================================================================
@@ -624,7 +624,7 @@ namespace
 // A new picture from the raw form under `prefix`; null when the form is
 // missing or damaged, or the picture cannot be allocated.
 template <typename Picture>
-Picture* createFromRawForm (const juce::PropertySet& set, const juce::String& prefix, int bytesPerPixel)
+SxRef<Picture> createFromRawForm (const juce::PropertySet& set, const juce::String& prefix, int bytesPerPixel)
 {
     int width = 0, height = 0;
     juce::MemoryBlock bytes;
@@ -632,7 +632,7 @@ Picture* createFromRawForm (const juce::PropertySet& set, const juce::String& pr
     if (! readRawForm (set, prefix, bytesPerPixel, width, height, bytes))
         return nullptr;
 
-    auto picture = std::make_unique<Picture> (width, height);
+    auto picture = sxMakeRef<Picture> (width, height);
 
     if (bytes.getSize() > 0)
     {
@@ -642,11 +642,11 @@ Picture* createFromRawForm (const juce::PropertySet& set, const juce::String& pr
         std::memcpy (picture->data, bytes.getData(), bytes.getSize());
     }
 
-    return picture.release();
+    return picture;
 }
 } // namespace
 
-SxImageRgbaBytes* sxCreateImageFromPropertySet (const juce::PropertySet& set, const juce::String& prefix, bool raw)
+SxRef<SxImageRgbaBytes> sxCreateImageFromPropertySet (const juce::PropertySet& set, const juce::String& prefix, bool raw)
 {
     if (raw)
         return createFromRawForm<SxImageRgbaBytes> (set, prefix, 4);
@@ -654,7 +654,7 @@ SxImageRgbaBytes* sxCreateImageFromPropertySet (const juce::PropertySet& set, co
     return sxCreateImageFromPackedText (set.getValue (prefix + "_data"));
 }
 
-SxImageRgbaBytes* sxCreateImageFromPackedText (const juce::String& text)
+SxRef<SxImageRgbaBytes> sxCreateImageFromPackedText (const juce::String& text)
 {
     juce::MemoryBlock compressed;
 
@@ -665,8 +665,8 @@ SxImageRgbaBytes* sxCreateImageFromPackedText (const juce::String& text)
     return inflateColourPayload (inflater, compressed.getSize(), false, true);
 }
 
-SxImageAlphaByte* sxCreateAlphaImageFromPropertySet (const juce::PropertySet& set, const juce::String& prefix,
-                                                     bool raw)
+SxRef<SxImageAlphaByte> sxCreateAlphaImageFromPropertySet (const juce::PropertySet& set, const juce::String& prefix,
+                                                           bool raw)
 {
     if (raw)
         return createFromRawForm<SxImageAlphaByte> (set, prefix, 1);
@@ -674,7 +674,7 @@ SxImageAlphaByte* sxCreateAlphaImageFromPropertySet (const juce::PropertySet& se
     return sxCreateAlphaImageFromPackedText (set.getValue (prefix + "_data"));
 }
 
-SxImageAlphaByte* sxCreateAlphaImageFromPackedText (const juce::String& text)
+SxRef<SxImageAlphaByte> sxCreateAlphaImageFromPackedText (const juce::String& text)
 {
     juce::MemoryBlock compressed;
 
@@ -699,7 +699,7 @@ bool sxWriteImageBlock (const SxImageRgbaBytes& image, juce::OutputStream& outpu
         && output.write (compressed.getData(), compressed.getSize());
 }
 
-SxImageRgbaBytes* sxCreateImageFromBlock (juce::InputStream& input)
+SxRef<SxImageRgbaBytes> sxCreateImageFromBlock (juce::InputStream& input)
 {
     auto start = input.getPosition();
     auto tag = input.readInt();
@@ -723,7 +723,7 @@ SxImageRgbaBytes* sxCreateImageFromBlock (juce::InputStream& input)
         return nullptr;
 
     Inflater inflater (compressed.getData(), compressed.getSize());
-    auto* image = inflateColourPayload (inflater, compressed.getSize(), false, false);
+    auto image = inflateColourPayload (inflater, compressed.getSize(), false, false);
 
     if (image != nullptr)
         input.setPosition (start + (juce::int64) inflater.consumed());
@@ -823,13 +823,13 @@ bool SxImageRgbaBytes::saveToPropertySet (juce::PropertySet& set, const juce::St
     return sxSaveImageToPropertySet (*this, set, prefix, raw);
 }
 
-SxImageRgbaBytes* SxImageRgbaBytes::createFromPropertySet (const juce::PropertySet& set, const juce::String& prefix,
-                                                           bool raw)
+SxRef<SxImageRgbaBytes> SxImageRgbaBytes::createFromPropertySet (const juce::PropertySet& set,
+                                                                 const juce::String& prefix, bool raw)
 {
     return sxCreateImageFromPropertySet (set, prefix, raw);
 }
 
-SxImageRgbaBytes* SxImageRgbaBytes::createFromStream (juce::InputStream& input)
+SxRef<SxImageRgbaBytes> SxImageRgbaBytes::createFromStream (juce::InputStream& input)
 {
     return sxCreateImageFromBlock (input);
 }
@@ -849,8 +849,8 @@ bool SxImageAlphaByte::saveToPropertySet (juce::PropertySet& set, const juce::St
     return sxSaveAlphaImageToPropertySet (*this, set, prefix, raw);
 }
 
-SxImageAlphaByte* SxImageAlphaByte::createFromPropertySet (const juce::PropertySet& set, const juce::String& prefix,
-                                                           bool raw)
+SxRef<SxImageAlphaByte> SxImageAlphaByte::createFromPropertySet (const juce::PropertySet& set,
+                                                                 const juce::String& prefix, bool raw)
 {
     return sxCreateAlphaImageFromPropertySet (set, prefix, raw);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SxSmartPtr.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -65,13 +67,13 @@ bool sxSaveAlphaImageToPropertySet (const SxImageAlphaByte& mask, juce::Property
 // A new picture with one reference for the caller, or null when the keys are
 // missing or damaged. A stored picture without pixels (width or height 0)
 // comes back as a picture without pixels.
-SxImageRgbaBytes* sxCreateImageFromPropertySet (const juce::PropertySet& set, const juce::String& prefix, bool raw);
-SxImageAlphaByte* sxCreateAlphaImageFromPropertySet (const juce::PropertySet& set, const juce::String& prefix,
-                                                     bool raw);
+SxRef<SxImageRgbaBytes> sxCreateImageFromPropertySet (const juce::PropertySet& set, const juce::String& prefix, bool raw);
+SxRef<SxImageAlphaByte> sxCreateAlphaImageFromPropertySet (const juce::PropertySet& set, const juce::String& prefix,
+                                                           bool raw);
 
 // The same from the text of a "_data" key of the packed form.
-SxImageRgbaBytes* sxCreateImageFromPackedText (const juce::String& text);
-SxImageAlphaByte* sxCreateAlphaImageFromPackedText (const juce::String& text);
+SxRef<SxImageRgbaBytes> sxCreateImageFromPackedText (const juce::String& text);
+SxRef<SxImageAlphaByte> sxCreateAlphaImageFromPackedText (const juce::String& text);
 
 //==============================================================================
 // The "IMAG" block: the tag "IMAG", the compressed length n (32-bit
@@ -81,7 +83,7 @@ bool sxWriteImageBlock (const SxImageRgbaBytes& image, juce::OutputStream& outpu
 
 // Null when the block is damaged, and when a tagged block's picture has a
 // width or height of 0; an untagged one then gives a picture without pixels.
-SxImageRgbaBytes* sxCreateImageFromBlock (juce::InputStream& input);
+SxRef<SxImageRgbaBytes> sxCreateImageFromBlock (juce::InputStream& input);
 
 //==============================================================================
 // Raw picture files in the product's folder inside the user's

@@ -38,10 +38,21 @@ void jpegEmitMessage (j_common_ptr cinfo, int level)
     auto* errors = reinterpret_cast<JpegErrors*> (cinfo->err);
     if (level < 0)
     {
-        // Data that ends early is filled in by the library; we treat the
-        // picture as damaged rather than show a grey lower part.
-        if (cinfo->err->msg_code == JWRN_JPEG_EOF)
-            errors->truncated = true;
+        // Data that ends early or breaks off (the file's end, a marker in
+        // the middle of the scan, undecodable codes) is filled in by the
+        // library; we treat the picture as damaged rather than show a grey
+        // lower part. Extra bytes between segments lose no pixel.
+        switch (cinfo->err->msg_code)
+        {
+            case JWRN_JPEG_EOF:
+            case JWRN_HIT_MARKER:
+            case JWRN_MUST_RESYNC:
+            case JWRN_HUFF_BAD_CODE:
+                errors->truncated = true;
+                break;
+            default:
+                break;
+        }
         cinfo->err->num_warnings++;
     }
 }
@@ -64,7 +75,7 @@ struct JpegReadJob
     juce::MemoryBlock data;
     bool toPixels = false; // decode into `pixels` instead of `image`
     int orientation = 1;   // with `pixels`: turn as EXIF orientation 2 to 8 says
-    std::unique_ptr<SxImageRgbaBytes> pixels;
+    SxRef<SxImageRgbaBytes> pixels;
     std::vector<SxPixel> band;
     juce::Image image;
     std::unique_ptr<juce::Image::BitmapData> bits;
@@ -119,7 +130,7 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
 
     if (job.toPixels)
     {
-        job.pixels = std::make_unique<SxImageRgbaBytes> (swaps ? height : width, swaps ? width : height);
+        job.pixels = sxMakeRef<SxImageRgbaBytes> (swaps ? height : width, swaps ? width : height);
         if (job.pixels->isNull())
             return false;
         if (orientation != 1)
@@ -472,14 +483,14 @@ juce::Image SxJpegImageFormat::decodeImage (juce::InputStream& input)
     return job.image;
 }
 
-SxImageRgbaBytes* SxJpegImageFormat::decodeToRgbaBytes (juce::InputStream& input, int orientation)
+SxRef<SxImageRgbaBytes> SxJpegImageFormat::decodeToRgbaBytes (juce::InputStream& input, int orientation)
 {
     JpegReadJob job;
     job.toPixels = true;
     job.orientation = orientation;
     if (! runDecode (input, job) || job.pixels == nullptr)
         return nullptr;
-    return job.pixels.release();
+    return std::move (job.pixels);
 }
 
 bool SxJpegImageFormat::writeImageToStream (const juce::Image& image, juce::OutputStream& output)

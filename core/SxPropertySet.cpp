@@ -163,22 +163,12 @@ void setPropertyBool (juce::PropertySet& set, const juce::String& key, bool valu
 //==============================================================================
 SxPropertySet::SxPropertySet() : juce::PropertySet (false) {}
 
-SxPropertySet::SxPropertySet (const SxPropertySet& other) : juce::PropertySet (other)
+SxPropertySet::SxPropertySet (const SxPropertySet& other)
+    : juce::PropertySet (other), images (other.images), imagePaths (other.imagePaths), masks (other.masks),
+      maskPaths (other.maskPaths)
 {
-    for (size_t i = 0; i < other.images.size(); ++i)
-    {
-        other.images[i]->incReferenceCount();
-        images.push_back (other.images[i]);
-        imagePaths.add (other.imagePaths[(int) i]);
-    }
-
-    for (size_t i = 0; i < other.masks.size(); ++i)
-    {
-        other.masks[i]->incReferenceCount();
-        masks.push_back (other.masks[i]);
-        maskPaths.add (other.maskPaths[(int) i]);
-    }
-
+    // The pictures are shared (each handle copy takes a reference); the
+    // child sets are copied.
     for (size_t i = 0; i < other.childSets.size(); ++i)
     {
         childSets.push_back (std::make_unique<SxPropertySet> (*other.childSets[i]));
@@ -193,12 +183,6 @@ SxPropertySet::~SxPropertySet()
 
 void SxPropertySet::releaseAttachments()
 {
-    for (auto* image : images)
-        image->decReferenceCount();
-
-    for (auto* mask : masks)
-        mask->decReferenceCount();
-
     images.clear();
     imagePaths.clear();
     masks.clear();
@@ -234,18 +218,17 @@ namespace
 {
 // Attachment lists: a picture and its path at the same index.
 template <typename Picture>
-void attach (std::vector<Picture*>& pictures, juce::StringArray& paths, Picture* picture, const juce::String& path)
+void attach (std::vector<SxRef<Picture>>& pictures, juce::StringArray& paths, Picture* picture, const juce::String& path)
 {
     if (picture == nullptr || paths.contains (path))
         return;
 
-    picture->incReferenceCount();
-    pictures.push_back (picture);
+    pictures.push_back (SxRef<Picture>::retain (picture));
     paths.add (path);
 }
 
 template <typename Picture>
-void detach (std::vector<Picture*>& pictures, juce::StringArray& paths, Picture* picture)
+void detach (std::vector<SxRef<Picture>>& pictures, juce::StringArray& paths, Picture* picture)
 {
     auto it = std::find (pictures.begin(), pictures.end(), picture);
 
@@ -253,8 +236,7 @@ void detach (std::vector<Picture*>& pictures, juce::StringArray& paths, Picture*
         return;
 
     paths.remove ((int) (it - pictures.begin()));
-    pictures.erase (it);
-    picture->decReferenceCount();
+    pictures.erase (it); // gives the set's reference back
 }
 } // namespace
 
@@ -263,16 +245,16 @@ void SxPropertySet::addAlphaImage (SxImageAlphaByte* mask, const juce::String& p
 void SxPropertySet::removeImage (SxImageRgbaBytes* image) { detach (images, imagePaths, image); }
 void SxPropertySet::removeAlphaImage (SxImageAlphaByte* mask) { detach (masks, maskPaths, mask); }
 
-SxImageRgbaBytes* SxPropertySet::getImageByPath (const juce::String& path) const
+SxRef<SxImageRgbaBytes> SxPropertySet::getImageByPath (const juce::String& path) const
 {
     auto index = imagePaths.indexOf (path);
     return index >= 0 ? images[(size_t) index] : nullptr;
 }
 
-SxImageAlphaByte* SxPropertySet::getAlphaImageByPath (const juce::String& path) const
+SxRef<SxImageAlphaByte> SxPropertySet::getAlphaImageByPath (const juce::String& path) const
 {
     auto index = maskPaths.indexOf (path);
-    return index >= 0 ? masks[(size_t) index] : nullptr;
+    return index >= 0 ? masks[(size_t) index] : SxRef<SxImageAlphaByte>();
 }
 
 void SxPropertySet::addChildSet (const SxPropertySet& child, const juce::String& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SxPixel.h"
+#include "core/SxSmartPtr.h"
 
 #include <juce_core/juce_core.h>
 
@@ -64,13 +65,14 @@ public:
     void removeImage (SxImageRgbaBytes* image);
     void removeAlphaImage (SxImageAlphaByte* mask);
 
-    // Borrowed: valid while the set keeps the picture attached.
-    SxImageRgbaBytes* getImageByPath (const juce::String& path) const;
-    SxImageAlphaByte* getAlphaImageByPath (const juce::String& path) const;
+    // A reference of the caller's own: the picture outlives its removal
+    // from the set while the caller holds it. Null when no such path.
+    SxRef<SxImageRgbaBytes> getImageByPath (const juce::String& path) const;
+    SxRef<SxImageAlphaByte> getAlphaImageByPath (const juce::String& path) const;
 
-    const std::vector<SxImageRgbaBytes*>& getImages() const noexcept { return images; }
+    const std::vector<SxRef<SxImageRgbaBytes>>& getImages() const noexcept { return images; }
     const juce::StringArray& getImagePaths() const noexcept { return imagePaths; }
-    const std::vector<SxImageAlphaByte*>& getAlphaImages() const noexcept { return masks; }
+    const std::vector<SxRef<SxImageAlphaByte>>& getAlphaImages() const noexcept { return masks; }
     const juce::StringArray& getAlphaImagePaths() const noexcept { return maskPaths; }
 
     // Appends a copy of `child` under `name` unless the name is taken.
@@ -135,9 +137,9 @@ public:
 private:
     void releaseAttachments();
 
-    std::vector<SxImageRgbaBytes*> images;
+    std::vector<SxRef<SxImageRgbaBytes>> images;
     juce::StringArray imagePaths;
-    std::vector<SxImageAlphaByte*> masks;
+    std::vector<SxRef<SxImageAlphaByte>> masks;
     juce::StringArray maskPaths;
     std::vector<std::unique_ptr<SxPropertySet>> childSets;
     juce::StringArray childNames;

@@ -57,7 +57,7 @@ bool matchIndexedKey (const juce::String& key, const char* prefix, const char* s
 // The attachment entries of the XML form: the count, then each picture's
 // packed data and path. False when a picture cannot be stored.
 template <typename Picture>
-bool storeAttachments (juce::PropertySet& set, const std::vector<Picture*>& pictures, const juce::StringArray& paths,
+bool storeAttachments (juce::PropertySet& set, const std::vector<SxRef<Picture>>& pictures, const juce::StringArray& paths,
                        const char* countKey, const char* dataPrefix, const char* pathPrefix)
 {
     setPropertyInt (set, countKey, (int) pictures.size());
@@ -108,10 +108,9 @@ bool restoreAttachments (juce::StringPairArray& pairs, const char* countKey, con
 
     for (auto& [index, text] : dataByIndex)
     {
-        if (Picture* picture = readPicture (text))
+        if (SxRef<Picture> picture = readPicture (text))
         {
-            attach (picture, pathByIndex[index]);
-            picture->decReferenceCount(); // the set now holds the only reference
+            attach (picture.get(), pathByIndex[index]); // the set takes a reference of its own
         }
         else
         {

@@ -391,23 +391,23 @@ juce::Image loadPackImage (const juce::String& group, const juce::String& item)
     return SxImageFormats::loadFrom (bytes.get(), (size_t) size);
 }
 
-SxImageRgbaBytes* loadPackColorImage (const juce::String& group, const juce::String& item)
+SxRef<SxImageRgbaBytes> loadPackColorImage (const juce::String& group, const juce::String& item)
 {
     return createColorImageFromPicture (loadPackImage (group, item));
 }
 
-SxImageAlphaByte* loadPackGrayImage (const juce::String& group, const juce::String& item)
+SxRef<SxImageAlphaByte> loadPackGrayImage (const juce::String& group, const juce::String& item)
 {
     return createGrayImageFromPicture (loadPackImage (group, item));
 }
 
-SxImageRgbaBytes* getCachedPackColorImage (const juce::String& group, const juce::String& item)
+SxRef<SxImageRgbaBytes> getCachedPackColorImage (const juce::String& group, const juce::String& item)
 {
     static SxColorImageCache cache;
     return cache.findOrCreate (group + item, [&] { return loadPackColorImage (group, item); });
 }
 
-SxImageAlphaByte* getCachedPackGrayImage (const juce::String& group, const juce::String& item)
+SxRef<SxImageAlphaByte> getCachedPackGrayImage (const juce::String& group, const juce::String& item)
 {
     static SxGrayImageCache cache;
     return cache.findOrCreate (group + item, [&] { return loadPackGrayImage (group, item); });

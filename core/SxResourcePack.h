@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SxSmartPtr.h"
 #include <juce_graphics/juce_graphics.h>
 
 class SxImageRgbaBytes;
@@ -61,12 +62,12 @@ void readPackItemToMemoryBlock (const juce::String& group, const juce::String& i
 juce::Image loadPackImage (const juce::String& group, const juce::String& item);
 
 // New images owned by the caller, or null.
-SxImageRgbaBytes* loadPackColorImage (const juce::String& group, const juce::String& item);
-SxImageAlphaByte* loadPackGrayImage (const juce::String& group, const juce::String& item);
+SxRef<SxImageRgbaBytes> loadPackColorImage (const juce::String& group, const juce::String& item);
+SxRef<SxImageAlphaByte> loadPackGrayImage (const juce::String& group, const juce::String& item);
 
-// Images kept by caches of the pack's own (borrowed), or null.
-SxImageRgbaBytes* getCachedPackColorImage (const juce::String& group, const juce::String& item);
-SxImageAlphaByte* getCachedPackGrayImage (const juce::String& group, const juce::String& item);
+// Images kept by caches of the pack's own, shared with the caller, or null.
+SxRef<SxImageRgbaBytes> getCachedPackColorImage (const juce::String& group, const juce::String& item);
+SxRef<SxImageAlphaByte> getCachedPackGrayImage (const juce::String& group, const juce::String& item);
 
 // The token after `key` in the option text of group + "_optionData"; empty
 // when absent.

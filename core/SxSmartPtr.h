@@ -3,10 +3,11 @@
 // Intrusive reference count shared by the image types.
 //
 // A new object starts with one reference, owned by whoever created it.
-// Images travel between owners as plain pointers; the count matters where an
-// image is shared (a property set takes a reference on every picture attached
-// to it). Releasing the last reference deletes the object through its virtual
-// destructor.
+// Counted objects travel between owners in SxRef handles (below): loaders
+// and clones return one holding the new object's first reference, and the
+// caches and property sets keep one per picture they hold. Releasing the
+// last reference deletes the object through its virtual destructor; nothing
+// else deletes a counted object.
 //
 // The count is a plain integer, not an atomic: images are handed from one
 // thread to another, never retained and released on two threads at once.
@@ -104,6 +105,17 @@ public:
     bool operator== (const T* other) const noexcept     { return object == other; }
     bool operator!= (const T* other) const noexcept     { return object != other; }
 
+    friend bool operator== (std::nullptr_t, const SxRef& r) noexcept { return r.object == nullptr; }
+    friend bool operator!= (std::nullptr_t, const SxRef& r) noexcept { return r.object != nullptr; }
+
 private:
     T* object = nullptr;
 };
+
+// A new counted object whose first reference the handle holds, as
+// std::make_unique does for a plain one.
+template <typename T, typename... Args>
+SxRef<T> sxMakeRef (Args&&... args)
+{
+    return SxRef<T>::adopt (new T (std::forward<Args> (args)...));
+}

@@ -320,6 +320,8 @@ void bevelMask (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool 
     if (dst->width < src->width || dst->height < src->height || src->width <= 0 || src->height <= 0)
         return;
 
+    // Column and row offsets up to n are added to picture positions below.
+    n = std::min (n, sxMaxBevelWidth);
     if (n <= 254)
         bevelWithProfile<uint8_t> (src, dst, n, outward, profile);
     else if (n <= 65534)

@@ -51,6 +51,9 @@ public:
 // the edge, 0 at n pixels out; the inside keeps its values); inward puts the
 // ramp inside (0 on the edge, 255 about n pixels in; the outside stays 0).
 // An optional profile reshapes the ramp. src and dst may be the same mask.
+// Widths above sxMaxBevelWidth are taken as that width: in any mask that fits
+// in memory the ramp is then flat to the last bit.
+constexpr int sxMaxBevelWidth = 1 << 30;
 void bevelMask (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, SxBevelCallback* profile);
 
 // Boundary flags of one row: 1 where the centre pixel is at least 128 and one

@@ -379,11 +379,11 @@ void cosineBlurHeightMap (const SxHeightMap* src, SxHeightMap* dst, float radius
     }
 }
 
-SxImageAlphaByte* cloneAlphaImage (const SxImageAlphaByte* src)
+SxRef<SxImageAlphaByte> cloneAlphaImage (const SxImageAlphaByte* src)
 {
     if (src == nullptr)
         return nullptr;
-    return new SxImageAlphaByte (*src);
+    return sxMakeRef<SxImageAlphaByte> (*src);
 }
 
 //==============================================================================

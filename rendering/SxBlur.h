@@ -5,6 +5,7 @@
 // Source and destination may be the same object.
 
 #include "core/SxGeometry.h"
+#include "core/SxSmartPtr.h"
 
 #include <cstdint>
 
@@ -39,8 +40,8 @@ void fractionalBlurAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst, fl
 // Separable raised-cosine blur of a relief map, normalised at the borders.
 void cosineBlurHeightMap (const SxHeightMap* src, SxHeightMap* dst, float radius, const SxFloatRect* rect);
 
-// A new heap copy of a mask, owned by the caller.
-SxImageAlphaByte* cloneAlphaImage (const SxImageAlphaByte* src);
+// A new heap copy of a mask; the caller holds its one reference.
+SxRef<SxImageAlphaByte> cloneAlphaImage (const SxImageAlphaByte* src);
 
 // The rest of the family.
 void stackBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius);

@@ -4,7 +4,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
 #include "rendering/SxHeightMap.h"
-#include "rendering/SxIlluminate.h"
+#include "rendering/SxRowBands.h"
 #include "rendering/SxRandom.h"
 
 #include <algorithm>
@@ -411,21 +411,26 @@ void SxHeightMap::renderCreasesInBand (SxHeightMap* second, SxSegmentList segmen
     }
 }
 
-void SxHeightMap::renderCreases (SxHeightMap* second, SxSegmentList segments, SxCreaseList creases,
-                                 const SxImageAlphaByte* texture)
+bool SxHeightMap::renderCreases (SxHeightMap* second, SxSegmentList segments, SxCreaseList creases,
+                                 const SxImageAlphaByte* texture, const SxCancelCheck& cancel)
 {
     if (! usableMap (this) || segments.empty() || creases.empty())
-        return;
+        return true;
 
     // Each band, the calling thread's included, works on its own copies of
     // both lists; every worker is joined before the lists and the map go.
-    runInRowBands (
+    // Bands run whole: each one prepares its crease records first.
+    SxRowBandOptions options;
+    options.waitTimeoutMs = 5000000;
+    options.reuseThreads = true;
+    options.cancel = &cancel;
+    return runInRowBands (
         width, height,
         [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
             return std::make_unique<PaperCreaseThread> (this, second, segments, creases, texture, band);
         },
         [&] (const SxFloatRect& band) { renderCreasesInBand (second, segments, creases, texture, band); },
-        5000000);
+        options);
 }
 
 void SxHeightMap::renderCrease (SxHeightMap* second, const SxSegment& segment, const SxCreaseData& crease,
@@ -542,17 +547,17 @@ void renderCreaseOnPicture (SxImageRgbaBytes& picture, const SxImageRgbaBytes& o
 //==============================================================================
 PaperCreaseThread::PaperCreaseThread (SxHeightMap* m, SxHeightMap* s, const SxSegmentList& segs,
                                       const SxCreaseList& cs, const SxImageAlphaByte* tex, SxFloatRect b)
-    : juce::Thread ("PaperCreaseThread"), map (m), secondMap (s), segments (segs), creases (cs), texture (tex), band (b)
+    : SxBandThread ("PaperCreaseThread", b), map (m), secondMap (s), segments (segs), creases (cs), texture (tex)
 {
 }
 
 PaperCreaseThread::~PaperCreaseThread()
 {
     // Its lists are freed only once the thread has ended.
-    stopThread (-1);
+    waitForBand (-1);
 }
 
-void PaperCreaseThread::run()
+void PaperCreaseThread::runRows (const SxFloatRect& rows)
 {
-    map->renderCreasesInBand (secondMap, segments, creases, texture, band);
+    map->renderCreasesInBand (secondMap, segments, creases, texture, rows);
 }

@@ -8,6 +8,7 @@
 #include "core/SxGeometry.h"
 #include "core/SxSegment.h"
 #include "rendering/SxOctaveNoise.h"
+#include "rendering/SxRowBands.h"
 
 #include <juce_core/juce_core.h>
 
@@ -114,18 +115,17 @@ void renderCreaseOnPicture (SxImageRgbaBytes& picture, const SxImageRgbaBytes& o
                             const SxSegment& segment, const SxCreaseData& crease);
 
 // Draws the creases into its band of the map; owns its copies of the lists.
-class PaperCreaseThread : public juce::Thread
+class PaperCreaseThread : public SxBandThread
 {
 public:
     PaperCreaseThread (SxHeightMap* map, SxHeightMap* secondMap, const SxSegmentList& segments,
                        const SxCreaseList& creases, const SxImageAlphaByte* texture, SxFloatRect band);
     ~PaperCreaseThread() override;
-    void run() override;
+    void runRows (const SxFloatRect& rows) override;
 
     SxHeightMap* map = nullptr;
     SxHeightMap* secondMap = nullptr;
     SxSegmentList segments;
     SxCreaseList creases;
     const SxImageAlphaByte* texture = nullptr;
-    SxFloatRect band;
 };

@@ -215,19 +215,19 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         ss = 1;
 
     const int rx0 = sxTruncToInt (R.left), ry0 = sxTruncToInt (R.top);
-    std::unique_ptr<SxImageRgbaBytes> accumulator;
+    SxRef<SxImageRgbaBytes> accumulator;
     if (lights.size() > 1)
     {
-        accumulator = std::make_unique<SxImageRgbaBytes> (sxTruncToInt (R.right - R.left + 1.0f), sxTruncToInt (R.bottom - R.top + 1.0f));
+        accumulator = sxMakeRef<SxImageRgbaBytes> (sxTruncToInt (R.right - R.left + 1.0f), sxTruncToInt (R.bottom - R.top + 1.0f));
         if (accumulator->data == nullptr)
             return;
     }
 
-    std::unique_ptr<SxImageAlphaByte> made;
+    SxRef<SxImageAlphaByte> made;
     const SxImageAlphaByte* M = mask;
     if (M == nullptr)
     {
-        made = std::make_unique<SxImageAlphaByte>();
+        made = sxMakeRef<SxImageAlphaByte>();
         made->setFromImageFirstChannel (*picture);
         if (made->data == nullptr)
             return;
@@ -243,7 +243,7 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
     auto maskAt = [&] (int x, int y) -> int { return M->data[(size_t) y * (size_t) w + (size_t) x]; };
 
     const float k = heightFactor * 10.0f * s * 0.35f;
-    std::unique_ptr<SxImageAlphaByte> B; // the blurred footprint, shared by the lights
+    SxRef<SxImageAlphaByte> B; // the blurred footprint, shared by the lights
     SxFloatRect unionBounds = kSxEmptyRect;
 
     for (int li = 0; li < lights.size(); ++li)
@@ -346,7 +346,7 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
 
         if (B == nullptr)
         {
-            B = std::make_unique<SxImageAlphaByte> (M->width, M->height);
+            B = sxMakeRef<SxImageAlphaByte> (M->width, M->height);
             if (B->data == nullptr)
                 return;
         }
@@ -479,13 +479,13 @@ void tileTexture (SxImageAlphaByte& out, const SxImageAlphaByte& texture, float 
     // A strongly reduced texture is averaged down once and then read pixel
     // for pixel: bilinear reads would skip most of its pixels and alias.
     const bool reduce = scale < 0.5f;
-    std::unique_ptr<SxImageAlphaByte> reduced;
+    SxRef<SxImageAlphaByte> reduced;
     const SxImageAlphaByte* source = &texture;
     if (reduce)
     {
         const int rw = std::max (1, sxTruncToInt ((float) texture.width * scale));
         const int rh = std::max (1, sxTruncToInt ((float) texture.height * scale));
-        reduced = std::make_unique<SxImageAlphaByte> (texture);
+        reduced = sxMakeRef<SxImageAlphaByte> (texture);
         reduced->resize (rw, rh, 3);
         if (reduced->data == nullptr || reduced->width != rw || reduced->height != rh)
             return;

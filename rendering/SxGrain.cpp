@@ -122,7 +122,7 @@ struct RowView
 {
     RowView (SxImageAlphaByte& target, int firstRow, int rowCount)
     {
-        view = std::make_unique<SxImageAlphaByte>();
+        view = sxMakeRef<SxImageAlphaByte>();
         view->data = rowCount > 0 ? target.data + (size_t) firstRow * (size_t) target.width : nullptr;
         view->width = rowCount > 0 ? target.width : 0;
         view->height = std::max (rowCount, 0);
@@ -133,7 +133,7 @@ struct RowView
         view->width = 0;
         view->height = 0;
     }
-    std::unique_ptr<SxImageAlphaByte> view;
+    SxRef<SxImageAlphaByte> view;
 };
 
 inline uint8_t clampByte (int v) { return (uint8_t) std::clamp (v, 0, 255); }
@@ -146,10 +146,10 @@ void scatterPixels (const Image* src, Image* dst, float spread, int seed)
 {
     if (src == nullptr || dst == nullptr || src->data == nullptr || dst->data == nullptr)
         return;
-    std::unique_ptr<Image> copy;
+    SxRef<Image> copy;
     if (src == dst)
     {
-        copy = std::make_unique<Image> (*src);
+        copy = sxMakeRef<Image> (*src);
         src = copy.get();
     }
     const int w = std::min (src->width, dst->width), h = std::min (src->height, dst->height);
@@ -170,21 +170,39 @@ void scatterPixels (const Image* src, Image* dst, float spread, int seed)
 } // namespace
 
 //==============================================================================
+namespace
+{
+SxFloatRect wholeRows (const SxImageAlphaByte* view)
+{
+    const int w = view != nullptr ? view->width : 0, h = view != nullptr ? view->height : 0;
+    return SxFloatRect (0.0f, 0.0f, (float) (w - 1), (float) (h - 1));
+}
+} // namespace
+
 GenerateGrainThread::GenerateGrainThread (SxImageAlphaByte* v)
-    : juce::Thread ("GenerateGrainThread"), view (v)
+    : SxBandThread ("GenerateGrainThread", wholeRows (v)), view (v)
 {
 }
 
 GenerateGrainThread::~GenerateGrainThread()
 {
     // Never destroyed while it still writes into its view.
-    stopThread (-1);
+    waitForBand (-1);
 }
 
-void GenerateGrainThread::run()
+void GenerateGrainThread::runRows (const SxFloatRect& rows)
 {
-    if (view != nullptr)
+    if (view == nullptr || view->data == nullptr)
+        return;
+    const int top = std::max (0, sxTruncToInt (rows.top));
+    const int bottom = std::min (view->height - 1, sxTruncToInt (rows.bottom));
+    if (top == 0 && bottom == view->height - 1)
+    {
         view->generateGrainRows (size, scale, seed, firstRow);
+        return;
+    }
+    RowView part (*view, top, bottom - top + 1);
+    part.view->generateGrainRows (size, scale, seed, firstRow + (float) top);
 }
 
 void SxImageAlphaByte::generateGrainRows (float size, float scale, int seed, float firstRow)
@@ -194,41 +212,49 @@ void SxImageAlphaByte::generateGrainRows (float size, float scale, int seed, flo
 
 void SxImageAlphaByte::generateGrain (float size, float scale, int seed)
 {
-    if (data == nullptr || width <= 0 || height <= 0)
-        return;
-    const int half = height / 2;
-    RowView top (*this, 0, half);
-    RowView bottom (*this, half, height - half);
+    generateGrainInBands (*this, size, scale, seed, {});
+}
 
-    auto worker = std::make_unique<GenerateGrainThread> (top.view.get());
-    worker->size = size;
-    worker->scale = scale;
-    worker->seed = seed;
-    worker->firstRow = 0.0f;
-    const bool started = worker->startThread (juce::Thread::Priority::normal);
+bool generateGrainInBands (SxImageAlphaByte& image, float size, float scale, int seed, const SxCancelCheck& cancel)
+{
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0)
+        return true;
 
-    bottom.view->generateGrainRows (size, scale, seed, (float) half);
+    // The top half on a worker, the bottom half here. The top view lives
+    // until every worker has been joined.
+    const auto bands = computeHalfBands (image.height);
+    RowView top (image, bands.front().top, bands.front().bottom - bands.front().top + 1);
 
-    if (started)
-    {
-        // The top half belongs to the worker until it has ended: wait the
-        // usual time, then as long as it takes.
-        if (! worker->waitForThreadToExit (500000))
-            worker->waitForThreadToExit (-1);
-    }
-    else
-        worker->run();
-    worker.reset();
+    SxRowBandOptions options;
+    options.waitTimeoutMs = 500000;
+    options.reuseThreads = true;
+    options.cancel = &cancel;
+    return runRowBands (
+        bands, image.width,
+        [&] (const SxFloatRect&) -> std::unique_ptr<juce::Thread> {
+            auto worker = std::make_unique<GenerateGrainThread> (top.view.get());
+            worker->size = size;
+            worker->scale = scale;
+            worker->seed = seed;
+            worker->firstRow = 0.0f;
+            return worker;
+        },
+        [&] (const SxFloatRect& band) {
+            const int first = sxTruncToInt (band.top);
+            RowView rows (image, first, sxTruncToInt (band.bottom) - first + 1);
+            rows.view->generateGrainRows (size, scale, seed, (float) first);
+        },
+        options);
 }
 
 void SxImageRgbaBytes::applyGrain (SxImageAlphaByte* grain, float size, float scale, int seed, float amount, const SxFloatRect* rect)
 {
     if (data == nullptr || width <= 0 || height <= 0)
         return;
-    std::unique_ptr<SxImageAlphaByte> made;
+    SxRef<SxImageAlphaByte> made;
     if (grain == nullptr)
     {
-        made = std::make_unique<SxImageAlphaByte> (width, height);
+        made = sxMakeRef<SxImageAlphaByte> (width, height);
         made->generateGrain (size, scale, seed);
         grain = made.get();
     }
@@ -293,10 +319,10 @@ void applyGrainAlpha (SxImageAlphaByte* image, const SxImageAlphaByte* grain, fl
 {
     if (image == nullptr || image->data == nullptr)
         return;
-    std::unique_ptr<SxImageAlphaByte> made;
+    SxRef<SxImageAlphaByte> made;
     if (grain == nullptr)
     {
-        made = std::make_unique<SxImageAlphaByte> (image->width, image->height);
+        made = sxMakeRef<SxImageAlphaByte> (image->width, image->height);
         made->generateGrain (size, scale, seed);
         interpolatedBlurAlpha (made.get(), made.get(), scale * 1.5f);
         grain = made.get();
@@ -358,11 +384,11 @@ void drawColourThroughMask (SxImageRgbaBytes* dst, uint32_t colour, const SxImag
 {
     if (dst == nullptr || mask == nullptr || dst->data == nullptr || mask->data == nullptr || width <= 0 || height <= 0)
         return;
-    std::unique_ptr<SxImageAlphaByte> scaled;
+    SxRef<SxImageAlphaByte> scaled;
     const SxImageAlphaByte* m = mask;
     if (mask->width != width || mask->height != height)
     {
-        scaled = std::make_unique<SxImageAlphaByte> (*mask);
+        scaled = sxMakeRef<SxImageAlphaByte> (*mask);
         scaled->resize (width, height, width < mask->width ? 3 : 1);
         m = scaled.get();
         if (m->data == nullptr || m->width != width || m->height != height)

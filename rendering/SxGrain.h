@@ -7,6 +7,7 @@
 // SxImageRgbaBytes::applyGrain. The rest of the family is here.
 
 #include "core/SxGeometry.h"
+#include "rendering/SxRowBands.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,14 +17,14 @@ class SxImageAlphaByte;
 class SxImageRgbaBytes;
 struct SxPixel;
 
-// Fills its view (borrowed; the creator deletes it) as the band of the grain
+// Fills its view (borrowed; the creator releases it) as the band of the grain
 // that starts at firstRow.
-class GenerateGrainThread : public juce::Thread
+class GenerateGrainThread : public SxBandThread
 {
 public:
     explicit GenerateGrainThread (SxImageAlphaByte* view);
     ~GenerateGrainThread() override;
-    void run() override;
+    void runRows (const SxFloatRect& rows) override;
 
     SxImageAlphaByte* view = nullptr;
     float size = 0.0f;
@@ -31,6 +32,10 @@ public:
     int32_t seed = 0;
     float firstRow = 0.0f;
 };
+
+// SxImageAlphaByte::generateGrain with a cancel check, asked before each
+// half: false when it stopped the work (the grain is then incomplete).
+bool generateGrainInBands (SxImageAlphaByte& image, float size, float scale, int seed, const SxCancelCheck& cancel);
 
 // The whole image in one pass with noise size 10 and scale 20 (the octave
 // count and persistence given).

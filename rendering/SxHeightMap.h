@@ -6,6 +6,7 @@
 // Heights are never clamped; negative heights are allowed.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -62,9 +63,11 @@ public:
 
     // Adds the creases (crease i drawn along segment i) into the map, and
     // into the second map of the same size when one is given, on row bands
-    // (defined in SxCrease.cpp). The call owns its copies of the lists.
-    void renderCreases (SxHeightMap* second, std::vector<SxSegment> segments, std::vector<SxCreaseData> creases,
-                        const SxImageAlphaByte* texture);
+    // (defined in SxCrease.cpp). The call owns its copies of the lists. The
+    // cancel check (a render's SxCancelCheck) is asked before each band;
+    // false when it stopped the work.
+    bool renderCreases (SxHeightMap* second, std::vector<SxSegment> segments, std::vector<SxCreaseData> creases,
+                        const SxImageAlphaByte* texture, const std::function<bool()>& cancel = {});
     void renderCreasesInBand (SxHeightMap* second, std::vector<SxSegment> segments, std::vector<SxCreaseData> creases,
                               const SxImageAlphaByte* texture, const SxFloatRect& band);
 

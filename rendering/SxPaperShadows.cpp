@@ -21,45 +21,45 @@ constexpr float kDepthPerByte = 0.021568628f; // 5.5 / 255
 //==============================================================================
 ShadowPaperThread::ShadowPaperThread (const SxShading& s, SxImageRgbaBytes& p, const SxHeightMap& m, float low,
                                       float high, const SxFloatRect& b)
-    : SxBandThread ("ShadowPaperThread"), shading (s), picture (p), map (m), lowest (low), highest (high), band (b)
+    : SxBandThread ("ShadowPaperThread", b), shading (s), picture (p), map (m), lowest (low), highest (high)
 {
 }
 
-ShadowPaperThread::~ShadowPaperThread() = default;
-
-void ShadowPaperThread::runBand()
+ShadowPaperThread::~ShadowPaperThread()
 {
-    shading.renderPaperShadowsRows (picture, map, lowest, highest, band);
+    waitForBand (-1);
+}
+
+void ShadowPaperThread::runRows (const SxFloatRect& rows)
+{
+    shading.renderPaperShadowsRows (picture, map, lowest, highest, rows);
 }
 
 //==============================================================================
-void SxShading::renderPaperShadows (SxImageRgbaBytes& picture, const SxHeightMap& map) const
+bool SxShading::renderPaperShadows (SxImageRgbaBytes& picture, const SxHeightMap& map, const SxCancelCheck& cancel) const
 {
     const int w = picture.width, h = picture.height;
     if (picture.data == nullptr || w <= 0 || h <= 0 || map.isEmpty() || map.width != w || map.height != h)
-        return;
+        return true;
     if (lights.isEmpty())
-        return;
+        return true;
     const auto range = map.getMinMax();
 
     // Two halves: the upper one on a worker, the lower one here. Every pixel
     // depends only on itself and the map, so the split never changes a bit.
-    const int half = h / 2;
-    const SxFloatRect upper (0.0f, 0.0f, (float) (w - 1), (float) (half - 1));
-    const SxFloatRect lower (0.0f, (float) half, (float) (w - 1), (float) (h - 1));
-    std::unique_ptr<ShadowPaperThread> worker;
-    if (half > 0)
-    {
-        worker = std::make_unique<ShadowPaperThread> (*this, picture, map, range.first, range.second, upper);
-        if (! worker->startThread (juce::Thread::Priority::normal))
-        {
-            worker.reset();
-            renderPaperShadowsRows (picture, map, range.first, range.second, upper);
-        }
-    }
-    renderPaperShadowsRows (picture, map, range.first, range.second, lower);
-    if (worker != nullptr)
-        worker->waitForBand (-1);
+    SxRowBandOptions options;
+    options.rowsPerStep = sxPaperShadowRowsPerStep;
+    options.reuseThreads = true;
+    options.cancel = &cancel;
+    return runRowBands (
+        computeHalfBands (h), w,
+        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+            if (band.bottom < band.top)
+                return nullptr; // an empty upper half needs no thread
+            return std::make_unique<ShadowPaperThread> (*this, picture, map, range.first, range.second, band);
+        },
+        [&] (const SxFloatRect& band) { renderPaperShadowsRows (picture, map, range.first, range.second, band); },
+        options);
 }
 
 void SxShading::renderPaperShadowsRows (SxImageRgbaBytes& picture, const SxHeightMap& map, float lowest,

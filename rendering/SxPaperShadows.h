@@ -7,7 +7,7 @@
 // renderPaperShadowsRows); the band worker is below.
 
 #include "core/SxGeometry.h"
-#include "rendering/SxIlluminate.h"
+#include "rendering/SxRowBands.h"
 
 class SxHeightMap;
 class SxImageRgbaBytes;
@@ -22,12 +22,14 @@ public:
                        float highest, const SxFloatRect& band);
     ~ShadowPaperThread() override;
 
-    void runBand() override;
+    void runRows (const SxFloatRect& rows) override;
 
 private:
     const SxShading& shading;
     SxImageRgbaBytes& picture;
     const SxHeightMap& map;
     float lowest, highest;
-    SxFloatRect band;
 };
+
+// Rows per step of the paper shadows' bands (between cancel checks).
+constexpr int sxPaperShadowRowsPerStep = 32;

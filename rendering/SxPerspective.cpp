@@ -1,7 +1,6 @@
 #include "rendering/SxPerspective.h"
 
 #include "core/SxImageRgbaBytes.h"
-#include "rendering/SxIlluminate.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxMaterial.h"
 #include "rendering/SxShading.h"
@@ -12,19 +11,19 @@
 //==============================================================================
 PerspectiveThread::PerspectiveThread (const SxImageRgbaBytes* s, SxImageRgbaBytes* t, const SxHeightMap* m,
                                       const SxMaterial* mat, SxFloatPoint c, SxFloatRect b)
-    : juce::Thread ("PerspectiveThread"), source (s), target (t), map (m), material (mat), centre (c), band (b)
+    : SxBandThread ("PerspectiveThread", b), source (s), target (t), map (m), material (mat), centre (c)
 {
 }
 
 PerspectiveThread::~PerspectiveThread()
 {
     // Never destroyed while it still writes its rows.
-    stopThread (-1);
+    waitForBand (-1);
 }
 
-void PerspectiveThread::run()
+void PerspectiveThread::runRows (const SxFloatRect& rows)
 {
-    target->renderPerspectiveRows (source, *map, *material, centre, band);
+    target->renderPerspectiveRows (source, *map, *material, centre, rows);
 }
 
 namespace
@@ -84,20 +83,32 @@ void SxImageRgbaBytes::renderPerspectiveFromMapCentre (const SxHeightMap& map, c
 
 void SxImageRgbaBytes::renderPerspective (const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre)
 {
-    if (data == nullptr || width <= 0 || height <= 0 || map.data == nullptr || map.width <= 0 || map.height <= 0)
-        return;
+    renderPerspectiveInBands (*this, map, material, centre, {});
+}
+
+bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material,
+                               SxFloatPoint centre, const SxCancelCheck& cancel)
+{
+    if (target.data == nullptr || target.width <= 0 || target.height <= 0 || map.data == nullptr || map.width <= 0
+        || map.height <= 0)
+        return true;
 
     // Every band reads undisplaced pixels from one private copy.
-    auto source = std::make_unique<SxImageRgbaBytes> (*this);
+    auto source = sxMakeRef<SxImageRgbaBytes> (target);
     if (source->data == nullptr)
-        return;
+        return true;
 
     const SxImageRgbaBytes* copy = source.get();
-    runInRowBands (
+    SxRowBandOptions options;
+    options.rowsPerStep = sxPerspectiveRowsPerStep;
+    options.reuseThreads = true;
+    options.cancel = &cancel;
+    return runInRowBands (
         copy->width, copy->height,
         [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<PerspectiveThread> (copy, this, &map, &material, centre, band);
+            return std::make_unique<PerspectiveThread> (copy, &target, &map, &material, centre, band);
         },
-        [&] (const SxFloatRect& band) { renderPerspectiveRows (copy, map, material, centre, band); });
+        [&] (const SxFloatRect& band) { target.renderPerspectiveRows (copy, map, material, centre, band); },
+        options);
     // Every worker has been joined: the copy may go.
 }

@@ -242,9 +242,9 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
     }
 
     // 3. The relief texture, needed only to light the torn rim.
-    std::unique_ptr<SxImageAlphaByte> texture;
+    SxRef<SxImageAlphaByte> texture;
     if (style == 0 && shading != nullptr)
-        texture.reset (loadPackGrayImage ("Generic_Shared_Content", "Newsprint_t"));
+        texture = loadPackGrayImage ("Generic_Shared_Content", "Newsprint_t");
 
     // 4. Painting: the rim colour through the outer outline, the paper's
     // face through the inner one (style 3 replaces the target instead).
@@ -275,11 +275,11 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
     }
 
     // 5. The rim: the band between the two outlines.
-    std::unique_ptr<SxImageAlphaByte> ownRim;
+    SxRef<SxImageAlphaByte> ownRim;
     if (rimMask == nullptr && style == 0 && shading != nullptr)
     {
         // The lighting below needs the rim to stay on it.
-        ownRim = std::make_unique<SxImageAlphaByte> (w, h);
+        ownRim = sxMakeRef<SxImageAlphaByte> (w, h);
         rimMask = ownRim->data != nullptr ? ownRim.get() : nullptr;
     }
     if (rimMask != nullptr)

@@ -10,6 +10,7 @@
 
 #include "core/SxGeometry.h"
 #include "core/SxPixel.h"
+#include "rendering/SxRowBands.h"
 
 #include <juce_core/juce_core.h>
 
@@ -87,8 +88,11 @@ public:
     // on this thread. A mask byte of 0 leaves its pixel alone and other bytes
     // scale the strength; a mask of another size than the target is not
     // used. A map of another size is read with its positions clamped to it.
-    void illuminate (const SxImageRgbaBytes* base, SxImageRgbaBytes& target, const SxImageAlphaByte* mask,
-                     const SxHeightMap& map, const SxMaterial& material, float opacity, SxFloatRect* rect) const;
+    // The cancel check stops the banded form between steps of rows; the
+    // result is false when it did (the picture is then partly lit).
+    bool illuminate (const SxImageRgbaBytes* base, SxImageRgbaBytes& target, const SxImageAlphaByte* mask,
+                     const SxHeightMap& map, const SxMaterial& material, float opacity, SxFloatRect* rect,
+                     const SxCancelCheck& cancel = {}) const;
 
     // Shades every pixel of the band rectangle (edges inclusive, truncated).
     void illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& target, const SxImageAlphaByte* mask,
@@ -116,7 +120,9 @@ public:
     // the picture in place where the height map hides a pixel from the light
     // (SxPaperShadows.cpp). The map must have the picture's size. The rows
     // are split in two halves, one on a ShadowPaperThread and one here.
-    void renderPaperShadows (SxImageRgbaBytes& picture, const SxHeightMap& map) const;
+    // False when the cancel check stopped it.
+    bool renderPaperShadows (SxImageRgbaBytes& picture, const SxHeightMap& map,
+                             const SxCancelCheck& cancel = {}) const;
 
     // One band of renderPaperShadows; `lowest` and `highest` are the map's
     // smallest and largest heights (SxHeightMap::getMinMax).

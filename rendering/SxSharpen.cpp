@@ -163,10 +163,10 @@ void sharpenAgainstBoxBlur (Image* dst, const Image* src, float radius, float am
         return;
     if (dst->width != src->width || dst->height != src->height)
         return;
-    std::unique_ptr<Image> clone;
+    SxRef<Image> clone;
     if (src == dst)
     {
-        clone = std::make_unique<Image> (*src);
+        clone = sxMakeRef<Image> (*src);
         src = clone.get();
     }
     boxBlurOf (src, dst, radius * 1.75f);
@@ -207,10 +207,10 @@ void SxImageRgbaBytes::unsharpMask (const SxImageRgbaBytes* source, double radiu
     if (! (radius == radius) || ! (amount == amount))
         return;
 
-    std::unique_ptr<SxImageRgbaBytes> clone;
+    SxRef<SxImageRgbaBytes> clone;
     if (source == this)
     {
-        clone = std::make_unique<SxImageRgbaBytes> (*source);
+        clone = sxMakeRef<SxImageRgbaBytes> (*source);
         if (clone->data == nullptr)
             return;
         source = clone.get();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -91,4 +92,50 @@ TEST (AtomicFile, StreamedContentAndPermissionsKept)
     struct stat info {};
     ASSERT_EQ (stat (file.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0600u);
+}
+
+TEST (AtomicFile, SavesThroughSymbolicLinksToTheirTargets)
+{
+    lumetra::test::TemporaryFolder folder;
+    auto real = folder.getChildFile ("real.bin");
+    auto elsewhere = folder.getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    auto far = elsewhere.getChildFile ("far.bin");
+
+    struct Case
+    {
+        const char* link;
+        const char* pointsTo; // as stored in the link
+        juce::File written;   // the file that must receive the save
+    };
+    const Case cases[] = {
+        { "absolute.lnk", nullptr, real },           // filled in below: an absolute path
+        { "relative.lnk", "real.bin", real },
+        { "into-folder.lnk", "elsewhere/far.bin", far },
+        { "chain.lnk", "relative.lnk", real },       // a link to a link
+        { "dangling.lnk", "new.bin", folder.getChildFile ("new.bin") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.link);
+        ASSERT_TRUE (writeFileAtomically (real, "before", 6));
+        ASSERT_TRUE (writeFileAtomically (far, "before", 6));
+        auto link = folder.getChildFile (c.link);
+        const juce::String pointsTo = c.pointsTo != nullptr ? juce::String (c.pointsTo) : real.getFullPathName();
+        if (! link.isSymbolicLink())
+            ASSERT_EQ (symlink (pointsTo.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+        ASSERT_TRUE (writeFileAtomically (link, "after", 5));
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (c.written.loadFileAsString(), "after");
+        EXPECT_EQ (link.loadFileAsString(), "after");
+    }
+
+    // A cycle of links is refused and leaves both links in place.
+    auto a = folder.getChildFile ("a.lnk"), b = folder.getChildFile ("b.lnk");
+    ASSERT_EQ (symlink ("b.lnk", a.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("a.lnk", b.getFullPathName().toRawUTF8()), 0);
+    EXPECT_FALSE (writeFileAtomically (a, "x", 1));
+    EXPECT_TRUE (a.isSymbolicLink());
+    EXPECT_TRUE (b.isSymbolicLink());
 }

@@ -69,7 +69,7 @@ Bytes handMadeGif (int w, int h, const std::vector<int>& codes, int transparentI
     return f;
 }
 
-SxImageRgbaBytes* decodeToImage (const Bytes& bytes)
+SxRef<SxImageRgbaBytes> decodeToImage (const Bytes& bytes)
 {
     return createImageFromMemory (bytes.data(), bytes.size());
 }
@@ -77,7 +77,7 @@ SxImageRgbaBytes* decodeToImage (const Bytes& bytes)
 
 TEST (CodecGif, HandMadeStreamsDecodeToTheirPalette)
 {
-    std::unique_ptr<SxImageRgbaBytes> image (decodeToImage (handMadeGif (2, 2, { 0, 1, 2, 3 })));
+    SxRef<SxImageRgbaBytes> image (decodeToImage (handMadeGif (2, 2, { 0, 1, 2, 3 })));
     ASSERT_NE (image, nullptr);
     ASSERT_EQ (image->width, 2);
     ASSERT_EQ (image->height, 2);
@@ -86,7 +86,7 @@ TEST (CodecGif, HandMadeStreamsDecodeToTheirPalette)
     EXPECT_EQ (image->data[2], SxPixel (255, 0, 0, 255));
     EXPECT_EQ (image->data[3], SxPixel (255, 255, 255, 255));
 
-    std::unique_ptr<SxImageRgbaBytes> transparent (decodeToImage (handMadeGif (2, 1, { 1, 2 }, 1)));
+    SxRef<SxImageRgbaBytes> transparent (decodeToImage (handMadeGif (2, 1, { 1, 2 }, 1)));
     ASSERT_NE (transparent, nullptr);
     EXPECT_EQ (transparent->data[0], SxPixel());
     EXPECT_EQ (transparent->data[1], SxPixel (255, 0, 0, 255));
@@ -119,14 +119,14 @@ TEST (CodecGif, BrokenStreamsGiveNull)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        std::unique_ptr<SxImageRgbaBytes> image (decodeToImage (c.bytes));
+        SxRef<SxImageRgbaBytes> image (decodeToImage (c.bytes));
         EXPECT_EQ (image, nullptr);
     }
 
     // Every truncation of the stream.
     for (size_t n = 0; n + 2 < good.size(); ++n)
     {
-        std::unique_ptr<SxImageRgbaBytes> image (decodeToImage (Bytes (good.begin(), good.begin() + (long) n)));
+        SxRef<SxImageRgbaBytes> image (decodeToImage (Bytes (good.begin(), good.begin() + (long) n)));
         EXPECT_EQ (image, nullptr) << "prefix of " << n;
     }
 }
@@ -157,7 +157,7 @@ TEST (CodecGif, FilesFromImageMagickMatchItsOwnDecode)
         auto file = tmp.getChildFile (c.name);
         ASSERT_TRUE (magickCreate (convert, c.args, file));
 
-        std::unique_ptr<SxImageRgbaBytes> ours (loadImageFile (file));
+        SxRef<SxImageRgbaBytes> ours (loadImageFile (file));
         ASSERT_NE (ours, nullptr);
         const auto d = compare (*ours, magickDecode (file));
         EXPECT_EQ (d.maximum, 0);
@@ -179,7 +179,7 @@ TEST (CodecGif, RandomDamageNeverCrashes)
     for (int i = 0; i < 500; ++i)
     {
         const Bytes damaged = withRandomBitFlips (good, random);
-        std::unique_ptr<SxImageRgbaBytes> image (decodeToImage (damaged));
+        SxRef<SxImageRgbaBytes> image (decodeToImage (damaged));
         if (image != nullptr)
         {
             EXPECT_LE (image->getPixelCount(), SxImageFormats::maxPixels);

@@ -275,7 +275,7 @@ TEST (CodecJpeg, ColourModelsAndProgressiveFilesMatchImageMagick)
         args.add (file.getFullPathName());
         ASSERT_TRUE (runTool (args));
 
-        std::unique_ptr<SxImageRgbaBytes> ours (loadImageFile (file));
+        SxRef<SxImageRgbaBytes> ours (loadImageFile (file));
         ASSERT_NE (ours, nullptr);
         const auto d = compare (*ours, magickDecode (file));
         EXPECT_LE (d.mean, c.meanLimit);
@@ -346,6 +346,12 @@ TEST (CodecJpeg, DamagedFilesGiveNullWithoutCrashing)
         const Bytes prefix (good.begin(), good.begin() + (long) n);
         EXPECT_FALSE (decode (jpeg, prefix).isValid()) << "prefix of " << n;
     }
+
+    // A frame that claims more rows than the scan holds: the data ends at
+    // the end-of-image marker, which is not the end of the file. (The 24
+    // rows are coded in blocks of 16: up to 32 rows the scan has them.)
+    for (int extraRows : { 9, 24, 200 })
+        EXPECT_FALSE (decode (jpeg, withTallerFrame (good, extraRows)).isValid()) << extraRows << " rows more";
 
     juce::Random random (777);
     for (int i = 0; i < 400; ++i)

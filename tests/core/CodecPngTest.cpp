@@ -231,7 +231,7 @@ TEST (CodecPng, FilesFromImageMagickMatchItsOwnDecode)
         auto file = tmp.getChildFile (c.name);
         ASSERT_TRUE (magickCreate (convert, c.args, file));
 
-        std::unique_ptr<SxImageRgbaBytes> ours (loadImageFile (file));
+        SxRef<SxImageRgbaBytes> ours (loadImageFile (file));
         ASSERT_NE (ours, nullptr);
         const auto theirs = magickDecode (file);
         const auto d = compare (*ours, theirs);

@@ -145,6 +145,23 @@ inline Bytes withRandomBitFlips (const Bytes& good, juce::Random& random, int ma
     return damaged;
 }
 
+// A copy of a JPEG whose frame header claims `extraRows` more rows than its
+// scan holds: the compressed data reaches the end-of-image marker before the
+// frame is complete.
+inline Bytes withTallerFrame (const Bytes& file, int extraRows)
+{
+    Bytes taller = file;
+    for (size_t i = 2; i + 8 < taller.size(); ++i)
+        if (taller[i] == 0xFF && (taller[i + 1] == 0xC0 || taller[i + 1] == 0xC1 || taller[i + 1] == 0xC2))
+        {
+            const int rows = ((taller[i + 5] << 8) | taller[i + 6]) + extraRows;
+            taller[i + 5] = (uint8_t) (rows >> 8);
+            taller[i + 6] = (uint8_t) rows;
+            break;
+        }
+    return taller;
+}
+
 inline Bytes textBytes (const char* text, size_t size)
 {
     return Bytes (reinterpret_cast<const uint8_t*> (text), reinterpret_cast<const uint8_t*> (text) + size);

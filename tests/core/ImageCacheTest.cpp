@@ -32,7 +32,7 @@ TEST (ImageCacheNamed, FindReturnsTheSameObjectEveryTime)
 {
     SxGrayImageCache cache;
     auto* mask = new CountedMask();
-    EXPECT_TRUE (cache.add (mask, "canvas_t"));
+    EXPECT_TRUE (cache.add (SxRef<SxImageAlphaByte>::adopt (mask), "canvas_t"));
     EXPECT_EQ (cache.find ("canvas_t"), mask);
     EXPECT_EQ (cache.find ("canvas_t"), mask);
     EXPECT_EQ (cache.find ("Canvas_t"), nullptr);
@@ -46,16 +46,17 @@ TEST (ImageCacheNamed, SecondImageUnderTakenNameIsNotTaken)
     {
         SxGrayImageCache cache;
         auto* first = new CountedMask();
-        std::unique_ptr<CountedMask> second (new CountedMask());
+        SxRef<SxImageAlphaByte> second = SxRef<SxImageAlphaByte>::adopt (new CountedMask());
 
-        EXPECT_TRUE (cache.add (first, "a"));
-        EXPECT_FALSE (cache.add (second.get(), "a"));
+        EXPECT_TRUE (cache.add (SxRef<SxImageAlphaByte>::adopt (first), "a"));
+        EXPECT_FALSE (cache.add (second, "a"));
+        EXPECT_EQ (second->getReferenceCount(), 1); // not taken: still only ours
         EXPECT_EQ (cache.find ("a"), first);
         EXPECT_EQ (cache.getNumImages(), 1);
         EXPECT_FALSE (cache.add (nullptr, "b"));
         EXPECT_EQ (cache.find ("b"), nullptr);
     }
-    // The cache deleted what it owned, and only that.
+    // The cache gave back what it held, and only that.
     EXPECT_EQ (masksAlive.load(), before);
 }
 
@@ -63,12 +64,65 @@ TEST (ImageCacheNamed, ClearDeletesEverything)
 {
     const int before = masksAlive;
     SxGrayImageCache cache;
-    cache.add (new CountedMask(), "a");
-    cache.add (new CountedMask(), "b");
+    cache.add (SxRef<SxImageAlphaByte>::adopt (new CountedMask()), "a");
+    cache.add (SxRef<SxImageAlphaByte>::adopt (new CountedMask()), "b");
     EXPECT_EQ (masksAlive.load(), before + 2);
     cache.clear();
     EXPECT_EQ (masksAlive.load(), before);
     EXPECT_EQ (cache.find ("a"), nullptr);
+}
+
+TEST (ImageCacheNamed, AnEntryACallerHoldsOutlivesItsEviction)
+{
+    const int before = masksAlive;
+    SxRef<SxImageAlphaByte> held;
+    {
+        SxGrayImageCache cache;
+        cache.add (SxRef<SxImageAlphaByte>::adopt (new CountedMask()), "paper");
+        held = cache.find ("paper");
+        EXPECT_EQ (held->getReferenceCount(), 2); // the cache's and ours
+
+        cache.clear(); // evicted while in use
+        EXPECT_EQ (cache.find ("paper"), nullptr);
+        EXPECT_EQ (masksAlive.load(), before + 1);
+        EXPECT_EQ (held->getReferenceCount(), 1);
+
+        // Made again under the same name: a new picture, ours untouched.
+        auto again = cache.findOrCreate ("paper", [] { return SxRef<SxImageAlphaByte>::adopt (new CountedMask()); });
+        EXPECT_NE (again, held);
+        EXPECT_EQ (masksAlive.load(), before + 2);
+    } // the cache goes, with everything only it held
+    EXPECT_EQ (masksAlive.load(), before + 1);
+    held->data[0] = 7; // still a whole picture (ASan would object otherwise)
+    held.reset();
+    EXPECT_EQ (masksAlive.load(), before);
+}
+
+TEST (ImageCacheNamed, CountsComeBackAfterRoundTrips)
+{
+    SxGrayImageCache cache;
+    auto mask = SxRef<SxImageAlphaByte>::adopt (new CountedMask());
+    ASSERT_TRUE (cache.add (mask, "m"));
+    EXPECT_EQ (mask->getReferenceCount(), 2);
+
+    for (int i = 0; i < 10; ++i)
+    {
+        auto found = cache.find ("m");
+        auto made = cache.findOrCreate ("m", [] { return SxRef<SxImageAlphaByte>(); });
+        auto copy = found;
+        EXPECT_EQ (made, mask);
+        EXPECT_EQ (mask->getReferenceCount(), 5);
+    }
+    EXPECT_EQ (mask->getReferenceCount(), 2);
+
+    // A name already present never calls the creator.
+    const int before = masksAlive;
+    auto raced = cache.findOrCreate ("m", [] { return SxRef<SxImageAlphaByte>::adopt (new CountedMask()); });
+    EXPECT_EQ (raced, mask);
+    EXPECT_EQ (masksAlive.load(), before);
+    raced.reset();
+    cache.clear();
+    EXPECT_EQ (mask->getReferenceCount(), 1);
 }
 
 TEST (ImageCacheNamed, StartsWithAutoClearOffAndTenSeconds)
@@ -94,11 +148,8 @@ TEST (ImageCacheNamed, ThreadsAddingOneNameShareOneImage)
                 const juce::String name ("m" + juce::String (i % 20));
                 if (cache.find (name) == nullptr)
                 {
-                    auto* mask = new SxImageAlphaByte (1, 1);
-                    if (cache.add (mask, name))
+                    if (cache.add (sxMakeRef<SxImageAlphaByte> (1, 1), name))
                         ++taken;
-                    else
-                        delete mask;
                 }
             }
         });

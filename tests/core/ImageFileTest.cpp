@@ -11,7 +11,7 @@
 #include <tiffio.h>
 
 using namespace codectest;
-using Image = std::unique_ptr<SxImageRgbaBytes>;
+using Image = SxRef<SxImageRgbaBytes>;
 
 namespace
 {
@@ -437,14 +437,14 @@ TEST (ImageFile, DecodingFromMemoryAndStreams)
     EXPECT_EQ (std::memcmp (fromStream->data, fromBytes->data, 6 * 5 * 4), 0);
 
     // The mask is (R + G + B) / 3 of the straight colour; alpha is ignored.
-    std::unique_ptr<SxImageAlphaByte> mask (createGrayImageFromMemory (bytes.data(), bytes.size()));
+    SxRef<SxImageAlphaByte> mask (createGrayImageFromMemory (bytes.data(), bytes.size()));
     ASSERT_NE (mask, nullptr);
     for (int i = 0; i < 30; ++i)
     {
         const SxPixel& p = fromBytes->data[i];
         EXPECT_EQ (mask->data[i], (p.r + p.g + p.b) / 3) << i;
     }
-    EXPECT_EQ (std::unique_ptr<SxImageAlphaByte> (createGrayImageFromMemory (bytes.data(), 3)), nullptr);
+    EXPECT_EQ (SxRef<SxImageAlphaByte> (createGrayImageFromMemory (bytes.data(), 3)), nullptr);
 }
 
 TEST (ImageFile, NamedPicturesTryEmbeddedThenResourcesThenFiles)
@@ -457,15 +457,15 @@ TEST (ImageFile, NamedPicturesTryEmbeddedThenResourcesThenFiles)
 
     std::vector<std::string> asked;
     SxEmbeddedImageLookup lookup;
-    lookup.createColorImage = [&] (const juce::String& name) -> SxImageRgbaBytes*
+    lookup.createColorImage = [&] (const juce::String& name) -> SxRef<SxImageRgbaBytes>
     {
         asked.push_back ("registry " + name.toStdString());
-        return name == "button_ok" ? new SxImageRgbaBytes (11, 11) : nullptr;
+        return name == "button_ok" ? sxMakeRef<SxImageRgbaBytes> (11, 11) : nullptr;
     };
-    lookup.createGrayImage = [&] (const juce::String& name) -> SxImageAlphaByte*
+    lookup.createGrayImage = [&] (const juce::String& name) -> SxRef<SxImageAlphaByte>
     {
         asked.push_back ("gray registry " + name.toStdString());
-        return name == "button_ok" ? new SxImageAlphaByte (11, 11) : nullptr;
+        return name == "button_ok" ? sxMakeRef<SxImageAlphaByte> (11, 11) : nullptr;
     };
     lookup.findBinaryResource = [&] (const char* name, int& size) -> const void*
     {
@@ -509,13 +509,13 @@ TEST (ImageFile, NamedPicturesTryEmbeddedThenResourcesThenFiles)
     }
 
     asked.clear();
-    std::unique_ptr<SxImageAlphaByte> gray (getGrayImageNamed ("button_ok"));
+    SxRef<SxImageAlphaByte> gray (getGrayImageNamed ("button_ok"));
     ASSERT_NE (gray, nullptr);
-    std::unique_ptr<SxImageAlphaByte> grayFile (getGrayImageNamed (file.getFullPathName()));
+    SxRef<SxImageAlphaByte> grayFile (getGrayImageNamed (file.getFullPathName()));
     ASSERT_NE (grayFile, nullptr);
     EXPECT_EQ (grayFile->width, 7);
     // The grey lookup never asks the binary resources.
-    EXPECT_EQ (std::unique_ptr<SxImageAlphaByte> (getGrayImageNamed ("icon_png")), nullptr);
+    EXPECT_EQ (SxRef<SxImageAlphaByte> (getGrayImageNamed ("icon_png")), nullptr);
     for (auto& a : asked)
         EXPECT_EQ (a.rfind ("resource", 0), std::string::npos) << a;
 
@@ -555,26 +555,29 @@ TEST (ImageFile, DamagedFilesOfEveryFormatGiveNull)
     juce::RAWJuceImageFormat raw;
     const auto picture = gradientPicture (12, 9, true);
 
+    auto cutInHalf = [] (const Bytes& bytes) { return Bytes (bytes.begin(), bytes.begin() + (long) bytes.size() / 2); };
     struct Case
     {
         const char* name;
-        Bytes bytes;
+        Bytes damaged;
+        bool isNull; // a short raw block is still a picture
     };
     const Case cases[] = {
-        { "photo.png", encode (png, picture) },
-        { "photo.jpg", orientedJpeg (6) },
-        { "photo.jra", encode (raw, picture) },
+        { "photo.png", cutInHalf (encode (png, picture)), true },
+        { "photo.jpg", cutInHalf (orientedJpeg (6)), true },
+        { "photo.jra", cutInHalf (encode (raw, picture)), false },
+        // The scan ends at the end-of-image marker before the frame's rows.
+        { "tall.jpg", withTallerFrame (orientedJpeg (6), 16), true },
+        { "tall-plain.jpg", withTallerFrame (orientedJpeg (0), 1), true },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         const auto target = tmp.getChildFile (c.name);
-        // Cut in half: no picture, no crash.
-        const Bytes half (c.bytes.begin(), c.bytes.begin() + (long) c.bytes.size() / 2);
         testing::internal::CaptureStderr();
-        Image image (loadImageFile (writeFile (target, half)));
+        Image image (loadImageFile (writeFile (target, c.damaged)));
         testing::internal::GetCapturedStderr();
-        if (std::string (c.name) != "photo.jra") // a short raw block is still a picture
+        if (c.isNull)
         {
             EXPECT_EQ (image, nullptr);
         }

@@ -15,7 +15,7 @@
 
 namespace
 {
-using ImagePtr = std::unique_ptr<SxImageRgbaBytes>;
+using ImagePtr = SxRef<SxImageRgbaBytes>;
 
 uint32_t word (int a, int r, int g, int b)
 {
@@ -25,7 +25,7 @@ uint32_t word (int a, int r, int g, int b)
 // Every pixel distinct: R = x, G = y, B = 7, opaque.
 ImagePtr coordinates (int w, int h)
 {
-    ImagePtr image (new SxImageRgbaBytes (w, h));
+    ImagePtr image = sxMakeRef<SxImageRgbaBytes> (w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image->setPixel (word (255, x & 255, y & 255, x >> 8), x, y);

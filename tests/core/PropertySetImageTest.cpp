@@ -22,15 +22,11 @@ Bytes bytesOf (const juce::MemoryBlock& block)
 
 struct ImageRef
 {
-    explicit ImageRef (SxImageRgbaBytes* p) : image (p) {}
-    ~ImageRef()
-    {
-        if (image != nullptr)
-            image->decReferenceCount();
-    }
+    explicit ImageRef (SxRef<SxImageRgbaBytes> p) : image (std::move (p)) {}
+    explicit ImageRef (SxImageRgbaBytes* p) : image (SxRef<SxImageRgbaBytes>::adopt (p)) {}
     ImageRef (const ImageRef&) = delete;
-    SxImageRgbaBytes* operator->() const { return image; }
-    SxImageRgbaBytes* image;
+    SxImageRgbaBytes* operator->() const { return image.get(); }
+    SxRef<SxImageRgbaBytes> image;
 };
 
 bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
@@ -55,7 +51,7 @@ Bytes taggedBlock (const Bytes& zlib, int declaredLength)
     return block;
 }
 
-SxImageRgbaBytes* readBlock (const Bytes& bytes)
+SxRef<SxImageRgbaBytes> readBlock (const Bytes& bytes)
 {
     juce::MemoryInputStream in (bytes.data(), bytes.size(), false);
     return SxImageRgbaBytes::createFromStream (in);
@@ -381,6 +377,24 @@ TEST_F (PropertySetFile, CompressedFileIsTagThenZlibOfStreamForm)
     ASSERT_NE (loaded, nullptr);
     EXPECT_EQ (loaded->getValue ("a"), "1");
     EXPECT_EQ (loaded->getValue ("b"), "2");
+}
+
+TEST_F (PropertySetFile, SaveOntoALinkWritesTheLinkedFile)
+{
+    SxPropertySet first;
+    first.setValue ("a", "1");
+    ASSERT_TRUE (first.saveToFile (file, false));
+    auto link = folder.getChildFile ("linked.prop");
+    ASSERT_TRUE (file.createSymbolicLink (link, false));
+
+    SxPropertySet second;
+    second.setValue ("a", "2");
+    ASSERT_TRUE (second.saveToFile (link, true));
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    auto loaded = SxPropertySet::loadFromFile (file);
+    ASSERT_NE (loaded, nullptr);
+    EXPECT_EQ (loaded->getValue ("a"), "2");
 }
 
 TEST_F (PropertySetFile, DamagedFilesGiveNull)

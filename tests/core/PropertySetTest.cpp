@@ -537,3 +537,70 @@ TEST (PropertySetAssignment, SelfAssignmentAndAssigningACopyOfOwnChild)
     EXPECT_EQ (pairsOf (set), (Pairs { { "inner", "1" } }));
     EXPECT_EQ (set.getChildSet ("g").getValue ("deep"), "2");
 }
+
+//==============================================================================
+// Pictures in handles: who holds what, and that every reference comes back.
+
+TEST (PropertySetOwnership, APictureTakenFromASetOutlivesTheSet)
+{
+    bool gone = false;
+    SxRef<SxImageRgbaBytes> taken;
+    {
+        SxPropertySet set;
+        set.addImage (SxRef<SxImageRgbaBytes>::adopt (new WatchedImage (gone)).get(), "photo");
+        EXPECT_FALSE (gone); // the set holds the only reference now
+        taken = set.getImageByPath ("photo");
+        EXPECT_EQ (taken->getReferenceCount(), 2);
+
+        set.removeImage (taken.get());
+        EXPECT_EQ (set.getImageByPath ("photo"), nullptr);
+        EXPECT_FALSE (gone);
+        EXPECT_EQ (taken->getReferenceCount(), 1);
+        set.addImage (taken.get(), "again");
+    }
+    EXPECT_FALSE (gone);
+    EXPECT_EQ (taken->getReferenceCount(), 1);
+    taken->data[0] = SxPixel (1, 2, 3, 4); // still whole (ASan watches)
+    taken.reset();
+    EXPECT_TRUE (gone);
+}
+
+TEST (PropertySetOwnership, CountsComeBackAfterCopiesAssignmentsAndRoundTrips)
+{
+    auto image = sxMakeRef<SxImageRgbaBytes> (3, 2);
+    image->fill (SxPixel::makeWord (255, 9, 8, 7));
+    auto mask = sxMakeRef<SxImageAlphaByte> (2, 2);
+    EXPECT_EQ (image->getReferenceCount(), 1);
+
+    {
+        SxPropertySet set;
+        set.addImage (image.get(), "img");
+        set.addAlphaImage (mask.get(), "mask");
+        SxPropertySet copy (set), assigned;
+        assigned = copy;
+        EXPECT_EQ (image->getReferenceCount(), 4);
+        EXPECT_EQ (mask->getReferenceCount(), 4);
+
+        // Out to XML and back: the restored set holds new pictures of its own.
+        auto xml = set.createXml();
+        ASSERT_NE (xml, nullptr);
+        SxPropertySet restored;
+        ASSERT_TRUE (restored.restoreFromXml (*xml));
+        auto back = restored.getImageByPath ("img");
+        ASSERT_NE (back, nullptr);
+        EXPECT_NE (back, image);
+        EXPECT_EQ (back->getReferenceCount(), 2); // the restored set's and ours
+        EXPECT_EQ (image->getReferenceCount(), 4);
+
+        // Clones and stored forms start with one reference, the caller's.
+        auto clone = image->clone();
+        EXPECT_EQ (clone->getReferenceCount(), 1);
+        juce::PropertySet stored;
+        ASSERT_TRUE (image->saveToPropertySet (stored, "p", false));
+        auto reread = SxImageRgbaBytes::createFromPropertySet (stored, "p", false);
+        ASSERT_NE (reread, nullptr);
+        EXPECT_EQ (reread->getReferenceCount(), 1);
+    }
+    EXPECT_EQ (image->getReferenceCount(), 1);
+    EXPECT_EQ (mask->getReferenceCount(), 1);
+}

@@ -54,16 +54,12 @@ juce::String packedText (const Bytes& payload, int level = 9)
 template <typename Picture>
 struct Ref
 {
-    explicit Ref (Picture* p = nullptr) : picture (p) {}
-    ~Ref()
-    {
-        if (picture != nullptr)
-            picture->decReferenceCount();
-    }
+    explicit Ref (Picture* p = nullptr) : picture (SxRef<Picture>::adopt (p)) {}
+    explicit Ref (SxRef<Picture> p) : picture (std::move (p)) {}
     Ref (const Ref&) = delete;
-    Picture* operator->() const { return picture; }
-    Picture* get() const { return picture; }
-    Picture* picture;
+    Picture* operator->() const { return picture.get(); }
+    Picture* get() const { return picture.get(); }
+    SxRef<Picture> picture;
 };
 
 bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
@@ -231,11 +227,11 @@ TEST (PropertySetXml, SmallImageIsPackedAndRestoredUnderItsPath)
     EXPECT_TRUE (back.restoreFromXml (*xml));
     EXPECT_EQ (pairsOf (back), (Pairs { { "name", "paper" }, { "propertyImageCount", "1" }, { "propertyAlphaImageCount", "0" } }));
 
-    auto* restored = back.getImageByPath ("layer/photo");
+    auto restored = back.getImageByPath ("layer/photo");
     ASSERT_NE (restored, nullptr);
     EXPECT_NE (restored, image.get());
     EXPECT_TRUE (samePixels (*restored, *image.get()));
-    EXPECT_EQ (restored->getReferenceCount(), 1); // the set is its only holder
+    EXPECT_EQ (restored->getReferenceCount(), 2); // the set is its only holder besides this handle
 }
 
 TEST (PropertySetXml, MaskPayloadIsOneBytePerPixel)

@@ -191,7 +191,7 @@ TEST (RegistryObject, FindsByExactNameFirstEntryWins)
     EXPECT_EQ (registry.indexOf ("tool_info"), 0);
     EXPECT_EQ (registry.indexOf ("Tool_info"), -1);
 
-    std::unique_ptr<SxImageRgbaBytes> image (registry.createColorImage ("tool_info"));
+    SxRef<SxImageRgbaBytes> image (registry.createColorImage ("tool_info"));
     ASSERT_NE (image, nullptr);
     EXPECT_EQ (image->width, 3);
     EXPECT_EQ (image->height, 2);
@@ -199,8 +199,8 @@ TEST (RegistryObject, FindsByExactNameFirstEntryWins)
     for (auto name : { "Tool_info", "empty", "junk", "missing" })
     {
         SCOPED_TRACE (name);
-        EXPECT_EQ (std::unique_ptr<SxImageRgbaBytes> (registry.createColorImage (name)), nullptr);
-        EXPECT_EQ (std::unique_ptr<SxImageAlphaByte> (registry.createGrayImage (name)), nullptr);
+        EXPECT_EQ (SxRef<SxImageRgbaBytes> (registry.createColorImage (name)), nullptr);
+        EXPECT_EQ (SxRef<SxImageAlphaByte> (registry.createGrayImage (name)), nullptr);
     }
 }
 
@@ -210,7 +210,7 @@ TEST (RegistryObject, GrayImageIsTheMeanOfTheColours)
     const auto png = pngOf (juce::Colour (30, 60, 120), 2, 2);
     registry.add ("c", (int) png.getSize(), static_cast<const unsigned char*> (png.getData()));
 
-    std::unique_ptr<SxImageAlphaByte> mask (registry.createGrayImage ("c"));
+    SxRef<SxImageAlphaByte> mask (registry.createGrayImage ("c"));
     ASSERT_NE (mask, nullptr);
     EXPECT_EQ (mask->width, 2);
     EXPECT_EQ (mask->data[0], (30 + 60 + 120) / 3);

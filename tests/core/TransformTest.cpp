@@ -293,9 +293,9 @@ TEST (Transform, RemapCornersBetweenFrames)
 
 namespace
 {
-SxImageRgbaBytes* gradient (int w, int h)
+SxRef<SxImageRgbaBytes> gradient (int w, int h)
 {
-    auto* image = new SxImageRgbaBytes (w, h);
+    auto image = sxMakeRef<SxImageRgbaBytes> (w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image->setPixel (SxPixel::makeWord (255, (uint8_t) (x * 10), (uint8_t) (y * 10), 7), x, y);
@@ -305,7 +305,7 @@ SxImageRgbaBytes* gradient (int w, int h)
 
 TEST (TransformRender, AxisAlignedNearestRenderCopiesThePicture)
 {
-    std::unique_ptr<SxImageRgbaBytes> src (gradient (8, 6));
+    SxRef<SxImageRgbaBytes> src (gradient (8, 6));
     SxImageRgbaBytes dest (12, 10);
     SxTransform t ({ 4, 3 }, 0.0, { 8, 6 }); // corner 0 at (0, 0)
     t.renderImage (dest, *src, nullptr, false, false, 1.0f);
@@ -351,7 +351,7 @@ TEST (TransformRender, NeverWritesOutsideTheDestination)
     std::vector<SxPixel> buffer ((size_t) (bw * bh), SxPixel (1, 2, 3, 4));
     std::vector<SxPixel> window ((size_t) (w * h));
     SxImageRgbaBytes dest (w, h, window.data());
-    std::unique_ptr<SxImageRgbaBytes> src (gradient (5, 5));
+    SxRef<SxImageRgbaBytes> src (gradient (5, 5));
 
     const SxFloatRect clips[] = { { -100, -100, 200, 200 }, { 30, 30, 60, 60 }, { -50, 5, -10, 9 } };
     for (double angle : { 0.0, 0.8, 3.0 })
@@ -418,7 +418,7 @@ TEST (TransformRender, MaskCoverageColouredAndFramePasses)
 
 TEST (TransformRender, RenderFromASecondFrame)
 {
-    std::unique_ptr<SxImageRgbaBytes> src (gradient (4, 4));
+    SxRef<SxImageRgbaBytes> src (gradient (4, 4));
     SxImageRgbaBytes dest (8, 8);
     SxTransform window ({ 2, 2 }, 0.0, { 4, 4 });     // draws only at 0..3
     SxTransform picture ({ 4, 4 }, 0.0, { 8, 8 });    // the picture stretched over 0..7

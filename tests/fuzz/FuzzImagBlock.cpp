@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     juce::MemoryInputStream in (data, size, false);
-    auto* image = SxImageRgbaBytes::createFromStream (in);
+    auto image = SxImageRgbaBytes::createFromStream (in);
 
     if (image == nullptr)
         return 0;
@@ -25,15 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             std::abort();
 
         juce::MemoryInputStream again (out.getData(), out.getDataSize(), false);
-        auto* back = SxImageRgbaBytes::createFromStream (again);
+        auto back = SxImageRgbaBytes::createFromStream (again);
 
         if (back == nullptr || back->width != image->width || back->height != image->height
             || std::memcmp (back->data, image->data, (size_t) image->width * (size_t) image->height * 4) != 0)
             std::abort();
-
-        back->decReferenceCount();
     }
 
-    image->decReferenceCount();
     return 0;
 }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > 0)
     {
         juce::MemoryInputStream again (data, size, false);
-        std::unique_ptr<SxImageRgbaBytes> pixels (format.decodeToRgbaBytes (again, data[size - 1] % 10));
+        SxRef<SxImageRgbaBytes> pixels (format.decodeToRgbaBytes (again, data[size - 1] % 10));
     }
     // The list must pick the same format (or none) and never misbehave.
     SxImageFormats::loadFrom (data, size);

@@ -22,7 +22,7 @@ juce::String asText (const uint8_t* data, size_t size)
 }
 
 template <typename Picture>
-void checkRoundTrip (Picture* picture, bool raw, size_t bytesPerPixel)
+void checkRoundTrip (const SxRef<Picture>& picture, bool raw, size_t bytesPerPixel)
 {
     if (picture == nullptr)
         return;
@@ -31,18 +31,14 @@ void checkRoundTrip (Picture* picture, bool raw, size_t bytesPerPixel)
 
     if (picture->saveToPropertySet (set, "p", raw))
     {
-        auto* back = Picture::createFromPropertySet (set, "p", raw);
+        auto back = Picture::createFromPropertySet (set, "p", raw);
 
         auto size = (size_t) picture->width * (size_t) picture->height * bytesPerPixel;
 
         if (back == nullptr || back->width != picture->width || back->height != picture->height
             || (size > 0 && std::memcmp (back->data, picture->data, size) != 0))
             std::abort();
-
-        back->decReferenceCount();
     }
-
-    picture->decReferenceCount();
 }
 } // namespace
 

@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             readPackItem (group.groupName, item, bytes, length);
             delete[] bytes;
 
-            delete loadPackColorImage (group.groupName, item);
-            delete loadPackGrayImage (group.groupName, item);
+            (void) loadPackColorImage (group.groupName, item);
+            (void) loadPackGrayImage (group.groupName, item);
         }
     }
 

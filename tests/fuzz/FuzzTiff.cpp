@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    std::unique_ptr<SxImageRgbaBytes> image (loadTiffFromMemory (data, size));
+    SxRef<SxImageRgbaBytes> image (loadTiffFromMemory (data, size));
     return 0;
 }

@@ -192,6 +192,25 @@ TEST (BevelTest, EmptyFullAndDegenerateMasks)
     }
 }
 
+TEST (BevelTest, WidthsNearTheIntegerLimit)
+{
+    // Past any picture's size a wider bevel changes nothing: the ramp is flat.
+    const SxImageAlphaByte src = randomShape (23, 17, 21);
+    for (bool outward : { true, false })
+    {
+        SxImageAlphaByte wide (23, 17);
+        bevelMask (&src, &wide, 1 << 30, outward, nullptr);
+        EXPECT_NE (bytesOf (wide), bytesOf (src));
+        for (int n : { std::numeric_limits<int>::max(), std::numeric_limits<int>::max() - 1,
+                       std::numeric_limits<int>::max() - 22, (1 << 30) + 1 })
+        {
+            SxImageAlphaByte dst (23, 17);
+            bevelMask (&src, &dst, n, outward, nullptr);
+            EXPECT_EQ (bytesOf (dst), bytesOf (wide)) << "n " << n << (outward ? " outward" : " inward");
+        }
+    }
+}
+
 TEST (BevelTest, DestinationSizes)
 {
     const SxImageAlphaByte src = randomShape (20, 14, 5);

@@ -498,9 +498,9 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
         std::atomic<int> threadsMade { 0 };
         struct Worker : SxBandThread
         {
-            Worker (std::function<void()> f) : SxBandThread ("test band"), job (std::move (f)) {}
+            Worker (const SxFloatRect& r, std::function<void()> f) : SxBandThread ("test band", r), job (std::move (f)) {}
             ~Worker() override { waitForBand (-1); }
-            void runBand() override { job(); }
+            void runRows (const SxFloatRect&) override { job(); }
             std::function<void()> job;
         };
         auto runRows = [&] (const SxFloatRect& r) {
@@ -518,7 +518,7 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
             5, 37,
             [&] (const SxFloatRect& r) -> std::unique_ptr<juce::Thread> {
                 ++threadsMade;
-                return std::make_unique<Worker> ([&, r] { runRows (r); });
+                return std::make_unique<Worker> (r, [&, r] { runRows (r); });
             },
             runRows);
         for (auto& n : rows)
@@ -552,9 +552,9 @@ TEST (LightingBandsTest, AWaitLimitNeverLeavesAWorkerRunning)
     std::atomic<int> finished { 0 };
     struct SlowWorker : SxBandThread
     {
-        explicit SlowWorker (std::atomic<int>& f) : SxBandThread ("slow band"), done (f) {}
+        SlowWorker (const SxFloatRect& r, std::atomic<int>& f) : SxBandThread ("slow band", r), done (f) {}
         ~SlowWorker() override { waitForBand (-1); }
-        void runBand() override
+        void runRows (const SxFloatRect&) override
         {
             juce::Thread::sleep (30); // ignores the exit request: it must still be joined
             ++done;
@@ -562,7 +562,7 @@ TEST (LightingBandsTest, AWaitLimitNeverLeavesAWorkerRunning)
         std::atomic<int>& done;
     };
     runInRowBands (
-        4, 40, [&] (const SxFloatRect&) -> std::unique_ptr<juce::Thread> { return std::make_unique<SlowWorker> (finished); },
+        4, 40, [&] (const SxFloatRect& r) -> std::unique_ptr<juce::Thread> { return std::make_unique<SlowWorker> (r, finished); },
         [] (const SxFloatRect&) {}, 1);
     EXPECT_EQ (finished.load(), 3); // every worker ran to its end before the call returned
 }
@@ -594,6 +594,7 @@ TEST (LightingIlluminateTest, BitIdenticalForEveryBandSplitAndRun)
     material.heightTexture = &texture;
     material.tileTexture = true;
     material.warp = 0.2f;
+    material.refraction = 0.8f; // reads the base at rows that other bands write
     material.prepare (&map, false);
 
     auto render = [&] (int cpus) {
@@ -609,13 +610,31 @@ TEST (LightingIlluminateTest, BitIdenticalForEveryBandSplitAndRun)
     for (int cpus : { 1, 2, 3, 4, 8 })
         EXPECT_TRUE (samePixels (render (cpus), reference)) << cpus << " processors";
 
-    // Any split of the rows into three bands gives the same picture too.
+    // Any split of the rows gives the same picture too: three bands one
+    // after the other, and eleven uneven bands (more than the largest
+    // processor count above) all at once, each reading the unlit picture.
+    const SxImageRgbaBytes unlit (source);
     SxImageRgbaBytes threeBands (source);
     shading.prepareLights (threeBands, true);
     for (const auto& band : { SxFloatRect (0, 0, (float) (w - 1), 10), SxFloatRect (0, 11, (float) (w - 1), 11),
                               SxFloatRect (0, 12, (float) (w - 1), (float) (h - 1)) })
-        shading.illuminateRows (&threeBands, threeBands, &mask, map, material, 1.0f, band);
+        shading.illuminateRows (&unlit, threeBands, &mask, map, material, 1.0f, band);
     EXPECT_TRUE (samePixels (threeBands, reference));
+
+    const std::vector<SxRowBand> elevenBands = { { 0, 0 }, { 1, 7 }, { 8, 8 }, { 9, 15 }, { 16, 16 }, { 17, 29 },
+                                                 { 30, 31 }, { 32, 40 }, { 41, 41 }, { 42, 50 }, { 51, 52 } };
+    SxImageRgbaBytes concurrent (source);
+    shading.prepareLights (concurrent, true);
+    SxRowBandOptions steps;
+    steps.rowsPerStep = 3;
+    EXPECT_TRUE (runRowBands (
+        elevenBands, w,
+        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+            return std::make_unique<Illuminate3DThread> (shading, &unlit, concurrent, &mask, map, material, 1.0f, band);
+        },
+        [&] (const SxFloatRect& band) { shading.illuminateRows (&unlit, concurrent, &mask, map, material, 1.0f, band); },
+        steps));
+    EXPECT_TRUE (samePixels (concurrent, reference));
 }
 
 TEST (LightingIlluminateTest, MaskOpacityAndAlpha)

@@ -109,11 +109,11 @@ TEST_F (EmbeddedContent, EveryRegisteredPictureDecodesAtItsSize)
         EXPECT_EQ (image.getHeight(), h);
     }
 
-    std::unique_ptr<SxImageRgbaBytes> info (registry->createColorImage ("tool_info"));
+    SxRef<SxImageRgbaBytes> info (registry->createColorImage ("tool_info"));
     ASSERT_NE (info, nullptr);
     EXPECT_EQ (info->width, 88);
     EXPECT_EQ (info->height, 68);
-    EXPECT_EQ (std::unique_ptr<SxImageRgbaBytes> (registry->createColorImage ("Tool_info")), nullptr);
+    EXPECT_EQ (SxRef<SxImageRgbaBytes> (registry->createColorImage ("Tool_info")), nullptr);
 }
 
 TEST_F (EmbeddedContent, TablesOutsideTheRegistry)
@@ -124,7 +124,7 @@ TEST_F (EmbeddedContent, TablesOutsideTheRegistry)
     {
         const juce::String name (paperTextures()[i].name);
         SCOPED_TRACE (name);
-        std::unique_ptr<SxImageRgbaBytes> image (createPaperTextureImage (name));
+        SxRef<SxImageRgbaBytes> image (createPaperTextureImage (name));
         ASSERT_NE (image, nullptr);
         int w = 0, h = 0;
         getPictureSize (name, w, h);
@@ -143,7 +143,7 @@ TEST_F (EmbeddedContent, TablesOutsideTheRegistry)
         if (name.endsWith (".pre"))
             EXPECT_EQ (juce::String ((const char*) data, 4), "VER2");
         else
-            EXPECT_EQ (std::unique_ptr<SxImageRgbaBytes> (createPresetTemplateImage (name))->width, 200);
+            EXPECT_EQ (SxRef<SxImageRgbaBytes> (createPresetTemplateImage (name))->width, 200);
     }
 
     int size = 0;
@@ -172,7 +172,7 @@ TEST_F (EmbeddedContent, TablesOutsideTheRegistry)
 
 TEST_F (EmbeddedContent, CachedPaperTexturesAreShared)
 {
-    auto* first = getCachedPaperTextureGray ("canvas_t");
+    auto first = getCachedPaperTextureGray ("canvas_t");
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (getCachedPaperTextureGray ("canvas_t"), first);
     EXPECT_EQ (first->width, 767);
@@ -182,7 +182,7 @@ TEST_F (EmbeddedContent, CachedPaperTexturesAreShared)
     EXPECT_EQ (getCachedPaperTextureGray ("white_parchment_t"), nullptr);
     EXPECT_EQ (getProgramGrayImageCache()->getNumImages(), before);
 
-    auto* colour = getCachedPaperTexture ("wild_paper_t");
+    auto colour = getCachedPaperTexture ("wild_paper_t");
     ASSERT_NE (colour, nullptr);
     EXPECT_EQ (getCachedPaperTexture ("wild_paper_t"), colour);
 }
@@ -195,7 +195,7 @@ TEST_F (EmbeddedContent, PaperTexturesTileWithoutSeams)
     {
         const juce::String name (SxEmbeddedTables::paperTextures()[i].name);
         SCOPED_TRACE (name);
-        auto* mask = getCachedPaperTextureGray (name);
+        auto mask = getCachedPaperTextureGray (name);
         ASSERT_NE (mask, nullptr);
 
         // A seam shows as a jump larger than any step between neighbours
@@ -238,9 +238,9 @@ TEST_F (EmbeddedContent, NamedPicturesComeFromTheRegistryThenResourcesThenFiles)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        std::unique_ptr<SxImageRgbaBytes> colour (getImageNamed (c.name));
+        SxRef<SxImageRgbaBytes> colour (getImageNamed (c.name));
         EXPECT_EQ (colour == nullptr ? 0 : colour->width, c.width);
-        std::unique_ptr<SxImageAlphaByte> grey (getGrayImageNamed (c.name));
+        SxRef<SxImageAlphaByte> grey (getGrayImageNamed (c.name));
         EXPECT_EQ (grey == nullptr ? 0 : grey->width, c.grayWidth);
     }
 }
@@ -282,7 +282,7 @@ TEST (ProgramPack, HoldsEveryItemTheProgramAsksFor)
     for (int i = 1; i <= 21; ++i)
     {
         SCOPED_TRACE (i);
-        std::unique_ptr<SxImageAlphaByte> map (loadPackGrayImage ("Crinkle_Maps", "Texture_" + juce::String (i)));
+        SxRef<SxImageAlphaByte> map (loadPackGrayImage ("Crinkle_Maps", "Texture_" + juce::String (i)));
         ASSERT_NE (map, nullptr);
     }
 
@@ -308,7 +308,7 @@ TEST (ProgramPack, HoldsEveryItemTheProgramAsksFor)
             EXPECT_TRUE (loadPackImage (group.groupName, item).isValid());
         }
 
-    std::unique_ptr<SxImageRgbaBytes> object (loadPackColorImage ("Rip_Objects", "Ribbon Natural"));
+    SxRef<SxImageRgbaBytes> object (loadPackColorImage ("Rip_Objects", "Ribbon Natural"));
     ASSERT_NE (object, nullptr);
     EXPECT_EQ (object->data[0].a, 0); // clip art stands free of its corners
 

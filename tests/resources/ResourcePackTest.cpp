@@ -147,17 +147,17 @@ TEST_F (PackFixture, PicturesDecodeAndTinyItemsDoNot)
     EXPECT_EQ (loadPackImage ("Rip_Shapes", "heart").getWidth(), 6);
     EXPECT_FALSE (loadPackImage ("Canvas", "Canvas_Small_t").isValid()); // 3 bytes
     EXPECT_FALSE (loadPackImage ("Canvas", "notes").isValid());          // not a picture
-    EXPECT_EQ (std::unique_ptr<SxImageRgbaBytes> (loadPackColorImage ("Canvas", "notes")), nullptr);
+    EXPECT_EQ (SxRef<SxImageRgbaBytes> (loadPackColorImage ("Canvas", "notes")), nullptr);
 
-    std::unique_ptr<SxImageRgbaBytes> colour (loadPackColorImage ("Rip_Shapes", "Shapes\\heart.png"));
+    SxRef<SxImageRgbaBytes> colour (loadPackColorImage ("Rip_Shapes", "Shapes\\heart.png"));
     ASSERT_NE (colour, nullptr);
     EXPECT_EQ (colour->height, 5);
 
-    std::unique_ptr<SxImageAlphaByte> mask (loadPackGrayImage ("Rip_Shapes", "star"));
+    SxRef<SxImageAlphaByte> mask (loadPackGrayImage ("Rip_Shapes", "star"));
     ASSERT_NE (mask, nullptr);
     EXPECT_EQ (mask->data[0], (90 + 120 + 150) / 3);
 
-    auto* cached = getCachedPackGrayImage ("Rip_Shapes", "star");
+    auto cached = getCachedPackGrayImage ("Rip_Shapes", "star");
     ASSERT_NE (cached, nullptr);
     EXPECT_EQ (getCachedPackGrayImage ("Rip_Shapes", "star"), cached);
     EXPECT_EQ (getCachedPackGrayImage ("Rip_Shapes", "nothing here"), nullptr);
@@ -180,7 +180,7 @@ TEST_F (PackFixture, WithoutAPackEverythingIsEmpty)
     EXPECT_TRUE (getPackGroupItemNames ("Rip_Shapes", false).isEmpty());
     EXPECT_EQ (readText ("Rip_Shapes", "heart"), "<none>");
     EXPECT_FALSE (loadPackImage ("Rip_Shapes", "heart").isValid());
-    EXPECT_EQ (std::unique_ptr<SxImageAlphaByte> (loadPackGrayImage ("Rip_Shapes", "heart")), nullptr);
+    EXPECT_EQ (SxRef<SxImageAlphaByte> (loadPackGrayImage ("Rip_Shapes", "heart")), nullptr);
     EXPECT_EQ (getPackOptionValue ("Canvas", "scale"), "");
     EXPECT_TRUE (getPackGroups().empty());
 
