@@ -59,11 +59,11 @@ bool haveSameContent (const SxPropertySet& a, const SxPropertySet& b)
         return false;
 
     for (size_t i = 0; i < a.getImages().size(); ++i)
-        if (! samePixels (a.getImages()[i], b.getImages()[i]))
+        if (! samePixels (a.getImages()[i].get(), b.getImages()[i].get()))
             return false;
 
     for (size_t i = 0; i < a.getAlphaImages().size(); ++i)
-        if (! samePixels (a.getAlphaImages()[i], b.getAlphaImages()[i]))
+        if (! samePixels (a.getAlphaImages()[i].get(), b.getAlphaImages()[i].get()))
             return false;
 
     for (auto& childName : a.getChildSetNames())
