@@ -3,7 +3,6 @@
 #include "core/SxExifReader.h"
 #include "core/SxImageCache.h"
 #include "core/SxImageFormats.h"
-#include "platform/FileDialogs.h"
 
 #include <tiffio.h>
 
@@ -173,13 +172,6 @@ SxEmbeddedImageLookup currentLookup()
     return embeddedLookup();
 }
 
-juce::String chooseWithDialog()
-{
-    const lumetra::platform::FileOpenRequest request { "Image Selection", "*.jpg;*.jpeg;*.png;*.tiff;*.tif" };
-    const juce::File chosen = lumetra::platform::FileDialogs::get().browseForFileToOpen (request);
-    return chosen == juce::File() ? juce::String() : chosen.getFullPathName();
-}
-
 // A name taken as a file path; relative names from the working folder.
 juce::File fileForName (const juce::String& path)
 {
@@ -324,16 +316,6 @@ SxImageRgbaBytes* loadImageFile (const juce::File& file)
         }
     }
     return image;
-}
-
-SxImageRgbaBytes* chooseAndLoadImage()
-{
-    return loadImagePath (chooseWithDialog());
-}
-
-juce::String chooseImageFile()
-{
-    return chooseWithDialog();
 }
 
 SxImageRgbaBytes* getImageNamed (const juce::String& name)
