@@ -11,8 +11,6 @@
 #include <cstdint>
 
 class SxImageAlphaByte;
-class SxHeightMap;
-class SxMaterial;
 
 // The colour image of the whole program: width x height straight-alpha
 // SxPixel values, row 0 at the top, each row exactly width x 4 bytes, rows
@@ -47,23 +45,6 @@ public:
     ~SxImageRgbaBytes() override;
 
     bool isNull() const noexcept { return data == nullptr; }
-
-    // Paper effects, defined in rendering/: sharpening (SxSharpen), grain
-    // (SxGrain), perspective displacement (SxPerspective) and paper fibres
-    // (SxRipEdge).
-    void unsharpMask (const SxImageRgbaBytes* source, double radius, double amount);
-    void sharpenAgainstBlur (const SxImageRgbaBytes* source, float radius, float amount);
-    void applyGrain (SxImageAlphaByte* grain, float size, float scale, int seed, float amount, const SxFloatRect* rect);
-    void renderPerspective (const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre);
-    // The whole picture at once on this thread, centred on the map, by
-    // material resolutionScale x warp (SxPerspective.cpp).
-    void renderPerspectiveFromMapCentre (const SxHeightMap& map, const SxMaterial& material);
-    void renderPerspectiveRows (const SxImageRgbaBytes* source, const SxHeightMap& map, const SxMaterial& material,
-                                SxFloatPoint centre, const SxFloatRect& band);
-    void drawPaperFibres (const SxImageRgbaBytes* colourSource, const SxImageAlphaByte* rimMask, float density,
-                          float length, bool useSourceColor, uint32_t colour, float width, float scale);
-    void drawFibreStroke (uint32_t colour, SxFloatPoint start, float startWidth, float startAlpha,
-                          SxFloatPoint end, float endWidth, float endAlpha, float softness);
 
     // width x height in 64-bit arithmetic (0 for negative sizes).
     int64_t getPixelCount() const noexcept;

@@ -13,20 +13,6 @@
 #include <memory>
 
 //==============================================================================
-void SxFloatRect::unionWith (const SxFloatRect& other)
-{
-    if (left == kSxEmptyRect.left && top == kSxEmptyRect.top && right == kSxEmptyRect.right && bottom == kSxEmptyRect.bottom)
-    {
-        *this = other;
-        return;
-    }
-    left = std::min (left, other.left);
-    top = std::min (top, other.top);
-    right = std::max (right, other.right);
-    bottom = std::max (bottom, other.bottom);
-}
-
-//==============================================================================
 SxCreaseData::SxCreaseData()
 {
     noise.init (200);

@@ -221,21 +221,22 @@ void SxImageAlphaByte::generateGrain (float size, float scale, int seed)
     worker.reset();
 }
 
-void SxImageRgbaBytes::applyGrain (SxImageAlphaByte* grain, float size, float scale, int seed, float amount, const SxFloatRect* rect)
+void applyGrain (SxImageRgbaBytes& target, SxImageAlphaByte* grain, float size, float scale, int seed, float amount,
+                 const SxFloatRect* rect)
 {
-    if (data == nullptr || width <= 0 || height <= 0)
+    if (target.data == nullptr || target.width <= 0 || target.height <= 0)
         return;
     std::unique_ptr<SxImageAlphaByte> made;
     if (grain == nullptr)
     {
-        made = std::make_unique<SxImageAlphaByte> (width, height);
+        made = std::make_unique<SxImageAlphaByte> (target.width, target.height);
         made->generateGrain (size, scale, seed);
         grain = made.get();
     }
     if (grain->data == nullptr)
         return;
 
-    SxFloatRect area (0.0f, 0.0f, (float) (width - 1), (float) (height - 1));
+    SxFloatRect area (0.0f, 0.0f, (float) (target.width - 1), (float) (target.height - 1));
     if (rect != nullptr)
     {
         SxFloatRect r = *rect;
@@ -249,7 +250,7 @@ void SxImageRgbaBytes::applyGrain (SxImageAlphaByte* grain, float size, float sc
     for (int y = sxTruncToInt (area.top); (float) y <= area.bottom; ++y)
     {
         const uint8_t* g = grain->data + (size_t) y * (size_t) grain->width;
-        SxPixel* p = data + (size_t) y * (size_t) width;
+        SxPixel* p = target.data + (size_t) y * (size_t) target.width;
         for (int x = sxTruncToInt (area.left); (float) x <= area.right; ++x)
         {
             const float d = (float) ((int) g[x] - 127) * amount;

@@ -24,7 +24,7 @@ PerspectiveThread::~PerspectiveThread()
 
 void PerspectiveThread::run()
 {
-    target->renderPerspectiveRows (source, *map, *material, centre, band);
+    renderPerspectiveRows (*target, source, *map, *material, centre, band);
 }
 
 namespace
@@ -55,40 +55,40 @@ void displaceFromCopy (const SxImageRgbaBytes& source, SxImageRgbaBytes& target,
 }
 } // namespace
 
-void SxImageRgbaBytes::renderPerspectiveRows (const SxImageRgbaBytes* source, const SxHeightMap& map,
-                                              const SxMaterial& material, SxFloatPoint centre,
-                                              const SxFloatRect& band)
+void renderPerspectiveRows (SxImageRgbaBytes& target, const SxImageRgbaBytes* source, const SxHeightMap& map,
+                            const SxMaterial& material, SxFloatPoint centre, const SxFloatRect& band)
 {
-    if (source == nullptr || source->data == nullptr || data == nullptr || map.data == nullptr)
+    if (source == nullptr || source->data == nullptr || target.data == nullptr || map.data == nullptr)
         return;
-    if (source->width != width || source->height != height)
+    if (source->width != target.width || source->height != target.height)
         return;
-    const float amount = material.warp * (float) std::max (width, height) / 1024.0f;
-    displaceFromCopy (*source, *this, map, centre, amount, band);
+    const float amount = material.warp * (float) std::max (target.width, target.height) / 1024.0f;
+    displaceFromCopy (*source, target, map, centre, amount, band);
 }
 
-void SxImageRgbaBytes::renderPerspectiveFromMapCentre (const SxHeightMap& map, const SxMaterial& material)
+void renderPerspectiveFromMapCentre (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material)
 {
-    if (data == nullptr || width <= 0 || height <= 0 || map.isEmpty())
+    if (target.data == nullptr || target.width <= 0 || target.height <= 0 || map.isEmpty())
         return;
 
-    const SxImageRgbaBytes copy (*this);
+    const SxImageRgbaBytes copy (target);
     if (copy.data == nullptr)
         return;
 
     const SxFloatPoint centre ((float) map.width * 0.5f, (float) map.height * 0.5f);
     const float amount = material.resolutionScale * material.warp;
-    displaceFromCopy (copy, *this, map, centre, amount,
-                      SxFloatRect (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
+    displaceFromCopy (copy, target, map, centre, amount,
+                      SxFloatRect (0.0f, 0.0f, (float) (target.width - 1), (float) (target.height - 1)));
 }
 
-void SxImageRgbaBytes::renderPerspective (const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre)
+void renderPerspective (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre)
 {
-    if (data == nullptr || width <= 0 || height <= 0 || map.data == nullptr || map.width <= 0 || map.height <= 0)
+    if (target.data == nullptr || target.width <= 0 || target.height <= 0 || map.data == nullptr || map.width <= 0
+        || map.height <= 0)
         return;
 
     // Every band reads undisplaced pixels from one private copy.
-    auto source = std::make_unique<SxImageRgbaBytes> (*this);
+    auto source = std::make_unique<SxImageRgbaBytes> (target);
     if (source->data == nullptr)
         return;
 
@@ -96,8 +96,8 @@ void SxImageRgbaBytes::renderPerspective (const SxHeightMap& map, const SxMateri
     runInRowBands (
         copy->width, copy->height,
         [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<PerspectiveThread> (copy, this, &map, &material, centre, band);
+            return std::make_unique<PerspectiveThread> (copy, &target, &map, &material, centre, band);
         },
-        [&] (const SxFloatRect& band) { renderPerspectiveRows (copy, map, material, centre, band); });
+        [&] (const SxFloatRect& band) { renderPerspectiveRows (target, copy, map, material, centre, band); });
     // Every worker has been joined: the copy may go.
 }

@@ -72,9 +72,11 @@ void SxImageAlphaByte::screenWith (const SxImageAlphaByte& other, const SxFloatR
 }
 
 //==============================================================================
-void SxImageRgbaBytes::drawFibreStroke (uint32_t colour, SxFloatPoint p0, float w0, float a0,
-                                        SxFloatPoint p1, float w1, float a1, float softness)
+void drawFibreStroke (SxImageRgbaBytes& target, uint32_t colour, SxFloatPoint p0, float w0, float a0,
+                      SxFloatPoint p1, float w1, float a1, float softness)
 {
+    SxPixel* const data = target.data;
+    const int width = target.width, height = target.height;
     if (data == nullptr || width <= 0 || height <= 0)
         return;
     const float dx = p1.x - p0.x, dy = p1.y - p0.y;
@@ -118,10 +120,11 @@ void SxImageRgbaBytes::drawFibreStroke (uint32_t colour, SxFloatPoint p0, float 
         }
 }
 
-void SxImageRgbaBytes::drawPaperFibres (const SxImageRgbaBytes* colourSource, const SxImageAlphaByte* rimMask, float density,
-                                        float length, bool useSourceColor, uint32_t colour, float strokeWidth, float s)
+void drawPaperFibres (SxImageRgbaBytes& target, const SxImageRgbaBytes* colourSource, const SxImageAlphaByte* rimMask,
+                      float density, float length, bool useSourceColor, uint32_t colour, float strokeWidth, float s)
 {
-    if (data == nullptr || ! sameSize (rimMask, width, height))
+    const int width = target.width, height = target.height;
+    if (target.data == nullptr || ! sameSize (rimMask, width, height))
         return;
     if (! (density != 0.0f) || ! (s > 0.0f))
         return;
@@ -156,7 +159,7 @@ void SxImageRgbaBytes::drawPaperFibres (const SxImageRgbaBytes* colourSource, co
                 }
                 c = colourSource->data[(size_t) cy * (size_t) colourSource->width + (size_t) cx].toWord();
             }
-            drawFibreStroke (c, start, strokeWidth, 1.0f, end, strokeWidth, 1.0f, s);
+            drawFibreStroke (target, c, start, strokeWidth, 1.0f, end, strokeWidth, 1.0f, s);
         }
 }
 

@@ -2,10 +2,11 @@
 
 // The torn edge of a paper layer: a rim of bare paper between an outer and
 // an inner outline (distance bevels shaped by the torn profiles), the paper's
-// own face inside, and for the torn style a lit relief along the rim. The
-// fibres along the rim are SxImageRgbaBytes::drawPaperFibres, the mask screen
-// SxImageAlphaByte::screenWith and the tint SxPixel::tint (all defined in
-// SxRipEdge.cpp).
+// own face inside, and for the torn style a lit relief along the rim, and
+// the fibres along the rim. The mask screen SxImageAlphaByte::screenWith and
+// the tint SxPixel::tint are defined in SxRipEdge.cpp as well.
+
+#include "core/SxGeometry.h"
 
 #include <cstdint>
 
@@ -21,3 +22,18 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
                     SxHeightMap* heightMap, SxImageAlphaByte* rimMask, float width, float smoothing,
                     uint32_t rimColor, int seed, int style, float heightScale, float scale, bool fullQuality,
                     SxShading* shading, float textureDepthFactor);
+
+// Scatters short soft fibre strokes over the target where a repeatable
+// random value at each rim-mask pixel falls below mask x (1 / density)^2 /
+// scale; each stroke about length x scale long in a random direction, in the
+// colour given or (useSourceColor with a colour source) the source's colour
+// there. The rim mask has the target's size. Not for two threads at once:
+// the random values reseed the shared generator.
+void drawPaperFibres (SxImageRgbaBytes& target, const SxImageRgbaBytes* colourSource, const SxImageAlphaByte* rimMask,
+                      float density, float length, bool useSourceColor, uint32_t colour, float strokeWidth, float scale);
+
+// One soft stroke from p0 to p1, its width and alpha going from the start's
+// to the end's, blended over the target; a stroke without length draws
+// nothing.
+void drawFibreStroke (SxImageRgbaBytes& target, uint32_t colour, SxFloatPoint p0, float w0, float a0, SxFloatPoint p1,
+                      float w1, float a1, float softness);

@@ -197,7 +197,7 @@ TEST (RipEdgeTest, PaperFibresAreRepeatable)
     const Result r = renderStyle (0, 4);
     auto fibres = [&] (uint32_t colour) {
         SxImageRgbaBytes picture (r.target);
-        picture.drawPaperFibres (nullptr, &r.rim, 0.9f, 5.0f, false, colour, 0.5f, 1.0f);
+        drawPaperFibres (picture, nullptr, &r.rim, 0.9f, 5.0f, false, colour, 0.5f, 1.0f);
         return picture;
     };
     const SxImageRgbaBytes a = fibres (rimWhite), b = fibres (rimWhite);
@@ -220,14 +220,14 @@ TEST (RipEdgeTest, PaperFibresAreRepeatable)
     // An empty rim draws nothing.
     SxImageAlphaByte none (W, H);
     SxImageRgbaBytes untouched (r.target);
-    untouched.drawPaperFibres (nullptr, &none, 0.9f, 5.0f, false, rimWhite, 0.5f, 1.0f);
+    drawPaperFibres (untouched, nullptr, &none, 0.9f, 5.0f, false, rimWhite, 0.5f, 1.0f);
     EXPECT_EQ (bytesOf (untouched), bytesOf (r.target));
 }
 
 TEST (RipEdgeTest, FibreStroke)
 {
     SxImageRgbaBytes p (20, 20);
-    p.drawFibreStroke (SxPixel::makeWord (255, 255, 0, 0), SxFloatPoint (4, 10), 1.5f, 1.0f, SxFloatPoint (15, 10), 1.5f, 1.0f, 1.0f);
+    drawFibreStroke (p, SxPixel::makeWord (255, 255, 0, 0), SxFloatPoint (4, 10), 1.5f, 1.0f, SxFloatPoint (15, 10), 1.5f, 1.0f, 1.0f);
     EXPECT_EQ (p.data[10 * 20 + 10], SxPixel (255, 255, 0, 0)); // on the stroke: full strength
     EXPECT_GT (p.data[11 * 20 + 10].a, 0);                       // softened beside it
     EXPECT_LT (p.data[11 * 20 + 10].a, 255);
@@ -236,7 +236,7 @@ TEST (RipEdgeTest, FibreStroke)
 
     // A stroke without length draws nothing.
     SxImageRgbaBytes q (8, 8);
-    q.drawFibreStroke (SxPixel::makeWord (255, 1, 2, 3), SxFloatPoint (4, 4), 2.0f, 1.0f, SxFloatPoint (4, 4), 2.0f, 1.0f, 1.0f);
+    drawFibreStroke (q, SxPixel::makeWord (255, 1, 2, 3), SxFloatPoint (4, 4), 2.0f, 1.0f, SxFloatPoint (4, 4), 2.0f, 1.0f, 1.0f);
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ (q.data[i].a, 0);
 }
@@ -315,7 +315,7 @@ TEST (RipEdgeTest, OddSettingsAndShapesRenderWithoutHarm)
         }
         SxHeightMap map (c.w, c.h);
         renderRipEdge (&target, &face, &rip, &map, &rim, c.width, c.smoothing, rimWhite, 3, c.style, 0.175f, c.scale, false, &shading, 0.5f);
-        target.drawPaperFibres (&face, &rim, 0.8f, 9.0f, true, rimWhite, 0.5f, c.scale);
+        drawPaperFibres (target, &face, &rim, 0.8f, 9.0f, true, rimWhite, 0.5f, c.scale);
     }
     SUCCEED();
 }
