@@ -49,7 +49,7 @@ void displaceFromCopy (const SxImageRgbaBytes& source, SxImageRgbaBytes& target,
             // Heights that are not numbers leave the pixel where it is.
             const float px = p.x == p.x ? std::clamp (p.x, 0.0f, (float) (width - 1)) : (float) x;
             const float py = p.y == p.y ? std::clamp (p.y, 0.0f, (float) (height - 1)) : (float) y;
-            row[x] = source.sampleAt (px, py, 1);
+            row[x] = source.sampleAt (px, py, SxResampleType::bilinear);
         }
     }
 }
