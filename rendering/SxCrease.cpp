@@ -3,6 +3,7 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxIlluminate.h"
 #include "rendering/SxRandom.h"
