@@ -522,9 +522,9 @@ bool processorHasAvx2() noexcept
 //==============================================================================
 SxShading::SxShading()
 {
-    auto* light = new SxLight (-0.375f, 0.5f, SxPixel (127, 255, 255, 255));
+    auto light = std::make_unique<SxLight> (-0.375f, 0.5f, SxPixel (127, 255, 255, 255));
     light->selected = true;
-    lights.add (light);
+    lights.add (std::move (light));
 }
 
 SxShading::SxShading (const SxShading& other)
@@ -569,28 +569,30 @@ void SxShading::copySettingsFrom (const SxShading& other)
     {
         if (light == nullptr)
             continue;
-        auto* copy = new SxLight (*light);
+        auto copy = std::make_unique<SxLight> (*light);
         copy->selected = false;
-        lights.add (copy);
+        lights.add (std::move (copy));
     }
     pointLightPlaces.clear(); // the cache names the other shading's lights
 }
 
 void SxShading::removeAllLights()
 {
-    while (! lights.isEmpty())
-    {
-        auto* light = lights.getFirst();
-        lights.removeAllInstancesOf (light);
-        delete light;
-    }
+    lights.clear();
     pointLightPlaces.clear();
+}
+
+void SxShading::addLight (std::unique_ptr<SxLight> light)
+{
+    if (light != nullptr && ! lights.contains (light.get()))
+        lights.add (std::move (light));
+    else
+        light.release(); // already in the list, which owns it
 }
 
 void SxShading::addLight (SxLight* light)
 {
-    if (light != nullptr && ! lights.contains (light))
-        lights.add (light);
+    addLight (std::unique_ptr<SxLight> (light));
 }
 
 SxShading::PointLightPlace SxShading::placePointLight (const SxLight& light) const
@@ -1160,8 +1162,8 @@ void SxShading::loadFromPropertySet (const juce::PropertySet& parent, const juce
     removeAllLights();
     for (int i = 0; i < lightCount; ++i)
     {
-        auto* light = new SxLight();
+        auto light = std::make_unique<SxLight>();
         light->loadFromPropertySet (set, "light" + juce::String (i));
-        lights.add (light);
+        lights.add (std::move (light));
     }
 }

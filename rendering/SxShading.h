@@ -10,6 +10,7 @@
 
 #include "core/SxGeometry.h"
 #include "core/SxPixel.h"
+#include "rendering/SxLight.h"
 
 #include <juce_core/juce_core.h>
 
@@ -18,7 +19,6 @@
 class SxHeightMap;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
-class SxLight;
 class SxMaterial;
 
 class SxShading
@@ -33,7 +33,7 @@ public:
     SxShading (const SxShading& other);
     SxShading& operator= (const SxShading& other);
 
-    // Destroys every light still in the list.
+    // The lights go with the list.
     virtual ~SxShading();
 
     // Stores ambient light, caustic, highlightWidth, edgeIlliminate,
@@ -44,11 +44,12 @@ public:
     // changes nothing. The lights of the list are replaced (and freed).
     virtual void loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key);
 
-    // Takes every light out of the list and frees it (each light once, even
-    // if the list held it twice).
+    // Takes every light out of the list and frees it.
     void removeAllLights();
 
-    // Appends a light; the shading owns it from now on.
+    // Appends a light; the shading owns it from now on. Null, or a light the
+    // list already holds, changes nothing.
+    void addLight (std::unique_ptr<SxLight> light);
     void addLight (SxLight* light);
 
     // Caches the lights' directions and colours, the ambient light, the
@@ -137,7 +138,7 @@ public:
     bool shadowsEnabled = true;       // read and stored by the layers
     float normalZ = 0.02f;            // z term of the normal (half of it is used)
     float preparedAmbient[4] = { 0.0f, 0.0f, 0.0f, 0.0f }; // a, red x a, green x a, blue x a
-    juce::Array<SxLight*> lights;     // owned
+    SxLightList lights;               // owned
     float exposure = 1.0f;            // set by prepareLights
 
     // The lights in the flat form the per-pixel shading reads.

@@ -252,7 +252,8 @@ TEST (LightingShadingTest, CopiesOwnTheirLightsAndFreeThem)
         }
         EXPECT_EQ (deaths, 0); // the copy freed only its own light
 
-        s.lights.add (s.lights[0]); // the same light twice is freed once
+        s.addLight (s.lights[0]); // a light the list holds already is not added twice
+        EXPECT_EQ (s.lights.size(), 1);
         s.removeAllLights();
         EXPECT_EQ (deaths, 1);
         EXPECT_TRUE (s.lights.isEmpty());
