@@ -329,7 +329,7 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
                 material.prepare (map, fullQuality);
                 material.resolutionScale = s;
                 shading->prepareLights (*target, true);
-                shading->normalZ = 0.2f / s / shading->depth;
+                shading->prepared.normalZ = 0.2f / s / shading->depth;
                 shading->illuminate (target, *target, rimMask, *map, material, 1.0f, nullptr);
             }
         }
