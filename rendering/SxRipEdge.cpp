@@ -30,9 +30,9 @@ inline int truncScaled (float v)
 } // namespace
 
 //==============================================================================
-void SxPixel::tint (uint32_t colour, float strength)
+void tint (SxPixel& pixel, uint32_t colour, float strength)
 {
-    const float L = (float) (r + g + b) / 765.0f;
+    const float L = (float) (pixel.r + pixel.g + pixel.b) / 765.0f;
     SxPixel base;
     if (L <= 0.5f)
     {
@@ -44,12 +44,14 @@ void SxPixel::tint (uint32_t colour, float strength)
         base = SxPixel (255, 255, 255, 255);
         blendPixelTowards (base, colour, 1.0f - 2.0f * (L - 0.5f));
     }
-    base.a = a;
-    blendPixelTowards (*this, base.toWord(), strength);
+    base.a = pixel.a;
+    blendPixelTowards (pixel, base.toWord(), strength);
 }
 
-void SxImageAlphaByte::screenWith (const SxImageAlphaByte& other, const SxFloatRect* rect)
+void screenWith (SxImageAlphaByte& mask, const SxImageAlphaByte& other, const SxFloatRect* rect)
 {
+    uint8_t* const data = mask.data;
+    const int width = mask.width, height = mask.height;
     if (data == nullptr || other.data == nullptr)
         return;
     // Only the area both masks share.
@@ -337,5 +339,5 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
 
     // 7. The rip mask becomes the outer outline screened with the inner one.
     std::memcpy (ripMask->data, outer.data, count);
-    ripMask->screenWith (inner, nullptr);
+    screenWith (*ripMask, inner, nullptr);
 }

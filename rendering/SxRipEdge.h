@@ -3,8 +3,8 @@
 // The torn edge of a paper layer: a rim of bare paper between an outer and
 // an inner outline (distance bevels shaped by the torn profiles), the paper's
 // own face inside, and for the torn style a lit relief along the rim, and
-// the fibres along the rim. The mask screen SxImageAlphaByte::screenWith and
-// the tint SxPixel::tint are defined in SxRipEdge.cpp as well.
+// the fibres along the rim, with the mask screen and the colour tint that the
+// paper layer's render uses.
 
 #include "core/SxGeometry.h"
 
@@ -14,6 +14,7 @@ class SxHeightMap;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
 class SxShading;
+struct SxPixel;
 
 // Styles: 0 torn, 1 straight, 2 torn outline without relief, 3 flat.
 // target, source, ripMask (changed in place), heightMap and rimMask are of
@@ -37,3 +38,11 @@ void drawPaperFibres (SxImageRgbaBytes& target, const SxImageRgbaBytes* colourSo
 // nothing.
 void drawFibreStroke (SxImageRgbaBytes& target, uint32_t colour, SxFloatPoint p0, float w0, float a0, SxFloatPoint p1,
                       float w1, float a1, float softness);
+
+// Screens the other mask onto this one: v + (255 - v) x o / 255, over the area
+// both share (limited to the rectangle when one is given).
+void screenWith (SxImageAlphaByte& mask, const SxImageAlphaByte& other, const SxFloatRect* rect);
+
+// Tints the pixel toward a colour word by a strength: mid-grey pixels take the
+// full colour, dark ones stay dark and light ones light; alpha stays.
+void tint (SxPixel& pixel, uint32_t colour, float strength);

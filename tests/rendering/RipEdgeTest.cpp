@@ -250,32 +250,32 @@ TEST (RipEdgeTest, ScreenAndTint)
         SxImageAlphaByte a (3, 2), b (3, 2);
         std::fill (a.data, a.data + 6, c.v);
         std::fill (b.data, b.data + 6, c.s);
-        a.screenWith (b, nullptr);
+        screenWith (a, b, nullptr);
         EXPECT_EQ (a.data[4], c.expected) << (int) c.v << " screen " << (int) c.s;
     }
     SxImageAlphaByte part (4, 4), full (4, 4);
     std::fill (full.data, full.data + 16, (uint8_t) 255);
     const SxFloatRect rect (1.0f, 1.0f, 2.0f, 2.0f);
-    part.screenWith (full, &rect);
+    screenWith (part, full, &rect);
     EXPECT_EQ (part.data[5], 255);
     EXPECT_EQ (part.data[0], 0);
     EXPECT_EQ (part.data[15], 0);
 
     const uint32_t tintColour = SxPixel::makeWord (255, 200, 100, 50);
     SxPixel unchanged (90, 10, 20, 30);
-    unchanged.tint (tintColour, 0.0f);
+    tint (unchanged, tintColour, 0.0f);
     EXPECT_EQ (unchanged, SxPixel (90, 10, 20, 30));
 
     SxPixel grey (90, 128, 128, 128);
-    grey.tint (tintColour, 1.0f);
+    tint (grey, tintColour, 1.0f);
     EXPECT_EQ (grey.a, 90);
     EXPECT_NEAR (grey.r, 200, 2);
     EXPECT_NEAR (grey.g, 100, 2);
     EXPECT_NEAR (grey.b, 50, 2);
 
     SxPixel black (255, 0, 0, 0), white (255, 255, 255, 255);
-    black.tint (tintColour, 1.0f);
-    white.tint (tintColour, 1.0f);
+    tint (black, tintColour, 1.0f);
+    tint (white, tintColour, 1.0f);
     EXPECT_EQ (black, SxPixel (255, 0, 0, 0));
     EXPECT_EQ (white, SxPixel (255, 255, 255, 255));
 }
