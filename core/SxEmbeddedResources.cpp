@@ -12,7 +12,7 @@ namespace
 // with the data of its lookup. Empty until then.
 struct Tables
 {
-    std::vector<SxEmbeddedEntry> wizard, interface, paperTextures, presetTemplates, funItemEditor, binaryResources;
+    std::vector<SxEmbeddedEntry> wizard, interfaceImages, paperTextures, presetTemplates, funItemEditor, binaryResources;
     std::vector<int> binaryHashes;
     std::vector<const char*> scaleNames, scaleValues;
 };
@@ -35,7 +35,7 @@ void nameTables (const SxEmbeddedNames& names)
 {
     auto& t = tables();
     t.wizard = nameTable (names.wizardImages);
-    t.interface = nameTable (names.interfaceImages);
+    t.interfaceImages = nameTable (names.interfaceImages);
     t.paperTextures = nameTable (names.paperTextures);
     t.presetTemplates = nameTable (names.presetTemplates);
     t.funItemEditor = nameTable (names.funItemEditorImages);
@@ -129,7 +129,7 @@ SxEmbeddedImageRegistry* getEmbeddedImageRegistry()
 
 //==============================================================================
 void registerWizardImages()        { appendToRegistry (tables().wizard); }
-void registerInterfaceImages()     { appendToRegistry (tables().interface); }
+void registerInterfaceImages()     { appendToRegistry (tables().interfaceImages); }
 void registerFunItemEditorImages() { appendToRegistry (tables().funItemEditor); }
 
 void initialiseEmbeddedResources (const SxEmbeddedNames& names, SxEmbeddedDataLookup lookup)
@@ -143,7 +143,7 @@ void initialiseEmbeddedResources (const SxEmbeddedNames& names, SxEmbeddedDataLo
 
         fillTableData (t.wizard, lookup);          // 1
         registerWizardImages();                    // 2
-        fillTableData (t.interface, lookup);       // 3
+        fillTableData (t.interfaceImages, lookup);       // 3
         registerInterfaceImages();                 // 4
         fillTableData (t.paperTextures, lookup);   // 5
         getProgramColorImageCache();               // 6
@@ -207,7 +207,7 @@ void findWizardImageData (const juce::String& name, const unsigned char*& data, 
 
 void findInterfaceImageData (const juce::String& name, const unsigned char*& data, int& size)
 {
-    findInTable (tables().interface, name, data, size);
+    findInTable (tables().interfaceImages, name, data, size);
 }
 
 void findPaperTextureData (const juce::String& name, const unsigned char*& data, int& size)

@@ -124,7 +124,8 @@ SxImageAlphaByte* createPresetTemplateGrayImage (const juce::String& name);
 SxImageRgbaBytes* getCachedPaperTexture (const juce::String& name);
 SxImageAlphaByte* getCachedPaperTextureGray (const juce::String& name);
 
-// The percentage text of a paper texture ("080"), or an empty string.
+// The percentage text of a paper texture ("080") from the tables the start-up
+// was given, or an empty string.
 juce::String getPaperTextureScale (const juce::String& name);
 
 // The name that a texture file name designates: cut before the last dot,
