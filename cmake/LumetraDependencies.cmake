@@ -23,20 +23,29 @@ if(NOT TARGET CImg::CImg)
 endif()
 
 # The JUCE modules are INTERFACE libraries whose sources compile into every
-# target that links them. We compile them once into lumetra_juce and hand its
-# include directories and every definition on to the users, so that JUCE's
-# headers read the same in every translation unit. All JUCE settings of the
-# project live here and nowhere else.
-add_library(lumetra_juce STATIC)
-target_link_libraries(lumetra_juce
+# target that links them. We compile them once, into two libraries, and hand
+# their include directories and every definition on to the users, so that
+# JUCE's headers read the same in every translation unit. All JUCE settings
+# of the project live here and nowhere else.
+#
+# lumetra_juce_engine: juce_core, juce_events, juce_data_structures and
+#   juce_graphics; no window, no JUCE_STANDALONE_APPLICATION. core/,
+#   rendering/, layers/ and everything that renders without a window link
+#   only this one.
+# lumetra_juce_gui: juce_gui_basics and juce_gui_extra on top of the engine
+#   part, with JUCE_STANDALONE_APPLICATION. Its definitions are a superset of
+#   the engine's: the extra ones (the two JUCE_MODULE_AVAILABLE_juce_gui_*
+#   and JUCE_STANDALONE_APPLICATION) change nothing in the engine modules'
+#   headers on this platform, so the engine objects serve both.
+add_library(lumetra_juce_engine STATIC)
+target_link_libraries(lumetra_juce_engine
   PRIVATE
-    juce::juce_core juce::juce_events juce::juce_data_structures
-    juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra
+    juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics
   PUBLIC
     juce::juce_recommended_config_flags
     # Debian's JUCE calls the system codecs; JUCE's CMake only adds them to juce_add_* targets.
     JPEG::JPEG PNG::PNG ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
-target_compile_definitions(lumetra_juce
+target_compile_definitions(lumetra_juce_engine
   PUBLIC
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
@@ -44,11 +53,23 @@ target_compile_definitions(lumetra_juce
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_LOG_ASSERTIONS=1
-    JUCE_STANDALONE_APPLICATION=1
   INTERFACE
-    $<TARGET_PROPERTY:lumetra_juce,COMPILE_DEFINITIONS>)
-target_include_directories(lumetra_juce INTERFACE $<TARGET_PROPERTY:lumetra_juce,INCLUDE_DIRECTORIES>)
-set_target_properties(lumetra_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
-# Fonts, X11 and friends are loaded by JUCE at run time; freetype is linked.
+    $<TARGET_PROPERTY:lumetra_juce_engine,COMPILE_DEFINITIONS>)
+target_include_directories(lumetra_juce_engine INTERFACE $<TARGET_PROPERTY:lumetra_juce_engine,INCLUDE_DIRECTORIES>)
+set_target_properties(lumetra_juce_engine PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Fonts are loaded by JUCE at run time; freetype is linked.
 pkg_check_modules(FREETYPE2 REQUIRED IMPORTED_TARGET freetype2)
-target_link_libraries(lumetra_juce PUBLIC PkgConfig::FREETYPE2)
+target_link_libraries(lumetra_juce_engine PUBLIC PkgConfig::FREETYPE2)
+
+# Only the two GUI modules' own sources: linking their JUCE targets would
+# compile the engine modules a second time. X11 and friends are loaded by
+# JUCE at run time.
+add_library(lumetra_juce_gui STATIC)
+foreach(module juce_gui_basics juce_gui_extra)
+  get_target_property(module_sources juce::${module} INTERFACE_SOURCES)
+  target_sources(lumetra_juce_gui PRIVATE ${module_sources})
+  target_compile_definitions(lumetra_juce_gui PUBLIC JUCE_MODULE_AVAILABLE_${module}=1)
+endforeach()
+target_link_libraries(lumetra_juce_gui PUBLIC lumetra_juce_engine)
+target_compile_definitions(lumetra_juce_gui PUBLIC JUCE_STANDALONE_APPLICATION=1)
+set_target_properties(lumetra_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)

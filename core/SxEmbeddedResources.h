@@ -56,42 +56,33 @@ private:
 SxEmbeddedImageRegistry* getEmbeddedImageRegistry();
 
 //==============================================================================
-// The tables. Names and order are fixed; the data pointers are filled in by the
-// start-up steps from the lookup they are given.
-namespace SxEmbeddedTables
+// The names of the content, table by table, in table order: what the start-up
+// names its tables with. The program's resource library describes its content
+// with one of these (resources/EmbeddedNames.h); the strings are constant and
+// outlive the process's use of them.
+struct SxEmbeddedNames
 {
-enum { wizardCount = 22, interfaceCount = 646, paperTextureCount = 18, presetTemplateCount = 26,
-       funItemEditorCount = 19, binaryResourceCount = 5, paperTextureScaleCount = 18 };
+    struct List
+    {
+        const char* const* names = nullptr;
+        int count = 0;
+    };
 
-const SxEmbeddedEntry* wizardImages();
-const SxEmbeddedEntry* interfaceImages();
-const SxEmbeddedEntry* paperTextures();
-const SxEmbeddedEntry* presetTemplates();
-const SxEmbeddedEntry* funItemEditorImages();
-
-// The five hashed binary resources: names, their hashes and their contents.
-const SxEmbeddedEntry* binaryResources();
-const int* binaryResourceHashes();
-
-// Texture name and percentage text, in table order.
-const char* const* paperTextureScaleNames();
-const char* const* paperTextureScaleValues();
-
-// Width and height that each named picture is made at: the pictures of the
-// tables above by name. False for a name of no table.
-bool getPictureSize (const juce::String& name, int& width, int& height);
-
-// "png", "jpg" or "txt": the file format each entry of the tables holds.
-juce::String getEntryFormat (const juce::String& name);
-} // namespace SxEmbeddedTables
+    List wizardImages, interfaceImages, paperTextures, presetTemplates, funItemEditorImages, binaryResources;
+    const int* binaryResourceHashes = nullptr;       // one per binary resource; null: worked out from the names
+    List paperTextureScales;                         // texture names
+    const char* const* paperTextureScaleValues = nullptr; // their percentage text, one per name
+};
 
 //==============================================================================
-// Start-up. Runs the core library's steps in their fixed order: table data,
-// wizard pictures, interface pictures, paper textures, the program-wide image
-// caches, preset templates, the resource pack's empty group list, the
-// text-editor pictures. Each step runs once per process; calling it again does
-// nothing. Nothing here relies on the order of static initialisation.
-void initialiseEmbeddedResources (SxEmbeddedDataLookup lookup);
+// Start-up. Names the tables, then runs the core library's steps in their
+// fixed order: table data, wizard pictures, interface pictures, paper
+// textures, the program-wide image caches, preset templates, the resource
+// pack's empty group list, the text-editor pictures. Each step runs once per
+// process; calling it again does nothing. Until it has run the tables are
+// empty: the lookups below find nothing. Nothing here relies on the order of
+// static initialisation.
+void initialiseEmbeddedResources (const SxEmbeddedNames& names, SxEmbeddedDataLookup lookup);
 bool areEmbeddedResourcesInitialised();
 
 // Hands the registry and the binary resources to getImageNamed and
@@ -134,7 +125,8 @@ SxRef<SxImageAlphaByte> createPresetTemplateGrayImage (const juce::String& name)
 SxRef<SxImageRgbaBytes> getCachedPaperTexture (const juce::String& name);
 SxRef<SxImageAlphaByte> getCachedPaperTextureGray (const juce::String& name);
 
-// The percentage text of a paper texture ("080"), or an empty string.
+// The percentage text of a paper texture ("080") from the tables the start-up
+// was given, or an empty string.
 juce::String getPaperTextureScale (const juce::String& name);
 
 // The name that a texture file name designates: cut before the last dot,

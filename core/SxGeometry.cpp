@@ -118,6 +118,19 @@ void SxFloatRect::clipTo (const SxFloatRect& other)
     bottom = std::max (std::min (bottom, other.bottom), other.top);
 }
 
+void SxFloatRect::unionWith (const SxFloatRect& other)
+{
+    if (left == kSxEmptyRect.left && top == kSxEmptyRect.top && right == kSxEmptyRect.right && bottom == kSxEmptyRect.bottom)
+    {
+        *this = other;
+        return;
+    }
+    left = std::min (left, other.left);
+    top = std::min (top, other.top);
+    right = std::max (right, other.right);
+    bottom = std::max (bottom, other.bottom);
+}
+
 void SxFloatRect::fitCentred (const SxFloatRect& target)
 {
     // 64-bit intermediates so that absurd sizes cannot overflow; for sizes that

@@ -76,7 +76,7 @@ struct SxFloatRect
     void clipTo (const SxFloatRect& other);
 
     // Grows this rectangle to include the other; a rectangle holding exactly
-    // the shared empty value takes the other whole (defined in rendering/).
+    // the shared empty value takes the other whole.
     void unionWith (const SxFloatRect& other);
 
     // Replaces this rectangle by the largest one of its own aspect ratio that

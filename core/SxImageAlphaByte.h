@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-class SxHeightMap;
 class SxImageRgbaBytes;
 
 // The one-byte-per-pixel image: masks, coverage, grain, grey textures.
@@ -52,11 +51,9 @@ public:
 
     bool isNull() const noexcept { return data == nullptr; }
 
-    // Paper effects, defined in rendering/: grain (SxGrain) and the mask
-    // screen (SxRipEdge).
+    // Paper grain, defined in rendering/ (SxGrain).
     void generateGrain (float size, float scale, int seed);
     void generateGrainRows (float size, float scale, int seed, float firstRow);
-    void screenWith (const SxImageAlphaByte& other, const SxFloatRect* rect);
 
     // A new ARGB framework image: each byte v as the opaque grey (v, v, v).
     void toJuceImage (juce::Image& image) const;
@@ -94,12 +91,6 @@ public:
     // radius above 0 rounds it, the outline inset by half its thickness.
     void drawRectangle (const SxFloatRect& rect, uint8_t fillValue, uint8_t outlineValue,
                         float cornerRadius, float outlineThickness);
-
-    // Each byte becomes its height x 255, truncated and clamped to 0..255.
-    // For a map of another size, a clamped value of 1 or less is multiplied
-    // by 255 once more before the truncation, over the area both share.
-    // Defined with the height maps, in the rendering library.
-    void setFromHeightMap (const SxHeightMap& map);
 
     // Quarter turns; 90 and 270 exchange width and height.
     void rotate90InPlace();

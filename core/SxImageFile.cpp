@@ -3,7 +3,6 @@
 #include "core/SxExifReader.h"
 #include "core/SxImageCache.h"
 #include "core/SxImageFormats.h"
-#include "platform/FileDialogs.h"
 
 #include <tiffio.h>
 
@@ -170,13 +169,6 @@ SxEmbeddedImageLookup currentLookup()
     return embeddedLookup();
 }
 
-juce::String chooseWithDialog()
-{
-    const lumetra::platform::FileOpenRequest request { "Image Selection", "*.jpg;*.jpeg;*.png;*.tiff;*.tif" };
-    const juce::File chosen = lumetra::platform::FileDialogs::get().browseForFileToOpen (request);
-    return chosen == juce::File() ? juce::String() : chosen.getFullPathName();
-}
-
 // A name taken as a file path; relative names from the working folder.
 juce::File fileForName (const juce::String& path)
 {
@@ -315,16 +307,6 @@ SxRef<SxImageRgbaBytes> loadImageFile (const juce::File& file)
             image = std::move (turned);
     }
     return image;
-}
-
-SxRef<SxImageRgbaBytes> chooseAndLoadImage()
-{
-    return loadImagePath (chooseWithDialog());
-}
-
-juce::String chooseImageFile()
-{
-    return chooseWithDialog();
 }
 
 SxRef<SxImageRgbaBytes> getImageNamed (const juce::String& name)

@@ -2,7 +2,8 @@
 
 // Picture files, embedded picture data and named pictures into the program's
 // images. Every function returns a new image with the reference count 1 that
-// belongs to the caller, or null; none reports errors otherwise.
+// belongs to the caller, or null; none reports errors otherwise. Choosing a
+// picture with the open dialog is widgets/SxImageChooser.h.
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
@@ -15,13 +16,6 @@
 // libtiff, everything else through the default image formats; names ending
 // in "jpg"/"jpeg" (any case) are turned upright by their EXIF orientation.
 SxRef<SxImageRgbaBytes> loadImageFile (const juce::File& file);
-
-// Shows the open dialog for pictures ("Image Selection"), then loads the
-// chosen file like loadImageFile. Null when cancelled.
-SxRef<SxImageRgbaBytes> chooseAndLoadImage();
-
-// The same dialog; the chosen file's full path, or an empty string.
-juce::String chooseImageFile();
 
 // A picture by exact name: the embedded pictures, then the binary resources,
 // then the name as a file path (loadImageFile).

@@ -11,8 +11,20 @@
 #include <cstdint>
 
 class SxImageAlphaByte;
-class SxHeightMap;
-class SxMaterial;
+
+// How a picture is sampled and resampled. The numbers are the ones stored
+// settings and older callers use; the operations below also take them as
+// plain integers.
+enum class SxResampleType : int
+{
+    nearest = 0,     // the pixel under the position
+    bilinear = 1,
+    bicubic = 2,     // sampleAt only; resampling samples bilinearly
+    areaAverage = 3, // resampling: the mean of the covered source pixels
+    automatic = 4,   // resampling: bilinear when enlarging, area average otherwise
+    smooth = 5,      // sampleAt: smooth interpolation over 4 x 4; resampling samples bilinearly
+    clear = 50       // resize: a transparent picture of the new size
+};
 
 // The colour image of the whole program: width x height straight-alpha
 // SxPixel values, row 0 at the top, each row exactly width x 4 bytes, rows
@@ -47,23 +59,6 @@ public:
     ~SxImageRgbaBytes() override;
 
     bool isNull() const noexcept { return data == nullptr; }
-
-    // Paper effects, defined in rendering/: sharpening (SxSharpen), grain
-    // (SxGrain), perspective displacement (SxPerspective) and paper fibres
-    // (SxRipEdge).
-    void unsharpMask (const SxImageRgbaBytes* source, double radius, double amount);
-    void sharpenAgainstBlur (const SxImageRgbaBytes* source, float radius, float amount);
-    void applyGrain (SxImageAlphaByte* grain, float size, float scale, int seed, float amount, const SxFloatRect* rect);
-    void renderPerspective (const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre);
-    // The whole picture at once on this thread, centred on the map, by
-    // material resolutionScale x warp (SxPerspective.cpp).
-    void renderPerspectiveFromMapCentre (const SxHeightMap& map, const SxMaterial& material);
-    void renderPerspectiveRows (const SxImageRgbaBytes* source, const SxHeightMap& map, const SxMaterial& material,
-                                SxFloatPoint centre, const SxFloatRect& band);
-    void drawPaperFibres (const SxImageRgbaBytes* colourSource, const SxImageAlphaByte* rimMask, float density,
-                          float length, bool useSourceColor, uint32_t colour, float width, float scale);
-    void drawFibreStroke (uint32_t colour, SxFloatPoint start, float startWidth, float startAlpha,
-                          SxFloatPoint end, float endWidth, float endAlpha, float softness);
 
     // width x height in 64-bit arithmetic (0 for negative sizes).
     int64_t getPixelCount() const noexcept;
@@ -148,22 +143,32 @@ public:
     // --- Sampling, resampling and geometry ---
 
     // The pixel at a fractional position, the position clamped into the
-    // picture: 0 nearest, 1 bilinear, 2 bicubic, other smooth interpolation.
-    SxPixel sampleAt (float x, float y, int type) const;
+    // picture: nearest, bilinear, bicubic; any other type smooth interpolation.
+    SxPixel sampleAt (float x, float y, SxResampleType type) const;
+    SxPixel sampleAt (float x, float y, int storedType) const { return sampleAt (x, y, SxResampleType (storedType)); }
 
-    // Fills destRect of this picture from sourceRect of source: 0 nearest,
-    // 1, 2 and 5 bilinear, 3 area average, 4 bilinear when enlarging and area
-    // average otherwise. Equal integer sizes are a plain blitFrom.
+    // Fills destRect of this picture from sourceRect of source: nearest;
+    // bilinear, bicubic and smooth sample bilinearly; area average;
+    // automatic: bilinear when enlarging and area average otherwise. Other
+    // types change nothing. Equal integer sizes are a plain blitFrom.
     void resampleFrom (const SxImageRgbaBytes& source, const SxFloatRect& sourceRect,
-                       const SxFloatRect& destRect, int type);
+                       const SxFloatRect& destRect, SxResampleType type);
+    void resampleFrom (const SxImageRgbaBytes& source, const SxFloatRect& sourceRect,
+                       const SxFloatRect& destRect, int storedType)
+    {
+        resampleFrom (source, sourceRect, destRect, SxResampleType (storedType));
+    }
 
-    // Resampled to the new size in place; type 4 picks 3 when shrinking and 1
-    // otherwise; type 50 gives a transparent picture of the new size.
-    void resize (int newWidth, int newHeight, int type);
+    // Resampled to the new size in place; automatic picks area average when
+    // shrinking and bilinear otherwise; clear gives a transparent picture of
+    // the new size.
+    void resize (int newWidth, int newHeight, SxResampleType type);
+    void resize (int newWidth, int newHeight, int storedType) { resize (newWidth, newHeight, SxResampleType (storedType)); }
 
     // Replaced by a picture of the rectangle's size that the whole picture
     // covers, keeping its aspect ratio, centred.
-    void resizeToFill (const SxFloatRect& rect, int type);
+    void resizeToFill (const SxFloatRect& rect, SxResampleType type);
+    void resizeToFill (const SxFloatRect& rect, int storedType) { resizeToFill (rect, SxResampleType (storedType)); }
 
     // Copies sourceRect of source so that its top-left lands on destination;
     // clipped to both pictures.

@@ -239,7 +239,7 @@ SxRef<SxImageRgbaBytes> SxImageRgbaBytes::clone() const
 }
 
 //==============================================================================
-SxPixel SxImageRgbaBytes::sampleAt (float x, float y, int type) const
+SxPixel SxImageRgbaBytes::sampleAt (float x, float y, SxResampleType type) const
 {
     if (data == nullptr || width <= 0 || height <= 0)
         return {};
@@ -247,10 +247,10 @@ SxPixel SxImageRgbaBytes::sampleAt (float x, float y, int type) const
     x = clampCoordinate (x, width);
     y = clampCoordinate (y, height);
 
-    if (type == 0)
+    if (type == SxResampleType::nearest)
         return data[(size_t) (int) y * (size_t) width + (size_t) (int) x];
 
-    if (type == 1)
+    if (type == SxResampleType::bilinear)
     {
         const int y0 = (int) y;
         const int y1 = y0 < height - 1 ? y0 + 1 : y0;
@@ -280,7 +280,7 @@ SxPixel SxImageRgbaBytes::sampleAt (float x, float y, int type) const
     SxPixel result;
     uint8_t* out = bytesOf (result);
 
-    if (type == 2)
+    if (type == SxResampleType::bicubic)
     {
         const float wx[4] = { cubicKernel (fx + 1.0f), cubicKernel (fx), cubicKernel (1.0f - fx), cubicKernel (2.0f - fx) };
         const float wy[4] = { cubicKernel (fy + 1.0f), cubicKernel (fy), cubicKernel (1.0f - fy), cubicKernel (2.0f - fy) };
@@ -311,7 +311,8 @@ SxPixel SxImageRgbaBytes::sampleAt (float x, float y, int type) const
     return result;
 }
 
-void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFloatRect& sr, const SxFloatRect& dr, int type)
+void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFloatRect& sr, const SxFloatRect& dr,
+                                     SxResampleType type)
 {
     if (data == nullptr || source.data == nullptr)
         return;
@@ -323,10 +324,11 @@ void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFlo
         return;
     }
 
-    if (type == 4)
-        type = (dr.right - dr.left) > (sr.right - sr.left) ? 1 : 3;
+    if (type == SxResampleType::automatic)
+        type = (dr.right - dr.left) > (sr.right - sr.left) ? SxResampleType::bilinear : SxResampleType::areaAverage;
 
-    if (type != 0 && type != 1 && type != 2 && type != 3 && type != 5)
+    if (type != SxResampleType::nearest && type != SxResampleType::bilinear && type != SxResampleType::bicubic
+        && type != SxResampleType::areaAverage && type != SxResampleType::smooth)
         return;
 
     // limited in double precision: a float of width - 1 can round up past the
@@ -346,7 +348,7 @@ void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFlo
 
     struct Column { int x0, x1; float fx; };
     std::vector<Column> columns;
-    if (type == 1 || type == 2 || type == 5)
+    if (type == SxResampleType::bilinear || type == SxResampleType::bicubic || type == SxResampleType::smooth)
     {
         columns.reserve ((size_t) std::max<int64_t> (0, (int64_t) x1 - x0 + 1));
         for (int x = x0; x <= x1; ++x)
@@ -362,7 +364,7 @@ void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFlo
         SxPixel* row = getRow (y);
         const float py = ((float) y - dr.top) * sy + sr.top;
 
-        if (type == 0)
+        if (type == SxResampleType::nearest)
         {
             const int iy = sxTruncToInt (py);
             for (int x = x0; x <= x1; ++x)
@@ -371,7 +373,7 @@ void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFlo
                 row[x] = source.getPixel (sxTruncToInt (px), iy);
             }
         }
-        else if (type == 3)
+        else if (type == SxResampleType::areaAverage)
         {
             // The rows this destination row covers.
             const float pyEnd = ((float) (y + 1) - dr.top) * sy + sr.top;
@@ -434,16 +436,16 @@ void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFlo
     }
 }
 
-void SxImageRgbaBytes::resize (int newWidth, int newHeight, int type)
+void SxImageRgbaBytes::resize (int newWidth, int newHeight, SxResampleType type)
 {
-    if (type == 4)
-        type = newWidth < width ? 3 : 1;
+    if (type == SxResampleType::automatic)
+        type = newWidth < width ? SxResampleType::areaAverage : SxResampleType::bilinear;
 
     auto resized = sxMakeRef<SxImageRgbaBytes> (newWidth, newHeight);
     if (resized->data == nullptr && (int64_t) newWidth * newHeight != 0)
         return; // the new size cannot be had: the picture stays as it is
 
-    if (type != 50 && data != nullptr && resized->data != nullptr)
+    if (type != SxResampleType::clear && data != nullptr && resized->data != nullptr)
         resized->resampleFrom (*this, { 0.0f, 0.0f, (float) (width - 1), (float) (height - 1) },
                                { 0.0f, 0.0f, (float) (newWidth - 1), (float) (newHeight - 1) }, type);
 
@@ -457,7 +459,7 @@ void SxImageRgbaBytes::resize (int newWidth, int newHeight, int type)
     resized->ownsData = false;
 }
 
-void SxImageRgbaBytes::resizeToFill (const SxFloatRect& rect, int type)
+void SxImageRgbaBytes::resizeToFill (const SxFloatRect& rect, SxResampleType type)
 {
     SxFloatRect covered (0.0f, 0.0f, (float) (width - 1), (float) (height - 1));
     enclosingRectWithAspect (covered, rect);
@@ -1180,7 +1182,7 @@ void SxImageRgbaBytes::shrinkToFit (const SxFloatRect& rect)
     if (newWidth > width || newHeight > height || newWidth <= 0 || newHeight <= 0)
         return;
 
-    resize (newWidth, newHeight, 4);
+    resize (newWidth, newHeight, SxResampleType::automatic);
 }
 
 void SxImageRgbaBytes::fitToRect (const SxFloatRect& rect)
@@ -1207,7 +1209,7 @@ void SxImageRgbaBytes::fitToRect (const SxFloatRect& rect)
     if (newWidth > width || newHeight > height || newWidth <= 0 || newHeight <= 0)
         return;
 
-    resize (newWidth, newHeight, 4);
+    resize (newWidth, newHeight, SxResampleType::automatic);
 }
 
 void SxImageRgbaBytes::copyRect (const SxImageRgbaBytes& source, const SxFloatRect& sourceRect, SxFloatPoint destination)
@@ -1275,7 +1277,7 @@ void SxImageRgbaBytes::tileFrom (const SxImageRgbaBytes& source, float scale)
         SxPixel* row = getRow (y);
         const float sy = std::fmod ((float) y / scale, sh);
         for (int x = 0; x < width; ++x)
-            row[x] = source.sampleAt (std::fmod ((float) x / scale, sw), sy, 1);
+            row[x] = source.sampleAt (std::fmod ((float) x / scale, sw), sy, SxResampleType::bilinear);
     }
 }
 
@@ -1293,7 +1295,8 @@ void SxImageRgbaBytes::drawNineSlice (SxImageRgbaBytes* pictures[9], float scale
         const SxImageRgbaBytes* p = pictures[i];
         if (p == nullptr || p->data == nullptr || r < l || b < t)
             return;
-        resampleFrom (*p, { 0.0f, 0.0f, (float) (p->width - 1), (float) (p->height - 1) }, { l, t, r, b }, 1);
+        resampleFrom (*p, { 0.0f, 0.0f, (float) (p->width - 1), (float) (p->height - 1) }, { l, t, r, b },
+                      SxResampleType::bilinear);
     };
 
     if (data != nullptr)

@@ -5,6 +5,7 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 
 #include <zlib.h>
 

@@ -42,10 +42,6 @@ struct SxPixel
     }
     constexpr bool operator!= (const SxPixel& o) const noexcept { return ! (*this == o); }
 
-    // Tints the pixel toward a colour word by a strength (defined with the
-    // torn-edge renderer in rendering/).
-    void tint (uint32_t colour, float strength);
-
     // Further per-pixel colour operations are declared below this line.
 
     // Straight-alpha source-over of a colour word at an opacity: s =

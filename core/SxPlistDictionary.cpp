@@ -2,6 +2,7 @@
 
 #include "core/SxAtomicFile.h"
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 
 namespace
 {

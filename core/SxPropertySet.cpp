@@ -5,6 +5,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxImageSerialisation.h"
 #include "core/SxPropertySetPairs.h"
+#include "core/SxSafeText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,123 +22,6 @@ juce::String formatPropertyFloat (double value)
     auto result = std::to_chars (text, text + sizeof (text), value, std::chars_format::general, 6);
     jassert (result.ec == std::errc());
     return juce::String (text, (size_t) (result.ptr - text));
-}
-
-namespace
-{
-// The length of the well-formed UTF-8 sequence at `p`, or 0.
-size_t wellFormedLength (const unsigned char* p, const unsigned char* end)
-{
-    auto c = p[0];
-
-    if (c < 0x80)
-        return 1;
-
-    auto continuation = [&] (size_t i, unsigned char low = 0x80, unsigned char high = 0xbf)
-    {
-        return p + i < end && p[i] >= low && p[i] <= high;
-    };
-
-    if (c >= 0xc2 && c <= 0xdf)
-        return continuation (1) ? 2 : 0;
-
-    if (c >= 0xe0 && c <= 0xef)
-    {
-        auto low = c == 0xe0 ? 0xa0 : 0x80;
-        auto high = c == 0xed ? 0x9f : 0xbf;
-        return continuation (1, (unsigned char) low, (unsigned char) high) && continuation (2) ? 3 : 0;
-    }
-
-    if (c >= 0xf0 && c <= 0xf4)
-    {
-        auto low = c == 0xf0 ? 0x90 : 0x80;
-        auto high = c == 0xf4 ? 0x8f : 0xbf;
-        return continuation (1, (unsigned char) low, (unsigned char) high) && continuation (2) && continuation (3) ? 4 : 0;
-    }
-
-    return 0;
-}
-} // namespace
-
-namespace
-{
-// The end of the well-formed prefix of the text.
-const unsigned char* wellFormedPrefixEnd (const unsigned char* p, const unsigned char* end)
-{
-    while (p < end)
-    {
-        // Eight ASCII bytes at a time.
-        while (end - p >= 8)
-        {
-            uint64_t word;
-            std::memcpy (&word, p, 8);
-
-            if ((word & 0x8080808080808080ull) != 0 || ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0)
-                break;
-
-            p += 8;
-        }
-
-        if (p == end)
-            break;
-
-        auto n = *p < 0x80 ? 1 : wellFormedLength (p, end);
-
-        if (n == 0 || *p == 0)
-            break;
-
-        p += n;
-    }
-
-    return p;
-}
-} // namespace
-
-bool isWellFormedUtf8 (const char* data, size_t size)
-{
-    auto* p = reinterpret_cast<const unsigned char*> (data);
-    return wellFormedPrefixEnd (p, p + size) == p + size;
-}
-
-juce::String makeStringFromUtf8 (const char* data, size_t size)
-{
-    return makeStringFromUtf8 (data, size, "\xef\xbf\xbd");
-}
-
-juce::String makeStringFromUtf8 (const char* data, size_t size, const char* replacement)
-{
-    if (size == 0)
-        return {};
-
-    auto* p = reinterpret_cast<const unsigned char*> (data);
-    auto* end = p + size;
-    auto* scan = wellFormedPrefixEnd (p, end);
-
-    // Taken over byte for byte: the framework copies UTF-8 into UTF-8 as is.
-    if (scan == end)
-        return juce::String (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + size));
-
-    juce::MemoryOutputStream repaired (size + 16);
-    repaired.write (data, (size_t) (scan - p));
-
-    while (scan < end)
-    {
-        auto n = wellFormedLength (scan, end);
-
-        if (n == 0 || *scan == 0)
-        {
-            repaired.write (replacement, std::strlen (replacement));
-            ++scan;
-        }
-        else
-        {
-            repaired.write (scan, n);
-            scan += n;
-        }
-    }
-
-    return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (repaired.getData())),
-                         juce::CharPointer_UTF8 (static_cast<const char*> (repaired.getData()) + repaired.getDataSize()));
 }
 
 void setPropertyString (juce::PropertySet& set, const juce::String& key, const juce::String& value)

@@ -7,6 +7,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
 #include "core/SxPropertySetPairs.h"
+#include "core/SxSafeText.h"
 #include "platform/SpecialFolders.h"
 
 namespace

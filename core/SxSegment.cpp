@@ -1,5 +1,6 @@
 #include "core/SxSegment.h"
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 #include "core/SxTransform.h"
 
 #include <algorithm>

@@ -465,7 +465,7 @@ void SxTransform::renderImage (SxImageRgbaBytes& dest, const SxImageRgbaBytes& s
             if (! insideUnitSquare (p))
                 continue;
 
-            SxPixel pixel = bilinear ? src.sampleAt (p.x * srcW, p.y * srcH, 1)
+            SxPixel pixel = bilinear ? src.sampleAt (p.x * srcW, p.y * srcH, SxResampleType::bilinear)
                                      : src.getPixel ((int) (p.x * srcW), (int) (p.y * srcH));
 
             // Soft coverage is exactly 1 for every pixel inside the unit

@@ -2,6 +2,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxSafeText.h"
 #include "layers/Layer.h"
 #include "layers/LayerRegistry.h"
 

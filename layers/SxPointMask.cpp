@@ -1,6 +1,7 @@
 #include "layers/SxPointMask.h"
 
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 #include "layers/LayerStorage.h"
 
 void SxPointMask::transformPoints (SxFloatPoint newSize, SxFloatPoint oldSize, int mode)

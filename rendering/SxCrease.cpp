@@ -3,6 +3,7 @@
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxRowBands.h"
 #include "rendering/SxRandom.h"
@@ -11,20 +12,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-
-//==============================================================================
-void SxFloatRect::unionWith (const SxFloatRect& other)
-{
-    if (left == kSxEmptyRect.left && top == kSxEmptyRect.top && right == kSxEmptyRect.right && bottom == kSxEmptyRect.bottom)
-    {
-        *this = other;
-        return;
-    }
-    left = std::min (left, other.left);
-    top = std::min (top, other.top);
-    right = std::max (right, other.right);
-    bottom = std::max (bottom, other.bottom);
-}
 
 //==============================================================================
 SxCreaseData::SxCreaseData()

@@ -247,21 +247,22 @@ bool generateGrainInBands (SxImageAlphaByte& image, float size, float scale, int
         options);
 }
 
-void SxImageRgbaBytes::applyGrain (SxImageAlphaByte* grain, float size, float scale, int seed, float amount, const SxFloatRect* rect)
+void applyGrain (SxImageRgbaBytes& target, SxImageAlphaByte* grain, float size, float scale, int seed, float amount,
+                 const SxFloatRect* rect)
 {
-    if (data == nullptr || width <= 0 || height <= 0)
+    if (target.data == nullptr || target.width <= 0 || target.height <= 0)
         return;
     SxRef<SxImageAlphaByte> made;
     if (grain == nullptr)
     {
-        made = sxMakeRef<SxImageAlphaByte> (width, height);
+        made = sxMakeRef<SxImageAlphaByte> (target.width, target.height);
         made->generateGrain (size, scale, seed);
         grain = made.get();
     }
     if (grain->data == nullptr)
         return;
 
-    SxFloatRect area (0.0f, 0.0f, (float) (width - 1), (float) (height - 1));
+    SxFloatRect area (0.0f, 0.0f, (float) (target.width - 1), (float) (target.height - 1));
     if (rect != nullptr)
     {
         SxFloatRect r = *rect;
@@ -275,7 +276,7 @@ void SxImageRgbaBytes::applyGrain (SxImageAlphaByte* grain, float size, float sc
     for (int y = sxTruncToInt (area.top); (float) y <= area.bottom; ++y)
     {
         const uint8_t* g = grain->data + (size_t) y * (size_t) grain->width;
-        SxPixel* p = data + (size_t) y * (size_t) width;
+        SxPixel* p = target.data + (size_t) y * (size_t) target.width;
         for (int x = sxTruncToInt (area.left); (float) x <= area.right; ++x)
         {
             const float d = (float) ((int) g[x] - 127) * amount;

@@ -2,9 +2,9 @@
 
 // Paper grain: seven octaves of value noise centred on 127, computed in two
 // halves (the top half on a GenerateGrainThread, the bottom half on the
-// calling thread), and added to the colour channels of a picture. The image
-// forms are members: SxImageAlphaByte::generateGrain and generateGrainRows,
-// SxImageRgbaBytes::applyGrain. The rest of the family is here.
+// calling thread), and added to the colour channels of a picture. The grey
+// image forms are members: SxImageAlphaByte::generateGrain and
+// generateGrainRows. The rest of the family is here.
 
 #include "core/SxGeometry.h"
 #include "rendering/SxRowBands.h"
@@ -36,6 +36,13 @@ public:
 // SxImageAlphaByte::generateGrain with a cancel check, asked before each
 // half: false when it stopped the work (the grain is then incomplete).
 bool generateGrainInBands (SxImageAlphaByte& image, float size, float scale, int seed, const SxCancelCheck& cancel);
+
+// Adds (grain - 127) x amount to R, G and B of the target inside the
+// rectangle (null or the empty rectangle: the whole picture), clamped; alpha
+// never changes. Without a grain image one of the target's size is generated
+// from size, scale and seed.
+void applyGrain (SxImageRgbaBytes& target, SxImageAlphaByte* grain, float size, float scale, int seed, float amount,
+                 const SxFloatRect* rect);
 
 // The whole image in one pass with noise size 10 and scale 20 (the octave
 // count and persistence given).

@@ -174,8 +174,10 @@ void floatMapFromAlpha (SxHeightMap& map, const SxImageAlphaByte& mask)
     }
 }
 
-void SxImageAlphaByte::setFromHeightMap (const SxHeightMap& map)
+void setFromHeightMap (SxImageAlphaByte& mask, const SxHeightMap& map)
 {
+    uint8_t* const data = mask.data;
+    const int width = mask.width, height = mask.height;
     if (map.isEmpty() || data == nullptr || width <= 0 || height <= 0)
         return;
 

@@ -88,3 +88,8 @@ private:
 // Every height becomes the mask byte at the same position / 255; a mask of
 // another size fills only the area the two share.
 void floatMapFromAlpha (SxHeightMap& map, const SxImageAlphaByte& mask);
+
+// Each byte of the mask becomes its height x 255, truncated and clamped to
+// 0..255. For a map of another size, a clamped value of 1 or less is
+// multiplied by 255 once more before the truncation, over the area both share.
+void setFromHeightMap (SxImageAlphaByte& mask, const SxHeightMap& map);

@@ -2,13 +2,15 @@
 
 // One light of a layer: its direction over the picture, its colour and
 // strength, and the settings of the drop shadow it casts. A layer keeps its
-// lights in the light list of its SxShading, which owns them.
+// lights in the light list of its SxShading (an SxLightList), which owns them.
 
 #include "core/SxPixel.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class SxPropertySet;
 
@@ -56,4 +58,66 @@ public:
     bool selected = false;
     float elevationLowerModifier = 0.0f; // vertical angle (fraction of pi/2) of elevation 0
     float elevationUpperModifier = 1.0f; // vertical angle (fraction of pi/2) of elevation 1
+};
+
+// The lights of a shading, owned: each light belongs to exactly one list and
+// goes with it. Read like an array of light pointers (index, size, range-for
+// over SxLight*); lights enter through add and leave through clear.
+class SxLightList
+{
+public:
+    SxLightList() = default;
+    SxLightList (SxLightList&&) noexcept = default;
+    SxLightList& operator= (SxLightList&&) noexcept = default;
+    SxLightList (const SxLightList&) = delete;
+    SxLightList& operator= (const SxLightList&) = delete;
+
+    int size() const noexcept { return (int) lights.size(); }
+    bool isEmpty() const noexcept { return lights.empty(); }
+
+    // The light at the index, or null outside the list.
+    SxLight* operator[] (int index) const noexcept
+    {
+        return index >= 0 && index < size() ? lights[(size_t) index].get() : nullptr;
+    }
+    SxLight* getUnchecked (int index) const noexcept { return lights[(size_t) index].get(); }
+    SxLight* getFirst() const noexcept { return (*this)[0]; }
+
+    bool contains (const SxLight* light) const noexcept
+    {
+        for (auto& l : lights)
+            if (l.get() == light)
+                return true;
+        return false;
+    }
+
+    // Appends a light and takes it over; null is ignored.
+    void add (std::unique_ptr<SxLight> light)
+    {
+        if (light != nullptr)
+            lights.push_back (std::move (light));
+    }
+
+    // Destroys every light.
+    void clear() noexcept { lights.clear(); }
+
+    class Iterator
+    {
+    public:
+        using Inner = std::vector<std::unique_ptr<SxLight>>::const_iterator;
+        explicit Iterator (Inner i) : inner (i) {}
+        SxLight* operator*() const noexcept { return inner->get(); }
+        Iterator& operator++() noexcept { ++inner; return *this; }
+        bool operator!= (const Iterator& other) const noexcept { return inner != other.inner; }
+        bool operator== (const Iterator& other) const noexcept { return inner == other.inner; }
+
+    private:
+        Inner inner;
+    };
+
+    Iterator begin() const noexcept { return Iterator (lights.begin()); }
+    Iterator end() const noexcept { return Iterator (lights.end()); }
+
+private:
+    std::vector<std::unique_ptr<SxLight>> lights;
 };

@@ -23,7 +23,7 @@ PerspectiveThread::~PerspectiveThread()
 
 void PerspectiveThread::runRows (const SxFloatRect& rows)
 {
-    target->renderPerspectiveRows (source, *map, *material, centre, rows);
+    renderPerspectiveRows (*target, source, *map, *material, centre, rows);
 }
 
 namespace
@@ -48,42 +48,41 @@ void displaceFromCopy (const SxImageRgbaBytes& source, SxImageRgbaBytes& target,
             // Heights that are not numbers leave the pixel where it is.
             const float px = p.x == p.x ? std::clamp (p.x, 0.0f, (float) (width - 1)) : (float) x;
             const float py = p.y == p.y ? std::clamp (p.y, 0.0f, (float) (height - 1)) : (float) y;
-            row[x] = source.sampleAt (px, py, 1);
+            row[x] = source.sampleAt (px, py, SxResampleType::bilinear);
         }
     }
 }
 } // namespace
 
-void SxImageRgbaBytes::renderPerspectiveRows (const SxImageRgbaBytes* source, const SxHeightMap& map,
-                                              const SxMaterial& material, SxFloatPoint centre,
-                                              const SxFloatRect& band)
+void renderPerspectiveRows (SxImageRgbaBytes& target, const SxImageRgbaBytes* source, const SxHeightMap& map,
+                            const SxMaterial& material, SxFloatPoint centre, const SxFloatRect& band)
 {
-    if (source == nullptr || source->data == nullptr || data == nullptr || map.data == nullptr)
+    if (source == nullptr || source->data == nullptr || target.data == nullptr || map.data == nullptr)
         return;
-    if (source->width != width || source->height != height)
+    if (source->width != target.width || source->height != target.height)
         return;
-    const float amount = material.warp * (float) std::max (width, height) / 1024.0f;
-    displaceFromCopy (*source, *this, map, centre, amount, band);
+    const float amount = material.warp * (float) std::max (target.width, target.height) / 1024.0f;
+    displaceFromCopy (*source, target, map, centre, amount, band);
 }
 
-void SxImageRgbaBytes::renderPerspectiveFromMapCentre (const SxHeightMap& map, const SxMaterial& material)
+void renderPerspectiveFromMapCentre (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material)
 {
-    if (data == nullptr || width <= 0 || height <= 0 || map.isEmpty())
+    if (target.data == nullptr || target.width <= 0 || target.height <= 0 || map.isEmpty())
         return;
 
-    const SxImageRgbaBytes copy (*this);
+    const SxImageRgbaBytes copy (target);
     if (copy.data == nullptr)
         return;
 
     const SxFloatPoint centre ((float) map.width * 0.5f, (float) map.height * 0.5f);
     const float amount = material.resolutionScale * material.warp;
-    displaceFromCopy (copy, *this, map, centre, amount,
-                      SxFloatRect (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
+    displaceFromCopy (copy, target, map, centre, amount,
+                      SxFloatRect (0.0f, 0.0f, (float) (target.width - 1), (float) (target.height - 1)));
 }
 
-void SxImageRgbaBytes::renderPerspective (const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre)
+void renderPerspective (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre)
 {
-    renderPerspectiveInBands (*this, map, material, centre, {});
+    renderPerspectiveInBands (target, map, material, centre, {});
 }
 
 bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material,
@@ -108,7 +107,7 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
         [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
             return std::make_unique<PerspectiveThread> (copy, &target, &map, &material, centre, band);
         },
-        [&] (const SxFloatRect& band) { target.renderPerspectiveRows (copy, map, material, centre, band); },
+        [&] (const SxFloatRect& band) { renderPerspectiveRows (target, copy, map, material, centre, band); },
         options);
     // Every worker has been joined: the copy may go.
 }

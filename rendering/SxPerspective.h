@@ -1,8 +1,7 @@
 #pragma once
 
 // Perspective displacement: every pixel of a picture moves away from a centre
-// point by the height under it (SxImageRgbaBytes::renderPerspective and
-// renderPerspectiveRows), on row bands.
+// point by the height under it, on row bands.
 
 #include "core/SxGeometry.h"
 #include "rendering/SxRowBands.h"
@@ -12,6 +11,19 @@
 class SxHeightMap;
 class SxImageRgbaBytes;
 class SxMaterial;
+
+// Displaces the target in place by the height map (of the target's size) and
+// the prepared material's warp, away from the centre point: every band
+// reads the undisplaced pixels from one private copy.
+void renderPerspective (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre);
+
+// The whole picture at once on this thread, centred on the map, by the
+// material's resolutionScale x warp.
+void renderPerspectiveFromMapCentre (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material);
+
+// Fills one band of the target from the undisplaced source (of the same size).
+void renderPerspectiveRows (SxImageRgbaBytes& target, const SxImageRgbaBytes* source, const SxHeightMap& map,
+                            const SxMaterial& material, SxFloatPoint centre, const SxFloatRect& band);
 
 // Fills its band of the target from the undisplaced source.
 class PerspectiveThread : public SxBandThread

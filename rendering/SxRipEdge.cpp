@@ -30,9 +30,9 @@ inline int truncScaled (float v)
 } // namespace
 
 //==============================================================================
-void SxPixel::tint (uint32_t colour, float strength)
+void tint (SxPixel& pixel, uint32_t colour, float strength)
 {
-    const float L = (float) (r + g + b) / 765.0f;
+    const float L = (float) (pixel.r + pixel.g + pixel.b) / 765.0f;
     SxPixel base;
     if (L <= 0.5f)
     {
@@ -44,12 +44,14 @@ void SxPixel::tint (uint32_t colour, float strength)
         base = SxPixel (255, 255, 255, 255);
         blendPixelTowards (base, colour, 1.0f - 2.0f * (L - 0.5f));
     }
-    base.a = a;
-    blendPixelTowards (*this, base.toWord(), strength);
+    base.a = pixel.a;
+    blendPixelTowards (pixel, base.toWord(), strength);
 }
 
-void SxImageAlphaByte::screenWith (const SxImageAlphaByte& other, const SxFloatRect* rect)
+void screenWith (SxImageAlphaByte& mask, const SxImageAlphaByte& other, const SxFloatRect* rect)
 {
+    uint8_t* const data = mask.data;
+    const int width = mask.width, height = mask.height;
     if (data == nullptr || other.data == nullptr)
         return;
     // Only the area both masks share.
@@ -72,9 +74,11 @@ void SxImageAlphaByte::screenWith (const SxImageAlphaByte& other, const SxFloatR
 }
 
 //==============================================================================
-void SxImageRgbaBytes::drawFibreStroke (uint32_t colour, SxFloatPoint p0, float w0, float a0,
-                                        SxFloatPoint p1, float w1, float a1, float softness)
+void drawFibreStroke (SxImageRgbaBytes& target, uint32_t colour, SxFloatPoint p0, float w0, float a0,
+                      SxFloatPoint p1, float w1, float a1, float softness)
 {
+    SxPixel* const data = target.data;
+    const int width = target.width, height = target.height;
     if (data == nullptr || width <= 0 || height <= 0)
         return;
     const float dx = p1.x - p0.x, dy = p1.y - p0.y;
@@ -118,10 +122,11 @@ void SxImageRgbaBytes::drawFibreStroke (uint32_t colour, SxFloatPoint p0, float 
         }
 }
 
-void SxImageRgbaBytes::drawPaperFibres (const SxImageRgbaBytes* colourSource, const SxImageAlphaByte* rimMask, float density,
-                                        float length, bool useSourceColor, uint32_t colour, float strokeWidth, float s)
+void drawPaperFibres (SxImageRgbaBytes& target, const SxImageRgbaBytes* colourSource, const SxImageAlphaByte* rimMask,
+                      float density, float length, bool useSourceColor, uint32_t colour, float strokeWidth, float s)
 {
-    if (data == nullptr || ! sameSize (rimMask, width, height))
+    const int width = target.width, height = target.height;
+    if (target.data == nullptr || ! sameSize (rimMask, width, height))
         return;
     if (! (density != 0.0f) || ! (s > 0.0f))
         return;
@@ -156,7 +161,7 @@ void SxImageRgbaBytes::drawPaperFibres (const SxImageRgbaBytes* colourSource, co
                 }
                 c = colourSource->data[(size_t) cy * (size_t) colourSource->width + (size_t) cx].toWord();
             }
-            drawFibreStroke (c, start, strokeWidth, 1.0f, end, strokeWidth, 1.0f, s);
+            drawFibreStroke (target, c, start, strokeWidth, 1.0f, end, strokeWidth, 1.0f, s);
         }
 }
 
@@ -326,7 +331,7 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
                 material.prepare (map, fullQuality);
                 material.resolutionScale = s;
                 shading->prepareLights (*target, true);
-                shading->normalZ = 0.2f / s / shading->depth;
+                shading->prepared.normalZ = 0.2f / s / shading->depth;
                 shading->illuminate (target, *target, rimMask, *map, material, 1.0f, nullptr);
             }
         }
@@ -334,5 +339,5 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
 
     // 7. The rip mask becomes the outer outline screened with the inner one.
     std::memcpy (ripMask->data, outer.data, count);
-    ripMask->screenWith (inner, nullptr);
+    screenWith (*ripMask, inner, nullptr);
 }

@@ -247,7 +247,7 @@ inline void addDirectionalLight (float& R, float& G, float& B, float& A, float i
 inline void lightAndMix (const SxShading& s, const SxShading::PixelLights& lights, const SxMaterial& material,
                          SxPixel& pixel, SxPixel lit, const float n[3], float mix, float x, float y) noexcept
 {
-    auto [r, g, b, a, R, G, B, A] = ambientOn (lit, s.preparedAmbient);
+    auto [r, g, b, a, R, G, B, A] = ambientOn (lit, s.prepared.ambient);
 
     for (const auto& l : lights.directional)
     {
@@ -298,10 +298,10 @@ inline void lightAndMix (const SxShading& s, const SxShading::PixelLights& light
         pI += f * p.intensity;
     }
 
-    R *= s.exposure;
-    G *= s.exposure;
-    B *= s.exposure;
-    A *= s.exposure;
+    R *= s.prepared.exposure;
+    G *= s.prepared.exposure;
+    B *= s.prepared.exposure;
+    A *= s.prepared.exposure;
 
     if (pI > 0.0f)
     {
@@ -522,9 +522,9 @@ bool processorHasAvx2() noexcept
 //==============================================================================
 SxShading::SxShading()
 {
-    auto* light = new SxLight (-0.375f, 0.5f, SxPixel (127, 255, 255, 255));
+    auto light = std::make_unique<SxLight> (-0.375f, 0.5f, SxPixel (127, 255, 255, 255));
     light->selected = true;
-    lights.add (light);
+    lights.add (std::move (light));
 }
 
 SxShading::SxShading (const SxShading& other)
@@ -554,43 +554,40 @@ void SxShading::copySettingsFrom (const SxShading& other)
     highlightWidth = other.highlightWidth;
     edgeIlliminate = other.edgeIlliminate;
     depth = other.depth;
-    resolutionScale = other.resolutionScale;
-    imageWidth = other.imageWidth;
-    imageHeight = other.imageHeight;
     illuminateAsTranslucent = other.illuminateAsTranslucent;
     fixedColor = other.fixedColor;
     useFixedColor = other.useFixedColor;
     shadowsEnabled = other.shadowsEnabled;
-    normalZ = other.normalZ;
-    std::copy (std::begin (other.preparedAmbient), std::end (other.preparedAmbient), std::begin (preparedAmbient));
-    exposure = other.exposure;
 
     for (auto* light : other.lights)
     {
         if (light == nullptr)
             continue;
-        auto* copy = new SxLight (*light);
+        auto copy = std::make_unique<SxLight> (*light);
         copy->selected = false;
-        lights.add (copy);
+        lights.add (std::move (copy));
     }
-    pointLightPlaces.clear(); // the cache names the other shading's lights
+    prepared = other.prepared;
+    prepared.pointLightPlaces.clear(); // the cache names the other shading's lights
 }
 
 void SxShading::removeAllLights()
 {
-    while (! lights.isEmpty())
-    {
-        auto* light = lights.getFirst();
-        lights.removeAllInstancesOf (light);
-        delete light;
-    }
-    pointLightPlaces.clear();
+    lights.clear();
+    prepared.pointLightPlaces.clear();
+}
+
+void SxShading::addLight (std::unique_ptr<SxLight> light)
+{
+    if (light != nullptr && ! lights.contains (light.get()))
+        lights.add (std::move (light));
+    else
+        light.release(); // already in the list, which owns it
 }
 
 void SxShading::addLight (SxLight* light)
 {
-    if (light != nullptr && ! lights.contains (light))
-        lights.add (light);
+    addLight (std::unique_ptr<SxLight> (light));
 }
 
 SxShading::PointLightPlace SxShading::placePointLight (const SxLight& light) const
@@ -600,16 +597,16 @@ SxShading::PointLightPlace SxShading::placePointLight (const SxLight& light) con
     place.azimuth = light.azimuth;
     place.elevation = light.elevation;
     place.featherDistance = light.featherDistance;
-    place.imageWidth = imageWidth;
-    place.imageHeight = imageHeight;
+    place.imageWidth = prepared.imageWidth;
+    place.imageHeight = prepared.imageHeight;
 
     const float around = 2.0f * kPi * light.azimuth;
     const float up = std::cos (kPi / 2.0f * light.elevation);
     const float px = juce::jlimit (-kPointLightReach, kPointLightReach, std::cos (around) * up * kPointLightReach);
     const float py = juce::jlimit (-kPointLightReach, kPointLightReach, std::sin (around) * up * kPointLightReach);
-    place.centreX = imageWidth / 2.0f + px * imageWidth / 2.0f;
-    place.centreY = imageHeight / 2.0f + py * imageHeight / 2.0f;
-    place.radius = std::max (imageWidth, imageHeight) * light.featherDistance;
+    place.centreX = prepared.imageWidth / 2.0f + px * prepared.imageWidth / 2.0f;
+    place.centreY = prepared.imageHeight / 2.0f + py * prepared.imageHeight / 2.0f;
+    place.radius = std::max (prepared.imageWidth, prepared.imageHeight) * light.featherDistance;
     return place;
 }
 
@@ -632,13 +629,13 @@ void SxShading::gatherPixelLights (PixelLights& out) const
 
         // The place cached by prepareLights, unless the light moved since.
         PointLightPlace place;
-        const bool cached = i < (int) pointLightPlaces.size() && pointLightPlaces[(size_t) i].light == light
-                            && pointLightPlaces[(size_t) i].azimuth == light->azimuth
-                            && pointLightPlaces[(size_t) i].elevation == light->elevation
-                            && pointLightPlaces[(size_t) i].featherDistance == light->featherDistance
-                            && pointLightPlaces[(size_t) i].imageWidth == imageWidth
-                            && pointLightPlaces[(size_t) i].imageHeight == imageHeight;
-        place = cached ? pointLightPlaces[(size_t) i] : placePointLight (*light);
+        const bool cached = i < (int) prepared.pointLightPlaces.size() && prepared.pointLightPlaces[(size_t) i].light == light
+                            && prepared.pointLightPlaces[(size_t) i].azimuth == light->azimuth
+                            && prepared.pointLightPlaces[(size_t) i].elevation == light->elevation
+                            && prepared.pointLightPlaces[(size_t) i].featherDistance == light->featherDistance
+                            && prepared.pointLightPlaces[(size_t) i].imageWidth == prepared.imageWidth
+                            && prepared.pointLightPlaces[(size_t) i].imageHeight == prepared.imageHeight;
+        place = cached ? prepared.pointLightPlaces[(size_t) i] : placePointLight (*light);
         out.points.push_back ({ place.centreX, place.centreY, place.radius, light->preparedColor[0],
                                 light->preparedColor[1], light->preparedColor[2], light->preparedColor[3] });
     }
@@ -676,12 +673,12 @@ void SxShading::prepareLights (const SxImageRgbaBytes& picture, bool computeExpo
     }
 
     const float ambientAlpha = (float) ambientLight.a / 255.0f;
-    preparedAmbient[0] = ambientAlpha;
-    preparedAmbient[1] = (float) ambientLight.r / 255.0f * ambientAlpha;
-    preparedAmbient[2] = (float) ambientLight.g / 255.0f * ambientAlpha;
-    preparedAmbient[3] = (float) ambientLight.b / 255.0f * ambientAlpha;
+    prepared.ambient[0] = ambientAlpha;
+    prepared.ambient[1] = (float) ambientLight.r / 255.0f * ambientAlpha;
+    prepared.ambient[2] = (float) ambientLight.g / 255.0f * ambientAlpha;
+    prepared.ambient[3] = (float) ambientLight.b / 255.0f * ambientAlpha;
 
-    exposure = 1.0f;
+    prepared.exposure = 1.0f;
     if (computeExposure)
     {
         SxPixel grey (255, 64, 64, 64);
@@ -690,22 +687,22 @@ void SxShading::prepareLights (const SxImageRgbaBytes& picture, bool computeExpo
         const int average = (int) (((double) grey.r + (double) grey.g + (double) grey.b) / 3.0);
         // With nothing lit there is nothing to compensate: keep the gain at 1.
         if (average > 0)
-            exposure = 64.0f / (float) average;
+            prepared.exposure = 64.0f / (float) average;
     }
 
-    imageWidth = (float) std::max (0, picture.width);
-    imageHeight = (float) std::max (0, picture.height);
-    resolutionScale = std::max (imageWidth, imageHeight) / 1024.0f;
-    normalZ = 0.2f / resolutionScale / depth;
+    prepared.imageWidth = (float) std::max (0, picture.width);
+    prepared.imageHeight = (float) std::max (0, picture.height);
+    prepared.resolutionScale = std::max (prepared.imageWidth, prepared.imageHeight) / 1024.0f;
+    prepared.normalZ = 0.2f / prepared.resolutionScale / depth;
 
-    pointLightPlaces.clear();
+    prepared.pointLightPlaces.clear();
     for (auto* light : lights)
-        pointLightPlaces.push_back (light != nullptr ? placePointLight (*light) : PointLightPlace());
+        prepared.pointLightPlaces.push_back (light != nullptr ? placePointLight (*light) : PointLightPlace());
 }
 
 void SxShading::lightColor (SxPixel& pixel, const float normal[3]) const
 {
-    auto [r, g, b, a, R, G, B, A] = ambientOn (pixel, preparedAmbient);
+    auto [r, g, b, a, R, G, B, A] = ambientOn (pixel, prepared.ambient);
 
     for (const auto* light : lights)
     {
@@ -798,7 +795,7 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
     PixelLights lightsView;
     gatherPixelLights (lightsView);
 
-    const float nz = normalZ * 0.5f;
+    const float nz = prepared.normalZ * 0.5f;
     const bool translucent = illuminateAsTranslucent;
 
 #if SX_SHADING_LANES
@@ -811,9 +808,9 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
                        && ! (useFixedColor && fixedColor.a != 255);
     LaneSetup lanes {};
     lanes.lights = &lightsView;
-    std::copy (std::begin (preparedAmbient), std::end (preparedAmbient), std::begin (lanes.ambient));
+    std::copy (std::begin (prepared.ambient), std::end (prepared.ambient), std::begin (lanes.ambient));
     lanes.caustic = caustic;
-    lanes.exposure = exposure;
+    lanes.exposure = prepared.exposure;
     lanes.shininess = material.shininess;
     lanes.specularMultiplier = material.specularMultiplier;
     lanes.specular = material.specular;
@@ -1002,7 +999,7 @@ void SxShading::renderGrayShading (SxImageAlphaByte& out, const SxHeightMap* map
             const int xl = std::max (x - 1, 0);
             const int xr = std::min (x + 1, w - 1);
             float n[3];
-            normalise (n, height (xl, y) - height (xr, y), height (x, yu) - height (x, yd), normalZ * 0.5f);
+            normalise (n, height (xl, y) - height (xr, y), height (x, yu) - height (x, yd), prepared.normalZ * 0.5f);
             const float d = n[0] * dir[0] + n[1] * dir[1] + n[2] * dir[2];
             float v;
             if (d == 0.0f)
@@ -1012,7 +1009,7 @@ void SxShading::renderGrayShading (SxImageAlphaByte& out, const SxHeightMap* map
             else
                 v = d * 0.5f + 0.125f
                   + sxPow (d, material.shininess) * material.specularMultiplier * material.specular * 2.0f * 0.5f;
-            row[x] = clamp255 (v * exposure * 255.0f);
+            row[x] = clamp255 (v * prepared.exposure * 255.0f);
         }
     }
 }
@@ -1060,7 +1057,7 @@ void SxShading::storeLightTerms (const SxHeightMap& map, const SxMaterial& mater
             const int xl = std::max (x - 1, 0);
             const int xr = std::min (x + 1, w - 1);
             float n[3];
-            normalise (n, here[xl] - here[xr], up[x] - down[x], normalZ * 0.5f);
+            normalise (n, here[xl] - here[xr], up[x] - down[x], prepared.normalZ * 0.5f);
             const float d = n[0] * dir[0] + n[1] * dir[1] + n[2] * dir[2];
             dots[x] = d;
             highlights[x] = d > 0.0f ? specularTerm (material, d) : 0.0f;
@@ -1089,15 +1086,15 @@ void SxShading::applyLightTerms (SxImageRgbaBytes& picture, int lightIndex, cons
         for (int x = 0; x < w; ++x)
         {
             SxPixel& p = row[x];
-            auto [r, g, b, a, R, G, B, A] = ambientOn (p, preparedAmbient);
+            auto [r, g, b, a, R, G, B, A] = ambientOn (p, prepared.ambient);
             const float d = dots[x];
             if (d > 0.0f)
                 addDirectionalLight (R, G, B, A, colour[0], colour[1], colour[2], colour[3], r, g, b, a, d,
                                      highlights[x]);
-            R *= exposure;
-            G *= exposure;
-            B *= exposure;
-            A *= exposure;
+            R *= prepared.exposure;
+            G *= prepared.exposure;
+            B *= prepared.exposure;
+            A *= prepared.exposure;
             A += a;
             // The alpha stays unless the shading lights translucently, as in illuminate.
             if (illuminateAsTranslucent)
@@ -1160,8 +1157,8 @@ void SxShading::loadFromPropertySet (const juce::PropertySet& parent, const juce
     removeAllLights();
     for (int i = 0; i < lightCount; ++i)
     {
-        auto* light = new SxLight();
+        auto light = std::make_unique<SxLight>();
         light->loadFromPropertySet (set, "light" + juce::String (i));
-        lights.add (light);
+        lights.add (std::move (light));
     }
 }

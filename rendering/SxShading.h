@@ -3,13 +3,16 @@
 // A lit layer's lighting set-up: the ambient light, the caustic strength, the
 // relief depth, a few switches, an optional fixed colour and the owned list
 // of lights. prepareLights caches what the pixel shading needs (the lights'
-// directions and colours, the ambient light, the exposure and the normal's z
-// term) and must run on the rendering thread before any shading of a
-// picture; afterwards shadePixel, lightColor, renderGrayShading and
-// illuminate only read the shading and may run on several threads at once.
+// directions and colours, and in `prepared` the ambient light, the exposure
+// and the normal's z term) and must run on the rendering thread before any
+// shading of a picture; afterwards shadePixel, lightColor, renderGrayShading
+// and illuminate only read the shading and may run on several threads at
+// once. A render works on its own copy of the layer's shading, so that the
+// layer's panel may edit the original meanwhile.
 
 #include "core/SxGeometry.h"
 #include "core/SxPixel.h"
+#include "rendering/SxLight.h"
 #include "rendering/SxRowBands.h"
 
 #include <juce_core/juce_core.h>
@@ -19,7 +22,6 @@
 class SxHeightMap;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
-class SxLight;
 class SxMaterial;
 
 class SxShading
@@ -29,12 +31,13 @@ public:
     // selected.
     SxShading();
 
-    // Copies every setting and gives the copy its own copy of every light
-    // (prepared values included, `selected` cleared).
+    // Copies every setting and the prepared values and gives the copy its
+    // own copy of every light (prepared values included, `selected` cleared).
+    // This is how a render takes its snapshot of a layer's lighting.
     SxShading (const SxShading& other);
     SxShading& operator= (const SxShading& other);
 
-    // Destroys every light still in the list.
+    // The lights go with the list.
     virtual ~SxShading();
 
     // Stores ambient light, caustic, highlightWidth, edgeIlliminate,
@@ -45,11 +48,12 @@ public:
     // changes nothing. The lights of the list are replaced (and freed).
     virtual void loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key);
 
-    // Takes every light out of the list and frees it (each light once, even
-    // if the list held it twice).
+    // Takes every light out of the list and frees it.
     void removeAllLights();
 
-    // Appends a light; the shading owns it from now on.
+    // Appends a light; the shading owns it from now on. Null, or a light the
+    // list already holds, changes nothing.
+    void addLight (std::unique_ptr<SxLight> light);
     void addLight (SxLight* light);
 
     // Caches the lights' directions and colours, the ambient light, the
@@ -129,30 +133,20 @@ public:
     void renderPaperShadowsRows (SxImageRgbaBytes& picture, const SxHeightMap& map, float lowest, float highest,
                                  const SxFloatRect& band) const;
 
+    // The settings: what the layer's panel edits and the shading saves.
     SxPixel ambientLight { 127, 255, 255, 255 };
     float caustic = 0.0f;
     float highlightWidth = 0.25f;     // saved and loaded only
     bool edgeIlliminate = false;      // saved and loaded only
     float depth = 1.0f;               // relief depth; the normal's z term is divided by it
-    float resolutionScale = 1.0f;     // set by prepareLights
-    float imageWidth = 0.0f;          // set by prepareLights
-    float imageHeight = 0.0f;         // set by prepareLights
     bool illuminateAsTranslucent = false;
     SxPixel fixedColor { 255, 255, 255, 255 };
     bool useFixedColor = false;
     bool shadowsEnabled = true;       // read and stored by the layers
-    float normalZ = 0.02f;            // z term of the normal (half of it is used)
-    float preparedAmbient[4] = { 0.0f, 0.0f, 0.0f, 0.0f }; // a, red x a, green x a, blue x a
-    juce::Array<SxLight*> lights;     // owned
-    float exposure = 1.0f;            // set by prepareLights
+    SxLightList lights;               // owned
 
-    // The lights in the flat form the per-pixel shading reads.
-    struct PixelLights;
-    void gatherPixelLights (PixelLights& out) const;
-
-private:
-    // Where each point light stands and how far it reaches, cached by
-    // prepareLights for the picture it prepared (kept per light, in list order).
+    // Where a point light stands and how far it reaches, for the picture
+    // prepareLights prepared.
     struct PointLightPlace
     {
         const SxLight* light = nullptr;
@@ -160,8 +154,30 @@ private:
         float imageWidth = 0.0f, imageHeight = 0.0f;
         float centreX = 0.0f, centreY = 0.0f, radius = 0.0f;
     };
-    std::vector<PointLightPlace> pointLightPlaces;
 
+    // What prepareLights works out for one picture, kept apart from the
+    // settings: a render copies the shading (a snapshot, on the thread that
+    // owns the layer), prepares the copy and shades from it, while a panel
+    // goes on editing the layer's own settings and lights. The lights' own
+    // prepared values (direction, preparedColor) travel with the copied
+    // lights.
+    struct Prepared
+    {
+        float resolutionScale = 1.0f;
+        float imageWidth = 0.0f;
+        float imageHeight = 0.0f;
+        float normalZ = 0.02f;        // z term of the normal (half of it is used)
+        float ambient[4] = { 0.0f, 0.0f, 0.0f, 0.0f }; // a, red x a, green x a, blue x a
+        float exposure = 1.0f;        // overall gain of the lit colour
+        std::vector<PointLightPlace> pointLightPlaces; // per light, in list order
+    };
+    Prepared prepared;
+
+    // The lights in the flat form the per-pixel shading reads.
+    struct PixelLights;
+    void gatherPixelLights (PixelLights& out) const;
+
+private:
     void copySettingsFrom (const SxShading& other);
     PointLightPlace placePointLight (const SxLight& light) const;
 };

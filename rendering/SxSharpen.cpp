@@ -198,17 +198,17 @@ void blurSeparable (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, LineBlur
 }
 } // namespace
 
-void SxImageRgbaBytes::unsharpMask (const SxImageRgbaBytes* source, double radius, double amount)
+void unsharpMask (SxImageRgbaBytes& target, const SxImageRgbaBytes* source, double radius, double amount)
 {
-    if (source == nullptr || source->data == nullptr || data == nullptr)
+    if (source == nullptr || source->data == nullptr || target.data == nullptr)
         return;
-    if (source->width != width || source->height != height || width <= 0 || height <= 0)
+    if (source->width != target.width || source->height != target.height || target.width <= 0 || target.height <= 0)
         return;
     if (! (radius == radius) || ! (amount == amount))
         return;
 
     SxRef<SxImageRgbaBytes> clone;
-    if (source == this)
+    if (source == &target)
     {
         clone = sxMakeRef<SxImageRgbaBytes> (*source);
         if (clone->data == nullptr)
@@ -220,7 +220,7 @@ void SxImageRgbaBytes::unsharpMask (const SxImageRgbaBytes* source, double radiu
     {
         double* kernel = nullptr;
         const int L = makeSubsampledGaussianKernel (radius, &kernel);
-        blurSeparable (source, this, [&] (const uint8_t* in, uint8_t* out, int n) { convolveLine (kernel, L, in, out, n, 4); });
+        blurSeparable (source, &target, [&] (const uint8_t* in, uint8_t* out, int n) { convolveLine (kernel, L, in, out, n, 4); });
         delete[] kernel;
     }
     else
@@ -228,8 +228,8 @@ void SxImageRgbaBytes::unsharpMask (const SxImageRgbaBytes* source, double radiu
         const double root = (double) std::sqrt (2.0f * 3.14159265358979f);
         const double dd = std::min (root * 3.0 * radius / 4.0 + 0.5, 1.0e6);
         const int d = (int) dd;
-        std::vector<uint8_t> tmp ((size_t) std::max (width, height) * 4);
-        blurSeparable (source, this, [&] (const uint8_t* in, uint8_t* out, int n) {
+        std::vector<uint8_t> tmp ((size_t) std::max (target.width, target.height) * 4);
+        blurSeparable (source, &target, [&] (const uint8_t* in, uint8_t* out, int n) {
             if (d % 2 == 1)
             {
                 boxBlurLine (d, 0, in, out, n, 4);
@@ -245,12 +245,12 @@ void SxImageRgbaBytes::unsharpMask (const SxImageRgbaBytes* source, double radiu
         });
     }
 
-    sharpenBytes (source, this, amount);
+    sharpenBytes (source, &target, amount);
 }
 
-void SxImageRgbaBytes::sharpenAgainstBlur (const SxImageRgbaBytes* source, float radius, float amount)
+void sharpenAgainstBlur (SxImageRgbaBytes& target, const SxImageRgbaBytes* source, float radius, float amount)
 {
-    sharpenAgainstBlurRgba (this, source, radius, amount);
+    sharpenAgainstBlurRgba (&target, source, radius, amount);
 }
 
 void sharpenAgainstBlurRgba (SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float radius, float amount)

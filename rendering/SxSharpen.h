@@ -2,9 +2,7 @@
 
 // Sharpening against a blurred copy: the unsharp mask (a sampled Gaussian for
 // small radii, three box passes per direction from radius 10 on) and simpler
-// sharpeners against a box blur. The colour-image forms are members of
-// SxImageRgbaBytes (unsharpMask, sharpenAgainstBlur); the line helpers are
-// here.
+// sharpeners against a box blur, with their line helpers.
 
 #include <cstdint>
 
@@ -23,6 +21,16 @@ void convolveLine (const double* kernel, int L, const uint8_t* src, uint8_t* dst
 // (shift -1) or right (shift +1). Each channel (sum + n / 2) / n over the n
 // window pixels inside the line.
 void boxBlurLine (int d, int shift, const uint8_t* src, uint8_t* dst, int count, int bytesPerPixel);
+
+// target becomes the source sharpened against a blurred copy of it. Source
+// and target have the same size; they may be the same picture. Nothing
+// happens for other sizes, a missing picture or a radius or amount that is
+// not a number.
+void unsharpMask (SxImageRgbaBytes& target, const SxImageRgbaBytes* source, double radius, double amount);
+
+// target = clamp(trunc(f + (f - g) x amount)) against a box blur of radius x
+// 1.75 of the source (sharpenAgainstBlurRgba with the target first).
+void sharpenAgainstBlur (SxImageRgbaBytes& target, const SxImageRgbaBytes* source, float radius, float amount);
 
 // dst = clamp(trunc(f + (f - g) x amount)) against a box blur of radius x 1.75.
 void sharpenAgainstBlurRgba (SxImageRgbaBytes* dst, const SxImageRgbaBytes* src, float radius, float amount);

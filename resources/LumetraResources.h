@@ -10,7 +10,8 @@ bool lookupEmbeddedData (const char* name, const unsigned char*& data, int& size
 // How many files are compiled in.
 int getNumEmbeddedFiles();
 
-// Runs the core library's start-up steps with the compiled-in data. Call once
+// Runs the core library's start-up steps with the compiled-in names
+// (resources/EmbeddedNames.h) and data. Call once
 // before anything asks for a picture by name; later calls do nothing.
 void initialise();
 } // namespace lumetra::resources

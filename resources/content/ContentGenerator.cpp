@@ -1,6 +1,7 @@
 #include "resources/content/ContentGenerator.h"
 
 #include "core/SxEmbeddedResources.h"
+#include "resources/EmbeddedNames.h"
 #include "resources/content/ContentNoise.h"
 
 namespace lumetra::content
@@ -1206,19 +1207,19 @@ juce::Image makeReflectionMap (int size)
 juce::StringArray allEmbeddedNames()
 {
     juce::StringArray names;
-    auto addTable = [&names] (const SxEmbeddedEntry* table, int count)
+    auto addTable = [&names] (const char* const* table, int count)
     {
         for (int i = 0; i < count; ++i)
-            names.add (juce::String::fromUTF8 (table[i].name));
+            names.add (juce::String::fromUTF8 (table[i]));
     };
 
     using namespace SxEmbeddedTables;
-    addTable (wizardImages(), wizardCount);
-    addTable (interfaceImages(), interfaceCount);
-    addTable (paperTextures(), paperTextureCount);
-    addTable (presetTemplates(), presetTemplateCount);
-    addTable (funItemEditorImages(), funItemEditorCount);
-    addTable (binaryResources(), binaryResourceCount);
+    addTable (wizardNames(), wizardCount);
+    addTable (interfaceNames(), interfaceCount);
+    addTable (paperTextureNames(), paperTextureCount);
+    addTable (presetTemplateNames(), presetTemplateCount);
+    addTable (funItemEditorNames(), funItemEditorCount);
+    addTable (binaryResourceNames(), binaryResourceCount);
     return names;
 }
 
@@ -1326,7 +1327,7 @@ juce::StringArray paperTextureMapNames()
 {
     juce::StringArray names;
     for (int i = 0; i < SxEmbeddedTables::paperTextureCount; ++i)
-        names.add (juce::String::fromUTF8 (SxEmbeddedTables::paperTextures()[i].name));
+        names.add (juce::String::fromUTF8 (SxEmbeddedTables::paperTextureNames()[i]));
     names.addArray (extraPaperTextureNames());
     return names;
 }

@@ -1,11 +1,10 @@
 // Loading picture files: orientation, TIFF, names, memory, named pictures,
-// the chooser, damaged files.
+// damaged files.
 
 #include "tests/core/CodecTestFixtures.h"
 
 #include "core/SxExifReader.h"
 #include "core/SxImageFile.h"
-#include "platform/FileDialogs.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -524,27 +523,6 @@ TEST (ImageFile, NamedPicturesTryEmbeddedThenResourcesThenFiles)
     EXPECT_EQ (Image (getImageNamed ("button_ok")), nullptr);
     EXPECT_NE (Image (getImageNamed (file.getFullPathName())), nullptr);
     EXPECT_EQ (Image (getImageNamed ("")), nullptr);
-}
-
-TEST (ImageFile, ChooserAsksOnceAndLoadsTheAnswer)
-{
-    lumetra::test::TemporaryFolder tmp;
-    const auto file = writeFile (tmp.getChildFile ("chosen.jpg"), orientedJpeg (6));
-
-    lumetra::platform::ScriptedFileDialogs dialogs ({ file, juce::File(), file });
-    Image chosen (chooseAndLoadImage());
-    ASSERT_NE (chosen, nullptr);
-    EXPECT_EQ (chosen->width, 32); // loaded like loadImageFile: turned upright
-    EXPECT_EQ (Image (chooseAndLoadImage()), nullptr); // cancelled
-    EXPECT_EQ (chooseImageFile(), file.getFullPathName());
-    EXPECT_EQ (chooseImageFile(), juce::String()); // answers used up: cancel
-
-    ASSERT_EQ (dialogs.requests.size(), 4u);
-    for (auto& r : dialogs.requests)
-    {
-        EXPECT_EQ (r.title, "Image Selection");
-        EXPECT_EQ (r.patterns, "*.jpg;*.jpeg;*.png;*.tiff;*.tif");
-    }
 }
 
 TEST (ImageFile, DamagedFilesOfEveryFormatGiveNull)

@@ -146,9 +146,9 @@ TEST (ImageOps, SampleAt)
     SxPixel bottom = SxPixel::fromWord (word (255, 100, 50, 10));
     blendPixelTowards (bottom, 0, 0.25f);
     blendPixelTowards (top, bottom.toWord(), 0.75f);
-    EXPECT_EQ (image.sampleAt (0.25f, 0.75f, 1), top);
+    EXPECT_EQ (image.sampleAt (0.25f, 0.75f, SxResampleType::bilinear), top);
 
-    EXPECT_EQ (SxImageRgbaBytes().sampleAt (0, 0, 1), SxPixel());
+    EXPECT_EQ (SxImageRgbaBytes().sampleAt (0, 0, SxResampleType::bilinear), SxPixel());
 }
 
 TEST (ImageOps, BilinearSamplingIsThreeTruncatingBlendsEverywhere)
@@ -172,15 +172,16 @@ TEST (ImageOps, BilinearSamplingIsThreeTruncatingBlendsEverywhere)
         SxPixel bottom = image.getPixel (x0, y1);
         blendPixelTowards (bottom, image.getPixel (x1, y1).toWord(), cx - (float) x0);
         blendPixelTowards (top, bottom.toWord(), cy - (float) y0);
-        ASSERT_EQ (image.sampleAt (x, y, 1), top) << x << "," << y;
+        ASSERT_EQ (image.sampleAt (x, y, SxResampleType::bilinear), top) << x << "," << y;
     }
 
     // and the resampling path, which works out its columns once
     SxImageRgbaBytes big (23, 17);
-    big.resampleFrom (image, { 0, 0, 6, 4 }, { 0, 0, 22, 16 }, 1);
+    big.resampleFrom (image, { 0, 0, 6, 4 }, { 0, 0, 22, 16 }, SxResampleType::bilinear);
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 23; ++x)
-            ASSERT_EQ (big.getPixel (x, y), image.sampleAt ((float) x * (7.0f / 23.0f), (float) y * (5.0f / 17.0f), 1))
+            ASSERT_EQ (big.getPixel (x, y), image.sampleAt ((float) x * (7.0f / 23.0f), (float) y * (5.0f / 17.0f),
+                                                            SxResampleType::bilinear))
                 << x << "," << y;
 }
 
@@ -196,7 +197,7 @@ TEST (ImageOps, ResizeModes)
 
     {   // type 4 shrinking is the area average: (0 + 10 + 21 + 0) / 4 = 7.75 -> 7, alpha 765 / 4 -> 191
         ImagePtr small (blocks.clone());
-        small->resize (2, 2, 4);
+        small->resize (2, 2, SxResampleType::automatic);
         ASSERT_EQ (small->width, 2);
         EXPECT_EQ (small->getPixel (0, 0), SxPixel (191, 7, 10, 13));
         EXPECT_EQ (small->getPixel (1, 1), SxPixel (255, 200, 100, 40));
@@ -204,15 +205,16 @@ TEST (ImageOps, ResizeModes)
     }
     {   // type 4 growing samples bilinearly: position x * 4 / 8
         ImagePtr big (blocks.clone());
-        big->resize (8, 8, 4);
+        big->resize (8, 8, SxResampleType::automatic);
         ASSERT_EQ (big->width, 8);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                EXPECT_EQ (big->getPixel (x, y), blocks.sampleAt ((float) x * 0.5f, (float) y * 0.5f, 1)) << x << "," << y;
+                EXPECT_EQ (big->getPixel (x, y), blocks.sampleAt ((float) x * 0.5f, (float) y * 0.5f, SxResampleType::bilinear))
+                    << x << "," << y;
     }
     {
         ImagePtr blank (blocks.clone());
-        blank->resize (5, 3, 50);
+        blank->resize (5, 3, SxResampleType::clear);
         EXPECT_EQ (blank->width, 5);
         EXPECT_EQ (blank->height, 3);
         EXPECT_EQ (blank->getOpaqueBounds (0).left, 5);
@@ -222,15 +224,35 @@ TEST (ImageOps, ResizeModes)
         row.setPixel (word (255, 30, 0, 0), 0, 0);
         row.setPixel (word (255, 60, 0, 0), 1, 0);
         row.setPixel (word (255, 91, 0, 0), 2, 0);
-        row.resize (2, 1, 3);
+        row.resize (2, 1, SxResampleType::areaAverage);
         EXPECT_EQ (row.getPixel (0, 0).r, 45);
         EXPECT_EQ (row.getPixel (1, 0).r, 75);
     }
     {   // nearest
         ImagePtr source = coordinates (6, 6);
-        source->resize (3, 2, 0);
+        source->resize (3, 2, SxResampleType::nearest);
         EXPECT_EQ (source->getPixel (2, 1), SxPixel::fromWord (word (255, 4, 3, 0)));
     }
+}
+
+TEST (ImageOps, ResampleTypesKeepTheirStoredNumbers)
+{
+    // Settings and files hold the type as a number: renumbering a type
+    // would change what every stored setting means.
+    struct Case { int stored; SxResampleType type; };
+    const Case cases[] = { { 0, SxResampleType::nearest },     { 1, SxResampleType::bilinear },
+                           { 2, SxResampleType::bicubic },     { 3, SxResampleType::areaAverage },
+                           { 4, SxResampleType::automatic },   { 5, SxResampleType::smooth },
+                           { 50, SxResampleType::clear } };
+    for (const auto& c : cases)
+        EXPECT_EQ (static_cast<int> (c.type), c.stored);
+
+    // A stored 4 still picks the area average when shrinking.
+    SxImageRgbaBytes row (2, 1);
+    row.setPixel (word (255, 10, 0, 0), 0, 0);
+    row.setPixel (word (255, 31, 0, 0), 1, 0);
+    row.resize (1, 1, 4);
+    EXPECT_EQ (row.getPixel (0, 0).r, 20);
 }
 
 TEST (ImageOps, ResampleFrom)
@@ -273,7 +295,7 @@ TEST (ImageOps, ResampleFrom)
 TEST (ImageOps, ResizeToFillCoversTheRectangleKeepingTheAspect)
 {
     ImagePtr wide = coordinates (1000, 500);
-    wide->resizeToFill ({ 0, 0, 299, 299 }, 0);
+    wide->resizeToFill ({ 0, 0, 299, 299 }, SxResampleType::nearest);
     ASSERT_EQ (wide->width, 300);
     ASSERT_EQ (wide->height, 300);
 
@@ -286,13 +308,13 @@ TEST (ImageOps, ResizeToFillCoversTheRectangleKeepingTheAspect)
     EXPECT_EQ (wide->getPixel (0, 299).g, (int) (299 * (500.0f / 300.0f)) & 255);
 
     ImagePtr bilinear = coordinates (1000, 500);
-    bilinear->resizeToFill ({ 0, 0, 299, 299 }, 1);
+    bilinear->resizeToFill ({ 0, 0, 299, 299 }, SxResampleType::bilinear);
     EXPECT_EQ (bilinear->width, 300);
     EXPECT_EQ (bilinear->getPixel (299, 299).a, 255);
 
     // an empty or impossible target leaves the picture alone
     ImagePtr kept = coordinates (10, 10);
-    kept->resizeToFill ({ 0, 0, -5, 3 }, 1);
+    kept->resizeToFill ({ 0, 0, -5, 3 }, SxResampleType::bilinear);
     EXPECT_EQ (kept->width, 10);
 }
 

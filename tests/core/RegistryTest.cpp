@@ -1,10 +1,11 @@
 #include "core/SxEmbeddedResources.h"
 #include "core/SxImageAlphaByte.h"
+#include "core/SxImageFile.h"
 #include "core/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <cstring>
 
 namespace
 {
@@ -15,14 +16,6 @@ juce::MemoryBlock pngOf (juce::Colour colour, int w, int h)
     juce::MemoryOutputStream out;
     juce::PNGImageFormat().writeImageToStream (image, out);
     return out.getMemoryBlock();
-}
-
-juce::StringArray namesOf (const SxEmbeddedEntry* table, int count)
-{
-    juce::StringArray names;
-    for (int i = 0; i < count; ++i)
-        names.add (juce::String::fromUTF8 (table[i].name));
-    return names;
 }
 } // namespace
 
@@ -46,11 +39,6 @@ TEST (RegistryHash, MatchesTheStoredHashes)
         SCOPED_TRACE (c.name);
         EXPECT_EQ (hashResourceName (c.name), c.hash);
     }
-
-    const int* hashes = SxEmbeddedTables::binaryResourceHashes();
-    const auto* entries = SxEmbeddedTables::binaryResources();
-    for (int i = 0; i < SxEmbeddedTables::binaryResourceCount; ++i)
-        EXPECT_EQ (hashResourceName (entries[i].name), hashes[i]) << entries[i].name;
 }
 
 TEST (RegistryHash, EmptyAndUnknownNamesFindNothing)
@@ -64,98 +52,6 @@ TEST (RegistryHash, EmptyAndUnknownNamesFindNothing)
     size = 123;
     EXPECT_EQ (findBinaryResource ("icon_PNG", size), nullptr);
     EXPECT_EQ (size, 0);
-}
-
-TEST (RegistryTables, CountsOrderAndUniqueNames)
-{
-    using namespace SxEmbeddedTables;
-    const auto wizard = namesOf (wizardImages(), wizardCount);
-    const auto iface = namesOf (interfaceImages(), interfaceCount);
-    const auto papers = namesOf (paperTextures(), paperTextureCount);
-    const auto presets = namesOf (presetTemplates(), presetTemplateCount);
-    const auto editor = namesOf (funItemEditorImages(), funItemEditorCount);
-
-    EXPECT_EQ (wizard[0], "Rip_Info-01");
-    EXPECT_FALSE (wizard.contains ("Rip_Info-03"));
-    EXPECT_EQ (wizard[21], "Rip_ProjectWizard_13");
-    EXPECT_EQ (papers[0], "canvas_t");
-    EXPECT_EQ (papers[17], "wild_paper_t");
-    EXPECT_EQ (presets[0], "Template 01.jpg");
-    EXPECT_EQ (presets[1], "Template 01.pre");
-    EXPECT_TRUE (presets.contains ("Template 11b.pre"));
-    EXPECT_FALSE (presets.contains ("Template 12.jpg"));
-    EXPECT_EQ (editor[0], "align_center");
-    EXPECT_EQ (editor[18], "tool_text_wrap");
-    EXPECT_TRUE (iface.contains ("icon_tab_selection 2"));
-    EXPECT_TRUE (iface.contains ("icon_tab_spotlight _active"));
-    EXPECT_TRUE (iface.contains ("crop-circle-l.l"));
-
-    std::set<std::string> all;
-    for (auto* list : { &wizard, &iface, &papers, &presets, &editor })
-        for (auto& n : *list)
-            EXPECT_TRUE (all.insert (n.toStdString()).second) << "repeated: " << n;
-
-    EXPECT_EQ (all.size(), (size_t) (22 + 646 + 18 + 26 + 19));
-}
-
-TEST (RegistryTables, PictureSizesAndFormats)
-{
-    struct Case { const char* name; int w, h; const char* format; };
-    const Case cases[] = {
-        { "tool_info", 88, 68, "png" },
-        { "segment-button", 144, 144, "jpg" },
-        { "segment-button-pressed", 144, 144, "jpg" },
-        { "Tavlet_Wizard_Page_1", 1200, 1336, "jpg" },
-        { "Tavlet_Wizard_Page_1_Phone", 640, 964, "jpg" },
-        { "ui_slider_thumb_phone", 38, 38, "png" },
-        { "Thumbnail_Number-Circle", 60, 59, "png" },
-        { "butn_close", 22, 22, "png" },
-        { "Button_Cyan_Left_Active", 12, 54, "png" },
-        { "ui_inset-rpanel-top", 446, 54, "png" },
-        { "icon_tab_home", 48, 48, "png" },
-        { "Rip_Info-10", 1360, 954, "jpg" },
-        { "Rip_ProjectWizard_11", 800, 600, "png" },
-        { "Rip_ProjectWizard_12", 800, 600, "jpg" },
-        { "canvas_t", 767, 632, "jpg" },
-        { "rigid_t", 569, 400, "jpg" },
-        { "funStuffrotate", 377, 430, "png" },
-        { "text-editor_bkgnd", 640, 960, "png" },
-        { "Template 13.jpg", 200, 200, "jpg" },
-        { "icon_png", 1024, 1024, "png" },
-    };
-
-    for (auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        int w = 0, h = 0;
-        ASSERT_TRUE (SxEmbeddedTables::getPictureSize (c.name, w, h));
-        EXPECT_EQ (w, c.w);
-        EXPECT_EQ (h, c.h);
-        EXPECT_EQ (SxEmbeddedTables::getEntryFormat (c.name), c.format);
-    }
-
-    int w = 0, h = 0;
-    EXPECT_FALSE (SxEmbeddedTables::getPictureSize ("Tool_info", w, h));
-
-    // Of the interface pictures exactly four are JPEG.
-    int jpegs = 0;
-    for (int i = 0; i < SxEmbeddedTables::interfaceCount; ++i)
-        if (SxEmbeddedTables::getEntryFormat (SxEmbeddedTables::interfaceImages()[i].name) == "jpg")
-            ++jpegs;
-    EXPECT_EQ (jpegs, 4);
-}
-
-TEST (RegistryTables, PaperTextureScales)
-{
-    struct Case { const char* name; const char* scale; };
-    const Case cases[] = {
-        { "wild_paper_t", "080" },      { "canvas_t", "100" },       { "Plaster_2_t", "050" },
-        { "white_parchment_t", "175" }, { "recycled_paper_t", "065" }, { "grey_t", "" },
-        { "Texture03_t", "" },          { "Wild_paper_t", "" },       { "", "" },
-    };
-
-    for (auto& c : cases)
-        EXPECT_EQ (getPaperTextureScale (c.name), c.scale) << c.name;
 }
 
 TEST (RegistryTables, TextureFileNamesMapToTableNames)
@@ -214,4 +110,56 @@ TEST (RegistryObject, GrayImageIsTheMeanOfTheColours)
     ASSERT_NE (mask, nullptr);
     EXPECT_EQ (mask->width, 2);
     EXPECT_EQ (mask->data[0], (30 + 60 + 120) / 3);
+}
+
+TEST (RegistryStartUp, TablesComeFromTheNamesHandedIn)
+{
+    // The core library keeps no content names of its own: before the start-up
+    // nothing is found, afterwards exactly what the names and the lookup say.
+    int size = 0;
+    const unsigned char* data = nullptr;
+    findWizardImageData ("wiz", data, size);
+    EXPECT_EQ (data, nullptr);
+    EXPECT_EQ (getPaperTextureScale ("paper_t"), "");
+
+    static const unsigned char bytes[] = { 1, 2, 3 };
+    const char* const wizard[] = { "wiz", "missing" };
+    const char* const papers[] = { "paper_t" };
+    const char* const binary[] = { "blob" };
+    const char* const scales[] = { "paper_t" };
+    const char* const scaleValues[] = { "080" };
+    SxEmbeddedNames names;
+    names.wizardImages = { wizard, 2 };
+    names.paperTextures = { papers, 1 };
+    names.binaryResources = { binary, 1 }; // no hashes given: worked out from the names
+    names.paperTextureScales = { scales, 1 };
+    names.paperTextureScaleValues = scaleValues;
+
+    initialiseEmbeddedResources (names, [] (const char* name, const unsigned char*& d, int& n)
+    {
+        if (std::strcmp (name, "missing") == 0)
+            return false;
+        d = bytes;
+        n = 3;
+        return true;
+    });
+    ASSERT_TRUE (areEmbeddedResourcesInitialised());
+
+    findWizardImageData ("wiz", data, size);
+    EXPECT_EQ (data, bytes);
+    EXPECT_EQ (size, 3);
+    findWizardImageData ("missing", data, size);
+    EXPECT_EQ (data, nullptr);
+    findPaperTextureData ("paper_t", data, size);
+    EXPECT_EQ (data, bytes);
+    EXPECT_EQ (findBinaryResource ("blob", size), bytes);
+    EXPECT_EQ (size, 3);
+    EXPECT_EQ (getPaperTextureScale ("paper_t"), "080");
+
+    auto* registry = getEmbeddedImageRegistry();
+    ASSERT_EQ (registry->getNumEntries(), 2);
+    EXPECT_EQ (registry->getName (0), "wiz");
+    EXPECT_EQ (registry->getData (1), nullptr);
+
+    setEmbeddedImageLookup ({}); // the start-up installed the registry's lookup
 }

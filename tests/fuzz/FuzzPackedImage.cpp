@@ -5,6 +5,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxImageSerialisation.h"
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -123,7 +123,7 @@ TEST (GrainTest, ApplyGrainCases)
         SxImageRgbaBytes picture = flatPicture (4, 3, c.before);
         SxImageAlphaByte grain (4, 3);
         std::fill (grain.data, grain.data + 12, c.grain);
-        picture.applyGrain (&grain, 0, 0, 0, c.amount, nullptr);
+        applyGrain (picture, &grain, 0, 0, 0, c.amount, nullptr);
         EXPECT_EQ (picture.data[5], c.after) << "grain " << (int) c.grain << " amount " << c.amount;
     }
 
@@ -131,13 +131,13 @@ TEST (GrainTest, ApplyGrainCases)
     SxImageAlphaByte white (5, 4);
     std::fill (white.data, white.data + 20, (uint8_t) 255);
     SxImageRgbaBytes whole = flatPicture (5, 4, SxPixel (255, 0, 0, 0));
-    whole.applyGrain (&white, 0, 0, 0, 1.0f, &kSxEmptyRect);
+    applyGrain (whole, &white, 0, 0, 0, 1.0f, &kSxEmptyRect);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ (whole.data[i], SxPixel (255, 128, 128, 128));
 
     SxImageRgbaBytes part = flatPicture (5, 4, SxPixel (255, 0, 0, 0));
     const SxFloatRect rect (1.0f, 1.0f, 2.0f, 2.0f);
-    part.applyGrain (&white, 0, 0, 0, 1.0f, &rect);
+    applyGrain (part, &white, 0, 0, 0, 1.0f, &rect);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ (part.data[y * 5 + x].r, (x >= 1 && x <= 2 && y >= 1 && y <= 2) ? 128 : 0) << x << "," << y;
@@ -145,10 +145,10 @@ TEST (GrainTest, ApplyGrainCases)
     // Without a grain image the grain is generated from size, scale and seed.
     SxImageRgbaBytes a = flatPicture (30, 20, SxPixel (255, 128, 128, 128));
     SxImageRgbaBytes b = flatPicture (30, 20, SxPixel (255, 128, 128, 128));
-    a.applyGrain (nullptr, 6.0f, 1.0f, 9, 0.5f, nullptr);
+    applyGrain (a, nullptr, 6.0f, 1.0f, 9, 0.5f, nullptr);
     SxImageAlphaByte made (30, 20);
     made.generateGrain (6.0f, 1.0f, 9);
-    b.applyGrain (&made, 0, 0, 0, 0.5f, nullptr);
+    applyGrain (b, &made, 0, 0, 0, 0.5f, nullptr);
     for (int i = 0; i < 600; ++i)
         EXPECT_EQ (a.data[i], b.data[i]);
 }

@@ -136,17 +136,17 @@ TEST (HeightMapTest, MaskFromHeightMap)
     const SxHeightMap map = mapOf (3, 2, { -0.5f, 0.002f, 0.5f, 1.0f, 2.0f, nan });
 
     SxImageAlphaByte same (3, 2);
-    same.setFromHeightMap (map);
+    setFromHeightMap (same, map);
     EXPECT_EQ (std::vector<uint8_t> (same.data, same.data + 6), (std::vector<uint8_t> { 0, 0, 127, 255, 255, 0 }));
 
     // Another size: only the shared area, and values of 1 or less scaled once more.
     SxImageAlphaByte wide (4, 1);
     std::fill (wide.data, wide.data + 4, (uint8_t) 9);
-    wide.setFromHeightMap (map);
+    setFromHeightMap (wide, map);
     EXPECT_EQ (std::vector<uint8_t> (wide.data, wide.data + 4), (std::vector<uint8_t> { 0, 130, 127, 9 }));
 
     SxImageAlphaByte none;
-    none.setFromHeightMap (map); // nothing to write to
+    setFromHeightMap (none, map); // nothing to write to
     EXPECT_TRUE (none.isNull());
 }
 

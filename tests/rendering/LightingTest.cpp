@@ -218,7 +218,7 @@ TEST (LightingShadingTest, DefaultsOwnOneSelectedLight)
     EXPECT_EQ (s.fixedColor, SxPixel (255, 255, 255, 255));
     EXPECT_FALSE (s.useFixedColor);
     EXPECT_TRUE (s.shadowsEnabled);
-    EXPECT_EQ (s.normalZ, 0.02f);
+    EXPECT_EQ (s.prepared.normalZ, 0.02f);
     ASSERT_EQ (s.lights.size(), 1);
     EXPECT_TRUE (s.lights[0]->selected);
     EXPECT_EQ (s.lights[0]->azimuth, -0.375f);
@@ -252,7 +252,8 @@ TEST (LightingShadingTest, CopiesOwnTheirLightsAndFreeThem)
         }
         EXPECT_EQ (deaths, 0); // the copy freed only its own light
 
-        s.lights.add (s.lights[0]); // the same light twice is freed once
+        s.addLight (s.lights[0]); // a light the list holds already is not added twice
+        EXPECT_EQ (s.lights.size(), 1);
         s.removeAllLights();
         EXPECT_EQ (deaths, 1);
         EXPECT_TRUE (s.lights.isEmpty());
@@ -261,6 +262,37 @@ TEST (LightingShadingTest, CopiesOwnTheirLightsAndFreeThem)
         s.addLight (new CountedLight (deaths));
     }
     EXPECT_EQ (deaths, 3); // the destructor frees what is left
+}
+
+TEST (LightingShadingTest, ARenderWorksOnASnapshotWhileThePanelEdits)
+{
+    SxShading layer; // the layer's own shading, edited by its panel
+    layer.ambientLight = SxPixel (255, 40, 40, 40);
+    layer.addLight (new SxLight (0.2f, 0.6f, SxPixel (200, 255, 128, 64)));
+
+    SxShading snapshot (layer); // taken on the layer's thread for one render
+    const SxImageRgbaBytes picture (64, 48);
+    snapshot.prepareLights (picture, true);
+
+    // Preparing the snapshot leaves the layer's settings and lights alone.
+    EXPECT_EQ (layer.prepared.imageWidth, 0.0f);
+    for (auto* light : layer.lights)
+        for (float c : light->preparedColor)
+            EXPECT_EQ (c, 0.0f);
+
+    const float up[3] = { 0.0f, 0.0f, 1.0f };
+    SxPixel before (255, 100, 100, 100);
+    snapshot.lightColor (before, up);
+
+    // The panel edits while the render runs: the snapshot lights as before.
+    layer.lights[0]->lightStrength = 0.0f;
+    layer.ambientLight = SxPixel (255, 0, 0, 0);
+    layer.removeAllLights();
+    ASSERT_EQ (snapshot.lights.size(), 2);
+    SxPixel after (255, 100, 100, 100);
+    snapshot.lightColor (after, up);
+    EXPECT_EQ (after, before);
+    EXPECT_NE (after, SxPixel (255, 100, 100, 100)); // the lights did light it
 }
 
 TEST (LightingShadingTest, PrepareLights)
@@ -288,16 +320,16 @@ TEST (LightingShadingTest, PrepareLights)
     EXPECT_FLOAT_EQ (point->preparedColor[1], 100.0f / 255.0f);
     EXPECT_FLOAT_EQ (point->preparedColor[3], 25.0f / 255.0f);
 
-    EXPECT_FLOAT_EQ (s.preparedAmbient[0], 0.2f);
-    EXPECT_FLOAT_EQ (s.preparedAmbient[1], 0.2f);
-    EXPECT_FLOAT_EQ (s.preparedAmbient[2], 0.0f);
-    EXPECT_FLOAT_EQ (s.preparedAmbient[3], 0.4f * 0.2f);
+    EXPECT_FLOAT_EQ (s.prepared.ambient[0], 0.2f);
+    EXPECT_FLOAT_EQ (s.prepared.ambient[1], 0.2f);
+    EXPECT_FLOAT_EQ (s.prepared.ambient[2], 0.0f);
+    EXPECT_FLOAT_EQ (s.prepared.ambient[3], 0.4f * 0.2f);
 
-    EXPECT_EQ (s.exposure, 1.0f);
-    EXPECT_EQ (s.resolutionScale, 2.0f);
-    EXPECT_EQ (s.normalZ, 0.2f / 2.0f / 2.0f);
-    EXPECT_EQ (s.imageWidth, 2048.0f);
-    EXPECT_EQ (s.imageHeight, 1000.0f);
+    EXPECT_EQ (s.prepared.exposure, 1.0f);
+    EXPECT_EQ (s.prepared.resolutionScale, 2.0f);
+    EXPECT_EQ (s.prepared.normalZ, 0.2f / 2.0f / 2.0f);
+    EXPECT_EQ (s.prepared.imageWidth, 2048.0f);
+    EXPECT_EQ (s.prepared.imageHeight, 1000.0f);
 
     // The shading's lower modifier is added unscaled.
     SxShading t;
@@ -315,7 +347,7 @@ TEST (LightingShadingTest, ExposureKeepsFlatGrey)
     SxShading s;
     SxImageRgbaBytes picture (16, 16);
     s.prepareLights (picture, true);
-    EXPECT_FLOAT_EQ (s.exposure, 64.0f / 62.0f);
+    EXPECT_FLOAT_EQ (s.prepared.exposure, 64.0f / 62.0f);
 
     SxPixel grey (255, 64, 64, 64);
     s.lightColor (grey, kUp);
@@ -326,7 +358,7 @@ TEST (LightingShadingTest, ExposureKeepsFlatGrey)
     dark.ambientLight = SxPixel (255, 0, 0, 0);
     dark.removeAllLights();
     dark.prepareLights (picture, true);
-    EXPECT_EQ (dark.exposure, 1.0f);
+    EXPECT_EQ (dark.prepared.exposure, 1.0f);
 }
 
 TEST (LightingShadingTest, LightColorWithoutLightsIsTheAmbientLight)
@@ -732,7 +764,7 @@ TEST (LightingIlluminateTest, EdgesUseTheirOwnHeights)
     shading.illuminate (&target, target, nullptr, map, material, 1.0f, nullptr);
 
     auto expectedFor = [&] (float dx) {
-        const float z = shading.normalZ * 0.5f;
+        const float z = shading.prepared.normalZ * 0.5f;
         const float inverse = 1.0f / std::sqrt (dx * dx + z * z);
         const float n[3] = { dx * inverse, 0.0f, z * inverse };
         SxPixel p = source.data[0];
@@ -788,7 +820,7 @@ TEST (LightingGrayShadingTest, FlatFacingAwayAndClipping)
     EXPECT_EQ (r.right, 7.0f);
     const float d = 0.70710678f;
     const float v = d * 0.5f + 0.125f + std::pow (d, 6.25f) * 1.5f * 0.15f * 2.0f * 0.5f;
-    const int flat = (int) (v * shading.exposure * 255.0f);
+    const int flat = (int) (v * shading.prepared.exposure * 255.0f);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
         {
@@ -959,7 +991,7 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
                 {
                     const float mf = (float) mb / 255.0f;
                     const float nx = H (x - 1, y) - H (x + 1, y), ny = H (x, y - 1) - H (x, y + 1);
-                    const float nz = shading.normalZ * 0.5f;
+                    const float nz = shading.prepared.normalZ * 0.5f;
                     const float inverse = 1.0f / std::sqrt (nx * nx + ny * ny + nz * nz);
                     const float n[3] = { nx * inverse, ny * inverse, nz * inverse };
                     SxPixel p = expected;

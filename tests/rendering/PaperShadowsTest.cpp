@@ -84,7 +84,7 @@ TEST (PaperShadowsTest, HalvesGiveTheSameBitsAsOneBand)
         for (int i = 0; i < 300 * h; ++i)
             map.data[i] = (i / 7) % 3 == 0 ? 2.0f + std::sin ((float) i) : std::sin ((float) i * 0.37f);
         SxShading shading = shadingWithLight (0.45f, 0.0f);
-        shading.lights.add (new SxLight());
+        shading.addLight (new SxLight());
         shading.renderPaperShadows (halves, map);
         const auto range = map.getMinMax();
         shading.renderPaperShadowsRows (whole, map, range.first, range.second,

@@ -37,7 +37,7 @@ TEST (PerspectiveTest, NothingMovesWithoutHeightOrWarp)
         SxHeightMap map = c.flatMap ? SxHeightMap (37, 23) : randomMap (37, 23, 3);
         SxMaterial material;
         material.warp = c.warp;
-        picture.renderPerspective (map, material, SxFloatPoint (10.0f, 7.0f));
+        renderPerspective (picture, map, material, SxFloatPoint (10.0f, 7.0f));
         EXPECT_EQ (bytesOf (picture), bytesOf (original)) << "warp " << c.warp;
     }
 }
@@ -56,7 +56,7 @@ TEST (PerspectiveTest, RaisedContentMovesOutward)
     std::fill (map.data, map.data + w * h, 1.0f);
     SxMaterial material;
     material.warp = 40.0f;
-    picture.renderPerspective (map, material, SxFloatPoint (50.0f, 20.0f));
+    renderPerspective (picture, map, material, SxFloatPoint (50.0f, 20.0f));
 
     const int row = 20 * w;
     EXPECT_EQ (picture.data[row + 50].r, 100); // the centre stays
@@ -80,7 +80,7 @@ TEST (PerspectiveTest, SamplesBeyondTheEdgeReadTheEdge)
     std::fill (map.data, map.data + 600, -50.0f);
     SxMaterial material;
     material.warp = 1.0f;
-    picture.renderPerspective (map, material, SxFloatPoint (15.0f, 10.0f));
+    renderPerspective (picture, map, material, SxFloatPoint (15.0f, 10.0f));
     EXPECT_EQ (picture.data[0], original.data[0]);
     EXPECT_EQ (picture.data[29], original.data[29]);
     EXPECT_EQ (picture.data[19 * 30 + 29], original.data[19 * 30 + 29]);
@@ -97,7 +97,7 @@ TEST (PerspectiveTest, BandsGiveTheSamePicture)
             const SxHeightMap map = randomMap (45, h, 12);
             SxMaterial material;
             material.warp = 3.0f;
-            picture.renderPerspective (map, material, SxFloatPoint (20.0f, (float) h * 0.5f));
+            renderPerspective (picture, map, material, SxFloatPoint (20.0f, (float) h * 0.5f));
             if (h == 57)
             {
                 if (reference.empty())
@@ -121,13 +121,13 @@ TEST (PerspectiveTest, MismatchedOrEmptyInputsLeaveThePicture)
     {
         SxImageRgbaBytes picture (original);
         std::fill (map.data, map.data + (size_t) map.width * (size_t) map.height, 5.0f);
-        picture.renderPerspective (map, material, SxFloatPoint (-1.0e9f, 1.0e9f));
+        renderPerspective (picture, map, material, SxFloatPoint (-1.0e9f, 1.0e9f));
         EXPECT_EQ (picture.width, 20);
 
         // The whole-picture render with a map of another size stays inside.
         SxImageRgbaBytes whole (original);
         std::fill (map.data, map.data + (size_t) map.width * (size_t) map.height, -40.0f);
-        whole.renderPerspectiveFromMapCentre (map, steep);
+        renderPerspectiveFromMapCentre (whole, map, steep);
         EXPECT_EQ (whole.width, 20);
         EXPECT_EQ (whole.height, 10);
     }
@@ -136,11 +136,11 @@ TEST (PerspectiveTest, MismatchedOrEmptyInputsLeaveThePicture)
     SxHeightMap odd (20, 10);
     for (int i = 0; i < 200; ++i)
         odd.data[i] = i % 2 == 0 ? std::nanf ("") : INFINITY;
-    picture.renderPerspective (odd, material, SxFloatPoint (3.0f, 4.0f));
+    renderPerspective (picture, odd, material, SxFloatPoint (3.0f, 4.0f));
 
     SxImageRgbaBytes empty;
     SxHeightMap map (4, 4);
-    empty.renderPerspective (map, material, SxFloatPoint (2.0f, 2.0f));
+    renderPerspective (empty, map, material, SxFloatPoint (2.0f, 2.0f));
     SUCCEED();
 }
 
@@ -156,8 +156,8 @@ TEST (PerspectiveTest, WholePictureFromMapCentreMatchesTheBandedRender)
         SxMaterial material;
         material.warp = 25.0f;
         material.prepare (&map, true);
-        whole.renderPerspectiveFromMapCentre (map, material);
-        banded.renderPerspective (map, material, SxFloatPoint (20.5f, (float) h * 0.5f));
+        renderPerspectiveFromMapCentre (whole, map, material);
+        renderPerspective (banded, map, material, SxFloatPoint (20.5f, (float) h * 0.5f));
         EXPECT_EQ (bytesOf (whole), bytesOf (banded)) << h;
     }
 }
@@ -169,15 +169,15 @@ TEST (PerspectiveTest, WholePictureAmountIsResolutionScaleTimesWarp)
     SxMaterial material;
     material.warp = 0.0f;
     SxImageRgbaBytes still (original);
-    still.renderPerspectiveFromMapCentre (map, material);
+    renderPerspectiveFromMapCentre (still, map, material);
     EXPECT_EQ (bytesOf (still), bytesOf (original));
 
     // Unprepared, resolutionScale stays 1: the warp is used as it is.
     material.warp = 2.0f;
     SxImageRgbaBytes whole (original), banded (original);
-    whole.renderPerspectiveFromMapCentre (map, material);
+    renderPerspectiveFromMapCentre (whole, map, material);
     material.warp = 2.0f * 1024.0f / 33.0f;
-    banded.renderPerspective (map, material, SxFloatPoint (16.5f, 8.5f));
+    renderPerspective (banded, map, material, SxFloatPoint (16.5f, 8.5f));
     EXPECT_NE (bytesOf (whole), bytesOf (original));
     int differing = 0;
     for (int64_t i = 0; i < original.getPixelCount(); ++i)

@@ -197,7 +197,7 @@ TEST (RipEdgeTest, PaperFibresAreRepeatable)
     const Result r = renderStyle (0, 4);
     auto fibres = [&] (uint32_t colour) {
         SxImageRgbaBytes picture (r.target);
-        picture.drawPaperFibres (nullptr, &r.rim, 0.9f, 5.0f, false, colour, 0.5f, 1.0f);
+        drawPaperFibres (picture, nullptr, &r.rim, 0.9f, 5.0f, false, colour, 0.5f, 1.0f);
         return picture;
     };
     const SxImageRgbaBytes a = fibres (rimWhite), b = fibres (rimWhite);
@@ -220,14 +220,14 @@ TEST (RipEdgeTest, PaperFibresAreRepeatable)
     // An empty rim draws nothing.
     SxImageAlphaByte none (W, H);
     SxImageRgbaBytes untouched (r.target);
-    untouched.drawPaperFibres (nullptr, &none, 0.9f, 5.0f, false, rimWhite, 0.5f, 1.0f);
+    drawPaperFibres (untouched, nullptr, &none, 0.9f, 5.0f, false, rimWhite, 0.5f, 1.0f);
     EXPECT_EQ (bytesOf (untouched), bytesOf (r.target));
 }
 
 TEST (RipEdgeTest, FibreStroke)
 {
     SxImageRgbaBytes p (20, 20);
-    p.drawFibreStroke (SxPixel::makeWord (255, 255, 0, 0), SxFloatPoint (4, 10), 1.5f, 1.0f, SxFloatPoint (15, 10), 1.5f, 1.0f, 1.0f);
+    drawFibreStroke (p, SxPixel::makeWord (255, 255, 0, 0), SxFloatPoint (4, 10), 1.5f, 1.0f, SxFloatPoint (15, 10), 1.5f, 1.0f, 1.0f);
     EXPECT_EQ (p.data[10 * 20 + 10], SxPixel (255, 255, 0, 0)); // on the stroke: full strength
     EXPECT_GT (p.data[11 * 20 + 10].a, 0);                       // softened beside it
     EXPECT_LT (p.data[11 * 20 + 10].a, 255);
@@ -236,7 +236,7 @@ TEST (RipEdgeTest, FibreStroke)
 
     // A stroke without length draws nothing.
     SxImageRgbaBytes q (8, 8);
-    q.drawFibreStroke (SxPixel::makeWord (255, 1, 2, 3), SxFloatPoint (4, 4), 2.0f, 1.0f, SxFloatPoint (4, 4), 2.0f, 1.0f, 1.0f);
+    drawFibreStroke (q, SxPixel::makeWord (255, 1, 2, 3), SxFloatPoint (4, 4), 2.0f, 1.0f, SxFloatPoint (4, 4), 2.0f, 1.0f, 1.0f);
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ (q.data[i].a, 0);
 }
@@ -250,32 +250,32 @@ TEST (RipEdgeTest, ScreenAndTint)
         SxImageAlphaByte a (3, 2), b (3, 2);
         std::fill (a.data, a.data + 6, c.v);
         std::fill (b.data, b.data + 6, c.s);
-        a.screenWith (b, nullptr);
+        screenWith (a, b, nullptr);
         EXPECT_EQ (a.data[4], c.expected) << (int) c.v << " screen " << (int) c.s;
     }
     SxImageAlphaByte part (4, 4), full (4, 4);
     std::fill (full.data, full.data + 16, (uint8_t) 255);
     const SxFloatRect rect (1.0f, 1.0f, 2.0f, 2.0f);
-    part.screenWith (full, &rect);
+    screenWith (part, full, &rect);
     EXPECT_EQ (part.data[5], 255);
     EXPECT_EQ (part.data[0], 0);
     EXPECT_EQ (part.data[15], 0);
 
     const uint32_t tintColour = SxPixel::makeWord (255, 200, 100, 50);
     SxPixel unchanged (90, 10, 20, 30);
-    unchanged.tint (tintColour, 0.0f);
+    tint (unchanged, tintColour, 0.0f);
     EXPECT_EQ (unchanged, SxPixel (90, 10, 20, 30));
 
     SxPixel grey (90, 128, 128, 128);
-    grey.tint (tintColour, 1.0f);
+    tint (grey, tintColour, 1.0f);
     EXPECT_EQ (grey.a, 90);
     EXPECT_NEAR (grey.r, 200, 2);
     EXPECT_NEAR (grey.g, 100, 2);
     EXPECT_NEAR (grey.b, 50, 2);
 
     SxPixel black (255, 0, 0, 0), white (255, 255, 255, 255);
-    black.tint (tintColour, 1.0f);
-    white.tint (tintColour, 1.0f);
+    tint (black, tintColour, 1.0f);
+    tint (white, tintColour, 1.0f);
     EXPECT_EQ (black, SxPixel (255, 0, 0, 0));
     EXPECT_EQ (white, SxPixel (255, 255, 255, 255));
 }
@@ -315,7 +315,7 @@ TEST (RipEdgeTest, OddSettingsAndShapesRenderWithoutHarm)
         }
         SxHeightMap map (c.w, c.h);
         renderRipEdge (&target, &face, &rip, &map, &rim, c.width, c.smoothing, rimWhite, 3, c.style, 0.175f, c.scale, false, &shading, 0.5f);
-        target.drawPaperFibres (&face, &rim, 0.8f, 9.0f, true, rimWhite, 0.5f, c.scale);
+        drawPaperFibres (target, &face, &rim, 0.8f, 9.0f, true, rimWhite, 0.5f, c.scale);
     }
     SUCCEED();
 }

@@ -6,6 +6,7 @@
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxResourcePack.h"
 #include "platform/SpecialFolders.h"
+#include "resources/EmbeddedNames.h"
 #include "resources/LumetraResources.h"
 #include "resources/content/ContentGenerator.h"
 #include "tests/support/TestSupport.h"
@@ -80,11 +81,11 @@ TEST_F (EmbeddedContent, RegistryHoldsTheTablesInOrder)
 
     using namespace SxEmbeddedTables;
     for (int i = 0; i < wizardCount; ++i)
-        EXPECT_EQ (registry->getName (i), juce::String::fromUTF8 (wizardImages()[i].name));
+        EXPECT_EQ (registry->getName (i), juce::String::fromUTF8 (wizardNames()[i]));
     for (int i = 0; i < interfaceCount; ++i)
-        EXPECT_EQ (registry->getName (wizardCount + i), juce::String::fromUTF8 (interfaceImages()[i].name));
+        EXPECT_EQ (registry->getName (wizardCount + i), juce::String::fromUTF8 (interfaceNames()[i]));
     for (int i = 0; i < funItemEditorCount; ++i)
-        EXPECT_EQ (registry->getName (wizardCount + interfaceCount + i), juce::String::fromUTF8 (funItemEditorImages()[i].name));
+        EXPECT_EQ (registry->getName (wizardCount + interfaceCount + i), juce::String::fromUTF8 (funItemEditorNames()[i]));
 
     // A second start-up call changes nothing.
     lumetra::resources::initialise();
@@ -122,7 +123,7 @@ TEST_F (EmbeddedContent, TablesOutsideTheRegistry)
 
     for (int i = 0; i < paperTextureCount; ++i)
     {
-        const juce::String name (paperTextures()[i].name);
+        const juce::String name (paperTextureNames()[i]);
         SCOPED_TRACE (name);
         SxRef<SxImageRgbaBytes> image (createPaperTextureImage (name));
         ASSERT_NE (image, nullptr);
@@ -134,7 +135,7 @@ TEST_F (EmbeddedContent, TablesOutsideTheRegistry)
 
     for (int i = 0; i < presetTemplateCount; ++i)
     {
-        const juce::String name (presetTemplates()[i].name);
+        const juce::String name (presetTemplateNames()[i]);
         SCOPED_TRACE (name);
         const unsigned char* data = nullptr;
         int size = 0;
@@ -193,7 +194,7 @@ TEST_F (EmbeddedContent, PaperTexturesTileWithoutSeams)
     // neighbouring columns inside it.
     for (int i = 0; i < SxEmbeddedTables::paperTextureCount; ++i)
     {
-        const juce::String name (SxEmbeddedTables::paperTextures()[i].name);
+        const juce::String name (SxEmbeddedTables::paperTextureNames()[i]);
         SCOPED_TRACE (name);
         auto mask = getCachedPaperTextureGray (name);
         ASSERT_NE (mask, nullptr);

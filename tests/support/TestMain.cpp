@@ -1,4 +1,6 @@
-// Test entry point shared by every test binary.
+// Test entry point shared by every test binary. The engine libraries' tests
+// build it without the GUI part of JUCE, the others with it (the same code:
+// the initialiser below belongs to the event part of JUCE).
 //
 // - One JUCE GUI initialiser lives for the whole run, so singletons are
 //   created and destroyed once and never leak at exit.
@@ -12,7 +14,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/juce_events.h>
 
 #include <cstdlib>
 

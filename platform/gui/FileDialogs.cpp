@@ -1,4 +1,4 @@
-#include "platform/FileDialogs.h"
+#include "platform/gui/FileDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

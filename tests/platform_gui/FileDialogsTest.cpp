@@ -1,6 +1,6 @@
 // The file-dialog interface: headless default, scripted answers, nesting.
 
-#include "platform/FileDialogs.h"
+#include "platform/gui/FileDialogs.h"
 
 #include <gtest/gtest.h>
 

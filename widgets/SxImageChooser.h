@@ -1,0 +1,18 @@
+#pragma once
+
+// The open dialog for pictures. It lives above the engine libraries: the
+// loading itself is core/SxImageFile.h, the dialog goes through the program's
+// file-dialog seam (platform/gui/FileDialogs.h), so tests and unattended runs
+// answer it.
+
+#include "core/SxImageRgbaBytes.h"
+
+#include <juce_core/juce_core.h>
+
+// Shows the open dialog for pictures ("Image Selection"), then loads the
+// chosen file like loadImageFile. Null when cancelled. A new image with the
+// reference the caller holds.
+SxRef<SxImageRgbaBytes> chooseAndLoadImage();
+
+// The same dialog; the chosen file's full path, or an empty string.
+juce::String chooseImageFile();
