@@ -1,0 +1,121 @@
+#pragma once
+
+// Shared fixture for the widget tests under an X server: the main-component
+// stand-in on the desktop, synthetic mouse and key input through its peer,
+// a hand-driven clock and stand-in interface pictures of the right sizes.
+
+#include "tests/widgets/WidgetTestSupport.h"
+#include "widgets/SxWidgetImages.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace lumetra::test
+{
+// The pixel sizes of the interface pictures the widgets use; any other name
+// gives a 20 x 20 picture. The same name always gives the same picture
+// (shared pixels), so tests can tell which picture a widget shows.
+inline juce::Image standInPicture (const juce::String& name)
+{
+    static std::map<juce::String, juce::Image> made;
+
+    if (auto it = made.find (name); it != made.end())
+        return it->second;
+
+    static const std::map<juce::String, juce::Point<int>> sizes {
+        { "Button_Cyan_Left", { 12, 54 } },          { "Button_Cyan_Center", { 12, 54 } },
+        { "Button_Cyan_Right", { 12, 54 } },         { "Button_Cyan_Left_Active", { 12, 54 } },
+        { "Button_Cyan_Center_Active", { 12, 54 } }, { "Button_Cyan_Right_Active", { 12, 54 } },
+        { "activity-window2", { 472, 338 } },        { "activity-spinner", { 130, 130 } },
+        { "activity-spinner-still", { 130, 130 } },  { "butn_tool", { 102, 60 } },
+        { "butn_tool-down", { 102, 60 } },           { "Notify_Number_Circle", { 26, 26 } },
+        { "check_box_square_inactive", { 32, 32 } }, { "check_box_square_active", { 32, 32 } },
+        { "ShareTableButton_Down", { 200, 64 } },    { "breaker-bar_share", { 294, 2 } },
+        { "butn_blu-dialog-r", { 194, 62 } },        { "butn_blu-dialog-r-down", { 194, 62 } },
+        { "butn_blk-dialog-r", { 194, 62 } },        { "butn_blk-dialog-long", { 386, 62 } },
+        { "butn_blk-dialog-long-down", { 386, 62 } }, { "icon_png", { 1024, 1024 } },
+    };
+
+    auto size = juce::Point<int> (20, 20);
+    if (auto it = sizes.find (name); it != sizes.end())
+        size = it->second;
+
+    juce::Image picture (juce::Image::ARGB, size.x, size.y, true);
+    const auto hue = (float) (name.hashCode() & 0xff) / 255.0f;
+    picture.clear (picture.getBounds(), juce::Colour::fromHSV (hue, 0.7f, 0.9f, 1.0f));
+    made[name] = picture;
+    return picture;
+}
+
+// Installs the stand-in pictures for the lifetime of the object.
+struct StandInPictures
+{
+    StandInPictures() { SxWidgetImages::setLookup ([] (const juce::String& n) { return standInPicture (n); }); }
+    ~StandInPictures() { SxWidgetImages::setLookup ({}); }
+};
+
+// Counts alert sounds instead of ringing.
+struct CountingLookAndFeel : juce::LookAndFeel_V4
+{
+    int alerts = 0;
+    void playAlertSound() override { ++alerts; }
+};
+
+class WidgetWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
+        host.setBounds (0, 0, 800, 600);
+        host.addToDesktop (0);
+        host.setVisible (true);
+        pump();
+        ASSERT_NE (host.getPeer(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        while (auto* modal = juce::Component::getCurrentlyModalComponent())
+            modal->exitModalState (0);
+        host.deleteAllChildren();
+        host.removeFromDesktop();
+        pump();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    static void pump (int ms = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    void mouse (juce::Point<int> p, bool buttonDown)
+    {
+        host.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p.toFloat(),
+                                          buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
+                                                     : juce::ModifierKeys(),
+                                          juce::MouseInputSource::defaultPressure,
+                                          juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    }
+
+    void click (juce::Point<int> p)
+    {
+        mouse (p, false);
+        mouse (p, true);
+        mouse (p, false);
+    }
+
+    // A click in the middle of a component (host coordinates).
+    void clickOn (juce::Component& c) { click (host.getLocalPoint (&c, c.getLocalBounds().getCentre())); }
+
+    // A key press delivered as the window delivers it: to the focused
+    // component, then up its parents.
+    bool key (const juce::KeyPress& k) { return host.getPeer()->handleKeyPress (k); }
+    bool type (juce::juce_wchar c) { return key (juce::KeyPress ((int) c, 0, c)); }
+
+    StandInPictures pictures;
+    CountingLookAndFeel lookAndFeel;
+    ManualClock clock;
+    TestHost host;
+};
+} // namespace lumetra::test
