@@ -1,5 +1,7 @@
 #include "widgets/SxSegmentController.h"
 
+#include "widgets/SxImageButton.h"
+#include "widgets/SxScroller.h"
 #include "widgets/SxSimpleComponents.h"
 #include "widgets/SxWidgetImages.h"
 
@@ -212,4 +214,216 @@ void SegmentController::buttonClicked (juce::Button* button)
 
     if (callback != nullptr)
         callback->segmentChanged (index, this);
+}
+
+//==============================================================================
+namespace
+{
+// A component that deletes its children when it goes.
+class OwningComponent : public juce::Component
+{
+public:
+    ~OwningComponent() override { deleteAllChildren(); }
+};
+
+juce::ImageComponent* decoration (juce::Component& parent, const juce::String& pictureName,
+                                  const juce::String& bounds)
+{
+    auto* picture = new juce::ImageComponent();
+    picture->setImage (SxWidgetImages::get (pictureName), juce::RectanglePlacement::stretchToFit);
+    picture->setInterceptsMouseClicks (false, false);
+    parent.addAndMakeVisible (picture);
+    sxSetBounds (*picture, bounds);
+    return picture;
+}
+
+SxImageButton* arrowButton (juce::Component& parent, const juce::String& name, const juce::String& picture,
+                            const juce::String& bounds, juce::Button::Listener* listener)
+{
+    auto* button = new SxImageButton (name);
+    button->setImages (false, true, true, SxWidgetImages::get (picture), 1.0f, juce::Colours::transparentBlack,
+                       SxWidgetImages::get (picture + "-hover"), 1.0f, juce::Colours::transparentBlack,
+                       SxWidgetImages::get (picture + "-down"), 1.0f, juce::Colours::transparentBlack);
+    parent.addChildComponent (button);
+    sxSetBounds (*button, bounds);
+    button->setVisible (false);
+    button->addListener (listener);
+    return button;
+}
+} // namespace
+
+SxScrollingSegmentController::SxScrollingSegmentController (bool shouldCentre) : centred (shouldCentre) {}
+
+SxScrollingSegmentController::~SxScrollingSegmentController()
+{
+    delete container; // the scroller, the arrows, the decorations, the row and its segments
+}
+
+void SxScrollingSegmentController::addSegment (const juce::String& title)
+{
+    titles.add (title);
+}
+
+void SxScrollingSegmentController::clearSegments()
+{
+    delete container;
+    container = nullptr;
+    scroller = nullptr;
+    row = nullptr;
+    leftArrow = rightArrow = nullptr;
+    buttons.clear();
+    selectedButton = nullptr;
+    titles.clear();
+}
+
+void SxScrollingSegmentController::rebuild()
+{
+    const int H = getHeight();
+    const int n = titles.size();
+
+    delete container;
+    buttons.clear();
+    selectedButton = nullptr;
+
+    container = new OwningComponent();
+    addAndMakeVisible (container);
+    sxSetBounds (*container, "0, 0, left + parent.width, top + parent.height");
+
+    scroller = new SxScroller ("SxScrollingSegementControllerScroller");
+    scroller->setComponentID ("PresetScrollerComponent");
+    container->addAndMakeVisible (scroller);
+    scroller->addMouseListener (this, true);
+    scroller->setInterceptsMouseClicks (true, true);
+    sxSetBounds (*scroller, "40, 0, left + parent.width-80, top + parent.height");
+    scroller->setScrollBarsShown (false, true);
+    scroller->setScrollBarThickness (0);
+    scroller->horizontal = true;
+    scroller->scrollerCallback = this;
+    scroller->setAlwaysOnTop (true);
+
+    row = new OwningComponent();
+    scroller->setViewedComponent (row, true);
+    sxSetBounds (*row, "0, 0, left + " + juce::String (n * segmentWidth) + ", top + parent.height");
+    row->addMouseListener (scroller, true);
+    row->setVisible (true);
+
+    const juce::String h (H);
+    decoration (*container, "ui_butn-bar_shadowtop", "1, 0, left + parent.width - 2, top + 2");
+    decoration (*container, "ui_butn-bar_shadowbottom", "1, 0 + " + h + ", left + parent.width - 2, top + 2");
+    decoration (*container, "ui_butn-bar_preset", "1, 0, left + parent.width - 2, top + " + h);
+
+    leftArrow = arrowButton (*container, "leftArrowButton", "tool_arrowL", "0, 0, left + 30, top + " + h, this);
+    rightArrow = arrowButton (*container, "rightArrowButton", "tool_arrowR",
+                              "parent.width-30, 0, left + 30, top + " + h, this);
+
+    for (int i = 0; i < n; ++i)
+    {
+        SxSegmentButton* button = nullptr;
+
+        if (i == 0)
+            button = new SxSegmentLeftButton (juce::String (i));
+        else if (i == n - 1)
+            button = new SxSegmentRightButton (juce::String (i));
+        else
+            button = new SxSegmentCenterButton (juce::String (i));
+
+        button->owner = this;
+        row->addAndMakeVisible (button);
+        button->setBounds (i * segmentWidth, 0, segmentWidth, H);
+        button->addListener (this);
+        button->toFront (false);
+        buttons.add (button);
+        button->setCaption (titles[i], 12, segmentWidth);
+    }
+
+    if (centred)
+    {
+        const float L = (float) (n * segmentWidth);
+        sxSetBounds (*scroller, juce::String::formatted ("(parent.width / 2) - %f, 0, left + %f, top + parent.height",
+                                                         L / 2.0f, L));
+    }
+
+    setSelectedIndex (0);
+}
+
+void SxScrollingSegmentController::resized()
+{
+    if (scroller == nullptr || row == nullptr)
+        return;
+
+    const int R = row->getWidth();
+    const int W = getWidth();
+    const juce::String scrollerHeight (scroller->getHeight());
+
+    if (R < W - 60)
+    {
+        leftArrow->setVisible (false);
+        rightArrow->setVisible (false);
+        sxSetBounds (*scroller, "(parent.width / 2) - (" + juce::String (R) + " / 2), 0, left + " + juce::String (R)
+                                    + ", top + " + scrollerHeight);
+        return;
+    }
+
+    sxSetBounds (*scroller, "30, 0, left + parent.width-60, top + " + scrollerHeight);
+
+    const auto visible = scroller->getViewArea();
+    rightArrow->setVisible (visible.getRight() < R);
+    leftArrow->setVisible (visible.getX() != 0);
+}
+
+void SxScrollingSegmentController::setSelectedIndex (int index)
+{
+    if (! juce::isPositiveAndBelow (index, buttons.size()))
+        return;
+
+    auto* button = buttons[index];
+
+    if (button->selected)
+        return;
+
+    if (selectedButton != nullptr)
+    {
+        selectedButton->selected = false;
+        selectedButton->repaint();
+    }
+
+    button->selected = true;
+    button->repaint();
+    selectedButton = button;
+}
+
+int SxScrollingSegmentController::getSelectedIndex() const
+{
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->selected)
+            return i;
+
+    return -1;
+}
+
+void SxScrollingSegmentController::buttonClicked (juce::Button* button)
+{
+    if (! enabled || scroller == nullptr)
+        return;
+
+    // The arrows scroll; they are never a segment.
+    if (button == leftArrow || button == rightArrow)
+    {
+        const int step = button == leftArrow ? -segmentWidth : segmentWidth;
+        const int maxX = juce::jmax (0, row->getWidth() - scroller->getViewWidth());
+        const int target = juce::jlimit (0, maxX, scroller->getViewPositionX() + step);
+        scroller->setViewPosition (target, scroller->getViewPositionY());
+        resized();
+        return;
+    }
+
+    auto* segment = dynamic_cast<SxSegmentButton*> (button);
+    if (segment == nullptr || ! buttons.contains (segment))
+        return;
+
+    const int index = button->getName().getIntValue();
+    setSelectedIndex (index);
+
+    if (callback != nullptr)
+        callback->segmentChanged (index, nullptr);
 }

@@ -128,3 +128,58 @@ private:
     SxSegmentButton* selectedButton = nullptr;
     bool enabled = true;
 };
+
+//==============================================================================
+// Fixed-width segments in a row that scrolls sideways between two arrows.
+class SxScrollingSegmentController : public juce::Component,
+                                     public juce::Button::Listener,
+                                     public SxScrollerCallback
+{
+public:
+    explicit SxScrollingSegmentController (bool centred);
+    ~SxScrollingSegmentController() override;
+
+    void addSegment (const juce::String& title);
+    // Builds the scroller, the arrows, the row and the segments, and selects
+    // segment 0.
+    void rebuild();
+    // Selects without telling the callback; an index beyond the last segment
+    // selects nothing.
+    void setSelectedIndex (int index);
+    int getSelectedIndex() const;
+    // Empties the titles and the segments.
+    void clearSegments();
+
+    // Only stores the flag, which gates clicks.
+    void setEnabled (bool shouldBeEnabled) { enabled = shouldBeEnabled; }
+
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+    // Segment clicks select and report (also the selected segment), with no
+    // SegmentController as the callback's second argument; the arrows scroll
+    // the row by a segment width and report nothing.
+    void buttonClicked (juce::Button* button) override;
+    void scrollerMoved (SxScroller*, const juce::Rectangle<int>&) override {}
+
+    const bool centred;
+    int segmentWidth = 50;
+    SegmentControllerCallback* callback = nullptr;
+
+    int getNumSegments() const { return buttons.size(); }
+    SxSegmentButton* getSegment (int index) const { return buttons[index]; }
+    SxScroller* getScroller() const { return scroller; }
+    SxImageButton* getLeftArrow() const { return leftArrow; }
+    SxImageButton* getRightArrow() const { return rightArrow; }
+    juce::Component* getRow() const { return row; }
+
+private:
+    juce::Array<SxSegmentButton*> buttons; // children of the row
+    juce::StringArray titles;
+    SxSegmentButton* selectedButton = nullptr;
+    juce::Component* row = nullptr;
+    juce::Component* container = nullptr;
+    SxScroller* scroller = nullptr;
+    SxImageButton* leftArrow = nullptr;
+    SxImageButton* rightArrow = nullptr;
+    bool enabled = true;
+};
