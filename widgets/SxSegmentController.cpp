@@ -304,6 +304,8 @@ void SxScrollingSegmentController::rebuild()
     row = new OwningComponent();
     scroller->setViewedComponent (row, true);
     sxSetBounds (*row, "0, 0, left + " + juce::String (n * segmentWidth) + ", top + parent.height");
+    // The scroller moves the row: it must not stay pinned to its expression.
+    row->setPositioner (nullptr);
     row->addMouseListener (scroller, true);
     row->setVisible (true);
 
