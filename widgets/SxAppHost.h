@@ -47,6 +47,21 @@ public:
     // are enabled again unless the main component is busy. Deletes nothing.
     virtual void hideOverlay (juce::Component* component);
 
+    // Gives the keyboard focus to the canvas.
+    virtual void focusCanvas() {}
+
+    // The application's main window, in whose coordinates call-out boxes
+    // point at their targets: by default the host's top-level component.
+    virtual juce::Component& getMainWindow() { return *getHostComponent().getTopLevelComponent(); }
+
+    // The tooltip window: created when the setting "showToolTips" is on and
+    // there is none; removed.
+    virtual void createTooltipWindow() {}
+    virtual void removeTooltipWindow() {}
+
+    // Rebuilds the built-in presets without overwriting the user's own.
+    virtual void refreshPresets() {}
+
     // The main look-and-feel plays the alert sound only while this is true.
     bool beepOnOutsideClick = true;
 
