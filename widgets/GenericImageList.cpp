@@ -4,6 +4,7 @@
 #include "core/SxResourcePack.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAppHost.h"
+#include "widgets/SxCallOutBox.h"
 #include "widgets/SxCheckbox.h"
 #include "widgets/SxImageButton.h"
 #include "widgets/SxPanelComponent.h"
@@ -107,8 +108,7 @@ GenericImageList::~GenericImageList()
     animator.removeChangeListener (this);
     animator.cancelAllAnimations (false);
 
-    if (auto* box = callOut.getComponent())
-        delete box;
+    deleteCallOut();
 
     if (hasOpener)
     {
@@ -314,6 +314,12 @@ void GenericImageList::buildPanel (bool withoutGrid)
             callOutContent = new SxPanelComponent (true, false);
             callOutContent->setTitle (title);
             callOutContent->setBounds (panelBounds);
+            // Without a parent yet, an expression on the parent's size gives
+            // nothing: the content then takes the sliding panel's size. The
+            // call-out box sizes itself to its content, never the other way.
+            callOutContent->setPositioner (nullptr);
+            if (callOutContent->getWidth() <= 0 || callOutContent->getHeight() <= 0)
+                callOutContent->setSize (panelWidth, 320);
             callOutContent->buildFrame();
             callOutContent->addAndMakeVisible (scroller);
             sxSetBounds (*scroller, "0, 27, left + parent.width, top + parent.height - 41");
@@ -612,8 +618,7 @@ void GenericImageList::destroyPanel()
 
         if (callOutContent != nullptr)
         {
-            if (auto* box = callOut.getComponent())
-                delete box;
+            deleteCallOut();
             callOutContent->deleteAllChildren();
             delete callOutContent;
             callOutContent = nullptr;
@@ -735,9 +740,38 @@ void GenericImageList::slideIn()
     panelOpen = true;
 }
 
+void GenericImageList::deleteCallOut()
+{
+    // A dismissed box frees itself; only one still showing is ours to delete.
+    if (auto* box = dynamic_cast<SxCallOutBox*> (callOut.getComponent()))
+        if (! box->isDismissed())
+        {
+            if (auto* appHost = SxAppHost::getInstance())
+                appHost->hideOverlay (box);
+            delete box;
+        }
+
+    callOut = nullptr;
+}
+
 void GenericImageList::openCallOut()
 {
-    // Filled in with the call-out box.
+    auto* host = hostComponent();
+
+    if (callOutContent == nullptr || host == nullptr || opener == nullptr)
+        return;
+
+    deleteCallOut();
+
+    const auto target = host->getLocalArea (opener->getParentComponent(), opener->getBounds());
+    auto* box = new SxCallOutBox (*callOutContent, target, host, true);
+    box->closeListener = this;
+    callOut = box;
+
+    if (auto* appHost = SxAppHost::getInstance())
+        appHost->showOverlay (box, false);
+
+    panelOpen = true;
 }
 
 void GenericImageList::closePanel()

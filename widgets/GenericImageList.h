@@ -148,6 +148,7 @@ private:
     void moveSelectionFrameTo (SxImageButton* button);
     void closeButtonClicked();
     void openCallOut();
+    void deleteCallOut();
     void slideIn();
     int effectPanelHeight() const;
     juce::Component* effectPanel() const;
