@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         WidgetWindowTest::SetUp();
-        auto* panel = new juce::Component();
+        auto* panel = new SxComponent ("panel");
         host.addAndMakeVisible (panel);
         panel->setBounds (0, 0, 300, 100);
         box = new SxCustomImageComponent ("customImage", "Custom Image");
