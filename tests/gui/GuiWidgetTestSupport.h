@@ -55,6 +55,38 @@ struct StandInPictures
     ~StandInPictures() { SxWidgetImages::setLookup ({}); }
 };
 
+// The main-component stand-in with a settings file of its own (a fresh
+// temporary file) and a record of the further services the widgets ask for.
+class RecordingHost : public TestHost
+{
+public:
+    juce::PropertiesFile* getSettingsFile() override
+    {
+        if (settings == nullptr)
+        {
+            juce::PropertiesFile::Options options;
+            options.applicationName = "settings";
+            options.filenameSuffix = ".xml";
+            settings = std::make_unique<juce::PropertiesFile> (settingsFile.getFile(), options);
+        }
+        return settings.get();
+    }
+
+    void focusCanvas() override { ++canvasFocus; }
+    void createTooltipWindow() override { tooltipWindow = true; }
+    void removeTooltipWindow() override { tooltipWindow = false; }
+    void refreshPresets() override { ++presetRebuilds; }
+
+    // Reads the settings back from the file, as a new run would.
+    void reloadSettings() { settings.reset(); }
+
+    juce::TemporaryFile settingsFile { ".xml" };
+    std::unique_ptr<juce::PropertiesFile> settings;
+    int canvasFocus = 0;
+    bool tooltipWindow = false;
+    int presetRebuilds = 0;
+};
+
 // Counts alert sounds instead of ringing.
 struct CountingLookAndFeel : juce::LookAndFeel_V4
 {
@@ -116,6 +148,6 @@ protected:
     StandInPictures pictures;
     CountingLookAndFeel lookAndFeel;
     ManualClock clock;
-    TestHost host;
+    RecordingHost host;
 };
 } // namespace lumetra::test

@@ -131,6 +131,7 @@ TEST_P (NamingDialogClosing, ReportsTheNameOnlyForOk)
         ASSERT_EQ (log.names.size(), 1);
         EXPECT_EQ (log.names[0], c.typed);
         EXPECT_EQ (log.childrenAtCall, 0); // emptied before the name is handed back
+        EXPECT_EQ (host.canvasFocus, 1);
     }
     else
     {
