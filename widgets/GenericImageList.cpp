@@ -166,6 +166,24 @@ void GenericImageList::clickOpener()
         buttonClicked (opener);
 }
 
+juce::Array<juce::File> GenericImageList::listJpegFilesIn (const juce::String& folderName)
+{
+    const juce::File folder (juce::File::isAbsolutePath (folderName)
+                                 ? folderName
+                                 : juce::File::getCurrentWorkingDirectory().getChildFile (folderName).getFullPathName());
+
+    if (! folder.isDirectory())
+        return {};
+
+    // Matched as the name "*.JPG" is on the program's own platform: in any letter case.
+    juce::Array<juce::File> found;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*"))
+        if (file.getFileExtension().equalsIgnoreCase (".jpg"))
+            found.add (file);
+
+    return found;
+}
+
 juce::String GenericImageList::shortItemName (const juce::String& name)
 {
     auto rest = name.fromLastOccurrenceOf ("\\", false, false);

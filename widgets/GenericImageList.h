@@ -85,6 +85,10 @@ public:
     // per item, borrowed for the picker's life.
     void setEmbeddedImages (const void* const* data, const int* sizes, int count);
 
+    // Every file matching "*.JPG" (any letter case) in the folder and its
+    // sub-folders.
+    static juce::Array<juce::File> listJpegFilesIn (const juce::String& folderName);
+
     // The part of a stored name after its last '\' and before its last '.'.
     static juce::String shortItemName (const juce::String& name);
 

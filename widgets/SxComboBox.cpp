@@ -219,7 +219,10 @@ SxComboBox::SxComboBox (const juce::String& componentName, int, bool shouldUseFo
 
 SxComboBox::~SxComboBox()
 {
-    juce::PopupMenu::dismissAllActiveMenus();
+    // An open list draws with this box's look-and-feel.
+    if (isPopupActive())
+        hidePopup();
+
     setLookAndFeel (nullptr);
 }
 

@@ -597,3 +597,90 @@ void SxToolTabController::setEnabled (bool shouldBeEnabled)
 
     juce::Component::setEnabled (shouldBeEnabled);
 }
+
+//==============================================================================
+SxTabController::SxTabController (int* selectedIndexSource)
+    : SxComponent (juce::String()), selectedIndex (selectedIndexSource)
+{
+}
+
+SxTabController::~SxTabController()
+{
+    stopTimer (fadeInTimer);
+    animator.cancelAllAnimations (false);
+}
+
+int SxTabController::selected() const
+{
+    return selectedIndex != nullptr ? *selectedIndex : 0;
+}
+
+SxLayoutComponent* SxTabController::addPage()
+{
+    auto* page = new SxLayoutComponent (true, false);
+    pages.add (page);
+    addAndMakeVisible (page);
+    page->setBounds (getLocalBounds());
+    page->setAlpha (0.0f);
+    return page;
+}
+
+void SxTabController::showSelectedPage()
+{
+    const int index = selected();
+
+    if (index == shownIndex || ! juce::isPositiveAndBelow (index, pages.size()))
+        return;
+
+    if (auto* shown = pages[shownIndex])
+        animator.animateComponent (shown, shown->getBounds(), 0.0f, 200, false, 0.5, 0.5, 0);
+
+    shownIndex = index;
+    startTimer (fadeInTimer, 210);
+}
+
+void SxTabController::timerCallback (int timerID)
+{
+    stopTimer (timerID);
+
+    if (timerID == fadeInTimer)
+        if (auto* page = pages[shownIndex])
+            animator.animateComponent (page, page->getBounds(), 1.0f, 200, false, 0.5, 0.5, 0);
+}
+
+void SxTabController::resized()
+{
+    for (auto* page : pages)
+        page->setBounds (getLocalBounds());
+}
+
+void SxTabController::update()
+{
+    for (auto* page : pages)
+        page->update();
+
+    auto* page = pages[selected()];
+    const auto expression = getBoundsExpression();
+
+    if (page == nullptr || expression.isEmpty())
+        return;
+
+    // The expression's last top-level part is its bottom.
+    int depth = 0, lastComma = -1;
+    for (int i = 0; i < expression.length(); ++i)
+    {
+        const auto c = expression[i];
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        else if (c == ',' && depth == 0)
+            lastComma = i;
+    }
+
+    if (lastComma < 0)
+        return;
+
+    page->getLayout()->measureHeight (true);
+    setBounds (expression.substring (0, lastComma + 1) + " top + " + juce::String (page->getLayout()->totalHeight));
+}

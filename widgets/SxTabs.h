@@ -215,3 +215,44 @@ private:
     SxComponent* blockingComponent = nullptr;
     juce::Array<SxTool*> shownTools;
 };
+
+// A tab-page switcher with its own pages that do not scroll: the page whose
+// index the owner keeps (an int owned elsewhere) fades in after the shown
+// one faded out. Nothing in the program constructs it.
+class SxTabController : public SxComponent,
+                        public juce::MultiTimer
+{
+public:
+    enum TimerIds
+    {
+        fadeInTimer = 100
+    };
+
+    // selectedIndex: read whenever the pages change (borrowed, may be null).
+    explicit SxTabController (int* selectedIndex);
+    ~SxTabController() override;
+
+    // A new full-width page that does not scroll, filling the switcher.
+    virtual SxLayoutComponent* addPage();
+    // Fades the shown page out over 200 ms and the selected one in 210 ms later.
+    virtual void showSelectedPage();
+
+    // Refreshes the pages, then makes the bottom of the bounds expression
+    // "top + " the selected page's stack height.
+    void update() override;
+    void resized() override;
+    void timerCallback (int timerID) override;
+
+    int getNumPages() const { return pages.size(); }
+    SxLayoutComponent* getPage (int index) const { return pages[index]; }
+    int getShownIndex() const { return shownIndex; }
+    EaseComponentAnimator& getAnimator() { return animator; }
+
+private:
+    int selected() const;
+
+    juce::Array<SxLayoutComponent*> pages; // children
+    int* selectedIndex;
+    int shownIndex = -1;
+    EaseComponentAnimator animator;
+};

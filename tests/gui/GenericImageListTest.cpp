@@ -404,3 +404,21 @@ TEST_F (PickerTest, ShortNames)
     EXPECT_EQ (GenericImageList::shortItemName ("My.Papers\\Kraft"), "Kraft");
     EXPECT_EQ (GenericImageList::shortItemName ("Kraft"), "Kraft");
 }
+
+TEST (GenericImageListFiles, ListsJpegFilesInSubFoldersInAnyCase)
+{
+    TemporaryFolder folder;
+    for (auto* name : { "a.JPG", "b.jpg", "sub/c.Jpg", "sub/d.png", "e.jpeg" })
+    {
+        auto f = folder.getChildFile (name);
+        f.getParentDirectory().createDirectory();
+        f.create();
+    }
+
+    juce::StringArray names;
+    for (auto& f : GenericImageList::listJpegFilesIn (folder.getFolder().getFullPathName()))
+        names.add (f.getFileName());
+    names.sort (true);
+    EXPECT_EQ (names, juce::StringArray ("a.JPG", "b.jpg", "c.Jpg"));
+    EXPECT_TRUE (GenericImageList::listJpegFilesIn (folder.getChildFile ("missing").getFullPathName()).isEmpty());
+}

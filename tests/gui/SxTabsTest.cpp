@@ -380,3 +380,63 @@ TEST_F (ToolStripTest, DisablingCoversTheStrip)
     for (auto* child : strip->getChildren())
         EXPECT_NE (child->getName(), "blockingComponent");
 }
+
+//==============================================================================
+TEST_F (TabsTest, TheSimpleSwitcherFadesBetweenItsOwnPagesAndFollowsTheSelectedHeight)
+{
+    int selected = 0;
+    auto* panel = new SxComponent ("panel");
+    host.addAndMakeVisible (panel);
+    panel->setBounds (0, 450, 300, 140);
+    auto* switcher = new SxTabController (&selected);
+    panel->addAndMakeVisible (switcher);
+    switcher->setBounds ("0, 0, left + parent.width, top + 100");
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* page = switcher->addPage();
+        EXPECT_EQ (page->getBounds(), switcher->getLocalBounds());
+        for (int rows = 0; rows <= i; ++rows)
+        {
+            auto* row = new SxComponent ("row");
+            row->setSize (200, 40);
+            page->addItem (row, false);
+        }
+    }
+
+    switcher->showSelectedPage();
+    EXPECT_EQ (switcher->getShownIndex(), 0);
+    EXPECT_EQ (switcher->getTimerInterval (SxTabController::fadeInTimer), 210);
+    switcher->timerCallback (SxTabController::fadeInTimer);
+    for (int t = 0; t < 200; t += 10)
+    {
+        clock.advance (10);
+        switcher->getAnimator().tick();
+    }
+    EXPECT_FLOAT_EQ (switcher->getPage (0)->getAlpha(), 1.0f);
+
+    selected = 1;
+    switcher->showSelectedPage();
+    for (int t = 0; t < 200; t += 10)
+    {
+        clock.advance (10);
+        switcher->getAnimator().tick();
+    }
+    EXPECT_FLOAT_EQ (switcher->getPage (0)->getAlpha(), 0.0f);
+    switcher->timerCallback (SxTabController::fadeInTimer);
+    for (int t = 0; t < 200; t += 10)
+    {
+        clock.advance (10);
+        switcher->getAnimator().tick();
+    }
+    EXPECT_FLOAT_EQ (switcher->getPage (1)->getAlpha(), 1.0f);
+
+    switcher->update();
+    const int height = switcher->getPage (1)->getLayout()->totalHeight;
+    EXPECT_GT (height, 80);
+    EXPECT_EQ (switcher->getBoundsExpression(), "0, 0, left + parent.width, top + " + juce::String (height));
+    EXPECT_EQ (switcher->getHeight(), height);
+
+    panel->setSize (250, 140); // the switcher follows its parent, the pages follow it
+    EXPECT_EQ (switcher->getPage (1)->getWidth(), 250);
+}
