@@ -796,7 +796,9 @@ void GenericImageList::closePanel()
 {
     auto* host = hostComponent();
 
-    if (panelContainer == nullptr || animator.isAnimating (panelContainer))
+    // Nothing to close while the panel waits detached, or while it moves.
+    if (panelContainer == nullptr || panelContainer->getParentComponent() == nullptr
+        || animator.isAnimating (panelContainer))
         return;
 
     const int D = fillsMainComponent && host != nullptr ? host->getWidth() : panelWidth;

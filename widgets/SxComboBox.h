@@ -59,7 +59,8 @@ public:
 
     // Shows the item's text in the typeface of that name at 17 px, then
     // selects it as the framework does. The user's choices in the pop-up list
-    // and with the arrow keys come here too.
+    // and with the arrow keys come here too; a call through a
+    // juce::ComboBox pointer reaches the framework's selection alone.
     void setSelectedId (int newItemId, juce::NotificationType notification = juce::sendNotificationAsync);
 
     void update() override {}

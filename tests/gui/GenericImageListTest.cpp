@@ -422,3 +422,13 @@ TEST (GenericImageListFiles, ListsJpegFilesInSubFoldersInAnyCase)
     EXPECT_EQ (names, juce::StringArray ("a.JPG", "b.jpg", "c.Jpg"));
     EXPECT_TRUE (GenericImageList::listJpegFilesIn (folder.getChildFile ("missing").getFullPathName()).isEmpty());
 }
+
+TEST_F (PickerTest, ClosingAPanelThatNeverOpenedDoesNothing)
+{
+    makeOpener();
+    picker->closePanel();
+    EXPECT_FALSE (picker->isTimerRunning (GenericImageList::slideOutDoneTimer));
+    EXPECT_FALSE (picker->isTimerRunning (GenericImageList::overlayDoneTimer));
+    EXPECT_EQ (picker->getOpener()->getName(), "ImageButtonClosed");
+    EXPECT_EQ (host.controlSwitches, 0);
+}
