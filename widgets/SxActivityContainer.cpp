@@ -4,9 +4,40 @@
 #include "widgets/SxWidgetImages.h"
 
 //==============================================================================
+namespace
+{
+// The two marks, 130 x 130: sixteen white ticks around the centre on a
+// transparent ground, fading around the circle or all opaque.
+juce::Image makeSpinnerPicture (bool fading)
+{
+    juce::Image picture (juce::Image::ARGB, 130, 130, true);
+    juce::Graphics g (picture);
+    const juce::Point<float> centre (65.0f, 65.0f);
+
+    for (int i = 0; i < 16; ++i)
+    {
+        const float alpha = fading ? (float) (i + 1) / 16.0f : 1.0f;
+        juce::Path tick;
+        tick.addRoundedRectangle (-4.0f, -60.0f, 8.0f, 28.0f, 4.0f);
+        tick.applyTransform (juce::AffineTransform::rotation ((float) i * juce::MathConstants<float>::pi / 8.0f)
+                                 .translated (centre));
+        g.setColour (juce::Colours::white.withAlpha (alpha));
+        g.fillPath (tick);
+    }
+
+    return picture;
+}
+
+const juce::Image& spinnerPicture (bool fading)
+{
+    static const juce::Image turningMark = makeSpinnerPicture (true);
+    static const juce::Image stillMark = makeSpinnerPicture (false);
+    return fading ? turningMark : stillMark;
+}
+} // namespace
+
 ActivityIndicator::ActivityIndicator()
-    : turning (SxWidgetImages::get ("activity-spinner")),
-      still (SxWidgetImages::get ("activity-spinner-still"))
+    : turning (spinnerPicture (true)), still (spinnerPicture (false))
 {
 }
 

@@ -32,6 +32,9 @@ private:
     juce::Slider* sliders[4] {};
 };
 
+// Opening returns at once (no nested modal loop): the chip hears that its
+// call-out box closed through the box's close listener, and the framework's
+// message loop keeps running meanwhile.
 class SxColorPicker : public juce::Button,
                       public SxUpdateComponent,
                       public juce::ChangeListener,

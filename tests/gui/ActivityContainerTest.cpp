@@ -38,8 +38,15 @@ TEST_F (ActivityContainerTest, CardIsHalfItsPictureWithTitleBelowTheMark)
     EXPECT_EQ (title.getText(), "Rendering...");
 
     EXPECT_EQ (card.getIndicator().getBounds(), juce::Rectangle<int> (65, 15, 100, 100));
-    EXPECT_EQ (card.getIndicator().getTurningPicture(), standInPicture ("activity-spinner"));
-    EXPECT_EQ (card.getIndicator().getStillPicture(), standInPicture ("activity-spinner-still"));
+    // The marks: ticks around the centre, fading around the circle or all opaque.
+    const auto& turning = card.getIndicator().getTurningPicture();
+    const auto& still = card.getIndicator().getStillPicture();
+    ASSERT_EQ (turning.getBounds(), juce::Rectangle<int> (0, 0, 130, 130));
+    ASSERT_EQ (still.getBounds(), juce::Rectangle<int> (0, 0, 130, 130));
+    EXPECT_EQ (still.getPixelAt (65, 65).getAlpha(), 0);
+    EXPECT_EQ (still.getPixelAt (65, 15), juce::Colours::white);  // tick at the top
+    EXPECT_EQ (still.getPixelAt (115, 65), juce::Colours::white); // and at the right
+    EXPECT_NE (turning.getPixelAt (65, 15).getAlpha(), turning.getPixelAt (115, 65).getAlpha());
 
     card.hideIndicator();
     EXPECT_FALSE (card.getIndicator().isVisible());

@@ -16,6 +16,11 @@ struct PlaceCase
     juce::Rectangle<int> expected;
 };
 
+void PrintTo (const PlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CallOutPlacement : public ::testing::TestWithParam<PlaceCase>
 {
 };

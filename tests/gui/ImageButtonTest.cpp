@@ -51,6 +51,11 @@ struct PlacementCase
     juce::Rectangle<int> expected;
 };
 
+void PrintTo (const PlacementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PicturePlacement : public ::testing::TestWithParam<PlacementCase>
 {
 };

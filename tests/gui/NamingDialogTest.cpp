@@ -90,6 +90,11 @@ struct CloseCase
     bool reported;
 };
 
+void PrintTo (const CloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class NamingDialogClosing : public NamingDialogTest,
                             public ::testing::WithParamInterface<CloseCase>
 {

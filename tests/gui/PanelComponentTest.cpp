@@ -19,6 +19,11 @@ struct FrameCase
     bool titleShown;
 };
 
+void PrintTo (const FrameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PanelFrame : public ::testing::TestWithParam<FrameCase>
 {
 protected:
