@@ -16,9 +16,11 @@
 // - plain inline: the scroller fills the picker.
 //
 // The user setting "shouldCloseImageList" (default true) says whether the
-// sliding panel closes by itself after a choice; all pickers share it.
+// sliding panel closes by itself after a choice; all pickers share it. The
+// slides and the numbered timers 100-103 run on the toolkit's clock.
 
 #include "widgets/EaseComponentAnimator.h"
+#include "widgets/SxClockTimer.h"
 #include "widgets/SxComponent.h"
 
 class SxScroller;
@@ -50,7 +52,7 @@ public:
 
 class GenericImageList : public SxComponent,
                          public juce::Button::Listener,
-                         public juce::MultiTimer,
+                         public SxClockMultiTimer,
                          public juce::ChangeListener,
                          public juce::AsyncUpdater,
                          public SxControlChangedCallback,

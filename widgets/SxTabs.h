@@ -8,6 +8,7 @@
 //   SxToolTabController    the tool strip above the canvas.
 
 #include "widgets/EaseComponentAnimator.h"
+#include "widgets/SxClockTimer.h"
 #include "widgets/SxLayoutComponent.h"
 #include "widgets/SxSimpleComponents.h"
 #include "widgets/SxTool.h"
@@ -30,9 +31,10 @@ public:
 };
 
 // The caption bubble. It deletes itself (and its bubble) once it has faded
-// out; timers 101 (start hiding) and 103 (delete) drive it.
+// out; timers 101 (start hiding) and 103 (delete) on the toolkit's clock
+// drive it.
 class SxTabTextAnimationComponent : public SxComponent,
-                                    public juce::MultiTimer
+                                    public SxClockMultiTimer
 {
 public:
     enum TimerIds
@@ -220,7 +222,7 @@ private:
 // index the owner keeps (an int owned elsewhere) fades in after the shown
 // one faded out. Nothing in the program constructs it.
 class SxTabController : public SxComponent,
-                        public juce::MultiTimer
+                        public SxClockMultiTimer
 {
 public:
     enum TimerIds

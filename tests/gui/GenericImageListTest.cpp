@@ -260,16 +260,21 @@ TEST_F (PickerTest, OpenerSlidesThePanelInAndAnAutoClosingChoiceSlidesItOut)
     EXPECT_EQ (picker->getTimerInterval (GenericImageList::autoCloseNoticeTimer), 350);
     animate (300);
     EXPECT_EQ (container->getX(), 544 + 1 + 256);
-    picker->timerCallback (GenericImageList::slideOutDoneTimer);
-    picker->timerCallback (GenericImageList::overlayDoneTimer);
+    SxClockMultiTimer::fireDueTimers(); // 300 ms: parked, detached, overlay gone
     EXPECT_EQ (container->getParentComponent(), nullptr);
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
     EXPECT_TRUE (host.controlsEnabled);
 
-    chosen.indexes.clear();
-    picker->timerCallback (GenericImageList::autoCloseNoticeTimer);
     pump();
-    EXPECT_TRUE (chosen.indexes.contains (5));
+    chosen.indexes.clear();
+    clock.advance (49);
+    SxClockMultiTimer::fireDueTimers();
+    pump();
+    EXPECT_TRUE (chosen.indexes.isEmpty());
+    clock.advance (1); // 350 ms after the choice
+    SxClockMultiTimer::fireDueTimers();
+    pump();
+    EXPECT_EQ (chosen.indexes, juce::Array<int> (5));
     EXPECT_EQ (picker->selectedIndex, 5);
 }
 

@@ -161,9 +161,13 @@ TEST_F (TabsTest, ClickingAnotherTabSwitchesAtOnceStoresTheIndexAndNamesTheTabFo
     EXPECT_TRUE (caption->isTimerRunning (SxTabTextAnimationComponent::startHidingTimer));
     EXPECT_EQ (caption->getTimerInterval (SxTabTextAnimationComponent::startHidingTimer), 1300);
 
-    // Then it fades out over 300 ms and deletes itself with its bubble.
+    // A second later it fades out over 300 ms and deletes itself with its bubble.
     juce::Component::SafePointer<juce::Component> watchBubble (bubble);
-    caption->timerCallback (SxTabTextAnimationComponent::startHidingTimer);
+    clock.advance (999);
+    SxClockMultiTimer::fireDueTimers();
+    EXPECT_FALSE (caption->isHiding());
+    clock.advance (1);
+    SxClockMultiTimer::fireDueTimers();
     EXPECT_TRUE (caption->isHiding());
     EXPECT_EQ (caption->getTimerInterval (SxTabTextAnimationComponent::deleteTimer), 350);
     for (int i = 0; i < 30; ++i)
@@ -172,7 +176,8 @@ TEST_F (TabsTest, ClickingAnotherTabSwitchesAtOnceStoresTheIndexAndNamesTheTabFo
         caption->getAnimator().tick();
     }
     EXPECT_FLOAT_EQ (bubble->getAlpha(), 0.0f);
-    caption->timerCallback (SxTabTextAnimationComponent::deleteTimer);
+    clock.advance (50);
+    SxClockMultiTimer::fireDueTimers();
     EXPECT_EQ (bar->lastCaption.getComponent(), nullptr);
     EXPECT_EQ (watchBubble.getComponent(), nullptr);
 
