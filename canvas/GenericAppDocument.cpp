@@ -104,13 +104,12 @@ void GenericAppDocument::addCenterImage()
 
 const juce::Image& GenericAppDocument::getFramePicture (int index)
 {
-    static const juce::Image pictures[8] = {
-        SxWidgetImages::get (framePictureNames[0]), SxWidgetImages::get (framePictureNames[1]),
-        SxWidgetImages::get (framePictureNames[2]), SxWidgetImages::get (framePictureNames[3]),
-        SxWidgetImages::get (framePictureNames[4]), SxWidgetImages::get (framePictureNames[5]),
-        SxWidgetImages::get (framePictureNames[6]), SxWidgetImages::get (framePictureNames[7])
-    };
-    return pictures[juce::jlimit (0, 7, index)];
+    // Decoded once; a picture the lookup cannot give yet is asked for again.
+    static juce::Image pictures[8];
+    index = juce::jlimit (0, 7, index);
+    if (! pictures[index].isValid())
+        pictures[index] = SxWidgetImages::get (framePictureNames[index]);
+    return pictures[index];
 }
 
 bool GenericAppDocument::isPinchEnabled() const { return isHostKind (7); }

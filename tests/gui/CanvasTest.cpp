@@ -251,6 +251,16 @@ TEST (CanvasStartPicture, OnlyTheStandaloneProgramShowsIt)
 // the checkerboard where the picture is transparent and the picture itself.
 TEST_F (CanvasFixture, SnapshotShowsTheCheckerboardAndThePicture)
 {
+    // The program's own frame pictures, when this build has them.
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    for (int i = 0; i < 6 && folder.exists() && ! folder.getChildFile ("resources/generated/embedded").isDirectory(); ++i)
+        folder = folder.getParentDirectory();
+    const auto pictures = folder.getChildFile ("resources/generated/embedded");
+    SxWidgetImages::setLookup ([pictures] (const juce::String& name)
+    {
+        return juce::ImageFileFormat::loadFrom (pictures.getChildFile (name + ".png"));
+    });
+
     canvas.fitToWindow (false);
     const auto image = canvas.createComponentSnapshot (canvas.getLocalBounds(), true, 1.0f);
 
@@ -263,6 +273,7 @@ TEST_F (CanvasFixture, SnapshotShowsTheCheckerboardAndThePicture)
         juce::PNGImageFormat().writeImageToStream (image, out);
     }
     EXPECT_TRUE (file.existsAsFile());
+    SxWidgetImages::setLookup ({});
 
     // The picture: 2000 x 1000 at 0.475 from (25, 162): its middle is blue.
     const auto centre = image.getPixelAt (500, 400);
@@ -274,7 +285,7 @@ TEST_F (CanvasFixture, SnapshotShowsTheCheckerboardAndThePicture)
     EXPECT_EQ (a.getRed(), a.getBlue());
     EXPECT_NE (a.getRed(), b.getRed());
 
-    // Outside the picture nothing is drawn but the frame.
+    // Far outside the picture nothing is drawn.
     EXPECT_EQ (image.getPixelAt (5, 5).getAlpha(), 0);
 }
 } // namespace
