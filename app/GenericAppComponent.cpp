@@ -187,6 +187,12 @@ void GenericAppComponent::initialiseComplete()
     if (renderOnly)
     {
         runRenderOnly();
+
+        // An unattended run that wrote nothing must not end as a success.
+        const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (renderOutputPath);
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            if (renderOutputPath.isEmpty() || ! output.existsAsFile())
+                app->setApplicationReturnValue (1);
         juce::JUCEApplicationBase::quit();
         return;
     }

@@ -168,4 +168,20 @@ TEST (ProgramStart, ASecondStartHandsItsPhotoPathToTheRunningProgram)
 
     EXPECT_EQ (first.wait (30000), 0);
 }
+
+TEST (ProgramStart, ARenderOnlyRunThatWritesNothingFailsWithoutWaitingForAnyone)
+{
+    ProgramSandbox box;
+    const auto input = box.root.getChildFile ("in.jpg");
+    input.replaceWithText ("x");
+    const auto output = box.root.getChildFile ("out.png");
+
+    // No quit hook: the run ends by itself; it is its own instance, so no
+    // socket is made in the runtime folder.
+    auto child = startProgram (box, { "-r", input.getFullPathName() + "," + output.getFullPathName() }, {}, "render.txt");
+    EXPECT_EQ (child.wait (30000), 1);
+    EXPECT_FALSE (output.existsAsFile());
+    EXPECT_EQ (box.runtime.getNumberOfChildFiles (juce::File::findFiles), 0);
+    EXPECT_EQ (outputLines (child).size(), 1);
+}
 } // namespace
