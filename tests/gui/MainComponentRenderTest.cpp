@@ -317,3 +317,35 @@ TEST (HostDetection, HostTextsChooseTheKind)
     EXPECT_FALSE (component.isHost (7));
 }
 } // namespace
+
+namespace
+{
+struct CountingTool : SxTool
+{
+    CountingTool() : SxTool ("countingTool") {}
+};
+
+TEST (ToolActivation, TheToolsButtonSelectsItAndASecondClickSelectsNone)
+{
+    TestComponent component;
+    component.setSize (1200, 800);
+    component.initialise();
+    auto* canvas = component.getCanvas();
+
+    CountingTool first, second;
+    first.buttonClicked (&first);
+    EXPECT_TRUE (first.isSelected());
+    EXPECT_EQ (canvas->currentTool, &first);
+    EXPECT_EQ (first.canvas, canvas);
+
+    second.buttonClicked (&second);
+    EXPECT_FALSE (first.isSelected());
+    EXPECT_TRUE (second.isSelected());
+    EXPECT_EQ (canvas->currentTool, &second);
+
+    second.buttonClicked (&second);
+    EXPECT_FALSE (second.isSelected());
+    EXPECT_EQ (canvas->currentTool, nullptr);
+    EXPECT_EQ (canvas->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+} // namespace
