@@ -145,9 +145,11 @@ float GenericAppDocument::zoomStepAbove (float z)
 float GenericAppDocument::nearestZoomStep (float z)
 {
     static const float steps[] = { 0.125f, 0.25f, 0.5f, 0.75f, 1.0f, 2.0f, 4.0f, 8.0f };
+    // Halfway between two steps goes to the larger one, so the pinch's upper
+    // limit of 3 still reaches 4 as the step above would.
     float best = steps[0];
     for (auto s : steps)
-        if (std::abs (s - z) < std::abs (best - z))
+        if (std::abs (s - z) <= std::abs (best - z))
             best = s;
     return best;
 }

@@ -26,5 +26,6 @@ TEST (CanvasZoomSteps, StepTables)
         EXPECT_EQ (GenericAppDocument::nearestZoomStep (step), step);
     EXPECT_EQ (GenericAppDocument::nearestZoomStep (1.4f), 1.0f);
     EXPECT_EQ (GenericAppDocument::nearestZoomStep (1.6f), 2.0f);
+    EXPECT_EQ (GenericAppDocument::nearestZoomStep (3.0f), 4.0f);
 }
 } // namespace
