@@ -28,6 +28,12 @@ juce::File commandLineFile (const juce::String& path)
 
 bool hasDisplay()
 {
+#if LUMETRA_TEST_HOOKS
+    // Test builds only: runs under a display that nobody watches.
+    if (std::getenv ("LUMETRA_TEST_NO_CRASH_MESSAGE") != nullptr)
+        return false;
+#endif
+
     const auto* x = std::getenv ("DISPLAY");
     const auto* wayland = std::getenv ("WAYLAND_DISPLAY");
     return (x != nullptr && *x != 0) || (wayland != nullptr && *wayland != 0);
@@ -44,9 +50,17 @@ void logReceivedCommandLine (const juce::String& line)
 }
 
 // Test builds only: LUMETRA_TEST_QUIT_AFTER_MS makes the program quit by
-// itself that long after start-up ended.
+// itself that long after start-up ended; LUMETRA_TEST_CRASH_SIGNAL makes it
+// crash with that signal instead.
 void scheduleTestQuit()
 {
+    if (const auto* crash = std::getenv ("LUMETRA_TEST_CRASH_SIGNAL"); crash != nullptr && *crash != 0)
+    {
+        const int signal = juce::String (crash).getIntValue();
+        juce::Timer::callAfterDelay (100, [signal] { lumetra::platform::crashForTesting (signal); });
+        return;
+    }
+
     const auto* value = std::getenv ("LUMETRA_TEST_QUIT_AFTER_MS");
     if (value == nullptr || *value == 0)
         return;

@@ -184,4 +184,21 @@ TEST (ProgramStart, ARenderOnlyRunThatWritesNothingFailsWithoutWaitingForAnyone)
     EXPECT_EQ (box.runtime.getNumberOfChildFiles (juce::File::findFiles), 0);
     EXPECT_EQ (outputLines (child).size(), 1);
 }
+
+TEST (ProgramStart, ADeliberateCrashWritesItsDumpAndEndsWithTheSignal)
+{
+    ProgramSandbox box;
+    juce::StringPairArray env;
+    env.set ("LUMETRA_TEST_CRASH_SIGNAL", juce::String (SIGSEGV));
+    env.set ("LUMETRA_TEST_NO_CRASH_MESSAGE", "1");
+
+    auto child = startProgram (box, {}, env, "crash.txt");
+    EXPECT_EQ (child.wait (30000), 128 + SIGSEGV);
+
+    const auto dumps = box.root.getChildFile (".config/QuorlanCommon/CrashDumps")
+                           .findChildFiles (juce::File::findFiles, false, "*.dmp");
+    ASSERT_EQ (dumps.size(), 1);
+    EXPECT_EQ (dumps[0].getFileNameWithoutExtension().length(), 36);
+    EXPECT_GT (dumps[0].getSize(), 0);
+}
 } // namespace
