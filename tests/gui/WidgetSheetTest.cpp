@@ -164,7 +164,7 @@ TEST (WidgetSheet, DrawsOneWidgetOfEachKindIntoAPicture)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     ManualClock clock;
     ToolHost host;
-    host.setBounds (0, 0, 1280, 1240);
+    host.setBounds (0, 0, 1480, 1240);
     host.addToDesktop (0);
     host.setVisible (true);
 
