@@ -114,6 +114,7 @@ GenericImageList::~GenericImageList()
     {
         if (panelContainer != nullptr)
         {
+            releaseOverlay();
             panelContainer->removeKeyListener (this);
             if (auto* parent = panelContainer->getParentComponent())
                 parent->removeChildComponent (panelContainer);
@@ -129,6 +130,14 @@ GenericImageList::~GenericImageList()
             callOutContent = nullptr;
         }
     }
+}
+
+void GenericImageList::releaseOverlay()
+{
+    // A panel that goes while it is the overlay gives the controls back.
+    if (panelContainer != nullptr && panelContainer->isCurrentlyModal())
+        if (auto* appHost = SxAppHost::getInstance())
+            appHost->hideOverlay (panelContainer);
 }
 
 void GenericImageList::setEmbeddedImages (const void* const* data, const int* sizes, int count)
@@ -625,6 +634,7 @@ void GenericImageList::destroyPanel()
     {
         if (panelContainer != nullptr)
         {
+            releaseOverlay();
             panelContainer->removeKeyListener (this);
             animator.cancelAnimation (panelContainer, false);
             if (auto* parent = panelContainer->getParentComponent())

@@ -155,6 +155,7 @@ private:
     void closeButtonClicked();
     void openCallOut();
     void deleteCallOut();
+    void releaseOverlay();
     void slideIn();
     int effectPanelHeight() const;
     juce::Component* effectPanel() const;

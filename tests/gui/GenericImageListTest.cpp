@@ -437,3 +437,14 @@ TEST_F (PickerTest, ClosingAPanelThatNeverOpenedDoesNothing)
     EXPECT_EQ (picker->getOpener()->getName(), "ImageButtonClosed");
     EXPECT_EQ (host.controlSwitches, 0);
 }
+
+TEST_F (PickerTest, DeletingAPickerWhosePanelIsOpenGivesTheControlsBack)
+{
+    makeOpener();
+    clickOn (*picker->getOpener());
+    ASSERT_FALSE (host.controlsEnabled);
+    delete picker;
+    picker = nullptr;
+    EXPECT_TRUE (host.controlsEnabled);
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+}

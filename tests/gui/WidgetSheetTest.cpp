@@ -7,6 +7,7 @@
 #include "tests/gui/GuiWidgetTestSupport.h"
 #include "widgets/GenericImageList.h"
 #include "widgets/SxActivityContainer.h"
+#include "widgets/SxAlertComponent.h"
 #include "widgets/SxCallOutBox.h"
 #include "widgets/SxCheckbox.h"
 #include "widgets/SxColorChipSelectionSlider.h"
@@ -17,7 +18,9 @@
 #include "widgets/SxLabelRows.h"
 #include "widgets/SxMainLookAndFeel.h"
 #include "widgets/SxMainMenuButton.h"
+#include "widgets/SxNamingDialog.h"
 #include "widgets/SxPanelComponent.h"
+#include "widgets/SxPreferenceComponent.h"
 #include "widgets/SxSegmentController.h"
 #include "widgets/SxTabs.h"
 
@@ -161,7 +164,7 @@ TEST (WidgetSheet, DrawsOneWidgetOfEachKindIntoAPicture)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     ManualClock clock;
     ToolHost host;
-    host.setBounds (0, 0, 1280, 900);
+    host.setBounds (0, 0, 1480, 1240);
     host.addToDesktop (0);
     host.setVisible (true);
 
@@ -527,9 +530,50 @@ TEST (WidgetSheet, DrawsOneWidgetOfEachKindIntoAPicture)
     sheet->addAndMakeVisible (menuBar);
     menuBar->setBounds (x3, 806, 480, 22);
 
+    //==========================================================================
+    // A band of the dialog-like surfaces. They slide in over the main
+    // component as its overlay; once they rest they are moved into the band.
+    auto* alert = new SxAlertComponent ("ExceededLayers", "Too Many Layers",
+                                        "You have reached the largest number of layers a picture may hold.", nullptr);
+    auto* naming = new SxNamingDialog ("savePreset", nullptr, "Name your preset:");
+    auto* preferences = new SxPreferenceComponent();
+    host.addAndMakeVisible (preferences);
+
+    for (int i = 0; i < 60; ++i)
+    {
+        clock.advance (10);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (12);
+        SxClockMultiTimer::fireDueTimers();
+    }
+
+    if (preferences->getWidth() == 0)
+        preferences->setSize (380, 300);
+
+    int bandX = 20;
+    const char* surfaceNames[] = { "SxAlertComponent", "SxNamingDialog", "SxPreferenceComponent" };
+    int surfaceIndex = 0;
+    for (juce::Component* surface : { (juce::Component*) alert, (juce::Component*) naming, (juce::Component*) preferences })
+    {
+        host.hideOverlay (surface);
+        sxSetPositioner (*surface, nullptr);
+        sheet->addAndMakeVisible (surface);
+        surface->setTopLeftPosition (bandX, 922);
+        caption (surfaceNames[surfaceIndex++], bandX, 905);
+        bandX += surface->getWidth() + 15;
+    }
+
+    // The pop-over list, open under its anchor.
+    caption ("SxPopoverComboBox (open)", 1090, 10);
+    auto* popover = new SxPopoverComboBox ("fontPopover", 160, 200, true);
+    sheet->addAndMakeVisible (popover);
+    popover->setBounds (1090, 28, 160, 24);
+    for (auto* entry : { "Torn Edge", "Straight Cut", "Deckle", "Scalloped" })
+        popover->addEntry (entry);
+    popover->showList (popover);
+
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
-    const auto image = sheet->createComponentSnapshot (sheet->getLocalBounds(), true, 1.0f);
+    const auto image = host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);
     ASSERT_TRUE (image.isValid());
 
     const auto file = sheetFile();
