@@ -67,9 +67,8 @@ GenericAppComponent::~GenericAppComponent()
     delete hostMaskPreview;
     hostMaskFull = hostMaskPreview = nullptr;
 
-    if (activityOverlay != nullptr && activityOverlay->isCurrentlyModal (false))
-        activityOverlay->exitModalState (0);
-    activityOverlay = nullptr;
+    // Also an indicator that was created but never shown (it has no parent).
+    hideActivityIndicator();
 
     if (activeTool != nullptr)
         activeTool->setSelected (false);
