@@ -222,11 +222,14 @@ public:
     ScriptedJob (std::function<void (ScriptedJob&)> body) : ThreadedActivityWindow ("Working...", 10000), job (std::move (body)) {}
     void run() override { job (*this); }
     std::function<void (ScriptedJob&)> job;
-    juce::StringArray titlesSeen;
+    std::atomic<int> ticks { 0 };
+    std::atomic<bool> stepTwoShown { false };
     void timerCallback() override
     {
         ThreadedActivityWindow::timerCallback();
-        titlesSeen.addIfNotAlreadyThere (getContainer()->getTitleLabel().getText());
+        ++ticks;
+        if (getContainer()->getTitleLabel().getText() == "Step 2")
+            stepTwoShown = true;
     }
 };
 
@@ -247,25 +250,23 @@ TEST (ActivityWindow, AShortJobEndsTheModalLoopAndAStatusReachesTheScreen)
         EXPECT_TRUE (shortJob.getContainer()->isCurrentlyModal (false));
         EXPECT_EQ (shortJob.getContainer()->getTitleLabel().getText(), "Working...");
 
-        const auto before = juce::Time::getMillisecondCounter();
         EXPECT_TRUE (shortJob.runThread());
-        // It stays up until the next timer tick, at least.
-        EXPECT_GE (juce::Time::getMillisecondCounter() - before, 40u);
+        // It stayed up until a timer tick found the job done.
+        EXPECT_GE (shortJob.ticks.load(), 1);
         EXPECT_FALSE (shortJob.getContainer()->isCurrentlyModal (false));
         EXPECT_FALSE (shortJob.getContainer()->isVisible());
     }
 
     {
-        juce::WaitableEvent seen;
-        ScriptedJob statusJob ([&seen] (ScriptedJob& self)
+        ScriptedJob statusJob ([] (ScriptedJob& self)
         {
             self.setJobStatusText ("Step 2");
             // Until the window has shown it (or the test has waited long enough).
-            for (int i = 0; i < 100 && ! self.titlesSeen.contains ("Step 2"); ++i)
+            for (int i = 0; i < 500 && ! self.stepTwoShown; ++i)
                 juce::Thread::sleep (10);
         });
         EXPECT_TRUE (statusJob.runThread());
-        EXPECT_TRUE (statusJob.titlesSeen.contains ("Step 2"));
+        EXPECT_TRUE (statusJob.stepTwoShown.load());
     }
 }
 
