@@ -152,7 +152,13 @@ void GenericApplication::initialise (const juce::String&)
 
 void GenericApplication::handleCommandLine (QuorMainWindow*, const juce::String& line)
 {
-    if (line.isEmpty() || mainComponent == nullptr)
+    if (mainComponent != nullptr)
+        applyStartCommandLine (*mainComponent, line);
+}
+
+void applyStartCommandLine (GenericAppComponent& component, const juce::String& line)
+{
+    if (line.isEmpty())
         return;
 
     if (line.startsWith ("-r"))
@@ -161,9 +167,9 @@ void GenericApplication::handleCommandLine (QuorMainWindow*, const juce::String&
         {
             if (commandLineFile (paths->input).exists())
             {
-                mainComponent->renderOnly = true;
-                mainComponent->renderInputPath = paths->input;
-                mainComponent->renderOutputPath = paths->output;
+                component.renderOnly = true;
+                component.renderInputPath = paths->input;
+                component.renderOutputPath = paths->output;
             }
         }
         return;
@@ -174,7 +180,7 @@ void GenericApplication::handleCommandLine (QuorMainWindow*, const juce::String&
 
     const auto file = commandLineFile (lumetra::platform::unquoteCommandLinePath (line));
     if (file != juce::File() && file.exists())
-        mainComponent->openImage (file, true);
+        component.openImage (file, true);
 }
 
 void GenericApplication::anotherInstanceStarted (const juce::String& line)
@@ -187,7 +193,13 @@ void GenericApplication::anotherInstanceStarted (const juce::String& line)
 
 void GenericApplication::openCommandLineFile (QuorMainWindow*, const juce::String& line)
 {
-    if (line.isEmpty() || mainComponent == nullptr)
+    if (mainComponent != nullptr)
+        openSecondStartCommandLine (*mainComponent, line);
+}
+
+void openSecondStartCommandLine (GenericAppComponent& component, const juce::String& line)
+{
+    if (line.isEmpty())
         return;
 
     const auto path = lumetra::platform::unquoteCommandLinePath (line);
@@ -197,14 +209,14 @@ void GenericApplication::openCommandLineFile (QuorMainWindow*, const juce::Strin
 
     const auto lower = path.toLowerCase();
     if (lower.endsWith (".qhp") || lower.endsWith (".qrp")
-        || lower.endsWith ("." + mainComponent->getProjectFileExtension().toLowerCase()))
+        || lower.endsWith ("." + component.getProjectFileExtension().toLowerCase()))
     {
-        mainComponent->openProject (file);
+        component.openProject (file);
         return;
     }
 
     if (file.existsAsFile())
-        mainComponent->openImage (file, true);
+        component.openImage (file, true);
 }
 
 void GenericApplication::openRequestedFiles (const juce::StringArray& paths)

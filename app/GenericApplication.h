@@ -107,3 +107,12 @@ public:
 };
 
 juce::JUCEApplicationBase* createApplication();
+
+// The start-up command line: "-r IN,OUT" with an existing input sets up a
+// render-only run; otherwise an existing file or folder opens as a photo.
+// Relative paths are taken from the working folder.
+void applyStartCommandLine (GenericAppComponent& component, const juce::String& commandLine);
+
+// A second start's command line: a project by its suffix (any letter case),
+// else an existing file as a photo.
+void openSecondStartCommandLine (GenericAppComponent& component, const juce::String& commandLine);

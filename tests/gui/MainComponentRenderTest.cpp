@@ -2,6 +2,7 @@
 // render and activity windows, with a layer that sleeps while it renders.
 
 #include "app/GenericAppComponent.h"
+#include "app/GenericApplication.h"
 #include "app/RenderThread.h"
 #include "app/ThreadedActivityWindow.h"
 #include "core/SxImageRgbaBytes.h"
@@ -348,5 +349,54 @@ TEST (ToolActivation, TheToolsButtonSelectsItAndASecondClickSelectsNone)
     EXPECT_FALSE (second.isSelected());
     EXPECT_EQ (canvas->currentTool, nullptr);
     EXPECT_EQ (canvas->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+} // namespace
+
+namespace
+{
+class OpeningComponent : public TestComponent
+{
+public:
+    void openImage (const juce::File& file, bool fit) override { opened.add ("image " + file.getFileName() + (fit ? " fit" : "")); }
+    void openProject (const juce::File& file) override { opened.add ("project " + file.getFileName()); }
+    juce::StringArray opened;
+};
+
+TEST (CommandLines, StartAndSecondStartOpenWhatTheyName)
+{
+    auto folder = juce::File::createTempFile ("cmdline");
+    folder.createDirectory();
+    const auto photo = folder.getChildFile ("my photo.jpg");
+    photo.replaceWithText ("x");
+    const auto project = folder.getChildFile ("work.QRP");
+    const auto out = folder.getChildFile ("out.png");
+
+    {
+        OpeningComponent c;
+        applyStartCommandLine (c, "-r " + photo.getFullPathName() + "," + out.getFullPathName());
+        EXPECT_TRUE (c.renderOnly);
+        EXPECT_EQ (c.renderInputPath, photo.getFullPathName());
+        EXPECT_EQ (c.renderOutputPath, out.getFullPathName());
+        EXPECT_TRUE (c.opened.isEmpty());
+    }
+    {
+        OpeningComponent c;
+        applyStartCommandLine (c, "-r " + folder.getChildFile ("missing.jpg").getFullPathName() + "," + out.getFullPathName());
+        EXPECT_FALSE (c.renderOnly);
+        applyStartCommandLine (c, "\"" + photo.getFullPathName() + "\"");
+        applyStartCommandLine (c, "photoshop ");
+        applyStartCommandLine (c, "");
+        applyStartCommandLine (c, folder.getChildFile ("nothing.jpg").getFullPathName());
+        EXPECT_EQ (c.opened, juce::StringArray ("image my photo.jpg fit"));
+    }
+    {
+        OpeningComponent c;
+        openSecondStartCommandLine (c, "");
+        openSecondStartCommandLine (c, "\"" + project.getFullPathName() + "\"");
+        openSecondStartCommandLine (c, photo.getFullPathName());
+        openSecondStartCommandLine (c, folder.getFullPathName()); // a folder is no photo
+        EXPECT_EQ (c.opened, juce::StringArray ({ "project work.QRP", "image my photo.jpg fit" }));
+    }
+    folder.deleteRecursively();
 }
 } // namespace
