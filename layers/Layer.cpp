@@ -161,8 +161,10 @@ SxImageRgbaBytes* Layer::renderIfNeeded (LayerRenderParams& params)
     if (! dirty && hasOutputMatching (params.imageSoFar))
         return outputImage.get();
 
-    render (params);
+    // Cleared before the render: a change made while a render thread runs
+    // marks the layer again, and the next composite picks it up.
     dirty = false;
+    render (params);
     return outputImage.get();
 }
 

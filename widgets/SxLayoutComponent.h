@@ -54,8 +54,11 @@ public:
     const bool fullWidth;
     const bool scrollable;
 
-private:
+protected:
+    // Keeps the component when it can refresh itself (update() reaches it).
     void remember (juce::Component* component);
+
+private:
 
     juce::Array<SxUpdateComponent*> rows;
     SxScroller* scroller = nullptr;

@@ -1,0 +1,625 @@
+#include "app/GenericAppComponent.h"
+
+#include "app/RenderThread.h"
+#include "app/ThreadedActivityWindow.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxImageAlphaByte.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "layers/StaticImageLayer.h"
+#include "platform/AppDataFiles.h"
+#include "platform/CommandLine.h"
+#include "platform/HostProcess.h"
+#include "widgets/SxActivityContainer.h"
+#include "widgets/SxAlertComponent.h"
+#include "widgets/SxMainLookAndFeel.h"
+
+#include <cstdio>
+
+namespace
+{
+GenericAppComponent* mainComponentInstance = nullptr;
+
+bool isHostMaskKind (int kind) { return kind == hostPhotoshop || kind == hostPaintShop || kind == hostAffinityPhoto; }
+} // namespace
+
+int detectHostKind (const juce::String& text)
+{
+    if (text.isEmpty())
+        return hostStandalone;
+    if (text.containsIgnoreCase ("lightroom"))
+        return hostLightroom;
+    if (text.containsIgnoreCase ("photoshop"))
+        return hostPhotoshop;
+    if (text.containsIgnoreCase ("paintShop"))
+        return hostPaintShop;
+
+    // The executable's base name: after the last folder separator, before the
+    // last dot (when there is one).
+    auto name = text.substring (juce::jmax (text.lastIndexOfChar ('\\'), text.lastIndexOfChar ('/')) + 1);
+    if (name.containsChar ('.'))
+        name = name.upToLastOccurrenceOf (".", false, false);
+    if (name == "Photo")
+        return hostAffinityPhoto;
+    if (text.containsIgnoreCase ("Affinity"))
+        return hostAffinityPhoto;
+    return hostStandalone;
+}
+
+GenericAppComponent::GenericAppComponent() : juce::ImageComponent (juce::String())
+{
+    mainComponentInstance = this;
+    SxAppHost::setInstance (this);
+    lookAndFeel = std::make_unique<SxMainLookAndFeel>();
+    setLookAndFeel (lookAndFeel.get());
+}
+
+GenericAppComponent::~GenericAppComponent()
+{
+    // A render still running is asked to stop and waited for; its completion
+    // message, if already posted, then finds no component and does nothing.
+    if (renderThread != nullptr)
+        renderThread->cancelAndWait();
+    renderThread.reset();
+
+    stopTimer (timerFitAfterOpen);
+    delete hostMaskFull;
+    delete hostMaskPreview;
+    hostMaskFull = hostMaskPreview = nullptr;
+
+    // Also an indicator that was created but never shown (it has no parent).
+    hideActivityIndicator();
+
+    if (activeTool != nullptr)
+        activeTool->setSelected (false);
+    if (canvas != nullptr)
+        canvas->currentTool = nullptr;
+
+    deleteAllChildren();
+    canvas = nullptr;
+
+    if (layerManager != nullptr)
+    {
+        // The stack outlives the component; it no longer reports here.
+        layerManager->setListener (nullptr);
+        if (auto* photo = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)))
+            photo->setPhoto (nullptr);
+    }
+
+    if (previewImage != nullptr)
+        previewImage->decReferenceCount();
+    if (originalImage != nullptr && originalImage != previewImage)
+        originalImage->decReferenceCount();
+    previewImage = originalImage = nullptr;
+
+    setLookAndFeel (nullptr);
+    if (SxAppHost::getInstance() == this)
+        SxAppHost::setInstance (nullptr);
+    if (mainComponentInstance == this)
+        mainComponentInstance = nullptr;
+}
+
+GenericAppComponent* GenericAppComponent::getInstance() { return mainComponentInstance; }
+
+//==============================================================================
+// Start-up
+
+void GenericAppComponent::detectHost (const juce::String& commandLine)
+{
+    if (commandLine == lumetra::platform::pluginCommandLine)
+    {
+        hostText = commandLine;
+    }
+    else
+    {
+        const auto line = lumetra::platform::formatProcessIdLine (lumetra::platform::getProcessIds());
+        std::fputs (line.toRawUTF8(), stdout);
+        std::fflush (stdout);
+
+        hostText = lumetra::platform::getParentExecutable();
+        if (hostText.isEmpty())
+            hostText = commandLine;
+    }
+
+    hostKind = detectHostKind (hostText);
+}
+
+juce::PropertiesFile* GenericAppComponent::createSettings()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = getProductName();
+    options.filenameSuffix = "plist";
+    options.folderName = getProductName();
+    options.osxLibrarySubFolder = "Application Support";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return new juce::PropertiesFile (lumetra::platform::getSettingsFile (getProductName()), options);
+}
+
+void GenericAppComponent::initialise()
+{
+    if (isHostDetectionEnabled())
+    {
+        detectHost (startCommandLine);
+    }
+
+    // The settings object lives as long as the process.
+    settings = createSettings();
+    useImageLocation = settings->getBoolValue ("useImageLocation", true);
+    lastVersionNumber = settings->getIntValue ("lastVersionNumber", 0);
+    versionCode = currentVersionCode;
+    settings->setValue ("lastVersionNumber", currentVersionCode);
+
+    // The one stack, never deleted; the photo layer at its bottom.
+    layerManager = new LayerManager();
+    layerManager->setListener (this);
+    if (layerManager->getNumLayers() == 0)
+        layerManager->appendLayer (std::make_unique<StaticImageLayer>());
+
+    registerLayerPrototypes();
+
+    canvas = new GenericAppDocument (this);
+    canvas->currentTool = activeTool;
+    addAndMakeVisible (canvas);
+    resized();
+
+    const bool refresh = getPresetRefreshVersion() != -1 && lastVersionNumber < getPresetRefreshVersion()
+                         && lastVersionNumber < versionCode;
+    setUpPresetFolders (refresh);
+    setUpExchangePaths();
+    readExchangeHeader();
+}
+
+void GenericAppComponent::resized()
+{
+    if (canvas != nullptr)
+        canvas->setBounds (30, 34, juce::jmax (0, getWidth() - 300), juce::jmax (0, getHeight() - 150));
+}
+
+void GenericAppComponent::initialiseComplete()
+{
+    setWantsKeyboardFocus (true);
+    if (isShowing())
+        grabKeyboardFocus();
+    if (auto* parent = getParentComponent())
+        parent->toFront (true);
+
+    if (renderOnly)
+    {
+        runRenderOnly();
+
+        // An unattended run that wrote nothing must not end as a success.
+        const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (renderOutputPath);
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            if (renderOutputPath.isEmpty() || ! output.existsAsFile())
+                app->setApplicationReturnValue (1);
+        juce::JUCEApplicationBase::quit();
+        return;
+    }
+
+    if (isHost (1))
+        startTimer (timerLoadExchangeImage, 325);
+}
+
+void GenericAppComponent::runRenderOnly()
+{
+    suppressPreviewRender = true;
+    openImage (juce::File (renderInputPath), false);
+    saveOrApply();
+}
+
+bool GenericAppComponent::quitRequested()
+{
+    quitting = true;
+    quitStarted = true;
+
+    if (! isHost (1))
+        return true;
+
+    if (quitAlert == nullptr)
+        quitAlert = new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?",
+                                                "Plugin is active, would you like to Quit or Apply?", this);
+    return false;
+}
+
+void GenericAppComponent::prepareForShutdown()
+{
+    // The settings object is never deleted: write what is pending now, or
+    // the last changes would be lost with the process.
+    if (settings != nullptr)
+        settings->saveIfNeeded();
+}
+
+bool GenericAppComponent::isHost (int kind) const
+{
+    switch (kind)
+    {
+        case 1: return hostKind == 2 || hostKind == 3 || hostKind == 4 || hostKind == 8 || hostKind == 9 || hostKind == 10;
+        case 7: return hostKind == 5 || hostKind == 6;
+        default: return hostKind == kind;
+    }
+}
+
+//==============================================================================
+// Timers: every id is a one-shot.
+
+void GenericAppComponent::timerCallback (int timerId)
+{
+    stopTimer (timerId);
+
+    switch (timerId)
+    {
+        case timerFitAfterOpen:
+            if (canvas != nullptr)
+                canvas->fitToWindow (false);
+            break;
+
+        case timerFocusCanvas:
+            if (canvas != nullptr && canvas->isShowing())
+                canvas->grabKeyboardFocus();
+            break;
+
+        case timerLoadExchangeImage:
+            loadExchangeImage();
+            break;
+
+        case timerPresetPreviews:
+            // Only with preset previews switched on, which no class does.
+            if (shouldRenderPresetPreviews() && (previewImage == nullptr || busy))
+                startTimer (timerPresetPreviews, 100);
+            break;
+
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+// Pictures
+
+void GenericAppComponent::setPictures (SxImageRgbaBytes* newOriginal, SxImageRgbaBytes* newPreview)
+{
+    auto* oldOriginal = originalImage;
+    auto* oldPreview = previewImage;
+    originalImage = newOriginal;
+    previewImage = newPreview;
+
+    if (layerManager != nullptr)
+        if (auto* photo = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)))
+            photo->setPhoto (SxRef<SxImageRgbaBytes>::retain (previewImage));
+
+    if (oldPreview != nullptr && oldPreview != newPreview && oldPreview != newOriginal)
+        oldPreview->decReferenceCount();
+    if (oldOriginal != nullptr && oldOriginal != oldPreview && oldOriginal != newOriginal && oldOriginal != newPreview)
+        oldOriginal->decReferenceCount();
+}
+
+void GenericAppComponent::showImage (SxImageRgbaBytes* picture)
+{
+    if (canvas != nullptr)
+        canvas->setDocumentImage (picture);
+}
+
+void GenericAppComponent::repaintCanvas()
+{
+    if (canvas != nullptr)
+        canvas->repaint();
+}
+
+juce::Colour GenericAppComponent::getCanvasBackgroundColour() const
+{
+    if (settings == nullptr)
+        return juce::Colours::transparentWhite;
+    return juce::Colour::fromFloatRGBA ((float) settings->getIntValue ("backgroundColor.red", 255) / 255.0f,
+                                        (float) settings->getIntValue ("backgroundColor.green", 255) / 255.0f,
+                                        (float) settings->getIntValue ("backgroundColor.blue", 255) / 255.0f,
+                                        (float) settings->getIntValue ("backgroundColor.alpha", 0) / 255.0f);
+}
+
+void GenericAppComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (120, 120, 120));
+}
+
+void GenericAppComponent::setOverlayControlsEnabled (bool) {}
+
+void GenericAppComponent::setActiveTool (SxTool* tool)
+{
+    if (tool == activeTool)
+        return;
+
+    if (tool != nullptr)
+    {
+        if (activeTool != nullptr)
+            activeTool->setSelected (false);
+        if (canvas != nullptr)
+            canvas->currentTool = nullptr;
+        activeTool = tool;
+        tool->canvas = canvas;
+        if (canvas != nullptr)
+            canvas->currentTool = tool;
+        tool->setSelected (true);
+    }
+    else
+    {
+        if (activeTool != nullptr)
+            activeTool->setSelected (false);
+        activeTool = nullptr;
+        if (canvas != nullptr)
+        {
+            canvas->currentTool = nullptr;
+            canvas->setMouseCursor (juce::MouseCursor::NormalCursor);
+        }
+    }
+
+    if (canvas != nullptr)
+        canvas->repaint();
+}
+
+//==============================================================================
+// Activity indicator
+
+void GenericAppComponent::showActivityIndicator (const juce::String& title, bool animate, bool show)
+{
+    if (activityOverlay == nullptr)
+    {
+        activityOverlay = new SxActivityContainer();
+        if (! show)
+            return;
+        if (canvas != nullptr)
+            canvas->addAndMakeVisible (activityOverlay);
+        activityOverlay->toFront (false);
+    }
+    else if (! show)
+    {
+        return;
+    }
+
+    if (canvas != nullptr)
+    {
+        if (activityOverlay->getParentComponent() != canvas)
+            canvas->addAndMakeVisible (activityOverlay);
+        activityOverlay->setCentrePosition (canvas->getWidth() / 2, canvas->getHeight() / 2);
+    }
+    activityOverlay->setVisible (true);
+    activityOverlay->setTitle (title);
+    if (animate)
+    {
+        activityOverlay->setIndicatorStyle (false);
+        activityOverlay->startIndicator();
+    }
+    else
+    {
+        activityOverlay->setIndicatorStyle (true);
+    }
+}
+
+void GenericAppComponent::hideActivityIndicator()
+{
+    if (activityOverlay == nullptr)
+        return;
+
+    if (activityOverlay->isCurrentlyModal (false))
+        activityOverlay->exitModalState (0);
+    if (auto* parent = activityOverlay->getParentComponent())
+        parent->removeChildComponent (activityOverlay);
+    delete activityOverlay;
+    activityOverlay = nullptr;
+}
+
+//==============================================================================
+// Rendering
+
+void GenericAppComponent::requestRender() { renderRequested (true, nullptr); }
+
+void GenericAppComponent::autoRenderRequested (bool showOverlay, const SxFloatRect* region)
+{
+    if (settings != nullptr && settings->getBoolValue ("manualRedraw", false) && allowsManualRedraw())
+        return;
+    renderRequested (showOverlay, region);
+}
+
+float GenericAppComponent::getPreviewScale()
+{
+    if (originalImage == nullptr || layerManager == nullptr)
+        return 1.0f;
+
+    auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
+    auto* photo = photoLayer != nullptr ? photoLayer->getPhoto() : nullptr;
+    if (photo == nullptr)
+        return 1.0f;
+    return (float) juce::jmax (photo->width, photo->height) / 1024.0f;
+}
+
+void GenericAppComponent::renderRequested (bool showOverlayFlag, const SxFloatRect* region)
+{
+    stopTimer (timerLoadPreset);
+
+    if (previewImage == nullptr || layerManager == nullptr)
+        return;
+
+    const SxFloatRect whole (0.0f, 0.0f, (float) previewImage->width - 1.0f, (float) previewImage->height - 1.0f);
+    SxFloatRect area = region != nullptr ? *region : whole;
+    area.clipTo (whole);
+
+    // One render at a time; a request meanwhile is dropped, and the running
+    // render's catch-up composite shows what it changed.
+    if (suppressPreviewRender || renderThread != nullptr)
+        return;
+
+    busy = true;
+    if (canvas != nullptr)
+        canvas->repaint();
+
+    showActivityIndicator ("Rendering...", true, showOverlayFlag && shouldShowRenderOverlay());
+
+    if (activityOverlay != nullptr && ! activityOverlay->isCurrentlyModal (false))
+        showOverlay (activityOverlay, true);
+
+    layerManager->fullQuality = false;
+    renderThread = std::make_unique<RenderThread> (*this, *layerManager, area);
+    renderThread->startThread();
+}
+
+void GenericAppComponent::renderThreadFinished()
+{
+    if (renderThread == nullptr)
+        return;
+
+    showRenderedPreview();
+
+    if (activityOverlay != nullptr)
+        hideOverlay (activityOverlay);
+    hideActivityIndicator();
+    busy = false;
+
+    renderThread->cancelAndWait();
+    renderThread.reset();
+
+    previewRenderFinished();
+}
+
+void GenericAppComponent::showRenderedPreview()
+{
+    if (layerManager == nullptr)
+        return;
+
+    layerManager->fullQuality = false;
+    composedPreview = layerManager->renderComposite (nullptr, false, false).get();
+
+    if (composedPreview != nullptr && isHostMaskKind (hostKind) && previewImage != nullptr && hostMaskPreview != nullptr)
+        composedPreview->compositeOverMasked (*previewImage, *hostMaskPreview);
+
+    showImage (composedPreview);
+}
+
+void GenericAppComponent::renderRect (const SxFloatRect& region, bool editingOverlay)
+{
+    if (renderThread != nullptr || layerManager == nullptr)
+        return;
+
+    layerManager->fullQuality = false;
+    composedPreview = layerManager->renderComposite (&region, editingOverlay, false).get();
+
+    if (composedPreview != nullptr && isHostMaskKind (hostKind) && previewImage != nullptr && hostMaskPreview != nullptr)
+    {
+        auto clipped = region;
+        clipped.clipTo ({ 0.0f, 0.0f, (float) previewImage->width - 1.0f, (float) previewImage->height - 1.0f });
+        composedPreview->compositeOverMasked (*previewImage, *hostMaskPreview, &clipped);
+    }
+
+    if (canvas != nullptr)
+        canvas->refreshImageRegion (region);
+}
+
+SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
+{
+    // Nothing to render without a photo and its preview.
+    if (layerManager == nullptr || originalImage == nullptr || previewImage == nullptr)
+        return nullptr;
+
+    auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
+    if (photoLayer == nullptr)
+        return nullptr;
+
+    busy = true;
+    SxImageRgbaBytes* clone = nullptr;
+    if (canvas != nullptr)
+    {
+        canvas->toolDrawingSuppressed = true;
+        canvas->repaint();
+        if (auto* shown = canvas->getDocumentImage())
+        {
+            clone = shown->clone();
+            canvas->setDocumentImage (clone);
+        }
+    }
+
+    layerManager->fullQuality = true;
+
+    // The first layer above the photo prepares the source picture; with the
+    // photo layer alone the photo itself is the source.
+    SxImageRgbaBytes* source = originalImage;
+    if (auto* first = layerManager->getFirstUserLayer())
+        if (auto* prepared = first->prepareSourceImage (originalImage))
+            source = prepared;
+
+    photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (source));
+    layerManager->remapAllToDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
+                                          { (float) source->width, (float) source->height });
+
+    fullResolutionResult = nullptr;
+    fullRenderGeometryRestored = false;
+    {
+        RenderHiResActivityThread window ("Rendering...", 10000);
+        window.owner = this;
+        window.stack = layerManager;
+        window.restorePreview = restorePreviewAfterFullRender();
+        window.setStatusText ("Saving...");
+        window.runThread (juce::Thread::Priority::normal);
+
+        // Whatever the job left undone is put right here.
+        if (! fullRenderGeometryRestored)
+            layerManager->remapAllFromDocumentSize ({ (float) source->width, (float) source->height },
+                                                    { (float) previewImage->width, (float) previewImage->height });
+        if (photoLayer->getPhoto() != previewImage)
+        {
+            layerManager->fullQuality = false;
+            photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (previewImage));
+            composedPreview = layerManager->renderComposite (nullptr, false, false).get();
+        }
+    }
+
+    if (source != originalImage && source != nullptr)
+        source->decReferenceCount();
+
+    if (canvas != nullptr)
+        canvas->toolDrawingSuppressed = false;
+    showImage (composedPreview);
+    if (clone != nullptr)
+        clone->decReferenceCount();
+
+    busy = false;
+    previewRenderFinished();
+    return fullResolutionResult;
+}
+
+void GenericAppComponent::renderFullResolutionJob (ThreadedActivityWindow& window)
+{
+    auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
+    auto* full = photoLayer != nullptr ? photoLayer->getPhoto() : nullptr;
+    if (full == nullptr)
+        return;
+
+    fullResolutionResult = layerManager->renderComposite (nullptr, false, true).release();
+    layerManager->remapAllFromDocumentSize ({ (float) full->width, (float) full->height },
+                                            { (float) previewImage->width, (float) previewImage->height });
+    fullRenderGeometryRestored = true;
+
+    if (static_cast<RenderHiResActivityThread&> (window).restorePreview)
+    {
+        layerManager->fullQuality = false;
+        photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (previewImage));
+        composedPreview = layerManager->renderComposite (nullptr, false, false).get();
+    }
+}
+
+//==============================================================================
+// The layers edition
+
+GenericAppComponentLayers::GenericAppComponentLayers() = default;
+
+void GenericAppComponentLayers::initialiseComplete()
+{
+    startTimer (timerInitialiseComplete, 100);
+}
+
+void GenericAppComponentLayers::timerCallback (int timerId)
+{
+    if (timerId == timerInitialiseComplete)
+    {
+        stopTimer (timerId);
+        GenericAppComponent::initialiseComplete();
+        return;
+    }
+    GenericAppComponent::timerCallback (timerId);
+}

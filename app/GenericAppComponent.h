@@ -1,0 +1,285 @@
+#pragma once
+
+// The program's one main component: the content of the main window and the
+// controller of the whole document. It owns the document's pictures, the one
+// layer stack, the canvas, the settings and the background threads; it
+// detects the host that started the program, answers the layers and the
+// stack, and runs its deferred work on one-shot timers.
+
+#include "canvas/GenericAppDocument.h"
+#include "core/SxGeometry.h"
+#include "layers/LayerCallback.h"
+#include "widgets/SxAppHost.h"
+#include "widgets/SxTool.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class LayerManager;
+class SxActivityContainer;
+class SxImageRgbaBytes;
+class SxImageAlphaByte;
+class SxPluginAlertComponent;
+class RenderThread;
+
+// The host kinds.
+enum HostKind
+{
+    hostStandalone = 0,
+    hostPhotoshop = 2,
+    hostLightroom = 4,
+    hostPaintShop = 9,
+    hostAffinityPhoto = 10
+};
+
+// Which host a host text (the parent's executable path, or the command line)
+// names; 0 when it names none of them.
+int detectHostKind (const juce::String& hostText);
+
+// The main component's one-shot timers.
+enum MainTimerId
+{
+    timerPanelClosed = 100,
+    timerPanelOpened = 101,
+    timerLoadPreset = 300,
+    timerSaveProject = 303,
+    timerPresetPanelRebuild = 500,
+    timerSavePresetDialogAgain = 512,
+    timerSaveLayersPresetDialogAgain = 513,
+    timerHideFirstOverlay = 601,
+    timerHideSecondOverlay = 701,
+    timerInitialiseComplete = 1000,
+    timerSaveOrApply = 1100,
+    timerSaveProjectFromPopover = 1101,
+    timerPresetPreviews = 3005,
+    timerFitAfterOpen = 8200,
+    timerLoadExchangeImage = 8300,
+    timerFocusCanvas = 9000,
+    timerFirstLayerRender = 0x5249504c // 'RIPL'
+};
+
+class GenericAppComponent : public juce::ImageComponent,
+                            public LayerManagerCallback,
+                            public LayerCallback,
+                            public juce::MultiTimer,
+                            public juce::Button::Listener,
+                            public SxAppHost,
+                            public SxToolHost,
+                            public GenericAppDocumentHost
+{
+public:
+    GenericAppComponent();
+    ~GenericAppComponent() override;
+
+    static GenericAppComponent* getInstance();
+
+    // This program's version 1.1.2 as 0x010102.
+    static constexpr int currentVersionCode = 65794;
+
+    //==============================================================================
+    // Start-up and shutdown
+
+    virtual void initialise();
+    virtual void buildUserInterface() {}
+    virtual void setUpTooltips() {}
+    virtual void initialiseComplete();
+    virtual void runRenderOnly();
+    virtual bool quitRequested();
+    virtual void prepareForShutdown();
+    virtual void onApplicationEvent() {}
+    virtual void onApplicationResumed() {}
+
+    // Host kinds: 1 any external host, 7 the touch hosts, else that kind.
+    bool isHost (int kind) const override;
+    int getHostKind() const { return hostKind; }
+
+    // The host detection of initialise: with the command line "photoshop "
+    // the command line is the host text; otherwise the process-id line is
+    // printed once and the parent's executable is the host text (the command
+    // line when it cannot be read).
+    void detectHost (const juce::String& commandLine);
+
+    //==============================================================================
+    // Hooks that select the product's behaviour
+
+    virtual juce::String getProductName() const { return "GenericApp"; }
+    virtual juce::String getDisplayName() const { return getProductName(); }
+    virtual juce::String getCompanyName() const { return "Quorlan"; }
+    virtual juce::String getBundleIdentifier() const { return "com.quorlan.GenericApp"; }
+    virtual juce::String getShareHashtag() const { return {}; }
+    virtual juce::String getProjectFileExtension() const { return "qhp"; }
+    virtual bool isHostDetectionEnabled() const { return false; }
+    virtual bool isLayersMode() const { return false; }
+    virtual bool hasShareMenu() const { return false; }
+    virtual bool hasProjectCommands() const { return hasShareMenu(); }
+    virtual bool hasNewProjectCommand() const { return false; }
+    virtual bool hasLayerStack() const { return isLayersMode(); }
+    virtual bool hasCropButton() const { return true; }
+    virtual bool hasOriginalButton() const { return true; }
+    virtual bool hasToolStrip() const { return false; }
+    virtual bool hasProductTips() const { return false; }
+    virtual bool usesPresetCategories() const { return false; }
+    virtual int getPresetRefreshVersion() const { return -1; }
+    virtual int getUserDataWipeVersion() const { return -1; }
+    virtual int getMaxLayerCount() const { return -1; }
+    virtual bool shouldShowRenderOverlay() const { return true; }
+    virtual bool showOverlayWhenReloading() const { return true; }
+    virtual bool shouldRenderPresetPreviews() const { return false; }
+    virtual bool allowsManualRedraw() const { return false; }
+    virtual bool shouldLimitImageSize() const { return false; }
+    virtual int getMaxImageSize() const { return 4096; }
+    virtual SxFloatRect getMaxPlacedImageSize() const { return { 0.0f, 0.0f, 3199.0f, 3199.0f }; }
+    virtual SxFloatRect getPreviewBounds() const { return { 0.0f, 0.0f, 1024.0f, 1024.0f }; }
+    virtual bool isHighQualityPreview() const { return false; }
+    virtual bool isDarkenedPreview() const { return false; }
+    virtual bool restorePreviewAfterFullRender() const { return true; }
+    virtual void registerLayerPrototypes() {}
+    virtual void setUpPresetFolders (bool refresh) {}
+    virtual void setUpExchangePaths() {}
+    virtual void readExchangeHeader() {}
+    virtual void loadExchangeImage() {}
+    virtual void openFiles (const juce::StringArray&) {}
+
+    // Opening documents (the picture and project roads come with their own
+    // code; here they are the points the command line reaches).
+    virtual void openImage (const juce::File& file, bool fitCanvas) {}
+    virtual void openProject (const juce::File& file) {}
+    virtual void saveOrApply() {}
+
+    // Shows a picture on the canvas.
+    virtual void showImage (SxImageRgbaBytes* picture);
+
+    //==============================================================================
+    // Rendering
+
+    void renderRequested (bool showOverlay, const SxFloatRect* region) override;
+    void autoRenderRequested (bool showOverlay, const SxFloatRect* region) override;
+    float getPreviewScale() override;
+    void activateDefaultTool() override {}
+    virtual void requestRender();
+    virtual void showRenderedPreview();
+    void renderRect (const SxFloatRect& region, bool editingOverlay) override;
+    virtual void previewRenderFinished() {}
+    // A new full-size composite that the caller owns; null without a photo.
+    virtual SxImageRgbaBytes* renderFullResolution();
+
+    // Whether a threaded preview render is running.
+    bool isRenderRunning() const { return renderThread != nullptr; }
+    RenderThread* getRenderThread() const { return renderThread.get(); }
+
+    // Run by the render thread's completion message on the message thread.
+    void renderThreadFinished();
+
+    // The job of the full-resolution render, on the activity window's thread.
+    void renderFullResolutionJob (class ThreadedActivityWindow& window);
+
+    //==============================================================================
+    // Activity indicator
+
+    void showActivityIndicator (const juce::String& title, bool animate, bool show);
+    void hideActivityIndicator();
+    SxActivityContainer* getActivityOverlay() const { return activityOverlay; }
+
+    //==============================================================================
+    // LayerCallback
+
+    SxImageRgbaBytes* getPreviewImage() override { return previewImage; }
+    SxImageRgbaBytes* getOriginalImage() override { return originalImage; }
+    void repaintCanvas() override;
+    void layerChanged() override {}
+    void setActiveTool (SxTool* tool) override;
+
+    //==============================================================================
+    // SxAppHost, SxToolHost, GenericAppDocumentHost
+
+    juce::Component& getHostComponent() override { return *this; }
+    juce::PropertiesFile* getSettingsFile() override { return settings; }
+    bool isBusy() const override { return busy; }
+    juce::Array<SxTool*> getGlobalTools() override { return {}; }
+    SxTool* getPanTool() override { return nullptr; }
+    juce::Colour getCanvasBackgroundColour() const override;
+    void paintSelectedLayerOnCanvas (juce::Graphics&, GenericAppDocument&, const SxFloatRect&,
+                                     const SxFloatRect&) override {}
+
+    //==============================================================================
+    void timerCallback (int timerId) override;
+    void buttonClicked (juce::Button*) override {}
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Document pictures. Replacing one frees the one before.
+    void setPictures (SxImageRgbaBytes* newOriginal, SxImageRgbaBytes* newPreview);
+
+    GenericAppDocument* getCanvas() const { return canvas; }
+    LayerManager* getLayerManager() const { return layerManager; }
+    SxImageRgbaBytes* getComposedPreview() const { return composedPreview; }
+
+    int hostKind = hostStandalone;
+    bool quitting = false;
+    int lastVersionNumber = 0;
+    int versionCode = currentVersionCode;
+    bool renderOnly = false;
+    juce::String renderInputPath, renderOutputPath;
+    bool suppressPreviewRender = false;
+    bool busy = false;
+    juce::String hostText;
+
+    // The command line as the application kept it (set before initialise).
+    juce::String startCommandLine;
+
+protected:
+    void setOverlayControlsEnabled (bool enabled) override;
+
+    // The settings file of the product name in the roaming folder.
+    virtual juce::PropertiesFile* createSettings();
+
+    SxImageRgbaBytes* originalImage = nullptr;
+    SxImageRgbaBytes* previewImage = nullptr;
+    SxImageRgbaBytes* composedPreview = nullptr;
+    SxImageRgbaBytes* fullResolutionResult = nullptr;
+    SxImageAlphaByte* hostMaskFull = nullptr;
+    SxImageAlphaByte* hostMaskPreview = nullptr;
+    GenericAppDocument* canvas = nullptr;
+    SxActivityContainer* activityOverlay = nullptr;
+    SxTool* activeTool = nullptr;
+    LayerManager* layerManager = nullptr;
+    juce::PropertiesFile* settings = nullptr;
+    SxPluginAlertComponent* quitAlert = nullptr;
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+
+private:
+    std::unique_ptr<RenderThread> renderThread;
+    bool fullRenderGeometryRestored = false;
+};
+
+// The layers edition: every main component of this program runs in layers
+// mode; its start-up completion waits for its timer.
+class GenericAppComponentLayers : public GenericAppComponent
+{
+public:
+    GenericAppComponentLayers();
+
+    bool isLayersMode() const override { return true; }
+    void initialiseComplete() override;
+    void timerCallback (int timerId) override;
+};
+
+// The product.
+class LumetraAppComponent : public GenericAppComponentLayers
+{
+public:
+    juce::String getProductName() const override { return "Lumetra"; }
+    juce::String getShareHashtag() const override { return "#Lumetra"; }
+    juce::String getBundleIdentifier() const override { return "com.quorlan.LumetraMac"; }
+    juce::String getProjectFileExtension() const override { return "qrp"; }
+    bool isHostDetectionEnabled() const override { return true; }
+    bool hasProjectCommands() const override { return true; }
+    bool hasNewProjectCommand() const override { return true; }
+    bool hasCropButton() const override { return false; }
+    bool hasOriginalButton() const override { return false; }
+    bool hasToolStrip() const override { return true; }
+    bool hasProductTips() const override { return true; }
+    SxFloatRect getPreviewBounds() const override { return { 0.0f, 0.0f, 1100.0f, 1100.0f }; }
+    bool isHighQualityPreview() const override { return true; }
+};

@@ -1,0 +1,344 @@
+#include "app/GenericApplication.h"
+
+#include "platform/CommandLine.h"
+#include "platform/CrashHandler.h"
+#include "platform/SingleInstance.h"
+#include "widgets/SxMainLookAndFeel.h"
+
+#include <cstdlib>
+
+namespace
+{
+juce::String& programCommandLine()
+{
+    static juce::String line;
+    return line;
+}
+
+GenericApplication* applicationInstance = nullptr;
+
+// A path named on the command line; relative paths are taken from the
+// working folder.
+juce::File commandLineFile (const juce::String& path)
+{
+    if (path.isEmpty())
+        return {};
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+bool hasDisplay()
+{
+#if LUMETRA_TEST_HOOKS
+    // Test builds only: runs under a display that nobody watches.
+    if (std::getenv ("LUMETRA_TEST_NO_CRASH_MESSAGE") != nullptr)
+        return false;
+#endif
+
+    const auto* x = std::getenv ("DISPLAY");
+    const auto* wayland = std::getenv ("WAYLAND_DISPLAY");
+    return (x != nullptr && *x != 0) || (wayland != nullptr && *wayland != 0);
+}
+
+#if LUMETRA_TEST_HOOKS
+// Test builds only: LUMETRA_TEST_RECEIVED_LOG names a file to which every
+// handed-over command line is appended, one a line.
+void logReceivedCommandLine (const juce::String& line)
+{
+    const auto* path = std::getenv ("LUMETRA_TEST_RECEIVED_LOG");
+    if (path != nullptr && *path != 0)
+        juce::File (juce::String (path)).appendText (line + "\n", false, false, "\n");
+}
+
+// Test builds only: LUMETRA_TEST_QUIT_AFTER_MS makes the program quit by
+// itself that long after start-up ended; LUMETRA_TEST_CRASH_SIGNAL makes it
+// crash with that signal instead.
+void scheduleTestQuit()
+{
+    if (const auto* crash = std::getenv ("LUMETRA_TEST_CRASH_SIGNAL"); crash != nullptr && *crash != 0)
+    {
+        const int signal = juce::String (crash).getIntValue();
+        juce::Timer::callAfterDelay (100, [signal] { lumetra::platform::crashForTesting (signal); });
+        return;
+    }
+
+    const auto* value = std::getenv ("LUMETRA_TEST_QUIT_AFTER_MS");
+    if (value == nullptr || *value == 0)
+        return;
+    juce::Timer::callAfterDelay (juce::jmax (0, juce::String (value).getIntValue()), []
+    {
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->systemRequestedQuit();
+    });
+}
+#endif
+} // namespace
+
+//==============================================================================
+
+void GenericApplication::setProgramCommandLine (const juce::String& line) { programCommandLine() = line; }
+const juce::String& GenericApplication::getProgramCommandLine() { return programCommandLine(); }
+GenericApplication* GenericApplication::getInstance() { return applicationInstance; }
+
+GenericApplication::GenericApplication()
+{
+    const bool renderOnlyRun = lumetra::platform::parseRenderOnlyCommandLine (programCommandLine()).has_value();
+    lumetra::platform::CrashHandler::install (lumetra::platform::makeCrashHandlerOptions (hasDisplay() && ! renderOnlyRun));
+    applicationInstance = this;
+}
+
+GenericApplication::~GenericApplication()
+{
+    mainWindow.reset();
+    singleInstance.reset();
+    if (applicationInstance == this)
+        applicationInstance = nullptr;
+}
+
+GenericAppComponent* GenericApplication::createAppComponent()
+{
+    if (mainComponent == nullptr)
+        mainComponent = new GenericAppComponent();
+    return mainComponent;
+}
+
+GenericAppComponent* LumetraApp::createAppComponent()
+{
+    if (mainComponent == nullptr)
+        mainComponent = new LumetraAppComponent();
+    return mainComponent;
+}
+
+void GenericApplication::initialise (const juce::String&)
+{
+    // Our own command line, rebuilt from argv the way the program expects it.
+    commandLine = programCommandLine();
+
+    using lumetra::platform::SingleInstance;
+    if (! lumetra::platform::runsAsOwnInstance (commandLine))
+    {
+        singleInstance = std::make_unique<SingleInstance> (SingleInstance::getDefaultSocketFile ("Lumetra"));
+        const auto role = singleInstance->start (commandLine, [] (const juce::String& line)
+        {
+            juce::MessageManager::callAsync ([line]
+            {
+                if (auto* app = GenericApplication::getInstance())
+                    app->anotherInstanceStarted (line);
+            });
+        });
+
+        if (role == SingleInstance::Role::handedOver)
+        {
+            singleInstance.reset();
+            setApplicationReturnValue (0);
+            quit();
+            return;
+        }
+    }
+
+    mainWindow.reset();
+    mainWindow = std::make_unique<QuorMainWindow> (*this);
+
+    if (mainComponent != nullptr)
+        mainWindow->setName (mainComponent->getProductName());
+
+    handleCommandLine (mainWindow.get(), commandLine);
+
+    (new InitializeCompleteMessage())->post();
+
+#if LUMETRA_TEST_HOOKS
+    scheduleTestQuit();
+#endif
+}
+
+void GenericApplication::handleCommandLine (QuorMainWindow*, const juce::String& line)
+{
+    if (mainComponent != nullptr)
+        applyStartCommandLine (*mainComponent, line);
+}
+
+void applyStartCommandLine (GenericAppComponent& component, const juce::String& line)
+{
+    if (line.isEmpty())
+        return;
+
+    if (line.startsWith ("-r"))
+    {
+        if (const auto paths = lumetra::platform::parseRenderOnlyCommandLine (line))
+        {
+            if (commandLineFile (paths->input).exists())
+            {
+                component.renderOnly = true;
+                component.renderInputPath = paths->input;
+                component.renderOutputPath = paths->output;
+            }
+        }
+        return;
+    }
+
+    if (line == lumetra::platform::pluginCommandLine)
+        return;
+
+    const auto file = commandLineFile (lumetra::platform::unquoteCommandLinePath (line));
+    if (file != juce::File() && file.exists())
+        component.openImage (file, true);
+}
+
+void GenericApplication::anotherInstanceStarted (const juce::String& line)
+{
+#if LUMETRA_TEST_HOOKS
+    logReceivedCommandLine (line);
+#endif
+    openCommandLineFile (mainWindow.get(), line);
+}
+
+void GenericApplication::openCommandLineFile (QuorMainWindow*, const juce::String& line)
+{
+    if (mainComponent != nullptr)
+        openSecondStartCommandLine (*mainComponent, line);
+}
+
+void openSecondStartCommandLine (GenericAppComponent& component, const juce::String& line)
+{
+    if (line.isEmpty())
+        return;
+
+    const auto path = lumetra::platform::unquoteCommandLinePath (line);
+    const auto file = commandLineFile (path);
+    if (file == juce::File())
+        return;
+
+    const auto lower = path.toLowerCase();
+    if (lower.endsWith (".qhp") || lower.endsWith (".qrp")
+        || lower.endsWith ("." + component.getProjectFileExtension().toLowerCase()))
+    {
+        component.openProject (file);
+        return;
+    }
+
+    if (file.existsAsFile())
+        component.openImage (file, true);
+}
+
+void GenericApplication::openRequestedFiles (const juce::StringArray& paths)
+{
+    if (mainComponent != nullptr)
+        mainComponent->openFiles (paths);
+}
+
+void GenericApplication::systemRequestedQuit()
+{
+    if (mainComponent == nullptr || mainComponent->quitRequested())
+        quit();
+}
+
+void GenericApplication::resumed()
+{
+    if (mainComponent != nullptr)
+        mainComponent->onApplicationResumed();
+}
+
+void GenericApplication::shutdown()
+{
+    if (mainComponent != nullptr)
+        mainComponent->prepareForShutdown();
+
+    // No further command lines once we are on our way out.
+    singleInstance.reset();
+    mainWindow.reset();
+    mainComponent = nullptr;
+}
+
+//==============================================================================
+
+bool QuorMainWindow::saveWindowStateEnabled = false;
+
+juce::Point<int> QuorMainWindow::computeInitialSize (int displaysWidth)
+{
+    const int w0 = (int) (displaysWidth * 0.3);
+    return { juce::jlimit (1024, 1920, w0), juce::jmax ((int) (w0 * 0.65), 601) };
+}
+
+QuorMainWindow::QuorMainWindow (GenericApplication& application)
+    : juce::DocumentWindow ("QuorMainWindow", juce::Colour (211, 211, 211), juce::DocumentWindow::allButtons, true),
+      app (application)
+{
+    setResizable (true, false);
+    setResizeLimits (1024, 660, 15000, 15000);
+    setTitleBarHeight (22);
+
+    mainComponent = app.createAppComponent();
+    app.mainComponent = mainComponent;
+    mainComponent->startCommandLine = app.commandLine;
+
+    mainComponent->initialise();
+    mainComponent->buildUserInterface();
+    mainComponent->setUpTooltips();
+
+    juce::Rectangle<int> all;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        all = all.isEmpty() ? display.userArea : all.getUnion (display.userArea);
+    const auto size = computeInitialSize (all.getWidth());
+    mainComponent->setSize (size.x, size.y);
+
+    setContentOwned (mainComponent, true);
+    centreWithSize (getWidth(), getHeight());
+
+    windowLookAndFeel = std::make_unique<SxMainWindowLookAndFeel>();
+    setLookAndFeel (windowLookAndFeel.get());
+    setUsingNativeTitleBar (true);
+
+    if (auto* settings = mainComponent->getSettingsFile())
+    {
+        const auto state = settings->getValue ("windowSavedState");
+        if (state.isNotEmpty())
+            restoreWindowStateFromString (state);
+        settings->setValue ("freshProject", true);
+        saveWindowStateEnabled = true;
+    }
+
+    setVisible (true);
+}
+
+QuorMainWindow::~QuorMainWindow()
+{
+    saveWindowStateEnabled = false;
+    clearContentComponent();
+    mainComponent = nullptr;
+    setLookAndFeel (nullptr);
+}
+
+void QuorMainWindow::saveWindowState()
+{
+    if (mainComponent == nullptr || ! saveWindowStateEnabled)
+        return;
+    if (auto* settings = mainComponent->getSettingsFile())
+    {
+        settings->setValue ("windowSavedState", getWindowStateAsString());
+        settings->saveIfNeeded();
+    }
+}
+
+void QuorMainWindow::moved()
+{
+    saveWindowState();
+    juce::DocumentWindow::moved();
+}
+
+void QuorMainWindow::resized()
+{
+    saveWindowState();
+    juce::DocumentWindow::resized();
+}
+
+void QuorMainWindow::closeButtonPressed()
+{
+    app.systemRequestedQuit();
+}
+
+void InitializeCompleteMessage::messageCallback()
+{
+    if (auto* component = GenericAppComponent::getInstance())
+        component->initialiseComplete();
+}
+
+juce::JUCEApplicationBase* createApplication() { return new LumetraApp(); }

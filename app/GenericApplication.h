@@ -1,0 +1,118 @@
+#pragma once
+
+// The program's outermost layer: the application object, its product class,
+// the main window and the message that ends start-up.
+
+#include "app/GenericAppComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace lumetra::platform
+{
+class SingleInstance;
+}
+
+class QuorMainWindow;
+
+class GenericApplication : public juce::JUCEApplication
+{
+public:
+    // Installs the crash handler before anything else.
+    GenericApplication();
+    ~GenericApplication() override;
+
+    // The command line rebuilt from main's arguments; main sets it before the
+    // application object exists.
+    static void setProgramCommandLine (const juce::String& commandLine);
+    static const juce::String& getProgramCommandLine();
+
+    static GenericApplication* getInstance();
+
+    const juce::String getApplicationName() override { return "GenericApp"; }
+    const juce::String getApplicationVersion() override { return "1.1.2"; }
+
+    // The framework's own check never hands a second start's command line
+    // over on Linux; our single-instance socket does (see initialise).
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& frameworkCommandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+    void suspended() override {}
+    void resumed() override;
+    void unhandledException (const std::exception*, const juce::String&, int) override {}
+
+    // Passes the paths to the main component's hook.
+    virtual void openRequestedFiles (const juce::StringArray& paths);
+
+    // The main component, created on the first call.
+    virtual GenericAppComponent* createAppComponent();
+
+    // Interprets the start-up command line: render-only or a photo to open.
+    void handleCommandLine (QuorMainWindow* window, const juce::String& commandLine);
+
+    // Opens what a second start named: a project by its suffix, else a photo.
+    void openCommandLineFile (QuorMainWindow* window, const juce::String& commandLine);
+
+    QuorMainWindow* getMainWindow() const { return mainWindow.get(); }
+
+    juce::String commandLine;
+    GenericAppComponent* mainComponent = nullptr;
+
+private:
+    std::unique_ptr<lumetra::platform::SingleInstance> singleInstance;
+    std::unique_ptr<QuorMainWindow> mainWindow;
+};
+
+class LumetraApp : public GenericApplication
+{
+public:
+    const juce::String getApplicationName() override { return "Lumetra"; }
+    GenericAppComponent* createAppComponent() override;
+};
+
+class QuorMainWindow : public juce::DocumentWindow
+{
+public:
+    explicit QuorMainWindow (GenericApplication& application);
+    ~QuorMainWindow() override;
+
+    // The first size: 0.3 of the width of all displays' user areas, clamped
+    // to 1024 .. 1920; the height 0.65 of the unclamped width, at least 601.
+    static juce::Point<int> computeInitialSize (int displaysWidth);
+
+    void moved() override;
+    void resized() override;
+    void closeButtonPressed() override;
+
+    GenericAppComponent* mainComponent = nullptr;
+
+    // False until the constructor has restored the saved state.
+    static bool saveWindowStateEnabled;
+
+private:
+    void saveWindowState();
+
+    GenericApplication& app;
+    std::unique_ptr<juce::LookAndFeel> windowLookAndFeel;
+};
+
+class InitializeCompleteMessage : public juce::MessageManager::MessageBase
+{
+public:
+    void messageCallback() override;
+};
+
+juce::JUCEApplicationBase* createApplication();
+
+// The start-up command line: "-r IN,OUT" with an existing input sets up a
+// render-only run; otherwise an existing file or folder opens as a photo.
+// Relative paths are taken from the working folder.
+void applyStartCommandLine (GenericAppComponent& component, const juce::String& commandLine);
+
+// A second start's command line: a project by its suffix (any letter case),
+// else an existing file as a photo.
+void openSecondStartCommandLine (GenericAppComponent& component, const juce::String& commandLine);

@@ -1,0 +1,402 @@
+// The main component's render scheduling, preview scale, full-resolution
+// render and activity windows, with a layer that sleeps while it renders.
+
+#include "app/GenericAppComponent.h"
+#include "app/GenericApplication.h"
+#include "app/RenderThread.h"
+#include "app/ThreadedActivityWindow.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxPixel.h"
+#include "core/SxPixelHelpers.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "layers/StaticImageLayer.h"
+#include "widgets/SxActivityContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+// A layer that paints its colour over the picture below. Its first render
+// can be held until the test lets it go.
+class SleepyLayer : public Layer
+{
+public:
+    SleepyLayer() { rerenderWhenBelowChanges = false; }
+
+    Layer* createNewInstance() const override { return new SleepyLayer(); }
+    juce::String getClassName() const override { return "Ripify"; }
+
+    void render (LayerRenderParams& params) override
+    {
+        Layer::render (params);
+        const auto paint = colour.load();
+        renderThreads.push_back (juce::Thread::getCurrentThreadId());
+        started.signal();
+        if (holdRender.load())
+            release.wait (5000);
+
+        auto& out = *outputImage;
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                compositePixelOver (out.getRow (y)[x], paint);
+    }
+
+    std::atomic<uint32_t> colour { SxPixel::makeWord (255, 200, 0, 0) };
+    std::atomic<bool> holdRender { false };
+    juce::WaitableEvent started, release;
+    std::vector<juce::Thread::ThreadID> renderThreads;
+};
+
+class TestComponent : public GenericAppComponent
+{
+public:
+    ~TestComponent() override { settingsFileOnDisk.deleteFile(); }
+
+    juce::File settingsFileOnDisk { juce::File::createTempFile ("plist") };
+
+protected:
+    juce::PropertiesFile* createSettings() override
+    {
+        return new juce::PropertiesFile (settingsFileOnDisk, juce::PropertiesFile::Options());
+    }
+};
+
+SxImageRgbaBytes* makePhoto (int width, int height)
+{
+    auto* photo = new SxImageRgbaBytes (width, height);
+    photo->fill (SxPixel::makeWord (255, 10, 200, 10));
+    return photo;
+}
+
+void pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+struct MainComponentFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        component = std::make_unique<TestComponent>();
+        component->setSize (1200, 800);
+        component->initialise();
+        component->setPictures (makePhoto (64, 48), makePhoto (32, 24));
+        layer = static_cast<SleepyLayer*> (component->getLayerManager()->appendLayer (std::make_unique<SleepyLayer>()));
+    }
+
+    void TearDown() override
+    {
+        layer->holdRender = false;
+        layer->release.signal();
+        component.reset();
+    }
+
+    uint32_t composedPixel() const
+    {
+        auto* composed = component->getComposedPreview();
+        return composed != nullptr ? composed->getRow (0)[0].toWord() : 0u;
+    }
+
+    std::unique_ptr<TestComponent> component;
+    SleepyLayer* layer = nullptr;
+};
+
+TEST_F (MainComponentFixture, ARequestDuringARenderIsDroppedAndTheCatchUpShowsIt)
+{
+    layer->holdRender = true;
+    component->requestRender();
+    ASSERT_TRUE (component->isRenderRunning());
+    auto* thread = component->getRenderThread();
+    EXPECT_TRUE (component->isBusy());
+    ASSERT_NE (component->getActivityOverlay(), nullptr);
+    EXPECT_TRUE (component->getActivityOverlay()->isCurrentlyModal (false));
+    ASSERT_TRUE (layer->started.wait (5000));
+
+    // The second change, while the first render is held.
+    layer->colour = SxPixel::makeWord (255, 0, 0, 200);
+    layer->holdRender = false;
+    component->getLayerManager()->invalidateFrom (layer, true);
+    EXPECT_EQ (component->getRenderThread(), thread); // dropped: no second thread
+
+    layer->release.signal();
+    pumpUntil ([this] { return ! component->isRenderRunning(); });
+    EXPECT_FALSE (component->isRenderRunning());
+    EXPECT_FALSE (component->isBusy());
+    EXPECT_EQ (component->getActivityOverlay(), nullptr);
+
+    // One render on the thread, the catch-up on the message thread.
+    ASSERT_EQ (layer->renderThreads.size(), 2u);
+    EXPECT_NE (layer->renderThreads[0], layer->renderThreads[1]);
+    EXPECT_EQ (composedPixel(), SxPixel::makeWord (255, 0, 0, 200));
+    EXPECT_EQ (component->getCanvas()->getDocumentImage(), component->getComposedPreview());
+}
+
+TEST_F (MainComponentFixture, SuppressedPreviewsAndRectRendersDuringARenderDoNothing)
+{
+    component->suppressPreviewRender = true;
+    component->requestRender();
+    EXPECT_FALSE (component->isRenderRunning());
+    EXPECT_TRUE (layer->renderThreads.empty());
+
+    component->suppressPreviewRender = false;
+    layer->holdRender = true;
+    component->requestRender();
+    ASSERT_TRUE (layer->started.wait (5000));
+    component->renderRect ({ 0.0f, 0.0f, 4.0f, 4.0f }, false);
+    EXPECT_EQ (layer->renderThreads.size(), 1u);
+    layer->holdRender = false;
+    layer->release.signal();
+    pumpUntil ([this] { return ! component->isRenderRunning(); });
+}
+
+TEST_F (MainComponentFixture, TheCompletionIsSafeWhenTheComponentHasGone)
+{
+    layer->holdRender = true;
+    component->requestRender();
+    ASSERT_TRUE (layer->started.wait (5000));
+    layer->release.signal();
+
+    // The render finishes and posts its message; the component goes first.
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    layer->holdRender = false;
+    component.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    SUCCEED();
+
+    component = std::make_unique<TestComponent>(); // for TearDown
+    component->initialise();
+    layer = static_cast<SleepyLayer*> (component->getLayerManager()->appendLayer (std::make_unique<SleepyLayer>()));
+}
+
+TEST (PreviewScale, FollowsThePhotoLayersPicture)
+{
+    TestComponent component;
+    component.initialise();
+    EXPECT_EQ (component.getPreviewScale(), 1.0f); // no photo yet
+
+    component.setPictures (makePhoto (3000, 2000), makePhoto (1101, 734));
+    EXPECT_FLOAT_EQ (component.getPreviewScale(), 1.0751953125f);
+
+    auto* photoLayer = static_cast<StaticImageLayer*> (component.getLayerManager()->getLayer (0));
+    photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (component.getOriginalImage()));
+    EXPECT_FLOAT_EQ (component.getPreviewScale(), 2.9296875f);
+    photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (component.getPreviewImage()));
+}
+
+TEST (FullResolution, WithOnlyThePhotoLayerItRendersThePhoto)
+{
+    TestComponent component;
+    component.setSize (1200, 800);
+    component.initialise();
+    EXPECT_EQ (component.renderFullResolution(), nullptr); // no photo: nothing
+
+    component.setPictures (makePhoto (64, 48), makePhoto (32, 24));
+    component.showImage (component.getPreviewImage());
+
+    std::unique_ptr<SxImageRgbaBytes, void (*) (SxImageRgbaBytes*)> result (
+        component.renderFullResolution(), [] (SxImageRgbaBytes* p) { if (p) p->decReferenceCount(); });
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (result->width, 64);
+    EXPECT_EQ (result->height, 48);
+    EXPECT_EQ (result->getRow (10)[10].toWord(), SxPixel::makeWord (255, 10, 200, 10));
+
+    // Afterwards the photo layer holds the preview again and the canvas shows it.
+    auto* photoLayer = static_cast<StaticImageLayer*> (component.getLayerManager()->getLayer (0));
+    EXPECT_EQ (photoLayer->getPhoto(), component.getPreviewImage());
+    EXPECT_FALSE (component.isBusy());
+    EXPECT_FALSE (component.getCanvas()->toolDrawingSuppressed);
+    EXPECT_EQ (component.getCanvas()->getImageSize(), SxFloatPoint (32.0f, 24.0f));
+}
+
+//==============================================================================
+// Activity windows
+
+class ScriptedJob : public ThreadedActivityWindow
+{
+public:
+    ScriptedJob (std::function<void (ScriptedJob&)> body) : ThreadedActivityWindow ("Working...", 10000), job (std::move (body)) {}
+    void run() override { job (*this); }
+    std::function<void (ScriptedJob&)> job;
+    std::atomic<int> ticks { 0 };
+    std::atomic<bool> stepTwoShown { false };
+    void timerCallback() override
+    {
+        ThreadedActivityWindow::timerCallback();
+        ++ticks;
+        if (getContainer()->getTitleLabel().getText() == "Step 2")
+            stepTwoShown = true;
+    }
+};
+
+TEST (ActivityWindow, AShortJobEndsTheModalLoopAndAStatusReachesTheScreen)
+{
+    TestComponent component;
+    component.setSize (1200, 800);
+    component.initialise();
+
+    // The render indicator goes when a window opens.
+    component.showActivityIndicator ("Rendering...", true, true);
+    ASSERT_NE (component.getActivityOverlay(), nullptr);
+
+    {
+        ScriptedJob shortJob ([] (ScriptedJob&) {});
+        EXPECT_EQ (component.getActivityOverlay(), nullptr);
+        EXPECT_EQ (shortJob.getContainer()->getParentComponent(), component.getCanvas());
+        EXPECT_TRUE (shortJob.getContainer()->isCurrentlyModal (false));
+        EXPECT_EQ (shortJob.getContainer()->getTitleLabel().getText(), "Working...");
+
+        EXPECT_TRUE (shortJob.runThread());
+        // It stayed up until a timer tick found the job done.
+        EXPECT_GE (shortJob.ticks.load(), 1);
+        EXPECT_FALSE (shortJob.getContainer()->isCurrentlyModal (false));
+        EXPECT_FALSE (shortJob.getContainer()->isVisible());
+    }
+
+    {
+        ScriptedJob statusJob ([] (ScriptedJob& self)
+        {
+            self.setJobStatusText ("Step 2");
+            // Until the window has shown it (or the test has waited long enough).
+            for (int i = 0; i < 500 && ! self.stepTwoShown; ++i)
+                juce::Thread::sleep (10);
+        });
+        EXPECT_TRUE (statusJob.runThread());
+        EXPECT_TRUE (statusJob.stepTwoShown.load());
+    }
+}
+
+TEST (ActivityIndicator, CreatedHiddenThenShownAndTitled)
+{
+    TestComponent component;
+    component.setSize (1200, 800);
+    component.initialise();
+
+    component.showActivityIndicator ("Loading Preset", true, false);
+    auto* overlay = component.getActivityOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->getParentComponent(), nullptr);
+
+    component.showActivityIndicator ("Loading Preset", true, true);
+    EXPECT_EQ (component.getActivityOverlay(), overlay);
+    EXPECT_EQ (overlay->getParentComponent(), component.getCanvas());
+    EXPECT_EQ (overlay->getTitleLabel().getText(), "Loading Preset");
+    EXPECT_EQ (overlay->getBounds().getCentre(), component.getCanvas()->getLocalBounds().getCentre());
+
+    component.hideActivityIndicator();
+    EXPECT_EQ (component.getActivityOverlay(), nullptr);
+}
+
+TEST (HostDetection, HostTextsChooseTheKind)
+{
+    struct Case { const char* text; int kind; };
+    const Case cases[] = {
+        { "/opt/Adobe/Photoshop 2024/Photoshop.exe", 2 },
+        { "C:\\Program Files\\Affinity\\Photo\\Photo.exe", 10 },
+        { "/usr/bin/Photo", 10 },
+        { "/usr/lib/Lightroom/Photoshop-bridge", 4 },
+        { "C:\\Corel\\PaintShop Pro\\Corel PaintShop Pro.exe", 9 },
+        { "/usr/bin/bash", 0 },
+        { "", 0 },
+        { "photoshop ", 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (detectHostKind (c.text), c.kind);
+    }
+
+    TestComponent component;
+    component.detectHost ("photoshop ");
+    EXPECT_EQ (component.hostText, "photoshop ");
+    EXPECT_TRUE (component.isHost (2));
+    EXPECT_TRUE (component.isHost (1));
+    EXPECT_FALSE (component.isHost (7));
+}
+} // namespace
+
+namespace
+{
+struct CountingTool : SxTool
+{
+    CountingTool() : SxTool ("countingTool") {}
+};
+
+TEST (ToolActivation, TheToolsButtonSelectsItAndASecondClickSelectsNone)
+{
+    TestComponent component;
+    component.setSize (1200, 800);
+    component.initialise();
+    auto* canvas = component.getCanvas();
+
+    CountingTool first, second;
+    first.buttonClicked (&first);
+    EXPECT_TRUE (first.isSelected());
+    EXPECT_EQ (canvas->currentTool, &first);
+    EXPECT_EQ (first.canvas, canvas);
+
+    second.buttonClicked (&second);
+    EXPECT_FALSE (first.isSelected());
+    EXPECT_TRUE (second.isSelected());
+    EXPECT_EQ (canvas->currentTool, &second);
+
+    second.buttonClicked (&second);
+    EXPECT_FALSE (second.isSelected());
+    EXPECT_EQ (canvas->currentTool, nullptr);
+    EXPECT_EQ (canvas->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+} // namespace
+
+namespace
+{
+class OpeningComponent : public TestComponent
+{
+public:
+    void openImage (const juce::File& file, bool fit) override { opened.add ("image " + file.getFileName() + (fit ? " fit" : "")); }
+    void openProject (const juce::File& file) override { opened.add ("project " + file.getFileName()); }
+    juce::StringArray opened;
+};
+
+TEST (CommandLines, StartAndSecondStartOpenWhatTheyName)
+{
+    auto folder = juce::File::createTempFile ("cmdline");
+    folder.createDirectory();
+    const auto photo = folder.getChildFile ("my photo.jpg");
+    photo.replaceWithText ("x");
+    const auto project = folder.getChildFile ("work.QRP");
+    const auto out = folder.getChildFile ("out.png");
+
+    {
+        OpeningComponent c;
+        applyStartCommandLine (c, "-r " + photo.getFullPathName() + "," + out.getFullPathName());
+        EXPECT_TRUE (c.renderOnly);
+        EXPECT_EQ (c.renderInputPath, photo.getFullPathName());
+        EXPECT_EQ (c.renderOutputPath, out.getFullPathName());
+        EXPECT_TRUE (c.opened.isEmpty());
+    }
+    {
+        OpeningComponent c;
+        applyStartCommandLine (c, "-r " + folder.getChildFile ("missing.jpg").getFullPathName() + "," + out.getFullPathName());
+        EXPECT_FALSE (c.renderOnly);
+        applyStartCommandLine (c, "\"" + photo.getFullPathName() + "\"");
+        applyStartCommandLine (c, "photoshop ");
+        applyStartCommandLine (c, "");
+        applyStartCommandLine (c, folder.getChildFile ("nothing.jpg").getFullPathName());
+        EXPECT_EQ (c.opened, juce::StringArray ("image my photo.jpg fit"));
+    }
+    {
+        OpeningComponent c;
+        openSecondStartCommandLine (c, "");
+        openSecondStartCommandLine (c, "\"" + project.getFullPathName() + "\"");
+        openSecondStartCommandLine (c, photo.getFullPathName());
+        openSecondStartCommandLine (c, folder.getFullPathName()); // a folder is no photo
+        EXPECT_EQ (c.opened, juce::StringArray ({ "project work.QRP", "image my photo.jpg fit" }));
+    }
+    folder.deleteRecursively();
+}
+} // namespace
