@@ -522,7 +522,7 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
         return nullptr;
 
     busy = true;
-    SxImageRgbaBytes* clone = nullptr;
+    SxRef<SxImageRgbaBytes> clone;
     if (canvas != nullptr)
     {
         canvas->toolDrawingSuppressed = true;
@@ -530,7 +530,7 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
         if (auto* shown = canvas->getDocumentImage())
         {
             clone = shown->clone();
-            canvas->setDocumentImage (clone);
+            canvas->setDocumentImage (clone.get());
         }
     }
 
@@ -575,8 +575,7 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
     if (canvas != nullptr)
         canvas->toolDrawingSuppressed = false;
     showImage (composedPreview);
-    if (clone != nullptr)
-        clone->decReferenceCount();
+    clone.reset();
 
     busy = false;
     previewRenderFinished();

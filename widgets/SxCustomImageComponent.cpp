@@ -4,7 +4,7 @@
 #include "core/SxImageFile.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxMaskHelpers.h"
-#include "platform/FileDialogs.h"
+#include "platform/gui/FileDialogs.h"
 #include "widgets/SxWidgetImages.h"
 
 namespace
@@ -153,7 +153,7 @@ void SxCustomImageComponent::setImageFile (const juce::File& file, bool notify)
         }
 
         anyWanted = true;
-        auto picture = SxRef<SxImageRgbaBytes>::adopt (loadImageFile (file));
+        auto picture = loadImageFile (file);
 
         if (picture == nullptr || picture->isNull())
             continue;

@@ -27,11 +27,8 @@ void installProgramPictures()
             return found->second;
 
         juce::Image image;
-        if (auto* picture = getImageNamed (name))
-        {
+        if (auto picture = getImageNamed (name))
             picture->toJuceImage (image);
-            picture->decReferenceCount();
-        }
         (*cache)[name] = image;
         return image;
     });

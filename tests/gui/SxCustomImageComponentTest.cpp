@@ -3,7 +3,7 @@
 
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
-#include "platform/FileDialogs.h"
+#include "platform/gui/FileDialogs.h"
 #include "tests/gui/GuiWidgetTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/SxCustomImageComponent.h"
