@@ -1,0 +1,50 @@
+#pragma once
+
+#include "online/SxOnlineServices.h"
+#include "tests/online/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+namespace lumetra::test
+{
+inline juce::String asText (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()), (int) block.getSize());
+}
+
+// Head (request line and header lines) and body of a raw request.
+inline juce::String requestHead (const juce::MemoryBlock& raw)
+{
+    return asText (raw).upToFirstOccurrenceOf ("\r\n\r\n", false, false);
+}
+
+inline juce::String requestBody (const juce::MemoryBlock& raw)
+{
+    return asText (raw).fromFirstOccurrenceOf ("\r\n\r\n", false, false);
+}
+
+inline int countLinesStartingWith (const juce::String& head, const juce::String& prefix)
+{
+    int n = 0;
+    for (auto& line : juce::StringArray::fromLines (head))
+        if (line.startsWithIgnoreCase (prefix))
+            ++n;
+    return n;
+}
+
+// A loopback server that the services use as the maker's web server for
+// the lifetime of the fixture.
+class LoopbackServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (server.isListening());
+        SxOnlineServices::setServerBase (server.getBase());
+    }
+
+    void TearDown() override { SxOnlineServices::setServerBase ("http://127.0.0.1:9"); }
+
+    LoopbackHttpServer server;
+};
+} // namespace lumetra::test
