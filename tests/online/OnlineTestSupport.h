@@ -48,3 +48,44 @@ protected:
     LoopbackHttpServer server;
 };
 } // namespace lumetra::test
+
+#include "core/SxPropertySet.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace lumetra::test
+{
+// A PNG of one colour.
+inline juce::MemoryBlock makePng (int width, int height, juce::Colour colour = juce::Colours::orange)
+{
+    juce::Image picture (juce::Image::ARGB, width, height, true);
+    picture.clear (picture.getBounds(), colour);
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (picture, out);
+    return out.getMemoryBlock();
+}
+
+// The XML form of a property set holding the pairs.
+inline juce::String propertySetXml (std::initializer_list<std::pair<const char*, juce::String>> pairs)
+{
+    SxPropertySet set;
+    for (auto& [key, value] : pairs)
+        set.setValue (key, value);
+    return set.createXml()->toString();
+}
+
+// Waits for the worker of an owner (isRunning) and runs its pending update.
+template <typename Owner, typename Running>
+bool finishCheck (Owner& owner, Running isRunning, int timeoutMs = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        owner.handleUpdateNowIfNeeded();
+        if (! isRunning())
+            return true;
+        juce::Thread::sleep (5);
+    }
+    return false;
+}
+} // namespace lumetra::test
