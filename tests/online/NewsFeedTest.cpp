@@ -317,3 +317,21 @@ TEST (OnlinePictures, SizeIsReadBeforeDecoding)
     EXPECT_EQ (back.getWidth(), 33);
     EXPECT_EQ (back.getHeight(), 21);
 }
+
+TEST_F (NewsFeed, ControllerGoingAwayDuringACheckJoinsItsWorker)
+{
+    LoopbackHttpServer::Reply slow;
+    slow.delayMs = 300;
+    slow.body.append ("x", 1);
+    server.setReply ("/news_inapp/desktop.newslist", std::move (slow));
+
+    RecordingNewsCallback recorder;
+    {
+        SxNewsController going;
+        going.callback = &recorder;
+        going.startNewsCheck();
+        EXPECT_TRUE (going.isCheckRunning());
+    }
+
+    EXPECT_TRUE (recorder.counts.empty());
+}

@@ -176,3 +176,15 @@ TEST_F (Notifications, IdentifiersThatAreNotFileNamesDeleteNothing)
     panel.markShown (notification);
     EXPECT_TRUE (outside.existsAsFile());
 }
+
+TEST_F (Notifications, PanelGoingAwayDuringACheckJoinsItsWorker)
+{
+    LoopbackHttpServer::Reply slow;
+    slow.delayMs = 300;
+    server.setReply ("/notify/WinOS.quorNotification", std::move (slow));
+
+    auto going = std::make_unique<SxAdvertisementClass>();
+    going->checkForNotification();
+    EXPECT_TRUE (going->isCheckRunning());
+    going.reset();
+}
