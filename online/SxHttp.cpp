@@ -256,6 +256,7 @@ bool SxPostRequest::send (juce::MemoryBlock* replyBody, int timeoutMs, size_t ma
     // (or up to the end of the connection).
     juce::MemoryBlock received;
     juce::int64 bodyStart = -1, contentLength = -1;
+    bool chunked = false;
     int status = 0;
     char buffer[4096];
 
@@ -263,6 +264,15 @@ bool SxPostRequest::send (juce::MemoryBlock* replyBody, int timeoutMs, size_t ma
     {
         if (bodyStart >= 0 && contentLength >= 0 && (juce::int64) received.getSize() - bodyStart >= contentLength)
             break;
+
+        // A chunked reply ends with its empty last chunk (a kept-alive
+        // connection would not end by itself).
+        if (bodyStart >= 0 && chunked && received.getSize() >= (size_t) bodyStart + 5)
+        {
+            auto* end = static_cast<const char*> (received.getData()) + received.getSize();
+            if (std::memcmp (end - 5, "0\r\n\r\n", 5) == 0)
+                break;
+        }
 
         if (remaining() <= 0 || threadShouldExit())
             return false;
@@ -297,8 +307,15 @@ bool SxPostRequest::send (juce::MemoryBlock* replyBody, int timeoutMs, size_t ma
             status = head.fromFirstOccurrenceOf (" ", false, false).substring (0, 3).getIntValue();
 
             for (auto& line : juce::StringArray::fromLines (head))
+            {
                 if (line.startsWithIgnoreCase ("Content-Length:"))
                     contentLength = line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+                else if (line.startsWithIgnoreCase ("Transfer-Encoding:") && line.containsIgnoreCase ("chunked"))
+                    chunked = true;
+            }
+
+            if (chunked)
+                contentLength = -1;
         }
 
         if (bodyStart >= 0 && (juce::int64) received.getSize() - bodyStart > (juce::int64) maxReplyBytes)

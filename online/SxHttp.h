@@ -67,7 +67,8 @@ public:
     juce::MemoryBlock createRequestBytes (juce::Random& random) const;
 
     // Sends the request and reads the reply (at most maxReplyBytes of its
-    // body); false when anything fails. The reply's content is not judged.
+    // body); false when anything fails. The reply's content is not judged
+    // (a chunked body is handed over with its chunk framing).
     bool send (juce::MemoryBlock* replyBody = nullptr, int timeoutMs = SxHttp::defaultTimeoutMs,
                size_t maxReplyBytes = SxHttp::maxTextBytes) const;
 
