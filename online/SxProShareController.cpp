@@ -1,12 +1,16 @@
 #include "online/SxProShareController.h"
 
 #include "core/SxPropertySet.h"
+#include "core/SxAtomicFile.h"
+#include "online/SxHttp.h"
 #include "online/SxNewsController.h"
+#include "online/SxOnlinePictures.h"
 #include "online/SxOnlineServices.h"
 #include "widgets/SxImageButton.h"
 #include "widgets/SxScroller.h"
 #include "widgets/SxSimpleComponents.h"
 #include "widgets/SxWidgetImages.h"
+#include "platform/SpecialFolders.h"
 
 namespace
 {
@@ -44,6 +48,67 @@ bool SxQuorRecommendedApp::isBlacklisted() const
             return true;
 
     return false;
+}
+
+juce::File SxQuorRecommendedApp::getIconCacheFolder()
+{
+    return lumetra::platform::getSpecialFolder (lumetra::platform::SpecialFolder::roamingAppData)
+        .getChildFile ("Application Support")
+        .getChildFile (SxOnlineServices::getProductName())
+        .getChildFile ("RecommendedApps");
+}
+
+juce::File SxQuorRecommendedApp::getIconCacheFile() const
+{
+    // Only an identifier that is a plain file name names a cache file.
+    if (bundleID.isEmpty() || bundleID.containsAnyOf ("/\\") || bundleID == "." || bundleID == "..")
+        return {};
+
+    return getIconCacheFolder().getChildFile (bundleID + ".png");
+}
+
+void SxQuorRecommendedApp::loadIcon()
+{
+    if (isBlacklisted() || icon.isValid() || IconURL.isEmpty())
+        return;
+
+    const auto cacheFile = getIconCacheFile();
+
+    if (cacheFile != juce::File() && cacheFile.existsAsFile()
+        && cacheFile.getSize() <= (juce::int64) SxOnlinePictures::maxEncodedBytes)
+    {
+        juce::MemoryBlock bytes;
+
+        if (cacheFile.loadFileAsData (bytes))
+            icon = SxOnlinePictures::decode (bytes.getData(), bytes.getSize());
+
+        if (icon.getWidth() >= 1 && icon.getHeight() >= 1)
+        {
+            iconFromCache = true;
+            return;
+        }
+    }
+
+    juce::MemoryBlock reply;
+
+    if (SxPostRequest (IconURL).send (&reply, SxHttp::defaultTimeoutMs, SxHttp::maxPictureBytes))
+        icon = SxOnlinePictures::decode (reply.getData(), reply.getSize());
+}
+
+bool SxQuorRecommendedApp::saveIcon() const
+{
+    const auto cacheFile = getIconCacheFile();
+
+    if (icon.getWidth() < 1 || icon.getHeight() < 1 || cacheFile == juce::File()
+        || ! cacheFile.getParentDirectory().createDirectory())
+        return false;
+
+    juce::MemoryOutputStream png;
+
+    if (! juce::PNGImageFormat().writeImageToStream (icon, png))
+        return false;
+
+    return writeFileAtomically (cacheFile, png.getData(), png.getDataSize());
 }
 
 //==============================================================================

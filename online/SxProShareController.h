@@ -46,6 +46,17 @@ public:
     // True when a blacklist token holds the whole (trimmed) bundle
     // identifier, ignoring case.
     bool isBlacklisted() const;
+
+    // The icon cache: "RecommendedApps" in the product's application-support
+    // folder, one PNG per app named by its bundle identifier.
+    static juce::File getIconCacheFolder();
+    juce::File getIconCacheFile() const;
+
+    // The icon from the cache, else requested from IconURL as a POST.
+    void loadIcon();
+    // Writes the icon into the cache.
+    bool saveIcon() const;
+
     void buttonClicked (juce::Button*) override {}
 };
 
