@@ -1,6 +1,7 @@
 #include "online/SxInfoWizardController.h"
 #include "online/SxOnlineServices.h"
 #include "tests/gui/GuiWidgetTestSupport.h"
+#include "tests/online/LoopbackHttpServer.h"
 
 using namespace lumetra::test;
 
@@ -131,5 +132,25 @@ TEST_F (InfoTour, MoreInfoOpensThePage)
     second->openInfoPage = [&] { ++infoPages; };
     second->buttonClicked (dynamic_cast<juce::Button*> (find (*second, "urlButton")));
     EXPECT_EQ (infoPages, 1);
-    SxOnlineServices::setUrlLauncher ({});
+    installLoopbackOnlyRequests();
+}
+
+TEST_F (InfoTour, SignUpStepSendsTheProductNameAndRemembersIt)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE (server.isListening());
+    server.setReply ("/style/js/newsletterparams.php", "ok");
+    SxOnlineServices::setServerBase (server.getBase());
+
+    auto* tour = SxInfoWizardController::open (makePages (2), "signup", true, {}, 680, 477);
+    ASSERT_NE (tour, nullptr);
+    tour->submitEmail ("me@example.com");
+
+    const auto lines = server.getRequestLines();
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_EQ (lines[0], "GET /style/js/newsletterparams.php?email=me%40example.com&message=Lumetra HTTP/1.1");
+    EXPECT_TRUE (host.getSettingsFile()->getBoolValue ("SxInfoWizardPageSignedUp", false));
+    EXPECT_NE (find (*tour, "sxInfoWizardFadeMessage"), nullptr);
+
+    installLoopbackOnlyRequests();
 }

@@ -4,6 +4,7 @@
 #include "online/SxOnlinePictures.h"
 #include "online/SxOnlineServices.h"
 #include "tests/gui/GuiWidgetTestSupport.h"
+#include "tests/online/LoopbackHttpServer.h"
 #include "tests/support/TestSupport.h"
 
 using namespace lumetra::test;
@@ -20,24 +21,16 @@ struct Counts : SxNewsControllerCallback, SxAdvertisementCallback
 };
 
 // Everything offline: the services point at a closed loopback port and
-// refuse any other address.
+// refuse any other address; the check's failed list keeps the cache.
 class OnlineWindowTest : public WidgetWindowTest
 {
 protected:
     void SetUp() override
     {
         WidgetWindowTest::SetUp();
-        SxOnlineServices::setServerBase ("http://127.0.0.1:9");
-        SxOnlineServices::setRequestFilter ([] (const juce::URL& url) {
-            return url.toString (false).startsWith ("http://127.0.0.1:");
-        });
+        installLoopbackOnlyRequests();
     }
 
-    void TearDown() override
-    {
-        SxOnlineServices::setRequestFilter ({});
-        WidgetWindowTest::TearDown();
-    }
 
     static juce::Image picture (int w, int h)
     {

@@ -6,6 +6,9 @@
 // raw bytes of every request. It stops by itself after a bounded time and
 // a bounded number of requests, and when it is destroyed.
 
+#include "online/SxOnlineServices.h"
+
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -215,6 +218,28 @@ private:
 // Keeps every request of the online services on this machine: anything but
 // 127.0.0.1 is refused and fails the running test. Installed once per test
 // binary; also points the services at a closed loopback port until a test
-// names its own server.
-void installLoopbackOnlyRequests();
+// names its own server, and fails tests that open a browser or leave a
+// question unanswered.
+inline void installLoopbackOnlyRequests()
+{
+    SxOnlineServices::setRequestFilter ([] (const juce::URL& url) {
+        const auto address = url.toString (false);
+        const bool loopback = address.startsWithIgnoreCase ("http://127.0.0.1:")
+                           || address.startsWithIgnoreCase ("http://127.0.0.1/");
+        if (! loopback)
+            ADD_FAILURE() << "request outside the machine refused: " << address;
+        return loopback;
+    });
+    SxOnlineServices::setServerBase ("http://127.0.0.1:9");
+    SxOnlineServices::setUrlLauncher ([] (const juce::String& url) { ADD_FAILURE() << "browser opened: " << url; });
+    SxOnlineServices::setOkCancelHandler ([] (const juce::String& title, const juce::String&) {
+        ADD_FAILURE() << "unanswered question: " << title;
+        return false;
+    });
+}
+
+struct LoopbackOnlyEnvironment : ::testing::Environment
+{
+    void SetUp() override { installLoopbackOnlyRequests(); }
+};
 } // namespace lumetra::test
