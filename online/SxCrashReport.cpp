@@ -65,6 +65,11 @@ juce::StringArray loadKnownDumps()
     if (! SxOnlinePictures::readLocalText (getSettingsFile(), maxSettingsBytes, text))
         return {};
 
+    return parseKnownDumps (text);
+}
+
+juce::StringArray parseKnownDumps (const juce::String& text)
+{
     auto xml = parseXmlSafely (text);
     juce::StringArray names;
 

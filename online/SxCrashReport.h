@@ -36,6 +36,8 @@ juce::File getSettingsFile();
 juce::File getDumpFolder();
 
 juce::StringArray loadKnownDumps();
+// The names in the text of such a settings file; none when it does not parse.
+juce::StringArray parseKnownDumps (const juce::String& settingsText);
 bool saveKnownDumps (const juce::StringArray& names);
 
 // The dumps of the folder (and its sub-folders) that `known` does not name,
