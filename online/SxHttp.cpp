@@ -69,7 +69,7 @@ bool get (const juce::URL& url, juce::MemoryBlock& body, size_t maxBytes, int ti
 
     auto stream = url.createInputStream (options);
 
-    if (stream == nullptr || status >= 400)
+    if (stream == nullptr || status < 200 || status >= 300)
         return false;
 
     if (auto length = stream->getTotalLength(); length > (juce::int64) maxBytes)
@@ -322,7 +322,7 @@ bool SxPostRequest::send (juce::MemoryBlock* replyBody, int timeoutMs, size_t ma
             return false;
     }
 
-    if (bodyStart < 0 || status == 0 || status >= 400)
+    if (bodyStart < 0 || status < 200 || status >= 300)
         return false;
 
     if (replyBody != nullptr)

@@ -4,7 +4,7 @@
 //
 // GET goes through the framework's URL streams; every GET has a time-out and
 // a cap on the reply size (a longer reply fails as a whole), follows no
-// redirection and fails on an error status. POST requests are built here
+// redirection and fails on any status but 2xx. POST requests are built here
 // (SxPostRequest) and sent over a socket of our own, so that their header
 // lines are exactly ours: one "Host:" line, "Connection: keep-alive", and a
 // body length that matches the body.
@@ -22,7 +22,7 @@ constexpr size_t maxTextBytes = 64 * 1024;       // lists and XML documents
 constexpr size_t maxPictureBytes = 8 * 1024 * 1024;
 
 // The whole body of a GET of `url` (parameters in the query). False for a
-// refused address, a failed connection, a status of 400 or above, a reply
+// refused address, a failed connection, a status other than 2xx, a reply
 // longer than maxBytes, a time-out, or a thread asked to exit.
 bool get (const juce::URL& url, juce::MemoryBlock& body, size_t maxBytes, int timeoutMs = defaultTimeoutMs);
 

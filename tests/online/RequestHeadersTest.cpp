@@ -160,12 +160,14 @@ TEST_F (GetRequests, CapsStatusAndPlainHeaders)
 {
     server.setReply ("/small", "0123456789");
     server.setReply ("/error", "oops", 500);
+    server.setReply ("/moved", "elsewhere", 302);
 
     juce::MemoryBlock body;
     EXPECT_TRUE (SxHttp::get (juce::URL (server.url ("/small")), body, 10));
     EXPECT_EQ (asText (body), "0123456789");
     EXPECT_FALSE (SxHttp::get (juce::URL (server.url ("/small")), body, 9)) << "one byte over the cap";
     EXPECT_FALSE (SxHttp::get (juce::URL (server.url ("/error")), body, 100));
+    EXPECT_FALSE (SxHttp::get (juce::URL (server.url ("/moved")), body, 100)) << "no redirection is followed";
     EXPECT_FALSE (SxHttp::get (juce::URL (server.url ("/nothing")), body, 100));
 
     for (auto& raw : server.getRequests())
