@@ -1,0 +1,91 @@
+#pragma once
+
+#include "online/SxOnlineServices.h"
+#include "tests/online/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+namespace lumetra::test
+{
+inline juce::String asText (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()), (int) block.getSize());
+}
+
+// Head (request line and header lines) and body of a raw request.
+inline juce::String requestHead (const juce::MemoryBlock& raw)
+{
+    return asText (raw).upToFirstOccurrenceOf ("\r\n\r\n", false, false);
+}
+
+inline juce::String requestBody (const juce::MemoryBlock& raw)
+{
+    return asText (raw).fromFirstOccurrenceOf ("\r\n\r\n", false, false);
+}
+
+inline int countLinesStartingWith (const juce::String& head, const juce::String& prefix)
+{
+    int n = 0;
+    for (auto& line : juce::StringArray::fromLines (head))
+        if (line.startsWithIgnoreCase (prefix))
+            ++n;
+    return n;
+}
+
+// A loopback server that the services use as the maker's web server for
+// the lifetime of the fixture.
+class LoopbackServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (server.isListening());
+        SxOnlineServices::setServerBase (server.getBase());
+    }
+
+    void TearDown() override { SxOnlineServices::setServerBase ("http://127.0.0.1:9"); }
+
+    LoopbackHttpServer server;
+};
+} // namespace lumetra::test
+
+#include "core/SxPropertySet.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace lumetra::test
+{
+// A PNG of one colour.
+inline juce::MemoryBlock makePng (int width, int height, juce::Colour colour = juce::Colours::orange)
+{
+    juce::Image picture (juce::Image::ARGB, width, height, true);
+    picture.clear (picture.getBounds(), colour);
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (picture, out);
+    return out.getMemoryBlock();
+}
+
+// The XML form of a property set holding the pairs.
+inline juce::String propertySetXml (std::initializer_list<std::pair<const char*, juce::String>> pairs)
+{
+    SxPropertySet set;
+    for (auto& [key, value] : pairs)
+        set.setValue (key, value);
+    return set.createXml()->toString();
+}
+
+// Waits for the worker of an owner (isRunning) and runs its pending update.
+template <typename Owner, typename Running>
+bool finishCheck (Owner& owner, Running isRunning, int timeoutMs = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        owner.handleUpdateNowIfNeeded();
+        if (! isRunning())
+            return true;
+        juce::Thread::sleep (5);
+    }
+    return false;
+}
+} // namespace lumetra::test

@@ -1,0 +1,133 @@
+#include "online/SxProShareSendToAppController.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumetra::test;
+
+namespace
+{
+struct StubHost : SxSendToAppHost
+{
+    juce::String getPictureName() override { return name; }
+    juce::Image renderFullResolution() override
+    {
+        juce::Image picture (juce::Image::ARGB, 8, 6, true);
+        picture.clear (picture.getBounds(), juce::Colours::green);
+        return picture;
+    }
+    juce::String name { "Beach Day" };
+};
+
+class SendToApp : public ::testing::Test
+{
+protected:
+    juce::File makeFile (const juce::String& name, const juce::String& text = "x")
+    {
+        auto file = programs.getChildFile (name);
+        file.replaceWithText (text, false, false, "\n");
+        return file;
+    }
+
+    TemporaryHome home;
+    TemporaryFolder programsRoot;
+    juce::File programs = programsRoot.getChildFile ("Quorlan Software");
+    StubHost host;
+};
+} // namespace
+
+TEST_F (SendToApp, ScanListsOnlyTheMakersPrograms)
+{
+    ASSERT_TRUE (programs.createDirectory());
+    makeFile ("Zeta.exe");
+    makeFile ("Alpha.EXE");
+    makeFile ("unins000.exe");
+    makeFile ("Uninstall Alpha.exe");
+    makeFile ("Foo.exe.config");
+    makeFile ("readme.txt");
+    makeFile (".exe");
+    ASSERT_TRUE (programs.getChildFile ("Sub").createDirectory());
+    ASSERT_TRUE (programs.getChildFile ("Sub").getChildFile ("Deep.exe").replaceWithText ("x"));
+
+    SxProShareSendToAppController controller (&host, programs);
+    juce::StringArray names;
+    for (auto& file : controller.getFoundApps())
+        names.add (file.getFileName());
+
+    EXPECT_EQ (names, juce::StringArray ({ "Alpha.EXE", "Zeta.exe" }));
+    EXPECT_EQ (controller.getAppPaths().size(), 2);
+    EXPECT_TRUE (controller.getAppIcon (programs.getChildFile ("Zeta.exe").getFullPathName()).isNull());
+    EXPECT_TRUE (SxProShareSendToAppController::getPlatformDetail().isEmpty());
+
+    SxProShareSendToAppController missing (&host, programsRoot.getChildFile ("nothing here"));
+    EXPECT_TRUE (missing.getFoundApps().isEmpty());
+}
+
+TEST_F (SendToApp, PictureNamesCountUp)
+{
+    auto folder = programsRoot.getFolder();
+    EXPECT_EQ (SxProShareSendToAppController::choosePictureFile (folder, "Beach").getFileName(), "Beach.png");
+    folder.getChildFile ("Beach.png").replaceWithText ("");
+    EXPECT_EQ (SxProShareSendToAppController::choosePictureFile (folder, "Beach").getFileName(), "Beach(1).png");
+    folder.getChildFile ("Beach(1).png").replaceWithText ("");
+    EXPECT_EQ (SxProShareSendToAppController::choosePictureFile (folder, "Beach").getFileName(), "Beach(2).png");
+}
+
+TEST_F (SendToApp, ChildReceivesThePathAsOneArgument)
+{
+    ASSERT_TRUE (programs.createDirectory());
+    auto record = programsRoot.getChildFile ("arguments.txt");
+    auto program = makeFile ("Other.exe", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.getFullPathName()
+                                              + ".tmp'\nmv '" + record.getFullPathName() + ".tmp' '"
+                                              + record.getFullPathName() + "'\n");
+    ASSERT_TRUE (program.setExecutePermission (true));
+
+    SxProShareSendToAppController controller (&host, programs);
+    ASSERT_EQ (controller.getFoundApps().size(), 1);
+
+    controller.sendToApp (99);  // outside the list
+    controller.sendToApp (101); // outside the list
+    EXPECT_FALSE (SxProShareSendToAppController::getPictureFolder().getChildFile ("Beach Day.png").exists());
+
+    controller.sendToApp (100);
+    auto picture = SxProShareSendToAppController::getPictureFolder().getChildFile ("Beach Day.png");
+    EXPECT_TRUE (picture.existsAsFile());
+
+    for (int i = 0; i < 500 && ! record.existsAsFile(); ++i)
+        juce::Thread::sleep (10);
+
+    juce::StringArray lines;
+    lines.addLines (record.loadFileAsString().trimEnd());
+    ASSERT_EQ (lines.size(), 2);
+    EXPECT_EQ (lines[0], "1");
+    EXPECT_EQ (lines[1], picture.getFullPathName());
+
+    // Sending again keeps the first picture.
+    record.deleteFile();
+    controller.sendToApp (100);
+    EXPECT_TRUE (SxProShareSendToAppController::getPictureFolder().getChildFile ("Beach Day(1).png").existsAsFile());
+    for (int i = 0; i < 500 && ! record.existsAsFile(); ++i)
+        juce::Thread::sleep (10);
+    EXPECT_TRUE (record.loadFileAsString().contains ("Beach Day(1).png"));
+}
+
+TEST_F (SendToApp, ControllerWithoutHostSendsNothing)
+{
+    ASSERT_TRUE (programs.createDirectory());
+    makeFile ("Other.exe");
+    juce::StringArray launched;
+    SxProShareSendToAppController::setLauncher ([&] (const juce::StringArray& args) {
+        launched = args;
+        return true;
+    });
+
+    SxProShareSendToAppController controller (nullptr, programs);
+    controller.sendToApp (100);
+    EXPECT_TRUE (launched.isEmpty());
+
+    SxProShareSendToAppController withHost (&host, programs);
+    withHost.sendToApp (100);
+    ASSERT_EQ (launched.size(), 2);
+    EXPECT_EQ (launched[0], programs.getChildFile ("Other.exe").getFullPathName());
+    SxProShareSendToAppController::setLauncher ({});
+}
