@@ -14,7 +14,7 @@ T takeFirst (std::vector<T>& script, T whenEmpty)
     if (script.empty())
         return whenEmpty;
 
-    auto answer = script.front();
+    T answer = script.front();
     script.erase (script.begin());
     return answer;
 }
