@@ -211,7 +211,7 @@ TEST_F (ProjectFileTest, DamagedProjectsAreRefusedWhole)
         { "damaged background photo", with ("BACKGROUND_IMAGE_data", "5.ABCDEFG"), DocumentFileStatus::damaged },
         { "more layers than entries", with ("LayerCount", "9"), DocumentFileStatus::damaged },
         { "old form without the end of its text", oldFormOf (stackSet, original.get(), false), DocumentFileStatus::damaged },
-        { "old form whose text is not XML", juce::MemoryBlock ("\1\0\0\0<plist><dict>", 17), DocumentFileStatus::damaged },
+        { "old form whose text is not XML", juce::MemoryBlock ("\1\0\0\0<plist><dict>", 18), DocumentFileStatus::damaged },
         { "old form without its photo", oldFormOf (stackSet, nullptr), DocumentFileStatus::damaged },
         { "old form with more layers than entries", oldFormOf (badStack, original.get()), DocumentFileStatus::damaged },
     };
