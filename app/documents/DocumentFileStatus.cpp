@@ -24,25 +24,50 @@ juce::String failureMessage (DocumentFileStatus status, const juce::File& file)
     return {};
 }
 
-bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex)
+namespace
 {
-    if (! set.containsKey ("LayerCount"))
-        return true;
+// A stored count: absent (0), or a plain non-negative integer no larger than
+// the number of pairs (every counted entry needs a key of its own). -1 when
+// it is neither.
+int storedCount (const SxPropertySet& set, const juce::String& key, int pairs)
+{
+    if (! set.containsKey (key))
+        return 0;
 
-    const auto text = set.getValue ("LayerCount").trim();
+    const auto text = set.getValue (key).trim();
 
     if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > 9)
-        return false;
+        return -1;
 
     const int count = text.getIntValue();
-    const int pairs = const_cast<SxPropertySet&> (set).getAllProperties().size();
+    return count <= pairs ? count : -1;
+}
+} // namespace
 
-    if (count > pairs)
+bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex)
+{
+    const int pairs = const_cast<SxPropertySet&> (set).getAllProperties().size();
+    const int count = storedCount (set, "LayerCount", pairs);
+
+    if (count < 0)
         return false;
 
-    for (int i = 0; i < count; ++i)
-        if (! set.containsKey ("ClassName" + juce::String (firstIndex + i)))
+    for (int i = firstIndex; i < firstIndex + count; ++i)
+    {
+        const juce::String index (i);
+
+        if (! set.containsKey ("ClassName" + index))
             return false;
+
+        const int subLayers = storedCount (set, "SubLayerCount" + index, pairs);
+
+        if (subLayers < 0)
+            return false;
+
+        for (int j = 0; j < subLayers; ++j)
+            if (! set.containsKey ("SubLayerClassName" + index + "Sub" + juce::String (j)))
+                return false;
+    }
 
     return true;
 }

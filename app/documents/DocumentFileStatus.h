@@ -21,10 +21,12 @@ enum class DocumentFileStatus
 // A sentence for the user; empty for ok.
 juce::String failureMessage (DocumentFileStatus status, const juce::File& file);
 
-// Whether the stack set's layer count matches the entries that are really
-// there: "LayerCount" (when present) is a plain non-negative integer and a
-// "ClassName<i>" key exists for every counted layer, i from `firstIndex`
-// (1 for a stack set, 0 for a layer preset).
+// Whether the stack set's counts match the entries that are really there:
+// "LayerCount" and each counted layer's "SubLayerCount<i>" (when present)
+// are plain non-negative integers, and a "ClassName<i>" key exists for every
+// counted layer (i from `firstIndex`: 1 for a stack set, 0 for a layer
+// preset) and a "SubLayerClassName<i>Sub<j>" key for every counted
+// sub-layer.
 bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex);
 
 // A decimal number from a file's text without the framework's parser (whose

@@ -299,6 +299,11 @@ TEST_F (PresetFolderTest, DamagedPresetsAreRefusedWhole)
     setPropertyString (tooMany, "ClassName1", "Ripify");
     SxPropertySet notANumber;
     setPropertyString (notANumber, "LayerCount", "2x");
+    SxPropertySet missingSubLayer;
+    setPropertyInt (missingSubLayer, "LayerCount", 1);
+    setPropertyString (missingSubLayer, "ClassName1", "Ripify");
+    setPropertyInt (missingSubLayer, "SubLayerCount1", 2);
+    setPropertyString (missingSubLayer, "SubLayerClassName1Sub0", "CreaseSubLayer");
 
     struct Case
     {
@@ -320,6 +325,7 @@ TEST_F (PresetFolderTest, DamagedPresetsAreRefusedWhole)
         { "VER2 cut short", cut (4 + 10), PresetKind::layer },
         { "more layers than entries", ver2Bytes (tooMany), PresetKind::effect },
         { "a count that is not a number", ver2Bytes (notANumber), PresetKind::effect },
+        { "more sub-layers than entries", ver2Bytes (missingSubLayer), PresetKind::effect },
         { "XML that does not parse", docfiles::bytesOf ("<plist><dict><key>a</key>"), PresetKind::effect },
     };
 
