@@ -1,0 +1,148 @@
+#pragma once
+
+// Effect presets (".pre": the whole stack above the photo) and layer presets
+// (".prel": the layers selected when it was saved), without any user
+// interface. The main component calls:
+//
+//   getPresetFolder()                        where both kinds are written
+//   presetKindForDialog (dialogName)         the kind a naming dialog saves
+//   decidePresetSave (folder, name, dialogs) when a name was typed
+//   writePresetFile (folder, name, kind,     on the save job's thread; the
+//                    stack, composite)       composite is the preview-size
+//                                            picture the stack composes
+//   readPresetFile (file, contents)          when a preset is chosen; then
+//   applyPresetToStack (contents, ...)       only after a successful read
+//   loadPresetThumbnail (file)               for the preset browser
+//
+// Written form ("VER3", little-endian):
+//   0   "VER3"
+//   4   int32 offset of the JPEG thumbnail from the start of the file
+//   8   int32 length of the JPEG thumbnail
+//   12  the preset's property set in the stream form
+//   then the 400 x 400 JPEG, to the end of the file
+// Also read: "VER2" followed at once by the stream form (the shipped
+// presets), and, for effect presets only, a whole file of the set's XML form.
+
+#include "app/documents/DocumentFileStatus.h"
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxPropertySet.h"
+#include "core/SxSmartPtr.h"
+
+#include <juce_core/juce_core.h>
+
+class LayerCallback;
+class LayerManager;
+
+namespace lumetra::app
+{
+class DocumentDialogs;
+
+enum class PresetKind
+{
+    effect, // ".pre"
+    layer   // ".prel"
+};
+
+enum class PresetForm
+{
+    ver3,
+    ver2,
+    xml
+};
+
+inline constexpr int presetThumbnailSize = 400;
+inline constexpr const char* layerPresetsFolderName = "Layer_Presets";
+inline constexpr const char* layerPresetDialogName = "PresetLayersSaveDialog";
+
+// "EffectPresets" in the product's folder of the roaming application-data
+// folder, and "Layer_Presets" beside it. Neither is created here.
+juce::File getPresetFolder();
+juce::File getLayerPresetsFolder();
+
+// ".pre" or ".prel".
+juce::String presetExtension (PresetKind kind);
+
+// The naming dialog "PresetLayersSaveDialog" saves layer presets, any other
+// an effect preset.
+PresetKind presetKindForDialog (const juce::String& dialogName);
+
+// A file found on disk: a layer preset when its extension is ".prel" in any
+// letter case or its folder is named exactly "Layer_Presets".
+PresetKind presetKindForFile (const juce::File& file);
+
+// Whether a typed name can name a preset file inside the folder: not empty,
+// no path separators, not "." or "..".
+bool isUsablePresetName (const juce::String& name);
+
+// The preset of either kind that saving `name` would replace: <name>.pre
+// when it exists, else <name>.prel, else a default-constructed File.
+juce::File findPresetToReplace (const juce::File& folder, const juce::String& name);
+
+enum class PresetSaveDecision
+{
+    ignore,       // no usable name: nothing happens
+    askNameAgain, // the user kept the existing preset: reopen the naming dialog
+    write         // run writePresetFile
+};
+
+// A name typed into the naming dialog: when a preset of either kind already
+// has that name, the user is asked before it is replaced.
+PresetSaveDecision decidePresetSave (const juce::File& folder, const juce::String& name, DocumentDialogs& dialogs);
+
+// The 400 x 400 opaque thumbnail of a composed picture: the picture covers
+// the square (aspect kept, centred, area-averaged; the overflow is cut off)
+// and its transparent parts show grey 127 over the black background.
+// Without a picture, the black square.
+SxRef<SxImageRgbaBytes> makePresetThumbnail (const SxImageRgbaBytes* composite);
+
+// The whole content of a "VER3" preset file: the set's stream form and the
+// thumbnail as JPEG. False when the JPEG cannot be made or the file would
+// outgrow its 32-bit offsets.
+bool createPresetFileData (const SxPropertySet& set, const SxImageRgbaBytes& thumbnail, juce::MemoryBlock& result);
+
+// The set a preset of that kind stores: the stack set in its text form
+// (effect) or the selected layers (layer).
+SxPropertySet makePresetSet (LayerManager& stack, PresetKind kind);
+
+// Writes <folder><name>.pre or .prel ("VER3", thumbnail from `composite`),
+// creating the folder when missing. The file is replaced in one step
+// through a temporary file; only after that succeeded are the other kind's
+// file of that name and the sidecar <name>.jpg deleted. On failure nothing
+// on disk changed.
+DocumentFileStatus writePresetFile (const juce::File& folder, const juce::String& name, PresetKind kind,
+                                    LayerManager& stack, const SxImageRgbaBytes* composite);
+
+struct PresetContents
+{
+    PresetKind kind = PresetKind::effect;
+    PresetForm form = PresetForm::ver3;
+    SxPropertySet set;
+};
+
+// Reads a preset of the file's kind (presetKindForFile). On any failure the
+// contents are left empty.
+DocumentFileStatus readPresetFile (const juce::File& file, PresetContents& contents);
+
+// The same from bytes, of the given kind.
+DocumentFileStatus readPresetData (const void* data, size_t size, PresetKind kind, PresetContents& contents);
+
+enum class PresetApplyResult
+{
+    applied,
+    nothingToApply, // the preset holds no pairs: the stack is untouched
+    tooManyLayers   // the layer preset would pass the stack's layer limit
+};
+
+// An effect preset replaces every layer above the photo, a layer preset
+// appends its layers on top; the photo is never touched.
+PresetApplyResult applyPresetToStack (const PresetContents& contents, LayerManager& stack, LayerCallback* callback);
+
+// The thumbnail the preset browser shows: the sidecar <name>.jpg when it
+// exists, else the JPEG embedded in a "VER3" file. Null when there is none
+// or it does not decode.
+SxImageRgbaBytes* loadPresetThumbnail (const juce::File& presetFile);
+
+// The embedded JPEG of "VER3" bytes, decoded; null for other forms or when
+// the offset and length do not lie inside the data.
+SxImageRgbaBytes* decodeEmbeddedThumbnail (const void* data, size_t size);
+} // namespace lumetra::app

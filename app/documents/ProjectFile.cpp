@@ -1,0 +1,220 @@
+#include "app/documents/ProjectFile.h"
+
+#include "app/documents/StoredFileBytes.h"
+#include "core/SxAtomicFile.h"
+#include "core/SxImageSerialisation.h"
+#include "layers/LayerManager.h"
+#include "layers/StaticImageLayer.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace lumetra::app
+{
+namespace
+{
+const juce::String originalKey ("ORIG_IMAGE");
+const juce::String backgroundKey ("BACKGROUND_IMAGE");
+
+// A resolution that is not a positive finite number reads as the default.
+double readResolution (const SxPropertySet& set, const char* key)
+{
+    if (! set.containsKey (key))
+        return defaultProjectResolution;
+
+    const auto value = parseStoredDouble (set.getValue (key), defaultProjectResolution);
+    return value > 0.0 ? value : defaultProjectResolution;
+}
+
+// The packed picture under `prefix`, taken out of the set (the data key is
+// removed: the document keeps the picture, not its text).
+DocumentFileStatus takePicture (SxPropertySet& set, const juce::String& prefix, bool required,
+                                SxRef<SxImageRgbaBytes>& picture)
+{
+    const auto dataKey = prefix + "_data";
+
+    if (! set.containsKey (dataKey))
+        return required ? DocumentFileStatus::noPhoto : DocumentFileStatus::ok;
+
+    picture = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::createFromPropertySet (set, prefix, false));
+    set.removeValue (dataKey);
+
+    if (picture == nullptr || picture->isNull())
+    {
+        picture = {};
+        return DocumentFileStatus::damaged;
+    }
+
+    return DocumentFileStatus::ok;
+}
+
+DocumentFileStatus readCurrentForm (const char* data, size_t size, ProjectContents& contents)
+{
+    if (! readStreamForm (data + 4, size - 4, contents.set))
+        return DocumentFileStatus::damaged;
+
+    if (! hasConsistentLayerCount (contents.set, 1))
+        return DocumentFileStatus::damaged;
+
+    auto status = takePicture (contents.set, originalKey, true, contents.originalImage);
+
+    if (status == DocumentFileStatus::ok)
+        status = takePicture (contents.set, backgroundKey, false, contents.backgroundImage);
+
+    contents.resolutionX = readResolution (contents.set, "doc_WidthDPI");
+    contents.resolutionY = readResolution (contents.set, "doc_HeightDPI");
+    return status;
+}
+
+DocumentFileStatus readOldForm (const char* data, size_t size, ProjectContents& contents)
+{
+    contents.oldForm = true;
+
+    // An int32 nobody reads, then the XML text up to its 0 byte, which must
+    // lie inside the file.
+    if (size < 4)
+        return DocumentFileStatus::damaged;
+
+    const char* text = data + 4;
+    auto* end = static_cast<const char*> (std::memchr (text, 0, size - 4));
+
+    if (end == nullptr || ! readXmlForm (text, (size_t) (end - text), contents.set))
+        return DocumentFileStatus::damaged;
+
+    if (! hasConsistentLayerCount (contents.set, 1))
+        return DocumentFileStatus::damaged;
+
+    const auto blockStart = (size_t) (end + 1 - data);
+    juce::MemoryInputStream block (data + blockStart, size - blockStart, false);
+    contents.originalImage = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::createFromStream (block));
+
+    if (contents.originalImage == nullptr || contents.originalImage->isNull())
+        return DocumentFileStatus::damaged;
+
+    return DocumentFileStatus::ok;
+}
+} // namespace
+
+bool makeProjectSet (LayerManager& stack, const ProjectFields& fields, SxPropertySet& set)
+{
+    if (fields.originalImage == nullptr || fields.originalImage->isNull())
+        return false;
+
+    stack.writeToPropertySet (set, LayerSaveOptions::text());
+
+    if (fields.colourHistory != nullptr)
+        fields.colourHistory->saveToPropertySet (set);
+
+    if (! fields.originalImage->saveToPropertySet (set, originalKey, false))
+        return false;
+
+    set.setValue ("doc_WidthDPI", fields.resolutionX);
+    set.setValue ("doc_HeightDPI", fields.resolutionY);
+
+    if (fields.backgroundImage != nullptr && ! fields.backgroundImage->isNull()
+        && ! fields.backgroundImage->saveToPropertySet (set, backgroundKey, false))
+        return false;
+
+    return true;
+}
+
+void writeProjectData (const SxPropertySet& set, juce::OutputStream& output)
+{
+    output.write ("VER2", 4);
+    set.writeToStream (output);
+}
+
+DocumentFileStatus writeProjectFile (const juce::File& file, LayerManager& stack, const ProjectFields& fields)
+{
+    if (fields.originalImage == nullptr || fields.originalImage->isNull())
+        return DocumentFileStatus::noPhoto;
+
+    SxPropertySet set;
+
+    if (! makeProjectSet (stack, fields, set))
+        return DocumentFileStatus::cannotWrite;
+
+    const auto folder = file.getParentDirectory();
+
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return DocumentFileStatus::cannotWrite;
+
+    const bool written = writeFileAtomically (file, [&set] (juce::OutputStream& out)
+    {
+        writeProjectData (set, out);
+        return true; // the stream itself reports a failed write
+    });
+
+    return written ? DocumentFileStatus::ok : DocumentFileStatus::cannotWrite;
+}
+
+DocumentFileStatus readProjectFile (const juce::File& file, ProjectContents& contents)
+{
+    juce::MemoryBlock bytes;
+    const auto status = loadStoredFile (file, bytes);
+
+    if (status != DocumentFileStatus::ok)
+    {
+        contents = {};
+        return status;
+    }
+
+    return readProjectData (bytes.getData(), bytes.getSize(), contents);
+}
+
+DocumentFileStatus readProjectData (const void* data, size_t size, ProjectContents& contents)
+{
+    ProjectContents read;
+    auto* bytes = static_cast<const char*> (data);
+
+    const auto status = hasTag (bytes, size, "VER2") ? readCurrentForm (bytes, size, read)
+                                                     : readOldForm (bytes, size, read);
+
+    contents = status == DocumentFileStatus::ok ? std::move (read) : ProjectContents();
+    return status;
+}
+
+void rebuildStackFromProject (const ProjectContents& contents, LayerManager& stack, LayerCallback* callback,
+                              SxRef<SxImageRgbaBytes> workingPicture, ProjectColourHistory* colourHistory)
+{
+    stack.removeAllLayers (true, true);
+
+    auto photo = std::make_unique<StaticImageLayer>();
+    photo->setPhoto (std::move (workingPicture));
+    photo->setCallback (callback);
+    stack.appendLayer (std::move (photo));
+
+    if (const_cast<SxPropertySet&> (contents.set).getAllProperties().size() == 0)
+        return;
+
+    stack.readFromPropertySet (contents.set, callback, LayerSaveOptions::text());
+
+    if (colourHistory != nullptr)
+        colourHistory->loadFromPropertySet (contents.set);
+}
+
+//==============================================================================
+juce::File projectFileForChosenFile (const juce::File& chosen, const juce::String& extension)
+{
+    if (chosen == juce::File())
+        return {};
+
+    const auto wanted = "." + extension;
+
+    if (chosen.getFileExtension() == wanted)
+        return chosen;
+
+    return chosen.withFileExtension (extension);
+}
+
+bool isProjectPath (const juce::String& path, const juce::String& extension)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path)
+           && juce::File (path).getFileExtension() == "." + extension;
+}
+
+bool isProjectFileName (const juce::String& name, const juce::String& extension)
+{
+    return name.endsWithIgnoreCase ("." + extension) || name.endsWithIgnoreCase (juce::String (".") + genericProjectExtension);
+}
+} // namespace lumetra::app

@@ -1,0 +1,176 @@
+#include "app/documents/ProjectSession.h"
+
+#include "platform/SpecialFolders.h"
+
+namespace lumetra::app
+{
+namespace
+{
+const char* const imagePathKey = "ImagePath";
+const char* const freshProjectKey = "freshProject";
+const char* const freshUndoCountKey = "freshProjectUndoCount";
+const char* const pendingKey = "NeedsToLoadImagePath";
+} // namespace
+
+ProjectSession::ProjectSession (juce::PropertySet& settingsToUse, ProjectSessionHost& hostToUse,
+                                juce::String extensionToUse, DocumentDialogs* dialogsToUse)
+    : settings (settingsToUse), host (hostToUse), extension (std::move (extensionToUse)), explicitDialogs (dialogsToUse)
+{
+}
+
+DocumentDialogs& ProjectSession::dialogs() const
+{
+    return explicitDialogs != nullptr ? *explicitDialogs : DocumentDialogs::get();
+}
+
+bool ProjectSession::hasUnsavedChanges() const
+{
+    return ! settings.getBoolValue (freshProjectKey, true);
+}
+
+bool ProjectSession::cameFromProject() const
+{
+    return isProjectPath (settings.getValue (imagePathKey), extension);
+}
+
+ProjectSaveRequest ProjectSession::makeSaveRequest() const
+{
+    ProjectSaveRequest request;
+    request.title = "Save Project Location";
+    request.initialFile = platform::getSpecialFolder (platform::SpecialFolder::documents)
+                              .getChildFile ("project." + extension);
+    request.filter = "*." + extension + ";";
+    request.warnAboutOverwriting = true;
+    return request;
+}
+
+ProjectOpenRequest ProjectSession::makeOpenRequest() const
+{
+    return { "Image Selection", "*" + extension + ";" };
+}
+
+bool ProjectSession::confirmBeforeOpening (const juce::String& target)
+{
+    if (! hasUnsavedChanges())
+        return true;
+
+    switch (dialogs().askToSaveChanges())
+    {
+        case DocumentDialogs::SaveChangesAnswer::cancel:
+            return false;
+
+        case DocumentDialogs::SaveChangesAnswer::no:
+            return true;
+
+        case DocumentDialogs::SaveChangesAnswer::yes:
+            break;
+    }
+
+    if (cameFromProject())
+        return saveProject (false);
+
+    // The save dialog comes first; the save opens the target once the
+    // project is written.
+    settings.setValue (pendingKey, target);
+    host.saveSettings();
+    saveProject (true);
+    return false;
+}
+
+bool ProjectSession::openProject (const juce::File& file)
+{
+    if (! confirmBeforeOpening (file.getFullPathName()))
+        return false;
+
+    ProjectContents contents;
+    const auto status = readProjectFile (file, contents);
+
+    if (status != DocumentFileStatus::ok)
+    {
+        host.reportFailure (file, status);
+        return false;
+    }
+
+    settings.setValue (imagePathKey, file.getFullPathName());
+    host.saveSettings();
+    host.showProject (contents, file);
+    return true;
+}
+
+bool ProjectSession::openChooser()
+{
+    const auto chosen = dialogs().chooseProjectToOpen (makeOpenRequest());
+    return chosen != juce::File() && openProject (chosen);
+}
+
+bool ProjectSession::saveProject (bool openPendingAfterwards)
+{
+    juce::File target;
+
+    if (cameFromProject())
+        target = juce::File (settings.getValue (imagePathKey));
+    else
+        target = projectFileForChosenFile (dialogs().chooseProjectToSave (makeSaveRequest()), extension);
+
+    auto status = DocumentFileStatus::cannotWrite;
+
+    if (target != juce::File())
+    {
+        status = host.writeProject (target);
+
+        if (status != DocumentFileStatus::ok)
+            host.reportFailure (target, status);
+    }
+
+    if (status != DocumentFileStatus::ok)
+    {
+        // Still unsaved; whatever was to be opened afterwards is not.
+        if (openPendingAfterwards && settings.containsKey (pendingKey))
+        {
+            settings.removeValue (pendingKey);
+            host.saveSettings();
+        }
+
+        return false;
+    }
+
+    settings.removeValue (freshUndoCountKey);
+    settings.setValue (freshProjectKey, true);
+    host.saveSettings();
+
+    if (openPendingAfterwards)
+        openPending();
+
+    return true;
+}
+
+void ProjectSession::openPending()
+{
+    const auto pending = settings.getValue (pendingKey);
+
+    if (pending.isEmpty())
+        return;
+
+    settings.removeValue (pendingKey);
+    host.saveSettings();
+
+    if (pending == newProjectRequest)
+    {
+        host.startNewProject();
+        return;
+    }
+
+    if (! juce::File::isAbsolutePath (pending))
+        return;
+
+    const juce::File file (pending);
+
+    if (! file.existsAsFile())
+        return;
+
+    if (isProjectFileName (pending, extension))
+        openProject (file);
+    else
+        host.openPhoto (file);
+}
+} // namespace lumetra::app

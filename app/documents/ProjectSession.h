@@ -1,0 +1,94 @@
+#pragma once
+
+// Opening and saving projects around the document: the unsaved-changes
+// question, save in place or through the save dialog, and the file to open
+// once a save that the question started has finished. Headless: the main
+// component supplies the host (writing the file on its save job, rebuilding
+// the document, telling the user) and the dialogs come from DocumentDialogs.
+//
+// Settings keys used: "ImagePath" (the file the document came from),
+// "freshProject" (false while there are unsaved changes; default true),
+// "freshProjectUndoCount" (removed by a save) and "NeedsToLoadImagePath"
+// (the file, or "newProject", to open after the save the question started).
+//
+// A save that is cancelled in its dialog or that fails to write leaves the
+// document unsaved and opens nothing else; a project that cannot be read
+// leaves the open document as it was.
+
+#include "app/documents/DocumentDialogs.h"
+#include "app/documents/DocumentFileStatus.h"
+#include "app/documents/ProjectFile.h"
+
+#include <juce_core/juce_core.h>
+
+namespace lumetra::app
+{
+class ProjectSessionHost
+{
+public:
+    virtual ~ProjectSessionHost() = default;
+
+    // Writes the current document as a project to `file` (through the
+    // writer of ProjectFile.h, on the save job) and reports how it went.
+    virtual DocumentFileStatus writeProject (const juce::File& file) = 0;
+
+    // Replaces the document by a project that was read completely.
+    virtual void showProject (ProjectContents& contents, const juce::File& file) = 0;
+
+    // Opens a picture as a new document / starts a new project.
+    virtual void openPhoto (const juce::File& file) = 0;
+    virtual void startNewProject() = 0;
+
+    // Tells the user that a file could not be read or written.
+    virtual void reportFailure (const juce::File& file, DocumentFileStatus status) = 0;
+
+    // The settings changed and should reach the disk.
+    virtual void saveSettings() {}
+};
+
+class ProjectSession
+{
+public:
+    static constexpr const char* newProjectRequest = "newProject";
+
+    // Everything is borrowed; without dialogs, DocumentDialogs::get() asks.
+    ProjectSession (juce::PropertySet& settings, ProjectSessionHost& host,
+                    juce::String extension = projectExtension, DocumentDialogs* dialogs = nullptr);
+
+    bool hasUnsavedChanges() const;
+
+    // Whether the document came from a project file of this product.
+    bool cameFromProject() const;
+
+    // The unsaved-changes question before `target` (a file path, or
+    // "newProject") replaces the document. True: go on and open it now.
+    // False: do not: the user cancelled, the save failed or was cancelled,
+    // or the save took the target over and opened it itself.
+    bool confirmBeforeOpening (const juce::String& target);
+
+    // The question, then the project is read; only a complete read changes
+    // the document ("ImagePath" included). Returns whether it was shown.
+    bool openProject (const juce::File& file);
+
+    // The open dialog, then openProject with the chosen file.
+    bool openChooser();
+
+    // Saves in place when the document came from a project, else asks for a
+    // file. A successful save marks the document saved and, with
+    // openPendingAfterwards, opens "NeedsToLoadImagePath". Returns whether
+    // the project was written.
+    bool saveProject (bool openPendingAfterwards);
+
+    ProjectSaveRequest makeSaveRequest() const;
+    ProjectOpenRequest makeOpenRequest() const;
+
+private:
+    DocumentDialogs& dialogs() const;
+    void openPending();
+
+    juce::PropertySet& settings;
+    ProjectSessionHost& host;
+    juce::String extension;
+    DocumentDialogs* explicitDialogs;
+};
+} // namespace lumetra::app

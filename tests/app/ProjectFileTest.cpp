@@ -1,0 +1,301 @@
+#include "app/documents/ProjectFile.h"
+#include "core/SxImageSerialisation.h"
+#include "tests/app/DocumentTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumetra::app;
+using docfiles::int32At;
+using docfiles::streamKeys;
+using docfiles::stubsOf;
+using layertest::samePicture;
+
+namespace
+{
+struct ProjectFileTest : ::testing::Test
+{
+    ProjectFileTest()
+    {
+        history.colours = { SxPixel (255, 10, 20, 30), SxPixel (128, 200, 100, 0), SxPixel (0, 1, 2, 3) };
+        fields.originalImage = original.get();
+        fields.backgroundImage = background.get();
+        fields.resolutionX = 300.0;
+        fields.resolutionY = 150.5;
+        fields.colourHistory = &history;
+    }
+
+    juce::MemoryBlock write (const ProjectFields& f)
+    {
+        const auto file = temp.getChildFile ("scene.qrp");
+        EXPECT_EQ (writeProjectFile (file, document.stack.manager, f), DocumentFileStatus::ok);
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    lumetra::test::TemporaryFolder temp;
+    docfiles::TwoLayerDocument document;
+    docfiles::TestColourHistory history;
+    SxRef<SxImageRgbaBytes> original = layertest::makePhoto (64, 48);
+    SxRef<SxImageRgbaBytes> background = layertest::makePhoto (20, 10);
+    ProjectFields fields;
+};
+
+juce::MemoryBlock ver2Of (const SxPropertySet& set)
+{
+    juce::MemoryOutputStream out;
+    writeProjectData (set, out);
+    return out.getMemoryBlock();
+}
+
+// The old form: an int32, the set's XML text and its 0 byte, an "IMAG" block.
+juce::MemoryBlock oldFormOf (const SxPropertySet& set, const SxImageRgbaBytes* photo, bool withZero = true)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (1);
+    const auto text = set.createXml()->toString();
+    out.write (text.toRawUTF8(), rawByteLength (text) + (withZero ? 1 : 0));
+    if (photo != nullptr)
+        photo->writeToStream (out);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST_F (ProjectFileTest, WrittenVer2IsTheTagThenTheStreamFormInTheWrittenOrder)
+{
+    const auto bytes = write (fields);
+    ASSERT_GT (bytes.getSize(), 8u);
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), 4), "VER2");
+
+    // The stream form runs to the end of the file; its texts are counted in
+    // UTF-8 bytes (the paper layer's name is not ASCII).
+    size_t end = 0;
+    const auto keys = streamKeys (bytes, 4, end);
+    EXPECT_EQ (end, bytes.getSize());
+
+    const juce::StringArray expected {
+        "LayerCount", "SelectedLayer",
+        "ClassName1", "EffectDictionary1", "SubLayerCount1",
+        "ClassName2", "EffectDictionary2", "SubLayerCount2",
+        "totalColors",
+        "ColorRed0", "ColorGreen0", "ColorBlue0", "ColorAlpha0",
+        "ColorRed1", "ColorGreen1", "ColorBlue1", "ColorAlpha1",
+        "ColorRed2", "ColorGreen2", "ColorBlue2", "ColorAlpha2",
+        "ORIG_IMAGE_data", "doc_WidthDPI", "doc_HeightDPI", "BACKGROUND_IMAGE_data",
+    };
+    EXPECT_EQ (keys, expected);
+
+    // The values as the set wrote them.
+    juce::MemoryInputStream in (static_cast<const char*> (bytes.getData()) + 4, bytes.getSize() - 4, false);
+    SxPropertySet stored;
+    ASSERT_TRUE (stored.readFromStream (in));
+    EXPECT_EQ (stored.getValue ("LayerCount"), "2");
+    EXPECT_EQ (stored.getValue ("ClassName1"), "Ripify");
+    EXPECT_EQ (stored.getValue ("doc_WidthDPI"), "300.0");
+    EXPECT_EQ (stored.getValue ("doc_HeightDPI"), "150.5");
+    auto photo = SxRef<SxImageRgbaBytes>::adopt (sxCreateImageFromPackedText (stored.getValue ("ORIG_IMAGE_data")));
+    ASSERT_TRUE (photo);
+    EXPECT_TRUE (samePicture (*photo, *original));
+}
+
+TEST_F (ProjectFileTest, TwoLayerDocumentRoundTripsWithColourHistoryResolutionAndBothPhotos)
+{
+    write (fields);
+
+    ProjectContents contents;
+    ASSERT_EQ (readProjectFile (temp.getChildFile ("scene.qrp"), contents), DocumentFileStatus::ok);
+    EXPECT_FALSE (contents.oldForm);
+    EXPECT_EQ (contents.resolutionX, 300.0);
+    EXPECT_EQ (contents.resolutionY, 150.5);
+    ASSERT_TRUE (contents.originalImage && contents.backgroundImage);
+    EXPECT_TRUE (samePicture (*contents.originalImage, *original));
+    EXPECT_TRUE (samePicture (*contents.backgroundImage, *background));
+    EXPECT_FALSE (contents.set.containsKey ("ORIG_IMAGE_data"));
+
+    // Into a document that had other layers.
+    layertest::Stack other (layertest::layersOf ("TTT"));
+    docfiles::TestColourHistory readHistory;
+    rebuildStackFromProject (contents, other.manager, &other.callback, contents.originalImage, &readHistory);
+
+    ASSERT_EQ (other.manager.getNumLayers(), 3);
+    auto* photoLayer = dynamic_cast<StaticImageLayer*> (other.manager.getLayer (0));
+    ASSERT_NE (photoLayer, nullptr);
+    EXPECT_EQ (photoLayer->getPhoto(), contents.originalImage.get());
+
+    const auto layers = stubsOf (other.manager);
+    EXPECT_EQ (layers[0]->getClassName(), "Ripify");
+    EXPECT_EQ (layers[0]->name, juce::String::fromUTF8 ("Sheet \xe2\x80\x93 \xc3\xbc"));
+    EXPECT_EQ (layers[0]->value, 7);
+    EXPECT_EQ (layers[1]->getClassName(), "TapeEffect");
+    EXPECT_EQ (layers[1]->value, 3);
+    EXPECT_EQ (other.manager.getSelectedLayer(), layers[1]);
+    EXPECT_EQ (readHistory.colours, history.colours);
+
+    // Written again, the same bytes.
+    SxPropertySet first, second;
+    ASSERT_TRUE (makeProjectSet (document.stack.manager, fields, first));
+    ASSERT_TRUE (makeProjectSet (other.manager, fields, second));
+    EXPECT_EQ (ver2Of (first), ver2Of (second));
+}
+
+TEST_F (ProjectFileTest, MissingOptionalKeysReadAsTheirDefaults)
+{
+    SxPropertySet set;
+    ASSERT_TRUE (original->saveToPropertySet (set, "ORIG_IMAGE", false));
+    setPropertyString (set, "doc_HeightDPI", "1e999999999999");
+    const auto bytes = ver2Of (set);
+
+    ProjectContents contents;
+    ASSERT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::ok);
+    EXPECT_EQ (contents.resolutionX, 72.0);
+    EXPECT_EQ (contents.resolutionY, 72.0);
+    EXPECT_FALSE (contents.backgroundImage);
+
+    layertest::Stack other (layertest::layersOf ("PP"));
+    rebuildStackFromProject (contents, other.manager, &other.callback, contents.originalImage, nullptr);
+    EXPECT_EQ (other.manager.getNumLayers(), 1);
+}
+
+TEST_F (ProjectFileTest, OldFormReadsItsXmlAndImageBlock)
+{
+    SxPropertySet stackSet;
+    document.stack.manager.writeToPropertySet (stackSet, LayerSaveOptions::text());
+    const auto bytes = oldFormOf (stackSet, original.get());
+
+    ProjectContents contents;
+    ASSERT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::ok);
+    EXPECT_TRUE (contents.oldForm);
+    EXPECT_EQ (contents.resolutionX, 72.0);
+    ASSERT_TRUE (contents.originalImage);
+    EXPECT_TRUE (samePicture (*contents.originalImage, *original));
+    EXPECT_EQ (contents.set.getValue ("ClassName2"), "TapeEffect");
+}
+
+TEST_F (ProjectFileTest, DamagedProjectsAreRefusedWhole)
+{
+    SxPropertySet good;
+    ASSERT_TRUE (makeProjectSet (document.stack.manager, fields, good));
+    const auto goodBytes = ver2Of (good);
+
+    auto without = [&good] (const char* key)
+    {
+        SxPropertySet copy (good);
+        copy.removeValue (key);
+        return ver2Of (copy);
+    };
+    auto with = [&good] (const char* key, const char* value)
+    {
+        SxPropertySet copy (good);
+        setPropertyString (copy, key, value);
+        return ver2Of (copy);
+    };
+
+    SxPropertySet stackSet;
+    document.stack.manager.writeToPropertySet (stackSet, LayerSaveOptions::text());
+    SxPropertySet badStack (stackSet);
+    setPropertyInt (badStack, "LayerCount", 5);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        DocumentFileStatus status;
+    };
+    const Case cases[] = {
+        { "empty file", {}, DocumentFileStatus::damaged },
+        { "tag only", juce::MemoryBlock ("VER2", 4), DocumentFileStatus::damaged },
+        { "stream cut short", juce::MemoryBlock (goodBytes.getData(), goodBytes.getSize() - 3), DocumentFileStatus::damaged },
+        { "no original photo", without ("ORIG_IMAGE_data"), DocumentFileStatus::noPhoto },
+        { "damaged original photo", with ("ORIG_IMAGE_data", "12.abc"), DocumentFileStatus::damaged },
+        { "damaged background photo", with ("BACKGROUND_IMAGE_data", "5.ABCDEFG"), DocumentFileStatus::damaged },
+        { "more layers than entries", with ("LayerCount", "9"), DocumentFileStatus::damaged },
+        { "old form without the end of its text", oldFormOf (stackSet, original.get(), false), DocumentFileStatus::damaged },
+        { "old form whose text is not XML", juce::MemoryBlock ("\1\0\0\0<plist><dict>", 18), DocumentFileStatus::damaged },
+        { "old form without its photo", oldFormOf (stackSet, nullptr), DocumentFileStatus::damaged },
+        { "old form with more layers than entries", oldFormOf (badStack, original.get()), DocumentFileStatus::damaged },
+    };
+
+    for (const auto& c : cases)
+    {
+        ProjectContents contents;
+        contents.set.setValue ("stale", 1);
+        EXPECT_EQ (readProjectData (c.bytes.getData(), c.bytes.getSize(), contents), c.status) << c.what;
+        EXPECT_EQ (contents.set.getAllProperties().size(), 0) << c.what;
+        EXPECT_FALSE (contents.originalImage) << c.what;
+    }
+
+    ProjectContents contents;
+    EXPECT_EQ (readProjectFile (temp.getChildFile ("missing.qrp"), contents), DocumentFileStatus::cannotOpen);
+}
+
+TEST_F (ProjectFileTest, FailedWriteLeavesThePreviousFile)
+{
+    const auto file = temp.getChildFile ("scene.qrp");
+    file.replaceWithText ("previous project");
+
+    // No photo: nothing is written.
+    ProjectFields noPhoto = fields;
+    noPhoto.originalImage = nullptr;
+    EXPECT_EQ (writeProjectFile (file, document.stack.manager, noPhoto), DocumentFileStatus::noPhoto);
+
+    // A photo too large for the packed form.
+    auto huge = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (40000, 1));
+    ProjectFields tooLarge = fields;
+    tooLarge.originalImage = huge.get();
+    EXPECT_EQ (writeProjectFile (file, document.stack.manager, tooLarge), DocumentFileStatus::cannotWrite);
+    EXPECT_EQ (file.loadFileAsString(), "previous project");
+
+    // The target is a folder.
+    const auto folder = temp.getChildFile ("folder.qrp");
+    folder.createDirectory();
+    EXPECT_EQ (writeProjectFile (folder, document.stack.manager, fields), DocumentFileStatus::cannotWrite);
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_EQ (temp.getFolder().findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
+
+    // Missing folders are created.
+    const auto nested = temp.getChildFile ("a/b/scene.qrp");
+    EXPECT_EQ (writeProjectFile (nested, document.stack.manager, fields), DocumentFileStatus::ok);
+    EXPECT_TRUE (nested.existsAsFile());
+}
+
+TEST (ProjectExtensions, ChosenFilesAndRecognisedNames)
+{
+    struct Chosen
+    {
+        const char* chosen;
+        const char* written;
+    };
+    const Chosen chosen[] = {
+        { "/docs/scene.png", "/docs/scene.qrp" },
+        { "/docs/scene", "/docs/scene.qrp" },
+        { "/docs/scene.QRP", "/docs/scene.qrp" },
+        { "/docs/scene.qrp", "/docs/scene.qrp" },
+        { "/docs/scene.qhp", "/docs/scene.qrp" },
+        { "/docs/my.scene.png", "/docs/my.scene.qrp" },
+    };
+    for (const auto& c : chosen)
+        EXPECT_EQ (projectFileForChosenFile (juce::File (c.chosen)).getFullPathName(), c.written) << c.chosen;
+    EXPECT_EQ (projectFileForChosenFile (juce::File()), juce::File());
+
+    struct Name
+    {
+        const char* path;
+        bool savesInPlace; // isProjectPath: exact extension
+        bool recognised;   // isProjectFileName: either extension, any case
+    };
+    const Name names[] = {
+        { "/docs/scene.qrp", true, true },
+        { "/docs/scene.QRP", false, true },
+        { "/docs/scene.qhp", false, true },
+        { "/docs/scene.QhP", false, true },
+        { "/docs/scene.jpg", false, false },
+        { "/docs/sceneqrp", false, false },
+        { "", false, false },
+    };
+    for (const auto& n : names)
+    {
+        EXPECT_EQ (isProjectPath (n.path), n.savesInPlace) << n.path;
+        EXPECT_EQ (isProjectFileName (n.path), n.recognised) << n.path;
+    }
+}
