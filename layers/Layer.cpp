@@ -184,7 +184,7 @@ void allocateLike (SxRef<SxImageRgbaBytes>& picture, const SxImageRgbaBytes* bel
     if (picture != nullptr && picture->width == below->width && picture->height == below->height)
         return;
 
-    picture = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (below->width, below->height));
+    picture = sxMakeRef<SxImageRgbaBytes> (below->width, below->height);
 }
 } // namespace
 

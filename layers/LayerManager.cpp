@@ -341,7 +341,7 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
         layers[(size_t) topRendered]->releaseOutputImage();
 
     if (current.get() == params.baseImage)
-        return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*current));
+        return sxMakeRef<SxImageRgbaBytes> (*current);
 
     return current;
 }

@@ -15,7 +15,7 @@ SxImageRgbaBytes* StaticImageLayer::renderIfNeeded (LayerRenderParams& params)
         return photo.get();
 
     if (coverageMask == nullptr || coverageMask->width != photo->width || coverageMask->height != photo->height)
-        coverageMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (photo->width, photo->height));
+        coverageMask = sxMakeRef<SxImageAlphaByte> (photo->width, photo->height);
 
     params.bounds.clipTo (SxFloatRect (0.0f, 0.0f, (float) photo->width - 1.0f, (float) photo->height - 1.0f));
     coverageMask->fillRect (params.bounds, 0);

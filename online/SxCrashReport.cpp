@@ -2,6 +2,7 @@
 
 #include "core/SxAtomicFile.h"
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 #include "online/SxHttp.h"
 #include "online/SxOnlinePictures.h"
 #include "online/SxOnlineServices.h"

@@ -1,6 +1,7 @@
 #include "online/SxHttp.h"
 
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 #include "online/SxOnlineServices.h"
 
 namespace

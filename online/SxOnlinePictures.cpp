@@ -4,6 +4,7 @@
 #include "core/SxImageFormats.h"
 #include "core/SxImageSerialisation.h"
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 
 namespace
 {

@@ -84,7 +84,7 @@ void SxCustomImageComponent::setImage (const SxImageRgbaBytes* picture)
 
     hasImage = true;
 
-    auto thumbnail = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (thumbnailSize, thumbnailSize));
+    auto thumbnail = sxMakeRef<SxImageRgbaBytes> (thumbnailSize, thumbnailSize);
     thumbnail->resampleFrom (*picture, SxFloatRect (0.0f, 0.0f, (float) (picture->width - 1), (float) (picture->height - 1)),
                              coverRectangle (picture->width, picture->height), 3);
 
@@ -102,11 +102,11 @@ void SxCustomImageComponent::setMaskImage (const SxImageAlphaByte* mask)
         return;
     }
 
-    auto scaled = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (thumbnailSize, thumbnailSize));
+    auto scaled = sxMakeRef<SxImageAlphaByte> (thumbnailSize, thumbnailSize);
     scaled->blitScaled (*mask, SxFloatRect (0.0f, 0.0f, (float) (mask->width - 1), (float) (mask->height - 1)),
                         coverRectangle (mask->width, mask->height), 3);
 
-    auto colour = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (thumbnailSize, thumbnailSize));
+    auto colour = sxMakeRef<SxImageRgbaBytes> (thumbnailSize, thumbnailSize);
     colour->copyFromGrayImage (*scaled);
     scaled.reset();
 
@@ -166,7 +166,7 @@ void SxCustomImageComponent::setImageFile (const juce::File& file, bool notify)
         const int fw = juce::jmax (1, (int) (fitted.right - fitted.left));
         const int fh = juce::jmax (1, (int) (fitted.bottom - fitted.top));
 
-        auto small = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (fw, fh));
+        auto small = sxMakeRef<SxImageRgbaBytes> (fw, fh);
         small->resampleFrom (*picture, SxFloatRect (0.0f, 0.0f, (float) (picture->width - 1), (float) (picture->height - 1)),
                              SxFloatRect (0.0f, 0.0f, (float) (fw - 1), (float) (fh - 1)), 1);
         setImage (small.get());

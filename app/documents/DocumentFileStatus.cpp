@@ -1,6 +1,7 @@
 #include "app/documents/DocumentFileStatus.h"
 
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 
 #include <charconv>
 #include <cmath>

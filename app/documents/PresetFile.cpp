@@ -81,7 +81,7 @@ SxRef<SxImageRgbaBytes> makePresetThumbnail (const SxImageRgbaBytes* composite)
 {
     constexpr int side = presetThumbnailSize;
 
-    auto picture = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (side, side));
+    auto picture = sxMakeRef<SxImageRgbaBytes> (side, side);
     picture->fill (SxPixel::makeWord (255, 0, 0, 0));
 
     if (composite != nullptr && ! composite->isNull() && composite->width > 0 && composite->height > 0)
@@ -92,7 +92,7 @@ SxRef<SxImageRgbaBytes> makePresetThumbnail (const SxImageRgbaBytes* composite)
         picture->resampleFrom (*composite, source, destination, 3);
     }
 
-    auto result = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (side, side));
+    auto result = sxMakeRef<SxImageRgbaBytes> (side, side);
     result->fill (SxPixel::makeWord (255, 127, 127, 127));
     result->compositeOver (*picture);
     return result;
@@ -241,7 +241,7 @@ PresetApplyResult applyPresetToStack (const PresetContents& contents, LayerManag
     return PresetApplyResult::applied;
 }
 
-SxImageRgbaBytes* decodeEmbeddedThumbnail (const void* data, size_t size)
+SxRef<SxImageRgbaBytes> decodeEmbeddedThumbnail (const void* data, size_t size)
 {
     auto* bytes = static_cast<const char*> (data);
     size_t offset = 0, length = 0;
@@ -252,7 +252,7 @@ SxImageRgbaBytes* decodeEmbeddedThumbnail (const void* data, size_t size)
     return createImageFromMemory (bytes + offset, length);
 }
 
-SxImageRgbaBytes* loadPresetThumbnail (const juce::File& presetFile)
+SxRef<SxImageRgbaBytes> loadPresetThumbnail (const juce::File& presetFile)
 {
     const auto sidecar = presetFile.withFileExtension ("jpg");
 

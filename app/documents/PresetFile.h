@@ -140,9 +140,9 @@ PresetApplyResult applyPresetToStack (const PresetContents& contents, LayerManag
 // The thumbnail the preset browser shows: the sidecar <name>.jpg when it
 // exists, else the JPEG embedded in a "VER3" file. Null when there is none
 // or it does not decode.
-SxImageRgbaBytes* loadPresetThumbnail (const juce::File& presetFile);
+SxRef<SxImageRgbaBytes> loadPresetThumbnail (const juce::File& presetFile);
 
 // The embedded JPEG of "VER3" bytes, decoded; null for other forms or when
 // the offset and length do not lie inside the data.
-SxImageRgbaBytes* decodeEmbeddedThumbnail (const void* data, size_t size);
+SxRef<SxImageRgbaBytes> decodeEmbeddedThumbnail (const void* data, size_t size);
 } // namespace lumetra::app

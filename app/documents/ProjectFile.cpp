@@ -36,7 +36,7 @@ DocumentFileStatus takePicture (SxPropertySet& set, const juce::String& prefix, 
     if (! set.containsKey (dataKey))
         return required ? DocumentFileStatus::noPhoto : DocumentFileStatus::ok;
 
-    picture = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::createFromPropertySet (set, prefix, false));
+    picture = SxImageRgbaBytes::createFromPropertySet (set, prefix, false);
     set.removeValue (dataKey);
 
     if (picture == nullptr || picture->isNull())
@@ -86,7 +86,7 @@ DocumentFileStatus readOldForm (const char* data, size_t size, ProjectContents& 
 
     const auto blockStart = (size_t) (end + 1 - data);
     juce::MemoryInputStream block (data + blockStart, size - blockStart, false);
-    contents.originalImage = SxRef<SxImageRgbaBytes>::adopt (SxImageRgbaBytes::createFromStream (block));
+    contents.originalImage = SxImageRgbaBytes::createFromStream (block);
 
     if (contents.originalImage == nullptr || contents.originalImage->isNull())
         return DocumentFileStatus::damaged;

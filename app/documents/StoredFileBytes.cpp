@@ -1,6 +1,7 @@
 #include "app/documents/StoredFileBytes.h"
 
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 
 #include <cstring>
 #include <limits>

@@ -31,8 +31,8 @@ HandoffStatus convertRequest (handoff::HandoffRequest&& read, HostRequest& reque
     request.header = h;
 
     auto argb = handoff::hostToArgb (h, read.pixels.data());
-    auto picture = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (h.width(), h.height()));
-    auto mask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (h.width(), h.height()));
+    auto picture = sxMakeRef<SxImageRgbaBytes> (h.width(), h.height());
+    auto mask = sxMakeRef<SxImageAlphaByte> (h.width(), h.height());
 
     if (picture->isNull() || mask->data == nullptr)
         return HandoffStatus::damagedRequest;

@@ -16,7 +16,7 @@ namespace
 {
 SxRef<SxImageRgbaBytes> filled (int width, int height, SxPixel colour)
 {
-    auto picture = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+    auto picture = sxMakeRef<SxImageRgbaBytes> (width, height);
     picture->fill (colour.toWord());
     return picture;
 }
@@ -88,7 +88,7 @@ TEST_F (PresetFolderTest, WrittenVer3HoldsTheStreamFormThenTheJpegThatRunsToTheE
     EXPECT_EQ (data[bytes.getSize() - 2], 0xFF);
     EXPECT_EQ (data[bytes.getSize() - 1], 0xD9);
 
-    auto thumbnail = SxRef<SxImageRgbaBytes>::adopt (createImageFromMemory (data + offset, length));
+    auto thumbnail = createImageFromMemory (data + offset, length);
     ASSERT_TRUE (thumbnail);
     EXPECT_EQ (thumbnail->width, 400);
     EXPECT_EQ (thumbnail->height, 400);
@@ -112,7 +112,7 @@ TEST (PresetThumbnail, CoversTheSquareKeepingTheAspectAndShowsGreyWhereTranspare
 {
     // 1600 x 900: the middle 900 x 900 (red) fills the square, the green
     // sides are cut off.
-    auto wide = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (1600, 900));
+    auto wide = sxMakeRef<SxImageRgbaBytes> (1600, 900);
     wide->fill (SxPixel::makeWord (255, 0, 255, 0));
     SxFloatRect middle (350.0f, 0.0f, 1249.0f, 899.0f);
     wide->fillRect (middle, SxPixel::makeWord (255, 255, 0, 0));
@@ -349,7 +349,7 @@ TEST_F (PresetFolderTest, BrowserThumbnailPrefersTheSidecarThenTheEmbeddedJpeg)
     ASSERT_EQ (writePresetFile (folder, "Blue", PresetKind::effect, stack, composite.get()), DocumentFileStatus::ok);
     const auto preset = folder.getChildFile ("Blue.pre");
 
-    auto embedded = SxRef<SxImageRgbaBytes>::adopt (loadPresetThumbnail (preset));
+    auto embedded = loadPresetThumbnail (preset);
     ASSERT_TRUE (embedded);
     EXPECT_EQ (embedded->width, 400);
     EXPECT_TRUE (near (embedded->getRow (100)[100], SxPixel (255, 0, 0, 250), 8));
@@ -360,7 +360,7 @@ TEST_F (PresetFolderTest, BrowserThumbnailPrefersTheSidecarThenTheEmbeddedJpeg)
         juce::FileOutputStream out (folder.getChildFile ("Blue.jpg"));
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (small, out));
     }
-    auto sidecar = SxRef<SxImageRgbaBytes>::adopt (loadPresetThumbnail (preset));
+    auto sidecar = loadPresetThumbnail (preset);
     ASSERT_TRUE (sidecar);
     EXPECT_EQ (sidecar->width, 8);
 

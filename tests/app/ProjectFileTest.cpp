@@ -1,5 +1,6 @@
 #include "app/documents/ProjectFile.h"
 #include "core/SxImageSerialisation.h"
+#include "core/SxSafeText.h"
 #include "tests/app/DocumentTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -94,7 +95,7 @@ TEST_F (ProjectFileTest, WrittenVer2IsTheTagThenTheStreamFormInTheWrittenOrder)
     EXPECT_EQ (stored.getValue ("ClassName1"), "Ripify");
     EXPECT_EQ (stored.getValue ("doc_WidthDPI"), "300.0");
     EXPECT_EQ (stored.getValue ("doc_HeightDPI"), "150.5");
-    auto photo = SxRef<SxImageRgbaBytes>::adopt (sxCreateImageFromPackedText (stored.getValue ("ORIG_IMAGE_data")));
+    auto photo = sxCreateImageFromPackedText (stored.getValue ("ORIG_IMAGE_data"));
     ASSERT_TRUE (photo);
     EXPECT_TRUE (samePicture (*photo, *original));
 }
@@ -240,7 +241,7 @@ TEST_F (ProjectFileTest, FailedWriteLeavesThePreviousFile)
     EXPECT_EQ (writeProjectFile (file, document.stack.manager, noPhoto), DocumentFileStatus::noPhoto);
 
     // A photo too large for the packed form.
-    auto huge = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (40000, 1));
+    auto huge = sxMakeRef<SxImageRgbaBytes> (40000, 1);
     ProjectFields tooLarge = fields;
     tooLarge.originalImage = huge.get();
     EXPECT_EQ (writeProjectFile (file, document.stack.manager, tooLarge), DocumentFileStatus::cannotWrite);

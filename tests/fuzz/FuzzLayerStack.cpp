@@ -5,6 +5,7 @@
 // First byte: bit 0 selects how the rest is read (0: the property-set stream
 // form, 1: XML text of a set).
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 #include "layers/Layer.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerManager.h"
@@ -97,7 +98,7 @@ struct Document
     {
         manager.setListener (&main);
         auto photo = std::make_unique<StaticImageLayer>();
-        photo->setPhoto (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (6, 5)));
+        photo->setPhoto (sxMakeRef<SxImageRgbaBytes> (6, 5));
         manager.appendLayer (std::move (photo));
     }
 

@@ -2,6 +2,7 @@
 // and a cached item file are read without harm, and what is accepted keeps
 // its promises (no empty item address, pictures within the size limit).
 #include "core/SxPropertySet.h"
+#include "core/SxSafeText.h"
 #include "online/SxNewsController.h"
 #include "online/SxOnlinePictures.h"
 

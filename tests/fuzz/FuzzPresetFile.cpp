@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         LayerManager stack;
         stack.setListener (&main);
         auto photo = std::make_unique<StaticImageLayer>();
-        photo->setPhoto (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (4, 3)));
+        photo->setPhoto (sxMakeRef<SxImageRgbaBytes> (4, 3));
         stack.appendLayer (std::move (photo));
         applyPresetToStack (contents, stack, &main);
         stack.renderComposite (nullptr, false, false);

@@ -26,7 +26,7 @@ std::vector<int> countsFromText (const std::string& text)
 
 SxRef<SxImageRgbaBytes> copyOf (const SxImageRgbaBytes* picture)
 {
-    return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*picture));
+    return sxMakeRef<SxImageRgbaBytes> (*picture);
 }
 } // namespace
 

@@ -139,7 +139,7 @@ public:
 // differs from its neighbours.
 inline SxRef<SxImageRgbaBytes> makePhoto (int width, int height)
 {
-    auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+    auto photo = sxMakeRef<SxImageRgbaBytes> (width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             photo->getRow (y)[x] = SxPixel (255, (uint8_t) (x * 7), (uint8_t) (y * 5), (uint8_t) (x + y));
