@@ -4,6 +4,7 @@
 
 class SxImageRgbaBytes;
 class SxTool;
+class SxUndoImageCache;
 
 // How a layer reaches the main component. Every layer of the document holds
 // the main component as its callback; the stack reader hands it on.
@@ -29,6 +30,10 @@ public:
     // Re-renders and repaints one document rectangle at once, with or
     // without the selected layer's editing overlay.
     virtual void renderRect (const SxFloatRect& documentRect, bool editingOverlay) = 0;
+
+    // Where layers keep pictures out of undo snapshots (borrowed), or null:
+    // without one, a snapshot holds the picture itself.
+    virtual SxUndoImageCache* getUndoImageCache() { return nullptr; }
 };
 
 // How the layer stack reaches the main component.
