@@ -29,6 +29,10 @@ public:
     // Re-renders and repaints one document rectangle at once, with or
     // without the selected layer's editing overlay.
     virtual void renderRect (const SxFloatRect& documentRect, bool editingOverlay) = 0;
+
+    // Whether the program runs for a host of that kind (1: any external
+    // host). The main component answers; nothing else is ever a host.
+    virtual bool isHost (int kind) { return kind == 0; }
 };
 
 // How the layer stack reaches the main component.
