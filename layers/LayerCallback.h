@@ -34,6 +34,10 @@ public:
     // Where layers keep pictures out of undo snapshots (borrowed), or null:
     // without one, a snapshot holds the picture itself.
     virtual SxUndoImageCache* getUndoImageCache() { return nullptr; }
+
+    // Whether the program runs for a host of that kind (1: any external
+    // host). The main component answers; nothing else is ever a host.
+    virtual bool isHost (int kind) { return kind == 0; }
 };
 
 // How the layer stack reaches the main component.

@@ -17,46 +17,12 @@
 //==============================================================================
 void saveFunItemKeys (const SxFunItem& item, SxPropertySet& set, LayerSaveOptions options, SxFloatPoint previewSize)
 {
-#if LUMETRA_HAVE_FUN_ITEM
-    item.saveToPropertySet (set, options, previewSize);
-#else
-    (void) options;
-    setPropertyFloat (set, "imageSize.x", previewSize.x);
-    setPropertyFloat (set, "imageSize.y", previewSize.y);
-    setPropertyFloat (set, "scaleX", item.scale.x);
-    setPropertyFloat (set, "scaleY", item.scale.y);
-    setPropertyFloat (set, "centerX", item.center.x);
-    setPropertyFloat (set, "centerY", item.center.y);
-    setPropertyFloat (set, "orientation", (float) item.orientation);
-    setPropertyBool (set, "isCurrentlyLocked", false);
-    setPropertyInt (set, "isFreeFormAspect", item.isFreeFormAspect ? 1 : 0);
-#endif
+    item.saveToPropertySet (set, previewSize, options);
 }
 
 void loadFunItemKeys (SxFunItem& item, const SxPropertySet& set, LayerSaveOptions options, SxFloatPoint previewSize)
 {
-#if LUMETRA_HAVE_FUN_ITEM
-    item.loadFromPropertySet (set, options, previewSize);
-#else
-    (void) options;
-    auto read = [&set] (const char* key) { return (float) set.getDoubleValue (key, 0.0); };
-    const SxFloatPoint old (read ("imageSize.x"), read ("imageSize.y"));
-    SxFloatPoint s (read ("scaleX"), read ("scaleY"));
-    SxFloatPoint c (read ("centerX"), read ("centerY"));
-
-    if (old.x != 0.0f && old.y != 0.0f && previewSize.x != 0.0f && previewSize.y != 0.0f)
-    {
-        const float m = std::min (previewSize.x / old.x, previewSize.y / old.y);
-        s = s * m;
-        c = { c.x * m + (previewSize.x - old.x * m) / 2.0f, c.y * m + (previewSize.y - old.y * m) / 2.0f };
-    }
-
-    item.scale = s;
-    item.center = c;
-    item.orientation = read ("orientation");
-    item.isFreeFormAspect = set.getIntValue ("isFreeFormAspect", 1) != 0;
-    item.update();
-#endif
+    item.loadFromPropertySet (set, previewSize, options);
 }
 
 void copyPlacement (SxFunItem& to, const SxTransform& from)

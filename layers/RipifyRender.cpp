@@ -13,10 +13,7 @@
 #include "rendering/SxRipEdge.h"
 #include "rendering/SxShading.h"
 
-#if __has_include("layers/CreaseSubLayer.h")
 #include "layers/CreaseSubLayer.h"
-#define LUMETRA_HAVE_CREASE_SUBLAYER 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -249,12 +246,20 @@ void Ripify::renderFolds (const LayerRenderParams& params, SxHeightMap& map, con
         segment.computeDirection();
     }
 
-#if LUMETRA_HAVE_CREASE_SUBLAYER
-    runCreaseSubLayer (params, map, local, std::move (segments), std::move (creases));
-#else
-    (void) map;
-    (void) local;
-#endif
+    if (effectImage == nullptr)
+        return;
+
+    // A crease layer for this render only: it takes the paper's seed and
+    // draws no random values, so the same document renders the same way.
+    auto folds = CreaseSubLayer::createForRender (seed);
+    folds->setCallback (callback);
+    folds->setParent (this);
+    folds->perspective = 0.5f;
+    folds->paperTextureFileName = ripBumpMaskFileName;
+    folds->paperTextureStrength = ripBumpMaskStrength * 0.55f;
+    folds->segments = std::move (segments);
+    folds->creaseData = std::move (creases);
+    folds->renderCreases (params, *effectImage, local, map, nullptr, shading.get(), local.center);
 }
 
 //==============================================================================
