@@ -50,10 +50,33 @@ SxPixel readColourKeys (const SxPropertySet& set, const juce::String& key)
     return SxPixel (channel (".alpha"), channel (".red"), channel (".green"), channel (".blue"));
 }
 
+// Numbers that do not fit a float read as the fallback: a damaged value
+// must neither reach the render nor change when it is written again.
+float finiteOr (float v, float fallback) { return std::isfinite (v) ? v : fallback; }
+
 float readFloat (const SxPropertySet& set, const char* key, float fallback = 0.0f)
 {
-    const double v = set.getDoubleValue (key, (double) fallback);
-    return std::isfinite (v) ? (float) v : fallback;
+    return finiteOr ((float) set.getDoubleValue (key, (double) fallback), fallback);
+}
+
+void makeFinite (SxFloatPoint& p)
+{
+    p.x = finiteOr (p.x, 0.0f);
+    p.y = finiteOr (p.y, 0.0f);
+}
+
+void makeFinite (SxTransform& t)
+{
+    makeFinite (t.center);
+    makeFinite (t.scale);
+    if (! std::isfinite (t.orientation) || ! std::isfinite ((float) t.orientation))
+        t.orientation = 0.0;
+}
+
+void makeFinite (SxCreaseData& d)
+{
+    for (float* v : { &d.mDepth, &d.mWidth, &d.mFrequency, &d.mUneven, &d.mBumps })
+        *v = finiteOr (*v, 0.0f);
 }
 
 juce::String withoutPictureExtension (const juce::String& name)
@@ -313,6 +336,7 @@ void Ripify::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions opt
     paperTintColor = readColourKeys (set, "paperTintColor");
     const SxFloatPoint old (readFloat (set, "oldDocumentSize.x"), readFloat (set, "oldDocumentSize.y"));
     loadFunItemKeys (*backgroundItem, set, options, working);
+    makeFinite (*backgroundItem);
 
     if (imageStyleMode == 3 && ! options.inMemory && original != nullptr && original->width > 0 && original->height > 0)
     {
@@ -354,6 +378,8 @@ void Ripify::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions opt
         segment.loadFromPropertySet (editable, "segment" + juce::String (i));
         rescalePoint (segment.mPt1, working, old, 4);
         rescalePoint (segment.mPt2, working, old, 4);
+        makeFinite (segment.mPt1);
+        makeFinite (segment.mPt2);
         manualSegments.push_back (segment);
     }
 
@@ -365,6 +391,7 @@ void Ripify::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions opt
         const juce::String key = "segmentData" + juce::String (i);
         if (holdsXml (set, key))
             data.loadFromPropertySet (set, key);
+        makeFinite (data);
         manualSegmentData.push_back (data);
     }
 

@@ -167,7 +167,7 @@ void Ripify::renderWrinkle (SxHeightMap& map, const SxFunItem& local)
 
     const float s = renderParams.scale > 0.0f ? renderParams.scale : 1.0f;
     SxOctaveNoise noise;
-    noise.init ((int) (seed * 2000.0f));
+    noise.init (sxTruncToInt (seed * 2000.0f));
     const float H = 1.05f / s;
 
     SxFloatRect box = local.getBoundingBox();
@@ -183,7 +183,7 @@ void Ripify::renderWrinkle (SxHeightMap& map, const SxFunItem& local)
 
     const SxFloatPoint centre ((float) outputImage->width * 0.5f, (float) outputImage->height * 0.5f);
     const float angle = -(float) local.orientation;
-    const float amount = wrinkle * 6.0f;
+    const float amount = std::clamp (wrinkle, 0.0f, 1.0f) * 6.0f;
 
     for (int y = y0; y <= y1; ++y)
     {
@@ -215,7 +215,7 @@ void Ripify::renderFolds (const LayerRenderParams& params, SxHeightMap& map, con
 
     SxCreaseData curlData;
     curlData.mCreaseType = 9;
-    curlData.mDepth = curl;
+    curlData.mDepth = std::clamp (curl, 0.0f, 1.0f);
     curlData.mWayup = 1;
     curlData.mSeed = 100;
     curlData.mUneven = 0.0f;
@@ -281,7 +281,10 @@ void Ripify::render (LayerRenderParams& params)
     if (bounds.isEmpty())
         return;
 
-    const float e = (float) (int) ((ripWidth * 30.0f + 150.0f) * s);
+    // Settings come from sliders of 0 .. 1; a damaged document may hold
+    // anything, which must not turn into huge bevels or margins.
+    const float width = std::clamp (ripWidth, 0.0f, 1.0f);
+    const float e = (float) sxTruncToInt ((width * 30.0f + 150.0f) * s);
     bounds = { bounds.left - e, bounds.top - e, bounds.right + e, bounds.bottom + e };
     bounds.left = std::max (bounds.left, -e);
     bounds.top = std::max (bounds.top, -e);
@@ -318,17 +321,20 @@ void Ripify::render (LayerRenderParams& params)
 
         rasterizePointMasks (mask, offset, params);
 
-        renderRipEdge (effect.get(), picture.get(), &mask, &map, &band, ripWidth, ripSmoothing, ripColor.toWord(),
-                       (int) (seed * 1000.0f), ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f);
+        renderRipEdge (effect.get(), picture.get(), &mask, &map, &band, width, std::clamp (ripSmoothing, 0.0f, 1.0f),
+                       ripColor.toWord(),
+                       sxTruncToInt (seed * 1000.0f), ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f);
 
         std::fill (map.data, map.data + map.getValueCount(), 0.0f);
 
         if (ripStyleMode == 0)
         {
-            const double density = (1.0 - (double) ripFiberAmount) * 1.25 + 0.75 + (double) ripFiberLength * 0.5;
+            const float amount = std::clamp (ripFiberAmount, 0.0f, 1.0f);
+            const float length = std::clamp (ripFiberLength, 0.0f, 1.0f);
+            const double density = (1.0 - (double) amount) * 1.25 + 0.75 + (double) length * 0.5;
             SxPixel fibre = ripColor;
             fibre.a = (uint8_t) (int) ((float) fibre.a * 0.95f);
-            effect->drawPaperFibres (nullptr, &band, (float) density, ripFiberLength * 5.0f + 3.0f, false,
+            effect->drawPaperFibres (nullptr, &band, (float) density, length * 5.0f + 3.0f, false,
                                      fibre.toWord(), (params.fullQuality ? 0.25f : 0.5f) * s, s);
         }
 

@@ -9,6 +9,7 @@
 #include "layers/LayerCallback.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
+#include "layers/Ripify.h"
 #include "layers/SxLightList.h"
 #include "layers/SxPointMask.h"
 #include "layers/StaticImageLayer.h"
@@ -80,7 +81,7 @@ struct QuietMainComponent : LayerManagerCallback, LayerCallback
 void registerPrototypes()
 {
     static const bool done = [] {
-        registerLayerPrototype (std::make_unique<FuzzLayer> ("Ripify", false));
+        registerPaperLayerPrototype();
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipTextLayer", false));
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipShapeLayer", false));
         registerLayerPrototype (std::make_unique<FuzzLayer> ("TapeEffect", true));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace papertest;
 
 namespace
@@ -424,4 +426,41 @@ TEST (PaperLayer, BackgroundImageSetsTheAspectKeepingTheDiagonal)
     EXPECT_NEAR (size.x * size.x + size.y * size.y, 2.0f * 60.0f * 60.0f, 0.05f);
     EXPECT_EQ (paper.getRipItem().scale, size);
     EXPECT_TRUE (paper.backgroundImagePath.isEmpty()); // no such file: the path is not kept
+}
+
+TEST (PaperLayerStorage, DamagedNumbersReadAsDefaultsAndRenderSafely)
+{
+    SxPropertySet set;
+    set.setValue ("seed", "1e39");
+    set.setValue ("ripWidth", "1e30");
+    set.setValue ("wrinkle", "-1e30");
+    set.setValue ("ripStyleMode", "77");
+    set.setValue ("scaleX", "1e39");
+    set.setValue ("centerX", "1e30");
+    setPropertyInt (set, "manualSegments.size", 1);
+    SxPropertySet segment;
+    segment.setValue ("mPt1.x", "1e39");
+    segment.storeAsXmlValue (set, "segment0");
+
+    PaperDocument doc;
+    auto& paper = doc.addPaper (0, 1, { 48, 32 }, { 60, 40 });
+    paper.loadFromPropertySet (set, LayerSaveOptions::text());
+    EXPECT_EQ (paper.seed, 0.0f);
+    EXPECT_TRUE (std::isfinite (paper.manualSegments.at (0).mPt1.x));
+
+    // Written again, read again: the same set.
+    SxPropertySet first, second;
+    paper.saveToPropertySet (first, LayerSaveOptions::text());
+    Ripify copy;
+    copy.setCallback (&doc.main);
+    copy.loadFromPropertySet (first, LayerSaveOptions::text());
+    copy.saveToPropertySet (second, LayerSaveOptions::text());
+    EXPECT_EQ (first.getAllProperties(), second.getAllProperties());
+
+    // A huge width or placement renders within the document's reach.
+    paper.ripWidth = 1.0e30f;
+    paper.getBackgroundItem().scale = { 1.0e9f, 1.0e9f };
+    paper.getBackgroundItem().update();
+    paper.setNeedsRender (true);
+    EXPECT_NE (doc.render(), nullptr);
 }
