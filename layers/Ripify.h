@@ -147,6 +147,16 @@ public:
     std::vector<SxSegment> manualSegments;
     std::vector<SxCreaseData> manualSegmentData;
 
+    // Milliseconds spent in each stage of render, added up while a caller
+    // (a benchmark) points this at its record; nothing is measured while it
+    // is null.
+    struct RenderStageTimes
+    {
+        double picture = 0, mask = 0, edge = 0, fibres = 0, wrinkle = 0, capture = 0, folds = 0, shadows = 0,
+               place = 0;
+    };
+    static RenderStageTimes* stageTimes;
+
     // The pack group of the paper textures and the one of their previews.
     static const char* paperGroup();
     static const char* paperPreviewGroup();

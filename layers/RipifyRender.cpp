@@ -45,6 +45,28 @@ SxFloatRect wholeOf (const SxImageRgbaBytes& picture)
 }
 } // namespace
 
+Ripify::RenderStageTimes* Ripify::stageTimes = nullptr;
+
+namespace
+{
+// Adds the time since the last lap to a stage when a record is kept.
+struct StageClock
+{
+    explicit StageClock (Ripify::RenderStageTimes* t) : times (t), last (t != nullptr ? now() : 0.0) {}
+    static double now() { return juce::Time::getMillisecondCounterHiRes(); }
+    void lap (double Ripify::RenderStageTimes::*stage)
+    {
+        if (times == nullptr)
+            return;
+        const double t = now();
+        times->*stage += t - last;
+        last = t;
+    }
+    Ripify::RenderStageTimes* times;
+    double last;
+};
+} // namespace
+
 //==============================================================================
 void Ripify::rasterizePointMasks (SxImageAlphaByte& mask, SxFloatPoint offset, const LayerRenderParams&)
 {
@@ -309,8 +331,10 @@ void Ripify::render (LayerRenderParams& params)
     local.center = local.center + offset;
     local.update();
 
+    StageClock clock (stageTimes);
     drawBackground (*picture, local, params);
     renderTextIntoMask (*picture, offset, params);
+    clock.lap (&RenderStageTimes::picture);
 
     {
         SxImageAlphaByte mask (w, h);
@@ -320,12 +344,14 @@ void Ripify::render (LayerRenderParams& params)
             return;
 
         rasterizePointMasks (mask, offset, params);
+        clock.lap (&RenderStageTimes::mask);
 
         renderRipEdge (effect.get(), picture.get(), &mask, &map, &band, width, std::clamp (ripSmoothing, 0.0f, 1.0f),
                        ripColor.toWord(),
                        sxTruncToInt (seed * 1000.0f), ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f);
 
         std::fill (map.data, map.data + map.getValueCount(), 0.0f);
+        clock.lap (&RenderStageTimes::edge);
 
         if (ripStyleMode == 0)
         {
@@ -338,16 +364,21 @@ void Ripify::render (LayerRenderParams& params)
                                      fibre.toWord(), (params.fullQuality ? 0.25f : 0.5f) * s, s);
         }
 
+        clock.lap (&RenderStageTimes::fibres);
         renderWrinkle (map, local);
+        clock.lap (&RenderStageTimes::wrinkle);
 
         picture.reset();
         effectImage = effect; // the capture reads the bounds-sized sheet
         captureLayerImage (offset);
+        clock.lap (&RenderStageTimes::capture);
 
         renderFolds (params, map, local, offset);
+        clock.lap (&RenderStageTimes::folds);
 
         if (shading->shadowsEnabled)
             shading->renderDropShadowsHighQuality (effect.get(), &map, nullptr, s, 1.0f);
+        clock.lap (&RenderStageTimes::shadows);
     }
 
     auto whole = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (outputImage->width, outputImage->height));
@@ -358,6 +389,7 @@ void Ripify::render (LayerRenderParams& params)
     }
     whole->blitFrom (*effect, wholeOf (*effect), SxFloatPoint ((float) left, (float) top));
     effectImage = whole;
+    clock.lap (&RenderStageTimes::place);
 }
 
 SxImageRgbaBytes* Ripify::renderIfNeeded (LayerRenderParams& params)
