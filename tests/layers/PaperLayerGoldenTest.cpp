@@ -55,14 +55,6 @@ bool sameStrip (const juce::Image& a, const juce::Image& b, int& firstX, int& fi
     return true;
 }
 
-// The render without the resource pack, so the pictures depend on the
-// layer and the algorithms alone.
-struct NoPack
-{
-    NoPack() { setResourcePackFile (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no pack.bin")); }
-    ~NoPack() { setResourcePackFile ({}); }
-};
-
 SxRef<SxImageRgbaBytes> renderFixture (int style, bool full, bool tornPath)
 {
     PaperDocument doc;

@@ -340,8 +340,13 @@ TEST (PaperLayer, RandomDrawsInOrder)
     EXPECT_EQ (paper.ripBumpMaskStrength, 0.15f * bump);
     EXPECT_EQ (paper.ripBumpMaskFileName, "Texture06_t");
 
-    // Without a resource pack the paper group is empty: no item.
-    EXPECT_EQ (paper.paperTextureImagePath, "");
+    // The paper is item int(r x n) of its pack group, clamped at the last
+    // one; an empty group gives no item.
+    const auto papers = getPackGroupItemNames (Ripify::paperGroup(), false);
+    if (papers.isEmpty())
+        EXPECT_EQ (paper.paperTextureImagePath, "");
+    else
+        EXPECT_EQ (paper.paperTextureImagePath, papers[(int) (draws.value (8) * (float) papers.size())]);
 
     ASSERT_EQ (paper.getShading().lights.size(), 1);
     const auto* light = paper.getShading().lights[0];
@@ -349,6 +354,22 @@ TEST (PaperLayer, RandomDrawsInOrder)
     EXPECT_EQ (light->elevation, 0.5f);
     EXPECT_EQ (light->lightColor, SxPixel (127, 255, 255, 255));
     EXPECT_TRUE (light->selected);
+}
+
+TEST (PaperLayer, PaperPickIsClampedAndEmptyGroupsGiveNoItem)
+{
+    Ripify paper;
+    Ripify::randomDraw = [] { return 1.0f; }; // the system generator can return 1
+    paper.randomizeSettings();
+    const auto papers = getPackGroupItemNames (Ripify::paperGroup(), false);
+    EXPECT_EQ (paper.paperTextureImagePath, papers.isEmpty() ? juce::String() : papers[papers.size() - 1]);
+
+    {
+        NoPack none;
+        paper.randomizeSettings();
+        EXPECT_EQ (paper.paperTextureImagePath, "");
+    }
+    Ripify::randomDraw = nullptr;
 }
 
 TEST (PaperLayer, ResetDefaultsAndIdentity)

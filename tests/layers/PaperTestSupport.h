@@ -5,6 +5,7 @@
 // photo and an undo image cache.
 
 #include "core/SxImageRgbaBytes.h"
+#include "core/SxResourcePack.h"
 #include "core/SxTiming.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerManager.h"
@@ -140,6 +141,14 @@ inline bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
     return a.width == b.width && a.height == b.height
            && std::memcmp (a.data, b.data, (size_t) a.width * (size_t) a.height * 4) == 0;
 }
+
+// No resource pack while it lives: pictures then depend on the layer and
+// the algorithms alone.
+struct NoPack
+{
+    NoPack() { setResourcePackFile (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no pack.bin")); }
+    ~NoPack() { setResourcePackFile ({}); }
+};
 
 // Restores the processor count the band split reads.
 struct ProcessorCount
