@@ -230,3 +230,38 @@ TEST (PaperLayerRender, CaptureFitsTheSheet)
     EXPECT_GT (preview->getRow (30)[40].a, 0);
     EXPECT_EQ (preview->getRow (5)[5].a, 0);
 }
+
+TEST (PaperLayerRender, MoveToolPreviewShowsThePictureInsideTheSheet)
+{
+    PaperDocument doc;
+    auto& paper = sheet (doc, 0, 1, false);
+    paper.addTornPath (ellipsePath ({ 48, 32 }, 14, 10, 30), { 96, 64 }); // Add Edge
+    doc.render();
+
+    doc.manager.selectLayer (&paper, true);
+    paper.moveToolSelected = true;
+    auto preview = doc.manager.renderComposite (nullptr, true, false);
+    ASSERT_NE (preview, nullptr);
+    // Inside the torn area: the plain background colour, whole.
+    EXPECT_EQ (preview->getRow (32)[48], paper.backgroundColor);
+    // Inside the placement but outside the torn area: nothing drawn.
+    EXPECT_EQ (preview->getRow (14)[20].a, 0);
+
+    // The next ordinary compose draws the sheet again and drops the overlay mask.
+    paper.moveToolSelected = false;
+    auto normal = doc.manager.renderComposite (nullptr, false, false);
+    EXPECT_NE (normal->getRow (32)[48], paper.backgroundColor); // lit and creased, not the flat colour
+}
+
+TEST (PaperLayerRender, CoverageMaskTakesTheSheetsAlpha)
+{
+    PaperDocument doc;
+    auto& paper = sheet (doc, 1, 1, true);
+    paper.getShading().shadowsEnabled = false;
+    doc.render();
+    auto* photoLayer = static_cast<StaticImageLayer*> (doc.manager.getLayer (0));
+    auto* coverage = photoLayer->getCoverageMask();
+    ASSERT_NE (coverage, nullptr);
+    EXPECT_EQ (coverage->data[32 * coverage->width + 46], 255);
+    EXPECT_EQ (coverage->data[1 * coverage->width + 1], 0);
+}
