@@ -5,6 +5,8 @@
 // First byte: bit 0 selects how the rest is read (0: the property-set stream
 // form, 1: XML text of a set).
 #include "core/SxPropertySet.h"
+#include "core/SxResourcePack.h"
+#include "core/SxTiming.h"
 #include "layers/Layer.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerManager.h"
@@ -68,7 +70,9 @@ struct QuietMainComponent : LayerManagerCallback, LayerCallback
 {
     void renderRequested (bool, const SxFloatRect*) override {}
     void autoRenderRequested (bool, const SxFloatRect*) override {}
-    float getPreviewScale() override { return 1.0f; }
+    // Effect sizes of a picture a few pixels wide, so that each input renders
+    // quickly (a paper layer's margins and bevels scale with it).
+    float getPreviewScale() override { return 0.01f; }
     void activateDefaultTool() override {}
     SxImageRgbaBytes* getPreviewImage() override { return nullptr; }
     SxImageRgbaBytes* getOriginalImage() override { return nullptr; }
@@ -134,6 +138,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     registerPrototypes();
+
+    // Row bands on this thread only: starting worker threads for pictures of
+    // a few pixels would cost far more than the renders.
+    setNumCpusCachedForTesting (1);
+
+    // No pack pictures: decoding textures would take most of each run, and
+    // the pack reader has a fuzz target of its own.
+    static const bool noPack = [] {
+        setResourcePackFile (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no pack.bin"));
+        return true;
+    }();
+    (void) noPack;
 
     SxPropertySet input;
     if ((data[0] & 1) == 0)
