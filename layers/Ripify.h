@@ -166,8 +166,11 @@ protected:
     SxFloatPoint getWorkingSize() const;
 
     // Whether the picture should be drawn bilinearly / softly.
+    // The sheet into effectImage (the body of render).
+    void renderSheet (const LayerRenderParams& params);
+
     void drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const LayerRenderParams& params);
-    void renderWrinkle (SxHeightMap& map, const SxFunItem& local);
+    void renderWrinkle (SxHeightMap& map, const SxFunItem& local, const LayerRenderParams& params);
     void renderFolds (const LayerRenderParams& params, SxHeightMap& map, const SxFunItem& local, SxFloatPoint offset);
 
     // Gives the placement the aspect while keeping its half-diagonal.

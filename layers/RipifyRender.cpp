@@ -182,12 +182,12 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
     }
 }
 
-void Ripify::renderWrinkle (SxHeightMap& map, const SxFunItem& local)
+void Ripify::renderWrinkle (SxHeightMap& map, const SxFunItem& local, const LayerRenderParams& params)
 {
-    if (wrinkle == 0.0f || map.isEmpty() || outputImage == nullptr)
+    if (wrinkle == 0.0f || map.isEmpty() || params.imageSoFar == nullptr)
         return;
 
-    const float s = renderParams.scale > 0.0f ? renderParams.scale : 1.0f;
+    const float s = params.scale > 0.0f ? params.scale : 1.0f;
     SxOctaveNoise noise;
     noise.init (sxTruncToInt (seed * 2000.0f));
     const float H = 1.05f / s;
@@ -203,7 +203,9 @@ void Ripify::renderWrinkle (SxHeightMap& map, const SxFunItem& local)
     if (! pixelRange (box, map.width, map.height, x0, y0, x1, y1))
         return;
 
-    const SxFloatPoint centre ((float) outputImage->width * 0.5f, (float) outputImage->height * 0.5f);
+    // The centre of the layer's output picture (which has the size of the
+    // picture below).
+    const SxFloatPoint centre ((float) params.imageSoFar->width * 0.5f, (float) params.imageSoFar->height * 0.5f);
     const float angle = -(float) local.orientation;
     const float amount = std::clamp (wrinkle, 0.0f, 1.0f) * 6.0f;
 
@@ -287,14 +289,21 @@ void Ripify::renderFolds (const LayerRenderParams& params, SxHeightMap& map, con
 //==============================================================================
 void Ripify::render (LayerRenderParams& params)
 {
-    Layer::render (params);
     effectImage.reset();
 
-    if (outputImage == nullptr || params.imageSoFar == nullptr)
-        return;
+    // The sheet first, the output picture afterwards: the two are never
+    // both held beside the working pictures of the sheet, which keeps the
+    // peak memory of a render lower.
+    if (params.imageSoFar != nullptr && ! params.imageSoFar->isNull())
+        renderSheet (params);
 
+    Layer::render (params);
+}
+
+void Ripify::renderSheet (const LayerRenderParams& params)
+{
+    const int docWidth = params.imageSoFar->width, docHeight = params.imageSoFar->height;
     const float s = params.scale;
-    renderParams = params;
 
     // The area of the sheet with room for its edge and shadows, limited to
     // the document grown by the same margin: what lies further out can
@@ -310,8 +319,8 @@ void Ripify::render (LayerRenderParams& params)
     bounds = { bounds.left - e, bounds.top - e, bounds.right + e, bounds.bottom + e };
     bounds.left = std::max (bounds.left, -e);
     bounds.top = std::max (bounds.top, -e);
-    bounds.right = std::min (bounds.right, (float) outputImage->width - 1.0f + e);
-    bounds.bottom = std::min (bounds.bottom, (float) outputImage->height - 1.0f + e);
+    bounds.right = std::min (bounds.right, (float) docWidth - 1.0f + e);
+    bounds.bottom = std::min (bounds.bottom, (float) docHeight - 1.0f + e);
 
     const int left = sxTruncToInt (bounds.left), top = sxTruncToInt (bounds.top);
     const int right = sxTruncToInt (bounds.right), bottom = sxTruncToInt (bounds.bottom);
@@ -350,6 +359,7 @@ void Ripify::render (LayerRenderParams& params)
                        ripColor.toWord(),
                        sxTruncToInt (seed * 1000.0f), ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f);
 
+        picture.reset(); // only the edge renderer reads it
         std::fill (map.data, map.data + map.getValueCount(), 0.0f);
         clock.lap (&RenderStageTimes::edge);
 
@@ -365,10 +375,9 @@ void Ripify::render (LayerRenderParams& params)
         }
 
         clock.lap (&RenderStageTimes::fibres);
-        renderWrinkle (map, local);
+        renderWrinkle (map, local, params);
         clock.lap (&RenderStageTimes::wrinkle);
 
-        picture.reset();
         effectImage = effect; // the capture reads the bounds-sized sheet
         captureLayerImage (offset);
         clock.lap (&RenderStageTimes::capture);
@@ -381,7 +390,7 @@ void Ripify::render (LayerRenderParams& params)
         clock.lap (&RenderStageTimes::shadows);
     }
 
-    auto whole = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (outputImage->width, outputImage->height));
+    auto whole = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (docWidth, docHeight));
     if (whole->isNull())
     {
         effectImage.reset();
