@@ -485,3 +485,36 @@ TEST (PaperLayerStorage, DamagedNumbersReadAsDefaultsAndRenderSafely)
     paper.setNeedsRender (true);
     EXPECT_NE (doc.render(), nullptr);
 }
+
+TEST (PaperLayerStorage, BackgroundPhotoFromItsFile)
+{
+    const auto file = juce::File::createTempFile (".png");
+    {
+        juce::Image image (juce::Image::RGB, 20, 10, true);
+        image.clear (image.getBounds(), juce::Colours::orange);
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+
+    PaperDocument doc;
+    auto& paper = doc.addPaper (0, 0, { 48, 32 }, { 60, 60 });
+    paper.setBackgroundImage (nullptr, file.getFullPathName());
+    ASSERT_NE (paper.getBackgroundImage(), nullptr);
+    EXPECT_EQ (paper.getBackgroundImage()->width, 20);
+    EXPECT_EQ (paper.backgroundImagePath, file.getFullPathName());
+
+    // A stored layer without the picture attached reads it from its file; a
+    // missing file leaves the layer without a picture.
+    SxPropertySet set;
+    paper.saveToPropertySet (set, LayerSaveOptions::text());
+    set.removeImage (set.getImageByPath ("backgroundImage"));
+    Ripify copy;
+    copy.setCallback (&doc.main);
+    copy.loadFromPropertySet (set, LayerSaveOptions::text());
+    ASSERT_NE (copy.getBackgroundImage(), nullptr);
+    EXPECT_EQ (copy.getBackgroundImage()->height, 10);
+
+    file.deleteFile();
+    copy.loadFromPropertySet (set, LayerSaveOptions::text());
+    EXPECT_EQ (copy.getBackgroundImage(), nullptr);
+}
