@@ -143,6 +143,11 @@ public:
     SxPixel paperTintColor { 255, 255, 0, 0 };
     int edgeMode = 0;
 
+    // Whether the tool that moves the picture inside the sheet is the
+    // selected tool (the controls library keeps it up to date); editing
+    // previews then show the raw picture inside the sheet.
+    bool moveToolSelected = false;
+
     std::vector<SxPointMask> pointMasks;
     std::vector<SxSegment> manualSegments;
     std::vector<SxCreaseData> manualSegmentData;
@@ -187,10 +192,6 @@ protected:
 
     // The torn area of the layer being moved with the move tool, inverted.
     SxRef<SxImageAlphaByte> overlayMask;
-
-    // Whether the move tool is the selected tool (the controls library sets it).
-public:
-    bool moveToolSelected = false;
 };
 
 // Registers the paper layer's prototype under "Ripify".

@@ -518,3 +518,37 @@ TEST (PaperLayerStorage, BackgroundPhotoFromItsFile)
     copy.loadFromPropertySet (set, LayerSaveOptions::text());
     EXPECT_EQ (copy.getBackgroundImage(), nullptr);
 }
+
+TEST (PaperLayer, PlacementResetAndNewDocument)
+{
+    PaperDocument doc;
+    auto& paper = doc.addPaper (0, 0, { 30, 20 }, { 20, 20 });
+    auto wide = makeGradient (40, 20);
+    paper.setBackgroundImage (wide.get(), {});
+    paper.addTornPath (ellipsePath ({ 30, 20 }, 5, 5, 20), { 96, 64 });
+
+    // Fitted into the document with the picture's aspect, centred; the torn
+    // path keeps its place on the picture.
+    SxFloatPoint before = paper.pointMasks[0].points[0];
+    paper.getBackgroundItem().documentToUnit (before);
+    paper.resetPlacement();
+    const auto& item = paper.getBackgroundItem();
+    EXPECT_EQ (item.center, SxFloatPoint (48, 32));
+    EXPECT_EQ (item.scale, SxFloatPoint (96, 48));
+    EXPECT_EQ (paper.getRipItem().scale, item.scale);
+    SxFloatPoint first = paper.pointMasks[0].points[0];
+    item.documentToUnit (first);
+    EXPECT_NEAR (first.x, before.x, 1e-4f);
+    EXPECT_NEAR (first.y, before.y, 1e-4f);
+
+    // A new document without keeping the placement: the sheet covers it and
+    // the paths are gone; keeping it changes neither.
+    SxImageRgbaBytes next (120, 80);
+    paper.documentChanged (next, true);
+    EXPECT_EQ (paper.pointMasks.size(), 1u);
+    paper.documentChanged (next, false);
+    EXPECT_EQ (paper.getBackgroundItem().center, SxFloatPoint (60, 40));
+    EXPECT_EQ (paper.getBackgroundItem().scale, SxFloatPoint (120, 80));
+    EXPECT_TRUE (paper.pointMasks.empty());
+    EXPECT_EQ (paper.getEffectImage(), nullptr);
+}
