@@ -579,36 +579,58 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
     if (w <= 0 || h <= 0 || (int64_t) w * h > 4 * effectImage->getPixelCount() + 4096)
         return;
 
-    SxImageRgbaBytes full (w, h);
-    if (full.isNull())
-        return;
-
+    // Pixel (x, y) of a picture of the placement's size shows the effect
+    // pixel under the placement's unit point (x / w, y / h). The picture is
+    // never made whole: a first pass finds the box of its pixels with alpha
+    // above 5, a second fills only that box. Along a row the two edge points
+    // of the corner blend stay the same, so they are taken once per row.
     const auto& effect = *effectImage;
-    for (int y = 0; y < h; ++y)
-    {
-        SxPixel* row = full.getRow (y);
-        for (int x = 0; x < w; ++x)
+    const SxFloatPoint* corners = backgroundItem->corners;
+
+    auto forEachInRow = [&] (int y, int x0, int x1, auto&& visit) {
+        const float v = (float) y / (float) h;
+        const SxFloatPoint l = corners[0] + (corners[1] - corners[0]) * v;
+        const SxFloatPoint r = corners[2] + (corners[3] - corners[2]) * v;
+        const SxFloatPoint d = r - l;
+        for (int x = x0; x <= x1; ++x)
         {
-            SxFloatPoint p ((float) x / (float) w, (float) y / (float) h);
-            backgroundItem->unitToDocument (p);
-            p = p + offset;
+            const SxFloatPoint p = (l + d * ((float) x / (float) w)) + offset;
             const int ex = sxTruncToInt (p.x), ey = sxTruncToInt (p.y);
             if (p.x >= 0.0f && p.y >= 0.0f && ex < effect.width && ey < effect.height)
-                row[x] = effect.getRow (ey)[ex];
+                visit (x, effect.getRow (ey)[ex]);
         }
-    }
+    };
 
-    const auto box = full.getOpaqueBounds (5);
-    if (box.right < box.left || box.bottom < box.top)
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        forEachInRow (y, 0, w - 1, [&] (int x, const SxPixel& p) {
+            if (p.a > 5)
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+                top = std::min (top, y);
+                bottom = y;
+            }
+        });
+
+    if (right < left || bottom < top)
         return;
 
-    const int cw = box.right - box.left + 1, ch = box.bottom - box.top + 1;
+    const int cw = right - left + 1, ch = bottom - top + 1;
     capturedImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (cw, ch));
-    capturedImage->blitFrom (full, SxFloatRect ((float) box.left, (float) box.top, (float) box.right, (float) box.bottom),
-                             SxFloatPoint());
+    if (capturedImage->isNull())
+    {
+        capturedImage.reset();
+        return;
+    }
 
-    SxFloatPoint centre ((float) (box.left + box.right + 1) / 2.0f / (float) w,
-                         (float) (box.top + box.bottom + 1) / 2.0f / (float) h);
+    for (int y = top; y <= bottom; ++y)
+    {
+        SxPixel* row = capturedImage->getRow (y - top);
+        forEachInRow (y, left, right, [&] (int x, const SxPixel& p) { row[x - left] = p; });
+    }
+
+    SxFloatPoint centre ((float) (left + right + 1) / 2.0f / (float) w, (float) (top + bottom + 1) / 2.0f / (float) h);
     backgroundItem->unitToDocument (centre);
     ripItem->center = centre;
     ripItem->scale = { (float) cw, (float) ch };
