@@ -5,6 +5,7 @@
 // First byte: bit 0 selects how the rest is read (0: the property-set stream
 // form, 1: XML text of a set).
 #include "core/SxPropertySet.h"
+#include "layers/CreaseSubLayer.h"
 #include "layers/Layer.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerManager.h"
@@ -85,7 +86,7 @@ void registerPrototypes()
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipShapeLayer", false));
         registerLayerPrototype (std::make_unique<FuzzLayer> ("TapeEffect", true));
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipObjectLayer", false));
-        registerSubLayerPrototype (std::make_unique<FuzzLayer> ("CreaseSubLayer", true));
+        registerSubLayerPrototype (std::make_unique<CreaseSubLayer>());
         return true;
     }();
     (void) done;
