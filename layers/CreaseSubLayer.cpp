@@ -151,6 +151,17 @@ void CreaseSubLayer::segmentsChanged (int)
 
 void CreaseSubLayer::segmentSelected (int) {}
 
+void CreaseSubLayer::paperTextureSelected (int index)
+{
+    const juce::StringArray names = getPackGroupItemNames ("Paper_Texture_Maps", false);
+    if (names.isEmpty())
+        return;
+
+    paperTextureFileName = names[juce::jlimit (0, names.size() - 1, index)];
+    notifyLayerChanged();
+    requestParentRender();
+}
+
 //==============================================================================
 void CreaseSubLayer::saveToPropertySet (SxPropertySet& set, LayerSaveOptions options) const
 {

@@ -80,6 +80,12 @@ public:
     // random rounded type (0 or 1), drawn from the system generator.
     static SxCreaseData makeDefaultCreaseData();
 
+    // The panel's paper texture list picked item `index` of the pack group
+    // "Paper_Texture_Maps": that item becomes the paper texture (an index
+    // past either end picks the nearest item; an empty group picks nothing),
+    // then an undo state and a render of the parent.
+    virtual void paperTextureSelected (int index);
+
     // The tool finished an edit: an undo state and a render of the parent.
     virtual void segmentsChanged (int selectedIndex);
     virtual void segmentSelected (int selectedIndex);

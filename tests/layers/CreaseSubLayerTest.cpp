@@ -582,6 +582,40 @@ TEST (CreaseSubLayer, CrinkleBlendArithmetic)
     }
 }
 
+TEST (CreaseSubLayer, PaperTexturePicksAreClamped)
+{
+    useProgramResources();
+    const auto names = getPackGroupItemNames ("Paper_Texture_Maps", false);
+    ASSERT_GE (names.size(), 2);
+
+    DocumentCallback document (40, 30);
+    auto layer = CreaseSubLayer::createForRender (0.0f);
+    layer->setCallback (&document);
+
+    struct Case
+    {
+        int index;
+        juce::String expected;
+    };
+    for (const Case& c : { Case { 1, names[1] }, Case { -3, names[0] }, Case { 100000, names[names.size() - 1] },
+                           Case { 0, names[0] } })
+    {
+        layer->paperTextureSelected (c.index);
+        EXPECT_EQ (layer->paperTextureFileName, c.expected) << c.index;
+    }
+    EXPECT_EQ (document.changes, 4);
+
+    // A pack without the group picks nothing.
+    setResourcePackFile (lumetra::test::TemporaryFolder().getChildFile ("none.bin"));
+    layer->paperTextureFileName = "kept";
+    layer->paperTextureSelected (0);
+    EXPECT_EQ (layer->paperTextureFileName, "kept");
+    EXPECT_EQ (document.changes, 4);
+    setResourcePackFile (juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                             .getParentDirectory()
+                             .getChildFile ("Lumetra.bin"));
+}
+
 //==============================================================================
 TEST (CreaseSubLayerRender, GoldenPictures)
 {
