@@ -65,7 +65,8 @@ public:
     // lifts it so that its lowest height is 0, then warps the picture by it
     // around `lightPosition` with the paper texture, and lights it when a
     // shading is given (only where the mask, when given, is not 0). The
-    // transform is the frame of the render; nothing here depends on it.
+    // transform is the frame of the render; nothing here depends on it. A
+    // map of another size than the picture leaves both alone.
     virtual void renderCreases (const LayerRenderParams& params, SxImageRgbaBytes& picture,
                                 const SxTransform& transform, SxHeightMap& heightMap,
                                 const SxImageAlphaByte* mask, SxShading* shading, SxFloatPoint lightPosition);

@@ -693,3 +693,27 @@ TEST (CreaseSubLayerRender, WithoutLinesOnlyTheMaterialActs)
     EXPECT_EQ (unpaired.heights, std::vector<float> (96 * 64, 0.0f));
     EXPECT_EQ (lumetra::test::bytesOf (*unpaired.picture), lumetra::test::bytesOf (*lit.picture));
 }
+
+TEST (CreaseSubLayerRender, AMapOfAnotherSizeChangesNothing)
+{
+    useProgramResources();
+    auto layer = twoCreases();
+    auto paper = makePaper();
+    const auto before = lumetra::test::bytesOf (*paper);
+
+    LayerRenderParams params;
+    params.imageSoFar = paper.get();
+    SxShading shading;
+    SxTransform frame;
+    for (auto size : { SxFloatPoint (95, 64), SxFloatPoint (96, 65), SxFloatPoint (0, 0) })
+    {
+        SxHeightMap map ((int) size.x, (int) size.y);
+        layer->renderCreases (params, *paper, frame, map, nullptr, &shading, { 48.0f, 32.0f });
+        EXPECT_EQ (lumetra::test::bytesOf (*paper), before) << size.x << " x " << size.y;
+        if (! map.isEmpty())
+        {
+            EXPECT_EQ (map.getMinMax().first, 0.0f);
+            EXPECT_EQ (map.getMinMax().second, 0.0f);
+        }
+    }
+}
