@@ -1,3 +1,12 @@
+// The crease sub-layer: new layers, random creases, stored forms, remaps,
+// the enlarged source picture, the crinkle choice and the render.
+//
+// The render goldens live in tests/data/layers as raw A, R, G, B bytes
+// (compared byte for byte) with an enlarged PNG beside each to look at. After
+// an intended change of the render, rewrite them with
+//   LUMETRA_REGENERATE_GOLDENS=1 LUMETRA_TEST_DATA=$PWD/tests/data \
+//     build/tests/lumetra_layers_tests --gtest_filter='CreaseSubLayerRender*'
+// look at the PNGs and commit them with the change.
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxResourcePack.h"
