@@ -151,6 +151,17 @@ void CreaseSubLayer::segmentsChanged (int)
 
 void CreaseSubLayer::segmentSelected (int) {}
 
+void CreaseSubLayer::paperTextureSelected (int index)
+{
+    const juce::StringArray names = getPackGroupItemNames ("Paper_Texture_Maps", false);
+    if (names.isEmpty())
+        return;
+
+    paperTextureFileName = names[juce::jlimit (0, names.size() - 1, index)];
+    notifyLayerChanged();
+    requestParentRender();
+}
+
 //==============================================================================
 void CreaseSubLayer::saveToPropertySet (SxPropertySet& set, LayerSaveOptions options) const
 {
@@ -290,6 +301,11 @@ void CreaseSubLayer::renderCreases (const LayerRenderParams& params, SxImageRgba
                                     const SxTransform&, SxHeightMap& heightMap, const SxImageAlphaByte* mask,
                                     SxShading* shading, SxFloatPoint lightPosition)
 {
+    // The relief belongs to the picture pixel for pixel; any other map would
+    // warp and light the picture by heights of other places.
+    if (picture.isNull() || heightMap.isEmpty() || heightMap.width != picture.width || heightMap.height != picture.height)
+        return;
+
     const size_t count = std::min (segments.size(), creaseData.size());
 
     if (count > 0)

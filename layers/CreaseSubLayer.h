@@ -65,7 +65,8 @@ public:
     // lifts it so that its lowest height is 0, then warps the picture by it
     // around `lightPosition` with the paper texture, and lights it when a
     // shading is given (only where the mask, when given, is not 0). The
-    // transform is the frame of the render; nothing here depends on it.
+    // transform is the frame of the render; nothing here depends on it. A
+    // map of another size than the picture leaves both alone.
     virtual void renderCreases (const LayerRenderParams& params, SxImageRgbaBytes& picture,
                                 const SxTransform& transform, SxHeightMap& heightMap,
                                 const SxImageAlphaByte* mask, SxShading* shading, SxFloatPoint lightPosition);
@@ -79,6 +80,12 @@ public:
     // unevenness, depth and direction, seed 0, width 0.25, bumps 0.5 and a
     // random rounded type (0 or 1), drawn from the system generator.
     static SxCreaseData makeDefaultCreaseData();
+
+    // The panel's paper texture list picked item `index` of the pack group
+    // "Paper_Texture_Maps": that item becomes the paper texture (an index
+    // past either end picks the nearest item; an empty group picks nothing),
+    // then an undo state and a render of the parent.
+    virtual void paperTextureSelected (int index);
 
     // The tool finished an edit: an undo state and a render of the parent.
     virtual void segmentsChanged (int selectedIndex);

@@ -7,6 +7,7 @@
 #include "core/SxPropertySet.h"
 #include "core/SxResourcePack.h"
 #include "core/SxTiming.h"
+#include "layers/CreaseSubLayer.h"
 #include "layers/Layer.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerManager.h"
@@ -90,7 +91,7 @@ void registerPrototypes()
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipShapeLayer", false));
         registerLayerPrototype (std::make_unique<FuzzLayer> ("TapeEffect", true));
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipObjectLayer", false));
-        registerSubLayerPrototype (std::make_unique<FuzzLayer> ("CreaseSubLayer", true));
+        registerSubLayerPrototype (std::make_unique<CreaseSubLayer>());
         return true;
     }();
     (void) done;

@@ -9,6 +9,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "core/SxResourcePack.h"
+#include "resources/LumetraResources.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,12 @@ SxRef<SxImageRgbaBytes> renderFixture (int style, bool full, bool tornPath)
 
 TEST (PaperLayerGolden, EveryEdgeStyle)
 {
-    NoPack noPack;
+    // The compiled-in textures and the pack the build makes, both always
+    // (the caches keep what earlier tests read, so a run without them would
+    // depend on the tests before it).
+    lumetra::resources::initialise();
+    setResourcePackFile ({});
+    ASSERT_GT (getPackGroupItemCount ("Crinkle_Maps"), 0) << "the build's pack is missing beside the tests";
     const auto folder = lumetra::test::testDataFolder().getChildFile ("paper");
     juce::PNGImageFormat png;
 
