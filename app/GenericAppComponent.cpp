@@ -538,10 +538,10 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
 
     // The first layer above the photo prepares the source picture; with the
     // photo layer alone the photo itself is the source.
-    SxImageRgbaBytes* source = originalImage;
+    SxRef<SxImageRgbaBytes> prepared;
     if (auto* first = layerManager->getFirstUserLayer())
-        if (auto* prepared = first->prepareSourceImage (originalImage))
-            source = prepared;
+        prepared = first->prepareSourceImage (originalImage);
+    SxImageRgbaBytes* source = prepared != nullptr ? prepared.get() : originalImage;
 
     photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (source));
     layerManager->remapAllToDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
@@ -569,8 +569,7 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
         }
     }
 
-    if (source != originalImage && source != nullptr)
-        source->decReferenceCount();
+    prepared.reset();
 
     if (canvas != nullptr)
         canvas->toolDrawingSuppressed = false;

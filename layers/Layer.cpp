@@ -4,6 +4,7 @@
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
 #include "layers/LayerStorage.h"
+#include "layers/SubLayer.h"
 
 #include <algorithm>
 
@@ -95,7 +96,10 @@ void Layer::releaseCaches()
     releaseOutputImage();
 }
 
-SxImageRgbaBytes* Layer::prepareSourceImage (SxImageRgbaBytes* picture) { return picture; }
+SxRef<SxImageRgbaBytes> Layer::prepareSourceImage (SxImageRgbaBytes* picture)
+{
+    return SxRef<SxImageRgbaBytes>::retain (picture);
+}
 
 void Layer::remapToDocumentSize (SxFloatPoint, SxFloatPoint) {}
 void Layer::remapFromDocumentSize (SxFloatPoint, SxFloatPoint) {}
@@ -255,6 +259,13 @@ void Layer::forwardInverseRemapToSubLayers (SxFloatPoint oldSize, SxFloatPoint n
 {
     for (auto& sub : subLayers)
         sub->remapFromDocumentSize (oldSize, newSize);
+}
+
+void Layer::forwardTransformToSubLayers (const SxTransform& oldTransform, const SxTransform& newTransform)
+{
+    for (auto& sub : subLayers)
+        if (auto* subLayer = dynamic_cast<SubLayer*> (sub.get()))
+            subLayer->remapSegments (newTransform, oldTransform);
 }
 
 std::vector<Layer*> Layer::getSubLayers() const

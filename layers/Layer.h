@@ -14,6 +14,7 @@
 
 class LayerCallback;
 class LayerManager;
+class SxTransform;
 
 // The class names stored in projects and presets. A layer's class names
 // itself with one of these explicit strings; readers compare them exactly.
@@ -109,8 +110,9 @@ public:
     virtual void documentChanged (bool sizeChanged);
     virtual void releaseCaches();
 
-    // The picture the layer starts from; the picture itself here.
-    virtual SxImageRgbaBytes* prepareSourceImage (SxImageRgbaBytes* picture);
+    // The picture the layer starts from: the picture itself here (a new
+    // reference to it); types may hand back a new picture instead.
+    virtual SxRef<SxImageRgbaBytes> prepareSourceImage (SxImageRgbaBytes* picture);
 
     // Map the layer's geometry from one document size to another and back.
     virtual void remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize);
@@ -183,6 +185,10 @@ public:
 
     virtual void forwardRemapToSubLayers (SxFloatPoint oldSize, SxFloatPoint newSize);
     virtual void forwardInverseRemapToSubLayers (SxFloatPoint oldSize, SxFloatPoint newSize);
+
+    // Carries every sub-layer's geometry from the old frame into the new one
+    // (SubLayer::remapSegments); other layers in the list are left alone.
+    virtual void forwardTransformToSubLayers (const SxTransform& oldTransform, const SxTransform& newTransform);
 
     std::vector<Layer*> getSubLayers() const;
     int getNumSubLayers() const noexcept { return (int) subLayers.size(); }

@@ -4,6 +4,7 @@
 
 class SxImageRgbaBytes;
 class SxTool;
+class SxUndoImageCache;
 
 // How a layer reaches the main component. Every layer of the document holds
 // the main component as its callback; the stack reader hands it on.
@@ -29,6 +30,14 @@ public:
     // Re-renders and repaints one document rectangle at once, with or
     // without the selected layer's editing overlay.
     virtual void renderRect (const SxFloatRect& documentRect, bool editingOverlay) = 0;
+
+    // Where layers keep pictures out of undo snapshots (borrowed), or null:
+    // without one, a snapshot holds the picture itself.
+    virtual SxUndoImageCache* getUndoImageCache() { return nullptr; }
+
+    // Whether the program runs for a host of that kind (1: any external
+    // host). The main component answers; nothing else is ever a host.
+    virtual bool isHost (int kind) { return kind == 0; }
 };
 
 // How the layer stack reaches the main component.

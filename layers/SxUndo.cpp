@@ -57,3 +57,11 @@ void SxUndo::reset()
     position = -1;
     top = -1;
 }
+
+std::vector<const SxPropertySet*> SxUndo::getSnapshots() const
+{
+    std::vector<const SxPropertySet*> list;
+    for (int i = 0; i <= top; ++i)
+        list.push_back (&snapshots[(size_t) i]);
+    return list;
+}

@@ -3,6 +3,7 @@
 #include "core/SxPropertySet.h"
 
 #include <array>
+#include <vector>
 
 // The undo store: the last five whole-document states (stack sets in their
 // in-memory form). An empty set from undo or redo means there is nothing to
@@ -29,6 +30,9 @@ public:
 
     // Empties the store.
     void reset();
+
+    // The stored states, oldest first (borrowed; valid until the next change).
+    std::vector<const SxPropertySet*> getSnapshots() const;
 
     int getPosition() const noexcept { return position; }
     int getTop() const noexcept { return top; }

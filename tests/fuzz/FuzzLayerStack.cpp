@@ -5,11 +5,15 @@
 // First byte: bit 0 selects how the rest is read (0: the property-set stream
 // form, 1: XML text of a set).
 #include "core/SxPropertySet.h"
+#include "core/SxResourcePack.h"
 #include "core/SxSafeText.h"
+#include "core/SxTiming.h"
+#include "layers/CreaseSubLayer.h"
 #include "layers/Layer.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
+#include "layers/Ripify.h"
 #include "layers/SxLightList.h"
 #include "layers/SxPointMask.h"
 #include "layers/StaticImageLayer.h"
@@ -68,7 +72,9 @@ struct QuietMainComponent : LayerManagerCallback, LayerCallback
 {
     void renderRequested (bool, const SxFloatRect*) override {}
     void autoRenderRequested (bool, const SxFloatRect*) override {}
-    float getPreviewScale() override { return 1.0f; }
+    // Effect sizes of a picture a few pixels wide, so that each input renders
+    // quickly (a paper layer's margins and bevels scale with it).
+    float getPreviewScale() override { return 0.01f; }
     void activateDefaultTool() override {}
     SxImageRgbaBytes* getPreviewImage() override { return nullptr; }
     SxImageRgbaBytes* getOriginalImage() override { return nullptr; }
@@ -81,12 +87,12 @@ struct QuietMainComponent : LayerManagerCallback, LayerCallback
 void registerPrototypes()
 {
     static const bool done = [] {
-        registerLayerPrototype (std::make_unique<FuzzLayer> ("Ripify", false));
+        registerPaperLayerPrototype();
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipTextLayer", false));
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipShapeLayer", false));
         registerLayerPrototype (std::make_unique<FuzzLayer> ("TapeEffect", true));
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipObjectLayer", false));
-        registerSubLayerPrototype (std::make_unique<FuzzLayer> ("CreaseSubLayer", true));
+        registerSubLayerPrototype (std::make_unique<CreaseSubLayer>());
         return true;
     }();
     (void) done;
@@ -134,6 +140,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     registerPrototypes();
+
+    // Row bands on this thread only: starting worker threads for pictures of
+    // a few pixels would cost far more than the renders.
+    setNumCpusCachedForTesting (1);
+
+    // No pack pictures: decoding textures would take most of each run, and
+    // the pack reader has a fuzz target of its own.
+    static const bool noPack = [] {
+        setResourcePackFile (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no pack.bin"));
+        return true;
+    }();
+    (void) noPack;
 
     SxPropertySet input;
     if ((data[0] & 1) == 0)

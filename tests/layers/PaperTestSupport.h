@@ -1,0 +1,159 @@
+#pragma once
+
+// A small document for the paper-layer tests: a photo layer and paper layers
+// over it, a main component stand-in with a working picture, a full-size
+// photo and an undo image cache.
+
+#include "core/SxImageRgbaBytes.h"
+#include "core/SxResourcePack.h"
+#include "core/SxTiming.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerManager.h"
+#include "layers/Ripify.h"
+#include "layers/StaticImageLayer.h"
+#include "layers/SxUndoImageCache.h"
+#include "rendering/SxLight.h"
+#include "rendering/SxShading.h"
+
+#include <cstring>
+#include <memory>
+
+namespace papertest
+{
+// An opaque picture with smooth colour changes.
+inline SxRef<SxImageRgbaBytes> makeGradient (int width, int height)
+{
+    auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            photo->getRow (y)[x] = SxPixel (255, (uint8_t) (40 + x * 180 / width), (uint8_t) (60 + y * 150 / height),
+                                            (uint8_t) (200 - x * 100 / width));
+    return photo;
+}
+
+class MainStandIn : public LayerManagerCallback, public LayerCallback
+{
+public:
+    void renderRequested (bool, const SxFloatRect*) override {}
+    void autoRenderRequested (bool, const SxFloatRect*) override {}
+    float getPreviewScale() override { return scale; }
+    void activateDefaultTool() override {}
+    SxImageRgbaBytes* getPreviewImage() override { return preview.get(); }
+    SxImageRgbaBytes* getOriginalImage() override { return original.get(); }
+    void repaintCanvas() override {}
+    void layerChanged() override { ++changes; }
+    void setActiveTool (SxTool*) override {}
+    void renderRect (const SxFloatRect&, bool) override {}
+    SxUndoImageCache* getUndoImageCache() override { return withCache ? &cache : nullptr; }
+
+    float scale = 0.5f;
+    SxRef<SxImageRgbaBytes> preview;
+    SxRef<SxImageRgbaBytes> original;
+    SxUndoImageCache cache;
+    bool withCache = true;
+    int changes = 0;
+};
+
+// A paper layer with fixed settings (no random values left), a white light
+// from the top left and the given edge and background styles.
+inline void setFixedSettings (Ripify& paper, int edgeStyle, int imageStyle)
+{
+    paper.seed = 0.37f;
+    paper.curl = 0.2f;
+    paper.wrinkle = 0.0f;
+    paper.ripStyleMode = edgeStyle;
+    paper.ripWidth = 0.4f;
+    paper.ripSmoothing = 0.6f;
+    paper.ripFiberLength = 0.5f;
+    paper.ripFiberAmount = 0.6f;
+    paper.ripColor = SxPixel (255, 229, 229, 229);
+    paper.imageStyleMode = imageStyle;
+    paper.backgroundColor = SxPixel (255, 200, 30, 40);
+    paper.ripBumpMaskFileName = "Texture06_t";
+    paper.ripBumpMaskStrength = 0.1f;
+    paper.paperTextureImagePath = "";
+    paper.getShading().removeAllLights();
+    auto* light = new SxLight (-0.375f, 0.5f, SxPixel (127, 255, 255, 255));
+    light->selected = true;
+    paper.getShading().addLight (light);
+    paper.getShading().shadowsEnabled = true;
+}
+
+// A closed path of n points around an ellipse.
+inline SxPointList ellipsePath (SxFloatPoint centre, float rx, float ry, int n, float wobble = 0.0f)
+{
+    SxPointList path;
+    for (int i = 0; i < n; ++i)
+    {
+        const float t = (float) i / (float) n * 6.2831853f;
+        const float k = 1.0f + wobble * std::sin (t * 5.0f);
+        path.add ({ centre.x + rx * k * std::cos (t), centre.y + ry * k * std::sin (t) });
+    }
+    return path;
+}
+
+// Photo layer and paper layers; the document's photo is the original
+// picture, the photo layer shows a transparent picture of its size (as in a
+// document started from a photo) or the photo itself.
+struct PaperDocument
+{
+    explicit PaperDocument (int width = 96, int height = 64, bool photoInPhotoLayer = false)
+    {
+        main.original = makeGradient (width, height);
+        main.preview = photoInPhotoLayer ? main.original
+                                         : SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+        manager.setListener (&main);
+        auto photoLayer = std::make_unique<StaticImageLayer>();
+        photoLayer->setPhoto (main.preview);
+        manager.appendLayer (std::move (photoLayer));
+    }
+
+    // A paper layer placed over the middle of the document.
+    Ripify& addPaper (int edgeStyle, int imageStyle, SxFloatPoint centre, SxFloatPoint size)
+    {
+        auto paper = std::make_unique<Ripify>();
+        paper->setCallback (&main);
+        setFixedSettings (*paper, edgeStyle, imageStyle);
+        auto& item = paper->getBackgroundItem();
+        item.center = centre;
+        item.scale = size;
+        item.orientation = 0.0;
+        item.update();
+        copyPlacement (paper->getRipItem(), item);
+        return *static_cast<Ripify*> (manager.appendLayer (std::move (paper)));
+    }
+
+    SxRef<SxImageRgbaBytes> render (bool fullQuality = false, const SxFloatRect* region = nullptr)
+    {
+        manager.fullQuality = fullQuality;
+        auto result = manager.renderComposite (region, false, false);
+        if (result == nullptr)
+            return {};
+        return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*result));
+    }
+
+    MainStandIn main;
+    LayerManager manager;
+};
+
+inline bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    return a.width == b.width && a.height == b.height
+           && std::memcmp (a.data, b.data, (size_t) a.width * (size_t) a.height * 4) == 0;
+}
+
+// No resource pack while it lives: pictures then depend on the layer and
+// the algorithms alone.
+struct NoPack
+{
+    NoPack() { setResourcePackFile (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no pack.bin")); }
+    ~NoPack() { setResourcePackFile ({}); }
+};
+
+// Restores the processor count the band split reads.
+struct ProcessorCount
+{
+    explicit ProcessorCount (int n) { setNumCpusCachedForTesting (n); }
+    ~ProcessorCount() { setNumCpusCachedForTesting (0); }
+};
+} // namespace papertest

@@ -1,0 +1,194 @@
+#include "layers/LayerStorage.h"
+#include "layers/SxFunItem.h"
+
+#include "tests/layers/LayerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+SxPropertySet storedItem (SxFloatPoint documentSize, SxFloatPoint centre, SxFloatPoint scale)
+{
+    SxFunItem item;
+    item.center = centre;
+    item.scale = scale;
+    item.update();
+    SxPropertySet set;
+    item.saveToPropertySet (set, documentSize);
+    return set;
+}
+} // namespace
+
+TEST (SxFunItem, NewItem)
+{
+    SxFunItem item;
+    EXPECT_EQ (item.center, SxFloatPoint (0.0f, 0.0f));
+    EXPECT_EQ (item.scale, SxFloatPoint (1.0f, 1.0f));
+    EXPECT_EQ (item.orientation, 0.0);
+    EXPECT_FALSE (item.isFreeFormAspect);
+    EXPECT_FALSE (item.isCurrentlyLocked);
+    EXPECT_TRUE (item.ownsImage);
+    EXPECT_TRUE (item.itemCloseButton);
+    EXPECT_FALSE (item.itemEditButton || item.itemLockButton || item.itemCloneButton || item.itemResetButton);
+    EXPECT_EQ (item.getTypeName(), "FunItem");
+    EXPECT_EQ (item.getEditorSize(), SxFloatPoint (320.0f, 320.0f));
+    EXPECT_EQ (item.getItemImage(), nullptr);
+
+    EXPECT_TRUE (item.toggleLocked());
+    EXPECT_FALSE (item.toggleLocked());
+}
+
+TEST (SxFunItem, StoredKeysInOrder)
+{
+    SxFunItem item;
+    item.center = { 12.5f, 40.0f };
+    item.scale = { 300.0f, 200.0f };
+    item.orientation = 0.25;
+    item.isCurrentlyLocked = true;
+    item.isFreeFormAspect = true;
+
+    SxPropertySet withoutName;
+    item.saveToPropertySet (withoutName, { 640.0f, 480.0f });
+    const juce::StringArray keys { "imageSize.x", "imageSize.y", "scaleX", "scaleY", "centerX",
+                                   "centerY", "orientation", "isCurrentlyLocked", "isFreeFormAspect" };
+    EXPECT_EQ (pairsOf (withoutName).getAllKeys(), keys);
+    EXPECT_EQ (withoutName.getValue ("imageSize.x"), "640");
+    EXPECT_EQ (withoutName.getValue ("centerX"), "12.5");
+    EXPECT_EQ (withoutName.getValue ("orientation"), "0.25");
+    EXPECT_EQ (withoutName.getValue ("isCurrentlyLocked"), "1");
+    EXPECT_EQ (withoutName.getValue ("isFreeFormAspect"), "1");
+
+    item.placementImageFileName = "Ribbon Natural";
+    SxPropertySet withName;
+    item.saveToPropertySet (withName, { 640.0f, 480.0f });
+    juce::StringArray named (keys);
+    named.insert (0, "placementImageFileName");
+    EXPECT_EQ (pairsOf (withName).getAllKeys(), named);
+
+    SxFunItem loaded;
+    loaded.loadFromPropertySet (withName, { 640.0f, 480.0f });
+    EXPECT_EQ (loaded.placementImageFileName, "Ribbon Natural");
+    EXPECT_EQ (loaded.center, item.center);
+    EXPECT_EQ (loaded.scale, item.scale);
+    EXPECT_EQ (loaded.orientation, 0.25);
+    EXPECT_TRUE (loaded.isCurrentlyLocked);
+    EXPECT_TRUE (loaded.isFreeFormAspect);
+}
+
+TEST (SxFunItem, FitsTheStoredDocumentIntoTheCurrentOne)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        SxFloatPoint savedAt, centre, scale, loadedAt;
+        SxFloatPoint expectedCentre, expectedScale;
+    };
+    const Case cases[] = {
+        { "same size", { 800, 600 }, { 100, 50 }, { 40, 30 }, { 800, 600 }, { 100, 50 }, { 40, 30 } },
+        { "wide into square", { 2000, 1000 }, { 1000, 500 }, { 1, 1 }, { 1000, 1000 }, { 500, 500 }, { 0.5f, 0.5f } },
+        { "half size", { 2000, 1000 }, { 400, 100 }, { 200, 100 }, { 1000, 500 }, { 200, 50 }, { 100, 50 } },
+        { "square into wide", { 100, 100 }, { 0, 0 }, { 10, 20 }, { 400, 200 }, { 100, 0 }, { 20, 40 } },
+        { "no current document", { 800, 600 }, { 100, 50 }, { 40, 30 }, { 0, 0 }, { 100, 50 }, { 40, 30 } },
+        { "no stored size", { 0, 0 }, { 100, 50 }, { 40, 30 }, { 400, 300 }, { 100, 50 }, { 40, 30 } },
+        { "negative stored size", { -800, 600 }, { 100, 50 }, { 40, 30 }, { 400, 300 }, { 100, 50 }, { 40, 30 } },
+        { "stored size not a number", { nan, 600 }, { 100, 50 }, { 40, 30 }, { 400, 300 }, { 100, 50 }, { 40, 30 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const SxPropertySet set = storedItem (c.savedAt, c.centre, c.scale);
+        SxFunItem item;
+        item.loadFromPropertySet (set, c.loadedAt);
+        EXPECT_FLOAT_EQ (item.center.x, c.expectedCentre.x);
+        EXPECT_FLOAT_EQ (item.center.y, c.expectedCentre.y);
+        EXPECT_FLOAT_EQ (item.scale.x, c.expectedScale.x);
+        EXPECT_FLOAT_EQ (item.scale.y, c.expectedScale.y);
+        // The corners follow the loaded geometry.
+        EXPECT_FLOAT_EQ (item.getHandlePosition (0).x, item.center.x - item.scale.x / 2.0f);
+    }
+}
+
+TEST (SxFunItem, MissingKeys)
+{
+    SxFunItem item;
+    item.placementImageFileName = "old";
+    item.isCurrentlyLocked = true;
+    item.loadFromPropertySet (SxPropertySet(), { 100.0f, 100.0f });
+    EXPECT_EQ (item.placementImageFileName, "");
+    EXPECT_EQ (item.scale, SxFloatPoint (0.0f, 0.0f));
+    EXPECT_EQ (item.center, SxFloatPoint (0.0f, 0.0f));
+    EXPECT_FALSE (item.isCurrentlyLocked);
+    EXPECT_TRUE (item.isFreeFormAspect) << "stored items without the key are free-form";
+}
+
+TEST (SxFunItem, CopiesCloneOwnedPicturesAndShareOthers)
+{
+    auto picture = layertest::makePhoto (8, 4);
+
+    SxFunItem owner;
+    owner.setImage (picture, true);
+    owner.center = { 5.0f, 6.0f };
+    owner.scale = { 70.0f, 35.0f };
+    owner.placementImageFileName = "a";
+    owner.isCurrentlyLocked = true;
+    owner.itemCloneButton = true;
+    owner.editorHasTitle = false;
+    owner.update();
+
+    std::unique_ptr<SxFunItem> copy (owner.createNewInstance());
+    copy->copyFrom (owner);
+    ASSERT_NE (copy->getItemImage(), nullptr);
+    EXPECT_NE (copy->getItemImage(), picture.get());
+    EXPECT_TRUE (layertest::samePicture (*copy->getItemImage(), *picture));
+    EXPECT_EQ (copy->center, owner.center);
+    EXPECT_EQ (copy->scale, owner.scale);
+    EXPECT_EQ (copy->getHandlePosition (3), owner.getHandlePosition (3));
+    EXPECT_EQ (copy->placementImageFileName, "a");
+    EXPECT_TRUE (copy->isCurrentlyLocked);
+    EXPECT_TRUE (copy->itemCloneButton);
+    EXPECT_FALSE (copy->editorHasTitle);
+    EXPECT_TRUE (copy->ownsImage);
+
+    SxFunItem borrower;
+    borrower.setImage (picture, false);
+    SxFunItem second;
+    second.copyFrom (borrower);
+    EXPECT_EQ (second.getItemImage(), picture.get());
+    EXPECT_FALSE (second.ownsImage);
+
+    // The shared picture outlives the items that hold it.
+    const int countBefore = picture->getReferenceCount();
+    {
+        SxFunItem holder;
+        holder.copyFrom (borrower);
+        EXPECT_EQ (picture->getReferenceCount(), countBefore + 1);
+    }
+    EXPECT_EQ (picture->getReferenceCount(), countBefore);
+
+    // Copying from itself changes nothing.
+    second.copyFrom (second);
+    EXPECT_EQ (second.getItemImage(), picture.get());
+}
+
+TEST (SxFunItem, DefaultDisplaySize)
+{
+    struct Case
+    {
+        int width, height;
+        float factor;
+        SxFloatPoint expected;
+    };
+    for (const Case& c : { Case { 200, 100, 1.0f, { 300, 150 } }, Case { 100, 200, 2.0f, { 150, 300 } },
+                           Case { 0, 0, 1.0f, { 150, 150 } } })
+    {
+        SxFunItem item;
+        if (c.width > 0)
+            item.setImage (layertest::makePhoto (c.width, c.height), true);
+        EXPECT_EQ (item.getDefaultDisplaySize (c.factor), c.expected) << c.width << " x " << c.height;
+    }
+}
