@@ -518,15 +518,16 @@ TEST (PropertySetXml, WellFormedVariantsStillParse)
 
 TEST (PropertySetXml, ShallowDocumentsWithSelfClosingElementsStillParse)
 {
+    constexpr int keys = 1000;
     juce::MemoryOutputStream text;
     text << "<plist><dict>";
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < keys; ++i)
         text << "<key>k" << i << "</key><string/>";
     text << "</dict></plist>";
 
     juce::PropertySet parent;
     parent.setValue ("v", text.toString());
-    EXPECT_EQ (createPropertySetFromXmlValue (parent, "v").getAllProperties().size(), 1000);
+    EXPECT_EQ (createPropertySetFromXmlValue (parent, "v").getAllProperties().size(), keys);
 }
 
 //==============================================================================

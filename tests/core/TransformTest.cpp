@@ -179,7 +179,7 @@ TEST (Transform, HandlePositions)
     const SxTransform t = makeTransform ({ 0, 0 }, 0.0, { 100, 50 });
     const SxFloatPoint expected[] = { { -50, -25 }, { -50, 25 }, { 50, -25 }, { 50, 25 },
                                       { 0, -25 }, { 0, 25 }, { -50, 0 }, { 50, 0 } };
-    for (int h = 0; h < 8; ++h)
+    for (int h = 0; h < (int) std::size (expected); ++h)
         expectNear (t.getHandlePosition (h), expected[h]);
 }
 
