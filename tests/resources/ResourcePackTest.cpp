@@ -298,8 +298,15 @@ TEST_F (PackFixture, DamagedPacksGiveEmptyAnswers)
         int size = -1;
         readPackItem ("G", "a", data, size);
         std::unique_ptr<unsigned char[]> owned (data);
-        EXPECT_EQ (data == nullptr ? juce::MemoryBlock() : juce::MemoryBlock (data, (size_t) size),
-                   c.readable ? picture : juce::MemoryBlock());
+        if (c.readable)
+        {
+            ASSERT_NE (data, nullptr);
+            EXPECT_TRUE (picture.matches (data, (size_t) size));
+        }
+        else
+        {
+            EXPECT_EQ (data, nullptr);
+        }
         EXPECT_EQ (loadPackImage ("G", "a").getWidth(), c.readable ? 3 : 0);
     }
 }
