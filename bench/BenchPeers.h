@@ -1,9 +1,18 @@
 #pragma once
 
-// The peer libraries the benchmarks compare with, when the build has them:
-// their headers and starting each once per run. Thread counts and caches are
-// set by each benchmark, as its comparison needs.
+// What every benchmark shares: the peer libraries the benchmarks compare
+// with, when the build has them (their headers, starting each once per run,
+// thread limits that are given back afterwards), and the peak memory of a
+// case, reported per pixel beside its time.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 #if LUMETRA_HAVE_VIPS
  #include <vips/vips.h>
@@ -15,6 +24,74 @@
 
 namespace lumetra::bench
 {
+//==============================================================================
+// Peak memory of one benchmark case. Before the timed loop the memory the
+// process has freed is handed back to the system (so that reusing it cannot
+// hide new use) and the kernel's high-water mark of resident memory is reset
+// to what the process holds now; afterwards the mark's rise over that is the
+// most the case held at once beyond its prepared inputs.
+class PeakMemory
+{
+public:
+    PeakMemory()
+    {
+        malloc_trim (0);
+        std::ofstream clear ("/proc/self/clear_refs");
+        clear << "5";
+        clear.flush();
+        resetWorked = (bool) clear;
+        baseline = readStatusKilobytes ("VmRSS:");
+    }
+
+    // The rise of the high-water mark in bytes; negative when the mark could
+    // not be reset.
+    double growthBytes() const
+    {
+        if (! resetWorked)
+            return -1.0;
+
+        return (double) (readStatusKilobytes ("VmHWM:") - baseline) * 1024.0;
+    }
+
+    static long readStatusKilobytes (const char* field)
+    {
+        std::ifstream status ("/proc/self/status");
+        std::string line;
+
+        while (std::getline (status, line))
+            if (line.rfind (field, 0) == 0)
+                return std::atol (line.c_str() + std::strlen (field));
+
+        return 0;
+    }
+
+private:
+    bool resetWorked = false;
+    long baseline = 0;
+};
+
+// Made just before a benchmark's timed loop: when it goes, the case's peak
+// memory growth divided by the pixels one iteration works on becomes the
+// counter "peak_B/px".
+class PeakMemoryCounter
+{
+public:
+    PeakMemoryCounter (benchmark::State& s, double pixelsPerIteration) : state (s), pixels (pixelsPerIteration) {}
+
+    ~PeakMemoryCounter()
+    {
+        const double growth = memory.growthBytes();
+
+        if (growth >= 0.0 && pixels > 0.0)
+            state.counters["peak_B/px"] = benchmark::Counter (growth / pixels);
+    }
+
+private:
+    benchmark::State& state;
+    double pixels;
+    PeakMemory memory;
+};
+
 #if LUMETRA_HAVE_VIPS
 // Starts libvips on the first call; false when it could not start.
 inline bool startVips()
@@ -33,10 +110,85 @@ inline bool evaluateVips (VipsImage* image)
     g_free (pixels);
     return pixels != nullptr;
 }
+
+// libvips with a given number of worker threads and no operation cache, for
+// the life of one benchmark; the thread count is given back afterwards.
+struct VipsThreads
+{
+    explicit VipsThreads (int threads)
+    {
+        started = startVips();
+        saved = vips_concurrency_get();
+        vips_concurrency_set (threads);
+        vips_cache_set_max (0);
+    }
+
+    ~VipsThreads() { vips_concurrency_set (saved); }
+
+    bool started = false;
+    int saved = 1;
+};
 #endif
 
 #if LUMETRA_HAVE_MAGICK
-// Starts MagickCore on the first call.
+// ImageMagick's resource policy for the benchmarks. The system's policy may
+// hold pixel caches to a few hundred megabytes, which sends a second large
+// picture to a disk cache; the comparison is of in-memory work, so the run
+// gives MagickCore a policy of its own, with limits above what any benchmark
+// here needs. It is read when MagickCore starts, from the folder named by
+// MAGICK_CONFIGURE_PATH, so it must be in place before then: main calls this
+// first.
+inline void useBenchmarkMagickPolicy()
+{
+    static char folder[] = "/tmp/lumetra_bench_magick_XXXXXX";
+    static const bool written = []
+    {
+        if (mkdtemp (folder) == nullptr)
+            return false;
+
+        // The folder goes when the run ends.
+        std::atexit ([] {
+            std::remove ((std::string (folder) + "/policy.xml").c_str());
+            std::remove (folder);
+        });
+
+        std::ofstream policy (std::string (folder) + "/policy.xml");
+        policy << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<!DOCTYPE policymap [\n"
+                  "  <!ELEMENT policymap (policy)*>\n"
+                  "  <!ATTLIST policymap xmlns CDATA #FIXED ''>\n"
+                  "  <!ELEMENT policy EMPTY>\n"
+                  "  <!ATTLIST policy xmlns CDATA #FIXED '' domain NMTOKEN #REQUIRED\n"
+                  "    name NMTOKEN #IMPLIED pattern CDATA #IMPLIED rights NMTOKEN #IMPLIED\n"
+                  "    stealth NMTOKEN #IMPLIED value CDATA #IMPLIED>\n"
+                  "]>\n"
+                  "<policymap>\n"
+                  "  <policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>\n"
+                  "  <policy domain=\"resource\" name=\"map\" value=\"16GiB\"/>\n"
+                  "  <policy domain=\"resource\" name=\"area\" value=\"2GP\"/>\n"
+                  "  <policy domain=\"resource\" name=\"width\" value=\"64KP\"/>\n"
+                  "  <policy domain=\"resource\" name=\"height\" value=\"64KP\"/>\n"
+                  "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
+                  "</policymap>\n";
+        policy.close();
+
+        if (! policy)
+            return false;
+
+        setenv ("MAGICK_CONFIGURE_PATH", folder, 1);
+        return true;
+    }();
+
+    if (! written)
+        std::fprintf (stderr, "lumetra_bench: could not write ImageMagick's policy; the system's limits apply\n");
+}
+
+// The memory limit MagickCore's pixel caches may use before it turns to disk.
+constexpr MagickSizeType benchmarkMagickMemory = (MagickSizeType) 8 << 30;
+
+// Starts MagickCore on the first call and says on the error stream when its
+// memory limit is below the benchmark policy's (the comparison would then
+// include disk caches).
 inline void startMagick()
 {
     static const bool started = []
@@ -44,10 +196,38 @@ inline void startMagick()
         if (IsMagickCoreInstantiated() == MagickFalse)
             MagickCoreGenesis ("lumetra_bench", MagickFalse);
 
+        const auto memory = GetMagickResourceLimit (MemoryResource);
+
+        if (memory < benchmarkMagickMemory)
+            std::fprintf (stderr, "lumetra_bench: ImageMagick may hold only %llu MiB in memory; large pictures go to disk\n",
+                          (unsigned long long) (memory >> 20));
+
         return true;
     }();
 
     (void) started;
 }
+
+// MagickCore with a given thread limit for the life of one benchmark; the
+// limit is given back afterwards, and the exception record is shared.
+struct MagickThreads
+{
+    explicit MagickThreads (int threads)
+    {
+        startMagick();
+        saved = GetMagickResourceLimit (ThreadResource);
+        SetMagickResourceLimit (ThreadResource, (MagickSizeType) threads);
+        exception = AcquireExceptionInfo();
+    }
+
+    ~MagickThreads()
+    {
+        DestroyExceptionInfo (exception);
+        SetMagickResourceLimit (ThreadResource, saved);
+    }
+
+    MagickSizeType saved = 1;
+    ExceptionInfo* exception = nullptr;
+};
 #endif
 } // namespace lumetra::bench

@@ -79,6 +79,7 @@ const juce::File& photoFile()
 void BM_DecodeJpeg24MP_Lumetra (benchmark::State& state)
 {
     const auto& file = photoFile();
+    lumetra::bench::PeakMemoryCounter peak (state, (double) photoWidth * photoHeight);
     for (auto _ : state)
     {
         SxRef<SxImageRgbaBytes> image (loadImageFile (file));
@@ -97,14 +98,14 @@ BENCHMARK (BM_DecodeJpeg24MP_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTi
 #if LUMETRA_HAVE_VIPS
 void BM_DecodeJpeg24MP_Vips (benchmark::State& state)
 {
-    if (! lumetra::bench::startVips())
+    lumetra::bench::VipsThreads single (1);
+    if (! single.started)
     {
         state.SkipWithError ("libvips did not start");
         return;
     }
-    vips_concurrency_set (1);
-    vips_cache_set_max (0);
     const auto path = photoFile().getFullPathName();
+    lumetra::bench::PeakMemoryCounter peak (state, (double) photoWidth * photoHeight);
 
     for (auto _ : state)
     {
@@ -130,14 +131,9 @@ BENCHMARK (BM_DecodeJpeg24MP_Vips)->Unit (benchmark::kMillisecond)->UseRealTime(
 #if LUMETRA_HAVE_MAGICK
 void BM_DecodeJpeg24MP_Magick (benchmark::State& state)
 {
-    static const bool started = []
-    {
-        lumetra::bench::startMagick();
-        SetMagickResourceLimit (ThreadResource, 1);
-        return true;
-    }();
-    (void) started;
+    lumetra::bench::MagickThreads single (1);
     const auto path = photoFile().getFullPathName();
+    lumetra::bench::PeakMemoryCounter peak (state, (double) photoWidth * photoHeight);
 
     for (auto _ : state)
     {

@@ -1,5 +1,9 @@
 // Resizing and rotated-rectangle rendering of a 24-megapixel picture, with
-// libvips doing the same work on the same pixels in memory as the peer.
+// libvips doing the same work on the same pixels in memory as the peer. Both
+// sides make their output picture inside the timed loop. Our bilinear halving
+// samples 2 x 2 pixels per output pixel, as libvips' affine does; its resize
+// with the linear kernel smooths over a wider area first, and says so in its
+// name.
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxTransform.h"
 
@@ -45,6 +49,7 @@ void setPixelCounters (benchmark::State& state)
 void resizeHalf (benchmark::State& state, int type)
 {
     const SxImageRgbaBytes& source = photo();
+    lumetra::bench::PeakMemoryCounter peak (state, (double) pictureWidth * pictureHeight);
     for (auto _ : state)
     {
         SxImageRgbaBytes copy (pictureWidth, pictureHeight, source.data); // no copy: resize allocates anew
@@ -73,6 +78,7 @@ const SxImageRgbaBytes& quarterPhoto()
 void BM_LumetraResizeBilinearDouble (benchmark::State& state)
 {
     const SxImageRgbaBytes& quarter = quarterPhoto();
+    lumetra::bench::PeakMemoryCounter peak (state, (double) pictureWidth * pictureHeight);
     for (auto _ : state)
     {
         SxImageRgbaBytes copy (quarter.width, quarter.height, quarter.data); // resize allocates anew
@@ -87,6 +93,7 @@ void BM_LumetraResampleBilinearDoubleInto (benchmark::State& state)
 {
     const SxImageRgbaBytes& quarter = quarterPhoto();
     SxImageRgbaBytes dest (pictureWidth, pictureHeight);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) pictureWidth * pictureHeight);
     for (auto _ : state)
     {
         dest.resampleFrom (quarter, { 0, 0, (float) quarter.width - 1, (float) quarter.height - 1 },
@@ -96,17 +103,16 @@ void BM_LumetraResampleBilinearDoubleInto (benchmark::State& state)
     setPixelCounters (state);
 }
 
-// The picture turned by 10 degrees and scaled to fill most of a
-// 24-megapixel destination, bilinear.
+// The picture turned by 10 degrees and scaled to fill most of a new
+// 24-megapixel destination; argument 1 samples bilinearly (libvips' peer),
+// 0 takes the nearest pixel.
 void BM_LumetraTransformRender (benchmark::State& state)
 {
     const SxImageRgbaBytes& source = photo();
-    SxImageRgbaBytes dest (pictureWidth, pictureHeight);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) pictureWidth * pictureHeight);
     for (auto _ : state)
     {
-        state.PauseTiming();
-        dest.clear();
-        state.ResumeTiming();
+        SxImageRgbaBytes dest (pictureWidth, pictureHeight);
         SxTransform t ({ pictureWidth / 2.0f, pictureHeight / 2.0f }, 0.174533, { pictureWidth * 0.8f, pictureHeight * 0.8f });
         t.renderImage (dest, source, nullptr, true, state.range (0) != 0, 1.0f);
         benchmark::DoNotOptimize (dest.data);
@@ -128,7 +134,8 @@ bool startVips()
 }
 
 // Runs one vips operation on the picture in memory and evaluates it into a
-// memory buffer, with `threads` worker threads.
+// memory buffer, with the benchmark's argument as the worker thread count.
+// The peak memory is per pixel of the larger of input and output, as ours.
 template <typename Operation>
 void vipsRun (benchmark::State& state, Operation&& operation, const SxImageRgbaBytes& source = photo())
 {
@@ -137,7 +144,8 @@ void vipsRun (benchmark::State& state, Operation&& operation, const SxImageRgbaB
         state.SkipWithError ("libvips did not start");
         return;
     }
-    vips_concurrency_set ((int) state.range (0));
+    lumetra::bench::VipsThreads threads ((int) state.range (0));
+    lumetra::bench::PeakMemoryCounter peak (state, (double) pictureWidth * pictureHeight);
 
     for (auto _ : state)
     {
@@ -158,7 +166,16 @@ void vipsRun (benchmark::State& state, Operation&& operation, const SxImageRgbaB
     setPixelCounters (state);
 }
 
-void BM_VipsResizeLinearHalf (benchmark::State& state)
+// Bilinear samples at half the size, 2 x 2 pixels each: the same work as our
+// bilinear halving.
+void BM_VipsAffineBilinearHalf (benchmark::State& state)
+{
+    vipsRun (state, [] (VipsImage* in, VipsImage** out)
+             { return vips_affine (in, out, 0.5, 0.0, 0.0, 0.5, "interpolate", vips_interpolate_bilinear_static(), nullptr); });
+}
+
+// The linear kernel widened to the reduction: it smooths as it halves.
+void BM_VipsResizeLinearSmoothedHalf (benchmark::State& state)
 {
     vipsRun (state, [] (VipsImage* in, VipsImage** out)
              { return vips_resize (in, out, 0.5, "kernel", VIPS_KERNEL_LINEAR, nullptr); });
@@ -190,7 +207,8 @@ void BM_VipsRotateScaleBilinear (benchmark::State& state)
              });
 }
 
-BENCHMARK (BM_VipsResizeLinearHalf)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_VipsAffineBilinearHalf)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_VipsResizeLinearSmoothedHalf)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_VipsResizeLinearDouble)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_VipsShrinkHalf)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_VipsResizeLanczosHalf)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,7 @@
 // Image type and mask helper benchmarks, each next to the same operation of
 // libvips and MagickCore (single-threaded, in memory) where those are built in.
+// Both sides make their output pictures inside the timed loop, except where
+// both composite in place.
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPixelHelpers.h"
@@ -50,19 +52,6 @@ std::vector<uint8_t> rgbaBytes (const SxImageRgbaBytes& image)
 }
 
 #if LUMETRA_HAVE_VIPS
-struct VipsSingleThread
-{
-    VipsSingleThread()
-    {
-        lumetra::bench::startVips();
-        saved = vips_concurrency_get();
-        vips_concurrency_set (1);
-        vips_cache_set_max (0);
-    }
-    ~VipsSingleThread() { vips_concurrency_set (saved); }
-    int saved = 1;
-};
-
 // Runs a vips operation to the end, into memory.
 void finish (VipsImage* out)
 {
@@ -71,36 +60,20 @@ void finish (VipsImage* out)
     g_object_unref (out);
 }
 #endif
-
-#if LUMETRA_HAVE_MAGICK
-struct MagickSingleThread
-{
-    MagickSingleThread()
-    {
-        lumetra::bench::startMagick();
-        saved = GetMagickResourceLimit (ThreadResource);
-        SetMagickResourceLimit (ThreadResource, 1);
-        exception = AcquireExceptionInfo();
-    }
-    ~MagickSingleThread()
-    {
-        DestroyExceptionInfo (exception);
-        SetMagickResourceLimit (ThreadResource, saved);
-    }
-    MagickSizeType saved = 1;
-    ExceptionInfo* exception = nullptr;
-};
-#endif
 } // namespace
 
 //==============================================================================
-// Straight-alpha source-over of one picture onto another.
+// Straight-alpha source-over of one picture onto another, in place, as
+// MagickCore's CompositeImage does too. libvips cannot composite in place or
+// in bytes: it blends in float into a new picture, which the benchmark turns
+// back into bytes; its name says so.
 static void BM_CompositeOver_Lumetra (benchmark::State& state)
 {
     SxImageRgbaBytes base (kColourSide, kColourSide), over (kColourSide, kColourSide);
     fillColour (base, 1);
     fillColour (over, 2);
     const int64_t n = base.getPixelCount();
+    lumetra::bench::PeakMemoryCounter peak (state, (double) n);
 
     for (auto _ : state)
     {
@@ -113,13 +86,14 @@ static void BM_CompositeOver_Lumetra (benchmark::State& state)
 BENCHMARK (BM_CompositeOver_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 #if LUMETRA_HAVE_VIPS
-static void BM_CompositeOver_Vips (benchmark::State& state)
+static void BM_CompositeOver_VipsFloatIntoNewPicture (benchmark::State& state)
 {
-    VipsSingleThread single;
+    lumetra::bench::VipsThreads single (1);
     SxImageRgbaBytes base (kColourSide, kColourSide), over (kColourSide, kColourSide);
     fillColour (base, 1);
     fillColour (over, 2);
     auto b = rgbaBytes (base), o = rgbaBytes (over);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kColourSide * kColourSide);
 
     for (auto _ : state)
     {
@@ -145,19 +119,20 @@ static void BM_CompositeOver_Vips (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * (int64_t) kColourSide * kColourSide);
 }
-BENCHMARK (BM_CompositeOver_Vips)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_CompositeOver_VipsFloatIntoNewPicture)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif
 
 #if LUMETRA_HAVE_MAGICK
 static void BM_CompositeOver_Magick (benchmark::State& state)
 {
-    MagickSingleThread single;
+    lumetra::bench::MagickThreads single (1);
     SxImageRgbaBytes base (kColourSide, kColourSide), over (kColourSide, kColourSide);
     fillColour (base, 1);
     fillColour (over, 2);
     auto b = rgbaBytes (base), o = rgbaBytes (over);
     Image* mb = ConstituteImage (kColourSide, kColourSide, "RGBA", CharPixel, b.data(), single.exception);
     Image* mo = ConstituteImage (kColourSide, kColourSide, "RGBA", CharPixel, o.data(), single.exception);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kColourSide * kColourSide);
 
     for (auto _ : state)
         benchmark::DoNotOptimize (CompositeImage (mb, OverCompositeOp, mo, 0, 0));
@@ -175,10 +150,11 @@ static void BM_MaskShrinkArea_Lumetra (benchmark::State& state)
 {
     SxImageAlphaByte source (kMaskSide, kMaskSide);
     fillMask (source);
-    SxImageAlphaByte target (kMaskSide / 4, kMaskSide / 4);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kMaskSide * kMaskSide);
 
     for (auto _ : state)
     {
+        SxImageAlphaByte target (kMaskSide / 4, kMaskSide / 4);
         target.blitScaled (source, SxFloatRect (0, 0, kMaskSide, kMaskSide), SxFloatRect (0, 0, kMaskSide / 4, kMaskSide / 4), 3);
         benchmark::DoNotOptimize (target.data);
     }
@@ -189,9 +165,10 @@ BENCHMARK (BM_MaskShrinkArea_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTi
 #if LUMETRA_HAVE_VIPS
 static void BM_MaskShrinkArea_Vips (benchmark::State& state)
 {
-    VipsSingleThread single;
+    lumetra::bench::VipsThreads single (1);
     SxImageAlphaByte source (kMaskSide, kMaskSide);
     fillMask (source);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kMaskSide * kMaskSide);
 
     for (auto _ : state)
     {
@@ -209,10 +186,11 @@ BENCHMARK (BM_MaskShrinkArea_Vips)->Unit (benchmark::kMillisecond)->UseRealTime(
 #if LUMETRA_HAVE_MAGICK
 static void BM_MaskShrinkArea_Magick (benchmark::State& state)
 {
-    MagickSingleThread single;
+    lumetra::bench::MagickThreads single (1);
     SxImageAlphaByte source (kMaskSide, kMaskSide);
     fillMask (source);
     Image* in = ConstituteImage (kMaskSide, kMaskSide, "I", CharPixel, source.data, single.exception);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kMaskSide * kMaskSide);
 
     for (auto _ : state)
     {
@@ -233,10 +211,11 @@ static void BM_MaskGrowBilinear_Lumetra (benchmark::State& state)
 {
     SxImageAlphaByte source (kSmallMaskSide, kSmallMaskSide);
     fillMask (source);
-    SxImageAlphaByte target (kSmallMaskSide * 2, kSmallMaskSide * 2);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kSmallMaskSide * kSmallMaskSide * 4);
 
     for (auto _ : state)
     {
+        SxImageAlphaByte target (kSmallMaskSide * 2, kSmallMaskSide * 2);
         target.blitScaled (source, SxFloatRect (0, 0, kSmallMaskSide, kSmallMaskSide),
                            SxFloatRect (0, 0, kSmallMaskSide * 2, kSmallMaskSide * 2), 1);
         benchmark::DoNotOptimize (target.data);
@@ -248,9 +227,10 @@ BENCHMARK (BM_MaskGrowBilinear_Lumetra)->Unit (benchmark::kMillisecond)->UseReal
 #if LUMETRA_HAVE_VIPS
 static void BM_MaskGrowBilinear_Vips (benchmark::State& state)
 {
-    VipsSingleThread single;
+    lumetra::bench::VipsThreads single (1);
     SxImageAlphaByte source (kSmallMaskSide, kSmallMaskSide);
     fillMask (source);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kSmallMaskSide * kSmallMaskSide * 4);
 
     for (auto _ : state)
     {
@@ -269,10 +249,11 @@ BENCHMARK (BM_MaskGrowBilinear_Vips)->Unit (benchmark::kMillisecond)->UseRealTim
 #if LUMETRA_HAVE_MAGICK
 static void BM_MaskGrowBilinear_Magick (benchmark::State& state)
 {
-    MagickSingleThread single;
+    lumetra::bench::MagickThreads single (1);
     SxImageAlphaByte source (kSmallMaskSide, kSmallMaskSide);
     fillMask (source);
     Image* in = ConstituteImage (kSmallMaskSide, kSmallMaskSide, "I", CharPixel, source.data, single.exception);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kSmallMaskSide * kSmallMaskSide * 4);
 
     for (auto _ : state)
     {
@@ -293,6 +274,7 @@ static void BM_FrameworkRoundTrip_Lumetra (benchmark::State& state)
 {
     SxImageRgbaBytes image (kColourSide, kColourSide);
     fillColour (image, 3);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) image.getPixelCount());
 
     for (auto _ : state)
     {

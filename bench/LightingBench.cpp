@@ -81,6 +81,7 @@ void BM_Illuminate (benchmark::State& state)
     material.prepare (const_cast<SxHeightMap*> (&scene.map), true);
 
     setNumCpusCachedForTesting ((int) state.range (3));
+    lumetra::bench::PeakMemoryCounter peak (state, (double) w * h);
     for (auto _ : state)
     {
         shading.prepareLights (target, true);
@@ -100,6 +101,7 @@ void BM_CopyPictureBytes (benchmark::State& state)
     SxImageRgbaBytes target (w, h);
     const size_t bytes = (size_t) w * (size_t) h * sizeof (SxPixel);
     std::memcpy (target.data, scene.picture->data, bytes); // the pages exist before the timing starts
+    lumetra::bench::PeakMemoryCounter peak (state, (double) w * h);
     for (auto _ : state)
     {
         std::memcpy (target.data, scene.picture->data, bytes);
@@ -111,24 +113,23 @@ void BM_CopyPictureBytes (benchmark::State& state)
 
 #if LUMETRA_HAVE_MAGICK
 // ImageMagick's shade (the -shade operation) of the same height field, held
-// in memory as a grey image; only the operation is timed. Arguments: width,
-// height, threads.
+// in memory as a grey image; only the operation is timed, and it makes a new
+// picture where ours lights the picture in place. Arguments: width, height,
+// threads.
 void BM_MagickShade (benchmark::State& state)
 {
-    lumetra::bench::startMagick();
-
     const int w = (int) state.range (0), h = (int) state.range (1);
     const auto& scene = sceneFor (w, h);
-    SetMagickResourceLimit (ThreadResource, (MagickSizeType) state.range (2));
+    lumetra::bench::MagickThreads threads ((int) state.range (2));
+    ExceptionInfo* exception = threads.exception;
 
-    ExceptionInfo* exception = AcquireExceptionInfo();
     Image* heights = ConstituteImage ((size_t) w, (size_t) h, "I", FloatPixel, scene.map.data, exception);
     if (heights == nullptr)
     {
         state.SkipWithError ("ImageMagick could not hold the height field");
-        DestroyExceptionInfo (exception);
         return;
     }
+    lumetra::bench::PeakMemoryCounter peak (state, (double) w * h);
     for (auto _ : state)
     {
         Image* shaded = ShadeImage (heights, MagickTrue, 135.0, 45.0, exception);
@@ -137,7 +138,6 @@ void BM_MagickShade (benchmark::State& state)
             DestroyImage (shaded);
     }
     DestroyImage (heights);
-    DestroyExceptionInfo (exception);
     setMegapixelRate (state, w, h);
 }
 #endif

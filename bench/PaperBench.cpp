@@ -4,7 +4,9 @@
 // grain; and the box blur against libvips (separable box convolution and
 // Gaussian blur) and ImageMagick's blur on the same mask in the same run.
 // The blurs, the bevel and the drop shadows run on one thread; the lit rim,
-// the creases and the grain use their row bands, as in a real render.
+// the creases and the grain use their row bands, as in a real render. The
+// blurs make their output inside the timed loop on every side, and every
+// side of the blur comparison runs the same number of iterations.
 #include "core/SxImageAlphaByte.h"
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxTiming.h"
@@ -84,6 +86,7 @@ void BM_BevelMask (benchmark::State& state)
     SxImageAlphaByte out (benchWidth, benchHeight);
     std::memset (out.data, 0, (size_t) benchWidth * benchHeight);
     const int n = (int) state.range (0);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) benchWidth * benchHeight);
     for (auto _ : state)
     {
         bevelMask (&mask, &out, n, false, nullptr);
@@ -100,6 +103,7 @@ void BM_BevelMaskRagged (benchmark::State& state)
     SxBevelRipOutside profile;
     profile.noise.setSeed (7);
     profile.noiseScale = 4.0f;
+    lumetra::bench::PeakMemoryCounter peak (state, (double) benchWidth * benchHeight);
     for (auto _ : state)
     {
         bevelMask (&mask, &out, (int) state.range (0), false, &profile);
@@ -114,6 +118,8 @@ BENCHMARK (BM_BevelMaskRagged)->Arg (170)->Unit (benchmark::kMillisecond)->UseRe
 void BM_RenderRipEdge (benchmark::State& state)
 {
     const SxImageRgbaBytes& face = paperPicture();
+    tornMask();
+    lumetra::bench::PeakMemoryCounter peak (state, (double) benchWidth * benchHeight);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -141,6 +147,8 @@ void BM_DropShadows (benchmark::State& state)
         shading.addLight (new SxLight (0.1f, 0.3f, SxPixel (200, 255, 200, 120)));
         shading.addLight (new SxLight (0.6f, 0.7f, SxPixel (160, 120, 160, 255)));
     }
+    paperPicture();
+    lumetra::bench::PeakMemoryCounter peak (state, (double) benchWidth * benchHeight);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -170,6 +178,7 @@ void BM_Creases (benchmark::State& state)
     }
     SxHeightMap map (benchWidth, benchHeight);
     const SxImageAlphaByte& texture = tornMask();
+    lumetra::bench::PeakMemoryCounter peak (state, (double) benchWidth * benchHeight);
     for (auto _ : state)
     {
         map.renderCreases (nullptr, segments, creases, &texture);
@@ -183,6 +192,7 @@ BENCHMARK (BM_Creases)->Arg (1)->Arg (10)->Unit (benchmark::kMillisecond)->UseRe
 void BM_Grain (benchmark::State& state)
 {
     SxImageAlphaByte grain (benchWidth, benchHeight);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) benchWidth * benchHeight);
     for (auto _ : state)
     {
         grain.generateGrain (10.0f, 1.0f, 5);
@@ -193,49 +203,42 @@ void BM_Grain (benchmark::State& state)
 BENCHMARK (BM_Grain)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 
 //==============================================================================
-// Box blur of the torn mask, radius r, against the peers on one thread.
+// Box blur of the torn mask, radius r, into a new mask, against the peers on
+// one thread. Every side runs this many iterations.
+constexpr int blurIterations = 3;
+
 void BM_BoxBlur (benchmark::State& state)
 {
     const SxImageAlphaByte& mask = tornMask();
-    SxImageAlphaByte out (benchWidth, benchHeight);
-    std::memset (out.data, 0, (size_t) benchWidth * benchHeight); // pages in before timing
+    lumetra::bench::PeakMemoryCounter peak (state, (double) benchWidth * benchHeight);
     for (auto _ : state)
     {
+        SxImageAlphaByte out (benchWidth, benchHeight);
         boxBlurAlpha (&mask, &out, (float) state.range (0), nullptr);
         benchmark::DoNotOptimize (out.data);
     }
     setMegapixelRate (state);
 }
-BENCHMARK (BM_BoxBlur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK (BM_BoxBlur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (blurIterations);
 
 #if LUMETRA_HAVE_VIPS
-bool startVips()
-{
-    static bool started = [] {
-        if (! lumetra::bench::startVips())
-            return false;
-        vips_concurrency_set (1);
-        vips_cache_set_max (0);
-        return true;
-    }();
-    return started;
-}
 
 // The same box as a separable convolution with a row of ones.
 void BM_VipsBoxConvsep (benchmark::State& state)
 {
-    if (! startVips())
+    lumetra::bench::VipsThreads single (1);
+    if (! single.started)
     {
         state.SkipWithError ("libvips did not start");
         return;
     }
-    vips_concurrency_set (1); // other benchmarks of the binary may have changed it
     const SxImageAlphaByte& mask = tornMask();
     const int r = (int) state.range (0);
     VipsImage* box = vips_image_new_matrix (2 * r + 1, 1);
     for (int i = 0; i < 2 * r + 1; ++i)
         *VIPS_MATRIX (box, i, 0) = 1.0;
     vips_image_set_double (box, "scale", (double) (2 * r + 1));
+    lumetra::bench::PeakMemoryCounter peak (state, (double) benchWidth * benchHeight);
     for (auto _ : state)
     {
         VipsImage* in = vips_image_new_from_memory (mask.data, (size_t) benchWidth * benchHeight, benchWidth, benchHeight, 1, VIPS_FORMAT_UCHAR);
@@ -253,20 +256,21 @@ void BM_VipsBoxConvsep (benchmark::State& state)
     g_object_unref (box);
     setMegapixelRate (state);
 }
-BENCHMARK (BM_VipsBoxConvsep)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (BM_VipsBoxConvsep)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (blurIterations);
 
 // The Gaussian of the same spread (sigma of a box of radius r).
 void BM_VipsGaussblur (benchmark::State& state)
 {
-    if (! startVips())
+    lumetra::bench::VipsThreads single (1);
+    if (! single.started)
     {
         state.SkipWithError ("libvips did not start");
         return;
     }
-    vips_concurrency_set (1); // other benchmarks of the binary may have changed it
     const SxImageAlphaByte& mask = tornMask();
     const int r = (int) state.range (0);
     const double sigma = std::sqrt (((2.0 * r + 1.0) * (2.0 * r + 1.0) - 1.0) / 12.0);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) benchWidth * benchHeight);
     for (auto _ : state)
     {
         VipsImage* in = vips_image_new_from_memory (mask.data, (size_t) benchWidth * benchHeight, benchWidth, benchHeight, 1, VIPS_FORMAT_UCHAR);
@@ -283,36 +287,25 @@ void BM_VipsGaussblur (benchmark::State& state)
     }
     setMegapixelRate (state);
 }
-BENCHMARK (BM_VipsGaussblur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (BM_VipsGaussblur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (blurIterations);
 #endif
 
 #if LUMETRA_HAVE_MAGICK
-void startMagick()
-{
-    static bool started = [] {
-        lumetra::bench::startMagick();
-        SetMagickResourceLimit (ThreadResource, 1);
-        return true;
-    }();
-    (void) started;
-}
-
 // BlurImage (the -blur operator) of the same mask, sigma of a box of radius r.
 void BM_MagickBlur (benchmark::State& state)
 {
-    startMagick();
-    SetMagickResourceLimit (ThreadResource, 1); // other benchmarks of the binary may have changed it
+    lumetra::bench::MagickThreads single (1);
     const SxImageAlphaByte& mask = tornMask();
     const int r = (int) state.range (0);
     const double sigma = std::sqrt (((2.0 * r + 1.0) * (2.0 * r + 1.0) - 1.0) / 12.0);
-    ExceptionInfo* exception = AcquireExceptionInfo();
+    ExceptionInfo* exception = single.exception;
     Image* image = ConstituteImage (benchWidth, benchHeight, "I", CharPixel, mask.data, exception);
     if (image == nullptr)
     {
         state.SkipWithError ("ConstituteImage failed");
-        DestroyExceptionInfo (exception);
         return;
     }
+    lumetra::bench::PeakMemoryCounter peak (state, (double) benchWidth * benchHeight);
     for (auto _ : state)
     {
         Image* blurred = BlurImage (image, 0.0, sigma, exception);
@@ -321,9 +314,8 @@ void BM_MagickBlur (benchmark::State& state)
             DestroyImage (blurred);
     }
     DestroyImage (image);
-    DestroyExceptionInfo (exception);
     setMegapixelRate (state);
 }
-BENCHMARK (BM_MagickBlur)->Arg (5)->Arg (20)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+BENCHMARK (BM_MagickBlur)->Arg (5)->Arg (20)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (blurIterations);
 #endif
 } // namespace

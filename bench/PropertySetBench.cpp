@@ -4,12 +4,14 @@
 // project set is written in the stream form; reading does the reverse.
 //
 // Peers, in the same run, doing the nearest equivalent work: a lossless
-// zlib-compressed picture in memory and back, that is PNG at compression 9
-// without row filters, with libvips and with MagickCore.
+// zlib-compressed picture in memory and back, that is PNG with 8-bit R, G,
+// B and A at compression 9 without row filters, with libvips and with
+// MagickCore, each on one thread as ours. Every side runs the same number of
+// iterations.
 //
-// Counters: "peak_MB" is the growth of the process's peak resident memory
-// during one iteration (the peak is reset before it); "bytes_MB" is the size
-// of what was written.
+// Counters: "peak_B/px" is the rise of the process's peak resident memory
+// during the timed iterations (freed memory handed back and the peak reset
+// before them) per pixel; "bytes_MB" is the size of what was written.
 #include "core/SxImageRgbaBytes.h"
 #include "core/SxPropertySet.h"
 
@@ -20,8 +22,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
+#include <vector>
+
+#include <zlib.h>
 
 namespace
 {
@@ -58,31 +62,10 @@ const SxImageRgbaBytes& photo()
     return picture;
 }
 
-// Peak resident memory of the process, reset before each measured step.
-long readStatusKilobytes (const char* field)
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
+constexpr double photoPixels = (double) photoWidth * photoHeight;
 
-    while (std::getline (status, line))
-        if (line.rfind (field, 0) == 0)
-            return std::atol (line.c_str() + std::strlen (field));
-
-    return 0;
-}
-
-struct PeakMemory
-{
-    PeakMemory()
-    {
-        std::ofstream ("/proc/self/clear_refs") << "5";
-        baseline = readStatusKilobytes ("VmRSS:");
-    }
-
-    double growthMegabytes() const { return (double) (readStatusKilobytes ("VmHWM:") - baseline) / 1024.0; }
-
-    long baseline;
-};
+// Every side of the comparison runs this many iterations.
+constexpr int iterations = 2;
 
 juce::MemoryBlock writeProject (const SxImageRgbaBytes& picture)
 {
@@ -112,29 +95,26 @@ juce::MemoryBlock writeProject (const SxImageRgbaBytes& picture)
 void BM_PropertySetWrite24MP (benchmark::State& state)
 {
     const auto& picture = photo();
-    double peak = 0, size = 0;
+    double size = 0;
+    lumetra::bench::PeakMemoryCounter peak (state, photoPixels);
 
     for (auto _ : state)
     {
-        PeakMemory memory;
         auto bytes = writeProject (picture);
-        peak = std::max (peak, memory.growthMegabytes());
         size = (double) bytes.getSize() / (1024.0 * 1024.0);
         benchmark::DoNotOptimize (bytes.getData());
     }
 
-    state.counters["peak_MB"] = peak;
     state.counters["bytes_MB"] = size;
 }
 
 void BM_PropertySetRead24MP (benchmark::State& state)
 {
     auto bytes = writeProject (photo());
-    double peak = 0;
+    lumetra::bench::PeakMemoryCounter peak (state, photoPixels);
 
     for (auto _ : state)
     {
-        PeakMemory memory;
         SxPropertySet project;
         juce::MemoryInputStream in (bytes, false);
         project.readFromStream (in);
@@ -144,15 +124,12 @@ void BM_PropertySetRead24MP (benchmark::State& state)
         if (picture == nullptr || picture->width != photoWidth)
             state.SkipWithError ("the picture did not read back");
 
-        peak = std::max (peak, memory.growthMegabytes());
         benchmark::DoNotOptimize (picture);
     }
-
-    state.counters["peak_MB"] = peak;
 }
 
-BENCHMARK (BM_PropertySetWrite24MP)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
-BENCHMARK (BM_PropertySetRead24MP)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_PropertySetWrite24MP)->Unit (benchmark::kMillisecond)->Iterations (iterations)->UseRealTime();
+BENCHMARK (BM_PropertySetRead24MP)->Unit (benchmark::kMillisecond)->Iterations (iterations)->UseRealTime();
 
 #if LUMETRA_HAVE_VIPS
 VipsImage* vipsPhoto()
@@ -168,12 +145,13 @@ VipsImage* vipsPhoto()
 
 void BM_PeerVipsPngWrite24MP (benchmark::State& state)
 {
+    lumetra::bench::VipsThreads single (1);
     auto* image = vipsPhoto();
-    double peak = 0, size = 0;
+    double size = 0;
+    lumetra::bench::PeakMemoryCounter peak (state, photoPixels);
 
     for (auto _ : state)
     {
-        PeakMemory memory;
         void* buffer = nullptr;
         size_t length = 0;
 
@@ -181,28 +159,26 @@ void BM_PeerVipsPngWrite24MP (benchmark::State& state)
                                  nullptr) != 0)
             state.SkipWithError ("vips_pngsave_buffer failed");
 
-        peak = std::max (peak, memory.growthMegabytes());
         size = (double) length / (1024.0 * 1024.0);
         g_free (buffer);
     }
 
     g_object_unref (image);
-    state.counters["peak_MB"] = peak;
     state.counters["bytes_MB"] = size;
 }
 
 void BM_PeerVipsPngRead24MP (benchmark::State& state)
 {
+    lumetra::bench::VipsThreads single (1);
     auto* image = vipsPhoto();
     void* buffer = nullptr;
     size_t length = 0;
     vips_pngsave_buffer (image, &buffer, &length, "compression", 9, "filter", VIPS_FOREIGN_PNG_FILTER_NONE, nullptr);
     g_object_unref (image);
-    double peak = 0;
+    lumetra::bench::PeakMemoryCounter peak (state, photoPixels);
 
     for (auto _ : state)
     {
-        PeakMemory memory;
         VipsImage* back = nullptr;
         size_t pixelBytes = 0;
 
@@ -214,76 +190,170 @@ void BM_PeerVipsPngRead24MP (benchmark::State& state)
 
         // Decode every pixel into memory, as the property set does.
         auto* pixels = vips_image_write_to_memory (back, &pixelBytes);
-        peak = std::max (peak, memory.growthMegabytes());
         benchmark::DoNotOptimize (pixels);
         g_free (pixels);
         g_object_unref (back);
     }
 
     g_free (buffer);
-    state.counters["peak_MB"] = peak;
 }
 
-BENCHMARK (BM_PeerVipsPngWrite24MP)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
-BENCHMARK (BM_PeerVipsPngRead24MP)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
+BENCHMARK (BM_PeerVipsPngWrite24MP)->Unit (benchmark::kMillisecond)->Iterations (iterations)->UseRealTime();
+BENCHMARK (BM_PeerVipsPngRead24MP)->Unit (benchmark::kMillisecond)->Iterations (iterations)->UseRealTime();
 #endif
 
 #if LUMETRA_HAVE_MAGICK
 Image* magickPhoto (ExceptionInfo* exception)
 {
-    lumetra::bench::startMagick();
-
     return ConstituteImage ((size_t) photoWidth, (size_t) photoHeight, "ARGB", CharPixel, photo().data, exception);
+}
+
+// True when a PNG holds 8-bit R, G, B and A and every row is stored without
+// a filter.
+bool isUnfilteredRgba (const unsigned char* png, size_t length)
+{
+    size_t at = 8, width = 0, height = 0;
+    std::vector<unsigned char> compressed;
+    bool rgba = false;
+
+    while (at + 12 <= length)
+    {
+        const size_t size = ((size_t) png[at] << 24) | ((size_t) png[at + 1] << 16) | ((size_t) png[at + 2] << 8) | png[at + 3];
+        const unsigned char* type = png + at + 4;
+
+        if (at + 12 + size > length)
+            return false;
+
+        if (std::memcmp (type, "IHDR", 4) == 0 && size >= 13)
+        {
+            width = ((size_t) type[4] << 24) | ((size_t) type[5] << 16) | ((size_t) type[6] << 8) | type[7];
+            height = ((size_t) type[8] << 24) | ((size_t) type[9] << 16) | ((size_t) type[10] << 8) | type[11];
+            rgba = type[12] == 8 && type[13] == 6;
+        }
+        else if (std::memcmp (type, "IDAT", 4) == 0)
+        {
+            compressed.insert (compressed.end(), type + 4, type + 4 + size);
+        }
+
+        at += 12 + size;
+    }
+
+    const size_t stride = width * 4 + 1;
+    std::vector<unsigned char> rows (stride * height);
+    auto rowsLength = (uLongf) rows.size();
+
+    if (! rgba || rows.empty()
+        || uncompress (rows.data(), &rowsLength, compressed.data(), (uLong) compressed.size()) != Z_OK
+        || rowsLength != rows.size())
+        return false;
+
+    for (size_t y = 0; y < height; ++y)
+        if (rows[y * stride] != 0)
+            return false;
+
+    return true;
+}
+
+// An ImageInfo that writes PNG as the comment at the top says: 8-bit R, G,
+// B and A even for an opaque picture (PNG32), zlib level 9, no row filter.
+// ImageMagick's numbering of the filter define has differed between
+// versions, so the value that gives unfiltered rows is found on a small
+// picture first; null when none does.
+ImageInfo* unfilteredPngInfo (ExceptionInfo* exception)
+{
+    const SxImageRgbaBytes& picture = photo();
+    Image* sample = ConstituteImage (64, 1, "ARGB", CharPixel, picture.data, exception);
+
+    if (sample == nullptr)
+        return nullptr;
+
+    for (const char* filter : { "0", "1" })
+    {
+        ImageInfo* info = AcquireImageInfo();
+        std::strcpy (info->magick, "PNG32");
+        std::strcpy (sample->magick, "PNG32");
+        SetImageOption (info, "png:compression-level", "9");
+        SetImageOption (info, "png:compression-filter", filter);
+        SetImageOption (info, "png:compression-strategy", "0");
+        SetImageOption (info, "png:exclude-chunk", "all");
+
+        size_t length = 0;
+        auto* blob = static_cast<unsigned char*> (ImageToBlob (info, sample, &length, exception));
+        const bool unfiltered = blob != nullptr && isUnfilteredRgba (blob, length);
+        RelinquishMagickMemory (blob);
+
+        if (unfiltered)
+        {
+            DestroyImage (sample);
+            return info;
+        }
+
+        DestroyImageInfo (info);
+    }
+
+    DestroyImage (sample);
+    return nullptr;
 }
 
 void BM_PeerMagickPngWrite24MP (benchmark::State& state)
 {
-    auto* exception = AcquireExceptionInfo();
-    auto* image = magickPhoto (exception);
-    auto* info = AcquireImageInfo();
-    std::strcpy (info->magick, "PNG");
-    std::strcpy (image->magick, "PNG");
-    info->quality = 90; // zlib level 9, no row filter
-    double peak = 0, size = 0;
+    lumetra::bench::MagickThreads single (1);
+    auto* info = unfilteredPngInfo (single.exception);
+    auto* image = info != nullptr ? magickPhoto (single.exception) : nullptr;
+
+    if (image == nullptr)
+    {
+        state.SkipWithError ("MagickCore does not write unfiltered 8-bit RGBA PNG here");
+        if (info != nullptr)
+            DestroyImageInfo (info);
+        return;
+    }
+
+    std::strcpy (image->magick, "PNG32");
+    double size = 0;
+    lumetra::bench::PeakMemoryCounter peak (state, photoPixels);
 
     for (auto _ : state)
     {
-        PeakMemory memory;
         size_t length = 0;
-        auto* blob = ImageToBlob (info, image, &length, exception);
+        auto* blob = ImageToBlob (info, image, &length, single.exception);
 
         if (blob == nullptr)
             state.SkipWithError ("ImageToBlob failed");
 
-        peak = std::max (peak, memory.growthMegabytes());
         size = (double) length / (1024.0 * 1024.0);
         RelinquishMagickMemory (blob);
     }
 
     DestroyImage (image);
     DestroyImageInfo (info);
-    DestroyExceptionInfo (exception);
-    state.counters["peak_MB"] = peak;
     state.counters["bytes_MB"] = size;
 }
 
 void BM_PeerMagickPngRead24MP (benchmark::State& state)
 {
-    auto* exception = AcquireExceptionInfo();
-    auto* image = magickPhoto (exception);
-    auto* info = AcquireImageInfo();
-    std::strcpy (info->magick, "PNG");
-    std::strcpy (image->magick, "PNG");
-    info->quality = 90;
+    lumetra::bench::MagickThreads single (1);
+    auto* info = unfilteredPngInfo (single.exception);
+    auto* image = info != nullptr ? magickPhoto (single.exception) : nullptr;
+
+    if (image == nullptr)
+    {
+        state.SkipWithError ("MagickCore does not write unfiltered 8-bit RGBA PNG here");
+        if (info != nullptr)
+            DestroyImageInfo (info);
+        return;
+    }
+
+    std::strcpy (image->magick, "PNG32");
     size_t length = 0;
-    auto* blob = ImageToBlob (info, image, &length, exception);
+    auto* blob = ImageToBlob (info, image, &length, single.exception);
     DestroyImage (image);
-    double peak = 0;
+    std::strcpy (info->magick, "PNG");
+    lumetra::bench::PeakMemoryCounter peak (state, photoPixels);
 
     for (auto _ : state)
     {
-        PeakMemory memory;
-        auto* back = BlobToImage (info, blob, length, exception);
+        auto* back = blob != nullptr ? BlobToImage (info, blob, length, single.exception) : nullptr;
 
         if (back == nullptr)
         {
@@ -291,18 +361,16 @@ void BM_PeerMagickPngRead24MP (benchmark::State& state)
             break;
         }
 
-        peak = std::max (peak, memory.growthMegabytes());
+        // The picture is decoded whole into MagickCore's pixel cache.
+        benchmark::DoNotOptimize (back);
         DestroyImage (back);
     }
 
     RelinquishMagickMemory (blob);
     DestroyImageInfo (info);
-    DestroyExceptionInfo (exception);
-    state.counters["peak_MB"] = peak;
 }
 
-// MagickCore's PNG writer takes about forty seconds here: one iteration each.
-BENCHMARK (BM_PeerMagickPngWrite24MP)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();
-BENCHMARK (BM_PeerMagickPngRead24MP)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();
+BENCHMARK (BM_PeerMagickPngWrite24MP)->Unit (benchmark::kMillisecond)->Iterations (iterations)->UseRealTime();
+BENCHMARK (BM_PeerMagickPngRead24MP)->Unit (benchmark::kMillisecond)->Iterations (iterations)->UseRealTime();
 #endif
 } // namespace

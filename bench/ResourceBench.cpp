@@ -13,6 +13,7 @@ namespace
 {
 const char* const textureGroup = "Paper_Texture_Maps";
 const char* const textureItem = "Texture02_t"; // 1200 x 1200 JPEG
+constexpr double texturePixels = 1200.0 * 1200.0;
 
 bool usePack()
 {
@@ -40,6 +41,7 @@ void BM_PackGrayTexture (benchmark::State& state)
     if (! usePack())
         return state.SkipWithError ("no Lumetra.bin beside the build");
 
+    lumetra::bench::PeakMemoryCounter peak (state, texturePixels);
     for (auto _ : state)
     {
         SxRef<SxImageAlphaByte> mask (loadPackGrayImage (textureGroup, textureItem));
@@ -64,13 +66,11 @@ void BM_VipsGrayTexture (benchmark::State& state)
     if (! usePack())
         return state.SkipWithError ("no Lumetra.bin beside the build");
 
-    if (! lumetra::bench::startVips())
+    lumetra::bench::VipsThreads single (1);
+    if (! single.started)
         return state.SkipWithError ("libvips did not start");
 
-    const int saved = vips_concurrency_get();
-    vips_concurrency_set (1);
-    vips_cache_set_max (0);
-
+    lumetra::bench::PeakMemoryCounter peak (state, texturePixels);
     for (auto _ : state)
     {
         // Reading the item is part of the work on both sides.
@@ -86,8 +86,6 @@ void BM_VipsGrayTexture (benchmark::State& state)
         if (grey != nullptr) g_object_unref (grey);
         if (in != nullptr) g_object_unref (in);
     }
-
-    vips_concurrency_set (saved);
 }
 BENCHMARK (BM_VipsGrayTexture)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif
@@ -98,10 +96,8 @@ void BM_MagickGrayTexture (benchmark::State& state)
     if (! usePack())
         return state.SkipWithError ("no Lumetra.bin beside the build");
 
-    lumetra::bench::startMagick();
-    const auto savedThreads = GetMagickResourceLimit (ThreadResource);
-    SetMagickResourceLimit (ThreadResource, 1);
-
+    lumetra::bench::MagickThreads single (1);
+    lumetra::bench::PeakMemoryCounter peak (state, texturePixels);
     for (auto _ : state)
     {
         const auto bytes = itemBytes();
@@ -119,8 +115,6 @@ void BM_MagickGrayTexture (benchmark::State& state)
         DestroyImageInfo (info);
         DestroyExceptionInfo (exception);
     }
-
-    SetMagickResourceLimit (ThreadResource, savedThreads);
 }
 BENCHMARK (BM_MagickGrayTexture)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif

@@ -218,6 +218,8 @@ template <typename Sink>
 void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, const CreaseArea& area, Sink&& sink)
 {
     const float D = roundedCreaseDepth (crease);
+    if (! std::isfinite (D))
+        return; // a damaged record whose depth overflows draws nothing
     const float W = crease.mCreaseType == 0 ? crease.mWidth * 0.2f + 0.1f + D * 0.1f : crease.mWidth * 0.5f + 0.125f;
     const float res = area.res;
     const float side = crease.side;

@@ -27,7 +27,7 @@ void fillGrainRows (uint8_t* rows, int width, int rowCount, int stride, const Sx
     if (rows == nullptr || width <= 0 || rowCount <= 0)
         return;
     const int octaves = std::clamp ((int) noise.octaveCount, 0, SxOctaveNoise::maxOctaves);
-    const float cell = size / 15.0f * scale;
+    const float cell = size / SxGrainNoise::cellDivisor * scale;
     const int s = seed;
 
     // A damaged size or scale (no cell, or cells so small that the lattice
@@ -105,16 +105,6 @@ void fillGrainRows (uint8_t* rows, int width, int rowCount, int stride, const Sx
     }
 }
 
-SxOctaveNoise grainNoise (int seed)
-{
-    SxOctaveNoise noise;
-    noise.init (seed);
-    noise.setScale (5.0f);
-    noise.setSize (20.0f);
-    noise.setOctaves (7);
-    noise.setPersistence (0.75f);
-    return noise;
-}
 
 // An empty mask pointed at rows of another mask's buffer; it gives the rows
 // back before it is destroyed, so it never frees them.
@@ -169,6 +159,17 @@ void scatterPixels (const Image* src, Image* dst, float spread, int seed)
 }
 } // namespace
 
+SxOctaveNoise SxGrainNoise::make (int seed)
+{
+    SxOctaveNoise noise;
+    noise.init (seed);
+    noise.setScale (noiseScale);
+    noise.setSize (noiseSize);
+    noise.setOctaves (octaves);
+    noise.setPersistence (persistence);
+    return noise;
+}
+
 //==============================================================================
 namespace
 {
@@ -207,7 +208,7 @@ void GenerateGrainThread::runRows (const SxFloatRect& rows)
 
 void SxImageAlphaByte::generateGrainRows (float size, float scale, int seed, float firstRow)
 {
-    fillGrainRows (data, width, height, width, grainNoise (seed), size, scale, seed, firstRow);
+    fillGrainRows (data, width, height, width, SxGrainNoise::make (seed), size, scale, seed, firstRow);
 }
 
 void SxImageAlphaByte::generateGrain (float size, float scale, int seed)

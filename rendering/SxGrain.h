@@ -8,6 +8,7 @@
 
 #include "core/SxGeometry.h"
 #include "rendering/SxRowBands.h"
+#include "rendering/SxOctaveNoise.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,6 +17,20 @@
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
 struct SxPixel;
+
+// The value noise the grain takes its octave steps and weights from, and the
+// lattice cell it walks: size / grainCellDivisor x scale.
+namespace SxGrainNoise
+{
+constexpr float noiseScale = 5.0f;
+constexpr float noiseSize = 20.0f;
+constexpr int octaves = 7;
+constexpr float persistence = 0.75f;
+constexpr float cellDivisor = 15.0f;
+
+// The noise set up with these for a seed.
+SxOctaveNoise make (int seed);
+} // namespace SxGrainNoise
 
 // Fills its view (borrowed; the creator releases it) as the band of the grain
 // that starts at firstRow.

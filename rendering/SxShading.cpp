@@ -932,6 +932,8 @@ void displacePoint (SxFloatPoint& point, const SxFloatPoint& centre, const SxHei
         return v >= (float) (size - 1) ? size - 1 : (int) v;
     };
     const float v = map.getValue (index (point.x, map.width), index (point.y, map.height));
+    if (! std::isfinite (v))
+        return; // a damaged height gives no direction: the point stays
 
     float nx = point.x - v * dx * 2.75f * amount;
     float ny = point.y - v * dy * 2.75f * amount;

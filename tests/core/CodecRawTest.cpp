@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace codectest;
 
 namespace
@@ -117,12 +119,12 @@ TEST (CodecFormatList, OrderNamesAndRecognition)
     auto* const* list = getDefaultImageFormats();
     ASSERT_NE (list, nullptr);
     const char* names[] = { "PNG", "JPEG", "GIF", "JRA" };
-    for (int i = 0; i < 4; ++i)
+    for (size_t i = 0; i < std::size (names); ++i)
     {
         ASSERT_NE (list[i], nullptr);
         EXPECT_EQ (list[i]->getFormatName(), names[i]);
     }
-    EXPECT_EQ (list[4], nullptr);
+    EXPECT_EQ (list[std::size (names)], nullptr);
     EXPECT_EQ (getDefaultImageFormats(), list);
     EXPECT_NE (dynamic_cast<SxPngImageFormat*> (list[0]), nullptr);
     EXPECT_NE (dynamic_cast<SxJpegImageFormat*> (list[1]), nullptr);

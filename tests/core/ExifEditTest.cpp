@@ -303,6 +303,7 @@ TEST (ExifEdit, SaveAndReplaceTheThumbnail)
 
         // The section read again has the new size and the same orientation.
         const auto* exif = findJpegSection (0xE1);
+        ASSERT_NE (exif, nullptr);
         EXPECT_EQ (exif->size, exif->data.size());
         readBytes (tmp, jpegSectionsFile ({ { 0xE1, sectionPayload (*exif) } }));
         EXPECT_EQ (sxJpegImageInfo.thumbnailSize, replacement.size());

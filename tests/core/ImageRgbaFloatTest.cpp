@@ -36,6 +36,7 @@ TEST (ImageRgbaFloat, ConstructionCopyAndAccess)
     EXPECT_EQ (image.getPixel (9, 9).r, 0.0f);
 
     SxRef<SxImageRgbaFloat> copy (image.clone());
+    ASSERT_NE (copy, nullptr);
     EXPECT_EQ (copy->getReferenceCount(), 1);
     EXPECT_NE (copy->data, image.data);
     EXPECT_EQ (copy->getPixel (2, 1).r, 7.0f);

@@ -303,5 +303,13 @@ TEST (MaskHelpers, BlitsStayInsideBothMasks)
         target.resize (random.nextInt ({ 0, 9 }), random.nextInt ({ 0, 9 }), mode == 5 ? 50 : mode);
         target.blendTowards (source, random.nextFloat());
         target.copyPixelsFrom (source);
+
+        // Whatever came before, the part both share is now the source's.
+        if (target.data == nullptr)
+            continue;
+        for (int y = 0; y < std::min (target.height, source.height); ++y)
+            for (int x = 0; x < std::min (target.width, source.width); ++x)
+                ASSERT_EQ (target.data[y * target.width + x], source.data[y * source.width + x])
+                    << "round " << i << " at " << x << "," << y;
     }
 }

@@ -98,6 +98,7 @@ TEST (PropertySetXml, CountKeysAlreadyPresentKeepTheirPlace)
     set.setValue ("a", "<&>\"");
 
     auto xml = set.createXml();
+    ASSERT_NE (xml, nullptr);
     EXPECT_EQ (oneLine (*xml), "<plist><dict><key>propertyAlphaImageCount</key><string>0</string>"
                                "<key>a</key><string>&lt;&amp;&gt;&quot;</string>"
                                "<key>propertyImageCount</key><string>0</string></dict></plist>");
@@ -209,6 +210,7 @@ TEST (PropertySetXml, SmallImageIsPackedAndRestoredUnderItsPath)
     {
         // Read the pairs without the attachment step to look at the keys.
         auto* dict = xml->getFirstChildElement();
+        ASSERT_NE (dict, nullptr);
         ASSERT_EQ (dict->getNumChildElements(), 10);
         EXPECT_EQ (dict->getChildElement (4)->getAllSubText(), "propertyImage0_data");
         EXPECT_EQ (dict->getChildElement (6)->getAllSubText(), "propertyPath0");
@@ -287,6 +289,7 @@ TEST (PropertySetXml, SetsWithAttachmentsRoundTripInEveryForm)
         EXPECT_EQ (back.getImagePaths(), (juce::StringArray { "photo", "paper", "empty" }));
         ASSERT_NE (back.getImageByPath ("photo"), nullptr);
         EXPECT_TRUE (samePixels (*back.getImageByPath ("photo"), *photo.get()));
+        ASSERT_NE (back.getImageByPath ("paper"), nullptr);
         EXPECT_TRUE (samePixels (*back.getImageByPath ("paper"), *paper.get()));
         ASSERT_NE (back.getImageByPath ("empty"), nullptr);
         EXPECT_TRUE (back.getImageByPath ("empty")->isNull());
@@ -418,7 +421,8 @@ INSTANTIATE_TEST_SUITE_P (
         DamagedEntryCase { "PixelsCutShort", "1", packedText ({ 0, 2, 0, 1, 0, 1, 2, 3, 4, 5, 6, 7 }), false },
         DamagedEntryCase { "PixelsTooMany", "1", packedText ({ 0, 1, 0, 1, 0, 1, 2, 3, 4, 5 }), false },
         DamagedEntryCase { "HeaderCutShort", "1", packedText ({ 0, 1, 0 }), false },
-        DamagedEntryCase { "NegativeWidth", "1", packedText ({ 0, 0xff, 0xff, 1, 0 }), false },
+        // -1 x -1 is one pixel by its product, and one pixel's bytes follow.
+        DamagedEntryCase { "NegativeSize", "1", packedText ({ 0, 0xff, 0xff, 0xff, 0xff, 1, 2, 3, 4 }), false },
         DamagedEntryCase { "HugeSizeTinyData", "1", packedText ({ 0, 0xff, 0x7f, 0xff, 0x7f }), false }),
     [] (const auto& info) { return std::string (info.param.name); });
 
@@ -433,11 +437,13 @@ TEST (PropertySetXml, CountAboveEntriesAttachesTheOnesPresentInOrder)
                                "<key>propertyImage7_data</key><string>beyond the count</string>"
                                "<key>propertyImage01_data</key><string>not an index</string>"
                                "</dict></plist>");
+    ASSERT_NE (xml, nullptr);
     SxPropertySet set;
     EXPECT_FALSE (set.restoreFromXml (*xml));
 
     // Index 1 comes first and takes the path; index 3 finds it taken.
     ASSERT_EQ (set.getImages().size(), 1u);
+    ASSERT_NE (set.getImageByPath ("p"), nullptr);
     EXPECT_EQ (set.getImageByPath ("p")->data[0], SxPixel (1, 1, 1, 1));
     EXPECT_EQ (pairsOf (set), (Pairs { { "propertyImageCount", "5" },
                                        { "propertyImage7_data", "beyond the count" },
@@ -508,15 +514,16 @@ TEST (PropertySetXml, WellFormedVariantsStillParse)
 
 TEST (PropertySetXml, ShallowDocumentsWithSelfClosingElementsStillParse)
 {
+    constexpr int keys = 1000;
     juce::MemoryOutputStream text;
     text << "<plist><dict>";
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < keys; ++i)
         text << "<key>k" << i << "</key><string/>";
     text << "</dict></plist>";
 
     juce::PropertySet parent;
     parent.setValue ("v", text.toString());
-    EXPECT_EQ (createPropertySetFromXmlValue (parent, "v").getAllProperties().size(), 1000);
+    EXPECT_EQ (createPropertySetFromXmlValue (parent, "v").getAllProperties().size(), keys);
 }
 
 //==============================================================================

@@ -42,8 +42,17 @@ TEST (Segment, IntersectWithHugeOrDamagedCoordinates)
     EXPECT_TRUE (far.intersectWith (across, p));
     EXPECT_EQ (p, SxFloatPoint (0, 0));
 
+    // Ends that are not numbers give one answer from either side, and a
+    // crossing they report is a point with number coordinates.
     const SxSegment broken ({ std::nanf (""), 0 }, { 1, std::nanf ("") });
-    (void) broken.intersectWith (far, p);
+    SxFloatPoint q;
+    const bool fromBroken = broken.intersectWith (far, p);
+    EXPECT_EQ (far.intersectWith (broken, q), fromBroken);
+    if (fromBroken)
+    {
+        EXPECT_EQ (p, q);
+        EXPECT_TRUE (std::isfinite (p.x) && std::isfinite (p.y));
+    }
 }
 
 TEST (Segment, DistanceToPoint)

@@ -179,7 +179,7 @@ TEST (Transform, HandlePositions)
     const SxTransform t = makeTransform ({ 0, 0 }, 0.0, { 100, 50 });
     const SxFloatPoint expected[] = { { -50, -25 }, { -50, 25 }, { 50, -25 }, { 50, 25 },
                                       { 0, -25 }, { 0, 25 }, { -50, 0 }, { 50, 0 } };
-    for (int h = 0; h < 8; ++h)
+    for (int h = 0; h < (int) std::size (expected); ++h)
         expectNear (t.getHandlePosition (h), expected[h]);
 }
 
@@ -507,7 +507,8 @@ TEST (Transform, DamagedNumbersAreHandledWithoutFaults)
         SxTransform t ({ value(), value() }, (double) value(), { value(), value() });
         t.update();
         (void) t.getBoundingBox();
-        (void) t.coverageAt (value(), value(), true);
+        const float coverage = t.coverageAt (value(), value(), true);
+        ASSERT_TRUE (coverage >= 0.0f && coverage <= 1.0f) << "round " << i << ": " << coverage;
         (void) t.intersectsRect ({ value(), value(), value(), value() });
         SxFloatPoint p (value(), value());
         t.documentToUnit (p);
@@ -516,7 +517,13 @@ TEST (Transform, DamagedNumbersAreHandledWithoutFaults)
         const SxFloatRect clip (value(), value(), value(), value());
         switch (i % 6)
         {
-            case 0: t.renderImage (dest, src, i % 12 == 0 ? nullptr : &clip, true, (i & 1) != 0, value()); break;
+            case 0:
+                t.renderImage (dest, src, i % 12 == 0 ? nullptr : &clip, true, (i & 1) != 0, value());
+                // Only the white source is ever drawn onto the transparent picture.
+                for (int k = 0; k < 16 * 12; ++k)
+                    ASSERT_TRUE (dest.data[k].a == 0 || (dest.data[k].r == 255 && dest.data[k].g == 255 && dest.data[k].b == 255))
+                        << "round " << i << " pixel " << k;
+                break;
             case 1: t.renderMask (mask, srcMask, &clip, true, true, value()); break;
             case 2: t.renderCoverage (mask, nullptr, true, 1.0f); break;
             case 3: t.renderFrameMask (mask, value(), &clip); break;

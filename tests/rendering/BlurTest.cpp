@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -388,17 +389,63 @@ TEST (BlurTest, ColourAndOtherBlursOfTheFamily)
 
 TEST (BlurTest, DamagedArgumentsDoNothingHarmful)
 {
+    // A 6 x 6 gradient as the source; the 3 x 3 destination starts at 99 so
+    // that "left alone" shows.
+    SxImageAlphaByte large (6, 6);
+    for (int i = 0; i < 36; ++i)
+        large.data[i] = (uint8_t) (i * 7);
+    const auto marked = [] { SxImageAlphaByte m (3, 3); std::fill (m.data, m.data + 9, (uint8_t) 99); return m; };
+    const std::vector<uint8_t> shared { 0, 7, 14, 42, 49, 56, 84, 91, 98 }; // the source's top-left 3 x 3
+
+    // No source, or one without pixels: the destination is left alone.
     SxImageAlphaByte empty;
-    SxImageAlphaByte small (3, 3), large (6, 6);
+    SxImageAlphaByte small = marked();
     boxBlurAlpha (&empty, &small, 2.0f, nullptr);
     boxBlurAlpha (nullptr, &small, 2.0f, nullptr);
+    fractionalBlurAlpha (nullptr, &small, 2.0f, nullptr);
+    EXPECT_EQ (bytesOf (small), std::vector<uint8_t> (9, 99));
+
+    // A radius that is not a number blurs nothing: the shared part is copied.
     boxBlurAlpha (&large, &small, std::nanf (""), nullptr);
-    boxBlurAlpha (&large, &small, 1.0e30f, nullptr); // works over the smaller size
-    fractionalBlurAlpha (&large, &small, 1.0e9f, nullptr);
+    EXPECT_EQ (bytesOf (small), shared);
+
+    // Radii beyond any picture work over the smaller size: every pixel is
+    // the mean of the shared 3 x 3 (49), for one pass and for two.
+    for (bool fractional : { false, true })
+    {
+        SxImageAlphaByte flat = marked();
+        if (fractional)
+            fractionalBlurAlpha (&large, &flat, 1.0e9f, nullptr);
+        else
+            boxBlurAlpha (&large, &flat, 1.0e30f, nullptr);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR (flat.data[i], 49, 1) << i << (fractional ? " fractional" : " box");
+    }
+
+    // A rectangle far beyond the picture works as no rectangle.
     const SxFloatRect huge (-1.0e9f, -1.0e9f, 1.0e9f, 1.0e9f);
-    boxBlurAlpha (&large, &small, 2.0f, &huge);
+    SxImageAlphaByte limited = marked(), whole = marked();
+    boxBlurAlpha (&large, &limited, 2.0f, &huge);
+    boxBlurAlpha (&large, &whole, 2.0f, nullptr);
+    EXPECT_EQ (bytesOf (limited), bytesOf (whole));
+    EXPECT_NE (bytesOf (whole), shared);
+
+    // Height maps: a map without pixels on either side changes nothing; a
+    // huge radius in place stays a weighted mean, finite and within the
+    // values it started from.
     SxHeightMap map (4, 4), emptyMap;
+    for (int i = 0; i < 16; ++i)
+        map.data[i] = (float) i;
     cosineBlurHeightMap (&map, &emptyMap, 3.0f, nullptr);
+    cosineBlurHeightMap (&emptyMap, &map, 3.0f, nullptr);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ (map.data[i], (float) i);
     cosineBlurHeightMap (&map, &map, 1.0e9f, &huge);
-    SUCCEED();
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_TRUE (std::isfinite (map.data[i])) << i;
+        EXPECT_GE (map.data[i], 0.0f) << i;
+        EXPECT_LE (map.data[i], 15.0f) << i;
+    }
+    EXPECT_LT (map.data[15] - map.data[0], 15.0f); // it did blur
 }

@@ -266,6 +266,8 @@ TEST (CreaseTest, DamagedRecordsDrawWithoutHarm)
         }
     SxHeightMap map (24, 16);
     map.renderCreases (nullptr, segments, creases, nullptr);
+    for (float v : valuesOf (map))
+        ASSERT_TRUE (std::isfinite (v));
 
     // Records holding values that are not numbers draw nothing at all.
     SxCreaseList notNumbers;
@@ -285,8 +287,14 @@ TEST (CreaseTest, DamagedRecordsDrawWithoutHarm)
     EXPECT_EQ (valuesOf (clean), std::vector<float> (24 * 16, 0.0f));
     // Fewer records than segments: the extra segments are ignored.
     segments.push_back (SxSegment ({ 1, 1 }, { 5, 5 }));
+    const auto before = valuesOf (map);
     map.renderCreases (nullptr, segments, {}, nullptr);
-    SUCCEED();
+    EXPECT_EQ (valuesOf (map), before);
+    const SxSegment line ({ 3, 3 }, { 20, 12 });
+    const SxHeightMap pairOnly = render (24, 16, { line }, { plainCrease (1, 1) });
+    const SxHeightMap extraSegment = render (24, 16, { line, SxSegment ({ 1, 14 }, { 22, 1 }) }, { plainCrease (1, 1) });
+    EXPECT_NE (valuesOf (pairOnly), std::vector<float> (24 * 16, 0.0f));
+    EXPECT_EQ (valuesOf (extraSegment), valuesOf (pairOnly));
 }
 
 TEST (CreaseTest, NoiseAlongARowIsTheNoise)

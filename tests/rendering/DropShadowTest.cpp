@@ -230,5 +230,14 @@ TEST (DropShadowTest, MaskAndRectangle)
     SxShading odd = shadingWith ({ lightAt (std::nanf (""), 2.0f, -50.0f), lightAt (0.2f, -3.0f, 1.0e20f) });
     SxImageRgbaBytes damaged = sheet();
     odd.renderDropShadows (&damaged, nullptr, nullptr, nullptr, 1.0f, 1.0e9f, true);
-    SUCCEED();
+    // The paper stays on top and whatever shows around it is black shadow.
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+        {
+            const SxPixel p = damaged.data[y * 80 + x];
+            if (x >= 20 && x < 40 && y >= 20 && y < 40)
+                EXPECT_EQ (p, SxPixel (255, 200, 0, 0)) << x << "," << y;
+            else
+                EXPECT_EQ (p, SxPixel (p.a, 0, 0, 0)) << x << "," << y;
+        }
 }

@@ -17,21 +17,17 @@ using namespace lumetra::test;
 namespace
 {
 // The grain's row walk as written: per octave the row hashes once per row,
-// the left corners carried from column to column.
+// the left corners carried from column to column. The noise and the cell are
+// the grain's own.
 std::vector<uint8_t> walkedGrain (int w, int h, float size, float scale, int seed, float firstRow)
 {
-    SxOctaveNoise noise;
-    noise.init (seed);
-    noise.setScale (5.0f);
-    noise.setSize (20.0f);
-    noise.setOctaves (7);
-    noise.setPersistence (0.75f);
-    const float cell = size / 15.0f * scale;
+    const SxOctaveNoise noise = SxGrainNoise::make (seed);
+    const float cell = size / SxGrainNoise::cellDivisor * scale;
     std::vector<uint8_t> out ((size_t) (w * h));
     for (int i = 0; i < h; ++i)
     {
         std::vector<int> acc ((size_t) w, 0);
-        for (int j = 0; j < 7; ++j)
+        for (int j = 0; j < SxGrainNoise::octaves; ++j)
         {
             const float t = noise.steps[j];
             const float w8 = noise.weights[j];
@@ -69,6 +65,21 @@ std::vector<uint8_t> walkedGrain (int w, int h, float size, float scale, int see
 
 TEST (GrainTest, RowsFollowTheLatticeWalk)
 {
+    // The grain's noise: seven octaves with these steps, weighted by the
+    // normalised powers of 0.75.
+    const SxOctaveNoise noise = SxGrainNoise::make (3);
+    const float steps[] = { 0.2f, 0.35f, 0.65f, 1.25f, 2.45f, 4.8f, 9.45f };
+    ASSERT_EQ (noise.octaveCount, 7);
+    float total = 0.0f;
+    for (int j = 0; j < 7; ++j)
+    {
+        EXPECT_NEAR (noise.steps[j], steps[j], 1e-5f) << j;
+        if (j > 0)
+            EXPECT_NEAR (noise.weights[j] / noise.weights[j - 1], 0.75f, 1e-5f) << j;
+        total += noise.weights[j];
+    }
+    EXPECT_NEAR (total, 1.0f, 1e-5f);
+
     struct Case { int w, h; float size, scale; int seed; float firstRow; };
     const Case cases[] = {
         { 37, 5, 10.0f, 1.0f, 3, 0.0f }, { 64, 4, 4.0f, 0.5f, 77, 13.0f }, { 20, 3, 30.0f, 2.0f, -5, 1000.0f },

@@ -206,26 +206,6 @@ TEST (LightingMaterialTest, TextureHeight)
 }
 
 //==============================================================================
-TEST (LightingShadingTest, DefaultsOwnOneSelectedLight)
-{
-    SxShading s;
-    EXPECT_EQ (s.ambientLight, SxPixel (127, 255, 255, 255));
-    EXPECT_EQ (s.caustic, 0.0f);
-    EXPECT_EQ (s.highlightWidth, 0.25f);
-    EXPECT_FALSE (s.edgeIlliminate);
-    EXPECT_EQ (s.depth, 1.0f);
-    EXPECT_FALSE (s.illuminateAsTranslucent);
-    EXPECT_EQ (s.fixedColor, SxPixel (255, 255, 255, 255));
-    EXPECT_FALSE (s.useFixedColor);
-    EXPECT_TRUE (s.shadowsEnabled);
-    EXPECT_EQ (s.prepared.normalZ, 0.02f);
-    ASSERT_EQ (s.lights.size(), 1);
-    EXPECT_TRUE (s.lights[0]->selected);
-    EXPECT_EQ (s.lights[0]->azimuth, -0.375f);
-    EXPECT_EQ (s.lights[0]->elevation, 0.5f);
-    EXPECT_EQ (s.lights[0]->lightColor, SxPixel (127, 255, 255, 255));
-}
-
 TEST (LightingShadingTest, CopiesOwnTheirLightsAndFreeThem)
 {
     int deaths = 0;
@@ -308,7 +288,10 @@ TEST (LightingShadingTest, PrepareLights)
     SxImageRgbaBytes picture (2048, 1000);
     s.prepareLights (picture, false);
 
+    // The default light comes first and is the selected one.
+    ASSERT_EQ (s.lights.size(), 2);
     const auto* dir = s.lights[0];
+    EXPECT_TRUE (dir->selected);
     EXPECT_NEAR (dir->direction[0], -0.5f, 1e-5f);
     EXPECT_NEAR (dir->direction[1], -0.5f, 1e-5f);
     EXPECT_NEAR (dir->direction[2], 0.7071068f, 1e-5f);
@@ -333,6 +316,7 @@ TEST (LightingShadingTest, PrepareLights)
 
     // The shading's lower modifier is added unscaled.
     SxShading t;
+    ASSERT_EQ (t.lights.size(), 1);
     t.lights[0]->elevationLowerModifier = 0.5f;
     t.lights[0]->elevationUpperModifier = 1.0f;
     t.lights[0]->elevation = 0.0f;
@@ -789,18 +773,52 @@ TEST (LightingIlluminateTest, OddInputNeverFails)
     material.prepare (&noMap, true);
     shading.prepareLights (empty, true);
     shading.illuminate (&empty, empty, nullptr, noMap, material, 1.0f, nullptr);
+    EXPECT_EQ (empty.data, nullptr);
 
-    // A map and mask of the wrong size: the map is read clamped, the mask ignored.
-    SxImageRgbaBytes target (9, 6);
-    fill (target, SxPixel (255, 90, 90, 90));
-    SxHeightMap small (3, 2);
-    small.setValue (1, 1, 5.0f);
+    // A map and a mask of the wrong size: the map is read clamped, as if its
+    // last row and column went on, and the mask is ignored.
+    const int w = 9, h = 6;
+    SxImageRgbaBytes grey (w, h);
+    fill (grey, SxPixel (255, 90, 90, 90));
+    SxHeightMap small (3, 2), stretched (w, h);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            small.setValue (x, y, (float) (x * 7 + y * 19) * 0.5f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            stretched.setValue (x, y, small.getValue (std::min (x, 2), std::min (y, 1)));
     SxImageAlphaByte wrongMask (2, 2);
-    shading.depth = 0.0f; // normal term without a finite value
-    shading.prepareLights (target, true);
-    shading.illuminate (&target, target, &wrongMask, small, material, 1.0f, nullptr);
+    shading.prepareLights (grey, true);
+    SxImageRgbaBytes odd (grey), expected (grey);
+    shading.illuminate (&odd, odd, &wrongMask, small, material, 1.0f, nullptr);
+    shading.illuminate (&expected, expected, nullptr, stretched, material, 1.0f, nullptr);
+    EXPECT_TRUE (samePixels (odd, expected));
+    EXPECT_FALSE (samePixels (odd, grey)) << "the reliefs were lit";
+
+    // A depth of 0 leaves the normal without a finite value: every pixel is
+    // lit as if it faced straight up.
+    shading.depth = 0.0f;
+    shading.prepareLights (grey, true);
+    SxImageRgbaBytes flat (grey);
+    shading.illuminate (&flat, flat, &wrongMask, small, material, 1.0f, nullptr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            SxPixel up = grey.data[y * w + x];
+            shading.shadePixel (&grey, up, kUp, material, 1.0f, small.getValue (std::min (x, 2), std::min (y, 1)),
+                                (float) x, (float) y);
+            EXPECT_EQ (flat.data[y * w + x], up) << x << "," << y;
+        }
+
+    // No base picture, and a rectangle beyond the target: the rectangle is
+    // clipped for the caller and the pixels are lit as with the target as base.
+    SxImageRgbaBytes withoutBase (grey), withBase (grey);
     SxFloatRect r (-100.0f, -100.0f, 100.0f, 100.0f);
-    shading.illuminate (nullptr, target, nullptr, small, material, 1.0f, &r);
+    shading.illuminate (nullptr, withoutBase, nullptr, small, material, 1.0f, &r);
+    EXPECT_EQ (r, SxFloatRect (0.0f, 0.0f, (float) (w - 1), (float) (h - 1)));
+    SxFloatRect all (0.0f, 0.0f, (float) (w - 1), (float) (h - 1));
+    shading.illuminate (&withBase, withBase, nullptr, small, material, 1.0f, &all);
+    EXPECT_TRUE (samePixels (withoutBase, withBase));
 }
 
 //==============================================================================

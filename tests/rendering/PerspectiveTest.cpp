@@ -117,12 +117,33 @@ TEST (PerspectiveTest, MismatchedOrEmptyInputsLeaveThePicture)
     material.warp = 1.0f;
     SxMaterial steep;
     steep.warp = 3.0f;
-    for (SxHeightMap map : { SxHeightMap(), SxHeightMap (3, 2), SxHeightMap (200, 100) })
+
+    // Without a map nothing moves.
     {
+        SxImageRgbaBytes picture (original), whole (original);
+        renderPerspective (picture, SxHeightMap(), material, SxFloatPoint (3.0f, 4.0f));
+        renderPerspectiveFromMapCentre (whole, SxHeightMap(), steep);
+        EXPECT_EQ (bytesOf (picture), bytesOf (original));
+        EXPECT_EQ (bytesOf (whole), bytesOf (original));
+    }
+
+    // Maps of another size: a moved point is held inside the map, then
+    // inside the picture. A centre far to the left and below pushes every
+    // point right and down past both, so every pixel reads the same one.
+    struct Case { int mapWidth, mapHeight, x, y; };
+    const Case cases[] = {
+        { 3, 2, 0, 1 },     // the map's last row, 1, lies inside the picture
+        { 200, 100, 0, 9 }, // the map's last row, 99, is held to the picture's
+    };
+    for (const auto& c : cases)
+    {
+        SxHeightMap map (c.mapWidth, c.mapHeight);
         SxImageRgbaBytes picture (original);
         std::fill (map.data, map.data + (size_t) map.width * (size_t) map.height, 5.0f);
         renderPerspective (picture, map, material, SxFloatPoint (-1.0e9f, 1.0e9f));
-        EXPECT_EQ (picture.width, 20);
+        ASSERT_EQ (picture.width, 20);
+        for (int i = 0; i < 200; ++i)
+            EXPECT_EQ (picture.data[i], original.data[c.y * 20 + c.x]) << c.mapWidth << "x" << c.mapHeight << " pixel " << i;
 
         // The whole-picture render with a map of another size stays inside.
         SxImageRgbaBytes whole (original);
@@ -131,17 +152,20 @@ TEST (PerspectiveTest, MismatchedOrEmptyInputsLeaveThePicture)
         EXPECT_EQ (whole.width, 20);
         EXPECT_EQ (whole.height, 10);
     }
-    // Heights that are not numbers move nothing.
+
+    // Heights that are not numbers, or not finite, move nothing.
     SxImageRgbaBytes picture (original);
     SxHeightMap odd (20, 10);
     for (int i = 0; i < 200; ++i)
         odd.data[i] = i % 2 == 0 ? std::nanf ("") : INFINITY;
     renderPerspective (picture, odd, material, SxFloatPoint (3.0f, 4.0f));
+    EXPECT_EQ (bytesOf (picture), bytesOf (original));
 
     SxImageRgbaBytes empty;
     SxHeightMap map (4, 4);
     renderPerspective (empty, map, material, SxFloatPoint (2.0f, 2.0f));
-    SUCCEED();
+    EXPECT_EQ (empty.data, nullptr);
+    EXPECT_EQ (empty.width, 0);
 }
 
 TEST (PerspectiveTest, WholePictureFromMapCentreMatchesTheBandedRender)

@@ -284,18 +284,29 @@ TEST (RipEdgeTest, MismatchedPicturesAreRefused)
 {
     SxImageRgbaBytes target (W, H), small (10, 10);
     SxImageAlphaByte rip = tornRegion(), other (5, 5);
-    const std::vector<uint8_t> before = bytesOf (rip);
+    const std::vector<uint8_t> before = bytesOf (rip), blank = bytesOf (target), otherBefore = bytesOf (other);
     renderRipEdge (&target, &small, &rip, nullptr, nullptr, 0.5f, 0.5f, rimWhite, 1, 0, 0.175f, 1.0f, true, nullptr, 0.5f);
     EXPECT_EQ (bytesOf (rip), before);
+    EXPECT_EQ (bytesOf (target), blank);
     const SxImageRgbaBytes face = paperFace();
     renderRipEdge (&target, &face, &other, nullptr, nullptr, 0.5f, 0.5f, rimWhite, 1, 0, 0.175f, 1.0f, true, nullptr, 0.5f);
-    renderRipEdge (&target, &face, &rip, nullptr, &other, 1.0e9f, 0.5f, rimWhite, 1, 0, 0.175f, 0.01f, true, nullptr, 0.5f);
-    SUCCEED();
+    EXPECT_EQ (bytesOf (target), blank);
+    EXPECT_EQ (bytesOf (other), otherBefore);
+
+    // A rim mask of another size is left out: the render is the one without it.
+    SxImageAlphaByte ripA = tornRegion(), ripB = tornRegion();
+    SxImageRgbaBytes withOther (W, H), without (W, H);
+    renderRipEdge (&withOther, &face, &ripA, nullptr, &other, 1.0e9f, 0.5f, rimWhite, 1, 0, 0.175f, 0.01f, true, nullptr, 0.5f);
+    renderRipEdge (&without, &face, &ripB, nullptr, nullptr, 1.0e9f, 0.5f, rimWhite, 1, 0, 0.175f, 0.01f, true, nullptr, 0.5f);
+    EXPECT_EQ (bytesOf (withOther), bytesOf (without));
+    EXPECT_EQ (bytesOf (ripA), bytesOf (ripB));
+    EXPECT_EQ (bytesOf (other), otherBefore);
 }
 
 TEST (RipEdgeTest, OddSettingsAndShapesRenderWithoutHarm)
 {
-    // Sizes, styles and settings a damaged document could carry.
+    // Sizes, styles and settings a damaged document could carry: each
+    // renders the same twice over and leaves finite heights.
     struct Case { int w, h, style; float width, smoothing, scale; };
     const Case cases[] = {
         { 1, 1, 0, 0.5f, 0.5f, 1.0f }, { 1, 9, 0, 1.0f, 1.0f, 2.0f }, { 9, 1, 2, 0.0f, 0.0f, 0.3f },
@@ -303,19 +314,42 @@ TEST (RipEdgeTest, OddSettingsAndShapesRenderWithoutHarm)
         { 13, 11, 4, 0.5f, 0.5f, 1.0f }, { 13, 11, -1, 0.5f, 0.5f, 1.0f }, { 30, 20, 0, 0.5f, 0.5f, -2.0f },
         { 30, 20, 0, std::nanf (""), 0.5f, 1.0f }, { 30, 20, 2, 0.5f, INFINITY, 1.0f },
     };
-    SxShading shading;
     for (const auto& c : cases)
     {
-        SxImageRgbaBytes target (c.w, c.h), face (c.w, c.h);
-        SxImageAlphaByte rip (c.w, c.h), rim (c.w, c.h);
-        for (int i = 0; i < c.w * c.h; ++i)
+        SCOPED_TRACE (::testing::Message() << c.w << "x" << c.h << " style " << c.style << " width " << c.width
+                                           << " smoothing " << c.smoothing << " scale " << c.scale);
+        std::vector<uint8_t> firstPicture, firstRim;
+        std::vector<float> firstHeights;
+        for (int run = 0; run < 2; ++run)
         {
-            face.data[i] = SxPixel ((uint8_t) (i * 53), 10, 20, 30);
-            rip.data[i] = (uint8_t) ((i * 97) % 3 == 0 ? 255 : (i * 31) & 0xff);
+            SxShading shading;
+            SxImageRgbaBytes target (c.w, c.h), face (c.w, c.h);
+            SxImageAlphaByte rip (c.w, c.h), rim (c.w, c.h);
+            for (int i = 0; i < c.w * c.h; ++i)
+            {
+                face.data[i] = SxPixel ((uint8_t) (i * 53), 10, 20, 30);
+                rip.data[i] = (uint8_t) ((i * 97) % 3 == 0 ? 255 : (i * 31) & 0xff);
+            }
+            SxHeightMap map (c.w, c.h);
+            renderRipEdge (&target, &face, &rip, &map, &rim, c.width, c.smoothing, rimWhite, 3, c.style, 0.175f, c.scale, false, &shading, 0.5f);
+            drawPaperFibres (target, &face, &rim, 0.8f, 9.0f, true, rimWhite, 0.5f, c.scale);
+            ASSERT_EQ (target.width, c.w);
+            ASSERT_EQ (target.height, c.h);
+            const std::vector<float> heights (map.data, map.data + (size_t) c.w * (size_t) c.h);
+            for (float v : heights)
+                EXPECT_TRUE (std::isfinite (v));
+            if (run == 0)
+            {
+                firstPicture = bytesOf (target);
+                firstRim = bytesOf (rim);
+                firstHeights = heights;
+            }
+            else
+            {
+                EXPECT_EQ (bytesOf (target), firstPicture);
+                EXPECT_EQ (bytesOf (rim), firstRim);
+                EXPECT_EQ (heights, firstHeights);
+            }
         }
-        SxHeightMap map (c.w, c.h);
-        renderRipEdge (&target, &face, &rip, &map, &rim, c.width, c.smoothing, rimWhite, 3, c.style, 0.175f, c.scale, false, &shading, 0.5f);
-        drawPaperFibres (target, &face, &rim, 0.8f, 9.0f, true, rimWhite, 0.5f, c.scale);
     }
-    SUCCEED();
 }

@@ -77,9 +77,10 @@ double rowDifference (const SxImageAlphaByte& mask, int a, int b)
 TEST_F (EmbeddedContent, RegistryHoldsTheTablesInOrder)
 {
     auto* registry = getEmbeddedImageRegistry();
-    ASSERT_EQ (registry->getNumEntries(), 22 + 646 + 19);
-
+    ASSERT_NE (registry, nullptr);
     using namespace SxEmbeddedTables;
+    const int tableEntries = wizardCount + interfaceCount + funItemEditorCount;
+    ASSERT_EQ (registry->getNumEntries(), tableEntries);
     for (int i = 0; i < wizardCount; ++i)
         EXPECT_EQ (registry->getName (i), juce::String::fromUTF8 (wizardNames()[i]));
     for (int i = 0; i < interfaceCount; ++i)
@@ -89,12 +90,13 @@ TEST_F (EmbeddedContent, RegistryHoldsTheTablesInOrder)
 
     // A second start-up call changes nothing.
     lumetra::resources::initialise();
-    EXPECT_EQ (registry->getNumEntries(), 687);
+    EXPECT_EQ (registry->getNumEntries(), tableEntries);
 }
 
 TEST_F (EmbeddedContent, EveryRegisteredPictureDecodesAtItsSize)
 {
     auto* registry = getEmbeddedImageRegistry();
+    ASSERT_NE (registry, nullptr);
 
     for (int i = 0; i < registry->getNumEntries(); ++i)
     {
@@ -144,7 +146,11 @@ TEST_F (EmbeddedContent, TablesOutsideTheRegistry)
         if (name.endsWith (".pre"))
             EXPECT_EQ (juce::String ((const char*) data, 4), "VER2");
         else
-            EXPECT_EQ (SxRef<SxImageRgbaBytes> (createPresetTemplateImage (name))->width, 200);
+        {
+            auto image = createPresetTemplateImage (name);
+            ASSERT_NE (image, nullptr);
+            EXPECT_EQ (image->width, 200);
+        }
     }
 
     int size = 0;

@@ -245,8 +245,12 @@ juce::String groupXml (int count, const juce::StringArray& names, const juce::Ar
 
 TEST_F (PackFixture, DamagedPacksGiveEmptyAnswers)
 {
-    const auto good = handPack ({ "binaryFileVersion", "G" }, { "0", groupXml (1, { "a" }, { 8 }, { 4 }) },
-                                bytesOf ("DATA"));
+    // The one item is a small picture: a pack that reads it whole also
+    // decodes it, and a damaged one does neither.
+    const auto picture = pngOf (juce::Colour (30, 60, 90), 3, 2);
+    const auto n = (int64_t) picture.getSize();
+    const auto group = [] (int count, int64_t position, int64_t size) { return groupXml (count, { "a" }, { position }, { size }); };
+    const auto good = handPack ({ "binaryFileVersion", "G" }, { "0", group (1, 8, n) }, picture);
 
     struct Case
     {
@@ -266,19 +270,19 @@ TEST_F (PackFixture, DamagedPacksGiveEmptyAnswers)
         { "empty file", {}, 0, false },
         { "shorter than the offset", cut, 0, false },
         { "catalog cut short", truncated, 0, false },
-        { "offset past the end", handPack ({ "G" }, { groupXml (1, { "a" }, { 8 }, { 4 }) }, bytesOf ("DATA"), 1 << 30), 0, false },
-        { "offset inside the header", handPack ({ "G" }, { groupXml (1, { "a" }, { 8 }, { 4 }) }, bytesOf ("DATA"), 3), 0, false },
-        { "negative length", handPack ({ "G" }, { groupXml (1, { "a" }, { 8 }, { 4 }) }, bytesOf ("DATA"), -1, 0xfffffff0), 0, false },
-        { "huge length", handPack ({ "G" }, { groupXml (1, { "a" }, { 8 }, { 4 }) }, bytesOf ("DATA"), -1, 0x7fffffff), 0, false },
-        { "item past the end", handPack ({ "G" }, { groupXml (1, { "a" }, { 8 }, { 400 }) }, bytesOf ("DATA")), 1, false },
-        { "negative size", handPack ({ "G" }, { groupXml (1, { "a" }, { 8 }, { -4 }) }, bytesOf ("DATA")), 1, false },
-        { "position in the header", handPack ({ "G" }, { groupXml (1, { "a" }, { 0 }, { 4 }) }, bytesOf ("DATA")), 1, false },
-        { "negative position", handPack ({ "G" }, { groupXml (1, { "a" }, { -8 }, { 4 }) }, bytesOf ("DATA")), 1, false },
-        { "count far above the items", handPack ({ "G" }, { groupXml (2000000000, { "a" }, { 8 }, { 4 }) }, bytesOf ("DATA")), 7, true },
-        { "negative count", handPack ({ "G" }, { groupXml (-5, { "a" }, { 8 }, { 4 }) }, bytesOf ("DATA")), 0, false },
-        { "group value not XML", handPack ({ "G" }, { "just text" }, bytesOf ("DATA")), 0, false },
-        { "broken XML", handPack ({ "G" }, { "<plist><dict><key>Count" }, bytesOf ("DATA")), 0, false },
-        { "scrambled version", handPack ({ "binaryFileVersion", "G" }, { "1", groupXml (1, { "a" }, { 8 }, { 4 }) }, bytesOf ("DATA")), 1, false },
+        { "offset past the end", handPack ({ "G" }, { group (1, 8, n) }, picture, 1 << 30), 0, false },
+        { "offset inside the header", handPack ({ "G" }, { group (1, 8, n) }, picture, 3), 0, false },
+        { "negative length", handPack ({ "G" }, { group (1, 8, n) }, picture, -1, 0xfffffff0), 0, false },
+        { "huge length", handPack ({ "G" }, { group (1, 8, n) }, picture, -1, 0x7fffffff), 0, false },
+        { "item past the end", handPack ({ "G" }, { group (1, 8, n + 100000) }, picture), 1, false },
+        { "negative size", handPack ({ "G" }, { group (1, 8, -4) }, picture), 1, false },
+        { "position in the header", handPack ({ "G" }, { group (1, 0, n) }, picture), 1, false },
+        { "negative position", handPack ({ "G" }, { group (1, -8, n) }, picture), 1, false },
+        { "count far above the items", handPack ({ "G" }, { group (2000000000, 8, n) }, picture), 7, true },
+        { "negative count", handPack ({ "G" }, { group (-5, 8, n) }, picture), 0, false },
+        { "group value not XML", handPack ({ "G" }, { "just text" }, picture), 0, false },
+        { "broken XML", handPack ({ "G" }, { "<plist><dict><key>Count" }, picture), 0, false },
+        { "scrambled version", handPack ({ "binaryFileVersion", "G" }, { "1", group (1, 8, n) }, picture), 1, false },
     };
 
     for (auto& c : cases)
@@ -290,8 +294,20 @@ TEST_F (PackFixture, DamagedPacksGiveEmptyAnswers)
             EXPECT_GE (count, 1); // cut to what the catalog can hold
         else
             EXPECT_EQ (count, c.expectedCount);
-        EXPECT_EQ (readText ("G", "a"), c.readable ? juce::String ("DATA") : juce::String ("<none>"));
-        EXPECT_FALSE (loadPackImage ("G", "a").isValid());
+        unsigned char* data = nullptr;
+        int size = -1;
+        readPackItem ("G", "a", data, size);
+        std::unique_ptr<unsigned char[]> owned (data);
+        if (c.readable)
+        {
+            ASSERT_NE (data, nullptr);
+            EXPECT_TRUE (picture.matches (data, (size_t) size));
+        }
+        else
+        {
+            EXPECT_EQ (data, nullptr);
+        }
+        EXPECT_EQ (loadPackImage ("G", "a").getWidth(), c.readable ? 3 : 0);
     }
 }
 

@@ -167,12 +167,10 @@ TEST_F (LayoutControllerTest, OwnPositionItemsKeepTheirEdgesAndGetANewTop)
         sxSetBounds (*item, c.expression);
         l.addItem (item, true);
         l.layoutItems();
-        EXPECT_EQ (item->getX(), c.expected.getX()) << c.name;
-        EXPECT_EQ (item->getY(), c.expected.getY()) << c.name;
+        EXPECT_EQ (item->getBounds(), c.expected) << c.name;
 
         if (juce::String (c.name) == "fourParts")
         {
-            EXPECT_EQ (item->getBounds(), c.expected);
             EXPECT_EQ (sxGetBoundsExpression (*item),
                        "0, 10,  left + parent.width - (parent.width / 3 * 2) + 5,  top + 34");
         }
@@ -268,6 +266,7 @@ TEST_F (LayoutControllerTest, RowsOfTwoAndThree)
     auto* b = row ("b", 44);
     layout.addTwoItemRow (a, b, false);
     auto* pair = layout.getItems().getLast();
+    ASSERT_NE (pair, nullptr);
     EXPECT_EQ (pair->getHeight(), 44);
     EXPECT_EQ (pair->getWidth(), 253);
     EXPECT_EQ (a->getBounds(), juce::Rectangle<int> (0, 0, 122, 30));
@@ -278,6 +277,8 @@ TEST_F (LayoutControllerTest, RowsOfTwoAndThree)
     auto* z = row ("z", 10);
     layout.addThreeItemRow (x, y, z, false);
     auto* triple = layout.getItems().getLast();
+    ASSERT_NE (triple, nullptr);
+    ASSERT_NE (triple, pair);
     EXPECT_EQ (triple->getHeight(), 34);
     EXPECT_EQ (sxGetBoundsExpression (*y),
                "5 + (parent.width / 3), 10, left + parent.width - 5 - (parent.width / 3 * 2), top +\t34");
