@@ -7,8 +7,8 @@
 // stack, and runs its deferred work on one-shot timers.
 
 #include "canvas/GenericAppDocument.h"
-#include "core/SxGeometry.h"
-#include "layers/LayerCallback.h"
+#include "core/geometry/SxGeometry.h"
+#include "layers/stack/LayerCallback.h"
 #include "widgets/SxAppHost.h"
 #include "widgets/SxTool.h"
 

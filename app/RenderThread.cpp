@@ -1,7 +1,7 @@
 #include "app/RenderThread.h"
 
 #include "app/GenericAppComponent.h"
-#include "layers/LayerManager.h"
+#include "layers/stack/LayerManager.h"
 
 RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (GenericAppComponent* component) : owner (component) {}
 

@@ -4,7 +4,7 @@
 // stack for its area and posts its completion message; the message runs the
 // catch-up composite on the message thread.
 
-#include "core/SxGeometry.h"
+#include "core/geometry/SxGeometry.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>

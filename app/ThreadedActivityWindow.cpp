@@ -1,9 +1,9 @@
 #include "app/ThreadedActivityWindow.h"
 
 #include "app/GenericAppComponent.h"
-#include "core/SxImageRgbaBytes.h"
-#include "layers/LayerManager.h"
-#include "layers/StaticImageLayer.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "widgets/SxActivityContainer.h"
 
 ThreadedActivityWindow::ThreadedActivityWindow (const juce::String& status, int stopTimeoutMs)

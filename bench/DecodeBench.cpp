@@ -3,8 +3,8 @@
 // MagickCore decoding and turning the same file in the same run, each on
 // one thread. Compare the times as ratios.
 
-#include "core/SxImageFile.h"
-#include "core/SxImageFormats.h"
+#include "core/files/SxImageFile.h"
+#include "core/files/SxImageFormats.h"
 
 #include "bench/BenchPeers.h"
 

@@ -4,8 +4,8 @@
 // samples 2 x 2 pixels per output pixel, as libvips' affine does; its resize
 // with the linear kernel smooths over a wider area first, and says so in its
 // name.
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxTransform.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/geometry/SxTransform.h"
 
 #include "bench/BenchPeers.h"
 

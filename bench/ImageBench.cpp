@@ -2,9 +2,9 @@
 // libvips and MagickCore (single-threaded, in memory) where those are built in.
 // Both sides make their output pictures inside the timed loop, except where
 // both composite in place.
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPixelHelpers.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxPixelHelpers.h"
 
 #include "bench/BenchPeers.h"
 

@@ -2,13 +2,13 @@
 // 24-megapixel save (6000 x 4000), with one and three lights, on 1 to 4 row
 // bands; compared in the same run with ImageMagick's shade of the same height
 // field in memory (one thread and four), and with a plain copy of the bytes.
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxTiming.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxTiming.h"
 #include "rendering/SxHeightMap.h"
-#include "rendering/SxLight.h"
-#include "rendering/SxMaterial.h"
+#include "rendering/lighting/SxLight.h"
+#include "rendering/lighting/SxMaterial.h"
 #include "rendering/SxOctaveNoise.h"
-#include "rendering/SxShading.h"
+#include "rendering/lighting/SxShading.h"
 
 #include "bench/BenchPeers.h"
 

@@ -7,17 +7,17 @@
 // the creases and the grain use their row bands, as in a real render. The
 // blurs make their output inside the timed loop on every side, and every
 // side of the blur comparison runs the same number of iterations.
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxTiming.h"
-#include "rendering/SxBevel.h"
-#include "rendering/SxBlur.h"
-#include "rendering/SxCrease.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxTiming.h"
+#include "rendering/lighting/SxBevel.h"
+#include "rendering/filters/SxBlur.h"
+#include "rendering/paper/SxCrease.h"
 #include "rendering/SxHeightMap.h"
-#include "rendering/SxLight.h"
+#include "rendering/lighting/SxLight.h"
 #include "rendering/SxOctaveNoise.h"
-#include "rendering/SxRipEdge.h"
-#include "rendering/SxShading.h"
+#include "rendering/paper/SxRipEdge.h"
+#include "rendering/lighting/SxShading.h"
 
 #include "bench/BenchPeers.h"
 

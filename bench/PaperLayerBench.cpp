@@ -10,13 +10,13 @@
 // first render, the peak being reset first; the photo and the stack exist
 // before it is measured). Goals: preview within 50 ms on one processor, full
 // resolution within 2 s on four, peak under 40 bytes per pixel.
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxResourcePack.h"
-#include "core/SxTiming.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/Ripify.h"
-#include "layers/StaticImageLayer.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/content/SxResourcePack.h"
+#include "core/support/SxTiming.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/paper/Ripify.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "resources/LumetraResources.h"
 
 #include <benchmark/benchmark.h>

@@ -12,8 +12,8 @@
 // Counters: "peak_B/px" is the rise of the process's peak resident memory
 // during the timed iterations (freed memory handed back and the peak reset
 // before them) per pixel; "bytes_MB" is the size of what was written.
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
 
 #include "bench/BenchPeers.h"
 

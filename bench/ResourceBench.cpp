@@ -1,8 +1,8 @@
 // Resource pack reads: a paper texture from the program's pack, read from the
 // file and decoded into a grey picture, against libvips and MagickCore doing
 // the same from the same bytes. Single-threaded throughout.
-#include "core/SxImageAlphaByte.h"
-#include "core/SxResourcePack.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/content/SxResourcePack.h"
 #include "platform/SpecialFolders.h"
 
 #include "bench/BenchPeers.h"

@@ -2,17 +2,17 @@
 // workers on every call costs, against the threads the runner keeps between
 // calls, on the lightest work there is and on the lighting; and the banded
 // renders themselves (on the kept threads) for scale.
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxTiming.h"
-#include "rendering/SxGrain.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxTiming.h"
+#include "rendering/paper/SxGrain.h"
 #include "rendering/SxHeightMap.h"
-#include "rendering/SxIlluminate.h"
-#include "rendering/SxMaterial.h"
+#include "rendering/lighting/SxIlluminate.h"
+#include "rendering/lighting/SxMaterial.h"
 #include "rendering/SxOctaveNoise.h"
-#include "rendering/SxPerspective.h"
+#include "rendering/paper/SxPerspective.h"
 #include "rendering/SxRowBands.h"
-#include "rendering/SxShading.h"
+#include "rendering/lighting/SxShading.h"
 
 #include <benchmark/benchmark.h>
 

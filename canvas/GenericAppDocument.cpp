@@ -1,8 +1,8 @@
 #include "canvas/GenericAppDocument.h"
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPixel.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxPixel.h"
 #include "widgets/EaseComponentAnimator.h"
 #include "widgets/SxWidgetImages.h"
 

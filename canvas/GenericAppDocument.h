@@ -5,7 +5,7 @@
 // hands it the mouse. It owns no document data: it shows pictures that others
 // own, through display copies of its own.
 
-#include "core/SxGeometry.h"
+#include "core/geometry/SxGeometry.h"
 #include "widgets/SxTool.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

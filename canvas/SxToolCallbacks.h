@@ -3,11 +3,11 @@
 // The interfaces through which the layers take the canvas tools' edits. The
 // layers implement them; the tools hold them as non-owning pointers.
 
-#include "core/SxGeometry.h"
-#include "core/SxPlacement.h"
-#include "core/SxSegment.h"
-#include "core/SxTransform.h"
-#include "rendering/SxCrease.h"
+#include "core/geometry/SxGeometry.h"
+#include "core/geometry/SxPlacement.h"
+#include "core/geometry/SxSegment.h"
+#include "core/geometry/SxTransform.h"
+#include "rendering/paper/SxCrease.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 # lumetra_add_subsystem(<folder> [DEPENDS libs...] [PRIVATE_DEPENDS libs...])
 # Builds lumetra_<folder> from every .cpp below the folder, except sub-folders
 # that build a library of their own (they hold a CMakeLists.txt). The project
-# root is the include root, so code includes "core/SxImageRgbaBytes.h" and the
+# root is the include root, so code includes "core/images/SxImageRgbaBytes.h" and the
 # like. Every library links the engine part of JUCE (no windows); a library
 # that draws on screen names lumetra_juce_gui (or a library above it) among
 # its DEPENDS.

@@ -1,6 +1,6 @@
 #include "online/SxAdvertisementClass.h"
 
-#include "core/SxPropertySet.h"
+#include "core/properties/SxPropertySet.h"
 #include "online/SxHttp.h"
 #include "online/SxNewsController.h"
 #include "online/SxOnlinePictures.h"

@@ -1,8 +1,8 @@
 #include "online/SxCrashReport.h"
 
-#include "core/SxAtomicFile.h"
-#include "core/SxPropertySet.h"
-#include "core/SxSafeText.h"
+#include "core/properties/SxAtomicFile.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/properties/SxSafeText.h"
 #include "online/SxHttp.h"
 #include "online/SxOnlinePictures.h"
 #include "online/SxOnlineServices.h"

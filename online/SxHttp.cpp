@@ -1,7 +1,7 @@
 #include "online/SxHttp.h"
 
-#include "core/SxPropertySet.h"
-#include "core/SxSafeText.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/properties/SxSafeText.h"
 #include "online/SxOnlineServices.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "online/SxNewsController.h"
 
-#include "core/SxPropertySet.h"
+#include "core/properties/SxPropertySet.h"
 #include "online/SxHttp.h"
 #include "online/SxOnlinePictures.h"
 #include "online/SxOnlineServices.h"

@@ -1,10 +1,10 @@
 #include "online/SxOnlinePictures.h"
 
-#include "core/SxAtomicFile.h"
-#include "core/SxImageFormats.h"
-#include "core/SxImageSerialisation.h"
-#include "core/SxPropertySet.h"
-#include "core/SxSafeText.h"
+#include "core/properties/SxAtomicFile.h"
+#include "core/files/SxImageFormats.h"
+#include "core/properties/SxImageSerialisation.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/properties/SxSafeText.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "online/SxProShareController.h"
 
-#include "core/SxPropertySet.h"
-#include "core/SxAtomicFile.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/properties/SxAtomicFile.h"
 #include "online/SxHttp.h"
 #include "online/SxNewsController.h"
 #include "online/SxOnlinePictures.h"

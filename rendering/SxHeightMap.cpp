@@ -1,6 +1,6 @@
 #include "rendering/SxHeightMap.h"
 
-#include "core/SxImageAlphaByte.h"
+#include "core/images/SxImageAlphaByte.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "rendering/SxRowBands.h"
 
-#include "core/SxTiming.h"
+#include "core/support/SxTiming.h"
 
 #include <algorithm>
 #include <condition_variable>

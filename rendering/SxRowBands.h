@@ -28,7 +28,7 @@
 // usual and the render reports that it did not finish. The rows written so
 // far stay written: a cancelled picture is only fit to be thrown away.
 
-#include "core/SxGeometry.h"
+#include "core/geometry/SxGeometry.h"
 
 #include <juce_core/juce_core.h>
 

@@ -7,7 +7,7 @@
 // list of its own: the start-up hands it these (lumetra::resources::initialise).
 // Nothing here needs the content's bytes, so the content generator uses it too.
 
-#include "core/SxEmbeddedResources.h"
+#include "core/content/SxEmbeddedResources.h"
 
 #include <juce_core/juce_core.h>
 

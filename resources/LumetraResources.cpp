@@ -1,6 +1,6 @@
 #include "resources/LumetraResources.h"
 
-#include "core/SxEmbeddedResources.h"
+#include "core/content/SxEmbeddedResources.h"
 #include "resources/EmbeddedNames.h"
 
 namespace lumetra::resources

@@ -1,7 +1,7 @@
 #include "widgets/GenericImageList.h"
 
-#include "core/SxImageCache.h"
-#include "core/SxResourcePack.h"
+#include "core/content/SxImageCache.h"
+#include "core/content/SxResourcePack.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAppHost.h"
 #include "widgets/SxCallOutBox.h"

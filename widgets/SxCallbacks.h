@@ -4,7 +4,7 @@
 // owners. Owners implement them; the controls keep borrowed pointers and skip
 // a pointer that is null.
 
-#include "core/SxPixel.h"
+#include "core/images/SxPixel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

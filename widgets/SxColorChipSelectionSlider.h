@@ -3,7 +3,7 @@
 // A captioned slider with a colour chip beside it, bound to a colour of the
 // model (a light's strength beside the light's colour).
 
-#include "core/SxPixel.h"
+#include "core/images/SxPixel.h"
 #include "widgets/SxSlider.h"
 
 class SxColorPicker;

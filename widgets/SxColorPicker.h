@@ -5,7 +5,7 @@
 // dialog panel, and the two wrappers that bind a chip to a colour of the
 // model.
 
-#include "core/SxPixel.h"
+#include "core/images/SxPixel.h"
 #include "widgets/SxComponent.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>

@@ -1,9 +1,9 @@
 #include "widgets/SxCustomImageComponent.h"
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageFile.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxMaskHelpers.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/files/SxImageFile.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxMaskHelpers.h"
 #include "platform/gui/FileDialogs.h"
 #include "widgets/SxWidgetImages.h"
 

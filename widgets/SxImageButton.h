@@ -3,7 +3,7 @@
 // Picture-based buttons and images: the toolkit draws its buttons from named
 // interface pictures (SxWidgetImages) instead of the framework's shapes.
 
-#include "core/SxPixel.h"
+#include "core/images/SxPixel.h"
 #include "widgets/SxComponent.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "widgets/SxImageChooser.h"
 
-#include "core/SxImageFile.h"
+#include "core/files/SxImageFile.h"
 #include "platform/gui/FileDialogs.h"
 
 namespace

@@ -1,11 +1,11 @@
 #pragma once
 
 // The open dialog for pictures. It lives above the engine libraries: the
-// loading itself is core/SxImageFile.h, the dialog goes through the program's
+// loading itself is core/files/SxImageFile.h, the dialog goes through the program's
 // file-dialog seam (platform/gui/FileDialogs.h), so tests and unattended runs
 // answer it.
 
-#include "core/SxImageRgbaBytes.h"
+#include "core/images/SxImageRgbaBytes.h"
 
 #include <juce_core/juce_core.h>
 

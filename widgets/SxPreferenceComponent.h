@@ -4,7 +4,7 @@
 // the canvas background colour, and rebuilding the built-in presets. Every
 // change is written to the settings file at once.
 
-#include "core/SxPixel.h"
+#include "core/images/SxPixel.h"
 #include "widgets/SxComponent.h"
 
 class SxCheckbox;

@@ -2,7 +2,7 @@
 
 // Small components that panels, dialogs and labelled controls are made of.
 
-#include "core/SxPixel.h"
+#include "core/images/SxPixel.h"
 #include "widgets/SxComponent.h"
 
 class SxSliderLookAndFeel;

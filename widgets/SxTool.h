@@ -8,7 +8,7 @@
 // subsystems built on top of it; the canvas reaches the tools through
 // SxToolCanvas, which it implements.
 
-#include "core/SxGeometry.h"
+#include "core/geometry/SxGeometry.h"
 #include "widgets/SxComponent.h"
 
 #include <list>

@@ -2,12 +2,12 @@
 
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/StoredFileBytes.h"
-#include "core/SxAppServices.h"
-#include "core/SxAtomicFile.h"
-#include "core/SxImageFile.h"
-#include "core/SxImageFormats.h"
-#include "core/SxMaskHelpers.h"
-#include "layers/LayerManager.h"
+#include "core/support/SxAppServices.h"
+#include "core/properties/SxAtomicFile.h"
+#include "core/files/SxImageFile.h"
+#include "core/files/SxImageFormats.h"
+#include "core/images/SxMaskHelpers.h"
+#include "layers/stack/LayerManager.h"
 #include "platform/SpecialFolders.h"
 
 #include <limits>

@@ -24,9 +24,9 @@
 // presets), and, for effect presets only, a whole file of the set's XML form.
 
 #include "app/documents/DocumentFileStatus.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
-#include "core/SxSmartPtr.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/images/SxSmartPtr.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,10 +1,10 @@
 #include "app/documents/ProjectFile.h"
 
 #include "app/documents/StoredFileBytes.h"
-#include "core/SxAtomicFile.h"
-#include "core/SxImageSerialisation.h"
-#include "layers/LayerManager.h"
-#include "layers/StaticImageLayer.h"
+#include "core/properties/SxAtomicFile.h"
+#include "core/properties/SxImageSerialisation.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
 
 #include <cmath>
 #include <cstring>

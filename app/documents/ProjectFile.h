@@ -18,9 +18,9 @@
 // UTF-8, then the original photo as an "IMAG" block; 72 dots per inch.
 
 #include "app/documents/DocumentFileStatus.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
-#include "core/SxSmartPtr.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/images/SxSmartPtr.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "app/documents/StoredFileBytes.h"
 
-#include "core/SxPropertySet.h"
-#include "core/SxSafeText.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/properties/SxSafeText.h"
 
 #include <cstring>
 #include <limits>

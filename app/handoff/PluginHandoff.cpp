@@ -1,7 +1,7 @@
 #include "app/handoff/PluginHandoff.h"
 
-#include "core/SxAtomicFile.h"
-#include "core/SxPropertySet.h"
+#include "core/properties/SxAtomicFile.h"
+#include "core/properties/SxPropertySet.h"
 #include "platform/SpecialFolders.h"
 #include "plugin/shared/HandoffFiles.h"
 

@@ -17,9 +17,9 @@
 // Every function that can fail answers with a HandoffStatus; exitCodeFor
 // gives the process exit code the program ends with for it.
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxSmartPtr.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxSmartPtr.h"
 #include "plugin/shared/HandoffFormat.h"
 
 #include <juce_core/juce_core.h>

@@ -2,8 +2,8 @@
 
 #include "app/CrashMessage.h"
 #include "app/GenericApplication.h"
-#include "core/SxImageFile.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/files/SxImageFile.h"
+#include "core/images/SxImageRgbaBytes.h"
 #include "platform/CommandLine.h"
 #include "resources/LumetraResources.h"
 #include "widgets/SxWidgetImages.h"

@@ -1,6 +1,6 @@
 #include "resources/content/ContentGenerator.h"
 
-#include "core/SxEmbeddedResources.h"
+#include "core/content/SxEmbeddedResources.h"
 #include "resources/EmbeddedNames.h"
 #include "resources/content/ContentNoise.h"
 

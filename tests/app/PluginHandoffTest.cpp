@@ -2,8 +2,8 @@
 // reads, the shared golden files, and the write-back with its signal last.
 #include "app/handoff/PluginHandoff.h"
 
-#include "core/SxPixelHelpers.h"
-#include "core/SxPropertySet.h"
+#include "core/images/SxPixelHelpers.h"
+#include "core/properties/SxPropertySet.h"
 #include "platform/SpecialFolders.h"
 #include "plugin/filter/LumetraFilter.h"
 #include "plugin/shared/HandoffFiles.h"

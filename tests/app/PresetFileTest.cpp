@@ -1,6 +1,6 @@
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/PresetFile.h"
-#include "core/SxImageFile.h"
+#include "core/files/SxImageFile.h"
 #include "platform/SpecialFolders.h"
 #include "tests/app/DocumentTestSupport.h"
 #include "tests/support/TestSupport.h"

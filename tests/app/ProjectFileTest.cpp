@@ -1,6 +1,6 @@
 #include "app/documents/ProjectFile.h"
-#include "core/SxImageSerialisation.h"
-#include "core/SxSafeText.h"
+#include "core/properties/SxImageSerialisation.h"
+#include "core/properties/SxSafeText.h"
 #include "tests/app/DocumentTestSupport.h"
 #include "tests/support/TestSupport.h"
 

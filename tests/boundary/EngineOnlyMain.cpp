@@ -3,9 +3,9 @@
 // engine code reaches into the GUI. It also renders a little headless, as
 // the command-line render and the plug-in's replay will.
 
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
-#include "rendering/SxBlur.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
+#include "rendering/filters/SxBlur.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,4 +1,4 @@
-#include "core/SxAtomicFile.h"
+#include "core/properties/SxAtomicFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

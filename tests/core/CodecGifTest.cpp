@@ -2,7 +2,7 @@
 
 #include "tests/core/CodecTestFixtures.h"
 
-#include "core/SxImageFile.h"
+#include "core/files/SxImageFile.h"
 
 #include <gtest/gtest.h>
 

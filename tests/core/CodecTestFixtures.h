@@ -4,8 +4,8 @@
 // and decoding through a format, JPEG segment lists, EXIF blocks built byte
 // by byte, and decoding with ImageMagick for comparison.
 
-#include "core/SxImageFormats.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/files/SxImageFormats.h"
+#include "core/images/SxImageRgbaBytes.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "tests/core/CodecTestFixtures.h"
 
-#include "core/SxExifReader.h"
+#include "core/files/SxExifReader.h"
 
 #include <gtest/gtest.h>
 

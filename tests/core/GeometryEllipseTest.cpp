@@ -1,7 +1,7 @@
 // The feathered, rotated ellipse.
-#include "core/SxEllipseMask.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/images/SxEllipseMask.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 

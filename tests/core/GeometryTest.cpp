@@ -1,5 +1,5 @@
 // Points and float rectangles: clipping, fitting, growing, rescaling.
-#include "core/SxGeometry.h"
+#include "core/geometry/SxGeometry.h"
 
 #include <gtest/gtest.h>
 

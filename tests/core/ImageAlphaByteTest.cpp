@@ -1,5 +1,5 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
 #include "tests/core/MaskTestFixtures.h"
 
 #include <gtest/gtest.h>

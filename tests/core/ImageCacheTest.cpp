@@ -1,7 +1,7 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageCache.h"
-#include "core/SxImageFormats.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/content/SxImageCache.h"
+#include "core/files/SxImageFormats.h"
+#include "core/images/SxImageRgbaBytes.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

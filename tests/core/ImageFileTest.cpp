@@ -3,8 +3,8 @@
 
 #include "tests/core/CodecTestFixtures.h"
 
-#include "core/SxExifReader.h"
-#include "core/SxImageFile.h"
+#include "core/files/SxExifReader.h"
+#include "core/files/SxImageFile.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>

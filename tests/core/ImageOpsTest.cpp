@@ -1,9 +1,9 @@
 // Colour-image operations: sampling, resampling, resizing, blits,
 // compositing, fills, rotations and the copy into framework images.
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxMaskHelpers.h"
-#include "core/SxPixelHelpers.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxMaskHelpers.h"
+#include "core/images/SxPixelHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/SxAppServices.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/support/SxAppServices.h"
+#include "core/images/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/SxImageRgbaFloat.h"
+#include "core/images/SxImageRgbaFloat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxMaskHelpers.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxMaskHelpers.h"
 #include "tests/core/MaskTestFixtures.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 // Building masks from byte lists and reading them back, for the mask tests.
 
-#include "core/SxImageAlphaByte.h"
+#include "core/images/SxImageAlphaByte.h"
 
 #include <vector>
 

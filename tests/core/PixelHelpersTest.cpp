@@ -1,4 +1,4 @@
-#include "core/SxPixelHelpers.h"
+#include "core/images/SxPixelHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Placements: saving and loading between document sizes, remapping; the
 // saved form of segments.
-#include "core/SxPlacement.h"
-#include "core/SxPropertySet.h"
-#include "core/SxSegment.h"
+#include "core/geometry/SxPlacement.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/geometry/SxSegment.h"
 
 #include <gtest/gtest.h>
 

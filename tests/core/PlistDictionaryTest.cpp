@@ -1,4 +1,4 @@
-#include "core/SxPlistDictionary.h"
+#include "core/properties/SxPlistDictionary.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Point lists: thinning, resampling, polygon fill and the curve helpers.
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPointList.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/geometry/SxPointList.h"
 
 #include <gtest/gtest.h>
 

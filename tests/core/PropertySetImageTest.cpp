@@ -1,7 +1,7 @@
-#include "core/SxAppServices.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxImageSerialisation.h"
-#include "core/SxPropertySet.h"
+#include "core/support/SxAppServices.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxImageSerialisation.h"
+#include "core/properties/SxPropertySet.h"
 #include "tests/core/PropertySetTestPictures.h"
 #include "tests/support/TestSupport.h"
 

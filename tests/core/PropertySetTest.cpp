@@ -1,6 +1,6 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

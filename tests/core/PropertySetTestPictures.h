@@ -2,8 +2,8 @@
 
 // Pictures of random pixels for the property-set tests, each a new image with
 // one reference held by the caller.
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
-#include "core/SxEmbeddedResources.h"
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageFile.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/content/SxEmbeddedResources.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/files/SxImageFile.h"
+#include "core/images/SxImageRgbaBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Segments: integer crossing, distances and the direction data.
-#include "core/SxSegment.h"
-#include "core/SxTransform.h"
+#include "core/geometry/SxSegment.h"
+#include "core/geometry/SxTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/SxClassName.h"
-#include "core/SxTiming.h"
+#include "core/properties/SxClassName.h"
+#include "core/support/SxTiming.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

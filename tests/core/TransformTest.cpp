@@ -1,10 +1,10 @@
 // The rotated-rectangle transform: corners, mapping, coverage, handles,
 // remapping and picture rendering; the four-corner transform.
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPixelHelpers.h"
-#include "core/SxQuadTransform.h"
-#include "core/SxTransform.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxPixelHelpers.h"
+#include "core/geometry/SxQuadTransform.h"
+#include "core/geometry/SxTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // Shared by the fuzz targets of the decoders that have a writer.
 
-#include "core/SxImageFormats.h"
+#include "core/files/SxImageFormats.h"
 
 #include <cstdint>
 

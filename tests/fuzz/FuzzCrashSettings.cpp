@@ -1,7 +1,7 @@
 // The text of the crash-report settings file: read without harm; every name
 // it yields is a non-empty name without the separator.
-#include "core/SxPropertySet.h"
-#include "core/SxSafeText.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/properties/SxSafeText.h"
 #include "online/SxCrashReport.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The JPEG-section reader on arbitrary bytes, every mode bit set, then the
 // operations that read the kept sections again: the listings, the IPTC
 // blocks and the orientation reset.
-#include "core/SxExifReader.h"
+#include "core/files/SxExifReader.h"
 
 #include <cstdint>
 #include <cstdio>

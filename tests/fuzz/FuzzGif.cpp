@@ -1,5 +1,5 @@
 // The GIF decoder on arbitrary bytes.
-#include "core/SxImageFormats.h"
+#include "core/files/SxImageFormats.h"
 
 #include <cstdint>
 

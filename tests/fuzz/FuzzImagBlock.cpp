@@ -1,6 +1,6 @@
 // The tagged "IMAG" block and the untagged zlib stream: any bytes read
 // without harm, and a picture that reads writes and reads back unchanged.
-#include "core/SxImageRgbaBytes.h"
+#include "core/images/SxImageRgbaBytes.h"
 
 #include <cstdint>
 #include <cstdlib>

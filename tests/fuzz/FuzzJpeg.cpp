@@ -1,7 +1,7 @@
 // The JPEG decoder on arbitrary bytes; what decodes is encoded again, so
 // metadata taken from the file also passes through the writer.
-#include "core/SxImageFormats.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/files/SxImageFormats.h"
+#include "core/images/SxImageRgbaBytes.h"
 #include "tests/fuzz/DecodeAndEncodeAgain.h"
 
 #include <memory>

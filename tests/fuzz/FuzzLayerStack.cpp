@@ -4,20 +4,20 @@
 //
 // First byte: bit 0 selects how the rest is read (0: the property-set stream
 // form, 1: XML text of a set).
-#include "core/SxPropertySet.h"
-#include "core/SxResourcePack.h"
-#include "core/SxSafeText.h"
-#include "core/SxTiming.h"
-#include "layers/CreaseSubLayer.h"
-#include "layers/Layer.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerRegistry.h"
-#include "layers/Ripify.h"
-#include "layers/SxLightList.h"
-#include "layers/SxPointMask.h"
-#include "layers/StaticImageLayer.h"
-#include "rendering/SxShading.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/content/SxResourcePack.h"
+#include "core/properties/SxSafeText.h"
+#include "core/support/SxTiming.h"
+#include "layers/paper/CreaseSubLayer.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerRegistry.h"
+#include "layers/paper/Ripify.h"
+#include "layers/masks/SxLightList.h"
+#include "layers/masks/SxPointMask.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "rendering/lighting/SxShading.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Bytes from the news server and the news cache: the list, an item document
 // and a cached item file are read without harm, and what is accepted keeps
 // its promises (no empty item address, pictures within the size limit).
-#include "core/SxPropertySet.h"
-#include "core/SxSafeText.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/properties/SxSafeText.h"
 #include "online/SxNewsController.h"
 #include "online/SxOnlinePictures.h"
 

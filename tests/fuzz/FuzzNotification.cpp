@@ -1,7 +1,7 @@
 // Bytes from the notification feed and from reminder files: read without
 // harm; a picture that is accepted stays within the size limit.
-#include "core/SxPropertySet.h"
-#include "core/SxSafeText.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/properties/SxSafeText.h"
 #include "online/SxAdvertisementClass.h"
 #include "online/SxOnlinePictures.h"
 

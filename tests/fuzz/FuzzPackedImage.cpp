@@ -1,11 +1,11 @@
 // Pictures stored inside property sets, packed and raw, colour and mask: any
 // text is read without harm, and a picture that reads stores and reads back
 // unchanged.
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxImageSerialisation.h"
-#include "core/SxPropertySet.h"
-#include "core/SxSafeText.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxImageSerialisation.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/properties/SxSafeText.h"
 
 #include <cstdint>
 #include <cstdlib>

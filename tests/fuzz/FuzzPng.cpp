@@ -1,6 +1,6 @@
 // The PNG decoder on arbitrary bytes; what decodes is encoded again, so
 // metadata taken from the file also passes through the writer.
-#include "core/SxImageFormats.h"
+#include "core/files/SxImageFormats.h"
 #include "tests/fuzz/DecodeAndEncodeAgain.h"
 
 #include <cstdint>

@@ -4,11 +4,11 @@
 //
 // First byte: bit 0 selects the kind (0 effect, 1 layer).
 #include "app/documents/PresetFile.h"
-#include "layers/Layer.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerRegistry.h"
-#include "layers/StaticImageLayer.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerRegistry.h"
+#include "layers/stack/StaticImageLayer.h"
 
 #include <cstdint>
 #include <cstdlib>

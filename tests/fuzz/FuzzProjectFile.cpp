@@ -2,10 +2,10 @@
 // "IMAG" block): any bytes either give a consistent set with a decoded photo
 // or are refused with nothing handed on; what was read rebuilds a stack.
 #include "app/documents/ProjectFile.h"
-#include "layers/Layer.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerRegistry.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerRegistry.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Property-set files ("PROP" and "CPRP"): any file content is read without
 // harm, and a set that loads saves and loads back to the same pairs.
-#include "core/SxPropertySet.h"
+#include "core/properties/SxPropertySet.h"
 
 #include <cstdint>
 #include <cstdlib>

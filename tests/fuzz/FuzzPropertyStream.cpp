@@ -1,6 +1,6 @@
 // The property-set stream form: any bytes read without harm, and a form read
 // completely writes back to the same pairs.
-#include "core/SxPropertySet.h"
+#include "core/properties/SxPropertySet.h"
 
 #include <cstdint>
 #include <cstdlib>

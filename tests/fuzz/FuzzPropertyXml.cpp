@@ -1,8 +1,8 @@
 // Property sets stored as XML values: any text is read without harm, and what
 // was read stores and reads back to the same pairs and pictures.
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the resource pack reader as the pack file.
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxResourcePack.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/content/SxResourcePack.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,5 +1,5 @@
 // The TIFF reader on arbitrary bytes.
-#include "core/SxImageFile.h"
+#include "core/files/SxImageFile.h"
 
 #include <tiffio.h>
 

@@ -2,8 +2,8 @@
 // tool base's selection and pinch, and a snapshot of the painted canvas.
 
 #include "canvas/GenericAppDocument.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPixel.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxPixel.h"
 #include "widgets/SxWidgetImages.h"
 
 #include <gtest/gtest.h>

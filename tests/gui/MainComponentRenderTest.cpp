@@ -5,12 +5,12 @@
 #include "app/GenericApplication.h"
 #include "app/RenderThread.h"
 #include "app/ThreadedActivityWindow.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPixel.h"
-#include "core/SxPixelHelpers.h"
-#include "layers/Layer.h"
-#include "layers/LayerManager.h"
-#include "layers/StaticImageLayer.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxPixel.h"
+#include "core/images/SxPixelHelpers.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "widgets/SxActivityContainer.h"
 
 #include <gtest/gtest.h>

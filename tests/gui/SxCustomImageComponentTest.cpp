@@ -1,8 +1,8 @@
 // The custom image box: thumbnails, choosing, dropping, removing, and what
 // each callback hears.
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
 #include "platform/gui/FileDialogs.h"
 #include "tests/gui/GuiWidgetTestSupport.h"
 #include "tests/support/TestSupport.h"

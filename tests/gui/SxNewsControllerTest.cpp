@@ -1,4 +1,4 @@
-#include "core/SxPropertySet.h"
+#include "core/properties/SxPropertySet.h"
 #include "online/SxAdvertisementClass.h"
 #include "online/SxNewsController.h"
 #include "online/SxOnlinePictures.h"

@@ -3,7 +3,7 @@
 // look at: $LUMETRA_TEST_OUTPUT/widget-sheet.png, or widget-sheet.png in the
 // build folder. The test checks only that the sheet was drawn and written.
 
-#include "core/SxImageRgbaBytes.h"
+#include "core/images/SxImageRgbaBytes.h"
 #include "tests/gui/GuiWidgetTestSupport.h"
 #include "widgets/GenericImageList.h"
 #include "widgets/SxActivityContainer.h"

@@ -7,17 +7,17 @@
 //   LUMETRA_REGENERATE_GOLDENS=1 LUMETRA_TEST_DATA=$PWD/tests/data \
 //     build/tests/lumetra_layers_tests --gtest_filter='CreaseSubLayerRender*'
 // look at the PNGs and commit them with the change.
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxResourcePack.h"
-#include "core/SxTiming.h"
-#include "core/SxTransform.h"
-#include "layers/CreaseSubLayer.h"
-#include "layers/LayerStorage.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/content/SxResourcePack.h"
+#include "core/support/SxTiming.h"
+#include "core/geometry/SxTransform.h"
+#include "layers/paper/CreaseSubLayer.h"
+#include "layers/stack/LayerStorage.h"
 #include "rendering/SxHeightMap.h"
-#include "rendering/SxLight.h"
+#include "rendering/lighting/SxLight.h"
 #include "rendering/SxRandom.h"
-#include "rendering/SxShading.h"
+#include "rendering/lighting/SxShading.h"
 #include "resources/LumetraResources.h"
 
 #include "tests/layers/LayerTestSupport.h"

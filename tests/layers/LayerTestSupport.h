@@ -4,13 +4,13 @@
 // one semi-transparent colour over the picture below, inside the render
 // bounds only (as every real layer type must).
 
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPixelHelpers.h"
-#include "layers/Layer.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerRegistry.h"
-#include "layers/StaticImageLayer.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxPixelHelpers.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerRegistry.h"
+#include "layers/stack/StaticImageLayer.h"
 
 #include <memory>
 #include <vector>

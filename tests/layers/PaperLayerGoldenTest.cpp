@@ -8,7 +8,7 @@
 #include "tests/layers/PaperTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-#include "core/SxResourcePack.h"
+#include "core/content/SxResourcePack.h"
 #include "resources/LumetraResources.h"
 
 #include <gtest/gtest.h>

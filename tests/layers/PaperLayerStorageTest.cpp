@@ -1,8 +1,8 @@
 #include "tests/layers/PaperTestSupport.h"
 
-#include "core/SxPropertySet.h"
-#include "layers/LayerRegistry.h"
-#include "layers/SxUndo.h"
+#include "core/properties/SxPropertySet.h"
+#include "layers/stack/LayerRegistry.h"
+#include "layers/undo/SxUndo.h"
 #include "rendering/SxRandom.h"
 
 #include <gtest/gtest.h>

@@ -4,16 +4,16 @@
 // over it, a main component stand-in with a working picture, a full-size
 // photo and an undo image cache.
 
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxResourcePack.h"
-#include "core/SxTiming.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/Ripify.h"
-#include "layers/StaticImageLayer.h"
-#include "layers/SxUndoImageCache.h"
-#include "rendering/SxLight.h"
-#include "rendering/SxShading.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/content/SxResourcePack.h"
+#include "core/support/SxTiming.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/paper/Ripify.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "layers/undo/SxUndoImageCache.h"
+#include "rendering/lighting/SxLight.h"
+#include "rendering/lighting/SxShading.h"
 
 #include <cstring>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "core/SxPropertySet.h"
-#include "layers/SxLightList.h"
-#include "layers/SxPointMask.h"
-#include "rendering/SxLight.h"
-#include "rendering/SxShading.h"
+#include "core/properties/SxPropertySet.h"
+#include "layers/masks/SxLightList.h"
+#include "layers/masks/SxPointMask.h"
+#include "rendering/lighting/SxLight.h"
+#include "rendering/lighting/SxShading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "layers/LayerStorage.h"
-#include "layers/SxFunItem.h"
+#include "layers/stack/LayerStorage.h"
+#include "layers/paper/SxFunItem.h"
 
 #include "tests/layers/LayerTestSupport.h"
 

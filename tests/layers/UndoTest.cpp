@@ -1,4 +1,4 @@
-#include "layers/SxUndo.h"
+#include "layers/undo/SxUndo.h"
 
 #include <gtest/gtest.h>
 

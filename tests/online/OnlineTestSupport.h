@@ -49,7 +49,7 @@ protected:
 };
 } // namespace lumetra::test
 
-#include "core/SxPropertySet.h"
+#include "core/properties/SxPropertySet.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,5 +1,5 @@
-#include "core/SxImageAlphaByte.h"
-#include "rendering/SxBevel.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "rendering/lighting/SxBevel.h"
 
 #include "tests/rendering/RenderingTestSupport.h"
 

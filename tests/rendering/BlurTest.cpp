@@ -1,6 +1,6 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "rendering/SxBlur.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "rendering/filters/SxBlur.h"
 #include "rendering/SxHeightMap.h"
 
 #include "tests/rendering/RenderingTestSupport.h"

@@ -1,8 +1,8 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxPropertySet.h"
-#include "core/SxTiming.h"
-#include "rendering/SxCrease.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/support/SxTiming.h"
+#include "rendering/paper/SxCrease.h"
 #include "rendering/SxHeightMap.h"
 
 #include "tests/rendering/RenderingTestSupport.h"

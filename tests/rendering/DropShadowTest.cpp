@@ -1,10 +1,10 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/SxPixelHelpers.h"
-#include "rendering/SxBlur.h"
-#include "core/SxImageRgbaBytes.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxPixelHelpers.h"
+#include "rendering/filters/SxBlur.h"
+#include "core/images/SxImageRgbaBytes.h"
 #include "rendering/SxHeightMap.h"
-#include "rendering/SxLight.h"
-#include "rendering/SxShading.h"
+#include "rendering/lighting/SxLight.h"
+#include "rendering/lighting/SxShading.h"
 
 #include "tests/rendering/RenderingTestSupport.h"
 

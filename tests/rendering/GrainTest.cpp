@@ -1,6 +1,6 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "rendering/SxGrain.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "rendering/paper/SxGrain.h"
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxRandom.h"
 

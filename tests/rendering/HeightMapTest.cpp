@@ -1,4 +1,4 @@
-#include "core/SxImageAlphaByte.h"
+#include "core/images/SxImageAlphaByte.h"
 #include "rendering/SxHeightMap.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/SxPropertySet.h"
-#include "rendering/SxLight.h"
-#include "rendering/SxShading.h"
+#include "core/properties/SxPropertySet.h"
+#include "rendering/lighting/SxLight.h"
+#include "rendering/lighting/SxShading.h"
 
 #include <gtest/gtest.h>
 

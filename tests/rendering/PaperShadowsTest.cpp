@@ -1,8 +1,8 @@
-#include "core/SxImageRgbaBytes.h"
+#include "core/images/SxImageRgbaBytes.h"
 #include "rendering/SxHeightMap.h"
-#include "rendering/SxLight.h"
-#include "rendering/SxPaperShadows.h"
-#include "rendering/SxShading.h"
+#include "rendering/lighting/SxLight.h"
+#include "rendering/paper/SxPaperShadows.h"
+#include "rendering/lighting/SxShading.h"
 
 #include "tests/rendering/RenderingTestSupport.h"
 

@@ -1,8 +1,8 @@
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxTiming.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxTiming.h"
 #include "rendering/SxHeightMap.h"
-#include "rendering/SxMaterial.h"
-#include "rendering/SxPerspective.h"
+#include "rendering/lighting/SxMaterial.h"
+#include "rendering/paper/SxPerspective.h"
 
 #include "tests/rendering/RenderingTestSupport.h"
 

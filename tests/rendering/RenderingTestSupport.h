@@ -4,11 +4,11 @@
 // seeded random and flat pictures, lights and shadings, and a scoped
 // processor count.
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxTiming.h"
-#include "rendering/SxLight.h"
-#include "rendering/SxShading.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxTiming.h"
+#include "rendering/lighting/SxLight.h"
+#include "rendering/lighting/SxShading.h"
 
 #include <cstdint>
 #include <initializer_list>

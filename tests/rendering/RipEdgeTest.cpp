@@ -1,9 +1,9 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxTiming.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxTiming.h"
 #include "rendering/SxHeightMap.h"
-#include "rendering/SxRipEdge.h"
-#include "rendering/SxShading.h"
+#include "rendering/paper/SxRipEdge.h"
+#include "rendering/lighting/SxShading.h"
 
 #include "tests/rendering/RenderingTestSupport.h"
 

@@ -1,18 +1,18 @@
 // The row-band runner: steps, cancelling, and the banded renders' answers
 // when a render thread gives up.
 
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxSegment.h"
-#include "rendering/SxCrease.h"
-#include "rendering/SxGrain.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/geometry/SxSegment.h"
+#include "rendering/paper/SxCrease.h"
+#include "rendering/paper/SxGrain.h"
 #include "rendering/SxHeightMap.h"
-#include "rendering/SxIlluminate.h"
-#include "rendering/SxLight.h"
-#include "rendering/SxMaterial.h"
-#include "rendering/SxPerspective.h"
+#include "rendering/lighting/SxIlluminate.h"
+#include "rendering/lighting/SxLight.h"
+#include "rendering/lighting/SxMaterial.h"
+#include "rendering/paper/SxPerspective.h"
 #include "rendering/SxRowBands.h"
-#include "rendering/SxShading.h"
+#include "rendering/lighting/SxShading.h"
 
 #include "tests/rendering/RenderingTestSupport.h"
 

@@ -1,9 +1,9 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "rendering/SxDropShadow.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "rendering/paper/SxDropShadow.h"
 #include "rendering/SxHeightMap.h"
-#include "rendering/SxLight.h"
-#include "rendering/SxShading.h"
+#include "rendering/lighting/SxLight.h"
+#include "rendering/lighting/SxShading.h"
 
 #include "tests/rendering/RenderingTestSupport.h"
 

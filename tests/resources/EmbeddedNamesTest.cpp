@@ -1,7 +1,7 @@
 // The names of the compiled-in content: the tables, their hashes, the sizes
 // and formats each picture is made in, and the paper textures' scales.
 
-#include "core/SxEmbeddedResources.h"
+#include "core/content/SxEmbeddedResources.h"
 #include "resources/EmbeddedNames.h"
 #include "resources/LumetraResources.h"
 

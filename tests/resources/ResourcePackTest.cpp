@@ -1,6 +1,6 @@
-#include "core/SxImageAlphaByte.h"
-#include "core/SxImageRgbaBytes.h"
-#include "core/SxResourcePack.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/content/SxResourcePack.h"
 #include "resources/pack/PackWriter.h"
 #include "tests/support/TestSupport.h"
 

@@ -5,14 +5,14 @@
 // path, creases with wrinkle, and two lights. Every cell is the document a
 // photo opens as (a transparent photo layer with the "Background" paper
 // layer drawing the photo), shown over a light grey table.
-#include "core/SxImageFile.h"
-#include "core/SxResourcePack.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/Ripify.h"
-#include "layers/StaticImageLayer.h"
-#include "rendering/SxLight.h"
-#include "rendering/SxShading.h"
+#include "core/files/SxImageFile.h"
+#include "core/content/SxResourcePack.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/paper/Ripify.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "rendering/lighting/SxLight.h"
+#include "rendering/lighting/SxShading.h"
 #include "resources/LumetraResources.h"
 
 #include <juce_graphics/juce_graphics.h>

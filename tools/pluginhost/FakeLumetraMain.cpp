@@ -15,7 +15,7 @@
 // recorded settings.
 
 #include "app/handoff/PluginHandoff.h"
-#include "core/SxPropertySet.h"
+#include "core/properties/SxPropertySet.h"
 
 #include <chrono>
 #include <cstdlib>

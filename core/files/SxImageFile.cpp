@@ -1,0 +1,372 @@
+#include "core/files/SxImageFile.h"
+
+#include "core/files/SxExifReader.h"
+#include "core/content/SxImageCache.h"
+#include "core/files/SxImageFormats.h"
+
+#include <tiffio.h>
+
+#include <mutex>
+
+namespace
+{
+bool nameEndsWith (const juce::String& name, const char* ending)
+{
+    return name.endsWithIgnoreCase (ending);
+}
+
+// Decodes with the first default format that understands the stream; JPEG
+// goes straight into our own pixels.
+SxRef<SxImageRgbaBytes> decodeStream (juce::InputStream& input)
+{
+    auto* format = SxImageFormats::findFormatForStream (input);
+    if (format == nullptr)
+        return nullptr;
+    if (auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format))
+        return jpeg->decodeToRgbaBytes (input);
+    return createColorImageFromPicture (format->decodeImage (input));
+}
+
+// The same from bytes; nothing decodes from 4 bytes or fewer.
+SxRef<SxImageRgbaBytes> decodeBytes (const void* data, size_t size)
+{
+    if (data == nullptr || size <= 4)
+        return nullptr;
+    juce::MemoryInputStream stream (data, size, false);
+    return decodeStream (stream);
+}
+
+// ------------------------------------------------------------------- TIFF
+
+struct MemoryTiff
+{
+    const juce::uint8* data = nullptr;
+    toff_t size = 0;
+    toff_t position = 0;
+};
+
+tmsize_t memoryRead (thandle_t handle, void* buffer, tmsize_t count)
+{
+    auto* m = static_cast<MemoryTiff*> (handle);
+    if (count <= 0 || m->position >= m->size)
+        return 0;
+    const toff_t n = std::min<toff_t> ((toff_t) count, m->size - m->position);
+    std::memcpy (buffer, m->data + m->position, (size_t) n);
+    m->position += n;
+    return (tmsize_t) n;
+}
+
+tmsize_t memoryWrite (thandle_t, void*, tmsize_t)
+{
+    return 0;
+}
+
+toff_t memorySeek (thandle_t handle, toff_t offset, int whence)
+{
+    auto* m = static_cast<MemoryTiff*> (handle);
+    juce::int64 base = 0;
+    if (whence == SEEK_CUR)
+        base = (juce::int64) m->position;
+    else if (whence == SEEK_END)
+        base = (juce::int64) m->size;
+    const juce::int64 target = base + (juce::int64) offset;
+    if (target < 0)
+        return (toff_t) -1;
+    m->position = (toff_t) target;
+    return m->position;
+}
+
+int memoryClose (thandle_t)
+{
+    return 0;
+}
+
+toff_t memorySize (thandle_t handle)
+{
+    return static_cast<MemoryTiff*> (handle)->size;
+}
+
+// Reads the first picture of an open TIFF and closes it.
+SxRef<SxImageRgbaBytes> readTiff (TIFF* tif, juce::int64 fileSize)
+{
+    if (tif == nullptr)
+        return nullptr;
+
+    uint32_t width = 0, height = 0;
+    TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField (tif, TIFFTAG_IMAGELENGTH, &height);
+
+    // Fax-coded black-and-white pages pack tens of thousands of pixels into
+    // a byte; beyond that a tiny file is lying about its size.
+    const juce::int64 pixels = (juce::int64) width * (juce::int64) height;
+    if (width == 0 || height == 0 || width > 0x7fffffff / 4 || height > 0x7fffffff
+        || ! SxImageFormats::isPlausibleSize (pixels, fileSize, 65536))
+    {
+        TIFFClose (tif);
+        return nullptr;
+    }
+
+    auto* raster = static_cast<uint32_t*> (_TIFFmalloc ((tmsize_t) (pixels * 4)));
+    if (raster == nullptr)
+    {
+        TIFFClose (tif);
+        return nullptr;
+    }
+
+    // Stop at the first error: a half-read picture is not a photo.
+    const int ok = TIFFReadRGBAImageOriented (tif, width, height, raster, ORIENTATION_TOPLEFT, 1);
+
+    SxRef<SxImageRgbaBytes> image;
+    if (ok != 0)
+    {
+        image = sxMakeRef<SxImageRgbaBytes> ((int) width, (int) height);
+        if (image->isNull())
+            image.reset();
+    }
+
+    if (image != nullptr)
+    {
+        // libtiff hands over colour premultiplied by alpha; our pixels are
+        // straight.
+        SxPixel* out = image->data;
+        for (juce::int64 i = 0; i < pixels; ++i)
+        {
+            const uint32_t v = raster[i];
+            const uint32_t r = TIFFGetR (v), g = TIFFGetG (v), b = TIFFGetB (v), a = TIFFGetA (v);
+            if (a == 255)
+                out[i] = SxPixel (255, (uint8_t) r, (uint8_t) g, (uint8_t) b);
+            else if (a == 0)
+                out[i] = SxPixel();
+            else
+                out[i] = SxPixel ((uint8_t) a, (uint8_t) std::min<uint32_t> (255, (r * 255 + a / 2) / a),
+                                  (uint8_t) std::min<uint32_t> (255, (g * 255 + a / 2) / a),
+                                  (uint8_t) std::min<uint32_t> (255, (b * 255 + a / 2) / a));
+        }
+    }
+
+    _TIFFfree (raster);
+    TIFFClose (tif);
+    return image;
+}
+
+// ------------------------------------------------------- embedded pictures
+
+std::mutex& lookupMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+SxEmbeddedImageLookup& embeddedLookup()
+{
+    static SxEmbeddedImageLookup lookup;
+    return lookup;
+}
+
+SxEmbeddedImageLookup currentLookup()
+{
+    const std::lock_guard<std::mutex> lock (lookupMutex());
+    return embeddedLookup();
+}
+
+// A name taken as a file path; relative names from the working folder.
+juce::File fileForName (const juce::String& path)
+{
+    if (juce::File::isAbsolutePath (path))
+        return juce::File (path);
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+SxRef<SxImageRgbaBytes> loadImagePath (const juce::String& path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    return loadImageFile (fileForName (path));
+}
+} // namespace
+
+void setEmbeddedImageLookup (SxEmbeddedImageLookup lookup)
+{
+    const std::lock_guard<std::mutex> lock (lookupMutex());
+    embeddedLookup() = std::move (lookup);
+}
+
+SxRef<SxImageRgbaBytes> loadTiffFile (const juce::File& file)
+{
+    return readTiff (TIFFOpen (file.getFullPathName().toRawUTF8(), "r"), file.getSize());
+}
+
+SxRef<SxImageRgbaBytes> loadTiffFromMemory (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return nullptr;
+    MemoryTiff memory { static_cast<const juce::uint8*> (data), (toff_t) size, 0 };
+    TIFF* tif = TIFFClientOpen ("memory", "rm", &memory, memoryRead, memoryWrite, memorySeek, memoryClose,
+                                memorySize, nullptr, nullptr);
+    return readTiff (tif, (juce::int64) size);
+}
+
+int readJpegOrientation (const juce::File& file)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    resetJpegState();
+    readJpegFile (file.getFullPathName().toRawUTF8(), jpegReadMetadata | jpegReadAny);
+    return sxJpegImageInfo.orientation;
+}
+
+SxRef<SxImageRgbaBytes> createOrientedImage (const SxImageRgbaBytes& source, int orientation)
+{
+    if (orientation < 2 || orientation > 8 || source.isNull())
+        return nullptr;
+
+    const int w = source.width;
+    const int h = source.height;
+    const bool swaps = orientation >= 5;
+    auto result = sxMakeRef<SxImageRgbaBytes> (swaps ? h : w, swaps ? w : h);
+    if (result->isNull())
+        return nullptr;
+
+    const SxPixel* src = source.data;
+    SxPixel* dst = result->data;
+    const int outW = result->width;
+    const int outH = result->height;
+
+    // For each output pixel (x, y), the source pixel it shows. Written as a
+    // start and two steps through the source, so the loops stay simple.
+    juce::int64 start = 0, stepX = 0, stepY = 0;
+    switch (orientation)
+    {
+        case 2: start = w - 1;                          stepX = -1; stepY = w;  break; // mirrored
+        case 3: start = (juce::int64) (h - 1) * w + w - 1; stepX = -1; stepY = -w; break; // 180 degrees
+        case 4: start = (juce::int64) (h - 1) * w;      stepX = 1;  stepY = -w; break; // mirrored vertically
+        case 5: start = 0;                              stepX = w;  stepY = 1;  break; // transposed
+        case 6: start = (juce::int64) (h - 1) * w;      stepX = -w; stepY = 1;  break; // 90 degrees clockwise
+        case 7: start = (juce::int64) (h - 1) * w + w - 1; stepX = -w; stepY = -1; break; // transverse
+        case 8: start = w - 1;                          stepX = w;  stepY = -1; break; // 90 degrees counter-clockwise
+        default: break;
+    }
+
+    // In tiles, so that turned pictures read the source a few rows at a
+    // time instead of one pixel per row.
+    constexpr int tile = 32;
+    for (int ty = 0; ty < outH; ty += tile)
+    {
+        const int yEnd = std::min (outH, ty + tile);
+        for (int tx = 0; tx < outW; tx += tile)
+        {
+            const int xEnd = std::min (outW, tx + tile);
+            for (int y = ty; y < yEnd; ++y)
+            {
+                juce::int64 index = start + stepY * y + stepX * tx;
+                SxPixel* d = dst + (juce::int64) y * outW;
+                for (int x = tx; x < xEnd; ++x, index += stepX)
+                    d[x] = src[index];
+            }
+        }
+    }
+    return result;
+}
+
+SxRef<SxImageRgbaBytes> loadImageFile (const juce::File& file)
+{
+    const juce::String name = file.getFullPathName().fromLastOccurrenceOf ("/", false, false);
+
+    if (nameEndsWith (name, "TIF") || nameEndsWith (name, "TIFF"))
+        return loadTiffFile (file);
+
+    if (! file.existsAsFile())
+        return nullptr;
+
+    const bool turnUpright = nameEndsWith (name, "JPG") || nameEndsWith (name, "JPEG");
+
+    SxRef<SxImageRgbaBytes> image;
+    {
+        juce::FileInputStream stream (file);
+        if (! stream.openedOk())
+            return nullptr;
+        juce::BufferedInputStream buffered (stream, 8192);
+
+        auto* format = SxImageFormats::findFormatForStream (buffered);
+        if (format == nullptr)
+            return nullptr;
+
+        // A JPEG is decoded straight into its upright form.
+        if (auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format))
+            return jpeg->decodeToRgbaBytes (buffered, turnUpright ? readJpegOrientation (file) : 1);
+
+        image = createColorImageFromPicture (format->decodeImage (buffered));
+    }
+    if (image == nullptr)
+        return nullptr;
+
+    // Another format behind a JPEG name: the metadata reader finds no
+    // orientation in it, but the rule is the name's.
+    if (turnUpright)
+    {
+        if (auto turned = createOrientedImage (*image, readJpegOrientation (file)))
+            image = std::move (turned);
+    }
+    return image;
+}
+
+SxRef<SxImageRgbaBytes> getImageNamed (const juce::String& name)
+{
+    const auto lookup = currentLookup();
+
+    if (lookup.createColorImage)
+        if (auto image = lookup.createColorImage (name))
+            return image;
+
+    if (lookup.findBinaryResource)
+    {
+        int size = 0;
+        const void* data = lookup.findBinaryResource (name.toRawUTF8(), size);
+        if (data != nullptr && size > 4)
+            if (auto image = decodeBytes (data, (size_t) size))
+                return image;
+    }
+
+    return loadImagePath (name);
+}
+
+SxRef<SxImageAlphaByte> getGrayImageNamed (const juce::String& name)
+{
+    const auto lookup = currentLookup();
+
+    if (lookup.createGrayImage)
+        if (auto mask = lookup.createGrayImage (name))
+            return mask;
+
+    if (name.isEmpty())
+        return nullptr;
+
+    const auto file = fileForName (name);
+    if (! file.existsAsFile())
+        return nullptr;
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return nullptr;
+    return createGrayImageFromMemory (nullptr, 0, &stream);
+}
+
+SxRef<SxImageRgbaBytes> createImageFromMemory (const void* data, size_t size, juce::InputStream* stream)
+{
+    if (stream == nullptr && (data == nullptr || size == 0))
+        return nullptr;
+
+    if (stream != nullptr)
+        return decodeStream (*stream);
+    return decodeBytes (data, size);
+}
+
+SxRef<SxImageAlphaByte> createGrayImageFromMemory (const void* data, size_t size, juce::InputStream* stream)
+{
+    const auto colour = stream != nullptr ? decodeStream (*stream) : decodeBytes (data, size);
+    if (colour == nullptr)
+        return nullptr;
+
+    auto mask = sxMakeRef<SxImageAlphaByte> (*colour);
+    if (mask->data == nullptr)
+        return nullptr;
+    return mask;
+}

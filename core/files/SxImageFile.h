@@ -1,0 +1,61 @@
+#pragma once
+
+// Picture files, embedded picture data and named pictures into the program's
+// images. Every function returns a new image with the reference count 1 that
+// belongs to the caller, or null; none reports errors otherwise. Choosing a
+// picture with the open dialog is widgets/SxImageChooser.h.
+
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+// A file by its name: names ending in "tif"/"tiff" (any case) through
+// libtiff, everything else through the default image formats; names ending
+// in "jpg"/"jpeg" (any case) are turned upright by their EXIF orientation.
+SxRef<SxImageRgbaBytes> loadImageFile (const juce::File& file);
+
+// A picture by exact name: the embedded pictures, then the binary resources,
+// then the name as a file path (loadImageFile).
+SxRef<SxImageRgbaBytes> getImageNamed (const juce::String& name);
+
+// A mask by name: the embedded pictures, then the name as a file path (not
+// turned upright, no TIFF).
+SxRef<SxImageAlphaByte> getGrayImageNamed (const juce::String& name);
+
+// Decodes with the default image formats: from `stream` when given (data and
+// size are then ignored), otherwise from the bytes (nothing from 4 or fewer).
+SxRef<SxImageRgbaBytes> createImageFromMemory (const void* data, size_t size, juce::InputStream* stream = nullptr);
+
+// The same, turned into a mask of (R + G + B) / 3.
+SxRef<SxImageAlphaByte> createGrayImageFromMemory (const void* data, size_t size, juce::InputStream* stream = nullptr);
+
+// A TIFF read with libtiff, top row first, straight alpha. Null when the
+// file cannot be read completely.
+SxRef<SxImageRgbaBytes> loadTiffFile (const juce::File& file);
+SxRef<SxImageRgbaBytes> loadTiffFromMemory (const void* data, size_t size);
+
+// The EXIF orientation (0 when none) of a JPEG file, read with the
+// program's metadata reader.
+int readJpegOrientation (const juce::File& file);
+
+// A new image that shows `image` as a viewer shows a photo with EXIF
+// orientation 2 to 8; null for 0, 1 and values outside 0..8.
+SxRef<SxImageRgbaBytes> createOrientedImage (const SxImageRgbaBytes& image, int orientation);
+
+// Where getImageNamed and getGrayImageNamed find the program's embedded
+// pictures. The resource registry installs its lookups at start-up; until
+// then (and in tests without it) the lookups find nothing.
+struct SxEmbeddedImageLookup
+{
+    // The registry entry of exactly this name, decoded; null when missing,
+    // empty or not decodable.
+    std::function<SxRef<SxImageRgbaBytes> (const juce::String& name)> createColorImage;
+    std::function<SxRef<SxImageAlphaByte> (const juce::String& name)> createGrayImage;
+    // The bytes of the binary resource of this UTF-8 name; null when none.
+    std::function<const void* (const char* name, int& size)> findBinaryResource;
+};
+
+void setEmbeddedImageLookup (SxEmbeddedImageLookup lookup);

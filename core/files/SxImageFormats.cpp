@@ -1,0 +1,72 @@
+#include "core/files/SxImageFormats.h"
+
+namespace
+{
+struct DefaultFormats
+{
+    SxPngImageFormat png;
+    SxJpegImageFormat jpeg { -1.0f };
+    SxGifImageFormat gif;
+    juce::RAWJuceImageFormat raw;
+    juce::ImageFileFormat* list[5] = { &png, &jpeg, &gif, &raw, nullptr };
+};
+
+DefaultFormats& defaultFormats()
+{
+    static DefaultFormats formats; // thread-safe one-time initialisation
+    return formats;
+}
+} // namespace
+
+juce::ImageFileFormat* const* getDefaultImageFormats()
+{
+    return defaultFormats().list;
+}
+
+juce::ImageFileFormat* SxImageFormats::findFormatForStream (juce::InputStream& input)
+{
+    const juce::int64 start = input.getPosition();
+
+    for (auto* const* f = getDefaultImageFormats(); *f != nullptr; ++f)
+    {
+        const bool understood = (*f)->canUnderstand (input);
+        input.setPosition (start);
+        if (understood)
+            return *f;
+    }
+    return nullptr;
+}
+
+juce::ImageFileFormat* SxImageFormats::findFormatForFileExtension (const juce::File& file)
+{
+    for (auto* const* f = getDefaultImageFormats(); *f != nullptr; ++f)
+        if ((*f)->usesFileExtension (file))
+            return *f;
+    return nullptr;
+}
+
+juce::Image SxImageFormats::loadFrom (juce::InputStream& input)
+{
+    if (auto* format = findFormatForStream (input))
+        return format->decodeImage (input);
+    return {};
+}
+
+juce::Image SxImageFormats::loadFrom (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes <= 4)
+        return {};
+    juce::MemoryInputStream stream (data, numBytes, false);
+    return loadFrom (stream);
+}
+
+juce::Image SxImageFormats::loadFrom (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return {};
+    juce::BufferedInputStream buffered (stream, 8192);
+    return loadFrom (buffered);
+}

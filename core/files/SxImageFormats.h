@@ -1,0 +1,126 @@
+#pragma once
+
+// The program's image-file formats and the one list through which every
+// picture is decoded.
+//
+// The PNG and JPEG formats decode with libpng and libjpeg directly (damaged
+// files give a null image, never a crash) and carry metadata as properties of
+// the framework image:
+//   "resX", "resY"            dots per inch (PNG: double, JPEG: int; 72 when
+//                             the encoder finds none)
+//   "markerCount"             JPEG: the number of kept APPn and COM segments
+//   "Marker<i>"               JPEG: the marker code (224..239, 254)
+//   "MarkerData<i>"           JPEG: the payload as MemoryBlock base-64 text
+// The GIF format decodes the first frame with its own bounded decoder. The
+// raw "JRA" format is a header and the framework's in-memory pixel rows.
+//
+// Never hand outside data to juce::ImageFileFormat::loadFrom or
+// juce::ImageCache: use SxImageFormats::loadFrom.
+
+#include "core/images/SxSmartPtr.h"
+#include <juce_graphics/juce_graphics.h>
+
+class SxImageRgbaBytes;
+
+class SxPngImageFormat : public juce::PNGImageFormat
+{
+public:
+    juce::String getFormatName() override { return "PNG"; }
+    juce::Image decodeImage (juce::InputStream& input) override;
+    bool writeImageToStream (const juce::Image& image, juce::OutputStream& output) override;
+};
+
+class SxJpegImageFormat : public juce::JPEGImageFormat
+{
+public:
+    SxJpegImageFormat() = default;
+    explicit SxJpegImageFormat (float newQuality) { setQuality (newQuality); }
+
+    // 0 to 1; a negative value means 0.85.
+    void setQuality (float newQuality)
+    {
+        quality = newQuality;
+        juce::JPEGImageFormat::setQuality (newQuality);
+    }
+    float getQuality() const noexcept { return quality; }
+
+    juce::String getFormatName() override { return "JPEG"; }
+    juce::Image decodeImage (juce::InputStream& input) override;
+    bool writeImageToStream (const juce::Image& image, juce::OutputStream& output) override;
+
+    // Decodes straight into the program's own picture (opaque pixels, the
+    // same colours as decodeImage gives, without metadata), turned as an
+    // EXIF orientation of 2 to 8 says (other values leave it as stored):
+    // saves two copies of a large photo. Null when the data does not decode.
+    SxRef<SxImageRgbaBytes> decodeToRgbaBytes (juce::InputStream& input, int orientation = 1);
+
+    // The library quality (0..100) used for a quality setting.
+    static int libraryQuality (float quality) noexcept;
+
+private:
+    float quality = -1.0f;
+};
+
+class SxGifImageFormat : public juce::GIFImageFormat
+{
+public:
+    juce::String getFormatName() override { return "GIF"; }
+    juce::Image decodeImage (juce::InputStream& input) override;
+};
+
+namespace juce
+{
+// An uncompressed dump of a framework image: "JRA", then width, height and
+// has-alpha as little-endian 32-bit integers, then the rows top first (ARGB:
+// 4 bytes B, G, R, A premultiplied; RGB: 3 bytes B, G, R, rows padded to a
+// multiple of 4 bytes).
+class RAWJuceImageFormat : public ImageFileFormat
+{
+public:
+    String getFormatName() override;
+    bool canUnderstand (InputStream& input) override;
+    bool usesFileExtension (const File& file) override;
+    Image decodeImage (InputStream& input) override;
+    bool writeImageToStream (const Image& image, OutputStream& output) override;
+
+    static constexpr int headerSize = 15;
+    // Bytes per row in the file.
+    static int64 rowBytes (int width, bool hasAlpha) noexcept;
+};
+} // namespace juce
+
+// The default formats in the order they are asked: PNG, JPEG (quality -1),
+// GIF, JRA, then a null end marker. Built once, never changed.
+juce::ImageFileFormat* const* getDefaultImageFormats();
+
+struct SxImageFormats
+{
+    // Largest picture any decoder accepts, in pixels.
+    static constexpr juce::int64 maxPixels = juce::int64 (1) << 28;
+
+    // False when a picture of `pixels` could not possibly be coded in
+    // `availableBytes` of compressed data at `pixelsPerByte`, the densest
+    // packing the format allows (with a margin). Keeps tiny hostile files
+    // from asking for huge pictures. An unknown length (-1) passes.
+    static bool isPlausibleSize (juce::int64 pixels, juce::int64 availableBytes, juce::int64 pixelsPerByte) noexcept
+    {
+        if (pixels <= 0 || pixels > maxPixels)
+            return false;
+        if (availableBytes < 0)
+            return true;
+        return pixels <= availableBytes * pixelsPerByte + (juce::int64 (1) << 20);
+    }
+
+    // The first default format that understands the stream (the stream's
+    // position is restored after each question), or null.
+    static juce::ImageFileFormat* findFormatForStream (juce::InputStream& input);
+
+    // The first default format that uses the file's extension, or null.
+    static juce::ImageFileFormat* findFormatForFileExtension (const juce::File& file);
+
+    // Decodes with the first format that understands the data; a null image
+    // when none does or the data is damaged.
+    static juce::Image loadFrom (juce::InputStream& input);
+    static juce::Image loadFrom (const void* data, size_t numBytes); // nothing from 4 bytes or fewer
+    static juce::Image loadFrom (const juce::File& file);
+};

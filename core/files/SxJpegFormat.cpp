@@ -1,0 +1,562 @@
+// JPEG on libjpeg, keeping the resolution and the APPn and COM segments.
+//
+// libjpeg's default error handler ends the process; ours jumps back to the
+// decode or encode call. Each setjmp lives in a small function whose locals
+// are trivially destructible; everything with a destructor lives in a job
+// object owned by the caller.
+
+#include "core/files/SxImageFormats.h"
+
+#include "core/images/SxImageRgbaBytes.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace
+{
+struct JpegErrors
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    bool truncated;
+};
+
+void jpegErrorExit (j_common_ptr cinfo)
+{
+    auto* errors = reinterpret_cast<JpegErrors*> (cinfo->err);
+    std::longjmp (errors->jump, 1);
+}
+
+void jpegEmitMessage (j_common_ptr cinfo, int level)
+{
+    auto* errors = reinterpret_cast<JpegErrors*> (cinfo->err);
+    if (level < 0)
+    {
+        // Data that ends early or breaks off (the file's end, a marker in
+        // the middle of the scan, undecodable codes) is filled in by the
+        // library; we treat the picture as damaged rather than show a grey
+        // lower part. Extra bytes between segments lose no pixel.
+        switch (cinfo->err->msg_code)
+        {
+            case JWRN_JPEG_EOF:
+            case JWRN_HIT_MARKER:
+            case JWRN_MUST_RESYNC:
+            case JWRN_HUFF_BAD_CODE:
+                errors->truncated = true;
+                break;
+            default:
+                break;
+        }
+        cinfo->err->num_warnings++;
+    }
+}
+
+void jpegOutputMessage (j_common_ptr)
+{
+}
+
+void setUpErrors (JpegErrors& errors)
+{
+    jpeg_std_error (&errors.pub);
+    errors.pub.error_exit = jpegErrorExit;
+    errors.pub.emit_message = jpegEmitMessage;
+    errors.pub.output_message = jpegOutputMessage;
+    errors.truncated = false;
+}
+
+struct JpegReadJob
+{
+    juce::MemoryBlock data;
+    bool toPixels = false; // decode into `pixels` instead of `image`
+    int orientation = 1;   // with `pixels`: turn as EXIF orientation 2 to 8 says
+    SxRef<SxImageRgbaBytes> pixels;
+    std::vector<SxPixel> band;
+    juce::Image image;
+    std::unique_ptr<juce::Image::BitmapData> bits;
+    std::vector<JSAMPLE> row;
+    juce::NamedValueSet properties;
+};
+
+inline juce::uint8 div255 (juce::uint32 v) noexcept
+{
+    return (juce::uint8) ((v + 127) / 255);
+}
+
+bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob& job)
+{
+    if (setjmp (errors.jump))
+        return false;
+
+    jpeg_create_decompress (&cinfo);
+    jpeg_mem_src (&cinfo, static_cast<const unsigned char*> (job.data.getData()), (unsigned long) job.data.getSize());
+
+    jpeg_save_markers (&cinfo, JPEG_COM, 0xFFFF);
+    for (int m = 0; m < 16; ++m)
+        jpeg_save_markers (&cinfo, JPEG_APP0 + m, 0xFFFF);
+
+    if (jpeg_read_header (&cinfo, TRUE) != JPEG_HEADER_OK)
+        return false;
+
+    // Every 8 x 8 block costs at least one bit of Huffman code; arithmetic
+    // coding can go below that, so the margin is generous.
+    if (cinfo.image_width == 0 || cinfo.image_height == 0
+        || ! SxImageFormats::isPlausibleSize ((juce::int64) cinfo.image_width * (juce::int64) cinfo.image_height,
+                                              (juce::int64) job.data.getSize(), 4096))
+        return false;
+
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    // JCS_EXT_ARGB writes 255, R, G, B: the program's own pixel layout.
+    cinfo.out_color_space = cmyk ? JCS_CMYK : job.toPixels ? JCS_EXT_ARGB : JCS_EXT_BGR;
+
+    jpeg_start_decompress (&cinfo);
+
+    const int width = (int) cinfo.output_width;
+    const int height = (int) cinfo.output_height;
+    if (width <= 0 || height <= 0 || cinfo.output_components != (cmyk || job.toPixels ? 4 : 3)
+        || (juce::int64) width * height > SxImageFormats::maxPixels)
+        return false;
+
+    // Turned pictures are decoded a band of rows at a time and each band is
+    // placed where the viewer shows it, so the photo is allocated once.
+    const int orientation = job.toPixels && job.orientation >= 2 && job.orientation <= 8 ? job.orientation : 1;
+    const bool swaps = orientation >= 5;
+    constexpr int bandRows = 16;
+
+    if (job.toPixels)
+    {
+        job.pixels = sxMakeRef<SxImageRgbaBytes> (swaps ? height : width, swaps ? width : height);
+        if (job.pixels->isNull())
+            return false;
+        if (orientation != 1)
+            job.band.resize ((size_t) width * bandRows);
+    }
+    else
+    {
+        job.image = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+        job.bits = std::make_unique<juce::Image::BitmapData> (job.image, juce::Image::BitmapData::writeOnly);
+    }
+    if (cmyk)
+        job.row.resize ((size_t) width * 4);
+
+    // Where source pixel (x, y) lands: base + x * dx + y * dy.
+    const juce::int64 w = width, h = height;
+    juce::int64 base = 0, dx = 1, dy = w;
+    switch (orientation)
+    {
+        case 2: base = w - 1;                 dx = -1; dy = w;  break;
+        case 3: base = (h - 1) * w + w - 1;   dx = -1; dy = -w; break;
+        case 4: base = (h - 1) * w;           dx = 1;  dy = -w; break;
+        case 5: base = 0;                     dx = h;  dy = 1;  break;
+        case 6: base = h - 1;                 dx = h;  dy = -1; break;
+        case 7: base = (w - 1) * h + h - 1;   dx = -h; dy = -1; break;
+        case 8: base = (w - 1) * h;           dx = -h; dy = 1;  break;
+        default: break;
+    }
+
+    // Photoshop and most print workflows store CMYK inverted, with an Adobe
+    // segment saying so.
+    const bool inverted = cinfo.saw_Adobe_marker != 0;
+    int bandStart = 0, bandFill = 0;
+
+    while (cinfo.output_scanline < cinfo.output_height)
+    {
+        const int y = (int) cinfo.output_scanline;
+        juce::uint8* line = nullptr;
+        if (! job.toPixels)
+            line = job.bits->getLinePointer (y);
+        else if (orientation == 1)
+            line = reinterpret_cast<juce::uint8*> (job.pixels->data + (size_t) y * (size_t) width);
+        else
+        {
+            if (bandFill == 0)
+                bandStart = y;
+            line = reinterpret_cast<juce::uint8*> (job.band.data() + (size_t) bandFill * (size_t) width);
+        }
+
+        if (! cmyk)
+        {
+            JSAMPROW rows[1] = { line };
+            if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
+                return false;
+        }
+        else
+        {
+            JSAMPROW rows[1] = { job.row.data() };
+            if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
+                return false;
+
+            const JSAMPLE* s = job.row.data();
+            const int outStride = job.toPixels ? 4 : 3;
+            juce::uint8* out = line;
+            for (int x = 0; x < width; ++x, s += 4, out += outStride)
+            {
+                juce::uint32 c = s[0], m = s[1], yy = s[2], k = s[3];
+                if (! inverted)
+                {
+                    c = 255 - c;
+                    m = 255 - m;
+                    yy = 255 - yy;
+                    k = 255 - k;
+                }
+                // Now 255 means no ink: each colour is (1 - ink) x (1 - black).
+                if (job.toPixels)
+                {
+                    out[0] = 255;
+                    out[1] = div255 (c * k);
+                    out[2] = div255 (m * k);
+                    out[3] = div255 (yy * k);
+                }
+                else
+                {
+                    out[2] = div255 (c * k);
+                    out[1] = div255 (m * k);
+                    out[0] = div255 (yy * k);
+                }
+            }
+        }
+
+        if (job.toPixels && orientation != 1
+            && (++bandFill == bandRows || cinfo.output_scanline == cinfo.output_height))
+        {
+            // Column by column, so that each column's rows land next to
+            // each other in the turned picture.
+            SxPixel* dst = job.pixels->data;
+            const SxPixel* band = job.band.data();
+            for (int x = 0; x < width; ++x)
+            {
+                juce::int64 index = base + x * dx + bandStart * dy;
+                for (int r = 0; r < bandFill; ++r, index += dy)
+                    dst[index] = band[(size_t) r * (size_t) width + (size_t) x];
+            }
+            bandFill = 0;
+        }
+    }
+
+    if (errors.truncated)
+        return false;
+
+    int resX = 72, resY = 72;
+    if (cinfo.saw_JFIF_marker && cinfo.density_unit == 1 && cinfo.X_density != 1 && cinfo.Y_density != 1)
+    {
+        resX = cinfo.X_density;
+        resY = cinfo.Y_density;
+    }
+    job.properties.set ("resX", resX);
+    job.properties.set ("resY", resY);
+
+    int count = 0;
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next)
+        ++count;
+
+    if (count > 0)
+    {
+        job.properties.set ("markerCount", count);
+        int i = 0;
+        for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next, ++i)
+        {
+            job.properties.set (juce::Identifier ("Marker" + juce::String (i)), (int) m->marker);
+            job.properties.set (juce::Identifier ("MarkerData" + juce::String (i)),
+                                juce::MemoryBlock (m->data, m->data_length).toBase64Encoding());
+        }
+    }
+
+    // Ends the read; the saved segments are released with it.
+    jpeg_finish_decompress (&cinfo);
+    return true;
+}
+
+// ------------------------------------------------------------------ writing
+
+constexpr size_t outputBufferSize = 16384;
+
+struct JpegWriteJob;
+
+struct JpegDestination
+{
+    jpeg_destination_mgr pub;
+    JpegWriteJob* owner;
+};
+
+struct JpegWriteJob
+{
+    JpegDestination destination;
+    juce::OutputStream* output = nullptr;
+    std::vector<JOCTET> buffer;
+    juce::Image image;
+    std::unique_ptr<juce::Image::BitmapData> bits;
+    std::vector<JSAMPLE> row;
+    std::vector<std::pair<int, juce::MemoryBlock>> markers;
+    int quality = 85;
+    int densityX = 72, densityY = 72;
+    bool writeFailed = false;
+};
+
+JpegWriteJob* jobOf (j_compress_ptr cinfo)
+{
+    return reinterpret_cast<JpegDestination*> (cinfo->dest)->owner;
+}
+
+void initDestination (j_compress_ptr cinfo)
+{
+    auto* job = jobOf (cinfo);
+    job->destination.pub.next_output_byte = job->buffer.data();
+    job->destination.pub.free_in_buffer = job->buffer.size();
+}
+
+boolean emptyOutputBuffer (j_compress_ptr cinfo)
+{
+    auto* job = jobOf (cinfo);
+    if (! job->output->write (job->buffer.data(), job->buffer.size()))
+    {
+        job->writeFailed = true;
+        jpegErrorExit (reinterpret_cast<j_common_ptr> (cinfo));
+    }
+    job->destination.pub.next_output_byte = job->buffer.data();
+    job->destination.pub.free_in_buffer = job->buffer.size();
+    return TRUE;
+}
+
+void termDestination (j_compress_ptr cinfo)
+{
+    auto* job = jobOf (cinfo);
+    const size_t used = job->buffer.size() - job->destination.pub.free_in_buffer;
+    if (used > 0 && ! job->output->write (job->buffer.data(), used))
+    {
+        job->writeFailed = true;
+        jpegErrorExit (reinterpret_cast<j_common_ptr> (cinfo));
+    }
+    job->output->flush();
+}
+
+bool runJpegWrite (jpeg_compress_struct& cinfo, JpegErrors& errors, JpegWriteJob& job)
+{
+    if (setjmp (errors.jump))
+        return false;
+
+    jpeg_create_compress (&cinfo);
+    job.destination.pub.init_destination = initDestination;
+    job.destination.pub.empty_output_buffer = emptyOutputBuffer;
+    job.destination.pub.term_destination = termDestination;
+    job.destination.owner = &job;
+    cinfo.dest = &job.destination.pub;
+
+    const int width = job.image.getWidth();
+    const int height = job.image.getHeight();
+    cinfo.image_width = (JDIMENSION) width;
+    cinfo.image_height = (JDIMENSION) height;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+
+    jpeg_set_defaults (&cinfo);
+    jpeg_set_quality (&cinfo, job.quality, TRUE);
+    cinfo.write_JFIF_header = TRUE;
+    cinfo.density_unit = 1;
+    cinfo.X_density = (UINT16) job.densityX;
+    cinfo.Y_density = (UINT16) job.densityY;
+
+    jpeg_start_compress (&cinfo, TRUE);
+
+    for (auto& marker : job.markers)
+        jpeg_write_marker (&cinfo, marker.first, static_cast<const JOCTET*> (marker.second.getData()),
+                           (unsigned int) marker.second.getSize());
+
+    const auto& bits = *job.bits;
+    const bool argb = job.image.getFormat() == juce::Image::ARGB;
+
+    while (cinfo.next_scanline < cinfo.image_height)
+    {
+        const juce::uint8* src = bits.getLinePointer ((int) cinfo.next_scanline);
+        JSAMPLE* dst = job.row.data();
+        for (int x = 0; x < width; ++x, src += bits.pixelStride, dst += 3)
+        {
+            if (argb)
+            {
+                const auto* p = reinterpret_cast<const juce::PixelARGB*> (src);
+                juce::PixelARGB c (*p);
+                c.unpremultiply();
+                dst[0] = c.getRed();
+                dst[1] = c.getGreen();
+                dst[2] = c.getBlue();
+            }
+            else
+            {
+                const auto* p = reinterpret_cast<const juce::PixelRGB*> (src);
+                dst[0] = p->getRed();
+                dst[1] = p->getGreen();
+                dst[2] = p->getBlue();
+            }
+        }
+        JSAMPROW rows[1] = { job.row.data() };
+        jpeg_write_scanlines (&cinfo, rows, 1);
+    }
+
+    jpeg_finish_compress (&cinfo);
+    return ! job.writeFailed;
+}
+
+// "MarkerData<i>" text, decoded only when its declared size is plausible.
+juce::MemoryBlock decodeMarkerData (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    const int dot = text.indexOfChar ('.');
+    if (dot <= 0)
+        return block;
+
+    const juce::int64 declared = text.substring (0, dot).getLargeIntValue();
+    const juce::int64 available = ((juce::int64) (text.length() - dot - 1) * 6) / 8 + 1;
+    if (declared < 0 || declared > 65533 || declared > available)
+        return block;
+
+    if (! block.fromBase64Encoding (text))
+        block.reset();
+    return block;
+}
+
+bool isWritableMarker (int code)
+{
+    return (code >= JPEG_APP0 && code <= JPEG_APP0 + 15) || code == JPEG_COM;
+}
+
+bool isEncodersOwnSegment (int code, const juce::MemoryBlock& payload)
+{
+    if (code != JPEG_APP0 || payload.getSize() < 5)
+        return false;
+    const auto* p = static_cast<const char*> (payload.getData());
+    return std::memcmp (p, "JFIF\0", 5) == 0 || std::memcmp (p, "Adobe", 5) == 0;
+}
+} // namespace
+
+int SxJpegImageFormat::libraryQuality (float q) noexcept
+{
+    if (q < 0.0f)
+        q = 0.85f;
+    const float scaled = q * 100.0f;
+    if (! (scaled == scaled))
+        return 85;
+    return juce::jlimit (0, 100, juce::roundToInt (juce::jlimit (-1.0e6f, 1.0e6f, scaled)));
+}
+
+namespace
+{
+bool runDecode (juce::InputStream& input, JpegReadJob& job)
+{
+    input.readIntoMemoryBlock (job.data);
+    if (job.data.getSize() < 4)
+        return false;
+
+    JpegErrors errors;
+    setUpErrors (errors);
+    jpeg_decompress_struct cinfo;
+    std::memset (&cinfo, 0, sizeof (cinfo));
+    cinfo.err = &errors.pub;
+
+    bool ok = false;
+    try
+    {
+        ok = runJpegRead (cinfo, errors, job);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ok = false;
+    }
+    jpeg_destroy_decompress (&cinfo);
+    job.bits.reset();
+    return ok;
+}
+} // namespace
+
+juce::Image SxJpegImageFormat::decodeImage (juce::InputStream& input)
+{
+    JpegReadJob job;
+    if (! runDecode (input, job) || ! job.image.isValid())
+        return {};
+
+    auto* props = job.image.getProperties();
+    for (const auto& nv : job.properties)
+        props->set (nv.name, nv.value);
+    return job.image;
+}
+
+SxRef<SxImageRgbaBytes> SxJpegImageFormat::decodeToRgbaBytes (juce::InputStream& input, int orientation)
+{
+    JpegReadJob job;
+    job.toPixels = true;
+    job.orientation = orientation;
+    if (! runDecode (input, job) || job.pixels == nullptr)
+        return nullptr;
+    return std::move (job.pixels);
+}
+
+bool SxJpegImageFormat::writeImageToStream (const juce::Image& image, juce::OutputStream& output)
+{
+    if (! image.isValid())
+        return false;
+
+    JpegWriteJob job;
+    std::memset (&job.destination, 0, sizeof (job.destination));
+    job.output = &output;
+    job.buffer.resize (outputBufferSize);
+    job.quality = libraryQuality (quality);
+    job.image = image;
+    if (image.getFormat() != juce::Image::ARGB && image.getFormat() != juce::Image::RGB)
+        job.image = image.convertedToFormat (juce::Image::RGB);
+    job.row.resize ((size_t) job.image.getWidth() * 3);
+
+    const auto* props = image.getProperties();
+    auto intProperty = [props] (const juce::String& name, int fallback)
+    {
+        if (props != nullptr)
+            if (const auto* v = props->getVarPointer (juce::Identifier (name)))
+                return (int) *v;
+        return fallback;
+    };
+
+    auto density = [] (int v) { return v >= 0 && v <= 65535 ? v : 72; };
+    job.densityX = density (intProperty ("resX", 72));
+    job.densityY = density (intProperty ("resY", 72));
+
+    const int markerCount = intProperty ("markerCount", 0);
+    for (int i = 0; i < markerCount && i < 65536; ++i)
+    {
+        const int code = intProperty ("Marker" + juce::String (i), 0);
+        if (! isWritableMarker (code))
+            continue;
+
+        juce::MemoryBlock payload;
+        if (props != nullptr)
+            if (const auto* v = props->getVarPointer (juce::Identifier ("MarkerData" + juce::String (i))))
+                payload = decodeMarkerData (v->toString());
+
+        if (isEncodersOwnSegment (code, payload))
+            continue;
+        if (payload.getSize() > 65533)
+            continue;
+        job.markers.emplace_back (code, std::move (payload));
+    }
+
+    job.bits = std::make_unique<juce::Image::BitmapData> (job.image, juce::Image::BitmapData::readOnly);
+
+    JpegErrors errors;
+    setUpErrors (errors);
+    jpeg_compress_struct cinfo;
+    std::memset (&cinfo, 0, sizeof (cinfo));
+    cinfo.err = &errors.pub;
+
+    bool ok = false;
+    try
+    {
+        ok = runJpegWrite (cinfo, errors, job);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ok = false;
+    }
+    jpeg_destroy_compress (&cinfo);
+    return ok;
+}

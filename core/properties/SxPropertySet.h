@@ -1,0 +1,160 @@
+#pragma once
+
+#include "core/images/SxPixel.h"
+#include "core/images/SxSmartPtr.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+class SxImageRgbaBytes;
+class SxImageAlphaByte;
+
+//==============================================================================
+// Typed setters for any property set. Values are always text:
+//   setPropertyString  the string itself
+//   setPropertyInt     decimal, "-" in front when negative
+//   setPropertyFloat   "%g" of the value widened to double: at most 6
+//                      significant digits, fixed or exponent notation, always
+//                      with a "." whatever the process locale (0.1234567 is
+//                      stored as "0.123457", 2^24 as "1.67772e+07")
+//   setPropertyBool    "1" or "0"
+// Each is one setValue call, so an empty key is ignored, a new key is
+// appended and an existing key keeps its place.
+void setPropertyString (juce::PropertySet& set, const juce::String& key, const juce::String& value);
+void setPropertyInt (juce::PropertySet& set, const juce::String& key, int value);
+void setPropertyFloat (juce::PropertySet& set, const juce::String& key, float value);
+void setPropertyBool (juce::PropertySet& set, const juce::String& key, bool value);
+
+// The text setPropertyFloat stores: C's "%g" in the "C" locale.
+juce::String formatPropertyFloat (double value);
+
+//==============================================================================
+// The settings and document record of layers, lights, presets, projects and
+// undo states: case-sensitive string keys to string values (the framework's
+// PropertySet), plus pictures and masks attached under a path and named child
+// sets.
+//
+// Attached pictures are shared, not copied: the set holds one reference on
+// each. Child sets are owned copies. The stream form carries the pairs only;
+// the XML form carries the pairs and the attached pictures; neither writes
+// the child sets.
+//
+// The stream form, the attachment lists and assignment take no lock: a set is
+// built, read or written by one thread at a time.
+class SxPropertySet : public juce::PropertySet
+{
+public:
+    SxPropertySet();
+    SxPropertySet (const SxPropertySet& other);
+    ~SxPropertySet() override;
+
+    // Drops this set's attachments and child sets, shares the other's
+    // pictures, copies its child sets and pairs, then notifies.
+    SxPropertySet& operator= (const SxPropertySet& other);
+
+    //==============================================================================
+    // Attachments. A path (or child name) is used at most once: attaching
+    // under a path already present, or attaching null, changes nothing.
+    void addImage (SxImageRgbaBytes* image, const juce::String& path);
+    void addAlphaImage (SxImageAlphaByte* mask, const juce::String& path);
+
+    // Detach by pointer identity and release the set's reference.
+    void removeImage (SxImageRgbaBytes* image);
+    void removeAlphaImage (SxImageAlphaByte* mask);
+
+    // A reference of the caller's own: the picture outlives its removal
+    // from the set while the caller holds it. Null when no such path.
+    SxRef<SxImageRgbaBytes> getImageByPath (const juce::String& path) const;
+    SxRef<SxImageAlphaByte> getAlphaImageByPath (const juce::String& path) const;
+
+    const std::vector<SxRef<SxImageRgbaBytes>>& getImages() const noexcept { return images; }
+    const juce::StringArray& getImagePaths() const noexcept { return imagePaths; }
+    const std::vector<SxRef<SxImageAlphaByte>>& getAlphaImages() const noexcept { return masks; }
+    const juce::StringArray& getAlphaImagePaths() const noexcept { return maskPaths; }
+
+    // Appends a copy of `child` under `name` unless the name is taken.
+    void addChildSet (const SxPropertySet& child, const juce::String& name);
+
+    // A copy of the named child, or an empty set.
+    SxPropertySet getChildSet (const juce::String& name) const;
+    const juce::StringArray& getChildSetNames() const noexcept { return childNames; }
+
+    // A colour as the int keys key + ".r", ".g", ".b", ".a".
+    void setColour (const juce::String& key, SxPixel colour);
+    SxPixel getColour (const juce::String& key, SxPixel defaultColour) const;
+
+    //==============================================================================
+    // Stream form: the number of pairs (32-bit little-endian), then each key
+    // and value as UTF-8 followed by a 0 byte, in the set's order.
+    void writeToStream (juce::OutputStream& output) const;
+
+    // Reads a stream form into this set: read keys replace equal keys in
+    // place or are appended; pairs with an empty key are dropped; other pairs
+    // and the attachments stay. What was read is kept even when the stream
+    // ends early. Returns true only when the stream held the whole form its
+    // count announced (a count of 0 included); false when it was cut short,
+    // its count was negative or fewer than 4 bytes were there.
+    //
+    // The source is read through a 231072-byte buffer and may afterwards
+    // stand up to one buffer beyond the end of the stream form.
+    bool readFromStream (juce::InputStream& input);
+
+    // The stream form in a new array; `size` receives its length.
+    std::unique_ptr<char[]> toMemoryBlock (int& size) const;
+
+    //==============================================================================
+    // XML form: <plist><dict><key>k</key><string>v</string>...</dict></plist>,
+    // every pair in order, preceded in a copy of the set by the attachment
+    // keys "propertyImageCount", "propertyImage<i>_data", "propertyPath<i>"
+    // and their "Alpha" counterparts. Null when an attached picture cannot be
+    // stored (wider or taller than 32767 pixels). The tag is not used.
+    std::unique_ptr<juce::XmlElement> createXml (const juce::String& tag = {}) const;
+
+    // Replaces the pairs with the dictionary of `element` (its first child,
+    // read as alternating key and value children whatever their names) and
+    // attaches the pictures it names, removing their data and path keys.
+    // Returns false when an announced picture was missing or damaged (what
+    // could be read is kept).
+    bool restoreFromXml (const juce::XmlElement& element);
+
+    // Sets `key` of `target` to the one-line XML document of this set,
+    // declaration included. Returns false (and leaves `target` alone) when
+    // the XML form cannot be made.
+    bool storeAsXmlValue (juce::PropertySet& target, const juce::String& key) const;
+
+    //==============================================================================
+    // Property-set files: "PROP" and the stream form, or "CPRP" and a zlib
+    // stream (level 9) of the stream form. The file is replaced in one step.
+    bool saveToFile (const juce::File& file, bool compressed) const;
+
+    // Null when the file is missing, unreadable or damaged (an unknown tag,
+    // a broken zlib stream or a stream form cut short).
+    static std::unique_ptr<SxPropertySet> loadFromFile (const juce::File& file);
+
+private:
+    void releaseAttachments();
+
+    std::vector<SxRef<SxImageRgbaBytes>> images;
+    juce::StringArray imagePaths;
+    std::vector<SxRef<SxImageAlphaByte>> masks;
+    juce::StringArray maskPaths;
+    std::vector<std::unique_ptr<SxPropertySet>> childSets;
+    juce::StringArray childNames;
+};
+
+//==============================================================================
+// XML values inside another set.
+
+// The set whose XML form is the text of `key`; an empty set when the key is
+// missing or its text does not parse.
+SxPropertySet createPropertySetFromXmlValue (const juce::PropertySet& source, const juce::String& key);
+
+// As SxPropertySet::storeAsXmlValue.
+bool storePropertySetAsXmlValue (juce::PropertySet& target, const juce::String& key,
+                                 const SxPropertySet& set, const juce::String& tag = {});
+
+// As createPropertySetFromXmlValue, into `set`; returns `set`.
+SxPropertySet& readPropertySetFromXmlValue (const juce::PropertySet& source, SxPropertySet& set, const juce::String& key);
+

@@ -1,0 +1,478 @@
+#include "core/properties/SxSafeText.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+// The length of the well-formed UTF-8 sequence at `p`, or 0.
+size_t wellFormedLength (const unsigned char* p, const unsigned char* end)
+{
+    auto c = p[0];
+
+    if (c < 0x80)
+        return 1;
+
+    auto continuation = [&] (size_t i, unsigned char low = 0x80, unsigned char high = 0xbf)
+    {
+        return p + i < end && p[i] >= low && p[i] <= high;
+    };
+
+    if (c >= 0xc2 && c <= 0xdf)
+        return continuation (1) ? 2 : 0;
+
+    if (c >= 0xe0 && c <= 0xef)
+    {
+        auto low = c == 0xe0 ? 0xa0 : 0x80;
+        auto high = c == 0xed ? 0x9f : 0xbf;
+        return continuation (1, (unsigned char) low, (unsigned char) high) && continuation (2) ? 3 : 0;
+    }
+
+    if (c >= 0xf0 && c <= 0xf4)
+    {
+        auto low = c == 0xf0 ? 0x90 : 0x80;
+        auto high = c == 0xf4 ? 0x8f : 0xbf;
+        return continuation (1, (unsigned char) low, (unsigned char) high) && continuation (2) && continuation (3) ? 4 : 0;
+    }
+
+    return 0;
+}
+} // namespace
+
+namespace
+{
+// The end of the well-formed prefix of the text.
+const unsigned char* wellFormedPrefixEnd (const unsigned char* p, const unsigned char* end)
+{
+    while (p < end)
+    {
+        // Eight ASCII bytes at a time.
+        while (end - p >= 8)
+        {
+            uint64_t word;
+            std::memcpy (&word, p, 8);
+
+            if ((word & 0x8080808080808080ull) != 0 || ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0)
+                break;
+
+            p += 8;
+        }
+
+        if (p == end)
+            break;
+
+        auto n = *p < 0x80 ? 1 : wellFormedLength (p, end);
+
+        if (n == 0 || *p == 0)
+            break;
+
+        p += n;
+    }
+
+    return p;
+}
+} // namespace
+
+bool isWellFormedUtf8 (const char* data, size_t size)
+{
+    auto* p = reinterpret_cast<const unsigned char*> (data);
+    return wellFormedPrefixEnd (p, p + size) == p + size;
+}
+
+juce::String makeStringFromUtf8 (const char* data, size_t size)
+{
+    return makeStringFromUtf8 (data, size, "\xef\xbf\xbd");
+}
+
+juce::String makeStringFromUtf8 (const char* data, size_t size, const char* replacement)
+{
+    if (size == 0)
+        return {};
+
+    auto* p = reinterpret_cast<const unsigned char*> (data);
+    auto* end = p + size;
+    auto* scan = wellFormedPrefixEnd (p, end);
+
+    // Taken over byte for byte: the framework copies UTF-8 into UTF-8 as is.
+    if (scan == end)
+        return juce::String (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + size));
+
+    juce::MemoryOutputStream repaired (size + 16);
+    repaired.write (data, (size_t) (scan - p));
+
+    while (scan < end)
+    {
+        auto n = wellFormedLength (scan, end);
+
+        if (n == 0 || *scan == 0)
+        {
+            repaired.write (replacement, std::strlen (replacement));
+            ++scan;
+        }
+        else
+        {
+            repaired.write (scan, n);
+            scan += n;
+        }
+    }
+
+    return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (repaired.getData())),
+                         juce::CharPointer_UTF8 (static_cast<const char*> (repaired.getData()) + repaired.getDataSize()));
+}
+
+//==============================================================================
+namespace
+{
+// Whether the framework's parser would take `c` into a name.
+bool isFrameworkNameChar (juce::juce_wchar c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+            || c == ':' || c == '.';
+
+    return c >= 160 && juce::CharacterFunctions::isLetterOrDigit (c);
+}
+
+// The same for single bytes, where a byte from 0x80 up stands for "decode
+// and look again".
+struct NameByteTable
+{
+    enum : unsigned char { other, name, decode };
+    unsigned char kind[256];
+
+    NameByteTable()
+    {
+        for (int b = 0; b < 256; ++b)
+            kind[b] = b >= 0x80 ? decode : (isFrameworkNameChar ((juce::juce_wchar) b) ? name : other);
+    }
+};
+
+const NameByteTable& getNameByteTable()
+{
+    static const NameByteTable table;
+    return table;
+}
+
+// Passes blanks, comments and processing instructions, as the framework's
+// parser does between the parts of a tag.
+juce::CharPointer_UTF8 skipFrameworkGap (juce::CharPointer_UTF8 p)
+{
+    for (;;)
+    {
+        p.incrementToEndOfWhitespace();
+        auto* at = p.getAddress();
+        const char* terminator = std::strncmp (at, "<!--", 4) == 0 ? "-->"
+                               : std::strncmp (at, "<?", 2) == 0   ? "?>"
+                                                                   : nullptr;
+        if (terminator == nullptr)
+            return p;
+
+        auto* close = std::strstr (at + 2, terminator);
+
+        if (close == nullptr)
+            return p;
+
+        p = juce::CharPointer_UTF8 (close + std::strlen (terminator));
+    }
+}
+
+// Whether every name the framework's parser could take for an element or an
+// attribute is a valid XML name (it asserts on anything else). Its recovery
+// from errors reads on in ways a well-formedness check cannot follow, so the
+// whole text is searched: every run of name characters after a "<" (and
+// blanks or comments), and every run followed by "=" and a quote.
+bool frameworkNamesAreValid (const char* text, size_t length)
+{
+    auto isValidName = [] (juce::CharPointer_UTF8 start, juce::CharPointer_UTF8 end)
+    {
+        auto first = *start;
+        bool ascii = true;
+
+        for (auto p = start; p != end; ++p)
+            ascii = ascii && *p < 0x80;
+
+        return ascii ? ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_' || first == ':')
+                     : juce::XmlElement::isValidXmlName (juce::String (start, end));
+    };
+
+    auto runEnd = [] (juce::CharPointer_UTF8 p)
+    {
+        while (isFrameworkNameChar (*p))
+            ++p;
+
+        return p;
+    };
+
+    // Element names.
+    for (auto* next = static_cast<const char*> (std::memchr (text, '<', length)); next != nullptr;
+         next = static_cast<const char*> (std::memchr (next + 1, '<', (size_t) (text + length - next - 1))))
+    {
+        auto p = juce::CharPointer_UTF8 (next + 1);
+
+        if (! isFrameworkNameChar (*p))
+            p = skipFrameworkGap (p);
+
+        if (isFrameworkNameChar (*p) && ! isValidName (p, runEnd (p)))
+            return false;
+    }
+
+    // Attribute names: only a run that could not start a name needs a look
+    // at what follows it.
+    auto& nameBytes = getNameByteTable();
+    auto* p = text;
+    auto* end = text + length;
+
+    while (p < end)
+    {
+        auto kind = nameBytes.kind[(unsigned char) *p];
+
+        if (kind == NameByteTable::other)
+        {
+            ++p;
+            continue;
+        }
+
+        auto* start = p;
+
+        while (p < end && nameBytes.kind[(unsigned char) *p] == NameByteTable::name)
+            ++p;
+
+        juce::CharPointer_UTF8 finish (p);
+        bool valid = true;
+
+        if (p < end && nameBytes.kind[(unsigned char) *p] == NameByteTable::decode)
+        {
+            // Characters beyond ASCII: decoded one by one.
+            juce::CharPointer_UTF8 first (start);
+
+            if (! isFrameworkNameChar (*first))
+            {
+                p = (first + 1).getAddress();
+                continue;
+            }
+
+            finish = runEnd (first);
+            p = finish.getAddress();
+            valid = isValidName (first, finish);
+        }
+        else
+        {
+            auto c = *start;
+            valid = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+        }
+
+        if (valid)
+            continue;
+
+        auto after = skipFrameworkGap (finish);
+
+        if (*after != '=')
+            continue;
+
+        after = skipFrameworkGap (after + 1);
+
+        if (*after == '"' || *after == '\'')
+            return false;
+    }
+
+    return true;
+}
+
+// Whether the elements of XML text nest at most `maxDepth` deep and every end
+// tag closes the innermost open element (the framework's parser is recursive
+// and does not compare end tags with their elements). Found without building
+// anything: comments, CDATA sections, processing instructions and
+// declarations are skipped, quoted attribute values are passed over, and an
+// element that closes itself does not count.
+bool elementsNestProperly (const char* text, size_t length, int maxDepth)
+{
+    auto startsWith = [&] (size_t at, const char* what)
+    {
+        auto n = std::strlen (what);
+        return at + n <= length && std::memcmp (text + at, what, n) == 0;
+    };
+
+    auto skipPast = [&] (size_t from, const char* terminator)
+    {
+        auto n = std::strlen (terminator);
+
+        for (size_t i = from; i + n <= length; ++i)
+            if (std::memcmp (text + i, terminator, n) == 0)
+                return i + n;
+
+        return length;
+    };
+
+    auto nameEnd = [&] (size_t from)
+    {
+        while (from < length && ! juce::CharacterFunctions::isWhitespace (text[from]) && text[from] != '/'
+               && text[from] != '>')
+            ++from;
+
+        return from;
+    };
+
+    struct Name { size_t start, size; };
+    std::vector<Name> open; // never more than maxDepth + 1 entries
+    size_t i = 0;
+
+    while (i < length)
+    {
+        auto* next = static_cast<const char*> (std::memchr (text + i, '<', length - i));
+
+        if (next == nullptr)
+            break;
+
+        i = (size_t) (next - text);
+
+        if (startsWith (i, "<!--"))
+        {
+            i = skipPast (i + 4, "-->");
+        }
+        else if (startsWith (i, "<![CDATA["))
+        {
+            i = skipPast (i + 9, "]]>");
+        }
+        else if (startsWith (i, "<?"))
+        {
+            i = skipPast (i + 2, "?>");
+        }
+        else if (startsWith (i, "<!"))
+        {
+            i = skipPast (i + 2, ">");
+        }
+        else if (startsWith (i, "</"))
+        {
+            auto end = nameEnd (i + 2);
+
+            if (open.empty() || open.back().size != end - (i + 2)
+                || std::memcmp (text + open.back().start, text + i + 2, open.back().size) != 0)
+                return false;
+
+            open.pop_back();
+            i = skipPast (end, ">");
+        }
+        else
+        {
+            // An opening tag: find its end outside quoted attribute values.
+            Name name { i + 1, nameEnd (i + 1) - (i + 1) };
+            char quote = 0;
+            char previous = 0;
+            size_t j = i + 1;
+
+            for (; j < length; ++j)
+            {
+                auto c = text[j];
+
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                }
+                else if (c == '>')
+                {
+                    break;
+                }
+
+                previous = c;
+            }
+
+            if (previous != '/' || j >= length)
+            {
+                if ((int) open.size() >= maxDepth)
+                    return false;
+
+                open.push_back (name);
+            }
+
+            i = j + 1;
+        }
+    }
+
+    return true;
+}
+
+// Whether every numeric character reference is a run of decimal digits, or
+// of hexadecimal digits after an "x", ended by a ";", that names a character
+// (not 0, not a surrogate, at most U+10FFFF). The framework's parser turns
+// anything else into text that is not valid UTF-8, and after "&#x" at the
+// very end it steps past the end of the text.
+bool characterReferencesAreValid (const char* text, size_t length)
+{
+    for (size_t i = 0; i + 1 < length; ++i)
+    {
+        auto* next = static_cast<const char*> (std::memchr (text + i, '&', length - i));
+
+        if (next == nullptr)
+            break;
+
+        i = (size_t) (next - text);
+
+        if (i + 1 >= length || text[i + 1] != '#')
+            continue;
+
+        auto j = i + 2;
+        auto hex = j < length && (text[j] == 'x' || text[j] == 'X');
+
+        if (hex)
+            ++j;
+
+        juce::uint32 code = 0;
+        size_t digits = 0;
+
+        for (; j < length && text[j] != ';'; ++j)
+        {
+            auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[j])
+                             : (text[j] >= '0' && text[j] <= '9' ? text[j] - '0' : -1);
+
+            if (digit < 0 || ++digits > 8)
+                return false;
+
+            code = code * (hex ? 16u : 10u) + (juce::uint32) digit;
+        }
+
+        if (j >= length || digits == 0 || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+
+        i = j;
+    }
+
+    return true;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int maxDepth)
+{
+    if (input.isEmpty())
+        return nullptr;
+
+    auto text = isWellFormedUtf8 (input.toRawUTF8(), rawByteLength (input))
+                    ? input
+                    : makeStringFromUtf8 (input.toRawUTF8(), rawByteLength (input));
+    auto* raw = text.toRawUTF8();
+    auto length = rawByteLength (text);
+
+    // Entity declarations could make a small document expand without bound,
+    // and the framework's parser loops for ever on a processing instruction
+    // followed by text inside an element. Nothing this program reads has
+    // either, apart from the XML declaration at the start.
+    auto* afterDeclaration = raw;
+
+    while (afterDeclaration < raw + length && juce::CharacterFunctions::isWhitespace (*afterDeclaration))
+        ++afterDeclaration;
+
+    if (std::strncmp (afterDeclaration, "<?xml", 5) == 0)
+        if (auto* end = std::strstr (afterDeclaration, "?>"))
+            afterDeclaration = end + 2;
+
+    if (std::strstr (afterDeclaration, "<?") != nullptr || std::strstr (raw, "<!ENTITY") != nullptr
+        || ! characterReferencesAreValid (raw, length) || ! elementsNestProperly (raw, length, maxDepth)
+        || ! frameworkNamesAreValid (raw, length))
+        return nullptr;
+
+    return juce::parseXML (text);
+}

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "core/images/SxPixel.h"
+#include "core/geometry/SxPointList.h"
+#include "core/geometry/SxSegment.h"
+#include "layers/stack/Layer.h"
+#include "layers/paper/RipifyItems.h"
+#include "layers/masks/SxPointMask.h"
+#include "rendering/paper/SxCrease.h"
+
+#include <memory>
+#include <vector>
+
+class SxShading;
+class SxHeightMap;
+
+// The paper layer: a sheet of paper over the layers below it, torn along the
+// user's paths, with a rim, fibres, curl, wrinkle, creases, a surface
+// texture, lights and drop shadows. Its picture is a photo, a plain colour,
+// a paper texture from the resource pack or the document's own photo.
+//
+// This is the engine side: settings, stored forms, the data the canvas tools
+// edit, and the render. The panel and the tools live in the controls library.
+class Ripify : public Layer
+{
+public:
+    Ripify();
+    ~Ripify() override;
+
+    //==============================================================================
+    Layer* createNewInstance() const override;
+    juce::String getClassName() const override;
+    juce::String getTypeName() const override;   // "Paper"
+    juce::String getFamilyName() const override; // "Rip Layer"
+
+    void resetToDefaults() override;
+    void randomizeSettings() override;
+
+    void saveToPropertySet (SxPropertySet& set, LayerSaveOptions options) const override;
+    void loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions options) override;
+
+    // Drops the rendered sheet with the base pictures.
+    void documentChanged (bool sizeChanged) override;
+
+    // A new working picture: drops the rendered sheet and, unless the
+    // placement is kept, centres both placements on the picture with its size
+    // and deletes the torn paths.
+    virtual void documentChanged (const SxImageRgbaBytes& picture, bool keepPlacement);
+
+    void remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize) override;
+    void remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize) override;
+
+    void render (LayerRenderParams& params) override;
+    SxImageRgbaBytes* renderIfNeeded (LayerRenderParams& params) override;
+
+    //==============================================================================
+    // Own operations
+
+    // A new background photo: a copy of the given picture, or the file at
+    // `path` when no picture is given; the placement takes its aspect.
+    virtual void setBackgroundImage (const SxImageRgbaBytes* image, const juce::String& path);
+
+    // Empties the manual creases while the document has a working picture.
+    virtual void clearManualCreases();
+
+    // Both ends of every manual segment from `from`'s unit square into `to`.
+    virtual void remapCreaseSegments (const SxTransform& to, const SxTransform& from);
+
+    // Cuts the visible sheet out of the bounds-sized effect picture (its
+    // top-left corner in the document is minus `offset`) into the captured
+    // picture and fits `ripItem` to it.
+    virtual void captureLayerImage (SxFloatPoint offset);
+
+    // The integer bounding box of the background placement.
+    virtual SxFloatRect getContentBounds();
+
+    virtual void prepareRegion (const SxFloatRect& region);
+    virtual void drawEditingOverlayWithMask (SxImageRgbaBytes& output, const SxImageAlphaByte& mask,
+                                             const LayerRenderParams& params);
+    virtual void drawEditingOverlay (SxImageRgbaBytes& output, const LayerRenderParams& params);
+
+    // Fills a cleared mask with the sheet: 255 where it exists, 0 where it
+    // is torn away. Paths are moved by `offset` first.
+    virtual void rasterizePointMasks (SxImageAlphaByte& mask, SxFloatPoint offset, const LayerRenderParams& params);
+
+    // Text layers draw their text here; nothing in the paper layer.
+    virtual void renderTextIntoMask (SxImageRgbaBytes& picture, SxFloatPoint offset, const LayerRenderParams& params);
+
+    //==============================================================================
+    // What the canvas tools report
+
+    // A finished torn path: paths of fewer than 15 points are dropped. The
+    // path belongs to a document of `documentSize`. Returns whether a path
+    // was added.
+    bool addTornPath (const SxPointList& path, SxFloatPoint documentSize);
+
+    // The layer placement tool moved the sheet from `oldPlacement` to
+    // `ripItem`'s current placement: the background placement, the torn paths
+    // and the manual creases follow.
+    void sheetMoved (const SxTransform& oldPlacement);
+
+    // The layer placement tool's reset: the background placement fits the
+    // document (with the picture's aspect in styles 0 and 3).
+    void resetPlacement();
+
+    // Where the random values of new settings come from: the system
+    // generator, unless a test puts its own sequence here.
+    static float (*randomDraw)();
+
+    // A new crease setting for a line the user draws (random values).
+    static SxCreaseData makeRandomCreaseData();
+
+    // "Remove Edge" mode of the torn-path tool deletes all paths.
+    void clearTornPaths() { pointMasks.clear(); }
+
+    // The placement-tool item list: `ripItem` alone.
+    std::vector<SxFunItem*> getPlacementItems() { return { ripItem.get() }; }
+
+    SxImageRgbaBytes* getEffectImage() const noexcept { return effectImage.get(); }
+    SxImageRgbaBytes* getCapturedImage() const noexcept { return capturedImage.get(); }
+    SxImageRgbaBytes* getBackgroundImage() const noexcept { return backgroundImage.get(); }
+    SxShading& getShading() noexcept { return *shading; }
+    SxFunItem& getBackgroundItem() noexcept { return *backgroundItem; }
+    SxFunItem& getRipItem() noexcept { return *ripItem; }
+
+    //==============================================================================
+    float seed = 0.0f;
+    float curl = 0.0f;
+    float wrinkle = 0.0f;
+    int ripStyleMode = 0;
+    float ripWidth = 0.0f;
+    float ripSmoothing = 0.5f;
+    float ripFiberLength = 0.0f;
+    float ripFiberAmount = 0.0f;
+    SxPixel ripColor { 255, 229, 229, 229 };
+    juce::String backgroundImagePath;
+    int imageStyleMode = 0;
+    SxPixel backgroundColor { 255, 255, 255, 255 };
+    juce::String ripBumpMaskFileName { "mint" };
+    float ripBumpMaskStrength = 0.25f;
+    juce::String paperTextureImagePath { "Texture06_t" };
+    float paperTintStrength = 0.0f;
+    SxPixel paperTintColor { 255, 255, 0, 0 };
+    int edgeMode = 0;
+
+    // Whether the tool that moves the picture inside the sheet is the
+    // selected tool (the controls library keeps it up to date); editing
+    // previews then show the raw picture inside the sheet.
+    bool moveToolSelected = false;
+
+    std::vector<SxPointMask> pointMasks;
+    std::vector<SxSegment> manualSegments;
+    std::vector<SxCreaseData> manualSegmentData;
+
+    // Milliseconds spent in each stage of render, added up while a caller
+    // (a benchmark) points this at its record; nothing is measured while it
+    // is null.
+    struct RenderStageTimes
+    {
+        double picture = 0, mask = 0, edge = 0, fibres = 0, wrinkle = 0, capture = 0, folds = 0, shadows = 0,
+               place = 0;
+    };
+    static RenderStageTimes* stageTimes;
+
+    // The pack group of the paper textures and the one of their previews.
+    static const char* paperGroup();
+    static const char* paperPreviewGroup();
+
+protected:
+    // The working picture's size, or (0, 0) without one.
+    SxFloatPoint getWorkingSize() const;
+
+    // Whether the picture should be drawn bilinearly / softly.
+    // The sheet into effectImage (the body of render).
+    void renderSheet (const LayerRenderParams& params);
+
+    void drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const LayerRenderParams& params);
+    void renderWrinkle (SxHeightMap& map, const SxFunItem& local, const LayerRenderParams& params);
+    void renderFolds (const LayerRenderParams& params, SxHeightMap& map, const SxFunItem& local, SxFloatPoint offset);
+
+    // Gives the placement the aspect while keeping its half-diagonal.
+    static void fitAspectKeepingDiagonal (SxTransform& placement, float aspect);
+
+    std::unique_ptr<SxShading> shading;
+    std::unique_ptr<SxFunItem> backgroundItem;
+    std::unique_ptr<SxFunItem> ripItem;
+
+    SxRef<SxImageRgbaBytes> backgroundImage;
+    SxRef<SxImageRgbaBytes> effectImage;
+    SxRef<SxImageRgbaBytes> capturedImage;
+    SxRef<SxImageRgbaBytes> paperImage;
+
+    // The torn area of the layer being moved with the move tool, inverted.
+    SxRef<SxImageAlphaByte> overlayMask;
+};
+
+// Registers the paper layer's prototype under "Ripify".
+void registerPaperLayerPrototype();

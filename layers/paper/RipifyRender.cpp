@@ -1,0 +1,638 @@
+// The paper layer's render: the sheet's picture inside its placement, cut by
+// the torn paths, with the torn edge, fibres, wrinkle, folds, texture,
+// light and drop shadows, and the quick previews shown while it is moved.
+#include "layers/paper/Ripify.h"
+
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxPixelHelpers.h"
+#include "core/content/SxResourcePack.h"
+#include "layers/stack/LayerCallback.h"
+#include "rendering/SxHeightMap.h"
+#include "rendering/SxOctaveNoise.h"
+#include "rendering/paper/SxRipEdge.h"
+#include "rendering/lighting/SxShading.h"
+
+#include "layers/paper/CreaseSubLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+inline bool insideUnit (const SxFloatPoint& p) noexcept
+{
+    return p.x >= 0.0f && p.x < 1.0f && p.y >= 0.0f && p.y < 1.0f;
+}
+
+// The integer pixel range of a rectangle inside a picture of w x h; false
+// when nothing is left.
+bool pixelRange (SxFloatRect r, int w, int h, int& x0, int& y0, int& x1, int& y1)
+{
+    if (w <= 0 || h <= 0 || r.isEmpty())
+        return false;
+    x0 = std::max (sxTruncToInt (r.left), 0);
+    y0 = std::max (sxTruncToInt (r.top), 0);
+    x1 = std::min (sxTruncToInt (r.right), w - 1);
+    y1 = std::min (sxTruncToInt (r.bottom), h - 1);
+    return x0 <= x1 && y0 <= y1;
+}
+
+SxFloatRect wholeOf (const SxImageRgbaBytes& picture)
+{
+    return { 0.0f, 0.0f, (float) picture.width - 1.0f, (float) picture.height - 1.0f };
+}
+} // namespace
+
+Ripify::RenderStageTimes* Ripify::stageTimes = nullptr;
+
+namespace
+{
+// Adds the time since the last lap to a stage when a record is kept.
+struct StageClock
+{
+    explicit StageClock (Ripify::RenderStageTimes* t) : times (t), last (t != nullptr ? now() : 0.0) {}
+    static double now() { return juce::Time::getMillisecondCounterHiRes(); }
+    void lap (double Ripify::RenderStageTimes::*stage)
+    {
+        if (times == nullptr)
+            return;
+        const double t = now();
+        times->*stage += t - last;
+        last = t;
+    }
+    Ripify::RenderStageTimes* times;
+    double last;
+};
+} // namespace
+
+//==============================================================================
+void Ripify::rasterizePointMasks (SxImageAlphaByte& mask, SxFloatPoint offset, const LayerRenderParams&)
+{
+    if (mask.isNull())
+        return;
+
+    const size_t count = (size_t) mask.width * (size_t) mask.height;
+
+    for (size_t i = 0; i < pointMasks.size(); ++i)
+    {
+        const auto& source = pointMasks[i];
+        SxPointList points = source.points;
+        points.translate (offset);
+
+        if (i == 0 && source.subtract)
+            std::memset (mask.data, 255, count);
+
+        points.fillIntoMask (mask, source.subtract ? 0 : 255);
+    }
+
+    for (size_t i = 0; i < count; ++i)
+        mask.data[i] = (uint8_t) (255 - mask.data[i]);
+}
+
+//==============================================================================
+void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const LayerRenderParams& params)
+{
+    const bool soft = params.fullQuality && ripStyleMode == 3;
+    const bool bilinear = params.fullQuality;
+
+    switch (imageStyleMode)
+    {
+        case 0:
+            if (backgroundImage != nullptr && ! backgroundImage->isNull())
+                local.renderImage (picture, *backgroundImage, nullptr, soft, bilinear, 1.0f);
+            break;
+
+        case 3:
+            if (callback != nullptr)
+                if (auto* original = callback->getOriginalImage())
+                    if (! original->isNull())
+                        local.renderImage (picture, *original, nullptr, soft, bilinear, 1.0f);
+            break;
+
+        case 1:
+        {
+            SxImageRgbaBytes colour (50, 50);
+            colour.fill (backgroundColor.toWord());
+            local.renderImage (picture, colour, nullptr, soft, false, 1.0f);
+            break;
+        }
+
+        case 2:
+        {
+            if (paperTextureImagePath.isEmpty())
+                break;
+
+            if (paperImage == nullptr)
+                paperImage = loadPackColorImage (params.fullQuality ? paperGroup() : paperPreviewGroup(),
+                                                 paperTextureImagePath);
+
+            if (paperImage == nullptr || paperImage->isNull() || paperImage->width <= 0 || paperImage->height <= 0)
+            {
+                paperImage.reset();
+                break;
+            }
+
+            const float aspect = (float) paperImage->width / (float) paperImage->height;
+            SxTransform paper (local.center, local.orientation, local.scale);
+            const float w = local.scale.x, h = local.scale.y;
+            const float r = w / h;
+            if ((r > 1.0f && aspect > r) || (r <= 1.0f && aspect >= r))
+                paper.scale.x = h * aspect;
+            else
+                paper.scale.y = w / aspect;
+            paper.update();
+            local.update();
+
+            int x0, y0, x1, y1;
+            if (! pixelRange (local.getBoundingBox(), picture.width, picture.height, x0, y0, x1, y1))
+                break;
+
+            const int pw = paperImage->width, ph = paperImage->height;
+            const uint32_t tint = paperTintColor.toWord();
+
+            for (int y = y0; y <= y1; ++y)
+            {
+                SxPixel* row = picture.getRow (y);
+                for (int x = x0; x <= x1; ++x)
+                {
+                    SxFloatPoint uv ((float) x, (float) y), pq ((float) x, (float) y);
+                    local.documentToUnit (uv);
+                    paper.documentToUnit (pq);
+                    if (! insideUnit (uv) || ! insideUnit (pq))
+                        continue;
+
+                    SxPixel p = paperImage->getRow (std::min ((int) (pq.y * (float) ph), ph - 1))
+                                    [std::min ((int) (pq.x * (float) pw), pw - 1)];
+                    if (paperTintStrength != 0.0f)
+                        ::tint (p, tint, paperTintStrength);
+                    if (soft)
+                        p.a = (uint8_t) (int) ((float) p.a * local.coverageAt ((float) x, (float) y, true));
+                    compositePixelOver (row[x], p.toWord());
+                }
+            }
+
+            paperImage.reset(); // loaded again at every render
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void Ripify::renderWrinkle (SxHeightMap& map, const SxFunItem& local, const LayerRenderParams& params)
+{
+    if (wrinkle == 0.0f || map.isEmpty() || params.imageSoFar == nullptr)
+        return;
+
+    const float s = params.scale > 0.0f ? params.scale : 1.0f;
+    SxOctaveNoise noise;
+    noise.init (sxTruncToInt (seed * 2000.0f));
+    const float H = 1.05f / s;
+
+    SxFloatRect box = local.getBoundingBox();
+    if (! box.isEmpty())
+    {
+        const float grow = (float) std::max (map.width, map.height) * 0.25f;
+        box = { box.left - grow, box.top - grow, box.right + grow, box.bottom + grow };
+    }
+
+    int x0, y0, x1, y1;
+    if (! pixelRange (box, map.width, map.height, x0, y0, x1, y1))
+        return;
+
+    // The centre of the layer's output picture (which has the size of the
+    // picture below).
+    const SxFloatPoint centre ((float) params.imageSoFar->width * 0.5f, (float) params.imageSoFar->height * 0.5f);
+    const float angle = -(float) local.orientation;
+    const float amount = std::clamp (wrinkle, 0.0f, 1.0f) * 6.0f;
+
+    for (int y = y0; y <= y1; ++y)
+    {
+        float* row = map.getRow (y);
+        for (int x = x0; x <= x1; ++x)
+        {
+            SxFloatPoint p ((float) x, (float) y);
+            p.rotateAround (angle, centre);
+            const float n = noise.getWarpedValue (p.x * 0.00125f * H, p.y * 0.00125f * 3.0f * H, 1);
+            row[x] += amount * (n - 0.25f);
+        }
+    }
+}
+
+void Ripify::renderFolds (const LayerRenderParams& params, SxHeightMap& map, const SxFunItem& local, SxFloatPoint offset)
+{
+    const float s = params.scale;
+
+    // The curl: a groove across the sheet, from the middle of its top edge to
+    // the middle of its bottom edge.
+    ripItem->update();
+    const SxFloatPoint c0 = ripItem->getHandlePosition (0), c1 = ripItem->getHandlePosition (1);
+    const SxFloatPoint c2 = ripItem->getHandlePosition (2), c3 = ripItem->getHandlePosition (3);
+    SxSegment curlSegment (c0.midpointWith (c2), c1.midpointWith (c3));
+    if (curlSegment.mPt1.x == curlSegment.mPt2.x)
+        curlSegment.mPt2.x += 0.01f;
+    if (curlSegment.mPt1.y == curlSegment.mPt2.y)
+        curlSegment.mPt2.y += 0.01f;
+
+    SxCreaseData curlData;
+    curlData.mCreaseType = 9;
+    curlData.mDepth = std::clamp (curl, 0.0f, 1.0f);
+    curlData.mWayup = 1;
+    curlData.mSeed = 100;
+    curlData.mUneven = 0.0f;
+    curlData.mBumps = 0.25f;
+
+    SxFloatPoint u = ripItem->center - c0;
+    const float length = u.length();
+    u = length > 0.0f ? u * (1.0f / length) : SxFloatPoint();
+    float k = 32.448277f * s;
+    for (auto& d : manualSegmentData)
+        if (d.mCreaseType == 1)
+            k *= 1.0f + 0.5f * d.mDepth;
+    curlData.mWidth = std::max (std::abs (u.x), std::abs (u.y)) * k + ripItem->scale.x * 0.5f;
+
+    std::vector<SxSegment> segments { curlSegment };
+    std::vector<SxCreaseData> creases { curlData };
+    for (size_t i = 0; i < manualSegments.size() && i < manualSegmentData.size(); ++i)
+    {
+        segments.push_back (manualSegments[i]);
+        creases.push_back (manualSegmentData[i]);
+    }
+
+    // Into the effect picture's coordinates.
+    for (auto& segment : segments)
+    {
+        segment.mPt1 = segment.mPt1 + offset;
+        segment.mPt2 = segment.mPt2 + offset;
+        segment.computeDirection();
+    }
+
+    if (effectImage == nullptr)
+        return;
+
+    // A crease layer for this render only: it takes the paper's seed and
+    // draws no random values, so the same document renders the same way.
+    auto folds = CreaseSubLayer::createForRender (seed);
+    folds->setCallback (callback);
+    folds->setParent (this);
+    folds->perspective = 0.5f;
+    folds->paperTextureFileName = ripBumpMaskFileName;
+    folds->paperTextureStrength = ripBumpMaskStrength * 0.55f;
+    folds->segments = std::move (segments);
+    folds->creaseData = std::move (creases);
+    folds->renderCreases (params, *effectImage, local, map, nullptr, shading.get(), local.center);
+}
+
+//==============================================================================
+void Ripify::render (LayerRenderParams& params)
+{
+    effectImage.reset();
+
+    // The sheet first, the output picture afterwards: the two are never
+    // both held beside the working pictures of the sheet, which keeps the
+    // peak memory of a render lower.
+    if (params.imageSoFar != nullptr && ! params.imageSoFar->isNull())
+        renderSheet (params);
+
+    Layer::render (params);
+}
+
+void Ripify::renderSheet (const LayerRenderParams& params)
+{
+    const int docWidth = params.imageSoFar->width, docHeight = params.imageSoFar->height;
+    const float s = params.scale;
+
+    // The area of the sheet with room for its edge and shadows, limited to
+    // the document grown by the same margin: what lies further out can
+    // never show, and a huge placement must not make a huge picture.
+    SxFloatRect bounds = getContentBounds();
+    if (bounds.isEmpty())
+        return;
+
+    // Settings come from sliders of 0 .. 1; a damaged document may hold
+    // anything, which must not turn into huge bevels or margins.
+    const float width = std::clamp (ripWidth, 0.0f, 1.0f);
+    const float e = (float) sxTruncToInt ((width * 30.0f + 150.0f) * s);
+    bounds = { bounds.left - e, bounds.top - e, bounds.right + e, bounds.bottom + e };
+    bounds.left = std::max (bounds.left, -e);
+    bounds.top = std::max (bounds.top, -e);
+    bounds.right = std::min (bounds.right, (float) docWidth - 1.0f + e);
+    bounds.bottom = std::min (bounds.bottom, (float) docHeight - 1.0f + e);
+
+    const int left = sxTruncToInt (bounds.left), top = sxTruncToInt (bounds.top);
+    const int right = sxTruncToInt (bounds.right), bottom = sxTruncToInt (bounds.bottom);
+    if (right < left || bottom < top)
+        return;
+
+    const int w = right - left + 1, h = bottom - top + 1;
+    const SxFloatPoint offset (-(float) left, -(float) top);
+
+    auto effect = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+    auto picture = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+    if (effect->isNull() || picture->isNull())
+        return;
+
+    SxFunItem local;
+    copyPlacement (local, *backgroundItem);
+    local.center = local.center + offset;
+    local.update();
+
+    StageClock clock (stageTimes);
+    drawBackground (*picture, local, params);
+    renderTextIntoMask (*picture, offset, params);
+    clock.lap (&RenderStageTimes::picture);
+
+    {
+        SxImageAlphaByte mask (w, h);
+        SxImageAlphaByte band (w, h);
+        SxHeightMap map (w, h);
+        if (mask.isNull() || band.isNull() || map.isEmpty())
+            return;
+
+        rasterizePointMasks (mask, offset, params);
+        clock.lap (&RenderStageTimes::mask);
+
+        renderRipEdge (effect.get(), picture.get(), &mask, &map, &band, width, std::clamp (ripSmoothing, 0.0f, 1.0f),
+                       ripColor.toWord(),
+                       sxTruncToInt (seed * 1000.0f), ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f);
+
+        picture.reset(); // only the edge renderer reads it
+        std::fill (map.data, map.data + map.getValueCount(), 0.0f);
+        clock.lap (&RenderStageTimes::edge);
+
+        if (ripStyleMode == 0)
+        {
+            const float amount = std::clamp (ripFiberAmount, 0.0f, 1.0f);
+            const float length = std::clamp (ripFiberLength, 0.0f, 1.0f);
+            const double density = (1.0 - (double) amount) * 1.25 + 0.75 + (double) length * 0.5;
+            SxPixel fibre = ripColor;
+            fibre.a = (uint8_t) (int) ((float) fibre.a * 0.95f);
+            drawPaperFibres (*effect, nullptr, &band, (float) density, length * 5.0f + 3.0f, false, fibre.toWord(),
+                             (params.fullQuality ? 0.25f : 0.5f) * s, s);
+        }
+
+        clock.lap (&RenderStageTimes::fibres);
+        renderWrinkle (map, local, params);
+        clock.lap (&RenderStageTimes::wrinkle);
+
+        effectImage = effect; // the capture reads the bounds-sized sheet
+        captureLayerImage (offset);
+        clock.lap (&RenderStageTimes::capture);
+
+        renderFolds (params, map, local, offset);
+        clock.lap (&RenderStageTimes::folds);
+
+        if (shading->shadowsEnabled)
+            shading->renderDropShadowsHighQuality (effect.get(), &map, nullptr, s, 1.0f);
+        clock.lap (&RenderStageTimes::shadows);
+    }
+
+    auto whole = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (docWidth, docHeight));
+    if (whole->isNull())
+    {
+        effectImage.reset();
+        return;
+    }
+    whole->blitFrom (*effect, wholeOf (*effect), SxFloatPoint ((float) left, (float) top));
+    effectImage = whole;
+    clock.lap (&RenderStageTimes::place);
+}
+
+SxImageRgbaBytes* Ripify::renderIfNeeded (LayerRenderParams& params)
+{
+    if (params.imageSoFar == nullptr)
+        return outputImage.get();
+
+    const bool preview = params.editingOverlay && isSelected();
+
+    // A sheet released after a full-quality compose is made again before it
+    // is composed.
+    if (dirty || ! hasOutputMatching (params.imageSoFar) || (effectImage == nullptr && ! preview))
+    {
+        render (params);
+        dirty = false;
+    }
+
+    if (outputImage == nullptr)
+        return nullptr;
+
+    auto& output = *outputImage;
+    SxFloatRect region = params.bounds;
+    region.clipTo (wholeOf (output));
+    prepareRegion (region);
+
+    if (params.imageSoFar == params.baseImage)
+        output.fillRect (region, SxPixel::makeWord (0, 255, 255, 255));
+    else
+        output.blitFrom (*params.imageSoFar, region, SxFloatPoint (region.left, region.top));
+
+    if (preview)
+    {
+        if (! moveToolSelected)
+        {
+            drawEditingOverlay (output, params);
+        }
+        else
+        {
+            if (overlayMask == nullptr)
+            {
+                overlayMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (output.width, output.height));
+                rasterizePointMasks (*overlayMask, {}, params);
+                overlayMask->invertRegion (nullptr);
+            }
+            drawEditingOverlayWithMask (output, *overlayMask, params);
+        }
+        return outputImage.get();
+    }
+
+    if (effectImage != nullptr && effectImage->width == output.width && effectImage->height == output.height)
+    {
+        output.compositeOver (*effectImage, &region);
+
+        if (auto* coverage = params.coverageMask)
+        {
+            int x0, y0, x1, y1;
+            if (coverage->width == output.width && coverage->height == output.height
+                && pixelRange (region, output.width, output.height, x0, y0, x1, y1))
+                for (int y = y0; y <= y1; ++y)
+                {
+                    const SxPixel* src = effectImage->getRow (y);
+                    uint8_t* dst = coverage->data + (size_t) y * (size_t) coverage->width;
+                    for (int x = x0; x <= x1; ++x)
+                        dst[x] = src[x].a;
+                }
+        }
+    }
+
+    if (isSelected())
+        overlayMask.reset();
+
+    if (params.fullQuality)
+        effectImage.reset();
+
+    return outputImage.get();
+}
+
+//==============================================================================
+void Ripify::drawEditingOverlay (SxImageRgbaBytes& output, const LayerRenderParams& params)
+{
+    ripItem->update();
+    if (capturedImage == nullptr || capturedImage->isNull())
+        return;
+
+    SxFloatRect area = ripItem->getBoundingBox();
+    SxFloatRect limit = params.bounds;
+    limit.clipTo (wholeOf (output));
+
+    int x0, y0, x1, y1;
+    if (! pixelRange (area, output.width, output.height, x0, y0, x1, y1))
+        return;
+    x0 = std::max (x0, sxTruncToInt (limit.left));
+    y0 = std::max (y0, sxTruncToInt (limit.top));
+    x1 = std::min (x1, sxTruncToInt (limit.right));
+    y1 = std::min (y1, sxTruncToInt (limit.bottom));
+
+    const auto& cap = *capturedImage;
+    for (int y = y0; y <= y1; ++y)
+    {
+        SxPixel* row = output.getRow (y);
+        for (int x = x0; x <= x1; ++x)
+        {
+            SxFloatPoint uv ((float) x, (float) y);
+            ripItem->documentToUnit (uv);
+            if (! insideUnit (uv))
+                continue;
+            const float cx = uv.x * (float) cap.width, cy = uv.y * (float) cap.height;
+            const SxPixel p = params.fullQuality ? cap.sampleAt (cx, cy, 1)
+                                                 : cap.getPixel ((int) cx, (int) cy);
+            compositePixelOver (row[x], p.toWord());
+        }
+    }
+}
+
+void Ripify::drawEditingOverlayWithMask (SxImageRgbaBytes& output, const SxImageAlphaByte& mask,
+                                         const LayerRenderParams& params)
+{
+    backgroundItem->update();
+
+    const SxImageRgbaBytes* source = nullptr;
+    bool colour = false;
+    switch (imageStyleMode)
+    {
+        case 0: source = backgroundImage != nullptr ? backgroundImage.get() : params.baseImage; break;
+        case 3:
+        {
+            auto* original = callback != nullptr ? callback->getOriginalImage() : nullptr;
+            source = original != nullptr ? original : params.baseImage;
+            break;
+        }
+        case 1: colour = true; break;
+        case 2: source = paperImage.get(); break;
+        default: break;
+    }
+
+    if (! colour && (source == nullptr || source->isNull()))
+        return;
+
+    int x0, y0, x1, y1;
+    if (! pixelRange (backgroundItem->getBoundingBox(), output.width, output.height, x0, y0, x1, y1))
+        return;
+
+    const bool maskFits = mask.width == output.width && mask.height == output.height;
+
+    for (int y = y0; y <= y1; ++y)
+    {
+        SxPixel* row = output.getRow (y);
+        for (int x = x0; x <= x1; ++x)
+        {
+            SxFloatPoint uv ((float) x, (float) y);
+            backgroundItem->documentToUnit (uv);
+            if (! insideUnit (uv))
+                continue;
+
+            const int a = 255 - (maskFits ? mask.data[(size_t) y * (size_t) mask.width + (size_t) x] : 0);
+            SxPixel p = colour ? backgroundColor
+                               : source->getPixel ((int) (uv.x * (float) source->width), (int) (uv.y * (float) source->height));
+            const int t = a * p.a;
+            p.a = (uint8_t) ((t + ((t + 128) >> 8) + 128) >> 8);
+            compositePixelOver (row[x], p.toWord());
+        }
+    }
+}
+
+//==============================================================================
+void Ripify::captureLayerImage (SxFloatPoint offset)
+{
+    capturedImage.reset();
+
+    if (effectImage == nullptr || effectImage->isNull())
+        return;
+
+    backgroundItem->update();
+    const int w = sxTruncToInt (backgroundItem->scale.x), h = sxTruncToInt (backgroundItem->scale.y);
+
+    // Nearest samples of the sheet never need more pixels than a few times
+    // the sheet's own picture.
+    if (w <= 0 || h <= 0 || (int64_t) w * h > 4 * effectImage->getPixelCount() + 4096)
+        return;
+
+    // Pixel (x, y) of a picture of the placement's size shows the effect
+    // pixel under the placement's unit point (x / w, y / h). The picture is
+    // never made whole: a first pass finds the box of its pixels with alpha
+    // above 5, a second fills only that box. Along a row the two edge points
+    // of the corner blend stay the same, so they are taken once per row.
+    const auto& effect = *effectImage;
+    const SxFloatPoint* corners = backgroundItem->corners;
+
+    auto forEachInRow = [&] (int y, int x0, int x1, auto&& visit) {
+        const float v = (float) y / (float) h;
+        const SxFloatPoint l = corners[0] + (corners[1] - corners[0]) * v;
+        const SxFloatPoint r = corners[2] + (corners[3] - corners[2]) * v;
+        const SxFloatPoint d = r - l;
+        for (int x = x0; x <= x1; ++x)
+        {
+            const SxFloatPoint p = (l + d * ((float) x / (float) w)) + offset;
+            const int ex = sxTruncToInt (p.x), ey = sxTruncToInt (p.y);
+            if (p.x >= 0.0f && p.y >= 0.0f && ex < effect.width && ey < effect.height)
+                visit (x, effect.getRow (ey)[ex]);
+        }
+    };
+
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        forEachInRow (y, 0, w - 1, [&] (int x, const SxPixel& p) {
+            if (p.a > 5)
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+                top = std::min (top, y);
+                bottom = y;
+            }
+        });
+
+    if (right < left || bottom < top)
+        return;
+
+    const int cw = right - left + 1, ch = bottom - top + 1;
+    capturedImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (cw, ch));
+    if (capturedImage->isNull())
+    {
+        capturedImage.reset();
+        return;
+    }
+
+    for (int y = top; y <= bottom; ++y)
+    {
+        SxPixel* row = capturedImage->getRow (y - top);
+        forEachInRow (y, left, right, [&] (int x, const SxPixel& p) { row[x - left] = p; });
+    }
+
+    SxFloatPoint centre ((float) (left + right + 1) / 2.0f / (float) w, (float) (top + bottom + 1) / 2.0f / (float) h);
+    backgroundItem->unitToDocument (centre);
+    ripItem->center = centre;
+    ripItem->scale = { (float) cw, (float) ch };
+    ripItem->update();
+}

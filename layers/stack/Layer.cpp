@@ -1,0 +1,278 @@
+#include "layers/stack/Layer.h"
+
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerRegistry.h"
+#include "layers/stack/LayerStorage.h"
+#include "layers/stack/SubLayer.h"
+
+#include <algorithm>
+
+Layer::Layer() = default;
+
+// Sub-layers go with their unique_ptr handles, pictures with their SxRefs.
+Layer::~Layer() = default;
+
+//==============================================================================
+juce::String Layer::getTypeName() const { return "Layer"; }
+juce::String Layer::getFamilyName() const { return getTypeName(); }
+
+juce::String Layer::getDisplayName() const
+{
+    return name.isEmpty() ? getTypeName() : name;
+}
+
+void Layer::copyFrom (const Layer& other)
+{
+    if (&other == this)
+        return; // would only duplicate its own sub-layers
+
+    SxPropertySet stored;
+    other.saveToPropertySet (stored, LayerSaveOptions::text());
+    writeSubLayers (other, stored, {});
+
+    selected = false;
+    setNeedsRender (true);
+    manager = other.manager;
+    callback = other.callback;
+    loadFromPropertySet (stored, LayerSaveOptions::text());
+
+    readSubLayers (*this, stored, {});
+}
+
+bool Layer::hasOpacityControl() const { return opacityControlShown; }
+void Layer::resetToDefaults() {}
+void Layer::randomizeSettings() {}
+
+//==============================================================================
+void Layer::saveToPropertySet (SxPropertySet& set, LayerSaveOptions) const
+{
+    setPropertyString (set, "layerName", name);
+    setPropertyFloat (set, "layerOpacity", opacity);
+    setPropertyBool (set, "visible", visible);
+}
+
+void Layer::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions)
+{
+    cacheImage.reset();
+
+    name = set.getValue ("layerName", {});
+    opacity = (float) set.getDoubleValue ("layerOpacity", 1.0);
+    visible = set.getIntValue ("visible", 1) != 0;
+
+    setNeedsRender (true);
+}
+
+void Layer::setLastStoredSet (const SxPropertySet& set)
+{
+    lastStoredSet = set;
+    lastStoredSetValid = true;
+}
+
+void Layer::forgetLastStoredSet()
+{
+    lastStoredSet = SxPropertySet();
+    lastStoredSetValid = false;
+}
+
+//==============================================================================
+void Layer::notifyLayerChanged()
+{
+    if (callback != nullptr)
+        callback->layerChanged();
+}
+
+void Layer::invalidate() { setNeedsRender (true); }
+
+void Layer::documentChanged (bool)
+{
+    cacheImage.reset();
+    releaseOutputImage();
+}
+
+void Layer::releaseCaches()
+{
+    cacheImage.reset();
+    releaseOutputImage();
+}
+
+SxRef<SxImageRgbaBytes> Layer::prepareSourceImage (SxImageRgbaBytes* picture)
+{
+    return SxRef<SxImageRgbaBytes>::retain (picture);
+}
+
+void Layer::remapToDocumentSize (SxFloatPoint, SxFloatPoint) {}
+void Layer::remapFromDocumentSize (SxFloatPoint, SxFloatPoint) {}
+
+void Layer::requestRender (const SxFloatRect* region)
+{
+    if (manager == nullptr)
+    {
+        setNeedsRender (true);
+        return;
+    }
+
+    if (region == nullptr)
+    {
+        manager->invalidateFrom (this, true);
+    }
+    else
+    {
+        manager->invalidateFrom (this, false);
+        manager->notifyRenderRequested (region);
+    }
+}
+
+bool Layer::isPinned() const { return false; }
+bool Layer::isSelected() const { return selected; }
+void Layer::setSelected (bool shouldBeSelected) { selected = shouldBeSelected; }
+bool Layer::isVisible() const { return visible; }
+void Layer::setVisible (bool shouldBeVisible) { visible = shouldBeVisible; }
+bool Layer::needsRender() const { return dirty; }
+
+void Layer::setNeedsRender (bool shouldRender)
+{
+    dirty = shouldRender;
+
+    for (auto& sub : subLayers)
+        sub->setNeedsRender (shouldRender);
+}
+
+int Layer::getActiveTabIndex() const
+{
+    return activeTabIndex == -1 ? getDefaultTabIndex() : activeTabIndex;
+}
+
+int Layer::getDefaultTabIndex() const { return 0; }
+
+//==============================================================================
+void Layer::render (LayerRenderParams& params)
+{
+    allocateOutputImage (params);
+
+    if (outputImage == nullptr || params.imageSoFar == nullptr)
+        return;
+
+    // Start from the picture below inside the bounds: whatever a type draws
+    // on top then lands on fresh pixels, never on its own earlier result.
+    SxFloatRect area = params.bounds;
+    area.clipTo (SxFloatRect (0.0f, 0.0f, (float) outputImage->width - 1.0f, (float) outputImage->height - 1.0f));
+    outputImage->blitFrom (*params.imageSoFar, area, SxFloatPoint (area.left, area.top));
+}
+
+SxImageRgbaBytes* Layer::renderIfNeeded (LayerRenderParams& params)
+{
+    if (! dirty && hasOutputMatching (params.imageSoFar))
+        return outputImage.get();
+
+    // Cleared before the render: a change made while a render thread runs
+    // marks the layer again, and the next composite picks it up.
+    dirty = false;
+    render (params);
+    return outputImage.get();
+}
+
+bool Layer::hasOutputMatching (const SxImageRgbaBytes* below) const noexcept
+{
+    return outputImage != nullptr && below != nullptr && outputImage->width == below->width
+           && outputImage->height == below->height;
+}
+
+namespace
+{
+void allocateLike (SxRef<SxImageRgbaBytes>& picture, const SxImageRgbaBytes* below)
+{
+    if (below == nullptr)
+        return;
+
+    if (picture != nullptr && picture->width == below->width && picture->height == below->height)
+        return;
+
+    picture = sxMakeRef<SxImageRgbaBytes> (below->width, below->height);
+}
+} // namespace
+
+void Layer::allocateOutputImage (const LayerRenderParams& params) { allocateLike (outputImage, params.imageSoFar); }
+void Layer::allocateCacheImage (const LayerRenderParams& params) { allocateLike (cacheImage, params.imageSoFar); }
+void Layer::allocateMaskImage (const LayerRenderParams& params) { allocateLike (maskImage, params.imageSoFar); }
+
+void Layer::releaseOutputImage() { outputImage.reset(); }
+void Layer::releaseMaskImage() { maskImage.reset(); }
+
+SxRef<SxImageRgbaBytes> Layer::takeOutputImage()
+{
+    return std::move (outputImage);
+}
+
+LayerRenderParams Layer::getRenderParams() const { return renderParams; }
+
+void Layer::repaintDocumentRect (const SxFloatRect& rect, bool editingOverlay)
+{
+    if (callback != nullptr)
+        callback->renderRect (rect, editingOverlay);
+}
+
+void Layer::repaintWholeDocument (bool editingOverlay)
+{
+    if (outputImage == nullptr)
+        return;
+
+    repaintDocumentRect (SxFloatRect (0.0f, 0.0f, (float) outputImage->width - 1.0f, (float) outputImage->height - 1.0f),
+                         editingOverlay);
+}
+
+//==============================================================================
+void Layer::addSubLayer (Layer* layer)
+{
+    if (layer != nullptr)
+        subLayers.emplace_back (layer);
+}
+
+void Layer::insertSubLayer (Layer* layer, int index)
+{
+    if (layer == nullptr)
+        return;
+
+    const int at = juce::jlimit (0, (int) subLayers.size(), index + 1);
+    subLayers.emplace (subLayers.begin() + at, layer);
+}
+
+std::unique_ptr<Layer> Layer::removeSubLayer (Layer* layer)
+{
+    auto it = std::find_if (subLayers.begin(), subLayers.end(), [layer] (auto& s) { return s.get() == layer; });
+
+    if (it == subLayers.end())
+        return {};
+
+    auto removed = std::move (*it);
+    subLayers.erase (it);
+    return removed;
+}
+
+void Layer::forwardRemapToSubLayers (SxFloatPoint oldSize, SxFloatPoint newSize)
+{
+    for (auto& sub : subLayers)
+        sub->remapToDocumentSize (oldSize, newSize);
+}
+
+void Layer::forwardInverseRemapToSubLayers (SxFloatPoint oldSize, SxFloatPoint newSize)
+{
+    for (auto& sub : subLayers)
+        sub->remapFromDocumentSize (oldSize, newSize);
+}
+
+void Layer::forwardTransformToSubLayers (const SxTransform& oldTransform, const SxTransform& newTransform)
+{
+    for (auto& sub : subLayers)
+        if (auto* subLayer = dynamic_cast<SubLayer*> (sub.get()))
+            subLayer->remapSegments (newTransform, oldTransform);
+}
+
+std::vector<Layer*> Layer::getSubLayers() const
+{
+    std::vector<Layer*> list;
+    list.reserve (subLayers.size());
+    for (auto& sub : subLayers)
+        list.push_back (sub.get());
+    return list;
+}

@@ -1,0 +1,463 @@
+#include "layers/stack/LayerManager.h"
+
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerCallback.h"
+
+#include <algorithm>
+
+LayerManager::LayerManager() = default;
+
+LayerManager::~LayerManager() = default;
+
+//==============================================================================
+void LayerManager::resetAllToDefaults()
+{
+    for (auto& layer : layers)
+        layer->resetToDefaults();
+}
+
+void LayerManager::randomizeAll()
+{
+    for (auto& layer : layers)
+        layer->randomizeSettings();
+}
+
+void LayerManager::remapAllToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
+{
+    for (auto& layer : layers)
+        layer->remapToDocumentSize (oldSize, newSize);
+}
+
+void LayerManager::remapAllFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
+{
+    for (auto& layer : layers)
+        layer->remapFromDocumentSize (oldSize, newSize);
+}
+
+Layer* LayerManager::addLayerAfterSelection (std::unique_ptr<Layer> layer)
+{
+    if (layer == nullptr)
+        return nullptr;
+
+    auto* selectedLayer = getSelectedLayer();
+
+    if (selectedLayer == nullptr)
+        return appendLayer (std::move (layer));
+
+    if (selectedLayer->getParent() != nullptr)
+        selectedLayer = selectedLayer->getParent();
+
+    const int position = findLayer (selectedLayer);
+
+    if (position >= getNumLayers())
+        return appendLayer (std::move (layer));
+
+    return insertAtPosition (std::move (layer), position + 1);
+}
+
+std::vector<Layer*> LayerManager::getLayers() const
+{
+    std::vector<Layer*> list;
+    list.reserve (layers.size());
+    for (auto& layer : layers)
+        list.push_back (layer.get());
+    return list;
+}
+
+Layer* LayerManager::getLayer (int position) const noexcept
+{
+    return position >= 0 && position < getNumLayers() ? layers[(size_t) position].get() : nullptr;
+}
+
+int LayerManager::findLayer (const Layer* layer) const
+{
+    if (layer == nullptr)
+        return 0;
+
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i].get() == layer)
+            return (int) i;
+
+    return getNumLayers();
+}
+
+void LayerManager::selectLayer (Layer* layer, bool exclusive)
+{
+    auto apply = [layer, exclusive] (Layer* candidate) {
+        if (candidate == layer)
+            candidate->setSelected (true);
+        else if (exclusive)
+            candidate->setSelected (false);
+    };
+
+    for (auto& l : layers)
+    {
+        apply (l.get());
+        for (auto* sub : l->getSubLayers())
+            apply (sub);
+    }
+
+    if (listener != nullptr)
+        listener->activateDefaultTool();
+}
+
+void LayerManager::deselectAllBut (Layer* layer, bool allOthers)
+{
+    if (! allOthers)
+    {
+        if (layer != nullptr)
+            layer->setSelected (false);
+        return;
+    }
+
+    for (auto& l : layers)
+        if (l.get() != layer)
+            l->setSelected (false);
+}
+
+Layer* LayerManager::getSelectedLayer() const
+{
+    for (auto& l : layers)
+    {
+        if (l->isSelected())
+            return l.get();
+
+        for (auto* sub : l->getSubLayers())
+            if (sub->isSelected())
+                return sub;
+    }
+
+    return nullptr;
+}
+
+int LayerManager::getSelectedLayerIndex() const
+{
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i]->isSelected())
+            return (int) i;
+
+    return 0;
+}
+
+std::vector<Layer*> LayerManager::getSelectedLayers() const
+{
+    std::vector<Layer*> list;
+    for (auto& l : layers)
+        if (l->isSelected())
+            list.push_back (l.get());
+    return list;
+}
+
+Layer* LayerManager::findPinnedLayer() const
+{
+    for (size_t i = 1; i < layers.size(); ++i)
+        if (layers[i]->isPinned())
+            return layers[i].get();
+
+    return nullptr;
+}
+
+void LayerManager::movePinnedLayerToBottom()
+{
+    if (layers.size() < 2 || layers[1]->isPinned())
+        return;
+
+    for (size_t i = 2; i < layers.size(); ++i)
+    {
+        if (layers[i]->isPinned())
+        {
+            auto pinned = std::move (layers[i]);
+            layers.erase (layers.begin() + (std::ptrdiff_t) i);
+            layers.insert (layers.begin() + 1, std::move (pinned));
+            return;
+        }
+    }
+}
+
+bool LayerManager::hasVisibleLayersAbove (Layer* layer)
+{
+    if (layer == nullptr)
+        return false;
+
+    layer->setManager (this);
+    const Layer* inStack = layer->getParent() != nullptr ? layer->getParent() : layer;
+    const int position = findLayer (inStack);
+
+    for (int i = position + 1; i < getNumLayers(); ++i)
+        if (layers[(size_t) i]->isVisible())
+            return true;
+
+    return false;
+}
+
+//==============================================================================
+void LayerManager::invalidateAll()
+{
+    for (auto& l : layers)
+        l->setNeedsRender (true);
+}
+
+void LayerManager::invalidateFrom (Layer* layer, bool notify)
+{
+    const int k = layer != nullptr ? findLayer (layer) : getNumLayers();
+
+    for (int i = getNumLayers() - 1; i >= k; --i)
+    {
+        auto* l = layers[(size_t) i].get();
+        if (l == layer || l->dependsOnLayersBelow())
+            l->setNeedsRender (true);
+    }
+
+    if (layer != nullptr)
+        layer->setNeedsRender (true);
+
+    if (notify)
+        notifyRenderRequested (nullptr);
+}
+
+bool LayerManager::invalidateAbove (Layer* layer, bool notify)
+{
+    const int k = layer != nullptr ? findLayer (layer) : getNumLayers();
+    bool any = false;
+
+    for (int i = getNumLayers() - 1; i > k; --i)
+    {
+        auto* l = layers[(size_t) i].get();
+
+        if (l->dependsOnLayersBelow())
+        {
+            l->setNeedsRender (true);
+            any = true;
+        }
+        else if (l->needsRender())
+        {
+            any = true;
+        }
+    }
+
+    if (notify)
+        notifyRenderRequested (nullptr);
+
+    return any;
+}
+
+void LayerManager::notifyRenderRequested (const SxFloatRect* region)
+{
+    if (listener != nullptr)
+        listener->renderRequested (true, region);
+}
+
+//==============================================================================
+void LayerManager::setRenderRegion (const LayerRenderParams& params)
+{
+    renderRegion = std::make_unique<LayerRenderParams> (params);
+}
+
+namespace
+{
+SxFloatRect wholePicture (const SxImageRgbaBytes& picture)
+{
+    return { 0.0f, 0.0f, (float) picture.width - 1.0f, (float) picture.height - 1.0f };
+}
+} // namespace
+
+SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region, bool editingOverlay,
+                                                       bool takeOwnership)
+{
+    LayerRenderParams params;
+    params.scale = listener != nullptr ? listener->getPreviewScale() : 1.0f;
+    params.fullQuality = fullQuality;
+    params.editingOverlay = editingOverlay;
+
+    if (renderRegion != nullptr)
+    {
+        params = *renderRegion;
+        renderRegion.reset();
+    }
+
+    if (layers.empty())
+        return {};
+
+    if (region != nullptr)
+    {
+        params.bounds = *region;
+    }
+    else if (params.bounds.isEmpty())
+    {
+        auto* photo = layers[0]->renderIfNeeded (params);
+
+        if (photo == nullptr || photo->isNull())
+            return {};
+
+        params.bounds = wholePicture (*photo);
+    }
+
+    // Holds the picture composed so far: a layer below may let go of its
+    // output (the full-quality release) while it is still the result.
+    SxRef<SxImageRgbaBytes> current;
+    int topRendered = -1;
+    const int count = getNumLayers();
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto* layer = layers[(size_t) i].get();
+        const bool renders = i == 0 || layer->isVisible();
+
+        // A layer without a usable picture of its own draws it whole: a
+        // region alone would leave the rest of a new picture empty. The
+        // layers above then see the whole picture as changed as well.
+        if (renders && i > 0 && current != nullptr && ! layer->hasOutputMatching (current.get()))
+            params.bounds = wholePicture (*current);
+
+        layer->setRenderParams (params);
+
+        if (! renders)
+            continue;
+
+        auto* result = layer->renderIfNeeded (params);
+
+        if (result == nullptr || result->isNull())
+        {
+            if (i == 0)
+                return {}; // no photo: nothing to compose on
+            continue;
+        }
+
+        current = SxRef<SxImageRgbaBytes>::retain (result);
+        params.imageSoFar = result;
+        if (i == 0)
+            params.baseImage = result;
+        topRendered = i;
+
+        if (params.fullQuality && count > 2 && i >= 2 && layer->getOutputImage() != nullptr
+            && layers[(size_t) i - 1]->getOutputImage() != nullptr)
+            layers[(size_t) i - 1]->releaseOutputImage();
+    }
+
+    if (! takeOwnership || current == nullptr)
+        return current;
+
+    if (topRendered > 0)
+        layers[(size_t) topRendered]->releaseOutputImage();
+
+    if (current.get() == params.baseImage)
+        return sxMakeRef<SxImageRgbaBytes> (*current);
+
+    return current;
+}
+
+//==============================================================================
+Layer* LayerManager::insertAtPosition (std::unique_ptr<Layer> layer, int position)
+{
+    if (layer == nullptr)
+        return nullptr;
+
+    layer->setManager (this);
+    auto* raw = layer.get();
+    position = juce::jlimit (0, getNumLayers(), position);
+    layers.insert (layers.begin() + position, std::move (layer));
+    return raw;
+}
+
+Layer* LayerManager::appendLayer (std::unique_ptr<Layer> layer)
+{
+    return insertAtPosition (std::move (layer), getNumLayers());
+}
+
+Layer* LayerManager::insertLayerAt (std::unique_ptr<Layer> layer, int index)
+{
+    return insertAtPosition (std::move (layer), index + 1);
+}
+
+Layer* LayerManager::insertLayerBefore (std::unique_ptr<Layer> layer, Layer* other)
+{
+    if (layer == nullptr)
+        return nullptr;
+
+    layer->setManager (this);
+    const int position = findLayer (other);
+
+    if (layers.empty() || other == nullptr || position >= getNumLayers())
+        return nullptr;
+
+    return insertAtPosition (std::move (layer), position);
+}
+
+void LayerManager::replaceLayer (std::unique_ptr<Layer> newLayer, Layer* oldLayer)
+{
+    insertLayerBefore (std::move (newLayer), oldLayer);
+    deleteLayer (oldLayer);
+}
+
+std::unique_ptr<Layer> LayerManager::replaceFirstUserLayer (std::unique_ptr<Layer> layer, bool deleteOld)
+{
+    std::unique_ptr<Layer> old;
+
+    if (auto* first = getFirstUserLayer())
+    {
+        if (deleteOld)
+            deleteLayer (first);
+        else
+            old = removeLayer (first);
+    }
+
+    if (auto* added = appendLayer (std::move (layer)))
+        added->setNeedsRender (true);
+
+    return old;
+}
+
+void LayerManager::deleteLayer (Layer* layer)
+{
+    const int position = layer != nullptr ? findLayer (layer) : getNumLayers();
+
+    if (position >= getNumLayers())
+    {
+        for (auto& l : layers)
+            if (l->dependsOnLayersBelow())
+                l->setNeedsRender (true);
+        return;
+    }
+
+    invalidateFrom (layer, false);
+    layers.erase (layers.begin() + position);
+
+    for (int i = getNumLayers() - 1; i >= position; --i)
+        if (layers[(size_t) i]->dependsOnLayersBelow())
+            layers[(size_t) i]->setNeedsRender (true);
+}
+
+std::unique_ptr<Layer> LayerManager::removeLayer (Layer* layer)
+{
+    const int position = layer != nullptr ? findLayer (layer) : getNumLayers();
+
+    if (position >= getNumLayers())
+        return {};
+
+    auto removed = std::move (layers[(size_t) position]);
+    layers.erase (layers.begin() + position);
+    return removed;
+}
+
+std::vector<std::unique_ptr<Layer>> LayerManager::removeAllLayers (bool all, bool deleteThem)
+{
+    std::vector<std::unique_ptr<Layer>> kept;
+    const int keep = all ? 0 : 1;
+
+    while (getNumLayers() > keep)
+    {
+        auto* top = layers.back().get();
+
+        if (deleteThem)
+            deleteLayer (top);
+        else
+            kept.push_back (removeLayer (top));
+    }
+
+    return kept;
+}
+
+Layer* LayerManager::getFirstUserLayer() const
+{
+    return getLayer (1);
+}

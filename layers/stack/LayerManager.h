@@ -1,0 +1,155 @@
+#pragma once
+
+#include "core/geometry/SxGeometry.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
+#include "core/images/SxSmartPtr.h"
+#include "layers/stack/LayerRenderParams.h"
+
+#include <memory>
+#include <vector>
+
+class Layer;
+class LayerCallback;
+class LayerManagerCallback;
+
+// The document's ordered stack of layers. Position 0 is the photo layer,
+// positions 1 and up the user's layers, bottom to top. The stack owns its
+// layers. It marks layers for re-render when something below them changes,
+// asks the main component for renders and composes the stack bottom-up.
+//
+// No lock: a composite may run on a render thread while the message thread
+// leaves the stack alone; everything else runs on the message thread.
+class LayerManager
+{
+public:
+    LayerManager();
+    virtual ~LayerManager();
+
+    LayerManager (const LayerManager&) = delete;
+    LayerManager& operator= (const LayerManager&) = delete;
+
+    void setListener (LayerManagerCallback* newListener) noexcept { listener = newListener; }
+    LayerManagerCallback* getListener() const noexcept { return listener; }
+
+    //==============================================================================
+    virtual void resetAllToDefaults();
+    virtual void randomizeAll();
+    virtual void remapAllToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize);
+    virtual void remapAllFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize);
+
+    // Directly above the selected layer (above a selected sub-layer's
+    // parent), or at the top when nothing is selected. Returns the layer.
+    virtual Layer* addLayerAfterSelection (std::unique_ptr<Layer> layer);
+
+    virtual std::vector<Layer*> getLayers() const;
+    int getNumLayers() const noexcept { return (int) layers.size(); }
+    Layer* getLayer (int position) const noexcept;
+
+    // The position of the layer; getNumLayers() when it is not in the stack;
+    // 0 for null.
+    virtual int findLayer (const Layer* layer) const;
+
+    // The layer (or sub-layer) becomes selected; with exclusive, every other
+    // layer and sub-layer is deselected. Then the listener picks its tool.
+    virtual void selectLayer (Layer* layer, bool exclusive);
+
+    // allOthers false: deselects only that layer; true: deselects every
+    // other top-level layer.
+    virtual void deselectAllBut (Layer* layer, bool allOthers);
+
+    // Bottom-up, the first selected layer, or a selected sub-layer of it.
+    virtual Layer* getSelectedLayer() const;
+
+    // The position of the first selected top-level layer; 0 when none.
+    virtual int getSelectedLayerIndex() const;
+    virtual std::vector<Layer*> getSelectedLayers() const;
+
+    virtual Layer* findPinnedLayer() const;
+    virtual void movePinnedLayerToBottom();
+    virtual bool hasVisibleLayersAbove (Layer* layer);
+
+    //==============================================================================
+    // Invalidation
+
+    virtual void invalidateAll();
+
+    // Marks the layer and every layer above it that depends on the layers
+    // below; then, with notify, asks for a whole-picture render.
+    virtual void invalidateFrom (Layer* layer, bool notify);
+
+    // Marks the dependent layers above the layer (not the layer itself);
+    // true when any layer above was marked or already dirty.
+    virtual bool invalidateAbove (Layer* layer, bool notify);
+
+    virtual void notifyRenderRequested (const SxFloatRect* region = nullptr);
+
+    //==============================================================================
+    // Composite render
+
+    // One-shot starting parameters for the next composite.
+    virtual void setRenderRegion (const LayerRenderParams& params);
+
+    // Composes the stack bottom-up and returns the output of the top-most
+    // rendered layer (the photo when no layer above it is visible); null
+    // without a photo. Clean layers hand back their cached pictures. With a
+    // region only that area is rendered, and no layer's picture changes
+    // outside it (a layer whose picture must be made anew renders whole).
+    //
+    // takeOwnership false: the result stays the layer's picture too (the
+    // next render may draw into it). true: the layer lets go of it (and
+    // renders again next time); the photo is returned as a copy.
+    virtual SxRef<SxImageRgbaBytes> renderComposite (const SxFloatRect* region, bool editingOverlay,
+                                                     bool takeOwnership);
+
+    bool fullQuality = false;
+
+    //==============================================================================
+    // Entering and leaving the stack. Every entry sets the layer's manager.
+
+    Layer* appendLayer (std::unique_ptr<Layer> layer);
+
+    // Directly after position `index` (clamped to the stack).
+    Layer* insertLayerAt (std::unique_ptr<Layer> layer, int index);
+
+    // At the position of `other`; nothing (the layer is freed) when `other`
+    // is not in the stack.
+    Layer* insertLayerBefore (std::unique_ptr<Layer> layer, Layer* other);
+
+    void replaceLayer (std::unique_ptr<Layer> newLayer, Layer* oldLayer);
+
+    // The layer at position 1 is deleted (deleteOld) or taken out and handed
+    // back; the new layer goes to the top, marked dirty.
+    std::unique_ptr<Layer> replaceFirstUserLayer (std::unique_ptr<Layer> layer, bool deleteOld);
+
+    // Deletes the layer and marks the dependent layers from its position up.
+    void deleteLayer (Layer* layer);
+
+    // Takes the layer out without deleting it; null when absent.
+    std::unique_ptr<Layer> removeLayer (Layer* layer);
+
+    // all: every layer, the photo included; otherwise every layer above the
+    // photo, top first. Layers not deleted are handed back, top first.
+    std::vector<std::unique_ptr<Layer>> removeAllLayers (bool all, bool deleteThem);
+
+    Layer* getFirstUserLayer() const;
+
+    //==============================================================================
+    // Stored forms
+
+    void writeToPropertySet (SxPropertySet& set, LayerSaveOptions options);
+    void readFromPropertySet (const SxPropertySet& set, LayerCallback* callback, LayerSaveOptions options);
+    void writeLayerPreset (SxPropertySet& set) const;
+    bool addLayersFromPreset (const SxPropertySet& set, LayerCallback* callback);
+
+    // The most user layers a preset may bring the stack to; -1 = no limit.
+    int maxLayerCount = -1;
+
+private:
+    bool tryReloadChangedLayers (const SxPropertySet& set, int storedCount, int storedSelection);
+    Layer* insertAtPosition (std::unique_ptr<Layer> layer, int position);
+
+    std::unique_ptr<LayerRenderParams> renderRegion;
+    std::vector<std::unique_ptr<Layer>> layers;
+    LayerManagerCallback* listener = nullptr;
+};

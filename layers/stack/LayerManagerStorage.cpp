@@ -1,0 +1,190 @@
+// The stack's stored forms: the stack set (undo snapshots in memory,
+// projects, presets and recorded settings as text) and layer presets.
+
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerRegistry.h"
+#include "layers/stack/LayerStorage.h"
+
+namespace
+{
+juce::String numbered (const char* key, int i) { return juce::String (key) + juce::String (i); }
+
+// The set of one stack entry in the given form; empty when it is missing.
+SxPropertySet entrySet (const SxPropertySet& set, const juce::String& key, LayerSaveOptions options)
+{
+    if (options.inMemory)
+        return set.getChildSet (key);
+
+    return createPropertySetFromXmlValue (set, key);
+}
+} // namespace
+
+void LayerManager::writeToPropertySet (SxPropertySet& set, LayerSaveOptions options)
+{
+    setPropertyInt (set, "LayerCount", juce::jmax (0, getNumLayers() - 1));
+    setPropertyInt (set, "SelectedLayer", getSelectedLayerIndex());
+
+    for (int i = 1; i < getNumLayers(); ++i)
+    {
+        auto& layer = *layers[(size_t) i];
+        setPropertyString (set, numbered ("ClassName", i), layer.getClassName());
+
+        SxPropertySet layerSet;
+        layer.saveToPropertySet (layerSet, options);
+
+        if (options.inMemory)
+        {
+            set.addChildSet (layerSet, numbered ("EffectDictionary", i));
+            layer.setLastStoredSet (layerSet);
+        }
+        else
+        {
+            layerSet.storeAsXmlValue (set, numbered ("EffectDictionary", i));
+        }
+
+        writeSubLayers (layer, set, juce::String (i));
+    }
+}
+
+// Undo between two states of the same stack shape: reloads the layer the
+// step concerns and every other layer whose stored set differs from the one
+// last stored for it, so that no layer is left in a state the snapshot does
+// not describe. False when the shape differs (a full rebuild is needed).
+bool LayerManager::tryReloadChangedLayers (const SxPropertySet& set, int storedCount, int storedSelection)
+{
+    if (getNumLayers() != storedCount + 1 || storedSelection != getSelectedLayerIndex())
+        return false;
+
+    const int active = set.getIntValue ("ActiveUndoLayer", -1);
+    if (active < 0 || active >= getNumLayers())
+        return false;
+
+    for (int i = 1; i <= storedCount; ++i)
+        if (set.getValue (numbered ("ClassName", i)) != layers[(size_t) i]->getClassName())
+            return false;
+
+    const auto options = LayerSaveOptions::memory();
+
+    for (int i = 1; i <= storedCount; ++i)
+    {
+        auto& layer = *layers[(size_t) i];
+        const auto stored = set.getChildSet (numbered ("EffectDictionary", i));
+
+        if (i != active && layer.hasLastStoredSet() && haveSameContent (stored, layer.getLastStoredSet()))
+            continue;
+
+        layer.loadFromPropertySet (stored, options);
+        layer.setManager (this);
+        layer.setLastStoredSet (stored);
+        invalidateFrom (&layer, false);
+    }
+
+    notifyRenderRequested (nullptr);
+    return true;
+}
+
+void LayerManager::readFromPropertySet (const SxPropertySet& set, LayerCallback* callback, LayerSaveOptions options)
+{
+    const int storedSelection = set.getIntValue ("SelectedLayer", -1);
+    const int count = readBoundedCount (set, "LayerCount");
+
+    if (options.inMemory && tryReloadChangedLayers (set, count, storedSelection))
+        return;
+
+    removeAllLayers (false, true);
+
+    for (int i = 1; i <= count; ++i)
+    {
+        auto layer = createLayerByClassName (set.getValue (numbered ("ClassName", i)));
+
+        if (layer == nullptr)
+            continue;
+
+        layer->setManager (this);
+        layer->setCallback (callback);
+
+        const auto layerSet = entrySet (set, numbered ("EffectDictionary", i), options);
+        layer->loadFromPropertySet (layerSet, options);
+        layer->setManager (this);
+
+        if (options.inMemory)
+            layer->setLastStoredSet (layerSet);
+
+        readSubLayers (*layer, set, juce::String (i));
+        appendLayer (std::move (layer));
+    }
+
+    if (getSelectedLayer() == nullptr && getNumLayers() > 1)
+    {
+        const int top = getNumLayers() - 1;
+        const int position = storedSelection < 1 || storedSelection > top ? top : storedSelection;
+        selectLayer (getLayer (position), true);
+    }
+
+    notifyRenderRequested (nullptr);
+}
+
+void LayerManager::writeLayerPreset (SxPropertySet& set) const
+{
+    int selectedCount = 0;
+    for (int i = 1; i < getNumLayers(); ++i)
+        if (layers[(size_t) i]->isSelected())
+            ++selectedCount;
+
+    setPropertyInt (set, "LayerCount", selectedCount);
+
+    int entry = 0;
+    for (int i = 1; i < getNumLayers(); ++i)
+    {
+        auto& layer = *layers[(size_t) i];
+
+        if (! layer.isSelected())
+            continue;
+
+        setPropertyString (set, numbered ("ClassName", entry), layer.getClassName());
+
+        SxPropertySet layerSet;
+        layer.saveToPropertySet (layerSet, LayerSaveOptions::text());
+        layerSet.storeAsXmlValue (set, numbered ("EffectDictionary", entry));
+
+        writeSubLayers (layer, set, juce::String (entry));
+        ++entry;
+    }
+}
+
+bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback* callback)
+{
+    const int count = readBoundedCount (set, "LayerCount");
+
+    if (maxLayerCount >= 0 && juce::jmax (0, getNumLayers() - 1) + count > maxLayerCount)
+        return false;
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto layer = createLayerByClassName (set.getValue (numbered ("ClassName", i)));
+
+        if (layer == nullptr)
+            continue;
+
+        layer->setManager (this);
+        layer->setCallback (callback);
+
+        const auto dictionaryKey = numbered ("EffectDictionary", i);
+        if (holdsXml (set, dictionaryKey))
+        {
+            layer->loadFromPropertySet (createPropertySetFromXmlValue (set, dictionaryKey), LayerSaveOptions::text());
+            layer->setManager (this);
+            readSubLayers (*layer, set, juce::String (i));
+        }
+
+        appendLayer (std::move (layer));
+    }
+
+    if (getNumLayers() > 1)
+        selectLayer (getLayer (getNumLayers() - 1), true);
+
+    notifyRenderRequested (nullptr);
+    return true;
+}

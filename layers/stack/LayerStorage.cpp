@@ -1,0 +1,135 @@
+#include "layers/stack/LayerStorage.h"
+
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxSafeText.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerRegistry.h"
+
+#include <cstring>
+
+namespace
+{
+bool samePixels (const SxImageRgbaBytes* a, const SxImageRgbaBytes* b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr || a->width != b->width || a->height != b->height)
+        return false;
+    if (a->data == nullptr || b->data == nullptr)
+        return a->data == b->data;
+    return std::memcmp (a->data, b->data, (size_t) a->width * (size_t) a->height * 4) == 0;
+}
+
+bool samePixels (const SxImageAlphaByte* a, const SxImageAlphaByte* b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr || a->width != b->width || a->height != b->height)
+        return false;
+    if (a->data == nullptr || b->data == nullptr)
+        return a->data == b->data;
+    return std::memcmp (a->data, b->data, (size_t) a->width * (size_t) a->height) == 0;
+}
+
+bool samePairs (const juce::StringPairArray& a, const juce::StringPairArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+
+    auto& keysA = a.getAllKeys();
+    auto& keysB = b.getAllKeys();
+    auto& valuesA = a.getAllValues();
+    auto& valuesB = b.getAllValues();
+
+    for (int i = 0; i < a.size(); ++i)
+        if (keysA[i] != keysB[i] || valuesA[i] != valuesB[i])
+            return false;
+
+    return true;
+}
+} // namespace
+
+bool haveSameContent (const SxPropertySet& a, const SxPropertySet& b)
+{
+    if (! samePairs (pairsOf (a), pairsOf (b)))
+        return false;
+
+    if (a.getImagePaths() != b.getImagePaths() || a.getAlphaImagePaths() != b.getAlphaImagePaths()
+        || a.getChildSetNames() != b.getChildSetNames())
+        return false;
+
+    for (size_t i = 0; i < a.getImages().size(); ++i)
+        if (! samePixels (a.getImages()[i].get(), b.getImages()[i].get()))
+            return false;
+
+    for (size_t i = 0; i < a.getAlphaImages().size(); ++i)
+        if (! samePixels (a.getAlphaImages()[i].get(), b.getAlphaImages()[i].get()))
+            return false;
+
+    for (auto& childName : a.getChildSetNames())
+        if (! haveSameContent (a.getChildSet (childName), b.getChildSet (childName)))
+            return false;
+
+    return true;
+}
+
+int readBoundedCount (const juce::PropertySet& set, const juce::String& key)
+{
+    const int stored = pairsOf (set).size();
+    return juce::jlimit (0, stored, set.getIntValue (key, 0));
+}
+
+bool holdsXml (const juce::PropertySet& set, const juce::String& key)
+{
+    if (! set.containsKey (key))
+        return false;
+
+    return parseXmlSafely (set.getValue (key)) != nullptr;
+}
+
+void writeSubLayers (const Layer& layer, SxPropertySet& set, const juce::String& index)
+{
+    const auto subLayers = layer.getSubLayers();
+    setPropertyInt (set, "SubLayerCount" + index, (int) subLayers.size());
+
+    for (size_t j = 0; j < subLayers.size(); ++j)
+    {
+        const auto* sub = subLayers[j];
+        const juce::String suffix = index + "Sub" + juce::String ((int) j);
+
+        setPropertyString (set, "SubLayerClassName" + suffix, sub->getClassName());
+
+        SxPropertySet subSet;
+        sub->saveToPropertySet (subSet, LayerSaveOptions::text());
+        subSet.storeAsXmlValue (set, "SubLayerEffectDictionary" + suffix);
+    }
+}
+
+void readSubLayers (Layer& layer, const SxPropertySet& set, const juce::String& index)
+{
+    const int count = readBoundedCount (set, "SubLayerCount" + index);
+
+    for (int j = 0; j < count; ++j)
+    {
+        const juce::String suffix = index + "Sub" + juce::String (j);
+        auto sub = createLayerByClassName (set.getValue ("SubLayerClassName" + suffix));
+
+        if (sub == nullptr)
+            continue;
+
+        sub->setManager (layer.getManager());
+        sub->setCallback (layer.getCallback());
+        sub->setParent (&layer);
+
+        const juce::String dictionaryKey = "SubLayerEffectDictionary" + suffix;
+        if (! holdsXml (set, dictionaryKey))
+            continue; // dropped: nothing to load it from
+
+        sub->loadFromPropertySet (createPropertySetFromXmlValue (set, dictionaryKey), LayerSaveOptions::text());
+        sub->setManager (layer.getManager());
+        sub->setSelected (false);
+        sub->setNeedsRender (true);
+        layer.addSubLayer (sub.release());
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// Shared pieces of the stored forms of layers and stacks.
+
+#include "core/properties/SxPropertySet.h"
+
+#include <juce_core/juce_core.h>
+
+class Layer;
+class LayerCallback;
+class LayerManager;
+
+// The pairs of a set for reading. (The framework offers them only through a
+// non-const accessor; nothing here writes through it.)
+inline const juce::StringPairArray& pairsOf (const juce::PropertySet& set)
+{
+    return const_cast<juce::PropertySet&> (set).getAllProperties();
+}
+
+// Whether two sets hold the same pairs, the same pictures under the same
+// paths and the same child sets (compared the same way).
+bool haveSameContent (const SxPropertySet& a, const SxPropertySet& b);
+
+// A count read from a set, limited to 0 .. the number of pairs the set
+// holds: every counted entry needs at least one key of its own, so a larger
+// count can only come from a damaged or crafted set.
+int readBoundedCount (const juce::PropertySet& set, const juce::String& key);
+
+// Whether the text of `key` parses as XML (safely: bounded depth, no
+// entities).
+bool holdsXml (const juce::PropertySet& set, const juce::String& key);
+
+// Writes "SubLayerCount<index>" and, for each sub-layer j,
+// "SubLayerClassName<index>Sub<j>" and "SubLayerEffectDictionary<index>Sub<j>"
+// (the XML text of its set). `index` may be empty.
+void writeSubLayers (const Layer& layer, SxPropertySet& set, const juce::String& index);
+
+// Re-creates the sub-layers those keys describe and appends them to the
+// layer (which owns them). Unknown class names and sub-layers without a
+// dictionary are skipped.
+void readSubLayers (Layer& layer, const SxPropertySet& set, const juce::String& index);

@@ -1,0 +1,715 @@
+#include "rendering/filters/SxBlur.h"
+
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "rendering/SxHeightMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+inline int truncToInt (float v) { return (int) v; }
+
+inline uint8_t* bytesOf (SxImageRgbaBytes* image) { return reinterpret_cast<uint8_t*> (image->data); }
+inline const uint8_t* bytesOf (const SxImageRgbaBytes* image) { return reinterpret_cast<const uint8_t*> (image->data); }
+inline uint8_t* bytesOf (SxImageAlphaByte* image) { return image->data; }
+inline const uint8_t* bytesOf (const SxImageAlphaByte* image) { return image->data; }
+
+// The area a blur writes: inclusive columns x0..x1 and rows y0..y1.
+struct BlurArea
+{
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool isEmpty() const { return x1 < x0 || y1 < y0; }
+};
+
+// Area of the box blurs: the whole W x H, or the rectangle limited to it.
+// Left and top below 0 are raised to 0, and right and bottom never pass the
+// smaller of the two images, so no call writes outside either image.
+BlurArea boxArea (const SxFloatRect* rect, int W, int H, int srcW, int srcH)
+{
+    BlurArea a;
+    if (rect == nullptr)
+    {
+        a.x1 = W - 1;
+        a.y1 = H - 1;
+        return a;
+    }
+    a.x0 = std::max (0, truncToInt (rect->left));
+    a.y0 = std::max (0, truncToInt (rect->top));
+    a.x1 = truncToInt (std::min ((float) truncToInt (rect->right), (float) (srcW - 1)));
+    a.y1 = truncToInt (std::min ((float) truncToInt (rect->bottom), (float) (srcH - 1)));
+    a.x1 = std::min (a.x1, W - 1);
+    a.y1 = std::min (a.y1, H - 1);
+    return a;
+}
+
+// How a box mean is stored back into a pixel channel.
+template <typename T> inline T storeMean (float sum, float count) { return (T) truncToInt (sum / count); }
+template <> inline float storeMean<float> (float sum, float count) { return sum / count; }
+
+// Box blur of C interleaved channels of type T. Per column a sum over the
+// window's rows is kept; along a row a running sum over the window's columns.
+// Sums are exact integers below 2^24 for bytes up to radius 127, where the
+// integer accumulator gives the same values as single precision; beyond
+// that (and for other pixel types) single-precision sums are used.
+template <typename T, int C, typename Acc>
+void boxBlurPlaneImpl (const T* src, int srcStride, T* dst, int dstStride, int W, int H, int r, const BlurArea& area)
+{
+    // In place, the rows that leave the window have been overwritten by then:
+    // the last r + 1 original rows of the area are kept in a ring.
+    const bool inPlace = (const void*) src == (const void*) dst;
+    const int cx0 = std::max (area.x0 - r - 1, 0);
+    const int cx1 = std::min (area.x1 + r, W - 1);
+    const int ncols = cx1 - cx0 + 1;
+
+    std::vector<Acc> colSum ((size_t) ncols * C, Acc (0));
+    std::vector<Acc> rowSum ((size_t) (area.x1 - area.x0 + 1) * C);
+    std::vector<float> colsIn ((size_t) (area.x1 - area.x0 + 1));
+    for (int x = area.x0; x <= area.x1; ++x)
+        colsIn[(size_t) (x - area.x0)] = (float) (std::min (x + r, W - 1) - std::max (x - r, 0) + 1);
+
+    const size_t ringRowLength = (size_t) ncols * C;
+    std::vector<T> ring (inPlace ? ringRowLength * (size_t) (r + 1) : 0);
+    auto originalRow = [&] (int y) -> const T* {
+        if (inPlace && y >= area.y0 && y < area.y0 + (area.y1 - area.y0 + 1))
+            return ring.data() + (size_t) (y % (r + 1)) * ringRowLength;
+        return src + (size_t) y * (size_t) srcStride + (size_t) cx0 * C;
+    };
+
+    auto addRow = [&] (int y, bool add) {
+        const T* row = add ? src + (size_t) y * (size_t) srcStride + (size_t) cx0 * C : originalRow (y);
+        Acc* s = colSum.data();
+        const int n = ncols * C;
+        if (add)
+            for (int i = 0; i < n; ++i) s[i] += (Acc) row[i];
+        else
+            for (int i = 0; i < n; ++i) s[i] -= (Acc) row[i];
+    };
+
+    for (int y = std::max (area.y0 - r - 1, 0); y <= std::min (area.y0 + r - 1, H - 1); ++y)
+        addRow (y, true);
+
+    for (int y = area.y0; y <= area.y1; ++y)
+    {
+        if (y + r < H) addRow (y + r, true);
+        if (y - r - 1 >= 0) addRow (y - r - 1, false);
+
+        const float rowsIn = (float) (std::min (y + r, H - 1) - std::max (y - r, 0) + 1);
+
+        // Running sum over the columns of the window.
+        Acc run[C];
+        for (int c = 0; c < C; ++c) run[c] = Acc (0);
+        for (int x = std::max (area.x0 - r - 1, 0); x <= std::min (area.x0 + r - 1, W - 1); ++x)
+            for (int c = 0; c < C; ++c) run[c] += colSum[(size_t) (x - cx0) * C + c];
+
+        Acc* out = rowSum.data();
+        for (int x = area.x0; x <= area.x1; ++x)
+        {
+            if (x + r < W)
+                for (int c = 0; c < C; ++c) run[c] += colSum[(size_t) (x + r - cx0) * C + c];
+            if (x - r - 1 >= 0)
+                for (int c = 0; c < C; ++c) run[c] -= colSum[(size_t) (x - r - 1 - cx0) * C + c];
+            for (int c = 0; c < C; ++c) *out++ = run[c];
+        }
+
+        if (inPlace)
+            std::memcpy (ring.data() + (size_t) (y % (r + 1)) * ringRowLength,
+                         src + (size_t) y * (size_t) srcStride + (size_t) cx0 * C, ringRowLength * sizeof (T));
+
+        T* d = dst + (size_t) y * (size_t) dstStride + (size_t) area.x0 * C;
+        const int n = area.x1 - area.x0 + 1;
+        for (int i = 0; i < n; ++i)
+        {
+            const float count = rowsIn * colsIn[(size_t) i];
+            for (int c = 0; c < C; ++c)
+                d[i * C + c] = storeMean<T> ((float) rowSum[(size_t) i * C + c], count);
+        }
+    }
+}
+
+template <typename T, int C>
+void boxBlurPlane (const T* src, int srcStride, T* dst, int dstStride, int W, int H, int r, const BlurArea& area)
+{
+    if (area.isEmpty() || W <= 0 || H <= 0)
+        return;
+
+    // src and dst may share their buffer: with a tall window a private copy
+    // is as cheap as the ring of rows.
+    std::vector<T> copy;
+    if (src == dst && (long long) (r + 1) >= (long long) H)
+    {
+        copy.assign (src, src + (size_t) srcStride * (size_t) H);
+        src = copy.data();
+    }
+
+    const long long window = (long long) (2 * r + 1) * (2 * r + 1);
+    if (sizeof (T) == 1 && window * 255 < (1LL << 24))
+        boxBlurPlaneImpl<T, C, uint32_t> (src, srcStride, dst, dstStride, W, H, r, area);
+    else
+        boxBlurPlaneImpl<T, C, float> (src, srcStride, dst, dstStride, W, H, r, area);
+}
+
+constexpr int channelsOf (const SxImageAlphaByte*) { return 1; }
+constexpr int channelsOf (const SxImageRgbaBytes*) { return 4; }
+
+// Copies the pixels the two pictures share.
+template <typename Image>
+void copyPixels (const Image* src, Image* dst)
+{
+    if (src == dst)
+        return;
+    const size_t C = (size_t) channelsOf (dst);
+    const int w = std::min (src->width, dst->width);
+    const int h = std::min (src->height, dst->height);
+    for (int y = 0; y < h; ++y)
+        std::memcpy (bytesOf (dst) + (size_t) y * (size_t) dst->width * C, bytesOf (src) + (size_t) y * (size_t) src->width * C, (size_t) w * C);
+}
+
+// Each byte moves toward the other picture's byte by t, the same
+// fixed-point mix as the masks use:
+// (o x d + v x (256 - d) + 127) >> 8 with d = trunc(t x 256).
+template <typename Image>
+void blendTowards (Image* image, const Image* other, float t)
+{
+    const int C = channelsOf (image);
+    const int d = truncToInt (t * 256.0f);
+    const int w = std::min (image->width, other->width);
+    const int h = std::min (image->height, other->height);
+    for (int y = 0; y < h; ++y)
+    {
+        uint8_t* v = bytesOf (image) + (size_t) y * (size_t) image->width * (size_t) C;
+        const uint8_t* o = bytesOf (other) + (size_t) y * (size_t) other->width * (size_t) C;
+        for (int x = 0; x < w * C; ++x)
+            v[x] = (uint8_t) ((o[x] * d + v[x] * (256 - d) + 127) >> 8);
+    }
+}
+
+bool usable (const SxImageAlphaByte* image) { return image != nullptr && image->data != nullptr && image->width > 0 && image->height > 0; }
+bool usable (const SxImageRgbaBytes* image) { return image != nullptr && image->data != nullptr && image->width > 0 && image->height > 0; }
+bool usable (const SxHeightMap* map) { return map != nullptr && map->data != nullptr && map->width > 0 && map->height > 0; }
+
+void boxBlurOf (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float radius) { boxBlurAlpha (src, dst, radius, nullptr); }
+void boxBlurOf (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius) { boxBlurRgba (src, dst, radius); }
+
+// Below 3 a fractional radius mixes the box blurs of the whole radii on
+// either side; from 3 up two box passes of half the radius follow each other.
+template <typename Image>
+void fractionalBlur (const Image* src, Image* dst, float t)
+{
+    if (! usable (src) || ! usable (dst))
+        return;
+    if (! (t > 0.0f))
+    {
+        copyPixels (src, dst);
+        return;
+    }
+    if (t < 3.0f)
+    {
+        const float c = std::ceil (t);
+        const float f = 1.0f - (c - t);
+        const float whole = (float) truncToInt (t);
+        if (f == 1.0f)
+        {
+            boxBlurOf (src, dst, whole);
+            return;
+        }
+        Image tmp (src->width, src->height);
+        boxBlurOf (src, &tmp, c);
+        if (whole >= 1.0f)
+            boxBlurOf (src, dst, whole);
+        else
+            copyPixels (src, dst);
+        blendTowards (dst, &tmp, f);
+        return;
+    }
+    boxBlurOf (src, dst, t * 0.5f);
+    boxBlurOf (dst, dst, t * 0.5f);
+}
+
+// The fractional blurs of the whole radii on either side of t, mixed.
+template <typename Image>
+void interpolatedBlur (const Image* src, Image* dst, float t)
+{
+    if (! usable (src) || ! usable (dst))
+        return;
+    if (! (t == t))
+        t = 0.0f;
+    const float lo = (float) truncToInt (t);
+    const float hi = std::ceil (t);
+    Image upper (src->width, src->height);
+    fractionalBlur (src, &upper, hi);
+    if (lo < 1.0f)
+        copyPixels (src, dst);
+    else
+        fractionalBlur (src, dst, lo);
+    blendTowards (dst, &upper, 1.0f - (hi - t));
+}
+} // namespace
+
+//==============================================================================
+Gray16Image::Gray16Image (int w, int h)
+    : width (std::max (w, 0)), height (std::max (h, 0))
+{
+    data = new uint16_t[(size_t) width * (size_t) height]();
+}
+
+Gray16Image::Gray16Image (const Gray16Image& other)
+    : Gray16Image (other.width, other.height)
+{
+    std::memcpy (data, other.data, (size_t) width * (size_t) height * sizeof (uint16_t));
+}
+
+Gray16Image::~Gray16Image() { delete[] data; }
+
+void Gray16Image::copyPixelsFrom (const Gray16Image& other)
+{
+    if (other.width == width && other.height == height)
+    {
+        std::memcpy (data, other.data, (size_t) width * (size_t) height * sizeof (uint16_t));
+        return;
+    }
+    // Pixel by pixel over the source's size, kept inside this picture.
+    const int w = std::min (width, other.width);
+    const int h = std::min (height, other.height);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            data[(size_t) y * (size_t) width + (size_t) x] = other.data[(size_t) y * (size_t) other.width + (size_t) x];
+}
+
+//==============================================================================
+void boxBlurAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float radius, const SxFloatRect* rect)
+{
+    if (! usable (src) || ! usable (dst))
+        return;
+    if (! (radius >= 0.5f)) // rounds to a radius below 1 (or is not a number)
+    {
+        copyPixels (src, dst);
+        return;
+    }
+    const int r = truncToInt (std::min (radius, 1.0e6f) + 0.5f);
+    const int W = std::min (src->width, dst->width);
+    const int H = std::min (src->height, dst->height);
+    const BlurArea area = boxArea (rect, W, H, src->width, src->height);
+    boxBlurPlane<uint8_t, 1> (src->data, src->width, dst->data, dst->width, W, H, r, area);
+}
+
+void fractionalBlurAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float t, const SxFloatRect*)
+{
+    fractionalBlur (src, dst, t);
+}
+
+void cosineBlurHeightMap (const SxHeightMap* src, SxHeightMap* dst, float radius, const SxFloatRect* rect)
+{
+    if (! usable (src) || ! usable (dst))
+        return;
+    const int W = std::min (src->width, dst->width);
+    const int H = std::min (src->height, dst->height);
+    int r = radius > 0.0f ? truncToInt (std::min (radius, 1.0e6f) + 0.5f) : 0;
+    r = std::min (r, std::max (W, H));
+
+    BlurArea a;
+    if (rect == nullptr)
+    {
+        a.x1 = W - 1;
+        a.y1 = H - 1;
+    }
+    else
+    {
+        a.x0 = std::max (truncToInt (rect->left), 0);
+        a.y0 = std::max (truncToInt (rect->top), 0);
+        a.x1 = std::min (truncToInt (rect->right), dst->width - 1);
+        a.y1 = std::min (truncToInt (rect->bottom), dst->height - 1);
+        a.x1 = std::min (a.x1, W - 1);
+        a.y1 = std::min (a.y1, H - 1);
+    }
+    if (a.isEmpty())
+        return;
+
+    std::vector<float> weights ((size_t) r + 1);
+    for (int k = 0; k <= r; ++k)
+        weights[(size_t) k] = (std::cos ((float) k / (float) (r + 1) * 3.141592f) + 1.0f) * 0.5f;
+
+    std::vector<float> copy;
+    const float* s = src->data;
+    const int sw = src->width;
+    if (src == dst)
+    {
+        copy.assign (src->data, src->data + (size_t) src->width * (size_t) src->height);
+        s = copy.data();
+    }
+
+    const int cx0 = std::max (a.x0 - r, 0);
+    const int cx1 = std::min (a.x1 + r, W - 1);
+    std::vector<float> V ((size_t) (cx1 - cx0 + 1));
+    std::vector<float> S ((size_t) (cx1 - cx0 + 1));
+
+    for (int y = a.y0; y <= a.y1; ++y)
+    {
+        const int yy0 = std::max (y - r, 0);
+        const int yy1 = std::min (y + r, H - 1);
+        for (int c = cx0; c <= cx1; ++c)
+        {
+            float v = 0.0f, sw8 = 0.0f;
+            for (int yy = yy0; yy <= yy1; ++yy)
+            {
+                const float w = weights[(size_t) std::abs (yy - y)];
+                v += w * s[(size_t) yy * (size_t) sw + (size_t) c];
+                sw8 += w;
+            }
+            V[(size_t) (c - cx0)] = v;
+            S[(size_t) (c - cx0)] = sw8;
+        }
+        float* out = dst->data + (size_t) y * (size_t) dst->width;
+        for (int x = a.x0; x <= a.x1; ++x)
+        {
+            float num = 0.0f, den = 0.0f;
+            const int c0 = std::max (x - r, 0);
+            const int c1 = std::min (x + r, W - 1);
+            for (int c = c0; c <= c1; ++c)
+            {
+                const float w = weights[(size_t) std::abs (c - x)];
+                num += w * V[(size_t) (c - cx0)];
+                den += w * S[(size_t) (c - cx0)];
+            }
+            out[x] = num / den;
+        }
+    }
+}
+
+SxRef<SxImageAlphaByte> cloneAlphaImage (const SxImageAlphaByte* src)
+{
+    if (src == nullptr)
+        return nullptr;
+    return sxMakeRef<SxImageAlphaByte> (*src);
+}
+
+//==============================================================================
+void boxBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius)
+{
+    if (! usable (src) || ! usable (dst))
+        return;
+    if (! (radius >= 0.5f)) // rounds to a radius below 1 (or is not a number)
+    {
+        copyPixels (src, dst);
+        return;
+    }
+    const int r = truncToInt (std::min (radius, 1.0e6f) + 0.5f);
+    const int W = std::min (src->width, dst->width);
+    const int H = std::min (src->height, dst->height);
+    BlurArea area;
+    area.x1 = W - 1;
+    area.y1 = H - 1;
+    boxBlurPlane<uint8_t, 4> (bytesOf (src), src->width * 4, bytesOf (dst), dst->width * 4, W, H, r, area);
+}
+
+void alphaWeightedBoxBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius)
+{
+    if (! usable (src) || ! usable (dst))
+        return;
+    if (! (radius >= 0.5f)) // rounds to a radius below 1 (or is not a number)
+    {
+        copyPixels (src, dst);
+        return;
+    }
+    const int r = truncToInt (std::min (radius, 1.0e6f) + 0.5f);
+    const int W = std::min (src->width, dst->width);
+    const int H = std::min (src->height, dst->height);
+
+    // Channels: alpha plainly; colour weighted by alpha / 255.
+    std::vector<float> plane ((size_t) W * (size_t) H * 4);
+    for (int y = 0; y < H; ++y)
+    {
+        const uint8_t* p = bytesOf (src) + (size_t) y * (size_t) src->width * 4;
+        float* q = plane.data() + (size_t) y * (size_t) W * 4;
+        for (int x = 0; x < W; ++x)
+        {
+            const float a = p[x * 4];
+            const float wa = a / 255.0f;
+            q[x * 4] = a;
+            q[x * 4 + 1] = p[x * 4 + 1] * wa;
+            q[x * 4 + 2] = p[x * 4 + 2] * wa;
+            q[x * 4 + 3] = p[x * 4 + 3] * wa;
+        }
+    }
+    std::vector<float> blurred (plane.size());
+    BlurArea area;
+    area.x1 = W - 1;
+    area.y1 = H - 1;
+    boxBlurPlane<float, 4> (plane.data(), W * 4, blurred.data(), W * 4, W, H, r, area);
+
+    for (int y = 0; y < H; ++y)
+    {
+        const float* q = blurred.data() + (size_t) y * (size_t) W * 4;
+        uint8_t* d = bytesOf (dst) + (size_t) y * (size_t) dst->width * 4;
+        for (int x = 0; x < W; ++x)
+        {
+            const float a = q[x * 4];
+            d[x * 4] = (uint8_t) std::clamp (truncToInt (a), 0, 255);
+            for (int c = 1; c < 4; ++c)
+            {
+                // Mean of colour x alpha / 255 over mean alpha / 255.
+                const float v = a > 0.0f ? q[x * 4 + c] / (a / 255.0f) : 0.0f;
+                d[x * 4 + c] = (uint8_t) std::clamp (truncToInt (v), 0, 255);
+            }
+        }
+    }
+}
+
+void boxBlurHeightMap (const SxHeightMap* src, SxHeightMap* dst, float radius, const SxFloatRect* rect)
+{
+    if (! usable (src) || ! usable (dst) || ! (radius == radius))
+        return;
+    const int r = std::max (1, truncToInt (std::min (radius, 1.0e6f) + 0.5f));
+    const int W = std::min (src->width, dst->width);
+    const int H = std::min (src->height, dst->height);
+    BlurArea area;
+    area.x1 = W - 1;
+    area.y1 = H - 1;
+    if (rect != nullptr)
+    {
+        area.x0 = std::clamp (truncToInt (rect->left), 0, W - 1);
+        area.y0 = std::clamp (truncToInt (rect->top), 0, H - 1);
+        area.x1 = std::clamp (truncToInt (rect->right), 0, W - 1);
+        area.y1 = std::clamp (truncToInt (rect->bottom), 0, H - 1);
+    }
+    boxBlurPlane<float, 1> (src->data, src->width, dst->data, dst->width, W, H, r, area);
+}
+
+void boxBlurGray16 (const Gray16Image* src, Gray16Image* dst, float radius, const SxFloatRect* rect)
+{
+    if (src == nullptr || dst == nullptr || src->data == nullptr || dst->data == nullptr)
+        return;
+    if (! (radius >= 0.5f)) // rounds to a radius below 1 (or is not a number)
+    {
+        if (src != dst)
+            dst->copyPixelsFrom (*src);
+        return;
+    }
+    const int r = truncToInt (std::min (radius, 1.0e6f) + 0.5f);
+    const int W = std::min (src->width, dst->width);
+    const int H = std::min (src->height, dst->height);
+    const BlurArea area = boxArea (rect, W, H, src->width, src->height);
+    boxBlurPlane<uint16_t, 1> (src->data, src->width, dst->data, dst->width, W, H, r, area);
+}
+
+void fractionalBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float t)
+{
+    fractionalBlur (src, dst, t);
+}
+
+void interpolatedBlurAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float t)
+{
+    interpolatedBlur (src, dst, t);
+}
+
+void interpolatedBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float t)
+{
+    interpolatedBlur (src, dst, t);
+}
+
+void stackBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius)
+{
+    if (! usable (src) || ! usable (dst))
+        return;
+    int r = radius > 0.0f ? truncToInt (std::min (radius, 1.0e6f)) : 0;
+    const int W = std::min (src->width, dst->width);
+    const int H = std::min (src->height, dst->height);
+    if (r < 1)
+    {
+        copyPixels (src, dst);
+        return;
+    }
+    const uint32_t divisor = (uint32_t) (r + 1) * (uint32_t) (r + 1);
+
+    // Pass 1: rows of the source into a working buffer; pass 2: its columns into dst.
+    std::vector<uint8_t> work ((size_t) W * (size_t) H * 4);
+    std::vector<uint8_t> line ((size_t) std::max (W, H) * 4);
+    std::vector<uint8_t> out ((size_t) std::max (W, H) * 4);
+
+    // Triangle weights r + 1 - |k| over a line of n pixels, edges repeated.
+    auto blurLine = [&] (int n) {
+        for (int c = 0; c < 4; ++c)
+        {
+            // sumIn: pixels entering on the right half; sumOut: the left half.
+            uint64_t sum = 0, sumIn = 0, sumOut = 0;
+            auto at = [&] (int i) -> uint32_t { return line[(size_t) std::clamp (i, 0, n - 1) * 4 + (size_t) c]; };
+            for (int k = -r; k <= r; ++k)
+            {
+                const uint32_t v = at (k);
+                sum += (uint64_t) v * (uint64_t) (r + 1 - std::abs (k));
+                if (k <= 0) sumOut += v;
+                if (k > 0) sumIn += v;
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                out[(size_t) i * 4 + (size_t) c] = (uint8_t) (sum / divisor);
+                // Move the window one pixel to the right.
+                sum -= sumOut;
+                sumOut -= at (i - r);
+                const uint32_t entering = at (i + r + 1);
+                sumIn += entering;
+                sum += sumIn;
+                const uint32_t centre = at (i + 1);
+                sumIn -= centre;
+                sumOut += centre;
+            }
+        }
+    };
+
+    for (int y = 0; y < H; ++y)
+    {
+        std::memcpy (line.data(), bytesOf (src) + (size_t) y * (size_t) src->width * 4, (size_t) W * 4);
+        blurLine (W);
+        std::memcpy (work.data() + (size_t) y * (size_t) W * 4, out.data(), (size_t) W * 4);
+    }
+    for (int x = 0; x < W; ++x)
+    {
+        for (int y = 0; y < H; ++y)
+            std::memcpy (line.data() + (size_t) y * 4, work.data() + ((size_t) y * (size_t) W + (size_t) x) * 4, 4);
+        blurLine (H);
+        for (int y = 0; y < H; ++y)
+            std::memcpy (bytesOf (dst) + ((size_t) y * (size_t) dst->width + (size_t) x) * 4, out.data() + (size_t) y * 4, 4);
+    }
+}
+
+int makeGaussianCurve (double sigma, int** curve)
+{
+    const double a = 2.0 * sigma * sigma;
+    double cd = std::ceil (std::sqrt (-std::log (1.0 / 255.0) * a));
+    if (! (cd == cd) || cd < 0.0)
+        cd = 0.0;
+    cd = std::min (cd, 100000.0);
+    const int c = (int) cd;
+    int length = (int) (2.0 * c);
+    if (length % 2 == 0)
+        length += 1;
+    int* taps = new int[(size_t) length];
+    const int centre = length / 2;
+    for (int k = 0; k < length; ++k)
+    {
+        const int i = k - centre;
+        taps[k] = i == 0 ? 255 : (int) (std::exp (-(double) i * (double) i / a) * 255.0);
+    }
+    *curve = taps;
+    return length;
+}
+
+void gaussianBlurAlpha (SxImageAlphaByte* image, float radius)
+{
+    if (! usable (image) || ! (radius == radius))
+        return;
+    const double d = std::abs ((double) radius * 1.35) + 1.0;
+    const double sigma = std::sqrt (d * d / (-2.0 * std::log (1.0 / 255.0)));
+    int* curve = nullptr;
+    const int length = makeGaussianCurve (sigma, &curve);
+    const int half = length / 2;
+    long long total = 0;
+    for (int k = 0; k < length; ++k)
+        total += curve[k];
+
+    const int W = image->width, H = image->height;
+    std::vector<uint8_t> line ((size_t) std::max (W, H));
+    std::vector<uint8_t> out ((size_t) std::max (W, H));
+    // Taps beyond the line's ends all read the end pixel: their weights are
+    // taken together from prefix sums of the curve.
+    std::vector<long long> prefix ((size_t) length + 1, 0);
+    for (int k = 0; k < length; ++k)
+        prefix[(size_t) k + 1] = prefix[(size_t) k] + curve[k];
+    auto blurLine = [&] (int n) {
+        for (int i = 0; i < n; ++i)
+        {
+            const int kLo = std::max (0, half - i);
+            const int kHi = std::min (length - 1, n - 1 - i + half);
+            long long sum = prefix[(size_t) kLo] * line[0] + (prefix[(size_t) length] - prefix[(size_t) kHi + 1]) * line[(size_t) n - 1];
+            for (int k = kLo; k <= kHi; ++k)
+                sum += (long long) curve[k] * line[(size_t) (i - half + k)];
+            out[(size_t) i] = (uint8_t) (sum / total);
+        }
+    };
+    for (int x = 0; x < W; ++x)
+    {
+        for (int y = 0; y < H; ++y) line[(size_t) y] = image->data[(size_t) y * (size_t) W + (size_t) x];
+        blurLine (H);
+        for (int y = 0; y < H; ++y) image->data[(size_t) y * (size_t) W + (size_t) x] = out[(size_t) y];
+    }
+    for (int y = 0; y < H; ++y)
+    {
+        std::memcpy (line.data(), image->data + (size_t) y * (size_t) W, (size_t) W);
+        blurLine (W);
+        std::memcpy (image->data + (size_t) y * (size_t) W, out.data(), (size_t) W);
+    }
+    delete[] curve;
+}
+
+void motionBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float length, float angle, bool bothDirections)
+{
+    if (! usable (src) || ! usable (dst) || ! (length == length) || ! (angle == angle))
+        return;
+    const int L = truncToInt (std::clamp (length, -100000.0f, 100000.0f));
+    const int W = std::min (src->width, dst->width);
+    const int H = std::min (src->height, dst->height);
+    const int sx = truncToInt (std::cos (angle) * (float) L);
+    const int sy = truncToInt (std::sin (angle) * (float) L);
+
+    // Integer line stepping from (0, 0) to (sx, sy), optionally both ways.
+    std::vector<std::pair<int, int>> offsets;
+    auto walk = [&] (int ex, int ey) {
+        int x = 0, y = 0;
+        const int dx = std::abs (ex), dy = -std::abs (ey);
+        const int stepX = ex < 0 ? -1 : 1, stepY = ey < 0 ? -1 : 1;
+        int err = dx + dy;
+        for (;;)
+        {
+            offsets.emplace_back (x, y);
+            if (x == ex && y == ey) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) { err += dy; x += stepX; }
+            if (e2 <= dx) { err += dx; y += stepY; }
+        }
+    };
+    walk (sx, sy);
+    if (bothDirections)
+    {
+        const size_t forward = offsets.size();
+        walk (-sx, -sy);
+        offsets.erase (offsets.begin() + (long) forward); // the shared origin once only
+    }
+
+    // Samples further away than the picture is wide or tall never land in it.
+    offsets.erase (std::remove_if (offsets.begin(), offsets.end(),
+                                   [&] (const std::pair<int, int>& o) { return std::abs (o.first) >= W || std::abs (o.second) >= H; }),
+                   offsets.end());
+
+    std::vector<uint8_t> copy;
+    const uint8_t* s = bytesOf (src);
+    if (src == dst)
+    {
+        copy.assign (s, s + (size_t) src->width * (size_t) src->height * 4);
+        s = copy.data();
+    }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+        {
+            uint64_t a = 0, r = 0, g = 0, b = 0, n = 0;
+            for (const auto& o : offsets)
+            {
+                const int px = x + o.first, py = y + o.second;
+                if (px < 0 || py < 0 || px >= W || py >= H) continue;
+                const uint8_t* p = s + ((size_t) py * (size_t) src->width + (size_t) px) * 4;
+                a += p[0];
+                r += (uint64_t) p[1] * p[0];
+                g += (uint64_t) p[2] * p[0];
+                b += (uint64_t) p[3] * p[0];
+                ++n;
+            }
+            if (n == 0 || a == 0) continue;
+            uint8_t* d = bytesOf (dst) + ((size_t) y * (size_t) dst->width + (size_t) x) * 4;
+            d[0] = (uint8_t) (a / n);
+            d[1] = (uint8_t) (r / a);
+            d[2] = (uint8_t) (g / a);
+            d[3] = (uint8_t) (b / a);
+        }
+}

@@ -1,0 +1,370 @@
+#include "rendering/lighting/SxBevel.h"
+
+#include "core/images/SxImageAlphaByte.h"
+#include "rendering/filters/SxBlur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+//==============================================================================
+float SxBevelCallback::evaluate (float t, float, float, float) { return t; }
+
+// A hard step; a value that is not a number counts as inside.
+float SxBevelStraight::evaluate (float t, float, float, float) { return t <= 0.0f ? 0.0f : 1.0f; }
+
+namespace
+{
+// The noise the torn profiles compare a ramp position with.
+inline float ripNoise (const SxOctaveNoise& noise, float noiseScale, float x, float y, float scale)
+{
+    const float k = noiseScale * 12.0f;
+    return noise.getValue (x / scale / k + 100.0f, y / scale / k + 100.0f);
+}
+} // namespace
+
+SxBevelRipOutside::SxBevelRipOutside() { noise.init (200); }
+
+float SxBevelRipOutside::evaluate (float t, float x, float y, float scale)
+{
+    if (t >= 1.0f) return 1.0f;
+    if (t <= 0.0f) return 0.0f;
+    return ripNoise (noise, noiseScale, x, y, scale) <= t ? 1.0f : 0.0f;
+}
+
+SxBevelRipInside::SxBevelRipInside() { noise.init (200); }
+
+float SxBevelRipInside::evaluate (float t, float x, float y, float scale)
+{
+    if (t >= 1.0f) return 1.0f;
+    if (t <= 0.0f) return 0.0f;
+    return t > ripNoise (noise, noiseScale, x, y, scale) ? 1.0f : 0.0f;
+}
+
+//==============================================================================
+void markMaskBoundary (uint8_t* out, const uint8_t* above, const uint8_t* centre, const uint8_t* below, int width)
+{
+    if (width <= 0)
+        return;
+    // The ends of the row: neighbours beyond them do not count.
+    auto edgePixel = [&] (int x) {
+        if (centre[x] < 128)
+            return (uint8_t) 0;
+        const int l = std::max (x - 1, 0), r = std::min (x + 1, width - 1);
+        bool edge = false;
+        for (int i = l; i <= r; ++i)
+            edge = edge || above[i] < 128 || below[i] < 128 || (i != x && centre[i] < 128);
+        return (uint8_t) (edge ? 1 : 0);
+    };
+    out[0] = edgePixel (0);
+    if (width == 1)
+        return;
+    // Inside: the smallest of the eight neighbours decides, without branches.
+    for (int x = 1; x < width - 1; ++x)
+    {
+        uint8_t m = std::min (std::min (above[x - 1], above[x]), std::min (above[x + 1], centre[x - 1]));
+        m = std::min (m, std::min (std::min (centre[x + 1], below[x - 1]), std::min (below[x], below[x + 1])));
+        out[x] = (uint8_t) ((centre[x] >= 128) & (m < 128));
+    }
+    out[width - 1] = edgePixel (width - 1);
+}
+
+namespace
+{
+// The bevel's cone at a pixel is the largest table value
+//   T = trunc((1 - sqrt(q)) x 255), q = (ex^2 + ey^2) / n^2 (0 when q >= 1)
+// over the flagged pixels within n columns and rows, with ex = |dx| - 0.5
+// (0 for dx = 0) and ey likewise. T only falls as ex^2 + ey^2 grows, so the
+// cone is T of the smallest 4 (ex^2 + ey^2) = (2|dx| - 1)^2 + (2|dy| - 1)^2
+// (a zero offset adding 0). Flagged pixels beyond n columns or rows give
+// q > 1 and so 0, which lets the window go: the smallest sum is found
+// exactly with one vertical pass (nearest flagged row per column) and one
+// lower envelope of parabolas per row, in time linear in the pixel count.
+//
+// Along a row, with g(p) = (2 dy(p) - 1)^2 (0 for a flagged pixel on the
+// row itself) the wanted minimum is
+//   min (g(x), min over p < x of (2x - 1 - 2p)^2 + g(p),
+//              min over p > x of (2x + 1 - 2p)^2 + g(p)).
+// Taking each of the two parabola minima over every p can only add terms
+// that are at least the true term of that p, so the two envelopes may be
+// evaluated unrestricted at the positions 2x - 1 and 2x + 1.
+struct ParabolaEnvelope
+{
+    std::vector<int> centre;   // doubled column 2p
+    std::vector<double> value; // g(p)
+    std::vector<double> from;  // the envelope uses parabola k from from[k] on
+    int count = 0;
+
+    void reset (int w)
+    {
+        centre.resize ((size_t) w + 1);
+        value.resize ((size_t) w + 1);
+        from.resize ((size_t) w + 2);
+        count = 0;
+    }
+
+    void add (int P, double g)
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        while (count > 0)
+        {
+            const int Q = centre[(size_t) count - 1];
+            const double s = ((g + (double) P * P) - (value[(size_t) count - 1] + (double) Q * Q)) / (2.0 * (P - Q));
+            if (s <= from[(size_t) count - 1])
+            {
+                --count;
+                continue;
+            }
+            centre[(size_t) count] = P;
+            value[(size_t) count] = g;
+            from[(size_t) count] = s;
+            ++count;
+            return;
+        }
+        centre[0] = P;
+        value[0] = g;
+        from[0] = -inf;
+        count = 1;
+    }
+};
+
+template <typename P>
+inline float callProfile (P* profile, float t, float x, float y)
+{
+    if constexpr (std::is_same_v<P, SxBevelCallback>)
+        return profile->evaluate (t, x, y, 1.0f);
+    else
+        return profile->P::evaluate (t, x, y, 1.0f);
+}
+
+template <typename D>
+void bevelWithProfile (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, SxBevelCallback* profile);
+
+// P is the profile's exact class when it is one of ours (its evaluate is then
+// called directly, without the virtual dispatch per pixel), or SxBevelCallback.
+template <typename D, typename P>
+void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, P* profile)
+{
+    const int w = src->width, h = src->height;
+    const D cap = (D) std::min<long long> ((long long) n + 1, (long long) std::numeric_limits<D>::max());
+    const uint8_t invert = outward ? 0 : 255;
+
+    auto workRow = [&] (int y, uint8_t* out) {
+        const uint8_t* s = src->data + (size_t) y * (size_t) w;
+        for (int x = 0; x < w; ++x) out[x] = (uint8_t) (s[x] ^ invert);
+    };
+
+    // Pass 1, downwards: boundary flags and the distance to the nearest
+    // flagged row at or above, capped past the bevel's reach.
+    std::unique_ptr<D[]> up (new D[(size_t) w * (size_t) h]); // every entry is written below
+    {
+        std::vector<uint8_t> rows[3];
+        for (auto& r : rows) r.resize ((size_t) w);
+        std::vector<uint8_t> flags ((size_t) w, 0), lastFlags ((size_t) w, 0);
+        std::vector<D> run ((size_t) w, cap);
+        workRow (0, rows[1].data());
+        if (h > 1) workRow (1, rows[2].data());
+        for (int y = 0; y < h; ++y)
+        {
+            if (y < h - 1)
+            {
+                const uint8_t* above = y == 0 ? rows[1].data() : rows[0].data();
+                markMaskBoundary (flags.data(), above, rows[1].data(), rows[2].data(), w);
+                if (y == h - 2) lastFlags = flags;
+            }
+            else
+            {
+                // The last row repeats the flags of the row above it when the
+                // mask is taller than the bevel; otherwise it has none.
+                if (h > n && h >= 2) flags = lastFlags;
+                else std::fill (flags.begin(), flags.end(), (uint8_t) 0);
+            }
+            D* u = up.get() + (size_t) y * (size_t) w;
+            for (int x = 0; x < w; ++x)
+            {
+                const D next = run[(size_t) x] < cap ? (D) (run[(size_t) x] + 1) : cap;
+                run[(size_t) x] = flags[(size_t) x] ? (D) 0 : next;
+                u[x] = run[(size_t) x];
+            }
+            if (y + 2 < h)
+            {
+                std::swap (rows[0], rows[1]);
+                std::swap (rows[1], rows[2]);
+                workRow (y + 2, rows[2].data());
+            }
+            else if (y + 1 < h)
+            {
+                std::swap (rows[0], rows[1]);
+                std::swap (rows[1], rows[2]);
+            }
+        }
+    }
+
+    // Pass 2, upwards: the nearest flagged row below, the row's envelope and
+    // the output row.
+    const double nn = (double) n * (double) n;
+    const double reach = 4.0 * nn;
+    std::vector<D> down ((size_t) w, cap);
+    std::vector<double> g ((size_t) w);
+    std::vector<uint8_t> work ((size_t) w);
+    ParabolaEnvelope env;
+    env.reset (w);
+    const double inf = std::numeric_limits<double>::infinity();
+
+    for (int y = h - 1; y >= 0; --y)
+    {
+        const D* u = up.get() + (size_t) y * (size_t) w;
+        int firstNear = w, lastNear = -1; // columns with a flagged pixel within reach
+        env.count = 0;
+        for (int x = 0; x < w; ++x)
+        {
+            const D dn = u[x] == 0 ? (D) 0 : (down[(size_t) x] < cap ? (D) (down[(size_t) x] + 1) : cap);
+            down[(size_t) x] = dn;
+            const D d = std::min (u[x], dn);
+            if (d > (D) n)
+            {
+                g[(size_t) x] = inf;
+                continue;
+            }
+            const double e = d == 0 ? 0.0 : (2.0 * d - 1.0);
+            g[(size_t) x] = e * e;
+            env.add (2 * x, e * e);
+            firstNear = std::min (firstNear, x);
+            lastNear = x;
+        }
+
+        workRow (y, work.data());
+        uint8_t* out = dst->data + (size_t) y * (size_t) dst->width;
+
+        auto finish = [&] (int x, int v) {
+            if (profile != nullptr)
+            {
+                float p = callProfile (profile, (float) v / 255.0f, (float) x, (float) y);
+                if (! (p > 0.0f)) p = 0.0f;
+                if (p > 1.0f) p = 1.0f;
+                v = (int) (p * 255.0f);
+            }
+            out[x] = (uint8_t) (v ^ invert);
+        };
+
+        // Only columns within n of a flagged column can have a cone.
+        const int coneFrom = lastNear < 0 ? w : std::max (0, firstNear - n);
+        const int coneTo = lastNear < 0 ? -1 : std::min (w - 1, lastNear + n);
+
+        for (int x = 0; x < coneFrom; ++x)
+            finish (x, work[(size_t) x]);
+
+        int k = 0;
+        for (int x = coneFrom; x <= coneTo; ++x)
+        {
+            int cone = 0;
+            double m = g[(size_t) x];
+            // Envelope at 2x - 1 and then at 2x + 1 (queries only grow).
+            for (int side = -1; side <= 1; side += 2)
+            {
+                const double q = 2.0 * x + side;
+                while (k + 1 < env.count && env.from[(size_t) k + 1] <= q) ++k;
+                const double dq = q - env.centre[(size_t) k];
+                m = std::min (m, dq * dq + env.value[(size_t) k]);
+            }
+            if (m < reach)
+            {
+                const double q = (m * 0.25) / nn;
+                if (q < 1.0)
+                    cone = (int) ((1.0 - std::sqrt (q)) * 255.0);
+            }
+            finish (x, std::max ((int) work[(size_t) x], cone));
+        }
+
+        for (int x = std::max (coneTo + 1, coneFrom); x < w; ++x)
+            finish (x, work[(size_t) x]);
+    }
+}
+template <typename D>
+void bevelWithProfile (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, SxBevelCallback* profile)
+{
+    if (profile != nullptr)
+    {
+        const std::type_info& type = typeid (*profile);
+        if (type == typeid (SxBevelRipOutside))
+            return bevelWithDistances<D> (src, dst, n, outward, static_cast<SxBevelRipOutside*> (profile));
+        if (type == typeid (SxBevelRipInside))
+            return bevelWithDistances<D> (src, dst, n, outward, static_cast<SxBevelRipInside*> (profile));
+        if (type == typeid (SxBevelStraight))
+            return bevelWithDistances<D> (src, dst, n, outward, static_cast<SxBevelStraight*> (profile));
+    }
+    bevelWithDistances<D> (src, dst, n, outward, profile);
+}
+} // namespace
+
+void bevelMask (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, SxBevelCallback* profile)
+{
+    if (src == nullptr || dst == nullptr || src->data == nullptr || dst->data == nullptr)
+        return;
+    if (n <= 0)
+    {
+        if (src != dst)
+        {
+            const int w = std::min (src->width, dst->width), h = std::min (src->height, dst->height);
+            for (int y = 0; y < h; ++y)
+                std::memcpy (dst->data + (size_t) y * (size_t) dst->width, src->data + (size_t) y * (size_t) src->width, (size_t) w);
+        }
+        return;
+    }
+    // The bevel writes the source's whole area: a smaller destination is refused.
+    if (dst->width < src->width || dst->height < src->height || src->width <= 0 || src->height <= 0)
+        return;
+
+    // Column and row offsets up to n are added to picture positions below.
+    n = std::min (n, sxMaxBevelWidth);
+    if (n <= 254)
+        bevelWithProfile<uint8_t> (src, dst, n, outward, profile);
+    else if (n <= 65534)
+        bevelWithProfile<uint16_t> (src, dst, n, outward, profile);
+    else
+        bevelWithProfile<uint32_t> (src, dst, n, outward, profile);
+}
+
+void blurAndProfileMask (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float radius, SxBevelCallback* profile)
+{
+    if (src == nullptr || dst == nullptr || src->data == nullptr || dst->data == nullptr)
+        return;
+    fractionalBlurAlpha (src, dst, radius, nullptr);
+    for (int y = 0; y < dst->height; ++y)
+    {
+        uint8_t* row = dst->data + (size_t) y * (size_t) dst->width;
+        for (int x = 0; x < dst->width; ++x)
+        {
+            const uint8_t v = row[x];
+            if (profile != nullptr)
+            {
+                if (v > 0 && v < 255)
+                    row[x] = (uint8_t) std::clamp ((int) (profile->evaluate ((float) v / 255.0f, (float) x, (float) y, 1.0f) * 255.0f), 0, 255);
+            }
+            else if (v != 0)
+                row[x] = 255;
+        }
+    }
+}
+
+void bevelMaskClipped (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, SxBevelCallback* profile)
+{
+    if (src == nullptr || dst == nullptr || src->data == nullptr || dst->data == nullptr)
+        return;
+    if (dst->width != src->width || dst->height != src->height)
+        return;
+    // Keep the source while the bevel may overwrite it in place.
+    const std::vector<uint8_t> original (src->data, src->data + (size_t) src->width * (size_t) src->height);
+    bevelMask (src, dst, n, outward, profile);
+    const size_t count = original.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float o = outward ? (float) (255 - original[i]) : (float) original[i];
+        dst->data[i] = (uint8_t) (int) (o / 255.0f * (float) dst->data[i]);
+    }
+}

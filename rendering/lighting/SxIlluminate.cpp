@@ -1,0 +1,85 @@
+#include "rendering/lighting/SxIlluminate.h"
+
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxTiming.h"
+#include "rendering/lighting/SxMaterial.h"
+#include "rendering/lighting/SxShading.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+void clipRectToPicture (SxFloatRect& rect, int width, int height)
+{
+    rect.clipTo (SxFloatRect (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
+}
+
+//==============================================================================
+Illuminate3DThread::Illuminate3DThread (const SxShading& s, const SxImageRgbaBytes* b, SxImageRgbaBytes& t,
+                                        const SxImageAlphaByte* m, const SxHeightMap& hm, const SxMaterial& mat,
+                                        float o, const SxFloatRect& r)
+    : SxBandThread ("Illuminate3DThread", r), shading (s), base (b), target (t), mask (m), map (hm), material (mat),
+      opacity (o)
+{
+}
+
+Illuminate3DThread::~Illuminate3DThread()
+{
+    waitForBand (-1);
+}
+
+void Illuminate3DThread::runRows (const SxFloatRect& rows)
+{
+    shading.illuminateRows (base, target, mask, map, material, opacity, rows);
+}
+
+//==============================================================================
+namespace
+{
+// True when two pictures share any pixel memory.
+bool sharesPixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    if (a.data == nullptr || b.data == nullptr || a.width <= 0 || a.height <= 0 || b.width <= 0 || b.height <= 0)
+        return false;
+    const auto* aEnd = a.data + (size_t) a.width * (size_t) a.height;
+    const auto* bEnd = b.data + (size_t) b.width * (size_t) b.height;
+    return std::less<const SxPixel*>() (a.data, bEnd) && std::less<const SxPixel*>() (b.data, aEnd);
+}
+} // namespace
+
+bool SxShading::illuminate (const SxImageRgbaBytes* base, SxImageRgbaBytes& target, const SxImageAlphaByte* mask,
+                            const SxHeightMap& map, const SxMaterial& material, float opacity, SxFloatRect* rect,
+                            const SxCancelCheck& cancel) const
+{
+    if (target.data == nullptr || target.width <= 0 || target.height <= 0)
+        return true;
+
+    // Refraction reads the base at displaced positions, which may lie in rows
+    // that are being lit: when the base is the target, every row reads the
+    // unlit picture from a private copy instead.
+    std::optional<SxImageRgbaBytes> unlit;
+    if (material.refraction > 0.0f && base != nullptr && sharesPixels (*base, target))
+    {
+        unlit.emplace (*base);
+        base = &*unlit;
+    }
+
+    if (rect != nullptr)
+    {
+        clipRectToPicture (*rect, target.width, target.height);
+        illuminateRows (base, target, mask, map, material, opacity, *rect);
+        return true;
+    }
+
+    // The bands follow the picture being written.
+    SxRowBandOptions options;
+    options.rowsPerStep = sxIlluminateRowsPerStep;
+    options.reuseThreads = true;
+    options.cancel = &cancel;
+    return runInRowBands (
+        target.width, target.height,
+        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+            return std::make_unique<Illuminate3DThread> (*this, base, target, mask, map, material, opacity, band);
+        },
+        [&] (const SxFloatRect& band) { illuminateRows (base, target, mask, map, material, opacity, band); }, options);
+}

@@ -1,0 +1,544 @@
+#include "rendering/paper/SxDropShadow.h"
+
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxPixelHelpers.h"
+#include "rendering/filters/SxBlur.h"
+#include "rendering/SxHeightMap.h"
+#include "rendering/lighting/SxLight.h"
+#include "rendering/lighting/SxMaterial.h"
+#include "rendering/lighting/SxShading.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+inline bool isEmptyValue (const SxFloatRect& r)
+{
+    return r.left == kSxEmptyRect.left && r.top == kSxEmptyRect.top && r.right == kSxEmptyRect.right
+        && r.bottom == kSxEmptyRect.bottom;
+}
+
+// Truncation toward zero of values that damaged settings may push beyond the
+// int range.
+inline int truncCoordinate (float v)
+{
+    if (! (v == v)) return 0;
+    return (int) std::clamp (v, -2.0e9f, 2.0e9f);
+}
+inline int truncHeight (float v) { return truncCoordinate (v); }
+
+// The whole-mask fractional blur of the footprint, computed only where its
+// values are read: inside the bounds. A box value depends on the source
+// alone, so each pass restricted to a rectangle gives the same values there;
+// a second pass needs the first one's values within its own radius around
+// the bounds as well.
+void blurInsideBounds (const SxImageAlphaByte& S, SxImageAlphaByte& B, float t, const SxFloatRect& bounds)
+{
+    auto grown = [&] (float by) {
+        return SxFloatRect (std::max (bounds.left - by, 0.0f), std::max (bounds.top - by, 0.0f), bounds.right + by, bounds.bottom + by);
+    };
+    auto blendInside = [&] (const SxImageAlphaByte& towards, float f) {
+        const int d = (int) (f * 256.0f);
+        for (int y = std::max (0, (int) bounds.top); (float) y <= bounds.bottom && y < B.height; ++y)
+        {
+            uint8_t* v = B.data + (size_t) y * (size_t) B.width;
+            const uint8_t* o = towards.data + (size_t) y * (size_t) towards.width;
+            for (int x = std::max (0, (int) bounds.left); (float) x <= bounds.right && x < B.width; ++x)
+                v[x] = (uint8_t) ((o[x] * d + v[x] * (256 - d) + 127) >> 8);
+        }
+    };
+
+    if (! (t > 0.0f))
+    {
+        B.copyPixelsFrom (S);
+        return;
+    }
+    if (t < 3.0f)
+    {
+        const float c = std::ceil (t);
+        const float f = 1.0f - (c - t);
+        const float whole = (float) (int) t;
+        if (f == 1.0f)
+        {
+            boxBlurAlpha (&S, &B, whole, &bounds);
+            return;
+        }
+        SxImageAlphaByte tmp (S.width, S.height);
+        boxBlurAlpha (&S, &tmp, c, &bounds);
+        if (whole >= 1.0f)
+            boxBlurAlpha (&S, &B, whole, &bounds);
+        else
+            B.copyPixelsFrom (S);
+        blendInside (tmp, f);
+        return;
+    }
+    const float half = std::min (t * 0.5f, 1.0e6f);
+    const SxFloatRect first = grown ((float) (int) (half + 0.5f));
+    boxBlurAlpha (&S, &B, half, &first);
+    boxBlurAlpha (&B, &B, half, &bounds);
+}
+
+// Largest shadow supersampling picture we agree to make, in pixels.
+constexpr int64_t maxFootprintPixels = int64_t (1) << 30;
+
+// The rectangle limited to a w x h picture's pixels, or the whole picture
+// without one; false when it lies wholly outside or is turned inside out.
+bool limitToPicture (const SxFloatRect* rect, int w, int h, SxFloatRect& R)
+{
+    R = SxFloatRect (0.0f, 0.0f, (float) (w - 1), (float) (h - 1));
+    if (rect == nullptr)
+        return true;
+    if (! (rect->right >= 0.0f && rect->bottom >= 0.0f && rect->left <= R.right && rect->top <= R.bottom)
+        || rect->left > rect->right || rect->top > rect->bottom)
+        return false;
+    R = SxFloatRect (std::max (rect->left, 0.0f), std::max (rect->top, 0.0f),
+                     std::min (rect->right, R.right), std::min (rect->bottom, R.bottom));
+    return true;
+}
+
+
+inline float shadowBlur (const SxLight& light, float s) noexcept { return (light.shadowRadius * 0.85f + 3.0f) * s; }
+} // namespace
+
+float lightAngle (const SxLight& light) noexcept { return light.azimuth * 3.141592f * 2.0f; }
+
+float lightCastTangent (const SxLight& light) noexcept
+{
+    const float e0 = std::max (light.elevationLowerModifier, 0.35f);
+    const float el = (light.elevationUpperModifier - e0) * light.elevation + e0;
+    const float t = std::min (std::tan ((1.0f - el) * 3.141592f * 0.5f), 10.0f);
+    return std::isfinite (t) ? t : 0.0f;
+}
+
+void offsetByLightCast (SxFloatPoint& point, const SxLight& light, float scale) noexcept
+{
+    const float a = lightAngle (light);
+    const float d = lightCastTangent (light) * scale * light.shadowHeight;
+    point.x += d * std::cos (a);
+    point.y += d * std::sin (a);
+}
+
+void offsetByLightCastMirrored (SxFloatPoint& point, const SxLight& light, float scale) noexcept
+{
+    // Negating the scale negates the offset exactly.
+    offsetByLightCast (point, light, -scale);
+}
+
+SxFloatRect SxShading::estimateDropShadowBounds (const SxHeightMap& map, const SxFloatRect* rect, float s,
+                                                 float heightFactor) const
+{
+    SxFloatRect R;
+    if (map.isEmpty() || lights.isEmpty() || ! std::isfinite (s) || ! std::isfinite (heightFactor)
+        || ! limitToPicture (rect, map.width, map.height, R))
+        return kSxEmptyRect;
+
+    // Heights enter the cast truncated, as renderDropShadows takes them; the
+    // offset is linear in the height, so the extremes bound every cast.
+    const auto range = map.getMinMax();
+    const float heights[2] = { (float) truncHeight (range.first), (float) truncHeight (range.second) };
+    const float k = heightFactor * 10.0f * s * 0.35f;
+
+    SxFloatRect all = kSxEmptyRect;
+    for (auto* light : lights)
+    {
+        const float t = lightCastTangent (*light);
+        const float a = lightAngle (*light);
+        const float ca = std::cos (a), sa = std::sin (a);
+        const float dist = s * light->shadowHeight;
+        SxFloatRect bounds = R;
+        for (float hgt : heights)
+        {
+            // Cast points lie at position - offset - height x offset per height.
+            const float dx = -(t * dist * ca + hgt * ca * k * t);
+            const float dy = -(t * dist * sa + hgt * sa * k * t);
+            if (! std::isfinite (dx) || ! std::isfinite (dy))
+                continue;
+            // Whole pixels outward: a stamped box reaches one column and row
+            // past its truncated cast point.
+            bounds.unionWith (SxFloatRect (std::floor (R.left + dx), std::floor (R.top + dy),
+                                           std::floor (R.right + dx) + 1.0f, std::floor (R.bottom + dy) + 1.0f));
+        }
+        const float more = (float) truncCoordinate (shadowBlur (*light, s) * 1.125f + 4.0f);
+        bounds.left -= more;
+        bounds.top -= more;
+        bounds.right += more;
+        bounds.bottom += more;
+        all.unionWith (bounds);
+    }
+    // Shadows are drawn on the picture only.
+    all.clipTo (SxFloatRect (0.0f, 0.0f, (float) (map.width - 1), (float) (map.height - 1)));
+    return all;
+}
+
+void SxShading::renderDropShadowsHighQuality (SxImageRgbaBytes* picture, const SxHeightMap* map, const SxFloatRect* rect,
+                                              float scale, float heightFactor) const
+{
+    renderDropShadows (picture, nullptr, map, rect, scale, heightFactor, true);
+}
+
+void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlphaByte* mask, const SxHeightMap* map,
+                                   const SxFloatRect* rect, float s, float heightFactor, bool quality) const
+{
+    if (picture == nullptr || picture->data == nullptr || picture->width <= 0 || picture->height <= 0)
+        return;
+    if (lights.isEmpty())
+        return;
+    const int w = picture->width, h = picture->height;
+    if (mask != nullptr && (mask->data == nullptr || mask->width != w || mask->height != h))
+        return;
+    if (! std::isfinite (s) || ! std::isfinite (heightFactor))
+        return;
+
+    // The rectangle, limited to the picture; one wholly outside draws nothing.
+    SxFloatRect R;
+    if (! limitToPicture (rect, w, h, R))
+        return;
+
+    std::vector<float> blurs;
+    float smallest = 1000.0f;
+    for (auto* light : lights)
+    {
+        const float blur = shadowBlur (*light, s);
+        blurs.push_back (blur);
+        smallest = std::min (smallest, blur);
+    }
+
+    int ss = s > 2.0f ? 2 : 3;
+    if (! quality || smallest > 7.0f)
+        ss = 1;
+    if ((int64_t) w * h * ss * ss > maxFootprintPixels)
+        ss = 1;
+
+    const int rx0 = sxTruncToInt (R.left), ry0 = sxTruncToInt (R.top);
+    SxRef<SxImageRgbaBytes> accumulator;
+    if (lights.size() > 1)
+    {
+        accumulator = sxMakeRef<SxImageRgbaBytes> (sxTruncToInt (R.right - R.left + 1.0f), sxTruncToInt (R.bottom - R.top + 1.0f));
+        if (accumulator->data == nullptr)
+            return;
+    }
+
+    SxRef<SxImageAlphaByte> made;
+    const SxImageAlphaByte* M = mask;
+    if (M == nullptr)
+    {
+        made = sxMakeRef<SxImageAlphaByte>();
+        made->setFromImageFirstChannel (*picture);
+        if (made->data == nullptr)
+            return;
+        M = made.get();
+    }
+
+    const bool mapUsable = map != nullptr && map->data != nullptr && map->width > 0 && map->height > 0;
+    auto heightAt = [&] (int x, int y) -> float {
+        if (! mapUsable || x >= map->width || y >= map->height)
+            return 0.0f;
+        return map->data[(size_t) y * (size_t) map->width + (size_t) x];
+    };
+    auto maskAt = [&] (int x, int y) -> int { return M->data[(size_t) y * (size_t) w + (size_t) x]; };
+
+    const float k = heightFactor * 10.0f * s * 0.35f;
+    SxRef<SxImageAlphaByte> B; // the blurred footprint, shared by the lights
+    SxFloatRect unionBounds = kSxEmptyRect;
+
+    for (int li = 0; li < lights.size(); ++li)
+    {
+        const SxLight& light = *lights.getUnchecked (li);
+        const float blur = blurs[(size_t) li];
+
+        SxPixel shadow = light.shadowColor;
+        shadow.a = (uint8_t) std::clamp (sxTruncToInt (light.shadowStrength * 255.0f), 0, 255);
+        const float dist = s * light.shadowHeight;
+        const float a = lightAngle (light);
+        const float t = lightCastTangent (light);
+
+        const float ca = std::cos (a), sa = std::sin (a);
+        const float fss = (float) ss;
+        const float ox = t * dist * fss * ca, oy = t * dist * fss * sa;
+        const float hx = ca * k * t * fss, hy = sa * k * t * fss;
+        if (! std::isfinite (ox) || ! std::isfinite (oy) || ! std::isfinite (hx) || ! std::isfinite (hy))
+            continue;
+
+        SxImageAlphaByte S (sxTruncToInt ((float) M->width * fss), sxTruncToInt ((float) M->height * fss));
+        if (S.data == nullptr)
+            continue;
+
+        // Scan region: R scaled up, grown by the reach of the blur, clipped to S.
+        const float grow = (float) sxTruncToInt ((blur + 20.0f) * 3.0f * fss);
+        const float sl = std::max (R.left * fss - grow, 0.0f);
+        const float st = std::max (R.top * fss - grow, 0.0f);
+        const float sr = std::min (R.right * fss + grow, (float) (S.width - 1));
+        const float sb = std::min (R.bottom * fss + grow, (float) (S.height - 1));
+
+        // The stamped boxes' extent, kept as integers while scanning.
+        int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
+        for (int Y = sxTruncToInt (st); (float) Y <= sb; ++Y)
+        {
+            const int my = Y / ss;
+            const int uy = std::max (my - 1, 0);
+            const uint8_t* maskRow = M->data + (size_t) my * (size_t) w;
+            const uint8_t* maskRowAbove = M->data + (size_t) uy * (size_t) w;
+            for (int X = sxTruncToInt (sl); (float) X <= sr; ++X)
+            {
+                const int mx = X / ss;
+                const int c = maskRow[mx];
+                if (c == 0)
+                    continue;
+                const int ux = std::max (mx - 1, 0);
+                const int hC = truncHeight (heightAt (mx, my));
+                const int hA = maskRowAbove[ux] == 0 ? hC : truncHeight (heightAt (ux, uy));
+                const int hB = maskRowAbove[mx] == 0 ? hC : truncHeight (heightAt (mx, uy));
+
+                const float cx = (float) X - ox, cy = (float) Y - oy;
+                const float pxA = cx - (float) hA * hx, pxB = cx - (float) hB * hx, pxC = cx - (float) hC * hx;
+                const float pyA = cy - (float) hA * hy, pyB = cy - (float) hB * hy, pyC = cy - (float) hC * hy;
+                int x0 = truncCoordinate (std::min (std::min (pxA, pxB), pxC));
+                int x1 = truncCoordinate (std::max (std::max (pxA, pxB), pxC)) + 1;
+                int y0 = truncCoordinate (std::min (std::min (pyA, pyB), pyC));
+                int y1 = truncCoordinate (std::max (std::max (pyA, pyB), pyC)) + 1;
+                x0 = std::clamp (x0, 0, S.width - 1);
+                x1 = std::clamp (x1, 0, S.width);
+                y0 = std::clamp (y0, 0, S.height - 1);
+                y1 = std::clamp (y1, 0, S.height);
+                bx0 = std::min (bx0, x0);
+                by0 = std::min (by0, y0);
+                bx1 = std::max (bx1, x1);
+                by1 = std::max (by1, y1);
+
+                for (int yy = y0; yy < y1; ++yy)
+                {
+                    uint8_t* row = S.data + (size_t) yy * (size_t) S.width;
+                    for (int xx = x0; xx < x1; ++xx)
+                        if (row[xx] < c) row[xx] = (uint8_t) c;
+                }
+            }
+        }
+        SxFloatRect bounds = kSxEmptyRect;
+        if (bx1 != INT_MIN)
+            bounds = SxFloatRect ((float) bx0, (float) by0, (float) bx1, (float) by1);
+
+        if (isEmptyValue (bounds))
+            continue;
+
+        bounds.left /= fss;
+        bounds.top /= fss;
+        bounds.right /= fss;
+        bounds.bottom /= fss;
+        if (ss != 1)
+        {
+            S.resize (M->width, M->height, 3);
+            if (S.data == nullptr || S.width != M->width || S.height != M->height)
+                continue;
+        }
+        const float more = (float) sxTruncToInt (blur * 1.125f + 4.0f);
+        bounds.left -= more;
+        bounds.top -= more;
+        bounds.right += more;
+        bounds.bottom += more;
+        bounds.clipTo (SxFloatRect (0.0f, 0.0f, (float) (w - 1), (float) (h - 1)));
+        bounds.clipTo (R);
+        unionBounds.unionWith (bounds);
+
+        if (B == nullptr)
+        {
+            B = sxMakeRef<SxImageAlphaByte> (M->width, M->height);
+            if (B->data == nullptr)
+                return;
+        }
+        blurInsideBounds (S, *B, blur, bounds);
+
+        for (int y = sxTruncToInt (bounds.top); (float) y <= bounds.bottom; ++y)
+        {
+            SxPixel* row = picture->data + (size_t) y * (size_t) w;
+            const uint8_t* brow = B->data + (size_t) y * (size_t) w;
+            for (int x = sxTruncToInt (bounds.left); (float) x <= bounds.right; ++x)
+            {
+                const int m = maskAt (x, y);
+                if (m == 255)
+                    continue;
+                SxPixel colour = shadow;
+                colour.a = (uint8_t) div255 (brow[x] * shadow.a);
+                if (accumulator == nullptr)
+                {
+                    SxPixel p = row[x];
+                    if (mask != nullptr)
+                        p.a = (uint8_t) div255 (p.a * m);
+                    compositePixelOver (colour, p.toWord());
+                    row[x] = colour;
+                }
+                else
+                {
+                    compositePixelOver (accumulator->data[(size_t) (y - ry0) * (size_t) accumulator->width + (size_t) (x - rx0)],
+                                        colour.toWord());
+                }
+            }
+        }
+    }
+
+    if (accumulator != nullptr && ! isEmptyValue (unionBounds))
+    {
+        SxFloatRect u = unionBounds;
+        u.clipTo (R);
+        for (int y = sxTruncToInt (u.top); (float) y <= u.bottom; ++y)
+        {
+            SxPixel* row = picture->data + (size_t) y * (size_t) w;
+            for (int x = sxTruncToInt (u.left); (float) x <= u.right; ++x)
+            {
+                const int m = maskAt (x, y);
+                if (m >= 255)
+                    continue;
+                SxPixel p = row[x];
+                if (mask != nullptr)
+                    p.a = (uint8_t) div255 (p.a * m);
+                SxPixel result = accumulator->data[(size_t) (y - ry0) * (size_t) accumulator->width + (size_t) (x - rx0)];
+                compositePixelOver (result, p.toWord());
+                row[x] = result;
+            }
+        }
+    }
+}
+
+//==============================================================================
+void renderSimpleShadow (SxImageRgbaBytes& picture, const SxImageAlphaByte& mask, uint32_t colour, float radius,
+                         SxFloatPoint offset, const SxFloatRect* rect)
+{
+    if (picture.data == nullptr || mask.data == nullptr || mask.width <= 0 || mask.height <= 0)
+        return;
+    if (! std::isfinite (radius) || ! std::isfinite (offset.x) || ! std::isfinite (offset.y))
+        return;
+    radius = std::clamp (radius, 0.0f, 1.0e6f);
+
+    // The rectangle grown by the blur's reach, in mask positions.
+    SxFloatRect area;
+    const SxFloatRect* limit = nullptr;
+    if (rect != nullptr)
+    {
+        const float grow = radius * 1.25f;
+        const SxFloatRect grown (rect->left - grow, rect->top - grow, rect->right + grow, rect->bottom + grow);
+        if (! limitToPicture (&grown, mask.width, mask.height, area))
+            return;
+        limit = &area;
+    }
+
+    SxImageAlphaByte blurred (mask.width, mask.height);
+    if (blurred.data == nullptr)
+        return;
+    boxBlurAlpha (&mask, &blurred, radius * 0.5f, limit);
+    boxBlurAlpha (&blurred, &blurred, radius * 0.5f, limit);
+    picture.fillThroughMaskAt (colour, blurred, truncCoordinate (offset.x), truncCoordinate (offset.y), limit);
+}
+
+//==============================================================================
+namespace
+{
+// The index of a position on a texture of n pixels that repeats both ways.
+inline int wrapIndex (double v, int n) noexcept
+{
+    double m = std::fmod (std::floor (v), (double) n);
+    if (m < 0.0)
+        m += (double) n;
+    return std::min ((int) m, n - 1);
+}
+
+// One axis of the tiling, worked out once per call: for every output
+// position, the texture index it reads, the next one (wrapping), and the
+// weight of the next one in 256ths.
+struct TileAxis
+{
+    std::vector<int> first, second, weight;
+
+    TileAxis (int count, int size, float offset, float scale, bool nearest)
+        : first ((size_t) count), second ((size_t) count), weight ((size_t) count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const double u = nearest ? (double) ((float) i + offset) : (double) (((float) i + offset) / scale);
+            const int a = wrapIndex (u, size);
+            first[(size_t) i] = a;
+            second[(size_t) i] = a + 1 == size ? 0 : a + 1;
+            weight[(size_t) i] = nearest ? 0 : std::clamp ((int) ((u - std::floor (u)) * 256.0), 0, 256);
+        }
+    }
+};
+} // namespace
+
+void tileTexture (SxImageAlphaByte& out, const SxImageAlphaByte& texture, float scale, SxFloatPoint offset)
+{
+    if (out.data == nullptr || out.width <= 0 || out.height <= 0)
+        return;
+    if (texture.data == nullptr || texture.width <= 0 || texture.height <= 0)
+        return;
+    if (! (scale > 0.0f) || ! std::isfinite (scale) || ! std::isfinite (offset.x) || ! std::isfinite (offset.y))
+        return;
+
+    // A strongly reduced texture is averaged down once and then read pixel
+    // for pixel: bilinear reads would skip most of its pixels and alias.
+    const bool reduce = scale < 0.5f;
+    SxRef<SxImageAlphaByte> reduced;
+    const SxImageAlphaByte* source = &texture;
+    if (reduce)
+    {
+        const int rw = std::max (1, sxTruncToInt ((float) texture.width * scale));
+        const int rh = std::max (1, sxTruncToInt ((float) texture.height * scale));
+        reduced = sxMakeRef<SxImageAlphaByte> (texture);
+        reduced->resize (rw, rh, 3);
+        if (reduced->data == nullptr || reduced->width != rw || reduced->height != rh)
+            return;
+        source = reduced.get();
+    }
+
+    const TileAxis columns (out.width, source->width, offset.x, scale, reduce);
+    const TileAxis rows (out.height, source->height, offset.y, scale, reduce);
+    const int tw = source->width;
+    for (int y = 0; y < out.height; ++y)
+    {
+        uint8_t* o = out.data + (size_t) y * (size_t) out.width;
+        const uint8_t* r0 = source->data + (size_t) rows.first[(size_t) y] * (size_t) tw;
+        const uint8_t* r1 = source->data + (size_t) rows.second[(size_t) y] * (size_t) tw;
+        const int wy = rows.weight[(size_t) y];
+        for (int x = 0; x < out.width; ++x)
+        {
+            const int x0 = columns.first[(size_t) x], x1 = columns.second[(size_t) x];
+            const int wx = columns.weight[(size_t) x];
+            const int top = r0[x0] * (256 - wx) + r0[x1] * wx;
+            const int bottom = r1[x0] * (256 - wx) + r1[x1] * wx;
+            o[x] = (uint8_t) ((top * (256 - wy) + bottom * wy + 32768) >> 16);
+        }
+    }
+}
+
+void embossWithTiledTexture (SxImageRgbaBytes& picture, const SxImageAlphaByte& texture, float scale,
+                             SxFloatPoint offset, float depth, float azimuthDegrees, float elevationDegrees)
+{
+    if (picture.data == nullptr || picture.width <= 0 || picture.height <= 0)
+        return;
+    if (! std::isfinite (depth) || ! std::isfinite (azimuthDegrees) || ! std::isfinite (elevationDegrees))
+        return;
+    const int w = picture.width, h = picture.height;
+
+    SxImageAlphaByte tiled (w, h);
+    SxHeightMap map (w, h);
+    if (tiled.data == nullptr || map.isEmpty())
+        return;
+    tileTexture (tiled, texture, scale, offset);
+    floatMapFromAlpha (map, tiled);
+    const int64_t count = map.getValueCount();
+    for (int64_t i = 0; i < count; ++i)
+        map.data[i] *= depth;
+
+    // One light of the default colour; the exposure is worked out so that
+    // flat areas keep their brightness and only the relief shows.
+    SxShading shading;
+    shading.removeAllLights();
+    const SxLight defaults;
+    shading.addLight (new SxLight ((azimuthDegrees - 90.0f) / 360.0f, elevationDegrees / 360.0f, defaults.lightColor));
+    SxMaterial material;
+    material.prepare (&map, true);
+    shading.prepareLights (picture, true);
+    shading.illuminate (&picture, picture, nullptr, map, material, 1.0f, nullptr);
+}

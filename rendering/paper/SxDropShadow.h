@@ -1,0 +1,53 @@
+#pragma once
+
+// Drop shadows of a layer under each light of its shading: the layer's
+// coverage is cast away from the light (further for lower lights and higher
+// paper), blurred by the light's shadow radius and put under every pixel that
+// is not fully opaque. The entry points are members of SxShading
+// (renderDropShadows, renderDropShadowsHighQuality, estimateDropShadowBounds);
+// the helpers below are shared with them and with the paper shadows.
+
+#include "core/geometry/SxGeometry.h"
+
+#include <cstdint>
+
+class SxImageAlphaByte;
+class SxImageRgbaBytes;
+class SxLight;
+
+// A rounded v / 255 for v up to 255 x 255.
+inline int div255 (int v) noexcept { return (v + ((v + 128) >> 8) + 128) >> 8; }
+
+// The light's azimuth as an angle in radians.
+float lightAngle (const SxLight& light) noexcept;
+
+// How far a light casts per unit of distance: min(tan((1 - el) x pi / 2), 10)
+// with el the light's elevation between its two modifiers (the lower one at
+// least 0.35); 0 for settings that give no number.
+float lightCastTangent (const SxLight& light) noexcept;
+
+// Moves the point by the light's constant cast offset for the render scale,
+// t x scale x shadowHeight x (cos a, sin a) with a the azimuth as an angle
+// (forward), or by the opposite of it (mirrored).
+void offsetByLightCast (SxFloatPoint& point, const SxLight& light, float scale) noexcept;
+void offsetByLightCastMirrored (SxFloatPoint& point, const SxLight& light, float scale) noexcept;
+
+// Simple coloured shadow of a mask: the mask is box-blurred twice with half
+// the radius and the colour is composited over the picture through it,
+// shifted by the offset (truncated to whole pixels). With a rectangle (mask
+// positions) only that rectangle grown by 1.25 x radius is blurred and drawn.
+void renderSimpleShadow (SxImageRgbaBytes& picture, const SxImageAlphaByte& mask, uint32_t colour, float radius,
+                         SxFloatPoint offset, const SxFloatRect* rect = nullptr);
+
+// Fills `out` (kept at its size) with the texture repeated over it: position
+// p reads the texture at (p + offset) / scale, wrapping around its edges.
+// Scales below 0.5 first reduce the texture by area averaging and read it
+// nearest; others read it bilinearly. A texture without pixels or a scale
+// that is not a positive number leaves `out` unchanged.
+void tileTexture (SxImageAlphaByte& out, const SxImageAlphaByte& texture, float scale, SxFloatPoint offset);
+
+// Embosses the picture in place with the texture tiled over it (tileTexture)
+// as relief, `depth` high at a byte of 255, lit by one white light from the
+// azimuth and elevation given in degrees.
+void embossWithTiledTexture (SxImageRgbaBytes& picture, const SxImageAlphaByte& texture, float scale,
+                             SxFloatPoint offset, float depth, float azimuthDegrees, float elevationDegrees);

@@ -1,0 +1,113 @@
+#include "rendering/paper/SxPerspective.h"
+
+#include "core/images/SxImageRgbaBytes.h"
+#include "rendering/SxHeightMap.h"
+#include "rendering/lighting/SxMaterial.h"
+#include "rendering/lighting/SxShading.h"
+
+#include <algorithm>
+#include <memory>
+
+//==============================================================================
+PerspectiveThread::PerspectiveThread (const SxImageRgbaBytes* s, SxImageRgbaBytes* t, const SxHeightMap* m,
+                                      const SxMaterial* mat, SxFloatPoint c, SxFloatRect b)
+    : SxBandThread ("PerspectiveThread", b), source (s), target (t), map (m), material (mat), centre (c)
+{
+}
+
+PerspectiveThread::~PerspectiveThread()
+{
+    // Never destroyed while it still writes its rows.
+    waitForBand (-1);
+}
+
+void PerspectiveThread::runRows (const SxFloatRect& rows)
+{
+    renderPerspectiveRows (*target, source, *map, *material, centre, rows);
+}
+
+namespace
+{
+// Fills the band of the target from the source sampled bilinearly where each
+// pixel's displaced point lands; both pictures have the same size.
+void displaceFromCopy (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, const SxHeightMap& map,
+                       SxFloatPoint centre, float amount, const SxFloatRect& band)
+{
+    const int width = target.width, height = target.height;
+    const int x0 = std::max (0, sxTruncToInt (band.left));
+    const int y0 = std::max (0, sxTruncToInt (band.top));
+    const float right = std::min (band.right, (float) (width - 1));
+    const float bottom = std::min (band.bottom, (float) (height - 1));
+    for (int y = y0; (float) y <= bottom; ++y)
+    {
+        SxPixel* row = target.data + (size_t) y * (size_t) width;
+        for (int x = x0; (float) x <= right; ++x)
+        {
+            SxFloatPoint p ((float) x, (float) y);
+            displacePoint (p, centre, map, amount);
+            // Heights that are not numbers leave the pixel where it is.
+            const float px = p.x == p.x ? std::clamp (p.x, 0.0f, (float) (width - 1)) : (float) x;
+            const float py = p.y == p.y ? std::clamp (p.y, 0.0f, (float) (height - 1)) : (float) y;
+            row[x] = source.sampleAt (px, py, SxResampleType::bilinear);
+        }
+    }
+}
+} // namespace
+
+void renderPerspectiveRows (SxImageRgbaBytes& target, const SxImageRgbaBytes* source, const SxHeightMap& map,
+                            const SxMaterial& material, SxFloatPoint centre, const SxFloatRect& band)
+{
+    if (source == nullptr || source->data == nullptr || target.data == nullptr || map.data == nullptr)
+        return;
+    if (source->width != target.width || source->height != target.height)
+        return;
+    const float amount = material.warp * (float) std::max (target.width, target.height) / 1024.0f;
+    displaceFromCopy (*source, target, map, centre, amount, band);
+}
+
+void renderPerspectiveFromMapCentre (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material)
+{
+    if (target.data == nullptr || target.width <= 0 || target.height <= 0 || map.isEmpty())
+        return;
+
+    const SxImageRgbaBytes copy (target);
+    if (copy.data == nullptr)
+        return;
+
+    const SxFloatPoint centre ((float) map.width * 0.5f, (float) map.height * 0.5f);
+    const float amount = material.resolutionScale * material.warp;
+    displaceFromCopy (copy, target, map, centre, amount,
+                      SxFloatRect (0.0f, 0.0f, (float) (target.width - 1), (float) (target.height - 1)));
+}
+
+void renderPerspective (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre)
+{
+    renderPerspectiveInBands (target, map, material, centre, {});
+}
+
+bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material,
+                               SxFloatPoint centre, const SxCancelCheck& cancel)
+{
+    if (target.data == nullptr || target.width <= 0 || target.height <= 0 || map.data == nullptr || map.width <= 0
+        || map.height <= 0)
+        return true;
+
+    // Every band reads undisplaced pixels from one private copy.
+    auto source = sxMakeRef<SxImageRgbaBytes> (target);
+    if (source->data == nullptr)
+        return true;
+
+    const SxImageRgbaBytes* copy = source.get();
+    SxRowBandOptions options;
+    options.rowsPerStep = sxPerspectiveRowsPerStep;
+    options.reuseThreads = true;
+    options.cancel = &cancel;
+    return runInRowBands (
+        copy->width, copy->height,
+        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+            return std::make_unique<PerspectiveThread> (copy, &target, &map, &material, centre, band);
+        },
+        [&] (const SxFloatRect& band) { renderPerspectiveRows (target, copy, map, material, centre, band); },
+        options);
+    // Every worker has been joined: the copy may go.
+}

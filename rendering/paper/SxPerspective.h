@@ -1,0 +1,50 @@
+#pragma once
+
+// Perspective displacement: every pixel of a picture moves away from a centre
+// point by the height under it, on row bands.
+
+#include "core/geometry/SxGeometry.h"
+#include "rendering/SxRowBands.h"
+
+#include <juce_core/juce_core.h>
+
+class SxHeightMap;
+class SxImageRgbaBytes;
+class SxMaterial;
+
+// Displaces the target in place by the height map (of the target's size) and
+// the prepared material's warp, away from the centre point: every band
+// reads the undisplaced pixels from one private copy.
+void renderPerspective (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre);
+
+// The whole picture at once on this thread, centred on the map, by the
+// material's resolutionScale x warp.
+void renderPerspectiveFromMapCentre (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material);
+
+// Fills one band of the target from the undisplaced source (of the same size).
+void renderPerspectiveRows (SxImageRgbaBytes& target, const SxImageRgbaBytes* source, const SxHeightMap& map,
+                            const SxMaterial& material, SxFloatPoint centre, const SxFloatRect& band);
+
+// Fills its band of the target from the undisplaced source.
+class PerspectiveThread : public SxBandThread
+{
+public:
+    PerspectiveThread (const SxImageRgbaBytes* source, SxImageRgbaBytes* target, const SxHeightMap* map,
+                       const SxMaterial* material, SxFloatPoint centre, SxFloatRect band);
+    ~PerspectiveThread() override;
+    void runRows (const SxFloatRect& rows) override;
+
+    const SxImageRgbaBytes* source = nullptr;
+    SxImageRgbaBytes* target = nullptr;
+    const SxHeightMap* map = nullptr;
+    const SxMaterial* material = nullptr;
+    SxFloatPoint centre;
+};
+
+// Rows per step of the perspective's bands (between cancel checks).
+constexpr int sxPerspectiveRowsPerStep = 32;
+
+// SxImageRgbaBytes::renderPerspective with a cancel check: false when the
+// check stopped it (the target is then partly displaced).
+bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material,
+                               SxFloatPoint centre, const SxCancelCheck& cancel);

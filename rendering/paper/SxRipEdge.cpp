@@ -1,0 +1,343 @@
+#include "rendering/paper/SxRipEdge.h"
+
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxMaskHelpers.h"
+#include "core/images/SxPixelHelpers.h"
+#include "core/content/SxResourcePack.h"
+#include "rendering/lighting/SxBevel.h"
+#include "rendering/filters/SxBlur.h"
+#include "rendering/paper/SxDropShadow.h"
+#include "rendering/SxHeightMap.h"
+#include "rendering/lighting/SxMaterial.h"
+#include "rendering/SxRandom.h"
+#include "rendering/lighting/SxShading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+inline bool sameSize (const SxImageAlphaByte* m, int w, int h) { return m != nullptr && m->data != nullptr && m->width == w && m->height == h; }
+
+inline int truncScaled (float v)
+{
+    if (! (v == v)) return 0;
+    return (int) std::clamp (v, -1.0e9f, 1.0e9f);
+}
+} // namespace
+
+//==============================================================================
+void tint (SxPixel& pixel, uint32_t colour, float strength)
+{
+    const float L = (float) (pixel.r + pixel.g + pixel.b) / 765.0f;
+    SxPixel base;
+    if (L <= 0.5f)
+    {
+        base = SxPixel (255, 0, 0, 0);
+        blendPixelTowards (base, colour, 2.0f * L);
+    }
+    else
+    {
+        base = SxPixel (255, 255, 255, 255);
+        blendPixelTowards (base, colour, 1.0f - 2.0f * (L - 0.5f));
+    }
+    base.a = pixel.a;
+    blendPixelTowards (pixel, base.toWord(), strength);
+}
+
+void screenWith (SxImageAlphaByte& mask, const SxImageAlphaByte& other, const SxFloatRect* rect)
+{
+    uint8_t* const data = mask.data;
+    const int width = mask.width, height = mask.height;
+    if (data == nullptr || other.data == nullptr)
+        return;
+    // Only the area both masks share.
+    const int w = std::min (width, other.width), h = std::min (height, other.height);
+    int x0 = 0, y0 = 0, x1 = w - 1, y1 = h - 1;
+    if (rect != nullptr)
+    {
+        x0 = std::max (truncScaled (rect->left), 0);
+        y0 = std::max (truncScaled (rect->top), 0);
+        x1 = std::min (truncScaled (rect->right), w - 1);
+        y1 = std::min (truncScaled (rect->bottom), h - 1);
+    }
+    for (int y = y0; y <= y1; ++y)
+    {
+        uint8_t* v = data + (size_t) y * (size_t) width;
+        const uint8_t* s = other.data + (size_t) y * (size_t) other.width;
+        for (int x = x0; x <= x1; ++x)
+            v[x] = (uint8_t) (v[x] + (255 - v[x]) * s[x] / 255);
+    }
+}
+
+//==============================================================================
+void drawFibreStroke (SxImageRgbaBytes& target, uint32_t colour, SxFloatPoint p0, float w0, float a0,
+                      SxFloatPoint p1, float w1, float a1, float softness)
+{
+    SxPixel* const data = target.data;
+    const int width = target.width, height = target.height;
+    if (data == nullptr || width <= 0 || height <= 0)
+        return;
+    const float dx = p1.x - p0.x, dy = p1.y - p0.y;
+    const float len = std::sqrt (dx * dx + dy * dy);
+    // A stroke without length has no direction: nothing to draw.
+    if (! (len > 0.0f) || ! std::isfinite (len))
+        return;
+    const float ux = dx / len, uy = dy / len;
+
+    const float R = std::max ({ softness, w0, w1 });
+    const float e0 = w0 < 0.01f ? 100.0f : 1.0f / w0;
+    const float e1 = w1 < 0.01f ? 100.0f : 1.0f / w1;
+    const int bx0 = std::max (truncScaled (std::min (p0.x, p1.x) - R), 0);
+    const int bx1 = std::min (truncScaled (std::max (p0.x, p1.x) + R), width - 1);
+    const int by0 = std::max (truncScaled (std::min (p0.y, p1.y) - R), 0);
+    const int by1 = std::min (truncScaled (std::max (p0.y, p1.y) + R), height - 1);
+
+    for (int py = by0; py <= by1; ++py)
+        for (int px = bx0; px <= bx1; ++px)
+        {
+            const float u = ((float) px - p0.x) * ux + ((float) py - p0.y) * uy;
+            const float f = u / len;
+            const float wv = w0 + (w1 - w0) * f;
+            const float d = std::abs ((((float) py - p0.y) * ux - ((float) px - p0.x) * uy) / std::max (softness, wv));
+            if (! (d < 1.0f))
+                continue;
+            float alpha = a0 + (a1 - a0) * f;
+            if (softness > wv)
+                alpha *= wv / softness;
+            if (! (alpha > 0.0f))
+                continue;
+            const float e = u < 0.0f ? u * e0 : (u > len ? (u - len) * e1 : 0.0f);
+            if (e >= 1.0f)
+                continue;
+            const float q = e * e + d * d;
+            if (q >= 1.0f)
+                continue;
+            const int v = std::clamp ((int) ((1.0f - std::sqrt (q)) * 255.0f * alpha), 0, 255);
+            if (v != 0)
+                data[(size_t) py * (size_t) width + (size_t) px].blendColor (colour, (float) v / 255.0f);
+        }
+}
+
+void drawPaperFibres (SxImageRgbaBytes& target, const SxImageRgbaBytes* colourSource, const SxImageAlphaByte* rimMask,
+                      float density, float length, bool useSourceColor, uint32_t colour, float strokeWidth, float s)
+{
+    const int width = target.width, height = target.height;
+    if (target.data == nullptr || ! sameSize (rimMask, width, height))
+        return;
+    if (! (density != 0.0f) || ! (s > 0.0f))
+        return;
+    const float p = (1.0f / density) * (1.0f / density) / s;
+    const float L = length * s;
+    const bool fromSource = useSourceColor && colourSource != nullptr && colourSource->data != nullptr
+                         && colourSource->width > 0 && colourSource->height > 0;
+    const float sxr = fromSource ? (float) colourSource->width / (float) width : 1.0f;
+    const float syr = fromSource ? (float) colourSource->height / (float) height : 1.0f;
+
+    // One thread only: randomAt reseeds the shared generator.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int m = rimMask->data[(size_t) y * (size_t) width + (size_t) x];
+            if (m == 0)
+                continue;
+            const int k = (int) ((int64_t) y * width + x);
+            const float r = randomAt (k, 0);
+            if (! ((float) m * p / 255.0f > r))
+                continue;
+            const SxFloatPoint start ((float) x + (randomAt (k + 1, 0) - 0.5f) * L, (float) y + (randomAt (k + 3, 0) - 0.5f) * L);
+            const SxFloatPoint end ((float) x + (randomAt (k + 2, 0) - 0.5f) * L, (float) y + (randomAt (k + 4, 0) - 0.5f) * L);
+            uint32_t c = colour;
+            if (fromSource)
+            {
+                int cx = x, cy = y;
+                if (sxr != 1.0f || syr != 1.0f)
+                {
+                    cx = std::clamp ((int) ((float) x * sxr), 0, colourSource->width - 1);
+                    cy = std::clamp ((int) ((float) y * syr), 0, colourSource->height - 1);
+                }
+                c = colourSource->data[(size_t) cy * (size_t) colourSource->width + (size_t) cx].toWord();
+            }
+            drawFibreStroke (target, c, start, strokeWidth, 1.0f, end, strokeWidth, 1.0f, s);
+        }
+}
+
+//==============================================================================
+void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, SxImageAlphaByte* ripMask,
+                    SxHeightMap* heightMap, SxImageAlphaByte* rimMask, float W, float M, uint32_t rimColor, int seed,
+                    int style, float heightScale, float s, bool fullQuality, SxShading* shading, float textureDepthFactor)
+{
+    if (target == nullptr || target->data == nullptr || source == nullptr || source->data == nullptr)
+        return;
+    const int w = target->width, h = target->height;
+    if (w <= 0 || h <= 0 || source->width != w || source->height != h || ! sameSize (ripMask, w, h))
+        return;
+    if (rimMask != nullptr && ! sameSize (rimMask, w, h))
+        rimMask = nullptr;
+    if (heightMap != nullptr && (heightMap->data == nullptr || heightMap->width != w || heightMap->height != h))
+        heightMap = nullptr;
+    if (! std::isfinite (W) || ! std::isfinite (M) || ! std::isfinite (s) || ! std::isfinite (heightScale))
+        return;
+
+    const size_t count = (size_t) w * (size_t) h;
+
+    // 1. Coverage: the rip mask scaled by the source's alpha.
+    for (size_t i = 0; i < count; ++i)
+        ripMask->data[i] = (uint8_t) div255 (ripMask->data[i] * source->data[i].a);
+
+    // 2. The outer and inner outlines.
+    SxImageAlphaByte outer (w, h), inner (w, h);
+    if (outer.data == nullptr || inner.data == nullptr)
+        return;
+    float A = 0.0f;
+    switch (style)
+    {
+        case 0:
+        {
+            A = (W * 0.9f + 0.1f) * 30.0f;
+            SxImageAlphaByte mid (w, h);
+            SxBevelStraight straight;
+            bevelMask (ripMask, &mid, truncScaled (s * A * 0.5f), true, &straight);
+            const float k = (float) (((double) ((M * 3.0f + 1.5f) * s) * ((double) A / 20.0)) / 20.0 * 25.0);
+            SxBevelRipOutside ragOut;
+            ragOut.noise.setSeed (seed + 2);
+            ragOut.noiseScale = k;
+            bevelMask (&mid, &outer, truncScaled (s * A), false, &ragOut);
+            fractionalBlurAlpha (&outer, &outer, s * 1.25f, nullptr);
+            SxBevelRipInside ragIn;
+            ragIn.noise.setSeed (seed);
+            ragIn.noiseScale = k;
+            bevelMask (&mid, &inner, truncScaled (A * 1.5f * s), false, &ragIn);
+            fractionalBlurAlpha (&inner, &inner, s, nullptr);
+            break;
+        }
+        case 1:
+        {
+            A = (W * 0.8f + 0.2f) * 10.0f + 4.0f;
+            outer.copyPixelsFrom (*ripMask);
+            SxBevelStraight straight;
+            bevelMask (ripMask, &inner, truncScaled (s * A), false, &straight);
+            break;
+        }
+        case 2:
+        {
+            A = (W * 0.8f + 0.2f) * 6.0f + 2.0f;
+            const int n = truncScaled (s * A);
+            SxBevelRipOutside ragOut;
+            ragOut.noise.setSeed (seed + 2);
+            ragOut.noiseScale = (float) (((double) ((M * 4.0f + 4.0f) * s) * ((double) A / 20.0)) / 20.0 * 25.0);
+            bevelMask (ripMask, &outer, n, false, &ragOut);
+            fractionalBlurAlpha (&outer, &outer, s * 0.75f, nullptr);
+            SxBevelRipInside ragIn;
+            ragIn.noise.setSeed (seed);
+            ragIn.noiseScale = (float) (((double) ((M * 6.0f + 4.0f) * s) * ((double) A / 20.0)) / 20.0 * 25.0);
+            bevelMask (ripMask, &inner, n, false, &ragIn);
+            fractionalBlurAlpha (&inner, &inner, s * 0.75f, nullptr);
+            break;
+        }
+        case 3:
+            outer.copyPixelsFrom (*ripMask);
+            inner.copyPixelsFrom (*ripMask);
+            break;
+        default:
+            break;
+    }
+
+    // 3. The relief texture, needed only to light the torn rim.
+    SxRef<SxImageAlphaByte> texture;
+    if (style == 0 && shading != nullptr)
+        texture = loadPackGrayImage ("Generic_Shared_Content", "Newsprint_t");
+
+    // 4. Painting: the rim colour through the outer outline, the paper's
+    // face through the inner one (style 3 replaces the target instead).
+    const SxPixel rimPixel = SxPixel::fromWord (rimColor);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const SxPixel& src = source->data[i];
+        SxPixel& dst = target->data[i];
+        if (style == 3)
+        {
+            SxPixel p = src;
+            p.a = (uint8_t) (int) ((float) inner.data[i] / 255.0f * (float) src.a);
+            dst = p;
+            continue;
+        }
+        if (outer.data[i] != 0)
+        {
+            SxPixel c = rimPixel;
+            c.a = outer.data[i];
+            compositePixelOver (dst, c.toWord());
+        }
+        if (inner.data[i] > 0)
+        {
+            SxPixel p = src;
+            p.a = (uint8_t) (int) ((float) inner.data[i] / 255.0f * (float) src.a);
+            compositePixelOver (dst, p.toWord());
+        }
+    }
+
+    // 5. The rim: the band between the two outlines.
+    SxRef<SxImageAlphaByte> ownRim;
+    if (rimMask == nullptr && style == 0 && shading != nullptr)
+    {
+        // The lighting below needs the rim to stay on it.
+        ownRim = sxMakeRef<SxImageAlphaByte> (w, h);
+        rimMask = ownRim->data != nullptr ? ownRim.get() : nullptr;
+    }
+    if (rimMask != nullptr)
+        for (size_t i = 0; i < count; ++i)
+            rimMask->data[i] = (uint8_t) std::max (0, (int) outer.data[i] - (int) inner.data[i]);
+
+    // 6. The raised, lit rim of the torn style.
+    if (style == 0)
+    {
+        std::unique_ptr<SxHeightMap> ownMap;
+        SxHeightMap* map = heightMap;
+        if (map == nullptr)
+        {
+            ownMap = std::make_unique<SxHeightMap> (w, h);
+            map = ownMap.get();
+        }
+        if (map->data != nullptr)
+        {
+            // The heights start from 0 and become the blurred inner bevel of
+            // the outer outline / 255, which sets every one of them.
+            SxImageAlphaByte relief (w, h);
+            if (relief.data == nullptr)
+                std::fill (map->data, map->data + count, 0.0f);
+            else
+            {
+                bevelMask (&outer, &relief, truncScaled (A), false, nullptr);
+                boxBlurAlpha (&relief, &relief, s * 3.0f, nullptr);
+                floatMapFromAlpha (*map, relief);
+            }
+            for (size_t i = 0; i < count; ++i)
+                if (map->data[i] > 0.0f)
+                    map->data[i] *= heightScale;
+
+            if (shading != nullptr && rimMask != nullptr)
+            {
+                SxMaterial material;
+                material.textureDepth = textureDepthFactor * 0.1f;
+                material.heightTexture = texture.get();
+                material.tileTexture = true;
+                material.textureScale = 0.35f;
+                material.reflection = 0.0f;
+                material.reflectionMap = nullptr;
+                material.warp = 0.0f;
+                material.prepare (map, fullQuality);
+                material.resolutionScale = s;
+                shading->prepareLights (*target, true);
+                shading->prepared.normalZ = 0.2f / s / shading->depth;
+                shading->illuminate (target, *target, rimMask, *map, material, 1.0f, nullptr);
+            }
+        }
+    }
+
+    // 7. The rip mask becomes the outer outline screened with the inner one.
+    std::memcpy (ripMask->data, outer.data, count);
+    screenWith (*ripMask, inner, nullptr);
+}
