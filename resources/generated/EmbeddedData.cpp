@@ -77,7 +77,7 @@ extern "C" const unsigned char lumetra_embedded_21[], lumetra_embedded_21_end[];
 // 6a8b1f1f97d5f541
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_22\nlumetra_embedded_22:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/activity-window.png\"\n.globl lumetra_embedded_22_end\nlumetra_embedded_22_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_22[], lumetra_embedded_22_end[];
-// 5d1f1136c8ea64da
+// b72583450c635b24
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_23\nlumetra_embedded_23:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/activity-window2.png\"\n.globl lumetra_embedded_23_end\nlumetra_embedded_23_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_23[], lumetra_embedded_23_end[];
 // 815c3e0934683c91
@@ -104,7 +104,7 @@ extern "C" const unsigned char lumetra_embedded_30[], lumetra_embedded_30_end[];
 // ab260404055ae3e8
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_31\nlumetra_embedded_31:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/box_big.png\"\n.globl lumetra_embedded_31_end\nlumetra_embedded_31_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_31[], lumetra_embedded_31_end[];
-// 2f3eb8aaab8844f5
+// 6e05b5bc46fc9180
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_32\nlumetra_embedded_32:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/box_big_drag_here.png\"\n.globl lumetra_embedded_32_end\nlumetra_embedded_32_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_32[], lumetra_embedded_32_end[];
 // 26f676e853115cac
@@ -113,7 +113,7 @@ extern "C" const unsigned char lumetra_embedded_33[], lumetra_embedded_33_end[];
 // 9d5417643996cae0
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_34\nlumetra_embedded_34:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/breaker-bar.png\"\n.globl lumetra_embedded_34_end\nlumetra_embedded_34_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_34[], lumetra_embedded_34_end[];
-// 9d5417643996cae0
+// 5632664d0a3e4de1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_35\nlumetra_embedded_35:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/breaker-bar_share.png\"\n.globl lumetra_embedded_35_end\nlumetra_embedded_35_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_35[], lumetra_embedded_35_end[];
 // 47b0efff191b8402
@@ -242,10 +242,10 @@ extern "C" const unsigned char lumetra_embedded_76[], lumetra_embedded_76_end[];
 // 7101e1b5fa0e66d7
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_77\nlumetra_embedded_77:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_b_share_phone_down.png\"\n.globl lumetra_embedded_77_end\nlumetra_embedded_77_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_77[], lumetra_embedded_77_end[];
-// 2f98414d7f597214
+// 7632aee79df93bd9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_78\nlumetra_embedded_78:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_blk-dialog-long.png\"\n.globl lumetra_embedded_78_end\nlumetra_embedded_78_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_78[], lumetra_embedded_78_end[];
-// 146b7b1df48bd9f
+// 7f0a551d1c7b71d9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_79\nlumetra_embedded_79:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_blk-dialog-long-down.png\"\n.globl lumetra_embedded_79_end\nlumetra_embedded_79_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_79[], lumetra_embedded_79_end[];
 // e14fc2ccb7495b8b
@@ -263,7 +263,7 @@ extern "C" const unsigned char lumetra_embedded_83[], lumetra_embedded_83_end[];
 // b2f0b9861548efe7
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_84\nlumetra_embedded_84:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_clone.png\"\n.globl lumetra_embedded_84_end\nlumetra_embedded_84_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_84[], lumetra_embedded_84_end[];
-// 87678527b711f05d
+// c5566ca880ce6cf2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_85\nlumetra_embedded_85:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_close.png\"\n.globl lumetra_embedded_85_end\nlumetra_embedded_85_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_85[], lumetra_embedded_85_end[];
 // 92071b18a4d1c7b9
@@ -311,13 +311,13 @@ extern "C" const unsigned char lumetra_embedded_99[], lumetra_embedded_99_end[];
 // ebc0992c5a6f52a9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_100\nlumetra_embedded_100:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_reset.png\"\n.globl lumetra_embedded_100_end\nlumetra_embedded_100_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_100[], lumetra_embedded_100_end[];
-// ec95739e13290402
+// 24d2bcf8c414e77
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_101\nlumetra_embedded_101:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_tool.png\"\n.globl lumetra_embedded_101_end\nlumetra_embedded_101_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_101[], lumetra_embedded_101_end[];
-// 1f8b23835791d587
+// 2bcce3d9793aadad
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_102\nlumetra_embedded_102:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_tool-clear.png\"\n.globl lumetra_embedded_102_end\nlumetra_embedded_102_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_102[], lumetra_embedded_102_end[];
-// aab962e154bb4bb4
+// 27451fffd9def1d3
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_103\nlumetra_embedded_103:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_tool-down.png\"\n.globl lumetra_embedded_103_end\nlumetra_embedded_103_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_103[], lumetra_embedded_103_end[];
 // ebc0992c5a6f52a9
@@ -386,10 +386,10 @@ extern "C" const unsigned char lumetra_embedded_124[], lumetra_embedded_124_end[
 // 1c7a4ac72f0b3bba
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_125\nlumetra_embedded_125:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/check_box_circle_inactive.png\"\n.globl lumetra_embedded_125_end\nlumetra_embedded_125_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_125[], lumetra_embedded_125_end[];
-// fc911898b63380a8
+// 2bad74a97ff3b24a
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_126\nlumetra_embedded_126:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/check_box_square_active.png\"\n.globl lumetra_embedded_126_end\nlumetra_embedded_126_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_126[], lumetra_embedded_126_end[];
-// 82827e433ebc2d30
+// 26cc660f818abfcc
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_127\nlumetra_embedded_127:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/check_box_square_inactive.png\"\n.globl lumetra_embedded_127_end\nlumetra_embedded_127_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_127[], lumetra_embedded_127_end[];
 // ba888d1ef53f664e
