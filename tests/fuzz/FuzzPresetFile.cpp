@@ -77,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         stack.renderComposite (nullptr, false, false);
     }
 
-    delete decodeEmbeddedThumbnail (data + 1, size - 1);
+    decodeEmbeddedThumbnail (data + 1, size - 1); // the handle gives the picture back
     return 0;
 }
