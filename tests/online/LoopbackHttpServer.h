@@ -35,9 +35,11 @@ public:
 
     ~LoopbackHttpServer() override
     {
+        // The thread polls the listener every 50 ms: stop it before closing
+        // the listener, which is not safe to close while another thread waits on it.
         signalThreadShouldExit();
-        listener.close();
         stopThread (10000);
+        listener.close();
     }
 
     bool isListening() const { return listener.isConnected() && listener.getBoundPort() > 0; }
@@ -181,7 +183,14 @@ private:
                             .upToFirstOccurrenceOf ("?", false, false);
 
             if (auto it = replies.find (path); it != replies.end())
-                reply = it->second;
+            {
+                // Field by field: the framework's block assignment hands a null
+                // pointer to memcpy when the body is empty.
+                reply.status = it->second.status;
+                reply.delayMs = it->second.delayMs;
+                if (it->second.body.getSize() > 0)
+                    reply.body = it->second.body;
+            }
         }
 
         if (reply.delayMs > 0)
