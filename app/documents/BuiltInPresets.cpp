@@ -262,6 +262,10 @@ struct Sheet
     Sheet folded (Crease c) const { auto s = *this; s.creases.push_back (c); return s; }
     Sheet lit (Light l) const { auto s = *this; s.lights.push_back (l); return s; }
     Sheet withoutShadows() const { auto s = *this; s.shadows = false; return s; }
+
+    // A sheet under everything, large enough to cover documents from 9:16 to
+    // 16:9 once the square layout is fitted into them.
+    Sheet asBacking() const { return at (0.5f, 0.5f, 1.8f, 1.8f).edged (none, 0.0f, 0.5f).withoutShadows(); }
 };
 
 struct Recipe
@@ -286,84 +290,85 @@ const std::vector<Recipe>& recipes()
     static const std::vector<Recipe> table {
         // A print torn from a larger sheet, lying on brown kraft paper.
         { "Template 01",
-          { Sheet::ofPaper ("kraft01").named ("Kraft").edged (none, 0.0f, 0.5f).textured ("recycled_paper_t", 0.2f).lit (whiteLight).withoutShadows(),
+          { Sheet::ofPaper ("kraft01").named ("Kraft").asBacking().textured ("recycled_paper_t", 0.2f).lit (whiteLight),
             Sheet::photo().at (0.5f, 0.5f, 0.84f, 0.84f).edged (rip, 0.45f, 0.55f).fibres (0.45f, 0.55f).seeded (0.42f).curled (0.15f).lit (whiteLight) } },
 
         // The photo seen through a torn window in cream sketch paper.
         { "Template 02",
           { Sheet::photo().edged (none, 0.0f, 0.5f).withoutShadows().lit (whiteLight),
-            Sheet::ofPaper ("sketch01").named ("Sketch Paper").edged (rip, 0.5f, 0.7f).fibres (0.6f, 0.6f).rimOf (250, 248, 240)
+            Sheet::ofPaper ("sketch01").named ("Sketch Paper").at (0.5f, 0.5f, 1.8f, 1.8f).edged (rip, 0.5f, 0.7f).fibres (0.6f, 0.6f).rimOf (250, 248, 240)
                 .seeded (0.17f).textured ("Texture02_t", 0.2f).torn (holeOf (oval (0.5f, 0.48f, 0.34f, 0.33f))).lit (whiteLight) } },
 
         // A bordered print, turned a little, on black card.
         { "Template 03",
-          { Sheet::ofPaper ("charcoal_black").named ("Black Card").edged (none, 0.0f, 0.5f).lit (whiteLight).withoutShadows(),
+          { Sheet::ofPaper ("charcoal_black").named ("Black Card").asBacking().lit (whiteLight),
             Sheet::photo().at (0.5f, 0.5f, 0.8f, 0.8f, -4.0f).edged (border, 0.6f, 0.5f).rimOf (246, 242, 232).seeded (0.61f)
                 .curled (0.1f).lit ({ -0.3f, 0.55f, { 127, 255, 255, 255 }, 0.8f }) } },
 
         // A clean cut print folded twice, on linen.
         { "Template 04",
-          { Sheet::ofPaper ("linen_cream").named ("Linen").edged (none, 0.0f, 0.5f).lit (whiteLight).withoutShadows(),
+          { Sheet::ofPaper ("linen_cream").named ("Linen").asBacking().lit (whiteLight),
             Sheet::photo().at (0.5f, 0.5f, 0.8f, 0.8f).edged (cut, 0.3f, 0.5f).seeded (0.08f).wrinkled (0.2f)
-                .folded ({ 0.5f, 0.0f, 0.5f, 1.0f, 0, 0.5f, 0 }).folded ({ 0.0f, 0.5f, 1.0f, 0.5f, 1, 0.4f, 1 }).lit (whiteLight) } },
+                .folded ({ 0.5f, -0.5f, 0.5f, 1.5f, 0, 0.6f, 0 }).folded ({ -0.5f, 0.5f, 1.5f, 0.5f, 1, 0.4f, 1 }).lit (whiteLight) } },
 
         // A torn strip of the photo across midnight-blue card.
         { "Template 05",
-          { Sheet::ofColour (24, 36, 66).named ("Blue Card").edged (none, 0.0f, 0.5f).textured ("canvas_t", 0.25f).lit (whiteLight).withoutShadows(),
+          { Sheet::ofColour (24, 36, 66).named ("Blue Card").asBacking().textured ("canvas_t", 0.25f).lit (whiteLight),
             Sheet::photo().edged (rip, 0.55f, 0.75f).fibres (0.55f, 0.7f).rimOf (246, 240, 226).seeded (0.73f)
                 .torn (band (0.5f, 0.24f)).lit (whiteLight) } },
 
         // A corner torn off, showing red card underneath.
         { "Template 06",
-          { Sheet::ofPaper ("cardstock_red").named ("Red Card").edged (none, 0.0f, 0.5f).lit (whiteLight).withoutShadows(),
+          { Sheet::ofPaper ("cardstock_red").named ("Red Card").asBacking().lit (whiteLight),
             Sheet::photo().edged (rip, 0.5f, 0.5f).fibres (0.5f, 0.5f).seeded (0.29f).curled (0.35f)
                 .torn (corner (0.45f, 1.05f, 1.05f, 0.35f)).lit (whiteLight) } },
 
         // An old print: wrinkled, with a brown rim, on parchment under warm light.
         { "Template 07",
-          { Sheet::ofPaper ("parchment01").named ("Parchment").edged (none, 0.0f, 0.5f).textured ("parchment_t", 0.3f).lit (warmLight).withoutShadows(),
+          { Sheet::ofPaper ("parchment01").named ("Parchment").asBacking().textured ("parchment_t", 0.3f).lit (warmLight),
             Sheet::photo().at (0.5f, 0.5f, 0.86f, 0.86f).edged (rip, 0.4f, 0.65f).fibres (0.35f, 0.45f).rimOf (214, 192, 150)
                 .seeded (0.55f).wrinkled (0.55f).textured ("parchment_2_t", 0.3f).curled (0.1f).lit (warmLight) } },
 
         // Two torn sheets stacked on newsprint: mustard card, then the photo.
         { "Template 08",
-          { Sheet::ofPaper ("newsprint01").named ("Newsprint").edged (none, 0.0f, 0.5f).lit (whiteLight).withoutShadows(),
+          { Sheet::ofPaper ("newsprint01").named ("Newsprint").asBacking().lit (whiteLight),
             Sheet::ofColour (226, 170, 50).named ("Mustard").at (0.52f, 0.5f, 0.86f, 0.86f, 5.0f).edged (rip, 0.4f, 0.5f)
                 .fibres (0.4f, 0.5f).rimOf (250, 236, 200).seeded (0.12f).lit (whiteLight),
             Sheet::photo().at (0.49f, 0.5f, 0.72f, 0.72f, -3.0f).edged (rip, 0.45f, 0.6f).fibres (0.45f, 0.55f).seeded (0.88f).lit (whiteLight) } },
 
         // A torn oval of the photo on pink dotted paper.
         { "Template 09",
-          { Sheet::ofPaper ("dots_pink").named ("Dotted Paper").edged (none, 0.0f, 0.5f).lit (whiteLight).withoutShadows(),
+          { Sheet::ofPaper ("dots_pink").named ("Dotted Paper").asBacking().lit (whiteLight),
             Sheet::photo().edged (rip, 0.5f, 0.6f).fibres (0.5f, 0.65f).seeded (0.36f).torn (oval (0.5f, 0.5f, 0.36f, 0.4f)).lit (whiteLight) } },
 
         // Evening: a pale blue rim under a cool and a warm light, on charcoal.
         { "Template 10",
-          { Sheet::ofPaper ("charcoal_black").named ("Charcoal").edged (none, 0.0f, 0.5f).lit (whiteLight).withoutShadows(),
+          { Sheet::ofPaper ("charcoal_black").named ("Charcoal").asBacking().lit (whiteLight),
             Sheet::photo().at (0.5f, 0.5f, 0.84f, 0.84f, 2.0f).edged (rip, 0.45f, 0.55f).fibres (0.5f, 0.5f).rimOf (206, 222, 255)
                 .seeded (0.66f).curled (0.2f).lit ({ 0.125f, 0.35f, { 120, 150, 190, 255 }, 0.5f })
                 .lit ({ -0.375f, 0.4f, { 110, 255, 190, 120 }, 0.6f }) } },
 
         // A crumpled, twice-folded print with cut edges on blue card.
         { "Template 11b",
-          { Sheet::ofPaper ("cardstock_blue").named ("Blue Card").edged (none, 0.0f, 0.5f).lit (whiteLight).withoutShadows(),
+          { Sheet::ofPaper ("cardstock_blue").named ("Blue Card").asBacking().lit (whiteLight),
             Sheet::photo().at (0.5f, 0.5f, 0.88f, 0.88f, 1.5f).edged (cut, 0.3f, 0.5f).seeded (0.91f).wrinkled (0.8f)
-                .textured ("wild_paper_t", 0.2f).folded ({ 0.33f, 0.0f, 0.36f, 1.0f, 1, 0.5f, 0 })
-                .folded ({ 0.66f, 0.0f, 0.63f, 1.0f, 0, 0.45f, 1 }).folded ({ 0.0f, 0.52f, 1.0f, 0.47f, 1, 0.35f, 0 }).lit (whiteLight) } },
+                .textured ("wild_paper_t", 0.2f).folded ({ 0.33f, -0.5f, 0.39f, 1.5f, 1, 0.5f, 0 })
+                .folded ({ 0.66f, -0.5f, 0.6f, 1.5f, 0, 0.45f, 1 }).folded ({ -0.5f, 0.54f, 1.5f, 0.45f, 1, 0.35f, 0 }).lit (whiteLight) } },
 
         // A deckled print on white mulberry paper: wide rim, long fibres.
         { "Template 13",
-          { Sheet::ofPaper ("mulberry_white").named ("Mulberry").edged (none, 0.0f, 0.5f).textured ("white_parchment_t", 0.2f).lit (whiteLight).withoutShadows(),
+          { Sheet::ofPaper ("mulberry_white").named ("Mulberry").asBacking().textured ("white_parchment_t", 0.2f).lit (whiteLight),
             Sheet::photo().edged (rip, 0.8f, 0.85f).fibres (0.75f, 0.8f).rimOf (242, 238, 230).seeded (0.47f)
                 .torn (raggedBox (0.5f, 0.5f, 0.4f, 0.38f)).lit ({ -0.375f, 0.6f, { 127, 255, 255, 255 }, 0.4f }) } },
 
-        // The full photo with a torn caption strip along the bottom and a
-        // scrap of tinted paper pinned over the top-left corner.
+        // A clean cut print on green grid paper, a torn cream caption strip
+        // across its lower part and a scrap of teal paper over a corner.
         { "Template 14",
-          { Sheet::photo().edged (none, 0.0f, 0.5f).lit (whiteLight).withoutShadows(),
-            Sheet::ofPaper ("sketch00").named ("Caption Strip").at (0.5f, 0.86f, 1.1f, 0.24f).tinted (0.25f, 255, 214, 150)
-                .edged (rip, 0.45f, 0.7f).fibres (0.5f, 0.6f).seeded (0.21f).torn (band (0.86f, 0.085f)).lit (whiteLight),
-            Sheet::ofColour (120, 184, 176).named ("Scrap").at (0.12f, 0.12f, 0.34f, 0.12f, -32.0f).edged (rip, 0.35f, 0.6f)
+          { Sheet::ofPaper ("grid_green").named ("Grid Paper").asBacking().lit (whiteLight),
+            Sheet::photo().at (0.5f, 0.5f, 0.9f, 0.9f).edged (cut, 0.3f, 0.5f).seeded (0.05f).lit (whiteLight),
+            Sheet::ofColour (248, 242, 226).named ("Caption Strip").at (0.5f, 0.8f, 3.0f, 0.3f).edged (rip, 0.45f, 0.7f)
+                .fibres (0.5f, 0.6f).rimOf (255, 252, 244).seeded (0.21f).textured ("Texture04_t", 0.3f).torn (band (0.8f, 0.07f)).lit (whiteLight),
+            Sheet::ofColour (110, 178, 170).named ("Scrap").at (0.17f, 0.13f, 0.32f, 0.1f, -32.0f).edged (rip, 0.35f, 0.6f)
                 .fibres (0.4f, 0.5f).rimOf (244, 244, 236).seeded (0.83f).lit (whiteLight) } },
     };
 
@@ -383,17 +388,24 @@ SxPointList outlinePoints (const Outline& o, SxFloatPoint size, int salt)
     SxPointList path;
     const float jag = std::min (size.x, size.y) * 0.012f;
 
-    auto addEdge = [&] (SxFloatPoint from, SxFloatPoint to, int steps, float offsetT) {
+    // One torn edge; `span` is its length in units of the document's side,
+    // so that long edges keep the wobble of short ones.
+    auto addEdge = [&] (SxFloatPoint from, SxFloatPoint to, float span, float offsetT) {
         const SxFloatPoint along (to.x - from.x, to.y - from.y);
         const float length = std::sqrt (along.x * along.x + along.y * along.y);
         const SxFloatPoint normal (length > 0 ? -along.y / length : 0.0f, length > 0 ? along.x / length : 0.0f);
+        const int steps = std::max (16, (int) (span * 90.0f));
         for (int i = 0; i < steps; ++i)
         {
             const float t = (float) i / (float) steps;
-            const float k = wobble (offsetT + t, salt) * jag;
+            const float k = wobble (offsetT + t * span, salt) * jag;
             path.add ({ from.x + along.x * t + normal.x * k, from.y + along.y * t + normal.y * k });
         }
     };
+
+    // Straight edges reach this far beyond the square layout, so that the
+    // path still spans a wider or taller document it is fitted into.
+    const float far = std::max (size.x, size.y);
 
     switch (o.kind)
     {
@@ -415,33 +427,32 @@ SxPointList outlinePoints (const Outline& o, SxFloatPoint size, int salt)
         case Outline::raggedBox:
         {
             const SxFloatPoint tl (size.x * (o.a - o.c), size.y * (o.b - o.d)), br (size.x * (o.a + o.c), size.y * (o.b + o.d));
-            addEdge (tl, { br.x, tl.y }, 60, 0.0f);
-            addEdge ({ br.x, tl.y }, br, 45, 1.0f);
-            addEdge (br, { tl.x, br.y }, 60, 2.0f);
-            addEdge ({ tl.x, br.y }, tl, 45, 3.0f);
+            addEdge (tl, { br.x, tl.y }, 2.0f * o.c, 0.0f);
+            addEdge ({ br.x, tl.y }, br, 2.0f * o.d, 1.0f);
+            addEdge (br, { tl.x, br.y }, 2.0f * o.c, 2.0f);
+            addEdge ({ tl.x, br.y }, tl, 2.0f * o.d, 3.0f);
             break;
         }
 
         case Outline::band:
         {
-            const float margin = size.x * 0.05f;
             const float top = size.y * (o.a - o.b), bottom = size.y * (o.a + o.b);
-            addEdge ({ -margin, top }, { size.x + margin, top }, 90, 0.0f);
-            path.add ({ size.x + margin, bottom });
-            addEdge ({ size.x + margin, bottom }, { -margin, bottom }, 90, 2.0f);
+            addEdge ({ -far, top }, { size.x + far, top }, 3.0f, 0.0f);
+            addEdge ({ size.x + far, bottom }, { -far, bottom }, 3.0f, 5.0f);
             break;
         }
 
         case Outline::corner:
         {
-            // Everything on the upper-left side of the torn line.
-            const float margin = std::max (size.x, size.y) * 0.05f;
-            addEdge ({ size.x * o.a, size.y * o.b }, { size.x * o.c, size.y * o.d }, 110, 0.0f);
-            path.add ({ size.x + margin, size.y * o.d });
-            path.add ({ size.x + margin, -margin });
-            path.add ({ -margin, -margin });
-            path.add ({ -margin, size.y + margin });
-            path.add ({ size.x * o.a, size.y + margin });
+            // Everything on the upper-left side of the torn line, the line
+            // carried on beyond both of its ends.
+            const SxFloatPoint p1 (size.x * o.a, size.y * o.b), p2 (size.x * o.c, size.y * o.d);
+            const SxFloatPoint d (p2.x - p1.x, p2.y - p1.y);
+            const SxFloatPoint e1 (p1.x - d.x, p1.y - d.y), e2 (p2.x + d.x, p2.y + d.y);
+            addEdge (e1, e2, 3.0f * std::sqrt ((o.c - o.a) * (o.c - o.a) + (o.d - o.b) * (o.d - o.b)), 0.0f);
+            path.add ({ e2.x, -2.0f * far });
+            path.add ({ -2.0f * far, -2.0f * far });
+            path.add ({ -2.0f * far, e1.y });
             break;
         }
     }
@@ -545,7 +556,9 @@ public:
 };
 
 // The document size the recipes are laid out and their thumbnails rendered in.
-constexpr int thumbnailDocumentWidth = 640, thumbnailDocumentHeight = 480;
+// Square: a preset applied to a document of any shape is fitted into it
+// centred, and a square layout loses the least on either side.
+constexpr int thumbnailDocumentWidth = 560, thumbnailDocumentHeight = 560;
 
 bool makeVer2PresetData (const SxPropertySet& set, juce::MemoryBlock& result)
 {
