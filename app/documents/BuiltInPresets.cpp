@@ -558,7 +558,7 @@ public:
 // The document size the recipes are laid out and their thumbnails rendered in.
 // Square: a preset applied to a document of any shape is fitted into it
 // centred, and a square layout loses the least on either side.
-constexpr int thumbnailDocumentWidth = 560, thumbnailDocumentHeight = 560;
+constexpr int thumbnailDocumentWidth = 420, thumbnailDocumentHeight = 420;
 
 bool makeVer2PresetData (const SxPropertySet& set, juce::MemoryBlock& result)
 {
