@@ -128,8 +128,8 @@ Rgb landscapeAt (float u, float v, float aspect)
         const float field = fractalNoise (u * 3.0f, v * 3.0f, 67);
         c = mix (c, Rgb { 170, 160, 70 }, std::clamp ((field - 0.55f) * 2.0f, 0.0f, 0.5f));
         const int fx = (int) (u * 260.0f * aspect), fy = (int) (v * 260.0f);
-        if (hashNoise (fx, fy, 71) > 0.965f - 0.03f * depth)
-            c = hashNoise (fx, fy, 73) > 0.5f ? Rgb { 250, 226, 90 } : Rgb { 244, 244, 236 };
+        if (hashNoise (fx, fy, 71) > 0.992f - 0.012f * depth)
+            c = mix (c, hashNoise (fx, fy, 73) > 0.4f ? Rgb { 250, 214, 70 } : Rgb { 244, 240, 232 }, 0.8f);
     }
 
     // Dark pines on the near hills.
