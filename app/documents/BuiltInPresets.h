@@ -51,6 +51,6 @@ bool writeBuiltInPresets (const juce::File& folder);
 
 // The start-up rule: the files are written when the folder does not exist
 // yet, or when `refresh` asks for it; otherwise nothing happens, even when
-// the user deleted some of them. Returns whether it wrote.
+// the user deleted some of them. Returns whether it set about writing.
 bool setUpBuiltInPresets (const juce::File& folder, bool refresh);
 } // namespace lumetra::app
