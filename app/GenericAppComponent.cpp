@@ -1,5 +1,7 @@
 #include "app/GenericAppComponent.h"
 
+#include "app/documents/BuiltInPresets.h"
+#include "app/documents/PresetFile.h"
 #include "app/RenderThread.h"
 #include "app/ThreadedActivityWindow.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -620,4 +622,15 @@ void GenericAppComponentLayers::timerCallback (int timerId)
         return;
     }
     GenericAppComponent::timerCallback (timerId);
+}
+
+//==============================================================================
+void LumetraAppComponent::setUpPresetFolders (bool refresh)
+{
+    lumetra::app::setUpBuiltInPresets (lumetra::app::getPresetFolder(), refresh);
+}
+
+void LumetraAppComponent::refreshPresets()
+{
+    setUpPresetFolders (true);
 }

@@ -282,4 +282,10 @@ public:
     bool hasProductTips() const override { return true; }
     SxFloatRect getPreviewBounds() const override { return { 0.0f, 0.0f, 1100.0f, 1100.0f }; }
     bool isHighQualityPreview() const override { return true; }
+
+    // The built-in presets: written into the preset folder when it is
+    // missing, and again (never touching the user's own presets) when the
+    // user rebuilds the default presets.
+    void setUpPresetFolders (bool refresh) override;
+    void refreshPresets() override;
 };

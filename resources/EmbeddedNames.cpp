@@ -178,15 +178,6 @@ const PaperTextureInfo paperTextureInfo[] = {
     { "Texture09_t", 1024, 1024 },   { "Texture10_t", 1200, 1200 },  { "wild_paper_t", 1024, 1024 },
 };
 
-const char* const presetTemplateList[] = {
-    "Template 01.jpg", "Template 01.pre", "Template 02.jpg", "Template 02.pre", "Template 03.jpg",
-    "Template 03.pre", "Template 04.jpg", "Template 04.pre", "Template 05.jpg", "Template 05.pre",
-    "Template 06.jpg", "Template 06.pre", "Template 07.jpg", "Template 07.pre", "Template 08.jpg",
-    "Template 08.pre", "Template 09.jpg", "Template 09.pre", "Template 10.jpg", "Template 10.pre",
-    "Template 11b.jpg", "Template 11b.pre", "Template 13.jpg", "Template 13.pre", "Template 14.jpg",
-    "Template 14.pre",
-};
-
 struct SizedName
 {
     const char* name;
@@ -287,7 +278,6 @@ const FamilySize interfaceFamilies[] = {
 static_assert (sizeof (wizardList) / sizeof (wizardList[0]) == SxEmbeddedTables::wizardCount);
 static_assert (sizeof (interfaceList) / sizeof (interfaceList[0]) == SxEmbeddedTables::interfaceCount);
 static_assert (sizeof (paperTextureInfo) / sizeof (paperTextureInfo[0]) == SxEmbeddedTables::paperTextureCount);
-static_assert (sizeof (presetTemplateList) / sizeof (presetTemplateList[0]) == SxEmbeddedTables::presetTemplateCount);
 static_assert (sizeof (funItemEditorInfo) / sizeof (funItemEditorInfo[0]) == SxEmbeddedTables::funItemEditorCount);
 static_assert (sizeof (binaryNames) / sizeof (binaryNames[0]) == SxEmbeddedTables::binaryResourceCount);
 static_assert (sizeof (binaryHashes) / sizeof (binaryHashes[0]) == SxEmbeddedTables::binaryResourceCount);
@@ -311,7 +301,6 @@ namespace SxEmbeddedTables
 {
 const char* const* wizardNames()         { return wizardList; }
 const char* const* interfaceNames()      { return interfaceList; }
-const char* const* presetTemplateNames() { return presetTemplateList; }
 const char* const* binaryResourceNames() { return binaryNames; }
 const int* binaryResourceHashes()        { return binaryHashes; }
 const char* const* paperTextureScaleNames()  { return scaleNames; }
@@ -335,7 +324,7 @@ SxEmbeddedNames getNames()
     names.wizardImages = { wizardNames(), wizardCount };
     names.interfaceImages = { interfaceNames(), interfaceCount };
     names.paperTextures = { paperTextureNames(), paperTextureCount };
-    names.presetTemplates = { presetTemplateNames(), presetTemplateCount };
+    // No preset templates: the program makes its built-in presets itself.
     names.funItemEditorImages = { funItemEditorNames(), funItemEditorCount };
     names.binaryResources = { binaryResourceNames(), binaryResourceCount };
     names.binaryResourceHashes = binaryResourceHashes();
@@ -364,9 +353,6 @@ bool getPictureSize (const juce::String& name, int& width, int& height)
 
     for (auto& p : funItemEditorInfo)
         if (utf8 == p.name) { width = p.width; height = p.height; return true; }
-
-    for (auto& p : presetTemplateList)
-        if (utf8 == p && name.endsWith (".jpg")) { width = 200; height = 200; return true; }
 
     if (utf8 == "icon_png") { width = 1024; height = 1024; return true; }
 
@@ -400,9 +386,6 @@ juce::String getEntryFormat (const juce::String& name)
     for (auto& p : paperTextureInfo)
         if (utf8 == p.name)
             return "jpg";
-
-    if (name.startsWith ("Template "))
-        return name.endsWith (".jpg") ? "jpg" : "pre";
 
     if (name == "PIGeneral_r" || name == "PIMI_r" || name == "PIPL_r" || name == "Lumetra_entitlements")
         return "txt";

@@ -1,7 +1,7 @@
 #pragma once
 
 // The names of the program's compiled-in content, table by table: the
-// wizard, interface, paper-texture, preset-template and text-editor pictures,
+// wizard, interface, paper-texture and text-editor pictures,
 // the five hashed binary resources and the paper textures' scales, with the
 // size and file format each picture is made in. The core library keeps no
 // list of its own: the start-up hands it these (lumetra::resources::initialise).
@@ -13,14 +13,13 @@
 
 namespace SxEmbeddedTables
 {
-enum { wizardCount = 22, interfaceCount = 646, paperTextureCount = 18, presetTemplateCount = 26,
-       funItemEditorCount = 19, binaryResourceCount = 5, paperTextureScaleCount = 18 };
+enum { wizardCount = 22, interfaceCount = 646, paperTextureCount = 18, funItemEditorCount = 19,
+       binaryResourceCount = 5, paperTextureScaleCount = 18 };
 
 // The names of each table, in table order. Names and order are fixed.
 const char* const* wizardNames();
 const char* const* interfaceNames();
 const char* const* paperTextureNames();
-const char* const* presetTemplateNames();
 const char* const* funItemEditorNames();
 
 // The five hashed binary resources: names and their hashes (hashResourceName).

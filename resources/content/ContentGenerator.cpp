@@ -1217,7 +1217,6 @@ juce::StringArray allEmbeddedNames()
     addTable (wizardNames(), wizardCount);
     addTable (interfaceNames(), interfaceCount);
     addTable (paperTextureNames(), paperTextureCount);
-    addTable (presetTemplateNames(), presetTemplateCount);
     addTable (funItemEditorNames(), funItemEditorCount);
     addTable (binaryResourceNames(), binaryResourceCount);
     return names;
@@ -1254,17 +1253,6 @@ GeneratedItem makeEmbeddedItem (const juce::String& name)
         return item;
     }
 
-    if (format == "pre")
-    {
-        // A built-in preset file: its tag, then an empty property-set stream.
-        item.fileName = name;
-        juce::MemoryOutputStream out;
-        out.write ("VER2", 4);
-        out.writeInt (0);
-        item.data = out.getMemoryBlock();
-        return item;
-    }
-
     juce::Image image;
     const bool isPaper = SxEmbeddedTables::getEntryFormat (name) == "jpg" && name.endsWith ("_t");
 
@@ -1272,23 +1260,10 @@ GeneratedItem makeEmbeddedItem (const juce::String& name)
         image = makePaperTexture (name, width, height);
     else if (name.startsWith ("Rip_Info") || name.startsWith ("Rip_ProjectWizard"))
         image = makeWizardPage (name, width, height);
-    else if (name.startsWith ("Template "))
-    {
-        juce::Image thumb (juce::Image::RGB, 200, 200, true, juce::SoftwareImageType());
-        juce::Graphics g (thumb);
-        g.drawImageAt (makeScrapbookPaper (scrapbookPaperNames()[(int) (seedOf (name) % 16u)], 200, 200), 0, 0);
-        drawPaperIllustration (g, { 15.0f, 15.0f, 170.0f, 170.0f }, seedOf (name), 3);
-        image = thumb;
-    }
     else
         image = makeInterfacePicture (name, width, height);
 
-    if (name.startsWith ("Template "))
-    {
-        item.fileName = name;
-        item.data = encodeJpeg (image);
-    }
-    else if (format == "jpg")
+    if (format == "jpg")
     {
         item.fileName = name + ".jpg";
         item.data = encodeJpeg (image, isPaper ? 0.92f : 0.88f);

@@ -2066,156 +2066,78 @@ extern "C" const unsigned char lumetra_embedded_684[], lumetra_embedded_684_end[
 // 2ce099f7d7e284ff
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_685\nlumetra_embedded_685:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/wild_paper_t.jpg\"\n.globl lumetra_embedded_685_end\nlumetra_embedded_685_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_685[], lumetra_embedded_685_end[];
-// 3b58ec7fe7101f64
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_686\nlumetra_embedded_686:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 01.jpg\"\n.globl lumetra_embedded_686_end\nlumetra_embedded_686_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_686[], lumetra_embedded_686_end[];
-// ab59fd791052ebc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_687\nlumetra_embedded_687:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 01.pre\"\n.globl lumetra_embedded_687_end\nlumetra_embedded_687_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_687[], lumetra_embedded_687_end[];
-// 52185e2fe30f2326
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_688\nlumetra_embedded_688:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 02.jpg\"\n.globl lumetra_embedded_688_end\nlumetra_embedded_688_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_688[], lumetra_embedded_688_end[];
-// ab59fd791052ebc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_689\nlumetra_embedded_689:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 02.pre\"\n.globl lumetra_embedded_689_end\nlumetra_embedded_689_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_689[], lumetra_embedded_689_end[];
-// 2c7c49a1296302a1
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_690\nlumetra_embedded_690:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 03.jpg\"\n.globl lumetra_embedded_690_end\nlumetra_embedded_690_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_690[], lumetra_embedded_690_end[];
-// ab59fd791052ebc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_691\nlumetra_embedded_691:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 03.pre\"\n.globl lumetra_embedded_691_end\nlumetra_embedded_691_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_691[], lumetra_embedded_691_end[];
-// 63c06f56e404799b
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_692\nlumetra_embedded_692:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 04.jpg\"\n.globl lumetra_embedded_692_end\nlumetra_embedded_692_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_692[], lumetra_embedded_692_end[];
-// ab59fd791052ebc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_693\nlumetra_embedded_693:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 04.pre\"\n.globl lumetra_embedded_693_end\nlumetra_embedded_693_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_693[], lumetra_embedded_693_end[];
-// f054bced5fee83ff
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_694\nlumetra_embedded_694:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 05.jpg\"\n.globl lumetra_embedded_694_end\nlumetra_embedded_694_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_694[], lumetra_embedded_694_end[];
-// ab59fd791052ebc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_695\nlumetra_embedded_695:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 05.pre\"\n.globl lumetra_embedded_695_end\nlumetra_embedded_695_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_695[], lumetra_embedded_695_end[];
-// 7d589461c5256201
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_696\nlumetra_embedded_696:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 06.jpg\"\n.globl lumetra_embedded_696_end\nlumetra_embedded_696_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_696[], lumetra_embedded_696_end[];
-// ab59fd791052ebc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_697\nlumetra_embedded_697:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 06.pre\"\n.globl lumetra_embedded_697_end\nlumetra_embedded_697_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_697[], lumetra_embedded_697_end[];
-// f2e0d878e37c365
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_698\nlumetra_embedded_698:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 07.jpg\"\n.globl lumetra_embedded_698_end\nlumetra_embedded_698_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_698[], lumetra_embedded_698_end[];
-// ab59fd791052ebc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_699\nlumetra_embedded_699:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 07.pre\"\n.globl lumetra_embedded_699_end\nlumetra_embedded_699_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_699[], lumetra_embedded_699_end[];
-// 9c0520e093859e80
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_700\nlumetra_embedded_700:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 08.jpg\"\n.globl lumetra_embedded_700_end\nlumetra_embedded_700_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_700[], lumetra_embedded_700_end[];
-// ab59fd791052ebc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_701\nlumetra_embedded_701:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 08.pre\"\n.globl lumetra_embedded_701_end\nlumetra_embedded_701_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_701[], lumetra_embedded_701_end[];
-// a011f6a3bf353c9e
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_702\nlumetra_embedded_702:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 09.jpg\"\n.globl lumetra_embedded_702_end\nlumetra_embedded_702_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_702[], lumetra_embedded_702_end[];
-// ab59fd791052ebc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_703\nlumetra_embedded_703:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 09.pre\"\n.globl lumetra_embedded_703_end\nlumetra_embedded_703_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_703[], lumetra_embedded_703_end[];
-// fbefd4c70a4152c2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_704\nlumetra_embedded_704:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 10.jpg\"\n.globl lumetra_embedded_704_end\nlumetra_embedded_704_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_704[], lumetra_embedded_704_end[];
-// ab59fd791052ebc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_705\nlumetra_embedded_705:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 10.pre\"\n.globl lumetra_embedded_705_end\nlumetra_embedded_705_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_705[], lumetra_embedded_705_end[];
-// 1526517b10e6fa51
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_706\nlumetra_embedded_706:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 11b.jpg\"\n.globl lumetra_embedded_706_end\nlumetra_embedded_706_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_706[], lumetra_embedded_706_end[];
-// ab59fd791052ebc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_707\nlumetra_embedded_707:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 11b.pre\"\n.globl lumetra_embedded_707_end\nlumetra_embedded_707_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_707[], lumetra_embedded_707_end[];
-// bb9ced3fc0252bbf
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_708\nlumetra_embedded_708:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 13.jpg\"\n.globl lumetra_embedded_708_end\nlumetra_embedded_708_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_708[], lumetra_embedded_708_end[];
-// ab59fd791052ebc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_709\nlumetra_embedded_709:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 13.pre\"\n.globl lumetra_embedded_709_end\nlumetra_embedded_709_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_709[], lumetra_embedded_709_end[];
-// edab5081775ae7f2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_710\nlumetra_embedded_710:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 14.jpg\"\n.globl lumetra_embedded_710_end\nlumetra_embedded_710_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_710[], lumetra_embedded_710_end[];
-// ab59fd791052ebc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_711\nlumetra_embedded_711:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Template 14.pre\"\n.globl lumetra_embedded_711_end\nlumetra_embedded_711_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_711[], lumetra_embedded_711_end[];
 // 3d6c24893144c785
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_712\nlumetra_embedded_712:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_center.png\"\n.globl lumetra_embedded_712_end\nlumetra_embedded_712_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_712[], lumetra_embedded_712_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_686\nlumetra_embedded_686:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_center.png\"\n.globl lumetra_embedded_686_end\nlumetra_embedded_686_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_686[], lumetra_embedded_686_end[];
 // 133927e2b98f3a1e
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_713\nlumetra_embedded_713:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_left.png\"\n.globl lumetra_embedded_713_end\nlumetra_embedded_713_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_713[], lumetra_embedded_713_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_687\nlumetra_embedded_687:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_left.png\"\n.globl lumetra_embedded_687_end\nlumetra_embedded_687_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_687[], lumetra_embedded_687_end[];
 // 5c4716cb924fe0f
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_714\nlumetra_embedded_714:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_right.png\"\n.globl lumetra_embedded_714_end\nlumetra_embedded_714_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_714[], lumetra_embedded_714_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_688\nlumetra_embedded_688:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_right.png\"\n.globl lumetra_embedded_688_end\nlumetra_embedded_688_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_688[], lumetra_embedded_688_end[];
 // 942d87312b2e4b4e
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_715\nlumetra_embedded_715:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-text-color.png\"\n.globl lumetra_embedded_715_end\nlumetra_embedded_715_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_715[], lumetra_embedded_715_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_689\nlumetra_embedded_689:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-text-color.png\"\n.globl lumetra_embedded_689_end\nlumetra_embedded_689_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_689[], lumetra_embedded_689_end[];
 // 2ada6304bcb4604
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_716\nlumetra_embedded_716:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured-down.png\"\n.globl lumetra_embedded_716_end\nlumetra_embedded_716_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_716[], lumetra_embedded_716_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_690\nlumetra_embedded_690:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured-down.png\"\n.globl lumetra_embedded_690_end\nlumetra_embedded_690_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_690[], lumetra_embedded_690_end[];
 // 2284685286675d1c
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_717\nlumetra_embedded_717:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured.png\"\n.globl lumetra_embedded_717_end\nlumetra_embedded_717_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_717[], lumetra_embedded_717_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_691\nlumetra_embedded_691:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured.png\"\n.globl lumetra_embedded_691_end\nlumetra_embedded_691_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_691[], lumetra_embedded_691_end[];
 // 75647f18df55908c
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_718\nlumetra_embedded_718:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top-down.png\"\n.globl lumetra_embedded_718_end\nlumetra_embedded_718_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_718[], lumetra_embedded_718_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_692\nlumetra_embedded_692:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top-down.png\"\n.globl lumetra_embedded_692_end\nlumetra_embedded_692_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_692[], lumetra_embedded_692_end[];
 // 181764a8df78c4f3
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_719\nlumetra_embedded_719:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top.png\"\n.globl lumetra_embedded_719_end\nlumetra_embedded_719_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_719[], lumetra_embedded_719_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_693\nlumetra_embedded_693:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top.png\"\n.globl lumetra_embedded_693_end\nlumetra_embedded_693_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_693[], lumetra_embedded_693_end[];
 // 901548ca84eac7d6
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_720\nlumetra_embedded_720:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_calender.png\"\n.globl lumetra_embedded_720_end\nlumetra_embedded_720_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_720[], lumetra_embedded_720_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_694\nlumetra_embedded_694:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_calender.png\"\n.globl lumetra_embedded_694_end\nlumetra_embedded_694_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_694[], lumetra_embedded_694_end[];
 // 474bee5077a37c16
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_721\nlumetra_embedded_721:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_clear-text.png\"\n.globl lumetra_embedded_721_end\nlumetra_embedded_721_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_721[], lumetra_embedded_721_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_695\nlumetra_embedded_695:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_clear-text.png\"\n.globl lumetra_embedded_695_end\nlumetra_embedded_695_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_695[], lumetra_embedded_695_end[];
 // 8d3ba1a17e6216e5
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_722\nlumetra_embedded_722:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_keyboard.png\"\n.globl lumetra_embedded_722_end\nlumetra_embedded_722_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_722[], lumetra_embedded_722_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_696\nlumetra_embedded_696:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_keyboard.png\"\n.globl lumetra_embedded_696_end\nlumetra_embedded_696_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_696[], lumetra_embedded_696_end[];
 // 64b7453756cbeeaf
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_723\nlumetra_embedded_723:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/FunStuff-close-over.png\"\n.globl lumetra_embedded_723_end\nlumetra_embedded_723_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_723[], lumetra_embedded_723_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_697\nlumetra_embedded_697:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/FunStuff-close-over.png\"\n.globl lumetra_embedded_697_end\nlumetra_embedded_697_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_697[], lumetra_embedded_697_end[];
 // 15d3bb45c8127abe
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_724\nlumetra_embedded_724:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/FunStuff-close.png\"\n.globl lumetra_embedded_724_end\nlumetra_embedded_724_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_724[], lumetra_embedded_724_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_698\nlumetra_embedded_698:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/FunStuff-close.png\"\n.globl lumetra_embedded_698_end\nlumetra_embedded_698_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_698[], lumetra_embedded_698_end[];
 // e79082dac8b3ab70
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_725\nlumetra_embedded_725:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/funStuffrotate.png\"\n.globl lumetra_embedded_725_end\nlumetra_embedded_725_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_725[], lumetra_embedded_725_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_699\nlumetra_embedded_699:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/funStuffrotate.png\"\n.globl lumetra_embedded_699_end\nlumetra_embedded_699_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_699[], lumetra_embedded_699_end[];
 // 73bcfffdd16c3e7b
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_726\nlumetra_embedded_726:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-bar.png\"\n.globl lumetra_embedded_726_end\nlumetra_embedded_726_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_726[], lumetra_embedded_726_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_700\nlumetra_embedded_700:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-bar.png\"\n.globl lumetra_embedded_700_end\nlumetra_embedded_700_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_700[], lumetra_embedded_700_end[];
 // ab87525556641fc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_727\nlumetra_embedded_727:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-editor_bkgnd.png\"\n.globl lumetra_embedded_727_end\nlumetra_embedded_727_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_727[], lumetra_embedded_727_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_701\nlumetra_embedded_701:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-editor_bkgnd.png\"\n.globl lumetra_embedded_701_end\nlumetra_embedded_701_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_701[], lumetra_embedded_701_end[];
 // a947edeb3d61afdf
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_728\nlumetra_embedded_728:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-editor_panel.png\"\n.globl lumetra_embedded_728_end\nlumetra_embedded_728_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_728[], lumetra_embedded_728_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_702\nlumetra_embedded_702:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-editor_panel.png\"\n.globl lumetra_embedded_702_end\nlumetra_embedded_702_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_702[], lumetra_embedded_702_end[];
 // c6072818323f181
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_729\nlumetra_embedded_729:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text.png\"\n.globl lumetra_embedded_729_end\nlumetra_embedded_729_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_729[], lumetra_embedded_729_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_703\nlumetra_embedded_703:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text.png\"\n.globl lumetra_embedded_703_end\nlumetra_embedded_703_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_703[], lumetra_embedded_703_end[];
 // c6072818323f181
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_730\nlumetra_embedded_730:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text_wrap.png\"\n.globl lumetra_embedded_730_end\nlumetra_embedded_730_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_730[], lumetra_embedded_730_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_704\nlumetra_embedded_704:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text_wrap.png\"\n.globl lumetra_embedded_704_end\nlumetra_embedded_704_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_704[], lumetra_embedded_704_end[];
 // 4de123d04eacc5c1
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_731\nlumetra_embedded_731:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_png.png\"\n.globl lumetra_embedded_731_end\nlumetra_embedded_731_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_731[], lumetra_embedded_731_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_705\nlumetra_embedded_705:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_png.png\"\n.globl lumetra_embedded_705_end\nlumetra_embedded_705_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_705[], lumetra_embedded_705_end[];
 // ffdec6a617ffcf04
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_732\nlumetra_embedded_732:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/PIGeneral_r.txt\"\n.globl lumetra_embedded_732_end\nlumetra_embedded_732_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_732[], lumetra_embedded_732_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_706\nlumetra_embedded_706:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/PIGeneral_r.txt\"\n.globl lumetra_embedded_706_end\nlumetra_embedded_706_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_706[], lumetra_embedded_706_end[];
 // ad97c342e353aa9a
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_733\nlumetra_embedded_733:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/PIMI_r.txt\"\n.globl lumetra_embedded_733_end\nlumetra_embedded_733_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_733[], lumetra_embedded_733_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_707\nlumetra_embedded_707:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/PIMI_r.txt\"\n.globl lumetra_embedded_707_end\nlumetra_embedded_707_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_707[], lumetra_embedded_707_end[];
 // e298a8d764789308
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_734\nlumetra_embedded_734:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/PIPL_r.txt\"\n.globl lumetra_embedded_734_end\nlumetra_embedded_734_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_734[], lumetra_embedded_734_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_708\nlumetra_embedded_708:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/PIPL_r.txt\"\n.globl lumetra_embedded_708_end\nlumetra_embedded_708_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_708[], lumetra_embedded_708_end[];
 // 6699ab3e094f398f
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_735\nlumetra_embedded_735:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Lumetra_entitlements.txt\"\n.globl lumetra_embedded_735_end\nlumetra_embedded_735_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_735[], lumetra_embedded_735_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_709\nlumetra_embedded_709:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Lumetra_entitlements.txt\"\n.globl lumetra_embedded_709_end\nlumetra_embedded_709_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_709[], lumetra_embedded_709_end[];
 
 namespace
 {
@@ -2913,56 +2835,30 @@ const Entry entries[] = {
     { "Texture09_t", lumetra_embedded_683, lumetra_embedded_683_end },
     { "Texture10_t", lumetra_embedded_684, lumetra_embedded_684_end },
     { "wild_paper_t", lumetra_embedded_685, lumetra_embedded_685_end },
-    { "Template 01.jpg", lumetra_embedded_686, lumetra_embedded_686_end },
-    { "Template 01.pre", lumetra_embedded_687, lumetra_embedded_687_end },
-    { "Template 02.jpg", lumetra_embedded_688, lumetra_embedded_688_end },
-    { "Template 02.pre", lumetra_embedded_689, lumetra_embedded_689_end },
-    { "Template 03.jpg", lumetra_embedded_690, lumetra_embedded_690_end },
-    { "Template 03.pre", lumetra_embedded_691, lumetra_embedded_691_end },
-    { "Template 04.jpg", lumetra_embedded_692, lumetra_embedded_692_end },
-    { "Template 04.pre", lumetra_embedded_693, lumetra_embedded_693_end },
-    { "Template 05.jpg", lumetra_embedded_694, lumetra_embedded_694_end },
-    { "Template 05.pre", lumetra_embedded_695, lumetra_embedded_695_end },
-    { "Template 06.jpg", lumetra_embedded_696, lumetra_embedded_696_end },
-    { "Template 06.pre", lumetra_embedded_697, lumetra_embedded_697_end },
-    { "Template 07.jpg", lumetra_embedded_698, lumetra_embedded_698_end },
-    { "Template 07.pre", lumetra_embedded_699, lumetra_embedded_699_end },
-    { "Template 08.jpg", lumetra_embedded_700, lumetra_embedded_700_end },
-    { "Template 08.pre", lumetra_embedded_701, lumetra_embedded_701_end },
-    { "Template 09.jpg", lumetra_embedded_702, lumetra_embedded_702_end },
-    { "Template 09.pre", lumetra_embedded_703, lumetra_embedded_703_end },
-    { "Template 10.jpg", lumetra_embedded_704, lumetra_embedded_704_end },
-    { "Template 10.pre", lumetra_embedded_705, lumetra_embedded_705_end },
-    { "Template 11b.jpg", lumetra_embedded_706, lumetra_embedded_706_end },
-    { "Template 11b.pre", lumetra_embedded_707, lumetra_embedded_707_end },
-    { "Template 13.jpg", lumetra_embedded_708, lumetra_embedded_708_end },
-    { "Template 13.pre", lumetra_embedded_709, lumetra_embedded_709_end },
-    { "Template 14.jpg", lumetra_embedded_710, lumetra_embedded_710_end },
-    { "Template 14.pre", lumetra_embedded_711, lumetra_embedded_711_end },
-    { "align_center", lumetra_embedded_712, lumetra_embedded_712_end },
-    { "align_left", lumetra_embedded_713, lumetra_embedded_713_end },
-    { "align_right", lumetra_embedded_714, lumetra_embedded_714_end },
-    { "butn-text-color", lumetra_embedded_715, lumetra_embedded_715_end },
-    { "butn-textured-down", lumetra_embedded_716, lumetra_embedded_716_end },
-    { "butn-textured", lumetra_embedded_717, lumetra_embedded_717_end },
-    { "butn-top-down", lumetra_embedded_718, lumetra_embedded_718_end },
-    { "butn-top", lumetra_embedded_719, lumetra_embedded_719_end },
-    { "butn_calender", lumetra_embedded_720, lumetra_embedded_720_end },
-    { "butn_clear-text", lumetra_embedded_721, lumetra_embedded_721_end },
-    { "butn_keyboard", lumetra_embedded_722, lumetra_embedded_722_end },
-    { "FunStuff-close-over", lumetra_embedded_723, lumetra_embedded_723_end },
-    { "FunStuff-close", lumetra_embedded_724, lumetra_embedded_724_end },
-    { "funStuffrotate", lumetra_embedded_725, lumetra_embedded_725_end },
-    { "text-bar", lumetra_embedded_726, lumetra_embedded_726_end },
-    { "text-editor_bkgnd", lumetra_embedded_727, lumetra_embedded_727_end },
-    { "text-editor_panel", lumetra_embedded_728, lumetra_embedded_728_end },
-    { "tool_text", lumetra_embedded_729, lumetra_embedded_729_end },
-    { "tool_text_wrap", lumetra_embedded_730, lumetra_embedded_730_end },
-    { "icon_png", lumetra_embedded_731, lumetra_embedded_731_end },
-    { "PIGeneral_r", lumetra_embedded_732, lumetra_embedded_732_end },
-    { "PIMI_r", lumetra_embedded_733, lumetra_embedded_733_end },
-    { "PIPL_r", lumetra_embedded_734, lumetra_embedded_734_end },
-    { "Lumetra_entitlements", lumetra_embedded_735, lumetra_embedded_735_end },
+    { "align_center", lumetra_embedded_686, lumetra_embedded_686_end },
+    { "align_left", lumetra_embedded_687, lumetra_embedded_687_end },
+    { "align_right", lumetra_embedded_688, lumetra_embedded_688_end },
+    { "butn-text-color", lumetra_embedded_689, lumetra_embedded_689_end },
+    { "butn-textured-down", lumetra_embedded_690, lumetra_embedded_690_end },
+    { "butn-textured", lumetra_embedded_691, lumetra_embedded_691_end },
+    { "butn-top-down", lumetra_embedded_692, lumetra_embedded_692_end },
+    { "butn-top", lumetra_embedded_693, lumetra_embedded_693_end },
+    { "butn_calender", lumetra_embedded_694, lumetra_embedded_694_end },
+    { "butn_clear-text", lumetra_embedded_695, lumetra_embedded_695_end },
+    { "butn_keyboard", lumetra_embedded_696, lumetra_embedded_696_end },
+    { "FunStuff-close-over", lumetra_embedded_697, lumetra_embedded_697_end },
+    { "FunStuff-close", lumetra_embedded_698, lumetra_embedded_698_end },
+    { "funStuffrotate", lumetra_embedded_699, lumetra_embedded_699_end },
+    { "text-bar", lumetra_embedded_700, lumetra_embedded_700_end },
+    { "text-editor_bkgnd", lumetra_embedded_701, lumetra_embedded_701_end },
+    { "text-editor_panel", lumetra_embedded_702, lumetra_embedded_702_end },
+    { "tool_text", lumetra_embedded_703, lumetra_embedded_703_end },
+    { "tool_text_wrap", lumetra_embedded_704, lumetra_embedded_704_end },
+    { "icon_png", lumetra_embedded_705, lumetra_embedded_705_end },
+    { "PIGeneral_r", lumetra_embedded_706, lumetra_embedded_706_end },
+    { "PIMI_r", lumetra_embedded_707, lumetra_embedded_707_end },
+    { "PIPL_r", lumetra_embedded_708, lumetra_embedded_708_end },
+    { "Lumetra_entitlements", lumetra_embedded_709, lumetra_embedded_709_end },
 };
 } // namespace
 

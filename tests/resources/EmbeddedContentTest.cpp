@@ -135,22 +135,13 @@ TEST_F (EmbeddedContent, TablesOutsideTheRegistry)
         EXPECT_EQ (image->height, h);
     }
 
-    for (int i = 0; i < presetTemplateCount; ++i)
+    // No preset templates are embedded: the program makes its built-in presets.
     {
-        const juce::String name (presetTemplateNames()[i]);
-        SCOPED_TRACE (name);
         const unsigned char* data = nullptr;
         int size = 0;
-        findPresetTemplateData (name, data, size);
-        ASSERT_GT (size, 4);
-        if (name.endsWith (".pre"))
-            EXPECT_EQ (juce::String ((const char*) data, 4), "VER2");
-        else
-        {
-            auto image = createPresetTemplateImage (name);
-            ASSERT_NE (image, nullptr);
-            EXPECT_EQ (image->width, 200);
-        }
+        findPresetTemplateData ("Template 01.pre", data, size);
+        EXPECT_EQ (data, nullptr);
+        EXPECT_EQ (size, 0);
     }
 
     int size = 0;

@@ -34,7 +34,6 @@ TEST (RegistryTables, CountsOrderAndUniqueNames)
     const auto wizard = namesOf (wizardNames(), wizardCount);
     const auto iface = namesOf (interfaceNames(), interfaceCount);
     const auto papers = namesOf (paperTextureNames(), paperTextureCount);
-    const auto presets = namesOf (presetTemplateNames(), presetTemplateCount);
     const auto editor = namesOf (funItemEditorNames(), funItemEditorCount);
 
     EXPECT_EQ (wizard[0], "Rip_Info-01");
@@ -42,10 +41,6 @@ TEST (RegistryTables, CountsOrderAndUniqueNames)
     EXPECT_EQ (wizard[21], "Rip_ProjectWizard_13");
     EXPECT_EQ (papers[0], "canvas_t");
     EXPECT_EQ (papers[17], "wild_paper_t");
-    EXPECT_EQ (presets[0], "Template 01.jpg");
-    EXPECT_EQ (presets[1], "Template 01.pre");
-    EXPECT_TRUE (presets.contains ("Template 11b.pre"));
-    EXPECT_FALSE (presets.contains ("Template 12.jpg"));
     EXPECT_EQ (editor[0], "align_center");
     EXPECT_EQ (editor[18], "tool_text_wrap");
     EXPECT_TRUE (iface.contains ("icon_tab_selection 2"));
@@ -53,11 +48,16 @@ TEST (RegistryTables, CountsOrderAndUniqueNames)
     EXPECT_TRUE (iface.contains ("crop-circle-l.l"));
 
     std::set<std::string> all;
-    for (auto* list : { &wizard, &iface, &papers, &presets, &editor })
+    for (auto* list : { &wizard, &iface, &papers, &editor })
         for (auto& n : *list)
             EXPECT_TRUE (all.insert (n.toStdString()).second) << "repeated: " << n;
 
-    EXPECT_EQ (all.size(), (size_t) (22 + 646 + 18 + 26 + 19));
+    EXPECT_EQ (all.size(), (size_t) (22 + 646 + 18 + 19));
+
+    // The built-in presets are made by the program, not embedded.
+    EXPECT_EQ (getNames().presetTemplates.count, 0);
+    int w = 0, h = 0;
+    EXPECT_FALSE (getPictureSize ("Template 13.jpg", w, h));
 }
 
 TEST (RegistryTables, PictureSizesAndFormats)
@@ -89,7 +89,6 @@ TEST (RegistryTables, PictureSizesAndFormats)
         { "rigid_t", 569, 400, "jpg" },
         { "funStuffrotate", 377, 430, "png" },
         { "text-editor_bkgnd", 640, 960, "png" },
-        { "Template 13.jpg", 200, 200, "jpg" },
         { "icon_png", 1024, 1024, "png" },
     };
 
