@@ -1160,12 +1160,24 @@ juce::Image makeInterfacePicture (const juce::String& name, int width, int heigh
         else
         {
             // Panel pieces meet their neighbours: only the outer corners round.
-            const bool left = has ("left") || has ("-l") || has ("_l_") || name.endsWith ("_L");
-            const bool right = has ("right") || has ("-r") || has ("_r_");
-            const float corner = (left || right || has ("button") || has ("butn") || has ("window") || has ("layer_layer") || has ("label"))
+            // A side mark ends the name or a word of it ("-r", "-r-"), so the
+            // "r" of "rpanel" is no side.
+            const auto sideMark = [&lower] (const char* mark)
+            {
+                const juce::String m (mark);
+                return lower.endsWith (m) || lower.contains (m + "-") || lower.contains (m + "_");
+            };
+            // The inset well stacks top, stretched centre and bottom pieces.
+            const bool stacked = has ("inset-rpanel");
+            const bool top = stacked && has ("top");
+            const bool bottom = stacked && has ("bottom");
+            const bool between = stacked && ! top && ! bottom;
+            const bool left = ! stacked && (has ("left") || sideMark ("-l") || has ("_l_") || name.endsWith ("_L"));
+            const bool right = ! stacked && (has ("right") || sideMark ("-r") || has ("_r_"));
+            const float corner = (stacked || left || right || has ("button") || has ("butn") || has ("window") || has ("layer_layer") || has ("label"))
                                      ? std::min (full.getHeight() * 0.25f, unit * 3.0f) : 0.0f;
             // Middle pieces stretch between two ends: no side borders.
-            const bool middle = ! left && ! right
+            const bool middle = ! stacked && ! left && ! right
                                 && (has ("center") || has ("centre") || has ("cntr") || has ("middle") || has ("stretch")
                                     || lower.endsWith ("-c"));
             const float roundness = middle ? std::min (full.getHeight() * 0.25f, unit * 3.0f) : corner;
@@ -1173,6 +1185,11 @@ juce::Image makeInterfacePicture (const juce::String& name, int width, int heigh
             if (left) area = area.withWidth (area.getWidth() + roundness);
             if (right) area = area.withX (area.getX() - roundness).withWidth (area.getWidth() + roundness);
             if (middle) area = area.expanded (roundness + 1.0f, 0.0f);
+            if (top) area = area.withHeight (area.getHeight() + roundness + 1.0f);
+            if (bottom) area = area.withY (area.getY() - roundness - 1.0f).withHeight (area.getHeight() + roundness + 1.0f);
+            if (between) area = area.expanded (0.0f, roundness + 1.0f);
+            // Panel bodies stretch to any height: straight sides, no caps.
+            if (has ("bpanel")) area = area.expanded (0.0f, roundness + 1.0f);
             drawButtonFace (g, area, s, roundness);
         }
         if (name.startsWith ("icon") || name.startsWith ("tool"))

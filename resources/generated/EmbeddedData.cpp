@@ -1388,7 +1388,7 @@ extern "C" const unsigned char lumetra_embedded_458[], lumetra_embedded_458_end[
 // 571c6542945b16bf
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_459\nlumetra_embedded_459:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tab-grain-active.png\"\n.globl lumetra_embedded_459_end\nlumetra_embedded_459_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_459[], lumetra_embedded_459_end[];
-// fd6372cfb613cb14
+// 6b57931132cff221
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_460\nlumetra_embedded_460:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tab-layers-filler.png\"\n.globl lumetra_embedded_460_end\nlumetra_embedded_460_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_460[], lumetra_embedded_460_end[];
 // 6b57931132cff221
@@ -1919,13 +1919,13 @@ extern "C" const unsigned char lumetra_embedded_635[], lumetra_embedded_635_end[
 // a4126f3acd95c8f6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_636\nlumetra_embedded_636:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-grey-end.png\"\n.globl lumetra_embedded_636_end\nlumetra_embedded_636_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_636[], lumetra_embedded_636_end[];
-// 8cdff5864bd5bb09
+// 3777fa12c70101ae
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_637\nlumetra_embedded_637:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-center.png\"\n.globl lumetra_embedded_637_end\nlumetra_embedded_637_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_637[], lumetra_embedded_637_end[];
-// fcbe1e7c7139d057
+// 7a2d85e31376947b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_638\nlumetra_embedded_638:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-left.png\"\n.globl lumetra_embedded_638_end\nlumetra_embedded_638_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_638[], lumetra_embedded_638_end[];
-// 82cf2fa689edabbe
+// b211a9c9f72a1aef
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_639\nlumetra_embedded_639:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-right.png\"\n.globl lumetra_embedded_639_end\nlumetra_embedded_639_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_639[], lumetra_embedded_639_end[];
 // ac840e6e9f50b684
@@ -1955,13 +1955,13 @@ extern "C" const unsigned char lumetra_embedded_647[], lumetra_embedded_647_end[
 // 83713350ce2ab1b0
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_648\nlumetra_embedded_648:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_divider-line.png\"\n.globl lumetra_embedded_648_end\nlumetra_embedded_648_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_648[], lumetra_embedded_648_end[];
-// 44a357c7c1ecfca6
+// 40c85e47ff4e1c7b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_649\nlumetra_embedded_649:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-bottom.png\"\n.globl lumetra_embedded_649_end\nlumetra_embedded_649_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_649[], lumetra_embedded_649_end[];
-// cd9357eabf788f6f
+// 2a43af454ffea8bb
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_650\nlumetra_embedded_650:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-center.png\"\n.globl lumetra_embedded_650_end\nlumetra_embedded_650_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_650[], lumetra_embedded_650_end[];
-// 44a357c7c1ecfca6
+// 1ac8e5d875c57538
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_651\nlumetra_embedded_651:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-top.png\"\n.globl lumetra_embedded_651_end\nlumetra_embedded_651_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_651[], lumetra_embedded_651_end[];
 // 8cdff5864bd5bb09
