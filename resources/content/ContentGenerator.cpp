@@ -1004,12 +1004,61 @@ juce::Image makeInterfacePicture (const juce::String& name, int width, int heigh
             g.fillAll();
         }
     }
+    else if (name.startsWith ("tool_divider_"))
+    {
+        // The recessed tray that holds one to four tools, with a groove
+        // between neighbouring tools.
+        const auto tray = full.reduced (unit * 0.5f);
+        const float corner = tray.getHeight() * 0.2f;
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1c1c1e), 0, tray.getY(), juce::Colour (0xff2a2a2c), 0,
+                                                 tray.getBottom(), false));
+        g.fillRoundedRectangle (tray, corner);
+        g.setColour (juce::Colour (0xff0e0e10));
+        g.drawRoundedRectangle (tray.reduced (0.5f), corner, unit * 0.5f);
+        g.setColour (juce::Colours::white.withAlpha (0.1f));
+        g.drawLine (tray.getX() + corner, tray.getBottom() - unit * 0.4f, tray.getRight() - corner,
+                    tray.getBottom() - unit * 0.4f, unit * 0.4f);
+
+        const int sections = has ("_3") ? 3 : (has ("2or4") ? 2 : 1);
+        for (int i = 1; i < sections; ++i)
+        {
+            const float x = tray.getX() + tray.getWidth() * (float) i / (float) sections;
+            const float top = tray.getY() + tray.getHeight() * 0.2f, bottom = tray.getBottom() - tray.getHeight() * 0.2f;
+            g.setColour (juce::Colour (0xff0e0e10));
+            g.fillRect (x - unit * 0.5f, top, unit * 0.5f, bottom - top);
+            g.setColour (juce::Colour (0xff4a4a4c));
+            g.fillRect (x, top, unit * 0.5f, bottom - top);
+        }
+    }
+    else if (has ("breaker_bar_dot"))
+    {
+        // The grip in the middle of the splitter bar.
+        const auto dot = juce::Rectangle<float> (std::min (full.getWidth(), full.getHeight()),
+                                                 std::min (full.getWidth(), full.getHeight()))
+                             .withCentre (full.getCentre())
+                             .reduced (unit * 0.5f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff9a9a9c), 0, dot.getY(), juce::Colour (0xff5a5a5c), 0,
+                                                 dot.getBottom(), false));
+        g.fillEllipse (dot);
+        g.setColour (juce::Colour (0xff141416));
+        g.drawEllipse (dot, std::max (0.75f, unit * 0.5f));
+    }
     else if (has ("divider") || has ("breaker") || has ("butn-line"))
     {
+        // A groove: a dark line beside a light one, across the long side.
+        const bool horizontal = full.getWidth() > full.getHeight();
+        const auto dark = horizontal ? full.withHeight (std::max (1.0f, full.getHeight() * 0.5f))
+                                     : full.withWidth (std::max (1.0f, full.getWidth() * 0.5f));
+        const auto light = horizontal ? full.withTrimmedTop (dark.getHeight()) : full.withTrimmedLeft (dark.getWidth());
         g.setColour (juce::Colour (0xff141416));
-        g.fillRect (full.withWidth (std::max (1.0f, full.getWidth() * 0.5f)));
+        g.fillRect (dark);
         g.setColour (juce::Colour (0xff4a4a4c));
-        g.fillRect (full.withTrimmedLeft (full.getWidth() * 0.5f));
+        g.fillRect (light);
+    }
+    else if (has ("dialog") || name.startsWith ("butn_tool"))
+    {
+        // Faces the widgets lay a caption or an icon over: shading only.
+        drawButtonFace (g, full.reduced (unit * 0.5f), s, std::min (unit * 2.5f, full.getHeight() * 0.2f));
     }
     else if (has ("check_box"))
     {
@@ -1022,12 +1071,25 @@ juce::Image makeInterfacePicture (const juce::String& name, int width, int heigh
             if (has ("circle")) g.fillEllipse (box.reduced (unit * 3.0f)); else g.fillRoundedRectangle (box.reduced (unit * 3.0f), unit * 0.5f);
         }
     }
-    else if (has ("swipe_dot") || has ("open_circle") || has ("number_circle") || has ("number-circle") || has ("crop-circle"))
+    else if (has ("number_circle") || has ("number-circle"))
     {
+        // Count badges: a saturated red disc that the light digits read on.
+        const float d = std::min (full.getWidth(), full.getHeight());
+        const auto disc = juce::Rectangle<float> (d, d).withCentre (full.getCentre()).reduced (unit);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe0392b), 0, disc.getY(), juce::Colour (0xffa81c14), 0,
+                                                 disc.getBottom(), false));
+        g.fillEllipse (disc);
+        g.setColour (juce::Colours::white.withAlpha (0.85f));
+        g.drawEllipse (disc, unit * 0.8f);
+    }
+    else if (has ("swipe_dot") || has ("open_circle") || has ("crop-circle"))
+    {
+        const float d = std::min (full.getWidth(), full.getHeight());
+        const auto disc = juce::Rectangle<float> (d, d).withCentre (full.getCentre()).reduced (unit);
         g.setColour (has ("active") ? juce::Colour (0xff4aa3ff) : juce::Colour (0xffd0d0d0));
-        g.fillEllipse (full.reduced (unit));
+        g.fillEllipse (disc);
         g.setColour (juce::Colour (0xff141416).withAlpha (0.6f));
-        g.drawEllipse (full.reduced (unit), unit * 0.6f);
+        g.drawEllipse (disc, unit * 0.6f);
     }
     else if (has ("arrow"))
     {
@@ -1045,10 +1107,30 @@ juce::Image makeInterfacePicture (const juce::String& name, int width, int heigh
     {
         if (has ("thumb"))
         {
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff4f4f4), 0, 0, juce::Colour (0xffb8b8b8), 0, full.getBottom(), false));
-            g.fillEllipse (full.reduced (unit * 2.0f));
+            // A round knob; the pointer thumb carries a tip below it.
+            const float d = std::min (full.getWidth(), full.getHeight());
+            const bool pointer = has ("pointer");
+            auto square = juce::Rectangle<float> (d, d).withCentre (full.getCentre());
+            if (pointer)
+                square = square.withY (full.getY());
+            const auto knob = square.reduced (unit * 2.0f);
+            const juce::ColourGradient shade (juce::Colour (0xfff4f4f4), 0, 0, juce::Colour (0xffb8b8b8), 0, full.getBottom(), false);
+            if (pointer)
+            {
+                // The tip goes first so that the knob covers its inner edge.
+                juce::Path tip;
+                tip.addTriangle (knob.getCentreX() - knob.getWidth() * 0.3f, knob.getCentreY(),
+                                 knob.getCentreX() + knob.getWidth() * 0.3f, knob.getCentreY(),
+                                 knob.getCentreX(), full.getBottom() - unit);
+                g.setGradientFill (shade);
+                g.fillPath (tip);
+                g.setColour (juce::Colour (0xff505050));
+                g.strokePath (tip, juce::PathStrokeType (unit * 0.6f));
+            }
+            g.setGradientFill (shade);
+            g.fillEllipse (knob);
             g.setColour (juce::Colour (0xff505050));
-            g.drawEllipse (full.reduced (unit * 2.0f), unit * 0.6f);
+            g.drawEllipse (knob, unit * 0.6f);
         }
         else
         {
@@ -1078,12 +1160,24 @@ juce::Image makeInterfacePicture (const juce::String& name, int width, int heigh
         else
         {
             // Panel pieces meet their neighbours: only the outer corners round.
-            const bool left = has ("left") || has ("-l") || has ("_l_") || name.endsWith ("_L");
-            const bool right = has ("right") || has ("-r") || has ("_r_");
-            const float corner = (left || right || has ("button") || has ("butn") || has ("window") || has ("layer_layer") || has ("label"))
+            // A side mark ends the name or a word of it ("-r", "-r-"), so the
+            // "r" of "rpanel" is no side.
+            const auto sideMark = [&lower] (const char* mark)
+            {
+                const juce::String m (mark);
+                return lower.endsWith (m) || lower.contains (m + "-") || lower.contains (m + "_");
+            };
+            // The inset well stacks top, stretched centre and bottom pieces.
+            const bool stacked = has ("inset-rpanel");
+            const bool top = stacked && has ("top");
+            const bool bottom = stacked && has ("bottom");
+            const bool between = stacked && ! top && ! bottom;
+            const bool left = ! stacked && (has ("left") || sideMark ("-l") || has ("_l_") || name.endsWith ("_L"));
+            const bool right = ! stacked && (has ("right") || sideMark ("-r") || has ("_r_"));
+            const float corner = (stacked || left || right || has ("button") || has ("butn") || has ("window") || has ("layer_layer") || has ("label"))
                                      ? std::min (full.getHeight() * 0.25f, unit * 3.0f) : 0.0f;
             // Middle pieces stretch between two ends: no side borders.
-            const bool middle = ! left && ! right
+            const bool middle = ! stacked && ! left && ! right
                                 && (has ("center") || has ("centre") || has ("cntr") || has ("middle") || has ("stretch")
                                     || lower.endsWith ("-c"));
             const float roundness = middle ? std::min (full.getHeight() * 0.25f, unit * 3.0f) : corner;
@@ -1091,6 +1185,11 @@ juce::Image makeInterfacePicture (const juce::String& name, int width, int heigh
             if (left) area = area.withWidth (area.getWidth() + roundness);
             if (right) area = area.withX (area.getX() - roundness).withWidth (area.getWidth() + roundness);
             if (middle) area = area.expanded (roundness + 1.0f, 0.0f);
+            if (top) area = area.withHeight (area.getHeight() + roundness + 1.0f);
+            if (bottom) area = area.withY (area.getY() - roundness - 1.0f).withHeight (area.getHeight() + roundness + 1.0f);
+            if (between) area = area.expanded (0.0f, roundness + 1.0f);
+            // Panel bodies stretch to any height: straight sides, no caps.
+            if (has ("bpanel")) area = area.expanded (0.0f, roundness + 1.0f);
             drawButtonFace (g, area, s, roundness);
         }
         if (name.startsWith ("icon") || name.startsWith ("tool"))

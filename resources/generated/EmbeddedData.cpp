@@ -113,7 +113,7 @@ extern "C" const unsigned char lumetra_embedded_33[], lumetra_embedded_33_end[];
 // 9d5417643996cae0
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_34\nlumetra_embedded_34:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/breaker-bar.png\"\n.globl lumetra_embedded_34_end\nlumetra_embedded_34_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_34[], lumetra_embedded_34_end[];
-// 5632664d0a3e4de1
+// 895baa73d814c316
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_35\nlumetra_embedded_35:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/breaker-bar_share.png\"\n.globl lumetra_embedded_35_end\nlumetra_embedded_35_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_35[], lumetra_embedded_35_end[];
 // 47b0efff191b8402
@@ -242,22 +242,22 @@ extern "C" const unsigned char lumetra_embedded_76[], lumetra_embedded_76_end[];
 // 7101e1b5fa0e66d7
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_77\nlumetra_embedded_77:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_b_share_phone_down.png\"\n.globl lumetra_embedded_77_end\nlumetra_embedded_77_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_77[], lumetra_embedded_77_end[];
-// 7632aee79df93bd9
+// 2cbe8d0dedfb408f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_78\nlumetra_embedded_78:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_blk-dialog-long.png\"\n.globl lumetra_embedded_78_end\nlumetra_embedded_78_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_78[], lumetra_embedded_78_end[];
-// 7f0a551d1c7b71d9
+// 5917e583425a7495
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_79\nlumetra_embedded_79:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_blk-dialog-long-down.png\"\n.globl lumetra_embedded_79_end\nlumetra_embedded_79_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_79[], lumetra_embedded_79_end[];
-// e14fc2ccb7495b8b
+// 47eb0d9871dca5bc
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_80\nlumetra_embedded_80:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_blk-dialog-r.png\"\n.globl lumetra_embedded_80_end\nlumetra_embedded_80_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_80[], lumetra_embedded_80_end[];
-// 62b67ea1ecce0ff2
+// e9d857bd7bd924f6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_81\nlumetra_embedded_81:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_blk-dialog-r-down.png\"\n.globl lumetra_embedded_81_end\nlumetra_embedded_81_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_81[], lumetra_embedded_81_end[];
-// 316071aab0c2cad5
+// 59d807ca6b6be89d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_82\nlumetra_embedded_82:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_blu-dialog-r.png\"\n.globl lumetra_embedded_82_end\nlumetra_embedded_82_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_82[], lumetra_embedded_82_end[];
-// d61b487ade3b9f08
+// 871c099c3b14d479
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_83\nlumetra_embedded_83:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_blu-dialog-r-down.png\"\n.globl lumetra_embedded_83_end\nlumetra_embedded_83_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_83[], lumetra_embedded_83_end[];
 // b2f0b9861548efe7
@@ -281,10 +281,10 @@ extern "C" const unsigned char lumetra_embedded_89[], lumetra_embedded_89_end[];
 // a4295048b1b83f8f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_90\nlumetra_embedded_90:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_favorite_active.png\"\n.globl lumetra_embedded_90_end\nlumetra_embedded_90_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_90[], lumetra_embedded_90_end[];
-// ec95739e13290402
+// d147375ff7857395
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_91\nlumetra_embedded_91:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_iphone-dialog.png\"\n.globl lumetra_embedded_91_end\nlumetra_embedded_91_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_91[], lumetra_embedded_91_end[];
-// aab962e154bb4bb4
+// 32fd3c2fc3a05851
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_92\nlumetra_embedded_92:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_iphone-dialog-down.png\"\n.globl lumetra_embedded_92_end\nlumetra_embedded_92_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_92[], lumetra_embedded_92_end[];
 // bc445adeb0ed21b6
@@ -311,13 +311,13 @@ extern "C" const unsigned char lumetra_embedded_99[], lumetra_embedded_99_end[];
 // ebc0992c5a6f52a9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_100\nlumetra_embedded_100:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_reset.png\"\n.globl lumetra_embedded_100_end\nlumetra_embedded_100_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_100[], lumetra_embedded_100_end[];
-// 24d2bcf8c414e77
+// 8628f0b85f226ead
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_101\nlumetra_embedded_101:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_tool.png\"\n.globl lumetra_embedded_101_end\nlumetra_embedded_101_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_101[], lumetra_embedded_101_end[];
-// 2bcce3d9793aadad
+// 8628f0b85f226ead
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_102\nlumetra_embedded_102:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_tool-clear.png\"\n.globl lumetra_embedded_102_end\nlumetra_embedded_102_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_102[], lumetra_embedded_102_end[];
-// 27451fffd9def1d3
+// eda8e7103cbb5be7
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_103\nlumetra_embedded_103:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_tool-down.png\"\n.globl lumetra_embedded_103_end\nlumetra_embedded_103_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_103[], lumetra_embedded_103_end[];
 // ebc0992c5a6f52a9
@@ -1094,7 +1094,7 @@ extern "C" const unsigned char lumetra_embedded_360[], lumetra_embedded_360_end[
 // 2c5139f037b2c106
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_361\nlumetra_embedded_361:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/mainScreen_bottom_grey_bar_flat.png\"\n.globl lumetra_embedded_361_end\nlumetra_embedded_361_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_361[], lumetra_embedded_361_end[];
-// ba888d1ef53f664e
+// 5907aba796a2fa67
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_362\nlumetra_embedded_362:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Notify_Number_Circle.png\"\n.globl lumetra_embedded_362_end\nlumetra_embedded_362_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_362[], lumetra_embedded_362_end[];
 // 28e8a11712d1cdbc
@@ -1388,7 +1388,7 @@ extern "C" const unsigned char lumetra_embedded_458[], lumetra_embedded_458_end[
 // 571c6542945b16bf
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_459\nlumetra_embedded_459:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tab-grain-active.png\"\n.globl lumetra_embedded_459_end\nlumetra_embedded_459_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_459[], lumetra_embedded_459_end[];
-// fd6372cfb613cb14
+// 6b57931132cff221
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_460\nlumetra_embedded_460:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tab-layers-filler.png\"\n.globl lumetra_embedded_460_end\nlumetra_embedded_460_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_460[], lumetra_embedded_460_end[];
 // 6b57931132cff221
@@ -1403,10 +1403,10 @@ extern "C" const unsigned char lumetra_embedded_463[], lumetra_embedded_463_end[
 // 571c6542945b16bf
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_464\nlumetra_embedded_464:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tab-tint-active.png\"\n.globl lumetra_embedded_464_end\nlumetra_embedded_464_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_464[], lumetra_embedded_464_end[];
-// de3ad101a26272e6
+// 644c5db69928907d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_465\nlumetra_embedded_465:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tab_breaker_bar_dot.png\"\n.globl lumetra_embedded_465_end\nlumetra_embedded_465_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_465[], lumetra_embedded_465_end[];
-// d24ba918d3c8b7e7
+// 9301e080e34f1d9d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_466\nlumetra_embedded_466:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tab_breaker_bar_gradient.png\"\n.globl lumetra_embedded_466_end\nlumetra_embedded_466_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_466[], lumetra_embedded_466_end[];
 // 6b57931132cff221
@@ -1430,7 +1430,7 @@ extern "C" const unsigned char lumetra_embedded_472[], lumetra_embedded_472_end[
 // 48ac0414d8557558
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_473\nlumetra_embedded_473:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Tavlet_Wizard_Page_1_Phone.jpg\"\n.globl lumetra_embedded_473_end\nlumetra_embedded_473_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_473[], lumetra_embedded_473_end[];
-// 10504d04a5253e29
+// c7bf7c8cf5291cf3
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_474\nlumetra_embedded_474:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Thumbnail_Number-Circle.png\"\n.globl lumetra_embedded_474_end\nlumetra_embedded_474_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_474[], lumetra_embedded_474_end[];
 // b6f8f37cf12c0db1
@@ -1529,13 +1529,13 @@ extern "C" const unsigned char lumetra_embedded_505[], lumetra_embedded_505_end[
 // dd6a00f0d45d39ed
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_506\nlumetra_embedded_506:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_divider-line.png\"\n.globl lumetra_embedded_506_end\nlumetra_embedded_506_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_506[], lumetra_embedded_506_end[];
-// 310e352d011e21e1
+// 49e8aca053987a4
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_507\nlumetra_embedded_507:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_divider_1.png\"\n.globl lumetra_embedded_507_end\nlumetra_embedded_507_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_507[], lumetra_embedded_507_end[];
-// 310e352d011e21e1
+// d4e05f95f918b365
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_508\nlumetra_embedded_508:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_divider_2or4.png\"\n.globl lumetra_embedded_508_end\nlumetra_embedded_508_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_508[], lumetra_embedded_508_end[];
-// 310e352d011e21e1
+// f748d49baa690c
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_509\nlumetra_embedded_509:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_divider_3.png\"\n.globl lumetra_embedded_509_end\nlumetra_embedded_509_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_509[], lumetra_embedded_509_end[];
 // 556840d8629f7a31
@@ -1919,13 +1919,13 @@ extern "C" const unsigned char lumetra_embedded_635[], lumetra_embedded_635_end[
 // a4126f3acd95c8f6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_636\nlumetra_embedded_636:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-grey-end.png\"\n.globl lumetra_embedded_636_end\nlumetra_embedded_636_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_636[], lumetra_embedded_636_end[];
-// 8cdff5864bd5bb09
+// 3777fa12c70101ae
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_637\nlumetra_embedded_637:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-center.png\"\n.globl lumetra_embedded_637_end\nlumetra_embedded_637_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_637[], lumetra_embedded_637_end[];
-// fcbe1e7c7139d057
+// 7a2d85e31376947b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_638\nlumetra_embedded_638:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-left.png\"\n.globl lumetra_embedded_638_end\nlumetra_embedded_638_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_638[], lumetra_embedded_638_end[];
-// 82cf2fa689edabbe
+// b211a9c9f72a1aef
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_639\nlumetra_embedded_639:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-right.png\"\n.globl lumetra_embedded_639_end\nlumetra_embedded_639_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_639[], lumetra_embedded_639_end[];
 // ac840e6e9f50b684
@@ -1955,13 +1955,13 @@ extern "C" const unsigned char lumetra_embedded_647[], lumetra_embedded_647_end[
 // 83713350ce2ab1b0
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_648\nlumetra_embedded_648:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_divider-line.png\"\n.globl lumetra_embedded_648_end\nlumetra_embedded_648_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_648[], lumetra_embedded_648_end[];
-// 44a357c7c1ecfca6
+// 40c85e47ff4e1c7b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_649\nlumetra_embedded_649:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-bottom.png\"\n.globl lumetra_embedded_649_end\nlumetra_embedded_649_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_649[], lumetra_embedded_649_end[];
-// cd9357eabf788f6f
+// 2a43af454ffea8bb
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_650\nlumetra_embedded_650:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-center.png\"\n.globl lumetra_embedded_650_end\nlumetra_embedded_650_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_650[], lumetra_embedded_650_end[];
-// 44a357c7c1ecfca6
+// 1ac8e5d875c57538
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_651\nlumetra_embedded_651:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-top.png\"\n.globl lumetra_embedded_651_end\nlumetra_embedded_651_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_651[], lumetra_embedded_651_end[];
 // 8cdff5864bd5bb09
@@ -2009,7 +2009,7 @@ extern "C" const unsigned char lumetra_embedded_665[], lumetra_embedded_665_end[
 // 1b99cd9737432608
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_666\nlumetra_embedded_666:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider_thumb_phone.png\"\n.globl lumetra_embedded_666_end\nlumetra_embedded_666_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_666[], lumetra_embedded_666_end[];
-// 9f468ddbed28d2f1
+// 89dbb3c8caaedb72
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_667\nlumetra_embedded_667:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider_thumb_pointer.png\"\n.globl lumetra_embedded_667_end\nlumetra_embedded_667_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_667[], lumetra_embedded_667_end[];
 // 8826b5de48f3aa3c
