@@ -95,7 +95,7 @@ int main (int argc, char** argv)
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     setResourcePackFile (argc > 3 ? juce::File (argv[3]) : exe.getParentDirectory().getParentDirectory().getChildFile ("Lumetra.bin"));
 
-    SxRef<SxImageRgbaBytes> source (SxRef<SxImageRgbaBytes>::adopt (loadImageFile (juce::File (argv[1]))));
+    SxRef<SxImageRgbaBytes> source = loadImageFile (juce::File (argv[1]));
     if (source == nullptr || source->isNull())
     {
         std::fprintf (stderr, "cannot read %s\n", argv[1]);
