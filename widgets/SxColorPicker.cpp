@@ -246,6 +246,21 @@ void SxColorPicker::releaseSelector()
         parent->removeChildComponent (selector.get());
 }
 
+void SxColorPicker::releaseSelectorAndDialog()
+{
+    releaseSelector();
+
+    if (dialog != nullptr)
+    {
+        // The Done button's label is the button's child, not the dialog's.
+        if (doneButton != nullptr)
+            doneButton->deleteAllChildren();
+
+        delete std::exchange (dialog, nullptr);
+        doneButton = nullptr;
+    }
+}
+
 void SxColorPicker::close (bool reportColour)
 {
     if (! isOpen())
@@ -262,17 +277,7 @@ void SxColorPicker::close (bool reportColour)
         delete closing;
     }
 
-    releaseSelector();
-
-    if (dialog != nullptr)
-    {
-        // The Done button's label is the button's child, not the dialog's.
-        if (doneButton != nullptr)
-            doneButton->deleteAllChildren();
-
-        delete std::exchange (dialog, nullptr);
-        doneButton = nullptr;
-    }
+    releaseSelectorAndDialog();
 
     if (reportColour && callback != nullptr)
         callback->colourPicked (this, getPixelColour());
@@ -285,16 +290,7 @@ void SxColorPicker::controlChanged (juce::Component* closedBox)
 
     // A dismissed box frees itself: only let go of it.
     box = nullptr;
-    releaseSelector();
-
-    if (dialog != nullptr)
-    {
-        if (doneButton != nullptr)
-            doneButton->deleteAllChildren();
-
-        delete std::exchange (dialog, nullptr);
-        doneButton = nullptr;
-    }
+    releaseSelectorAndDialog();
 
     if (notifyOnClose && callback != nullptr)
         callback->colourPicked (this, getPixelColour());

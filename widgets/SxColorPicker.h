@@ -89,6 +89,9 @@ private:
     void open();
     void close (bool reportColour);
     void releaseSelector();
+    // Takes the selector out of the box or dialog showing it and deletes the
+    // dialog, if any.
+    void releaseSelectorAndDialog();
     juce::Colour selectorColour() const;
 
     juce::Colour colour, borderColour;
