@@ -37,6 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         stack.renderComposite (nullptr, false, false);
     }
 
-    decodeEmbeddedThumbnail (data + 1, size - 1); // released on return
+    decodeEmbeddedThumbnail (data + 1, size - 1); // the handle gives the picture back
     return 0;
 }
