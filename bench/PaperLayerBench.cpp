@@ -13,10 +13,10 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/content/SxResourcePack.h"
 #include "core/support/SxTiming.h"
-#include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "tests/support/QuietStackMain.h"
 #include "resources/LumetraResources.h"
 
 #include <benchmark/benchmark.h>
@@ -27,22 +27,7 @@
 
 namespace
 {
-struct MainStandIn : LayerManagerCallback, LayerCallback
-{
-    void renderRequested (bool, const SxFloatRect*) override {}
-    void autoRenderRequested (bool, const SxFloatRect*) override {}
-    float getPreviewScale() override { return scale; }
-    void activateDefaultTool() override {}
-    SxImageRgbaBytes* getPreviewImage() override { return preview.get(); }
-    SxImageRgbaBytes* getOriginalImage() override { return original.get(); }
-    void repaintCanvas() override {}
-    void layerChanged() override {}
-    void setActiveTool (SxTool*) override {}
-    void renderRect (const SxFloatRect&, bool) override {}
-
-    float scale = 1.0f;
-    SxRef<SxImageRgbaBytes> preview, original;
-};
+using MainStandIn = lumetra::test::QuietStackMain;
 
 // The process's peak resident size in bytes (VmHWM), and a reset of it.
 int64_t peakResidentBytes()

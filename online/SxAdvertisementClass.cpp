@@ -57,25 +57,14 @@ bool SxQuorNotification::loadImage()
     if (isBlacklisted() || (panel != nullptr && panel->wasShown (*this)))
         return false;
 
-    if (picture.isNull() && imageURL.isNotEmpty())
-    {
-        juce::MemoryBlock bytes;
-
-        if (SxHttp::get (juce::URL (imageURL), bytes, SxHttp::maxPictureBytes))
-            picture = SxOnlinePictures::decode (bytes.getData(), bytes.getSize());
-    }
+    SxOnlinePictures::downloadIfMissing (picture, imageURL);
 
     return picture.isValid();
 }
 
 void SxQuorNotification::createButton()
 {
-    if (picture.isNull() || imageButton != nullptr)
-        return;
-
-    imageButton = std::make_unique<SxImageButton> ("mainImageButton");
-    imageButton->setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
-    imageButton->addListener (this);
+    SxOnlinePictures::createPictureButton (imageButton, picture, this);
 }
 
 void SxQuorNotification::loadFromPropertySet (const SxPropertySet& set)

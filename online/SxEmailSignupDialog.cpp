@@ -85,19 +85,13 @@ SxEmailSignupDialog::SxEmailSignupDialog()
     if (host == nullptr)
         return;
 
-    sxSetPositioner (*this, nullptr);
-    animator.animateComponent (this, getBounds().translated (0, getHeight() - 24), 1.0f, 450, false, 0.0, 0.0, 10);
-    host->showOverlay (this, true);
+    slideIn (*host);
 
     if (emailField->isShowing())
         emailField->grabKeyboardFocus();
 }
 
-SxEmailSignupDialog::~SxEmailSignupDialog()
-{
-    animator.removeChangeListener (this);
-    animator.cancelAllAnimations (false);
-}
+SxEmailSignupDialog::~SxEmailSignupDialog() = default;
 
 bool SxEmailSignupDialog::keyPressed (const juce::KeyPress& key)
 {
@@ -118,43 +112,23 @@ bool SxEmailSignupDialog::keyPressed (const juce::KeyPress& key)
 
 void SxEmailSignupDialog::buttonClicked (juce::Button* button)
 {
-    if (closing || animator.isAnimating (this))
+    if (! startClosing())
         return;
 
-    closing = true;
     sxSetPositioner (*this, nullptr);
-    animator.animateComponent (this, getBounds().translated (0, -getHeight() - 47), 1.0f, 400, false, 0.5, 0.5, 9);
-    clickedButton = button;
-    animator.addChangeListener (this);
-
-    if (auto* host = SxAppHost::getInstance())
-        host->hideOverlay (this);
+    slideOut (button, false);
 }
 
-void SxEmailSignupDialog::changeListenerCallback (juce::ChangeBroadcaster*)
+void SxEmailSignupDialog::confirmed()
 {
-    if (! closing || animator.isAnimating (this) || clickedButton == nullptr)
-        return;
-
-    const bool ok = clickedButton->getName() == "savePresetDoneButton";
-    clickedButton = nullptr;
-    animator.removeChangeListener (this);
-
-    if (ok)
-    {
-        const auto text = emailField != nullptr ? emailField->getText() : juce::String();
-        deleteAllChildren();
-        forgetFrame();
-        labelField = nullptr;
-        emailField = nullptr;
-        okButton = nullptr;
-        cancelButton = nullptr;
-        (new SxEmailDialogPassMessage (this, text))->post();
-        return;
-    }
-
-    juce::Component::SafePointer<SxEmailSignupDialog> self (this);
-    juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
+    const auto text = emailField != nullptr ? emailField->getText() : juce::String();
+    deleteAllChildren();
+    forgetFrame();
+    labelField = nullptr;
+    emailField = nullptr;
+    okButton = nullptr;
+    cancelButton = nullptr;
+    (new SxEmailDialogPassMessage (this, text))->post();
 }
 
 //==============================================================================

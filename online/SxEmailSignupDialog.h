@@ -5,13 +5,12 @@
 
 #include "widgets/EaseComponentAnimator.h"
 #include "widgets/SxImageButton.h"
+#include "widgets/SxNamingDialog.h"
 #include "widgets/SxPanelComponent.h"
 
 #include <functional>
 
-class SxEmailSignupDialog : public SxDialogPanelComponent,
-                            public juce::Button::Listener,
-                            public juce::ChangeListener
+class SxEmailSignupDialog : public SxSlidingEntryDialog
 {
 public:
     // Builds, shows and slides in the dialog over the main component.
@@ -20,24 +19,21 @@ public:
 
     void buttonClicked (juce::Button* button) override;
     bool keyPressed (const juce::KeyPress& key) override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     juce::TextEditor* getEmailField() const { return emailField; }
     juce::Button* getOkButton() const { return okButton; }
     juce::Button* getCancelButton() const { return cancelButton; }
-    EaseComponentAnimator& getAnimator() { return animator; }
 
     // How the entered address is sent; by default submitNewsletterEmail.
     static void setSubmitter (std::function<void (const juce::String&)> submitter);
 
 private:
+    void confirmed() override;
+
     juce::TextEditor* labelField = nullptr;
     juce::TextEditor* emailField = nullptr;
     SxRoundRectangleButton* okButton = nullptr;
     SxRoundRectangleButton* cancelButton = nullptr;
-    juce::Button* clickedButton = nullptr;
-    bool closing = false;
-    EaseComponentAnimator animator;
 };
 
 // Carries the entered address to the message thread, where it is sent and

@@ -113,25 +113,14 @@ bool SxNewsObject::loadImage()
     if (! isWanted())
         return false;
 
-    if (picture.isNull() && imageURL.isNotEmpty())
-    {
-        juce::MemoryBlock bytes;
-
-        if (SxHttp::get (juce::URL (imageURL), bytes, SxHttp::maxPictureBytes))
-            picture = SxOnlinePictures::decode (bytes.getData(), bytes.getSize());
-    }
+    SxOnlinePictures::downloadIfMissing (picture, imageURL);
 
     return picture.isValid();
 }
 
 void SxNewsObject::createButton()
 {
-    if (picture.isNull() || imageButton != nullptr)
-        return;
-
-    imageButton = std::make_unique<SxImageButton> ("mainImageButton");
-    imageButton->setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
-    imageButton->addListener (this);
+    SxOnlinePictures::createPictureButton (imageButton, picture, this);
 }
 
 void SxNewsObject::loadFromPropertySet (const SxPropertySet& set)
@@ -512,13 +501,7 @@ void SxNewsPopoverComboBox::showList (juce::Component* anchor)
         title->setInterceptsMouseClicks (false, false);
         contentPanel->addAndMakeVisible (*title);
 
-        newsScroller = std::make_unique<SxScroller> ("SxPopoverComponentScroller");
-        newsScroller->horizontal = false;
-        newsScroller->setScrollBarsShown (true, false);
-        newsScroller->setScrollBarThickness (10);
-        inner = new SxComponent ("SxLayoutComponentScrollerInsideComponent");
-        newsScroller->setViewedComponent (inner, true);
-        inner->addMouseListener (newsScroller.get(), true);
+        newsScroller = makeListScroller (inner);
         contentPanel->addAndMakeVisible (*newsScroller);
     }
 
@@ -545,42 +528,15 @@ void SxNewsPopoverComboBox::showList (juce::Component* anchor)
         inner->addAndMakeVisible (*button);
         button->setBounds (0, h * i, inner->getWidth(), h);
 
-        auto label = std::make_unique<juce::Label> ("popovercomboBoxLabel" + juce::String (i), juce::String());
-        label->setFont (juce::Font (14.0f, juce::Font::plain));
-        label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-        label->setJustificationType (juce::Justification::centred);
-        label->setInterceptsMouseClicks (false, false);
-        button->addAndMakeVisible (*label);
-        sxSetBounds (*label, "0, 0, left + parent.width, top + parent.height");
-        labels.push_back (std::move (label));
+        labels.push_back (addEntryLabel (*button, i, juce::String()));
     }
 
-    auto* host = SxAppHost::getInstance();
-
-    if (host == nullptr || anchor == nullptr)
-        return;
-
-    auto& window = host->getMainWindow();
-    const auto targetArea = window.getLocalArea (anchor, anchor->getLocalBounds());
-    newsBox = new SxCallOutBox (*contentPanel, targetArea, &window, verticalOnly);
-    newsBox->closeListener = this;
-    host->showOverlay (newsBox, false);
+    openBox (newsBox, *contentPanel, anchor, verticalOnly);
 }
 
 void SxNewsPopoverComboBox::closeNewsBox()
 {
-    if (newsBox == nullptr)
-        return;
-
-    auto* closing = std::exchange (newsBox, nullptr);
-    closing->closeListener = nullptr;
-
-    if (auto* host = SxAppHost::getInstance())
-        host->hideOverlay (closing);
-    else if (closing->isCurrentlyModal())
-        closing->exitModalState (1);
-
-    delete closing;
+    closeBoxNow (newsBox);
 }
 
 void SxNewsPopoverComboBox::buttonClicked (juce::Button* button)

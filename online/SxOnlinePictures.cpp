@@ -5,6 +5,8 @@
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
+#include "online/SxHttp.h"
+#include "widgets/SxImageButton.h"
 
 namespace
 {
@@ -116,6 +118,28 @@ juce::Image decode (const void* data, size_t size)
         return {};
 
     return picture;
+}
+
+void downloadIfMissing (juce::Image& picture, const juce::String& url)
+{
+    if (picture.isNull() && url.isNotEmpty())
+    {
+        juce::MemoryBlock bytes;
+
+        if (SxHttp::get (juce::URL (url), bytes, SxHttp::maxPictureBytes))
+            picture = decode (bytes.getData(), bytes.getSize());
+    }
+}
+
+void createPictureButton (std::unique_ptr<SxImageButton>& button, const juce::Image& picture,
+                          juce::Button::Listener* listener)
+{
+    if (picture.isNull() || button != nullptr)
+        return;
+
+    button = std::make_unique<SxImageButton> ("mainImageButton");
+    button->setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
+    button->addListener (listener);
 }
 
 juce::Image decodeStoredText (const juce::String& text)

@@ -4,8 +4,11 @@
 // JPEG and GIF data whose header names a size of at most maxSide x maxSide
 // is decoded; the size is read from the header before any decoding.
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
+class SxImageButton;
 class SxPropertySet;
 
 namespace SxOnlinePictures
@@ -20,6 +23,16 @@ bool readPictureSize (const void* data, size_t size, int& width, int& height);
 // The decoded picture, or a null image for data that is too long, not a
 // known format, names a size above maxSide or does not decode.
 juce::Image decode (const void* data, size_t size);
+
+// Downloads and decodes (as above) the picture at url into picture, unless
+// it already holds one or there is no url.
+void downloadIfMissing (juce::Image& picture, const juce::String& url);
+
+// Makes the button that shows a downloaded picture (stretched with its
+// proportions, the same in every state) and tells the listener of clicks;
+// nothing when there is no picture or the button is made already.
+void createPictureButton (std::unique_ptr<SxImageButton>& button, const juce::Image& picture,
+                          juce::Button::Listener* listener);
 
 // The memory-block base-64 text of a cached picture, decoded as above. The
 // declared byte count is checked against maxEncodedBytes and against the

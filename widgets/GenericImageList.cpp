@@ -111,24 +111,29 @@ GenericImageList::~GenericImageList()
     deleteCallOut();
 
     if (hasOpener)
-    {
-        if (panelContainer != nullptr)
-        {
-            releaseOverlay();
-            panelContainer->removeKeyListener (this);
-            if (auto* parent = panelContainer->getParentComponent())
-                parent->removeChildComponent (panelContainer);
-            panelContainer->deleteAllChildren();
-            delete panelContainer;
-            panelContainer = nullptr;
-        }
+        deleteOpenerPanels();
+}
 
-        if (callOutContent != nullptr)
-        {
-            callOutContent->deleteAllChildren();
-            delete callOutContent;
-            callOutContent = nullptr;
-        }
+void GenericImageList::deleteOpenerPanels()
+{
+    if (panelContainer != nullptr)
+    {
+        releaseOverlay();
+        panelContainer->removeKeyListener (this);
+        animator.cancelAnimation (panelContainer, false);
+        if (auto* parent = panelContainer->getParentComponent())
+            parent->removeChildComponent (panelContainer);
+        panelContainer->deleteAllChildren();
+        delete panelContainer;
+        panelContainer = nullptr;
+    }
+
+    if (callOutContent != nullptr)
+    {
+        deleteCallOut();
+        callOutContent->deleteAllChildren();
+        delete callOutContent;
+        callOutContent = nullptr;
     }
 }
 
@@ -632,25 +637,7 @@ void GenericImageList::destroyPanel()
 {
     if (hasOpener)
     {
-        if (panelContainer != nullptr)
-        {
-            releaseOverlay();
-            panelContainer->removeKeyListener (this);
-            animator.cancelAnimation (panelContainer, false);
-            if (auto* parent = panelContainer->getParentComponent())
-                parent->removeChildComponent (panelContainer);
-            panelContainer->deleteAllChildren();
-            delete panelContainer;
-            panelContainer = nullptr;
-        }
-
-        if (callOutContent != nullptr)
-        {
-            deleteCallOut();
-            callOutContent->deleteAllChildren();
-            delete callOutContent;
-            callOutContent = nullptr;
-        }
+        deleteOpenerPanels();
     }
     else
     {

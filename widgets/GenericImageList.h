@@ -156,6 +156,9 @@ private:
     void openCallOut();
     void deleteCallOut();
     void releaseOverlay();
+    // Deletes the sliding panel and the call-out content an opener list made
+    // (the panel's animation cancelled, the overlay given back).
+    void deleteOpenerPanels();
     void slideIn();
     int effectPanelHeight() const;
     juce::Component* effectPanel() const;

@@ -133,6 +133,34 @@ void SxSlidingAlertBase::deleteAlert()
     delete this;
 }
 
+void SxSlidingAlertBase::closeAfterSlide()
+{
+    startTimer (2, 300);
+    startTimer (3, 600);
+}
+
+bool SxSlidingAlertBase::runSharedTimer (int timerID)
+{
+    switch (timerID)
+    {
+        case 1:
+            restInPlace();
+            return true;
+
+        case 2:
+            if (owner != nullptr)
+                owner->controlChanged (this);
+            return true;
+
+        case 3:
+            deleteAlert(); // nothing may follow
+            return true;
+
+        default:
+            return false;
+    }
+}
+
 //==============================================================================
 SxAlertComponent::SxAlertComponent (const juce::String& name, const juce::String& title,
                                     const juce::String& messageText, SxControlChangedCallback* owner_)
@@ -161,35 +189,19 @@ void SxAlertComponent::buttonClicked (juce::Button*)
     if (! startClosing())
         return;
 
-    startTimer (2, 300);
-    startTimer (3, 600);
+    closeAfterSlide();
 }
 
 void SxAlertComponent::timerCallback (int timerID)
 {
     stopTimer (timerID);
 
-    switch (timerID)
-    {
-        case 1:
-            restInPlace();
-            break;
+    // Off the overlay before the owner hears of it.
+    if (timerID == 2)
+        if (auto* host = SxAppHost::getInstance())
+            host->hideOverlay (this);
 
-        case 2:
-            if (auto* host = SxAppHost::getInstance())
-                host->hideOverlay (this);
-
-            if (owner != nullptr)
-                owner->controlChanged (this);
-            break;
-
-        case 3:
-            deleteAlert(); // nothing may follow
-            break;
-
-        default:
-            break;
-    }
+    runSharedTimer (timerID); // the alert may be gone after this
 }
 
 //==============================================================================
@@ -242,8 +254,7 @@ void SxPluginAlertComponent::buttonClicked (juce::Button* button)
     }
     else if (button == cancelButton)
     {
-        startTimer (2, 300);
-        startTimer (3, 600);
+        closeAfterSlide();
     }
     else if (button == quitButton)
     {
@@ -255,29 +266,11 @@ void SxPluginAlertComponent::timerCallback (int timerID)
 {
     stopTimer (timerID);
 
-    switch (timerID)
-    {
-        case 1:
-            restInPlace();
-            break;
+    if (runSharedTimer (timerID))
+        return; // the alert may be gone
 
-        case 2:
-            if (owner != nullptr)
-                owner->controlChanged (this);
-            break;
-
-        case 3:
-            deleteAlert(); // nothing may follow
-            break;
-
-        case 20:
-            if (owner != nullptr)
-                owner->controlChanged (quitButton);
-            break;
-
-        default:
-            break;
-    }
+    if (timerID == 20 && owner != nullptr)
+        owner->controlChanged (quitButton);
 }
 
 //==============================================================================

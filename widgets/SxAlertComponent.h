@@ -55,6 +55,13 @@ protected:
     void restInPlace();
     // Deletes the children (and the buttons' labels), then the alert.
     void deleteAlert();
+    // After the slide out has begun: the owner hears of the alert (timer 2)
+    // when it is out of sight, and the alert goes (timer 3) after that.
+    void closeAfterSlide();
+    // Runs the timers both alerts use: 1 rests the alert in place, 2 tells
+    // the owner about the alert, 3 deletes it (nothing may touch the alert
+    // after that). False for any other timer.
+    bool runSharedTimer (int timerID);
 
     SxImageButton* makeButton (const juce::String& name, const juce::String& normalPicture,
                                const juce::String& labelName, const juce::String& labelText);

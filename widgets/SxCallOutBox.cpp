@@ -255,15 +255,7 @@ void SxPopoverComboBox::showList (juce::Component* anchor)
     const int visibleHeight = juce::jmin (fullHeight, maximumListHeight);
 
     if (scroller == nullptr)
-    {
-        scroller = std::make_unique<SxScroller> ("SxPopoverComponentScroller");
-        scroller->horizontal = false;
-        scroller->setScrollBarsShown (true, false);
-        scroller->setScrollBarThickness (10);
-        inner = new SxComponent ("SxLayoutComponentScrollerInsideComponent");
-        scroller->setViewedComponent (inner, true);
-        inner->addMouseListener (scroller.get(), true);
-    }
+        scroller = makeListScroller (inner);
 
     // An earlier showing's box goes first (it holds the scroller).
     closeBox();
@@ -285,13 +277,7 @@ void SxPopoverComboBox::showList (juce::Component* anchor)
         inner->addAndMakeVisible (*entry.button);
         entry.button->setBounds (0, y, inner->getWidth(), rowHeight);
 
-        entry.label = std::make_unique<juce::Label> ("popovercomboBoxLabel" + juce::String (i), entry.text);
-        entry.label->setFont (juce::Font (14.0f, juce::Font::plain));
-        entry.label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-        entry.label->setJustificationType (juce::Justification::centred);
-        entry.label->setInterceptsMouseClicks (false, false);
-        entry.button->addAndMakeVisible (*entry.label);
-        sxSetBounds (*entry.label, "0, 0, left + parent.width, top + parent.height");
+        entry.label = addEntryLabel (*entry.button, i, entry.text);
 
         auto separator = std::make_unique<SxImageComponent> (juce::String());
         separator->setImage (breaker, juce::RectanglePlacement::stretchToFit);
@@ -303,17 +289,8 @@ void SxPopoverComboBox::showList (juce::Component* anchor)
         y += rowHeight + 3;
     }
 
-    auto* host = SxAppHost::getInstance();
-
-    if (host == nullptr || anchor == nullptr)
-        return;
-
-    auto& window = host->getMainWindow();
-    const auto targetArea = window.getLocalArea (anchor, anchor->getLocalBounds());
-    box = new SxCallOutBox (*scroller, targetArea, &window, verticalOnly);
-    box->closeListener = this;
-    host->showOverlay (box, false);
-    box->grabKeyboardFocus();
+    if (openBox (box, *scroller, anchor, verticalOnly))
+        box->grabKeyboardFocus();
 }
 
 void SxPopoverComboBox::setEntryEnabled (const juce::String& text, bool enabled)
@@ -325,10 +302,56 @@ void SxPopoverComboBox::setEntryEnabled (const juce::String& text, bool enabled)
 
 void SxPopoverComboBox::closeBox()
 {
-    if (box == nullptr)
+    closeBoxNow (box);
+}
+
+std::unique_ptr<SxScroller> SxPopoverComboBox::makeListScroller (juce::Component*& inner)
+{
+    auto scroller = std::make_unique<SxScroller> ("SxPopoverComponentScroller");
+    scroller->horizontal = false;
+    scroller->setScrollBarsShown (true, false);
+    scroller->setScrollBarThickness (10);
+    inner = new SxComponent ("SxLayoutComponentScrollerInsideComponent");
+    scroller->setViewedComponent (inner, true);
+    inner->addMouseListener (scroller.get(), true);
+    return scroller;
+}
+
+std::unique_ptr<juce::Label> SxPopoverComboBox::addEntryLabel (SxImageButton& button, int index,
+                                                               const juce::String& text)
+{
+    auto label = std::make_unique<juce::Label> ("popovercomboBoxLabel" + juce::String (index), text);
+    label->setFont (juce::Font (14.0f, juce::Font::plain));
+    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    label->setJustificationType (juce::Justification::centred);
+    label->setInterceptsMouseClicks (false, false);
+    button.addAndMakeVisible (*label);
+    sxSetBounds (*label, "0, 0, left + parent.width, top + parent.height");
+    return label;
+}
+
+bool SxPopoverComboBox::openBox (SxCallOutBox*& opened, juce::Component& content, juce::Component* anchor,
+                                 bool vertical)
+{
+    auto* host = SxAppHost::getInstance();
+
+    if (host == nullptr || anchor == nullptr)
+        return false;
+
+    auto& window = host->getMainWindow();
+    const auto targetArea = window.getLocalArea (anchor, anchor->getLocalBounds());
+    opened = new SxCallOutBox (content, targetArea, &window, vertical);
+    opened->closeListener = this;
+    host->showOverlay (opened, false);
+    return true;
+}
+
+void SxPopoverComboBox::closeBoxNow (SxCallOutBox*& boxToClose)
+{
+    if (boxToClose == nullptr)
         return;
 
-    auto* closing = std::exchange (box, nullptr);
+    auto* closing = std::exchange (boxToClose, nullptr);
     closing->closeListener = nullptr;
 
     if (auto* host = SxAppHost::getInstance())

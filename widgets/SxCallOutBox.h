@@ -115,6 +115,21 @@ public:
     SxScroller* getScroller() const { return scroller.get(); }
     SxCallOutBox* getCallOutBox() const { return box; }
 
+protected:
+    // A vertical scroller for a list's rows, with the component inside it
+    // (owned by the scroller).
+    static std::unique_ptr<SxScroller> makeListScroller (juce::Component*& inner);
+    // The caption of entry index, laid over its button.
+    static std::unique_ptr<juce::Label> addEntryLabel (SxImageButton& button, int index, const juce::String& text);
+    // Opens into opened a call-out box holding the content and pointing at
+    // the anchor in the main window, shown on the overlay, this list hearing
+    // when it is dismissed; false (opened untouched) without a host or an
+    // anchor.
+    bool openBox (SxCallOutBox*& opened, juce::Component& content, juce::Component* anchor, bool vertical);
+    // Takes a box down at once without telling anyone, the pointer cleared
+    // first; nothing when it is null.
+    static void closeBoxNow (SxCallOutBox*& boxToClose);
+
 private:
     struct Entry
     {

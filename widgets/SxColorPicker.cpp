@@ -246,6 +246,21 @@ void SxColorPicker::releaseSelector()
         parent->removeChildComponent (selector.get());
 }
 
+void SxColorPicker::releaseSelectorAndDialog()
+{
+    releaseSelector();
+
+    if (dialog != nullptr)
+    {
+        // The Done button's label is the button's child, not the dialog's.
+        if (doneButton != nullptr)
+            doneButton->deleteAllChildren();
+
+        delete std::exchange (dialog, nullptr);
+        doneButton = nullptr;
+    }
+}
+
 void SxColorPicker::close (bool reportColour)
 {
     if (! isOpen())
@@ -262,17 +277,7 @@ void SxColorPicker::close (bool reportColour)
         delete closing;
     }
 
-    releaseSelector();
-
-    if (dialog != nullptr)
-    {
-        // The Done button's label is the button's child, not the dialog's.
-        if (doneButton != nullptr)
-            doneButton->deleteAllChildren();
-
-        delete std::exchange (dialog, nullptr);
-        doneButton = nullptr;
-    }
+    releaseSelectorAndDialog();
 
     if (reportColour && callback != nullptr)
         callback->colourPicked (this, getPixelColour());
@@ -285,16 +290,7 @@ void SxColorPicker::controlChanged (juce::Component* closedBox)
 
     // A dismissed box frees itself: only let go of it.
     box = nullptr;
-    releaseSelector();
-
-    if (dialog != nullptr)
-    {
-        if (doneButton != nullptr)
-            doneButton->deleteAllChildren();
-
-        delete std::exchange (dialog, nullptr);
-        doneButton = nullptr;
-    }
+    releaseSelectorAndDialog();
 
     if (notifyOnClose && callback != nullptr)
         callback->colourPicked (this, getPixelColour());
@@ -346,9 +342,51 @@ bool takePick (SxPixel* target, SxPixel colour)
 }
 } // namespace
 
+SxBoundColorPicker::SxBoundColorPicker (const juce::String& componentName, SxPixel* target)
+    : SxComponent (componentName), colourTarget (target)
+{
+}
+
+void SxBoundColorPicker::addChip (const juce::String& name, bool dialogMode, const juce::String& chipBounds)
+{
+    chip = new SxColorPicker (name + "Color", juce::Colours::white, juce::Colours::white, false, dialogMode);
+    addAndMakeVisible (chip);
+    sxSetBounds (*chip, chipBounds);
+    chip->callback = this;
+
+    if (colourTarget != nullptr)
+        chip->setPixelColour (*colourTarget);
+}
+
+void SxBoundColorPicker::colourPicked (SxColorPicker*, SxPixel colour)
+{
+    if (! takePick (colourTarget, colour))
+        return;
+
+    if (owner != nullptr)
+        owner->controlChanged (this);
+
+    update();
+}
+
+void SxBoundColorPicker::update()
+{
+    if (colourTarget != nullptr)
+        chip->setPixelColour (*colourTarget);
+
+    chip->repaint();
+}
+
+void SxBoundColorPicker::buttonClicked (juce::Button*)
+{
+    if (owner != nullptr)
+        owner->controlChanged (this);
+}
+
+//==============================================================================
 SxLabelColorPicker::SxLabelColorPicker (const juce::String& name, const juce::String& captionText, SxPixel* target,
                                         bool large, bool dialogMode)
-    : SxComponent (name), colourTarget (target)
+    : SxBoundColorPicker (name, target)
 {
     setBounds (large ? "0, 0, left + parent.width, top + 60" : "0, 0, left + parent.width, top + 35");
 
@@ -358,78 +396,15 @@ SxLabelColorPicker::SxLabelColorPicker (const juce::String& name, const juce::St
     sxSetBounds (*caption, large ? "parent.width - 50 - 10 - 150, (parent.height / 2) - 5, left + 150, top + 23"
                                  : "parent.width - (23  - 1) - 5 - 190, 0, left + 190, top + 23");
 
-    chip = new SxColorPicker (name + "Color", juce::Colours::white, juce::Colours::white, false, dialogMode);
-    addAndMakeVisible (chip);
-    sxSetBounds (*chip, large ? "parent.width - 50 - 1, 10, left + 50, top + 50"
-                              : "parent.width - 23 - 1, 0, left + 23, top + 23");
-    chip->callback = this;
-
-    if (colourTarget != nullptr)
-        chip->setPixelColour (*colourTarget);
-}
-
-void SxLabelColorPicker::colourPicked (SxColorPicker*, SxPixel colour)
-{
-    if (! takePick (colourTarget, colour))
-        return;
-
-    if (owner != nullptr)
-        owner->controlChanged (this);
-
-    update();
-}
-
-void SxLabelColorPicker::update()
-{
-    if (colourTarget != nullptr)
-        chip->setPixelColour (*colourTarget);
-
-    chip->repaint();
-}
-
-void SxLabelColorPicker::buttonClicked (juce::Button*)
-{
-    if (owner != nullptr)
-        owner->controlChanged (this);
+    addChip (name, dialogMode, large ? "parent.width - 50 - 1, 10, left + 50, top + 50"
+                                     : "parent.width - 23 - 1, 0, left + 23, top + 23");
 }
 
 //==============================================================================
 SxColorPickerStandAlone::SxColorPickerStandAlone (const juce::String& name, const juce::String&, SxPixel* target,
                                                   bool dialogMode)
-    : SxComponent (juce::String()), colourTarget (target)
+    : SxBoundColorPicker (juce::String(), target)
 {
     setBounds ("0, 0, left + parent.width, top + parent.height");
-
-    chip = new SxColorPicker (name + "Color", juce::Colours::white, juce::Colours::white, false, dialogMode);
-    addAndMakeVisible (chip);
-    sxSetBounds (*chip, "0, 0, left + parent.width, top + parent.height");
-    chip->callback = this;
-
-    if (colourTarget != nullptr)
-        chip->setPixelColour (*colourTarget);
-}
-
-void SxColorPickerStandAlone::colourPicked (SxColorPicker*, SxPixel colour)
-{
-    if (! takePick (colourTarget, colour))
-        return;
-
-    if (owner != nullptr)
-        owner->controlChanged (this);
-
-    update();
-}
-
-void SxColorPickerStandAlone::update()
-{
-    if (colourTarget != nullptr)
-        chip->setPixelColour (*colourTarget);
-
-    chip->repaint();
-}
-
-void SxColorPickerStandAlone::buttonClicked (juce::Button*)
-{
-    if (owner != nullptr)
-        owner->controlChanged (this);
+    addChip (name, dialogMode, "0, 0, left + parent.width, top + parent.height");
 }

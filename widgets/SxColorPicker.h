@@ -89,6 +89,9 @@ private:
     void open();
     void close (bool reportColour);
     void releaseSelector();
+    // Takes the selector out of the box or dialog showing it and deletes the
+    // dialog, if any.
+    void releaseSelectorAndDialog();
     juce::Colour selectorColour() const;
 
     juce::Colour colour, borderColour;
@@ -102,47 +105,46 @@ private:
     SxImageButton* doneButton = nullptr;
 };
 
-// A caption and a chip in a panel row, bound to a model colour.
-class SxLabelColorPicker : public SxComponent,
+// A chip bound to a model colour: a pick writes the colour and tells the
+// owner; update shows the model's colour again.
+class SxBoundColorPicker : public SxComponent,
                            public juce::Button::Listener,
                            public SxColorPickerCallback
+{
+public:
+    SxColorPicker* chip = nullptr;
+    SxControlChangedCallback* owner = nullptr;
+
+    void setTarget (SxPixel* newTarget) { colourTarget = newTarget; }
+
+    void colourPicked (SxColorPicker* picker, SxPixel colour) override;
+    void update() override;
+    void buttonClicked (juce::Button* button) override;
+
+protected:
+    SxBoundColorPicker (const juce::String& componentName, SxPixel* target);
+
+    // Adds the chip (white until the model's colour is shown) at the bounds.
+    void addChip (const juce::String& name, bool dialogMode, const juce::String& chipBounds);
+
+private:
+    SxPixel* colourTarget;
+};
+
+// A caption and a chip in a panel row, bound to a model colour.
+class SxLabelColorPicker : public SxBoundColorPicker
 {
 public:
     SxLabelColorPicker (const juce::String& name, const juce::String& caption, SxPixel* target, bool large,
                         bool dialogMode);
 
     juce::Label* caption = nullptr;
-    SxColorPicker* chip = nullptr;
-    SxControlChangedCallback* owner = nullptr;
-
-    void setTarget (SxPixel* newTarget) { colourTarget = newTarget; }
-
-    void colourPicked (SxColorPicker* picker, SxPixel colour) override;
-    void update() override;
-    void buttonClicked (juce::Button* button) override;
-
-private:
-    SxPixel* colourTarget;
 };
 
 // A chip filling its parent, bound to a model colour.
-class SxColorPickerStandAlone : public SxComponent,
-                                public juce::Button::Listener,
-                                public SxColorPickerCallback
+class SxColorPickerStandAlone : public SxBoundColorPicker
 {
 public:
     SxColorPickerStandAlone (const juce::String& name, const juce::String& caption, SxPixel* target,
                              bool dialogMode);
-
-    SxColorPicker* chip = nullptr;
-    SxControlChangedCallback* owner = nullptr;
-
-    void setTarget (SxPixel* newTarget) { colourTarget = newTarget; }
-
-    void colourPicked (SxColorPicker* picker, SxPixel colour) override;
-    void update() override;
-    void buttonClicked (juce::Button* button) override;
-
-private:
-    SxPixel* colourTarget;
 };

@@ -93,6 +93,41 @@ bool SxImageButton::hitTestPlaced (int x, int y)
     return settings.alphaThreshold < picture.getPixelAt (px, py).getAlpha();
 }
 
+namespace
+{
+struct ScaledPicture
+{
+    juce::Rectangle<int> bounds; // placed, or only the size (at 0, 0) when not
+    bool placed = true;
+};
+
+// A picture of iw x ih in a button of w x h: placed outright when there is no
+// picture, when it keeps its own size (centred) or when it is stretched over
+// the button; otherwise only its size, scaled with its proportions to fit
+// inside the button or, with fill, to cover it.
+ScaledPicture scaledPictureSize (const SxImageButton::ImageSettings& s, int iw, int ih, int w, int h, bool fill)
+{
+    if (iw <= 0 || ih <= 0)
+        return {};
+
+    if (! s.rescale)
+        return { { (w - iw) / 2, (h - ih) / 2, iw, ih } };
+
+    if (! s.keepProportions)
+        return { { 0, 0, w, h } };
+
+    const float ratio = (float) ih / (float) iw;
+    int dw = w, dh = h;
+
+    if (w > 0 && (fill ? (float) h / (float) w > ratio : ratio > (float) h / (float) w))
+        dw = juce::roundToInt ((float) h / ratio);
+    else
+        dh = juce::roundToInt ((float) w * ratio);
+
+    return { { 0, 0, dw, dh }, false };
+}
+} // namespace
+
 //==============================================================================
 SxCheckboxImageButton::SxCheckboxImageButton (const juce::String& componentName)
     : SxImageButton (componentName)
@@ -101,24 +136,9 @@ SxCheckboxImageButton::SxCheckboxImageButton (const juce::String& componentName)
 
 juce::Rectangle<int> SxCheckboxImageButton::placePicture (const ImageSettings& s, int iw, int ih, int w, int h)
 {
-    if (iw <= 0 || ih <= 0)
-        return {};
-
-    if (! s.rescale)
-        return { (w - iw) / 2, (h - ih) / 2, iw, ih };
-
-    if (! s.keepProportions)
-        return { 0, 0, w, h };
-
-    const float ratio = (float) ih / (float) iw;
-    int dw = w, dh = h;
-
-    if (w > 0 && ratio > (float) h / (float) w)
-        dw = juce::roundToInt ((float) h / ratio);
-    else
-        dh = juce::roundToInt ((float) w * ratio);
-
-    return { 0, (h - dh) / 2, dw, dh };
+    const auto size = scaledPictureSize (s, iw, ih, w, h, false);
+    const int dw = size.bounds.getWidth(), dh = size.bounds.getHeight();
+    return size.placed ? size.bounds : juce::Rectangle<int> { 0, (h - dh) / 2, dw, dh };
 }
 
 void SxCheckboxImageButton::paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown)
@@ -141,24 +161,9 @@ SxScaleToFillImageButton::SxScaleToFillImageButton (const juce::String& componen
 
 juce::Rectangle<int> SxScaleToFillImageButton::placePicture (const ImageSettings& s, int iw, int ih, int w, int h)
 {
-    if (iw <= 0 || ih <= 0)
-        return {};
-
-    if (! s.rescale)
-        return { (w - iw) / 2, (h - ih) / 2, iw, ih };
-
-    if (! s.keepProportions)
-        return { 0, 0, w, h };
-
-    const float ratio = (float) ih / (float) iw;
-    int dw = w, dh = h;
-
-    if (w > 0 && (float) h / (float) w > ratio)
-        dw = juce::roundToInt ((float) h / ratio);
-    else
-        dh = juce::roundToInt ((float) w * ratio);
-
-    return { (w - dw) / 2, (h - dh) / 2, dw, dh };
+    const auto size = scaledPictureSize (s, iw, ih, w, h, true);
+    const int dw = size.bounds.getWidth(), dh = size.bounds.getHeight();
+    return size.placed ? size.bounds : juce::Rectangle<int> { (w - dw) / 2, (h - dh) / 2, dw, dh };
 }
 
 void SxScaleToFillImageButton::paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown)

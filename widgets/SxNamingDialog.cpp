@@ -3,6 +3,69 @@
 #include "widgets/SxAppHost.h"
 #include "widgets/SxImageButton.h"
 
+SxSlidingEntryDialog::~SxSlidingEntryDialog()
+{
+    animator.removeChangeListener (this);
+    animator.cancelAllAnimations (false);
+}
+
+void SxSlidingEntryDialog::slideIn (SxAppHost& host)
+{
+    sxSetPositioner (*this, nullptr);
+    animator.animateComponent (this, getBounds().translated (0, getHeight() - 24), 1.0f, 450, false, 0.0, 0.0, 10);
+    host.showOverlay (this, true);
+}
+
+bool SxSlidingEntryDialog::startClosing()
+{
+    if (closing || animator.isAnimating (this))
+        return false;
+
+    closing = true;
+    return true;
+}
+
+void SxSlidingEntryDialog::slideOut (juce::Button* button, bool releaseFocus)
+{
+    animator.animateComponent (this, getBounds().translated (0, -getHeight() - 47), 1.0f, 400, false, 0.5, 0.5, 9);
+
+    if (releaseFocus)
+        juce::Component::unfocusAllComponents();
+
+    clickedButton = button;
+    animator.addChangeListener (this);
+
+    if (auto* host = SxAppHost::getInstance())
+        host->hideOverlay (this);
+}
+
+void SxSlidingEntryDialog::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // A late notice of the slide-in is no end of the closing slide.
+    if (! closing || animator.isAnimating (this) || clickedButton == nullptr)
+        return;
+
+    const bool ok = clickedButton->getName() == "savePresetDoneButton";
+    clickedButton = nullptr;
+    animator.removeChangeListener (this);
+
+    if (ok)
+    {
+        confirmed();
+        return;
+    }
+
+    // Deleted from a message of its own: the animator that is calling here
+    // belongs to the dialog.
+    juce::Component::SafePointer<SxSlidingEntryDialog> self (this);
+    juce::MessageManager::callAsync ([self]
+                                     {
+                                         if (auto* dialog = self.getComponent())
+                                             delete dialog;
+                                     });
+}
+
+//==============================================================================
 const char* const SxNamingDialog::allowedCharacters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_- ";
 
@@ -58,17 +121,11 @@ SxNamingDialog::SxNamingDialog (const juce::String& name, SxNamingDialogCallback
     if (host == nullptr)
         return;
 
-    sxSetPositioner (*this, nullptr);
-    animator.animateComponent (this, getBounds().translated (0, getHeight() - 24), 1.0f, 450, false, 0.0, 0.0, 10);
-    host->showOverlay (this, true);
+    slideIn (*host);
     nameBox->grabKeyboardFocus();
 }
 
-SxNamingDialog::~SxNamingDialog()
-{
-    animator.removeChangeListener (this);
-    animator.cancelAllAnimations (false);
-}
+SxNamingDialog::~SxNamingDialog() = default;
 
 bool SxNamingDialog::keyPressed (const juce::KeyPress& key)
 {
@@ -91,51 +148,20 @@ bool SxNamingDialog::keyPressed (const juce::KeyPress& key)
 
 void SxNamingDialog::buttonClicked (juce::Button* button)
 {
-    if (closing || animator.isAnimating (this))
-        return;
-
-    closing = true;
-    animator.animateComponent (this, getBounds().translated (0, -getHeight() - 47), 1.0f, 400, false, 0.5, 0.5, 9);
-
-    juce::Component::unfocusAllComponents();
-    closingButton = button;
-    animator.addChangeListener (this);
-
-    if (auto* host = SxAppHost::getInstance())
-        host->hideOverlay (this);
+    if (startClosing())
+        slideOut (button, true);
 }
 
-void SxNamingDialog::changeListenerCallback (juce::ChangeBroadcaster*)
+void SxNamingDialog::confirmed()
 {
-    // A late notice of the slide-in is no end of the closing slide.
-    if (! closing || animator.isAnimating (this) || closingButton == nullptr)
-        return;
-
-    const bool ok = closingButton->getName() == "savePresetDoneButton";
-    closingButton = nullptr;
-    animator.removeChangeListener (this);
-
-    if (ok)
-    {
-        const auto name = nameBox != nullptr ? nameBox->getText() : juce::String();
-        deleteAllChildren();
-        forgetFrame();
-        promptLabel = nullptr;
-        nameBox = nullptr;
-        okButton = nullptr;
-        cancelButton = nullptr;
-        (new SxNameDialogPassMessage (this, name))->post();
-        return;
-    }
-
-    // Deleted from a message of its own: the animator that is calling here
-    // belongs to the dialog.
-    juce::Component::SafePointer<SxNamingDialog> self (this);
-    juce::MessageManager::callAsync ([self]
-                                     {
-                                         if (auto* dialog = self.getComponent())
-                                             delete dialog;
-                                     });
+    const auto name = nameBox != nullptr ? nameBox->getText() : juce::String();
+    deleteAllChildren();
+    forgetFrame();
+    promptLabel = nullptr;
+    nameBox = nullptr;
+    okButton = nullptr;
+    cancelButton = nullptr;
+    (new SxNameDialogPassMessage (this, name))->post();
 }
 
 //==============================================================================

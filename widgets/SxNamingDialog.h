@@ -9,11 +9,45 @@
 #include "widgets/SxImageButton.h"
 #include "widgets/SxPanelComponent.h"
 
+class SxAppHost;
 class SxRoundRectangleButton;
 
-class SxNamingDialog : public SxDialogPanelComponent,
-                       public juce::Button::Listener,
-                       public juce::ChangeListener
+// A dialog that slides down from behind the main component's top edge and
+// slides away again when one of its buttons is clicked. Once it is out of
+// sight, the Ok button ("savePresetDoneButton") hands on what was entered
+// through confirmed(); any other button has the dialog deleted.
+class SxSlidingEntryDialog : public SxDialogPanelComponent,
+                             public juce::Button::Listener,
+                             public juce::ChangeListener
+{
+public:
+    ~SxSlidingEntryDialog() override;
+
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    EaseComponentAnimator& getAnimator() { return animator; }
+
+protected:
+    // Slides the dialog in, holding the rest of the interface in the overlay.
+    void slideIn (SxAppHost& host);
+    // True, and the dialog closing from now on, when a click may close it
+    // (not while it slides or once it is closing).
+    bool startClosing();
+    // Slides the dialog out for the clicked button, giving the keyboard focus
+    // up if asked, and lets the controls go.
+    void slideOut (juce::Button* button, bool releaseFocus);
+    // The Ok button was clicked and the dialog has slid away: hand on what
+    // was entered and see to the dialog's deletion.
+    virtual void confirmed() = 0;
+
+    EaseComponentAnimator animator;
+
+private:
+    juce::Button* clickedButton = nullptr;
+    bool closing = false;
+};
+
+class SxNamingDialog : public SxSlidingEntryDialog
 {
 public:
     // The dialog adds itself to the main component and shows itself; the
@@ -24,10 +58,8 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override;
     void buttonClicked (juce::Button* button) override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     SxNamingDialogCallback* getCallback() const { return callback; }
-    EaseComponentAnimator& getAnimator() { return animator; }
 
     // Null once the children are gone.
     juce::TextEditor* getNameBox() const { return nameBox; }
@@ -40,14 +72,13 @@ public:
     static constexpr int maximumLength = 20;
 
 private:
+    void confirmed() override;
+
     SxNamingDialogCallback* callback;
-    EaseComponentAnimator animator;
     juce::Label* promptLabel = nullptr;
     juce::TextEditor* nameBox = nullptr;
     SxRoundRectangleButton* okButton = nullptr;
     SxRoundRectangleButton* cancelButton = nullptr;
-    juce::Button* closingButton = nullptr;
-    bool closing = false;
 };
 
 // Hands the typed name to the dialog's callback on the message thread, then

@@ -62,6 +62,35 @@ SxSegmentButton::SliceNames sliceNames (const char* cap, bool active, int height
     const juce::String suffix = dashedActive ? "-active" : "_active";
     return { set + c + "_left" + suffix, set + "center_active", set + c + "_right" + suffix };
 }
+
+// Moves the selection of a row to the given segment (nothing when it is
+// already selected), repainting the segments that change.
+void selectSegment (SxSegmentButton* button, SxSegmentButton*& selectedButton)
+{
+    if (button->selected)
+        return;
+
+    if (selectedButton != nullptr)
+    {
+        selectedButton->selected = false;
+        selectedButton->repaint();
+    }
+
+    button->selected = true;
+    button->repaint();
+    selectedButton = button;
+}
+
+// The index of the selected segment of a row, or -1.
+template <typename Segments>
+int selectedSegmentIndex (const Segments& buttons)
+{
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->selected)
+            return i;
+
+    return -1;
+}
 } // namespace
 
 SxSegmentButton::SliceNames SxSegmentLeftButton::getSliceNames (bool active, int height) const
@@ -163,29 +192,12 @@ void SegmentController::setSelectedIndex (int index)
     if (buttons.isEmpty())
         return;
 
-    auto* button = buttons[juce::jlimit (0, buttons.size() - 1, index)];
-
-    if (button->selected)
-        return;
-
-    if (selectedButton != nullptr)
-    {
-        selectedButton->selected = false;
-        selectedButton->repaint();
-    }
-
-    button->selected = true;
-    button->repaint();
-    selectedButton = button;
+    selectSegment (buttons[juce::jlimit (0, buttons.size() - 1, index)], selectedButton);
 }
 
 int SegmentController::getSelectedIndex() const
 {
-    for (int i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->selected)
-            return i;
-
-    return -1;
+    return selectedSegmentIndex (buttons);
 }
 
 void SegmentController::setTitle (int index, const juce::String& title)
@@ -378,29 +390,12 @@ void SxScrollingSegmentController::setSelectedIndex (int index)
     if (! juce::isPositiveAndBelow (index, buttons.size()))
         return;
 
-    auto* button = buttons[index];
-
-    if (button->selected)
-        return;
-
-    if (selectedButton != nullptr)
-    {
-        selectedButton->selected = false;
-        selectedButton->repaint();
-    }
-
-    button->selected = true;
-    button->repaint();
-    selectedButton = button;
+    selectSegment (buttons[index], selectedButton);
 }
 
 int SxScrollingSegmentController::getSelectedIndex() const
 {
-    for (int i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->selected)
-            return i;
-
-    return -1;
+    return selectedSegmentIndex (buttons);
 }
 
 void SxScrollingSegmentController::buttonClicked (juce::Button* button)

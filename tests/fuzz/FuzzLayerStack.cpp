@@ -17,6 +17,7 @@
 #include "layers/masks/SxLightList.h"
 #include "layers/masks/SxPointMask.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "tests/fuzz/FuzzStackSupport.h"
 #include "rendering/lighting/SxShading.h"
 
 #include <cstdint>
@@ -68,22 +69,6 @@ public:
     std::vector<SxPointMask> masks;
 };
 
-struct QuietMainComponent : LayerManagerCallback, LayerCallback
-{
-    void renderRequested (bool, const SxFloatRect*) override {}
-    void autoRenderRequested (bool, const SxFloatRect*) override {}
-    // Effect sizes of a picture a few pixels wide, so that each input renders
-    // quickly (a paper layer's margins and bevels scale with it).
-    float getPreviewScale() override { return 0.01f; }
-    void activateDefaultTool() override {}
-    SxImageRgbaBytes* getPreviewImage() override { return nullptr; }
-    SxImageRgbaBytes* getOriginalImage() override { return nullptr; }
-    void repaintCanvas() override {}
-    void layerChanged() override {}
-    void setActiveTool (SxTool*) override {}
-    void renderRect (const SxFloatRect&, bool) override {}
-};
-
 void registerPrototypes()
 {
     static const bool done = [] {
@@ -108,7 +93,9 @@ struct Document
         manager.appendLayer (std::move (photo));
     }
 
-    QuietMainComponent main;
+    // Effect sizes of a picture a few pixels wide, so that each input renders
+    // quickly (a paper layer's margins and bevels scale with it).
+    fuzzstack::QuietMainComponent main { 0.01f };
     LayerManager manager;
 };
 

@@ -39,28 +39,18 @@ struct Chosen : GenericImageListCallback
 };
 
 // Item pictures as PNG bytes.
-struct Pictures
+struct Pictures : PngPictures
 {
     explicit Pictures (int count)
+        : PngPictures (count, [count] (int i)
+                       {
+                           juce::Image image (juce::Image::RGB, 40, 40, true);
+                           image.clear (image.getBounds(),
+                                        juce::Colour::fromHSV ((float) i / (float) count, 0.8f, 0.9f, 1.0f));
+                           return image;
+                       })
     {
-        for (int i = 0; i < count; ++i)
-        {
-            juce::Image image (juce::Image::RGB, 40, 40, true);
-            image.clear (image.getBounds(), juce::Colour::fromHSV ((float) i / (float) count, 0.8f, 0.9f, 1.0f));
-            juce::MemoryOutputStream out;
-            juce::PNGImageFormat().writeImageToStream (image, out);
-            blocks.add (out.getMemoryBlock());
-        }
-        for (auto& b : blocks)
-        {
-            data.push_back (b.getData());
-            sizes.push_back ((int) b.getSize());
-        }
     }
-
-    juce::Array<juce::MemoryBlock> blocks;
-    std::vector<const void*> data;
-    std::vector<int> sizes;
 };
 
 class PickerTest : public ::testing::Test
@@ -68,12 +58,7 @@ class PickerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
-        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
-        host.setBounds (0, 0, 800, 600);
-        host.addToDesktop (0);
-        host.setVisible (true);
+        showHostWindow (host, lookAndFeel, 800, 600);
 
         effectPanel = new juce::Component();
         effectPanel->setComponentID ("effectControlComponent");
@@ -84,13 +69,9 @@ protected:
 
     void TearDown() override
     {
-        while (auto* modal = juce::Component::getCurrentlyModalComponent())
-            modal->exitModalState (0);
+        exitModalComponents();
         delete picker;
-        host.deleteAllChildren();
-        host.removeFromDesktop();
-        pump();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        closeHostWindow (host, 20);
     }
 
     static void pump (int ms = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
@@ -98,12 +79,7 @@ protected:
     void click (juce::Point<int> p)
     {
         for (bool down : { false, true, false })
-            host.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p.toFloat(),
-                                              down ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
-                                                   : juce::ModifierKeys(),
-                                              juce::MouseInputSource::defaultPressure,
-                                              juce::MouseInputSource::defaultOrientation,
-                                              juce::Time::currentTimeMillis());
+            sendMouse (host, p, down);
     }
 
     void clickOn (juce::Component& c)

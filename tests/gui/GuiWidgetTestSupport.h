@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace lumetra::test
 {
@@ -87,6 +89,71 @@ public:
     int presetRebuilds = 0;
 };
 
+// Puts a test's host window on the desktop at 0, 0 with the look and feel as
+// the default. The X server's own pointer is parked in the screen's far
+// corner first, so no real crossing event mixes with the synthetic ones.
+inline void showHostWindow (juce::Component& host, juce::LookAndFeel& lookAndFeel, int width, int height)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+    juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
+    host.setBounds (0, 0, width, height);
+    host.addToDesktop (0);
+    host.setVisible (true);
+}
+
+// Ends every modal state a test left open.
+inline void exitModalComponents()
+{
+    while (auto* modal = juce::Component::getCurrentlyModalComponent())
+        modal->exitModalState (0);
+}
+
+// Takes the host window off the desktop (its heap children deleted) and the
+// look and feel out of use, after the given pause for the messages.
+inline void closeHostWindow (juce::Component& host, int pumpMs)
+{
+    host.deleteAllChildren();
+    host.removeFromDesktop();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (pumpMs);
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+// A synthetic mouse move or press at p (host coordinates), through the host
+// window's peer.
+inline void sendMouse (juce::Component& host, juce::Point<int> p, bool buttonDown)
+{
+    host.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p.toFloat(),
+                                      buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
+                                                 : juce::ModifierKeys(),
+                                      juce::MouseInputSource::defaultPressure,
+                                      juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+}
+
+// Pictures encoded as PNG bytes, with the lists of data pointers and sizes
+// that the content pickers take; draw makes picture i of count.
+struct PngPictures
+{
+    PngPictures (int count, const std::function<juce::Image (int index)>& draw)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            juce::MemoryOutputStream out;
+            juce::PNGImageFormat().writeImageToStream (draw (i), out);
+            blocks.add (out.getMemoryBlock());
+        }
+        for (auto& b : blocks)
+        {
+            data.push_back (b.getData());
+            sizes.push_back ((int) b.getSize());
+        }
+    }
+
+    juce::Array<juce::MemoryBlock> blocks;
+    std::vector<const void*> data;
+    std::vector<int> sizes;
+};
+
 // Counts alert sounds instead of ringing.
 struct CountingLookAndFeel : juce::LookAndFeel_V4
 {
@@ -99,36 +166,20 @@ class WidgetWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
-        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
-        host.setBounds (0, 0, 800, 600);
-        host.addToDesktop (0);
-        host.setVisible (true);
+        showHostWindow (host, lookAndFeel, 800, 600);
         pump();
         ASSERT_NE (host.getPeer(), nullptr);
     }
 
     void TearDown() override
     {
-        while (auto* modal = juce::Component::getCurrentlyModalComponent())
-            modal->exitModalState (0);
-        host.deleteAllChildren();
-        host.removeFromDesktop();
-        pump();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        exitModalComponents();
+        closeHostWindow (host, 20);
     }
 
     static void pump (int ms = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-    void mouse (juce::Point<int> p, bool buttonDown)
-    {
-        host.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p.toFloat(),
-                                          buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
-                                                     : juce::ModifierKeys(),
-                                          juce::MouseInputSource::defaultPressure,
-                                          juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-    }
+    void mouse (juce::Point<int> p, bool buttonDown) { sendMouse (host, p, buttonDown); }
 
     void click (juce::Point<int> p)
     {

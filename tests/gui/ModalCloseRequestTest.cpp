@@ -1,6 +1,7 @@
 // Close requests, drops and slider commits driven by synthetic mouse events
 // through a real window's peer, under an X server.
 
+#include "tests/gui/GuiWidgetTestSupport.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "widgets/EaseComponentAnimator.h"
 #include "widgets/SxComponent.h"
@@ -68,15 +69,7 @@ class GuiTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        // The window keeps away from the X server's own pointer, parked in the
-        // screen's far corner, so no real crossing event mixes with the
-        // synthetic ones.
-        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
-        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
-        host.setBounds (0, 0, 780, 460);
-        host.addToDesktop (0);
-        host.setVisible (true);
+        lumetra::test::showHostWindow (host, lookAndFeel, 780, 460);
         host.addAndMakeVisible (underneath);
         underneath.setBounds (host.getLocalBounds());
         juce::Desktop::getInstance().addGlobalMouseListener (&globalLog);
@@ -87,25 +80,14 @@ protected:
     void TearDown() override
     {
         juce::Desktop::getInstance().removeGlobalMouseListener (&globalLog);
-        while (auto* modal = juce::Component::getCurrentlyModalComponent())
-            modal->exitModalState (0);
+        lumetra::test::exitModalComponents();
         host.removeChildComponent (&underneath);
-        host.deleteAllChildren(); // what the tests created on the heap
-        host.removeFromDesktop();
-        pump();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        lumetra::test::closeHostWindow (host, 30); // deletes what the tests created on the heap
     }
 
     static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 
-    void mouse (juce::Point<int> p, bool buttonDown)
-    {
-        host.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p.toFloat(),
-                                          buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
-                                                     : juce::ModifierKeys(),
-                                          juce::MouseInputSource::defaultPressure,
-                                          juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-    }
+    void mouse (juce::Point<int> p, bool buttonDown) { lumetra::test::sendMouse (host, p, buttonDown); }
 
     void click (juce::Point<int> p)
     {

@@ -125,35 +125,24 @@ public:
 };
 
 // Item pictures for the pickers: coloured tiles with a number.
-struct Tiles
+struct Tiles : PngPictures
 {
     explicit Tiles (int count)
+        : PngPictures (count, [count] (int i)
+                       {
+                           juce::Image image (juce::Image::RGB, 120, 120, true);
+                           juce::Graphics g (image);
+                           g.setGradientFill (juce::ColourGradient (
+                               juce::Colour::fromHSV ((float) i / (float) count, 0.6f, 0.95f, 1.0f), 0, 0,
+                               juce::Colour::fromHSV ((float) i / (float) count, 0.8f, 0.5f, 1.0f), 120, 120, false));
+                           g.fillAll();
+                           g.setColour (juce::Colours::white);
+                           g.setFont (juce::Font (40.0f, juce::Font::bold));
+                           g.drawText (juce::String (i + 1), image.getBounds(), juce::Justification::centred);
+                           return image;
+                       })
     {
-        for (int i = 0; i < count; ++i)
-        {
-            juce::Image image (juce::Image::RGB, 120, 120, true);
-            juce::Graphics g (image);
-            g.setGradientFill (juce::ColourGradient (juce::Colour::fromHSV ((float) i / (float) count, 0.6f, 0.95f, 1.0f),
-                                                     0, 0, juce::Colour::fromHSV ((float) i / (float) count, 0.8f, 0.5f, 1.0f),
-                                                     120, 120, false));
-            g.fillAll();
-            g.setColour (juce::Colours::white);
-            g.setFont (juce::Font (40.0f, juce::Font::bold));
-            g.drawText (juce::String (i + 1), image.getBounds(), juce::Justification::centred);
-            juce::MemoryOutputStream out;
-            juce::PNGImageFormat().writeImageToStream (image, out);
-            blocks.add (out.getMemoryBlock());
-        }
-        for (auto& b : blocks)
-        {
-            data.push_back (b.getData());
-            sizes.push_back ((int) b.getSize());
-        }
     }
-
-    juce::Array<juce::MemoryBlock> blocks;
-    std::vector<const void*> data;
-    std::vector<int> sizes;
 };
 } // namespace
 

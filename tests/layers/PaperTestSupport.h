@@ -7,13 +7,13 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/content/SxResourcePack.h"
 #include "core/support/SxTiming.h"
-#include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "layers/undo/SxUndoImageCache.h"
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxShading.h"
+#include "tests/support/QuietStackMain.h"
 
 #include <cstring>
 #include <memory>
@@ -31,24 +31,14 @@ inline SxRef<SxImageRgbaBytes> makeGradient (int width, int height)
     return photo;
 }
 
-class MainStandIn : public LayerManagerCallback, public LayerCallback
+class MainStandIn : public lumetra::test::QuietStackMain
 {
 public:
-    void renderRequested (bool, const SxFloatRect*) override {}
-    void autoRenderRequested (bool, const SxFloatRect*) override {}
-    float getPreviewScale() override { return scale; }
-    void activateDefaultTool() override {}
-    SxImageRgbaBytes* getPreviewImage() override { return preview.get(); }
-    SxImageRgbaBytes* getOriginalImage() override { return original.get(); }
-    void repaintCanvas() override {}
+    MainStandIn() : QuietStackMain (0.5f) {}
+
     void layerChanged() override { ++changes; }
-    void setActiveTool (SxTool*) override {}
-    void renderRect (const SxFloatRect&, bool) override {}
     SxUndoImageCache* getUndoImageCache() override { return withCache ? &cache : nullptr; }
 
-    float scale = 0.5f;
-    SxRef<SxImageRgbaBytes> preview;
-    SxRef<SxImageRgbaBytes> original;
     SxUndoImageCache cache;
     bool withCache = true;
     int changes = 0;

@@ -7,10 +7,10 @@
 // layer drawing the photo), shown over a light grey table.
 #include "core/files/SxImageFile.h"
 #include "core/content/SxResourcePack.h"
-#include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "tests/support/QuietStackMain.h"
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxShading.h"
 #include "resources/LumetraResources.h"
@@ -23,22 +23,7 @@
 
 namespace
 {
-struct MainStandIn : LayerManagerCallback, LayerCallback
-{
-    void renderRequested (bool, const SxFloatRect*) override {}
-    void autoRenderRequested (bool, const SxFloatRect*) override {}
-    float getPreviewScale() override { return scale; }
-    void activateDefaultTool() override {}
-    SxImageRgbaBytes* getPreviewImage() override { return preview.get(); }
-    SxImageRgbaBytes* getOriginalImage() override { return original.get(); }
-    void repaintCanvas() override {}
-    void layerChanged() override {}
-    void setActiveTool (SxTool*) override {}
-    void renderRect (const SxFloatRect&, bool) override {}
-
-    float scale = 1.0f;
-    SxRef<SxImageRgbaBytes> preview, original;
-};
+using MainStandIn = lumetra::test::QuietStackMain;
 
 SxPointList wobblyEllipse (SxFloatPoint c, float rx, float ry, int n)
 {
@@ -110,7 +95,7 @@ int main (int argc, char** argv)
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     setResourcePackFile (argc > 3 ? juce::File (argv[3]) : exe.getParentDirectory().getParentDirectory().getChildFile ("Lumetra.bin"));
 
-    SxRef<SxImageRgbaBytes> source (SxRef<SxImageRgbaBytes>::adopt (loadImageFile (juce::File (argv[1]))));
+    SxRef<SxImageRgbaBytes> source = loadImageFile (juce::File (argv[1]));
     if (source == nullptr || source->isNull())
     {
         std::fprintf (stderr, "cannot read %s\n", argv[1]);
