@@ -113,6 +113,12 @@ GenericAppComponent::~GenericAppComponent()
     deleteAllChildren();
     canvas = nullptr;
 
+    // The prototypes outlive the component too.
+    for (auto& category : categories)
+        for (auto* prototype : category.categoryPrototypes)
+            if (prototype->getCallback() == this)
+                prototype->setCallback (nullptr);
+
     if (layerManager != nullptr)
     {
         // The stack outlives the component; it no longer reports here.
@@ -957,6 +963,17 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
     auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
     if (photoLayer == nullptr)
         return nullptr;
+
+    // A preview render still reading the stack is stopped first: the full
+    // render changes the photo layer's picture and the layers' geometry.
+    if (renderThread != nullptr)
+    {
+        renderThread->cancelAndWait();
+        renderThread.reset();
+        if (activityOverlay != nullptr)
+            hideOverlay (activityOverlay);
+        hideActivityIndicator();
+    }
 
     busy = true;
     SxRef<SxImageRgbaBytes> clone;

@@ -20,11 +20,14 @@ bool isTiffName (const juce::String& name)
            || (name.containsChar ('.') && name.fromLastOccurrenceOf (".", false, false).toLowerCase().contains ("tif"));
 }
 
+// libtiff's own messages would go to standard error beside ours: the
+// callers report what failed themselves.
 void silenceTiffWarnings()
 {
     static const bool once = []
     {
         TIFFSetWarningHandler (nullptr);
+        TIFFSetErrorHandler (nullptr);
         return true;
     }();
     juce::ignoreUnused (once);

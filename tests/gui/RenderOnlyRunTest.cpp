@@ -366,6 +366,7 @@ TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
     Sandbox box;
     writePngWithAlpha (box.file ("in.png"));
     box.file ("broken.jpg").replaceWithText ("not a picture at all");
+    box.file ("broken.tif").replaceWithText ("not a tiff either");
     // A PNG header with a damaged body.
     {
         juce::MemoryOutputStream png;
@@ -383,6 +384,7 @@ TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
         { "in.png,out.bmp", 4, "out.bmp" },
         { "missing.png,out.png", 2, "out.png" },
         { "broken.jpg,out.png", 3, "out.png" },
+        { "broken.tif,out.png", 3, "out.png" },
         { "cut.png,out.jpg", 3, "out.jpg" },
         { "in.png,no-such-folder/out.png", 5, "no-such-folder/out.png" },
     };
