@@ -417,11 +417,21 @@ SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File
     juce::Image image;
     if (type == SxPictureFileType::jpeg)
     {
-        SxImageRgbaBytes flat (picture);
-        if (flat.isNull())
+        // Flattened onto white a row at a time straight into an RGB image:
+        // no full-size copy of the picture beside it.
+        image = juce::Image (juce::Image::RGB, picture.width, picture.height, false, juce::SoftwareImageType());
+        SxImageRgbaBytes row (picture.width, 1);
+        if (! image.isValid() || row.isNull())
             return SxSaveResult::writeFailed;
-        flat.flattenOntoColor (SxPixel::makeWord (255, 255, 255, 255));
-        flat.toJuceImage (image);
+        const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < picture.height; ++y)
+        {
+            std::memcpy (row.data, picture.data + (size_t) y * (size_t) picture.width, sizeof (SxPixel) * (size_t) picture.width);
+            row.flattenOntoColor (SxPixel::makeWord (255, 255, 255, 255));
+            auto* dst = bits.getLinePointer (y);
+            for (int x = 0; x < picture.width; ++x)
+                reinterpret_cast<juce::PixelRGB*> (dst + x * bits.pixelStride)->setARGB (255, row.data[x].r, row.data[x].g, row.data[x].b);
+        }
     }
     else
     {

@@ -106,6 +106,32 @@ TEST (PictureFiles, SavesRefuseUnknownTypesAndOversizedPicturesAndKeepThePreviou
     EXPECT_EQ (back.picture->data[0].toWord(), SxPixel::makeWord (255, 1, 2, 3));
 }
 
+TEST (PictureFiles, JpegIsFlattenedOntoWhiteAndPngKeepsItsAlpha)
+{
+    Folder folder;
+    SxImageRgbaBytes picture (16, 16);
+    picture.fill (SxPixel::makeWord (0, 0, 0, 0));
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 16; ++y)
+            picture.data[y * 16 + x] = SxPixel (255, 0, 0, 200);
+
+    ASSERT_EQ (writePictureFile (picture, folder.file ("a.jpg"), 72, 72, {}), SxSaveResult::saved);
+    ASSERT_EQ (writePictureFile (picture, folder.file ("a.png"), 72, 72, {}), SxSaveResult::saved);
+
+    const auto jpeg = SxImageFormats::loadFrom (folder.file ("a.jpg"));
+    ASSERT_TRUE (jpeg.isValid());
+    const auto clear = jpeg.getPixelAt (13, 8);
+    EXPECT_GT (clear.getRed(), 245);
+    EXPECT_GT (clear.getBlue(), 245);
+    EXPECT_GT (jpeg.getPixelAt (3, 8).getBlue(), 180);
+    EXPECT_LT (jpeg.getPixelAt (3, 8).getRed(), 30);
+
+    const auto png = SxImageFormats::loadFrom (folder.file ("a.png"));
+    ASSERT_TRUE (png.isValid());
+    EXPECT_EQ (png.getPixelAt (13, 8).getAlpha(), 0);
+    EXPECT_EQ (png.getPixelAt (3, 8).getAlpha(), 255);
+}
+
 TEST (PictureFiles, OpeningReportsWhyNothingWasRead)
 {
     Folder folder;
