@@ -147,6 +147,8 @@ BENCHMARK (BM_RenderOnly24MP_VipsCopy)->Unit (benchmark::kMillisecond)->UseManua
 void BM_RenderOnly24MP_Stages (benchmark::State& state)
 {
     registerPaperLayerPrototype();
+    Ripify::RenderStageTimes paper;
+    Ripify::stageTimes = &paper;
     double decode = 0, render = 0, encode = 0;
     for (auto _ : state)
     {
@@ -177,6 +179,17 @@ void BM_RenderOnly24MP_Stages (benchmark::State& state)
     state.counters["decode_ms"] = decode / n;
     state.counters["render_ms"] = render / n;
     state.counters["encode_ms"] = encode / n;
+    // Where the paper layer's render spends its time.
+    state.counters["paper_picture_ms"] = paper.picture / n;
+    state.counters["paper_mask_ms"] = paper.mask / n;
+    state.counters["paper_edge_ms"] = paper.edge / n;
+    state.counters["paper_fibres_ms"] = paper.fibres / n;
+    state.counters["paper_wrinkle_ms"] = paper.wrinkle / n;
+    state.counters["paper_capture_ms"] = paper.capture / n;
+    state.counters["paper_folds_ms"] = paper.folds / n;
+    state.counters["paper_shadows_ms"] = paper.shadows / n;
+    state.counters["paper_place_ms"] = paper.place / n;
+    Ripify::stageTimes = nullptr;
     outputFile().deleteFile();
 }
 BENCHMARK (BM_RenderOnly24MP_Stages)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
