@@ -32,6 +32,25 @@ struct ParkedPhoto
     }
 };
 
+// Every "-r" removed, the quotes taken off, the input before the first
+// comma, the output what is left once every copy of the input's text and
+// every comma are gone.
+lumetra::platform::RenderOnlyPaths readRenderOnlyLineTextually (const juce::String& line)
+{
+    auto s = line.replace ("-r", "").trim();
+    if (s.startsWithChar ('"'))
+    {
+        s = s.trimCharactersAtStart ("\"").trimCharactersAtStart ("\\");
+        if (s.endsWithChar ('"'))
+            s = s.dropLastCharacters (1);
+    }
+    const auto input = s.upToFirstOccurrenceOf (",", false, false);
+    auto output = s;
+    if (input.isNotEmpty())
+        output = output.replace (input, "");
+    return { input.trim(), output.replace (",", "").trim() };
+}
+
 juce::File resolve (const juce::File& folder, const juce::String& path)
 {
     return folder.getChildFile (path);
@@ -157,9 +176,16 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
 {
     ParkedPhoto parked;
 
-    const auto paths = lumetra::platform::parseRenderOnlyCommandLine (commandLine);
+    auto paths = lumetra::platform::parseRenderOnlyCommandLine (commandLine);
     if (! paths)
         return fail (errors, renderOnlyMissingInput, "usage: Lumetra -r INPUT,OUTPUT");
+
+    // The older textual reading of the line, for a line the argument
+    // reading finds no input in.
+    if (! resolve (workingFolder, paths->input).existsAsFile())
+        if (const auto textual = readRenderOnlyLineTextually (commandLine);
+            textual.input.isNotEmpty() && textual.output.isNotEmpty() && resolve (workingFolder, textual.input).existsAsFile())
+            paths = textual;
 
     const auto input = resolve (workingFolder, paths->input);
     if (! input.existsAsFile())

@@ -361,6 +361,17 @@ TEST (RenderOnlyRun, AnExistingTargetIsNeverOverwritten)
     EXPECT_TRUE (SxImageFormats::loadFrom (box.file ("again (2).png")).isValid());
 }
 
+TEST (RenderOnlyRun, ALineTheArgumentsDoNotExplainIsReadTextually)
+{
+    Sandbox box;
+    writePngWithAlpha (box.file ("in.png"));
+    // Read as arguments the input would be "in.png -r"; the textual reading
+    // drops every "-r".
+    const auto run = runProgram (box, { "-r", "in.png", "-r,out.png" });
+    EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+    EXPECT_TRUE (box.file ("out.png").existsAsFile());
+}
+
 TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
 {
     Sandbox box;
