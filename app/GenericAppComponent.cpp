@@ -6,10 +6,16 @@
 #include "app/ThreadedActivityWindow.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxImageAlphaByte.h"
+#include "core/files/SxImageFile.h"
+#include "layers/paper/Ripify.h"
 #include "layers/stack/Layer.h"
+#include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "app/documents/RenderOnlyRun.h"
+#include "core/properties/SxImageSerialisation.h"
 #include "platform/AppDataFiles.h"
+#include "platform/gui/FileDialogs.h"
 #include "platform/CommandLine.h"
 #include "platform/HostProcess.h"
 #include "widgets/SxActivityContainer.h"
@@ -23,6 +29,35 @@ namespace
 GenericAppComponent* mainComponentInstance = nullptr;
 
 bool isHostMaskKind (int kind) { return kind == hostPhotoshop || kind == hostPaintShop || kind == hostAffinityPhoto; }
+
+constexpr const char* parkedPhotoName = "origBeforeEdit.tmp";
+
+// The parked photo is written only when it holds something.
+void parkPhoto (const SxImageRgbaBytes& picture)
+{
+    const auto count = picture.getPixelCount();
+    for (int64_t i = 0; i < count; ++i)
+        if (picture.data[i].a != 0)
+        {
+            picture.saveRawToAppData (parkedPhotoName);
+            return;
+        }
+    sxRawImageFile (parkedPhotoName).deleteFile();
+}
+
+GenericAppComponent::AlertHandler& alertHandlerSlot()
+{
+    static GenericAppComponent::AlertHandler handler;
+    return handler;
+}
+
+bool nameHasDropEnding (const juce::String& name, const juce::String& projectExtension)
+{
+    for (auto* ending : { "qhp", "JPG", "PNG", "JPEG", "TIF", "TIFF" })
+        if (name.endsWithIgnoreCase (ending))
+            return true;
+    return projectExtension.isNotEmpty() && name.endsWithIgnoreCase (projectExtension);
+}
 } // namespace
 
 int detectHostKind (const juce::String& text)
@@ -79,6 +114,12 @@ GenericAppComponent::~GenericAppComponent()
 
     deleteAllChildren();
     canvas = nullptr;
+
+    // The prototypes outlive the component too.
+    for (auto& category : categories)
+        for (auto* prototype : category.categoryPrototypes)
+            if (prototype->getCallback() == this)
+                prototype->setCallback (nullptr);
 
     if (layerManager != nullptr)
     {
@@ -215,7 +256,10 @@ bool GenericAppComponent::quitRequested()
     quitStarted = true;
 
     if (! isHost (1))
+    {
+        sxRawImageFile (parkedPhotoName).deleteFile();
         return true;
+    }
 
     if (quitAlert == nullptr)
         quitAlert = new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?",
@@ -409,6 +453,405 @@ void GenericAppComponent::hideActivityIndicator()
 }
 
 //==============================================================================
+// Opening and saving pictures
+
+GenericAppComponent::AlertHandler GenericAppComponent::installAlertHandler (AlertHandler handler)
+{
+    return std::exchange (alertHandlerSlot(), std::move (handler));
+}
+
+void GenericAppComponent::showAlert (const juce::String& title, const juce::String& message)
+{
+    if (auto& handler = alertHandlerSlot())
+    {
+        handler (title, message);
+        return;
+    }
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && juce::Desktop::getInstance().getDisplays().displays.size() > 0)
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+bool GenericAppComponent::readPhoto (const juce::File& file, SxOpenedPicture& photo)
+{
+    return readPictureFile (file, photo);
+}
+
+void GenericAppComponent::getPhoto()
+{
+    const auto file = lumetra::platform::FileDialogs::get().browseForFileToOpen (
+        { "Image Selection", "*.jpg;*.jpeg;*.png;*.tiff;*.tif" });
+    if (file.existsAsFile())
+        openImage (file, false);
+    if (useImageLocation && settings != nullptr)
+        settings->setValue ("ImagePath", file.getFullPathName());
+}
+
+void GenericAppComponent::openImage (const juce::File& file, bool fitCanvas)
+{
+    // The photo is read before anything of the current document goes.
+    SxOpenedPicture photo;
+    if (! readPhoto (file, photo))
+        return;
+
+    if (settings != nullptr)
+        settings->removeValue ("freshProjectUndoCount");
+    currentImageFile = file;
+    imageMetadata = photo.metadata;
+    resolutionX = photo.resolutionX;
+    resolutionY = photo.resolutionY;
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+        window->setName (file.getFileName());
+
+    setPictures (photo.picture.release(), nullptr);
+    parkPhoto (*originalImage);
+    newProjectFromImage (false);
+
+    if (fitCanvas)
+        startTimer (timerFitAfterOpen, 1500);
+}
+
+void GenericAppComponent::newProjectFromImage (bool markFresh)
+{
+    if (originalImage == nullptr || layerManager == nullptr)
+        return;
+    if (markFresh && settings != nullptr)
+        settings->setValue ("freshProject", true);
+
+    const auto box = getPreviewBounds();
+    const auto size = computePreviewSize (originalImage->width, originalImage->height, (int) (box.right - box.left),
+                                          (int) (box.bottom - box.top));
+    auto preview = sxMakeRef<SxImageRgbaBytes> (size.x, size.y);
+    preview->resampleFrom (*originalImage,
+                           { 0.0f, 0.0f, (float) originalImage->width - 1.0f, (float) originalImage->height - 1.0f },
+                           { 0.0f, 0.0f, (float) size.x - 1.0f, (float) size.y - 1.0f },
+                           isHighQualityPreview() ? SxResampleType (3) : SxResampleType (1));
+
+    setActiveTool (nullptr);
+    layerManager->removeAllLayers (true, true);
+    layerManager->appendLayer (std::make_unique<StaticImageLayer>());
+    setPictures (originalImage, preview.release());
+
+    for (auto& category : categories)
+        for (auto* prototype : category.categoryPrototypes)
+            prototype->setCallback (this);
+
+    showImage (previewImage);
+    if (canvas != nullptr)
+        canvas->fitToWindow (false);
+
+    selectFirstEffect();
+    layerChanged();
+    startTimer (timerPresetPreviews, 100);
+}
+
+bool GenericAppComponent::saveOrApply()
+{
+    SxRef<SxImageRgbaBytes> result;
+    result = SxRef<SxImageRgbaBytes>::adopt (renderFullResolution());
+    fullResolutionResult = nullptr;
+
+    juce::File target;
+    if (renderOnly)
+    {
+        target = juce::File::getCurrentWorkingDirectory().getChildFile (renderOutputPath);
+    }
+    else
+    {
+        const juce::File remembered (settings != nullptr ? settings->getValue ("ImagePath") : juce::String());
+        auto start = remembered;
+        if (currentImageFile.getFullPathName().isNotEmpty())
+            start = remembered.withFileExtension (currentImageFile.getFileExtension());
+        const auto ext = start.getFileExtension().toLowerCase();
+        if (ext != ".tiff" && ext != ".tif" && ext != ".jpg" && ext != ".jpeg" && ext != ".png")
+            start = remembered.withFileExtension (".png");
+        target = lumetra::platform::FileDialogs::get().browseForFileToSave (
+            { "Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif" });
+    }
+
+    if (target == juce::File() || result == nullptr)
+        return false;
+
+    if (target.getFileExtension().isEmpty() && settings != nullptr)
+        target = juce::File (target.getFullPathName() + juce::File (settings->getValue ("ImagePath")).getFileExtension());
+    if (renderOnly)
+        target = findFreeFileName (target);
+
+    if (! useImageLocation && settings != nullptr)
+        settings->setValue ("ImagePath", target.getFullPathName());
+
+    switch (writePictureFile (*result, target, resolutionX, resolutionY, imageMetadata))
+    {
+        case SxSaveResult::saved: return true;
+        case SxSaveResult::unknownType:
+            showAlert ("Image Not Saved", "Choose a file name ending in .jpg, .png or .tif.");
+            return false;
+        case SxSaveResult::tooLarge:
+            showAlert ("Image Not Saved", "The picture is too large to save (at most "
+                                              + juce::String (sxMaxPictureSide) + " pixels a side).");
+            return false;
+        case SxSaveResult::writeFailed:
+        default:
+            showAlert ("Image Not Saved", "The picture could not be written to " + target.getFullPathName() + ".");
+            return false;
+    }
+}
+
+bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (isHost (1))
+        return false;
+    for (auto& name : files)
+        if (nameHasDropEnding (name, getProjectFileExtension()))
+            return true;
+    return false;
+}
+
+void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (! files.isEmpty())
+        openImage (juce::File (files[0]), false);
+}
+
+//==============================================================================
+// Layer prototypes and categories
+
+GenericAppComponent::EffectCategory* GenericAppComponent::getCurrentCategory()
+{
+    if (currentCategory < 0 || currentCategory >= (int) categories.size())
+        return nullptr;
+    return &categories[(size_t) currentCategory];
+}
+
+void GenericAppComponent::addCategory (const juce::String& name, const juce::Image& icon)
+{
+    categories.push_back ({ {}, name, icon });
+    currentCategory = (int) categories.size() - 1;
+}
+
+void GenericAppComponent::addLayerPrototype (Layer* prototype)
+{
+    if (categories.empty())
+    {
+        juce::Image icon;
+        if (auto picture = getImageNamed ("icon_png"))
+        {
+            picture->toJuceImage (icon);
+            if (icon.isValid())
+                icon = icon.rescaled (128, 128);
+        }
+        addCategory (getProductName(), icon);
+    }
+    if (auto* category = getCurrentCategory(); category != nullptr && prototype != nullptr)
+        category->categoryPrototypes.add (prototype);
+}
+
+juce::StringArray GenericAppComponent::getCategoryNames() const
+{
+    juce::StringArray names;
+    for (auto& category : categories)
+        names.add (category.name);
+    return names;
+}
+
+juce::Array<juce::Image> GenericAppComponent::getCategoryIcons() const
+{
+    juce::Array<juce::Image> icons;
+    for (auto& category : categories)
+        icons.add (category.icon);
+    return icons;
+}
+
+void GenericAppComponent::selectCategoryByIndex (int index, int effectIndex, bool flag)
+{
+    if (index == currentCategory)
+        return;
+    currentCategory = juce::jlimit (0, juce::jmax (0, (int) categories.size() - 1), index);
+    if (settings != nullptr)
+        settings->setValue ("LastCategory", currentCategory);
+    selectEffect (effectIndex, flag);
+}
+
+void GenericAppComponent::selectCategoryByName (const juce::String& name, int effectIndex, bool flag)
+{
+    int index = 0;
+    for (int i = 0; i < (int) categories.size(); ++i)
+        if (categories[(size_t) i].name == name)
+        {
+            index = i;
+            break;
+        }
+    selectCategoryByIndex (index, effectIndex, flag);
+}
+
+Layer* GenericAppComponent::cloneLayerPrototype (Layer* prototype)
+{
+    if (prototype == nullptr)
+        return nullptr;
+
+    auto* layer = prototype->createNewInstance();
+    layer->randomizeSettings();
+    layer->setManager (layerManager);
+    layer->setCallback (this);
+    if (auto* paper = dynamic_cast<Ripify*> (layer); paper != nullptr && previewImage != nullptr)
+        paper->documentChanged (*previewImage, false);
+    else
+        layer->documentChanged (true);
+    layer->setNeedsRender (true);
+    return layer;
+}
+
+void GenericAppComponent::selectEffect (int index, bool flag)
+{
+    if (layerManager == nullptr || dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) == nullptr)
+        return;
+
+    auto* category = getCurrentCategory();
+    if (category == nullptr || index < 0 || index >= category->categoryPrototypes.size())
+        return;
+
+    for (auto& each : categories)
+        for (auto* prototype : each.categoryPrototypes)
+            prototype->releaseCaches();
+    setActiveTool (nullptr);
+
+    auto* layer = layerManager->appendLayer (std::unique_ptr<Layer> (cloneLayerPrototype (category->categoryPrototypes[index])));
+    layerManager->selectLayer (layer, true);
+    layer->setNeedsRender (true);
+    layerManager->invalidateFrom (layer, flag);
+}
+
+void GenericAppComponent::selectFirstEffect()
+{
+    selectEffect (0, false);
+    requestRender();
+}
+
+void LumetraAppComponent::registerLayerPrototypes()
+{
+    GenericAppComponentLayers::registerLayerPrototypes();
+
+    // The layer types the user can add, in the order of the add menu. Only
+    // the paper layer exists so far.
+    registerPaperLayerPrototype();
+    addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
+}
+
+void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }
+
+LumetraAppComponent::~LumetraAppComponent()
+{
+    // The layers may still ask for the photo while the stack goes.
+    if (layerManager != nullptr)
+        for (int i = 0; i < layerManager->getNumLayers(); ++i)
+            if (auto* layer = layerManager->getLayer (i))
+                if (layer->getCallback() == this)
+                    layer->setCallback (nullptr);
+    backgroundImage.reset();
+}
+
+bool LumetraAppComponent::hasDocument() const
+{
+    return layerManager != nullptr && layerManager->getNumLayers() > 0
+           && dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) != nullptr && previewImage != nullptr;
+}
+
+void LumetraAppComponent::openImage (const juce::File& file, bool)
+{
+    currentImageFile = file;
+    filesDropped (juce::StringArray (file.getFullPathName()), 0, 0);
+}
+
+void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (files.isEmpty())
+        return;
+
+    if (hasDocument())
+    {
+        addDroppedPictureLayers (files);
+        return;
+    }
+
+    const juce::File file (files[0]);
+    if (file.getFileExtension() == "." + getProjectFileExtension() && hostKind == hostStandalone)
+    {
+        openProject (file);
+        if (settings != nullptr)
+            settings->setValue ("ImagePath", file.getFullPathName());
+        return;
+    }
+
+    // Read first: a photo that cannot be read changes nothing.
+    SxOpenedPicture photo;
+    if (! readPhoto (file, photo))
+        return;
+    auto base = sxMakeRef<SxImageRgbaBytes> (photo.picture->width, photo.picture->height);
+    if (base == nullptr || base->isNull())
+        return;
+
+    if (settings != nullptr)
+        settings->setValue ("ImagePath", file.getFullPathName());
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+        window->setName (file.getFileName());
+    currentImageFile = juce::File();
+    imageMetadata = photo.metadata;
+    resolutionX = photo.resolutionX;
+    resolutionY = photo.resolutionY;
+
+    backgroundImage = std::move (photo.picture);
+    setPictures (base.release(), nullptr);
+    parkPhoto (*originalImage);
+    newProjectFromImage (false);
+
+    if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && previewImage != nullptr)
+        setUpBackgroundPaperLayer (*paper, file.getFullPathName(), previewImage->width, previewImage->height);
+    requestRender();
+}
+
+void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& files)
+{
+    auto* category = categories.empty() ? nullptr : &categories.front();
+    if (category == nullptr || category->categoryPrototypes.isEmpty())
+        return;
+
+    const float w = (float) previewImage->width, h = (float) previewImage->height;
+    auto& random = juce::Random::getSystemRandom();
+    for (auto& path : files)
+    {
+        const juce::File file (path);
+        if (file.getFileExtension().toLowerCase() == ".qrp")
+            continue;
+
+        auto* layer = category->categoryPrototypes[0]->createNewInstance();
+        layer->randomizeSettings();
+        layer->setManager (layerManager);
+        layer->setCallback (this);
+        layer->name = file.getFileNameWithoutExtension();
+        if (auto* paper = dynamic_cast<Ripify*> (layer))
+        {
+            paper->documentChanged (*previewImage, false);
+            const float s = 0.45f * random.nextFloat() + 0.2f;
+            const double angle = 0.2 * random.nextFloat() - 0.1;
+            const float r3 = random.nextFloat(), r4 = random.nextFloat();
+            for (auto* placement : { (SxTransform*) &paper->getRipItem(), (SxTransform*) &paper->getBackgroundItem() })
+            {
+                placement->scale = { w * s, h * s };
+                placement->orientation = angle;
+                placement->center = { w * (0.6f * r4 + 0.25f), h * (0.6f * r3 + 0.25f) };
+                placement->update();
+            }
+            paper->setBackgroundImage (nullptr, file.getFullPathName());
+        }
+        layer->setNeedsRender (true);
+        const int selected = layerManager->getSelectedLayerIndex();
+        auto* inserted = selected < 0 ? layerManager->appendLayer (std::unique_ptr<Layer> (layer))
+                                      : layerManager->insertLayerAt (std::unique_ptr<Layer> (layer), selected);
+        layerManager->invalidateFrom (inserted, false);
+    }
+    requestRender();
+}
+
+//==============================================================================
 // Rendering
 
 void GenericAppComponent::requestRender() { renderRequested (true, nullptr); }
@@ -522,6 +965,17 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
     auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
     if (photoLayer == nullptr)
         return nullptr;
+
+    // A preview render still reading the stack is stopped first: the full
+    // render changes the photo layer's picture and the layers' geometry.
+    if (renderThread != nullptr)
+    {
+        renderThread->cancelAndWait();
+        renderThread.reset();
+        if (activityOverlay != nullptr)
+            hideOverlay (activityOverlay);
+        hideActivityIndicator();
+    }
 
     busy = true;
     SxRef<SxImageRgbaBytes> clone;

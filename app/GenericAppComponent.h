@@ -8,14 +8,18 @@
 
 #include "canvas/GenericAppDocument.h"
 #include "core/geometry/SxGeometry.h"
+#include "core/files/SxPictureFiles.h"
 #include "layers/stack/LayerCallback.h"
 #include "widgets/SxAppHost.h"
 #include "widgets/SxTool.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+class Layer;
 class LayerManager;
 class SxActivityContainer;
 class SxImageRgbaBytes;
@@ -66,7 +70,8 @@ class GenericAppComponent : public juce::ImageComponent,
                             public juce::Button::Listener,
                             public SxAppHost,
                             public SxToolHost,
-                            public GenericAppDocumentHost
+                            public GenericAppDocumentHost,
+                            public juce::FileDragAndDropTarget
 {
 public:
     GenericAppComponent();
@@ -141,14 +146,84 @@ public:
     virtual void loadExchangeImage() {}
     virtual void openFiles (const juce::StringArray&) {}
 
-    // Opening documents (the picture and project roads come with their own
-    // code; here they are the points the command line reaches).
-    virtual void openImage (const juce::File& file, bool fitCanvas) {}
+    // Opening documents. A photo that cannot be read leaves the current
+    // document as it was.
+    virtual void openImage (const juce::File& file, bool fitCanvas);
     virtual void openProject (const juce::File& file) {}
-    virtual void saveOrApply() {}
+
+    // The photo chooser, then openImage.
+    void getPhoto();
+
+    // Starts a document from originalImage: the preview, the photo layer,
+    // the first effect.
+    virtual void newProjectFromImage (bool markFresh);
+
+    // Renders at full resolution and writes the picture: to the render
+    // output of a render-only run, else where the save dialog says. A save
+    // that fails is reported through the alert seam and leaves any previous
+    // file as it was. Returns whether a picture was written.
+    virtual bool saveOrApply();
+
+    // Drops: pictures and projects by their names; nothing while a host owns
+    // the picture.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // Where messages for the user go (title, text). The default shows the
+    // framework's message box without waiting; tests and unattended runs
+    // install their own. Returns the previous one.
+    using AlertHandler = std::function<void (const juce::String& title, const juce::String& message)>;
+    static AlertHandler installAlertHandler (AlertHandler handler);
+    static void showAlert (const juce::String& title, const juce::String& message);
+
+    juce::File getCurrentImageFile() const { return currentImageFile; }
+    float getResolutionX() const { return resolutionX; }
+    float getResolutionY() const { return resolutionY; }
+    SxImageRgbaBytes* getFullSizeOriginal() const { return originalImage; }
 
     // Shows a picture on the canvas.
     virtual void showImage (SxImageRgbaBytes* picture);
+
+    //==============================================================================
+    // Layer prototypes in categories, and the effect of a new document
+
+    // One category of layer prototypes (the registry keeps them alive).
+    struct EffectCategory
+    {
+        juce::Array<Layer*> categoryPrototypes;
+        juce::String name;
+        juce::Image icon;
+    };
+
+    // The record at the current category; null while there is none.
+    EffectCategory* getCurrentCategory();
+    int getCurrentCategoryIndex() const { return currentCategory; }
+    const std::vector<EffectCategory>& getCategories() const { return categories; }
+
+    // Appends an empty category and makes it current.
+    void addCategory (const juce::String& name, const juce::Image& icon);
+
+    // Appends a prototype to the current category; the first call creates
+    // the category named after the product.
+    void addLayerPrototype (Layer* prototype);
+
+    juce::StringArray getCategoryNames() const;
+    juce::Array<juce::Image> getCategoryIcons() const;
+
+    // Makes category `index` (limited to the list) current, remembers it as
+    // "LastCategory" and selects effect `effectIndex` in it.
+    void selectCategoryByIndex (int index, int effectIndex, bool flag);
+    // The first category of exactly that name, else the first.
+    void selectCategoryByName (const juce::String& name, int effectIndex, bool flag);
+
+    // A new layer of the prototype's class with random settings, ready for
+    // this document but not yet in the stack.
+    virtual Layer* cloneLayerPrototype (Layer* prototype);
+
+    // Puts a clone of prototype [index] of the current category on top of
+    // the stack and selects it; nothing without the photo layer.
+    virtual void selectEffect (int index, bool flag);
+    virtual void selectFirstEffect();
 
     //==============================================================================
     // Rendering
@@ -247,6 +322,15 @@ protected:
     juce::PropertiesFile* settings = nullptr;
     SxPluginAlertComponent* quitAlert = nullptr;
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    std::vector<EffectCategory> categories;
+    int currentCategory = 0;
+
+    juce::File currentImageFile;
+    float resolutionX = 72.0f, resolutionY = 72.0f;
+    juce::NamedValueSet imageMetadata;
+
+    // Reads a photo, reporting nothing; false leaves every member as it was.
+    bool readPhoto (const juce::File& file, SxOpenedPicture& photo);
 
 private:
     std::unique_ptr<RenderThread> renderThread;
@@ -269,6 +353,17 @@ public:
 class LumetraAppComponent : public GenericAppComponentLayers
 {
 public:
+    ~LumetraAppComponent() override;
+
+    // A photo starts a document drawn by the "Background" paper layer when
+    // there is none; with a document it becomes a new paper layer.
+    void openImage (const juce::File& file, bool fitCanvas) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // The document's photo, which paper layers of image style 3 draw.
+    SxImageRgbaBytes* getOriginalImage() override { return backgroundImage.get(); }
+    SxImageRgbaBytes* getBackgroundImage() const { return backgroundImage.get(); }
+
     juce::String getProductName() const override { return "Lumetra"; }
     juce::String getShareHashtag() const override { return "#Lumetra"; }
     juce::String getBundleIdentifier() const override { return "com.quorlan.LumetraMac"; }
@@ -280,6 +375,8 @@ public:
     bool hasOriginalButton() const override { return false; }
     bool hasToolStrip() const override { return true; }
     bool hasProductTips() const override { return true; }
+    void registerLayerPrototypes() override;
+    void selectFirstEffect() override;
     SxFloatRect getPreviewBounds() const override { return { 0.0f, 0.0f, 1100.0f, 1100.0f }; }
     bool isHighQualityPreview() const override { return true; }
 
@@ -288,4 +385,11 @@ public:
     // user rebuilds the default presets.
     void setUpPresetFolders (bool refresh) override;
     void refreshPresets() override;
+
+private:
+    // Whether the stack holds a document: the photo layer and a preview.
+    bool hasDocument() const;
+    void addDroppedPictureLayers (const juce::StringArray& files);
+
+    SxRef<SxImageRgbaBytes> backgroundImage;
 };

@@ -1,10 +1,13 @@
 #include "app/GenericApplication.h"
 
+#include "app/documents/RenderOnlyRun.h"
 #include "platform/CommandLine.h"
+#include "platform/HostProcess.h"
 #include "platform/CrashHandler.h"
 #include "platform/SingleInstance.h"
 #include "widgets/SxMainLookAndFeel.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -112,6 +115,24 @@ void GenericApplication::initialise (const juce::String&)
 {
     // Our own command line, rebuilt from argv the way the program expects it.
     commandLine = programCommandLine();
+
+    // The command-line render runs without a window or a main component: it
+    // prints the process line as every start does, writes its picture and
+    // ends with its exit code.
+    if (isRenderOnlyCommandLine (commandLine))
+    {
+        std::fputs (lumetra::platform::formatProcessIdLine (lumetra::platform::getProcessIds()).toRawUTF8(), stdout);
+        std::fflush (stdout);
+        const int code = runRenderOnlyCommand (commandLine, juce::File::getCurrentWorkingDirectory(),
+                                               [] (const juce::String& line)
+        {
+            std::fputs ((line + "\n").toRawUTF8(), stderr);
+            std::fflush (stderr);
+        });
+        setApplicationReturnValue (code);
+        quit();
+        return;
+    }
 
     using lumetra::platform::SingleInstance;
     if (! lumetra::platform::runsAsOwnInstance (commandLine))

@@ -53,6 +53,14 @@ std::unique_ptr<Layer> createSubLayerByClassName (const juce::String& className)
     return cloneFrom (prototypes().subLayers, className);
 }
 
+Layer* findLayerPrototype (const juce::String& className)
+{
+    for (auto& prototype : prototypes().layers)
+        if (prototype->getClassName() == className)
+            return prototype.get();
+    return nullptr;
+}
+
 bool isLayerClassRegistered (const juce::String& className)
 {
     for (auto& prototype : prototypes().layers)

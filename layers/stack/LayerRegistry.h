@@ -22,5 +22,9 @@ std::unique_ptr<Layer> createLayerByClassName (const juce::String& className);
 // The same over the sub-layer prototypes only.
 std::unique_ptr<Layer> createSubLayerByClassName (const juce::String& className);
 
+// The registered layer prototype of that class name (owned by the registry,
+// alive until the process ends); null when none.
+Layer* findLayerPrototype (const juce::String& className);
+
 // Whether a layer prototype of that class name is registered.
 bool isLayerClassRegistered (const juce::String& className);

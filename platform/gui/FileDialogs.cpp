@@ -38,6 +38,14 @@ juce::File JuceFileDialogs::browseForFileToOpen (const FileOpenRequest& request)
     return {};
 }
 
+juce::File JuceFileDialogs::browseForFileToSave (const FileSaveRequest& request)
+{
+    juce::FileChooser chooser (request.title, request.startFile, request.patterns, true);
+    if (chooser.browseForFileToSave (true))
+        return chooser.getResult();
+    return {};
+}
+
 ScriptedFileDialogs::ScriptedFileDialogs (std::initializer_list<juce::File> answersInOrder)
     : answers (answersInOrder)
 {
@@ -52,6 +60,13 @@ ScriptedFileDialogs::~ScriptedFileDialogs()
 juce::File ScriptedFileDialogs::browseForFileToOpen (const FileOpenRequest& request)
 {
     requests.push_back (request);
+    if (answers.isEmpty())
+        return {};
+    return answers.removeAndReturn (0);
+}
+juce::File ScriptedFileDialogs::browseForFileToSave (const FileSaveRequest& request)
+{
+    saveRequests.push_back (request);
     if (answers.isEmpty())
         return {};
     return answers.removeAndReturn (0);

@@ -17,10 +17,21 @@ struct FileOpenRequest
     juce::String patterns; // "*.jpg;*.jpeg;*.png"
 };
 
+struct FileSaveRequest
+{
+    juce::String title;       // "Save Image Location"
+    juce::File startFile;
+    juce::String patterns;    // "*.jpg;*.jpeg;*.png;*.tif"
+};
+
 class FileDialogs
 {
 public:
     virtual ~FileDialogs() = default;
+
+    // Asks the user for a file to save, warning before an existing one is
+    // replaced. A default-constructed File when the user cancels.
+    virtual juce::File browseForFileToSave (const FileSaveRequest&) { return {}; }
 
     // Asks the user for one existing file. A default-constructed File when
     // the user cancels. Modal; runs on the message thread.
@@ -47,6 +58,7 @@ class JuceFileDialogs final : public FileDialogs
 {
 public:
     juce::File browseForFileToOpen (const FileOpenRequest& request) override;
+    juce::File browseForFileToSave (const FileSaveRequest& request) override;
 };
 
 // Answers from a script: each call records its request and takes the next
@@ -61,9 +73,12 @@ public:
     ScriptedFileDialogs& operator= (const ScriptedFileDialogs&) = delete;
 
     juce::File browseForFileToOpen (const FileOpenRequest& request) override;
+    // Save questions take their answers from the same list.
+    juce::File browseForFileToSave (const FileSaveRequest& request) override;
 
     juce::Array<juce::File> answers;
     std::vector<FileOpenRequest> requests;
+    std::vector<FileSaveRequest> saveRequests;
 
 private:
     FileDialogs* previous = nullptr;

@@ -179,7 +179,7 @@ TEST (ProgramStart, ARenderOnlyRunThatWritesNothingFailsWithoutWaitingForAnyone)
     // No quit hook: the run ends by itself; it is its own instance, so no
     // socket is made in the runtime folder.
     auto child = startProgram (box, { "-r", input.getFullPathName() + "," + output.getFullPathName() }, {}, "render.txt");
-    EXPECT_EQ (child.wait (30000), 1);
+    EXPECT_EQ (child.wait (30000), 3);
     EXPECT_FALSE (output.existsAsFile());
     EXPECT_EQ (box.runtime.getNumberOfChildFiles (juce::File::findFiles), 0);
     EXPECT_EQ (outputLines (child).size(), 1);

@@ -1,0 +1,234 @@
+#include "app/documents/RenderOnlyRun.h"
+
+#include "core/properties/SxImageSerialisation.h"
+#include "layers/paper/Ripify.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerRegistry.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "platform/CommandLine.h"
+
+namespace
+{
+constexpr const char* parkedFileName = "origBeforeEdit.tmp";
+
+bool holdsAnything (const SxImageRgbaBytes& picture)
+{
+    const auto count = picture.getPixelCount();
+    for (int64_t i = 0; i < count; ++i)
+        if (picture.data[i].a != 0)
+            return true;
+    return false;
+}
+
+// The parked source photo is removed however the run ends.
+struct ParkedPhoto
+{
+    ~ParkedPhoto() { sxRawImageFile (parkedFileName).deleteFile(); }
+
+    void park (const SxImageRgbaBytes& picture)
+    {
+        if (holdsAnything (picture))
+            picture.saveRawToAppData (parkedFileName);
+    }
+};
+
+// Every "-r" removed, the quotes taken off, the input before the first
+// comma, the output what is left once every copy of the input's text and
+// every comma are gone.
+lumetra::platform::RenderOnlyPaths readRenderOnlyLineTextually (const juce::String& line)
+{
+    auto s = line.replace ("-r", "").trim();
+    if (s.startsWithChar ('"'))
+    {
+        s = s.trimCharactersAtStart ("\"").trimCharactersAtStart ("\\");
+        if (s.endsWithChar ('"'))
+            s = s.dropLastCharacters (1);
+    }
+    const auto input = s.upToFirstOccurrenceOf (",", false, false);
+    auto output = s;
+    if (input.isNotEmpty())
+        output = output.replace (input, "");
+    return { input.trim(), output.replace (",", "").trim() };
+}
+
+juce::File resolve (const juce::File& folder, const juce::String& path)
+{
+    return folder.getChildFile (path);
+}
+
+using Report = std::function<void (const juce::String&)>;
+
+int fail (const Report& errors, int code, const juce::String& message)
+{
+    if (errors)
+        errors ("Lumetra: " + message);
+    return code;
+}
+} // namespace
+
+//==============================================================================
+
+HeadlessPictureDocument::HeadlessPictureDocument() : layerManager (std::make_unique<LayerManager>())
+{
+    layerManager->setListener (this);
+}
+
+HeadlessPictureDocument::~HeadlessPictureDocument()
+{
+    layerManager->removeAllLayers (true, true);
+    layerManager->setListener (nullptr);
+}
+
+float HeadlessPictureDocument::getPreviewScale()
+{
+    if (originalImage == nullptr)
+        return 1.0f;
+    return (float) juce::jmax (originalImage->width, originalImage->height) / 1024.0f;
+}
+
+void setUpBackgroundPaperLayer (Ripify& layer, const juce::String& photoPath, int width, int height)
+{
+    layer.name = "Background";
+
+    for (auto* placement : { (SxTransform*) &layer.getRipItem(), (SxTransform*) &layer.getBackgroundItem() })
+    {
+        placement->scale = { (float) width, (float) height };
+        placement->center = { (float) width / 2.0f, (float) height / 2.0f };
+        placement->orientation = 0.0;
+        placement->update();
+    }
+
+    layer.imageStyleMode = 3;
+    layer.backgroundImagePath = photoPath;
+    layer.ripStyleMode = 3;
+}
+
+bool HeadlessPictureDocument::startFromPhoto (const SxOpenedPicture& photo, const juce::String& photoPath)
+{
+    if (photo.picture == nullptr || photo.picture->isNull())
+        return false;
+
+    backgroundImage = photo.picture;
+    originalImage = sxMakeRef<SxImageRgbaBytes> (photo.picture->width, photo.picture->height);
+    if (originalImage == nullptr || originalImage->isNull())
+        return false;
+
+    // The base picture is transparent: its preview is too, at the preview
+    // size of the photo.
+    const auto size = computePreviewSize (originalImage->width, originalImage->height, previewBox, previewBox);
+    previewImage = sxMakeRef<SxImageRgbaBytes> (size.x, size.y);
+    if (previewImage == nullptr || previewImage->isNull())
+        return false;
+
+    layerManager->removeAllLayers (true, true);
+    auto base = std::make_unique<StaticImageLayer>();
+    base->setPhoto (previewImage);
+    layerManager->appendLayer (std::move (base));
+
+    registerPaperLayerPrototype();
+    auto paper = createLayerByClassName (LayerClassNames::paper);
+    auto* ripify = dynamic_cast<Ripify*> (paper.get());
+    if (ripify == nullptr)
+        return false;
+
+    ripify->randomizeSettings();
+    ripify->setManager (layerManager.get());
+    ripify->setCallback (this);
+    ripify->documentChanged (*previewImage, false);
+    setUpBackgroundPaperLayer (*ripify, photoPath, previewImage->width, previewImage->height);
+    ripify->setNeedsRender (true);
+    layerManager->appendLayer (std::move (paper));
+    return true;
+}
+
+SxRef<SxImageRgbaBytes> HeadlessPictureDocument::renderFullResolution()
+{
+    auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
+    if (photoLayer == nullptr || originalImage == nullptr || previewImage == nullptr)
+        return nullptr;
+
+    layerManager->fullQuality = true;
+
+    SxRef<SxImageRgbaBytes> prepared;
+    if (auto* first = layerManager->getFirstUserLayer())
+        prepared = first->prepareSourceImage (originalImage.get());
+    SxImageRgbaBytes* source = prepared != nullptr ? prepared.get() : originalImage.get();
+
+    photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (source));
+    layerManager->remapAllToDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
+                                          { (float) source->width, (float) source->height });
+    auto result = layerManager->renderComposite (nullptr, false, true);
+    layerManager->remapAllFromDocumentSize ({ (float) source->width, (float) source->height },
+                                            { (float) previewImage->width, (float) previewImage->height });
+    photoLayer->setPhoto (previewImage);
+    layerManager->fullQuality = false;
+    return result;
+}
+
+//==============================================================================
+
+bool isRenderOnlyCommandLine (const juce::String& line)
+{
+    return line == "-r" || (line.startsWith ("-r") && (line[2] == ' ' || line[2] == '\t'));
+}
+
+int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& workingFolder, const Report& errors)
+{
+    ParkedPhoto parked;
+
+    auto paths = lumetra::platform::parseRenderOnlyCommandLine (commandLine);
+    if (! paths)
+        return fail (errors, renderOnlyMissingInput, "usage: Lumetra -r INPUT,OUTPUT");
+
+    // The older textual reading of the line, for a line the argument
+    // reading finds no input in.
+    if (! resolve (workingFolder, paths->input).existsAsFile())
+        if (const auto textual = readRenderOnlyLineTextually (commandLine);
+            textual.input.isNotEmpty() && textual.output.isNotEmpty() && resolve (workingFolder, textual.input).existsAsFile())
+            paths = textual;
+
+    const auto input = resolve (workingFolder, paths->input);
+    if (! input.existsAsFile())
+        return fail (errors, renderOnlyMissingInput, "input not found: " + input.getFullPathName());
+
+    // A name without extension takes the photo's, the type is known before
+    // any work, and an existing file is never overwritten.
+    auto target = resolve (workingFolder, paths->output);
+    if (target.getFileExtension().isEmpty())
+        target = juce::File (target.getFullPathName() + input.getFileExtension());
+    if (getPictureFileType (target) == SxPictureFileType::unknown)
+        return fail (errors, renderOnlyUnknownOutputType,
+                     "unknown output type (use .jpg, .jpeg, .png, .tif or .tiff): " + target.getFullPathName());
+    target = findFreeFileName (target);
+
+    SxOpenedPicture photo;
+    if (! readPictureFile (input, photo))
+        return fail (errors, renderOnlyUnreadableInput, photo.error);
+
+    SxRef<SxImageRgbaBytes> result;
+    {
+        HeadlessPictureDocument document;
+        if (! document.startFromPhoto (photo, input.getFullPathName()))
+            return fail (errors, renderOnlyUnreadableInput, "cannot start a document from " + input.getFullPathName());
+
+        // The base picture of this road is transparent: nothing to park.
+        parked.park (*document.getBaseImage());
+        photo.picture.reset();
+
+        result = document.renderFullResolution();
+    }
+    if (result == nullptr || result->isNull())
+        return fail (errors, renderOnlyWriteFailed, "the render failed");
+
+    switch (writePictureFile (*result, target, photo.resolutionX, photo.resolutionY, photo.metadata))
+    {
+        case SxSaveResult::saved: return renderOnlySucceeded;
+        case SxSaveResult::unknownType:
+            return fail (errors, renderOnlyUnknownOutputType, "unknown output type: " + target.getFullPathName());
+        case SxSaveResult::tooLarge:
+            return fail (errors, renderOnlyWriteFailed,
+                         "the picture is too large to save (at most " + juce::String (sxMaxPictureSide) + " pixels a side)");
+        case SxSaveResult::writeFailed:
+        default: return fail (errors, renderOnlyWriteFailed, "cannot write " + target.getFullPathName());
+    }
+}

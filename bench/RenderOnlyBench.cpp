@@ -1,0 +1,196 @@
+// The command-line render "Lumetra -r IN,OUT" of a 24-megapixel JPEG to
+// JPEG, beside the libvips command "vips copy" of the same file in the same
+// run: whole processes (wall time, peak resident memory in bytes per pixel),
+// and the render's stages in this process (decode, render, encode).
+
+#include "app/documents/RenderOnlyRun.h"
+#include "core/files/SxImageFormats.h"
+#include "core/files/SxPictureFiles.h"
+#include "layers/paper/Ripify.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+constexpr int photoWidth = 6000;
+constexpr int photoHeight = 4000;
+constexpr double photoPixels = (double) photoWidth * photoHeight;
+
+// A photo-like picture with an EXIF block, written once.
+const juce::File& photoFile()
+{
+    static const juce::File file = []
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumetra_render_bench_24mp.jpg");
+        juce::Image image (juce::Image::RGB, photoWidth, photoHeight, false, juce::SoftwareImageType());
+        {
+            const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+            juce::uint32 noise = 12345;
+            for (int y = 0; y < photoHeight; ++y)
+            {
+                juce::uint8* p = bits.getLinePointer (y);
+                for (int x = 0; x < photoWidth; ++x, p += 3)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    const int grain = (int) (noise >> 28) - 8;
+                    const int edge = ((x / 250 + y / 180) % 3) * 40;
+                    p[0] = (juce::uint8) juce::jlimit (0, 255, x * 200 / photoWidth + grain + edge);
+                    p[1] = (juce::uint8) juce::jlimit (0, 255, y * 220 / photoHeight + grain);
+                    p[2] = (juce::uint8) juce::jlimit (0, 255, 128 + ((x ^ y) & 31) + grain - edge / 2);
+                }
+            }
+        }
+        const juce::uint8 exif[] = { 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
+                                     0x12, 0x01, 3, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0 };
+        auto* props = image.getProperties();
+        props->set ("markerCount", 1);
+        props->set ("Marker0", 225);
+        props->set ("MarkerData0", juce::MemoryBlock (exif, sizeof (exif)).toBase64Encoding());
+        f.deleteFile();
+        juce::FileOutputStream out (f);
+        SxJpegImageFormat (0.9f).writeImageToStream (image, out);
+        return f;
+    }();
+    return file;
+}
+
+juce::File outputFile() { return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumetra_render_bench_out.jpg"); }
+
+struct ProcessRun
+{
+    bool ok = false;
+    double seconds = 0;
+    long peakKiB = 0;
+};
+
+// Runs a program to its end with its output thrown away.
+ProcessRun runProcess (std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    if (posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    {
+        int status = 0;
+        rusage usage {};
+        wait4 (pid, &status, 0, &usage);
+        run.seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        run.ok = WIFEXITED (status) && WEXITSTATUS (status) == 0;
+        run.peakKiB = usage.ru_maxrss;
+    }
+    posix_spawn_file_actions_destroy (&actions);
+    return run;
+}
+
+void runProgramBenchmark (benchmark::State& state, const std::function<std::vector<std::string>()>& command)
+{
+    photoFile();
+    long peak = 0;
+    for (auto _ : state)
+    {
+        outputFile().deleteFile();
+        const auto run = runProcess (command());
+        if (! run.ok)
+        {
+            state.SkipWithError ("the program failed");
+            return;
+        }
+        state.SetIterationTime (run.seconds);
+        peak = std::max (peak, run.peakKiB);
+    }
+    state.counters["peak_MiB"] = (double) peak / 1024.0;
+    state.counters["peak_B/pixel"] = (double) peak * 1024.0 / photoPixels;
+    outputFile().deleteFile();
+}
+
+void BM_RenderOnly24MP_Lumetra (benchmark::State& state)
+{
+    runProgramBenchmark (state, []
+    {
+        return std::vector<std::string> { LUMETRA_PROGRAM, "-r",
+                                          (photoFile().getFullPathName() + "," + outputFile().getFullPathName()).toStdString() };
+    });
+}
+BENCHMARK (BM_RenderOnly24MP_Lumetra)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (3);
+
+void BM_RenderOnly24MP_VipsCopy (benchmark::State& state)
+{
+    runProgramBenchmark (state, []
+    {
+        return std::vector<std::string> { "vips", "copy", photoFile().getFullPathName().toStdString(),
+                                          outputFile().getFullPathName().toStdString() };
+    });
+}
+BENCHMARK (BM_RenderOnly24MP_VipsCopy)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (3);
+
+// The stages of the same run in this process.
+void BM_RenderOnly24MP_Stages (benchmark::State& state)
+{
+    registerPaperLayerPrototype();
+    Ripify::RenderStageTimes paper;
+    Ripify::stageTimes = &paper;
+    double decode = 0, render = 0, encode = 0;
+    for (auto _ : state)
+    {
+        auto t0 = std::chrono::steady_clock::now();
+        SxOpenedPicture photo;
+        if (! readPictureFile (photoFile(), photo))
+        {
+            state.SkipWithError ("decode failed");
+            return;
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        SxRef<SxImageRgbaBytes> result;
+        {
+            HeadlessPictureDocument document;
+            document.startFromPhoto (photo, photoFile().getFullPathName());
+            photo.picture.reset();
+            result = document.renderFullResolution();
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        outputFile().deleteFile();
+        writePictureFile (*result, outputFile(), photo.resolutionX, photo.resolutionY, photo.metadata);
+        auto t3 = std::chrono::steady_clock::now();
+        decode += std::chrono::duration<double, std::milli> (t1 - t0).count();
+        render += std::chrono::duration<double, std::milli> (t2 - t1).count();
+        encode += std::chrono::duration<double, std::milli> (t3 - t2).count();
+    }
+    const double n = (double) state.iterations();
+    state.counters["decode_ms"] = decode / n;
+    state.counters["render_ms"] = render / n;
+    state.counters["encode_ms"] = encode / n;
+    // Where the paper layer's render spends its time.
+    state.counters["paper_picture_ms"] = paper.picture / n;
+    state.counters["paper_mask_ms"] = paper.mask / n;
+    state.counters["paper_edge_ms"] = paper.edge / n;
+    state.counters["paper_fibres_ms"] = paper.fibres / n;
+    state.counters["paper_wrinkle_ms"] = paper.wrinkle / n;
+    state.counters["paper_capture_ms"] = paper.capture / n;
+    state.counters["paper_folds_ms"] = paper.folds / n;
+    state.counters["paper_shadows_ms"] = paper.shadows / n;
+    state.counters["paper_place_ms"] = paper.place / n;
+    Ripify::stageTimes = nullptr;
+    outputFile().deleteFile();
+}
+BENCHMARK (BM_RenderOnly24MP_Stages)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
+} // namespace

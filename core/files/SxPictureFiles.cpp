@@ -1,0 +1,516 @@
+#include "core/files/SxPictureFiles.h"
+
+#include "core/files/SxExifReader.h"
+#include "core/files/SxImageFile.h"
+#include "core/files/SxImageFormats.h"
+#include "core/properties/SxAtomicFile.h"
+
+#include <tiffio.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+bool nameEndsWith (const juce::String& name, const char* ending) { return name.endsWithIgnoreCase (ending); }
+
+bool isTiffName (const juce::String& name)
+{
+    return nameEndsWith (name, "TIF") || nameEndsWith (name, "TIFF")
+           || (name.containsChar ('.') && name.fromLastOccurrenceOf (".", false, false).toLowerCase().contains ("tif"));
+}
+
+// libtiff's own messages would go to standard error beside ours: the
+// callers report what failed themselves.
+void silenceTiffWarnings()
+{
+    static const bool once = []
+    {
+        TIFFSetWarningHandler (nullptr);
+        TIFFSetErrorHandler (nullptr);
+        return true;
+    }();
+    juce::ignoreUnused (once);
+}
+
+bool readTiffResolution (const juce::File& file, float& x, float& y)
+{
+    silenceTiffWarnings();
+    TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "r");
+    if (tif == nullptr)
+        return false;
+    float rx = 0.0f, ry = 0.0f;
+    if (TIFFGetField (tif, TIFFTAG_XRESOLUTION, &rx) == 1 && rx > 0.0f)
+        x = rx;
+    if (TIFFGetField (tif, TIFFTAG_YRESOLUTION, &ry) == 1 && ry > 0.0f)
+        y = ry;
+    TIFFClose (tif);
+    return true;
+}
+
+bool isTooLarge (int width, int height) { return width > sxMaxPictureSide || height > sxMaxPictureSide; }
+
+juce::String tooLargeMessage (int width, int height)
+{
+    return "the picture is too large (" + juce::String (width) + " x " + juce::String (height) + " pixels; at most "
+           + juce::String (sxMaxPictureSide) + " a side)";
+}
+
+int readBigEndian16 (const juce::uint8* p) { return (p[0] << 8) | p[1]; }
+
+// The in-memory file that libtiff writes into.
+struct TiffMemoryFile
+{
+    juce::MemoryBlock data;
+    toff_t size = 0;
+    toff_t position = 0;
+};
+
+tsize_t memRead (thandle_t handle, tdata_t buffer, tsize_t count)
+{
+    auto* file = static_cast<TiffMemoryFile*> (handle);
+    if (count <= 0 || file->position >= file->size)
+        return 0;
+    const auto available = (tsize_t) juce::jmin ((toff_t) count, file->size - file->position);
+    std::memcpy (buffer, static_cast<const char*> (file->data.getData()) + file->position, (size_t) available);
+    file->position += (toff_t) available;
+    return available;
+}
+
+tsize_t memWrite (thandle_t handle, tdata_t buffer, tsize_t count)
+{
+    auto* file = static_cast<TiffMemoryFile*> (handle);
+    if (count < 0)
+        return -1;
+    const toff_t end = file->position + (toff_t) count;
+    if (end > (toff_t) file->data.getSize())
+    {
+        const auto grown = juce::jmax ((size_t) end, file->data.getSize() + file->data.getSize() / 2);
+        try
+        {
+            file->data.setSize (grown, false);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return -1;
+        }
+    }
+    std::memcpy (static_cast<char*> (file->data.getData()) + file->position, buffer, (size_t) count);
+    file->position = end;
+    file->size = juce::jmax (file->size, end);
+    return count;
+}
+
+toff_t memSeek (thandle_t handle, toff_t offset, int whence)
+{
+    auto* file = static_cast<TiffMemoryFile*> (handle);
+    toff_t base = 0;
+    if (whence == SEEK_CUR)
+        base = file->position;
+    else if (whence == SEEK_END)
+        base = file->size;
+    file->position = base + offset;
+    return file->position;
+}
+
+int memClose (thandle_t) { return 0; }
+toff_t memSize (thandle_t handle) { return static_cast<TiffMemoryFile*> (handle)->size; }
+int memMap (thandle_t, tdata_t*, toff_t*) { return 0; }
+void memUnmap (thandle_t, tdata_t, toff_t) {}
+} // namespace
+
+//==============================================================================
+
+juce::NamedValueSet readJpegMetadataProperties (const juce::File& file)
+{
+    juce::NamedValueSet props;
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return props;
+
+    juce::uint8 head[2];
+    if (in.read (head, 2) != 2 || head[0] != 0xFF || head[1] != 0xD8)
+        return props;
+
+    int count = 0;
+    int resX = 72, resY = 72;
+    for (;;)
+    {
+        // A marker: one or more 0xFF, then the code.
+        int byte = 0;
+        juce::uint8 b = 0;
+        if (in.read (&b, 1) != 1 || b != 0xFF)
+            break;
+        do
+        {
+            if (in.read (&b, 1) != 1)
+                return props;
+            byte = b;
+        } while (byte == 0xFF);
+
+        if (byte == 0xD9 || byte == 0xDA) // end of image, start of scan
+            break;
+        if (byte == 0x01 || (byte >= 0xD0 && byte <= 0xD7))
+            continue;
+
+        juce::uint8 lengthBytes[2];
+        if (in.read (lengthBytes, 2) != 2)
+            break;
+        const int length = readBigEndian16 (lengthBytes);
+        if (length < 2)
+            break;
+        const int payloadSize = length - 2;
+
+        const bool kept = (byte >= 0xE0 && byte <= 0xEF) || byte == 0xFE;
+        if (! kept)
+        {
+            if (! in.setPosition (in.getPosition() + payloadSize))
+                break;
+            continue;
+        }
+
+        juce::MemoryBlock payload ((size_t) payloadSize);
+        if (in.read (payload.getData(), payloadSize) != payloadSize)
+            break;
+
+        if (byte == 0xE0 && payloadSize >= 12 && std::memcmp (payload.getData(), "JFIF\0", 5) == 0)
+        {
+            const auto* p = static_cast<const juce::uint8*> (payload.getData());
+            const int units = p[7];
+            const int dx = readBigEndian16 (p + 8), dy = readBigEndian16 (p + 10);
+            if (units == 1 && dx != 1 && dy != 1 && dx > 0 && dy > 0)
+            {
+                resX = dx;
+                resY = dy;
+            }
+        }
+
+        props.set (juce::Identifier ("Marker" + juce::String (count)), byte);
+        props.set (juce::Identifier ("MarkerData" + juce::String (count)), payload.toBase64Encoding());
+        ++count;
+    }
+
+    props.set ("resX", resX);
+    props.set ("resY", resY);
+    if (count > 0)
+        props.set ("markerCount", count);
+    return props;
+}
+
+int resetExifOrientation (juce::MemoryBlock& block)
+{
+    auto* p = static_cast<juce::uint8*> (block.getData());
+    const size_t size = block.getSize();
+    if (size < 14 || std::memcmp (p, "Exif\0\0", 6) != 0)
+        return 0;
+
+    juce::uint8* tiff = p + 6;
+    const size_t tiffSize = size - 6;
+    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+    const bool big = tiff[0] == 'M' && tiff[1] == 'M';
+    if (! little && ! big)
+        return 0;
+
+    auto read16 = [&] (size_t at) -> juce::uint32
+    { return little ? (juce::uint32) (tiff[at] | (tiff[at + 1] << 8)) : (juce::uint32) ((tiff[at] << 8) | tiff[at + 1]); };
+    auto read32 = [&] (size_t at) -> juce::uint32
+    {
+        return little ? (juce::uint32) tiff[at] | ((juce::uint32) tiff[at + 1] << 8) | ((juce::uint32) tiff[at + 2] << 16)
+                            | ((juce::uint32) tiff[at + 3] << 24)
+                      : ((juce::uint32) tiff[at] << 24) | ((juce::uint32) tiff[at + 1] << 16)
+                            | ((juce::uint32) tiff[at + 2] << 8) | (juce::uint32) tiff[at + 3];
+    };
+
+    const size_t ifd = read32 (4);
+    if (ifd + 2 > tiffSize)
+        return 0;
+    const size_t entries = read16 (ifd);
+    int changed = 0;
+    for (size_t i = 0; i < entries; ++i)
+    {
+        const size_t entry = ifd + 2 + i * 12;
+        if (entry + 12 > tiffSize)
+            break;
+        if (read16 (entry) == 0x0112 && read16 (entry + 2) == 3 && read32 (entry + 4) >= 1)
+        {
+            tiff[entry + 8] = little ? 1 : 0;
+            tiff[entry + 9] = little ? 0 : 1;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+bool readPictureFile (const juce::File& file, SxOpenedPicture& result)
+{
+    result = SxOpenedPicture();
+    const auto name = file.getFileName();
+
+    if (! file.existsAsFile())
+    {
+        result.error = "cannot read " + file.getFullPathName() + ": no such file";
+        return false;
+    }
+
+    if (isTiffName (name))
+    {
+        silenceTiffWarnings();
+        result.picture = loadTiffFile (file);
+        if (result.picture != nullptr)
+            readTiffResolution (file, result.resolutionX, result.resolutionY);
+    }
+    else
+    {
+        bool isJpeg = false;
+        {
+            juce::FileInputStream stream (file);
+            if (stream.openedOk())
+                isJpeg = dynamic_cast<SxJpegImageFormat*> (SxImageFormats::findFormatForStream (stream)) != nullptr;
+        }
+
+        if (isJpeg)
+        {
+            // Decoded straight into the program's picture (upright by the
+            // name's rule); the metadata segments are read on their own.
+            result.picture = loadImageFile (file);
+            if (result.picture != nullptr)
+                result.metadata = readJpegMetadataProperties (file);
+        }
+        else
+        {
+            const auto image = SxImageFormats::loadFrom (file);
+            if (image.isValid())
+            {
+                if (isTooLarge (image.getWidth(), image.getHeight()))
+                {
+                    result.error = "cannot open " + file.getFullPathName() + ": "
+                                   + tooLargeMessage (image.getWidth(), image.getHeight());
+                    return false;
+                }
+                if (auto* props = const_cast<juce::Image&> (image).getProperties())
+                    result.metadata = *props;
+                result.picture = sxMakeRef<SxImageRgbaBytes> (image);
+                if (result.picture != nullptr && result.picture->isNull())
+                    result.picture.reset();
+            }
+        }
+
+        if (result.picture != nullptr)
+        {
+            result.resolutionX = (float) (double) result.metadata.getWithDefault ("resX", 72.0);
+            result.resolutionY = (float) (double) result.metadata.getWithDefault ("resY", 72.0);
+        }
+
+        if (result.picture != nullptr && (nameEndsWith (name, "JPG") || nameEndsWith (name, "JPEG")))
+        {
+            const juce::ScopedLock lock (getJpegReaderLock());
+            resetJpegState();
+            readJpegFile (file.getFullPathName().toRawUTF8(), jpegReadMetadata | jpegReadAny);
+            if (sxJpegImageInfo.xResolution > 0.0f && sxJpegImageInfo.yResolution > 0.0f)
+            {
+                result.resolutionX = sxJpegImageInfo.xResolution;
+                result.resolutionY = sxJpegImageInfo.yResolution;
+            }
+        }
+    }
+
+    if (result.picture == nullptr || result.picture->isNull())
+    {
+        result.picture.reset();
+        result.error = "cannot read " + file.getFullPathName() + ": not a picture this program can open";
+        return false;
+    }
+
+    if (isTooLarge (result.picture->width, result.picture->height))
+    {
+        result.error = "cannot open " + file.getFullPathName() + ": "
+                       + tooLargeMessage (result.picture->width, result.picture->height);
+        result.picture.reset();
+        return false;
+    }
+
+    if (! (result.resolutionX > 0.0f && result.resolutionX < 1.0e6f))
+        result.resolutionX = 72.0f;
+    if (! (result.resolutionY > 0.0f && result.resolutionY < 1.0e6f))
+        result.resolutionY = 72.0f;
+    return true;
+}
+
+//==============================================================================
+
+SxPictureFileType getPictureFileType (const juce::File& file)
+{
+    const auto ext = file.getFileExtension().toLowerCase();
+    if (ext == ".jpg" || ext == ".jpeg")
+        return SxPictureFileType::jpeg;
+    if (ext == ".png")
+        return SxPictureFileType::png;
+    if (ext == ".tif" || ext == ".tiff")
+        return SxPictureFileType::tiff;
+    return SxPictureFileType::unknown;
+}
+
+bool writeTiffFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX, float resolutionY)
+{
+    if (picture.isNull() || picture.width <= 0 || picture.height <= 0)
+        return false;
+
+    silenceTiffWarnings();
+    TiffMemoryFile memory;
+    TIFF* tif = TIFFClientOpen ("picture", "w", &memory, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap);
+    if (tif == nullptr)
+        return false;
+
+    const auto width = (uint32_t) picture.width;
+    const auto height = (uint32_t) picture.height;
+    uint16_t extra[] = { EXTRASAMPLE_UNASSALPHA };
+
+    bool ok = TIFFSetField (tif, TIFFTAG_IMAGEWIDTH, width) == 1 && TIFFSetField (tif, TIFFTAG_IMAGELENGTH, height) == 1
+              && TIFFSetField (tif, TIFFTAG_PLANARCONFIG, (uint16_t) PLANARCONFIG_CONTIG) == 1
+              && TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, (uint16_t) PHOTOMETRIC_RGB) == 1
+              && TIFFSetField (tif, TIFFTAG_BITSPERSAMPLE, (uint16_t) 8) == 1
+              && TIFFSetField (tif, TIFFTAG_COMPRESSION, (uint16_t) COMPRESSION_NONE) == 1
+              && TIFFSetField (tif, TIFFTAG_SAMPLESPERPIXEL, (uint16_t) 4) == 1
+              && TIFFSetField (tif, TIFFTAG_EXTRASAMPLES, (uint16_t) 1, extra) == 1
+              && TIFFSetField (tif, TIFFTAG_RESOLUTIONUNIT, (uint16_t) RESUNIT_INCH) == 1
+              && TIFFSetField (tif, TIFFTAG_XRESOLUTION, resolutionX) == 1
+              && TIFFSetField (tif, TIFFTAG_YRESOLUTION, resolutionY) == 1
+              && TIFFSetField (tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize (tif, 0)) == 1;
+
+    std::vector<uint8_t> row ((size_t) width * 4);
+    for (uint32_t y = 0; ok && y < height; ++y)
+    {
+        const SxPixel* src = picture.data + (size_t) y * width;
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            row[x * 4 + 0] = src[x].r;
+            row[x * 4 + 1] = src[x].g;
+            row[x * 4 + 2] = src[x].b;
+            row[x * 4 + 3] = src[x].a;
+        }
+        ok = TIFFWriteScanline (tif, row.data(), y, 0) == 1;
+    }
+
+    ok = TIFFFlush (tif) == 1 && ok;
+    TIFFClose (tif);
+    if (! ok)
+        return false;
+
+    return writeFileAtomically (target, memory.data.getData(), (size_t) memory.size);
+}
+
+SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
+                               float resolutionY, const juce::NamedValueSet& metadata)
+{
+    const auto type = getPictureFileType (target);
+    if (type == SxPictureFileType::unknown)
+        return SxSaveResult::unknownType;
+    if (isTooLarge (picture.width, picture.height))
+        return SxSaveResult::tooLarge;
+    if (picture.isNull())
+        return SxSaveResult::writeFailed;
+
+    if (type == SxPictureFileType::tiff)
+        return writeTiffFile (picture, target, resolutionX, resolutionY) ? SxSaveResult::saved
+                                                                          : SxSaveResult::writeFailed;
+
+    juce::Image image;
+    if (type == SxPictureFileType::jpeg)
+    {
+        // Flattened onto white a row at a time straight into an RGB image:
+        // no full-size copy of the picture beside it.
+        image = juce::Image (juce::Image::RGB, picture.width, picture.height, false, juce::SoftwareImageType());
+        SxImageRgbaBytes row (picture.width, 1);
+        if (! image.isValid() || row.isNull())
+            return SxSaveResult::writeFailed;
+        const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < picture.height; ++y)
+        {
+            std::memcpy (row.data, picture.data + (size_t) y * (size_t) picture.width, sizeof (SxPixel) * (size_t) picture.width);
+            row.flattenOntoColor (SxPixel::makeWord (255, 255, 255, 255));
+            auto* dst = bits.getLinePointer (y);
+            for (int x = 0; x < picture.width; ++x)
+                reinterpret_cast<juce::PixelRGB*> (dst + x * bits.pixelStride)->setARGB (255, row.data[x].r, row.data[x].g, row.data[x].b);
+        }
+    }
+    else
+    {
+        picture.toJuceImage (image);
+    }
+    if (! image.isValid())
+        return SxSaveResult::writeFailed;
+
+    if (auto* props = image.getProperties())
+    {
+        if (! metadata.isEmpty())
+            *props = metadata;
+
+        // The pixels are upright: a kept EXIF block says so.
+        const int count = (int) props->getWithDefault ("markerCount", 0);
+        for (int i = 0; i < count && i < 65536; ++i)
+        {
+            const juce::Identifier key ("MarkerData" + juce::String (i));
+            if ((int) props->getWithDefault (juce::Identifier ("Marker" + juce::String (i)), 0) != 0xE1)
+                continue;
+            juce::MemoryBlock block;
+            if (block.fromBase64Encoding (props->getWithDefault (key, {}).toString())
+                && resetExifOrientation (block) > 0)
+                props->set (key, block.toBase64Encoding());
+        }
+
+        if (type == SxPictureFileType::jpeg)
+        {
+            props->set ("resX", juce::roundToInt (resolutionX));
+            props->set ("resY", juce::roundToInt (resolutionY));
+        }
+        else
+        {
+            props->set ("resX", (double) resolutionX);
+            props->set ("resY", (double) resolutionY);
+        }
+    }
+
+    const bool ok = writeFileAtomically (target, [&image, type] (juce::OutputStream& out)
+    {
+        if (type == SxPictureFileType::jpeg)
+        {
+            SxJpegImageFormat jpeg;
+            return jpeg.writeImageToStream (image, out);
+        }
+        SxPngImageFormat png;
+        return png.writeImageToStream (image, out);
+    });
+    return ok ? SxSaveResult::saved : SxSaveResult::writeFailed;
+}
+
+juce::File findFreeFileName (const juce::File& target)
+{
+    if (! target.exists())
+        return target;
+
+    const auto ext = target.getFileExtension();
+    const auto base = target.getParentDirectory().getChildFile (target.getFileNameWithoutExtension()).getFullPathName();
+    for (int n = 1;; ++n)
+    {
+        const juce::File candidate (base + " (" + juce::String (n) + ")" + ext);
+        if (! candidate.exists())
+            return candidate;
+    }
+}
+
+juce::Point<int> computePreviewSize (int width, int height, int boxWidth, int boxHeight)
+{
+    const juce::int64 sw = juce::jmax (0, width - 1), sh = juce::jmax (0, height - 1);
+    const juce::int64 bw = boxWidth, bh = boxHeight;
+    if (sw == 0 && sh == 0)
+        return { 1, 1 };
+
+    juce::int64 spanW = bw;
+    juce::int64 spanH = sw > 0 ? sh * bw / sw : bh + 1;
+    if (spanH > bh)
+    {
+        spanH = bh;
+        spanW = sh > 0 ? bh * sw / sh : bw;
+    }
+    return { (int) spanW + 1, (int) spanH + 1 };
+}

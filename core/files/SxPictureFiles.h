@@ -1,0 +1,82 @@
+#pragma once
+
+// Opening a photo with what the program keeps of its file (resolution and
+// JPEG metadata segments), and writing a finished picture as JPEG, PNG or
+// TIFF by the target's extension. Every save writes a temporary file beside
+// the target and renames it over the target, so a failed save leaves the
+// previous file as it was.
+
+#include "core/images/SxImageRgbaBytes.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+// The parked picture file stores its width and height as 16-bit numbers:
+// larger pictures are refused on opening and on saving.
+constexpr int sxMaxPictureSide = 32767;
+
+struct SxOpenedPicture
+{
+    SxRef<SxImageRgbaBytes> picture;
+    float resolutionX = 72.0f, resolutionY = 72.0f;
+
+    // "resX", "resY" and for JPEG files "markerCount", "Marker<i>",
+    // "MarkerData<i>" in the form the JPEG writer takes back.
+    juce::NamedValueSet metadata;
+
+    // Why nothing was read: one line for the user.
+    juce::String error;
+};
+
+// Reads a photo: TIFF by its name through libtiff (resolution from its tags),
+// every other file through the default formats; a JPEG name turns the
+// picture upright by its EXIF orientation and takes the EXIF resolution.
+// False (with `error` set) when the file cannot be read or is too large.
+bool readPictureFile (const juce::File& file, SxOpenedPicture& result);
+
+// The APPn and COM segments of a JPEG file before its image data, as
+// metadata properties (with the JFIF density as "resX"/"resY" when given in
+// dots per inch). Empty for anything that is not a JPEG.
+juce::NamedValueSet readJpegMetadataProperties (const juce::File& file);
+
+// Sets every orientation value of IFD0 in an APP1 "Exif" payload to 1 (the
+// pixels written are already upright). Returns how many were set.
+int resetExifOrientation (juce::MemoryBlock& app1Payload);
+
+enum class SxPictureFileType
+{
+    unknown,
+    jpeg,
+    png,
+    tiff
+};
+
+// By the final extension, any letter case: ".jpg", ".jpeg", ".png", ".tif",
+// ".tiff".
+SxPictureFileType getPictureFileType (const juce::File& file);
+
+enum class SxSaveResult
+{
+    saved,
+    unknownType,
+    tooLarge,
+    writeFailed
+};
+
+// Writes the picture by the target's type. JPEG is flattened onto white
+// (on a copy), and carries the metadata's segments with any EXIF
+// orientation set to 1; every format carries the resolution.
+SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
+                               float resolutionY, const juce::NamedValueSet& metadata);
+
+// The TIFF writer: 8-bit RGBA with unassociated alpha, uncompressed, the
+// resolution in inches.
+bool writeTiffFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
+                    float resolutionY);
+
+// A name that names nothing yet: the path itself, else the path without its
+// final extension followed by " (1)", " (2)" ... and the extension.
+juce::File findFreeFileName (const juce::File& target);
+
+// The preview size of a picture fitted into a box of boxWidth x boxHeight
+// pixels spans (the photo's aspect kept, integer arithmetic).
+juce::Point<int> computePreviewSize (int width, int height, int boxWidth, int boxHeight);

@@ -1,0 +1,147 @@
+// Picture files as the program opens and saves them: the preview size rule,
+// free target names, the EXIF orientation written back, the size limit of
+// the stored 16-bit sizes, and saves that leave the previous file on failure.
+
+#include "core/files/SxImageFormats.h"
+#include "core/files/SxPictureFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Folder
+{
+    Folder() { root.createDirectory(); }
+    ~Folder() { root.deleteRecursively(); }
+    juce::File root { juce::File::createTempFile ("lumetra-pictures") };
+    juce::File file (const juce::String& name) const { return root.getChildFile (name); }
+};
+
+TEST (PictureFiles, PreviewSizeFollowsTheIntegerFitIntoTheBox)
+{
+    struct Case
+    {
+        int w, h, box, expectedW, expectedH;
+    };
+    const Case cases[] = {
+        { 500, 300, 1100, 1101, 660 }, { 300, 500, 1100, 660, 1101 }, { 4000, 3000, 1100, 1101, 825 },
+        { 500, 300, 1024, 1025, 614 }, { 1, 1, 1100, 1, 1 },          { 1, 50, 1100, 1, 1101 },
+        { 50, 1, 1100, 1101, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto size = computePreviewSize (c.w, c.h, c.box, c.box);
+        EXPECT_EQ (size.x, c.expectedW) << c.w << " x " << c.h;
+        EXPECT_EQ (size.y, c.expectedH) << c.w << " x " << c.h;
+    }
+}
+
+TEST (PictureFiles, FreeNamesCountUpAndKeepOnlyTheFinalExtension)
+{
+    Folder folder;
+    EXPECT_EQ (findFreeFileName (folder.file ("out.png")), folder.file ("out.png"));
+    folder.file ("out.png").create();
+    folder.file ("out (1).png").create();
+    EXPECT_EQ (findFreeFileName (folder.file ("out.png")), folder.file ("out (2).png"));
+    folder.file ("my.photo.jpg").create();
+    EXPECT_EQ (findFreeFileName (folder.file ("my.photo.jpg")), folder.file ("my.photo (1).jpg"));
+}
+
+TEST (PictureFiles, ExifOrientationIsSetToOneInEitherByteOrder)
+{
+    for (const bool little : { true, false })
+    {
+        juce::MemoryOutputStream s;
+        s.write ("Exif\0\0", 6);
+        auto put16 = [&] (int v) { little ? s.writeShort ((short) v) : s.writeShortBigEndian ((short) v); };
+        auto put32 = [&] (int v) { little ? s.writeInt (v) : s.writeIntBigEndian (v); };
+        s.write (little ? "II" : "MM", 2);
+        put16 (42);
+        put32 (8);
+        put16 (1);
+        put16 (0x0112);
+        put16 (3);
+        put32 (1);
+        put16 (6);
+        put16 (0);
+        put32 (0);
+        auto block = s.getMemoryBlock();
+        EXPECT_EQ (resetExifOrientation (block), 1);
+        const auto* p = static_cast<const juce::uint8*> (block.getData());
+        EXPECT_EQ (little ? p[6 + 18] : p[6 + 19], 1);
+        EXPECT_EQ (little ? p[6 + 19] : p[6 + 18], 0);
+    }
+
+    // Truncated or foreign blocks are left alone.
+    juce::MemoryBlock shortBlock ("Exif\0\0II*\0\xff\xff\0\0", 14);
+    EXPECT_EQ (resetExifOrientation (shortBlock), 0);
+    juce::MemoryBlock xmp ("http://ns.adobe.com/xap/1.0/", 28);
+    EXPECT_EQ (resetExifOrientation (xmp), 0);
+}
+
+TEST (PictureFiles, SavesRefuseUnknownTypesAndOversizedPicturesAndKeepThePreviousFile)
+{
+    Folder folder;
+    SxImageRgbaBytes small (8, 8);
+    small.fill (SxPixel::makeWord (255, 1, 2, 3));
+
+    EXPECT_EQ (writePictureFile (small, folder.file ("x.bmp"), 72, 72, {}), SxSaveResult::unknownType);
+    EXPECT_FALSE (folder.file ("x.bmp").exists());
+
+    SxImageRgbaBytes wide (sxMaxPictureSide + 1, 1);
+    ASSERT_FALSE (wide.isNull());
+    EXPECT_EQ (writePictureFile (wide, folder.file ("wide.png"), 72, 72, {}), SxSaveResult::tooLarge);
+    EXPECT_FALSE (folder.file ("wide.png").exists());
+
+    // A failed write into a folder that is not there.
+    EXPECT_EQ (writePictureFile (small, folder.file ("none/x.png"), 72, 72, {}), SxSaveResult::writeFailed);
+
+    // Replacing: the new picture lands whole.
+    folder.file ("keep.tif").replaceWithText ("old");
+    EXPECT_EQ (writePictureFile (small, folder.file ("keep.tif"), 300, 300, {}), SxSaveResult::saved);
+    SxOpenedPicture back;
+    ASSERT_TRUE (readPictureFile (folder.file ("keep.tif"), back));
+    EXPECT_EQ (back.picture->width, 8);
+    EXPECT_FLOAT_EQ (back.resolutionX, 300.0f);
+    EXPECT_EQ (back.picture->data[0].toWord(), SxPixel::makeWord (255, 1, 2, 3));
+}
+
+TEST (PictureFiles, JpegIsFlattenedOntoWhiteAndPngKeepsItsAlpha)
+{
+    Folder folder;
+    SxImageRgbaBytes picture (16, 16);
+    picture.fill (SxPixel::makeWord (0, 0, 0, 0));
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 16; ++y)
+            picture.data[y * 16 + x] = SxPixel (255, 0, 0, 200);
+
+    ASSERT_EQ (writePictureFile (picture, folder.file ("a.jpg"), 72, 72, {}), SxSaveResult::saved);
+    ASSERT_EQ (writePictureFile (picture, folder.file ("a.png"), 72, 72, {}), SxSaveResult::saved);
+
+    const auto jpeg = SxImageFormats::loadFrom (folder.file ("a.jpg"));
+    ASSERT_TRUE (jpeg.isValid());
+    const auto clear = jpeg.getPixelAt (13, 8);
+    EXPECT_GT (clear.getRed(), 245);
+    EXPECT_GT (clear.getBlue(), 245);
+    EXPECT_GT (jpeg.getPixelAt (3, 8).getBlue(), 180);
+    EXPECT_LT (jpeg.getPixelAt (3, 8).getRed(), 30);
+
+    const auto png = SxImageFormats::loadFrom (folder.file ("a.png"));
+    ASSERT_TRUE (png.isValid());
+    EXPECT_EQ (png.getPixelAt (13, 8).getAlpha(), 0);
+    EXPECT_EQ (png.getPixelAt (3, 8).getAlpha(), 255);
+}
+
+TEST (PictureFiles, OpeningReportsWhyNothingWasRead)
+{
+    Folder folder;
+    SxOpenedPicture photo;
+    EXPECT_FALSE (readPictureFile (folder.file ("absent.png"), photo));
+    EXPECT_TRUE (photo.error.isNotEmpty());
+
+    folder.file ("text.tif").replaceWithText ("not a tiff");
+    EXPECT_FALSE (readPictureFile (folder.file ("text.tif"), photo));
+    EXPECT_EQ (photo.picture, nullptr);
+    EXPECT_TRUE (photo.error.isNotEmpty());
+}
+} // namespace

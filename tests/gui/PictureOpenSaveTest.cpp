@@ -1,0 +1,172 @@
+// Opening photos and saving pictures from the window: the product's
+// "Background" document, dropped pictures, the base class's open road that
+// keeps the document when a file cannot be read, and saves through the
+// dialog seam with failures reported through the alert seam.
+
+#include "app/GenericAppComponent.h"
+#include "core/files/SxImageFormats.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "layers/paper/Ripify.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "platform/gui/FileDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+template <class Base>
+class WithTempSettings : public Base
+{
+public:
+    ~WithTempSettings() override { settingsFileOnDisk.deleteFile(); }
+    juce::File settingsFileOnDisk { juce::File::createTempFile ("plist") };
+
+protected:
+    juce::PropertiesFile* createSettings() override
+    {
+        return new juce::PropertiesFile (settingsFileOnDisk, juce::PropertiesFile::Options());
+    }
+};
+
+struct Folder
+{
+    Folder() { root.createDirectory(); }
+    ~Folder() { root.deleteRecursively(); }
+    juce::File root { juce::File::createTempFile ("lumetra-open") };
+    juce::File file (const juce::String& name) const { return root.getChildFile (name); }
+};
+
+juce::File writePng (const juce::File& file, int width, int height)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    image.clear (image.getBounds(), juce::Colours::orange);
+    juce::FileOutputStream out (file);
+    SxPngImageFormat().writeImageToStream (image, out);
+    return file;
+}
+
+// Records the alerts instead of showing them.
+struct RecordedAlerts
+{
+    RecordedAlerts()
+    {
+        previous = GenericAppComponent::installAlertHandler ([this] (const juce::String& title, const juce::String& text)
+                                                             { shown.add (title + ": " + text); });
+    }
+    ~RecordedAlerts() { GenericAppComponent::installAlertHandler (previous); }
+    juce::StringArray shown;
+    GenericAppComponent::AlertHandler previous;
+};
+
+TEST (PictureOpenSave, APhotoStartsADocumentDrawnByTheBackgroundPaperLayer)
+{
+    Folder folder;
+    WithTempSettings<LumetraAppComponent> component;
+    component.initialise();
+
+    ASSERT_EQ (component.getCategories().size(), 1u);
+    EXPECT_EQ (component.getCategoryNames(), juce::StringArray ("Lumetra"));
+    ASSERT_EQ (component.getCategories()[0].categoryPrototypes.size(), 1);
+    EXPECT_EQ (component.getCategories()[0].categoryPrototypes[0]->getClassName(), "Ripify");
+
+    component.openImage (writePng (folder.file ("wide.png"), 500, 300), false);
+
+    auto& stack = *component.getLayerManager();
+    ASSERT_EQ (stack.getNumLayers(), 2);
+    auto* base = dynamic_cast<StaticImageLayer*> (stack.getLayer (0));
+    ASSERT_NE (base, nullptr);
+    ASSERT_NE (component.getPreviewImage(), nullptr);
+    EXPECT_EQ (component.getPreviewImage()->width, 1101);
+    EXPECT_EQ (component.getPreviewImage()->height, 660);
+
+    // The base picture is transparent; the photo is the background.
+    auto* original = component.getFullSizeOriginal();
+    ASSERT_NE (original, nullptr);
+    EXPECT_EQ (original->width, 500);
+    EXPECT_EQ (original->data[0].a, 0);
+    ASSERT_NE (component.getBackgroundImage(), nullptr);
+    EXPECT_EQ (component.getBackgroundImage()->width, 500);
+    EXPECT_EQ (component.getOriginalImage(), component.getBackgroundImage());
+
+    auto* paper = dynamic_cast<Ripify*> (stack.getLayer (1));
+    ASSERT_NE (paper, nullptr);
+    EXPECT_EQ (paper->name, "Background");
+    EXPECT_EQ (paper->imageStyleMode, 3);
+    EXPECT_EQ (paper->ripStyleMode, 3);
+    EXPECT_FLOAT_EQ (paper->getRipItem().scale.x, 1101.0f);
+    EXPECT_FLOAT_EQ (paper->getRipItem().center.y, 330.0f);
+    EXPECT_EQ (component.getSettingsFile()->getValue ("ImagePath"), folder.file ("wide.png").getFullPathName());
+
+    // Dropped pictures join the document as paper layers; projects are skipped.
+    component.filesDropped ({ writePng (folder.file ("a.png"), 40, 40).getFullPathName(),
+                              folder.file ("p.qrp").getFullPathName(),
+                              writePng (folder.file ("b.png"), 40, 40).getFullPathName() },
+                            0, 0);
+    ASSERT_EQ (stack.getNumLayers(), 4);
+    juce::StringArray names;
+    for (int i = 2; i < 4; ++i)
+        names.add (stack.getLayer (i)->name);
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ({ "a", "b" }));
+
+    EXPECT_FALSE (component.isInterestedInFileDrag ({ "/tmp/notes.txt" }));
+    EXPECT_TRUE (component.isInterestedInFileDrag ({ "/tmp/notes.txt", "/tmp/Photo.JPG" }));
+}
+
+TEST (PictureOpenSave, APhotoThatCannotBeReadLeavesTheDocumentAsItWas)
+{
+    Folder folder;
+    WithTempSettings<GenericAppComponentLayers> component;
+    component.initialise();
+
+    component.openImage (writePng (folder.file ("first.png"), 64, 32), false);
+    auto* preview = component.getPreviewImage();
+    ASSERT_NE (preview, nullptr);
+    EXPECT_EQ (preview->width, 1025);
+
+    folder.file ("broken.png").replaceWithText ("no picture here");
+    component.openImage (folder.file ("broken.png"), false);
+    EXPECT_EQ (component.getPreviewImage(), preview);
+    EXPECT_EQ (component.getCurrentImageFile(), folder.file ("first.png"));
+    auto* base = dynamic_cast<StaticImageLayer*> (component.getLayerManager()->getLayer (0));
+    ASSERT_NE (base, nullptr);
+    EXPECT_EQ (base->getPhoto(), preview);
+}
+
+TEST (PictureOpenSave, SavingWritesWhereTheDialogSaysAndReportsAFailedWrite)
+{
+    Folder folder;
+    RecordedAlerts alerts;
+    WithTempSettings<LumetraAppComponent> component;
+    component.initialise();
+    component.openImage (writePng (folder.file ("photo.png"), 120, 80), false);
+
+    {
+        lumetra::platform::ScriptedFileDialogs dialogs { folder.file ("saved") };
+        EXPECT_TRUE (component.saveOrApply());
+        ASSERT_EQ (dialogs.saveRequests.size(), 1u);
+        EXPECT_EQ (dialogs.saveRequests[0].title, "Save Image Location");
+    }
+    // No extension: the one of the remembered photo.
+    const auto image = SxImageFormats::loadFrom (folder.file ("saved.png"));
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 120);
+    EXPECT_EQ (image.getHeight(), 80);
+    EXPECT_TRUE (alerts.shown.isEmpty());
+
+    {
+        lumetra::platform::ScriptedFileDialogs dialogs { folder.file ("missing/out.jpg") };
+        EXPECT_FALSE (component.saveOrApply());
+    }
+    EXPECT_EQ (alerts.shown.size(), 1);
+    EXPECT_FALSE (folder.file ("missing").exists());
+
+    {
+        // Cancelled: nothing written, nothing reported.
+        lumetra::platform::ScriptedFileDialogs dialogs;
+        EXPECT_FALSE (component.saveOrApply());
+    }
+    EXPECT_EQ (alerts.shown.size(), 1);
+}
+} // namespace

@@ -1,0 +1,442 @@
+// The command-line render "Lumetra -r IN,OUT" run as the real program: every
+// kind of photo to every kind of output, the free-name rule, the exit codes
+// of the failures, the kept resolution and metadata, and a run without any
+// display at all.
+
+#include "core/files/SxImageFormats.h"
+#include "core/files/SxPictureFiles.h"
+#include "core/images/SxImageRgbaBytes.h"
+
+#include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <tiffio.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+struct Sandbox
+{
+    Sandbox() { root.createDirectory(); }
+    ~Sandbox() { root.deleteRecursively(); }
+    juce::File root { juce::File::createTempFile ("lumetra-render") };
+    juce::File file (const juce::String& name) const { return root.getChildFile (name); }
+    juce::File parked() const { return root.getChildFile (".config/Lumetra/origBeforeEdit.tmp"); }
+};
+
+struct RunResult
+{
+    int exitCode = -1;
+    juce::StringArray out, err;
+};
+
+juce::StringArray lines (const juce::File& f)
+{
+    juce::StringArray result;
+    result.addLines (f.loadFileAsString());
+    result.removeEmptyStrings();
+    return result;
+}
+
+// Runs the program with the arguments in the sandbox folder; `noDisplay`
+// takes every display variable out of its environment.
+RunResult runProgram (const Sandbox& box, const juce::StringArray& arguments, bool noDisplay = false)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const juce::String entry (*e);
+        if (entry.startsWith ("HOME=") || entry.startsWith ("XDG_CONFIG_HOME=") || entry.startsWith ("LUMETRA_TEST_"))
+            continue;
+        if (noDisplay && (entry.startsWith ("DISPLAY=") || entry.startsWith ("WAYLAND_DISPLAY=")))
+            continue;
+        env.push_back (*e);
+    }
+    env.push_back ("HOME=" + box.root.getFullPathName().toStdString());
+    env.push_back ("XDG_CONFIG_HOME=" + box.root.getChildFile (".config").getFullPathName().toStdString());
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+
+    std::vector<std::string> args { LUMETRA_PROGRAM };
+    for (auto& a : arguments)
+        args.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+
+    const auto outFile = box.file ("stdout.txt"), errFile = box.file ("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, outFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen (&actions, 2, errFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np (&actions, box.root.getFullPathName().toRawUTF8());
+    pid_t pid = -1;
+    RunResult result;
+    if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        return result;
+    posix_spawn_file_actions_destroy (&actions);
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    int status = 0;
+    for (;;)
+    {
+        if (waitpid (pid, &status, WNOHANG) == pid)
+        {
+            result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+            break;
+        }
+        if (std::chrono::steady_clock::now() > end)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    result.out = lines (outFile);
+    result.err = lines (errFile);
+    return result;
+}
+
+//==============================================================================
+// Fixtures: 96 x 64 pictures with a pattern.
+
+SxRef<SxImageRgbaBytes> makePattern (bool alpha)
+{
+    auto picture = sxMakeRef<SxImageRgbaBytes> (96, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x)
+            picture->data[y * 96 + x] = SxPixel ((uint8_t) (alpha && x < 48 ? 100 : 255), (uint8_t) (x * 2),
+                                                 (uint8_t) (y * 3), (uint8_t) (x < 20 ? 250 : 40));
+    return picture;
+}
+
+// An EXIF block: orientation 6, 240 x 240 dpi, the artist "Lumetra Tester".
+juce::MemoryBlock makeExif()
+{
+    juce::MemoryOutputStream s;
+    s.write ("Exif\0\0", 6);
+    s.write ("II", 2);
+    s.writeShort (42);
+    s.writeInt (8);
+    const int entries = 5;
+    s.writeShort ((short) entries);
+    const int dataStart = 8 + 2 + entries * 12 + 4;
+    auto entry = [&] (int tag, int type, int count, int value)
+    {
+        s.writeShort ((short) tag);
+        s.writeShort ((short) type);
+        s.writeInt (count);
+        s.writeInt (value);
+    };
+    entry (0x0112, 3, 1, 6);              // Orientation
+    entry (0x011a, 5, 1, dataStart + 16); // XResolution
+    entry (0x011b, 5, 1, dataStart + 24); // YResolution
+    entry (0x0128, 3, 1, 2);              // ResolutionUnit: inches
+    entry (0x013b, 2, 15, dataStart);     // Artist
+    s.writeInt (0);
+    s.write ("Lumetra Tester\0\0", 16);
+    s.writeInt (240);
+    s.writeInt (1);
+    s.writeInt (240);
+    s.writeInt (1);
+    return s.getMemoryBlock();
+}
+
+void writeJpegWithExif (const juce::File& file)
+{
+    juce::Image image;
+    makePattern (false)->toJuceImage (image);
+    auto* props = image.getProperties();
+    props->set ("markerCount", 1);
+    props->set ("Marker0", 0xE1);
+    props->set ("MarkerData0", makeExif().toBase64Encoding());
+    props->set ("resX", 72);
+    props->set ("resY", 72);
+    juce::FileOutputStream out (file);
+    SxJpegImageFormat().writeImageToStream (image, out);
+}
+
+void writePngWithAlpha (const juce::File& file)
+{
+    juce::Image image;
+    makePattern (true)->toJuceImage (image);
+    image.getProperties()->set ("resX", 150.0);
+    image.getProperties()->set ("resY", 150.0);
+    juce::FileOutputStream out (file);
+    SxPngImageFormat().writeImageToStream (image, out);
+}
+
+// A GIF of 96 x 64 with a 128-colour grey palette; the LZW stream keeps its
+// codes 8 bits wide by clearing the table often.
+void writeGif (const juce::File& file)
+{
+    juce::MemoryOutputStream s;
+    s.write ("GIF89a", 6);
+    s.writeShort (96);
+    s.writeShort (64);
+    s.writeByte ((char) 0xF6); // global table of 128 entries
+    s.writeByte (0);
+    s.writeByte (0);
+    for (int i = 0; i < 128; ++i)
+        for (int c = 0; c < 3; ++c)
+            s.writeByte ((char) (i * 2));
+    s.writeByte (0x2C);
+    s.writeShort (0);
+    s.writeShort (0);
+    s.writeShort (96);
+    s.writeShort (64);
+    s.writeByte (0);
+    s.writeByte (7); // minimum code size
+
+    juce::MemoryOutputStream codes;
+    int sinceClear = 0;
+    codes.writeByte ((char) 128);
+    for (int i = 0; i < 96 * 64; ++i)
+    {
+        if (sinceClear == 100)
+        {
+            codes.writeByte ((char) 128);
+            sinceClear = 0;
+        }
+        codes.writeByte ((char) ((i % 96) & 127));
+        ++sinceClear;
+    }
+    codes.writeByte ((char) 129);
+    const auto* data = static_cast<const char*> (codes.getData());
+    for (size_t at = 0; at < codes.getDataSize(); at += 255)
+    {
+        const auto n = juce::jmin ((size_t) 255, codes.getDataSize() - at);
+        s.writeByte ((char) n);
+        s.write (data + at, n);
+    }
+    s.writeByte (0);
+    s.writeByte (0x3B);
+    file.replaceWithData (s.getData(), s.getDataSize());
+}
+
+void writeRgbaTiff (const juce::File& file) { ASSERT_TRUE (writeTiffFile (*makePattern (true), file, 300.0f, 300.0f)); }
+
+struct Decoded
+{
+    int width = 0, height = 0;
+    double resX = 0, resY = 0;
+};
+
+Decoded decodeOutput (const juce::File& file)
+{
+    Decoded d;
+    if (getPictureFileType (file) == SxPictureFileType::tiff)
+    {
+        TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "r");
+        if (tif == nullptr)
+            return d;
+        uint32_t w = 0, h = 0;
+        float rx = 0, ry = 0;
+        TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField (tif, TIFFTAG_IMAGELENGTH, &h);
+        TIFFGetField (tif, TIFFTAG_XRESOLUTION, &rx);
+        TIFFGetField (tif, TIFFTAG_YRESOLUTION, &ry);
+        TIFFClose (tif);
+        return { (int) w, (int) h, rx, ry };
+    }
+    auto image = SxImageFormats::loadFrom (file);
+    if (! image.isValid())
+        return d;
+    d.width = image.getWidth();
+    d.height = image.getHeight();
+    d.resX = (double) image.getProperties()->getWithDefault ("resX", 0);
+    d.resY = (double) image.getProperties()->getWithDefault ("resY", 0);
+    return d;
+}
+
+struct InputCase
+{
+    const char* name;
+    void (*write) (const juce::File&);
+    int width, height; // upright
+    double dpi;
+};
+
+const InputCase inputs[] = {
+    { "photo.jpg", writeJpegWithExif, 64, 96, 240.0 },
+    { "alpha.png", writePngWithAlpha, 96, 64, 150.0 },
+    { "rgba.tif", writeRgbaTiff, 96, 64, 300.0 },
+    { "anim.gif", writeGif, 96, 64, 72.0 },
+};
+
+TEST (RenderOnlyRun, EveryPhotoKindRendersToEveryOutputKind)
+{
+    Sandbox box;
+    for (const auto& input : inputs)
+    {
+        const auto in = box.file (input.name);
+        input.write (in);
+        ASSERT_TRUE (in.existsAsFile()) << input.name;
+
+        for (const juce::String outName : { "out.png", "out.jpg", "out.JPEG", "out.tif", "out" })
+        {
+            const auto base = juce::String (input.name).upToFirstOccurrenceOf (".", false, false);
+            const auto requested = base + "-" + outName;
+            auto expected = box.file (requested);
+            if (! outName.containsChar ('.'))
+                expected = box.file (requested + in.getFileExtension());
+
+            const auto run = runProgram (box, { "-r", in.getFullPathName() + "," + box.file (requested).getFullPathName() });
+            const auto label = juce::String (input.name) + " -> " + requested;
+            ASSERT_EQ (run.out.size(), 1) << label;
+            EXPECT_TRUE (run.out[0].startsWith ("PID: ")) << label;
+            EXPECT_FALSE (box.parked().exists()) << label;
+
+            if (getPictureFileType (expected) == SxPictureFileType::unknown)
+            {
+                // A GIF named without extension asks for a GIF, which is not written.
+                EXPECT_EQ (run.exitCode, 4) << label;
+                EXPECT_EQ (run.err.size(), 1) << label;
+                EXPECT_FALSE (expected.exists()) << label;
+                continue;
+            }
+
+            EXPECT_EQ (run.exitCode, 0) << label << " " << run.err.joinIntoString ("|");
+            EXPECT_TRUE (run.err.isEmpty()) << label;
+            ASSERT_TRUE (expected.existsAsFile()) << label;
+            const auto decoded = decodeOutput (expected);
+            EXPECT_EQ (decoded.width, input.width) << label;
+            EXPECT_EQ (decoded.height, input.height) << label;
+            EXPECT_NEAR (decoded.resX, input.dpi, 0.6) << label;
+            EXPECT_NEAR (decoded.resY, input.dpi, 0.6) << label;
+        }
+    }
+}
+
+TEST (RenderOnlyRun, TiffOutputDeclaresUnassociatedAlphaInchesAndStrips)
+{
+    Sandbox box;
+    writePngWithAlpha (box.file ("in.png"));
+    const auto run = runProgram (box, { "-r", "in.png,out.tif" });
+    ASSERT_EQ (run.exitCode, 0);
+
+    TIFF* tif = TIFFOpen (box.file ("out.tif").getFullPathName().toRawUTF8(), "r");
+    ASSERT_NE (tif, nullptr);
+    uint16_t count = 0, unit = 0, samples = 0;
+    uint16_t* extra = nullptr;
+    uint32_t rows = 0;
+    EXPECT_EQ (TIFFGetField (tif, TIFFTAG_EXTRASAMPLES, &count, &extra), 1);
+    ASSERT_EQ (count, 1);
+    EXPECT_EQ (extra[0], EXTRASAMPLE_UNASSALPHA);
+    EXPECT_EQ (TIFFGetField (tif, TIFFTAG_RESOLUTIONUNIT, &unit), 1);
+    EXPECT_EQ (unit, RESUNIT_INCH);
+    EXPECT_EQ (TIFFGetField (tif, TIFFTAG_ROWSPERSTRIP, &rows), 1);
+    EXPECT_GT (rows, 0u);
+    TIFFGetField (tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    EXPECT_EQ (samples, 4);
+    TIFFClose (tif);
+}
+
+TEST (RenderOnlyRun, AnExistingTargetIsNeverOverwritten)
+{
+    Sandbox box;
+    writePngWithAlpha (box.file ("in.png"));
+    box.file ("out.png").replaceWithText ("mine");
+    box.file ("again (1).png").replaceWithText ("mine too");
+    box.file ("again.png").replaceWithText ("mine");
+
+    EXPECT_EQ (runProgram (box, { "-r", "in.png,out.png" }).exitCode, 0);
+    EXPECT_EQ (box.file ("out.png").loadFileAsString(), "mine");
+    EXPECT_TRUE (SxImageFormats::loadFrom (box.file ("out (1).png")).isValid());
+
+    // The extension is added before the search.
+    EXPECT_EQ (runProgram (box, { "-r", "in.png,again" }).exitCode, 0);
+    EXPECT_EQ (box.file ("again (1).png").loadFileAsString(), "mine too");
+    EXPECT_TRUE (SxImageFormats::loadFrom (box.file ("again (2).png")).isValid());
+}
+
+TEST (RenderOnlyRun, ALineTheArgumentsDoNotExplainIsReadTextually)
+{
+    Sandbox box;
+    writePngWithAlpha (box.file ("in.png"));
+    // Read as arguments the input would be "in.png -r"; the textual reading
+    // drops every "-r".
+    const auto run = runProgram (box, { "-r", "in.png", "-r,out.png" });
+    EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+    EXPECT_TRUE (box.file ("out.png").existsAsFile());
+}
+
+TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
+{
+    Sandbox box;
+    writePngWithAlpha (box.file ("in.png"));
+    box.file ("broken.jpg").replaceWithText ("not a picture at all");
+    box.file ("broken.tif").replaceWithText ("not a tiff either");
+    // A PNG header with a damaged body.
+    {
+        juce::MemoryOutputStream png;
+        SxPngImageFormat().writeImageToStream (juce::Image (juce::Image::ARGB, 96, 64, true), png);
+        box.file ("cut.png").replaceWithData (png.getData(), 40);
+    }
+
+    struct Case
+    {
+        juce::String arguments;
+        int code;
+        juce::String output;
+    };
+    const Case cases[] = {
+        { "in.png,out.bmp", 4, "out.bmp" },
+        { "missing.png,out.png", 2, "out.png" },
+        { "broken.jpg,out.png", 3, "out.png" },
+        { "broken.tif,out.png", 3, "out.png" },
+        { "cut.png,out.jpg", 3, "out.jpg" },
+        { "in.png,no-such-folder/out.png", 5, "no-such-folder/out.png" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = runProgram (box, { "-r", c.arguments });
+        EXPECT_EQ (run.exitCode, c.code) << c.arguments;
+        EXPECT_EQ (run.err.size(), 1) << c.arguments;
+        EXPECT_EQ (run.out.size(), 1) << c.arguments;
+        EXPECT_FALSE (box.file (c.output).exists()) << c.arguments;
+        EXPECT_FALSE (box.parked().exists()) << c.arguments;
+    }
+}
+
+TEST (RenderOnlyRun, RunsWithoutAnyDisplay)
+{
+    Sandbox box;
+    writeJpegWithExif (box.file ("in.jpg"));
+    const auto run = runProgram (box, { "-r", "in.jpg,out.jpg" }, true);
+    EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+    EXPECT_EQ (decodeOutput (box.file ("out.jpg")).width, 64);
+}
+
+TEST (RenderOnlyRun, ExiftoolSeesTheMetadataAndResolutionOfTheJpegInput)
+{
+    const juce::File exiftool ("/usr/bin/exiftool");
+    if (! exiftool.existsAsFile())
+        GTEST_SKIP() << "exiftool is not installed";
+
+    Sandbox box;
+    writeJpegWithExif (box.file ("in.jpg"));
+    ASSERT_EQ (runProgram (box, { "-r", "in.jpg,out.jpg" }).exitCode, 0);
+
+    juce::ChildProcess tool;
+    ASSERT_TRUE (tool.start (juce::StringArray { exiftool.getFullPathName(), "-n", "-S", "-Artist", "-Orientation",
+                                                 "-XResolution", "-YResolution",
+                                                 box.file ("out.jpg").getFullPathName() }));
+    const auto text = tool.readAllProcessOutput();
+    EXPECT_TRUE (text.contains ("Artist: Lumetra Tester")) << text;
+    EXPECT_TRUE (text.contains ("Orientation: 1")) << text;
+    EXPECT_TRUE (text.contains ("XResolution: 240")) << text;
+    EXPECT_TRUE (text.contains ("YResolution: 240")) << text;
+}
+} // namespace
