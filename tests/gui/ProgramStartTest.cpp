@@ -202,3 +202,10 @@ TEST (ProgramStart, ADeliberateCrashWritesItsDumpAndEndsWithTheSignal)
     EXPECT_GT (dumps[0].getSize(), 0);
 }
 } // namespace
+
+TEST (ProgramStart, FindsItsResourcePackBesideIt)
+{
+    // Paper textures, crinkle maps and objects come from the pack in the
+    // program's own folder: without it every render is untextured.
+    EXPECT_TRUE (juce::File (LUMETRA_PROGRAM).getSiblingFile ("Lumetra.bin").existsAsFile());
+}
