@@ -78,14 +78,11 @@ GenericAppDocument::~GenericAppDocument()
     if (currentTool != nullptr && currentTool->canvas == this)
         currentTool->canvas = nullptr;
 
-    if (overlayImage != nullptr)
-        overlayImage->decReferenceCount();
-    if (renderedImage != nullptr)
-        renderedImage->decReferenceCount();
-    if (maskImage != nullptr)
-        maskImage->decReferenceCount();
+    overlayImage.reset();
+    renderedImage.reset();
+    maskImage.reset();
+    maskTintImage.reset();
     overlayDisplayImage = renderedDisplayImage = maskDisplayImage = juce::Image();
-    delete maskTintImage;
     deleteAllChildren();
 }
 
@@ -190,17 +187,12 @@ bool GenericAppDocument::setOverlayImage (SxImageRgbaBytes* image)
     {
         if (image == nullptr)
         {
-            if (overlayImage != nullptr)
-                overlayImage->decReferenceCount();
-            overlayImage = nullptr;
+            overlayImage.reset();
             overlayDisplayImage = juce::Image();
         }
         else
         {
-            image->incReferenceCount();
-            if (overlayImage != nullptr)
-                overlayImage->decReferenceCount();
-            overlayImage = image;
+            overlayImage = SxRef<SxImageRgbaBytes>::retain (image);
             refreshDisplay (*image, overlayDisplayImage);
             sendChanged (overlayDisplayImage);
         }
@@ -214,17 +206,12 @@ bool GenericAppDocument::setRenderedImage (SxImageRgbaBytes* image, const SxFloa
     {
         if (image == nullptr)
         {
-            if (renderedImage != nullptr)
-                renderedImage->decReferenceCount();
-            renderedImage = nullptr;
+            renderedImage.reset();
             renderedDisplayImage = juce::Image();
         }
-        else if (image != renderedImage)
+        else if (image != renderedImage.get())
         {
-            image->incReferenceCount();
-            if (renderedImage != nullptr)
-                renderedImage->decReferenceCount();
-            renderedImage = image;
+            renderedImage = SxRef<SxImageRgbaBytes>::retain (image);
             image->toJuceImage (renderedDisplayImage);
         }
         else if (renderedDisplayImage.isValid() && renderedDisplayImage.getWidth() == image->width
@@ -250,28 +237,21 @@ bool GenericAppDocument::setMaskImage (SxImageAlphaByte* mask, const SxFloatRect
     {
         if (mask == nullptr)
         {
-            if (maskImage != nullptr)
-                maskImage->decReferenceCount();
-            maskImage = nullptr;
-            delete maskTintImage;
-            maskTintImage = nullptr;
+            maskImage.reset();
+            maskTintImage.reset();
             maskDisplayImage = juce::Image();
         }
         else
         {
-            const bool sameMask = mask == maskImage;
+            const bool sameMask = mask == maskImage.get();
             if (! sameMask)
             {
-                mask->incReferenceCount();
-                if (maskImage != nullptr)
-                    maskImage->decReferenceCount();
-                maskImage = mask;
+                maskImage = SxRef<SxImageAlphaByte>::retain (mask);
             }
 
             if (maskTintImage == nullptr || maskTintImage->width != mask->width || maskTintImage->height != mask->height)
             {
-                delete maskTintImage;
-                maskTintImage = new SxImageRgbaBytes (mask->width, mask->height);
+                maskTintImage = sxMakeRef<SxImageRgbaBytes> (mask->width, mask->height);
             }
 
             if (sameMask && maskDisplayImage.isValid() && maskDisplayImage.getWidth() == maskTintImage->width

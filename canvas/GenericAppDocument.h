@@ -6,12 +6,12 @@
 // own, through display copies of its own.
 
 #include "core/geometry/SxGeometry.h"
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
 #include "widgets/SxTool.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class SxImageRgbaBytes;
-class SxImageAlphaByte;
 class GenericAppDocument;
 
 // What the canvas asks of the main component.
@@ -89,7 +89,7 @@ public:
     float getPanY() const { return panY; }
     void setPan (float x, float y) { panX = x; panY = y; }
     SxImageRgbaBytes* getDocumentImage() const { return documentImage; }
-    SxImageRgbaBytes* getOverlayImage() const { return overlayImage; }
+    SxImageRgbaBytes* getOverlayImage() const { return overlayImage.get(); }
     const juce::Image& getDocumentDisplayImage() const { return documentDisplayImage; }
     juce::Component* getStartImageComponent() const { return startImageComponent; }
 
@@ -132,12 +132,12 @@ private:
     SxImageRgbaBytes* documentImage = nullptr;
     juce::Image documentDisplayImage;
     juce::ImageComponent* startImageComponent = nullptr;
-    SxImageRgbaBytes* overlayImage = nullptr;
+    SxRef<SxImageRgbaBytes> overlayImage;
     juce::Image overlayDisplayImage;
-    SxImageRgbaBytes* renderedImage = nullptr;
+    SxRef<SxImageRgbaBytes> renderedImage;
     juce::Image renderedDisplayImage;
-    SxImageAlphaByte* maskImage = nullptr;
-    SxImageRgbaBytes* maskTintImage = nullptr;
+    SxRef<SxImageAlphaByte> maskImage;
+    SxRef<SxImageRgbaBytes> maskTintImage;
     juce::Image maskDisplayImage;
 
     float animStartZoom = 0, animStartPanX = 0, animStartPanY = 0;
