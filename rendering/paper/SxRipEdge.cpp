@@ -283,10 +283,11 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
             break;
     }
 
-    // 3. The relief texture, needed only to light the torn rim.
+    // 3. The relief texture, needed only to light the torn rim; the pack's
+    // cache keeps it decoded between renders (the lighting only reads it).
     SxRef<SxImageAlphaByte> texture;
     if (style == 0 && shading != nullptr)
-        texture = loadPackGrayImage ("Generic_Shared_Content", "Newsprint_t");
+        texture = getCachedPackGrayImage ("Generic_Shared_Content", "Newsprint_t");
 
     // 4. Painting: the rim colour through the outer outline, the paper's
     // face through the inner one (style 3 replaces the target instead).
