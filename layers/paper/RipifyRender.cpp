@@ -10,6 +10,7 @@
 #include "layers/stack/LayerCallback.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxOctaveNoise.h"
+#include "rendering/SxRowBands.h"
 #include "rendering/paper/SxRipEdge.h"
 #include "rendering/lighting/SxShading.h"
 
@@ -42,6 +43,44 @@ bool pixelRange (SxFloatRect r, int w, int h, int& x0, int& y0, int& x1, int& y1
 SxFloatRect wholeOf (const SxImageRgbaBytes& picture)
 {
     return { 0.0f, 0.0f, (float) picture.width - 1.0f, (float) picture.height - 1.0f };
+}
+
+// placement.renderImage over the whole picture, in row bands: each band
+// draws the rows of the placement's range that fall in it, through a copy of
+// the placement of its own. Every pixel depends only on its own position.
+void renderImageInBands (SxImageRgbaBytes& picture, SxTransform& placement, const SxImageRgbaBytes& source,
+                         bool soft, bool bilinear)
+{
+    placement.update();
+    if (source.isNull() || source.width <= 0 || source.height <= 0 || picture.isNull())
+        return;
+
+    // The rows the whole render walks (as SxTransform::renderImage finds them).
+    SxFloatRect box = placement.getBoundingBox();
+    if (! box.isEmpty())
+        box = { box.left - 2.0f, box.top - 2.0f, box.right + 2.0f, box.bottom + 2.0f };
+    box.clipTo (wholeOf (picture));
+    const int y0 = std::max (sxTruncToInt (box.top), 0);
+    const int y1 = std::min (sxTruncToInt (std::floor (box.bottom)), picture.height - 1);
+    if (y1 < y0)
+        return;
+
+    auto rows = [&] (const SxFloatRect& band) {
+        const int top = std::max (y0, sxTruncToInt (band.top)), bottom = std::min (y1, sxTruncToInt (band.bottom));
+        if (bottom < top)
+            return;
+        SxTransform part (placement);
+        const SxFloatRect clip (0.0f, (float) top, (float) picture.width - 1.0f, (float) bottom);
+        part.renderImage (picture, source, &clip, soft, bilinear, 1.0f);
+    };
+    SxRowBandOptions options;
+    options.reuseThreads = true;
+    runInRowBands (
+        picture.width, picture.height,
+        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+            return std::make_unique<SxRowsBandThread> ("PaperPictureThread", band, rows);
+        },
+        rows, options);
 }
 } // namespace
 
@@ -101,14 +140,14 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
     {
         case 0:
             if (backgroundImage != nullptr && ! backgroundImage->isNull())
-                local.renderImage (picture, *backgroundImage, nullptr, soft, bilinear, 1.0f);
+                renderImageInBands (picture, local, *backgroundImage, soft, bilinear);
             break;
 
         case 3:
             if (callback != nullptr)
                 if (auto* original = callback->getOriginalImage())
                     if (! original->isNull())
-                        local.renderImage (picture, *original, nullptr, soft, bilinear, 1.0f);
+                        renderImageInBands (picture, local, *original, soft, bilinear);
             break;
 
         case 1:

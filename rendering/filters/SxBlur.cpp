@@ -134,21 +134,6 @@ void boxBlurPlaneImpl (const T* src, int srcStride, T* dst, int dstStride, int W
     }
 }
 
-// A worker running one band of a box blur.
-class BlurBandThread : public SxBandThread
-{
-public:
-    BlurBandThread (const SxFloatRect& b, std::function<void (const SxFloatRect&)> r)
-        : SxBandThread ("BlurBandThread", b), rows (std::move (r))
-    {
-    }
-    ~BlurBandThread() override { waitForBand (-1); }
-    void runRows (const SxFloatRect& r) override { rows (r); }
-
-private:
-    std::function<void (const SxFloatRect&)> rows;
-};
-
 template <typename T, int C>
 void boxBlurPlane (const T* src, int srcStride, T* dst, int dstStride, int W, int H, int r, const BlurArea& area)
 {
@@ -192,7 +177,7 @@ void boxBlurPlane (const T* src, int srcStride, T* dst, int dstStride, int W, in
         runInRowBands (
             area.x1 - area.x0 + 1, rows,
             [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-                return std::make_unique<BlurBandThread> (band, bandRows);
+                return std::make_unique<SxRowsBandThread> ("BlurBandThread", band, bandRows);
             },
             bandRows, options);
         return;

@@ -135,21 +135,6 @@ struct ParabolaEnvelope
     }
 };
 
-// A worker running one band of a bevel pass.
-class BevelBandThread : public SxBandThread
-{
-public:
-    BevelBandThread (const SxFloatRect& b, std::function<void (const SxFloatRect&)> r)
-        : SxBandThread ("BevelBandThread", b), rows (std::move (r))
-    {
-    }
-    ~BevelBandThread() override { waitForBand (-1); }
-    void runRows (const SxFloatRect& r) override { rows (r); }
-
-private:
-    std::function<void (const SxFloatRect&)> rows;
-};
-
 template <typename P>
 inline float callProfile (P* profile, float t, float x, float y)
 {
@@ -179,7 +164,7 @@ void forRowBands (int w, int h, bool banded, Rows&& rows)
     runInRowBands (
         w, h,
         [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<BevelBandThread> (band, [&rows] (const SxFloatRect& r) {
+            return std::make_unique<SxRowsBandThread> ("BevelBandThread", band, [&rows] (const SxFloatRect& r) {
                 rows (sxTruncToInt (r.top), sxTruncToInt (r.bottom));
             });
         },

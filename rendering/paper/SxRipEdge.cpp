@@ -30,21 +30,6 @@ inline int truncScaled (float v)
     return (int) std::clamp (v, -1.0e9f, 1.0e9f);
 }
 
-// A worker running one band of the edge's pixel passes.
-class RipEdgeBandThread : public SxBandThread
-{
-public:
-    RipEdgeBandThread (const SxFloatRect& b, std::function<void (const SxFloatRect&)> r)
-        : SxBandThread ("RipEdgeBandThread", b), rows (std::move (r))
-    {
-    }
-    ~RipEdgeBandThread() override { waitForBand (-1); }
-    void runRows (const SxFloatRect& r) override { rows (r); }
-
-private:
-    std::function<void (const SxFloatRect&)> rows;
-};
-
 // Runs pixels (begin, end) of a w x h picture in row bands: each pixel's
 // result depends on that pixel alone.
 template <typename Pixels>
@@ -58,7 +43,7 @@ void forPixelsInBands (int w, int h, Pixels&& pixels)
     runInRowBands (
         w, h,
         [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<RipEdgeBandThread> (band, rows);
+            return std::make_unique<SxRowsBandThread> ("RipEdgeBandThread", band, rows);
         },
         rows, options);
 }
