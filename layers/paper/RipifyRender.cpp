@@ -11,6 +11,7 @@
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxRowBands.h"
+#include "core/support/SxTiming.h"
 #include "rendering/paper/SxRipEdge.h"
 #include "rendering/lighting/SxShading.h"
 
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -640,17 +642,52 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
         }
     };
 
+    // Both passes run in row bands: every row is read and written on its
+    // own, and the bands' boxes join into the same box whatever the split.
+    auto inBands = [&] (int rowCount, const std::function<void (const SxFloatRect&)>& rows) {
+        SxRowBandOptions options;
+        options.reuseThreads = true;
+        runInRowBands (
+            w, rowCount,
+            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                return std::make_unique<SxRowsBandThread> ("PaperCaptureThread", band, rows);
+            },
+            rows, options);
+    };
+
+    struct Box { int left, top, right, bottom; };
+    Box boxes[8];
+    for (auto& b : boxes)
+        b = { w, h, -1, -1 };
+    const auto bands = computeRowBands (getNumCpusCached(), h);
+    jassert (bands.size() <= 8);
+    inBands (h, [&] (const SxFloatRect& band) {
+        const int first = sxTruncToInt (band.top), last = sxTruncToInt (band.bottom);
+        size_t index = 0;
+        while (index + 1 < bands.size() && ! (bands[index].top <= first && first <= bands[index].bottom))
+            ++index;
+        Box b = boxes[index];
+        for (int y = first; y <= last; ++y)
+            forEachInRow (y, 0, w - 1, [&] (int x, const SxPixel& p) {
+                if (p.a > 5)
+                {
+                    b.left = std::min (b.left, x);
+                    b.right = std::max (b.right, x);
+                    b.top = std::min (b.top, y);
+                    b.bottom = std::max (b.bottom, y);
+                }
+            });
+        boxes[index] = b;
+    });
+
     int left = w, top = h, right = -1, bottom = -1;
-    for (int y = 0; y < h; ++y)
-        forEachInRow (y, 0, w - 1, [&] (int x, const SxPixel& p) {
-            if (p.a > 5)
-            {
-                left = std::min (left, x);
-                right = std::max (right, x);
-                top = std::min (top, y);
-                bottom = y;
-            }
-        });
+    for (const auto& b : boxes)
+    {
+        left = std::min (left, b.left);
+        top = std::min (top, b.top);
+        right = std::max (right, b.right);
+        bottom = std::max (bottom, b.bottom);
+    }
 
     if (right < left || bottom < top)
         return;
@@ -663,11 +700,13 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
         return;
     }
 
-    for (int y = top; y <= bottom; ++y)
-    {
-        SxPixel* row = capturedImage->getRow (y - top);
-        forEachInRow (y, left, right, [&] (int x, const SxPixel& p) { row[x - left] = p; });
-    }
+    inBands (ch, [&] (const SxFloatRect& band) {
+        for (int y = top + sxTruncToInt (band.top); y <= top + sxTruncToInt (band.bottom); ++y)
+        {
+            SxPixel* row = capturedImage->getRow (y - top);
+            forEachInRow (y, left, right, [&] (int x, const SxPixel& p) { row[x - left] = p; });
+        }
+    });
 
     SxFloatPoint centre ((float) (left + right + 1) / 2.0f / (float) w, (float) (top + bottom + 1) / 2.0f / (float) h);
     backgroundItem->unitToDocument (centre);
