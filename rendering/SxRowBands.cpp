@@ -52,6 +52,23 @@ SxFloatRect rowBandRect (const SxRowBand& band, int width)
     return SxFloatRect (0.0f, (float) band.top, (float) (width - 1), (float) band.bottom);
 }
 
+SxRowsBandThread::SxRowsBandThread (const juce::String& threadName, const SxFloatRect& b,
+                                    std::function<void (const SxFloatRect&)> rows)
+    : SxBandThread (threadName, b), rowsFunction (std::move (rows))
+{
+}
+
+SxRowsBandThread::~SxRowsBandThread()
+{
+    // Never destroyed while it still runs its rows.
+    waitForBand (-1);
+}
+
+void SxRowsBandThread::runRows (const SxFloatRect& rows)
+{
+    rowsFunction (rows);
+}
+
 namespace
 {
 bool isCancelled (const SxCancelCheck* cancel)

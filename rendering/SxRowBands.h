@@ -101,6 +101,21 @@ private:
     juce::WaitableEvent bandDone { true };
 };
 
+// A band worker that runs a function over its rows, for banded work that
+// needs no thread class of its own.
+class SxRowsBandThread : public SxBandThread
+{
+public:
+    SxRowsBandThread (const juce::String& threadName, const SxFloatRect& band,
+                      std::function<void (const SxFloatRect&)> rows);
+    ~SxRowsBandThread() override;
+
+    void runRows (const SxFloatRect& rows) override;
+
+private:
+    std::function<void (const SxFloatRect&)> rowsFunction;
+};
+
 // How a runner call treats its bands.
 struct SxRowBandOptions
 {

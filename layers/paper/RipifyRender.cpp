@@ -10,6 +10,8 @@
 #include "layers/stack/LayerCallback.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxOctaveNoise.h"
+#include "rendering/SxRowBands.h"
+#include "core/support/SxTiming.h"
 #include "rendering/paper/SxRipEdge.h"
 #include "rendering/lighting/SxShading.h"
 
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -42,6 +45,44 @@ bool pixelRange (SxFloatRect r, int w, int h, int& x0, int& y0, int& x1, int& y1
 SxFloatRect wholeOf (const SxImageRgbaBytes& picture)
 {
     return { 0.0f, 0.0f, (float) picture.width - 1.0f, (float) picture.height - 1.0f };
+}
+
+// placement.renderImage over the whole picture, in row bands: each band
+// draws the rows of the placement's range that fall in it, through a copy of
+// the placement of its own. Every pixel depends only on its own position.
+void renderImageInBands (SxImageRgbaBytes& picture, SxTransform& placement, const SxImageRgbaBytes& source,
+                         bool soft, bool bilinear)
+{
+    placement.update();
+    if (source.isNull() || source.width <= 0 || source.height <= 0 || picture.isNull())
+        return;
+
+    // The rows the whole render walks (as SxTransform::renderImage finds them).
+    SxFloatRect box = placement.getBoundingBox();
+    if (! box.isEmpty())
+        box = { box.left - 2.0f, box.top - 2.0f, box.right + 2.0f, box.bottom + 2.0f };
+    box.clipTo (wholeOf (picture));
+    const int y0 = std::max (sxTruncToInt (box.top), 0);
+    const int y1 = std::min (sxTruncToInt (std::floor (box.bottom)), picture.height - 1);
+    if (y1 < y0)
+        return;
+
+    auto rows = [&] (const SxFloatRect& band) {
+        const int top = std::max (y0, sxTruncToInt (band.top)), bottom = std::min (y1, sxTruncToInt (band.bottom));
+        if (bottom < top)
+            return;
+        SxTransform part (placement);
+        const SxFloatRect clip (0.0f, (float) top, (float) picture.width - 1.0f, (float) bottom);
+        part.renderImage (picture, source, &clip, soft, bilinear, 1.0f);
+    };
+    SxRowBandOptions options;
+    options.reuseThreads = true;
+    runInRowBands (
+        picture.width, picture.height,
+        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+            return std::make_unique<SxRowsBandThread> ("PaperPictureThread", band, rows);
+        },
+        rows, options);
 }
 } // namespace
 
@@ -101,14 +142,14 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
     {
         case 0:
             if (backgroundImage != nullptr && ! backgroundImage->isNull())
-                local.renderImage (picture, *backgroundImage, nullptr, soft, bilinear, 1.0f);
+                renderImageInBands (picture, local, *backgroundImage, soft, bilinear);
             break;
 
         case 3:
             if (callback != nullptr)
                 if (auto* original = callback->getOriginalImage())
                     if (! original->isNull())
-                        local.renderImage (picture, *original, nullptr, soft, bilinear, 1.0f);
+                        renderImageInBands (picture, local, *original, soft, bilinear);
             break;
 
         case 1:
@@ -601,17 +642,52 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
         }
     };
 
+    // Both passes run in row bands: every row is read and written on its
+    // own, and the bands' boxes join into the same box whatever the split.
+    auto inBands = [&] (int rowCount, const std::function<void (const SxFloatRect&)>& rows) {
+        SxRowBandOptions options;
+        options.reuseThreads = true;
+        runInRowBands (
+            w, rowCount,
+            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                return std::make_unique<SxRowsBandThread> ("PaperCaptureThread", band, rows);
+            },
+            rows, options);
+    };
+
+    struct Box { int left, top, right, bottom; };
+    Box boxes[8];
+    for (auto& b : boxes)
+        b = { w, h, -1, -1 };
+    const auto bands = computeRowBands (getNumCpusCached(), h);
+    jassert (bands.size() <= 8);
+    inBands (h, [&] (const SxFloatRect& band) {
+        const int first = sxTruncToInt (band.top), last = sxTruncToInt (band.bottom);
+        size_t index = 0;
+        while (index + 1 < bands.size() && ! (bands[index].top <= first && first <= bands[index].bottom))
+            ++index;
+        Box b = boxes[index];
+        for (int y = first; y <= last; ++y)
+            forEachInRow (y, 0, w - 1, [&] (int x, const SxPixel& p) {
+                if (p.a > 5)
+                {
+                    b.left = std::min (b.left, x);
+                    b.right = std::max (b.right, x);
+                    b.top = std::min (b.top, y);
+                    b.bottom = std::max (b.bottom, y);
+                }
+            });
+        boxes[index] = b;
+    });
+
     int left = w, top = h, right = -1, bottom = -1;
-    for (int y = 0; y < h; ++y)
-        forEachInRow (y, 0, w - 1, [&] (int x, const SxPixel& p) {
-            if (p.a > 5)
-            {
-                left = std::min (left, x);
-                right = std::max (right, x);
-                top = std::min (top, y);
-                bottom = y;
-            }
-        });
+    for (const auto& b : boxes)
+    {
+        left = std::min (left, b.left);
+        top = std::min (top, b.top);
+        right = std::max (right, b.right);
+        bottom = std::max (bottom, b.bottom);
+    }
 
     if (right < left || bottom < top)
         return;
@@ -624,11 +700,13 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
         return;
     }
 
-    for (int y = top; y <= bottom; ++y)
-    {
-        SxPixel* row = capturedImage->getRow (y - top);
-        forEachInRow (y, left, right, [&] (int x, const SxPixel& p) { row[x - left] = p; });
-    }
+    inBands (ch, [&] (const SxFloatRect& band) {
+        for (int y = top + sxTruncToInt (band.top); y <= top + sxTruncToInt (band.bottom); ++y)
+        {
+            SxPixel* row = capturedImage->getRow (y - top);
+            forEachInRow (y, left, right, [&] (int x, const SxPixel& p) { row[x - left] = p; });
+        }
+    });
 
     SxFloatPoint centre ((float) (left + right + 1) / 2.0f / (float) w, (float) (top + bottom + 1) / 2.0f / (float) h);
     backgroundItem->unitToDocument (centre);

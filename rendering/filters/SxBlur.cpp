@@ -3,10 +3,14 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "rendering/SxHeightMap.h"
+#include "rendering/SxRowBands.h"
+#include "core/support/SxTiming.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -147,9 +151,38 @@ void boxBlurPlane (const T* src, int srcStride, T* dst, int dstStride, int W, in
 
     const long long window = (long long) (2 * r + 1) * (2 * r + 1);
     if (sizeof (T) == 1 && window * 255 < (1LL << 24))
-        boxBlurPlaneImpl<T, C, uint32_t> (src, srcStride, dst, dstStride, W, H, r, area);
-    else
-        boxBlurPlaneImpl<T, C, float> (src, srcStride, dst, dstStride, W, H, r, area);
+    {
+        // Integer sums do not depend on where a band starts its column sums:
+        // large areas run in row bands, each band summing its own window
+        // from the source. In place, the bands read a private copy.
+        const int rows = area.y1 - area.y0 + 1;
+        if (getNumCpusCached() < 2 || rows < 64 || (long long) rows * (area.x1 - area.x0 + 1) < 65536)
+        {
+            boxBlurPlaneImpl<T, C, uint32_t> (src, srcStride, dst, dstStride, W, H, r, area);
+            return;
+        }
+        if (src == dst && copy.empty())
+        {
+            copy.assign (src, src + (size_t) srcStride * (size_t) H);
+            src = copy.data();
+        }
+        SxRowBandOptions options;
+        options.reuseThreads = true;
+        auto bandRows = [&] (const SxFloatRect& band) {
+            BlurArea part = area;
+            part.y0 = area.y0 + (int) band.top;
+            part.y1 = area.y0 + (int) band.bottom;
+            boxBlurPlaneImpl<T, C, uint32_t> (src, srcStride, dst, dstStride, W, H, r, part);
+        };
+        runInRowBands (
+            area.x1 - area.x0 + 1, rows,
+            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                return std::make_unique<SxRowsBandThread> ("BlurBandThread", band, bandRows);
+            },
+            bandRows, options);
+        return;
+    }
+    boxBlurPlaneImpl<T, C, float> (src, srcStride, dst, dstStride, W, H, r, area);
 }
 
 constexpr int channelsOf (const SxImageAlphaByte*) { return 1; }

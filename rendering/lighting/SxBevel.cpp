@@ -2,10 +2,12 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "rendering/filters/SxBlur.h"
+#include "rendering/SxRowBands.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -147,6 +149,38 @@ void bevelWithProfile (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n
 
 // P is the profile's exact class when it is one of ours (its evaluate is then
 // called directly, without the virtual dispatch per pixel), or SxBevelCallback.
+// Runs rows (top, bottom) over bands of a picture h rows high: in row bands
+// when `banded`, else all on the calling thread.
+template <typename Rows>
+void forRowBands (int w, int h, bool banded, Rows&& rows)
+{
+    if (! banded)
+    {
+        rows (0, h - 1);
+        return;
+    }
+    SxRowBandOptions options;
+    options.reuseThreads = true;
+    runInRowBands (
+        w, h,
+        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+            return std::make_unique<SxRowsBandThread> ("BevelBandThread", band, [&rows] (const SxFloatRect& r) {
+                rows (sxTruncToInt (r.top), sxTruncToInt (r.bottom));
+            });
+        },
+        [&] (const SxFloatRect& band) { rows (sxTruncToInt (band.top), sxTruncToInt (band.bottom)); }, options);
+}
+
+// P is the profile's exact class when it is one of ours (its evaluate is then
+// called directly, without the virtual dispatch per pixel), or SxBevelCallback.
+//
+// Three passes: the boundary flags of every row (in row bands: a row's flags
+// read only the mask rows next to it); the distance down each column to the
+// nearest flagged row at or above (one thread, a byte step per pixel); and
+// per row, from the bottom up, the distance to the nearest flagged row below,
+// the row's envelope and the output row (in row bands: a band starts from
+// the flagged rows below it, found in the distances of the second pass).
+// Every row's result is the same whichever band it falls in.
 template <typename D, typename P>
 void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, P* profile)
 {
@@ -154,136 +188,151 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
     const D cap = (D) std::min<long long> ((long long) n + 1, (long long) std::numeric_limits<D>::max());
     const uint8_t invert = outward ? 0 : 255;
 
+    // Only our own profiles are known to be safe to evaluate on several
+    // threads at once.
+    constexpr bool ownProfile = ! std::is_same_v<P, SxBevelCallback>;
+    const bool banded = ownProfile || profile == nullptr;
+
     auto workRow = [&] (int y, uint8_t* out) {
         const uint8_t* s = src->data + (size_t) y * (size_t) w;
         for (int x = 0; x < w; ++x) out[x] = (uint8_t) (s[x] ^ invert);
     };
 
-    // Pass 1, downwards: boundary flags and the distance to the nearest
-    // flagged row at or above, capped past the bevel's reach.
+    // Pass 1: the flags, stored as 0 (flagged) or cap. The last row repeats
+    // the flags of the row above it when the mask is taller than the bevel;
+    // otherwise it has none.
     std::unique_ptr<D[]> up (new D[(size_t) w * (size_t) h]); // every entry is written below
-    {
-        std::vector<uint8_t> rows[3];
-        for (auto& r : rows) r.resize ((size_t) w);
-        std::vector<uint8_t> flags ((size_t) w, 0), lastFlags ((size_t) w, 0);
-        std::vector<D> run ((size_t) w, cap);
-        workRow (0, rows[1].data());
-        if (h > 1) workRow (1, rows[2].data());
-        for (int y = 0; y < h; ++y)
+    const bool lastRepeats = h > n && h >= 2;
+    forRowBands (w, h, banded, [&] (int top, int bottom) {
+        std::vector<uint8_t> above ((size_t) w), centre ((size_t) w), below ((size_t) w), flags ((size_t) w);
+        for (int y = top; y <= bottom; ++y)
         {
-            if (y < h - 1)
-            {
-                const uint8_t* above = y == 0 ? rows[1].data() : rows[0].data();
-                markMaskBoundary (flags.data(), above, rows[1].data(), rows[2].data(), w);
-                if (y == h - 2) lastFlags = flags;
-            }
-            else
-            {
-                // The last row repeats the flags of the row above it when the
-                // mask is taller than the bevel; otherwise it has none.
-                if (h > n && h >= 2) flags = lastFlags;
-                else std::fill (flags.begin(), flags.end(), (uint8_t) 0);
-            }
             D* u = up.get() + (size_t) y * (size_t) w;
+            const int row = y < h - 1 ? y : h - 2;
+            if (y == h - 1 && ! lastRepeats)
+            {
+                std::fill (u, u + w, cap);
+                continue;
+            }
+            workRow (row, centre.data());
+            workRow (row == 0 ? 0 : row - 1, above.data());
+            workRow (row + 1, below.data());
+            markMaskBoundary (flags.data(), above.data(), centre.data(), below.data(), w);
             for (int x = 0; x < w; ++x)
-            {
-                const D next = run[(size_t) x] < cap ? (D) (run[(size_t) x] + 1) : cap;
-                run[(size_t) x] = flags[(size_t) x] ? (D) 0 : next;
-                u[x] = run[(size_t) x];
-            }
-            if (y + 2 < h)
-            {
-                std::swap (rows[0], rows[1]);
-                std::swap (rows[1], rows[2]);
-                workRow (y + 2, rows[2].data());
-            }
-            else if (y + 1 < h)
-            {
-                std::swap (rows[0], rows[1]);
-                std::swap (rows[1], rows[2]);
-            }
+                u[x] = flags[(size_t) x] ? (D) 0 : cap;
         }
+    });
+
+    // Pass 2, downwards: the distance to the nearest flagged row at or
+    // above, capped past the bevel's reach.
+    for (int y = 1; y < h; ++y)
+    {
+        const D* p = up.get() + (size_t) (y - 1) * (size_t) w;
+        D* u = up.get() + (size_t) y * (size_t) w;
+        for (int x = 0; x < w; ++x)
+            u[x] = u[x] == 0 ? (D) 0 : (p[x] < cap ? (D) (p[x] + 1) : cap);
     }
 
-    // Pass 2, upwards: the nearest flagged row below, the row's envelope and
+    // Pass 3, upwards: the nearest flagged row below, the row's envelope and
     // the output row.
     const double nn = (double) n * (double) n;
     const double reach = 4.0 * nn;
-    std::vector<D> down ((size_t) w, cap);
-    std::vector<double> g ((size_t) w);
-    std::vector<uint8_t> work ((size_t) w);
-    ParabolaEnvelope env;
-    env.reset (w);
     const double inf = std::numeric_limits<double>::infinity();
 
-    for (int y = h - 1; y >= 0; --y)
-    {
-        const D* u = up.get() + (size_t) y * (size_t) w;
-        int firstNear = w, lastNear = -1; // columns with a flagged pixel within reach
-        env.count = 0;
-        for (int x = 0; x < w; ++x)
+    forRowBands (w, h, banded, [&] (int top, int bottom) {
+        // The distance below row `bottom`: the nearest flagged row from
+        // bottom + 1 down, capped.
+        std::vector<D> down ((size_t) w, cap);
         {
-            const D dn = u[x] == 0 ? (D) 0 : (down[(size_t) x] < cap ? (D) (down[(size_t) x] + 1) : cap);
-            down[(size_t) x] = dn;
-            const D d = std::min (u[x], dn);
-            if (d > (D) n)
+            std::vector<uint8_t> found ((size_t) w, 0);
+            const int last = (int) std::min<long long> ((long long) h - 1, (long long) bottom + (long long) cap);
+            for (int r = bottom + 1; r <= last; ++r)
             {
-                g[(size_t) x] = inf;
-                continue;
+                const D* u = up.get() + (size_t) r * (size_t) w;
+                const D d = (D) (r - (bottom + 1));
+                for (int x = 0; x < w; ++x)
+                    if (! found[(size_t) x] && u[x] == 0)
+                    {
+                        found[(size_t) x] = 1;
+                        down[(size_t) x] = d;
+                    }
             }
-            const double e = d == 0 ? 0.0 : (2.0 * d - 1.0);
-            g[(size_t) x] = e * e;
-            env.add (2 * x, e * e);
-            firstNear = std::min (firstNear, x);
-            lastNear = x;
         }
 
-        workRow (y, work.data());
-        uint8_t* out = dst->data + (size_t) y * (size_t) dst->width;
+        std::vector<double> g ((size_t) w);
+        std::vector<uint8_t> work ((size_t) w);
+        ParabolaEnvelope env;
+        env.reset (w);
 
-        auto finish = [&] (int x, int v) {
-            if (profile != nullptr)
-            {
-                float p = callProfile (profile, (float) v / 255.0f, (float) x, (float) y);
-                if (! (p > 0.0f)) p = 0.0f;
-                if (p > 1.0f) p = 1.0f;
-                v = (int) (p * 255.0f);
-            }
-            out[x] = (uint8_t) (v ^ invert);
-        };
-
-        // Only columns within n of a flagged column can have a cone.
-        const int coneFrom = lastNear < 0 ? w : std::max (0, firstNear - n);
-        const int coneTo = lastNear < 0 ? -1 : std::min (w - 1, lastNear + n);
-
-        for (int x = 0; x < coneFrom; ++x)
-            finish (x, work[(size_t) x]);
-
-        int k = 0;
-        for (int x = coneFrom; x <= coneTo; ++x)
+        for (int y = bottom; y >= top; --y)
         {
-            int cone = 0;
-            double m = g[(size_t) x];
-            // Envelope at 2x - 1 and then at 2x + 1 (queries only grow).
-            for (int side = -1; side <= 1; side += 2)
+            const D* u = up.get() + (size_t) y * (size_t) w;
+            int firstNear = w, lastNear = -1; // columns with a flagged pixel within reach
+            env.count = 0;
+            for (int x = 0; x < w; ++x)
             {
-                const double q = 2.0 * x + side;
-                while (k + 1 < env.count && env.from[(size_t) k + 1] <= q) ++k;
-                const double dq = q - env.centre[(size_t) k];
-                m = std::min (m, dq * dq + env.value[(size_t) k]);
+                const D dn = u[x] == 0 ? (D) 0 : (down[(size_t) x] < cap ? (D) (down[(size_t) x] + 1) : cap);
+                down[(size_t) x] = dn;
+                const D d = std::min (u[x], dn);
+                if (d > (D) n)
+                {
+                    g[(size_t) x] = inf;
+                    continue;
+                }
+                const double e = d == 0 ? 0.0 : (2.0 * d - 1.0);
+                g[(size_t) x] = e * e;
+                env.add (2 * x, e * e);
+                firstNear = std::min (firstNear, x);
+                lastNear = x;
             }
-            if (m < reach)
-            {
-                const double q = (m * 0.25) / nn;
-                if (q < 1.0)
-                    cone = (int) ((1.0 - std::sqrt (q)) * 255.0);
-            }
-            finish (x, std::max ((int) work[(size_t) x], cone));
-        }
 
-        for (int x = std::max (coneTo + 1, coneFrom); x < w; ++x)
-            finish (x, work[(size_t) x]);
-    }
+            workRow (y, work.data());
+            uint8_t* out = dst->data + (size_t) y * (size_t) dst->width;
+
+            auto finish = [&] (int x, int v) {
+                if (profile != nullptr)
+                {
+                    float p = callProfile (profile, (float) v / 255.0f, (float) x, (float) y);
+                    if (! (p > 0.0f)) p = 0.0f;
+                    if (p > 1.0f) p = 1.0f;
+                    v = (int) (p * 255.0f);
+                }
+                out[x] = (uint8_t) (v ^ invert);
+            };
+
+            // Only columns within n of a flagged column can have a cone.
+            const int coneFrom = lastNear < 0 ? w : std::max (0, firstNear - n);
+            const int coneTo = lastNear < 0 ? -1 : std::min (w - 1, lastNear + n);
+
+            for (int x = 0; x < coneFrom; ++x)
+                finish (x, work[(size_t) x]);
+
+            int k = 0;
+            for (int x = coneFrom; x <= coneTo; ++x)
+            {
+                int cone = 0;
+                double m = g[(size_t) x];
+                // Envelope at 2x - 1 and then at 2x + 1 (queries only grow).
+                for (int side = -1; side <= 1; side += 2)
+                {
+                    const double q = 2.0 * x + side;
+                    while (k + 1 < env.count && env.from[(size_t) k + 1] <= q) ++k;
+                    const double dq = q - env.centre[(size_t) k];
+                    m = std::min (m, dq * dq + env.value[(size_t) k]);
+                }
+                if (m < reach)
+                {
+                    const double q = (m * 0.25) / nn;
+                    if (q < 1.0)
+                        cone = (int) ((1.0 - std::sqrt (q)) * 255.0);
+                }
+                finish (x, std::max ((int) work[(size_t) x], cone));
+            }
+
+            for (int x = std::max (coneTo + 1, coneFrom); x < w; ++x)
+                finish (x, work[(size_t) x]);
+        }
+    });
 }
 template <typename D>
 void bevelWithProfile (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, SxBevelCallback* profile)

@@ -11,11 +11,13 @@
 #include "rendering/SxHeightMap.h"
 #include "rendering/lighting/SxMaterial.h"
 #include "rendering/SxRandom.h"
+#include "rendering/SxRowBands.h"
 #include "rendering/lighting/SxShading.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace
@@ -26,6 +28,24 @@ inline int truncScaled (float v)
 {
     if (! (v == v)) return 0;
     return (int) std::clamp (v, -1.0e9f, 1.0e9f);
+}
+
+// Runs pixels (begin, end) of a w x h picture in row bands: each pixel's
+// result depends on that pixel alone.
+template <typename Pixels>
+void forPixelsInBands (int w, int h, Pixels&& pixels)
+{
+    auto rows = [&] (const SxFloatRect& band) {
+        pixels ((size_t) (int) band.top * (size_t) w, ((size_t) (int) band.bottom + 1) * (size_t) w);
+    };
+    SxRowBandOptions options;
+    options.reuseThreads = true;
+    runInRowBands (
+        w, h,
+        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+            return std::make_unique<SxRowsBandThread> ("RipEdgeBandThread", band, rows);
+        },
+        rows, options);
 }
 } // namespace
 
@@ -185,8 +205,10 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
     const size_t count = (size_t) w * (size_t) h;
 
     // 1. Coverage: the rip mask scaled by the source's alpha.
-    for (size_t i = 0; i < count; ++i)
-        ripMask->data[i] = (uint8_t) div255 (ripMask->data[i] * source->data[i].a);
+    forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            ripMask->data[i] = (uint8_t) div255 (ripMask->data[i] * source->data[i].a);
+    });
 
     // 2. The outer and inner outlines.
     SxImageAlphaByte outer (w, h), inner (w, h);
@@ -246,38 +268,41 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
             break;
     }
 
-    // 3. The relief texture, needed only to light the torn rim.
+    // 3. The relief texture, needed only to light the torn rim; the pack's
+    // cache keeps it decoded between renders (the lighting only reads it).
     SxRef<SxImageAlphaByte> texture;
     if (style == 0 && shading != nullptr)
-        texture = loadPackGrayImage ("Generic_Shared_Content", "Newsprint_t");
+        texture = getCachedPackGrayImage ("Generic_Shared_Content", "Newsprint_t");
 
     // 4. Painting: the rim colour through the outer outline, the paper's
     // face through the inner one (style 3 replaces the target instead).
     const SxPixel rimPixel = SxPixel::fromWord (rimColor);
-    for (size_t i = 0; i < count; ++i)
-    {
-        const SxPixel& src = source->data[i];
-        SxPixel& dst = target->data[i];
-        if (style == 3)
+    forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
         {
-            SxPixel p = src;
-            p.a = (uint8_t) (int) ((float) inner.data[i] / 255.0f * (float) src.a);
-            dst = p;
-            continue;
+            const SxPixel& src = source->data[i];
+            SxPixel& dst = target->data[i];
+            if (style == 3)
+            {
+                SxPixel p = src;
+                p.a = (uint8_t) (int) ((float) inner.data[i] / 255.0f * (float) src.a);
+                dst = p;
+                continue;
+            }
+            if (outer.data[i] != 0)
+            {
+                SxPixel c = rimPixel;
+                c.a = outer.data[i];
+                compositePixelOver (dst, c.toWord());
+            }
+            if (inner.data[i] > 0)
+            {
+                SxPixel p = src;
+                p.a = (uint8_t) (int) ((float) inner.data[i] / 255.0f * (float) src.a);
+                compositePixelOver (dst, p.toWord());
+            }
         }
-        if (outer.data[i] != 0)
-        {
-            SxPixel c = rimPixel;
-            c.a = outer.data[i];
-            compositePixelOver (dst, c.toWord());
-        }
-        if (inner.data[i] > 0)
-        {
-            SxPixel p = src;
-            p.a = (uint8_t) (int) ((float) inner.data[i] / 255.0f * (float) src.a);
-            compositePixelOver (dst, p.toWord());
-        }
-    }
+    });
 
     // 5. The rim: the band between the two outlines.
     SxRef<SxImageAlphaByte> ownRim;
@@ -288,8 +313,10 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
         rimMask = ownRim->data != nullptr ? ownRim.get() : nullptr;
     }
     if (rimMask != nullptr)
-        for (size_t i = 0; i < count; ++i)
-            rimMask->data[i] = (uint8_t) std::max (0, (int) outer.data[i] - (int) inner.data[i]);
+        forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                rimMask->data[i] = (uint8_t) std::max (0, (int) outer.data[i] - (int) inner.data[i]);
+        });
 
     // 6. The raised, lit rim of the torn style.
     if (style == 0)
@@ -314,9 +341,11 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
                 boxBlurAlpha (&relief, &relief, s * 3.0f, nullptr);
                 floatMapFromAlpha (*map, relief);
             }
-            for (size_t i = 0; i < count; ++i)
-                if (map->data[i] > 0.0f)
-                    map->data[i] *= heightScale;
+            forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
+                for (size_t i = begin; i < end; ++i)
+                    if (map->data[i] > 0.0f)
+                        map->data[i] *= heightScale;
+            });
 
             if (shading != nullptr && rimMask != nullptr)
             {
@@ -338,6 +367,11 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
     }
 
     // 7. The rip mask becomes the outer outline screened with the inner one.
-    std::memcpy (ripMask->data, outer.data, count);
-    screenWith (*ripMask, inner, nullptr);
+    forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const uint8_t v = outer.data[i];
+            ripMask->data[i] = (uint8_t) (v + (255 - v) * inner.data[i] / 255);
+        }
+    });
 }

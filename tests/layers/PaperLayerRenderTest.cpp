@@ -145,7 +145,8 @@ TEST (PaperLayerRender, SameBytesOnAnyNumberOfProcessors)
         for (bool full : { false, true })
         {
             SCOPED_TRACE (juce::String (style) + (full ? " full" : " preview"));
-            SxRef<SxImageRgbaBytes> first;
+            SxRef<SxImageRgbaBytes> first, firstCapture;
+            SxFloatPoint captureCentre, captureSize;
             for (int processors : { 1, 2, 8 })
             {
                 ProcessorCount count (processors);
@@ -158,10 +159,23 @@ TEST (PaperLayerRender, SameBytesOnAnyNumberOfProcessors)
                 paper.manualSegmentData.push_back (SxCreaseData());
                 auto result = doc.render (full);
                 ASSERT_NE (result, nullptr);
+                // The captured sheet (found and filled in bands) and the
+                // item fitted to it.
+                ASSERT_NE (paper.getCapturedImage(), nullptr);
                 if (first == nullptr)
+                {
                     first = result;
+                    firstCapture = SxRef<SxImageRgbaBytes>::retain (paper.getCapturedImage());
+                    captureCentre = paper.getRipItem().center;
+                    captureSize = paper.getRipItem().scale;
+                }
                 else
+                {
                     EXPECT_TRUE (samePixels (*first, *result)) << processors << " processors";
+                    EXPECT_TRUE (samePixels (*firstCapture, *paper.getCapturedImage())) << processors << " processors";
+                    EXPECT_EQ (paper.getRipItem().center, captureCentre) << processors << " processors";
+                    EXPECT_EQ (paper.getRipItem().scale, captureSize) << processors << " processors";
+                }
             }
         }
 }

@@ -318,3 +318,38 @@ TEST (BevelTest, BlurAndProfileAndClippedBevel)
     EXPECT_EQ (at (insideOnly, 9, 15), 0);
     EXPECT_EQ (at (insideOnly, 15, 15), 255);
 }
+
+// The bevel runs its passes in row bands: every processor count gives the
+// slow window scan's bytes, with the bands' seams inside the ramps (bevels
+// wider than a band, and wider than the mask), in place or not.
+TEST (BevelTest, SameBytesForEveryBandCount)
+{
+    SxBevelStraight straight;
+    SxBevelRipOutside outside;
+    SxBevelRipInside inside;
+    outside.noiseScale = inside.noiseScale = 0.2f;
+    SquareProfile square; // not one of the bevel's own profiles: one thread
+
+    struct Case { int w, h, n; bool outward; SxBevelCallback* profile; bool inPlace; };
+    const Case cases[] = {
+        { 41, 37, 3, false, nullptr, false },   { 41, 37, 12, true, &straight, false },
+        { 41, 37, 12, false, &outside, true },  { 35, 40, 7, false, &inside, false },
+        { 30, 33, 40, true, nullptr, true },    { 30, 33, 40, false, &square, false },
+        { 23, 29, 300, false, &straight, false }, { 40, 9, 2, true, &outside, false },
+    };
+    for (const auto& c : cases)
+    {
+        const SxImageAlphaByte src = randomShape (c.w, c.h, (unsigned) (c.w * 31 + c.n));
+        const SxImageAlphaByte expected = naiveBevel (src, c.n, c.outward, c.profile);
+        for (int cpus : { 1, 2, 3, 4 })
+        {
+            ScopedCpuCount count (cpus);
+            SxImageAlphaByte out (src);
+            if (c.inPlace)
+                bevelMask (&out, &out, c.n, c.outward, c.profile);
+            else
+                bevelMask (&src, &out, c.n, c.outward, c.profile);
+            EXPECT_EQ (bytesOf (out), bytesOf (expected)) << c.w << "x" << c.h << " n " << c.n << " cpus " << cpus;
+        }
+    }
+}

@@ -449,3 +449,40 @@ TEST (BlurTest, DamagedArgumentsDoNothingHarmful)
     }
     EXPECT_LT (map.data[15] - map.data[0], 15.0f); // it did blur
 }
+
+// Large box blurs of masks and pictures run in row bands: every processor
+// count gives the window mean, whole or inside a rectangle, in place or not.
+TEST (BlurTest, BoxBlurSameBytesForEveryBandCount)
+{
+    struct Case { int w, h, r; bool inPlace; bool inRect; };
+    const Case cases[] = {
+        { 300, 260, 1, false, false }, { 300, 260, 3, true, false },  { 257, 300, 12, false, true },
+        { 280, 290, 40, true, true },  { 90, 260, 60, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SxImageAlphaByte src (c.w, c.h);
+        std::mt19937 gen ((unsigned) (c.w + c.r));
+        for (int i = 0; i < c.w * c.h; ++i)
+            src.data[i] = (uint8_t) (gen() & 0xff);
+        const SxFloatRect rect (7.0f, 70.0f, (float) c.w - 20.0f, (float) c.h - 3.0f);
+        const SxImageAlphaByte expected = c.inRect ? naiveBox (src, c.r, 7, 70, c.w - 20, c.h - 3)
+                                                   : naiveBox (src, c.r, 0, 0, c.w - 1, c.h - 1);
+        SxImageRgbaBytes picture (c.w, c.h);
+        for (int i = 0; i < c.w * c.h; ++i)
+            picture.data[i] = SxPixel (src.data[i], src.data[i], src.data[i], src.data[i]);
+        for (int cpus : { 1, 2, 3, 4 })
+        {
+            ScopedCpuCount count (cpus);
+            SxImageAlphaByte out (src);
+            boxBlurAlpha (c.inPlace ? &out : &src, &out, (float) c.r, c.inRect ? &rect : nullptr);
+            EXPECT_EQ (bytesOf (out), bytesOf (expected)) << c.w << "x" << c.h << " r " << c.r << " cpus " << cpus;
+
+            SxImageRgbaBytes blurred (picture);
+            boxBlurRgba (c.inPlace ? &blurred : &picture, &blurred, (float) c.r);
+            if (! c.inRect)
+                for (int i = 0; i < c.w * c.h; i += 97)
+                    ASSERT_EQ (blurred.data[i].r, expected.data[i]) << i << " cpus " << cpus;
+        }
+    }
+}

@@ -353,3 +353,35 @@ TEST (RipEdgeTest, OddSettingsAndShapesRenderWithoutHarm)
         }
     }
 }
+
+// The edge's pixel passes, bevels and blurs run in row bands: every style
+// gives the same picture, masks and heights for any processor count, at a
+// scale whose bevels and blurs reach across the bands.
+TEST (RipEdgeTest, EveryStyleSameForEveryBandCount)
+{
+    for (int style : { 0, 1, 2, 3 })
+        for (float scale : { 1.0f, 2.5f })
+        {
+            std::vector<uint8_t> target, rip, rim;
+            std::vector<float> heights;
+            for (int cpus : { 1, 2, 3, 4 })
+            {
+                ScopedCpuCount count (cpus);
+                SxShading shading;
+                const Result r = renderStyle (style, 5, &shading, scale);
+                const std::vector<float> map (r.map.data, r.map.data + W * H);
+                if (cpus == 1)
+                {
+                    target = bytesOf (r.target);
+                    rip = bytesOf (r.rip);
+                    rim = bytesOf (r.rim);
+                    heights = map;
+                    continue;
+                }
+                EXPECT_EQ (bytesOf (r.target), target) << style << " " << scale << " " << cpus;
+                EXPECT_EQ (bytesOf (r.rip), rip) << style << " " << scale << " " << cpus;
+                EXPECT_EQ (bytesOf (r.rim), rim) << style << " " << scale << " " << cpus;
+                EXPECT_EQ (map, heights) << style << " " << scale << " " << cpus;
+            }
+        }
+}
