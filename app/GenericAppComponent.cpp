@@ -14,6 +14,7 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/properties/SxImageSerialisation.h"
+#include "core/properties/SxPropertySet.h"
 #include "platform/AppDataFiles.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/CommandLine.h"
@@ -23,6 +24,7 @@
 #include "widgets/SxMainLookAndFeel.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -240,7 +242,148 @@ void GenericAppComponent::initialiseComplete()
     }
 
     if (isHost (1))
+    {
+        // The request must still be there now that the window is up.
+        if (isHostMaskKind (hostKind))
+        {
+            lumetra::app::RequestHead head;
+            const auto status = lumetra::app::checkRequestFiles (exchangePaths, head);
+            if (status != lumetra::app::HandoffStatus::ok)
+                endHandoff (status);
+        }
         startTimer (timerLoadExchangeImage, 325);
+    }
+}
+
+//==============================================================================
+// The plug-in hand-off
+
+void GenericAppComponent::endHandoff (lumetra::app::HandoffStatus status)
+{
+    // Nothing is written and nothing is shown: the waiting plug-in reads the
+    // exit code.
+    std::fflush (stdout);
+    std::fflush (stderr);
+    std::_Exit (lumetra::app::exitCodeFor (status));
+}
+
+void GenericAppComponent::setUpExchangePaths()
+{
+    if (! isHost (1))
+        return;
+    lumetra::app::installCancelHandler();
+    exchangePaths = lumetra::app::getHandoffPaths();
+}
+
+void GenericAppComponent::readExchangeHeader()
+{
+    if (! isHostMaskKind (hostKind))
+        return;
+    lumetra::app::RequestHead head;
+    const auto status = lumetra::app::checkRequestFiles (exchangePaths, head);
+    if (status != lumetra::app::HandoffStatus::ok)
+        endHandoff (status);
+    exchangeName = head.name;
+    actionLength = head.actionLength;
+}
+
+void GenericAppComponent::loadExchangeImage()
+{
+    if (! isHostMaskKind (hostKind))
+        return;
+
+    lumetra::app::HostRequest request;
+    const auto status = lumetra::app::readHostRequest (exchangePaths, request);
+    if (status != lumetra::app::HandoffStatus::ok || request.original == nullptr)
+        endHandoff (status == lumetra::app::HandoffStatus::ok ? lumetra::app::HandoffStatus::damagedRequest : status);
+
+    hostRequest = std::move (request);
+    hostRequestLoaded = true;
+    exchangeName = hostRequest.name;
+    actionLength = hostRequest.actionLength;
+
+    // The host's picture becomes the document's photo.
+    currentImageFile = juce::File();
+    imageMetadata.clear();
+    resolutionX = resolutionY = 72.0f;
+    setPictures (hostRequest.original->clone().release(), nullptr);
+
+    if (actionLength != 0)
+    {
+        // A replayed action: the recorded settings, applied without asking.
+        if (! replayHostAction())
+            endHandoff (lumetra::app::HandoffStatus::damagedRequest);
+        return;
+    }
+
+    newProjectFromImage (false);
+    if (canvas != nullptr)
+        canvas->fitToWindow (false);
+
+#if LUMETRA_TEST_HOOKS
+    // Test builds only: LUMETRA_TEST_AUTO_APPLY_MS applies that long after the
+    // picture opened, as if the user had pressed Apply.
+    if (const auto* value = std::getenv ("LUMETRA_TEST_AUTO_APPLY_MS"); value != nullptr && *value != 0)
+    {
+        juce::Component::SafePointer<GenericAppComponent> self (this);
+        juce::Timer::callAfterDelay (juce::jmax (0, juce::String (value).getIntValue()), [self]
+        {
+            if (self != nullptr)
+                self->saveOrApply();
+        });
+    }
+#endif
+}
+
+bool GenericAppComponent::replayHostAction()
+{
+    auto plist = lumetra::app::readReplaySettings (exchangePaths);
+    if (plist == nullptr)
+        return false;
+
+    SxPropertySet set;
+    if (! set.restoreFromXml (*plist))
+        return false;
+
+    suppressPreviewRender = true;
+    newProjectFromImage (false);
+    layerManager->readFromPropertySet (set, this, LayerSaveOptions::text());
+    if (layerManager->getNumLayers() == 0 || dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) == nullptr)
+        return false;
+    return saveOrApply();
+}
+
+bool GenericAppComponent::applyToHost()
+{
+    auto render = SxRef<SxImageRgbaBytes>::adopt (renderFullResolution());
+    fullResolutionResult = nullptr;
+    if (render == nullptr)
+    {
+        showAlert ("Not Applied", "The picture could not be rendered.");
+        return false;
+    }
+
+    SxPropertySet set;
+    layerManager->writeToPropertySet (set, LayerSaveOptions::text());
+    if (auto* first = layerManager->getFirstUserLayer())
+        setPropertyString (set, "EffectName", first->getTypeName());
+    juce::String text;
+    if (auto xml = set.createXml())
+        text = lumetra::app::makeActionText (*xml);
+
+    juce::String appName = "Lumetra";
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        appName = app->getApplicationName();
+
+    const auto status = lumetra::app::writeHostResult (exchangePaths, appName, text, hostRequest, *render);
+    if (status != lumetra::app::HandoffStatus::ok)
+    {
+        showAlert ("Not Applied", "The result could not be handed back to the host.");
+        return false;
+    }
+
+    juce::JUCEApplicationBase::quit();
+    return true;
 }
 
 void GenericAppComponent::runRenderOnly()
@@ -546,6 +689,9 @@ void GenericAppComponent::newProjectFromImage (bool markFresh)
 
 bool GenericAppComponent::saveOrApply()
 {
+    if (isHostMaskKind (hostKind))
+        return hostRequestLoaded && applyToHost();
+
     SxRef<SxImageRgbaBytes> result;
     result = SxRef<SxImageRgbaBytes>::adopt (renderFullResolution());
     fullResolutionResult = nullptr;
