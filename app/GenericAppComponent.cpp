@@ -308,18 +308,11 @@ void GenericAppComponent::loadExchangeImage()
     resolutionX = resolutionY = 72.0f;
     setPictures (hostRequest.original->clone().release(), nullptr);
 
-    if (actionLength != 0)
-    {
-        // A replayed action: the recorded settings, applied without asking.
-        if (! replayHostAction())
-            endHandoff (lumetra::app::HandoffStatus::damagedRequest);
-        return;
-    }
+    exchangeImageLoaded();
+}
 
-    newProjectFromImage (false);
-    if (canvas != nullptr)
-        canvas->fitToWindow (false);
-
+void GenericAppComponent::scheduleTestAutoApply()
+{
 #if LUMETRA_TEST_HOOKS
     // Test builds only: LUMETRA_TEST_AUTO_APPLY_MS applies that long after the
     // picture opened, as if the user had pressed Apply.
@@ -335,7 +328,23 @@ void GenericAppComponent::loadExchangeImage()
 #endif
 }
 
-bool GenericAppComponent::replayHostAction()
+void GenericAppComponent::exchangeImageLoaded()
+{
+    if (actionLength != 0)
+    {
+        // A replayed action: the recorded settings, applied without asking.
+        if (! replayHostAction (true))
+            endHandoff (lumetra::app::HandoffStatus::damagedRequest);
+        return;
+    }
+
+    newProjectFromImage (false);
+    if (canvas != nullptr)
+        canvas->fitToWindow (false);
+    scheduleTestAutoApply();
+}
+
+bool GenericAppComponent::replayHostAction (bool startDocument)
 {
     auto plist = lumetra::app::readReplaySettings (exchangePaths);
     if (plist == nullptr)
@@ -346,7 +355,8 @@ bool GenericAppComponent::replayHostAction()
         return false;
 
     suppressPreviewRender = true;
-    newProjectFromImage (false);
+    if (startDocument)
+        newProjectFromImage (false);
     layerManager->readFromPropertySet (set, this, LayerSaveOptions::text());
     if (layerManager->getNumLayers() == 0 || dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) == nullptr)
         return false;
@@ -954,6 +964,47 @@ void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int
     requestRender();
 }
 
+void LumetraAppComponent::exchangeImageLoaded()
+{
+    if (originalImage == nullptr)
+        return;
+
+    // The host's picture becomes the document's photo; the original under
+    // the paper layers is transparent white of its size.
+    backgroundImage = originalImage->clone();
+    auto base = sxMakeRef<SxImageRgbaBytes> (originalImage->width, originalImage->height);
+    if (backgroundImage == nullptr || base == nullptr || base->isNull())
+        endHandoff (lumetra::app::HandoffStatus::damagedRequest);
+    base->fill (0x00FFFFFFu);
+    currentImageFile = juce::File();
+    setPictures (base.release(), nullptr);
+
+    if (actionLength != 0)
+    {
+        if (! replayHostAction (true))
+            endHandoff (lumetra::app::HandoffStatus::damagedRequest);
+        return;
+    }
+
+    parkPhoto (*originalImage);
+    newProjectFromImage (false);
+    if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && previewImage != nullptr)
+    {
+        setUpBackgroundPaperLayer (*paper, {}, previewImage->width, previewImage->height);
+        // The photo keeps its own proportions, as a replay of this document
+        // places it.
+        auto& item = paper->getBackgroundItem();
+        const float aspect = (float) backgroundImage->width / (float) backgroundImage->height;
+        if (aspect < 1.0f)
+            item.scale.y = item.scale.x / aspect;
+        else
+            item.scale.x = item.scale.y * aspect;
+        item.update();
+    }
+    requestRender();
+    scheduleTestAutoApply();
+}
+
 void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& files)
 {
     auto* category = categories.empty() ? nullptr : &categories.front();
@@ -1161,8 +1212,8 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
 
         // Whatever the job left undone is put right here.
         if (! fullRenderGeometryRestored)
-            layerManager->remapAllFromDocumentSize ({ (float) source->width, (float) source->height },
-                                                    { (float) previewImage->width, (float) previewImage->height });
+            layerManager->remapAllFromDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
+                                                    { (float) source->width, (float) source->height });
         if (photoLayer->getPhoto() != previewImage)
         {
             layerManager->fullQuality = false;
@@ -1191,8 +1242,9 @@ void GenericAppComponent::renderFullResolutionJob (ThreadedActivityWindow& windo
         return;
 
     fullResolutionResult = layerManager->renderComposite (nullptr, false, true).release();
-    layerManager->remapAllFromDocumentSize ({ (float) full->width, (float) full->height },
-                                            { (float) previewImage->width, (float) previewImage->height });
+    // The inverse of the mapping made before the render: the same two sizes.
+    layerManager->remapAllFromDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
+                                            { (float) full->width, (float) full->height });
     fullRenderGeometryRestored = true;
 
     if (static_cast<RenderHiResActivityThread&> (window).restorePreview)

@@ -149,6 +149,9 @@ public:
     virtual void setUpExchangePaths();
     virtual void readExchangeHeader();
     virtual void loadExchangeImage();
+    // The host's picture has been read into originalImage: open it for
+    // editing, or replay the recorded action and hand the result back.
+    virtual void exchangeImageLoaded();
     virtual void openFiles (const juce::StringArray&) {}
 
     // Opening documents. A photo that cannot be read leaves the current
@@ -336,8 +339,9 @@ protected:
     juce::String exchangeName;
     int32_t actionLength = 0;
     bool hostRequestLoaded = false;
-    bool replayHostAction();
+    bool replayHostAction (bool startDocument);
     bool applyToHost();
+    void scheduleTestAutoApply();
     [[noreturn]] static void endHandoff (lumetra::app::HandoffStatus status);
 
     juce::File currentImageFile;
@@ -373,6 +377,9 @@ public:
     // A photo starts a document drawn by the "Background" paper layer when
     // there is none; with a document it becomes a new paper layer.
     void openImage (const juce::File& file, bool fitCanvas) override;
+    // The host's picture is the document's photo, drawn by the "Background"
+    // paper layer; a replay rebuilds the recorded stack over it.
+    void exchangeImageLoaded() override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     // The document's photo, which paper layers of image style 3 draw.

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <set>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -232,6 +233,10 @@ TEST_F (PluginProgramTest, InteractiveRunAndItsReplayGiveTheSameResult)
     ASSERT_TRUE (first.outputTaken);
     EXPECT_FALSE (file (handoff::imageFileName).exists());
     EXPECT_FALSE (file (handoff::flagFileName).exists());
+
+    // The result shows the host's picture, not an empty document.
+    std::set<uint8_t> values (first.output.begin(), first.output.end());
+    EXPECT_GT (values.size(), 32u);
 
     const auto recorded = host.recordedItems();
     ASSERT_EQ (recorded.size(), 1u);
