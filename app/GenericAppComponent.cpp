@@ -14,6 +14,7 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/properties/SxImageSerialisation.h"
+#include "core/properties/SxPropertySet.h"
 #include "platform/AppDataFiles.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/CommandLine.h"
@@ -23,6 +24,7 @@
 #include "widgets/SxMainLookAndFeel.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -240,7 +242,158 @@ void GenericAppComponent::initialiseComplete()
     }
 
     if (isHost (1))
+    {
+        // The request must still be there now that the window is up.
+        if (isHostMaskKind (hostKind))
+        {
+            lumetra::app::RequestHead head;
+            const auto status = lumetra::app::checkRequestFiles (exchangePaths, head);
+            if (status != lumetra::app::HandoffStatus::ok)
+                endHandoff (status);
+        }
         startTimer (timerLoadExchangeImage, 325);
+    }
+}
+
+//==============================================================================
+// The plug-in hand-off
+
+void GenericAppComponent::endHandoff (lumetra::app::HandoffStatus status)
+{
+    // Nothing is written and nothing is shown: the waiting plug-in reads the
+    // exit code.
+    std::fflush (stdout);
+    std::fflush (stderr);
+    std::_Exit (lumetra::app::exitCodeFor (status));
+}
+
+void GenericAppComponent::setUpExchangePaths()
+{
+    if (! isHost (1))
+        return;
+    lumetra::app::installCancelHandler();
+    exchangePaths = lumetra::app::getHandoffPaths();
+}
+
+void GenericAppComponent::readExchangeHeader()
+{
+    if (! isHostMaskKind (hostKind))
+        return;
+    lumetra::app::RequestHead head;
+    const auto status = lumetra::app::checkRequestFiles (exchangePaths, head);
+    if (status != lumetra::app::HandoffStatus::ok)
+        endHandoff (status);
+    exchangeName = head.name;
+    actionLength = head.actionLength;
+}
+
+void GenericAppComponent::loadExchangeImage()
+{
+    if (! isHostMaskKind (hostKind))
+        return;
+
+    lumetra::app::HostRequest request;
+    const auto status = lumetra::app::readHostRequest (exchangePaths, request);
+    if (status != lumetra::app::HandoffStatus::ok || request.original == nullptr)
+        endHandoff (status == lumetra::app::HandoffStatus::ok ? lumetra::app::HandoffStatus::damagedRequest : status);
+
+    hostRequest = std::move (request);
+    hostRequestLoaded = true;
+    exchangeName = hostRequest.name;
+    actionLength = hostRequest.actionLength;
+
+    // The host's picture becomes the document's photo.
+    currentImageFile = juce::File();
+    imageMetadata.clear();
+    resolutionX = resolutionY = 72.0f;
+    setPictures (hostRequest.original->clone().release(), nullptr);
+
+    exchangeImageLoaded();
+}
+
+void GenericAppComponent::scheduleTestAutoApply()
+{
+#if LUMETRA_TEST_HOOKS
+    // Test builds only: LUMETRA_TEST_AUTO_APPLY_MS applies that long after the
+    // picture opened, as if the user had pressed Apply.
+    if (const auto* value = std::getenv ("LUMETRA_TEST_AUTO_APPLY_MS"); value != nullptr && *value != 0)
+    {
+        juce::Component::SafePointer<GenericAppComponent> self (this);
+        juce::Timer::callAfterDelay (juce::jmax (0, juce::String (value).getIntValue()), [self]
+        {
+            if (self != nullptr)
+                self->saveOrApply();
+        });
+    }
+#endif
+}
+
+void GenericAppComponent::exchangeImageLoaded()
+{
+    if (actionLength != 0)
+    {
+        // A replayed action: the recorded settings, applied without asking.
+        if (! replayHostAction (true))
+            endHandoff (lumetra::app::HandoffStatus::damagedRequest);
+        return;
+    }
+
+    newProjectFromImage (false);
+    if (canvas != nullptr)
+        canvas->fitToWindow (false);
+    scheduleTestAutoApply();
+}
+
+bool GenericAppComponent::replayHostAction (bool startDocument)
+{
+    auto plist = lumetra::app::readReplaySettings (exchangePaths);
+    if (plist == nullptr)
+        return false;
+
+    SxPropertySet set;
+    if (! set.restoreFromXml (*plist))
+        return false;
+
+    suppressPreviewRender = true;
+    if (startDocument)
+        newProjectFromImage (false);
+    layerManager->readFromPropertySet (set, this, LayerSaveOptions::text());
+    if (layerManager->getNumLayers() == 0 || dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) == nullptr)
+        return false;
+    return saveOrApply();
+}
+
+bool GenericAppComponent::applyToHost()
+{
+    auto render = SxRef<SxImageRgbaBytes>::adopt (renderFullResolution());
+    fullResolutionResult = nullptr;
+    if (render == nullptr)
+    {
+        showAlert ("Not Applied", "The picture could not be rendered.");
+        return false;
+    }
+
+    SxPropertySet set;
+    layerManager->writeToPropertySet (set, LayerSaveOptions::text());
+    if (auto* first = layerManager->getFirstUserLayer())
+        setPropertyString (set, "EffectName", first->getTypeName());
+    juce::String text;
+    if (auto xml = set.createXml())
+        text = lumetra::app::makeActionText (*xml);
+
+    juce::String appName = "Lumetra";
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        appName = app->getApplicationName();
+
+    const auto status = lumetra::app::writeHostResult (exchangePaths, appName, text, hostRequest, *render);
+    if (status != lumetra::app::HandoffStatus::ok)
+    {
+        showAlert ("Not Applied", "The result could not be handed back to the host.");
+        return false;
+    }
+
+    juce::JUCEApplicationBase::quit();
+    return true;
 }
 
 void GenericAppComponent::runRenderOnly()
@@ -546,6 +699,9 @@ void GenericAppComponent::newProjectFromImage (bool markFresh)
 
 bool GenericAppComponent::saveOrApply()
 {
+    if (isHostMaskKind (hostKind))
+        return hostRequestLoaded && applyToHost();
+
     SxRef<SxImageRgbaBytes> result;
     result = SxRef<SxImageRgbaBytes>::adopt (renderFullResolution());
     fullResolutionResult = nullptr;
@@ -808,6 +964,47 @@ void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int
     requestRender();
 }
 
+void LumetraAppComponent::exchangeImageLoaded()
+{
+    if (originalImage == nullptr)
+        return;
+
+    // The host's picture becomes the document's photo; the original under
+    // the paper layers is transparent white of its size.
+    backgroundImage = originalImage->clone();
+    auto base = sxMakeRef<SxImageRgbaBytes> (originalImage->width, originalImage->height);
+    if (backgroundImage == nullptr || base == nullptr || base->isNull())
+        endHandoff (lumetra::app::HandoffStatus::damagedRequest);
+    base->fill (0x00FFFFFFu);
+    currentImageFile = juce::File();
+    setPictures (base.release(), nullptr);
+
+    if (actionLength != 0)
+    {
+        if (! replayHostAction (true))
+            endHandoff (lumetra::app::HandoffStatus::damagedRequest);
+        return;
+    }
+
+    parkPhoto (*originalImage);
+    newProjectFromImage (false);
+    if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && previewImage != nullptr)
+    {
+        setUpBackgroundPaperLayer (*paper, {}, previewImage->width, previewImage->height);
+        // The photo keeps its own proportions, as a replay of this document
+        // places it.
+        auto& item = paper->getBackgroundItem();
+        const float aspect = (float) backgroundImage->width / (float) backgroundImage->height;
+        if (aspect < 1.0f)
+            item.scale.y = item.scale.x / aspect;
+        else
+            item.scale.x = item.scale.y * aspect;
+        item.update();
+    }
+    requestRender();
+    scheduleTestAutoApply();
+}
+
 void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& files)
 {
     auto* category = categories.empty() ? nullptr : &categories.front();
@@ -1015,8 +1212,8 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
 
         // Whatever the job left undone is put right here.
         if (! fullRenderGeometryRestored)
-            layerManager->remapAllFromDocumentSize ({ (float) source->width, (float) source->height },
-                                                    { (float) previewImage->width, (float) previewImage->height });
+            layerManager->remapAllFromDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
+                                                    { (float) source->width, (float) source->height });
         if (photoLayer->getPhoto() != previewImage)
         {
             layerManager->fullQuality = false;
@@ -1045,8 +1242,9 @@ void GenericAppComponent::renderFullResolutionJob (ThreadedActivityWindow& windo
         return;
 
     fullResolutionResult = layerManager->renderComposite (nullptr, false, true).release();
-    layerManager->remapAllFromDocumentSize ({ (float) full->width, (float) full->height },
-                                            { (float) previewImage->width, (float) previewImage->height });
+    // The inverse of the mapping made before the render: the same two sizes.
+    layerManager->remapAllFromDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
+                                            { (float) full->width, (float) full->height });
     fullRenderGeometryRestored = true;
 
     if (static_cast<RenderHiResActivityThread&> (window).restorePreview)

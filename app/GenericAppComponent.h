@@ -9,6 +9,7 @@
 #include "canvas/GenericAppDocument.h"
 #include "core/geometry/SxGeometry.h"
 #include "core/files/SxPictureFiles.h"
+#include "app/handoff/PluginHandoff.h"
 #include "layers/stack/LayerCallback.h"
 #include "widgets/SxAppHost.h"
 #include "widgets/SxTool.h"
@@ -141,9 +142,16 @@ public:
     virtual bool restorePreviewAfterFullRender() const { return true; }
     virtual void registerLayerPrototypes() {}
     virtual void setUpPresetFolders (bool refresh) {}
-    virtual void setUpExchangePaths() {}
-    virtual void readExchangeHeader() {}
-    virtual void loadExchangeImage() {}
+    // The plug-in hand-off: the files' paths, the start-up check of the
+    // request (the process ends with 174 when it is missing or damaged), and
+    // the whole read that opens the host's picture as the document. A
+    // replayed action applies its recorded settings at once.
+    virtual void setUpExchangePaths();
+    virtual void readExchangeHeader();
+    virtual void loadExchangeImage();
+    // The host's picture has been read into originalImage: open it for
+    // editing, or replay the recorded action and hand the result back.
+    virtual void exchangeImageLoaded();
     virtual void openFiles (const juce::StringArray&) {}
 
     // Opening documents. A photo that cannot be read leaves the current
@@ -325,6 +333,17 @@ protected:
     std::vector<EffectCategory> categories;
     int currentCategory = 0;
 
+    // The plug-in hand-off of this run.
+    lumetra::app::HandoffPaths exchangePaths;
+    lumetra::app::HostRequest hostRequest;
+    juce::String exchangeName;
+    int32_t actionLength = 0;
+    bool hostRequestLoaded = false;
+    bool replayHostAction (bool startDocument);
+    bool applyToHost();
+    void scheduleTestAutoApply();
+    [[noreturn]] static void endHandoff (lumetra::app::HandoffStatus status);
+
     juce::File currentImageFile;
     float resolutionX = 72.0f, resolutionY = 72.0f;
     juce::NamedValueSet imageMetadata;
@@ -358,6 +377,9 @@ public:
     // A photo starts a document drawn by the "Background" paper layer when
     // there is none; with a document it becomes a new paper layer.
     void openImage (const juce::File& file, bool fitCanvas) override;
+    // The host's picture is the document's photo, drawn by the "Background"
+    // paper layer; a replay rebuilds the recorded stack over it.
+    void exchangeImageLoaded() override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     // The document's photo, which paper layers of image style 3 draw.

@@ -1,0 +1,276 @@
+// The plug-in against the real program: the module runs in the test host and
+// starts the program, which opens the host's picture, applies (by itself in
+// test builds) and hands the result back; a replay of the recorded action
+// gives the same picture; cancels, crashes and missing requests end the run.
+#include "plugin/shared/HandoffFiles.h"
+#include "plugin/shared/HandoffFormat.h"
+#include "tests/support/TestSupport.h"
+
+#if defined(LUMETRA_PLUGIN_MODULE)
+#include "tools/pluginhost/PluginTestHost.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <set>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace handoff = lumetra::handoff;
+
+namespace
+{
+constexpr int pictureWidth = 64;
+constexpr int pictureHeight = 48;
+
+// The variables the program reads in test builds, cleared on the way out.
+const char* const testVariables[] = { "LUMETRA_PLUGIN_PROGRAM", "LUMETRA_TEST_AUTO_APPLY_MS", "LUMETRA_TEST_CRASH_SIGNAL",
+                                      "LUMETRA_TEST_NO_CRASH_MESSAGE", "LUMETRA_TEST_QUIT_AFTER_MS" };
+
+class ProgramHandoffTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (auto* name : testVariables)
+            ::unsetenv (name);
+        exchange = juce::File (juce::String::fromUTF8 (std::getenv ("XDG_DATA_HOME")));
+        ASSERT_TRUE (exchange.createDirectory());
+        ::setenv ("LUMETRA_TEST_NO_CRASH_MESSAGE", "1", 1);
+    }
+
+    void TearDown() override
+    {
+        for (auto* name : testVariables)
+            ::unsetenv (name);
+    }
+
+    juce::File file (const char* name) const { return exchange.getChildFile (name); }
+
+    // A small RGB request written as the plug-in writes it.
+    bool writeRequestFiles()
+    {
+        handoff::FilterExchangeHeader header;
+        header.inHiPlane = 2;
+        header.inRight = pictureWidth;
+        header.inBottom = pictureHeight;
+        header.imageMode = 3;
+        header.inRowBytes = pictureWidth * 3;
+        std::vector<uint8_t> pixels ((size_t) (header.inRowBytes * pictureHeight));
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = (uint8_t) (i * 7 + 3);
+
+        if (! file (handoff::flagFileName).replaceWithText ("1"))
+            return false;
+        const auto path = file (handoff::imageFileName).getFullPathName().toStdString();
+        return handoff::replaceFile (path, [&] (handoff::ByteSink& sink)
+        {
+            return handoff::writeRequest (sink, "Lumetra", "", header, pixels.data(), pixels.size(), nullptr, 0);
+        });
+    }
+
+    // Starts the program as the plug-in does, with the single argument
+    // "photoshop ".
+    static pid_t startProgram()
+    {
+        std::string program = LUMETRA_PROGRAM;
+        std::string argument = "photoshop ";
+        char* argv[] = { program.data(), argument.data(), nullptr };
+        pid_t pid = -1;
+        if (posix_spawn (&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
+            return -1;
+        return pid;
+    }
+
+    // The exit code, or -signal; -1000 when it did not end in time.
+    static int waitForExit (pid_t pid, int timeoutMs = 60000)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+        int status = 0;
+        while (std::chrono::steady_clock::now() < until)
+        {
+            const auto done = waitpid (pid, &status, WNOHANG);
+            if (done == pid)
+                return WIFEXITED (status) ? WEXITSTATUS (status) : -WTERMSIG (status);
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+        ::kill (pid, SIGKILL);
+        waitpid (pid, &status, 0);
+        return -1000;
+    }
+
+    lumetra::test::TemporaryHome home;
+    juce::File exchange;
+};
+} // namespace
+
+TEST_F (ProgramHandoffTest, MissingOrDamagedRequestEndsWith174AndWritesNothing)
+{
+    enum class Image { none, whole, empty, damaged };
+    struct Case
+    {
+        const char* name;
+        bool flag;
+        Image image;
+    };
+    const Case cases[] = {
+        { "no files", false, Image::none },
+        { "no image file", true, Image::none },
+        { "no flag file", false, Image::whole },
+        { "empty image file", true, Image::empty },
+        { "damaged image file", true, Image::damaged },
+    };
+
+    for (const auto& c : cases)
+    {
+        exchange.deleteRecursively();
+        ASSERT_TRUE (exchange.createDirectory());
+        const auto image = file (handoff::imageFileName);
+        if (c.image != Image::none)
+            ASSERT_TRUE (writeRequestFiles());
+        if (c.image == Image::empty)
+            ASSERT_TRUE (image.replaceWithData ("", 0));
+        if (c.image == Image::damaged)
+            ASSERT_TRUE (image.replaceWithData ("\x05\0\0\0Lum", 7));
+        if (c.flag)
+            ASSERT_TRUE (file (handoff::flagFileName).replaceWithText ("1"));
+        else
+            file (handoff::flagFileName).deleteFile();
+
+        const auto pid = startProgram();
+        ASSERT_GT (pid, 0);
+        EXPECT_EQ (waitForExit (pid), 174) << c.name;
+        EXPECT_FALSE (file (handoff::dataFileName).exists()) << c.name;
+        if (c.image == Image::damaged)
+            EXPECT_TRUE (image.existsAsFile()) << "a damaged request is left alone";
+    }
+}
+
+TEST_F (ProgramHandoffTest, CancelEndsTheProgramWith175)
+{
+    ASSERT_TRUE (writeRequestFiles());
+    const auto pid = startProgram();
+    ASSERT_GT (pid, 0);
+
+    // Wait until the program has taken the request (the whole read deletes it).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    while (file (handoff::imageFileName).exists() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_FALSE (file (handoff::imageFileName).exists());
+
+    ::kill (pid, SIGTERM);
+    EXPECT_EQ (waitForExit (pid), 175);
+    EXPECT_FALSE (file (handoff::dataFileName).exists());
+}
+
+TEST_F (ProgramHandoffTest, AutomaticApplyWritesTheResultAndQuits)
+{
+    ASSERT_TRUE (writeRequestFiles());
+    ::setenv ("LUMETRA_TEST_AUTO_APPLY_MS", "300", 1);
+    const auto pid = startProgram();
+    ASSERT_GT (pid, 0);
+    EXPECT_EQ (waitForExit (pid), 0);
+
+    ASSERT_TRUE (file (handoff::dataFileName).existsAsFile());
+    juce::MemoryBlock signal;
+    ASSERT_TRUE (file (handoff::dataFileName).loadFileAsData (signal));
+    ASSERT_EQ (signal.getSize(), 4u);
+    EXPECT_EQ (signal[0], 32);
+
+    handoff::HandoffResult result;
+    handoff::FileSource source (file (handoff::imageFileName).getFullPathName().toStdString());
+    ASSERT_TRUE (handoff::readResult (source, (int64_t) pictureWidth * 3 * pictureHeight, result));
+    EXPECT_EQ (result.name, "Lumetra");
+    EXPECT_EQ (handoff::checkActionText (result.actionText), "");
+    EXPECT_EQ (result.pixels.size(), (size_t) (pictureWidth * 3 * pictureHeight));
+}
+
+#if defined(LUMETRA_PLUGIN_MODULE)
+namespace
+{
+lumetra::pluginhost::HostImage hostPicture()
+{
+    lumetra::pluginhost::HostImage image;
+    image.imageMode = 3;
+    image.planes = 3;
+    image.width = pictureWidth;
+    image.height = pictureHeight;
+    image.rowPadding = 1;
+    image.samples.resize ((size_t) (pictureWidth * pictureHeight * 3));
+    for (size_t i = 0; i < image.samples.size(); ++i)
+        image.samples[i] = (uint8_t) (i * 13 + 5);
+    return image;
+}
+
+class PluginProgramTest : public ProgramHandoffTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramHandoffTest::SetUp();
+        ::setenv ("LUMETRA_PLUGIN_PROGRAM", LUMETRA_PROGRAM, 1);
+        ASSERT_TRUE (host.load (LUMETRA_PLUGIN_MODULE)) << host.error();
+    }
+
+    lumetra::pluginhost::PluginTestHost host;
+};
+} // namespace
+
+TEST_F (PluginProgramTest, InteractiveRunAndItsReplayGiveTheSameResult)
+{
+    const auto picture = hostPicture();
+
+    ::setenv ("LUMETRA_TEST_AUTO_APPLY_MS", "300", 1);
+    const auto first = host.run (picture, true);
+    ASSERT_EQ (first.startResult, 0);
+    ASSERT_EQ (first.continueResult, 0);
+    ASSERT_TRUE (first.outputTaken);
+    EXPECT_FALSE (file (handoff::imageFileName).exists());
+    EXPECT_FALSE (file (handoff::flagFileName).exists());
+
+    // The result shows the host's picture, not an empty document.
+    std::set<uint8_t> values (first.output.begin(), first.output.end());
+    EXPECT_GT (values.size(), 32u);
+
+    const auto recorded = host.recordedItems();
+    ASSERT_EQ (recorded.size(), 1u);
+    EXPECT_EQ (handoff::checkActionText (recorded[0].second), "");
+
+    // The replay applies the recording without waiting for anyone.
+    ::unsetenv ("LUMETRA_TEST_AUTO_APPLY_MS");
+    const auto replay = host.run (picture, false);
+    ASSERT_EQ (replay.startResult, 0);
+    ASSERT_EQ (replay.continueResult, 0);
+    ASSERT_TRUE (replay.outputTaken);
+    EXPECT_EQ (replay.output, first.output);
+}
+
+TEST_F (PluginProgramTest, CancelAndCrashGiveNoResult)
+{
+    {
+        lumetra::pluginhost::HostOptions options;
+        options.cancelAfterMilliseconds = 1500;
+        const auto report = host.run (hostPicture(), true, options);
+        EXPECT_EQ (report.startResult, -128);
+        EXPECT_FALSE (report.outputTaken);
+        EXPECT_FALSE (file (handoff::imageFileName).exists());
+        EXPECT_FALSE (file (handoff::flagFileName).exists());
+        EXPECT_FALSE (file (handoff::dataFileName).exists());
+    }
+    {
+        ::setenv ("LUMETRA_TEST_CRASH_SIGNAL", "11", 1);
+        const auto report = host.run (hostPicture(), true);
+        EXPECT_EQ (report.continueResult, -128);
+        EXPECT_FALSE (report.outputTaken);
+        EXPECT_TRUE (host.recordedItems().empty());
+        EXPECT_FALSE (file (handoff::imageFileName).exists());
+        EXPECT_FALSE (file (handoff::flagFileName).exists());
+    }
+}
+#endif
