@@ -6,6 +6,8 @@
 #include "app/documents/ProjectFile.h"
 #include "tests/layers/LayerTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 namespace docfiles
@@ -66,7 +68,15 @@ inline std::vector<StubLayer*> stubsOf (const LayerManager& manager)
 {
     std::vector<StubLayer*> result;
     for (int i = 1; i < manager.getNumLayers(); ++i)
-        result.push_back (dynamic_cast<StubLayer*> (manager.getLayer (i)));
+    {
+        // The registry keeps the first prototype of a name for the whole
+        // process: when another test in this process registered the real
+        // layer first, say so instead of handing back null.
+        auto* stub = dynamic_cast<StubLayer*> (manager.getLayer (i));
+        EXPECT_NE (stub, nullptr) << "layer " << i << " is not a stub: a real layer type holds its name in this process";
+        if (stub != nullptr)
+            result.push_back (stub);
+    }
     return result;
 }
 
