@@ -7,6 +7,7 @@
 #include "core/files/SxImageFormats.h"
 
 #include "bench/BenchPeers.h"
+#include "bench/BenchPhoto.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,29 +25,6 @@ void setPhotoRate (benchmark::State& state)
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// A photo-like picture: smooth gradients, a fine texture and some edges,
-// so the JPEG holds a realistic amount of data (several megabytes).
-juce::Image makePhoto()
-{
-    juce::Image image (juce::Image::RGB, photoWidth, photoHeight, false, juce::SoftwareImageType());
-    const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
-    juce::uint32 noise = 12345;
-    for (int y = 0; y < photoHeight; ++y)
-    {
-        juce::uint8* p = bits.getLinePointer (y);
-        for (int x = 0; x < photoWidth; ++x, p += 3)
-        {
-            noise = noise * 1664525u + 1013904223u;
-            const int grain = (int) (noise >> 28) - 8;
-            const int edge = ((x / 250 + y / 180) % 3) * 40;
-            p[0] = (juce::uint8) juce::jlimit (0, 255, x * 200 / photoWidth + grain + edge);
-            p[1] = (juce::uint8) juce::jlimit (0, 255, y * 220 / photoHeight + grain);
-            p[2] = (juce::uint8) juce::jlimit (0, 255, 128 + ((x ^ y) & 31) + grain - edge / 2);
-        }
-    }
-    return image;
-}
-
 // An EXIF block with orientation 6, little-endian.
 juce::MemoryBlock exifOrientation6()
 {
@@ -62,7 +40,7 @@ const juce::File& photoFile()
     static const juce::File file = []
     {
         auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumetra_decode_bench_24mp.jpg");
-        juce::Image photo = makePhoto();
+        juce::Image photo = makeBenchPhoto (photoWidth, photoHeight);
         auto* props = photo.getProperties();
         props->set ("markerCount", 1);
         props->set ("Marker0", 225);

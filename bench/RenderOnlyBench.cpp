@@ -3,6 +3,7 @@
 // run: whole processes (wall time, peak resident memory in bytes per pixel),
 // and the render's stages in this process (decode, render, encode).
 
+#include "bench/BenchPhoto.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/files/SxImageFormats.h"
 #include "core/files/SxPictureFiles.h"
@@ -32,24 +33,7 @@ const juce::File& photoFile()
     static const juce::File file = []
     {
         auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumetra_render_bench_24mp.jpg");
-        juce::Image image (juce::Image::RGB, photoWidth, photoHeight, false, juce::SoftwareImageType());
-        {
-            const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
-            juce::uint32 noise = 12345;
-            for (int y = 0; y < photoHeight; ++y)
-            {
-                juce::uint8* p = bits.getLinePointer (y);
-                for (int x = 0; x < photoWidth; ++x, p += 3)
-                {
-                    noise = noise * 1664525u + 1013904223u;
-                    const int grain = (int) (noise >> 28) - 8;
-                    const int edge = ((x / 250 + y / 180) % 3) * 40;
-                    p[0] = (juce::uint8) juce::jlimit (0, 255, x * 200 / photoWidth + grain + edge);
-                    p[1] = (juce::uint8) juce::jlimit (0, 255, y * 220 / photoHeight + grain);
-                    p[2] = (juce::uint8) juce::jlimit (0, 255, 128 + ((x ^ y) & 31) + grain - edge / 2);
-                }
-            }
-        }
+        auto image = makeBenchPhoto (photoWidth, photoHeight);
         const juce::uint8 exif[] = { 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
                                      0x12, 0x01, 3, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0 };
         auto* props = image.getProperties();

@@ -423,27 +423,7 @@ void Ripify::documentChanged (const SxImageRgbaBytes& picture, bool keepPlacemen
 void Ripify::remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
     forwardRemapToSubLayers (oldSize, newSize);
-
-    if (! (oldSize.x > 0.0f && oldSize.y > 0.0f && newSize.x > 0.0f && newSize.y > 0.0f))
-        return;
-
-    backgroundItem->rescale (newSize, oldSize, 1);
-    backgroundItem->update();
-    ripItem->rescale (newSize, oldSize, 1);
-    ripItem->update();
-
-    for (auto& m : pointMasks)
-        m.transformPoints (newSize, oldSize, 1);
-
-    for (auto& s : manualSegments)
-    {
-        s.mPt1.rescale (newSize, oldSize, 1);
-        s.mPt2.rescale (newSize, oldSize, 1);
-        s.computeDirection();
-    }
-
-    effectImage.reset();
-    capturedImage.reset();
+    rescaleGeometry (newSize, oldSize);
 }
 
 void Ripify::remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
@@ -452,21 +432,26 @@ void Ripify::remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 
     // The same mapping, the two sizes exchanged (without passing the call to
     // the sub-layers a second time).
-    if (! (oldSize.x > 0.0f && oldSize.y > 0.0f && newSize.x > 0.0f && newSize.y > 0.0f))
+    rescaleGeometry (oldSize, newSize);
+}
+
+void Ripify::rescaleGeometry (SxFloatPoint to, SxFloatPoint from)
+{
+    if (! (from.x > 0.0f && from.y > 0.0f && to.x > 0.0f && to.y > 0.0f))
         return;
 
-    backgroundItem->rescale (oldSize, newSize, 1);
+    backgroundItem->rescale (to, from, 1);
     backgroundItem->update();
-    ripItem->rescale (oldSize, newSize, 1);
+    ripItem->rescale (to, from, 1);
     ripItem->update();
 
     for (auto& m : pointMasks)
-        m.transformPoints (oldSize, newSize, 1);
+        m.transformPoints (to, from, 1);
 
     for (auto& s : manualSegments)
     {
-        s.mPt1.rescale (oldSize, newSize, 1);
-        s.mPt2.rescale (oldSize, newSize, 1);
+        s.mPt1.rescale (to, from, 1);
+        s.mPt2.rescale (to, from, 1);
         s.computeDirection();
     }
 

@@ -192,6 +192,11 @@ protected:
 
     // The torn area of the layer being moved with the move tool, inverted.
     SxRef<SxImageAlphaByte> overlayMask;
+
+private:
+    // Moves the sheet, its items, torn paths and creases from one document
+    // size to another; sizes that are not positive change nothing.
+    void rescaleGeometry (SxFloatPoint to, SxFloatPoint from);
 };
 
 // Registers the paper layer's prototype under "Ripify".
