@@ -1,5 +1,6 @@
 #include "app/GenericApplication.h"
 
+#include "app/documents/DocumentDialogs.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "platform/CommandLine.h"
 #include "platform/HostProcess.h"
@@ -115,6 +116,10 @@ void GenericApplication::initialise (const juce::String&)
 {
     // Our own command line, rebuilt from argv the way the program expects it.
     commandLine = programCommandLine();
+
+    // Document questions use the framework's message boxes while a window
+    // can be shown; a run without one gets answers that never block.
+    lumetra::app::useFrameworkDocumentDialogs();
 
     // The command-line render runs without a window or a main component: it
     // prints the process line as every start does, writes its picture and

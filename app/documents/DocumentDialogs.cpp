@@ -7,6 +7,7 @@ namespace lumetra::app
 namespace
 {
 std::atomic<DocumentDialogs*> installed { nullptr };
+std::atomic<DocumentDialogs::Provider> windowProvider { nullptr };
 
 template <typename T>
 T takeFirst (std::vector<T>& script, T whenEmpty)
@@ -20,10 +21,6 @@ T takeFirst (std::vector<T>& script, T whenEmpty)
 }
 } // namespace
 
-// Whether the framework can show a window here (beside the framework's
-// dialogs, the only code here that needs the window system).
-bool canShowDocumentDialogs();
-
 juce::String DocumentDialogs::replacePresetText (const juce::String& name)
 {
     return "You already have a preset named \"" + name + "\". Would you like to replace it?";
@@ -35,8 +32,15 @@ DocumentDialogs& DocumentDialogs::get()
         return *d;
 
     static HeadlessDocumentDialogs headless;
-    static FrameworkDocumentDialogs framework;
-    return canShowDocumentDialogs() ? static_cast<DocumentDialogs&> (framework) : headless;
+    if (auto provider = windowProvider.load())
+        if (auto* d = provider())
+            return *d;
+    return headless;
+}
+
+void DocumentDialogs::setWindowProvider (Provider provider)
+{
+    windowProvider.store (provider);
 }
 
 DocumentDialogs* DocumentDialogs::install (DocumentDialogs* dialogs)

@@ -61,6 +61,13 @@ public:
     // Installs dialogs (borrowed; null goes back to the default). Returns the
     // previous ones.
     static DocumentDialogs* install (DocumentDialogs* dialogs);
+
+    // The default when nothing is installed: the provider's dialogs (null when
+    // no window can be shown right now), else headless ones that cancel. The
+    // program sets the framework's provider (useFrameworkDocumentDialogs);
+    // the document files themselves need no window system.
+    using Provider = DocumentDialogs* (*)();
+    static void setWindowProvider (Provider provider);
 };
 
 // Cancels everything: a run without a window never blocks.
@@ -82,6 +89,9 @@ public:
     juce::File chooseProjectToSave (const ProjectSaveRequest& request) override;
     juce::File chooseProjectToOpen (const ProjectOpenRequest& request) override;
 };
+
+// Makes the framework's dialogs the default while a window can be shown.
+void useFrameworkDocumentDialogs();
 
 // Answers from scripts and records what was asked; once a script is used up
 // it cancels. Installs itself for its lifetime.

@@ -7,10 +7,20 @@
 
 namespace lumetra::app
 {
-bool canShowDocumentDialogs()
+namespace
 {
-    return juce::MessageManager::getInstanceWithoutCreating() != nullptr
-           && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+DocumentDialogs* frameworkDialogsWhenShowable()
+{
+    static FrameworkDocumentDialogs framework;
+    const bool canShow = juce::MessageManager::getInstanceWithoutCreating() != nullptr
+                         && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+    return canShow ? &framework : nullptr;
+}
+} // namespace
+
+void useFrameworkDocumentDialogs()
+{
+    DocumentDialogs::setWindowProvider (&frameworkDialogsWhenShowable);
 }
 
 DocumentDialogs::SaveChangesAnswer FrameworkDocumentDialogs::askToSaveChanges()
