@@ -2,6 +2,7 @@
 
 #include "app/documents/BuiltInPresets.h"
 #include "app/documents/PresetFile.h"
+#include "app/GenericApplication.h"
 #include "app/RenderThread.h"
 #include "app/ThreadedActivityWindow.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -237,7 +238,7 @@ void GenericAppComponent::initialiseComplete()
         if (auto* app = juce::JUCEApplicationBase::getInstance())
             if (renderOutputPath.isEmpty() || ! output.existsAsFile())
                 app->setApplicationReturnValue (1);
-        juce::JUCEApplicationBase::quit();
+        GenericApplication::quitMessageLoop();
         return;
     }
 
@@ -392,7 +393,7 @@ bool GenericAppComponent::applyToHost()
         return false;
     }
 
-    juce::JUCEApplicationBase::quit();
+    GenericApplication::quitMessageLoop();
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include "widgets/SxMainLookAndFeel.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdlib>
 
 namespace
@@ -82,6 +84,29 @@ void scheduleTestQuit()
 void GenericApplication::setProgramCommandLine (const juce::String& line) { programCommandLine() = line; }
 const juce::String& GenericApplication::getProgramCommandLine() { return programCommandLine(); }
 GenericApplication* GenericApplication::getInstance() { return applicationInstance; }
+
+void GenericApplication::quitMessageLoop()
+{
+    juce::JUCEApplicationBase::quit();
+
+    // A pipe watched by the message loop, made once on the message thread:
+    // one byte makes the loop dispatch (and read) it, after which the loop
+    // sees the quit flag. Nothing else posts a message once the quit is
+    // posted (the framework drops them), so it has to be a descriptor.
+    static int wakePipe[2] = { -1, -1 };
+    if (wakePipe[0] < 0)
+    {
+        if (::pipe2 (wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        juce::LinuxEventLoop::registerFdCallback (wakePipe[0], [] (int fd)
+        {
+            char buffer[16];
+            while (::read (fd, buffer, sizeof (buffer)) > 0) {}
+        });
+    }
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write (wakePipe[1], &byte, 1);
+}
 
 GenericApplication::GenericApplication()
 {

@@ -30,6 +30,14 @@ public:
 
     static GenericApplication* getInstance();
 
+    // Ends the program's message loop, also from a callback that ran a modal
+    // loop of its own (a full render behind its activity window). On Linux
+    // the framework's event loop can come back from such a callback believing
+    // it dispatched nothing; it then waits for the next event before it looks
+    // at the quit flag, and with nothing else pending that wait never ends.
+    // So the quit is followed by an event of our own that wakes the loop.
+    static void quitMessageLoop();
+
     const juce::String getApplicationName() override { return "GenericApp"; }
     const juce::String getApplicationVersion() override { return "1.1.2"; }
 

@@ -169,10 +169,7 @@ TEST_F (ProgramHandoffTest, CancelEndsTheProgramWith175)
     EXPECT_FALSE (file (handoff::dataFileName).exists());
 }
 
-// Not run by default: on a loaded machine the automatic apply sometimes never
-// hands the result back and the program sits idle (seen once in about ten
-// runs). Run with --gtest_also_run_disabled_tests while that is open.
-TEST_F (ProgramHandoffTest, DISABLED_AutomaticApplyWritesTheResultAndQuits)
+TEST_F (ProgramHandoffTest, AutomaticApplyWritesTheResultAndQuits)
 {
     ASSERT_TRUE (writeRequestFiles());
     ::setenv ("LUMETRA_TEST_AUTO_APPLY_MS", "300", 1);
@@ -225,10 +222,7 @@ protected:
 };
 } // namespace
 
-// Not run by default: on a loaded machine the automatic apply sometimes never
-// hands the result back and the program sits idle (seen once in about ten
-// runs). Run with --gtest_also_run_disabled_tests while that is open.
-TEST_F (PluginProgramTest, DISABLED_InteractiveRunAndItsReplayGiveTheSameResult)
+TEST_F (PluginProgramTest, InteractiveRunAndItsReplayGiveTheSameResult)
 {
     const auto picture = hostPicture();
 
