@@ -547,7 +547,10 @@ void LumetraAppComponent::buildUserInterface()
     ui.globalTools.add (&tool);
 
     if (ui.toolStrip != nullptr)
+    {
         ui.toolStrip->rebuildTools (true, true);
+        ui.toolStrip->setEnabled (ui.controlsEnabled); // the rebuild dropped its cover
+    }
 }
 
 void GenericAppComponentLayers::setUpTooltips()
@@ -606,5 +609,8 @@ void GenericAppComponent::showLayerControlsPages (LayerControls* controls)
     }
 
     if (ui.toolStrip != nullptr)
+    {
         ui.toolStrip->rebuildTools (true, true);
+        ui.toolStrip->setEnabled (ui.controlsEnabled);
+    }
 }
