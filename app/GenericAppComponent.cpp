@@ -237,6 +237,8 @@ void GenericAppComponent::initialiseComplete()
     if (auto* parent = getParentComponent())
         parent->toFront (true);
 
+    restorePanelsAtStart(); // main window (app/window/)
+
     if (renderOnly)
     {
         runRenderOnly();

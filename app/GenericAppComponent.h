@@ -335,6 +335,9 @@ public:
     void clickPresetBrowserButton (const juce::String& buttonName);
     // Hides both panels, or shows both when both are hidden.
     void togglePanels();
+    // At the end of start-up: the panels the user left open come back
+    // ("PresetManagerOpened", "effectControlComponentOpened", both default on).
+    void restorePanelsAtStart();
 
     virtual void enableControls();
     virtual void disableControls();

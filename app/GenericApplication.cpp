@@ -308,6 +308,7 @@ QuorMainWindow::QuorMainWindow (GenericApplication& application)
 
     setContentOwned (mainComponent, true);
     centreWithSize (getWidth(), getHeight());
+    setMenuBar (mainComponent); // the window's menu bar (app/window/Commands.cpp)
 
     windowLookAndFeel = std::make_unique<SxMainWindowLookAndFeel>();
     setLookAndFeel (windowLookAndFeel.get());
@@ -328,6 +329,7 @@ QuorMainWindow::QuorMainWindow (GenericApplication& application)
 QuorMainWindow::~QuorMainWindow()
 {
     saveWindowStateEnabled = false;
+    setMenuBar (nullptr);
     clearContentComponent();
     mainComponent = nullptr;
     setLookAndFeel (nullptr);

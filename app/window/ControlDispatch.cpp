@@ -298,6 +298,16 @@ void GenericAppComponent::togglePanels()
         hideRightHandPanel();
 }
 
+void GenericAppComponent::restorePanelsAtStart()
+{
+    const auto opened = [this] (const char* key) { return settings == nullptr || settings->getBoolValue (key, true); };
+
+    if (ui.presetBrowser != nullptr && opened ("PresetManagerOpened") && isPresetBrowserHidden())
+        clickPresetBrowserButton ("upArrowButton");
+    if (ui.effectControlPanel != nullptr && isRightHandPanelHidden() && opened ("effectControlComponentOpened"))
+        controlChanged (ui.leftArrowButton);
+}
+
 bool GenericAppComponent::windowTimerCallback (int timerId)
 {
     switch (timerId)
