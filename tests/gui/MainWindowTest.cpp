@@ -8,7 +8,10 @@
 #include "canvas/GenericAppDocument.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixel.h"
+#include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
+#include "panels/layers/LayerControls.h"
+#include "platform/gui/FileDialogs.h"
 #include "online/SxAdvertisementClass.h"
 #include "online/SxNewsController.h"
 #include "widgets/SxMainMenuButton.h"
@@ -59,9 +62,18 @@ public:
     bool isHostDetectionEnabled() const override { return false; }
     void setUpPresetFolders (bool) override {}
     void showStartupTips() override { ++startupTipsShown; }
+    void undo() override { calls.add ("undo"); }
+    void redo() override { calls.add ("redo"); }
+    void randomizeEffect() override { calls.add ("randomizeEffect"); }
+    bool saveOrApply() override
+    {
+        calls.add ("saveOrApply");
+        return false;
+    }
 
     juce::File settingsFileOnDisk { juce::File::createTempFile ("plist") };
     int startupTipsShown = 0;
+    juce::StringArray calls;
 
 protected:
     juce::PropertiesFile* createSettings() override
@@ -593,4 +605,166 @@ TEST_F (MainWindowFixture, PictureOfTheWindow)
 
     if (auto* box = dynamic_cast<SxInputCloseComponent*> (findChild (*component, "aboutBox")))
         box->closeRequested();
+}
+
+namespace
+{
+class PlainLayer : public Layer
+{
+public:
+    Layer* createNewInstance() const override { return new PlainLayer(); }
+    juce::String getClassName() const override { return "PlainLayer"; }
+};
+
+struct NoCanvasHost : LayerControlsHost
+{
+    GenericAppDocument* getDocumentCanvas() override { return nullptr; }
+    juce::Array<SxTool*> getGlobalTools() override { return {}; }
+    SxTool* getPanTool() override { return nullptr; }
+    void setActiveTool (SxTool*) override {}
+};
+
+class ThreePageControls : public LayerControls
+{
+public:
+    using LayerControls::LayerControls;
+    int getNumTabPages() const override { return 3; }
+    bool keyPressed (const juce::KeyPress&) override
+    {
+        ++keysOffered;
+        return takesKeys;
+    }
+    int keysOffered = 0;
+    bool takesKeys = true;
+};
+
+class KeyTool : public SxTool
+{
+public:
+    KeyTool() : SxTool ("keyTool") {}
+    bool keyPressed (const juce::KeyPress&) override
+    {
+        ++keys;
+        return true;
+    }
+    int keys = 0;
+};
+} // namespace
+
+TEST_F (MainWindowFixture, AdjustPanelShowsTheSelectedLayersPagesAndKeysGoToItFirst)
+{
+    openPicture();
+    auto* layer = component->getLayerManager()->appendLayer (std::make_unique<PlainLayer>());
+    component->getLayerManager()->selectLayer (layer, true);
+
+    NoCanvasHost host;
+    ThreePageControls controls (*layer, host);
+    controls.createControls();
+    component->showLayerControlsPages (&controls);
+    EXPECT_EQ (parts().mainTabController->getNumPages(), 3);
+    EXPECT_EQ (parts().tabSegmentController->getNumButtons(), 3);
+    EXPECT_EQ (parts().mainTabController->getSelectedIndex(), 0);
+    EXPECT_EQ (component->getShownLayerControls(), &controls);
+
+    // The layer's controls first, then the active tool unless a render runs.
+    KeyTool tool;
+    component->setActiveTool (&tool);
+    const juce::KeyPress key ('k');
+    EXPECT_TRUE (component->keyPressed (key));
+    EXPECT_EQ (controls.keysOffered, 1);
+    EXPECT_EQ (tool.keys, 0);
+
+    controls.takesKeys = false;
+    EXPECT_TRUE (component->keyPressed (key));
+    EXPECT_EQ (tool.keys, 1);
+    component->busy = true;
+    EXPECT_FALSE (component->keyPressed (key));
+    EXPECT_EQ (tool.keys, 1);
+    component->busy = false;
+
+    // Space is taken, and does nothing else.
+    EXPECT_TRUE (component->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_EQ (tool.keys, 1);
+
+    component->setActiveTool (nullptr);
+    component->showLayerControlsPages (nullptr);
+    EXPECT_EQ (parts().mainTabController->getNumPages(), 0);
+    controls.destroyControls();
+}
+
+TEST_F (MainWindowFixture, ControlsAreToldApartByName)
+{
+    openPicture();
+    lumetra::platform::ScriptedFileDialogs dialogs;
+
+    struct Case
+    {
+        const char* name;
+        const char* call; // recorded by the test product, or empty
+    };
+    const Case cases[] = {
+        { "undoButton", "undo" },       { "redoButton", "redo" },         { "randomizeButton", "randomizeEffect" },
+        { "savePhotoButton", "saveOrApply" }, { "pluginQuitAlertApplyButton", "" }, // only with a plug-in host
+        { "somethingElse", "" },
+    };
+    for (auto& c : cases)
+    {
+        component->calls.clear();
+        juce::TextButton button (c.name);
+        component->buttonClicked (&button);
+        EXPECT_EQ (component->calls.joinIntoString (","), juce::String (c.call)) << c.name;
+    }
+
+    juce::TextButton getPhoto ("getPhotoButton");
+    component->controlChanged (&getPhoto);
+    ASSERT_EQ (dialogs.requests.size(), 1u);
+    EXPECT_EQ (dialogs.requests[0].title, "Image Selection");
+
+    component->hostKind = hostPhotoshop;
+    component->calls.clear();
+    juce::TextButton apply ("pluginQuitAlertApplyButton");
+    component->controlChanged (&apply);
+    EXPECT_EQ (component->calls, juce::StringArray ("saveOrApply"));
+    component->hostKind = hostStandalone;
+}
+
+TEST_F (MainWindowFixture, PreferencesSlideDownAsAnOverlayAndAwayAgain)
+{
+    openPicture();
+    component->getCommandManager()->invokeDirectly (0x2010, false);
+    auto* panel = findChild (*component, "preferenceDialog");
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (287, -236, 450, 235));
+    EXPECT_EQ (parts().preferencesAnimator.getComponentDestination (panel), juce::Rectangle<int> (287, -26, 450, 235));
+    EXPECT_TRUE (panel->isCurrentlyModal (false));
+    EXPECT_FALSE (component->areControlsEnabled());
+    parts().preferencesAnimator.cancelAllAnimations (true);
+
+    juce::TextButton done ("savePreferenceDoneButton");
+    component->controlChanged (&done);
+    EXPECT_EQ (parts().preferencesAnimator.getComponentDestination (panel), juce::Rectangle<int> (287, -308, 450, 235));
+    parts().preferencesAnimator.cancelAllAnimations (true);
+    ASSERT_TRUE (component->isTimerRunning (timerHideFirstOverlay));
+    component->timerCallback (timerHideFirstOverlay);
+    EXPECT_EQ (findChild (*component, "preferenceDialog"), nullptr);
+    EXPECT_TRUE (component->areControlsEnabled());
+}
+
+TEST_F (MainWindowFixture, GetPhotoWaitsWhileAPictureIsShownWithTheControlsOff)
+{
+    auto active = [this]
+    {
+        juce::ApplicationCommandInfo info (0x2011);
+        component->getCommandInfo (0x2011, info);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    };
+    EXPECT_TRUE (active()) << "no picture yet";
+    openPicture();
+    EXPECT_TRUE (active());
+    component->disableControls();
+    EXPECT_FALSE (active()) << "a render or a dialog holds the picture";
+
+    // Tab does nothing through the key state while the controls are off.
+    parts().isKeyDown = [] (int code) { return code == juce::KeyPress::tabKey; };
+    EXPECT_FALSE (component->keyStateChanged (true));
 }
