@@ -301,6 +301,8 @@ public:
     virtual juce::Component* createLayersPanel();
     virtual juce::Component* createPresetBrowser();
     virtual std::unique_ptr<SxTool> createPanTool();
+    // The preset browser's thumbnail list follows exclusive mode.
+    virtual void setPresetThumbnailsEnabled (bool) {}
 
     // The adjust panel shows these controls' tab pages and the main
     // component offers them every key first (null: none).
@@ -511,6 +513,8 @@ public:
     void buildUserInterface() override;
     SxTool* getMainPlacementTool() override { return ui.mainPlacementTool.get(); }
     virtual std::unique_ptr<SxTool> createMainPlacementTool();
+    // The document-size read-out inside the sub-tool content.
+    virtual void buildDocumentSizeReadout (juce::Component& subToolContent) {}
     void activateDefaultTool() override;
     bool keyPressed (const juce::KeyPress& key) override;
     void controlChanged (juce::Component* component) override;

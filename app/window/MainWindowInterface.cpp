@@ -546,6 +546,9 @@ void LumetraAppComponent::buildUserInterface()
     }
     ui.globalTools.add (&tool);
 
+    if (ui.subToolContent != nullptr)
+        buildDocumentSizeReadout (*ui.subToolContent);
+
     if (ui.toolStrip != nullptr)
     {
         ui.toolStrip->rebuildTools (true, true);

@@ -16,6 +16,7 @@ void GenericAppComponent::beginExclusiveMode (juce::Component* owner)
     disableControls();
     ui.exclusiveMode = true;
     ui.exclusiveOwner = owner;
+    setPresetThumbnailsEnabled (false);
 }
 
 void GenericAppComponent::endExclusiveMode()
@@ -23,6 +24,7 @@ void GenericAppComponent::endExclusiveMode()
     ui.exclusiveMode = false;
     ui.exclusiveOwner = nullptr;
     enableControls();
+    setPresetThumbnailsEnabled (true);
 }
 
 //==============================================================================
