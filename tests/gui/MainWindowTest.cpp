@@ -534,6 +534,14 @@ TEST_F (MainWindowFixture, WebPagesGoThroughTheLauncher)
                                             "https://www.quorlan.com/lumetra/info-desktop.php",
                                             "https://www.quorlan.com/products.html" }));
     EXPECT_EQ (component->startupTipsShown, 1);
+
+    // The preset folder opens in the file browser through its own seam.
+    juce::Array<juce::File> revealed;
+    auto previous = lumetra::app::installFolderRevealer ([&revealed] (const juce::File& f) { revealed.add (f); });
+    component->getCommandManager()->invokeDirectly (0x4006, false);
+    lumetra::app::installFolderRevealer (previous);
+    ASSERT_EQ (revealed.size(), 1);
+    EXPECT_EQ (revealed[0].getFileName(), "EffectPresets");
 }
 
 TEST_F (MainWindowFixture, NewsButtonShowsTheCountUpToNine)
@@ -590,19 +598,21 @@ TEST_F (MainWindowFixture, PictureOfTheWindow)
     openPicture();
     component->getCanvas()->fitToWindow (false);
     pressTab(); // both panels in view
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
+    auto write = [this, &folder] (const char* name)
+    {
+        const auto snapshot = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f);
+        const auto file = folder.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (snapshot, out);
+    };
+    EXPECT_TRUE (write ("main-window.png"));
+
     component->showAboutBox();
-
-    const auto snapshot = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f);
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                          .getParentDirectory()
-                          .getParentDirectory()
-                          .getChildFile ("main-window.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat png;
-    ASSERT_TRUE (png.writeImageToStream (snapshot, out));
-
+    EXPECT_TRUE (write ("main-window-about.png"));
     if (auto* box = dynamic_cast<SxInputCloseComponent*> (findChild (*component, "aboutBox")))
         box->closeRequested();
 }
