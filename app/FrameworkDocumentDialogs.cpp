@@ -2,6 +2,7 @@
 // file choosers, modal on the message thread.
 
 #include "app/documents/DocumentDialogs.h"
+#include "app/window/FileDialogFilters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -43,21 +44,13 @@ bool FrameworkDocumentDialogs::askToReplacePreset (const juce::String& presetNam
 
 juce::File FrameworkDocumentDialogs::chooseProjectToSave (const ProjectSaveRequest& request)
 {
-    juce::FileChooser chooser (request.title, request.initialFile, request.filter, true);
-
-    if (chooser.browseForFileToSave (request.warnAboutOverwriting))
-        return chooser.getResult();
-
-    return {};
+    // The program's file types (app/window/FileDialogFilters.h).
+    return browseWithProgramTypes (true, request.title, request.initialFile, request.filter,
+                                   request.warnAboutOverwriting);
 }
 
 juce::File FrameworkDocumentDialogs::chooseProjectToOpen (const ProjectOpenRequest& request)
 {
-    juce::FileChooser chooser (request.title, juce::File(), request.filter, true);
-
-    if (chooser.browseForFileToOpen())
-        return chooser.getResult();
-
-    return {};
+    return browseWithProgramTypes (false, request.title, {}, request.filter);
 }
 } // namespace lumetra::app

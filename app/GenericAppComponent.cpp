@@ -92,10 +92,13 @@ GenericAppComponent::GenericAppComponent() : juce::ImageComponent (juce::String(
     SxAppHost::setInstance (this);
     lookAndFeel = std::make_unique<SxMainLookAndFeel>();
     setLookAndFeel (lookAndFeel.get());
+    setUpCommandManager(); // main window (app/window/)
 }
 
 GenericAppComponent::~GenericAppComponent()
 {
+    releaseWindowParts(); // main window (app/window/)
+
     // A render still running is asked to stop and waited for; its completion
     // message, if already posted, then finds no component and does nothing.
     if (renderThread != nullptr)
@@ -217,6 +220,12 @@ void GenericAppComponent::initialise()
 
 void GenericAppComponent::resized()
 {
+    // main window (app/window/): once built, the parts keep their own bounds
+    if (ui.built)
+    {
+        layOutRightHandPanel (true);
+        return;
+    }
     if (canvas != nullptr)
         canvas->setBounds (30, 34, juce::jmax (0, getWidth() - 300), juce::jmax (0, getHeight() - 150));
 }
@@ -228,6 +237,8 @@ void GenericAppComponent::initialiseComplete()
         grabKeyboardFocus();
     if (auto* parent = getParentComponent())
         parent->toFront (true);
+
+    restorePanelsAtStart(); // main window (app/window/)
 
     if (renderOnly)
     {
@@ -469,6 +480,7 @@ void GenericAppComponent::timerCallback (int timerId)
             break;
 
         default:
+            windowTimerCallback (timerId); // main window (app/window/)
             break;
     }
 }
@@ -520,7 +532,14 @@ void GenericAppComponent::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (120, 120, 120));
 }
 
-void GenericAppComponent::setOverlayControlsEnabled (bool) {}
+void GenericAppComponent::setOverlayControlsEnabled (bool enabled)
+{
+    // main window (app/window/)
+    if (enabled)
+        enableControls();
+    else
+        disableControls();
+}
 
 void GenericAppComponent::setActiveTool (SxTool* tool)
 {
@@ -692,6 +711,13 @@ void GenericAppComponent::newProjectFromImage (bool markFresh)
     showImage (previewImage);
     if (canvas != nullptr)
         canvas->fitToWindow (false);
+
+    // main window (app/window/): the controls come on with the first picture
+    if (! ui.firstImageWasShown)
+    {
+        ui.firstImageWasShown = true;
+        firstImageShown();
+    }
 
     selectFirstEffect();
     layerChanged();

@@ -10,6 +10,7 @@
 #include "core/geometry/SxGeometry.h"
 #include "core/files/SxPictureFiles.h"
 #include "app/handoff/PluginHandoff.h"
+#include "app/window/MainWindowParts.h"
 #include "layers/stack/LayerCallback.h"
 #include "widgets/SxAppHost.h"
 #include "widgets/SxTool.h"
@@ -72,7 +73,10 @@ class GenericAppComponent : public juce::ImageComponent,
                             public SxAppHost,
                             public SxToolHost,
                             public GenericAppDocumentHost,
-                            public juce::FileDragAndDropTarget
+                            public juce::FileDragAndDropTarget,
+                            // main window: commands and menus (app/window/)
+                            public juce::ApplicationCommandTarget,
+                            public juce::MenuBarModel
 {
 public:
     GenericAppComponent();
@@ -87,8 +91,6 @@ public:
     // Start-up and shutdown
 
     virtual void initialise();
-    virtual void buildUserInterface() {}
-    virtual void setUpTooltips() {}
     virtual void initialiseComplete();
     virtual void runRenderOnly();
     virtual bool quitRequested();
@@ -279,15 +281,123 @@ public:
     juce::Component& getHostComponent() override { return *this; }
     juce::PropertiesFile* getSettingsFile() override { return settings; }
     bool isBusy() const override { return busy; }
-    juce::Array<SxTool*> getGlobalTools() override { return {}; }
-    SxTool* getPanTool() override { return nullptr; }
     juce::Colour getCanvasBackgroundColour() const override;
     void paintSelectedLayerOnCanvas (juce::Graphics&, GenericAppDocument&, const SxFloatRect&,
                                      const SxFloatRect&) override {}
 
+
+    //==============================================================================
+    // ==== Main window (app/window/): begin ====
+    // The window's parts, built once by buildUserInterface
+    // (MainWindowInterface.cpp); the control dispatch, keys and panel layout
+    // (ControlDispatch.cpp); overlays, tooltips, about box and web pages
+    // (Overlays.cpp); commands and menus (Commands.cpp).
+
+    virtual void buildUserInterface();
+    virtual void setUpTooltips() {}
+
+    // Factory hooks of the parts other folders provide. Until those are
+    // connected, each gives a placeholder of the part's name, ID and bounds.
+    virtual juce::Component* createLayersPanel();
+    virtual juce::Component* createPresetBrowser();
+    virtual std::unique_ptr<SxTool> createPanTool();
+    // The preset browser's thumbnail list follows exclusive mode.
+    virtual void setPresetThumbnailsEnabled (bool) {}
+
+    // The adjust panel shows these controls' tab pages and the main
+    // component offers them every key first (null: none).
+    void showLayerControlsPages (LayerControls* controls);
+    LayerControls* getShownLayerControls() const { return ui.shownLayerControls; }
+
+    const MainWindowParts& getWindowParts() const { return ui; }
+    MainWindowParts& getWindowParts() { return ui; }
+    juce::ApplicationCommandManager* getCommandManager() const { return ui.commandManager.get(); }
+
+    // SxToolHost
+    juce::Array<SxTool*> getGlobalTools() override { return ui.globalTools; }
+    SxTool* getPanTool() override { return ui.panTool.get(); }
+    virtual SxTool* getMainPlacementTool() { return nullptr; }
+
+    // Control dispatch and keys.
+    void buttonClicked (juce::Button* button) override;
+    void controlChanged (juce::Component* component) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void layOutRightHandPanel (bool storeProportions);
+    // The window's one-shot timers (panel closed or opened, preferences
+    // gone); false for other ids.
+    bool windowTimerCallback (int timerId);
+
+    // The panels: the right-hand panel slides; the preset browser slides
+    // itself when it hears its own button names.
+    void hideRightHandPanel();
+    void showRightHandPanel();
+    bool isRightHandPanelHidden() const;
+    bool isPresetBrowserHidden() const;
+    void clickPresetBrowserButton (const juce::String& buttonName);
+    // Hides both panels, or shows both when both are hidden.
+    void togglePanels();
+    // At the end of start-up: the panels the user left open come back
+    // ("PresetManagerOpened", "effectControlComponentOpened", both default on).
+    void restorePanelsAtStart();
+
+    virtual void enableControls();
+    virtual void disableControls();
+    virtual void firstImageShown();
+    virtual void showOriginal (bool down);
+    bool isShowingOriginal() const { return ui.showingOriginal; }
+    bool areControlsEnabled() const { return ui.controlsEnabled; }
+
+    // Overlays, tooltips, about box, web pages, news.
+    virtual void beginExclusiveMode (juce::Component* owner);
+    virtual void endExclusiveMode();
+    bool isExclusiveMode() const { return ui.exclusiveMode; }
+    virtual void showTooltips();
+    virtual void hideTooltips();
+    void createTooltipWindow() override { showTooltips(); }
+    void removeTooltipWindow() override { hideTooltips(); }
+    virtual void showAboutBox();
+    virtual void openProductsPage();
+    virtual void openInfoPage() {}
+    virtual juce::String getInfoPageUrl() const { return {}; }
+    virtual void openAdvertisementUrl (const juce::String& url);
+    virtual void startNotificationCheck();
+    virtual void startNewsCheck();
+    virtual void newsCountChanged (int show, int count);
+    virtual void requestQuit();
+    virtual void showStartupTips() {}
+    virtual void showPreferences();
+    virtual void randomizeEffect() {}
+
+    // Hooks the commands reach whose bodies other parts of the program give
+    // (the undo store, presets, projects, new documents, the layers panel).
+    virtual void undo() {}
+    virtual void redo() {}
+    virtual void showSavePresetDialog() {}
+    virtual void openChooser() {}
+    virtual void saveProject (bool) {}
+    virtual void newProject (bool) {}
+    virtual void selectAll() {}
+
+    // Commands and menus.
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected (int, int) override {}
+
+protected:
+    void setUpCommandManager();
+    // Before the look-and-feel and the command manager go.
+    void releaseWindowParts();
+    MainWindowParts ui;
+
+public:
+    // ==== Main window (app/window/): end ====
     //==============================================================================
     void timerCallback (int timerId) override;
-    void buttonClicked (juce::Button*) override {}
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -365,6 +475,8 @@ public:
 
     bool isLayersMode() const override { return true; }
     void initialiseComplete() override;
+    // ==== Main window (app/window/) ====
+    void setUpTooltips() override;
     void timerCallback (int timerId) override;
 };
 
@@ -397,6 +509,18 @@ public:
     bool hasOriginalButton() const override { return false; }
     bool hasToolStrip() const override { return true; }
     bool hasProductTips() const override { return true; }
+    // ==== Main window (app/window/): begin ====
+    void buildUserInterface() override;
+    SxTool* getMainPlacementTool() override { return ui.mainPlacementTool.get(); }
+    virtual std::unique_ptr<SxTool> createMainPlacementTool();
+    // The document-size read-out inside the sub-tool content.
+    virtual void buildDocumentSizeReadout (juce::Component& subToolContent) {}
+    void activateDefaultTool() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void controlChanged (juce::Component* component) override;
+    void openInfoPage() override;
+    juce::String getInfoPageUrl() const override;
+    // ==== Main window (app/window/): end ====
     void registerLayerPrototypes() override;
     void selectFirstEffect() override;
     SxFloatRect getPreviewBounds() const override { return { 0.0f, 0.0f, 1100.0f, 1100.0f }; }

@@ -333,6 +333,7 @@ QuorMainWindow::QuorMainWindow (GenericApplication& application)
 
     setContentOwned (mainComponent, true);
     centreWithSize (getWidth(), getHeight());
+    setMenuBar (mainComponent); // the window's menu bar (app/window/Commands.cpp)
 
     windowLookAndFeel = std::make_unique<SxMainWindowLookAndFeel>();
     setLookAndFeel (windowLookAndFeel.get());
@@ -353,6 +354,7 @@ QuorMainWindow::QuorMainWindow (GenericApplication& application)
 QuorMainWindow::~QuorMainWindow()
 {
     saveWindowStateEnabled = false;
+    setMenuBar (nullptr);
     clearContentComponent();
     mainComponent = nullptr;
     setLookAndFeel (nullptr);

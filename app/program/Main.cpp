@@ -2,6 +2,7 @@
 
 #include "app/CrashMessage.h"
 #include "app/GenericApplication.h"
+#include "app/window/FileDialogFilters.h"
 #include "core/files/SxImageFile.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "platform/CommandLine.h"
@@ -42,6 +43,10 @@ int main (int argc, char* argv[])
 
     GenericApplication::setProgramCommandLine (lumetra::platform::buildCommandLine (argc, argv));
     installProgramPictures();
+
+    // The picture dialogs offer the program's file types.
+    static lumetra::app::ProgramFileDialogs programFileDialogs;
+    lumetra::platform::FileDialogs::install (&programFileDialogs);
 
     juce::JUCEApplicationBase::createInstance = &createApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
