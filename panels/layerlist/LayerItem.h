@@ -121,6 +121,7 @@ public:
     juce::Slider* getOpacitySlider() const { return opacitySlider; }
     SxComponent* getSubRowContainer() const { return subRowContainer; }
     const std::vector<SubLayerItem*>& getSubRows() const { return subRows; }
+    EaseComponentAnimator& getAnimator() noexcept { return animator; }
 
 protected:
     // The box pictures for a layer's visibility (pressed shows the other).
