@@ -343,7 +343,21 @@ void LayerController::arrangeDraggedBlock (const std::vector<LayerItem*>& moving
     topFirst.insert (topFirst.end(), selectedTopFirst.begin(), selectedTopFirst.end());
     topFirst.insert (topFirst.end(), othersTopFirst.begin() + firstOthers, othersTopFirst.end());
 
+    const auto before = rows;
     rows.assign (topFirst.rbegin(), topFirst.rend());
+
+    // Rows that slid past the block moved too: the render (and the undo
+    // snapshot) after the drop must cover them, not only the block's lowest
+    // row.
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        if (rows[i] != before[i])
+        {
+            lowestMoved = juce::jmin (lowestMoved, (int) i);
+            break;
+        }
+    }
+
     applyRowOrderToStack();
 }
 
