@@ -159,7 +159,7 @@ void DocumentSizeAddon::rebuildReadout()
     text->setJustificationType (juce::Justification::centredLeft);
     readout->addAndMakeVisible (text);
     sxSetBounds (*text, "5, 3, left + 150, top + 22");
-    text->addMouseListener (this, true);
+    text->addMouseListener (&readoutListener, true);
     label = text;
 
     const int w = text->getPreferredWidth();
@@ -167,11 +167,6 @@ void DocumentSizeAddon::rebuildReadout()
 
     const int span = 5 + w + 14;
     readout->setBounds (juce::String::formatted ("parent.width - %d - 20, 0, left + %d, top + parent.height", span, span));
-}
-
-void DocumentSizeAddon::mouseUp (const juce::MouseEvent&)
-{
-    showSizePopover();
 }
 
 void DocumentSizeAddon::showSizePopover()
@@ -206,7 +201,7 @@ void DocumentSizeAddon::showSizePopover()
     auto* apply = new SxThreeImageButton ("applyButton", "Apply", false);
     content.addAndMakeVisible (apply);
     sxSetBounds (*apply, "parent.width - 102, parent.height - 23 - 10, left + 92, top + 23");
-    apply->addListener (this);
+    apply->addListener (&applyListener);
 
     auto* host = SxAppHost::getInstance();
     auto* readout = container.getComponent();
@@ -225,7 +220,7 @@ void DocumentSizeAddon::showSizePopover()
         widthEditor->grabKeyboardFocus();
 }
 
-void DocumentSizeAddon::buttonClicked (juce::Button*)
+void DocumentSizeAddon::applyClicked()
 {
     if (widthEditor == nullptr || heightEditor == nullptr)
         return;

@@ -6,6 +6,11 @@
 // edited and performs the change; afterwards it hands the new size back
 // through setDocumentSize. The control itself never touches the document.
 //
+// The control may be a base of the main component, which is a framework
+// component and a button listener itself: so it hears the readout's mouse and
+// the Apply button through listener objects of its own, and no override of
+// the main component's mouseUp or buttonClicked can take those events away.
+//
 // Message thread only.
 
 #include "core/geometry/SxGeometry.h"
@@ -33,8 +38,7 @@ public:
     virtual bool canEditDocumentSize (DocumentSizeAddon* addon) { return false; }
 };
 
-class DocumentSizeAddon : public juce::MouseListener,
-                          public juce::Button::Listener
+class DocumentSizeAddon
 {
 public:
     // The largest side a stored picture can hold.
@@ -42,7 +46,7 @@ public:
     static constexpr const char* rangeAlertTitle = "Document Size";
 
     explicit DocumentSizeAddon (DocumentSizeAddonCallback& owner);
-    ~DocumentSizeAddon() override;
+    virtual ~DocumentSizeAddon();
 
     // Builds the readout in parent (the main component's top strip).
     void buildReadout (juce::Component* parent);
@@ -52,14 +56,13 @@ public:
 
     SxFloatPoint getDocumentSize() const noexcept { return { width, height }; }
 
-    // A release on the readout opens the pop-over.
-    void mouseUp (const juce::MouseEvent& e) override;
-
-    // Opens the pop-over when the owner allows it.
+    // A release on the readout (the label or anything in it) opens the
+    // pop-over when the owner allows it.
     void showSizePopover();
 
-    // The pop-over's "Apply".
-    void buttonClicked (juce::Button* button) override;
+    // The pop-over's "Apply": reads both editors, closes the box and hands a
+    // size within range to the owner; tells the user otherwise.
+    void applyClicked();
 
     // "3000" for 3000, as the readout and the editors show a size.
     static juce::String formatSize (float value);
@@ -79,7 +82,24 @@ public:
     SxCallOutBox* getCallOutBox() const;
 
 private:
+    struct ReadoutListener : juce::MouseListener
+    {
+        explicit ReadoutListener (DocumentSizeAddon& a) : addon (a) {}
+        void mouseUp (const juce::MouseEvent&) override { addon.showSizePopover(); }
+        DocumentSizeAddon& addon;
+    };
+
+    struct ApplyListener : juce::Button::Listener
+    {
+        explicit ApplyListener (DocumentSizeAddon& a) : addon (a) {}
+        void buttonClicked (juce::Button*) override { addon.applyClicked(); }
+        DocumentSizeAddon& addon;
+    };
+
     void rebuildReadout();
+
+    ReadoutListener readoutListener { *this };
+    ApplyListener applyListener { *this };
 
     DocumentSizeAddonCallback& owner;
     float width = 0.0f, height = 0.0f;

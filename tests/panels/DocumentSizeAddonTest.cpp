@@ -49,7 +49,7 @@ protected:
         ASSERT_NE (addon.getWidthEditor(), nullptr);
         addon.getWidthEditor()->setText (widthText);
         addon.getHeightEditor()->setText (heightText);
-        addon.buttonClicked (nullptr);
+        addon.applyClicked();
     }
 
     juce::Component* findAlert()
@@ -174,8 +174,7 @@ TEST_F (DocumentSize, SizesOutsideTheStoredRangeAreRefusedWithAMessage)
 TEST_F (DocumentSize, NoPopoverWhileTheOwnerSaysNo)
 {
     owner.editable = false;
-    auto* label = addon.getReadoutLabel();
-    addon.mouseUp (makeMouseEvent (*label, { 5, 5 }, 0, { 5, 5 }));
+    addon.showSizePopover();
 
     EXPECT_EQ (owner.questions, 1);
     EXPECT_EQ (addon.getPopoverContent(), nullptr);
@@ -203,6 +202,53 @@ TEST_F (DocumentSize, EachOpeningShowsFreshEditorsWithTheCurrentSize)
     EXPECT_EQ (addon.getHeightEditor()->getText(), "480");
     EXPECT_EQ (addon.getPopoverContent()->getNumChildComponents(), 5);
     EXPECT_EQ (addon.getPopoverContent()->getBounds().getWidth(), 230);
+}
+
+// Real clicks through the window: the readout hears its label, Apply its
+// button, also though the control could be a base of a component that
+// handles mouse-ups and button clicks of its own.
+TEST_F (DocumentSize, RealClicksOpenThePopoverAndApply)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    juce::LookAndFeel_V4 lookAndFeel;
+    showHostWindow (host, lookAndFeel, 800, 600);
+    addon.setDocumentSize (300, 200);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+    auto clickAt = [this] (juce::Component& c) {
+        const auto p = host.getLocalPoint (&c, c.getLocalBounds().getCentre());
+        sendMouse (host, p, false);
+        sendMouse (host, p, true);
+        sendMouse (host, p, false);
+    };
+
+    owner.editable = false;
+    clickAt (*addon.getReadoutLabel());
+    EXPECT_EQ (owner.questions, 1);
+    EXPECT_EQ (addon.getCallOutBox(), nullptr);
+
+    owner.editable = true;
+    clickAt (*addon.getReadoutLabel());
+    ASSERT_NE (addon.getCallOutBox(), nullptr);
+    EXPECT_TRUE (addon.getCallOutBox()->isCurrentlyModal());
+
+    juce::Component* apply = nullptr;
+    for (auto* c : addon.getPopoverContent()->getChildren())
+        if (c->getName() == "applyButton")
+            apply = c;
+    ASSERT_NE (apply, nullptr);
+    addon.getWidthEditor()->setText ("640");
+    clickAt (*apply);
+
+    ASSERT_EQ (owner.applied.size(), 1u);
+    EXPECT_EQ (owner.applied[0].x, 640.0f);
+    EXPECT_EQ (owner.applied[0].y, 200.0f);
+
+    exitModalComponents();
+    host.removeChildComponent (&strip);
+    closeHostWindow (host, 20);
 }
 
 TEST_F (DocumentSize, TheReadoutRebuildsAfterItsParentDroppedIt)
