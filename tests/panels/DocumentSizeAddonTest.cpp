@@ -251,6 +251,28 @@ TEST_F (DocumentSize, RealClicksOpenThePopoverAndApply)
     closeHostWindow (host, 20);
 }
 
+TEST_F (DocumentSize, TheControlCanGoWhileItsBoxIsOpenOrClosing)
+{
+    for (const bool dismissFirst : { false, true })
+    {
+        RecordingOwner otherOwner;
+        otherOwner.editable = true;
+        auto doomed = std::make_unique<DocumentSizeAddon> (otherOwner);
+        doomed->buildReadout (&strip);
+        doomed->showSizePopover();
+        ASSERT_NE (doomed->getCallOutBox(), nullptr);
+        if (dismissFirst)
+            doomed->getCallOutBox()->dismiss();
+
+        doomed.reset();
+        // The box's own deferred deletion (posted when it was dismissed) finds
+        // it gone or takes it; nothing is left modal.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << dismissFirst;
+        EXPECT_EQ (strip.getNumChildComponents(), 1) << "only the fixture's readout";
+    }
+}
+
 TEST_F (DocumentSize, TheReadoutRebuildsAfterItsParentDroppedIt)
 {
     addon.setDocumentSize (10, 20);

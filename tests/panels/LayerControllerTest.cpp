@@ -366,3 +366,41 @@ TEST_F (LayerPanel, RebuildScrollsTheLowestSelectedRowIntoView)
     EXPECT_EQ (panel.getScroller()->getViewPositionY(), before);
 }
 } // namespace
+
+namespace
+{
+// The panel may go (the main component rebuilds its window) while a fade,
+// a drop's render or an open menu is still pending: nothing of it may run
+// afterwards.
+TEST_F (LayerPanel, APanelDeletedWithWorkPendingLeavesNothingBehind)
+{
+    manager.appendLayer (makeNamedLayer ("A"));
+    manager.appendLayer (makeNamedLayer ("B"));
+
+    auto doomed = std::make_unique<LayerController>();
+    doomed->setDelegate (&main);
+    doomed->setLayerManager (&manager);
+    doomed->setLayerCallback (&main);
+    host.addAndMakeVisible (*doomed);
+    doomed->setBounds (0, 0, 300, 400);
+    doomed->update();
+
+    // A drop that moved a row leaves the 160 ms render pending, the relayout
+    // a fade and slides.
+    auto* row = doomed->getRows()[1];
+    auto* container = doomed->getRowContainer();
+    doomed->mouseDown (eventOn (*row, { 100, 5 }, clock.now, { 100, 5 }));
+    for (int y = 10; y <= 60; y += 5)
+        doomed->mouseDrag (eventOn (*row, { 100, y }, clock.now, { 100, 5 }));
+    doomed->mouseUp (eventOn (*container, { 100, 60 }, clock.now, { 100, 5 }));
+    ASSERT_LT (doomed->getLowestMovedRow(), LayerController::noMovedRow);
+
+    const int snapshots = main.undoSnapshots;
+    doomed.reset();
+    settle (1000);
+
+    EXPECT_EQ (main.undoSnapshots, snapshots);
+    EXPECT_EQ (stackNames(), juce::StringArray ({ "B", "A" }));
+    EXPECT_EQ (host.getNumChildComponents(), 1);
+}
+} // namespace
