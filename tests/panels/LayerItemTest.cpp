@@ -10,26 +10,15 @@ namespace
 {
 using LayerRow = LayerPanelFixture;
 
-// A layer that re-renders when the layers below change, for the visibility
-// box's quiet-render rule.
-std::unique_ptr<Layer> makeDependentLayer (const juce::String& name)
+// A layer that does (or does not) re-render when the layers below change,
+// for the visibility box's quiet-render rule.
+std::unique_ptr<Layer> makeLayer (const juce::String& name, bool dependsOnBelow)
 {
-    struct Dependent : PanelStubLayer
+    struct Stub : PanelStubLayer
     {
-        Dependent() { rerenderWhenBelowChanges = true; }
+        explicit Stub (bool depends) { rerenderWhenBelowChanges = depends; }
     };
-    auto layer = std::make_unique<Dependent>();
-    layer->name = name;
-    return layer;
-}
-
-std::unique_ptr<Layer> makeIndependentLayer (const juce::String& name)
-{
-    struct Independent : PanelStubLayer
-    {
-        Independent() { rerenderWhenBelowChanges = false; }
-    };
-    auto layer = std::make_unique<Independent>();
+    auto layer = std::make_unique<Stub> (dependsOnBelow);
     layer->name = name;
     return layer;
 }
@@ -92,8 +81,8 @@ TEST_F (LayerRow, VisibilityBoxHidesAndShowsTheLayer)
     for (const auto& c : cases)
     {
         manager.removeAllLayers (false, true);
-        manager.appendLayer (makeIndependentLayer ("A"));
-        manager.appendLayer (c.dependentAbove ? makeDependentLayer ("B") : makeIndependentLayer ("B"));
+        manager.appendLayer (makeLayer ("A", false));
+        manager.appendLayer (makeLayer ("B", c.dependentAbove));
         layerNamed ("A")->setVisible (c.startVisible);
         layerNamed ("B")->setNeedsRender (false);
         panel.update();
