@@ -4,7 +4,7 @@
 
 #include "core/files/SxPictureFiles.h"
 #include "panels/document/DocumentSizeAddon.h"
-#include "tests/gui/GuiWidgetTestSupport.h"
+#include "tests/panels/LayerPanelTestSupport.h"
 #include "widgets/SxAlertComponent.h"
 #include "widgets/SxCallOutBox.h"
 #include "widgets/SxImageButton.h"
@@ -60,7 +60,7 @@ protected:
         return nullptr;
     }
 
-    StandInPictures pictures;
+    PanelPictures pictures;
     RecordingHost host;
     ManualClock clock;
     SxComponent strip { "subToolInsideControlComponent" };

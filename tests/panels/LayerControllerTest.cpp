@@ -129,8 +129,7 @@ TEST_F (LayerPanel, ClickSelectionRules)
         // Every row shows its layer's selection.
         for (auto* r : panel.getRows())
             EXPECT_EQ (r->getBackground()->getImage().getPixelData(),
-                       standInPicture (r->getLayer().isSelected() ? "layer_layer_selected" : "layer_layer_inactive")
-                           .getPixelData())
+                       pictures.pixelsOf (r->getLayer().isSelected() ? "layer_layer_selected" : "layer_layer_inactive"))
                 << c.what;
     }
 }

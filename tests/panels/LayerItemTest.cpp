@@ -89,10 +89,10 @@ TEST_F (LayerRow, VisibilityBoxHidesAndShowsTheLayer)
 
         auto* row = rowNamed ("A");
         EXPECT_EQ (boxPicture (*row).getPixelData(),
-                   standInPicture (c.startVisible ? "layer_show" : "layer_hide").getPixelData())
+                   pictures.pixelsOf (c.startVisible ? "layer_show" : "layer_hide"))
             << c.what;
         EXPECT_EQ (boxPressedPicture (*row).getPixelData(),
-                   standInPicture (c.startVisible ? "layer_hide" : "layer_show").getPixelData())
+                   pictures.pixelsOf (c.startVisible ? "layer_hide" : "layer_show"))
             << c.what;
 
         const int snapshots = main.undoSnapshots, renders = main.renderRequests, quiet = main.quietRenders;
@@ -103,7 +103,7 @@ TEST_F (LayerRow, VisibilityBoxHidesAndShowsTheLayer)
         EXPECT_EQ (main.renderRequests, renders + 1) << c.what;
         EXPECT_EQ (main.quietRenders, quiet + (c.quietRender ? 1 : 0)) << c.what;
         EXPECT_EQ (boxPicture (*row).getPixelData(),
-                   standInPicture (c.startVisible ? "layer_hide" : "layer_show").getPixelData())
+                   pictures.pixelsOf (c.startVisible ? "layer_hide" : "layer_show"))
             << c.what;
     }
 }
@@ -162,15 +162,15 @@ TEST_F (LayerRow, SubRowBoxesDimWhileTheParentIsHidden)
     auto* visibleRow = row->getSubRows()[1];
     ASSERT_EQ (&visibleRow->getLayer(), visibleSub);
 
-    EXPECT_EQ (boxPicture (*visibleRow).getPixelData(), standInPicture ("layer_dim").getPixelData());
-    EXPECT_EQ (boxPressedPicture (*visibleRow).getPixelData(), standInPicture ("layer_hide").getPixelData());
-    EXPECT_EQ (boxPicture (*hiddenRow).getPixelData(), standInPicture ("layer_hide").getPixelData());
-    EXPECT_EQ (boxPressedPicture (*hiddenRow).getPixelData(), standInPicture ("layer_dim").getPixelData());
+    EXPECT_EQ (boxPicture (*visibleRow).getPixelData(), pictures.pixelsOf ("layer_dim"));
+    EXPECT_EQ (boxPressedPicture (*visibleRow).getPixelData(), pictures.pixelsOf ("layer_hide"));
+    EXPECT_EQ (boxPicture (*hiddenRow).getPixelData(), pictures.pixelsOf ("layer_hide"));
+    EXPECT_EQ (boxPressedPicture (*hiddenRow).getPixelData(), pictures.pixelsOf ("layer_dim"));
 
     // The parent shown again: plain pictures.
     layer (1)->setVisible (true);
     row->update();
-    EXPECT_EQ (boxPicture (*visibleRow).getPixelData(), standInPicture ("layer_show").getPixelData());
+    EXPECT_EQ (boxPicture (*visibleRow).getPixelData(), pictures.pixelsOf ("layer_show"));
 }
 
 TEST_F (LayerRow, AddingASubLayerRowGrowsTheRow)

@@ -47,7 +47,7 @@ struct ProgramPictures
         if (folder.isDirectory() && file.existsAsFile())
             picture = juce::ImageFileFormat::loadFrom (file);
         if (! picture.isValid())
-            picture = standInPicture (name);
+            picture = standIns.get (name);
 
         loaded[name] = picture;
         return picture;
@@ -55,6 +55,7 @@ struct ProgramPictures
 
     juce::File folder;
     std::map<juce::String, juce::Image> loaded;
+    PanelPictures standIns;
 };
 
 juce::File pictureFile()

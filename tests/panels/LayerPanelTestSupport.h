@@ -17,11 +17,51 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace lumetra::test
 {
+// Stand-in interface pictures for one test: the same name gives the same
+// picture (shared pixels) while the object lives, so tests can tell which
+// picture a control shows; every picture goes with the object.
+class PanelPictures
+{
+public:
+    PanelPictures() { SxWidgetImages::setLookup ([this] (const juce::String& name) { return get (name); }); }
+    ~PanelPictures() { SxWidgetImages::setLookup ({}); }
+
+    juce::Image get (const juce::String& name)
+    {
+        if (auto it = made.find (name); it != made.end())
+            return it->second;
+
+        // The sizes of the program's own pictures where the layout depends
+        // on them; 20 x 20 otherwise.
+        static const std::map<juce::String, juce::Point<int>> sizes {
+            { "layer_layer_selected", { 440, 96 } }, { "layer_layer_inactive", { 440, 96 } },
+            { "layer_name_bkgnd", { 240, 40 } },     { "bar_top-shadow", { 64, 20 } },
+            { "icon_vert_divider", { 2, 48 } },      { "activity-window2", { 472, 338 } },
+        };
+        auto size = juce::Point<int> (20, 20);
+        if (auto it = sizes.find (name); it != sizes.end())
+            size = it->second;
+
+        juce::Image picture (juce::Image::ARGB, size.x, size.y, true);
+        picture.clear (picture.getBounds(),
+                       juce::Colour::fromHSV ((float) (name.hashCode() & 0xff) / 255.0f, 0.7f, 0.9f, 1.0f));
+        made[name] = picture;
+        return picture;
+    }
+
+    // The pixels of the named picture, to compare with what a control holds.
+    juce::ImagePixelData* pixelsOf (const juce::String& name) { return get (name).getPixelData(); }
+
+private:
+    std::map<juce::String, juce::Image> made;
+};
+
 // A user layer that only carries a type name.
 class PanelStubLayer : public Layer
 {
@@ -213,7 +253,7 @@ protected:
         }
     }
 
-    StandInPictures pictures;
+    PanelPictures pictures;
     RecordingHost host;
     ManualClock clock;
     FakeMainComponent main;
