@@ -213,7 +213,9 @@ TEST_F (LayerCommands, ResetLayersAsksFirst)
         EXPECT_EQ (main.questions[0], "Reset Layers?|This will clear your layers and set them to the defaults");
         EXPECT_EQ (main.newProjects, before + (ok ? 1 : 0));
         if (ok)
+        {
             EXPECT_TRUE (main.lastMarkFresh);
+        }
         EXPECT_EQ (stackNames(), juce::StringArray ({ "A" }));
     }
 }

@@ -123,7 +123,9 @@ TEST_F (LayerPanel, ClickSelectionRules)
         EXPECT_EQ (selectedNames(), expected) << c.what;
         EXPECT_EQ (! main.shownLayers.empty(), c.ownerCalled) << c.what;
         if (c.ownerCalled)
+        {
             EXPECT_EQ (main.shownLayers.back(), c.shown != nullptr ? layerNamed (c.shown) : nullptr) << c.what;
+        }
         EXPECT_EQ (changed.calls > 0, c.delegatesTold) << c.what;
 
         // Every row shows its layer's selection.

@@ -177,9 +177,13 @@ TEST_F (LayerDrag, AnUnselectedRowMovesAloneAndTakesItsLayerAlong)
         const int from = c.lowestMoved + 1;
         EXPECT_TRUE (manager.getLayer (from)->needsRender()) << c.what;
         if (c.lowestMoved == 0)
+        {
             EXPECT_TRUE (manager.getLayer (0)->needsRender()) << c.what;
+        }
         else
+        {
             EXPECT_FALSE (manager.getLayer (from - 1)->needsRender()) << c.what;
+        }
     }
 }
 
