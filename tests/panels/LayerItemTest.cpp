@@ -173,6 +173,28 @@ TEST_F (LayerRow, SubRowBoxesDimWhileTheParentIsHidden)
     EXPECT_EQ (boxPicture (*visibleRow).getPixelData(), pictures.pixelsOf ("layer_show"));
 }
 
+TEST_F (LayerRow, AClickOnASubRowsPictureSelectsItsSubLayer)
+{
+    manager.appendLayer (makeNamedLayer ("A"));
+    auto* sub = new PanelStubLayer ("Crease");
+    layer (1)->addSubLayer (sub);
+    panel.update();
+    settle();
+
+    auto* subRow = panel.getRows()[0]->getSubRows()[0];
+    auto* picture = subRow->getChildComponent (0);
+    ASSERT_NE (dynamic_cast<juce::ImageComponent*> (picture), nullptr);
+
+    // The picture takes the click; the panel hands the release to the sub-row.
+    panel.mouseDown (eventOn (*picture, { 150, 10 }, clock.now, { 150, 10 }));
+    panel.mouseUp (eventOn (*picture, { 150, 10 }, clock.now, { 150, 10 }));
+
+    EXPECT_TRUE (sub->isSelected());
+    EXPECT_FALSE (layer (1)->isSelected());
+    EXPECT_EQ (panel.getSelectedRow(), subRow);
+    EXPECT_EQ (main.shownLayers.back(), sub);
+}
+
 TEST_F (LayerRow, AddingASubLayerRowGrowsTheRow)
 {
     makeLayers ({ "A", "B" });
