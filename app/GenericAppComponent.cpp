@@ -106,9 +106,8 @@ GenericAppComponent::~GenericAppComponent()
     renderThread.reset();
 
     stopTimer (timerFitAfterOpen);
-    delete hostMaskFull;
-    delete hostMaskPreview;
-    hostMaskFull = hostMaskPreview = nullptr;
+    hostMaskFull.reset();
+    hostMaskPreview.reset();
 
     // Also an indicator that was created but never shown (it has no parent).
     hideActivityIndicator();
@@ -319,6 +318,10 @@ void GenericAppComponent::loadExchangeImage()
     imageMetadata.clear();
     resolutionX = resolutionY = 72.0f;
     setPictures (hostRequest.original->clone().release(), nullptr);
+
+    // The host's selection: the preview shows the unselected area unchanged.
+    hostMaskPreview.reset();
+    hostMaskFull = hostRequest.hostMask;
 
     exchangeImageLoaded();
 }
@@ -703,6 +706,16 @@ void GenericAppComponent::newProjectFromImage (bool markFresh)
     layerManager->removeAllLayers (true, true);
     layerManager->appendLayer (std::make_unique<StaticImageLayer>());
     setPictures (originalImage, preview.release());
+
+    // A plug-in host's selection at the preview's size, scaled the same way.
+    hostMaskPreview.reset();
+    if (isHost (1) && hostMaskFull != nullptr)
+    {
+        hostMaskPreview = sxMakeRef<SxImageAlphaByte> (size.x, size.y);
+        hostMaskPreview->blitScaled (*hostMaskFull,
+                                     { 0.0f, 0.0f, (float) hostMaskFull->width - 1.0f, (float) hostMaskFull->height - 1.0f },
+                                     { 0.0f, 0.0f, (float) size.x - 1.0f, (float) size.y - 1.0f }, 1);
+    }
 
     for (auto& category : categories)
         for (auto* prototype : category.categoryPrototypes)

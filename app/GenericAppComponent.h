@@ -431,8 +431,8 @@ protected:
     SxImageRgbaBytes* previewImage = nullptr;
     SxImageRgbaBytes* composedPreview = nullptr;
     SxImageRgbaBytes* fullResolutionResult = nullptr;
-    SxImageAlphaByte* hostMaskFull = nullptr;
-    SxImageAlphaByte* hostMaskPreview = nullptr;
+    SxRef<SxImageAlphaByte> hostMaskFull;
+    SxRef<SxImageAlphaByte> hostMaskPreview;
     GenericAppDocument* canvas = nullptr;
     SxActivityContainer* activityOverlay = nullptr;
     SxTool* activeTool = nullptr;
