@@ -454,13 +454,20 @@ void RipObjectLayer::render (LayerRenderParams& params)
     shading.prepareLights (O, true);
 
     // The shading of the whole picture, worked out only where the map is
-    // not flat: every other pixel takes the flat value.
+    // not flat. Flat paper must read 127, which leaves the picture alone;
+    // the grey lighting gives flat paper a little less (125 under the
+    // default light), which would darken the whole document. So the
+    // shading is moved by that difference.
+    int flatValue = 127;
     {
         SxImageAlphaByte flat (1, 1);
         SxFloatRect one (0.0f, 0.0f, 0.0f, 0.0f);
         shading.renderGrayShading (flat, nullptr, material, one);
-        std::memset (shadingPicture->data, flat.data[0], (size_t) W * (size_t) H);
+        if (flat.data != nullptr)
+            flatValue = flat.data[0];
+        std::memset (shadingPicture->data, 127, (size_t) W * (size_t) H);
     }
+    const int shift = 127 - flatValue;
 
     SxFloatRect active = box;
     if (right >= left)
@@ -483,6 +490,13 @@ void RipObjectLayer::render (LayerRenderParams& params)
             return;
         SxFloatRect part (active.left, (float) first, active.right, (float) last);
         shading.renderGrayShading (*target, &map, material, part);
+        if (shift != 0)
+            for (int y = first; y <= last; ++y)
+            {
+                uint8_t* row = target->data + (size_t) y * (size_t) W;
+                for (int x = sxTruncToInt (part.left); x <= sxTruncToInt (part.right); ++x)
+                    row[x] = (uint8_t) juce::jlimit (0, 255, (int) row[x] + shift);
+            }
     };
     SxRowBandOptions options;
     options.reuseThreads = true;
