@@ -8,6 +8,8 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/files/SxImageFile.h"
 #include "layers/paper/Ripify.h"
+#include "layers/object/RipObjectLayer.h" // shape and object layers
+#include "layers/shape/RipShapeLayer.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -886,10 +888,14 @@ void LumetraAppComponent::registerLayerPrototypes()
 {
     GenericAppComponentLayers::registerLayerPrototypes();
 
-    // The layer types the user can add, in the order of the add menu. Only
-    // the paper layer exists so far.
+    // The layer types the user can add, in the order of the add menu (the
+    // text and tape layers take their places between them).
     registerPaperLayerPrototype();
     addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
+    registerShapeLayerPrototype();
+    addLayerPrototype (findLayerPrototype (LayerClassNames::shape));
+    registerObjectLayerPrototype();
+    addLayerPrototype (findLayerPrototype (LayerClassNames::object));
 }
 
 void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }

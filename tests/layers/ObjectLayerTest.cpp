@@ -40,9 +40,12 @@ struct BuildPack
 
 TEST (ObjectLayer, IdentityAndRegistration)
 {
+    // (Other tests may have put a stand-in under the same name first.)
     registerObjectLayerPrototype();
-    registerObjectLayerPrototype();
-    auto layer = createLayerByClassName ("RipObjectLayer");
+    EXPECT_TRUE (isLayerClassRegistered ("RipObjectLayer"));
+
+    const RipObjectLayer prototype;
+    auto layer = std::unique_ptr<Layer> (prototype.createNewInstance());
     ASSERT_NE (layer, nullptr);
     EXPECT_EQ (layer->getClassName(), "RipObjectLayer");
     EXPECT_EQ (layer->getTypeName(), "Object");

@@ -20,9 +20,12 @@ SxFloatPoint sizeOf (const SxTransform& t) { return t.scale; }
 
 TEST (ShapeLayer, IdentityAndRegistration)
 {
+    // (Other tests may have put a stand-in under the same name first.)
     registerShapeLayerPrototype();
-    registerShapeLayerPrototype();
-    auto layer = createLayerByClassName ("RipShapeLayer");
+    EXPECT_TRUE (isLayerClassRegistered ("RipShapeLayer"));
+
+    const RipShapeLayer prototype;
+    auto layer = std::unique_ptr<Layer> (prototype.createNewInstance());
     ASSERT_NE (layer, nullptr);
     EXPECT_EQ (layer->getClassName(), "RipShapeLayer");
     EXPECT_EQ (layer->getTypeName(), "Shape");
