@@ -10,6 +10,8 @@
 #include "layers/paper/Ripify.h"
 #include "layers/object/RipObjectLayer.h" // shape and object layers
 #include "layers/shape/RipShapeLayer.h"
+#include "panels/object/ObjectControls.h" // shape and object layers' controls
+#include "panels/shape/ShapeControls.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -893,8 +895,10 @@ void LumetraAppComponent::registerLayerPrototypes()
     registerPaperLayerPrototype();
     addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
     registerShapeLayerPrototype();
+    registerShapeControls();
     addLayerPrototype (findLayerPrototype (LayerClassNames::shape));
     registerObjectLayerPrototype();
+    registerObjectControls();
     addLayerPrototype (findLayerPrototype (LayerClassNames::object));
 }
 
