@@ -399,45 +399,66 @@ void RipObjectLayer::render (LayerRenderParams& params)
     }
     box.clipTo (wholeOf (O));
 
-    // The object's silhouette.
-    SxImageAlphaByte silhouette;
+    // The object's silhouette: the alpha of the object drawn alone. The
+    // drawing never reaches past the object's box grown by 2 pixels, so
+    // only that area is read; everywhere else the silhouette is 0.
+    SxFloatRect area = objectItem->getBoundingBox();
+    if (! area.isEmpty())
+        area = { area.left - 2.0f, area.top - 2.0f, area.right + 2.0f, area.bottom + 2.0f };
+    int left = 0, top = 0, right = -1, bottom = -1;
+    if (objectImage != nullptr)
+        pixelRange (area, W, H, left, top, right, bottom);
+
+    SxHeightMap map (W, H);
+    if (map.isEmpty())
+        return;
+    if (right >= left)
     {
         SxImageRgbaBytes P (W, H);
         if (P.isNull())
             return;
-        if (objectImage != nullptr)
-            objectItem->renderImage (P, *objectImage, nullptr, false, params.fullQuality, 1.0f);
-        silhouette.setFromImageFirstChannel (P);
-    }
-    if (silhouette.data == nullptr)
-        return;
+        objectItem->renderImage (P, *objectImage, nullptr, false, params.fullQuality, 1.0f);
 
-    // Where the silhouette lies: outside it and the box the map stays flat.
-    int left = W, top = H, right = -1, bottom = -1;
-    for (int y = 0; y < H; ++y)
-    {
-        const uint8_t* row = silhouette.data + (size_t) y * (size_t) W;
-        for (int x = 0; x < W; ++x)
-            if (row[x] != 0)
+        // A dent of depth 1 in the shape of the silhouette.
+        for (int y = top; y <= bottom; ++y)
+        {
+            const SxPixel* src = P.getRow (y);
+            float* dst = map.getRow (y);
+            for (int x = left; x <= right; ++x)
             {
-                left = std::min (left, x);
-                right = std::max (right, x);
-                top = std::min (top, y);
-                bottom = std::max (bottom, y);
+                const float v = (float) src[x].a / 255.0f;
+                dst[x] = v > 0.0f ? -v : v;
             }
+        }
     }
-
-    // A dent of depth 1 in the shape of the silhouette, softened.
-    SxHeightMap map (W, H);
-    if (map.isEmpty())
-        return;
-    floatMapFromAlpha (map, silhouette);
-    for (int64_t i = 0, n = map.getValueCount(); i < n; ++i)
-        if (map.data[i] > 0.0f)
-            map.data[i] = -map.data[i];
     clock.lap (&RenderStageTimes::silhouette);
 
-    cosineBlurHeightMap (&map, &map, radius, &box);
+    // Softened inside the box. Every row of the blur depends only on the
+    // map it reads, so the rows are split into bands reading one copy.
+    {
+        int bx0, by0, bx1, by1;
+        if (pixelRange (box, W, H, bx0, by0, bx1, by1))
+        {
+            const SxHeightMap source (map);
+            // Bands of the box's rows, counted from its top.
+            auto rows = [&] (const SxFloatRect& band) {
+                const int first = by0 + sxTruncToInt (band.top);
+                const int last = std::min (by1, by0 + sxTruncToInt (band.bottom));
+                if (last < first)
+                    return;
+                const SxFloatRect part ((float) bx0, (float) first, (float) bx1, (float) last);
+                cosineBlurHeightMap (&source, &map, radius, &part);
+            };
+            SxRowBandOptions options;
+            options.reuseThreads = true;
+            runInRowBands (
+                W, by1 - by0 + 1,
+                [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                    return std::make_unique<SxRowsBandThread> ("ObjectBlurThread", band, rows);
+                },
+                rows, options);
+        }
+    }
     clock.lap (&RenderStageTimes::blur);
 
     // The lit dent, 127 where the paper is flat.
@@ -484,8 +505,8 @@ void RipObjectLayer::render (LayerRenderParams& params)
     const int rowsTop = sxTruncToInt (active.top), rowsBottom = sxTruncToInt (active.bottom);
     auto* target = shadingPicture.get();
     auto rows = [&] (const SxFloatRect& band) {
-        const int first = std::max (rowsTop, sxTruncToInt (band.top));
-        const int last = std::min (rowsBottom, sxTruncToInt (band.bottom));
+        const int first = rowsTop + sxTruncToInt (band.top);
+        const int last = std::min (rowsBottom, rowsTop + sxTruncToInt (band.bottom));
         if (last < first)
             return;
         SxFloatRect part (active.left, (float) first, active.right, (float) last);
@@ -501,7 +522,7 @@ void RipObjectLayer::render (LayerRenderParams& params)
     SxRowBandOptions options;
     options.reuseThreads = true;
     runInRowBands (
-        W, H,
+        W, std::max (0, rowsBottom - rowsTop + 1),
         [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
             return std::make_unique<SxRowsBandThread> ("ObjectShadingThread", band, rows);
         },
