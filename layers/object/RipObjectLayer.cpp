@@ -1,5 +1,7 @@
 #include "layers/object/RipObjectLayer.h"
 
+#include "layers/shape/PackPictureHelpers.h"
+
 #include "core/content/SxResourcePack.h"
 #include "layers/paper/Ripify.h"
 #include "layers/paper/RipifyItems.h"
@@ -18,70 +20,20 @@
 #include <cmath>
 #include <cstring>
 
+using namespace packpictures;
+
 namespace
 {
-// New layers draw from the same generator as the paper layers (a test may
-// put its own sequence there).
-float draw() { return Ripify::randomDraw != nullptr ? Ripify::randomDraw() : systemRandom(); }
-
-// Item int(r x n - 1) of a pack group, truncated toward zero and clamped
-// into the group (so the last item is never drawn); "" for an empty group.
-juce::String pickPackItemBelowLast (const char* group, float r)
-{
-    const auto names = getPackGroupItemNames (group, false);
-    const int n = names.size();
-    if (n == 0)
-        return {};
-    const float position = r * (float) n - 1.0f;
-    const int index = std::isfinite (position) ? juce::jlimit (0, n - 1, (int) position) : 0;
-    return names[index];
-}
-
-juce::String withoutPictureExtension (const juce::String& name)
-{
-    if (name.endsWith (".jpg") || name.endsWith (".png"))
-        return name.dropLastCharacters (4);
-    return name;
-}
-
 juce::String newRandomKey() { return juce::String (juce::Random::getSystemRandom().nextInt (0x7fffffff)); }
-
-float aspectOf (const SxImageRgbaBytes* picture)
-{
-    if (picture == nullptr || picture->isNull() || picture->width <= 0 || picture->height <= 0)
-        return 0.0f;
-    return (float) picture->width / (float) picture->height;
-}
-
-float finiteOr (float v, float fallback) { return std::isfinite (v) ? v : fallback; }
 
 float readFloat (const SxPropertySet& set, const char* key, float fallback)
 {
     return finiteOr ((float) set.getDoubleValue (key, (double) fallback), fallback);
 }
 
-void makeFinite (SxTransform& t)
-{
-    t.center = { finiteOr (t.center.x, 0.0f), finiteOr (t.center.y, 0.0f) };
-    t.scale = { finiteOr (t.scale.x, 0.0f), finiteOr (t.scale.y, 0.0f) };
-    if (! std::isfinite (t.orientation) || ! std::isfinite ((float) t.orientation))
-        t.orientation = 0.0;
-}
-
 SxFloatRect wholeOf (const SxImageRgbaBytes& picture)
 {
     return { 0.0f, 0.0f, (float) picture.width - 1.0f, (float) picture.height - 1.0f };
-}
-
-bool pixelRange (SxFloatRect r, int w, int h, int& x0, int& y0, int& x1, int& y1)
-{
-    if (w <= 0 || h <= 0 || r.isEmpty())
-        return false;
-    x0 = std::max (sxTruncToInt (r.left), 0);
-    y0 = std::max (sxTruncToInt (r.top), 0);
-    x1 = std::min (sxTruncToInt (r.right), w - 1);
-    y1 = std::min (sxTruncToInt (r.bottom), h - 1);
-    return x0 <= x1 && y0 <= y1;
 }
 
 struct StageClock
@@ -118,7 +70,7 @@ RipObjectLayer::RipObjectLayer (SxFloatPoint workingSize)
 {
     rerenderWhenBelowChanges = false;
 
-    objectFileName = pickPackItemBelowLast (objectGroup(), draw());
+    objectFileName = pickItemBelowLast (objectGroup(), draw());
     if (objectFileName.isNotEmpty())
         setObjectImage (loadPackColorImage (objectGroup(), objectFileName));
 

@@ -1,5 +1,7 @@
 #include "layers/shape/RipShapeLayer.h"
 
+#include "layers/shape/PackPictureHelpers.h"
+
 #include "core/content/SxResourcePack.h"
 #include "core/images/SxMaskHelpers.h"
 #include "layers/stack/LayerCallback.h"
@@ -10,44 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace packpictures;
+
 namespace
 {
-float draw() { return Ripify::randomDraw != nullptr ? Ripify::randomDraw() : systemRandom(); }
-
-// Item int(r x n - 1) of a pack group, truncated toward zero and clamped
-// into the group (so the last item is never drawn); "" for an empty group.
-juce::String pickPackItemBelowLast (const char* group, float r)
-{
-    const auto names = getPackGroupItemNames (group, false);
-    const int n = names.size();
-    if (n == 0)
-        return {};
-    const float position = r * (float) n - 1.0f;
-    const int index = std::isfinite (position) ? juce::jlimit (0, n - 1, (int) position) : 0;
-    return names[index];
-}
-
-juce::String withoutPictureExtension (const juce::String& name)
-{
-    if (name.endsWith (".jpg") || name.endsWith (".png"))
-        return name.dropLastCharacters (4);
-    return name;
-}
-
-float aspectOf (const SxImageAlphaByte* picture)
-{
-    if (picture == nullptr || picture->width <= 0 || picture->height <= 0)
-        return 0.0f;
-    return (float) picture->width / (float) picture->height;
-}
-
-float aspectOf (const SxImageRgbaBytes* picture)
-{
-    if (picture == nullptr || picture->isNull() || picture->width <= 0 || picture->height <= 0)
-        return 0.0f;
-    return (float) picture->width / (float) picture->height;
-}
-
 bool usableAspect (float a) { return a > 0.0f && std::isfinite (a); }
 
 bool isBlank (const SxFloatRect& r) { return r.isEmpty(); }
@@ -63,36 +31,11 @@ bool rectsMeet (const SxFloatRect& a, const SxFloatRect& b)
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-void makeFinite (SxTransform& t)
-{
-    auto finite = [] (float& v) {
-        if (! std::isfinite (v))
-            v = 0.0f;
-    };
-    finite (t.center.x);
-    finite (t.center.y);
-    finite (t.scale.x);
-    finite (t.scale.y);
-    if (! std::isfinite (t.orientation) || ! std::isfinite ((float) t.orientation))
-        t.orientation = 0.0;
-}
-
 inline bool insideUnit (const SxFloatPoint& p) noexcept
 {
     return p.x >= 0.0f && p.x < 1.0f && p.y >= 0.0f && p.y < 1.0f;
 }
 
-// The integer pixel range of a rectangle inside a picture of w x h.
-bool pixelRange (SxFloatRect r, int w, int h, int& x0, int& y0, int& x1, int& y1)
-{
-    if (w <= 0 || h <= 0 || r.isEmpty())
-        return false;
-    x0 = std::max (sxTruncToInt (r.left), 0);
-    y0 = std::max (sxTruncToInt (r.top), 0);
-    x1 = std::min (sxTruncToInt (r.right), w - 1);
-    y1 = std::min (sxTruncToInt (r.bottom), h - 1);
-    return x0 <= x1 && y0 <= y1;
-}
 } // namespace
 
 const char* RipShapeLayer::shapeGroup() { return "Rip_Shapes"; }
@@ -107,7 +50,7 @@ void registerShapeLayerPrototype()
 //==============================================================================
 RipShapeLayer::RipShapeLayer (SxFloatPoint workingSize)
 {
-    shapeImagePath = pickPackItemBelowLast (shapeGroup(), draw());
+    shapeImagePath = pickItemBelowLast (shapeGroup(), draw());
 
     float c = 1.0f;
     if (shapeImagePath.isNotEmpty())
@@ -463,7 +406,7 @@ void RipShapeLayer::saveToPropertySet (SxPropertySet& set, LayerSaveOptions opti
 
 void RipShapeLayer::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions options)
 {
-    const auto fallback = pickPackItemBelowLast (shapeGroup(), draw());
+    const auto fallback = pickItemBelowLast (shapeGroup(), draw());
     shapeImagePath = withoutPictureExtension (set.getValue ("shapeImagePath", fallback));
     shapeMask.reset();
 

@@ -10,11 +10,6 @@ using namespace shapetest;
 
 namespace
 {
-juce::StringArray keysOf (const juce::PropertySet& set)
-{
-    return const_cast<juce::PropertySet&> (set).getAllProperties().getAllKeys();
-}
-
 // A document whose photo layer shows the gradient itself, so that the dent
 // has something to darken and lighten.
 struct ObjectDocument : ShapeDocument

@@ -10,11 +10,6 @@ using namespace shapetest;
 
 namespace
 {
-juce::StringArray keysOf (const juce::PropertySet& set)
-{
-    return const_cast<juce::PropertySet&> (set).getAllProperties().getAllKeys();
-}
-
 SxFloatPoint sizeOf (const SxTransform& t) { return t.scale; }
 } // namespace
 

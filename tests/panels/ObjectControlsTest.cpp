@@ -1,29 +1,16 @@
 #include "layers/object/RipObjectLayer.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "panels/object/ObjectControls.h"
-#include "tests/support/QuietStackMain.h"
+#include "tests/panels/ShapeControlsSupport.h"
 #include "widgets/GenericImageList.h"
 #include "widgets/SxSlider.h"
 
 #include <gtest/gtest.h>
 
+using namespace shapecontrolstest;
+
 namespace
 {
-struct Host : LayerControlsHost
-{
-    juce::Array<SxTool*> getGlobalTools() override { return {}; }
-    SxTool* getPanTool() override { return nullptr; }
-    void setActiveTool (SxTool*) override {}
-    GenericAppDocument* getDocumentCanvas() override { return nullptr; }
-};
-
-struct Main : lumetra::test::QuietStackMain
-{
-    void layerChanged() override { ++changes; }
-    void renderRequested (bool, const SxFloatRect*) override { ++renders; }
-    int changes = 0, renders = 0;
-};
-
 // A document with one object layer ("Ribbon Natural") and its controls.
 struct Fixture
 {

@@ -1,28 +1,13 @@
 #include "layers/shape/RipShapeLayer.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "panels/shape/ShapeControls.h"
-#include "tests/support/QuietStackMain.h"
+#include "tests/panels/ShapeControlsSupport.h"
 #include "widgets/GenericImageList.h"
 #include "widgets/SxComponent.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-struct Host : LayerControlsHost
-{
-    juce::Array<SxTool*> getGlobalTools() override { return {}; }
-    SxTool* getPanTool() override { return nullptr; }
-    void setActiveTool (SxTool*) override {}
-    GenericAppDocument* getDocumentCanvas() override { return nullptr; }
-};
-
-struct Main : lumetra::test::QuietStackMain
-{
-    void layerChanged() override { ++changes; }
-    int changes = 0;
-};
-} // namespace
+using namespace shapecontrolstest;
 
 TEST (ShapeControls, ShapeListAndBackgroundStyle)
 {
