@@ -402,6 +402,12 @@ TEST (ObjectLayerStorage, KeyOrderInBothForms)
         EXPECT_TRUE (set.getImagePaths().isEmpty());
         EXPECT_EQ (doc.main.cache.size(), 1);
         EXPECT_EQ (set.getValue ("customObjectUndoKey"), SxUndoImageCache::keyFor (photo.get()));
+
+        // The cache keeps the photo while a snapshot refers to it.
+        doc.main.cache.dropUnreferenced ({ &set });
+        EXPECT_EQ (doc.main.cache.size(), 1);
+        doc.main.cache.dropUnreferenced ({});
+        EXPECT_EQ (doc.main.cache.size(), 0);
     }
     {
         SCOPED_TRACE ("a pack object stores no picture");
