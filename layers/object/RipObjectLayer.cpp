@@ -386,7 +386,10 @@ void RipObjectLayer::render (LayerRenderParams& params)
     clock.lap (&RenderStageTimes::silhouette);
 
     // Softened inside the box. Every row of the blur depends only on the
-    // map it reads, so the rows are split into bands reading one copy.
+    // map it reads, so the rows are split into bands reading one copy. (A
+    // map without a silhouette is flat and stays so.)
+    const bool hasSilhouette = right >= left;
+    if (hasSilhouette)
     {
         int bx0, by0, bx1, by1;
         if (pixelRange (box, W, H, bx0, by0, bx1, by1))
@@ -442,19 +445,19 @@ void RipObjectLayer::render (LayerRenderParams& params)
     }
     const int shift = 127 - flatValue;
 
+    // Where the map is not flat: the blurred box and the silhouette, with
+    // the neighbours the slopes read.
     SxFloatRect active = box;
-    if (right >= left)
-    {
-        const SxFloatRect shape ((float) left, (float) top, (float) right, (float) bottom);
-        if (active.isEmpty())
-            active = shape;
-        else
-            active.unionWith (shape);
-    }
+    const SxFloatRect shape ((float) left, (float) top, (float) right, (float) bottom);
+    if (active.isEmpty())
+        active = shape;
+    else
+        active.unionWith (shape);
     active = { active.left - 1.0f, active.top - 1.0f, active.right + 1.0f, active.bottom + 1.0f };
     active.clipTo (wholeOf (O));
 
-    const int rowsTop = sxTruncToInt (active.top), rowsBottom = sxTruncToInt (active.bottom);
+    const int rowsTop = sxTruncToInt (active.top);
+    const int rowsBottom = hasSilhouette ? sxTruncToInt (active.bottom) : rowsTop - 1;
     auto* target = shadingPicture.get();
     auto rows = [&] (const SxFloatRect& band) {
         const int first = rowsTop + sxTruncToInt (band.top);
