@@ -9,6 +9,10 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/files/SxImageFile.h"
 #include "layers/paper/Ripify.h"
+#include "layers/object/RipObjectLayer.h" // shape and object layers
+#include "layers/shape/RipShapeLayer.h"
+#include "panels/object/ObjectControls.h" // shape and object layers' controls
+#include "panels/shape/ShapeControls.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -926,10 +930,16 @@ void LumetraAppComponent::registerLayerPrototypes()
 {
     GenericAppComponentLayers::registerLayerPrototypes();
 
-    // The layer types the user can add, in the order of the add menu. Only
-    // the paper layer exists so far.
+    // The layer types the user can add, in the order of the add menu (the
+    // text and tape layers take their places between them).
     registerPaperLayerPrototype();
     addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
+    registerShapeLayerPrototype();
+    registerShapeControls();
+    addLayerPrototype (findLayerPrototype (LayerClassNames::shape));
+    registerObjectLayerPrototype();
+    registerObjectControls();
+    addLayerPrototype (findLayerPrototype (LayerClassNames::object));
 }
 
 void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }

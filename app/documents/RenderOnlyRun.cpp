@@ -2,6 +2,8 @@
 
 #include "core/properties/SxImageSerialisation.h"
 #include "layers/paper/Ripify.h"
+#include "layers/object/RipObjectLayer.h" // shape and object layers
+#include "layers/shape/RipShapeLayer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/StaticImageLayer.h"
@@ -126,6 +128,8 @@ bool HeadlessPictureDocument::startFromPhoto (const SxOpenedPicture& photo, cons
     layerManager->appendLayer (std::move (base));
 
     registerPaperLayerPrototype();
+    registerShapeLayerPrototype();
+    registerObjectLayerPrototype();
     auto paper = createLayerByClassName (LayerClassNames::paper);
     auto* ripify = dynamic_cast<Ripify*> (paper.get());
     if (ripify == nullptr)

@@ -483,7 +483,7 @@ void Ripify::fitAspectKeepingDiagonal (SxTransform& placement, float aspect)
     placement.update();
 }
 
-void Ripify::setBackgroundImage (const SxImageRgbaBytes* image, const juce::String& path)
+void Ripify::storeBackgroundImage (const SxImageRgbaBytes* image, const juce::String& path)
 {
     backgroundImage.reset();
 
@@ -501,6 +501,11 @@ void Ripify::setBackgroundImage (const SxImageRgbaBytes* image, const juce::Stri
 
     if (backgroundImage != nullptr && backgroundImage->isNull())
         backgroundImage.reset();
+}
+
+void Ripify::setBackgroundImage (const SxImageRgbaBytes* image, const juce::String& path)
+{
+    storeBackgroundImage (image, path);
 
     const SxTransform before = *backgroundItem;
 

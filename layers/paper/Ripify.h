@@ -100,8 +100,9 @@ public:
     void sheetMoved (const SxTransform& oldPlacement);
 
     // The layer placement tool's reset: the background placement fits the
-    // document (with the picture's aspect in styles 0 and 3).
-    void resetPlacement();
+    // document (with the picture's aspect in styles 0 and 3). The shape
+    // layer resets its own way.
+    virtual void resetPlacement();
 
     // Where the random values of new settings come from: the system
     // generator, unless a test puts its own sequence here.
@@ -169,6 +170,11 @@ public:
 protected:
     // The working picture's size, or (0, 0) without one.
     SxFloatPoint getWorkingSize() const;
+
+    // The storing half of setBackgroundImage: a copy of the given picture,
+    // or the file at `path` when no picture is given; the path is kept only
+    // when it names a file. The placements do not change.
+    void storeBackgroundImage (const SxImageRgbaBytes* image, const juce::String& path);
 
     // Whether the picture should be drawn bilinearly / softly.
     // The sheet into effectImage (the body of render).

@@ -14,6 +14,8 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/paper/Ripify.h"
+#include "layers/object/RipObjectLayer.h"
+#include "layers/shape/RipShapeLayer.h"
 #include "layers/masks/SxLightList.h"
 #include "layers/masks/SxPointMask.h"
 #include "layers/stack/StaticImageLayer.h"
@@ -74,9 +76,9 @@ void registerPrototypes()
     static const bool done = [] {
         registerPaperLayerPrototype();
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipTextLayer", false));
-        registerLayerPrototype (std::make_unique<FuzzLayer> ("RipShapeLayer", false));
+        registerShapeLayerPrototype();
         registerLayerPrototype (std::make_unique<FuzzLayer> ("TapeEffect", true));
-        registerLayerPrototype (std::make_unique<FuzzLayer> ("RipObjectLayer", false));
+        registerObjectLayerPrototype();
         registerSubLayerPrototype (std::make_unique<CreaseSubLayer>());
         return true;
     }();

@@ -1,0 +1,186 @@
+// The shape and object layers' whole renders, as a document renders them,
+// beside the paper layer's (BM_PaperLayerRender): at the preview size of
+// 1101 pixels on one processor and at 6000 x 4000 at full quality on four.
+//
+// - Shape: a transparent photo layer and a shape layer ("Heart", two thirds
+//   of the document's height) drawing the document's photo.
+// - Object: the photo itself in the photo layer and an object layer
+//   ("Ribbon Natural", a third of the smaller side) pressed into it.
+//
+// Counters: the milliseconds of the object layer's stages (averaged over
+// the iterations) and the peak memory of the render in bytes per document
+// pixel (the rise of the process's peak resident size during the first
+// render, the photo and the stack existing before it is measured).
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/content/SxResourcePack.h"
+#include "core/support/SxTiming.h"
+#include "layers/object/RipObjectLayer.h"
+#include "layers/shape/RipShapeLayer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "tests/support/QuietStackMain.h"
+#include "resources/LumetraResources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+namespace
+{
+using MainStandIn = lumetra::test::QuietStackMain;
+
+int64_t peakResidentBytes()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("VmHWM:", 0) == 0)
+            return (int64_t) std::stoll (line.substr (6)) * 1024;
+    return 0;
+}
+
+void resetPeakResident()
+{
+    std::ofstream clear ("/proc/self/clear_refs");
+    clear << "5";
+}
+
+SxRef<SxImageRgbaBytes> makePhoto (int w, int h)
+{
+    auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+    for (int y = 0; y < h; ++y)
+    {
+        SxPixel* row = photo->getRow (y);
+        for (int x = 0; x < w; ++x)
+            row[x] = SxPixel (255, (uint8_t) (x * 255 / w), (uint8_t) (y * 255 / h),
+                              (uint8_t) (128 + 100 * std::sin ((float) (x + y) * 0.01f)));
+    }
+    return photo;
+}
+
+void useBuildPack()
+{
+    static const bool ready = [] {
+        lumetra::resources::initialise();
+        const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+        const auto pack = exe.getParentDirectory().getParentDirectory().getChildFile ("Lumetra.bin");
+        if (pack.existsAsFile())
+            setResourcePackFile (pack);
+        return true;
+    }();
+    (void) ready;
+}
+
+struct Document
+{
+    Document (int w, int h, bool object, bool fullQuality)
+    {
+        main.original = makePhoto (w, h);
+        main.preview = object ? main.original : SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+        main.scale = (float) std::max (w, h) / 1024.0f;
+        manager.setListener (&main);
+        manager.fullQuality = fullQuality;
+        auto photoLayer = std::make_unique<StaticImageLayer>();
+        photoLayer->setPhoto (main.preview);
+        manager.appendLayer (std::move (photoLayer));
+
+        const SxFloatPoint centre ((float) w * 0.5f, (float) h * 0.5f);
+        if (object)
+        {
+            auto o = std::make_unique<RipObjectLayer>();
+            o->setCallback (&main);
+            SxPropertySet set;
+            set.setValue ("objectFileName", "Ribbon Natural");
+            o->loadFromPropertySet (set, LayerSaveOptions::text());
+            o->depthStrength = 0.7f;
+            o->radiusStrength = 0.5f;
+            const float side = (float) std::min (w, h) / 3.0f;
+            o->getObjectItem().center = centre;
+            o->getObjectItem().scale = { side, side };
+            o->getObjectItem().orientation = 0.2;
+            o->getObjectItem().update();
+            layer = manager.appendLayer (std::move (o));
+        }
+        else
+        {
+            auto s = std::make_unique<RipShapeLayer>();
+            s->setCallback (&main);
+            s->shapeImagePath = "Heart";
+            s->imageStyleMode = 3;
+            s->seed = 0.42f;
+            s->curl = 0.25f;
+            s->ripWidth = 0.45f;
+            s->ripSmoothing = 0.6f;
+            s->ripFiberAmount = 0.45f;
+            s->ripFiberLength = 0.45f;
+            s->ripBumpMaskStrength = 0.1f;
+            const float side = (float) h * 2.0f / 3.0f;
+            for (SxTransform* t : { (SxTransform*) &s->getRipItem(), (SxTransform*) &s->getBackgroundItem() })
+            {
+                t->center = centre;
+                t->scale = { side, side };
+                t->update();
+            }
+            s->applyImageStyle();
+            layer = manager.appendLayer (std::move (s));
+        }
+    }
+
+    MainStandIn main;
+    LayerManager manager;
+    Layer* layer = nullptr;
+};
+
+// Args: 0 preview 1101 px on one processor, 1 6000 x 4000 full quality on
+// four; 0 shape, 1 object.
+void BM_ShapeObjectLayerRender (benchmark::State& state)
+{
+    useBuildPack();
+    const bool full = state.range (0) == 1;
+    const bool object = state.range (1) == 1;
+    const int w = full ? 6000 : 1101, h = full ? 4000 : 734;
+    setNumCpusCachedForTesting (full ? 4 : 1);
+
+    Document doc (w, h, object, full);
+    RipObjectLayer::RenderStageTimes times;
+    RipObjectLayer::stageTimes = &times;
+
+    resetPeakResident();
+    const int64_t before = peakResidentBytes();
+    doc.manager.renderComposite (nullptr, false, true);
+    const int64_t peak = peakResidentBytes() - before;
+    times = {};
+
+    for (auto _ : state)
+    {
+        doc.layer->setNeedsRender (true);
+        auto result = doc.manager.renderComposite (nullptr, false, true);
+        benchmark::DoNotOptimize (result.get());
+    }
+
+    RipObjectLayer::stageTimes = nullptr;
+    setNumCpusCachedForTesting (0);
+
+    const double n = (double) state.iterations();
+    if (object)
+    {
+        state.counters["silhouette_ms"] = times.silhouette / n;
+        state.counters["blur_ms"] = times.blur / n;
+        state.counters["shading_ms"] = times.shading / n;
+        state.counters["compose_ms"] = times.compose / n;
+    }
+    state.counters["peak_B/px"] = (double) peak / ((double) w * h);
+}
+} // namespace
+
+BENCHMARK (BM_ShapeObjectLayerRender)
+    ->ArgNames ({ "full6000x4000", "object" })
+    ->Args ({ 0, 0 })
+    ->Args ({ 0, 1 })
+    ->Args ({ 1, 0 })
+    ->Args ({ 1, 1 })
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations (3);

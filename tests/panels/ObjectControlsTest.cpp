@@ -1,0 +1,105 @@
+#include "layers/object/RipObjectLayer.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "panels/object/ObjectControls.h"
+#include "tests/panels/ShapeControlsSupport.h"
+#include "widgets/GenericImageList.h"
+#include "widgets/SxSlider.h"
+
+#include <gtest/gtest.h>
+
+using namespace shapecontrolstest;
+
+namespace
+{
+// A document with one object layer ("Ribbon Natural") and its controls.
+struct Fixture
+{
+    Fixture()
+    {
+        main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100));
+        manager.setListener (&main);
+        auto photo = std::make_unique<StaticImageLayer>();
+        photo->setPhoto (main.preview);
+        manager.appendLayer (std::move (photo));
+        auto layer = std::make_unique<RipObjectLayer>();
+        layer->setCallback (&main);
+        SxPropertySet set;
+        set.setValue ("objectFileName", "Ribbon Natural");
+        layer->loadFromPropertySet (set, LayerSaveOptions::text());
+        object = static_cast<RipObjectLayer*> (manager.appendLayer (std::move (layer)));
+        registerObjectControls();
+        controls = LayerControlsRegistry::create (*object, host);
+    }
+
+    ObjectControls& objectControls() { return *dynamic_cast<ObjectControls*> (controls.get()); }
+
+    Main main;
+    LayerManager manager;
+    Host host;
+    RipObjectLayer* object = nullptr;
+    std::unique_ptr<LayerControls> controls;
+};
+} // namespace
+
+TEST (ObjectControls, PanelAndSliders)
+{
+    Fixture f;
+    ASSERT_NE (dynamic_cast<ObjectControls*> (f.controls.get()), nullptr);
+    auto& controls = f.objectControls();
+    EXPECT_EQ (controls.createTools(), 0);
+    EXPECT_TRUE (controls.canUseTool (nullptr));
+
+    controls.createControls();
+    ASSERT_EQ (controls.getTabPages().size(), 1u);
+    EXPECT_EQ (controls.getTabPages()[0]->title, "Adjust");
+    ASSERT_NE (controls.getDepthSlider(), nullptr);
+    ASSERT_NE (controls.getRadiusSlider(), nullptr);
+    ASSERT_NE (controls.getObjectList(), nullptr);
+    EXPECT_EQ (controls.getObjectList()->packGroup, "Thumbnail_Rip_Objects");
+    EXPECT_EQ (controls.getObjectList()->columnCount, 3);
+    EXPECT_EQ (controls.getObjectList()->title, "Fun Stuff");
+
+    // The sliders show the layer's values and write them back; a move is
+    // an undo state and a render.
+    f.object->depthStrength = 0.3f;
+    controls.updateControls();
+    EXPECT_NEAR (controls.getDepthSlider()->slider->getValue(), 0.3, 1e-6);
+    controls.getRadiusSlider()->slider->setValue (0.8, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (f.object->radiusStrength, 0.8f);
+    EXPECT_GE (f.main.changes, 1);
+    EXPECT_GE (f.main.renders, 1);
+
+    controls.destroyControls();
+    EXPECT_EQ (controls.getDepthSlider(), nullptr);
+    EXPECT_TRUE (controls.getTabPages().empty());
+}
+
+TEST (ObjectControls, PicturePicksAndTheOwnPhoto)
+{
+    Fixture f;
+    auto& controls = f.objectControls();
+    controls.createControls();
+    auto* list = controls.getObjectList();
+    const auto names = list->itemNames;
+    ASSERT_GT (names.size(), 2) << "the build's pack is missing beside the tests";
+
+    // A pack object.
+    controls.itemChosen (list, 2);
+    EXPECT_EQ (f.object->objectFileName, names[2]);
+    EXPECT_EQ (f.main.changes, 1);
+    EXPECT_EQ (list->selectedIndex, 2);
+
+    // The own photo, cancelled: nothing changes and no undo state.
+    controls.choosePhoto = [] { return SxRef<SxImageRgbaBytes>(); };
+    controls.itemChosen (list, 0);
+    EXPECT_EQ (f.object->objectFileName, names[2]);
+    EXPECT_EQ (f.main.changes, 1);
+
+    // Chosen: the photo is the object.
+    auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (20, 10));
+    controls.choosePhoto = [&] { return photo; };
+    controls.itemChosen (list, 0);
+    EXPECT_EQ (f.object->objectFileName, "00_GetPhoto");
+    EXPECT_EQ (f.object->getObjectImage(), photo.get());
+    EXPECT_EQ (f.main.changes, 2);
+}

@@ -1,0 +1,60 @@
+#include "layers/shape/RipShapeLayer.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "panels/shape/ShapeControls.h"
+#include "tests/panels/ShapeControlsSupport.h"
+#include "widgets/GenericImageList.h"
+#include "widgets/SxComponent.h"
+
+#include <gtest/gtest.h>
+
+using namespace shapecontrolstest;
+
+TEST (ShapeControls, ShapeListAndBackgroundStyle)
+{
+    Main main;
+    main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100));
+    LayerManager manager;
+    manager.setListener (&main);
+    auto photo = std::make_unique<StaticImageLayer>();
+    photo->setPhoto (main.preview);
+    manager.appendLayer (std::move (photo));
+    auto layer = std::make_unique<RipShapeLayer> (SxFloatPoint (200, 100));
+    layer->setCallback (&main);
+    auto* shape = static_cast<RipShapeLayer*> (manager.appendLayer (std::move (layer)));
+
+    registerShapeControls();
+    Host host;
+    auto controls = LayerControlsRegistry::create (*shape, host);
+    auto* shapeControls = dynamic_cast<ShapeControls*> (controls.get());
+    ASSERT_NE (shapeControls, nullptr);
+
+    controls->createControls();
+    auto* container = shapeControls->getShapeEditorContainer();
+    ASSERT_NE (container, nullptr);
+    EXPECT_EQ (container->getName(), "funStuffUIContainer");
+    auto* list = shapeControls->getShapeList();
+    ASSERT_NE (list, nullptr);
+    EXPECT_EQ (list->getName(), "imageList");
+    EXPECT_EQ (list->getParentComponent(), container);
+    EXPECT_EQ (list->packGroup, "Thumbnail_Rip_Shapes");
+    EXPECT_EQ (list->title, "Shapes");
+    ASSERT_GT (list->itemNames.size(), 2) << "the build's pack is missing beside the tests";
+
+    // A pick changes the shape: an undo state and a render.
+    controls->itemChosen (list, 2);
+    EXPECT_EQ (shape->shapeImagePath, list->itemNames[2]);
+    EXPECT_EQ (list->selectedIndex, 2);
+    EXPECT_EQ (main.changes, 1);
+
+    // Colour style: the picture's placement follows the shape.
+    shape->imageStyleMode = 1;
+    shape->getBackgroundItem().scale = { 3, 3 };
+    juce::Component style ("imageStyleSegmentController");
+    controls->controlChanged (&style);
+    EXPECT_EQ (shape->getBackgroundItem().scale, shape->getRipItem().scale);
+    EXPECT_FALSE (shape->getBackgroundItem().isFreeFormAspect);
+    EXPECT_EQ (main.changes, 2);
+
+    controls->destroyControls();
+    EXPECT_EQ (shapeControls->getShapeList(), nullptr);
+}
