@@ -7,6 +7,7 @@
 #include "core/geometry/SxPlacement.h"
 #include "core/geometry/SxSegment.h"
 #include "core/geometry/SxTransform.h"
+#include "core/geometry/SxPointList.h"
 #include "rendering/paper/SxCrease.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,6 +16,26 @@
 
 class SxTool;
 class GenericAppDocument;
+class SxLight;
+class SxFunItem;
+
+// What the tools ask of the main component: re-render a document rectangle
+// at once, record an undo state, and whether a full-resolution render runs.
+class SxToolRenderHost
+{
+public:
+    virtual ~SxToolRenderHost() = default;
+
+    // Re-renders and repaints one document rectangle, with or without the
+    // selected layer's editing overlay.
+    virtual void renderRect (const SxFloatRect& documentRect, bool editingOverlay) = 0;
+
+    // A layer finished a change: one undo state.
+    virtual void layerChanged() {}
+
+    // True while the main component renders at full resolution.
+    virtual bool isRenderingFullSize() const { return false; }
+};
 
 // The client of the placement tool.
 class SxPlacementToolCallback
@@ -69,6 +90,56 @@ public:
     virtual void segmentSelected (int index) {}
 
     virtual ~SxCreaseToolCallback() = default;
+};
+
+// The client of the point-list line tool (the torn-path tool).
+class SxPointListLineToolCallback
+{
+public:
+    virtual ~SxPointListLineToolCallback() = default;
+
+    // A press and release without a drag, at the release point (document
+    // pixels).
+    virtual void pointListClicked (SxFloatPoint point, juce::uint8 toolId) {}
+
+    // A drawn path ended: the client's own copy, evenly resampled.
+    virtual void pointListFinished (SxPointList points, juce::uint8 toolId) {}
+};
+
+// The client of the light tool.
+class SxLightToolCallback
+{
+public:
+    // A light's settings or direction changed (the client records an undo
+    // step and renders); null when no light is selected.
+    virtual void lightChanged (SxLight* light) {}
+    // Another light became the selected one, or none.
+    virtual void lightSelected (SxLight* light) {}
+    virtual void lightSettingsChanged (SxLight* light) {}
+
+    virtual ~SxLightToolCallback() = default;
+};
+
+// The client of the item placement tools: a layer that hands out placed
+// items.
+class SxFunStuffPlacementToolCallback
+{
+public:
+    virtual ~SxFunStuffPlacementToolCallback() = default;
+
+    // An item changed from `before` (its placement at the press); `area` is
+    // the touched document rectangle; final when the gesture ends.
+    virtual void transformChanged (SxTool* tool, SxFunItem* item, const SxPlacement& before,
+                                   const SxFloatRect& area, bool final) {}
+
+    // The client's items, bottom first.
+    virtual std::vector<SxFunItem*> getItems (SxTool* tool) = 0;
+
+    virtual void deleteItem (SxFunItem* item) {}
+    virtual void selectionChanged (SxTool* tool, SxFunItem* item) {}
+    virtual void resetItem (SxFunItem* item) {}
+    virtual bool canApplyTransform() { return true; }
+    virtual void paintToolExtras (SxTool* tool, juce::Graphics& g, GenericAppDocument* canvas) {}
 };
 
 // Told that the layer selection or the stack changed.

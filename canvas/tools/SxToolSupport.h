@@ -1,0 +1,84 @@
+#pragma once
+
+// Small helpers the canvas tools share: the canvas a tool works on, the
+// number of pressed pointers, event positions and repaints of view areas.
+
+#include "canvas/GenericAppDocument.h"
+#include "widgets/SxTool.h"
+
+#include <cmath>
+
+namespace SxToolSupport
+{
+// The canvas the tool works on, when it is the program's canvas.
+inline GenericAppDocument* documentOf (const SxTool& tool)
+{
+    return dynamic_cast<GenericAppDocument*> (tool.canvas);
+}
+
+inline int pointerCount (const SxTool& tool)
+{
+    return tool.canvas != nullptr ? (int) tool.canvas->getActivePointers().size() : 0;
+}
+
+// The event's position as whole view pixels.
+inline SxFloatPoint viewPoint (const juce::MouseEvent& e)
+{
+    return { (float) e.x, (float) e.y };
+}
+
+inline float distance (SxFloatPoint a, SxFloatPoint b)
+{
+    return std::hypot (a.x - b.x, a.y - b.y);
+}
+
+// The document rectangle's view area (width and height + 1) repainted.
+inline void repaintDocumentArea (GenericAppDocument& doc, const SxFloatRect& area)
+{
+    if (area.isEmpty())
+        return;
+    const auto v = doc.imageRectToView (area);
+    doc.repaint ((int) v.left, (int) v.top, (int) (v.right - v.left) + 1, (int) (v.bottom - v.top) + 1);
+}
+
+// A rectangle grown by g on every side (an empty one stays empty).
+inline SxFloatRect grown (SxFloatRect r, float g)
+{
+    if (r.isEmpty())
+        return r;
+    return { r.left - g, r.top - g, r.right + g, r.bottom + g };
+}
+
+inline SxFloatRect united (SxFloatRect a, const SxFloatRect& b)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    a.unionWith (b);
+    return a;
+}
+
+// atan2 of the x difference over the y difference: the tools measure the
+// pointer's angle about a centre this way throughout.
+inline float angleAbout (SxFloatPoint p, SxFloatPoint centre)
+{
+    return (float) std::atan2 (p.x - centre.x, p.y - centre.y);
+}
+} // namespace SxToolSupport
+
+#include "widgets/SxClockTimer.h"
+
+#include <functional>
+
+// Numbered one-shot steps of a tool measured on the toolkit's injectable
+// clock, so that tests move time instead of waiting for it.
+class SxToolClockTimer : public SxClockMultiTimer
+{
+public:
+    explicit SxToolClockTimer (std::function<void (int)> onTimer) : fire (std::move (onTimer)) {}
+    void timerCallback (int timerID) override { fire (timerID); }
+
+private:
+    std::function<void (int)> fire;
+};
