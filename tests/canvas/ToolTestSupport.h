@@ -7,6 +7,7 @@
 #include "canvas/GenericAppDocument.h"
 #include "canvas/SxToolCallbacks.h"
 #include "core/images/SxSmartPtr.h"
+#include "widgets/SxAppHost.h"
 #include "widgets/SxClock.h"
 #include "widgets/SxClockTimer.h"
 
@@ -110,6 +111,26 @@ struct RecordingRenderHost : SxToolRenderHost
     std::vector<Render> renders;
     int undoSteps = 0;
     bool fullSize = false;
+};
+
+// The main component stand-in that call-outs open in; the canvas sits in it.
+struct ToolTestHost : juce::Component, SxAppHost
+{
+    explicit ToolTestHost (juce::Component& canvas)
+    {
+        setSize (1200, 900);
+        addChildComponent (canvas);
+        SxAppHost::setInstance (this);
+    }
+    ~ToolTestHost() override
+    {
+        SxAppHost::setInstance (nullptr);
+        removeAllChildren();
+    }
+    juce::Component& getHostComponent() override { return *this; }
+    juce::PropertiesFile* getSettingsFile() override { return nullptr; }
+    void controlChanged (juce::Component*) override {}
+    void setOverlayControlsEnabled (bool) override {}
 };
 
 // The toolkit's clock under the test's control while it lives.
