@@ -18,6 +18,7 @@ class SxTool;
 class GenericAppDocument;
 class SxLight;
 class SxFunItem;
+class Layer;
 
 // What the tools ask of the main component: re-render a document rectangle
 // at once, record an undo state, and whether a full-resolution render runs.
@@ -140,6 +141,38 @@ public:
     virtual void resetItem (SxFunItem* item) {}
     virtual bool canApplyTransform() { return true; }
     virtual void paintToolExtras (SxTool* tool, juce::Graphics& g, GenericAppDocument* canvas) {}
+};
+
+// What the main placement tool asks of the main component and the layers
+// panel: the layers above the photo that hand out placed items, and the
+// panel's selection and removal of layer rows.
+class SxLayerPlacementHost
+{
+public:
+    virtual ~SxLayerPlacementHost() = default;
+
+    struct ItemLayer
+    {
+        Layer* layer = nullptr;
+        SxFunStuffPlacementToolCallback* client = nullptr; // the layer's answers to the tool
+        bool selected = false;
+        bool visible = true;
+    };
+
+    // Every layer above the photo layer that hands out placed items, in
+    // stack order (bottom first).
+    virtual std::vector<ItemLayer> getItemLayers() = 0;
+
+    // The layers panel selects a layer's row (null: none); with additive it
+    // toggles that row.
+    virtual void selectLayerRow (Layer* layer, bool additive) = 0;
+    virtual void deleteLayerRow (Layer* layer) = 0;
+    // As the panel's own remove button ("removeLayerButton").
+    virtual void removeSelectedLayers() = 0;
+
+    // The working set now holds exactly one item (its tools and options are
+    // shown) or not.
+    virtual void workingSetChanged (bool singleItem) {}
 };
 
 // Told that the layer selection or the stack changed.
