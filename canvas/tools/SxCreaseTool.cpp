@@ -39,6 +39,8 @@ SxCreaseTool::SxCreaseTool (const juce::String& name, const juce::Image& normal,
 
 SxCreaseTool::~SxCreaseTool()
 {
+    if (! ownsEditContent)
+        editContent = nullptr; // a panel's container belongs to the panel
     dropEditor (true);
 }
 
@@ -398,7 +400,24 @@ void SxCreaseTool::paintOverlay (juce::Graphics& g, const SxFloatRect&)
 
 void SxCreaseTool::setEditorContent (SxLayoutComponent* content)
 {
+    dropEditor (true);
     editContent = content;
+    contentGuard = content;
+    ownsEditContent = false;
+}
+
+void SxCreaseTool::showSegmentInPanel (int index)
+{
+    if (editContent == nullptr || ownsEditContent)
+        return;
+    // The rows of the segment shown already stay (one may be dragged).
+    if (index == editIndex && ! editControls.empty())
+    {
+        refreshEditorControls();
+        return;
+    }
+    editIndex = index;
+    buildEditorControls (index);
 }
 
 void SxCreaseTool::openSegmentEditor (int index)
@@ -421,7 +440,8 @@ void SxCreaseTool::openSegmentEditor (int index)
     auto* content = new SxLayoutComponent (false, false);
     content->build (-5, -10);
     content->setBounds (0, 0, 250, 220);
-    setEditorContent (content);
+    editContent = content;
+    ownsEditContent = true;
     editIndex = index;
     buildEditorControls (index);
 
@@ -494,10 +514,24 @@ void SxCreaseTool::dropEditor (bool deleteCallout)
     if (editCallout != nullptr && deleteCallout && ! editCallout->isDismissed())
         delete editCallout;
     editCallout = nullptr;
-    delete editContent;
-    editContent = nullptr;
     editControls.clear();
     editIndex = -1;
+    if (ownsEditContent)
+    {
+        delete editContent;
+        editContent = nullptr;
+        ownsEditContent = false;
+    }
+    else if (editContent != nullptr && contentGuard == nullptr)
+    {
+        editContent = nullptr; // the panel went first
+    }
+    else if (editContent != nullptr)
+    {
+        // A panel's container stays; only its rows go.
+        editContent->build (-5, 0);
+        editContent->layoutItems();
+    }
 }
 
 void SxCreaseTool::closeEditor()

@@ -54,7 +54,11 @@ public:
     virtual void openSegmentEditor (int index);
     virtual void refreshEditorControls();
     virtual void buildEditorControls (int index);
+    // A container of a panel (not owned) that shows the rows of one
+    // segment instead of a call-out.
     virtual void setEditorContent (SxLayoutComponent* content);
+    // Shows the rows of segment `index` in that container.
+    void showSegmentInPanel (int index);
 
     // The call-out reports its closing; editor rows report their changes.
     void controlChanged (juce::Component* component) override;
@@ -104,6 +108,8 @@ private:
     bool dragged = false;
     SxCallOutBox* editCallout = nullptr;
     SxLayoutComponent* editContent = nullptr;
+    bool ownsEditContent = false;
+    juce::Component::SafePointer<juce::Component> contentGuard;
     int editIndex = -1;
     std::vector<juce::Component*> editControls;
 };
