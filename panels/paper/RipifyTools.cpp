@@ -4,6 +4,7 @@
 #include "canvas/tools/SxCenterResizePlacementTool.h"
 #include "canvas/tools/SxCreaseTool.h"
 #include "canvas/tools/SxLightTool.h"
+#include "canvas/tools/SxPlacementTool.h"
 #include "canvas/tools/SxPointListLineTool.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/LayerCallback.h"
@@ -258,23 +259,42 @@ void RipifyToolClient::transformChanged (SxTool* tool, SxTransform*, const SxPla
 //==============================================================================
 // The sheet, for the main placement tool
 
-std::vector<SxFunItem*> RipifyToolClient::getItems (SxTool*)
+std::vector<SxFunItem*> RipifyToolClient::getItems (SxTool* tool) { return sheet.getItems (tool); }
+
+void RipifyToolClient::transformChanged (SxTool* tool, SxFunItem* item, const SxPlacement& before,
+                                         const SxFloatRect& area, bool final)
+{
+    sheet.transformChanged (tool, item, before, area, final);
+}
+
+void RipifyToolClient::resetItem (SxFunItem* item) { sheet.resetItem (item); }
+
+std::vector<SxFunItem*> RipifySheetItems::getItems (SxTool*)
 {
     return layer.getPlacementItems();
 }
 
-void RipifyToolClient::transformChanged (SxTool*, SxFunItem*, const SxPlacement& before, const SxFloatRect&,
-                                         bool final)
+void RipifySheetItems::transformChanged (SxTool*, SxFunItem*, const SxPlacement& before, const SxFloatRect&, bool final)
 {
-    layer.sheetMoved (before);
+    const auto same = [] (const SxTransform& a, const SxTransform& b)
+    { return a.center == b.center && a.scale == b.scale && a.orientation == b.orientation; };
+
+    const bool continuing = carrying && same (before, gestureStart);
+    layer.sheetMoved (continuing ? carriedTo : before);
+
+    gestureStart = before;
+    carriedTo = sxPlacementOf (layer.getRipItem());
+    carrying = ! final;
     if (final)
         layer.requestRender();
 }
 
-void RipifyToolClient::resetItem (SxFunItem*)
+void RipifySheetItems::resetItem (SxFunItem*)
 {
     layer.resetPlacement();
-    recordAndRender();
+    if (auto* cb = layer.getCallback())
+        cb->layerChanged();
+    layer.requestRender();
 }
 
 //==============================================================================

@@ -25,6 +25,32 @@ class SxCenterResizePlacementTool;
 class SxLightTool;
 class SxCreaseTool;
 
+// The sheet of a paper layer as the main placement tool sees it: its one
+// item (the visible sheet), moves that carry the picture, the torn paths and
+// the creases along, and the reset. It needs no panel, so the main component
+// can answer for every paper layer of the stack, selected or not.
+class RipifySheetItems : public SxFunStuffPlacementToolCallback
+{
+public:
+    explicit RipifySheetItems (Ripify& layer) : layer (layer) {}
+
+    std::vector<SxFunItem*> getItems (SxTool* tool) override;
+    // The sheet moved from `before`: the rest follows; a final report
+    // renders.
+    void transformChanged (SxTool* tool, SxFunItem* item, const SxPlacement& before, const SxFloatRect& area,
+                           bool final) override;
+    // The picture fits the document again (undo state and render).
+    void resetItem (SxFunItem* item) override;
+    bool canApplyTransform() override { return true; }
+
+private:
+    Ripify& layer;
+    // Live reports of one gesture all carry the state at its press: each
+    // one carries the rest along from where the previous one left it.
+    SxPlacement gestureStart, carriedTo;
+    bool carrying = false;
+};
+
 class RipifyToolClient : public SxPointListLineToolCallback,
                          public SxPlacementToolCallback,
                          public SxFunStuffPlacementToolCallback,
@@ -73,7 +99,7 @@ public:
     bool canApplyTransform (SxTool*) override { return true; }
     SxFloatPoint getMinimumItemSize() override { return { 50.0f, 50.0f }; }
 
-    // The main placement tool (the sheet itself)
+    // The main placement tool (the sheet itself): as RipifySheetItems.
     void transformChanged (SxTool* tool, SxFunItem* item, const SxPlacement& before, const SxFloatRect& area,
                            bool final) override;
     std::vector<SxFunItem*> getItems (SxTool* tool) override;
@@ -112,6 +138,7 @@ private:
 
     Ripify& layer;
     LayerControls& controls;
+    RipifySheetItems sheet { layer };
 
     juce::Component::SafePointer<SxTool> ripTool, moveImageTool, lightTool, creaseTool;
 };

@@ -206,6 +206,28 @@ TEST_F (PaperToolsFixture, MovingTheSheetCarriesThePictureThePathsAndTheCreases)
     EXPECT_NEAR (paper.manualSegments[0].mPt2.y, 44.0f, 1e-3f);
 }
 
+TEST_F (PaperToolsFixture, LiveReportsOfOneGestureCarryThePictureOnlyOnce)
+{
+    RipifySheetItems items (paper);
+    auto& sheet = paper.getRipItem();
+    const auto before = sxPlacementOf (sheet);
+    const auto pictureStart = paper.getBackgroundItem().center;
+    for (int step = 1; step <= 3; ++step)
+    {
+        sheet.center = before.center + SxFloatPoint ((float) step * 2.0f, 0.0f);
+        sheet.update();
+        items.transformChanged (nullptr, &sheet, before, {}, step == 3);
+    }
+    EXPECT_NEAR (paper.getBackgroundItem().center.x, pictureStart.x + 6.0f, 1e-3f);
+
+    // The next gesture starts from where this one ended.
+    const auto second = sxPlacementOf (sheet);
+    sheet.center = sheet.center + SxFloatPoint (0.0f, 5.0f);
+    sheet.update();
+    items.transformChanged (nullptr, &sheet, second, {}, true);
+    EXPECT_NEAR (paper.getBackgroundItem().center.y, pictureStart.y + 5.0f, 1e-3f);
+}
+
 TEST_F (PaperToolsFixture, TheCreaseToolAddsACreaseLikeTheSelectedOne)
 {
     auto g = use (client.getCreaseTool());
