@@ -168,6 +168,19 @@ TEST_F (CreaseFixture, DuplicateCopiesFiftyPixelsDownRightAndSelectsTheCopy)
     EXPECT_EQ (client.changes, (std::vector<int> { 2 }));
 }
 
+TEST_F (CreaseFixture, TheEditorClosesBeforeTheListsChangeSize)
+{
+    ToolTestHost host (canvas);
+    gesture().click (375, 288); // edit
+    ASSERT_TRUE (tool->isEditorOpen());
+    EXPECT_EQ (tool->getEditorControls().size(), 5u);
+    gesture().click (425, 288); // duplicate: the crease list grows
+    EXPECT_FALSE (tool->isEditorOpen());
+    EXPECT_TRUE (tool->getEditorControls().empty());
+    EXPECT_EQ (client.segments.size(), 3u);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
 TEST_F (CreaseFixture, DeleteRemovesTheSegmentWithItsRecord)
 {
     gesture().click (400, 272);

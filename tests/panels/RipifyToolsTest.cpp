@@ -270,6 +270,19 @@ TEST_F (PaperToolsFixture, TheLightToolMovesTheLight)
     EXPECT_EQ (doc.main.changes, 2);
 }
 
+TEST_F (PaperToolsFixture, SwitchingToolsFirstClosesTheLightSettings)
+{
+    ToolTestHost mainComponent (canvas);
+    auto g = use (client.getLightTool());
+    const auto h = client.getLightTool()->lightToView (*paper.getShading().lights[0]);
+    g.click (h.x - 25, h.y - 12); // the edit button
+    ASSERT_TRUE (client.getLightTool()->isCalloutOpen());
+    EXPECT_FALSE (client.canUseTool (client.getRipTool()));
+    EXPECT_FALSE (client.getLightTool()->isCalloutOpen());
+    EXPECT_TRUE (client.canUseTool (client.getRipTool()));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
 TEST_F (PaperToolsFixture, KeysActivateToolsWithoutConsumingTheKey)
 {
     EXPECT_FALSE (client.keyPressed (juce::KeyPress ('S')));
