@@ -225,11 +225,8 @@ bool SxCenterResizePlacementTool::keyPressed (const juce::KeyPress& key)
     }
 
     SxFloatPoint direction;
-    if (code == juce::KeyPress::leftKey) direction = { -1.0f, 0.0f };
-    else if (code == juce::KeyPress::rightKey) direction = { 1.0f, 0.0f };
-    else if (code == juce::KeyPress::upKey) direction = { 0.0f, -1.0f };
-    else if (code == juce::KeyPress::downKey) direction = { 0.0f, 1.0f };
-    else return false;
+    if (! arrowDirection (key, direction))
+        return false;
 
     auto& item = *currentItem;
     keyNudgeCount += 1;

@@ -352,13 +352,9 @@ void SxFunStuffPlacementTool::paintOverlay (juce::Graphics& g, const SxFloatRect
 
     const auto outline = [&] (const SxFunItem& item, juce::Colour colour, float width)
     {
-        const auto c0 = toView (item.corners[0]), c1 = toView (item.corners[1]), c2 = toView (item.corners[2]),
-                   c3 = toView (item.corners[3]);
-        g.setColour (colour);
-        g.drawLine (c0.x, c0.y, c2.x, c2.y, width);
-        g.drawLine (c2.x, c2.y, c3.x, c3.y, width);
-        g.drawLine (c3.x, c3.y, c1.x, c1.y, width);
-        g.drawLine (c1.x, c1.y, c0.x, c0.y, width);
+        const SxFloatPoint c[4] = { toView (item.corners[0]), toView (item.corners[1]), toView (item.corners[2]),
+                                    toView (item.corners[3]) };
+        drawFrameSides (g, c, colour, width);
     };
 
     for (auto* item : items)
@@ -403,15 +399,9 @@ void SxFunStuffPlacementTool::paintOverlay (juce::Graphics& g, const SxFloatRect
         const SxFloatPoint discs[5] = { toView (item.corners[0]), toView (item.corners[1]), toView (item.corners[2]),
                                         toView (item.corners[3]), toView (item.center) };
         for (auto& d : discs)
-        {
-            g.setColour (juce::Colour ((juce::uint8) 128, 128, 128));
-            g.fillEllipse (d.x - 8.0f, d.y - 8.0f, 16.0f, 16.0f);
-        }
+            drawDisc (g, d, 16.0f, juce::Colour ((juce::uint8) 128, 128, 128));
         for (auto& d : discs)
-        {
-            g.setColour (juce::Colour (grey, grey, grey));
-            g.fillEllipse (d.x - 7.0f, d.y - 7.0f, 14.0f, 14.0f);
-        }
+            drawDisc (g, d, 14.0f, juce::Colour (grey, grey, grey));
     }
 
     if (itemCallback != nullptr)

@@ -735,11 +735,8 @@ bool SxLayerFunStuffPlacementTool::keyPressed (const juce::KeyPress& key)
     }
 
     SxFloatPoint direction;
-    if (code == juce::KeyPress::leftKey) direction = { -1.0f, 0.0f };
-    else if (code == juce::KeyPress::rightKey) direction = { 1.0f, 0.0f };
-    else if (code == juce::KeyPress::upKey) direction = { 0.0f, -1.0f };
-    else if (code == juce::KeyPress::downKey) direction = { 0.0f, 1.0f };
-    else return false;
+    if (! arrowDirection (key, direction))
+        return false;
 
     // The arrows are taken even with nothing to move; but then no sequence
     // starts, so no undo state is recorded for it.
@@ -795,32 +792,19 @@ void SxLayerFunStuffPlacementTool::toolTimerFired (int timerId)
 void SxLayerFunStuffPlacementTool::drawLayerItem (juce::Graphics& g, const SxFunItem& item, bool selected,
                                                   bool edgeHandles, bool locked, float alpha)
 {
-    const auto c0 = toView (item.corners[0]), c1 = toView (item.corners[1]), c2 = toView (item.corners[2]),
-               c3 = toView (item.corners[3]);
-    const auto sides = [&] (juce::Colour colour, float width)
-    {
-        g.setColour (colour);
-        g.drawLine (c0.x, c0.y, c2.x, c2.y, width);
-        g.drawLine (c2.x, c2.y, c3.x, c3.y, width);
-        g.drawLine (c3.x, c3.y, c1.x, c1.y, width);
-        g.drawLine (c1.x, c1.y, c0.x, c0.y, width);
-    };
+    const SxFloatPoint c[4] = { toView (item.corners[0]), toView (item.corners[1]), toView (item.corners[2]),
+                                toView (item.corners[3]) };
+    const auto sides = [&] (juce::Colour colour, float width) { drawFrameSides (g, c, colour, width); };
     const juce::uint8 v = locked ? 140 : 200;
     if (selected)
     {
         sides (juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) (int) (alpha * 100.0f)), 3.0f);
         sides (juce::Colour (v, v, v, (juce::uint8) (int) (alpha * 255.0f)), 2.0f);
-        const SxFloatPoint discs[5] = { c0, c1, c2, c3, toView (item.center) };
+        const SxFloatPoint discs[5] = { c[0], c[1], c[2], c[3], toView (item.center) };
         for (auto& d : discs)
-        {
-            g.setColour (juce::Colour ((juce::uint8) 128, 128, 128));
-            g.fillEllipse (d.x - 6.0f, d.y - 6.0f, 12.0f, 12.0f);
-        }
+            drawDisc (g, d, 12.0f, juce::Colour ((juce::uint8) 128, 128, 128));
         for (auto& d : discs)
-        {
-            g.setColour (juce::Colours::white);
-            g.fillEllipse (d.x - 5.0f, d.y - 5.0f, 10.0f, 10.0f);
-        }
+            drawDisc (g, d, 10.0f, juce::Colours::white);
         if (edgeHandles)
         {
             auto copy = sxPlacementOf (item);
@@ -882,13 +866,6 @@ void SxLayerFunStuffPlacementTool::paintOverlay (juce::Graphics& g, const SxFloa
     {
         const auto r = normalised (toView (bandAnchor), toView (rubberCurrent));
         const juce::Rectangle<float> band (r.left, r.top, r.right - r.left, r.bottom - r.top);
-        g.setColour (juce::Colour ((juce::uint8) 255, 255, 255, (juce::uint8) 85));
-        g.fillRect (band);
-        g.setColour (juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) 55));
-        g.drawRect (band, 1.0f);
-        g.setColour (juce::Colours::white);
-        g.drawRect (band.expanded (1.0f), 1.0f);
-        g.setColour (juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) 55));
-        g.drawRect (band.expanded (2.0f), 1.0f);
+        drawRubberBand (g, band);
     }
 }

@@ -796,11 +796,8 @@ bool SxPlacementTool::keyPressed (const juce::KeyPress& key)
     }
 
     SxFloatPoint direction;
-    if (code == juce::KeyPress::leftKey) direction = { -1.0f, 0.0f };
-    else if (code == juce::KeyPress::rightKey) direction = { 1.0f, 0.0f };
-    else if (code == juce::KeyPress::upKey) direction = { 0.0f, -1.0f };
-    else if (code == juce::KeyPress::downKey) direction = { 0.0f, 1.0f };
-    else return false;
+    if (! arrowDirection (key, direction))
+        return false;
 
     const auto selected = getSelectedItems();
     if (selected.empty())
@@ -868,12 +865,6 @@ void SxPlacementTool::toolTimerFired (int timerId)
 //==============================================================================
 // Overlay
 
-void SxPlacementTool::drawDisc (juce::Graphics& g, SxFloatPoint at, float size, juce::Colour colour)
-{
-    g.setColour (colour);
-    g.fillEllipse (at.x - size / 2.0f, at.y - size / 2.0f, size, size);
-}
-
 void SxPlacementTool::paintOverlay (juce::Graphics& g, const SxFloatRect& pictureInView)
 {
     const auto items = getItems();
@@ -897,16 +888,8 @@ void SxPlacementTool::paintOverlay (juce::Graphics& g, const SxFloatRect& pictur
         {
             const SxFloatPoint c[4] = { toView (groupFrame.corners[0]), toView (groupFrame.corners[1]),
                                         toView (groupFrame.corners[2]), toView (groupFrame.corners[3]) };
-            const auto lines = [&] (juce::Colour colour, float width)
-            {
-                g.setColour (colour);
-                g.drawLine (c[0].x, c[0].y, c[2].x, c[2].y, width);
-                g.drawLine (c[2].x, c[2].y, c[3].x, c[3].y, width);
-                g.drawLine (c[3].x, c[3].y, c[1].x, c[1].y, width);
-                g.drawLine (c[1].x, c[1].y, c[0].x, c[0].y, width);
-            };
-            lines (juce::Colour ((juce::uint8) 40, 40, 40, (juce::uint8) 100), 3.0f);
-            lines (juce::Colour ((juce::uint8) 255, 255, 255, (juce::uint8) 225), 1.0f);
+            drawFrameSides (g, c, juce::Colour ((juce::uint8) 40, 40, 40, (juce::uint8) 100), 3.0f);
+            drawFrameSides (g, c, juce::Colour ((juce::uint8) 255, 255, 255, (juce::uint8) 225), 1.0f);
             const SxFloatPoint discs[5] = { c[0], c[1], c[2], c[3], toView (groupFrame.center) };
             for (auto& d : discs)
                 drawDisc (g, d, 12.0f, juce::Colour ((juce::uint8) 128, 128, 128, (juce::uint8) 255));
@@ -943,14 +926,7 @@ void SxPlacementTool::paintOverlay (juce::Graphics& g, const SxFloatRect& pictur
     {
         const auto a = toView (rubberAnchor), b = toView (rubberCurrent);
         const juce::Rectangle<float> band (std::min (a.x, b.x), std::min (a.y, b.y), std::abs (a.x - b.x), std::abs (a.y - b.y));
-        g.setColour (juce::Colour ((juce::uint8) 255, 255, 255, (juce::uint8) 85));
-        g.fillRect (band);
-        g.setColour (juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) 55));
-        g.drawRect (band, 1.0f);
-        g.setColour (juce::Colours::white);
-        g.drawRect (band.expanded (1.0f), 1.0f);
-        g.setColour (juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) 55));
-        g.drawRect (band.expanded (2.0f), 1.0f);
+        drawRubberBand (g, band);
     }
 
     if (callback != nullptr)
@@ -965,16 +941,8 @@ void SxPlacementTool::drawItemFrame (juce::Graphics& g, const SxFloatRect& pictu
 
     const SxFloatPoint c[4] = { toView (item.corners[0]), toView (item.corners[1]), toView (item.corners[2]),
                                 toView (item.corners[3]) };
-    const auto lines = [&] (juce::Colour colour, float width)
-    {
-        g.setColour (colour);
-        g.drawLine (c[0].x, c[0].y, c[2].x, c[2].y, width);
-        g.drawLine (c[2].x, c[2].y, c[3].x, c[3].y, width);
-        g.drawLine (c[3].x, c[3].y, c[1].x, c[1].y, width);
-        g.drawLine (c[1].x, c[1].y, c[0].x, c[0].y, width);
-    };
-    lines (juce::Colours::black.withAlpha ((juce::uint8) (int) (alpha * 100.0f)), 3.0f);
-    lines (juce::Colours::white.withAlpha ((juce::uint8) (int) (alpha * 255.0f)), 2.0f);
+    drawFrameSides (g, c, juce::Colours::black.withAlpha ((juce::uint8) (int) (alpha * 100.0f)), 3.0f);
+    drawFrameSides (g, c, juce::Colours::white.withAlpha ((juce::uint8) (int) (alpha * 255.0f)), 2.0f);
 
     if (withHandles)
     {

@@ -145,7 +145,6 @@ private:
     void searchItemsWithCtrl (std::vector<SxTransform*>& items, bool ctrl);
     void dragSingle (SxTransform& item, SxFloatPoint p, bool shift);
     void dragGroup (std::vector<SxTransform*>& selected, SxFloatPoint p, bool shift);
-    void drawDisc (juce::Graphics& g, SxFloatPoint at, float size, juce::Colour colour);
 
     int rememberedIndex = -2; // -2: not yet remembered
 };

@@ -82,3 +82,51 @@ public:
 private:
     std::function<void (int)> fire;
 };
+
+namespace SxToolSupport
+{
+// The arrow keys' unit step (right +x, left -x, up -y, down +y); false for
+// any other key.
+inline bool arrowDirection (const juce::KeyPress& key, SxFloatPoint& direction)
+{
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::leftKey) direction = { -1.0f, 0.0f };
+    else if (code == juce::KeyPress::rightKey) direction = { 1.0f, 0.0f };
+    else if (code == juce::KeyPress::upKey) direction = { 0.0f, -1.0f };
+    else if (code == juce::KeyPress::downKey) direction = { 0.0f, 1.0f };
+    else return false;
+    return true;
+}
+
+// The four sides of a frame whose corners are given in view pixels (corner
+// order of SxTransform: 0-2, 2-3, 3-1, 1-0).
+inline void drawFrameSides (juce::Graphics& g, const SxFloatPoint (&c)[4], juce::Colour colour, float width)
+{
+    g.setColour (colour);
+    g.drawLine (c[0].x, c[0].y, c[2].x, c[2].y, width);
+    g.drawLine (c[2].x, c[2].y, c[3].x, c[3].y, width);
+    g.drawLine (c[3].x, c[3].y, c[1].x, c[1].y, width);
+    g.drawLine (c[1].x, c[1].y, c[0].x, c[0].y, width);
+}
+
+// A disc of the given diameter centred on the point.
+inline void drawDisc (juce::Graphics& g, SxFloatPoint at, float size, juce::Colour colour)
+{
+    g.setColour (colour);
+    g.fillEllipse (at.x - size / 2.0f, at.y - size / 2.0f, size, size);
+}
+
+// The rubber band: a light fill, a dark, a white and a dark outline each one
+// pixel further out.
+inline void drawRubberBand (juce::Graphics& g, const juce::Rectangle<float>& band)
+{
+    g.setColour (juce::Colour ((juce::uint8) 255, 255, 255, (juce::uint8) 85));
+    g.fillRect (band);
+    g.setColour (juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) 55));
+    g.drawRect (band, 1.0f);
+    g.setColour (juce::Colours::white);
+    g.drawRect (band.expanded (1.0f), 1.0f);
+    g.setColour (juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) 55));
+    g.drawRect (band.expanded (2.0f), 1.0f);
+}
+} // namespace SxToolSupport
