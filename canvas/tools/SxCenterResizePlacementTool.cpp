@@ -157,15 +157,8 @@ void SxCenterResizePlacementTool::mouseDrag (const juce::MouseEvent& e)
     }
     else
     {
-        const float a = angleAbout (p, item.center);
-        const float d = distance (p, item.center);
-        float t = turnDistance > 0.0f ? d / turnDistance : 1.0f;
-        if (3.0f * (float) (int) (hitRadius / z) > std::max (item.scale.x, item.scale.y) * t && t < 1.0f)
-            t = 1.0f;
-        item.scale = { item.scale.x * t, item.scale.y * t };
-        if (! e.mods.isShiftDown())
-            item.orientation = turnOrientation - (turnAngle - a);
-        turnDistance = d;
+        // Shift resizes without turning.
+        turnAndScaleStep (item, p, turnOrientation, turnAngle, turnDistance, z, ! e.mods.isShiftDown(), true);
     }
 
     item.update();

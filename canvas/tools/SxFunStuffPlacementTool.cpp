@@ -236,15 +236,8 @@ void SxFunStuffPlacementTool::mouseDrag (const juce::MouseEvent& e)
     }
     else if (cornersRotateAndScale)
     {
-        const float a = angleAbout (p, item.center);
-        const float d = distance (p, item.center);
-        float t = itemLastDistance > 0.0f ? d / itemLastDistance : 1.0f;
-        if (3.0f * (float) (int) (hitRadius / z) > std::max (item.scale.x, item.scale.y) * t && t < 1.0f)
-            t = 1.0f;
-        item.scale = { item.scale.x * t, item.scale.y * t };
-        if (! shift)
-            item.orientation = itemPressOrientation - (itemPressAngle - a);
-        itemLastDistance = d;
+        // Shift scales without turning.
+        turnAndScaleStep (item, p, itemPressOrientation, itemPressAngle, itemLastDistance, z, ! shift, true);
     }
     else if (handleIndex < 4)
         item.dragHandle (handleIndex, p, shift, false, { 15.0f, 15.0f });

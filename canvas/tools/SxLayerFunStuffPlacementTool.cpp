@@ -554,15 +554,9 @@ void SxLayerFunStuffPlacementTool::mouseDrag (const juce::MouseEvent& e)
     }
     else if (mode >= 0 && mode <= 3 && set.size() == 1)
     {
+        // Shift turns without scaling.
         auto& item = *set.front();
-        const float a = angleAbout (p, item.center);
-        item.orientation = turnOrientation - (turnAngle - a);
-        const float d = distance (p, item.center);
-        const float t = turnDistance > 0.0f ? d / turnDistance : 1.0f;
-        const int r = (int) (hitRadius / z);
-        if (! shift && ! (3.0f * (float) r > std::max (item.scale.x, item.scale.y) * t && t < 1.0f))
-            item.scale = { item.scale.x * t, item.scale.y * t };
-        turnDistance = d;
+        turnAndScaleStep (item, p, turnOrientation, turnAngle, turnDistance, z, true, ! shift);
         item.update();
     }
     else if (mode >= modeEdge0 && mode <= modeEdge3 && set.size() == 1)
@@ -574,28 +568,9 @@ void SxLayerFunStuffPlacementTool::mouseDrag (const juce::MouseEvent& e)
     else if (mode >= 0 && mode <= 3)
     {
         const auto frameOld = itemsFrame.getBoundingBox();
-        const float a = angleAbout (p, itemsFrame.center);
-        itemsFrame.orientation = turnOrientation - (turnAngle - a);
-        const float d = distance (p, itemsFrame.center);
-        float t = turnDistance > 0.0f ? d / turnDistance : 1.0f;
-        const int r = (int) (hitRadius / z);
-        if (3.0f * (float) r > std::max (itemsFrame.scale.x, itemsFrame.scale.y) * t && t < 1.0f)
-            t = 1.0f;
-        if (! shift)
-            itemsFrame.scale = { itemsFrame.scale.x * t, itemsFrame.scale.y * t };
-        turnDistance = d;
+        const float t = turnAndScaleStep (itemsFrame, p, turnOrientation, turnAngle, turnDistance, z, true, ! shift);
         itemsFrame.update();
-        for (auto* item : set)
-        {
-            item->orientation += itemsFrame.orientation - itemsFramePrevious.orientation;
-            if (! shift)
-                item->scale = { item->scale.x * t, item->scale.y * t };
-            auto c = item->center;
-            itemsFramePrevious.documentToUnit (c);
-            itemsFrame.unitToDocument (c);
-            item->center = c;
-            item->update();
-        }
+        carryWithFrame (set, itemsFramePrevious, itemsFrame, t);
         renderArea (grown (united (frameOld, itemsFrame.getBoundingBox()), 95.0f / z), true);
         itemsFramePrevious = itemsFrame;
     }

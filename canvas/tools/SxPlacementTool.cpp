@@ -532,17 +532,8 @@ void SxPlacementTool::dragSingle (SxTransform& item, SxFloatPoint p, bool shift)
 
     if (mode >= 0 && mode <= 3)
     {
-        const float a = angleAbout (p, item.center);
-        const float newOrientation = pressOrientation - (pressAngle - a);
-        const float d = distance (p, item.center);
-        float t = lastDistance > 0.0f ? d / lastDistance : 1.0f;
-        const int r = (int) (hitRadius / z);
-        if (3.0f * (float) r > std::max (item.scale.x, item.scale.y) * t && t < 1.0f)
-            t = 1.0f;
-        item.orientation = newOrientation;
-        if (! shift)
-            item.scale = { item.scale.x * t, item.scale.y * t };
-        lastDistance = d;
+        // Shift turns without scaling.
+        turnAndScaleStep (item, p, pressOrientation, pressAngle, lastDistance, z, true, ! shift);
     }
     else if (mode == modeRotate)
     {
@@ -581,29 +572,9 @@ void SxPlacementTool::dragGroup (std::vector<SxTransform*>& selected, SxFloatPoi
 
     if (mode >= 0 && mode <= 3)
     {
-        const float a = angleAbout (p, groupFrame.center);
-        groupFrame.orientation = pressOrientation - (pressAngle - a);
-        const float d = distance (p, groupFrame.center);
-        float t = lastDistance > 0.0f ? d / lastDistance : 1.0f;
-        const int r = (int) (hitRadius / z);
-        if (3.0f * (float) r > std::max (groupFrame.scale.x, groupFrame.scale.y) * t && t < 1.0f)
-            t = 1.0f;
-        if (! shift)
-            groupFrame.scale = { groupFrame.scale.x * t, groupFrame.scale.y * t };
-        lastDistance = d;
+        const float t = turnAndScaleStep (groupFrame, p, pressOrientation, pressAngle, lastDistance, z, true, ! shift);
         groupFrame.update();
-
-        for (auto* item : selected)
-        {
-            item->orientation += groupFrame.orientation - groupPrevious.orientation;
-            if (! shift)
-                item->scale = { item->scale.x * t, item->scale.y * t };
-            auto c = item->center;
-            groupPrevious.documentToUnit (c);
-            groupFrame.unitToDocument (c);
-            item->center = c;
-            item->update();
-        }
+        carryWithFrame (selected, groupPrevious, groupFrame, t);
     }
     else if (mode == modeMove)
     {

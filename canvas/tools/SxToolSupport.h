@@ -4,9 +4,12 @@
 // number of pressed pointers, event positions and repaints of view areas.
 
 #include "canvas/GenericAppDocument.h"
+#include "core/geometry/SxTransform.h"
 #include "widgets/SxTool.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace SxToolSupport
 {
@@ -128,5 +131,49 @@ inline void drawRubberBand (juce::Graphics& g, const juce::Rectangle<float>& ban
     g.drawRect (band.expanded (1.0f), 1.0f);
     g.setColour (juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) 55));
     g.drawRect (band.expanded (2.0f), 1.0f);
+}
+} // namespace SxToolSupport
+
+namespace SxToolSupport
+{
+// One step of a corner drag that turns and scales a frame about its centre:
+// the pointer's angle about the centre turns the frame from its orientation
+// at the press, the change of its distance scales it. A shrinking step that
+// would leave the larger side below three hit radii (3 x int (15 / zoom)
+// document pixels) keeps the size. `lastDistance` moves on to this step's
+// distance. Returns the scale factor applied (1 when none was).
+inline float turnAndScaleStep (SxTransform& frame, SxFloatPoint p, float pressOrientation, float pressAngle,
+                               float& lastDistance, float zoom, bool turn, bool scale)
+{
+    const float a = angleAbout (p, frame.center);
+    const float d = distance (p, frame.center);
+    float t = lastDistance > 0.0f ? d / lastDistance : 1.0f;
+    if (3.0f * (float) (int) (15.0f / zoom) > std::max (frame.scale.x, frame.scale.y) * t && t < 1.0f)
+        t = 1.0f;
+    if (turn)
+        frame.orientation = pressOrientation - (pressAngle - a);
+    if (! scale)
+        t = 1.0f;
+    frame.scale = { frame.scale.x * t, frame.scale.y * t };
+    lastDistance = d;
+    return t;
+}
+
+// Carries items along with a frame that turned and scaled by `t` from
+// `previous` to `frame`: each turns by the same angle, scales by t and keeps
+// its place in the frame.
+template <typename Item>
+void carryWithFrame (const std::vector<Item*>& items, const SxTransform& previous, const SxTransform& frame, float t)
+{
+    for (auto* item : items)
+    {
+        item->orientation += frame.orientation - previous.orientation;
+        item->scale = { item->scale.x * t, item->scale.y * t };
+        auto c = item->center;
+        previous.documentToUnit (c);
+        frame.unitToDocument (c);
+        item->center = c;
+        item->update();
+    }
 }
 } // namespace SxToolSupport
