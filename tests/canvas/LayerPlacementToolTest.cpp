@@ -166,6 +166,28 @@ TEST_F (LayerToolFixture, AGestureReportsOnceWithOneUndoStateAndNoneWhenNothingC
     EXPECT_EQ (host.undoSteps, 1);
 }
 
+TEST_F (LayerToolFixture, EdgeDragsOfFreeFormItemsStopAtFiftyPixels)
+{
+    item.isFreeFormAspect = true;
+    gesture.press (400, 250); // top edge
+    ASSERT_EQ (tool.getMode(), 20);
+    gesture.drag (400, 230);
+    EXPECT_NEAR (item.scale.y, 120.0f, 0.01f);
+    gesture.drag (400, 600);
+    EXPECT_NEAR (item.scale.y, 50.0f, 0.01f);
+    EXPECT_EQ (item.scale.x, 200.0f);
+    gesture.release (400, 600);
+    EXPECT_EQ (first.reports.size(), 1u);
+}
+
+TEST_F (LayerToolFixture, ShiftCornerDragTurnsWithoutScaling)
+{
+    gesture.press (500, 250, juce::ModifierKeys::shiftModifier);
+    gesture.drag (500, 100);
+    EXPECT_EQ (item.scale, SxFloatPoint (200, 100));
+    EXPECT_GT (std::abs (item.orientation), 0.1);
+}
+
 TEST_F (LayerToolFixture, ShiftLocksAMoveToTheAxisItFirstMovedTenPixelsAlong)
 {
     gesture.press (400, 300, juce::ModifierKeys::shiftModifier);

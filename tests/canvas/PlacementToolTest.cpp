@@ -321,6 +321,23 @@ TEST_F (ClockedPlacementFixture, ArrowKeysWithNothingSelectedChangeAndRecordNoth
     EXPECT_TRUE (host.renders.empty());
 }
 
+TEST_F (PlacementFixture, CtrlASelectsEveryItemInOneFrame)
+{
+    auto& second = client.add ({ 600.0f, 450.0f }, { 100.0f, 100.0f });
+    EXPECT_FALSE (tool.keyPressed (juce::KeyPress ('A', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE (item->isSelected);
+    EXPECT_TRUE (second.isSelected);
+    EXPECT_EQ (client.selections.back(), nullptr);
+    // The frame spans both boxes (its centre one pixel up and left).
+    const auto& frame = tool.getGroupFrame();
+    EXPECT_EQ (frame.orientation, 0.0);
+    EXPECT_GT (frame.scale.x, 440.0f);
+    tool.multiSelectEnabled = false;
+    second.isSelected = false;
+    EXPECT_FALSE (tool.keyPressed (juce::KeyPress ('A', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FALSE (second.isSelected);
+}
+
 TEST_F (PlacementFixture, DeleteIsPassedOnButNotConsumed)
 {
     EXPECT_FALSE (tool.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
