@@ -367,6 +367,7 @@ void SxLightTool::setSettingsPanel (SxLayoutComponent* panel)
 {
     dropCallout (true);
     settingsPanel = panel;
+    panelGuard = panel;
     ownsPanel = false;
     embeddedPanel = true;
 }
@@ -407,6 +408,8 @@ void SxLightTool::openLightCallout (SxLight* light)
 
 void SxLightTool::showLightSettings (SxLight* light)
 {
+    if (! ownsPanel && panelGuard == nullptr)
+        settingsPanel = nullptr; // a panel given to the tool went away
     if (settingsPanel == nullptr)
         return;
 
@@ -495,6 +498,11 @@ void SxLightTool::showLightSettings (SxLight* light)
 
 void SxLightTool::refreshSettingsControls()
 {
+    if (! ownsPanel && panelGuard == nullptr)
+    {
+        settingsControls.clear();
+        settingsPanel = nullptr;
+    }
     for (auto* control : settingsControls)
         if (auto* updatable = dynamic_cast<SxUpdateComponent*> (control))
             updatable->update();

@@ -97,6 +97,7 @@ private:
     SxCallOutBox* calloutBox = nullptr;
     SxLayoutComponent* settingsPanel = nullptr;
     bool ownsPanel = false;
+    juce::Component::SafePointer<juce::Component> panelGuard;
     std::vector<juce::Component*> settingsControls;
     SxLightToolCallback* callback = nullptr;
     bool lightsHidden = false;

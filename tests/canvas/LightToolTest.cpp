@@ -7,6 +7,8 @@
 #include "canvas/tools/SxLightTool.h"
 #include "canvas/tools/SxToolSupport.h"
 #include "rendering/lighting/SxShading.h"
+#include "widgets/SxLayoutComponent.h"
+#include "widgets/SxSlider.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,29 @@ TEST_F (LightFixture, ClicksOnEmptyCanvasHideAndShowTheHandles)
     gesture.click (880, 640);
     tool.setSelected (true);
     EXPECT_FALSE (tool.areLightsHidden());
+}
+
+TEST_F (LightFixture, AnEmbeddedPanelHoldsAllFourControlsWithItsOwnTooltips)
+{
+    struct Case { int height; const char* shadowTip; };
+    for (const auto c : { Case { 300, "Controls the overall strength of the shadow." },
+                          Case { 400, "Adjusts the shadow darkness." } })
+    {
+        SCOPED_TRACE (c.height);
+        SxLayoutComponent panel (true, false);
+        panel.setBounds (0, 0, 250, c.height);
+        tool.setSettingsPanel (&panel);
+        tool.showLightSettings (shading.lights[0]);
+        const auto& controls = tool.getSettingsControls();
+        ASSERT_EQ (controls.size(), 4u);
+        EXPECT_EQ (controls[1]->getName(), "shadowColorStrengthSlider");
+        auto* shadow = dynamic_cast<SxSlider*> (controls[1]);
+        ASSERT_NE (shadow, nullptr);
+        EXPECT_EQ (shadow->slider->getTooltip(), c.shadowTip);
+        // No light: the panel empties.
+        tool.showLightSettings (nullptr);
+        EXPECT_TRUE (tool.getSettingsControls().empty());
+    }
 }
 
 TEST_F (LightFixture, TheCalloutClosesBeforeItsLightIsDeletedOrReset)
