@@ -65,6 +65,9 @@ public:
     void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override { SxTool::buttonClicked (button); }
 
+    // The client goes before the tool: nothing is reported any more.
+    void detachClient() { callback = nullptr; }
+
     // Closes the segment editor. Its rows point into the crease list, so a
     // client closes it before it changes the size of its lists.
     void closeEditor();

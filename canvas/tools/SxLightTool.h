@@ -67,6 +67,9 @@ public:
     virtual SxFloatPoint lightToView (const SxLight& light) const;
     virtual void setLightFromView (SxLight& light, SxFloatPoint viewPoint) const;
 
+    // The client goes before the tool: nothing is reported any more.
+    void detachClient() { callback = nullptr; }
+
     // Closes the settings call-out (it reports its closing, which drops it).
     void closeCallout();
     bool isCalloutOpen() const { return calloutBox != nullptr; }

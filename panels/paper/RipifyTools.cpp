@@ -54,7 +54,8 @@ RipifyToolClient::~RipifyToolClient()
     // not call back into it.
     if (auto* t = getRipTool()) t->callback = nullptr;
     if (auto* t = getMoveImageTool()) { t->callback = nullptr; t->renderHost = nullptr; }
-    if (auto* t = getCreaseTool()) t->renderHost = nullptr;
+    if (auto* t = getCreaseTool()) { t->renderHost = nullptr; t->detachClient(); }
+    if (auto* t = getLightTool()) t->detachClient();
     for (auto* t : { ripTool.getComponent(), moveImageTool.getComponent(), lightTool.getComponent(), creaseTool.getComponent() })
         if (t != nullptr && t->secondToolCallback == this)
             t->secondToolCallback = nullptr;
