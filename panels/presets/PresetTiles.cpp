@@ -150,6 +150,10 @@ PresetSegmentController::PresetSegmentController (bool centredRow)
 
 PresetSegmentController::~PresetSegmentController()
 {
+    // The tiles are ours, not the holder's (which would delete its children).
+    if (background != nullptr)
+        background->removeAllChildren();
+
     for (auto& tile : tiles)
         tile->removeListener (this);
 }
@@ -204,6 +208,9 @@ void PresetSegmentController::layoutSegments()
     const int count = (int) tiles.size();
     const auto rowWidth = juce::String (tileWidth * count);
 
+    if (background != nullptr)
+        background->removeAllChildren();
+
     background = std::make_unique<ColorComponent>();
     background->colour = juce::Colours::transparentBlack;
     addAndMakeVisible (*background);
@@ -224,10 +231,10 @@ void PresetSegmentController::layoutSegments()
         label->setFont (juce::Font (13.0f));
         label->setColour (juce::Label::textColourId, normalLabelColour);
         label->setSize (190, 23);
-        label->setCentreRelative (0.5f, 0.5f);
         label->setJustificationType (juce::Justification::centred);
         label->setInterceptsMouseClicks (false, false);
         tile.addAndMakeVisible (*label);
+        label->setCentreRelative (0.5f, 0.5f);
         labels.push_back (std::move (label));
 
         x += tileWidth;
