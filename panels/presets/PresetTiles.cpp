@@ -150,12 +150,8 @@ PresetSegmentController::PresetSegmentController (bool centredRow)
 
 PresetSegmentController::~PresetSegmentController()
 {
-    // The tiles are ours, not the holder's (which would delete its children).
-    if (background != nullptr)
-        background->removeAllChildren();
-
-    for (auto& tile : tiles)
-        tile->removeListener (this);
+    // The holder deletes the tiles; the labels go after them.
+    delete background.getComponent();
 }
 
 void PresetSegmentController::setTilePictures (SxImageButton& tile, const juce::Image& normal, const juce::Image& over,
@@ -170,7 +166,8 @@ void PresetSegmentController::addSegment (const juce::Image& normal, const juce:
 {
     auto tile = std::make_unique<SxImageButton> ("newButton");
     setTilePictures (*tile, normal, over, down);
-    tiles.push_back (std::move (tile));
+    tiles.push_back (tile.get());
+    unplacedTiles.push_back (std::move (tile));
     texts.add (text);
 
     tileWidth = tiles.front()->getNormalImage().getWidth() / 2;
@@ -179,20 +176,20 @@ void PresetSegmentController::addSegment (const juce::Image& normal, const juce:
 
 SxImageButton* PresetSegmentController::getTile (int index) const
 {
-    return juce::isPositiveAndBelow (index, (int) tiles.size()) ? tiles[(size_t) index].get() : nullptr;
+    return juce::isPositiveAndBelow (index, (int) tiles.size()) ? tiles[(size_t) index] : nullptr;
 }
 
 int PresetSegmentController::getSelectedIndex() const
 {
     for (size_t i = 0; i < tiles.size(); ++i)
-        if (tiles[i].get() == selected)
+        if (tiles[i] == selected)
             return (int) i;
     return -1;
 }
 
 juce::Component* PresetSegmentController::getBackground() const
 {
-    return background.get();
+    return background.getComponent();
 }
 
 juce::Label* PresetSegmentController::labelOf (SxImageButton& tile) const
@@ -208,10 +205,15 @@ void PresetSegmentController::layoutSegments()
     const int count = (int) tiles.size();
     const auto rowWidth = juce::String (tileWidth * count);
 
-    if (background != nullptr)
-        background->removeAllChildren();
-
-    background = std::make_unique<ColorComponent>();
+    // A row is laid out once; laying it out again moves the tiles to a new
+    // holder.
+    auto* holder = new ColorComponent();
+    if (auto* old = background.getComponent())
+    {
+        old->removeAllChildren();
+        delete old;
+    }
+    background = holder;
     background->colour = juce::Colours::transparentBlack;
     addAndMakeVisible (*background);
     background->setBounds ("0, 0, left + " + rowWidth + ", top + parent.height");
@@ -220,6 +222,9 @@ void PresetSegmentController::layoutSegments()
     for (int i = 0; i < count; ++i)
     {
         auto& tile = *tiles[(size_t) i];
+        for (auto& owned : unplacedTiles)
+            if (owned.get() == &tile)
+                owned.release();
         tile.setName (juce::String (i));
         tile.setBounds (x, 0, tileWidth, tileHeight);
         tile.addListener (this);
@@ -235,10 +240,12 @@ void PresetSegmentController::layoutSegments()
         label->setInterceptsMouseClicks (false, false);
         tile.addAndMakeVisible (*label);
         label->setCentreRelative (0.5f, 0.5f);
-        labels.push_back (std::move (label));
+        labels.add (label.release());
 
         x += tileWidth;
     }
+
+    unplacedTiles.clear();
 
     if (centred)
         background->setBounds ("(parent.width / 2) - (width / 2), 0, left + " + rowWidth + ", top + parent.height");

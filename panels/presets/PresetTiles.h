@@ -120,11 +120,15 @@ private:
 
     bool centred;
     int tileWidth = 0, tileHeight = 0;
-    std::vector<std::unique_ptr<SxImageButton>> tiles;
-    std::vector<std::unique_ptr<juce::Label>> labels;
+    // Tiles not yet laid out are owned here; layoutSegments hands them to the
+    // holder, which deletes them with itself. The holder is a child of the row
+    // and goes with it, or earlier with a scroller that views the row.
+    std::vector<std::unique_ptr<SxImageButton>> unplacedTiles;
+    std::vector<SxImageButton*> tiles;
+    juce::OwnedArray<juce::Label> labels;
     juce::StringArray texts;
     SxImageButton* selected = nullptr;
     juce::Image savedNormal, savedOver, savedDown;
-    std::unique_ptr<ColorComponent> background;
+    juce::Component::SafePointer<ColorComponent> background;
     bool enabled = true;
 };
