@@ -37,7 +37,7 @@ SxImageButton* makeButton (const juce::String& name, const juce::Image& normal, 
 SxColorComponent* makeColour (juce::uint8 grey)
 {
     auto* c = new SxColorComponent();
-    c->setColour (SxPixel { grey, grey, grey, 255 });
+    c->setColour (SxPixel (255, grey, grey, grey));
     return c;
 }
 } // namespace
@@ -368,8 +368,8 @@ void PresetManager::buildPanel (BuildOptions options)
     {
         auto* change = new SxRoundRectangleButton ("changeAppButton", "Change App",
                                                    "Choose which application you would like to use.", 0.0f,
-                                                   SxPixel { 79, 195, 212, 255 }, SxPixel { 129, 129, 129, 255 },
-                                                   SxPixel { 49, 49, 49, 255 }, SxPixel { 59, 59, 59, 255 });
+                                                   SxPixel (255, 79, 195, 212), SxPixel (255, 129, 129, 129),
+                                                   SxPixel (255, 49, 49, 49), SxPixel (255, 59, 59, 59));
         changeCategoryButton = change;
         addAndMakeVisible (change);
         sxSetBounds (*change, "50, 3, left + 120, top + 22");

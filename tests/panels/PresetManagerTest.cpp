@@ -3,6 +3,7 @@
 #include "panels/presets/PresetManager.h"
 #include "widgets/SxImageButton.h"
 #include "widgets/SxScroller.h"
+#include "widgets/SxSimpleComponents.h"
 
 using namespace presettest;
 using lumetra::test::ManualClock;
@@ -92,6 +93,16 @@ TEST_P (PresetPanelLayout, FollowsCategoriesAndMode)
     EXPECT_EQ (panel->getMainArea()->getBounds(), juce::Rectangle<int> (0, c.mainAreaY, 1000, c.height));
     EXPECT_EQ (panel->getList()->getBounds(), juce::Rectangle<int> (0, 28, 1000, 113));
     EXPECT_EQ (panel->getCategoryRow() != nullptr, c.categoryRow);
+
+    // An opaque grey background; with categories a darker strip along its top.
+    auto* background = dynamic_cast<SxColorComponent*> (panel->getChildComponent (0));
+    ASSERT_NE (background, nullptr);
+    EXPECT_EQ (background->getColour(), SxPixel (255, 77, 77, 77));
+    EXPECT_EQ (background->getBounds(), panel->getLocalBounds());
+    auto* strip = background->getNumChildComponents() > 0 ? dynamic_cast<SxColorComponent*> (background->getChildComponent (0)) : nullptr;
+    EXPECT_EQ (strip != nullptr && strip->getColour() == SxPixel (255, 65, 65, 65)
+                   && strip->getBounds() == juce::Rectangle<int> (0, 0, 1000, 30),
+               c.categoryRow);
 
     auto* caption = child (*panel->getMainArea(), "PRESETS");
     EXPECT_EQ (caption != nullptr, c.caption);
