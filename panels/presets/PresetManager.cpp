@@ -690,12 +690,15 @@ void PresetManager::showCategoryMenu (juce::Button& button)
 
     // The menu answers later: the panel may be gone by then.
     juce::Component::SafePointer<PresetManager> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button), [self] (int chosen)
-                        {
-                            auto* panel = self.getComponent();
-                            if (panel != nullptr && chosen > 0 && panel->owner != nullptr)
-                                panel->owner->selectCategoryByIndex (chosen - 1, 0, true);
-                        });
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
+                        [self] (int chosen) { categoryMenuFinished (self, chosen); });
+}
+
+void PresetManager::categoryMenuFinished (juce::Component::SafePointer<PresetManager> panel, int chosen)
+{
+    auto* alive = panel.getComponent();
+    if (alive != nullptr && chosen > 0 && alive->owner != nullptr)
+        alive->owner->selectCategoryByIndex (chosen - 1, 0, true);
 }
 
 void PresetManager::buttonClicked (juce::Button* button)

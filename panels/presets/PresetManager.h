@@ -99,6 +99,11 @@ public:
     SxImageButton* getShowArrow() const { return showArrow.getComponent(); }
     EaseComponentAnimator& getAnimator() { return animator; }
 
+    // The answer of the category pop-up menu, which comes after the menu
+    // closes: item k (1-based) selects category k - 1 when the panel is
+    // still there; 0 (dismissed) does nothing.
+    static void categoryMenuFinished (juce::Component::SafePointer<PresetManager> panel, int chosen);
+
     // The pending choices of a row click that needed a scroll.
     static int getPendingTab();
     static int getPendingCategory();

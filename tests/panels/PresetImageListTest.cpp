@@ -510,6 +510,29 @@ TEST_F (PresetListTest, LongPressShowsDeleteIconsAndAllHearts)
     EXPECT_TRUE (host.calls.isEmpty());
 }
 
+TEST_F (PresetListTest, ModeFollowsTheFadeItStarted)
+{
+    // Leaving right after entering, while the icons still fade in, leaves;
+    // entering again while they fade out enters.
+    writePresets ({ "A.pre", "B.pre" });
+    makeList();
+    list->toggleDeleteMode();
+    advance (clock, 50, &list->getAnimator());
+    EXPECT_TRUE (list->isInDeleteMode());
+    list->toggleDeleteMode();
+    EXPECT_FALSE (list->isInDeleteMode());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    advance (clock, 50, &list->getAnimator());
+    list->toggleDeleteMode();
+    EXPECT_TRUE (list->isInDeleteMode());
+    settle();
+    EXPECT_EQ (list->getDeleteIcons().front()->getAlpha(), 1.0f);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), list);
+    list->toggleDeleteMode();
+    settle();
+    EXPECT_EQ (list->getDeleteIcons().front()->getAlpha(), 0.0f);
+}
+
 TEST_F (PresetListTest, RemoveButtonModeKeepsTheHeartsOut)
 {
     writePresets ({ "A.pre", "B.pre" });

@@ -128,6 +128,22 @@ TEST_F (PresetCategoryTest, SeveralCategoriesGetTheChangeAppButton)
     EXPECT_FALSE (change->isEnabled());
 }
 
+TEST_F (PresetCategoryTest, CategoryMenuAnswerReachesOnlyALivePanel)
+{
+    host.categoryNames = { "One", "Two", "Three" };
+    makePanel();
+    juce::Component::SafePointer<PresetManager> live (panel);
+
+    PresetManager::categoryMenuFinished (live, 0); // dismissed
+    PresetManager::categoryMenuFinished (live, 3);
+    EXPECT_EQ (host.calls, juce::StringArray ({ "selectCategoryByIndex 2" }));
+
+    delete panel;
+    panel = nullptr;
+    PresetManager::categoryMenuFinished (live, 2); // the panel went while the menu was open
+    EXPECT_EQ (host.calls, juce::StringArray ({ "selectCategoryByIndex 2" }));
+}
+
 TEST_F (PresetCategoryTest, OneCategoryKeepsTheNarrowTabRowParent)
 {
     host.effectFolder().getChildFile ("A").createDirectory();
