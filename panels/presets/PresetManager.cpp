@@ -204,6 +204,26 @@ void PresetManager::setTabScrollerExpression()
         centreInParent (*tabScroller, tabContent->getWidth(), tabContent->getWidth() < tabRowParent->getWidth());
 }
 
+void PresetManager::addTabRow (const juce::StringArray& texts, bool withCategories)
+{
+    tabRow = new PresetSegmentController (true);
+    tabRow->setName ("presetSegmentController");
+    tabContent->addAndMakeVisible (tabRow);
+    sxSetBounds (*tabRow, "0, 0, left + parent.width, top + parent.height");
+    tabRow->callback = this;
+
+    for (int i = 0; i < texts.size(); ++i)
+    {
+        const bool last = i == texts.size() - 1;
+        const auto normal = PresetPictures::tab (last, false, withCategories);
+        tabRow->addSegment (normal, normal, PresetPictures::tab (last, true, withCategories), texts[i]);
+    }
+
+    tabRow->layoutSegments();
+    tabRow->toFront (false);
+    tabContent->setSize (tabRow->getTileWidth() * texts.size(), tabHeight);
+}
+
 void PresetManager::buildTabs()
 {
     if (tabContent == nullptr)
@@ -215,25 +235,7 @@ void PresetManager::buildTabs()
         delete old;
     }
 
-    const bool categories = canChooseCategory();
-    tabRow = new PresetSegmentController (true);
-    tabRow->setName ("presetSegmentController");
-    tabContent->addAndMakeVisible (tabRow);
-    sxSetBounds (*tabRow, "0, 0, left + parent.width, top + parent.height");
-    tabRow->callback = this;
-
-    const auto texts = getTabTexts();
-    for (int i = 0; i < texts.size(); ++i)
-    {
-        const bool last = i == texts.size() - 1;
-        const auto normal = PresetPictures::tab (last, false, categories);
-        tabRow->addSegment (normal, normal, PresetPictures::tab (last, true, categories), texts[i]);
-    }
-
-    tabRow->layoutSegments();
-    tabRow->toFront (false);
-
-    tabContent->setSize (tabRow->getTileWidth() * texts.size(), tabHeight);
+    addTabRow (getTabTexts(), canChooseCategory());
     setTabScrollerExpression();
 
     buildOrRefresh();
@@ -315,23 +317,7 @@ void PresetManager::buildPanel (BuildOptions options)
         list->familyName = options.tabTexts[0];
     list->rebuild();
 
-    // The tab row (buildTabs without its final refresh).
-    tabRow = new PresetSegmentController (true);
-    tabRow->setName ("presetSegmentController");
-    content->addAndMakeVisible (tabRow);
-    sxSetBounds (*tabRow, "0, 0, left + parent.width, top + parent.height");
-    tabRow->callback = this;
-
-    for (int i = 0; i < options.tabTexts.size(); ++i)
-    {
-        const bool last = i == options.tabTexts.size() - 1;
-        const auto normal = PresetPictures::tab (last, false, categories);
-        tabRow->addSegment (normal, normal, PresetPictures::tab (last, true, categories), options.tabTexts[i]);
-    }
-
-    tabRow->layoutSegments();
-    tabRow->toFront (false);
-    content->setSize (tabRow->getTileWidth() * options.tabTexts.size(), tabHeight);
+    addTabRow (options.tabTexts, categories);
 
     if (content->getWidth() < rowParent->getWidth())
     {

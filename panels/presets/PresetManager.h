@@ -143,6 +143,9 @@ protected:
     SxScroller* tabScroller = nullptr;
 
 private:
+    // A new tab row in the tab content, one tile per text, the content sized
+    // to it.
+    void addTabRow (const juce::StringArray& texts, bool withCategories);
     void slide (bool up);
     void saveOpened (bool opened);
     void showCategoryMenu (juce::Button& button);
