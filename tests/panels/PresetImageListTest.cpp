@@ -252,6 +252,28 @@ const StripCase stripCases[] = {
 
 INSTANTIATE_TEST_SUITE_P (Table, PresetStripGeometry, ::testing::ValuesIn (stripCases));
 
+TEST_F (PresetListTest, GridModeWrapsIntoRows)
+{
+    for (int i = 0; i < 5; ++i)
+        writeVer3Preset (host.effectFolder(), "P" + juce::String (i) + ".pre", Tint::green);
+    list = new PresetImageList ("presetImageList", true);
+    list->host = &host;
+    list->columns = 3;
+    host.addAndMakeVisible (list);
+    list->setBounds (0, 0, 312, 400);
+    list->rebuild();
+
+    EXPECT_EQ (list->getTileSize(), 95.0f); // (312 - 12) / 3 - 5
+    const juce::Point<int> expected[] = { { 5, 5 }, { 105, 5 }, { 205, 5 }, { 5, 105 }, { 105, 105 } };
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (list->getTileButtons()[i]->getPosition(), expected[i]);
+        EXPECT_EQ (list->getTileButtons()[i]->nameLabel, nullptr);
+    }
+    EXPECT_EQ (list->getStrip()->getBounds(), juce::Rectangle<int> (0, 0, 312, 205));
+    EXPECT_FALSE (list->getScroller()->horizontal);
+}
+
 TEST_F (PresetListTest, ResizingCentresBelowTheFullWidth)
 {
     writePresets ({ "A.pre", "B.pre", "C.pre" });
@@ -342,7 +364,9 @@ TEST_P (PresetPreviewsTest, ChoosesThePicture)
 
     EXPECT_EQ (picture.isValid(), c.hasPicture);
     if (c.hasPicture)
+    {
         EXPECT_EQ (tintOf (picture), c.tint);
+    }
 
     // An empty tile still shows its shadow and its name.
     ASSERT_NE (tile->nameLabel, nullptr);

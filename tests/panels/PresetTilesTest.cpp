@@ -111,7 +111,9 @@ TEST_P (PresetHoverCloses, AtTheRightMoment)
         EXPECT_EQ (tile (1).getHoverContent()->getParentComponent(), PresetImageListButton::getOpenBox());
     }
     if (c.action == 6)
+    {
         EXPECT_EQ (PresetImageListButton::getOpenBox(), nullptr);
+    }
 }
 
 const HoverCase hoverCases[] = {
