@@ -1,5 +1,7 @@
 #include "panels/presets/PresetPictures.h"
 
+#include <juce_events/juce_events.h>
+
 #include <functional>
 #include <map>
 
@@ -9,10 +11,21 @@ namespace
 {
 using Painter = std::function<void (juce::Graphics&, float w, float h)>;
 
-// Each picture is drawn once and kept under its key.
+// Each picture is drawn once and kept under its key until the framework
+// shuts down.
+class PictureCache : private juce::DeletedAtShutdown
+{
+public:
+    ~PictureCache() override { clearSingletonInstance(); }
+
+    std::map<juce::String, juce::Image> pictures;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (PictureCache)
+};
+
 juce::Image cached (const juce::String& key, int width, int height, const Painter& paint)
 {
-    static std::map<juce::String, juce::Image> pictures;
+    auto& pictures = PictureCache::getInstance()->pictures;
 
     auto found = pictures.find (key);
     if (found != pictures.end())
@@ -70,6 +83,8 @@ juce::Path heartPath (juce::Rectangle<float> area)
     p.closeSubPath();
     return p;
 }
+
+JUCE_IMPLEMENT_SINGLETON (PictureCache)
 } // namespace
 
 juce::Image tab (bool last, bool pressed, bool withCategories)
