@@ -49,11 +49,31 @@ PresetManager::PresetManager()
 
 PresetManager::~PresetManager()
 {
+    stopAllTimers();
     animator.cancelAllAnimations (false);
 
     // The show arrow belongs to the main component and may outlive us.
     if (auto* arrow = showArrow.getComponent())
         arrow->removeListener (this);
+
+    // The children go while this is still whole: their teardown must not
+    // report to a half-destroyed panel (a scroller tells its callback when
+    // its content goes).
+    for (auto* scroller : { tabScroller, categoryScroller })
+        if (scroller != nullptr)
+            scroller->scrollerCallback = nullptr;
+    if (list != nullptr)
+        list->callback = nullptr;
+
+    list = nullptr;
+    tabRow = nullptr;
+    tabScroller = categoryScroller = nullptr;
+    categoryRow = nullptr;
+    tabContent = mainArea = tabRowParent = categoryRowParent = nullptr;
+    leftArrow = rightArrow = hideArrowButton = addButton = removeButton = randomizeButton = nullptr;
+    changeCategoryButton = nullptr;
+    background = nullptr;
+    deleteAllChildren();
 }
 
 int PresetManager::getPendingTab()
