@@ -456,6 +456,12 @@ void PresetImageList::cacheRenderedPreview (const juce::File& presetFile, const 
     }
 }
 
+void PresetImageList::forgetRenderedPreview (const juce::File& presetFile)
+{
+    if (const int index = findCacheRecord (presetFile); index >= 0)
+        renderedCache.erase (renderedCache.begin() + index);
+}
+
 //==============================================================================
 bool PresetImageList::isInDeleteMode() const
 {
@@ -598,8 +604,7 @@ void PresetImageList::buttonClicked (juce::Button* button)
 
         favorites.removeString (name);
 
-        if (const int cached = findCacheRecord (file); cached >= 0)
-            renderedCache.erase (renderedCache.begin() + cached);
+        forgetRenderedPreview (file);
 
         if (callback != nullptr)
             callback->presetDeleted (file);

@@ -74,6 +74,10 @@ public:
     virtual juce::File getEffectFolder (const juce::String& name);
     virtual juce::File getLayerFolder (const juce::String& name);
 
+    // Drops the rendered preview of a preset file (the owner has just saved
+    // that file again); the tiles keep their pictures until the next rebuild.
+    void forgetRenderedPreview (const juce::File& presetFile);
+
     void saveFavorites();
     bool isInDeleteMode() const;
     void endDeleteMode();

@@ -125,6 +125,12 @@ void PresetManager::deliverRenderedPreview (const juce::File& presetFile, const 
         list->cacheRenderedPreview (presetFile, picture);
 }
 
+void PresetManager::forgetRenderedPreview (const juce::File& presetFile)
+{
+    if (list != nullptr)
+        list->forgetRenderedPreview (presetFile);
+}
+
 juce::StringArray PresetManager::getTabNames()
 {
     juce::StringArray names;

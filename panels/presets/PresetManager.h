@@ -49,6 +49,8 @@ public:
     virtual juce::File getCurrentPresetFolder();
     virtual juce::File getLayerPresetsFolder();
     virtual void deliverRenderedPreview (const juce::File& presetFile, const SxImageRgbaBytes& picture);
+    // The owner saved this preset again: its rendered preview is stale.
+    void forgetRenderedPreview (const juce::File& presetFile);
     virtual juce::StringArray getTabNames();
     virtual void buildTabs();
     virtual void buildOrRefresh();

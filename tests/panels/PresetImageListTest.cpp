@@ -425,6 +425,16 @@ TEST_F (PresetListTest, RenderedPreviewReplacesThePictureUntilDeleteModeEnds)
     list->rebuild();
     EXPECT_EQ (list->getNumCachedPreviews(), 0);
     EXPECT_EQ (tintOf (tileNamed ("A")->getNormalImage()), Tint::green);
+
+    // Saving a preset again drops its record only.
+    const auto other = host.effectFolder().getChildFile ("B.pre");
+    list->cacheRenderedPreview (file, rendered);
+    list->cacheRenderedPreview (other, rendered);
+    list->forgetRenderedPreview (file);
+    list->rebuild();
+    EXPECT_EQ (list->getNumCachedPreviews(), 1);
+    EXPECT_EQ (tintOf (tileNamed ("A")->getNormalImage()), Tint::green);
+    EXPECT_EQ (tintOf (tileNamed ("B")->getNormalImage()), Tint::red);
 }
 
 //==============================================================================
