@@ -273,7 +273,9 @@ void PresetImageList::rebuild()
         return;
 
     labelBand = 24;
-    tileSize = gridMode ? (float) (getWidth() - 12) / (float) columns - 5.0f : (float) (getHeight() - 24 - 13);
+    tileSize = gridMode ? (float) (getWidth() - 12) / (float) juce::jmax (1, columns) - 5.0f
+                        : (float) (getHeight() - 24 - 13);
+    tileSize = juce::jmax (1.0f, tileSize); // a list not yet laid out still gets tiles
 
     auto* inside = new SxComponent ("insideComponent");
     strip = inside;
