@@ -2,6 +2,7 @@
 
 #include "app/documents/BuiltInPresets.h"
 #include "panels/presets/PresetManager.h"
+#include "widgets/SxCallOutBox.h"
 
 using namespace presettest;
 using lumetra::test::ManualClock;
@@ -76,5 +77,15 @@ TEST (PresetBrowserSnapshot, BuiltInPresetsInTheOpenBrowser)
     advance (clock, 400, &list->getAnimator());
     keep (host.createComponentSnapshot (area, true, 1.0f), "-delete");
     list->toggleDeleteMode();
+    advance (clock, 400, &list->getAnimator());
+
+    // The hover preview of the fourth tile, above the strip.
+    auto* tile = list->getTileButtons()[3];
+    tile->mouseEnter (lumetra::test::makeMouseEvent (*tile, { 5, 5 }, clock.now, { 5, 5 }, {}));
+    ASSERT_NE (PresetImageListButton::getOpenBox(), nullptr);
+    EXPECT_LE (PresetImageListButton::getOpenBox()->getBottom(),
+               host.getLocalArea (tile->getParentComponent(), tile->getBounds()).getY());
+    keep (host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f), "-hover");
+    PresetImageListButton::closeOpenBox();
 }
 } // namespace
