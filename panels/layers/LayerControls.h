@@ -32,6 +32,9 @@ class LayerControlsHost : public SxToolHost
 public:
     // The canvas the tools work on; null before the window is built.
     virtual GenericAppDocument* getDocumentCanvas() = 0;
+
+    // The title of the adjustment panel while the layer's controls show.
+    virtual void setControlsTitle (const juce::String& title) {}
 };
 
 class LayerControls : public GenericImageListCallback,

@@ -1,0 +1,352 @@
+#include "panels/paper/RipifyControls.h"
+
+#include "core/images/SxImageRgbaBytes.h"
+#include "layers/stack/LayerCallback.h"
+#include "rendering/lighting/SxLight.h"
+#include "rendering/lighting/SxShading.h"
+#include "widgets/SxColorChipSelectionSlider.h"
+#include "widgets/SxColorPicker.h"
+#include "widgets/SxCustomImageComponent.h"
+#include "widgets/SxLabelRows.h"
+#include "widgets/SxLayoutController.h"
+#include "widgets/SxSlider.h"
+#include "widgets/SxTabs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+struct FakeHost : LayerControlsHost
+{
+    juce::Array<SxTool*> getGlobalTools() override { return {}; }
+    SxTool* getPanTool() override { return nullptr; }
+    void setActiveTool (SxTool* tool) override { activeTool = tool; }
+    GenericAppDocument* getDocumentCanvas() override { return nullptr; }
+    void setControlsTitle (const juce::String& t) override { title = t; }
+
+    SxTool* activeTool = nullptr;
+    juce::String title;
+};
+
+struct FakeDocument : LayerCallback
+{
+    SxImageRgbaBytes* getPreviewImage() override { return preview.get(); }
+    SxImageRgbaBytes* getOriginalImage() override { return photo.get(); }
+    void repaintCanvas() override {}
+    void layerChanged() override { ++changes; }
+    void setActiveTool (SxTool*) override {}
+    void renderRect (const SxFloatRect&, bool) override {}
+
+    SxRef<SxImageRgbaBytes> preview = sxMakeRef<SxImageRgbaBytes> (400, 300);
+    SxRef<SxImageRgbaBytes> photo;
+    int changes = 0;
+};
+
+juce::Component* findByName (juce::Component& root, const juce::String& name)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (child->getName() == name)
+            return child;
+        if (auto* found = findByName (*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+class RipifyControlsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerPaperControls();
+        layer.setCallback (&document);
+        build();
+    }
+
+    void build()
+    {
+        controls = LayerControlsRegistry::create (layer, host);
+        paper = dynamic_cast<RipifyControls*> (controls.get());
+        ASSERT_NE (paper, nullptr);
+        paper->visibilityAnimationMs = 0;
+        paper->createControls();
+        ASSERT_EQ (paper->getTabPages().size(), 1u);
+        page = paper->getTabPages().front();
+    }
+
+    // A change that reports through the handler, from a clean layer.
+    void report (juce::Component* control)
+    {
+        layer.setNeedsRender (false);
+        document.changes = 0;
+        paper->controlChanged (control);
+    }
+
+    bool shown (juce::Component* c) { return SxLayoutController::isShown (c); }
+
+    FakeHost host;
+    FakeDocument document;
+    Ripify layer;
+    std::unique_ptr<LayerControls> controls;
+    RipifyControls* paper = nullptr;
+    SxMainTabComponent* page = nullptr;
+};
+} // namespace
+
+TEST_F (RipifyControlsTest, PanelIsTitledAndHasOneScrollingAdjustPage)
+{
+    EXPECT_EQ (host.title, "Paper Layer");
+    EXPECT_EQ (page->title, "Adjust");
+    EXPECT_TRUE (page->scrollable);
+    EXPECT_TRUE (paper->hasScrollingPanel());
+    EXPECT_EQ (paper->getNumTabPages(), 1);
+}
+
+TEST_F (RipifyControlsTest, SlidersCarryTheirCaptionsTooltipsAndFields)
+{
+    struct Case
+    {
+        const char* name;
+        const char* caption;
+        const char* tooltip;
+        float Ripify::*field;
+    };
+    const Case cases[] = {
+        { "ripColorSlider", "Edge Width", "Increases the width of the edge.", &Ripify::ripWidth },
+        { "variationSlider", "Edge Variation", "Changes the look of the edge.", &Ripify::seed },
+        { "ripRoughnessSlider", "Edge Roughness", "Smoothes out the edge.", &Ripify::ripSmoothing },
+        { "ripFibersSlider", "Edge Fibers", "Adds more fiber filament to the edge.", &Ripify::ripFiberAmount },
+        { "fiberLengthSlider", "Fiber Length", "Increases the length of the fiber.", &Ripify::ripFiberLength },
+        { "curlSlider", "Edge Curl", "Adds a horizontal curl to the image or paper.", &Ripify::curl },
+        { "wrinkleSlider", "Wrinkle", "Adds wrinkle to the surface.", &Ripify::wrinkle },
+        { "paperTintSlider", "Paper Tint", "Replaces the paper color with a new one.", &Ripify::paperTintStrength },
+        { "ripBumpMaskImageListSlider", "Surface Texture", "Applies texture and changes the strength.",
+          &Ripify::ripBumpMaskStrength },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto* control = dynamic_cast<SxSlider*> (findByName (*page, c.name));
+        ASSERT_NE (control, nullptr);
+        EXPECT_EQ (control->slider->getTooltip(), c.tooltip);
+        juce::String caption;
+        if (auto* label = dynamic_cast<SxLabelSlider*> (control))
+            caption = label->caption->getText();
+        else if (auto* chip = dynamic_cast<SxColorChipSelectionSlider*> (control))
+            caption = chip->getCaption()->getText();
+        else if (auto* list = dynamic_cast<SxLabelImageListSlider*> (control))
+            caption = list->getCaption()->getText();
+        EXPECT_EQ (caption, c.caption);
+
+        // Moving the slider writes the field and ends in an undo state.
+        document.changes = 0;
+        control->slider->setValue (0.37, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (layer.*(c.field), 0.37f);
+        EXPECT_EQ (document.changes, 1);
+    }
+
+    EXPECT_EQ (paper->paperTintSlider->getChip()->getTooltip(), "The color that will replace the paper color.");
+}
+
+TEST_F (RipifyControlsTest, SegmentControllersCarryTheirSegmentsAndTooltips)
+{
+    auto* edge = paper->ripStyleController;
+    ASSERT_NE (edge, nullptr);
+    EXPECT_EQ (edge->getName(), "ripStyleSegmentController");
+    EXPECT_EQ (edge->getCaption()->getText(), "Edge Style");
+    EXPECT_EQ (edge->getRow()->getTitles(), juce::StringArray ({ "Rip", "Border", "Cut", "None" }));
+    EXPECT_EQ (edge->getRow()->getSegment (0)->getTooltip(), "Changes edge to a rip");
+    EXPECT_EQ (edge->getRow()->getSegment (2)->getTooltip(), "Changes edge to a rough scissor cut");
+
+    auto* background = paper->imageStyleController;
+    ASSERT_NE (background, nullptr);
+    EXPECT_EQ (background->getName(), "imageStyleSegmentController");
+    EXPECT_EQ (background->getCaption()->getText(), "Background Style");
+    ASSERT_EQ (background->getRow()->getNumSegments(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (background->getRow()->getSegment (i)->getTooltip(), RipifyControls::backgroundStyleTooltips()[i]);
+
+    // The fourth segment shows only while the document has its own photo.
+    document.photo = sxMakeRef<SxImageRgbaBytes> (64, 32);
+    build();
+    ASSERT_EQ (paper->imageStyleController->getRow()->getNumSegments(), 4);
+    EXPECT_TRUE (paper->imageStyleController->getRow()->getSegment (3)->getTooltip().startsWith ("Flags the image"));
+}
+
+TEST_F (RipifyControlsTest, RowsShowOnlyForTheStylesThatUseThem)
+{
+    struct Case
+    {
+        int ripStyle, imageStyle;
+        bool fibres, variation, width, tint, imageBox, chip, textures;
+    };
+    const Case cases[] = {
+        { 0, 0, true, true, true, false, true, false, false },
+        { 1, 1, false, false, true, false, false, true, false },
+        { 2, 2, false, false, true, true, false, false, true },
+        { 3, 2, false, false, false, true, false, false, true },
+        { 0, 3, true, true, true, false, false, false, false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.ripStyle) + "/" + juce::String (c.imageStyle));
+        layer.ripStyleMode = c.ripStyle;
+        layer.imageStyleMode = c.imageStyle;
+        paper->updateControlStates();
+        paper->updateControls();
+
+        EXPECT_EQ (shown (paper->fibersSlider), c.fibres);
+        EXPECT_EQ (shown (paper->fiberLengthSlider), c.fibres);
+        EXPECT_EQ (shown (paper->variationSlider), c.variation);
+        EXPECT_EQ (shown (paper->roughnessSlider), c.variation);
+        EXPECT_EQ (shown (paper->edgeWidthSlider), c.width);
+        EXPECT_EQ (shown (paper->paperTintSlider), c.tint);
+        EXPECT_EQ (paper->customImageBox->isVisible(), c.imageBox);
+        EXPECT_EQ (paper->backgroundColorChip->isVisible(), c.chip);
+        EXPECT_EQ (paper->backgroundTextureList->isVisible(), c.textures);
+
+        // Free-form placement in the colour and paper styles only.
+        EXPECT_EQ (layer.getBackgroundItem().isFreeFormAspect, c.imageStyle == 1 || c.imageStyle == 2);
+    }
+}
+
+TEST_F (RipifyControlsTest, HandlerEndsEveryChangeInAnUndoStateAndRender)
+{
+    layer.pointMasks.resize (2);
+    juce::Component resetPaths;
+    resetPaths.setName ("resetToolButton");
+    report (&resetPaths);
+    EXPECT_TRUE (layer.pointMasks.empty());
+    EXPECT_EQ (document.changes, 1);
+    EXPECT_TRUE (layer.needsRender());
+
+    juce::Component light;
+    light.setName ("resetLightButton");
+    layer.getShading().addLight (std::make_unique<SxLight>());
+    report (&light);
+    ASSERT_EQ (layer.getShading().lights.size(), 1);
+    EXPECT_TRUE (layer.getShading().lights[0]->selected);
+    EXPECT_FLOAT_EQ (layer.getShading().lights[0]->azimuth, -0.375f);
+    EXPECT_EQ (document.changes, 1);
+
+    juce::Component crease;
+    crease.setName ("creaseResetButton");
+    layer.manualSegmentData.resize (3);
+    layer.manualSegments.resize (3);
+    report (&crease);
+    EXPECT_TRUE (layer.manualSegmentData.empty());
+    EXPECT_TRUE (layer.manualSegments.empty());
+
+    // The torn-path mode only stores its value: no undo state, no render.
+    juce::Component mode;
+    mode.setName ("ripControlSegmentController");
+    report (&mode);
+    EXPECT_EQ (document.changes, 0);
+    EXPECT_FALSE (layer.needsRender());
+
+    // An edge-style click writes the style and hides the rows it does not use.
+    layer.setNeedsRender (false);
+    document.changes = 0;
+    paper->ripStyleController->segmentChanged (3, paper->ripStyleController->getRow());
+    EXPECT_EQ (layer.ripStyleMode, 3);
+    EXPECT_EQ (document.changes, 1);
+    EXPECT_FALSE (shown (paper->edgeWidthSlider));
+}
+
+TEST_F (RipifyControlsTest, BackgroundStyleChangesFitThePlacement)
+{
+    auto& background = layer.getBackgroundItem();
+    auto& sheet = layer.getRipItem();
+
+    // Colour: the picture takes the sheet's placement, free-form.
+    sheet.center = { 120.0f, 80.0f };
+    sheet.scale = { 90.0f, 60.0f };
+    sheet.orientation = 0.25;
+    sheet.update();
+    layer.imageStyleMode = 1;
+    report (paper->imageStyleController);
+    EXPECT_FLOAT_EQ (background.center.x, 120.0f);
+    EXPECT_FLOAT_EQ (background.scale.y, 60.0f);
+    EXPECT_DOUBLE_EQ (background.orientation, 0.25);
+    EXPECT_TRUE (background.isFreeFormAspect && sheet.isFreeFormAspect);
+    EXPECT_EQ (document.changes, 1);
+
+    // The document's photo (2:1) inside a 100 x 100 placement, keeping the
+    // half-diagonal; the sheet follows.
+    document.photo = sxMakeRef<SxImageRgbaBytes> (200, 100);
+    background.scale = { 100.0f, 100.0f };
+    background.update();
+    layer.imageStyleMode = 3;
+    report (paper->imageStyleController);
+    EXPECT_NEAR (background.scale.x / background.scale.y, 2.0f, 1e-4f);
+    const float halfDiagonal = std::sqrt (background.scale.x * background.scale.x / 4.0f
+                                          + background.scale.y * background.scale.y / 4.0f);
+    EXPECT_NEAR (halfDiagonal, std::sqrt (5000.0f), 1e-2f);
+    EXPECT_FALSE (background.isFreeFormAspect);
+    EXPECT_FLOAT_EQ (sheet.scale.x, background.scale.x);
+}
+
+TEST_F (RipifyControlsTest, ImageBoxAnswersSwitchToColourWithoutAPicture)
+{
+    layer.imageStyleMode = 0;
+    paper->imageSelectionCancelled();
+    EXPECT_EQ (layer.imageStyleMode, 1);
+    EXPECT_EQ (paper->imageStyleController->getRow()->getSelectedIndex(), 1);
+
+    // A chosen picture becomes the background (a copy) with an undo state.
+    SxImageRgbaBytes picture (30, 10);
+    document.changes = 0;
+    layer.imageStyleMode = 0;
+    paper->imageChosen (&picture, juce::File());
+    ASSERT_NE (layer.getBackgroundImage(), nullptr);
+    EXPECT_EQ (layer.getBackgroundImage()->width, 30);
+    EXPECT_EQ (document.changes, 1);
+
+    // With a picture a cancelled choice changes nothing; the close button
+    // always switches to colour.
+    paper->imageSelectionCancelled();
+    EXPECT_EQ (layer.imageStyleMode, 0);
+    paper->imageRemoved();
+    EXPECT_EQ (layer.imageStyleMode, 1);
+}
+
+TEST_F (RipifyControlsTest, SurfaceTexturePicksStoreTheNameAtTheIndex)
+{
+    auto* list = paper->surfaceTextureSlider->getImageList();
+    ASSERT_NE (list, nullptr);
+
+    document.changes = 0;
+    paper->itemChosen (list, 0);
+    EXPECT_EQ (layer.ripBumpMaskFileName, "canvas_t");
+    paper->itemChosen (list, 17);
+    EXPECT_EQ (layer.ripBumpMaskFileName, "wild_paper_t");
+    EXPECT_EQ (document.changes, 2);
+
+    // An index outside the list, or a list that is not ours, changes nothing.
+    paper->itemChosen (list, 18);
+    paper->itemChosen (list, -1);
+    paper->itemChosen (nullptr, 0);
+    EXPECT_EQ (layer.ripBumpMaskFileName, "wild_paper_t");
+    EXPECT_EQ (document.changes, 2);
+    EXPECT_EQ (RipifyControls::surfaceTextureNames().size(), 18);
+}
+
+TEST_F (RipifyControlsTest, ToolKeysAreNeverConsumedAndDestroyForgetsControls)
+{
+    for (int code : { 'L', 'S', 'P', '\\', 'X' })
+        EXPECT_FALSE (paper->keyPressed (juce::KeyPress (code)));
+
+    paper->destroyControls();
+    EXPECT_TRUE (paper->getTabPages().empty());
+    EXPECT_EQ (paper->ripStyleController, nullptr);
+    EXPECT_EQ (paper->surfaceTextureSlider, nullptr);
+
+    // Built again after a drop, it works as before.
+    paper->createControls();
+    ASSERT_NE (paper->ripStyleController, nullptr);
+}
