@@ -8,6 +8,7 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/files/SxImageFile.h"
 #include "layers/paper/Ripify.h"
+#include "panels/paper/RipifyControls.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -890,12 +891,19 @@ void LumetraAppComponent::registerLayerPrototypes()
     // the paper layer exists so far.
     registerPaperLayerPrototype();
     addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
+
+    // ---- layer controls: each layer type's window side ----
+    registerPaperControls();
+    // ---- end layer controls ----
 }
 
 void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }
 
 LumetraAppComponent::~LumetraAppComponent()
 {
+    // ---- layer controls: they go before the layers they show ----
+    dropLayerControls();
+    // ---- end layer controls ----
     // The layers may still ask for the photo while the stack goes.
     if (layerManager != nullptr)
         for (int i = 0; i < layerManager->getNumLayers(); ++i)
@@ -1273,6 +1281,17 @@ void GenericAppComponentLayers::timerCallback (int timerId)
         GenericAppComponent::initialiseComplete();
         return;
     }
+    // ---- document flows: the save pop-over's choices ----
+    if (timerId == timerSaveOrApply || timerId == timerSaveProjectFromPopover)
+    {
+        stopTimer (timerId);
+        if (timerId == timerSaveOrApply)
+            saveOrApply();
+        else
+            saveProject (false);
+        return;
+    }
+    // ---- end document flows ----
     GenericAppComponent::timerCallback (timerId);
 }
 
