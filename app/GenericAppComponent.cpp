@@ -927,6 +927,9 @@ void LumetraAppComponent::openImage (const juce::File& file, bool)
 
 void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int)
 {
+    // ---- document flows ----
+    closeNewProjectWizard();
+    // ---- end document flows ----
     if (files.isEmpty())
         return;
 
@@ -974,6 +977,9 @@ void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int
 
 void LumetraAppComponent::exchangeImageLoaded()
 {
+    // ---- document flows ----
+    closeNewProjectWizard();
+    // ---- end document flows ----
     if (originalImage == nullptr)
         return;
 

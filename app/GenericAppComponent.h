@@ -521,6 +521,8 @@ public:
     SxImageRgbaBytes* getProjectBackgroundImage() override { return backgroundImage.get(); }
     void readProjectFields (lumetra::app::ProjectContents& contents) override;
     bool asksBeforeOpeningPhoto() const override { return true; }
+    // The open pop-over's third entry is "New Project".
+    void comboItemChosen (const juce::String& boxName, int index) override;
 
     void timerCallback (int timerId) override;
     // ---- end layer controls and document flows ----

@@ -137,6 +137,14 @@ void LumetraAppComponent::wizardClosed (juce::Component*) { newProjectWizard = n
 
 void LumetraAppComponent::openProjectRequested() { openChooser(); }
 
+void LumetraAppComponent::comboItemChosen (const juce::String& boxName, int index)
+{
+    if (boxName == "openProjectImageComboBox" && index == 2)
+        newProject (true);
+    else
+        GenericAppComponentLayers::comboItemChosen (boxName, index);
+}
+
 //==============================================================================
 // New project and reset
 
