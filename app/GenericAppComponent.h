@@ -403,6 +403,8 @@ public:
     virtual void newProject (bool resetWhenFresh) {}
     virtual void resetWorkspace() {}
     virtual void showNewProjectWizard() {}
+    // The wizard comes first; the window then sets its tooltips.
+    void setUpTooltips() override;
     // Run by opening a project after the preview pictures are built.
     virtual void previewPicturesBuilt() {}
     // The product's own picture kept with projects (none here).

@@ -37,6 +37,8 @@ bool GenericAppComponentLayers::isFlowTimerRunning (int timerId) const
     return flowTimers != nullptr && flowTimers->isTimerRunning (timerId);
 }
 
+void GenericAppComponentLayers::setUpTooltips() { showNewProjectWizard(); }
+
 //==============================================================================
 // Pop-overs
 
@@ -150,7 +152,11 @@ void GenericAppComponentLayers::showProject (lumetra::app::ProjectContents& cont
     requestRender();
 }
 
-void GenericAppComponentLayers::openPhoto (const juce::File& file) { openPhotoWithoutAsking (file, true); }
+void GenericAppComponentLayers::openPhoto (const juce::File& file)
+{
+    // After the save the document is saved: the question does not come again.
+    openImage (file, true);
+}
 
 void GenericAppComponentLayers::startNewProject()
 {
