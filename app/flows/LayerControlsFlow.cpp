@@ -90,4 +90,6 @@ void LumetraAppComponent::newProjectFromImage (bool markFresh)
     dropLayerControls();
     GenericAppComponentLayers::newProjectFromImage (markFresh);
     syncLayerControlsToSelection();
+    if (originalImage != nullptr)
+        showDocumentSize (originalImage->width, originalImage->height);
 }

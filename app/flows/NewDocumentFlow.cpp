@@ -19,6 +19,8 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "online/SxInfoWizardController.h"
 
+#include <new>
+
 namespace
 {
 constexpr const char* parkedPhotoName = "origBeforeEdit.tmp";
@@ -273,7 +275,14 @@ void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& reque
             showAlert ("New Project", sizeRangeText());
             return;
         }
-        base = sxMakeRef<SxImageRgbaBytes> (request.width, request.height);
+        try
+        {
+            base = sxMakeRef<SxImageRgbaBytes> (request.width, request.height);
+        }
+        catch (const std::bad_alloc&)
+        {
+            base.reset();
+        }
     }
     if (base == nullptr || base->isNull())
     {
@@ -369,23 +378,31 @@ bool LumetraAppComponent::documentSizeApplied (int width, int height)
     }
 
     // The new pictures are made before anything of the document changes.
-    auto resized = originalImage->clone();
-    if (resized == nullptr)
-        return false;
-    resized->resize (width, height, SxResampleType (3));
-    if (resized->isNull() || resized->width != width || resized->height != height)
+    SxRef<SxImageRgbaBytes> resized, preview;
+    try
+    {
+        resized = originalImage->clone();
+        if (resized != nullptr)
+            resized->resize (width, height, SxResampleType (3));
+
+        const auto box = getPreviewBounds();
+        const auto size = computePreviewSize (width, height, (int) (box.right - box.left), (int) (box.bottom - box.top));
+        preview = sxMakeRef<SxImageRgbaBytes> (size.x, size.y);
+        if (resized != nullptr && ! resized->isNull() && preview != nullptr && ! preview->isNull())
+            preview->resampleFrom (*resized, { 0.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f },
+                                   { 0.0f, 0.0f, (float) size.x - 1.0f, (float) size.y - 1.0f }, SxResampleType (3));
+    }
+    catch (const std::bad_alloc&)
+    {
+        resized.reset();
+    }
+
+    if (resized == nullptr || resized->isNull() || resized->width != width || resized->height != height
+        || preview == nullptr || preview->isNull())
     {
         showAlert ("Document Size Not Changed", "There is not enough memory for a document of that size.");
         return false;
     }
-
-    const auto box = getPreviewBounds();
-    const auto size = computePreviewSize (width, height, (int) (box.right - box.left), (int) (box.bottom - box.top));
-    auto preview = sxMakeRef<SxImageRgbaBytes> (size.x, size.y);
-    if (preview == nullptr || preview->isNull())
-        return false;
-    preview->resampleFrom (*resized, { 0.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f },
-                           { 0.0f, 0.0f, (float) size.x - 1.0f, (float) size.y - 1.0f }, SxResampleType (3));
 
     undoStore.reset();
 

@@ -342,6 +342,11 @@ int RipifyControls::updateControls()
     paper.getBackgroundItem().isFreeFormAspect = freeForm;
     paper.getRipItem().isFreeFormAspect = freeForm;
 
+    // Moving the picture inside the sheet needs a picture of its own.
+    for (auto& tool : tools)
+        if (tool->getName() == "moveImageTool")
+            tool->setEnabled (style == 0 || style == 3);
+
     if (auto* box = dynamic_cast<SxCheckbox*> (findToolControl ("lightToolShadowsCheckbox")))
         box->setChecked (paper.getShading().shadowsEnabled);
 

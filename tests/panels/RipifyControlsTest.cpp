@@ -192,6 +192,9 @@ TEST_F (RipifyControlsTest, RowsShowOnlyForTheStylesThatUseThem)
         { 0, 3, true, true, true, false, false, false, false },
     };
 
+    paper->addTool (std::make_unique<SxTool> ("moveImageTool"));
+    auto* moveTool = paper->getTools().getFirst();
+
     for (auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.ripStyle) + "/" + juce::String (c.imageStyle));
@@ -209,6 +212,8 @@ TEST_F (RipifyControlsTest, RowsShowOnlyForTheStylesThatUseThem)
         EXPECT_EQ (paper->customImageBox->isVisible(), c.imageBox);
         EXPECT_EQ (paper->backgroundColorChip->isVisible(), c.chip);
         EXPECT_EQ (paper->backgroundTextureList->isVisible(), c.textures);
+
+        EXPECT_EQ (moveTool->isEnabled(), c.imageStyle == 0 || c.imageStyle == 3);
 
         // Free-form placement in the colour and paper styles only.
         EXPECT_EQ (layer.getBackgroundItem().isFreeFormAspect, c.imageStyle == 1 || c.imageStyle == 2);
