@@ -63,6 +63,10 @@ bool nameHasDropEnding (const juce::String& name, const juce::String& projectExt
 }
 } // namespace
 
+// ---- document flows: the parked photo's one writer ----
+void parkFullSizeOriginal (const SxImageRgbaBytes& picture) { parkPhoto (picture); }
+// ---- end document flows ----
+
 int detectHostKind (const juce::String& text)
 {
     if (text.isEmpty())

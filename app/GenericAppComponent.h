@@ -47,6 +47,12 @@ enum HostKind
     hostAffinityPhoto = 10
 };
 
+// ---- document flows ----
+// Parks the full-size original as "origBeforeEdit.tmp" in the product's
+// folder (a picture that holds nothing is not kept).
+void parkFullSizeOriginal (const SxImageRgbaBytes& picture);
+// ---- end document flows ----
+
 // Which host a host text (the parent's executable path, or the command line)
 // names; 0 when it names none of them.
 int detectHostKind (const juce::String& hostText);

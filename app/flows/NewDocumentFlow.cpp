@@ -23,25 +23,10 @@
 
 namespace
 {
-constexpr const char* parkedPhotoName = "origBeforeEdit.tmp";
-
 SxNewProjectWizardFactory& wizardFactorySlot()
 {
     static SxNewProjectWizardFactory factory;
     return factory;
-}
-
-// The parked photo: only a picture that holds something is written.
-void parkFullSizeOriginal (const SxImageRgbaBytes& picture)
-{
-    const auto count = picture.getPixelCount();
-    for (int64_t i = 0; i < count; ++i)
-        if (picture.data[i].a != 0)
-        {
-            picture.saveRawToAppData (parkedPhotoName);
-            return;
-        }
-    sxRawImageFile (parkedPhotoName).deleteFile();
 }
 
 bool isStorableSize (int width, int height)

@@ -13,7 +13,6 @@
 #include "widgets/SxSlider.h"
 #include "widgets/SxTabs.h"
 
-#include <cmath>
 
 #if __has_include("panels/paper/RipifyTools.h")
  #include "panels/paper/RipifyTools.h"
@@ -435,24 +434,7 @@ void RipifyControls::applyBackgroundStyle()
     }
 
     if (picture != nullptr && picture->width > 0 && picture->height > 0)
-    {
-        // The picture's aspect inside the old rectangle, keeping its
-        // half-diagonal.
-        const float aspect = (float) picture->width / (float) picture->height;
-        float w = background.scale.x, h = background.scale.y;
-        if (w > 0.0f && h > 0.0f)
-        {
-            const float before = std::sqrt ((w * 0.5f) * (w * 0.5f) + (h * 0.5f) * (h * 0.5f));
-            const float r = w / h;
-            if ((r > 1.0f && r > aspect) || (r <= 1.0f && r >= aspect))
-                w = h * aspect;
-            else
-                h = w / aspect;
-            const float after = std::sqrt ((w * 0.5f) * (w * 0.5f) + (h * 0.5f) * (h * 0.5f));
-            const float k = after > 0.0f ? before / after : 1.0f;
-            background.scale = { w * k, h * k };
-        }
-    }
+        Ripify::fitAspectKeepingDiagonal (background, (float) picture->width / (float) picture->height);
     background.update();
 
     sheet.center = background.center;

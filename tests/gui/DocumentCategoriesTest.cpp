@@ -11,11 +11,7 @@ using namespace documenttest;
 TEST (DocumentCategories, OneCategoryNamedAfterTheProductAndSelectionByIndexOrName)
 {
     Component<LumetraAppComponent> c;
-    SxNewProjectSettings colour;
-    colour.backgroundMode = 1;
-    colour.width = 100;
-    colour.height = 100;
-    c.newProjectRequested (colour);
+    startColourDocument (c, 100, 100);
     const int layers = c.getLayerManager()->getNumLayers();
 
     EXPECT_EQ (c.getCategoryNames(), juce::StringArray ("Lumetra"));

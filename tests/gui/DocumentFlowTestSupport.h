@@ -37,6 +37,16 @@ protected:
     }
 };
 
+// A new document of a plain colour from the wizard.
+inline void startColourDocument (LumetraAppComponent& c, int width, int height)
+{
+    SxNewProjectSettings colour;
+    colour.backgroundMode = 1;
+    colour.width = width;
+    colour.height = height;
+    c.newProjectRequested (colour);
+}
+
 struct Folder
 {
     Folder() { root.createDirectory(); }

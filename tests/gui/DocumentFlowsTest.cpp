@@ -122,16 +122,15 @@ TEST (DocumentWizard, AnUnusableAnswerKeepsTheOpenDocument)
     RecordedAlerts alerts;
     Component<LumetraAppComponent> c;
 
-    SxNewProjectSettings colour;
-    colour.backgroundMode = 1;
-    colour.width = 320;
-    colour.height = 200;
-    c.newProjectRequested (colour);
+    startColourDocument (c, 320, 200);
     auto* before = c.getFullSizeOriginal();
 
-    SxNewProjectSettings tooLarge = colour;
+    SxNewProjectSettings tooLarge;
+    tooLarge.backgroundMode = 1;
     tooLarge.width = 40000;
-    SxNewProjectSettings empty = colour;
+    tooLarge.height = 200;
+    SxNewProjectSettings empty = tooLarge;
+    empty.width = 320;
     empty.height = 0;
     SxNewProjectSettings unreadable;
     unreadable.imageFile = folder.file ("missing.png");
@@ -177,11 +176,7 @@ TEST (DocumentDrop, ThreePicturesBecomePaperLayersWithinTheirRanges)
 {
     Folder folder;
     Component<LumetraAppComponent> c;
-    SxNewProjectSettings colour;
-    colour.backgroundMode = 1;
-    colour.width = 1000;
-    colour.height = 800;
-    c.newProjectRequested (colour);
+    startColourDocument (c, 1000, 800);
     const float w = (float) c.getPreviewImage()->width, h = (float) c.getPreviewImage()->height;
 
     c.filesDropped ({ writePng (folder.file ("one.png"), 30, 30).getFullPathName(),
@@ -224,11 +219,7 @@ TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
     juce::Array<LayerControls*> reports;
     c.onLayerControlsChanged = [&] (LayerControls* controls) { reports.add (controls); };
 
-    SxNewProjectSettings colour;
-    colour.backgroundMode = 1;
-    colour.width = 400;
-    colour.height = 300;
-    c.newProjectRequested (colour);
+    startColourDocument (c, 400, 300);
 
     auto* background = paperAt (c, 1);
     auto* controls = dynamic_cast<RipifyControls*> (c.getSelectedLayerControls());
@@ -272,11 +263,7 @@ TEST (DocumentControls, KeysAndToolsGoToTheSelectedLayersControlsFirst)
 {
     Component<LumetraAppComponent> c;
     CountingControlsInstalled counting;
-    SxNewProjectSettings colour;
-    colour.backgroundMode = 1;
-    colour.width = 200;
-    colour.height = 200;
-    c.newProjectRequested (colour);
+    startColourDocument (c, 200, 200);
     ASSERT_NE (dynamic_cast<CountingControls*> (c.getSelectedLayerControls()), nullptr);
 
     EXPECT_TRUE (c.keyPressed (juce::KeyPress ('L')));
@@ -301,11 +288,7 @@ TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
 {
     ManualClock clock;
     Component<LumetraAppComponent> c;
-    SxNewProjectSettings colour;
-    colour.backgroundMode = 1;
-    colour.width = 900;
-    colour.height = 600;
-    c.newProjectRequested (colour);
+    startColourDocument (c, 900, 600);
     const float w = (float) c.getPreviewImage()->width, h = (float) c.getPreviewImage()->height;
 
     EXPECT_EQ (c.listLayerPrototypes(), juce::StringArray ("Paper"));
@@ -354,11 +337,7 @@ TEST (DocumentSize, AcceptsStorableSizesAndRefusesOthers)
     Component<LumetraAppComponent> c;
     EXPECT_FALSE (c.documentSizeApplied (100, 100)); // no document yet
 
-    SxNewProjectSettings colour;
-    colour.backgroundMode = 1;
-    colour.width = 400;
-    colour.height = 200;
-    c.newProjectRequested (colour);
+    startColourDocument (c, 400, 200);
     c.addLayerFromPrototypeIndex (0);
     auto* added = paperAt (c, 2);
     ASSERT_NE (added, nullptr);
@@ -486,11 +465,7 @@ TEST (DocumentUnsavedQuestion, BeforeANewProject)
         inPlace.deleteFile();
         folder.file ("chosen.qrp").deleteFile();
         Component<LumetraAppComponent> c;
-        SxNewProjectSettings colour;
-        colour.backgroundMode = 1;
-        colour.width = 120;
-        colour.height = 90;
-        c.newProjectRequested (colour);
+        startColourDocument (c, 120, 90);
         c.markUnsaved();
         if (k.cameFromProject)
             c.getSettingsFile()->setValue ("ImagePath", inPlace.getFullPathName());
@@ -516,11 +491,7 @@ TEST (DocumentUnsavedQuestion, ADamagedProjectChangesNothing)
     Folder folder;
     RecordedAlerts alerts;
     Component<LumetraAppComponent> c;
-    SxNewProjectSettings colour;
-    colour.backgroundMode = 1;
-    colour.width = 150;
-    colour.height = 100;
-    c.newProjectRequested (colour);
+    startColourDocument (c, 150, 100);
     c.addLayerFromPrototypeIndex (0);
 
     // A real project, then the same bytes cut short and a crafted header.
@@ -563,11 +534,7 @@ TEST (DocumentPopovers, SaveChoicesRunOneHundredMillisecondsLaterOnTheClock)
     Folder folder;
     ManualClock clock;
     Component<LumetraAppComponent> c;
-    SxNewProjectSettings colour;
-    colour.backgroundMode = 1;
-    colour.width = 100;
-    colour.height = 100;
-    c.newProjectRequested (colour);
+    startColourDocument (c, 100, 100);
 
     lumetra::app::ScriptedDocumentDialogs dialogs;
     dialogs.saveFiles = { folder.file ("popover.qrp") };
