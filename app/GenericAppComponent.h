@@ -501,6 +501,9 @@ public:
     Layer* addLayerRow (Layer* layer);
     // The layers panel rebuilds its rows (wired by the window).
     std::function<void()> onLayersChanged;
+    // "Select All": every layer above the photo; with several selected no
+    // layer shows its controls.
+    virtual void selectAll();
 
     // ---- new documents and document size (app/flows/NewDocumentFlow.cpp) ----
     void newProject (bool resetWhenFresh) override;

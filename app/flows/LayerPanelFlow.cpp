@@ -72,6 +72,17 @@ Layer* LumetraAppComponent::addLayerFromPrototypeIndex (int index)
     return addLayerRow (layer);
 }
 
+void LumetraAppComponent::selectAll()
+{
+    if (layerManager == nullptr)
+        return;
+    for (int i = 1; i < layerManager->getNumLayers(); ++i)
+        layerManager->selectLayer (layerManager->getLayer (i), false);
+    if (onLayersChanged)
+        onLayersChanged();
+    syncLayerControlsToSelection();
+}
+
 void LumetraAppComponent::presetsChanged()
 {
     startTimer (timerPresetPreviews, 500);

@@ -249,6 +249,13 @@ TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
     EXPECT_EQ (c.getSelectedLayerControls(), nullptr);
     EXPECT_EQ (reports.getLast(), nullptr);
 
+    // "Select All" selects every layer above the photo: no single layer
+    // shows its controls.
+    c.selectAll();
+    EXPECT_EQ (c.getLayerManager()->getSelectedLayers().size(), 2u);
+    EXPECT_FALSE (c.getLayerManager()->getLayer (0)->isSelected());
+    EXPECT_EQ (c.getSelectedLayerControls(), nullptr);
+
     // A reset drops them with the layers.
     c.getLayerManager()->selectLayer (background, true);
     c.syncLayerControlsToSelection();

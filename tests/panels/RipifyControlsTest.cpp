@@ -4,6 +4,7 @@
 #include "layers/stack/LayerCallback.h"
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxShading.h"
+#include "widgets/SxCheckbox.h"
 #include "widgets/SxColorChipSelectionSlider.h"
 #include "widgets/SxColorPicker.h"
 #include "widgets/SxCustomImageComponent.h"
@@ -143,13 +144,30 @@ TEST_F (RipifyControlsTest, SlidersCarryTheirCaptionsTooltipsAndFields)
         EXPECT_EQ (caption, c.caption);
 
         // Moving the slider writes the field and ends in an undo state.
+        // (The random first value decides which way, so that it changes.)
+        const double moved = layer.*(c.field) < 0.5f ? 0.83 : 0.17;
         document.changes = 0;
-        control->slider->setValue (0.37, juce::sendNotificationSync);
-        EXPECT_FLOAT_EQ (layer.*(c.field), 0.37f);
+        control->slider->setValue (moved, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (layer.*(c.field), (float) moved);
         EXPECT_EQ (document.changes, 1);
     }
 
     EXPECT_EQ (paper->paperTintSlider->getChip()->getTooltip(), "The color that will replace the paper color.");
+
+    // The background row's three boxes share one place; each is named and captioned.
+    EXPECT_EQ (paper->customImageBox->getName(), "customImageComponent");
+    EXPECT_EQ (paper->customImageBox->getCaption()->getText(), "Custom Paper");
+    EXPECT_EQ (paper->backgroundColorChip->getName(), "backgroundColorChip");
+    EXPECT_EQ (paper->backgroundColorChip->caption->getText(), "Background Color");
+    EXPECT_EQ (paper->backgroundTextureList->getName(), "backgroundTextureImageList");
+    EXPECT_EQ (paper->backgroundTextureList->getCaption()->getText(), "Background Textures");
+    EXPECT_EQ (paper->backgroundTextureList->getImageList()->title, "Background");
+    EXPECT_EQ (paper->backgroundTextureList->getImageList()->columnCount, 2);
+    EXPECT_EQ (paper->surfaceTextureSlider->getImageList()->title, "Texture");
+    EXPECT_EQ (paper->imageStyleController->getWidth(), 180);
+    for (auto* box : { (juce::Component*) paper->customImageBox, (juce::Component*) paper->backgroundColorChip,
+                       (juce::Component*) paper->backgroundTextureList })
+        EXPECT_EQ (box->getParentComponent()->getBounds(), paper->customImageBox->getParentComponent()->getBounds());
 }
 
 TEST_F (RipifyControlsTest, SegmentControllersCarryTheirSegmentsAndTooltips)
@@ -229,6 +247,13 @@ TEST_F (RipifyControlsTest, HandlerEndsEveryChangeInAnUndoStateAndRender)
     EXPECT_TRUE (layer.pointMasks.empty());
     EXPECT_EQ (document.changes, 1);
     EXPECT_TRUE (layer.needsRender());
+
+    // The light tool's shadow box switches the layer's shadows.
+    SxCheckbox shadows ("lightToolShadowsCheckbox", "Render Shadows", nullptr);
+    shadows.setChecked (false);
+    report (&shadows);
+    EXPECT_FALSE (layer.getShading().shadowsEnabled);
+    EXPECT_EQ (document.changes, 1);
 
     juce::Component light;
     light.setName ("resetLightButton");
