@@ -51,6 +51,13 @@ void LumetraAppComponent::showLayerControls (Layer* layer)
 
 void LumetraAppComponent::syncLayerControlsToSelection()
 {
+    // A replayed action of a host shows no panel.
+    if (actionLength != 0)
+    {
+        dropLayerControls();
+        return;
+    }
+
     Layer* selected = nullptr;
     if (layerManager != nullptr && layerManager->getSelectedLayers().size() == 1)
         selected = layerManager->getSelectedLayer();

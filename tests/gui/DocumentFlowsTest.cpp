@@ -256,6 +256,15 @@ TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
     EXPECT_FALSE (c.getLayerManager()->getLayer (0)->isSelected());
     EXPECT_EQ (c.getSelectedLayerControls(), nullptr);
 
+    // A layer the layers panel deleted first: its controls go afterwards.
+    auto* doomed = c.addLayerFromPrototypeIndex (0);
+    ASSERT_NE (c.getSelectedLayerControls(), nullptr);
+    c.getLayerManager()->deleteLayer (doomed);
+    c.getLayerManager()->selectLayer (background, true);
+    c.syncLayerControlsToSelection();
+    ASSERT_NE (c.getSelectedLayerControls(), nullptr);
+    EXPECT_EQ (&c.getSelectedLayerControls()->getLayer(), background);
+
     // A reset drops them with the layers.
     c.getLayerManager()->selectLayer (background, true);
     c.syncLayerControlsToSelection();
