@@ -137,19 +137,24 @@ void RipifyControls::createControls()
     LayerControls::createControls();
     host.setControlsTitle (getPanelTitle());
 
-    auto* page = getTabPages().empty() ? nullptr : getTabPages().front();
-    if (page == nullptr)
-        return;
-
-    page->build (5, 3);
-    page->setName ("Adjust");
-    page->setHomeButton ({}, {}, {});
-    page->setName ("Adjust");
-
-    buildAdjustPage (*page);
-
-    page->layoutItems();
+    const auto& pages = getTabPages();
+    for (int i = 0; i < (int) pages.size(); ++i)
+    {
+        auto* page = pages[(size_t) i];
+        page->build (5, 3);
+        page->setHomeButton ({}, {}, {});
+        buildPage (i, *page);
+        page->layoutItems();
+    }
     updateControls();
+}
+
+void RipifyControls::buildPage (int index, SxMainTabComponent& page)
+{
+    if (index != 0)
+        return;
+    page.setName ("Adjust");
+    buildAdjustPage (page);
 }
 
 void RipifyControls::buildAdjustPage (SxMainTabComponent& page)

@@ -103,6 +103,11 @@ public:
     SxLabelImageListSlider* surfaceTextureSlider = nullptr;
 
 protected:
+    // Builds page `index` (each page is built with gap 5 and top margin 3,
+    // laid out afterwards). Page 0 is the "Adjust" page; derived controls
+    // with more pages (getNumTabPages) build theirs here.
+    virtual void buildPage (int index, SxMainTabComponent& page);
+
     // Page 0, in order: the edge rows, the background row, the surface rows,
     // then addExtraControls. Derived controls override any step.
     virtual void buildAdjustPage (SxMainTabComponent& page);

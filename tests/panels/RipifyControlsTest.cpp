@@ -380,3 +380,62 @@ TEST_F (RipifyControlsTest, ToolKeysAreNeverConsumedAndDestroyForgetsControls)
     paper->createControls();
     ASSERT_NE (paper->ripStyleController, nullptr);
 }
+
+namespace
+{
+// What the text and shape controls do: a second page, a row of their own on
+// the first page, and their own control names handled before the paper's.
+struct DerivedControls : RipifyControls
+{
+    using RipifyControls::RipifyControls;
+
+    int getNumTabPages() const override { return 2; }
+    juce::String getPanelTitle() const override { return "Derived Layer"; }
+
+    void buildPage (int index, SxMainTabComponent& page) override
+    {
+        RipifyControls::buildPage (index, page);
+        if (index == 1)
+        {
+            page.setName ("Second");
+            page.addItem (makeSlider ("ownSlider", "Own", &own, "Its own value."), false);
+        }
+    }
+
+    void addExtraControls (SxMainTabComponent& page) override
+    {
+        page.addItem (makeSlider ("extraSlider", "Extra", &extra, "An extra value."), false);
+    }
+
+    bool handleControl (juce::Component& control, bool& skipEnding) override
+    {
+        if (control.getName() != "ownSlider")
+            return false;
+        ++ownReports;
+        return true;
+    }
+
+    float own = 0.0f, extra = 0.0f;
+    int ownReports = 0;
+};
+} // namespace
+
+TEST_F (RipifyControlsTest, DerivedControlsAddPagesRowsAndTheirOwnControls)
+{
+    DerivedControls derived (layer, host);
+    derived.createControls();
+    EXPECT_EQ (host.title, "Derived Layer");
+    ASSERT_EQ (derived.getTabPages().size(), 2u);
+    EXPECT_EQ (derived.getTabPages()[0]->title, "Adjust");
+    EXPECT_EQ (derived.getTabPages()[1]->title, "Second");
+    EXPECT_NE (derived.ripStyleController, nullptr);
+    EXPECT_NE (findByName (*derived.getTabPages()[0], "extraSlider"), nullptr);
+
+    auto* own = dynamic_cast<SxSlider*> (findByName (*derived.getTabPages()[1], "ownSlider"));
+    ASSERT_NE (own, nullptr);
+    document.changes = 0;
+    own->slider->setValue (0.9, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (derived.own, 0.9f);
+    EXPECT_EQ (derived.ownReports, 1);
+    EXPECT_EQ (document.changes, 1);
+}
