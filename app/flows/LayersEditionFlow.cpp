@@ -8,6 +8,7 @@
 
 #include "app/documents/DocumentFileStatus.h"
 #include "app/documents/ProjectFile.h"
+#include "app/ThreadedActivityWindow.h"
 #include "app/flows/FlowTimers.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
@@ -98,7 +99,22 @@ lumetra::app::DocumentFileStatus GenericAppComponentLayers::writeProject (const 
     fields.backgroundImage = getProjectBackgroundImage();
     fields.resolutionX = resolutionX;
     fields.resolutionY = resolutionY;
-    return lumetra::app::writeProjectFile (file, *layerManager, fields);
+
+    // Written on the activity window's thread while the message thread waits
+    // in its modal loop: nothing edits the stack meanwhile.
+    auto status = lumetra::app::DocumentFileStatus::cannotWrite;
+    bool written = false;
+    {
+        SaveProjectActivityWindow window;
+        window.writeProject = [&] {
+            status = lumetra::app::writeProjectFile (file, *layerManager, fields);
+            written = true;
+        };
+        window.runThread();
+    }
+    if (! written)
+        status = lumetra::app::writeProjectFile (file, *layerManager, fields);
+    return status;
 }
 
 void GenericAppComponentLayers::showProject (lumetra::app::ProjectContents& contents, const juce::File& file)
