@@ -157,6 +157,11 @@ public:
     virtual bool restorePreviewAfterFullRender() const { return true; }
     virtual void registerLayerPrototypes() {}
     virtual void setUpPresetFolders (bool refresh) {}
+    // ---- layer controls ----
+    // The selected layer's window side (panel, tools, keys) while exactly one
+    // layer is selected; the product builds them, none here.
+    virtual LayerControls* getSelectedLayerControls() const { return nullptr; }
+    // ---- end layer controls ----
     // The plug-in hand-off: the files' paths, the start-up check of the
     // request (the process ends with 174 when it is missing or damaged), and
     // the whole read that opens the host's picture as the document. A
@@ -462,7 +467,7 @@ public:
     // ---- layer controls (app/flows/LayerControlsFlow.cpp) ----
     // While a layer is the selected one its controls exist: built when it
     // becomes selected, dropped when the selection moves on.
-    LayerControls* getSelectedLayerControls() const { return selectedLayerControls.get(); }
+    LayerControls* getSelectedLayerControls() const override { return selectedLayerControls.get(); }
     // The layers panel's request: drop the controls shown, then build the
     // layer's (none for null or the photo layer).
     virtual void showLayerControls (Layer* layer);
