@@ -9,6 +9,7 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/files/SxImageFile.h"
 #include "layers/paper/Ripify.h"
+#include "panels/paper/RipifyControls.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -62,6 +63,10 @@ bool nameHasDropEnding (const juce::String& name, const juce::String& projectExt
     return projectExtension.isNotEmpty() && name.endsWithIgnoreCase (projectExtension);
 }
 } // namespace
+
+// ---- document flows: the parked photo's one writer ----
+void parkFullSizeOriginal (const SxImageRgbaBytes& picture) { parkPhoto (picture); }
+// ---- end document flows ----
 
 int detectHostKind (const juce::String& text)
 {
@@ -930,12 +935,19 @@ void LumetraAppComponent::registerLayerPrototypes()
     // the paper layer exists so far.
     registerPaperLayerPrototype();
     addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
+
+    // ---- layer controls: each layer type's window side ----
+    registerPaperControls();
+    // ---- end layer controls ----
 }
 
 void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }
 
 LumetraAppComponent::~LumetraAppComponent()
 {
+    // ---- layer controls: they go before the layers they show ----
+    dropLayerControls();
+    // ---- end layer controls ----
     // The layers may still ask for the photo while the stack goes.
     if (layerManager != nullptr)
         for (int i = 0; i < layerManager->getNumLayers(); ++i)
@@ -959,6 +971,9 @@ void LumetraAppComponent::openImage (const juce::File& file, bool)
 
 void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int)
 {
+    // ---- document flows ----
+    closeNewProjectWizard();
+    // ---- end document flows ----
     if (files.isEmpty())
         return;
 
@@ -1006,6 +1021,9 @@ void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int
 
 void LumetraAppComponent::exchangeImageLoaded()
 {
+    // ---- document flows ----
+    closeNewProjectWizard();
+    // ---- end document flows ----
     if (originalImage == nullptr)
         return;
 
@@ -1313,6 +1331,17 @@ void GenericAppComponentLayers::timerCallback (int timerId)
         GenericAppComponent::initialiseComplete();
         return;
     }
+    // ---- document flows: the save pop-over's choices ----
+    if (timerId == timerSaveOrApply || timerId == timerSaveProjectFromPopover)
+    {
+        stopTimer (timerId);
+        if (timerId == timerSaveOrApply)
+            saveOrApply();
+        else
+            saveProject (false);
+        return;
+    }
+    // ---- end document flows ----
     GenericAppComponent::timerCallback (timerId);
 }
 
