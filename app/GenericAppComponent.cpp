@@ -8,6 +8,7 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/files/SxImageFile.h"
 #include "layers/paper/Ripify.h"
+#include "layers/tape/TapeEffect.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -890,6 +891,7 @@ void LumetraAppComponent::registerLayerPrototypes()
     // the paper layer exists so far.
     registerPaperLayerPrototype();
     addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
+    registerTapeLayerPrototype(); addLayerPrototype (findLayerPrototype (LayerClassNames::tape)); // tape layer
 }
 
 void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }
