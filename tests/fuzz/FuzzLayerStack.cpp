@@ -17,6 +17,7 @@
 #include "layers/masks/SxLightList.h"
 #include "layers/masks/SxPointMask.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "layers/tape/TapeEffect.h"
 #include "tests/fuzz/FuzzStackSupport.h"
 #include "rendering/lighting/SxShading.h"
 
@@ -75,7 +76,7 @@ void registerPrototypes()
         registerPaperLayerPrototype();
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipTextLayer", false));
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipShapeLayer", false));
-        registerLayerPrototype (std::make_unique<FuzzLayer> ("TapeEffect", true));
+        registerTapeLayerPrototype();
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipObjectLayer", false));
         registerSubLayerPrototype (std::make_unique<CreaseSubLayer>());
         return true;
