@@ -198,7 +198,9 @@ void TapeEffect::render (LayerRenderParams& params)
         under->setFromImageFirstChannel (below);
     if (under->isNull())
         return;
-    boxBlurAlpha (under.get(), under.get(), s * 1.75f, nullptr);
+    // Only the strip's pixels read it: the blur keeps to them (each reads the
+    // unblurred neighbours around it all the same).
+    boxBlurAlpha (under.get(), under.get(), s * 1.75f, &R);
 
     SxOctaveNoise noise;
     noise.init (sxTruncToInt (seed * 2000.0f));

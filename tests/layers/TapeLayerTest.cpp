@@ -543,7 +543,10 @@ TEST (TapeLayerRender, EditingOverlayDrawsTheStripFromItsPreview)
         doc.render (true); // full quality: no preview, and the tape picture is released
         EXPECT_EQ (tape.getTapePreview(), nullptr);
         const auto overlay = doc.render (false, nullptr, true);
-        EXPECT_TRUE (samePixels (*overlay, *doc.main.original));
+        auto held = doc.manager.removeLayer (&tape);
+        const auto cardAlone = doc.render();
+        EXPECT_TRUE (samePixels (*overlay, *cardAlone));
+        doc.manager.appendLayer (std::move (held));
     }
 
     tape.setNeedsRender (true);

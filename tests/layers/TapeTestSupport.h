@@ -58,15 +58,30 @@ inline void placeStrip (TapeEffect& tape, SxFloatPoint centre, SxFloatPoint size
     item.update();
 }
 
-// Draws the document's photo, opaque, in place of a paper layer: the tape
-// then lies on a picture (as it does over a "Background" paper layer) and
-// the fixtures do not change with the paper layer's render.
+// Draws the document's photo, opaque, left of column `edge`, and records
+// that coverage in the photo layer's mask, in place of a paper layer: the
+// tape then lies on a picture (as it does over a "Background" paper layer),
+// partly on the table beside it, and the fixtures do not change with the
+// paper layer's render.
 class PhotoCard : public Layer
 {
 public:
-    explicit PhotoCard (SxRef<SxImageRgbaBytes> p) : photo (std::move (p)) { rerenderWhenBelowChanges = false; }
-    Layer* createNewInstance() const override { return new PhotoCard (photo); }
+    PhotoCard (SxRef<SxImageRgbaBytes> p, int edgeColumn) : photo (std::move (p)), edge (edgeColumn)
+    {
+        rerenderWhenBelowChanges = false;
+    }
+    Layer* createNewInstance() const override { return new PhotoCard (photo, edge); }
     juce::String getClassName() const override { return "PhotoCard"; }
+
+    SxImageRgbaBytes* renderIfNeeded (LayerRenderParams& params) override
+    {
+        Layer::renderIfNeeded (params);
+        if (auto* coverage = params.coverageMask)
+            for (int y = 0; y < coverage->height; ++y)
+                for (int x = 0; x < std::min (edge, coverage->width); ++x)
+                    coverage->data[(size_t) y * (size_t) coverage->width + (size_t) x] = 255;
+        return outputImage.get();
+    }
 
     void render (LayerRenderParams& params) override
     {
@@ -74,11 +89,12 @@ public:
         if (outputImage == nullptr || photo == nullptr)
             return;
         SxFloatRect area = params.bounds;
-        area.clipTo ({ 0.0f, 0.0f, (float) photo->width - 1.0f, (float) photo->height - 1.0f });
+        area.clipTo ({ 0.0f, 0.0f, (float) std::min (edge, photo->width) - 1.0f, (float) photo->height - 1.0f });
         outputImage->blitFrom (*photo, area, SxFloatPoint (area.left, area.top));
     }
 
     SxRef<SxImageRgbaBytes> photo;
+    int edge;
 };
 
 struct TapeDocument
@@ -94,7 +110,7 @@ struct TapeDocument
         photoLayer->setPhoto (main.preview);
         manager.appendLayer (std::move (photoLayer));
         if (withCard)
-            card = static_cast<PhotoCard*> (manager.appendLayer (std::make_unique<PhotoCard> (main.original)));
+            card = static_cast<PhotoCard*> (manager.appendLayer (std::make_unique<PhotoCard> (main.original, width * 2 / 3)));
     }
 
     TapeEffect& addTape (int style, SxFloatPoint centre, SxFloatPoint size, double angle)
