@@ -563,3 +563,45 @@ TEST (TapeLayerRender, EditingOverlayDrawsTheStripFromItsPreview)
     EXPECT_EQ (overlay->getRow (32)[60], plain->getRow (32)[40]);
     EXPECT_EQ (overlay->getRow (32)[30], doc.main.original->getRow (32)[30]); // where the strip was
 }
+
+TEST (TapeLayerRender, MissingPackPicturesLeaveTheTextureOut)
+{
+    // Without the pack the styles have no texture and no reflection picture;
+    // the strip still renders, the same for any number of processors.
+    papertest::NoPack none;
+    for (int style : { 0, 1, 2, 3 })
+    {
+        SCOPED_TRACE (style);
+        SxRef<SxImageRgbaBytes> first;
+        for (int processors : { 1, 4 })
+        {
+            ProcessorCount count (processors);
+            TapeDocument doc (96, 64, false);
+            doc.addTape (style, { 48, 32 }, { 70, 22 }, 0.0);
+            const auto result = doc.render();
+            ASSERT_NE (result, nullptr);
+            EXPECT_GT (alphaAt (*result, 48, 32), 0);
+            if (first == nullptr)
+                first = result;
+            else
+                EXPECT_TRUE (samePixels (*first, *result));
+        }
+    }
+}
+
+TEST (TapeLayer, StripResetFitsTheWorkingPicture)
+{
+    TapeDocument doc (200, 100);
+    auto& tape = doc.addTape (1, { 30, 20 }, { 70, 22 }, 0.7);
+
+    // Before the layer has a picture of its own, nothing changes.
+    tape.resetStrip();
+    EXPECT_EQ (tape.getTapeItem().center, SxFloatPoint (30, 20));
+
+    doc.render();
+    tape.resetStrip();
+    const auto& strip = tape.getTapeItem();
+    EXPECT_EQ (strip.center, SxFloatPoint (100, 50));
+    EXPECT_EQ (strip.scale, SxFloatPoint (200, 100));
+    EXPECT_EQ (strip.orientation, 0.0);
+}
