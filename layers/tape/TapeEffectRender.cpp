@@ -112,7 +112,9 @@ void TapeEffect::rasterizePointMasks (SxImageAlphaByte& mask, std::vector<SxPoin
 //==============================================================================
 void TapeEffect::render (LayerRenderParams& params)
 {
-    Layer::render (params);
+    // Only the output picture's size matters here: renderIfNeeded fills the
+    // render region from the picture below before composing the strip.
+    allocateOutputImage (params);
     tapeImage.reset();
 
     if (params.imageSoFar == nullptr || params.imageSoFar->isNull() || outputImage == nullptr)
