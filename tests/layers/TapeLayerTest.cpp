@@ -171,26 +171,64 @@ TEST (TapeLayerStorage, MissingAndDamagedValues)
 
 TEST (TapeLayerStorage, CutsFollowTheDocumentSize)
 {
-    // Saved on 2000 x 1000, loaded into 1000 x 1000: every cut is scaled by
-    // 0.5 and centred vertically.
-    TapeDocument wide (200, 100, false);
-    auto& tape = wide.addTape (1, { 100, 50 }, { 120, 30 }, 0.0);
-    tape.addCutPath ({ { 20, 10 }, { 180, 10 }, { 180, 90 }, { 20, 90 } });
-    SxPropertySet set;
-    tape.saveToPropertySet (set, LayerSaveOptions::text());
-
-    TapeDocument square (100, 100, false);
-    TapeEffect copy;
-    copy.setCallback (&square.main);
-    copy.loadFromPropertySet (set, LayerSaveOptions::text());
-    ASSERT_EQ (copy.pointMasks.size(), 1u);
-    const SxPointList expected { { 10, 30 }, { 90, 30 }, { 90, 70 }, { 10, 70 } };
-    for (int i = 0; i < 4; ++i)
+    // A cut saved with one document and loaded into another is scaled by the
+    // smaller ratio and centred; without a stored size it stays as stored.
+    struct Case
     {
-        EXPECT_NEAR (copy.pointMasks[0].points[i].x, expected[i].x, 1e-4f) << i;
-        EXPECT_NEAR (copy.pointMasks[0].points[i].y, expected[i].y, 1e-4f) << i;
+        const char* name;
+        int savedWidth, savedHeight, loadedWidth, loadedHeight;
+        bool forgetStoredSize;
+        SxPointList expected;
+    };
+    const SxPointList square { { 20, 10 }, { 180, 10 }, { 180, 90 }, { 20, 90 } };
+    const Case cases[] = {
+        { "wide into square: half size, centred vertically", 200, 100, 100, 100, false,
+          { { 10, 30 }, { 90, 30 }, { 90, 70 }, { 10, 70 } } },
+        { "into a document twice as large", 200, 100, 400, 200, false,
+          { { 40, 20 }, { 360, 20 }, { 360, 180 }, { 40, 180 } } },
+        { "wide into tall: centred vertically", 200, 100, 200, 300, false,
+          { { 20, 110 }, { 180, 110 }, { 180, 190 }, { 20, 190 } } },
+        { "same size", 200, 100, 200, 100, false, square },
+        { "no stored size", 200, 100, 100, 100, true, square },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TapeDocument saved (c.savedWidth, c.savedHeight, false);
+        auto& tape = saved.addTape (1, { 100, 50 }, { 120, 30 }, 0.0);
+        tape.addCutPath (square);
+        SxPropertySet set;
+        tape.saveToPropertySet (set, LayerSaveOptions::text());
+        if (c.forgetStoredSize)
+        {
+            set.removeValue ("oldDocumentSize.x");
+            set.removeValue ("oldDocumentSize.y");
+        }
+
+        TapeDocument loaded (c.loadedWidth, c.loadedHeight, false);
+        TapeEffect copy;
+        copy.setCallback (&loaded.main);
+        copy.loadFromPropertySet (set, LayerSaveOptions::text());
+        ASSERT_EQ (copy.pointMasks.size(), 1u);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR (copy.pointMasks[0].points[i].x, c.expected[i].x, 1e-4f) << i;
+            EXPECT_NEAR (copy.pointMasks[0].points[i].y, c.expected[i].y, 1e-4f) << i;
+        }
+        EXPECT_EQ (copy.pointMasks[0].documentSize, SxFloatPoint ((float) c.loadedWidth, (float) c.loadedHeight));
+
+        // The strip lands where its cut does: the cut's first corner keeps
+        // its place on the strip.
+        if (! c.forgetStoredSize)
+        {
+            SxFloatPoint before = square[0], after = copy.pointMasks[0].points[0];
+            tape.getTapeItem().documentToUnit (before);
+            copy.getTapeItem().documentToUnit (after);
+            EXPECT_NEAR (after.x, before.x, 1e-4f);
+            EXPECT_NEAR (after.y, before.y, 1e-4f);
+        }
     }
-    EXPECT_EQ (copy.pointMasks[0].documentSize, SxFloatPoint (100, 100));
 }
 
 TEST (TapeLayer, DocumentSizeRemapMovesStripAndCuts)
