@@ -40,7 +40,7 @@ void TapeControls::createControls()
     style->setDefaultTooltip ("Switching this will.");
     style->owner = this;
     style->setSize (pageWidth, 53);
-    page->addItem (style, false);
+    page->addFullWidthItem (style, false); // the row's own height, the layout's width
 
     const juce::String colourTip ("Changes the tape color. Select the box to bring up the color picker. Use the slider to adjust the opacity.");
     auto* colour = new SxColorChipSelectionSlider ("ripColorSlider", nullptr, "Tape Color", &tape.ripColor, false, false);
