@@ -9,6 +9,7 @@
 #include "core/files/SxImageFile.h"
 #include "layers/paper/Ripify.h"
 #include "layers/tape/TapeEffect.h"
+#include "panels/tape/TapeControls.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -891,7 +892,7 @@ void LumetraAppComponent::registerLayerPrototypes()
     // the paper layer exists so far.
     registerPaperLayerPrototype();
     addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
-    registerTapeLayerPrototype(); addLayerPrototype (findLayerPrototype (LayerClassNames::tape)); // tape layer
+    registerTapeLayerPrototype(); addLayerPrototype (findLayerPrototype (LayerClassNames::tape)); registerTapeControls();
 }
 
 void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }

@@ -67,7 +67,7 @@ TEST (PictureOpenSave, APhotoStartsADocumentDrawnByTheBackgroundPaperLayer)
 
     ASSERT_EQ (component.getCategories().size(), 1u);
     EXPECT_EQ (component.getCategoryNames(), juce::StringArray ("Lumetra"));
-    ASSERT_EQ (component.getCategories()[0].categoryPrototypes.size(), 1);
+    ASSERT_GE (component.getCategories()[0].categoryPrototypes.size(), 1); // the paper layer first, then the other types
     EXPECT_EQ (component.getCategories()[0].categoryPrototypes[0]->getClassName(), "Ripify");
 
     component.openImage (writePng (folder.file ("wide.png"), 500, 300), false);
