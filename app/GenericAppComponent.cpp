@@ -14,6 +14,8 @@
 #include "panels/object/ObjectControls.h" // shape and object layers' controls
 #include "panels/shape/ShapeControls.h"
 #include "panels/paper/RipifyControls.h"
+#include "layers/tape/TapeEffect.h"
+#include "panels/tape/TapeControls.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -943,6 +945,9 @@ void LumetraAppComponent::registerLayerPrototypes()
     registerShapeLayerPrototype();
     registerShapeControls();
     addLayerPrototype (findLayerPrototype (LayerClassNames::shape));
+    registerTapeLayerPrototype();
+    registerTapeControls();
+    addLayerPrototype (findLayerPrototype (LayerClassNames::tape));
     registerObjectLayerPrototype();
     registerObjectControls();
     addLayerPrototype (findLayerPrototype (LayerClassNames::object));

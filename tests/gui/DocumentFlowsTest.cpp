@@ -307,8 +307,10 @@ TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
     startColourDocument (c, 900, 600);
     const float w = (float) c.getPreviewImage()->width, h = (float) c.getPreviewImage()->height;
 
-    EXPECT_EQ (c.listLayerPrototypes(), juce::StringArray ("Paper"));
-    EXPECT_EQ (c.addLayerFromPrototypeIndex (1), nullptr);
+    const auto types = c.listLayerPrototypes();
+    ASSERT_FALSE (types.isEmpty());
+    EXPECT_EQ (types[0], "Paper");
+    EXPECT_EQ (c.addLayerFromPrototypeIndex (types.size()), nullptr);
     EXPECT_EQ (c.addLayerFromPrototypeIndex (-1), nullptr);
 
     for (int i = 0; i < 5; ++i)
