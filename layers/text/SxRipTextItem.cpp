@@ -191,7 +191,9 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
     const int style = ownerEdgeStyle();
     const float q = style == 3 ? 4.0f : 2.0f;
 
-    if (! (std::isfinite (W) && std::isfinite (H) && W > 0.0f && H > 0.0f))
+    // No document is a million pixels across: a larger item comes only from
+    // a damaged set and draws nothing.
+    if (! (std::isfinite (W) && std::isfinite (H) && W > 0.0f && H > 0.0f && W < 1.0e6f && H < 1.0e6f))
         return;
 
     // The letters are drawn at q times the item's size. A size beyond the

@@ -81,7 +81,7 @@ public:
     // The largest picture the letters are drawn into, in pixels; beyond it
     // the letters are drawn at a lower resolution (the masks then cover the
     // same rectangle with fewer pixels).
-    static constexpr int64_t maxGlyphPicturePixels = (int64_t) 1 << 26;
+    static constexpr int64_t maxGlyphPicturePixels = (int64_t) 1 << 25;
 
     //==============================================================================
     int alignmentMode = 0;          // "alignmentMode": 0 left, 1 centre, 2 right
