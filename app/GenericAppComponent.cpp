@@ -8,6 +8,7 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/files/SxImageFile.h"
 #include "layers/paper/Ripify.h"
+#include "layers/text/RipTextLayer.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -886,10 +887,11 @@ void LumetraAppComponent::registerLayerPrototypes()
 {
     GenericAppComponentLayers::registerLayerPrototypes();
 
-    // The layer types the user can add, in the order of the add menu. Only
-    // the paper layer exists so far.
+    // The layer types the user can add, in the order of the add menu.
     registerPaperLayerPrototype();
     addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
+    registerTextLayerPrototype();
+    addLayerPrototype (findLayerPrototype (LayerClassNames::text));
 }
 
 void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }

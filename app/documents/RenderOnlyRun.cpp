@@ -2,6 +2,7 @@
 
 #include "core/properties/SxImageSerialisation.h"
 #include "layers/paper/Ripify.h"
+#include "layers/text/RipTextLayer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/StaticImageLayer.h"
@@ -126,6 +127,7 @@ bool HeadlessPictureDocument::startFromPhoto (const SxOpenedPicture& photo, cons
     layerManager->appendLayer (std::move (base));
 
     registerPaperLayerPrototype();
+    registerTextLayerPrototype();
     auto paper = createLayerByClassName (LayerClassNames::paper);
     auto* ripify = dynamic_cast<Ripify*> (paper.get());
     if (ripify == nullptr)

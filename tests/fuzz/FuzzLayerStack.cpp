@@ -14,6 +14,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/paper/Ripify.h"
+#include "layers/text/RipTextLayer.h"
 #include "layers/masks/SxLightList.h"
 #include "layers/masks/SxPointMask.h"
 #include "layers/stack/StaticImageLayer.h"
@@ -73,7 +74,7 @@ void registerPrototypes()
 {
     static const bool done = [] {
         registerPaperLayerPrototype();
-        registerLayerPrototype (std::make_unique<FuzzLayer> ("RipTextLayer", false));
+        registerTextLayerPrototype();
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipShapeLayer", false));
         registerLayerPrototype (std::make_unique<FuzzLayer> ("TapeEffect", true));
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipObjectLayer", false));

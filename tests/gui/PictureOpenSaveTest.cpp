@@ -67,8 +67,10 @@ TEST (PictureOpenSave, APhotoStartsADocumentDrawnByTheBackgroundPaperLayer)
 
     ASSERT_EQ (component.getCategories().size(), 1u);
     EXPECT_EQ (component.getCategoryNames(), juce::StringArray ("Lumetra"));
-    ASSERT_EQ (component.getCategories()[0].categoryPrototypes.size(), 1);
+    // The paper layer first, the text layer second (the product's order).
+    ASSERT_GE (component.getCategories()[0].categoryPrototypes.size(), 2);
     EXPECT_EQ (component.getCategories()[0].categoryPrototypes[0]->getClassName(), "Ripify");
+    EXPECT_EQ (component.getCategories()[0].categoryPrototypes[1]->getClassName(), "RipTextLayer");
 
     component.openImage (writePng (folder.file ("wide.png"), 500, 300), false);
 
