@@ -9,6 +9,7 @@
 #include "core/files/SxImageFile.h"
 #include "layers/paper/Ripify.h"
 #include "layers/text/RipTextLayer.h"
+#include "panels/text/RipTextControls.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -892,6 +893,7 @@ void LumetraAppComponent::registerLayerPrototypes()
     addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
     registerTextLayerPrototype();
     addLayerPrototype (findLayerPrototype (LayerClassNames::text));
+    registerTextControls();
 }
 
 void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }
