@@ -91,16 +91,18 @@ void RipTextControls::updateControlStates()
 }
 
 //==============================================================================
-void RipTextControls::fillEditor (juce::Component& parent)
+void RipTextControls::fillEditor (SxComponent& parent)
 {
     releaseEditorControls();
+    editorChildren.clear();
     editorParent = &parent;
     const int w = std::max (parent.getWidth(), 227);
 
     // The parent owns what is added to it.
-    auto keep = [&parent] (auto part) {
+    auto keep = [this, &parent] (auto part) {
         auto* raw = part.release();
         parent.addAndMakeVisible (raw);
+        editorChildren.push_back (raw);
         return raw;
     };
 
@@ -244,6 +246,8 @@ void RipTextControls::releaseEditorControls()
 {
     if (editorParent != nullptr && fontBox != nullptr)
     {
+        if (auto* layout = dynamic_cast<SxLayoutComponent*> (editorParent))
+            layout->removeItem (fontBox.get());
         if (fontBox->getParentComponent() == editorParent)
             editorParent->removeChildComponent (fontBox.get());
         fontBox->removeListener (this);
@@ -262,6 +266,32 @@ void RipTextControls::releaseEditorControls()
     applyButton = nullptr;
     sliderLayout = nullptr;
     reverseRow = nullptr;
+}
+
+void RipTextControls::deleteEditorChildren()
+{
+    auto* layout = dynamic_cast<SxLayoutComponent*> (uiContainer);
+    for (auto& child : editorChildren)
+        if (auto* c = child.getComponent())
+        {
+            if (layout != nullptr)
+                layout->removeItem (c);
+            delete c;
+        }
+    editorChildren.clear();
+}
+
+void RipTextControls::placementSelectionChanged (bool selected, int selectedIndex)
+{
+    const auto items = text.getPlacementItems();
+    if (uiContainer == nullptr || items.empty())
+        return;
+
+    releaseEditorControls();
+    deleteEditorChildren();
+
+    if (selected && selectedIndex >= 0 && selectedIndex < (int) items.size() && items[(size_t) selectedIndex] == &item())
+        fillEditor (*uiContainer);
 }
 
 //==============================================================================

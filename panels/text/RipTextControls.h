@@ -47,7 +47,7 @@ public:
 
     // Builds the editor into a component (the container, or the placement
     // tool's editor) and refreshes it.
-    void fillEditor (juce::Component& parent);
+    void fillEditor (SxComponent& parent);
     // Shows the item's settings in the editor controls.
     void updateEditor();
     // The font box leaves the editor and every editor pointer is cleared.
@@ -62,6 +62,11 @@ public:
     void textEditorTextChanged (juce::TextEditor&) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void textEditorFocusLost (juce::TextEditor&) override;
+
+    // The layer placement tool selected an item (or none): the container is
+    // emptied and, when the text item is selected, its editor is built
+    // into it again.
+    void placementSelectionChanged (bool selected, int selectedIndex);
 
     // Called by the text editor when it takes the keyboard focus: dragging
     // inside it must not scroll the page.
@@ -96,7 +101,14 @@ private:
     // an editor before the editor goes.
     std::unique_ptr<SxComboBox> fontBox;
 
-    juce::Component* editorParent = nullptr;
+    SxComponent* editorParent = nullptr;
+
+    // What the editor added to its parent (owned by the parent), so that a
+    // new editor can replace it.
+    std::vector<juce::Component::SafePointer<juce::Component>> editorChildren;
+
+    // Deletes what the last editor added to its parent.
+    void deleteEditorChildren();
     juce::TextEditor* textEditor = nullptr;
     SxColorChipSelectionSlider* colorControl = nullptr;
     SegmentController* lineSpacingControl = nullptr;

@@ -228,7 +228,9 @@ TEST (TextLayerMask, PrintedLettersInTheTextColour)
             const auto p = picture.getRow (y)[x];
             maxAlpha = std::max (maxAlpha, (int) p.a);
             if (p.a != 0)
+            {
                 ASSERT_EQ (p.g, 200);
+            }
         }
     EXPECT_EQ (maxAlpha, 127); // int(255 x 0.5)
 
@@ -355,7 +357,9 @@ TEST (TextLayerPlacement, BackgroundFollowsTheText)
         }
         // The torn path moves with the background.
         if (! c.backgroundGrows)
+        {
             EXPECT_NEAR (layer.pointMasks[0].points[0].x, pointBefore.x + c.move.x, 0.01f);
+        }
     }
 }
 
@@ -374,6 +378,20 @@ TEST (TextLayerPlacement, StyleChangeCoversTheTextWithThePicturesAspect)
     layer.remapToDocumentSize ({ 400, 300 }, { 800, 600 });
     EXPECT_EQ (layer.getTextItem().center, SxFloatPoint (240, 200));
     EXPECT_EQ (layer.getTextItem().scale, SxFloatPoint (400, 100));
+}
+
+TEST (TextLayerPlacement, ANewWorkingPictureKeepsTheTextInPlace)
+{
+    // The paper layer fits its sheet to a new picture; the text keeps its
+    // size and place (a new text layer keeps its prototype's placement).
+    pinFonts();
+    PaperDocument doc (400, 300);
+    auto& layer = addText (doc, 0, "Stay", { 120, 100 }, { 200, 50 });
+    auto picture = makeGradient (800, 600);
+    layer.documentChanged (*picture, false);
+    EXPECT_EQ (layer.getTextItem().center, SxFloatPoint (120, 100));
+    EXPECT_EQ (layer.getTextItem().scale, SxFloatPoint (200, 50));
+    EXPECT_EQ (layer.getEffectImage(), nullptr);
 }
 
 //==============================================================================

@@ -123,6 +123,22 @@ TEST (TextControls, ColourChangesOnlyWhenItDiffers)
     EXPECT_TRUE (item.needsApply);
 }
 
+TEST (TextControls, PlacementSelectionRebuildsTheEditor)
+{
+    Panel p;
+    auto& c = p.controls;
+    c.placementSelectionChanged (false, -1);
+    EXPECT_EQ (c.getTextEditor(), nullptr);
+    const int left = c.getContainer()->getNumChildComponents(); // its own scroller
+    for (auto* child : c.getContainer()->getChildren())
+        EXPECT_NE (child->getName(), "SxRipTextItemTextEditor");
+    EXPECT_LE (left, 1);
+    c.placementSelectionChanged (true, 0);
+    ASSERT_NE (c.getTextEditor(), nullptr);
+    EXPECT_EQ (c.getTextEditor()->getText(), "Hello");
+    EXPECT_EQ (c.getFontBox()->getParentComponent(), c.getContainer());
+}
+
 TEST (TextControls, RegisteredByClassName)
 {
     registerTextControls();
