@@ -483,7 +483,7 @@ void Ripify::fitAspectKeepingDiagonal (SxTransform& placement, float aspect)
     placement.update();
 }
 
-void Ripify::setBackgroundImage (const SxImageRgbaBytes* image, const juce::String& path)
+void Ripify::replaceBackgroundPicture (const SxImageRgbaBytes* image, const juce::String& path)
 {
     backgroundImage.reset();
 
@@ -499,8 +499,13 @@ void Ripify::setBackgroundImage (const SxImageRgbaBytes* image, const juce::Stri
         backgroundImage = sxMakeRef<SxImageRgbaBytes> (*image);
     }
 
-    if (backgroundImage != nullptr && backgroundImage->isNull())
+    if (backgroundImage != nullptr && (backgroundImage->isNull() || backgroundImage->width <= 0 || backgroundImage->height <= 0))
         backgroundImage.reset();
+}
+
+void Ripify::setBackgroundImage (const SxImageRgbaBytes* image, const juce::String& path)
+{
+    replaceBackgroundPicture (image, path);
 
     const SxTransform before = *backgroundItem;
 

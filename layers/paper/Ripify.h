@@ -178,6 +178,11 @@ protected:
     void renderWrinkle (SxHeightMap& map, const SxFunItem& local, const LayerRenderParams& params);
     void renderFolds (const LayerRenderParams& params, SxHeightMap& map, const SxFunItem& local, SxFloatPoint offset);
 
+    // Replaces the background photo by a copy of the given picture, or by the
+    // file at `path` when no picture is given (the path is kept when it
+    // names a file); no photo when neither gives a usable picture.
+    void replaceBackgroundPicture (const SxImageRgbaBytes* image, const juce::String& path);
+
     // Gives the placement the aspect while keeping its half-diagonal.
     static void fitAspectKeepingDiagonal (SxTransform& placement, float aspect);
 

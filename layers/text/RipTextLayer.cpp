@@ -1,6 +1,5 @@
 #include "layers/text/RipTextLayer.h"
 
-#include "core/files/SxImageFile.h"
 #include "core/images/SxMaskHelpers.h"
 #include "core/images/SxPixelHelpers.h"
 #include "layers/stack/LayerCallback.h"
@@ -210,6 +209,19 @@ void RipTextLayer::coverTextWithAspect (float aspect)
         backgroundItem->scale = { h * aspect, h };
 }
 
+void RipTextLayer::giveBackgroundTheAspect (float B)
+{
+    if (! (B > 0.0f) || textItem->scale.y == 0.0f)
+        return;
+
+    // Which side changes follows the text's own aspect.
+    const float a = textItem->scale.x / textItem->scale.y;
+    if ((a > 1.0f && B > a) || (a <= 1.0f && B >= a))
+        backgroundItem->scale.x = B * backgroundItem->scale.y;
+    else
+        backgroundItem->scale.y = backgroundItem->scale.x / B;
+}
+
 void RipTextLayer::imageStyleChanged()
 {
     paperImage.reset();
@@ -229,31 +241,10 @@ void RipTextLayer::imageStyleChanged()
 
 void RipTextLayer::setBackgroundImage (const SxImageRgbaBytes* image, const juce::String& path)
 {
-    backgroundImage.reset();
+    replaceBackgroundPicture (image, path);
 
-    const bool isFile = path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-    if (isFile)
-    {
-        backgroundImagePath = path;
-        backgroundImage = image != nullptr ? sxMakeRef<SxImageRgbaBytes> (*image) : loadImageFile (juce::File (path));
-    }
-    else if (image != nullptr)
-    {
-        backgroundImage = sxMakeRef<SxImageRgbaBytes> (*image);
-    }
-
-    if (backgroundImage != nullptr && (backgroundImage->isNull() || backgroundImage->width <= 0 || backgroundImage->height <= 0))
-        backgroundImage.reset();
-
-    if (backgroundImage != nullptr && textItem->scale.y != 0.0f)
-    {
-        const float B = (float) backgroundImage->width / (float) backgroundImage->height;
-        const float a = textItem->scale.x / textItem->scale.y;
-        if ((a > 1.0f && B > a) || (a <= 1.0f && B >= a))
-            backgroundItem->scale.x = B * backgroundItem->scale.y;
-        else
-            backgroundItem->scale.y = backgroundItem->scale.x / B;
-    }
+    if (backgroundImage != nullptr)
+        giveBackgroundTheAspect ((float) backgroundImage->width / (float) backgroundImage->height);
 
     textItem->update();
     backgroundItem->update();
@@ -327,12 +318,7 @@ void RipTextLayer::resetPlacement()
         backgroundItem->scale = textItem->scale;
         backgroundItem->orientation = textItem->orientation;
 
-        const float B = (float) backgroundImage->width / (float) backgroundImage->height;
-        const float a = textItem->scale.y != 0.0f ? textItem->scale.x / textItem->scale.y : 0.0f;
-        if ((a > 1.0f && B > a) || (a <= 1.0f && B >= a))
-            backgroundItem->scale.x = B * backgroundItem->scale.y;
-        else
-            backgroundItem->scale.y = backgroundItem->scale.x / B;
+        giveBackgroundTheAspect ((float) backgroundImage->width / (float) backgroundImage->height);
 
         textItem->update();
         backgroundItem->update();

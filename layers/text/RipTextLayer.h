@@ -91,6 +91,10 @@ private:
     // on it with its angle.
     void coverTextWithAspect (float aspect);
 
+    // The background placement takes the aspect B without moving (the
+    // side that changes depends on the text's aspect).
+    void giveBackgroundTheAspect (float B);
+
     SxRipTextItem* textItem = nullptr; // the paper layer's ripItem
 };
 

@@ -193,7 +193,9 @@ TEST (TextItemFit, MarginGrowsTheLettersByC)
         EXPECT_EQ (grown.right, letters.right + C);
         for (int i = 0; i < g.width * g.height; ++i)
             if (g.data[i] > 127)
+            {
                 ASSERT_GT (r.data[i], 127);
+            }
     }
 }
 

@@ -380,6 +380,38 @@ TEST (TextLayerPlacement, StyleChangeCoversTheTextWithThePicturesAspect)
     EXPECT_EQ (layer.getTextItem().scale, SxFloatPoint (400, 100));
 }
 
+TEST (TextLayerPlacement, PictureAspectAroundTheText)
+{
+    pinFonts();
+    struct Case { const char* name; SxFloatPoint text, picture; int style; bool reset; SxFloatPoint expected; };
+    const Case cases[] = {
+        // A new picture: the background keeps its place, one side changes.
+        { "wide text, square picture", { 200, 50 }, { 100, 100 }, 1, false, { 220, 220 } },
+        { "wide text, wider picture", { 200, 50 }, { 500, 100 }, 1, false, { 325, 65 } },
+        { "tall text, square picture", { 50, 200 }, { 100, 100 }, 1, false, { 260, 260 } },
+        // The reset: the text's place, then the picture's aspect.
+        { "reset, picture style", { 200, 50 }, { 100, 100 }, 0, true, { 200, 200 } },
+        { "reset, paper style", { 200, 50 }, { 400, 100 }, 2, true, { 200, 50 } },
+        { "reset does nothing for a colour", { 200, 50 }, { 100, 100 }, 1, true, { 220, 220 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PaperDocument doc (400, 300);
+        auto& layer = addText (doc, 0, "Aspect", { 150, 120 }, c.text);
+        layer.getBackgroundItem().scale = { c.text.x * 1.1f, c.text.y * 1.3f };
+        layer.getBackgroundItem().update();
+        auto picture = makeGradient ((int) c.picture.x, (int) c.picture.y);
+        layer.setBackgroundImage (picture.get(), {});
+        layer.imageStyleMode = c.style;
+        if (c.reset)
+            layer.resetPlacement();
+        EXPECT_NEAR (layer.getBackgroundItem().scale.x, c.expected.x, 0.01f);
+        EXPECT_NEAR (layer.getBackgroundItem().scale.y, c.expected.y, 0.01f);
+        EXPECT_EQ (layer.getBackgroundItem().center, SxFloatPoint (150, 120));
+    }
+}
+
 TEST (TextLayerPlacement, ANewWorkingPictureKeepsTheTextInPlace)
 {
     // The paper layer fits its sheet to a new picture; the text keeps its
