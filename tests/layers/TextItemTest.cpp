@@ -141,6 +141,44 @@ TEST (TextItemFit, LineSpacingIsAFactorOfTheHeight)
     EXPECT_GT (item.getLastFittedHeight(), 8.0f);
 }
 
+TEST (TextItemFit, AlignmentPlacesTheLinesInsideTheMargins)
+{
+    pinFonts();
+    RipTextLayer layer;
+    layer.ripStyleMode = 0;
+    // A 400 x 100 item: masks of 800 x 200, the item's line box from x 200
+    // to 600; the lines move by C (left), C / 2 (centre) or -C (right).
+    auto& item = fixedItem (layer, "Hi\nHi Hi", { 400, 100 });
+    const float C = (item.ripSpacing * 15.0f + 1.0f);
+
+    struct Case { int mode; };
+    for (auto c : { Case { 0 }, Case { 1 }, Case { 2 } })
+    {
+        SCOPED_TRACE (c.mode);
+        item.alignmentMode = c.mode;
+        item.renderTextMask (atScale (1.0f), true);
+        const auto ink = item.glyphMask->getBoundsAbove (127);
+        ASSERT_LT (ink.left, ink.right);
+        // The top of the lines sits C below the item's top edge (50), less
+        // the space above the capitals.
+        EXPECT_GE ((float) ink.top, 50.0f + C);
+        if (c.mode == 0)
+        {
+            EXPECT_GE ((float) ink.left, 200.0f + C);
+            EXPECT_LE ((float) ink.left, 200.0f + C + 12.0f);
+        }
+        else if (c.mode == 1)
+        {
+            EXPECT_NEAR ((float) (ink.left + ink.right) * 0.5f, 400.0f + C * 0.5f, 4.0f);
+        }
+        else
+        {
+            EXPECT_LE ((float) ink.right, 600.0f - C);
+            EXPECT_GE ((float) ink.right, 600.0f - C - 12.0f);
+        }
+    }
+}
+
 TEST (TextItemFit, EmptyOrUnfittableTextGivesEmptyMasks)
 {
     pinFonts();
