@@ -1,5 +1,6 @@
 #include "panels/text/RipTextControls.h"
 
+#include "core/content/SxEmbeddedResources.h"
 #include "layers/text/RipTextLayer.h"
 #include "widgets/SxCheckbox.h"
 #include "widgets/SxColorChipSelectionSlider.h"
@@ -95,6 +96,7 @@ void RipTextControls::fillEditor (SxComponent& parent)
 {
     releaseEditorControls();
     editorChildren.clear();
+    alignmentIcons.clear();
     editorParent = &parent;
     const int w = std::max (parent.getWidth(), 227);
 
@@ -131,10 +133,27 @@ void RipTextControls::fillEditor (SxComponent& parent)
     auto alignment = std::make_unique<SegmentController> (true);
     alignment->setName ("componentSegController");
     alignment->setBounds (w - 126, 18, 122, 27);
-    for (const char* title : { "L", "C", "R" })
-        alignment->addSegments (title, 1);
+    for (int i = 0; i < 3; ++i)
+        alignment->addSegments (" ", 1);
     alignment->defaultTooltip = "Aligns the on-document text to the left, center or right (does not show change in the text editor)";
     alignment->rebuild();
+
+    // The three segments show alignment icons instead of titles.
+    struct Icon { const char* name; float centre; };
+    for (auto icon : { Icon { "align_left", 0.15f }, Icon { "align_center", 0.49f }, Icon { "align_right", 0.81f } })
+    {
+        auto picture = getEmbeddedImageRegistry()->createColorImage (icon.name);
+        if (picture == nullptr || picture->isNull())
+            continue;
+        juce::Image image;
+        picture->toJuceImage (image);
+        auto* view = new juce::ImageComponent (juce::String (icon.name) + "Icon");
+        view->setImage (image, juce::RectanglePlacement::centred);
+        view->setInterceptsMouseClicks (false, false);
+        view->setBounds ((int) ((float) alignment->getWidth() * icon.centre) - 8, alignment->getHeight() / 2 - 8, 16, 16);
+        alignment->addAndMakeVisible (view);
+        alignmentIcons.push_back (std::unique_ptr<juce::Component> (view));
+    }
     alignment->callback = this;
     alignmentControl = keep (std::move (alignment));
 

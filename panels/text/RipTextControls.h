@@ -107,6 +107,10 @@ private:
     // new editor can replace it.
     std::vector<juce::Component::SafePointer<juce::Component>> editorChildren;
 
+    // The icons on the alignment segments (the controller does not delete
+    // its children).
+    std::vector<std::unique_ptr<juce::Component>> alignmentIcons;
+
     // Deletes what the last editor added to its parent.
     void deleteEditorChildren();
     juce::TextEditor* textEditor = nullptr;
