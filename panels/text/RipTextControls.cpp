@@ -225,6 +225,7 @@ void RipTextControls::fillEditor (SxComponent& parent)
     colour->setBounds ("0, 36, left + parent.width - 3, top + 45");
     colorControl = colour.release();
     sliderLayout->addItem (colorControl, true);
+    sliderLayout->layoutItems();
 
     item().editorChanged = [this] { updateEditor(); };
     updateEditor();
