@@ -179,10 +179,6 @@ int SxRipTextItem::ownerEdgeStyle() const { return owner != nullptr ? owner->rip
 //==============================================================================
 void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool lettersOnly)
 {
-    glyphMask.reset();
-    ripMask.reset();
-    lastFittedHeight = 0.0f;
-
     const float W = scale.x, H = scale.y;
     const float s = std::isfinite (params.scale) && params.scale > 0.0f ? params.scale : 1.0f;
     // Settings come from a slider of 0 .. 1; a damaged document may hold
@@ -190,6 +186,20 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
     const float spacing = std::clamp (finiteOr (ripSpacing, 0.0f), 0.0f, 1.0f);
     const int style = ownerEdgeStyle();
     const float q = style == 3 ? 4.0f : 2.0f;
+
+    const MaskInputs inputs { W, H, s, spacing, style, currentSelectedFont, alignmentMode, textSpacingMode, text };
+    if (masksCurrent && glyphMask != nullptr && inputs == maskInputs)
+    {
+        if (! lettersOnly && ripMask == nullptr)
+            growLetters (maskMargin);
+        needsApply = false;
+        return;
+    }
+
+    glyphMask.reset();
+    ripMask.reset();
+    lastFittedHeight = 0.0f;
+    masksCurrent = false;
 
     // No document is a million pixels across: a larger item comes only from
     // a damaged set and draws nothing.
@@ -255,15 +265,24 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
     if (q == 4.0f)
         glyphMask->resize (glyphMask->width / 2, glyphMask->height / 2, 3);
 
+    maskInputs = inputs;
+    maskMargin = C;
+    masksCurrent = true;
     if (! lettersOnly)
-    {
-        ripMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (*glyphMask));
-        if (style != 3 && fitted > 0)
-        {
-            SxBevelStraight profile;
-            bevelMask (glyphMask.get(), ripMask.get(), sxTruncToInt (C), true, &profile);
-        }
-    }
+        growLetters (C);
 
     needsApply = false;
+}
+
+void SxRipTextItem::growLetters (float margin)
+{
+    if (glyphMask == nullptr)
+        return;
+
+    ripMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (*glyphMask));
+    if (ownerEdgeStyle() != 3 && lastFittedHeight > 0.0f)
+    {
+        SxBevelStraight profile;
+        bevelMask (glyphMask.get(), ripMask.get(), sxTruncToInt (margin), true, &profile);
+    }
 }

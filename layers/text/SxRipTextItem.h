@@ -103,5 +103,27 @@ public:
 
 private:
     int ownerEdgeStyle() const;
+
+    // What the masks were last made from: the same settings make the same
+    // masks, so they are kept (a render asks for them twice, and the editing
+    // previews of a moving item once per frame).
+    struct MaskInputs
+    {
+        float width = 0, height = 0, scale = 0, spacing = 0;
+        int style = 0, font = 0, alignment = 0, lineSpacing = 0;
+        juce::String text;
+
+        bool operator== (const MaskInputs& o) const
+        {
+            return width == o.width && height == o.height && scale == o.scale && spacing == o.spacing && style == o.style
+                   && font == o.font && alignment == o.alignment && lineSpacing == o.lineSpacing && text == o.text;
+        }
+    };
+    MaskInputs maskInputs;
+    float maskMargin = 0.0f; // the margin the letters grow by for those inputs
+    bool masksCurrent = false;
+
+    void growLetters (float margin);
+
     float lastFittedHeight = 0.0f;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace texttest;
 
@@ -176,6 +177,42 @@ TEST (TextItemFit, AlignmentPlacesTheLinesInsideTheMargins)
             EXPECT_LE ((float) ink.right, 600.0f - C);
             EXPECT_GE ((float) ink.right, 600.0f - C - 12.0f);
         }
+    }
+}
+
+TEST (TextItemFit, MasksFollowEverySettingThatShapesThem)
+{
+    pinFonts();
+    struct Case { const char* name; std::function<void (RipTextLayer&, SxRipTextItem&, float&)> change; bool changes; };
+    const Case cases[] = {
+        { "text", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.text = "Other"; }, true },
+        { "font", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Serif"); }, true },
+        { "alignment", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.alignmentMode = 2; }, true },
+        { "line spacing", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.textSpacingMode = 1; }, true },
+        { "edge area", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.ripSpacing = 0.9f; }, true },
+        { "size", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.scale = { 240, 70 }; }, true },
+        { "render scale", [] (RipTextLayer&, SxRipTextItem&, float& s) { s = 2.0f; }, true },
+        { "edge style", [] (RipTextLayer& l, SxRipTextItem&, float&) { l.ripStyleMode = 3; }, true },
+        { "place and angle only", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.center = { 10, 20 }; i.orientation = 1.0; }, false },
+    };
+    auto bytesOf = [] (const SxImageAlphaByte& m) { return std::vector<uint8_t> (m.data, m.data + (size_t) m.width * (size_t) m.height); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RipTextLayer layer;
+        layer.ripStyleMode = 0;
+        auto& item = fixedItem (layer, "Two\nlines", { 200, 80 });
+        float s = 1.0f;
+        item.renderTextMask (atScale (s), false);
+        const auto glyphs = bytesOf (*item.glyphMask);
+        const auto grown = bytesOf (*item.ripMask);
+
+        c.change (layer, item, s);
+        item.renderTextMask (atScale (s), true);
+        item.renderTextMask (atScale (s), false);
+        const bool same = bytesOf (*item.glyphMask) == glyphs && bytesOf (*item.ripMask) == grown;
+        EXPECT_EQ (same, ! c.changes);
     }
 }
 
