@@ -289,6 +289,55 @@ TEST (TextLayerRender, SameBytesOnAnyNumberOfProcessors)
         }
 }
 
+TEST (TextLayerRender, RegionRule)
+{
+    // A region render after a change: outside the region nothing moves;
+    // inside it the picture is what a whole render gives; twice is once.
+    pinFonts();
+    PaperDocument doc (160, 96, true);
+    auto& text = addText (doc, 0, "Region", { 80, 48 }, { 130, 60 });
+    const auto whole = doc.render();
+
+    text.getTextItem().textColor = SxPixel (255, 10, 200, 20);
+    text.ripColor = SxPixel (255, 250, 20, 20);
+    text.setNeedsRender (true);
+    const SxFloatRect region (30, 20, 90, 60);
+    const auto once = doc.render (false, &region);
+    const auto twice = doc.render (false, &region);
+    EXPECT_TRUE (samePixels (*once, *twice));
+
+    text.setNeedsRender (true);
+    const auto changedWhole = doc.render();
+    ASSERT_FALSE (samePixels (*whole, *changedWhole));
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 160; ++x)
+        {
+            const bool inside = region.contains ({ (float) x, (float) y });
+            const auto& expected = inside ? *changedWhole : *whole;
+            ASSERT_EQ (once->getRow (y)[x], expected.getRow (y)[x]) << x << ", " << y;
+        }
+}
+
+TEST (TextLayerRender, MoveToolPreviewShowsThePictureInsideTheLetters)
+{
+    pinFonts();
+    PaperDocument doc (160, 96);
+    auto& text = addText (doc, 0, "Move", { 80, 48 }, { 130, 60 });
+    text.setSelected (true);
+    text.moveToolSelected = true;
+    doc.manager.fullQuality = false;
+    const auto result = doc.manager.renderComposite (nullptr, true, false);
+    ASSERT_NE (result, nullptr);
+    // The colour background shows where the sheet is, nowhere else.
+    int sheet = 0;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (result->getRow (y)[x] == SxPixel (255, 200, 30, 40))
+                ++sheet;
+    EXPECT_GT (sheet, 50);
+    EXPECT_NE (result->getRow (2)[2], SxPixel (255, 200, 30, 40));
+}
+
 TEST (TextLayerRender, EditingPreviewShowsBlackLetters)
 {
     pinFonts();
