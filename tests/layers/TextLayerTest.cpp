@@ -527,6 +527,21 @@ TEST (TextLayerStorage, RoundTripsInBothForms)
     }
 }
 
+TEST (TextLayerStorage, ADuplicateHasItsOwnItem)
+{
+    pinFonts();
+    PaperDocument doc (160, 96);
+    auto& layer = addText (doc, 1, "Twice", { 70, 40 }, { 100, 50 });
+    RipTextLayer copy;
+    copy.copyFrom (layer);
+    EXPECT_EQ (copy.getTextItem().text, "Twice");
+    EXPECT_EQ (copy.getTextItem().owner, &copy);
+    EXPECT_EQ (copy.ripStyleMode, 1);
+    EXPECT_NE (&copy.getTextItem(), &layer.getTextItem());
+    copy.getTextItem().text = "Changed";
+    EXPECT_EQ (layer.getTextItem().text, "Twice");
+}
+
 TEST (TextLayerStorage, WithoutTheItemKeepsTheConstructedText)
 {
     pinFonts();
