@@ -93,8 +93,12 @@ void CropOverlay::setCropRectNormalized (const SxFloatRect& f)
     const float pw = (float) (wholeWidth (pictureRect) - 1);
     const float ph = (float) (wholeHeight (pictureRect) - 1);
 
+    // The right and bottom fractions count back from the picture's right and
+    // bottom edges, as getCropRectNormalized reads them, so that a rectangle
+    // read and set again stays where it was even when the picture's edges
+    // fall between pixels.
     cropRect = SxFloatRect (pictureRect.left + f.left * pw, pictureRect.top + f.top * ph,
-                            pictureRect.left + f.right * pw, pictureRect.top + f.bottom * ph);
+                            pictureRect.right - (1.0f - f.right) * pw, pictureRect.bottom - (1.0f - f.bottom) * ph);
 
     if (wholePixelCrop)
         cropRect = SxFloatRect ((float) sxTruncToInt (cropRect.left), (float) sxTruncToInt (cropRect.top),

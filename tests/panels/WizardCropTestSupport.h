@@ -7,6 +7,7 @@
 
 #include "core/images/SxImageRgbaBytes.h"
 #include "tests/gui/GuiWidgetTestSupport.h"
+#include "widgets/EaseComponentAnimator.h"
 #include "widgets/SxClockTimer.h"
 
 namespace lumetra::test
