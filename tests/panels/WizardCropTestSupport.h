@@ -17,6 +17,10 @@ class PanelWindowTest : public WidgetWindowTest
 protected:
     void SetUp() override
     {
+        // Real window input needs an X server (xvfb-run).
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs a display";
+
         WidgetWindowTest::SetUp();
         host.setSize (1200, 800);
         canvas.setName ("GenericAppDocument");
