@@ -1,5 +1,7 @@
 #include "panels/crop/CropOverlay.h"
 
+#include "widgets/SxActivityContainer.h"
+#include "widgets/SxSimpleComponents.h"
 #include "widgets/SxWidgetImages.h"
 
 #include <cmath>
@@ -68,6 +70,27 @@ SxFloatRect CropOverlay::layoutPicture (int W, int H, int cw, int ch)
     }
 
     return r;
+}
+
+void CropOverlay::addPanelFrame (SxComponent& panel)
+{
+    auto* background = new ColorComponent();
+    background->colour = juce::Colour (32, 32, 32);
+    background->setOpaque (true);
+    panel.addAndMakeVisible (background);
+    background->setBounds ("0, 0, left + parent.width, top+parent.height");
+
+    auto* titleBar = new SxColorComponent();
+    titleBar->setColour (SxPixel (255, 72, 72, 72));
+    panel.addAndMakeVisible (titleBar);
+    titleBar->setBounds ("0, 0, left + parent.width, top + 26");
+
+    auto* title = new juce::Label ("presetEffectTitleLabel", "Crop");
+    title->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    title->setFont (juce::Font (14.0f));
+    title->setJustificationType (juce::Justification::centred);
+    panel.addAndMakeVisible (title);
+    sxSetBounds (*title, "(parent.width / 2) - (width / 2), 3, left + 190, top + 23");
 }
 
 bool CropOverlay::isUsable() const

@@ -34,6 +34,10 @@ public:
 
     CropOverlay();
 
+    // The crop panels' frame: the dark background, the title bar and its
+    // "Crop" title, as the panel's first children.
+    static void addPanelFrame (SxComponent& panel);
+
     static int wholeWidth (const SxFloatRect& r);
     static int wholeHeight (const SxFloatRect& r);
 

@@ -1,6 +1,5 @@
 #include "panels/crop/CropWithAspectController.h"
 
-#include "widgets/SxActivityContainer.h"
 #include "widgets/SxAppHost.h"
 #include "widgets/SxCallOutBox.h"
 #include "widgets/SxImageButton.h"
@@ -168,23 +167,7 @@ bool CropWithAspectController::open (SxRef<SxImageRgbaBytes> newPicture, const S
 
 void CropWithAspectController::buildUI()
 {
-    auto* background = new ColorComponent();
-    background->colour = juce::Colour (32, 32, 32);
-    background->setOpaque (true);
-    addAndMakeVisible (background);
-    background->setBounds ("0, 0, left + parent.width, top+parent.height");
-
-    auto* titleBar = new SxColorComponent();
-    titleBar->setColour (SxPixel (255, 72, 72, 72));
-    addAndMakeVisible (titleBar);
-    titleBar->setBounds ("0, 0, left + parent.width, top + 26");
-
-    auto* title = new juce::Label ("presetEffectTitleLabel", "Crop");
-    title->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-    title->setFont (juce::Font (14.0f));
-    title->setJustificationType (juce::Justification::centred);
-    addAndMakeVisible (title);
-    sxSetBounds (*title, "(parent.width / 2) - (width / 2), 3, left + 190, top + 23");
+    CropOverlay::addPanelFrame (*this);
 
     auto* bottomBar = new SxColorComponent();
     bottomBar->setColour (SxPixel (255, 72, 72, 72));
