@@ -285,13 +285,21 @@ TEST_F (CropTest, MovingAgainstAnEdgeSlidesWithoutResizing)
         EXPECT_NEAR (after.right - after.left, before.right - before.left, 1e-3f);
         EXPECT_NEAR (after.bottom - after.top, before.bottom - before.top, 1e-3f);
         if (c.toLeftEdge)
+        {
             EXPECT_NEAR (after.left, pic.left, 1e-3f);
+        }
         if (c.toTopEdge)
+        {
             EXPECT_NEAR (after.top, pic.top, 1e-3f);
+        }
         if (c.toRightEdge)
+        {
             EXPECT_NEAR (after.right, lastX, 1e-3f);
+        }
         if (c.toBottomEdge)
+        {
             EXPECT_NEAR (after.bottom, lastY, 1e-3f);
+        }
         EXPECT_GE (after.left, pic.left);
         EXPECT_LE (after.right, lastX);
     }
@@ -363,7 +371,9 @@ TEST_F (CropTest, ApplyAsksFirstAndCancelClosesTheBox)
 
         EXPECT_EQ (question.titles.size(), c.asks ? 1 : 0);
         if (c.asks)
+        {
             EXPECT_EQ (question.titles[0], "Crop Image?: This will clear your layers back to the defaults");
+        }
         EXPECT_EQ (owner.reported.contains (apply), c.applied);
         EXPECT_EQ (owner.reported.contains (box), ! c.applied);
         EXPECT_EQ (owner.panel.getComponent() == nullptr, ! c.applied);

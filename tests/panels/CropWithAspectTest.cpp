@@ -98,7 +98,9 @@ TEST_F (CropWithAspectTest, OpeningFitsAWholeSelectionToTheReference)
         EXPECT_NEAR ((crop.top + crop.bottom) / 2, (pic.top + pic.bottom) / 2, 1.0f);
         EXPECT_NEAR ((crop.left + crop.right) / 2, (pic.left + pic.right) / 2, 1.0f);
         if (c.fullWidth)
+        {
             EXPECT_NEAR (crop.right - crop.left, pic.right - pic.left + 1, 1.0f);
+        }
 
         delete panel.getComponent();
         exitModalComponents();
@@ -177,7 +179,9 @@ TEST_F (CropWithAspectTest, TheBoxTakesThePanelAndItsPictureWithIt)
         EXPECT_EQ (picture->getReferenceCount(), 2);
 
         if (c.escape)
+        {
             EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        }
         else
             panel->getCallOutBox()->dismiss();
 
