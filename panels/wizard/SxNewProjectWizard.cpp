@@ -417,12 +417,7 @@ int SxNewProjectWizard::readSizeText (const juce::String& text)
 
 int SxNewProjectWizard::limitSide (int side)
 {
-    const int limited = juce::jlimit (1, getMaximumSide(), side);
-
-    if (limited != side && ! closing)
-        new SxAlertFadeMessage ("wizardSizeNotice", getSizeRangeText(), 800, this);
-
-    return limited;
+    return juce::jlimit (1, getMaximumSide(), side);
 }
 
 void SxNewProjectWizard::readSettings()
@@ -448,8 +443,8 @@ void SxNewProjectWizard::readSettings()
     }
     else
     {
-        width = juce::jlimit (1, getMaximumSide(), readInt (keyCustomWidth, 2000));
-        height = juce::jlimit (1, getMaximumSide(), readInt (keyCustomHeight, 2000));
+        width = limitSide (readInt (keyCustomWidth, 2000));
+        height = limitSide (readInt (keyCustomHeight, 2000));
     }
 
     colour = SxPixel (255, (juce::uint8) juce::jlimit (0, 255, readInt (keyRed, 255)),
@@ -824,8 +819,14 @@ void SxNewProjectWizard::chooseCustomSize()
 
 void SxNewProjectWizard::sizeBoxReported()
 {
-    width = limitSide (readSizeText (widthBox->getText()));
-    height = limitSide (readSizeText (heightBox->getText()));
+    const int typedWidth = readSizeText (widthBox->getText());
+    const int typedHeight = readSizeText (heightBox->getText());
+    width = limitSide (typedWidth);
+    height = limitSide (typedHeight);
+
+    // One notice, whichever side was out of range.
+    if (width != typedWidth || height != typedHeight)
+        new SxAlertFadeMessage ("wizardSizeNotice", getSizeRangeText(), 800, this);
 
     if (auto* props = settings())
     {

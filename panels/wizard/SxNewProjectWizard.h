@@ -211,9 +211,8 @@ private:
     // The number in a size box: an optional sign and the digits up to the
     // first other character; 0 for none.
     static int readSizeText (const juce::String& text);
-    // A side limited to the accepted range; tells the user when it was not
-    // in range.
-    int limitSide (int side);
+    // A side limited to the accepted range.
+    static int limitSide (int side);
 
     SxNewProjectWizardCallback* callback;
     juce::Array<juce::Image> tipPictures;
