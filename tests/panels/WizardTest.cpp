@@ -331,6 +331,17 @@ TEST_F (WizardTest, ReturnInASizeBoxReadsItsNumberWithinTheLimits)
         EXPECT_EQ (notice != nullptr, c.told);
         delete notice;
     }
+
+    // Both boxes out of range: one notice.
+    w.getWidthBox()->setText ("0");
+    w.getHeightBox()->setText ("-3");
+    w.controlChanged (w.getHeightBox());
+    int notices = 0;
+    for (auto* child : w.getChildren())
+        notices += child->getName() == "wizardSizeNotice" ? 1 : 0;
+    EXPECT_EQ (notices, 1);
+    EXPECT_EQ (w.getDocumentWidth(), 1);
+    EXPECT_EQ (w.getDocumentHeight(), 1);
 }
 
 TEST_F (WizardTest, AFocusLossRightAfterAPresetClickDoesNotReport)
@@ -362,7 +373,9 @@ TEST_F (WizardTest, TabMovesBetweenTheSizeBoxesOnlyWhileOneIsFocused)
 
     EXPECT_FALSE (w.moveFocusBetweenSizeEditors());
 
-    w.getWidthBox()->beginEditing();
+    // A click on a box opens its editor.
+    clickOn (*w.getWidthBox());
+    EXPECT_TRUE (w.getWidthBox()->getEditor()->isVisible());
     EXPECT_TRUE (w.moveFocusBetweenSizeEditors());
     EXPECT_TRUE (w.getHeightBox()->getEditor()->hasKeyboardFocus (false));
 
