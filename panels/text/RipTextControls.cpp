@@ -37,7 +37,7 @@ juce::Font editorFont (int position) { return SxRipTextItem::fontAt (position).w
 } // namespace
 
 //==============================================================================
-RipTextControls::RipTextControls (RipTextLayer& layer, LayerControlsHost& h) : LayerControls (layer, h), text (layer) {}
+RipTextControls::RipTextControls (RipTextLayer& layer, LayerControlsHost& h) : RipifyControls (layer, h), text (layer) {}
 
 RipTextControls::~RipTextControls()
 {
@@ -51,20 +51,19 @@ void RipTextControls::render() { text.requestRender(); }
 
 void RipTextControls::createControls()
 {
-    LayerControls::createControls();
+    RipifyControls::createControls();
 
-    auto& pages = getTabPages();
-    if (pages.empty())
-        return;
+    if (uiContainer != nullptr)
+        fillEditor (*uiContainer);
+    updateControls();
+}
 
+void RipTextControls::addExtraControls (SxMainTabComponent& page)
+{
     uiContainer = new SxLayoutComponent (true, false);
     uiContainer->setName ("funStuffUIContainer");
     uiContainer->setBounds ("0, 0, left + 227, top + 300");
-    pages.front()->addItem (uiContainer, true);
-    pages.front()->layoutItems();
-
-    fillEditor (*uiContainer);
-    updateControls();
+    page.addItem (uiContainer, true);
 }
 
 void RipTextControls::destroyControls()
@@ -72,13 +71,13 @@ void RipTextControls::destroyControls()
     // The font box first: the page deletes the container with everything
     // still in it.
     releaseEditorControls();
-    LayerControls::destroyControls();
+    RipifyControls::destroyControls();
     uiContainer = nullptr;
 }
 
 int RipTextControls::updateControls()
 {
-    const int result = LayerControls::updateControls();
+    const int result = RipifyControls::updateControls();
     item().isFreeFormAspect = true;
     text.getBackgroundItem().isFreeFormAspect = false;
     updateEditor();
@@ -87,8 +86,8 @@ int RipTextControls::updateControls()
 
 void RipTextControls::updateControlStates()
 {
-    LayerControls::updateControlStates();
-    updateControls();
+    RipifyControls::updateControlStates();
+    updateEditor();
 }
 
 //==============================================================================
@@ -360,7 +359,10 @@ void RipTextControls::segmentChanged (int index, SegmentController* controller)
     else if (controller == lineSpacingControl)
         item().textSpacingMode = index;
     else
+    {
+        RipifyControls::segmentChanged (index, controller);
         return;
+    }
 
     item().needsApply = true;
     render();
@@ -369,7 +371,10 @@ void RipTextControls::segmentChanged (int index, SegmentController* controller)
 void RipTextControls::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == nullptr || box != fontBox.get())
+    {
+        RipifyControls::comboBoxChanged (box);
         return;
+    }
 
     item().currentSelectedFont = box->getSelectedId();
     if (textEditor != nullptr)
@@ -388,16 +393,20 @@ void RipTextControls::buttonClicked (juce::Button* button)
         item().needsApply = false;
         updateEditor();
         render();
+        return;
     }
+    RipifyControls::buttonClicked (button);
     updateEditor();
 }
 
 void RipTextControls::controlChanged (juce::Component* control)
 {
-    if (control == nullptr)
-        return;
+    RipifyControls::controlChanged (control);
+}
 
-    const auto name = control->getName();
+bool RipTextControls::handleControl (juce::Component& control, bool& skipEnding)
+{
+    const auto name = control.getName();
 
     if (name == "imageStyleSegmentController")
     {
@@ -406,11 +415,17 @@ void RipTextControls::controlChanged (juce::Component* control)
         updateControlStates();
         text.notifyLayerChanged();
         render();
-        return;
+        skipEnding = true;
+        return true;
     }
 
     if (name == "ripReversedCheckBox" || name == "ripSpacingSlider" || name == "colorPicker")
-        itemControlChanged (control);
+    {
+        itemControlChanged (&control);
+        skipEnding = true;
+        return true;
+    }
+    return false;
 }
 
 void RipTextControls::itemControlChanged (juce::Component* control)

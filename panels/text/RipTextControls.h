@@ -3,11 +3,10 @@
 // The torn text layer's window side: the text editor on the layer's first
 // tab page (line spacing, alignment, the text, "Apply Text", the font box,
 // the edge area, "Reverse Rip" and the text colour) and the answers to its
-// controls. The paper layer's own controls come from the paper layer's
-// controls class once this class derives from it; until then this class
-// keeps the text controls only.
+// controls, below the paper layer's own controls (the text layer is a paper
+// layer).
 
-#include "panels/layers/LayerControls.h"
+#include "panels/paper/RipifyControls.h"
 
 #include "core/images/SxPixel.h"
 #include "widgets/SxComponent.h"
@@ -25,7 +24,7 @@ class SxComboBox;
 class SxThreeImageButton;
 class SegmentController;
 
-class RipTextControls : public LayerControls,
+class RipTextControls : public RipifyControls,
                         public juce::TextEditor::Listener,
                         public juce::ComboBox::Listener
 {
@@ -33,10 +32,9 @@ public:
     RipTextControls (RipTextLayer& layer, LayerControlsHost& host);
     ~RipTextControls() override;
 
-    int getNumTabPages() const override { return 1; }
-    bool hasScrollingPanel() const override { return true; }
+    juce::String getPanelTitle() const override { return "Text Layer"; }
 
-    // The tab page, then the text editor in its container on it.
+    // The paper layer's page, with the text editor in its container.
     void createControls() override;
     // Forgets the editor controls first.
     void destroyControls() override;
@@ -83,6 +81,13 @@ public:
     SxThreeImageButton* getApplyButton() const noexcept { return applyButton; }
     SxComboBox* getFontBox() const noexcept { return fontBox.get(); }
     SxLayoutComponent* getSliderLayout() const noexcept { return sliderLayout; }
+
+protected:
+    // The container and the editor below the paper layer's rows.
+    void addExtraControls (SxMainTabComponent& page) override;
+    // The text's own controls and the background style; everything else is
+    // the paper layer's.
+    bool handleControl (juce::Component& control, bool& skipEnding) override;
 
 private:
     class TextBox;

@@ -2,6 +2,7 @@
 // each control writes into the text item, what it shows and hides, and
 // registration by class name.
 #include "panels/text/RipTextControls.h"
+#include "widgets/SxLabelRows.h"
 
 #include "layers/text/RipTextLayer.h"
 #include "widgets/SxCheckbox.h"
@@ -57,6 +58,14 @@ TEST (TextControls, EditorIsBuiltOnThePage)
     EXPECT_EQ (c.getAlignmentControl()->getNumSegments(), 3);
     EXPECT_TRUE (p.layer.getTextItem().isFreeFormAspect);
     EXPECT_FALSE (p.layer.getBackgroundItem().isFreeFormAspect);
+
+    // The text layer is a paper layer: the paper's rows come first on the
+    // page, the text editor's container after them.
+    EXPECT_EQ (c.getPanelTitle(), "Text Layer");
+    ASSERT_NE (c.ripStyleController, nullptr);
+    ASSERT_NE (c.imageStyleController, nullptr);
+    EXPECT_EQ (c.ripStyleController->getParentComponent(), c.getContainer()->getParentComponent());
+    EXPECT_LT (c.ripStyleController->getY(), c.getContainer()->getY());
 
     // Dropping the controls leaves the item without an editor.
     c.destroyControls();
