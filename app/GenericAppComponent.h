@@ -12,6 +12,8 @@
 #include "app/handoff/PluginHandoff.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/stack/LayerCallback.h"
+#include "online/SxProShareController.h"            // share panel (app/window/ShareFlow.cpp)
+#include "online/SxProShareSendToAppController.h"   // share panel (app/window/ShareFlow.cpp)
 #include "widgets/SxAppHost.h"
 #include "widgets/SxTool.h"
 
@@ -28,6 +30,7 @@ class SxImageRgbaBytes;
 class SxImageAlphaByte;
 class SxPluginAlertComponent;
 class RenderThread;
+class SxCallOutBox; // share panel (app/window/ShareFlow.cpp)
 
 // The host kinds.
 enum HostKind
@@ -366,6 +369,8 @@ public:
     virtual void newsCountChanged (int show, int count);
     virtual void requestQuit();
     virtual void showStartupTips() {}
+    // The share call-out at a button, when hasShareMenu (app/window/ShareFlow.cpp).
+    virtual void showShareMenu (juce::Component*) {}
     virtual void showPreferences();
     virtual void randomizeEffect() {}
 
@@ -468,7 +473,8 @@ private:
 
 // The layers edition: every main component of this program runs in layers
 // mode; its start-up completion waits for its timer.
-class GenericAppComponentLayers : public GenericAppComponent
+class GenericAppComponentLayers : public GenericAppComponent,
+                                  public SxProShareDialogCallback // share panel (app/window/ShareFlow.cpp)
 {
 public:
     GenericAppComponentLayers();
@@ -478,6 +484,32 @@ public:
     // ==== Main window (app/window/) ====
     void setUpTooltips() override;
     void timerCallback (int timerId) override;
+
+    // ==== Share panel and send-to (app/window/ShareFlow.cpp): begin ====
+    // Both share controllers are made once, when start-up completes, and
+    // live as long as the component; the panel is filled when it opens and
+    // emptied when it closes.
+    ~GenericAppComponentLayers() override;
+    void createShareControllers();
+    virtual SxProShareController* showShareDialog();
+    void showShareMenu (juce::Component* button) override;
+    void shareItemChosen (int item) override;
+    void shareDialogClosed() override;
+    virtual void shareExtraItem() {}
+    // The folder scanned for the maker's other programs.
+    virtual juce::File getMakerProgramFolder() const;
+    SxProShareController* getShareController() const { return shareController.get(); }
+    SxProShareSendToAppController* getSendToAppController() const { return sendToAppController.get(); }
+    SxCallOutBox* getShareCallOut() const { return shareCallOut; }
+
+private:
+    class SendToAppHost;
+    void closeShareCallOut();
+    std::unique_ptr<SxProShareController> shareController;
+    SxCallOutBox* shareCallOut = nullptr;
+    std::unique_ptr<SxSendToAppHost> sendToAppHost;
+    std::unique_ptr<SxProShareSendToAppController> sendToAppController;
+    // ==== Share panel and send-to: end ====
 };
 
 // The product.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace lumetra::test;
 
 namespace
@@ -129,5 +131,52 @@ TEST_F (SendToApp, ControllerWithoutHostSendsNothing)
     withHost.sendToApp (100);
     ASSERT_EQ (launched.size(), 2);
     EXPECT_EQ (launched[0], programs.getChildFile ("Other.exe").getFullPathName());
+    SxProShareSendToAppController::setLauncher ({});
+}
+
+TEST_F (SendToApp, SaveRunsThroughTheInstalledRunnerAndWritesAPng)
+{
+    ASSERT_TRUE (programs.createDirectory());
+    makeFile ("Other.exe");
+    juce::StringArray launched;
+    SxProShareSendToAppController::setLauncher ([&] (const juce::StringArray& args) {
+        launched = args;
+        return true;
+    });
+
+    SxProShareSendToAppController controller (&host, programs);
+    ASSERT_EQ (controller.getFoundApps().size(), 1);
+
+    // A runner that runs the job on a thread of its own and waits for it.
+    int runs = 0;
+    controller.setSaveJobRunner ([&] (const std::function<void()>& job) {
+        ++runs;
+        std::thread worker (job);
+        worker.join();
+    });
+    controller.sendToApp (100);
+
+    EXPECT_EQ (runs, 1);
+    auto picture = SxProShareSendToAppController::getPictureFolder().getChildFile ("Beach Day.png");
+    ASSERT_TRUE (picture.existsAsFile());
+    juce::FileInputStream in (picture);
+    juce::PNGImageFormat png;
+    EXPECT_TRUE (png.canUnderstand (in));
+    in.setPosition (0);
+    const auto decoded = png.decodeImage (in);
+    EXPECT_EQ (decoded.getWidth(), 8);
+    EXPECT_EQ (decoded.getHeight(), 6);
+    EXPECT_EQ (decoded.getPixelAt (3, 3).getARGB(), juce::Colours::green.getARGB());
+    ASSERT_EQ (launched.size(), 2);
+    EXPECT_EQ (launched[0], programs.getChildFile ("Other.exe").getFullPathName());
+    EXPECT_EQ (launched[1], picture.getFullPathName());
+
+    // A runner that never runs the job: nothing written, nothing started.
+    launched.clear();
+    controller.setSaveJobRunner ([&] (const std::function<void()>&) { ++runs; });
+    controller.sendToApp (100);
+    EXPECT_EQ (runs, 2);
+    EXPECT_FALSE (SxProShareSendToAppController::getPictureFolder().getChildFile ("Beach Day(1).png").exists());
+    EXPECT_TRUE (launched.isEmpty());
     SxProShareSendToAppController::setLauncher ({});
 }
