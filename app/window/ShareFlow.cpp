@@ -170,7 +170,8 @@ void GenericAppComponentLayers::showShareMenu (juce::Component* button)
     shareCallOut = new SxCallOutBox (*panel, target, &window, false);
     shareCallOut->closeListener = static_cast<SendToAppHost*> (sendToAppHost.get());
     showOverlay (shareCallOut, false);
-    panel->grabKeyboardFocus();
+    if (panel->isShowing())
+        panel->grabKeyboardFocus();
 }
 
 void GenericAppComponentLayers::closeShareCallOut()
