@@ -230,9 +230,10 @@ bool SxProShareSendToAppController::launchAppWithFile (const juce::String& pictu
     }
     else
     {
-        // Started and left to run; its output goes nowhere.
+        // Started and left to run; its output goes nowhere. A program that
+        // has gone since the scan is not started.
         juce::ChildProcess process;
-        started = process.start (arguments, 0);
+        started = juce::File (programPath).existsAsFile() && process.start (arguments, 0);
     }
 
     // The one report of a send, without a line end.

@@ -132,6 +132,10 @@ TEST_F (SendToApp, ControllerWithoutHostSendsNothing)
     ASSERT_EQ (launched.size(), 2);
     EXPECT_EQ (launched[0], programs.getChildFile ("Other.exe").getFullPathName());
     SxProShareSendToAppController::setLauncher ({});
+
+    // A program gone since the scan is not reported as started.
+    EXPECT_FALSE (SxProShareSendToAppController::launchAppWithFile (
+        programsRoot.getChildFile ("p.png").getFullPathName(), programs.getChildFile ("Gone.exe").getFullPathName()));
 }
 
 TEST_F (SendToApp, SaveRunsThroughTheInstalledRunnerAndWritesAPng)
