@@ -10,6 +10,7 @@
 #include "app/window/WebPages.h"
 #include "online/SxEmailSignupDialog.h"
 #include "online/SxSystemNames.h"
+#include "tests/online/OnlineTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/SxCallOutBox.h"
 #include "widgets/SxImageButton.h"
@@ -287,11 +288,7 @@ TEST_F (ShareFlowFixture, AChosenProgramGetsTheSavedPictureAsItsOneArgument)
     auto record = optLike.getChildFile ("arguments.txt");
     start ({});
     auto program = programFolder.getChildFile ("Other Program.exe");
-    ASSERT_TRUE (program.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.getFullPathName()
-                                          + ".tmp'\nmv '" + record.getFullPathName() + ".tmp' '"
-                                          + record.getFullPathName() + "'\n",
-                                          false, false, "\n"));
-    ASSERT_TRUE (program.setExecutePermission (true));
+    ASSERT_TRUE (writeArgumentRecorder (program, record));
     // The scan ran at start-up before the program was there: a new component.
     TearDown();
     start ({});
@@ -350,10 +347,7 @@ TEST_F (ShareFlowFixture, AChosenProgramGetsTheSavedPictureAsItsOneArgument)
     EXPECT_EQ (written.getWidth(), 300);
     EXPECT_EQ (written.getHeight(), 200);
 
-    for (int i = 0; i < 500 && ! record.existsAsFile(); ++i)
-        juce::Thread::sleep (10);
-    juce::StringArray lines;
-    lines.addLines (record.loadFileAsString().trimEnd());
+    const auto lines = waitForRecordedArguments (record);
     ASSERT_EQ (lines.size(), 2);
     EXPECT_EQ (lines[0], "1");
     EXPECT_EQ (lines[1], picture.getFullPathName());

@@ -1,4 +1,5 @@
 #include "online/SxProShareSendToAppController.h"
+#include "tests/online/OnlineTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,18 @@ protected:
         return file;
     }
 
+    void TearDown() override { SxProShareSendToAppController::setLauncher ({}); }
+
+    // Launches are recorded in `launched` instead of starting anything.
+    void recordLaunches()
+    {
+        SxProShareSendToAppController::setLauncher ([this] (const juce::StringArray& args) {
+            launched = args;
+            return true;
+        });
+    }
+
+    juce::StringArray launched;
     TemporaryHome home;
     TemporaryFolder programsRoot;
     juce::File programs = programsRoot.getChildFile ("Quorlan Software");
@@ -79,10 +92,7 @@ TEST_F (SendToApp, ChildReceivesThePathAsOneArgument)
 {
     ASSERT_TRUE (programs.createDirectory());
     auto record = programsRoot.getChildFile ("arguments.txt");
-    auto program = makeFile ("Other.exe", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.getFullPathName()
-                                              + ".tmp'\nmv '" + record.getFullPathName() + ".tmp' '"
-                                              + record.getFullPathName() + "'\n");
-    ASSERT_TRUE (program.setExecutePermission (true));
+    ASSERT_TRUE (writeArgumentRecorder (programs.getChildFile ("Other.exe"), record));
 
     SxProShareSendToAppController controller (&host, programs);
     ASSERT_EQ (controller.getFoundApps().size(), 1);
@@ -95,11 +105,7 @@ TEST_F (SendToApp, ChildReceivesThePathAsOneArgument)
     auto picture = SxProShareSendToAppController::getPictureFolder().getChildFile ("Beach Day.png");
     EXPECT_TRUE (picture.existsAsFile());
 
-    for (int i = 0; i < 500 && ! record.existsAsFile(); ++i)
-        juce::Thread::sleep (10);
-
-    juce::StringArray lines;
-    lines.addLines (record.loadFileAsString().trimEnd());
+    const auto lines = waitForRecordedArguments (record);
     ASSERT_EQ (lines.size(), 2);
     EXPECT_EQ (lines[0], "1");
     EXPECT_EQ (lines[1], picture.getFullPathName());
@@ -108,20 +114,14 @@ TEST_F (SendToApp, ChildReceivesThePathAsOneArgument)
     record.deleteFile();
     controller.sendToApp (100);
     EXPECT_TRUE (SxProShareSendToAppController::getPictureFolder().getChildFile ("Beach Day(1).png").existsAsFile());
-    for (int i = 0; i < 500 && ! record.existsAsFile(); ++i)
-        juce::Thread::sleep (10);
-    EXPECT_TRUE (record.loadFileAsString().contains ("Beach Day(1).png"));
+    EXPECT_TRUE (waitForRecordedArguments (record).joinIntoString ("\n").contains ("Beach Day(1).png"));
 }
 
 TEST_F (SendToApp, ControllerWithoutHostSendsNothing)
 {
     ASSERT_TRUE (programs.createDirectory());
     makeFile ("Other.exe");
-    juce::StringArray launched;
-    SxProShareSendToAppController::setLauncher ([&] (const juce::StringArray& args) {
-        launched = args;
-        return true;
-    });
+    recordLaunches();
 
     SxProShareSendToAppController controller (nullptr, programs);
     controller.sendToApp (100);
@@ -142,11 +142,7 @@ TEST_F (SendToApp, SaveRunsThroughTheInstalledRunnerAndWritesAPng)
 {
     ASSERT_TRUE (programs.createDirectory());
     makeFile ("Other.exe");
-    juce::StringArray launched;
-    SxProShareSendToAppController::setLauncher ([&] (const juce::StringArray& args) {
-        launched = args;
-        return true;
-    });
+    recordLaunches();
 
     SxProShareSendToAppController controller (&host, programs);
     ASSERT_EQ (controller.getFoundApps().size(), 1);
@@ -182,5 +178,4 @@ TEST_F (SendToApp, SaveRunsThroughTheInstalledRunnerAndWritesAPng)
     EXPECT_EQ (runs, 2);
     EXPECT_FALSE (SxProShareSendToAppController::getPictureFolder().getChildFile ("Beach Day(1).png").exists());
     EXPECT_TRUE (launched.isEmpty());
-    SxProShareSendToAppController::setLauncher ({});
 }
