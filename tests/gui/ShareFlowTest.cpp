@@ -3,7 +3,8 @@
 // the share call-out only where the product has a share menu; its sections,
 // rows and item ids; closing empties it; each item runs its action; a
 // chosen program is started with the saved picture's path as its one
-// argument, the picture written behind the "Saving..." window.
+// argument, the picture written behind the "Saving..." window. Also the
+// notification check that a new document starts after enough saves.
 
 #include "app/GenericAppComponent.h"
 #include "app/ThreadedActivityWindow.h"
@@ -42,6 +43,7 @@ public:
     }
     void saveProject (bool) override { calls.add ("saveProject"); }
     void showSavePresetDialog() override { calls.add ("showSavePresetDialog"); }
+    void startNotificationCheck() override { calls.add ("startNotificationCheck"); }
 
     bool shareMenu = true;
     juce::File programFolder;
@@ -99,6 +101,16 @@ struct ShareFlowFixture : ::testing::Test
         for (auto& entry : panel().getEntries())
             ids.add (entry->id);
         return ids;
+    }
+
+    juce::File writePhoto (const juce::String& name, int width, int height)
+    {
+        auto file = optLike.getChildFile (name);
+        juce::Image photo (juce::Image::ARGB, width, height, true);
+        photo.clear (photo.getBounds(), juce::Colours::orange);
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (photo, out));
+        return file;
     }
 
     juce::Component* row (int id)
@@ -299,14 +311,7 @@ TEST_F (ShareFlowFixture, AChosenProgramGetsTheSavedPictureAsItsOneArgument)
     ASSERT_TRUE (pictures.createDirectory());
     setenv ("XDG_PICTURES_DIR", pictures.getFullPathName().toRawUTF8(), 1);
 
-    auto photoFile = optLike.getChildFile ("Beach Day.png");
-    {
-        juce::Image photo (juce::Image::ARGB, 300, 200, true);
-        photo.clear (photo.getBounds(), juce::Colours::orange);
-        juce::FileOutputStream out (photoFile);
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (photo, out));
-    }
-    component->openImage (photoFile, false);
+    component->openImage (writePhoto ("Beach Day.png", 300, 200), false);
     ASSERT_NE (component->getFullSizeOriginal(), nullptr);
 
     // The program's runner, watched: the job runs on the "Saving..." window.
@@ -351,4 +356,17 @@ TEST_F (ShareFlowFixture, AChosenProgramGetsTheSavedPictureAsItsOneArgument)
     ASSERT_EQ (lines.size(), 2);
     EXPECT_EQ (lines[0], "1");
     EXPECT_EQ (lines[1], picture.getFullPathName());
+}
+
+TEST_F (ShareFlowFixture, ANewDocumentStartsTheNotificationCheckOnlyAfterMoreThanFiveSaves)
+{
+    for (int saves : { 0, 5, 6 })
+    {
+        SCOPED_TRACE (saves);
+        start ({});
+        component->getSettingsFile()->setValue ("currentSaveCount_v2", saves);
+        component->openImage (writePhoto ("photo.png", 60, 40), false);
+        EXPECT_EQ (component->calls.contains ("startNotificationCheck"), saves > 5);
+        TearDown();
+    }
 }
