@@ -13,6 +13,9 @@
 #include "layers/shape/RipShapeLayer.h"
 #include "panels/object/ObjectControls.h" // shape and object layers' controls
 #include "panels/shape/ShapeControls.h"
+#include "panels/paper/RipifyControls.h"
+#include "layers/tape/TapeEffect.h"
+#include "panels/tape/TapeControls.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -66,6 +69,10 @@ bool nameHasDropEnding (const juce::String& name, const juce::String& projectExt
     return projectExtension.isNotEmpty() && name.endsWithIgnoreCase (projectExtension);
 }
 } // namespace
+
+// ---- document flows: the parked photo's one writer ----
+void parkFullSizeOriginal (const SxImageRgbaBytes& picture) { parkPhoto (picture); }
+// ---- end document flows ----
 
 int detectHostKind (const juce::String& text)
 {
@@ -938,9 +945,13 @@ void LumetraAppComponent::registerLayerPrototypes()
     // text and tape layers take their places between them).
     registerPaperLayerPrototype();
     addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
+    registerPaperControls();
     registerShapeLayerPrototype();
     registerShapeControls();
     addLayerPrototype (findLayerPrototype (LayerClassNames::shape));
+    registerTapeLayerPrototype();
+    registerTapeControls();
+    addLayerPrototype (findLayerPrototype (LayerClassNames::tape));
     registerObjectLayerPrototype();
     registerObjectControls();
     addLayerPrototype (findLayerPrototype (LayerClassNames::object));
@@ -950,6 +961,9 @@ void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }
 
 LumetraAppComponent::~LumetraAppComponent()
 {
+    // ---- layer controls: they go before the layers they show ----
+    dropLayerControls();
+    // ---- end layer controls ----
     // The layers may still ask for the photo while the stack goes.
     if (layerManager != nullptr)
         for (int i = 0; i < layerManager->getNumLayers(); ++i)
@@ -973,6 +987,9 @@ void LumetraAppComponent::openImage (const juce::File& file, bool)
 
 void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int)
 {
+    // ---- document flows ----
+    closeNewProjectWizard();
+    // ---- end document flows ----
     if (files.isEmpty())
         return;
 
@@ -1020,6 +1037,9 @@ void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int
 
 void LumetraAppComponent::exchangeImageLoaded()
 {
+    // ---- document flows ----
+    closeNewProjectWizard();
+    // ---- end document flows ----
     if (originalImage == nullptr)
         return;
 
@@ -1328,6 +1348,17 @@ void GenericAppComponentLayers::timerCallback (int timerId)
         GenericAppComponent::initialiseComplete();
         return;
     }
+    // ---- document flows: the save pop-over's choices ----
+    if (timerId == timerSaveOrApply || timerId == timerSaveProjectFromPopover)
+    {
+        stopTimer (timerId);
+        if (timerId == timerSaveOrApply)
+            saveOrApply();
+        else
+            saveProject (false);
+        return;
+    }
+    // ---- end document flows ----
     GenericAppComponent::timerCallback (timerId);
 }
 

@@ -17,6 +17,15 @@
 #include "widgets/SxAppHost.h"
 #include "widgets/SxTool.h"
 
+// ---- layer controls and document flows (app/flows/) ----
+#include "app/documents/ProjectSession.h"
+#include "app/flows/NewProjectWizardSeam.h"
+#include "layers/undo/SxUndo.h"
+#include "panels/layers/LayerControls.h"
+#include "widgets/SxCallbacks.h"
+#include "app/flows/FlowTimers.h"
+// ---- end layer controls and document flows ----
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -41,6 +50,12 @@ enum HostKind
     hostPaintShop = 9,
     hostAffinityPhoto = 10
 };
+
+// ---- document flows ----
+// Parks the full-size original as "origBeforeEdit.tmp" in the product's
+// folder (a picture that holds nothing is not kept).
+void parkFullSizeOriginal (const SxImageRgbaBytes& picture);
+// ---- end document flows ----
 
 // Which host a host text (the parent's executable path, or the command line)
 // names; 0 when it names none of them.
@@ -147,6 +162,11 @@ public:
     virtual bool restorePreviewAfterFullRender() const { return true; }
     virtual void registerLayerPrototypes() {}
     virtual void setUpPresetFolders (bool refresh) {}
+    // ---- layer controls ----
+    // The selected layer's window side (panel, tools, keys) while exactly one
+    // layer is selected; the product builds them, none here.
+    virtual LayerControls* getSelectedLayerControls() const { return nullptr; }
+    // ---- end layer controls ----
     // The plug-in hand-off: the files' paths, the start-up check of the
     // request (the process ends with 174 when it is missing or damaged), and
     // the whole read that opens the host's picture as the document. A
@@ -379,8 +399,8 @@ public:
     virtual void undo() {}
     virtual void redo() {}
     virtual void showSavePresetDialog() {}
-    virtual void openChooser() {}
-    virtual void saveProject (bool) {}
+    virtual bool openChooser() { return false; }
+    virtual bool saveProject (bool) { return false; }
     virtual void newProject (bool) {}
     virtual void selectAll() {}
 
@@ -474,6 +494,10 @@ private:
 // The layers edition: every main component of this program runs in layers
 // mode; its start-up completion waits for its timer.
 class GenericAppComponentLayers : public GenericAppComponent,
+                                  // ---- document flows (app/flows/) ----
+                                  public SxPopoverComboBoxCallback,
+                                  public lumetra::app::ProjectSessionHost,
+                                  // ---- end document flows ----
                                   public SxProShareDialogCallback // share panel (app/window/ShareFlow.cpp)
 {
 public:
@@ -481,15 +505,76 @@ public:
 
     bool isLayersMode() const override { return true; }
     void initialiseComplete() override;
-    // ==== Main window (app/window/) ====
-    void setUpTooltips() override;
     void timerCallback (int timerId) override;
 
+    // ---- document flows (app/flows/LayersEditionFlow.cpp) ----
+    ~GenericAppComponentLayers() override;
+
+    // The top bar's pop-overs: "openProjectImageComboBox" (0 get a photo,
+    // else the project chooser) and "saveProjectImageComboBox" (0 save the
+    // picture, else the project, each 100 ms later on the flow timers).
+    virtual void comboItemChosen (const juce::String& boxName, int index);
+    void popoverItemSelected (SxPopoverComboBox* box, int index) override;
+
+    // Asks about unsaved changes before a photo replaces the document (when
+    // asksBeforeOpeningPhoto); then the photo opens as the base class opens it.
+    void openImage (const juce::File& file, bool fitCanvas) override;
+    virtual bool asksBeforeOpeningPhoto() const { return false; }
+
+    // Projects: the open dialog, opening (with the unsaved question), saving
+    // in place or through the dialog. A damaged project changes nothing and
+    // the user is told.
+    bool openChooser() override;
+    void openProject (const juce::File& file) override;
+    bool saveProject (bool openPendingAfterwards) override;
+    virtual void resetWorkspace() {}
+    virtual void showNewProjectWizard() {}
+    // The wizard comes first; the window then sets its tooltips.
+    void setUpTooltips() override;
+    // ==== Main window (app/window/): the top bar's tooltips ====
+    void setUpWindowTooltips();
+    // Run by opening a project after the preview pictures are built.
+    virtual void previewPicturesBuilt() {}
+    // The product's own picture kept with projects (none here).
+    virtual SxImageRgbaBytes* getProjectBackgroundImage() { return nullptr; }
+    virtual void readProjectFields (lumetra::app::ProjectContents& contents) {}
+    lumetra::app::ProjectSession& getProjectSession();
+
+    // ProjectSessionHost
+    lumetra::app::DocumentFileStatus writeProject (const juce::File& file) override;
+    void showProject (lumetra::app::ProjectContents& contents, const juce::File& file) override;
+    void openPhoto (const juce::File& file) override;
+    void startNewProject() override;
+    void reportFailure (const juce::File& file, lumetra::app::DocumentFileStatus status) override;
+    void saveSettings() override;
+
+    // Undo: every change a layer reports is a whole-stack snapshot; the
+    // second snapshot of a document ends its fresh state.
+    void layerChanged() override;
+    SxUndo& getUndoStore() { return undoStore; }
+
+    // The flows' one-shot timers run on the toolkit's clock.
+    void startFlowTimer (int timerId, int milliseconds);
+    bool isFlowTimerRunning (int timerId) const;
+
+protected:
+    // Opening a photo without the question.
+    void openPhotoWithoutAsking (const juce::File& file, bool fitCanvas);
+    // Every layer above the photo drops its controls (the product's hook).
+    virtual void dropAllLayerControls() {}
+    // The selected layer's controls again after the stack was rebuilt.
+    virtual void showSelectedLayerControls() {}
+
+    SxUndo undoStore;
+    std::unique_ptr<FlowTimers> flowTimers;
+    std::unique_ptr<lumetra::app::ProjectSession> projectSession;
+    // ---- end document flows ----
+
+public:
     // ==== Share panel and send-to (app/window/ShareFlow.cpp): begin ====
     // Both share controllers are made once, when start-up completes, and
     // live as long as the component; the panel is filled when it opens and
     // emptied when it closes.
-    ~GenericAppComponentLayers() override;
     void createShareControllers();
     virtual SxProShareController* showShareDialog();
     void showShareMenu (juce::Component* button) override;
@@ -505,18 +590,110 @@ public:
 private:
     class SendToAppHost;
     void closeShareCallOut();
+    // Closes the call-out and joins the scan while the component is still
+    // whole: run by the last of these members to be declared, the first to go.
+    void releaseShareControllers();
     std::unique_ptr<SxProShareController> shareController;
     SxCallOutBox* shareCallOut = nullptr;
     std::unique_ptr<SxSendToAppHost> sendToAppHost;
     std::unique_ptr<SxProShareSendToAppController> sendToAppController;
+    struct ShareRelease
+    {
+        GenericAppComponentLayers& owner;
+        ~ShareRelease();
+    } shareRelease { *this };
     // ==== Share panel and send-to: end ====
 };
 
 // The product.
-class LumetraAppComponent : public GenericAppComponentLayers
+class LumetraAppComponent : public GenericAppComponentLayers,
+                            // ---- layer controls and document flows (app/flows/) ----
+                            public LayerControlsHost,
+                            public SxNewProjectWizardCallback
+                            // ---- end layer controls and document flows ----
 {
 public:
     ~LumetraAppComponent() override;
+
+    // ---- layer controls (app/flows/LayerControlsFlow.cpp) ----
+    // While a layer is the selected one its controls exist: built when it
+    // becomes selected, dropped when the selection moves on.
+    LayerControls* getSelectedLayerControls() const override { return selectedLayerControls.get(); }
+    // The layers panel's request: drop the controls shown, then build the
+    // layer's (none for null or the photo layer).
+    virtual void showLayerControls (Layer* layer);
+    void dropLayerControls();
+    // Builds or drops the controls so that they belong to the selected layer.
+    void syncLayerControlsToSelection();
+    juce::String getControlsTitle() const { return controlsTitle; }
+    // Told whenever the controls were built or dropped (the window lays the
+    // pages out).
+    std::function<void (LayerControls*)> onLayerControlsChanged;
+
+    // T picks the main placement tool (the key stays unhandled); other keys
+    // go to the selected layer's controls first (app/window/ControlDispatch.cpp).
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    // LayerControlsHost (and the tool host both bases share)
+    GenericAppDocument* getDocumentCanvas() override { return canvas; }
+    void setControlsTitle (const juce::String& title) override { controlsTitle = title; }
+    juce::Array<SxTool*> getGlobalTools() override { return GenericAppComponentLayers::getGlobalTools(); }
+    SxTool* getPanTool() override { return GenericAppComponentLayers::getPanTool(); }
+    void setActiveTool (SxTool* tool) override;
+
+    void selectEffect (int index, bool flag) override;
+
+    // ---- layer categories, presets and the layers panel (app/flows/LayerPanelFlow.cpp) ----
+    // The layers panel's add menu: the type names of the first category.
+    juce::StringArray listLayerPrototypes() const;
+    // Adds a clone of prototype [index] of the first category above the
+    // selection; a plain paper layer gets a random place and size; its first
+    // render comes from timer 'RIPL'.
+    virtual Layer* addLayerFromPrototypeIndex (int index);
+    Layer* getLastAddedLayer() const { return lastAddedLayer; }
+    // The preset browser changed its presets.
+    void presetsChanged();
+    // Puts a new layer into the stack above the selection, selects it and
+    // records an undo state (the layers panel's row operation).
+    Layer* addLayerRow (Layer* layer);
+    // The layers panel rebuilds its rows (wired by the window).
+    std::function<void()> onLayersChanged;
+    // "Select All": every layer above the photo; with several selected no
+    // layer shows its controls.
+    void selectAll() override;
+
+    // ---- new documents and document size (app/flows/NewDocumentFlow.cpp) ----
+    void newProject (bool resetWhenFresh) override;
+    void resetWorkspace() override;
+    void openProject (const juce::File& file) override;
+    void newProjectFromImage (bool markFresh) override;
+    void showNewProjectWizard() override;
+    void newProjectRequested (const SxNewProjectSettings& settings) override;
+    void wizardClosed (juce::Component* wizard) override;
+    void openProjectRequested() override;
+    bool isWizardShowing() const { return newProjectWizard != nullptr; }
+    void closeNewProjectWizard();
+    juce::Component* getNewProjectWizard() const { return newProjectWizard.getComponent(); }
+    // How the wizard is made (the program installs the document panel's).
+    static void setNewProjectWizardFactory (SxNewProjectWizardFactory factory);
+
+    // The document-size pop-over: sizes from 1 to sxMaxStoredImageSide a
+    // side; others are refused with a message and change nothing.
+    bool documentSizeApplied (int width, int height);
+    bool canEditDocumentSize() const;
+    // The size the read-out shows ("Doc Size: w x h"); wired by the window.
+    juce::Point<int> getShownDocumentSize() const { return shownDocumentSize; }
+    std::function<void (int, int)> onDocumentSizeShown;
+
+    void showStartupTips() override;
+    SxImageRgbaBytes* getProjectBackgroundImage() override { return backgroundImage.get(); }
+    void readProjectFields (lumetra::app::ProjectContents& contents) override;
+    bool asksBeforeOpeningPhoto() const override { return true; }
+    // The open pop-over's third entry is "New Project".
+    void comboItemChosen (const juce::String& boxName, int index) override;
+
+    void timerCallback (int timerId) override;
+    // ---- end layer controls and document flows ----
 
     // A photo starts a document drawn by the "Background" paper layer when
     // there is none; with a document it becomes a new paper layer.
@@ -548,7 +725,6 @@ public:
     // The document-size read-out inside the sub-tool content.
     virtual void buildDocumentSizeReadout (juce::Component& subToolContent) {}
     void activateDefaultTool() override;
-    bool keyPressed (const juce::KeyPress& key) override;
     void controlChanged (juce::Component* component) override;
     void openInfoPage() override;
     juce::String getInfoPageUrl() const override;
@@ -570,4 +746,19 @@ private:
     void addDroppedPictureLayers (const juce::StringArray& files);
 
     SxRef<SxImageRgbaBytes> backgroundImage;
+
+    // ---- layer controls and document flows ----
+    void dropAllLayerControls() override { dropLayerControls(); }
+    void showSelectedLayerControls() override { syncLayerControlsToSelection(); }
+    void setUpBackgroundLayer (int mode, const juce::String& photoPath, SxPixel colour, const juce::String& paper);
+    void showDocumentSize (int width, int height);
+    void pushFirstSnapshot();
+
+    std::unique_ptr<LayerControls> selectedLayerControls;
+    Layer* controlsLayer = nullptr;
+    juce::String controlsTitle;
+    Layer* lastAddedLayer = nullptr;
+    juce::Component::SafePointer<juce::Component> newProjectWizard;
+    juce::Point<int> shownDocumentSize;
+    // ---- end layer controls and document flows ----
 };

@@ -7,6 +7,7 @@
 #include "core/geometry/SxPlacement.h"
 #include "core/geometry/SxSegment.h"
 #include "core/geometry/SxTransform.h"
+#include "core/geometry/SxPointList.h"
 #include "rendering/paper/SxCrease.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,6 +16,27 @@
 
 class SxTool;
 class GenericAppDocument;
+class SxLight;
+class SxFunItem;
+class Layer;
+
+// What the tools ask of the main component: re-render a document rectangle
+// at once, record an undo state, and whether a full-resolution render runs.
+class SxToolRenderHost
+{
+public:
+    virtual ~SxToolRenderHost() = default;
+
+    // Re-renders and repaints one document rectangle, with or without the
+    // selected layer's editing overlay.
+    virtual void renderRect (const SxFloatRect& documentRect, bool editingOverlay) = 0;
+
+    // A layer finished a change: one undo state.
+    virtual void layerChanged() {}
+
+    // True while the main component renders at full resolution.
+    virtual bool isRenderingFullSize() const { return false; }
+};
 
 // The client of the placement tool.
 class SxPlacementToolCallback
@@ -69,6 +91,88 @@ public:
     virtual void segmentSelected (int index) {}
 
     virtual ~SxCreaseToolCallback() = default;
+};
+
+// The client of the point-list line tool (the torn-path tool).
+class SxPointListLineToolCallback
+{
+public:
+    virtual ~SxPointListLineToolCallback() = default;
+
+    // A press and release without a drag, at the release point (document
+    // pixels).
+    virtual void pointListClicked (SxFloatPoint point, juce::uint8 toolId) {}
+
+    // A drawn path ended: the client's own copy, evenly resampled.
+    virtual void pointListFinished (SxPointList points, juce::uint8 toolId) {}
+};
+
+// The client of the light tool.
+class SxLightToolCallback
+{
+public:
+    // A light's settings or direction changed (the client records an undo
+    // step and renders); null when no light is selected.
+    virtual void lightChanged (SxLight* light) {}
+    // Another light became the selected one, or none.
+    virtual void lightSelected (SxLight* light) {}
+    virtual void lightSettingsChanged (SxLight* light) {}
+
+    virtual ~SxLightToolCallback() = default;
+};
+
+// The client of the item placement tools: a layer that hands out placed
+// items.
+class SxFunStuffPlacementToolCallback
+{
+public:
+    virtual ~SxFunStuffPlacementToolCallback() = default;
+
+    // An item changed from `before` (its placement at the press); `area` is
+    // the touched document rectangle; final when the gesture ends.
+    virtual void transformChanged (SxTool* tool, SxFunItem* item, const SxPlacement& before,
+                                   const SxFloatRect& area, bool final) {}
+
+    // The client's items, bottom first.
+    virtual std::vector<SxFunItem*> getItems (SxTool* tool) = 0;
+
+    virtual void deleteItem (SxFunItem* item) {}
+    virtual void selectionChanged (SxTool* tool, SxFunItem* item) {}
+    virtual void resetItem (SxFunItem* item) {}
+    virtual bool canApplyTransform() { return true; }
+    virtual void paintToolExtras (SxTool* tool, juce::Graphics& g, GenericAppDocument* canvas) {}
+};
+
+// What the main placement tool asks of the main component and the layers
+// panel: the layers above the photo that hand out placed items, and the
+// panel's selection and removal of layer rows.
+class SxLayerPlacementHost
+{
+public:
+    virtual ~SxLayerPlacementHost() = default;
+
+    struct ItemLayer
+    {
+        Layer* layer = nullptr;
+        SxFunStuffPlacementToolCallback* client = nullptr; // the layer's answers to the tool
+        bool selected = false;
+        bool visible = true;
+    };
+
+    // Every layer above the photo layer that hands out placed items, in
+    // stack order (bottom first).
+    virtual std::vector<ItemLayer> getItemLayers() = 0;
+
+    // The layers panel selects a layer's row (null: none); with additive it
+    // toggles that row.
+    virtual void selectLayerRow (Layer* layer, bool additive) = 0;
+    virtual void deleteLayerRow (Layer* layer) = 0;
+    // As the panel's own remove button ("removeLayerButton").
+    virtual void removeSelectedLayers() = 0;
+
+    // The working set now holds exactly one item (its tools and options are
+    // shown) or not.
+    virtual void workingSetChanged (bool singleItem) {}
 };
 
 // Told that the layer selection or the stack changed.

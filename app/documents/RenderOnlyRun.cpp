@@ -4,6 +4,7 @@
 #include "layers/paper/Ripify.h"
 #include "layers/object/RipObjectLayer.h" // shape and object layers
 #include "layers/shape/RipShapeLayer.h"
+#include "layers/tape/TapeEffect.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/StaticImageLayer.h"
@@ -129,6 +130,7 @@ bool HeadlessPictureDocument::startFromPhoto (const SxOpenedPicture& photo, cons
 
     registerPaperLayerPrototype();
     registerShapeLayerPrototype();
+    registerTapeLayerPrototype();
     registerObjectLayerPrototype();
     auto paper = createLayerByClassName (LayerClassNames::paper);
     auto* ripify = dynamic_cast<Ripify*> (paper.get());

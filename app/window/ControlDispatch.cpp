@@ -158,6 +158,11 @@ bool LumetraAppComponent::keyPressed (const juce::KeyPress& key)
             setActiveTool (tool);
         return false;
     }
+    // The selected layer's controls, unless the adjust panel shows them (the
+    // base class offers the key to those).
+    if (auto* controls = getSelectedLayerControls();
+        controls != nullptr && controls != getShownLayerControls() && ! busy && controls->keyPressed (key))
+        return true;
     return GenericAppComponentLayers::keyPressed (key);
 }
 

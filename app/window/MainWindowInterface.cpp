@@ -556,7 +556,7 @@ void LumetraAppComponent::buildUserInterface()
     }
 }
 
-void GenericAppComponentLayers::setUpTooltips()
+void GenericAppComponentLayers::setUpWindowTooltips()
 {
     struct Replacement
     {

@@ -65,7 +65,9 @@ private:
     GenericAppComponentLayers& owner;
 };
 
-GenericAppComponentLayers::~GenericAppComponentLayers()
+GenericAppComponentLayers::ShareRelease::~ShareRelease() { owner.releaseShareControllers(); }
+
+void GenericAppComponentLayers::releaseShareControllers()
 {
     if (auto* box = std::exchange (shareCallOut, nullptr))
     {

@@ -163,6 +163,10 @@ public:
     };
     static RenderStageTimes* stageTimes;
 
+    // Gives the placement the aspect while keeping its half-diagonal (the
+    // picture's aspect inside the old rectangle).
+    static void fitAspectKeepingDiagonal (SxTransform& placement, float aspect);
+
     // The pack group of the paper textures and the one of their previews.
     static const char* paperGroup();
     static const char* paperPreviewGroup();
@@ -183,9 +187,6 @@ protected:
     void drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const LayerRenderParams& params);
     void renderWrinkle (SxHeightMap& map, const SxFunItem& local, const LayerRenderParams& params);
     void renderFolds (const LayerRenderParams& params, SxHeightMap& map, const SxFunItem& local, SxFloatPoint offset);
-
-    // Gives the placement the aspect while keeping its half-diagonal.
-    static void fitAspectKeepingDiagonal (SxTransform& placement, float aspect);
 
     std::unique_ptr<SxShading> shading;
     std::unique_ptr<SxFunItem> backgroundItem;

@@ -7,6 +7,10 @@
 // is the selected one, the main component asks the registry below for its
 // controls, builds them and drops them again when the selection moves on.
 //
+// Dropping the controls (destroyControls, the destructor, the tools'
+// destructors) never touches the layer: when a layer is deleted the main
+// component may drop its controls only afterwards.
+//
 // One controls class per layer class, in the layer's own controls file
 // (panels/paper/RipifyControls.cpp for the paper layer, and so on), found by
 // the layer's stored class name.
@@ -32,6 +36,9 @@ class LayerControlsHost : public SxToolHost
 public:
     // The canvas the tools work on; null before the window is built.
     virtual GenericAppDocument* getDocumentCanvas() = 0;
+
+    // The title of the adjustment panel while the layer's controls show.
+    virtual void setControlsTitle (const juce::String& title) {}
 };
 
 class LayerControls : public GenericImageListCallback,

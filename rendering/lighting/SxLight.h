@@ -101,6 +101,20 @@ public:
     // Destroys every light.
     void clear() noexcept { lights.clear(); }
 
+    // Takes the light out of the list and hands it back (null when the list
+    // does not hold it).
+    std::unique_ptr<SxLight> remove (const SxLight* light)
+    {
+        for (auto it = lights.begin(); it != lights.end(); ++it)
+            if (it->get() == light)
+            {
+                auto taken = std::move (*it);
+                lights.erase (it);
+                return taken;
+            }
+        return nullptr;
+    }
+
     class Iterator
     {
     public:

@@ -280,12 +280,16 @@ struct Style
 Style styleFor (const juce::String& name)
 {
     const auto n = name.toLowerCase();
-    const bool active = n.contains ("active") || n.contains ("down") || n.contains ("pressed") || n.contains ("selected")
+    // "inactive" holds "active": only the word itself marks the active state.
+    const bool active = (n.contains ("active") && ! n.contains ("inactive")) || n.contains ("down") || n.contains ("pressed")
+                        || n.contains ("selected")
                         || n.contains ("-on") || n.endsWith ("2");
     const bool hover = n.contains ("hover") || n.contains ("over");
     const bool light = n.contains ("_light");
     const bool disabled = n.contains ("disabled") || n.contains ("inactive") || n.contains ("dim");
-    const bool blue = n.contains ("blu") || n.contains ("cyan") || n.contains ("blue");
+    // The selected layer row stands out in the list in the accent colour.
+    const bool blue = n.contains ("blu") || n.contains ("cyan") || n.contains ("blue")
+                      || (n.contains ("layer_layer") && n.contains ("selected"));
 
     Style s;
     s.face = light ? juce::Colour (0xffe8e8e8) : juce::Colour (0xff3a3a3c);
@@ -1136,6 +1140,31 @@ juce::Image makeInterfacePicture (const juce::String& name, int width, int heigh
         {
             g.setColour (has ("blue") ? juce::Colour (0xff3d8fe0) : juce::Colour (0xff141416));
             g.fillRoundedRectangle (full.reduced (0, full.getHeight() * 0.3f), has ("-c") ? 0.0f : full.getHeight() * 0.2f);
+        }
+    }
+    else if (name == "layer_show" || name == "layer_hide")
+    {
+        // The layer row's visibility toggle: an open eye, or a closed one
+        // with a stroke through it.
+        const auto box = full.reduced (full.getWidth() * 0.18f);
+        const float t = std::max (1.5f, full.getWidth() * 0.06f);
+        const auto c = box.getCentre();
+        juce::Path lids;
+        lids.startNewSubPath (box.getX(), c.y);
+        lids.quadraticTo (c.x, c.y - box.getHeight() * 0.55f, box.getRight(), c.y);
+        lids.quadraticTo (c.x, c.y + box.getHeight() * 0.55f, box.getX(), c.y);
+        lids.closeSubPath();
+        if (name == "layer_show")
+        {
+            g.setColour (juce::Colour (0xffe6e6e6));
+            g.strokePath (lids, juce::PathStrokeType (t, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.fillEllipse (juce::Rectangle<float> (box.getHeight() * 0.42f, box.getHeight() * 0.42f).withCentre (c));
+        }
+        else
+        {
+            g.setColour (juce::Colour (0xff7a7a7a));
+            g.strokePath (lids, juce::PathStrokeType (t, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.drawLine (box.getX(), box.getBottom(), box.getRight(), box.getY(), t);
         }
     }
     else if (name.startsWith ("seg_") || name.startsWith ("Button_") || name.startsWith ("tab") || has ("butn-style-bar")

@@ -1052,19 +1052,19 @@ extern "C" const unsigned char lumetra_embedded_346[], lumetra_embedded_346_end[
 // 557f88827c3aa9de
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_347\nlumetra_embedded_347:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/layer_grippers.png\"\n.globl lumetra_embedded_347_end\nlumetra_embedded_347_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_347[], lumetra_embedded_347_end[];
-// 557f88827c3aa9de
+// b60ef7fce5fbbb9c
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_348\nlumetra_embedded_348:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/layer_hide.png\"\n.globl lumetra_embedded_348_end\nlumetra_embedded_348_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_348[], lumetra_embedded_348_end[];
-// f5f1faeaf7e906ea
+// 33356f3d1066b5dd
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_349\nlumetra_embedded_349:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/layer_layer_inactive.png\"\n.globl lumetra_embedded_349_end\nlumetra_embedded_349_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_349[], lumetra_embedded_349_end[];
-// 964027237bf8dd50
+// b8bfa64003a6ddf7
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_350\nlumetra_embedded_350:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/layer_layer_large_inactive.png\"\n.globl lumetra_embedded_350_end\nlumetra_embedded_350_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_350[], lumetra_embedded_350_end[];
-// 964027237bf8dd50
+// 83007846b383c7d7
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_351\nlumetra_embedded_351:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/layer_layer_large_selected.png\"\n.globl lumetra_embedded_351_end\nlumetra_embedded_351_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_351[], lumetra_embedded_351_end[];
-// f5f1faeaf7e906ea
+// 4e4b1b6bf746932
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_352\nlumetra_embedded_352:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/layer_layer_selected.png\"\n.globl lumetra_embedded_352_end\nlumetra_embedded_352_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_352[], lumetra_embedded_352_end[];
 // 557f88827c3aa9de
@@ -1079,7 +1079,7 @@ extern "C" const unsigned char lumetra_embedded_355[], lumetra_embedded_355_end[
 // 10e3e53b64f87bc5
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_356\nlumetra_embedded_356:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/layer_name_bkgnd.png\"\n.globl lumetra_embedded_356_end\nlumetra_embedded_356_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_356[], lumetra_embedded_356_end[];
-// 557f88827c3aa9de
+// e0d4de883890425b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_357\nlumetra_embedded_357:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/layer_show.png\"\n.globl lumetra_embedded_357_end\nlumetra_embedded_357_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_357[], lumetra_embedded_357_end[];
 // b4c5104637dc906d
@@ -1346,7 +1346,7 @@ extern "C" const unsigned char lumetra_embedded_444[], lumetra_embedded_444_end[
 // fe2e7d1aee1da586
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_445\nlumetra_embedded_445:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ShareTableButton_Normal.png\"\n.globl lumetra_embedded_445_end\nlumetra_embedded_445_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_445[], lumetra_embedded_445_end[];
-// 5586233411547563
+// 71ece61bc378361b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_446\nlumetra_embedded_446:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/sublayer_fx_inactive.png\"\n.globl lumetra_embedded_446_end\nlumetra_embedded_446_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_446[], lumetra_embedded_446_end[];
 // 5586233411547563

@@ -19,6 +19,7 @@
 #include "layers/masks/SxLightList.h"
 #include "layers/masks/SxPointMask.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "layers/tape/TapeEffect.h"
 #include "tests/fuzz/FuzzStackSupport.h"
 #include "rendering/lighting/SxShading.h"
 
@@ -77,7 +78,7 @@ void registerPrototypes()
         registerPaperLayerPrototype();
         registerLayerPrototype (std::make_unique<FuzzLayer> ("RipTextLayer", false));
         registerShapeLayerPrototype();
-        registerLayerPrototype (std::make_unique<FuzzLayer> ("TapeEffect", true));
+        registerTapeLayerPrototype();
         registerObjectLayerPrototype();
         registerSubLayerPrototype (std::make_unique<CreaseSubLayer>());
         return true;

@@ -41,7 +41,11 @@ public:
         calls.add ("saveOrApply");
         return false;
     }
-    void saveProject (bool) override { calls.add ("saveProject"); }
+    bool saveProject (bool) override
+    {
+        calls.add ("saveProject");
+        return false;
+    }
     void showSavePresetDialog() override { calls.add ("showSavePresetDialog"); }
     void startNotificationCheck() override { calls.add ("startNotificationCheck"); }
 

@@ -1,0 +1,237 @@
+// The layers edition of the main component: the open and save pop-overs,
+// projects through the project session (the unsaved-changes question, save
+// in place or through the dialog, the file to open afterwards), the
+// question before a photo replaces the document, undo snapshots and the
+// flows' timers.
+
+#include "app/GenericAppComponent.h"
+
+#include "app/documents/DocumentFileStatus.h"
+#include "app/documents/ProjectFile.h"
+#include "app/ThreadedActivityWindow.h"
+#include "app/flows/FlowTimers.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "widgets/SxCallOutBox.h"
+
+GenericAppComponentLayers::~GenericAppComponentLayers()
+{
+    flowTimers.reset();
+    projectSession.reset();
+}
+
+//==============================================================================
+// Timers
+
+void GenericAppComponentLayers::startFlowTimer (int timerId, int milliseconds)
+{
+    if (flowTimers == nullptr)
+        flowTimers = std::make_unique<FlowTimers> ([this] (int id) { timerCallback (id); });
+    flowTimers->startTimer (timerId, milliseconds);
+}
+
+bool GenericAppComponentLayers::isFlowTimerRunning (int timerId) const
+{
+    return flowTimers != nullptr && flowTimers->isTimerRunning (timerId);
+}
+
+void GenericAppComponentLayers::setUpTooltips()
+{
+    showNewProjectWizard();
+    setUpWindowTooltips();
+}
+
+//==============================================================================
+// Pop-overs
+
+void GenericAppComponentLayers::popoverItemSelected (SxPopoverComboBox* box, int index)
+{
+    if (box != nullptr)
+        comboItemChosen (box->getName(), index);
+}
+
+void GenericAppComponentLayers::comboItemChosen (const juce::String& boxName, int index)
+{
+    if (boxName == "openProjectImageComboBox")
+    {
+        if (index == 0)
+            getPhoto();
+        else
+            openChooser();
+    }
+    else if (boxName == "saveProjectImageComboBox")
+    {
+        startFlowTimer (index == 0 ? timerSaveOrApply : timerSaveProjectFromPopover, 100);
+    }
+}
+
+//==============================================================================
+// Projects
+
+lumetra::app::ProjectSession& GenericAppComponentLayers::getProjectSession()
+{
+    if (projectSession == nullptr)
+    {
+        // Before the settings exist (a component that was never initialised)
+        // the session works on a settings object of its own.
+        static juce::PropertySet noSettings;
+        juce::PropertySet& store = settings != nullptr ? static_cast<juce::PropertySet&> (*settings) : noSettings;
+        projectSession = std::make_unique<lumetra::app::ProjectSession> (store, *this, getProjectFileExtension());
+    }
+    return *projectSession;
+}
+
+bool GenericAppComponentLayers::openChooser() { return getProjectSession().openChooser(); }
+
+void GenericAppComponentLayers::openProject (const juce::File& file) { getProjectSession().openProject (file); }
+
+bool GenericAppComponentLayers::saveProject (bool openPendingAfterwards)
+{
+    return getProjectSession().saveProject (openPendingAfterwards);
+}
+
+lumetra::app::DocumentFileStatus GenericAppComponentLayers::writeProject (const juce::File& file)
+{
+    if (layerManager == nullptr || originalImage == nullptr)
+        return lumetra::app::DocumentFileStatus::noPhoto;
+
+    lumetra::app::ProjectFields fields;
+    fields.originalImage = originalImage;
+    fields.backgroundImage = getProjectBackgroundImage();
+    fields.resolutionX = resolutionX;
+    fields.resolutionY = resolutionY;
+
+    // Written on the activity window's thread while the message thread waits
+    // in its modal loop: nothing edits the stack meanwhile.
+    auto status = lumetra::app::DocumentFileStatus::cannotWrite;
+    bool written = false;
+    {
+        SaveProjectActivityWindow window;
+        window.writeProject = [&] {
+            status = lumetra::app::writeProjectFile (file, *layerManager, fields);
+            written = true;
+        };
+        window.runThread();
+    }
+    if (! written)
+        status = lumetra::app::writeProjectFile (file, *layerManager, fields);
+    return status;
+}
+
+void GenericAppComponentLayers::showProject (lumetra::app::ProjectContents& contents, const juce::File& file)
+{
+    if (layerManager == nullptr || contents.originalImage == nullptr)
+        return;
+
+    dropAllLayerControls();
+    setActiveTool (nullptr);
+    readProjectFields (contents);
+
+    auto original = contents.originalImage;
+    const auto box = getPreviewBounds();
+    const auto size = computePreviewSize (original->width, original->height, (int) (box.right - box.left),
+                                          (int) (box.bottom - box.top));
+    auto preview = sxMakeRef<SxImageRgbaBytes> (size.x, size.y);
+    preview->resampleFrom (*original, { 0.0f, 0.0f, (float) original->width - 1.0f, (float) original->height - 1.0f },
+                           { 0.0f, 0.0f, (float) size.x - 1.0f, (float) size.y - 1.0f },
+                           isHighQualityPreview() ? SxResampleType (3) : SxResampleType (1));
+
+    lumetra::app::rebuildStackFromProject (contents, *layerManager, this, preview, nullptr);
+    setPictures (original.release(), preview.release());
+
+    currentImageFile = juce::File();
+    imageMetadata.clear();
+    resolutionX = (float) contents.resolutionX;
+    resolutionY = (float) contents.resolutionY;
+
+    for (auto& category : categories)
+        for (auto* prototype : category.categoryPrototypes)
+            prototype->setCallback (this);
+
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+        window->setName (file.getFileName());
+
+    showImage (previewImage);
+    if (canvas != nullptr)
+        canvas->fitToWindow (false);
+    previewPicturesBuilt();
+
+    // A freshly opened project is saved as it is.
+    undoStore.reset();
+    if (settings != nullptr)
+    {
+        settings->removeValue ("freshProjectUndoCount");
+        settings->setValue ("freshProject", true);
+    }
+    layerChanged();
+
+    showSelectedLayerControls();
+    requestRender();
+}
+
+void GenericAppComponentLayers::openPhoto (const juce::File& file)
+{
+    // After the save the document is saved: the question does not come again.
+    openImage (file, true);
+}
+
+void GenericAppComponentLayers::startNewProject()
+{
+    // The save that "New Project" started has finished: a new document.
+    resetWorkspace();
+    newProject (false);
+}
+
+void GenericAppComponentLayers::reportFailure (const juce::File& file, lumetra::app::DocumentFileStatus status)
+{
+    const bool writing = status == lumetra::app::DocumentFileStatus::cannotWrite;
+    showAlert (writing ? "Project Not Saved" : "Project Not Opened", lumetra::app::failureMessage (status, file));
+}
+
+void GenericAppComponentLayers::saveSettings()
+{
+    if (settings != nullptr)
+        settings->saveIfNeeded();
+}
+
+//==============================================================================
+// Photos
+
+void GenericAppComponentLayers::openImage (const juce::File& file, bool fitCanvas)
+{
+    if (asksBeforeOpeningPhoto() && ! getProjectSession().confirmBeforeOpening (file.getFullPathName()))
+        return;
+    openPhotoWithoutAsking (file, fitCanvas);
+}
+
+void GenericAppComponentLayers::openPhotoWithoutAsking (const juce::File& file, bool fitCanvas)
+{
+    dropAllLayerControls();
+    GenericAppComponent::openImage (file, fitCanvas);
+    showSelectedLayerControls();
+}
+
+//==============================================================================
+// Undo
+
+void GenericAppComponentLayers::layerChanged()
+{
+    if (previewImage == nullptr || layerManager == nullptr)
+        return;
+
+    SxPropertySet set;
+    layerManager->writeToPropertySet (set, LayerSaveOptions::memory());
+    if (layerManager->getSelectedLayers().size() == 1)
+        setPropertyInt (set, "ActiveUndoLayer", layerManager->getSelectedLayerIndex());
+    undoStore.push (set);
+
+    if (settings == nullptr)
+        return;
+    const int count = settings->getIntValue ("freshProjectUndoCount", 0);
+    settings->setValue ("freshProjectUndoCount", count + 1);
+    if (count > 0)
+        settings->setValue ("freshProject", false);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+// Shared pieces of the main component's document-flow tests: a component
+// with its own settings file and no preview renders, picture files, recorded
+// alerts, a hand-moved clock and a stand-in wizard.
+
+#include "app/GenericAppComponent.h"
+#include "core/files/SxImageFormats.h"
+#include "widgets/SxClock.h"
+#include "widgets/SxClockTimer.h"
+
+#include <gtest/gtest.h>
+
+namespace documenttest
+{
+template <class Base>
+class Component : public Base
+{
+public:
+    Component()
+    {
+        this->initialise();
+        // Renders are asked for, never run: the tests look at the stack.
+        this->suppressPreviewRender = true;
+    }
+    ~Component() override { settingsFileOnDisk.deleteFile(); }
+
+    juce::File settingsFileOnDisk { juce::File::createTempFile ("plist") };
+
+    bool isFresh() { return this->getSettingsFile()->getBoolValue ("freshProject", true); }
+    void markUnsaved() { this->getSettingsFile()->setValue ("freshProject", false); }
+
+protected:
+    juce::PropertiesFile* createSettings() override
+    {
+        return new juce::PropertiesFile (settingsFileOnDisk, juce::PropertiesFile::Options());
+    }
+};
+
+// A new document of a plain colour from the wizard.
+inline void startColourDocument (LumetraAppComponent& c, int width, int height)
+{
+    SxNewProjectSettings colour;
+    colour.backgroundMode = 1;
+    colour.width = width;
+    colour.height = height;
+    c.newProjectRequested (colour);
+}
+
+struct Folder
+{
+    Folder() { root.createDirectory(); }
+    ~Folder() { root.deleteRecursively(); }
+    juce::File root { juce::File::createTempFile ("lumetra-document") };
+    juce::File file (const juce::String& name) const { return root.getChildFile (name); }
+};
+
+inline juce::File writePng (const juce::File& file, int width, int height)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    image.clear (image.getBounds(), juce::Colours::teal);
+    juce::FileOutputStream out (file);
+    SxPngImageFormat().writeImageToStream (image, out);
+    return file;
+}
+
+struct RecordedAlerts
+{
+    RecordedAlerts()
+    {
+        previous = GenericAppComponent::installAlertHandler (
+            [this] (const juce::String& title, const juce::String& text) { shown.add (title + ": " + text); });
+    }
+    ~RecordedAlerts() { GenericAppComponent::installAlertHandler (previous); }
+    juce::StringArray shown;
+    GenericAppComponent::AlertHandler previous;
+};
+
+class ManualClock
+{
+public:
+    ManualClock() { SxClock::setSource ([this] { return now; }); }
+    ~ManualClock() { SxClock::setSource ({}); }
+    void advance (juce::int64 ms)
+    {
+        now += ms;
+        SxClockMultiTimer::fireDueTimers();
+    }
+    juce::int64 now = 5000;
+};
+
+// Installs a wizard factory that makes plain components and counts them.
+struct StandInWizard
+{
+    StandInWizard()
+    {
+        LumetraAppComponent::setNewProjectWizardFactory (
+            [this] (SxNewProjectWizardCallback&, const juce::Array<juce::Image>& pictures, const juce::String& page,
+                    const juce::StringArray& texts) -> juce::Component*
+            {
+                ++made;
+                pictureCount = pictures.size();
+                pageName = page;
+                tips = texts;
+                return new juce::Component ("wizard");
+            });
+    }
+    ~StandInWizard() { LumetraAppComponent::setNewProjectWizardFactory ({}); }
+
+    int made = 0;
+    int pictureCount = 0;
+    juce::String pageName;
+    juce::StringArray tips;
+};
+} // namespace documenttest

@@ -1,0 +1,172 @@
+// The tape layer's controls: found by the layer's class name, the page's
+// controls bound to the layer, and every change ending in an undo step and
+// a render.
+#include "panels/tape/TapeControls.h"
+
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "layers/tape/TapeEffect.h"
+#include "rendering/lighting/SxLight.h"
+#include "rendering/lighting/SxShading.h"
+#include "tests/support/QuietStackMain.h"
+#include "widgets/SxColorChipSelectionSlider.h"
+#include "widgets/SxLabelRows.h"
+#include "widgets/SxSlider.h"
+#include "widgets/SxTabs.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Host : LayerControlsHost
+{
+    GenericAppDocument* getDocumentCanvas() override { return nullptr; }
+    juce::Array<SxTool*> getGlobalTools() override { return {}; }
+    SxTool* getPanTool() override { return nullptr; }
+    void setActiveTool (SxTool*) override {}
+};
+
+struct Main : lumetra::test::QuietStackMain
+{
+    void layerChanged() override { ++changes; }
+    void renderRequested (bool, const SxFloatRect*) override { ++renders; }
+    int changes = 0, renders = 0;
+};
+
+// A tape layer in a stack over a 200 x 100 photo, with its controls built.
+struct Fixture
+{
+    Fixture()
+    {
+        main.preview = sxMakeRef<SxImageRgbaBytes> (200, 100);
+        manager.setListener (&main);
+        auto photo = std::make_unique<StaticImageLayer>();
+        photo->setPhoto (main.preview);
+        manager.appendLayer (std::move (photo));
+        auto layer = std::make_unique<TapeEffect>();
+        layer->setCallback (&main);
+        tape = static_cast<TapeEffect*> (manager.appendLayer (std::move (layer)));
+
+        registerTapeControls();
+        controls = LayerControlsRegistry::create (*tape, host);
+        controls->createControls();
+    }
+
+    juce::Component* find (const juce::String& name) const
+    {
+        std::function<juce::Component* (juce::Component*)> search = [&] (juce::Component* c) -> juce::Component* {
+            if (c->getName() == name)
+                return c;
+            for (auto* child : c->getChildren())
+                if (auto* found = search (child))
+                    return found;
+            return nullptr;
+        };
+        return search (controls->getTabPages().front());
+    }
+
+    Main main;
+    Host host;
+    LayerManager manager;
+    TapeEffect* tape = nullptr;
+    std::unique_ptr<LayerControls> controls;
+};
+} // namespace
+
+TEST (TapeControls, FoundByClassNameWithOnePage)
+{
+    Fixture f;
+    auto* controls = dynamic_cast<TapeControls*> (f.controls.get());
+    ASSERT_NE (controls, nullptr);
+    EXPECT_EQ (&controls->getTape(), f.tape);
+    ASSERT_EQ (f.controls->getTabPages().size(), 1u);
+    EXPECT_EQ (f.controls->getTabPages().front()->title, "Adjust");
+    EXPECT_TRUE (f.controls->hasScrollingPanel());
+
+    for (auto* name : { "tapeStyleSegmentController", "ripColorSlider", "serrationSlider", "textureStrengthSlider",
+                        "wrinkleSlider", "wrinkleScaleSlider", "variationSlider" })
+        EXPECT_NE (f.find (name), nullptr) << name;
+}
+
+TEST (TapeControls, ControlsShowAndWriteTheLayer)
+{
+    Fixture f;
+    f.tape->tapeStyle = 2;
+    f.tape->serration = 0.3f;
+    f.controls->updateControls();
+
+    auto* style = dynamic_cast<SxLabelSegmentController*> (f.find ("tapeStyleSegmentController"));
+    ASSERT_NE (style, nullptr);
+    EXPECT_EQ (style->selectedIndex, 2);
+    auto* serration = dynamic_cast<SxLabelSlider*> (f.find ("serrationSlider"));
+    ASSERT_NE (serration, nullptr);
+    EXPECT_NEAR (serration->slider->getValue(), 0.3, 1e-6);
+
+    // Picking "Cloth" writes the style, records an undo step and renders.
+    f.tape->setNeedsRender (false);
+    style->segmentChanged (3, style->getRow());
+    EXPECT_EQ (f.tape->tapeStyle, 3);
+    EXPECT_EQ (f.main.changes, 1);
+    EXPECT_EQ (f.main.renders, 1);
+    EXPECT_TRUE (f.tape->needsRender());
+}
+
+TEST (TapeControls, ButtonsAndPlacementTool)
+{
+    struct Case
+    {
+        const char* button;
+        std::function<void (Fixture&)> check;
+    };
+    const Case cases[] = {
+        { "resetToolButton", [] (Fixture& f) { EXPECT_TRUE (f.tape->pointMasks.empty()); } },
+        { "removeLightButton",
+          [] (Fixture& f) {
+              ASSERT_EQ (f.tape->getShading().lights.size(), 1);
+              EXPECT_TRUE (f.tape->getShading().lights[0]->selected);
+          } },
+        { "resetLightsButton", [] (Fixture& f) { EXPECT_EQ (f.tape->pointMasks.size(), 1u); } }, // an undo step only
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.button);
+        Fixture f;
+        f.tape->addCutPath ({ { 10, 10 }, { 60, 10 }, { 60, 60 } });
+        f.tape->getShading().addLight (new SxLight());
+        juce::TextButton button (c.button);
+        button.setName (c.button);
+        f.controls->controlChanged (&button);
+        c.check (f);
+        EXPECT_EQ (f.main.changes, 1);
+        EXPECT_EQ (f.main.renders, 1);
+    }
+
+    // The placement tool moving the strip carries the cuts along.
+    Fixture f;
+    auto* controls = dynamic_cast<TapeControls*> (f.controls.get());
+    auto items = controls->getPlacementItems (nullptr);
+    ASSERT_EQ (items.size(), 1u);
+    EXPECT_EQ (items[0], &f.tape->getTapeItem());
+    auto& strip = f.tape->getTapeItem();
+    strip.center = { 100, 50 };
+    strip.scale = { 80, 20 };
+    strip.orientation = 0.0;
+    strip.update();
+    f.tape->addCutPath ({ { 100, 50 }, { 110, 50 }, { 110, 55 } });
+    SxPlacement before;
+    static_cast<SxTransform&> (before) = strip;
+    strip.center = { 120, 60 };
+    strip.update();
+    controls->transformChanged (nullptr, &strip, before, false);
+    EXPECT_NEAR (f.tape->pointMasks[0].points[0].x, 120.0f, 1e-3f);
+    EXPECT_NEAR (f.tape->pointMasks[0].points[2].y, 65.0f, 1e-3f);
+    EXPECT_EQ (f.main.renders, 0); // live steps: no render request yet
+    controls->transformChanged (nullptr, &strip, *static_cast<SxPlacement*> (&strip), true);
+    EXPECT_EQ (f.main.renders, 1);
+
+    controls->placementReset();
+    EXPECT_TRUE (f.tape->pointMasks.empty());
+    EXPECT_EQ (f.main.changes, 1);
+}
