@@ -16,6 +16,8 @@
 #include "panels/paper/RipifyControls.h"
 #include "layers/tape/TapeEffect.h"
 #include "panels/tape/TapeControls.h"
+#include "layers/text/RipTextLayer.h"
+#include "panels/text/RipTextControls.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -941,11 +943,13 @@ void LumetraAppComponent::registerLayerPrototypes()
 {
     GenericAppComponentLayers::registerLayerPrototypes();
 
-    // The layer types the user can add, in the order of the add menu (the
-    // text and tape layers take their places between them).
+    // The layer types the user can add, in the order of the add menu.
     registerPaperLayerPrototype();
     addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
     registerPaperControls();
+    registerTextLayerPrototype();
+    registerTextControls();
+    addLayerPrototype (findLayerPrototype (LayerClassNames::text));
     registerShapeLayerPrototype();
     registerShapeControls();
     addLayerPrototype (findLayerPrototype (LayerClassNames::shape));

@@ -670,7 +670,7 @@ public:
     void showNewProjectWizard() override;
     void newProjectRequested (const SxNewProjectSettings& settings) override;
     void wizardClosed (juce::Component* wizard) override;
-    void openProjectRequested() override;
+    void openProjectRequested (juce::Component* wizard) override;
     bool isWizardShowing() const { return newProjectWizard != nullptr; }
     void closeNewProjectWizard();
     juce::Component* getNewProjectWizard() const { return newProjectWizard.getComponent(); }

@@ -5,6 +5,7 @@
 #include "layers/object/RipObjectLayer.h" // shape and object layers
 #include "layers/shape/RipShapeLayer.h"
 #include "layers/tape/TapeEffect.h"
+#include "layers/text/RipTextLayer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/StaticImageLayer.h"
@@ -129,6 +130,7 @@ bool HeadlessPictureDocument::startFromPhoto (const SxOpenedPicture& photo, cons
     layerManager->appendLayer (std::move (base));
 
     registerPaperLayerPrototype();
+    registerTextLayerPrototype();
     registerShapeLayerPrototype();
     registerTapeLayerPrototype();
     registerObjectLayerPrototype();

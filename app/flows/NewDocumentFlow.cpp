@@ -9,6 +9,7 @@
 
 #include "app/documents/RenderOnlyRun.h"
 #include "core/content/SxResourcePack.h"
+#include "panels/wizard/SxNewProjectWizard.h"
 #include "core/files/SxImageFile.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxImageSerialisation.h"
@@ -92,14 +93,29 @@ void LumetraAppComponent::showNewProjectWizard()
         return;
 
     auto& factory = wizardFactorySlot();
-    if (! factory)
-        return;
 
     juce::Array<juce::Image> pictures;
     for (int i = 1; i <= 13; ++i)
         pictures.add (embeddedPicture (juce::String::formatted ("Rip_ProjectWizard_%02d", i)));
 
-    auto* wizard = factory (*this, pictures, "infoPage", wizardTipTexts());
+    juce::Component* wizard = nullptr;
+    if (factory)
+    {
+        wizard = factory (*this, pictures, "infoPage", wizardTipTexts());
+    }
+    else
+    {
+        // The program's own start screen; "More Info..." opens the info page.
+        auto* page = new SxNewProjectWizard (this, pictures, "infoPage", wizardTipTexts());
+        juce::Component::SafePointer<LumetraAppComponent> self (this);
+        page->openInfoLink = [self] (const juce::String&)
+        {
+            if (self != nullptr)
+                self->openInfoPage();
+        };
+        page->buildPage();
+        wizard = page;
+    }
     if (wizard == nullptr)
         return;
 
@@ -122,7 +138,7 @@ void LumetraAppComponent::closeNewProjectWizard()
 
 void LumetraAppComponent::wizardClosed (juce::Component*) { newProjectWizard = nullptr; }
 
-void LumetraAppComponent::openProjectRequested() { openChooser(); }
+void LumetraAppComponent::openProjectRequested (juce::Component*) { openChooser(); }
 
 void LumetraAppComponent::comboItemChosen (const juce::String& boxName, int index)
 {
@@ -304,7 +320,7 @@ void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& reque
     parkFullSizeOriginal (*originalImage);
     newProjectFromImage (false);
     setUpBackgroundLayer (request.backgroundMode, request.backgroundMode == 0 ? file.getFullPathName() : juce::String(),
-                          request.colour, request.paperTextureName);
+                          request.colour, request.paperName);
     requestRender();
 
     pushFirstSnapshot();

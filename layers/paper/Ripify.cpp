@@ -499,7 +499,7 @@ void Ripify::storeBackgroundImage (const SxImageRgbaBytes* image, const juce::St
         backgroundImage = sxMakeRef<SxImageRgbaBytes> (*image);
     }
 
-    if (backgroundImage != nullptr && backgroundImage->isNull())
+    if (backgroundImage != nullptr && (backgroundImage->isNull() || backgroundImage->width <= 0 || backgroundImage->height <= 0))
         backgroundImage.reset();
 }
 

@@ -97,7 +97,7 @@ public:
     // The layer placement tool moved the sheet from `oldPlacement` to
     // `ripItem`'s current placement: the background placement, the torn paths
     // and the manual creases follow.
-    void sheetMoved (const SxTransform& oldPlacement);
+    virtual void sheetMoved (const SxTransform& oldPlacement);
 
     // The layer placement tool's reset: the background placement fits the
     // document (with the picture's aspect in styles 0 and 3). The shape

@@ -16,6 +16,7 @@
 #include "layers/paper/Ripify.h"
 #include "layers/object/RipObjectLayer.h"
 #include "layers/shape/RipShapeLayer.h"
+#include "layers/text/RipTextLayer.h"
 #include "layers/masks/SxLightList.h"
 #include "layers/masks/SxPointMask.h"
 #include "layers/stack/StaticImageLayer.h"
@@ -76,7 +77,7 @@ void registerPrototypes()
 {
     static const bool done = [] {
         registerPaperLayerPrototype();
-        registerLayerPrototype (std::make_unique<FuzzLayer> ("RipTextLayer", false));
+        registerTextLayerPrototype();
         registerShapeLayerPrototype();
         registerTapeLayerPrototype();
         registerObjectLayerPrototype();

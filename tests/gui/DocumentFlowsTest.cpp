@@ -3,6 +3,8 @@
 // render, the document-size change, and the unsaved-changes question before
 // photos, projects and new projects, with the dialogs and the clock injected.
 
+#include "panels/wizard/SxNewProjectWizard.h"
+#include "widgets/SxImageButton.h"
 #include "DocumentFlowTestSupport.h"
 
 #include "app/documents/DocumentDialogs.h"
@@ -75,7 +77,7 @@ TEST (DocumentWizard, EachModeGivesADocumentOfTheAskedSizeWithItsBackgroundLayer
         request.width = k.width;
         request.height = k.height;
         request.colour = { 255, 10, 20, 30 };
-        request.paperTextureName = "sketch01";
+        request.paperName = "sketch01";
         if (k.mode == 0)
             request.imageFile = writePng (folder.file ("photo.png"), k.photoWidth, k.photoHeight);
 
@@ -169,6 +171,31 @@ TEST (DocumentWizard, ShownOnlyOnceAndNeverForAHost)
     c.hostKind = hostPhotoshop;
     c.showNewProjectWizard();
     EXPECT_EQ (factory.made, 1);
+}
+
+TEST (DocumentWizard, TheProgramsOwnStartScreenMakesTheDocument)
+{
+    // No factory installed: the program's own start screen appears, and its
+    // "New Project" button starts a document of the size it shows.
+    Component<LumetraAppComponent> c;
+    c.showNewProjectWizard();
+    ASSERT_TRUE (c.isWizardShowing());
+    auto* page = dynamic_cast<SxNewProjectWizard*> (c.getNewProjectWizard());
+    ASSERT_NE (page, nullptr);
+    ASSERT_TRUE (page->isPageBuilt());
+    ASSERT_NE (page->getDoneButton(), nullptr);
+
+    page->getDoneButton()->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    for (int i = 0; i < 20 && c.isWizardShowing(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_FALSE (c.isWizardShowing());
+    ASSERT_NE (c.getFullSizeOriginal(), nullptr);
+    EXPECT_GT (c.getFullSizeOriginal()->width, 0);
+    EXPECT_GT (c.getFullSizeOriginal()->height, 0);
+    ASSERT_GE (c.getLayerManager()->getNumLayers(), 2);
+    EXPECT_EQ (c.getLayerManager()->getLayer (1)->getDisplayName(), "Background");
 }
 
 //==============================================================================

@@ -67,17 +67,11 @@ TEST (PictureOpenSave, APhotoStartsADocumentDrawnByTheBackgroundPaperLayer)
 
     ASSERT_EQ (component.getCategories().size(), 1u);
     EXPECT_EQ (component.getCategoryNames(), juce::StringArray ("Lumetra"));
-    // The layer types in the add menu's order (paper, text, shape, tape,
-    // object: those that exist so far).
+    // The five layer types in the add menu's order.
     juce::StringArray classes;
     for (auto* prototype : component.getCategories()[0].categoryPrototypes)
         classes.add (prototype->getClassName());
-    juce::StringArray order;
-    for (auto* name : { "Ripify", "RipTextLayer", "RipShapeLayer", "TapeEffect", "RipObjectLayer" })
-        if (classes.contains (name))
-            order.add (name);
-    EXPECT_EQ (classes, order);
-    EXPECT_EQ (classes[0], "Ripify");
+    EXPECT_EQ (classes, juce::StringArray ({ "Ripify", "RipTextLayer", "RipShapeLayer", "TapeEffect", "RipObjectLayer" }));
 
     component.openImage (writePng (folder.file ("wide.png"), 500, 300), false);
 

@@ -1,0 +1,488 @@
+#include "layers/text/RipTextLayer.h"
+
+#include "core/images/SxMaskHelpers.h"
+#include "core/images/SxPixelHelpers.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerRegistry.h"
+#include "layers/stack/LayerStorage.h"
+#include "rendering/SxRandom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+float draw() { return Ripify::randomDraw != nullptr ? Ripify::randomDraw() : systemRandom(); }
+
+inline bool insideUnit (const SxFloatPoint& p) noexcept
+{
+    return p.x >= 0.0f && p.x < 1.0f && p.y >= 0.0f && p.y < 1.0f;
+}
+
+float finiteOr (float v, float fallback) { return std::isfinite (v) ? v : fallback; }
+
+void makeFinite (SxTransform& t)
+{
+    t.center = { finiteOr (t.center.x, 0.0f), finiteOr (t.center.y, 0.0f) };
+    t.scale = { finiteOr (t.scale.x, 0.0f), finiteOr (t.scale.y, 0.0f) };
+    if (! std::isfinite (t.orientation) || ! std::isfinite ((float) t.orientation))
+        t.orientation = 0.0;
+}
+
+void remapThrough (SxFloatPoint& p, const SxTransform& from, const SxTransform& to)
+{
+    from.documentToUnit (p);
+    to.unitToDocument (p);
+}
+
+// The integer pixel range of a rectangle inside a picture of w x h
+// (inclusive); false when nothing is left.
+bool pixelRange (SxFloatRect r, int w, int h, int& x0, int& y0, int& x1, int& y1)
+{
+    if (w <= 0 || h <= 0 || r.isEmpty())
+        return false;
+    x0 = std::max (sxTruncToInt (r.left), 0);
+    y0 = std::max (sxTruncToInt (r.top), 0);
+    x1 = std::min (sxTruncToInt (r.right), w - 1);
+    y1 = std::min (sxTruncToInt (r.bottom), h - 1);
+    return x0 <= x1 && y0 <= y1;
+}
+
+// A bounding box that is empty or all zero contains nothing.
+bool boxContains (const SxFloatRect& outer, const SxFloatRect& inner)
+{
+    if (outer.isEmpty() || (outer.left == 0.0f && outer.top == 0.0f && outer.right == 0.0f && outer.bottom == 0.0f))
+        return false;
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right
+           && outer.bottom >= inner.bottom;
+}
+
+// Where a unit position of the item falls in one of its masks: the item is
+// the middle half of the mask in each direction.
+inline float maskX (float u, int gw) { return u * (float) gw * 0.5f + (float) gw * 0.25f; }
+inline float maskY (float v, int gh) { return v * (float) gh * 0.5f + (float) gh * 0.25f; }
+
+inline uint8_t nearestByte (const SxImageAlphaByte& m, float x, float y)
+{
+    const int ix = std::clamp (sxTruncToInt (x), 0, m.width - 1), iy = std::clamp (sxTruncToInt (y), 0, m.height - 1);
+    return m.data[(size_t) iy * (size_t) m.width + (size_t) ix];
+}
+
+inline bool usable (const SxRef<SxImageAlphaByte>& m) { return m != nullptr && ! m->isNull() && m->width > 0 && m->height > 0; }
+} // namespace
+
+//==============================================================================
+RipTextLayer::RipTextLayer (LayerCallback* main)
+{
+    callback = main;
+
+    auto item = std::make_unique<SxRipTextItem>();
+    item->editorHasTitle = false;
+    item->isFreeFormAspect = true;
+    item->owner = this;
+    textItem = item.get();
+    ripItem = std::move (item);
+
+    backgroundItem = std::make_unique<SxFunItem>();
+    backgroundItem->editorHasTitle = false;
+    backgroundItem->isFreeFormAspect = false;
+
+    const SxFloatPoint size = textItem->getDefaultDisplaySize (1.0f);
+    for (SxFunItem* each : { static_cast<SxFunItem*> (textItem), backgroundItem.get() })
+    {
+        each->scale = size;
+        each->center = { 350.0f, 350.0f };
+    }
+
+    if (callback != nullptr)
+        if (auto* preview = callback->getPreviewImage(); preview != nullptr && preview->width > 0 && preview->height > 0)
+            placeForDocument ({ (float) preview->width, (float) preview->height });
+
+    textItem->update();
+    backgroundItem->update();
+    resetToDefaults();
+}
+
+RipTextLayer::~RipTextLayer() = default;
+
+void RipTextLayer::placeForDocument (SxFloatPoint size)
+{
+    const float W = size.x, H = size.y;
+    if (! (W > 0.0f && H > 0.0f))
+        return;
+
+    auto randomCentre = [&] {
+        const float x = draw() * W * 0.5f + W * 0.25f;
+        const float y = draw() * H * 0.5f + H * 0.25f;
+        return SxFloatPoint (x, y);
+    };
+
+    // The first centre is drawn and then replaced: the draws are part of
+    // the sequence a new document's look comes from.
+    const SxFloatPoint first = randomCentre();
+    textItem->center = first;
+    backgroundItem->center = first;
+    const SxFloatPoint second = randomCentre();
+    textItem->center = second;
+    backgroundItem->center = second;
+
+    SxFloatRect aspect = H < W ? SxFloatRect (0.0f, 0.0f, 500.0f, 500.0f * H / W)
+                               : SxFloatRect (0.0f, 0.0f, 150.0f * W / H, 150.0f);
+    enclosingRectWithAspect (aspect, SxFloatRect (0.0f, 0.0f, 499.0f, 149.0f));
+    backgroundItem->scale = { (float) (int) (aspect.right - aspect.left + 1.0f),
+                              (float) (int) (aspect.bottom - aspect.top + 1.0f) };
+    textItem->update();
+    backgroundItem->update();
+}
+
+Layer* RipTextLayer::createNewInstance() const
+{
+    auto* layer = new RipTextLayer();
+    layer->name = "Text";
+    return layer;
+}
+
+juce::String RipTextLayer::getClassName() const { return LayerClassNames::text; }
+juce::String RipTextLayer::getTypeName() const { return "Text"; }
+
+void registerTextLayerPrototype()
+{
+    if (! isLayerClassRegistered (LayerClassNames::text))
+        registerLayerPrototype (std::make_unique<RipTextLayer>());
+}
+
+//==============================================================================
+void RipTextLayer::saveToPropertySet (SxPropertySet& set, LayerSaveOptions options) const
+{
+    Ripify::saveToPropertySet (set, options);
+
+    SxPropertySet item;
+    textItem->saveToPropertySet (item, getWorkingSize(), options);
+    item.storeAsXmlValue (set, "smallPlacement");
+}
+
+void RipTextLayer::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions options)
+{
+    Ripify::loadFromPropertySet (set, options);
+
+    const SxPropertySet item = createPropertySetFromXmlValue (set, "smallPlacement");
+    if (pairsOf (item).size() > 0)
+        textItem->loadFromPropertySet (item, getWorkingSize(), options);
+
+    makeFinite (*textItem);
+    textItem->update();
+    textItem->editorHasTitle = false;
+    textItem->isFreeFormAspect = true;
+    textItem->owner = this;
+    capturedImage.reset();
+}
+
+void RipTextLayer::documentChanged (const SxImageRgbaBytes&, bool)
+{
+    documentChanged (true);
+}
+
+//==============================================================================
+float RipTextLayer::pictureAspect() const
+{
+    const SxImageRgbaBytes* picture = nullptr;
+    if (imageStyleMode == 0)
+        picture = backgroundImage.get();
+    else if (imageStyleMode == 3 && callback != nullptr)
+        picture = callback->getOriginalImage();
+
+    if (picture == nullptr || picture->width <= 0 || picture->height <= 0)
+        return 0.0f;
+    return (float) picture->width / (float) picture->height;
+}
+
+void RipTextLayer::coverTextWithAspect (float aspect)
+{
+    const float w = textItem->scale.x, h = textItem->scale.y;
+    if (! (aspect > 0.0f) || ! (h > 0.0f))
+        return;
+
+    if (aspect < w / h)
+        backgroundItem->scale = { w, w / aspect };
+    else
+        backgroundItem->scale = { h * aspect, h };
+}
+
+void RipTextLayer::giveBackgroundTheAspect (float B)
+{
+    if (! (B > 0.0f) || textItem->scale.y == 0.0f)
+        return;
+
+    // Which side changes follows the text's own aspect.
+    const float a = textItem->scale.x / textItem->scale.y;
+    if ((a > 1.0f && B > a) || (a <= 1.0f && B >= a))
+        backgroundItem->scale.x = B * backgroundItem->scale.y;
+    else
+        backgroundItem->scale.y = backgroundItem->scale.x / B;
+}
+
+void RipTextLayer::imageStyleChanged()
+{
+    paperImage.reset();
+
+    const float aspect = pictureAspect();
+    if ((imageStyleMode == 0 || imageStyleMode == 3) && aspect > 0.0f)
+    {
+        backgroundItem->center = textItem->center;
+        backgroundItem->orientation = textItem->orientation;
+        coverTextWithAspect (aspect);
+        backgroundItem->update();
+    }
+
+    effectImage.reset();
+    setNeedsRender (true);
+}
+
+void RipTextLayer::setBackgroundImage (const SxImageRgbaBytes* image, const juce::String& path)
+{
+    storeBackgroundImage (image, path);
+
+    if (backgroundImage != nullptr)
+        giveBackgroundTheAspect ((float) backgroundImage->width / (float) backgroundImage->height);
+
+    textItem->update();
+    backgroundItem->update();
+    effectImage.reset();
+    setNeedsRender (true);
+}
+
+void RipTextLayer::captureLayerImage (SxFloatPoint) { capturedImage.reset(); }
+
+SxFloatRect RipTextLayer::getContentBounds()
+{
+    textItem->update();
+    return textItem->getBoundingBox();
+}
+
+//==============================================================================
+void RipTextLayer::sheetMoved (const SxTransform& oldPlacement)
+{
+    SxTransform old = oldPlacement;
+    old.update();
+    textItem->update();
+    const SxTransform& now = *textItem;
+    if (old.isDegenerate() || now.isDegenerate())
+        return;
+
+    SxTransform backgroundBefore = *backgroundItem;
+    backgroundBefore.update();
+
+    SxFloatPoint c = backgroundItem->center;
+    remapThrough (c, old, now);
+    backgroundItem->center = c;
+    backgroundItem->orientation += now.orientation - old.orientation;
+
+    if (imageStyleMode == 1 || imageStyleMode == 2)
+    {
+        backgroundItem->scale = { backgroundItem->scale.x * now.scale.x / old.scale.x,
+                                  backgroundItem->scale.y * now.scale.y / old.scale.y };
+    }
+    else if (imageStyleMode == 0 || imageStyleMode == 3)
+    {
+        // A picture keeps its size while it still holds the text.
+        backgroundItem->update();
+        if (! boxContains (backgroundItem->getBoundingBox(), now.getBoundingBox()))
+            coverTextWithAspect (pictureAspect());
+    }
+    backgroundItem->update();
+
+    if (! backgroundBefore.isDegenerate() && ! backgroundItem->isDegenerate())
+        for (auto& m : pointMasks)
+            for (auto& p : m.points)
+                remapThrough (p, backgroundBefore, *backgroundItem);
+
+    for (auto& s : manualSegments)
+    {
+        remapThrough (s.mPt1, old, now);
+        remapThrough (s.mPt2, old, now);
+    }
+
+    setNeedsRender (true);
+}
+
+void RipTextLayer::resetPlacement()
+{
+    if (imageStyleMode != 0 && imageStyleMode != 2)
+        return;
+
+    if (backgroundImage != nullptr && backgroundImage->width > 0 && backgroundImage->height > 0)
+    {
+        textItem->update();
+        backgroundItem->center = textItem->center;
+        backgroundItem->scale = textItem->scale;
+        backgroundItem->orientation = textItem->orientation;
+
+        giveBackgroundTheAspect ((float) backgroundImage->width / (float) backgroundImage->height);
+
+        textItem->update();
+        backgroundItem->update();
+    }
+
+    setNeedsRender (true);
+}
+
+//==============================================================================
+void RipTextLayer::rasterizePointMasks (SxImageAlphaByte& mask, SxFloatPoint offset, const LayerRenderParams& params)
+{
+    rasterizeTextMask (mask, offset, params);
+}
+
+void RipTextLayer::rasterizeTextMask (SxImageAlphaByte& mask, SxFloatPoint offset, const LayerRenderParams& params)
+{
+    if (mask.isNull())
+        return;
+
+    textItem->renderTextMask (params, false);
+
+    SxTransform local (textItem->center + offset, textItem->orientation, textItem->scale);
+    local.update();
+
+    const size_t count = (size_t) mask.width * (size_t) mask.height;
+    std::memset (mask.data, 0, count);
+
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    const bool inside = pixelRange (local.getBoundingBox(), mask.width, mask.height, x0, y0, x1, y1);
+
+    const bool reversed = textItem->ripReversed && ripStyleMode != 3;
+    const auto& letters = textItem->ripMask;
+
+    if (inside)
+        for (int y = y0; y <= y1; ++y)
+        {
+            uint8_t* row = mask.data + (size_t) y * (size_t) mask.width;
+            for (int x = x0; x <= x1; ++x)
+            {
+                SxFloatPoint uv ((float) x, (float) y);
+                local.documentToUnit (uv);
+                if (! insideUnit (uv))
+                    continue;
+                uint8_t b = usable (letters) ? nearestByte (*letters, maskX (uv.x, letters->width), maskY (uv.y, letters->height))
+                                             : 0;
+                if (reversed)
+                    b = (uint8_t) (255 - b);
+                row[x] = b;
+            }
+        }
+
+    mask.invertRegion (nullptr);
+
+    if (ripStyleMode != 3)
+        for (const auto& source : pointMasks)
+        {
+            SxPointList points = source.points;
+            points.translate (offset);
+            points.fillIntoMask (mask, source.subtract ? 0 : 255);
+        }
+
+    if (inside)
+        for (int y = y0; y <= y1; ++y)
+        {
+            uint8_t* row = mask.data + (size_t) y * (size_t) mask.width;
+            for (int x = x0; x <= x1; ++x)
+            {
+                SxFloatPoint uv ((float) x, (float) y);
+                local.documentToUnit (uv);
+                if (! insideUnit (uv))
+                    row[x] = 255;
+            }
+        }
+
+    mask.invertRegion (nullptr);
+}
+
+void RipTextLayer::renderTextIntoMask (SxImageRgbaBytes& picture, SxFloatPoint offset, const LayerRenderParams& params)
+{
+    if (textItem->ripReversed || picture.isNull())
+        return;
+
+    textItem->renderTextMask (params, true);
+
+    SxTransform local (textItem->center + offset, textItem->orientation, textItem->scale);
+    local.update();
+
+    SxFloatRect area = local.getBoundingBox();
+    if (area.isEmpty())
+        return;
+    area.clipTo ({ 0.0f, 0.0f, (float) picture.width - 1.0f, (float) picture.height - 1.0f });
+
+    const float alpha = std::clamp (finiteOr (textItem->textAlpha, 0.0f), 0.0f, 1.0f);
+    const SxPixel colour = textItem->textColor;
+    const auto& letters = textItem->glyphMask;
+    const bool lettersUsable = usable (letters);
+
+    // The far edges are left out.
+    const int ya = std::max (sxTruncToInt (area.top), 0), xa = std::max (sxTruncToInt (area.left), 0);
+    for (int y = ya; (float) y < area.bottom && y < picture.height; ++y)
+    {
+        SxPixel* row = picture.getRow (y);
+        for (int x = xa; (float) x < area.right && x < picture.width; ++x)
+        {
+            SxFloatPoint uv ((float) x, (float) y);
+            local.documentToUnit (uv);
+            if (! insideUnit (uv))
+                continue;
+
+            if (ripStyleMode == 3)
+            {
+                SxPixel p = colour;
+                p.a = (uint8_t) (int) ((float) colour.a * alpha);
+                row[x] = p;
+                continue;
+            }
+
+            if (! lettersUsable)
+                continue;
+            const int g = letters->sampleAt (maskX (uv.x, letters->width), maskY (uv.y, letters->height), 1);
+            const int a = (int) ((float) g * alpha);
+            if (a != 0)
+            {
+                SxPixel p = colour;
+                p.a = (uint8_t) a;
+                compositePixelOver (row[x], p.toWord());
+            }
+        }
+    }
+}
+
+void RipTextLayer::drawEditingOverlay (SxImageRgbaBytes& output, const LayerRenderParams& params)
+{
+    textItem->renderTextMask (params, true);
+    textItem->update();
+
+    const auto& letters = textItem->glyphMask;
+    if (! usable (letters) || output.isNull())
+        return;
+
+    const SxFloatRect whole (0.0f, 0.0f, (float) output.width - 1.0f, (float) output.height - 1.0f);
+    SxFloatRect limit = params.bounds;
+    limit.clipTo (whole);
+
+    int x0, y0, x1, y1;
+    if (! pixelRange (textItem->getBoundingBox(), output.width, output.height, x0, y0, x1, y1))
+        return;
+    x0 = std::max (x0, sxTruncToInt (limit.left));
+    y0 = std::max (y0, sxTruncToInt (limit.top));
+    x1 = std::min (x1, sxTruncToInt (limit.right));
+    y1 = std::min (y1, sxTruncToInt (limit.bottom));
+
+    for (int y = y0; y <= y1; ++y)
+    {
+        SxPixel* row = output.getRow (y);
+        for (int x = x0; x <= x1; ++x)
+        {
+            SxFloatPoint uv ((float) x, (float) y);
+            textItem->documentToUnit (uv);
+            if (! insideUnit (uv))
+                continue;
+            const uint8_t a = nearestByte (*letters, maskX (uv.x, letters->width), maskY (uv.y, letters->height));
+            if (a != 0)
+                compositePixelOver (row[x], SxPixel::makeWord (a, 0, 0, 0));
+        }
+    }
+}

@@ -1,0 +1,288 @@
+#include "layers/text/SxRipTextItem.h"
+
+#include "layers/paper/Ripify.h"
+#include "layers/text/RipTextLayer.h"
+#include "rendering/SxRandom.h"
+#include "rendering/lighting/SxBevel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float draw() { return Ripify::randomDraw != nullptr ? Ripify::randomDraw() : systemRandom(); }
+
+float finiteOr (float v, float fallback) { return std::isfinite (v) ? v : fallback; }
+
+const char* const phrases[] = { "Menu",    "Things To Do:",         "Back In A Bit", "Went Shopping", "Out With Friends",
+                                "Dinner Is In The Oven", "Call Me", "Back Soon" };
+
+void setColourKeys (SxPropertySet& set, const juce::String& key, SxPixel c)
+{
+    setPropertyInt (set, key + ".red", c.r);
+    setPropertyInt (set, key + ".green", c.g);
+    setPropertyInt (set, key + ".blue", c.b);
+    setPropertyInt (set, key + ".alpha", c.a);
+}
+
+SxPixel readColourKeys (const SxPropertySet& set, const juce::String& key)
+{
+    auto channel = [&] (const char* suffix) { return (uint8_t) juce::jlimit (0, 255, set.getIntValue (key + suffix, 0)); };
+    return SxPixel (channel (".alpha"), channel (".red"), channel (".green"), channel (".blue"));
+}
+
+juce::Justification justificationOf (int alignmentMode)
+{
+    switch (alignmentMode)
+    {
+        case 0: return juce::Justification::left;
+        case 1: return juce::Justification::centred;
+        case 2: return juce::Justification::right;
+        default: return juce::Justification::centredTop;
+    }
+}
+
+// Justified lines at (x, y), their top moved to y. The line spacing factor
+// becomes the framework's leading in pixels: (factor - 1) x height.
+juce::GlyphArrangement layOut (const juce::Font& font, const juce::String& text, float x, float y, float maxWidth,
+                               juce::Justification justification, float spacing)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (font, text, x, y, maxWidth, justification, (spacing - 1.0f) * font.getHeight());
+    const auto box = glyphs.getBoundingBox (0, -1, true);
+    glyphs.moveRangeOfGlyphs (0, -1, 0.0f, y - box.getY());
+    return glyphs;
+}
+} // namespace
+
+//==============================================================================
+const std::vector<juce::Font>& SxRipTextItem::getFontList()
+{
+    static const std::vector<juce::Font> fonts = [] {
+        juce::Array<juce::Font> found;
+        juce::Font::findFonts (found);
+        std::vector<juce::Font> list (found.begin(), found.end());
+        std::stable_sort (list.begin(), list.end(), [] (const juce::Font& a, const juce::Font& b) {
+            return a.getTypefaceName().compare (b.getTypefaceName()) < 0;
+        });
+        return list;
+    }();
+    return fonts;
+}
+
+juce::Font SxRipTextItem::fontAt (int position)
+{
+    const auto& fonts = getFontList();
+    if (position >= 1 && position <= (int) fonts.size())
+        return fonts[(size_t) position - 1];
+    return juce::Font();
+}
+
+int SxRipTextItem::findFontPosition (const juce::String& typefaceName)
+{
+    const auto& fonts = getFontList();
+    for (size_t i = 0; i < fonts.size(); ++i)
+        if (fonts[i].getTypefaceName() == typefaceName)
+            return (int) i + 1;
+    return 0;
+}
+
+//==============================================================================
+SxRipTextItem::SxRipTextItem()
+{
+    const int fontCount = (int) getFontList().size();
+    currentSelectedFont = (int) (draw() * (float) (fontCount - 1));
+    alignmentMode = (int) (draw() * 3.0f);
+    currentSelectedFont = (int) (draw() * (float) (fontCount - 1));
+    const int k = (int) (draw() * 8.0f);
+    if (k >= 0 && k < 8)
+        text = phrases[k];
+}
+
+SxRipTextItem::~SxRipTextItem() = default;
+
+void SxRipTextItem::copyFrom (const SxFunItem& other)
+{
+    SxFunItem::copyFrom (other);
+
+    if (auto* item = dynamic_cast<const SxRipTextItem*> (&other); item != nullptr && item != this)
+    {
+        needsApply = item->needsApply;
+        alignmentMode = item->alignmentMode;
+        text = item->text;
+        currentSelectedFont = item->currentSelectedFont;
+        textSpacingMode = item->textSpacingMode;
+    }
+
+    glyphMask.reset();
+    ripMask.reset();
+}
+
+SxFunItem* SxRipTextItem::createNewInstance() const { return new SxRipTextItem(); }
+
+SxFloatPoint SxRipTextItem::getEditorSize() const { return { 235.0f, 270.0f }; }
+
+SxFloatPoint SxRipTextItem::getDefaultDisplaySize (float) const { return { 500.0f, 150.0f }; }
+
+juce::String SxRipTextItem::getTypeName() const { return "SxRipTextItem"; }
+
+void SxRipTextItem::saveToPropertySet (SxPropertySet& set, SxFloatPoint documentSize, LayerSaveOptions options) const
+{
+    SxFunItem::saveToPropertySet (set, documentSize, options);
+
+    setPropertyInt (set, "alignmentMode", alignmentMode);
+    setPropertyInt (set, "currentSelectedFont", currentSelectedFont);
+    setPropertyInt (set, "textSpacingMode", textSpacingMode);
+    setPropertyString (set, "text", text);
+    setPropertyInt (set, "ripReversed", ripReversed ? 1 : 0);
+    setPropertyFloat (set, "ripSpacing", ripSpacing);
+    setPropertyFloat (set, "textAlpha", textAlpha);
+    setColourKeys (set, "textColor", textColor);
+    setPropertyString (set, "currentFontName", fontAt (currentSelectedFont).getTypefaceName());
+}
+
+void SxRipTextItem::loadFromPropertySet (const SxPropertySet& set, SxFloatPoint documentSize, LayerSaveOptions options)
+{
+    SxFunItem::loadFromPropertySet (set, documentSize, options);
+
+    alignmentMode = set.getIntValue ("alignmentMode", 0);
+    currentSelectedFont = set.getIntValue ("currentSelectedFont", 0);
+    textSpacingMode = set.getIntValue ("textSpacingMode", 0);
+    text = set.getValue ("text", {});
+    ripReversed = set.getIntValue ("ripReversed", 0) != 0;
+    ripSpacing = finiteOr ((float) set.getDoubleValue ("ripSpacing", 0.0), 0.0f);
+    textAlpha = finiteOr ((float) set.getDoubleValue ("textAlpha", 0.0), 0.0f);
+    textColor = readColourKeys (set, "textColor");
+
+    // The name decides, not the stored position: the list differs between
+    // machines. The default font is written under its own name and comes
+    // back as the default font, so that a document keeps its look.
+    const juce::String name = set.getValue ("currentFontName", {});
+    currentSelectedFont = 1;
+    if (const int found = findFontPosition (name); found > 0)
+        currentSelectedFont = found;
+    else if (name.isNotEmpty() && name == juce::Font().getTypefaceName())
+        currentSelectedFont = 0;
+
+    markTextChanged();
+}
+
+void SxRipTextItem::markTextChanged()
+{
+    needsApply = true;
+    if (editorChanged)
+        editorChanged();
+}
+
+int SxRipTextItem::ownerEdgeStyle() const { return owner != nullptr ? owner->ripStyleMode : 0; }
+
+//==============================================================================
+void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool lettersOnly)
+{
+    const float W = scale.x, H = scale.y;
+    const float s = std::isfinite (params.scale) && params.scale > 0.0f ? params.scale : 1.0f;
+    // Settings come from a slider of 0 .. 1; a damaged document may hold
+    // anything, which must not become a huge margin.
+    const float spacing = std::clamp (finiteOr (ripSpacing, 0.0f), 0.0f, 1.0f);
+    const int style = ownerEdgeStyle();
+    const float q = style == 3 ? 4.0f : 2.0f;
+
+    const MaskInputs inputs { W, H, s, spacing, style, currentSelectedFont, alignmentMode, textSpacingMode, text };
+    if (masksCurrent && glyphMask != nullptr && inputs == maskInputs)
+    {
+        if (! lettersOnly && ripMask == nullptr)
+            growLetters (maskMargin);
+        needsApply = false;
+        return;
+    }
+
+    glyphMask.reset();
+    ripMask.reset();
+    lastFittedHeight = 0.0f;
+    masksCurrent = false;
+
+    // No document is a million pixels across: a larger item comes only from
+    // a damaged set and draws nothing.
+    if (! (std::isfinite (W) && std::isfinite (H) && W > 0.0f && H > 0.0f && W < 1.0e6f && H < 1.0e6f))
+        return;
+
+    // The letters are drawn at q times the item's size. A size beyond the
+    // memory a picture may take is drawn at a lower resolution: the factor
+    // and the margin shrink together, the masks cover the same rectangle.
+    float k = 1.0f;
+    const double pixels = (double) W * q * (double) H * q;
+    if (pixels > (double) maxGlyphPicturePixels)
+        k = (float) std::sqrt ((double) maxGlyphPicturePixels / pixels);
+    const float qf = q * k;
+    const float C = (spacing * 15.0f + 1.0f) * s * k;
+
+    const int pw = (int) (W * qf), ph = (int) (H * qf);
+    if (pw <= 0 || ph <= 0)
+        return;
+
+    juce::Image picture (juce::Image::ARGB, pw, ph, true, juce::SoftwareImageType());
+    const float x0 = (float) pw * 0.25f, y0 = (float) ph * 0.25f;
+
+    const juce::Font font = fontAt (currentSelectedFont);
+    const auto justification = justificationOf (alignmentMode);
+    const float lineSpacing = textSpacingMode == 1 ? 1.4f : 0.95f;
+
+    // The largest height from 3550 down in 5 % steps at which the text
+    // fits inside the item less its margins.
+    const float roomH = H * (qf / 2.0f) * 0.95f - 2.0f * C;
+    const float roomW = W * (qf / 2.0f) * 0.95f - 2.0f * C;
+    int fitted = 0;
+    if (text.isNotEmpty())
+    {
+        for (int height = 3550; height > 7; height = (int) (height * 0.95))
+        {
+            const auto glyphs = layOut (font.withHeight ((float) height), text, x0, y0, 500000.0f, justification,
+                                        lineSpacing);
+            const auto box = glyphs.getBoundingBox (0, -1, true);
+            if (roomH > box.getHeight() && roomW > box.getWidth())
+            {
+                fitted = height;
+                break;
+            }
+        }
+    }
+
+    if (fitted > 0)
+    {
+        auto glyphs = layOut (font.withHeight ((float) fitted), text, x0, y0, W * (qf / 2.0f), justification, lineSpacing);
+        const float dx = alignmentMode == 0 ? C : (alignmentMode == 1 ? C * 0.5f : -C);
+        glyphs.moveRangeOfGlyphs (0, -1, dx, C);
+
+        juce::Graphics g (picture);
+        g.setOpacity (1.0f);
+        g.setColour (juce::Colours::white);
+        glyphs.draw (g);
+        lastFittedHeight = (float) fitted;
+    }
+
+    glyphMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (picture));
+    picture = {};
+    if (q == 4.0f)
+        glyphMask->resize (glyphMask->width / 2, glyphMask->height / 2, 3);
+
+    maskInputs = inputs;
+    maskMargin = C;
+    masksCurrent = true;
+    if (! lettersOnly)
+        growLetters (C);
+
+    needsApply = false;
+}
+
+void SxRipTextItem::growLetters (float margin)
+{
+    if (glyphMask == nullptr)
+        return;
+
+    ripMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (*glyphMask));
+    if (ownerEdgeStyle() != 3 && lastFittedHeight > 0.0f)
+    {
+        SxBevelStraight profile;
+        bevelMask (glyphMask.get(), ripMask.get(), sxTruncToInt (margin), true, &profile);
+    }
+}

@@ -1,0 +1,387 @@
+// The torn text item: the fit loop, line spacing, margins, empty masks and
+// its stored keys.
+#include "tests/layers/TextTestSupport.h"
+
+#include "layers/stack/LayerStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace texttest;
+
+namespace
+{
+// The heights the fit loop tries, from 3550 down.
+std::vector<int> fitHeights()
+{
+    std::vector<int> heights;
+    for (int h = 3550; h > 7; h = (int) (h * 0.95))
+        heights.push_back (h);
+    return heights;
+}
+
+// The layout the item measures at one height (q = 2, as for edge styles 0-2).
+juce::Rectangle<float> measured (const SxRipTextItem& item, float height)
+{
+    juce::GlyphArrangement glyphs;
+    const float spacing = item.textSpacingMode == 1 ? 1.4f : 0.95f;
+    glyphs.addJustifiedText (SxRipTextItem::fontAt (item.currentSelectedFont).withHeight (height), item.text, 0, 0, 500000.0f,
+                             juce::Justification::left, (spacing - 1.0f) * height);
+    return glyphs.getBoundingBox (0, -1, true);
+}
+
+// First and last rows of the mask that hold a byte above 127, per band of
+// rows separated by empty rows (one band per line of text).
+std::vector<std::pair<int, int>> inkBands (const SxImageAlphaByte& m)
+{
+    std::vector<std::pair<int, int>> bands;
+    bool inBand = false;
+    for (int y = 0; y < m.height; ++y)
+    {
+        bool ink = false;
+        for (int x = 0; x < m.width && ! ink; ++x)
+            ink = m.data[(size_t) y * (size_t) m.width + (size_t) x] > 127;
+        if (ink && ! inBand)
+            bands.push_back ({ y, y });
+        if (ink)
+            bands.back().second = y;
+        inBand = ink;
+    }
+    return bands;
+}
+
+LayerRenderParams atScale (float s)
+{
+    LayerRenderParams p;
+    p.scale = s;
+    return p;
+}
+
+SxRipTextItem& fixedItem (RipTextLayer& layer, const juce::String& text, SxFloatPoint size)
+{
+    auto& item = layer.getTextItem();
+    setFixedText (item, text, { 300, 300 }, size);
+    item.alignmentMode = 0;
+    return item;
+}
+} // namespace
+
+TEST (TextItemFit, LongLineShrinksUntilItsWidthFits)
+{
+    pinFonts();
+    RipTextLayer layer;
+    layer.ripStyleMode = 0;
+    auto& item = fixedItem (layer, "A long single line of text that must shrink a lot", { 500, 150 });
+
+    for (float s : { 1.0f, 0.5f })
+    {
+        SCOPED_TRACE (s);
+        item.renderTextMask (atScale (s), false);
+        const float C = (item.ripSpacing * 15.0f + 1.0f) * s;
+        const float fitted = item.getLastFittedHeight();
+        ASSERT_GT (fitted, 8.0f);
+
+        // The width decides: below 475 - 2C at the height found, not below
+        // it at the height tried just before.
+        EXPECT_LT (measured (item, fitted).getWidth(), 475.0f - 2.0f * C);
+        const auto heights = fitHeights();
+        const auto at = std::find (heights.begin(), heights.end(), (int) fitted);
+        ASSERT_NE (at, heights.end());
+        ASSERT_NE (at, heights.begin());
+        EXPECT_GE (measured (item, (float) *(at - 1)).getWidth(), 475.0f - 2.0f * C);
+
+        // Masks are twice the item's size.
+        ASSERT_NE (item.glyphMask, nullptr);
+        EXPECT_EQ (item.glyphMask->width, 1000);
+        EXPECT_EQ (item.glyphMask->height, 300);
+        EXPECT_GT (countAbove (*item.glyphMask, 127), 0);
+        EXPECT_FALSE (item.needsApply);
+    }
+}
+
+TEST (TextItemFit, LineSpacingIsAFactorOfTheHeight)
+{
+    pinFonts();
+    RipTextLayer layer;
+    layer.ripStyleMode = 0;
+    // Two identical lines in a tall item, so that the height is found by the
+    // lines' width and is the same in both modes... unless the second line
+    // no longer fits below the first.
+    auto& item = fixedItem (layer, "HH\nHH", { 300, 900 });
+
+    struct Case { int mode; float factor; };
+    float heightSingle = 0, heightDouble = 0;
+    for (auto c : { Case { 0, 0.95f }, Case { 1, 1.4f } })
+    {
+        SCOPED_TRACE (c.mode);
+        item.textSpacingMode = c.mode;
+        item.renderTextMask (atScale (1.0f), true);
+        const float h = item.getLastFittedHeight();
+        ASSERT_GT (h, 8.0f);
+        (c.mode == 0 ? heightSingle : heightDouble) = h;
+
+        // The distance between the tops of the two lines of capitals is the
+        // factor times the font height (the framework's leading is in pixels).
+        const auto bands = inkBands (*item.glyphMask);
+        ASSERT_EQ (bands.size(), 2u);
+        EXPECT_NEAR ((float) (bands[1].first - bands[0].first), c.factor * h, 2.0f);
+    }
+    EXPECT_EQ (heightSingle, heightDouble);
+
+    // In a flat item the height decides: double spacing fits at a smaller
+    // height than single.
+    item.scale = { 500, 150 };
+    item.textSpacingMode = 0;
+    item.renderTextMask (atScale (1.0f), true);
+    const float flatSingle = item.getLastFittedHeight();
+    item.textSpacingMode = 1;
+    item.renderTextMask (atScale (1.0f), true);
+    EXPECT_LT (item.getLastFittedHeight(), flatSingle);
+    EXPECT_GT (item.getLastFittedHeight(), 8.0f);
+}
+
+TEST (TextItemFit, AlignmentPlacesTheLinesInsideTheMargins)
+{
+    pinFonts();
+    RipTextLayer layer;
+    layer.ripStyleMode = 0;
+    // A 400 x 100 item: masks of 800 x 200, the item's line box from x 200
+    // to 600; the lines move by C (left), C / 2 (centre) or -C (right).
+    auto& item = fixedItem (layer, "Hi\nHi Hi", { 400, 100 });
+    const float C = (item.ripSpacing * 15.0f + 1.0f);
+
+    struct Case { int mode; };
+    for (auto c : { Case { 0 }, Case { 1 }, Case { 2 } })
+    {
+        SCOPED_TRACE (c.mode);
+        item.alignmentMode = c.mode;
+        item.renderTextMask (atScale (1.0f), true);
+        const auto ink = item.glyphMask->getBoundsAbove (127);
+        ASSERT_LT (ink.left, ink.right);
+        // The top of the lines sits C below the item's top edge (50), less
+        // the space above the capitals.
+        EXPECT_GE ((float) ink.top, 50.0f + C);
+        if (c.mode == 0)
+        {
+            EXPECT_GE ((float) ink.left, 200.0f + C);
+            EXPECT_LE ((float) ink.left, 200.0f + C + 12.0f);
+        }
+        else if (c.mode == 1)
+        {
+            EXPECT_NEAR ((float) (ink.left + ink.right) * 0.5f, 400.0f + C * 0.5f, 4.0f);
+        }
+        else
+        {
+            EXPECT_LE ((float) ink.right, 600.0f - C);
+            EXPECT_GE ((float) ink.right, 600.0f - C - 12.0f);
+        }
+    }
+}
+
+TEST (TextItemFit, MasksFollowEverySettingThatShapesThem)
+{
+    pinFonts();
+    struct Case { const char* name; std::function<void (RipTextLayer&, SxRipTextItem&, float&)> change; bool changes; };
+    const Case cases[] = {
+        { "text", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.text = "Other"; }, true },
+        { "font", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Serif"); }, true },
+        { "alignment", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.alignmentMode = 2; }, true },
+        { "line spacing", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.textSpacingMode = 1; }, true },
+        { "edge area", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.ripSpacing = 0.9f; }, true },
+        { "size", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.scale = { 240, 70 }; }, true },
+        { "render scale", [] (RipTextLayer&, SxRipTextItem&, float& s) { s = 2.0f; }, true },
+        { "edge style", [] (RipTextLayer& l, SxRipTextItem&, float&) { l.ripStyleMode = 3; }, true },
+        { "place and angle only", [] (RipTextLayer&, SxRipTextItem& i, float&) { i.center = { 10, 20 }; i.orientation = 1.0; }, false },
+    };
+    auto bytesOf = [] (const SxImageAlphaByte& m) { return std::vector<uint8_t> (m.data, m.data + (size_t) m.width * (size_t) m.height); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RipTextLayer layer;
+        layer.ripStyleMode = 0;
+        auto& item = fixedItem (layer, "Two\nlines", { 200, 80 });
+        float s = 1.0f;
+        item.renderTextMask (atScale (s), false);
+        const auto glyphs = bytesOf (*item.glyphMask);
+        const auto grown = bytesOf (*item.ripMask);
+
+        c.change (layer, item, s);
+        item.renderTextMask (atScale (s), true);
+        item.renderTextMask (atScale (s), false);
+        const bool same = bytesOf (*item.glyphMask) == glyphs && bytesOf (*item.ripMask) == grown;
+        EXPECT_EQ (same, ! c.changes);
+    }
+}
+
+TEST (TextItemFit, EmptyOrUnfittableTextGivesEmptyMasks)
+{
+    pinFonts();
+    struct Case { const char* name; juce::String text; SxFloatPoint size; int style; };
+    const Case cases[] = {
+        { "empty", "", { 500, 150 }, 0 },
+        { "empty, style None", "", { 500, 150 }, 3 },
+        { "does not fit at height 8", "Too long for a tiny item", { 12, 6 }, 0 },
+        { "margin wider than the item", "A", { 4, 4 }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RipTextLayer layer;
+        layer.ripStyleMode = c.style;
+        auto& item = fixedItem (layer, c.text, c.size);
+        item.renderTextMask (atScale (1.0f), false);
+        EXPECT_EQ (item.getLastFittedHeight(), 0.0f);
+        for (const auto* m : { item.glyphMask.get(), item.ripMask.get() })
+        {
+            ASSERT_NE (m, nullptr);
+            EXPECT_EQ (countAbove (*m, 0), 0);
+        }
+    }
+}
+
+TEST (TextItemFit, MarginGrowsTheLettersByC)
+{
+    pinFonts();
+    RipTextLayer layer;
+    layer.ripStyleMode = 0;
+    auto& item = fixedItem (layer, "I", { 200, 100 });
+
+    // ripSpacing 0 still leaves C = s: the grown mask covers the letters and
+    // reaches exactly C pixels beyond them.
+    struct Case { float spacing; float scale; };
+    for (auto c : { Case { 0.0f, 1.0f }, Case { 0.0f, 3.0f }, Case { 0.4f, 1.0f } })
+    {
+        SCOPED_TRACE (juce::String (c.spacing) + " at " + juce::String (c.scale));
+        item.ripSpacing = c.spacing;
+        item.renderTextMask (atScale (c.scale), false);
+        const int C = (int) ((c.spacing * 15.0f + 1.0f) * c.scale);
+        const auto& g = *item.glyphMask;
+        const auto& r = *item.ripMask;
+
+        const auto letters = g.getBoundsAbove (127);
+        const auto grown = r.getBoundsAbove (127);
+        EXPECT_EQ (grown.left, letters.left - C);
+        EXPECT_EQ (grown.right, letters.right + C);
+        for (int i = 0; i < g.width * g.height; ++i)
+            if (g.data[i] > 127)
+            {
+                ASSERT_GT (r.data[i], 127);
+            }
+    }
+}
+
+TEST (TextItemFit, EdgeStyleNoneDrawsLargerAndKeepsTheLetters)
+{
+    pinFonts();
+    RipTextLayer layer;
+    auto& item = fixedItem (layer, "Soft", { 100, 40 });
+
+    layer.ripStyleMode = 0;
+    item.renderTextMask (atScale (1.0f), false);
+    const int grown = countAbove (*item.ripMask, 127);
+
+    // Style None: drawn at four times the size and halved, no margin.
+    layer.ripStyleMode = 3;
+    item.renderTextMask (atScale (1.0f), false);
+    ASSERT_NE (item.glyphMask, nullptr);
+    EXPECT_EQ (item.glyphMask->width, 200);
+    EXPECT_EQ (item.glyphMask->height, 80);
+    EXPECT_EQ (std::memcmp (item.glyphMask->data, item.ripMask->data, 200 * 80), 0);
+    EXPECT_LT (countAbove (*item.ripMask, 127), grown);
+}
+
+TEST (TextItemFit, HugeItemIsDrawnWithinTheMemoryLimit)
+{
+    pinFonts();
+    RipTextLayer layer;
+    layer.ripStyleMode = 3;
+    auto& item = fixedItem (layer, "Big", { 20000, 9000 });
+    item.renderTextMask (atScale (1.0f), false);
+    ASSERT_NE (item.glyphMask, nullptr);
+    EXPECT_LE ((int64_t) item.glyphMask->width * item.glyphMask->height * 4, SxRipTextItem::maxGlyphPicturePixels);
+    EXPECT_GT (countAbove (*item.glyphMask, 127), 0);
+    // Still the item's aspect.
+    EXPECT_NEAR ((float) item.glyphMask->width / (float) item.glyphMask->height, 20000.0f / 9000.0f, 0.01f);
+
+    // A size that is not a number or absurdly thin draws nothing.
+    for (SxFloatPoint size : { SxFloatPoint (NAN, 100), SxFloatPoint (1.0e30f, 1), SxFloatPoint (-5, 10) })
+    {
+        item.scale = size;
+        item.renderTextMask (atScale (1.0f), false);
+        EXPECT_TRUE (item.glyphMask == nullptr || countAbove (*item.glyphMask, 0) == 0);
+    }
+}
+
+//==============================================================================
+TEST (TextItemStorage, KeysInOrder)
+{
+    pinFonts();
+    RipTextLayer layer;
+    auto& item = fixedItem (layer, "Keys", { 120, 40 });
+    SxPropertySet set;
+    item.saveToPropertySet (set, { 400, 300 });
+    const juce::StringArray expected { "imageSize.x", "imageSize.y", "scaleX", "scaleY", "centerX", "centerY",
+                                       "orientation", "isCurrentlyLocked", "isFreeFormAspect", "alignmentMode",
+                                       "currentSelectedFont", "textSpacingMode", "text", "ripReversed", "ripSpacing",
+                                       "textAlpha", "textColor.red", "textColor.green", "textColor.blue",
+                                       "textColor.alpha", "currentFontName" };
+    EXPECT_EQ (pairsOf (set).getAllKeys(), expected);
+    EXPECT_EQ (set.getValue ("currentFontName"), "DejaVu Sans");
+}
+
+TEST (TextItemStorage, FontIsFoundByName)
+{
+    pinFonts();
+    const int count = (int) SxRipTextItem::getFontList().size();
+    ASSERT_GE (count, 3);
+    const juce::String third = SxRipTextItem::fontAt (3).getTypefaceName();
+
+    struct Case { const char* name; juce::String fontName; int storedPosition; int expected; };
+    const Case cases[] = {
+        { "third font by name", third, 1, 3 },
+        { "name wins over a damaged position", third, 9999, 3 },
+        { "unknown name: the first font", "No Such Font", 2, 1 },
+        { "missing name: the first font", {}, 2, 1 },
+        { "the default font stays the default font", juce::Font().getTypefaceName(), 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RipTextLayer layer;
+        SxPropertySet set;
+        setPropertyInt (set, "currentSelectedFont", c.storedPosition);
+        if (c.fontName.isNotEmpty())
+            setPropertyString (set, "currentFontName", c.fontName);
+        auto& item = layer.getTextItem();
+        item.needsApply = false;
+        item.loadFromPropertySet (set, {});
+        EXPECT_EQ (item.currentSelectedFont, c.expected);
+        EXPECT_TRUE (item.needsApply);
+    }
+}
+
+TEST (TextItemStorage, CopyTakesTheTextButNotTheLook)
+{
+    pinFonts();
+    RipTextLayer a, b;
+    auto& from = fixedItem (a, "Copied", { 100, 50 });
+    from.textSpacingMode = 1;
+    from.ripReversed = true;
+    from.textAlpha = 0.5f;
+    from.renderTextMask (atScale (1.0f), false);
+    auto& to = b.getTextItem();
+    to.textAlpha = 0.75f;
+    to.ripReversed = false;
+    to.copyFrom (from);
+    EXPECT_EQ (to.text, "Copied");
+    EXPECT_EQ (to.textSpacingMode, 1);
+    EXPECT_EQ (to.currentSelectedFont, from.currentSelectedFont);
+    EXPECT_EQ (to.scale.x, 100.0f);
+    EXPECT_FALSE (to.ripReversed);
+    EXPECT_EQ (to.textAlpha, 0.75f);
+    EXPECT_EQ (to.glyphMask, nullptr);
+}

@@ -1,0 +1,149 @@
+// The torn text layer's controls: the text editor on the layer's page, what
+// each control writes into the text item, what it shows and hides, and
+// registration by class name.
+#include "panels/text/RipTextControls.h"
+
+#include "layers/text/RipTextLayer.h"
+#include "widgets/SxCheckbox.h"
+#include "widgets/SxColorChipSelectionSlider.h"
+#include "widgets/SxComboBox.h"
+#include "widgets/SxImageButton.h"
+#include "widgets/SxLayoutComponent.h"
+#include "widgets/SxSegmentController.h"
+#include "widgets/SxSlider.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Host : LayerControlsHost
+{
+    juce::Array<SxTool*> getGlobalTools() override { return {}; }
+    SxTool* getPanTool() override { return nullptr; }
+    void setActiveTool (SxTool*) override {}
+    GenericAppDocument* getDocumentCanvas() override { return nullptr; }
+};
+
+struct Panel
+{
+    Panel()
+    {
+        layer.getTextItem().text = "Hello";
+        layer.getTextItem().currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Sans");
+        controls.createControls();
+    }
+
+    RipTextLayer layer;
+    Host host;
+    RipTextControls controls { layer, host };
+};
+} // namespace
+
+TEST (TextControls, EditorIsBuiltOnThePage)
+{
+    Panel p;
+    auto& c = p.controls;
+    ASSERT_EQ (c.getTabPages().size(), 1u);
+    ASSERT_NE (c.getContainer(), nullptr);
+    EXPECT_EQ (c.getContainer()->getName(), "funStuffUIContainer");
+    ASSERT_NE (c.getTextEditor(), nullptr);
+    EXPECT_EQ (c.getTextEditor()->getText(), "Hello");
+    EXPECT_EQ (c.getTextEditor()->getName(), "SxRipTextItemTextEditor");
+    ASSERT_NE (c.getFontBox(), nullptr);
+    EXPECT_EQ (c.getFontBox()->getSelectedId(), p.layer.getTextItem().currentSelectedFont);
+    EXPECT_EQ (c.getFontBox()->getNumItems(), (int) SxRipTextItem::getFontList().size());
+    EXPECT_EQ (c.getLineSpacingControl()->getName(), "lineSpacingSegmentController");
+    EXPECT_EQ (c.getAlignmentControl()->getName(), "componentSegController");
+    EXPECT_EQ (c.getAlignmentControl()->getNumSegments(), 3);
+    EXPECT_TRUE (p.layer.getTextItem().isFreeFormAspect);
+    EXPECT_FALSE (p.layer.getBackgroundItem().isFreeFormAspect);
+
+    // Dropping the controls leaves the item without an editor.
+    c.destroyControls();
+    EXPECT_EQ (c.getTextEditor(), nullptr);
+    EXPECT_FALSE ((bool) p.layer.getTextItem().editorChanged);
+}
+
+TEST (TextControls, ControlsWriteTheItem)
+{
+    Panel p;
+    auto& c = p.controls;
+    auto& item = p.layer.getTextItem();
+
+    // Typing changes the text and offers "Apply Text"; applying withdraws it.
+    item.needsApply = false;
+    c.getTextEditor()->setText ("Typed\nlines", false);
+    c.textEditorTextChanged (*c.getTextEditor()); // the editor tells its listeners later
+    EXPECT_EQ (item.text, "Typed\nlines");
+    EXPECT_TRUE (item.needsApply);
+    EXPECT_TRUE (c.getApplyButton()->isEnabled());
+    c.buttonClicked (c.getApplyButton());
+    EXPECT_FALSE (item.needsApply);
+    EXPECT_FALSE (c.getApplyButton()->isEnabled());
+
+    struct Case { SegmentController* control; int index; int* field; };
+    for (auto k : { Case { c.getAlignmentControl(), 2, &item.alignmentMode },
+                    Case { c.getLineSpacingControl(), 1, &item.textSpacingMode } })
+    {
+        item.needsApply = false;
+        c.segmentChanged (k.index, k.control);
+        EXPECT_EQ (*k.field, k.index);
+        EXPECT_TRUE (item.needsApply);
+    }
+
+    // The font box picks by 1-based position.
+    c.getFontBox()->setSelectedId (2, juce::dontSendNotification);
+    c.comboBoxChanged (c.getFontBox());
+    EXPECT_EQ (item.currentSelectedFont, 2);
+
+    // "Reverse Rip" hides the colour; style None hides the edge area and the
+    // check box and turns the reverse off.
+    c.getReverseCheckbox()->setChecked (true);
+    c.controlChanged (c.getReverseCheckbox());
+    EXPECT_TRUE (item.ripReversed);
+    EXPECT_FALSE (c.getColourControl()->isVisible());
+    EXPECT_TRUE (c.getEdgeAreaSlider()->isVisible());
+
+    p.layer.ripStyleMode = 3;
+    c.updateControls();
+    EXPECT_FALSE (item.ripReversed);
+    EXPECT_TRUE (c.getColourControl()->isVisible());
+    EXPECT_FALSE (c.getEdgeAreaSlider()->isVisible());
+    EXPECT_FALSE (c.getReverseCheckbox()->isVisible());
+}
+
+TEST (TextControls, ColourChangesOnlyWhenItDiffers)
+{
+    Panel p;
+    auto& c = p.controls;
+    auto& item = p.layer.getTextItem();
+    const SxPixel red (255, 200, 0, 0);
+    c.getColourControl()->colourPicked (nullptr, red);
+    EXPECT_EQ (item.textColor, red);
+    EXPECT_TRUE (item.needsApply);
+}
+
+TEST (TextControls, PlacementSelectionRebuildsTheEditor)
+{
+    Panel p;
+    auto& c = p.controls;
+    c.placementSelectionChanged (false, -1);
+    EXPECT_EQ (c.getTextEditor(), nullptr);
+    const int left = c.getContainer()->getNumChildComponents(); // its own scroller
+    for (auto* child : c.getContainer()->getChildren())
+        EXPECT_NE (child->getName(), "SxRipTextItemTextEditor");
+    EXPECT_LE (left, 1);
+    c.placementSelectionChanged (true, 0);
+    ASSERT_NE (c.getTextEditor(), nullptr);
+    EXPECT_EQ (c.getTextEditor()->getText(), "Hello");
+    EXPECT_EQ (c.getFontBox()->getParentComponent(), c.getContainer());
+}
+
+TEST (TextControls, RegisteredByClassName)
+{
+    registerTextControls();
+    RipTextLayer layer;
+    Host host;
+    auto controls = LayerControlsRegistry::create (layer, host);
+    EXPECT_NE (dynamic_cast<RipTextControls*> (controls.get()), nullptr);
+}
