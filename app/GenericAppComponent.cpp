@@ -747,6 +747,10 @@ void GenericAppComponent::newProjectFromImage (bool markFresh)
 
     selectFirstEffect();
     layerChanged();
+    // ==== Online services: the notification check after enough saves ====
+    if (settings != nullptr && settings->getIntValue ("currentSaveCount_v2", 0) > 5)
+        startNotificationCheck();
+    // ==== Online services: end ====
     startTimer (timerPresetPreviews, 100);
 }
 
@@ -1337,6 +1341,7 @@ GenericAppComponentLayers::GenericAppComponentLayers() = default;
 void GenericAppComponentLayers::initialiseComplete()
 {
     startTimer (timerInitialiseComplete, 100);
+    createShareControllers(); // share panel and send-to (app/window/ShareFlow.cpp)
 }
 
 void GenericAppComponentLayers::timerCallback (int timerId)

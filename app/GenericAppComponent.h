@@ -12,6 +12,8 @@
 #include "app/handoff/PluginHandoff.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/stack/LayerCallback.h"
+#include "online/SxProShareController.h"            // share panel (app/window/ShareFlow.cpp)
+#include "online/SxProShareSendToAppController.h"   // share panel (app/window/ShareFlow.cpp)
 #include "widgets/SxAppHost.h"
 #include "widgets/SxTool.h"
 
@@ -37,6 +39,7 @@ class SxImageRgbaBytes;
 class SxImageAlphaByte;
 class SxPluginAlertComponent;
 class RenderThread;
+class SxCallOutBox; // share panel (app/window/ShareFlow.cpp)
 
 // The host kinds.
 enum HostKind
@@ -386,6 +389,8 @@ public:
     virtual void newsCountChanged (int show, int count);
     virtual void requestQuit();
     virtual void showStartupTips() {}
+    // The share call-out at a button, when hasShareMenu (app/window/ShareFlow.cpp).
+    virtual void showShareMenu (juce::Component*) {}
     virtual void showPreferences();
     virtual void randomizeEffect() {}
 
@@ -491,8 +496,9 @@ private:
 class GenericAppComponentLayers : public GenericAppComponent,
                                   // ---- document flows (app/flows/) ----
                                   public SxPopoverComboBoxCallback,
-                                  public lumetra::app::ProjectSessionHost
+                                  public lumetra::app::ProjectSessionHost,
                                   // ---- end document flows ----
+                                  public SxProShareDialogCallback // share panel (app/window/ShareFlow.cpp)
 {
 public:
     GenericAppComponentLayers();
@@ -563,6 +569,40 @@ protected:
     std::unique_ptr<FlowTimers> flowTimers;
     std::unique_ptr<lumetra::app::ProjectSession> projectSession;
     // ---- end document flows ----
+
+public:
+    // ==== Share panel and send-to (app/window/ShareFlow.cpp): begin ====
+    // Both share controllers are made once, when start-up completes, and
+    // live as long as the component; the panel is filled when it opens and
+    // emptied when it closes.
+    void createShareControllers();
+    virtual SxProShareController* showShareDialog();
+    void showShareMenu (juce::Component* button) override;
+    void shareItemChosen (int item) override;
+    void shareDialogClosed() override;
+    virtual void shareExtraItem() {}
+    // The folder scanned for the maker's other programs.
+    virtual juce::File getMakerProgramFolder() const;
+    SxProShareController* getShareController() const { return shareController.get(); }
+    SxProShareSendToAppController* getSendToAppController() const { return sendToAppController.get(); }
+    SxCallOutBox* getShareCallOut() const { return shareCallOut; }
+
+private:
+    class SendToAppHost;
+    void closeShareCallOut();
+    // Closes the call-out and joins the scan while the component is still
+    // whole: run by the last of these members to be declared, the first to go.
+    void releaseShareControllers();
+    std::unique_ptr<SxProShareController> shareController;
+    SxCallOutBox* shareCallOut = nullptr;
+    std::unique_ptr<SxSendToAppHost> sendToAppHost;
+    std::unique_ptr<SxProShareSendToAppController> sendToAppController;
+    struct ShareRelease
+    {
+        GenericAppComponentLayers& owner;
+        ~ShareRelease();
+    } shareRelease { *this };
+    // ==== Share panel and send-to: end ====
 };
 
 // The product.

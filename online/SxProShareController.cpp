@@ -111,6 +111,62 @@ bool SxQuorRecommendedApp::saveIcon() const
     return writeFileAtomically (cacheFile, png.getData(), png.getDataSize());
 }
 
+bool downloadRecommendedApps (const juce::URL& listUrl, SxProShareController& dialog,
+                              const std::function<juce::URL (int index)>& appDocumentUrl)
+{
+    juce::String listText;
+    SxPropertySet list;
+
+    if (listUrl.isEmpty() || ! SxHttp::getText (listUrl, listText, SxHttp::maxTextBytes)
+        || ! SxOnlinePictures::readPropertySetText (listText, list))
+        return false;
+
+    const int count = juce::jlimit (0, maxRecommendedApps, list.getIntValue ("amountOfRecommendedApps", 0));
+    const auto bundle = SxOnlineServices::getBundleIdentifier();
+    std::vector<std::unique_ptr<SxQuorRecommendedApp>> kept;
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (juce::Thread::currentThreadShouldExit())
+            return false;
+
+        const auto address = appDocumentUrl ? appDocumentUrl (i) : juce::URL();
+        juce::String text;
+        SxPropertySet set;
+
+        if (address.isEmpty() || ! SxHttp::getText (address, text, SxHttp::maxTextBytes)
+            || ! SxOnlinePictures::readPropertySetText (text, set))
+            continue;
+
+        auto app = std::make_unique<SxQuorRecommendedApp>();
+        app->loadFromPropertySet (set);
+        app->loadIcon();
+
+        bool blacklisted = false;
+        for (auto& token : app->blacklist)
+            blacklisted = blacklisted || bundle.containsIgnoreCase (token);
+
+        if (! app->iconFromCache)
+            app->saveIcon();
+
+        if (! blacklisted)
+            kept.push_back (std::move (app));
+    }
+
+    std::unique_ptr<juce::MessageManagerLock> lock;
+
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        lock = std::make_unique<juce::MessageManagerLock> (juce::Thread::getCurrentThread());
+        if (! lock->lockWasGained())
+            return false;
+    }
+
+    dialog.recommendedApps = std::move (kept);
+    dialog.triggerAsyncUpdate();
+    return true;
+}
+
 //==============================================================================
 SxProShareController::SxProShareController (SxProShareDialogCallback* cb)
     : SxComponent (juce::String()), callback (cb)

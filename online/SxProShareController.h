@@ -10,6 +10,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,23 @@ public:
 
     void buttonClicked (juce::Button*) override {}
 };
+
+class SxProShareController;
+
+// Downloads the maker's recommended apps for the dialog: the list document
+// at listUrl (a property set whose "amountOfRecommendedApps" says how many
+// apps there are, at most maxRecommendedApps are read), then app i's
+// document from appDocumentUrl (i) (an app whose document has no address,
+// cannot be fetched or does not parse is skipped) and its icon. An app whose
+// blacklist names part of the product's bundle identifier is dropped; icons
+// not taken from the cache are cached. The kept apps replace the dialog's
+// recommendedApps (under the message manager's lock) and its update is
+// triggered. Runs on the calling thread. False when the list cannot be
+// fetched or read; the dialog's list is then left as it was.
+// No address of the list is known to the program, so nothing calls it.
+constexpr int maxRecommendedApps = 64;
+bool downloadRecommendedApps (const juce::URL& listUrl, SxProShareController& dialog,
+                              const std::function<juce::URL (int index)>& appDocumentUrl);
 
 class SxProShareController : public SxComponent,
                              public juce::Button::Listener,

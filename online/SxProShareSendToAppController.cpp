@@ -2,6 +2,7 @@
 
 #include "platform/SpecialFolders.h"
 
+#include <cstdio>
 #include <mutex>
 
 namespace
@@ -13,7 +14,7 @@ std::function<bool (const juce::StringArray&)> installedLauncher;
 class SaveFileJob : public juce::Thread
 {
 public:
-    SaveFileJob (std::function<void()> work) : juce::Thread ("Activity Window"), job (std::move (work)) {}
+    SaveFileJob (std::function<void()> work) : juce::Thread ("SaveFileJob"), job (std::move (work)) {}
     void run() override { job(); }
 
 private:
@@ -157,9 +158,18 @@ void SxProShareSendToAppController::saveAndSend (const juce::String& pictureName
     const auto picture = host->renderFullResolution();
     host->showActivityIndicator ("Saving...");
 
-    SaveFileJob job ([&] { writePictureForApp (pictureName, program, picture); });
-    job.startThread (juce::Thread::Priority::normal);
-    job.waitForThreadToExit (-1);
+    const std::function<void()> work = [&] { writePictureForApp (pictureName, program, picture); };
+
+    if (saveJobRunner)
+    {
+        saveJobRunner (work);
+    }
+    else
+    {
+        SaveFileJob job (work);
+        job.startThread (juce::Thread::Priority::normal);
+        job.waitForThreadToExit (-1);
+    }
 
     host->hideActivityIndicator();
 }
@@ -212,12 +222,24 @@ bool SxProShareSendToAppController::launchAppWithFile (const juce::String& pictu
         launcher = installedLauncher;
     }
 
-    if (launcher)
-        return launcher (arguments);
+    bool started = false;
 
-    // Started and left to run; its output goes nowhere.
-    juce::ChildProcess process;
-    return process.start (arguments, 0);
+    if (launcher)
+    {
+        started = launcher (arguments);
+    }
+    else
+    {
+        // Started and left to run; its output goes nowhere. A program that
+        // has gone since the scan is not started.
+        juce::ChildProcess process;
+        started = juce::File (programPath).existsAsFile() && process.start (arguments, 0);
+    }
+
+    // The one report of a send, without a line end.
+    std::fputs (started ? "Yohoo!" : "The process could not be started...", stdout);
+    std::fflush (stdout);
+    return started;
 }
 
 void SxProShareSendToAppController::setLauncher (std::function<bool (const juce::StringArray&)> launcher)

@@ -64,6 +64,14 @@ public:
     juce::Image getAppIcon (const juce::String& fullPath);
     static juce::String getPlatformDetail() { return {}; }
 
+    // Runs the job that writes the picture and starts the program, and
+    // returns when it has ended. The program runs it behind its "Saving..."
+    // activity window; without a runner it runs on a worker thread that the
+    // caller waits for.
+    using SaveJobRunner = std::function<void (const std::function<void()>& job)>;
+    void setSaveJobRunner (SaveJobRunner runner) { saveJobRunner = std::move (runner); }
+    const SaveJobRunner& getSaveJobRunner() const { return saveJobRunner; }
+
     // Sends to program id - 100.
     void sendToApp (int itemId);
     void saveAndSend (const juce::String& pictureName, const juce::File& program);
@@ -90,4 +98,5 @@ private:
     std::unique_ptr<FindQuorlanAppsThread> scanThread;
     juce::StringArray appPaths;
     juce::Array<juce::Image> appIcons;
+    SaveJobRunner saveJobRunner;
 };

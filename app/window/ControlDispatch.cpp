@@ -65,7 +65,12 @@ void GenericAppComponent::controlChanged (juce::Component* component)
         }
     }
     else if (name == "savePhotoButton")
-        saveOrApply();
+    {
+        if (hasShareMenu())
+            showShareMenu (component); // the share call-out (ShareFlow.cpp)
+        else
+            saveOrApply();
+    }
     else if (name == "originalButton")
     {
         if (originalImage != nullptr && originalImage->width > 0 && originalImage->height > 0)

@@ -55,6 +55,28 @@ protected:
 
 namespace lumetra::test
 {
+// A stand-in program: a shell script that records its argument count and
+// its first argument, one a line, in `record` (written whole, then renamed).
+inline bool writeArgumentRecorder (const juce::File& program, const juce::File& record)
+{
+    const auto path = record.getFullPathName();
+    return program.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + path + ".tmp'\nmv '" + path
+                                        + ".tmp' '" + path + "'\n",
+                                    false, false, "\n")
+           && program.setExecutePermission (true);
+}
+
+// The lines the stand-in recorded, once it has run (none after the time-out).
+inline juce::StringArray waitForRecordedArguments (const juce::File& record, int timeoutMs = 5000)
+{
+    for (int waited = 0; waited < timeoutMs && ! record.existsAsFile(); waited += 10)
+        juce::Thread::sleep (10);
+
+    juce::StringArray lines;
+    lines.addLines (record.loadFileAsString().trimEnd());
+    return lines;
+}
+
 // A PNG of one colour.
 inline juce::MemoryBlock makePng (int width, int height, juce::Colour colour = juce::Colours::orange)
 {

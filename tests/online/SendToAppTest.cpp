@@ -1,7 +1,10 @@
 #include "online/SxProShareSendToAppController.h"
+#include "tests/online/OnlineTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace lumetra::test;
 
@@ -29,6 +32,18 @@ protected:
         return file;
     }
 
+    void TearDown() override { SxProShareSendToAppController::setLauncher ({}); }
+
+    // Launches are recorded in `launched` instead of starting anything.
+    void recordLaunches()
+    {
+        SxProShareSendToAppController::setLauncher ([this] (const juce::StringArray& args) {
+            launched = args;
+            return true;
+        });
+    }
+
+    juce::StringArray launched;
     TemporaryHome home;
     TemporaryFolder programsRoot;
     juce::File programs = programsRoot.getChildFile ("Quorlan Software");
@@ -77,10 +92,7 @@ TEST_F (SendToApp, ChildReceivesThePathAsOneArgument)
 {
     ASSERT_TRUE (programs.createDirectory());
     auto record = programsRoot.getChildFile ("arguments.txt");
-    auto program = makeFile ("Other.exe", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.getFullPathName()
-                                              + ".tmp'\nmv '" + record.getFullPathName() + ".tmp' '"
-                                              + record.getFullPathName() + "'\n");
-    ASSERT_TRUE (program.setExecutePermission (true));
+    ASSERT_TRUE (writeArgumentRecorder (programs.getChildFile ("Other.exe"), record));
 
     SxProShareSendToAppController controller (&host, programs);
     ASSERT_EQ (controller.getFoundApps().size(), 1);
@@ -93,11 +105,7 @@ TEST_F (SendToApp, ChildReceivesThePathAsOneArgument)
     auto picture = SxProShareSendToAppController::getPictureFolder().getChildFile ("Beach Day.png");
     EXPECT_TRUE (picture.existsAsFile());
 
-    for (int i = 0; i < 500 && ! record.existsAsFile(); ++i)
-        juce::Thread::sleep (10);
-
-    juce::StringArray lines;
-    lines.addLines (record.loadFileAsString().trimEnd());
+    const auto lines = waitForRecordedArguments (record);
     ASSERT_EQ (lines.size(), 2);
     EXPECT_EQ (lines[0], "1");
     EXPECT_EQ (lines[1], picture.getFullPathName());
@@ -106,20 +114,14 @@ TEST_F (SendToApp, ChildReceivesThePathAsOneArgument)
     record.deleteFile();
     controller.sendToApp (100);
     EXPECT_TRUE (SxProShareSendToAppController::getPictureFolder().getChildFile ("Beach Day(1).png").existsAsFile());
-    for (int i = 0; i < 500 && ! record.existsAsFile(); ++i)
-        juce::Thread::sleep (10);
-    EXPECT_TRUE (record.loadFileAsString().contains ("Beach Day(1).png"));
+    EXPECT_TRUE (waitForRecordedArguments (record).joinIntoString ("\n").contains ("Beach Day(1).png"));
 }
 
 TEST_F (SendToApp, ControllerWithoutHostSendsNothing)
 {
     ASSERT_TRUE (programs.createDirectory());
     makeFile ("Other.exe");
-    juce::StringArray launched;
-    SxProShareSendToAppController::setLauncher ([&] (const juce::StringArray& args) {
-        launched = args;
-        return true;
-    });
+    recordLaunches();
 
     SxProShareSendToAppController controller (nullptr, programs);
     controller.sendToApp (100);
@@ -130,4 +132,50 @@ TEST_F (SendToApp, ControllerWithoutHostSendsNothing)
     ASSERT_EQ (launched.size(), 2);
     EXPECT_EQ (launched[0], programs.getChildFile ("Other.exe").getFullPathName());
     SxProShareSendToAppController::setLauncher ({});
+
+    // A program gone since the scan is not reported as started.
+    EXPECT_FALSE (SxProShareSendToAppController::launchAppWithFile (
+        programsRoot.getChildFile ("p.png").getFullPathName(), programs.getChildFile ("Gone.exe").getFullPathName()));
+}
+
+TEST_F (SendToApp, SaveRunsThroughTheInstalledRunnerAndWritesAPng)
+{
+    ASSERT_TRUE (programs.createDirectory());
+    makeFile ("Other.exe");
+    recordLaunches();
+
+    SxProShareSendToAppController controller (&host, programs);
+    ASSERT_EQ (controller.getFoundApps().size(), 1);
+
+    // A runner that runs the job on a thread of its own and waits for it.
+    int runs = 0;
+    controller.setSaveJobRunner ([&] (const std::function<void()>& job) {
+        ++runs;
+        std::thread worker (job);
+        worker.join();
+    });
+    controller.sendToApp (100);
+
+    EXPECT_EQ (runs, 1);
+    auto picture = SxProShareSendToAppController::getPictureFolder().getChildFile ("Beach Day.png");
+    ASSERT_TRUE (picture.existsAsFile());
+    juce::FileInputStream in (picture);
+    juce::PNGImageFormat png;
+    EXPECT_TRUE (png.canUnderstand (in));
+    in.setPosition (0);
+    const auto decoded = png.decodeImage (in);
+    EXPECT_EQ (decoded.getWidth(), 8);
+    EXPECT_EQ (decoded.getHeight(), 6);
+    EXPECT_EQ (decoded.getPixelAt (3, 3).getARGB(), juce::Colours::green.getARGB());
+    ASSERT_EQ (launched.size(), 2);
+    EXPECT_EQ (launched[0], programs.getChildFile ("Other.exe").getFullPathName());
+    EXPECT_EQ (launched[1], picture.getFullPathName());
+
+    // A runner that never runs the job: nothing written, nothing started.
+    launched.clear();
+    controller.setSaveJobRunner ([&] (const std::function<void()>&) { ++runs; });
+    controller.sendToApp (100);
+    EXPECT_EQ (runs, 2);
+    EXPECT_FALSE (SxProShareSendToAppController::getPictureFolder().getChildFile ("Beach Day(1).png").exists());
+    EXPECT_TRUE (launched.isEmpty());
 }
