@@ -10,6 +10,7 @@
 #include "core/files/SxImageFile.h"
 #include "layers/paper/Ripify.h"
 #include "panels/paper/RipifyControls.h"
+#include "panels/layerlist/LayerController.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -948,6 +949,12 @@ LumetraAppComponent::~LumetraAppComponent()
     // ---- layer controls: they go before the layers they show ----
     dropLayerControls();
     // ---- end layer controls ----
+    // ---- panels: the layers panel asks nothing more of this component ----
+    if (auto* panel = getLayerController())
+        panel->setDelegate (nullptr);
+    onLayersChanged = nullptr;
+    onLayerControlsChanged = nullptr;
+    // ---- end panels ----
     // The layers may still ask for the photo while the stack goes.
     if (layerManager != nullptr)
         for (int i = 0; i < layerManager->getNumLayers(); ++i)
@@ -1016,6 +1023,8 @@ void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int
 
     if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && previewImage != nullptr)
         setUpBackgroundPaperLayer (*paper, file.getFullPathName(), previewImage->width, previewImage->height);
+    if (onLayersChanged) // panels: the rows show the named "Background" layer
+        onLayersChanged();
     requestRender();
 }
 
@@ -1059,6 +1068,8 @@ void LumetraAppComponent::exchangeImageLoaded()
             item.scale.x = item.scale.y * aspect;
         item.update();
     }
+    if (onLayersChanged) // panels
+        onLayersChanged();
     requestRender();
     scheduleTestAutoApply();
 }
@@ -1103,6 +1114,8 @@ void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& file
                                       : layerManager->insertLayerAt (std::unique_ptr<Layer> (layer), selected);
         layerManager->invalidateFrom (inserted, false);
     }
+    if (onLayersChanged) // panels
+        onLayersChanged();
     requestRender();
 }
 
