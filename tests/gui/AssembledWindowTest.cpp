@@ -16,6 +16,8 @@
 #include "panels/layerlist/LayerController.h"
 #include "panels/paper/RipifyControls.h"
 #include "resources/LumetraResources.h"
+#include "widgets/SxLabelRows.h"
+#include "widgets/SxSegmentController.h"
 #include "widgets/SxSimpleComponents.h"
 #include "widgets/SxTabs.h"
 #include "widgets/SxWidgetImages.h"
@@ -188,6 +190,13 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     juce::Component::SafePointer<SxMainTabComponent> addedPage (parts().mainTabController->getPage (0));
     EXPECT_EQ (addedPage->getParentComponent(), parts().mainTabController);
     EXPECT_EQ (addedPage->getName(), "Adjust");
+    // Every segment of the edge style can be seen and clicked.
+    auto* paperControls = dynamic_cast<RipifyControls*> (component->getSelectedLayerControls());
+    ASSERT_NE (paperControls, nullptr);
+    auto* edgeStyles = paperControls->ripStyleController->getRow();
+    ASSERT_EQ (edgeStyles->getNumSegments(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT (edgeStyles->getSegment (i)->getWidth(), 20) << i;
 
     // Selecting the Background row drops the new layer's page and shows the
     // background's.
@@ -270,9 +279,19 @@ TEST_F (AssembledWindow, PictureOfTheWindowWithATornPhoto)
     component->requestRender();
 
     pumpUntil ([this] { return ! component->isRenderRunning(); }, 120000);
-    component->getCanvas()->fitToWindow (false);
-    pumpUntil ([] { return false; }, 300);
     ASSERT_FALSE (component->isRenderRunning());
+
+    // The panels the user sees at start-up: the preset browser below and the
+    // layers and adjust panels on the right.
+    component->restorePanelsAtStart();
+    parts().panelAnimator.cancelAllAnimations (true);
+    for (int id : { (int) timerPanelClosed, (int) timerPanelOpened })
+        if (component->isTimerRunning (id))
+            component->timerCallback (id);
+    pumpUntil ([] { return false; }, 800);
+    component->getCanvas()->fitToWindow (false);
+    pumpUntil ([] { return false; }, 200);
+    EXPECT_FALSE (component->isRightHandPanelHidden());
 
     const auto snapshot = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f);
     EXPECT_GT (snapshot.getWidth(), 800);
