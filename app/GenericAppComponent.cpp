@@ -1023,6 +1023,8 @@ void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int
 
     if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && previewImage != nullptr)
         setUpBackgroundPaperLayer (*paper, file.getFullPathName(), previewImage->width, previewImage->height);
+    // The first undo state is the document with its photo in place.
+    pushFirstSnapshot();
     if (onLayersChanged) // panels: the rows show the named "Background" layer
         onLayersChanged();
     requestRender();
@@ -1068,6 +1070,7 @@ void LumetraAppComponent::exchangeImageLoaded()
             item.scale.x = item.scale.y * aspect;
         item.update();
     }
+    pushFirstSnapshot(); // the first undo state holds the host's picture
     if (onLayersChanged) // panels
         onLayersChanged();
     requestRender();

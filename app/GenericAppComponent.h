@@ -555,6 +555,11 @@ public:
     // second snapshot of a document ends its fresh state.
     void layerChanged() override;
     SxUndo& getUndoStore() { return undoStore; }
+    // The previous or next snapshot becomes the stack (nothing without a
+    // document or at either end of the store); the controls are dropped
+    // first and shown again for the selected layer afterwards.
+    void undo() override;
+    void redo() override;
 
     // The flows' one-shot timers run on the toolkit's clock.
     void startFlowTimer (int timerId, int milliseconds);
@@ -567,6 +572,10 @@ protected:
     virtual void dropAllLayerControls() {}
     // The selected layer's controls again after the stack was rebuilt.
     virtual void showSelectedLayerControls() {}
+    // The stack was rebuilt from a snapshot: the product's layers panel
+    // follows it.
+    virtual void layerRowsChanged() {}
+    void restoreUndoSnapshot (SxPropertySet snapshot);
 
     SxUndo undoStore;
     std::unique_ptr<FlowTimers> flowTimers;
@@ -750,6 +759,11 @@ private:
     // ---- layer controls and document flows ----
     void dropAllLayerControls() override { dropLayerControls(); }
     void showSelectedLayerControls() override { syncLayerControlsToSelection(); }
+    void layerRowsChanged() override
+    {
+        if (onLayersChanged)
+            onLayersChanged();
+    }
     void setUpBackgroundLayer (int mode, const juce::String& photoPath, SxPixel colour, const juce::String& paper);
     void showDocumentSize (int width, int height);
     void pushFirstSnapshot();

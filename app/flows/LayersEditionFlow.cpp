@@ -236,3 +236,20 @@ void GenericAppComponentLayers::layerChanged()
     if (count > 0)
         settings->setValue ("freshProject", false);
 }
+
+void GenericAppComponentLayers::undo() { restoreUndoSnapshot (undoStore.undo()); }
+
+void GenericAppComponentLayers::redo() { restoreUndoSnapshot (undoStore.redo()); }
+
+void GenericAppComponentLayers::restoreUndoSnapshot (SxPropertySet snapshot)
+{
+    // An empty set: nothing to undo or redo.
+    if (previewImage == nullptr || layerManager == nullptr || snapshot.getAllProperties().size() == 0)
+        return;
+
+    setActiveTool (nullptr);
+    dropAllLayerControls();
+    layerManager->readFromPropertySet (snapshot, this, LayerSaveOptions::memory());
+    layerRowsChanged();
+    showSelectedLayerControls();
+}

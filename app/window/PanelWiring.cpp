@@ -31,7 +31,10 @@ LumetraAppComponent::LumetraAppComponent()
     onLayersChanged = [this]
     {
         if (auto* panel = getLayerController())
+        {
             panel->update();
+            panel->scrollToSelectedRow();
+        }
     };
     onDocumentSizeShown = [this] (int width, int height)
     {

@@ -229,6 +229,47 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     EXPECT_EQ (component->getDocumentSizeAddon().getReadoutLabel()->getText(), "Doc Size: 450 x 300");
 }
 
+TEST_F (AssembledWindow, UndoAndRedoRebuildTheRowsAndTheSelectedLayersPages)
+{
+    component->suppressPreviewRender = true;
+    component->openImage (photo, true);
+    LayerControllerDelegate& delegate = *component;
+    delegate.addLayerFromPrototypeIndex (nullptr, 0);
+    ASSERT_EQ (panel().getRows().size(), 2u);
+
+    // Undo: the added layer goes with its row and pages; the background is
+    // selected again and shows its own.
+    component->undo();
+    ASSERT_EQ (component->getLayerManager()->getNumLayers(), 2);
+    ASSERT_EQ (panel().getRows().size(), 1u);
+    EXPECT_EQ (rowName (0), "Background");
+    auto* background = component->getLayerManager()->getLayer (1);
+    // The oldest state still draws the photo.
+    ASSERT_NE (dynamic_cast<Ripify*> (background), nullptr);
+    EXPECT_EQ (dynamic_cast<Ripify*> (background)->imageStyleMode, 3);
+    EXPECT_EQ (dynamic_cast<Ripify*> (background)->backgroundImagePath, photo.getFullPathName());
+    EXPECT_TRUE (background->isSelected());
+    EXPECT_EQ (shownLayer(), background);
+    EXPECT_EQ (parts().mainTabController->getNumPages(), 1);
+
+    // At the oldest state nothing changes.
+    component->undo();
+    EXPECT_EQ (component->getLayerManager()->getNumLayers(), 2);
+    EXPECT_EQ (shownLayer(), component->getLayerManager()->getLayer (1));
+
+    // Redo brings the layer back, selected, with its pages; a second redo
+    // does nothing.
+    component->redo();
+    ASSERT_EQ (component->getLayerManager()->getNumLayers(), 3);
+    ASSERT_EQ (panel().getRows().size(), 2u);
+    auto* added = component->getLayerManager()->getLayer (2);
+    EXPECT_TRUE (added->isSelected());
+    EXPECT_EQ (shownLayer(), added);
+    component->redo();
+    EXPECT_EQ (component->getLayerManager()->getNumLayers(), 3);
+    EXPECT_EQ (shownLayer(), added);
+}
+
 TEST_F (AssembledWindow, ColourHistoryTravelsWithTheProject)
 {
     component->suppressPreviewRender = true;
