@@ -616,6 +616,8 @@ public:
     void addLayerFromPrototypeIndex (SxPopoverComboBox* popover, int index) override;
     void destroyLayerControls (Layer& layer) override;
     void setQuietRenderOnce() override { quietRenderOnce = true; }
+    // Asked through the program's document dialogs (tests script them).
+    bool confirmResetLayers (const juce::String& title, const juce::String& text) override;
     void layerRowControlChanged (Layer& layer, juce::Component* control) override;
     void renderRequested (bool showOverlay, const SxFloatRect* region) override;
 

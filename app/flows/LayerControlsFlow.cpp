@@ -92,6 +92,8 @@ void LumetraAppComponent::newProjectFromImage (bool markFresh)
     dropLayerControls();
     GenericAppComponentLayers::newProjectFromImage (markFresh);
     syncLayerControlsToSelection();
+    if (onLayersChanged) // the layers panel's rows follow the new stack
+        onLayersChanged();
     if (originalImage != nullptr)
         showDocumentSize (originalImage->width, originalImage->height);
 }

@@ -5,6 +5,7 @@
 
 #include "app/GenericAppComponent.h"
 
+#include "app/documents/DocumentDialogs.h"
 #include "app/documents/ProjectFile.h"
 #include "canvas/SxToolCallbacks.h"
 #include "layers/stack/Layer.h"
@@ -89,6 +90,11 @@ void LumetraAppComponent::destroyLayerControls (Layer& layer)
     // The layer goes: its first render must not find it.
     if (lastAddedLayer == &layer)
         lastAddedLayer = nullptr;
+}
+
+bool LumetraAppComponent::confirmResetLayers (const juce::String& title, const juce::String& text)
+{
+    return lumetra::app::DocumentDialogs::get().askToResetLayers (title, text);
 }
 
 void LumetraAppComponent::layerRowControlChanged (Layer& layer, juce::Component* control)

@@ -16,6 +16,7 @@
 #include "panels/layerlist/LayerController.h"
 #include "panels/paper/RipifyControls.h"
 #include "resources/LumetraResources.h"
+#include "widgets/SxCallOutBox.h"
 #include "widgets/SxLabelRows.h"
 #include "widgets/SxSegmentController.h"
 #include "widgets/SxSimpleComponents.h"
@@ -268,6 +269,35 @@ TEST_F (AssembledWindow, UndoAndRedoRebuildTheRowsAndTheSelectedLayersPages)
     component->redo();
     EXPECT_EQ (component->getLayerManager()->getNumLayers(), 3);
     EXPECT_EQ (shownLayer(), added);
+}
+
+TEST_F (AssembledWindow, ResetLayersAsksThroughTheDocumentDialogs)
+{
+    component->suppressPreviewRender = true;
+    component->openImage (photo, true);
+    LayerControllerDelegate& delegate = *component;
+    delegate.addLayerFromPrototypeIndex (nullptr, 0);
+    delegate.addLayerFromPrototypeIndex (nullptr, 0);
+    ASSERT_EQ (panel().getRows().size(), 3u);
+
+    lumetra::app::ScriptedDocumentDialogs dialogs;
+    dialogs.resetLayersAnswers = { false, true };
+    SxPopoverComboBox menu ("duplicateLayerPopoverBox", 150, 150, false);
+
+    // Cancel keeps every layer.
+    panel().popoverItemChosen (&menu, 1);
+    ASSERT_EQ (dialogs.resetLayersQuestions.size(), 1);
+    EXPECT_EQ (dialogs.resetLayersQuestions[0],
+               juce::String (LayerController::resetLayersTitle) + ": " + LayerController::resetLayersText);
+    EXPECT_EQ (component->getLayerManager()->getNumLayers(), 4);
+
+    // OK: a new stack of one layer, and the rows follow it.
+    panel().popoverItemChosen (&menu, 1);
+    EXPECT_EQ (dialogs.resetLayersQuestions.size(), 2);
+    EXPECT_EQ (component->getLayerManager()->getNumLayers(), 2);
+    ASSERT_EQ (panel().getRows().size(), 1u);
+    EXPECT_EQ (&panel().getRows()[0]->getLayer(), component->getLayerManager()->getLayer (1));
+    EXPECT_EQ (shownLayer(), component->getLayerManager()->getLayer (1));
 }
 
 TEST_F (AssembledWindow, ColourHistoryTravelsWithTheProject)
