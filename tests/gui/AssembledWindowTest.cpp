@@ -222,9 +222,17 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     EXPECT_EQ (shownLayer(), nullptr);
     EXPECT_EQ (component->getLastAddedLayer(), nullptr);
 
-    // A new document size rebuilds the stack, and the rows with it.
+    // A new document size from the read-out's pop-over rebuilds the stack,
+    // and the rows with it.
     delegate.addLayerFromPrototypeIndex (nullptr, 0);
-    ASSERT_TRUE (component->documentSizeApplied (450, 300));
+    auto& size = component->getDocumentSizeAddon();
+    size.showSizePopover();
+    ASSERT_NE (size.getWidthEditor(), nullptr);
+    size.getWidthEditor()->setText ("450");
+    size.getHeightEditor()->setText ("300");
+    size.applyClicked();
+    EXPECT_EQ (component->getFullSizeOriginal()->width, 450);
+    EXPECT_EQ (component->getFullSizeOriginal()->height, 300);
     ASSERT_EQ (panel().getRows().size(), 1u);
     EXPECT_EQ (&panel().getRows()[0]->getLayer(), component->getLayerManager()->getLayer (1));
     EXPECT_EQ (component->getDocumentSizeAddon().getReadoutLabel()->getText(), "Doc Size: 450 x 300");
