@@ -42,6 +42,11 @@ bool FrameworkDocumentDialogs::askToReplacePreset (const juce::String& presetNam
                                                     replacePresetText (presetName), nullptr, nullptr);
 }
 
+bool FrameworkDocumentDialogs::askToResetLayers (const juce::String& title, const juce::String& text)
+{
+    return juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, text, nullptr, nullptr);
+}
+
 juce::File FrameworkDocumentDialogs::chooseProjectToSave (const ProjectSaveRequest& request)
 {
     // The program's file types (app/window/FileDialogFilters.h).

@@ -18,6 +18,7 @@
 #include "panels/tape/TapeControls.h"
 #include "layers/text/RipTextLayer.h"
 #include "panels/text/RipTextControls.h"
+#include "panels/layerlist/LayerController.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
@@ -968,6 +969,12 @@ LumetraAppComponent::~LumetraAppComponent()
     // ---- layer controls: they go before the layers they show ----
     dropLayerControls();
     // ---- end layer controls ----
+    // ---- panels: the layers panel asks nothing more of this component ----
+    if (auto* panel = getLayerController())
+        panel->setDelegate (nullptr);
+    onLayersChanged = nullptr;
+    onLayerControlsChanged = nullptr;
+    // ---- end panels ----
     // The layers may still ask for the photo while the stack goes.
     if (layerManager != nullptr)
         for (int i = 0; i < layerManager->getNumLayers(); ++i)
@@ -1036,6 +1043,10 @@ void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int
 
     if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && previewImage != nullptr)
         setUpBackgroundPaperLayer (*paper, file.getFullPathName(), previewImage->width, previewImage->height);
+    // The first undo state is the document with its photo in place.
+    pushFirstSnapshot();
+    if (onLayersChanged) // panels: the rows show the named "Background" layer
+        onLayersChanged();
     requestRender();
 }
 
@@ -1079,6 +1090,9 @@ void LumetraAppComponent::exchangeImageLoaded()
             item.scale.x = item.scale.y * aspect;
         item.update();
     }
+    pushFirstSnapshot(); // the first undo state holds the host's picture
+    if (onLayersChanged) // panels
+        onLayersChanged();
     requestRender();
     scheduleTestAutoApply();
 }
@@ -1123,6 +1137,8 @@ void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& file
                                       : layerManager->insertLayerAt (std::unique_ptr<Layer> (layer), selected);
         layerManager->invalidateFrom (inserted, false);
     }
+    if (onLayersChanged) // panels
+        onLayersChanged();
     requestRender();
 }
 

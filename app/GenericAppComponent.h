@@ -26,6 +26,13 @@
 #include "app/flows/FlowTimers.h"
 // ---- end layer controls and document flows ----
 
+// ---- panels: layers panel, document size, colour history ----
+#include "panels/document/ColorHistoryAddon.h"
+#include "panels/document/DocumentSizeAddon.h"
+#include "panels/layerlist/LayerControllerDelegate.h"
+class LayerController;
+// ---- end panels ----
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -538,6 +545,8 @@ public:
     // The product's own picture kept with projects (none here).
     virtual SxImageRgbaBytes* getProjectBackgroundImage() { return nullptr; }
     virtual void readProjectFields (lumetra::app::ProjectContents& contents) {}
+    // The colour history kept with projects (none here).
+    virtual lumetra::app::ProjectColourHistory* getProjectColourHistory() { return nullptr; }
     lumetra::app::ProjectSession& getProjectSession();
 
     // ProjectSessionHost
@@ -552,6 +561,11 @@ public:
     // second snapshot of a document ends its fresh state.
     void layerChanged() override;
     SxUndo& getUndoStore() { return undoStore; }
+    // The previous or next snapshot becomes the stack (nothing without a
+    // document or at either end of the store); the controls are dropped
+    // first and shown again for the selected layer afterwards.
+    void undo() override;
+    void redo() override;
 
     // The flows' one-shot timers run on the toolkit's clock.
     void startFlowTimer (int timerId, int milliseconds);
@@ -564,6 +578,10 @@ protected:
     virtual void dropAllLayerControls() {}
     // The selected layer's controls again after the stack was rebuilt.
     virtual void showSelectedLayerControls() {}
+    // The stack was rebuilt from a snapshot: the product's layers panel
+    // follows it.
+    virtual void layerRowsChanged() {}
+    void restoreUndoSnapshot (SxPropertySet snapshot);
 
     SxUndo undoStore;
     std::unique_ptr<FlowTimers> flowTimers;
@@ -609,11 +627,44 @@ private:
 class LumetraAppComponent : public GenericAppComponentLayers,
                             // ---- layer controls and document flows (app/flows/) ----
                             public LayerControlsHost,
-                            public SxNewProjectWizardCallback
+                            public SxNewProjectWizardCallback,
                             // ---- end layer controls and document flows ----
+                            // ---- panels (app/window/PanelWiring.cpp) ----
+                            public LayerControllerDelegate,
+                            public DocumentSizeAddonCallback
+                            // ---- end panels ----
 {
 public:
+    LumetraAppComponent();
     ~LumetraAppComponent() override;
+
+    // ---- panels (app/window/PanelWiring.cpp) ----
+    void initialise() override;
+    // The layers panel, its rows following the stack.
+    juce::Component* createLayersPanel() override;
+    LayerController* getLayerController() const;
+    DocumentSizeAddon& getDocumentSizeAddon() { return *documentSizeAddon; }
+    ColorHistoryAddon& getColorHistory() { return colorHistory; }
+    lumetra::app::ProjectColourHistory* getProjectColourHistory() override;
+    void showProject (lumetra::app::ProjectContents& contents, const juce::File& file) override;
+
+    // LayerControllerDelegate (showLayerControls and newProjectFromImage
+    // below serve it too)
+    Layer* cloneLayerPrototype (Layer* prototype) override;
+    int getMaxLayerCount() const override { return GenericAppComponentLayers::getMaxLayerCount(); }
+    void listLayerPrototypes (SxPopoverComboBox& popover) override;
+    void addLayerFromPrototypeIndex (SxPopoverComboBox* popover, int index) override;
+    void destroyLayerControls (Layer& layer) override;
+    void setQuietRenderOnce() override { quietRenderOnce = true; }
+    // Asked through the program's document dialogs (tests script them).
+    bool confirmResetLayers (const juce::String& title, const juce::String& text) override;
+    void layerRowControlChanged (Layer& layer, juce::Component* control) override;
+    void renderRequested (bool showOverlay, const SxFloatRect* region) override;
+
+    // DocumentSizeAddonCallback
+    void documentSizeApplied (DocumentSizeAddon* addon, SxFloatPoint size) override;
+    bool canEditDocumentSize (DocumentSizeAddon* addon) override;
+    // ---- end panels ----
 
     // ---- layer controls (app/flows/LayerControlsFlow.cpp) ----
     // While a layer is the selected one its controls exist: built when it
@@ -621,7 +672,7 @@ public:
     LayerControls* getSelectedLayerControls() const override { return selectedLayerControls.get(); }
     // The layers panel's request: drop the controls shown, then build the
     // layer's (none for null or the photo layer).
-    virtual void showLayerControls (Layer* layer);
+    void showLayerControls (Layer* layer) override;
     void dropLayerControls();
     // Builds or drops the controls so that they belong to the selected layer.
     void syncLayerControlsToSelection();
@@ -723,7 +774,7 @@ public:
     SxTool* getMainPlacementTool() override { return ui.mainPlacementTool.get(); }
     virtual std::unique_ptr<SxTool> createMainPlacementTool();
     // The document-size read-out inside the sub-tool content.
-    virtual void buildDocumentSizeReadout (juce::Component& subToolContent) {}
+    virtual void buildDocumentSizeReadout (juce::Component& subToolContent);
     void activateDefaultTool() override;
     void controlChanged (juce::Component* component) override;
     void openInfoPage() override;
@@ -750,6 +801,11 @@ private:
     // ---- layer controls and document flows ----
     void dropAllLayerControls() override { dropLayerControls(); }
     void showSelectedLayerControls() override { syncLayerControlsToSelection(); }
+    void layerRowsChanged() override
+    {
+        if (onLayersChanged)
+            onLayersChanged();
+    }
     void setUpBackgroundLayer (int mode, const juce::String& photoPath, SxPixel colour, const juce::String& paper);
     void showDocumentSize (int width, int height);
     void pushFirstSnapshot();
@@ -761,4 +817,19 @@ private:
     juce::Component::SafePointer<juce::Component> newProjectWizard;
     juce::Point<int> shownDocumentSize;
     // ---- end layer controls and document flows ----
+
+    // ---- panels ----
+    // The colour history as the project files read and write it.
+    struct ProjectColours : lumetra::app::ProjectColourHistory
+    {
+        explicit ProjectColours (ColorHistoryAddon& h) : history (h) {}
+        void saveToPropertySet (SxPropertySet& set) const override { history.saveToPropertySet (set); }
+        void loadFromPropertySet (const SxPropertySet& set) override { history.loadFromPropertySet (set); }
+        ColorHistoryAddon& history;
+    };
+    std::unique_ptr<DocumentSizeAddon> documentSizeAddon;
+    ColorHistoryAddon colorHistory;
+    std::unique_ptr<ProjectColours> projectColours;
+    bool quietRenderOnce = false;
+    // ---- end panels ----
 };

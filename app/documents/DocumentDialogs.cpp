@@ -70,6 +70,12 @@ bool ScriptedDocumentDialogs::askToReplacePreset (const juce::String& presetName
     return takeFirst (replaceAnswers, false);
 }
 
+bool ScriptedDocumentDialogs::askToResetLayers (const juce::String& title, const juce::String& text)
+{
+    resetLayersQuestions.add (title + ": " + text);
+    return takeFirst (resetLayersAnswers, false);
+}
+
 juce::File ScriptedDocumentDialogs::chooseProjectToSave (const ProjectSaveRequest& request)
 {
     saveRequests.push_back (request);

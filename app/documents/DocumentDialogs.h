@@ -48,6 +48,10 @@ public:
     // OK / Cancel with replacePresetTitle; true for OK.
     virtual bool askToReplacePreset (const juce::String& presetName) = 0;
 
+    // OK / Cancel with the layers panel's "Reset Layers?" title and text;
+    // true for OK.
+    virtual bool askToResetLayers (const juce::String& title, const juce::String& text) = 0;
+
     // The file to save a project to; a default-constructed File on cancel.
     virtual juce::File chooseProjectToSave (const ProjectSaveRequest& request) = 0;
 
@@ -76,6 +80,7 @@ class HeadlessDocumentDialogs final : public DocumentDialogs
 public:
     SaveChangesAnswer askToSaveChanges() override { return SaveChangesAnswer::cancel; }
     bool askToReplacePreset (const juce::String&) override { return false; }
+    bool askToResetLayers (const juce::String&, const juce::String&) override { return false; }
     juce::File chooseProjectToSave (const ProjectSaveRequest&) override { return {}; }
     juce::File chooseProjectToOpen (const ProjectOpenRequest&) override { return {}; }
 };
@@ -86,6 +91,7 @@ class FrameworkDocumentDialogs final : public DocumentDialogs
 public:
     SaveChangesAnswer askToSaveChanges() override;
     bool askToReplacePreset (const juce::String& presetName) override;
+    bool askToResetLayers (const juce::String& title, const juce::String& text) override;
     juce::File chooseProjectToSave (const ProjectSaveRequest& request) override;
     juce::File chooseProjectToOpen (const ProjectOpenRequest& request) override;
 };
@@ -105,11 +111,14 @@ public:
 
     SaveChangesAnswer askToSaveChanges() override;
     bool askToReplacePreset (const juce::String& presetName) override;
+    bool askToResetLayers (const juce::String& title, const juce::String& text) override;
     juce::File chooseProjectToSave (const ProjectSaveRequest& request) override;
     juce::File chooseProjectToOpen (const ProjectOpenRequest& request) override;
 
     std::vector<SaveChangesAnswer> saveChangesAnswers;
     std::vector<bool> replaceAnswers;
+    std::vector<bool> resetLayersAnswers;
+    juce::StringArray resetLayersQuestions; // "title: text"
     std::vector<juce::File> saveFiles;
     std::vector<juce::File> openFiles;
 

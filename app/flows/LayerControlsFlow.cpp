@@ -19,11 +19,13 @@ void LumetraAppComponent::dropLayerControls()
     // Taken out first: dropping may call back here (the active tool).
     auto controls = std::move (selectedLayerControls);
     controlsLayer = nullptr;
-    controls->destroyControls();
-    controls.reset();
 
+    // The window lets go of the pages before they go.
     if (onLayerControlsChanged)
         onLayerControlsChanged (nullptr);
+
+    controls->destroyControls();
+    controls.reset();
 }
 
 void LumetraAppComponent::showLayerControls (Layer* layer)
@@ -90,6 +92,8 @@ void LumetraAppComponent::newProjectFromImage (bool markFresh)
     dropLayerControls();
     GenericAppComponentLayers::newProjectFromImage (markFresh);
     syncLayerControlsToSelection();
+    if (onLayersChanged) // the layers panel's rows follow the new stack
+        onLayersChanged();
     if (originalImage != nullptr)
         showDocumentSize (originalImage->width, originalImage->height);
 }

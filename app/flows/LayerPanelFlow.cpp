@@ -8,6 +8,7 @@
 #include "layers/paper/Ripify.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
+#include "panels/layerlist/LayerController.h"
 
 #include <cmath>
 
@@ -24,6 +25,14 @@ Layer* LumetraAppComponent::addLayerRow (Layer* layer)
 {
     if (layer == nullptr || layerManager == nullptr)
         return nullptr;
+
+    // With the layers panel the row comes with the layer: the panel selects
+    // it (its controls follow) and records the undo state.
+    if (auto* panel = getLayerController())
+    {
+        auto* row = panel->addLayerRow (std::unique_ptr<Layer> (layer), -1);
+        return row != nullptr ? &row->getLayer() : nullptr;
+    }
 
     auto* added = layerManager->addLayerAfterSelection (std::unique_ptr<Layer> (layer));
     layerManager->selectLayer (added, true);
@@ -94,7 +103,9 @@ void LumetraAppComponent::timerCallback (int timerId)
     {
         stopTimer (timerId);
         // The layer may have gone meanwhile.
-        if (lastAddedLayer != nullptr && layerManager != nullptr && layerManager->findLayer (lastAddedLayer) >= 0)
+        // (findLayer answers the layer count for a layer it does not hold.)
+        if (lastAddedLayer != nullptr && layerManager != nullptr
+            && layerManager->findLayer (lastAddedLayer) < layerManager->getNumLayers())
             lastAddedLayer->requestRender();
         return;
     }

@@ -103,6 +103,7 @@ lumetra::app::DocumentFileStatus GenericAppComponentLayers::writeProject (const 
     fields.backgroundImage = getProjectBackgroundImage();
     fields.resolutionX = resolutionX;
     fields.resolutionY = resolutionY;
+    fields.colourHistory = getProjectColourHistory();
 
     // Written on the activity window's thread while the message thread waits
     // in its modal loop: nothing edits the stack meanwhile.
@@ -139,7 +140,7 @@ void GenericAppComponentLayers::showProject (lumetra::app::ProjectContents& cont
                            { 0.0f, 0.0f, (float) size.x - 1.0f, (float) size.y - 1.0f },
                            isHighQualityPreview() ? SxResampleType (3) : SxResampleType (1));
 
-    lumetra::app::rebuildStackFromProject (contents, *layerManager, this, preview, nullptr);
+    lumetra::app::rebuildStackFromProject (contents, *layerManager, this, preview, getProjectColourHistory());
     setPictures (original.release(), preview.release());
 
     currentImageFile = juce::File();
@@ -234,4 +235,21 @@ void GenericAppComponentLayers::layerChanged()
     settings->setValue ("freshProjectUndoCount", count + 1);
     if (count > 0)
         settings->setValue ("freshProject", false);
+}
+
+void GenericAppComponentLayers::undo() { restoreUndoSnapshot (undoStore.undo()); }
+
+void GenericAppComponentLayers::redo() { restoreUndoSnapshot (undoStore.redo()); }
+
+void GenericAppComponentLayers::restoreUndoSnapshot (SxPropertySet snapshot)
+{
+    // An empty set: nothing to undo or redo.
+    if (previewImage == nullptr || layerManager == nullptr || snapshot.getAllProperties().size() == 0)
+        return;
+
+    setActiveTool (nullptr);
+    dropAllLayerControls();
+    layerManager->readFromPropertySet (snapshot, this, LayerSaveOptions::memory());
+    layerRowsChanged();
+    showSelectedLayerControls();
 }

@@ -4,10 +4,12 @@
 #include "app/GenericAppComponent.h"
 
 #include "canvas/GenericAppDocument.h"
+#include "canvas/SxToolCallbacks.h"
 #include "core/files/SxImageFile.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "online/SxAdvertisementClass.h"
 #include "online/SxNewsController.h"
+#include "panels/layerlist/LayerController.h"
 #include "panels/layers/LayerControls.h"
 #include "widgets/SxImageButton.h"
 #include "widgets/SxMainMenuButton.h"
@@ -545,6 +547,15 @@ void LumetraAppComponent::buildUserInterface()
         reset->setTooltip ("Resets the selected object back to its original size and location");
     }
     ui.globalTools.add (&tool);
+
+    // panels: the placement tool follows the layers panel's changes; the
+    // rows show the stack
+    if (auto* panel = getLayerController())
+    {
+        if (auto* listener = dynamic_cast<LayerChangedDelegate*> (&tool))
+            panel->addLayerChangedDelegate (listener);
+        panel->update();
+    }
 
     if (ui.subToolContent != nullptr)
         buildDocumentSizeReadout (*ui.subToolContent);

@@ -146,6 +146,10 @@ void RipifyControls::createControls()
         buildPage (i, *page);
         page->layoutItems();
     }
+    // The edge style's segments take their widths from the row, which has
+    // its width only once the page has laid it out.
+    if (ripStyleController != nullptr)
+        ripStyleController->rebuildSegments();
     updateControls();
 }
 
