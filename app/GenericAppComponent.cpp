@@ -1031,7 +1031,9 @@ void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int
         settings->setValue ("ImagePath", file.getFullPathName());
     if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
         window->setName (file.getFileName());
-    currentImageFile = juce::File();
+    // The photo that starts the document is the current image file (saves
+    // and send-to name their pictures after it).
+    currentImageFile = file;
     imageMetadata = photo.metadata;
     resolutionX = photo.resolutionX;
     resolutionY = photo.resolutionY;

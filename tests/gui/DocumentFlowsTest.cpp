@@ -167,6 +167,7 @@ TEST (DocumentWizard, ShownOnlyOnceAndNeverForAHost)
     c.filesDropped ({ writePng (folder.file ("drop.png"), 20, 20).getFullPathName() }, 0, 0);
     EXPECT_FALSE (c.isWizardShowing());
     EXPECT_NE (c.getFullSizeOriginal(), nullptr);
+    EXPECT_EQ (c.getCurrentImageFile(), folder.file ("drop.png"));
 
     c.hostKind = hostPhotoshop;
     c.showNewProjectWizard();
