@@ -98,5 +98,7 @@ void LumetraAppComponent::timerCallback (int timerId)
             lastAddedLayer->requestRender();
         return;
     }
+    if (presetTimerCallback (timerId)) // tools and preset browser wiring
+        return;
     GenericAppComponentLayers::timerCallback (timerId);
 }
