@@ -7,7 +7,9 @@
 #include "app/RenderThread.h"
 #include "canvas/tools/SxLayerFunStuffPlacementTool.h"
 #include "canvas/tools/SxPanTool.h"
+#include "layers/object/RipObjectLayer.h"
 #include "layers/paper/Ripify.h"
+#include "layers/tape/TapeEffect.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "panels/layerlist/LayerController.h"
@@ -22,8 +24,73 @@ namespace
 juce::Image picture (const juce::String& name) { return SxWidgetImages::get (name); }
 } // namespace
 
-// The sheet answers of the paper layers in the stack, made when the
-// placement tool first asks for a layer's items and dropped once the layer
+// The tape strip and the object as the main placement tool sees them: their
+// one item each. The live reports of a gesture all carry the placement at
+// the press, so each one carries the strip's cuts on from where the last one
+// left them; a final report renders.
+class TapeStripItems : public SxFunStuffPlacementToolCallback
+{
+public:
+    explicit TapeStripItems (TapeEffect& t) : tape (t) {}
+
+    std::vector<SxFunItem*> getItems (SxTool*) override { return tape.getPlacementItems(); }
+
+    void transformChanged (SxTool*, SxFunItem*, const SxPlacement& before, const SxFloatRect&, bool final) override
+    {
+        const auto same = [] (const SxTransform& a, const SxTransform& b)
+        { return a.center == b.center && a.scale == b.scale && a.orientation == b.orientation; };
+
+        const bool continuing = carrying && same (before, gestureStart);
+        tape.stripMoved (continuing ? carriedTo : before);
+        gestureStart = before;
+        carriedTo = sxPlacementOf (tape.getTapeItem());
+        carrying = ! final;
+        if (final)
+            tape.requestRender();
+    }
+
+    // The strip loses its cuts.
+    void resetItem (SxFunItem*) override
+    {
+        tape.clearCuts();
+        if (auto* cb = tape.getCallback())
+            cb->layerChanged();
+        tape.requestRender();
+    }
+
+private:
+    TapeEffect& tape;
+    SxPlacement gestureStart, carriedTo;
+    bool carrying = false;
+};
+
+class ObjectItems : public SxFunStuffPlacementToolCallback
+{
+public:
+    explicit ObjectItems (RipObjectLayer& o) : object (o) {}
+
+    std::vector<SxFunItem*> getItems (SxTool*) override { return object.getPlacementItems(); }
+
+    void transformChanged (SxTool*, SxFunItem*, const SxPlacement&, const SxFloatRect&, bool final) override
+    {
+        if (final)
+            object.requestRender();
+    }
+
+    void resetItem (SxFunItem*) override
+    {
+        object.resetPlacement();
+        if (auto* cb = object.getCallback())
+            cb->layerChanged();
+        object.requestRender();
+    }
+
+private:
+    RipObjectLayer& object;
+};
+
+// The item answers of the paper, tape and object layers in the stack, made
+// when the placement tool first asks for a layer's items and dropped once the layer
 // has left the stack. While the main component goes, the tools it built stop
 // asking it anything.
 struct LumetraAppComponent::ToolWiringState
@@ -41,11 +108,19 @@ struct LumetraAppComponent::ToolWiringState
         }
     }
 
-    SxFunStuffPlacementToolCallback* sheetOf (Ripify& paper)
+    // Null for a layer without placed items.
+    SxFunStuffPlacementToolCallback* itemsOf (Layer& layer)
     {
-        auto& entry = sheets[&paper];
+        auto& entry = sheets[&layer];
         if (entry == nullptr)
-            entry = std::make_unique<RipifySheetItems> (paper);
+        {
+            if (auto* paper = dynamic_cast<Ripify*> (&layer))
+                entry = std::make_unique<RipifySheetItems> (*paper);
+            else if (auto* tape = dynamic_cast<TapeEffect*> (&layer))
+                entry = std::make_unique<TapeStripItems> (*tape);
+            else if (auto* object = dynamic_cast<RipObjectLayer*> (&layer))
+                entry = std::make_unique<ObjectItems> (*object);
+        }
         return entry.get();
     }
 
@@ -62,7 +137,7 @@ struct LumetraAppComponent::ToolWiringState
     }
 
     LumetraAppComponent& owner;
-    std::map<const Layer*, std::unique_ptr<RipifySheetItems>> sheets;
+    std::map<const Layer*, std::unique_ptr<SxFunStuffPlacementToolCallback>> sheets;
 };
 
 LumetraAppComponent::ToolWiringState& LumetraAppComponent::getToolWiring()
@@ -114,8 +189,8 @@ std::vector<SxLayerPlacementHost::ItemLayer> LumetraAppComponent::getItemLayers(
 
     // Layer 0 is the photo: it has no placed items.
     for (size_t i = 1; i < stack.size(); ++i)
-        if (auto* paper = dynamic_cast<Ripify*> (stack[i]))
-            list.push_back ({ paper, wiring.sheetOf (*paper), paper->isSelected(), paper->isVisible() });
+        if (auto* items = wiring.itemsOf (*stack[i]))
+            list.push_back ({ stack[i], items, stack[i]->isSelected(), stack[i]->isVisible() });
     return list;
 }
 

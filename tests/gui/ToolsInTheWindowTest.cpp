@@ -13,7 +13,10 @@
 #include "canvas/tools/SxPanTool.h"
 #include "core/files/SxImageFormats.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "layers/object/RipObjectLayer.h"
 #include "layers/paper/Ripify.h"
+#include "layers/shape/RipShapeLayer.h"
+#include "layers/tape/TapeEffect.h"
 #include "layers/paper/SxFunItem.h"
 #include "layers/stack/LayerManager.h"
 #include "panels/layers/LayerControls.h"
@@ -224,6 +227,72 @@ TEST_F (ToolsInTheWindow, ThePlacementToolSeesEveryPaperSheetAndSelectsThroughTh
     // The photo layer is never removed.
     component->deleteLayerRow (stack.getLayer (0));
     EXPECT_EQ (stack.getNumLayers(), 3);
+}
+
+TEST_F (ToolsInTheWindow, NewShapeTapeAndObjectLayersArePlacedAndTheirItemsAreThePlacementTools)
+{
+    Folder folder;
+    component->openImage (writePhoto (folder.file ("photo.png"), 300, 200), false);
+    settle();
+    const float w = (float) component->getPreviewImage()->width, h = (float) component->getPreviewImage()->height;
+    const auto& prototypes = component->getCategories().front().categoryPrototypes;
+    const auto add = [&] (const juce::String& className) -> Layer*
+    {
+        for (int i = 0; i < prototypes.size(); ++i)
+            if (prototypes[i]->getClassName() == className)
+            {
+                auto* layer = component->addLayerFromPrototypeIndex (i);
+                settle();
+                return layer;
+            }
+        return nullptr;
+    };
+
+    // A new shape's picture follows the style drawn for it: colour and
+    // paper styles take the shape's own placement.
+    auto* shape = dynamic_cast<RipShapeLayer*> (add ("RipShapeLayer"));
+    ASSERT_NE (shape, nullptr);
+    ASSERT_TRUE (shape->imageStyleMode == 1 || shape->imageStyleMode == 2);
+    EXPECT_EQ (shape->getBackgroundItem().center, shape->getRipItem().center);
+    EXPECT_EQ (shape->getBackgroundItem().scale, shape->getRipItem().scale);
+
+    // A new tape strip lies in the middle half of the document.
+    auto* tape = dynamic_cast<TapeEffect*> (add ("TapeEffect"));
+    ASSERT_NE (tape, nullptr);
+    const auto strip = tape->getTapeItem().center;
+    EXPECT_TRUE (strip.x >= w * 0.25f && strip.x <= w * 0.75f && strip.y >= h * 0.25f && strip.y <= h * 0.75f)
+        << strip.x << ", " << strip.y;
+    // Not where a strip made without a document lies.
+    EXPECT_FALSE (strip.x == 350.0f && strip.y == 350.0f);
+
+    auto* object = dynamic_cast<RipObjectLayer*> (add ("RipObjectLayer"));
+    ASSERT_NE (object, nullptr);
+
+    // Every one of them hands the placement tool its item.
+    const auto layers = component->getItemLayers();
+    const auto itemOf = [&layers] (Layer* layer) -> SxFunItem*
+    {
+        for (auto& l : layers)
+            if (l.layer == layer && l.client != nullptr && l.client->getItems (nullptr).size() == 1)
+                return l.client->getItems (nullptr)[0];
+        return nullptr;
+    };
+    EXPECT_EQ (itemOf (shape), &shape->getRipItem());
+    EXPECT_EQ (itemOf (tape), &tape->getTapeItem());
+    EXPECT_EQ (itemOf (object), &object->getObjectItem());
+
+    // The placement tool moves the selected object.
+    auto* placement = component->getMainPlacementTool();
+    component->setActiveTool (placement);
+    ASSERT_TRUE (object->isSelected());
+    const auto before = object->getObjectItem().center;
+    std::vector<SxFloatPoint> path;
+    for (int i = 0; i <= 8; ++i)
+        path.push_back ({ before.x + 4.0f * (float) i, before.y + 3.0f * (float) i });
+    drawOnCanvas (path);
+    settle();
+    EXPECT_NEAR (object->getObjectItem().center.x, before.x + 32.0f, 1.0f);
+    EXPECT_NEAR (object->getObjectItem().center.y, before.y + 24.0f, 1.0f);
 }
 
 TEST_F (ToolsInTheWindow, AScriptedSessionChangesTheSavedPictureOnlyWhereTheGesturesReach)

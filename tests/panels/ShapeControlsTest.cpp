@@ -29,6 +29,10 @@ TEST (ShapeControls, ShapeListAndBackgroundStyle)
     ASSERT_NE (shapeControls, nullptr);
 
     controls->createControls();
+    // The paper layer's panel under the shape's title, the shape list added.
+    EXPECT_EQ (host.title, "Shape Layer");
+    EXPECT_NE (shapeControls->imageStyleController, nullptr);
+    EXPECT_NE (shapeControls->ripStyleController, nullptr);
     auto* container = shapeControls->getShapeEditorContainer();
     ASSERT_NE (container, nullptr);
     EXPECT_EQ (container->getName(), "funStuffUIContainer");
@@ -55,6 +59,46 @@ TEST (ShapeControls, ShapeListAndBackgroundStyle)
     EXPECT_FALSE (shape->getBackgroundItem().isFreeFormAspect);
     EXPECT_EQ (main.changes, 2);
 
+    // A paper control goes to the paper layer's handler.
+    shape->pointMasks.emplace_back();
+    juce::Component reset ("resetToolButton");
+    controls->controlChanged (&reset);
+    EXPECT_TRUE (shape->pointMasks.empty());
+    EXPECT_EQ (main.changes, 3);
+
     controls->destroyControls();
     EXPECT_EQ (shapeControls->getShapeList(), nullptr);
+}
+
+TEST (ShapeControls, HaveThePaperLayersToolsAndMoveThePictureWithoutTornPaths)
+{
+    Main main;
+    main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100));
+    LayerManager manager;
+    manager.setListener (&main);
+    auto photo = std::make_unique<StaticImageLayer>();
+    photo->setPhoto (main.preview);
+    manager.appendLayer (std::move (photo));
+    auto layer = std::make_unique<RipShapeLayer> (SxFloatPoint (200, 100));
+    layer->setCallback (&main);
+    auto* shape = static_cast<RipShapeLayer*> (manager.appendLayer (std::move (layer)));
+
+    registerShapeControls();
+    Host host;
+    auto controls = LayerControlsRegistry::create (*shape, host);
+    controls->createControls();
+    ASSERT_EQ (controls->createTools(), 4);
+    juce::StringArray names;
+    SxTool* move = nullptr;
+    for (auto* tool : controls->getTools())
+    {
+        names.add (tool->getName());
+        if (tool->getName() == "moveImageTool")
+            move = tool;
+    }
+    EXPECT_EQ (names, juce::StringArray ({ "ripTool", "moveImageTool", "lightTool", "creaseTool" }));
+    ASSERT_NE (move, nullptr);
+    ASSERT_TRUE (shape->pointMasks.empty());
+    EXPECT_TRUE (controls->canUseTool (move));
+    controls->destroyControls();
 }
