@@ -6,6 +6,8 @@
 // reach. Also: the global tools the window builds, and the placement tool's
 // answers from the main component.
 
+#include "DocumentFlowTestSupport.h"
+
 #include "app/GenericAppComponent.h"
 #include "canvas/GenericAppDocument.h"
 #include "canvas/tools/SxLayerFunStuffPlacementTool.h"
@@ -31,26 +33,14 @@
 
 namespace
 {
-class Product : public LumetraAppComponent
+// The program's main component with its own settings file; unlike the
+// document-flow tests it renders its previews, as the running program does.
+struct Product : documenttest::Component<LumetraAppComponent>
 {
-public:
-    ~Product() override { settingsFileOnDisk.deleteFile(); }
-    juce::File settingsFileOnDisk { juce::File::createTempFile ("plist") };
-
-protected:
-    juce::PropertiesFile* createSettings() override
-    {
-        return new juce::PropertiesFile (settingsFileOnDisk, juce::PropertiesFile::Options());
-    }
+    Product() { suppressPreviewRender = false; }
 };
 
-struct Folder
-{
-    Folder() { root.createDirectory(); }
-    ~Folder() { root.deleteRecursively(); }
-    juce::File root { juce::File::createTempFile ("lumetra-tools") };
-    juce::File file (const juce::String& name) const { return root.getChildFile (name); }
-};
+using documenttest::Folder;
 
 // A photo with structure everywhere, so that every change of the sheet shows.
 juce::File writePhoto (const juce::File& file, int width, int height)
@@ -78,11 +68,7 @@ struct ToolsInTheWindow : ::testing::Test
     {
         previousWarning = RipifyToolClient::showWarning;
         RipifyToolClient::showWarning = [this] (const juce::String& title, const juce::String&) { warnings.add (title); };
-        previousAlerts = GenericAppComponent::installAlertHandler (
-            [this] (const juce::String& title, const juce::String& text) { alerts.add (title + ": " + text); });
-
         component = std::make_unique<Product>();
-        component->initialise();
         component->buildUserInterface();
         component->setSize (1280, 900);
     }
@@ -90,7 +76,6 @@ struct ToolsInTheWindow : ::testing::Test
     void TearDown() override
     {
         component.reset();
-        GenericAppComponent::installAlertHandler (previousAlerts);
         RipifyToolClient::showWarning = previousWarning;
     }
 
@@ -143,9 +128,9 @@ struct ToolsInTheWindow : ::testing::Test
     }
 
     std::unique_ptr<Product> component;
-    juce::StringArray warnings, alerts;
+    documenttest::RecordedAlerts alerts;
+    juce::StringArray warnings;
     std::function<void (const juce::String&, const juce::String&)> previousWarning;
-    GenericAppComponent::AlertHandler previousAlerts;
 };
 
 TEST_F (ToolsInTheWindow, TheWindowBuildsTheRealGlobalTools)
@@ -405,7 +390,7 @@ TEST_F (ToolsInTheWindow, AScriptedSessionChangesTheSavedPictureOnlyWhereTheGest
     const auto edited = save (folder.file ("edited.png"));
     ASSERT_TRUE (edited.isValid());
     ASSERT_EQ (edited.getBounds(), untouched.getBounds());
-    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+    EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("\n");
     EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
 
     // Where the gestures could reach: the sheet before and after the move,

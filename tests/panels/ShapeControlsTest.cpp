@@ -9,22 +9,41 @@
 
 using namespace shapecontrolstest;
 
+namespace
+{
+// A shape layer over a 200 x 100 photo, with its controls found by class name.
+struct ShapeFixture
+{
+    ShapeFixture()
+    {
+        main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100));
+        manager.setListener (&main);
+        auto photo = std::make_unique<StaticImageLayer>();
+        photo->setPhoto (main.preview);
+        manager.appendLayer (std::move (photo));
+        auto layer = std::make_unique<RipShapeLayer> (SxFloatPoint (200, 100));
+        layer->setCallback (&main);
+        shape = static_cast<RipShapeLayer*> (manager.appendLayer (std::move (layer)));
+
+        registerShapeControls();
+        controls = LayerControlsRegistry::create (*shape, host);
+    }
+
+    Main main;
+    LayerManager manager;
+    RipShapeLayer* shape = nullptr;
+    Host host;
+    std::unique_ptr<LayerControls> controls;
+};
+} // namespace
+
 TEST (ShapeControls, ShapeListAndBackgroundStyle)
 {
-    Main main;
-    main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100));
-    LayerManager manager;
-    manager.setListener (&main);
-    auto photo = std::make_unique<StaticImageLayer>();
-    photo->setPhoto (main.preview);
-    manager.appendLayer (std::move (photo));
-    auto layer = std::make_unique<RipShapeLayer> (SxFloatPoint (200, 100));
-    layer->setCallback (&main);
-    auto* shape = static_cast<RipShapeLayer*> (manager.appendLayer (std::move (layer)));
-
-    registerShapeControls();
-    Host host;
-    auto controls = LayerControlsRegistry::create (*shape, host);
+    ShapeFixture f;
+    auto& main = f.main;
+    auto* shape = f.shape;
+    auto& host = f.host;
+    auto& controls = f.controls;
     auto* shapeControls = dynamic_cast<ShapeControls*> (controls.get());
     ASSERT_NE (shapeControls, nullptr);
 
@@ -72,20 +91,9 @@ TEST (ShapeControls, ShapeListAndBackgroundStyle)
 
 TEST (ShapeControls, HaveThePaperLayersToolsAndMoveThePictureWithoutTornPaths)
 {
-    Main main;
-    main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100));
-    LayerManager manager;
-    manager.setListener (&main);
-    auto photo = std::make_unique<StaticImageLayer>();
-    photo->setPhoto (main.preview);
-    manager.appendLayer (std::move (photo));
-    auto layer = std::make_unique<RipShapeLayer> (SxFloatPoint (200, 100));
-    layer->setCallback (&main);
-    auto* shape = static_cast<RipShapeLayer*> (manager.appendLayer (std::move (layer)));
-
-    registerShapeControls();
-    Host host;
-    auto controls = LayerControlsRegistry::create (*shape, host);
+    ShapeFixture f;
+    auto* shape = f.shape;
+    auto& controls = f.controls;
     controls->createControls();
     ASSERT_EQ (controls->createTools(), 4);
     juce::StringArray names;
