@@ -108,20 +108,29 @@ struct LumetraAppComponent::ToolWiringState
         }
     }
 
-    // Null for a layer without placed items.
+    // Null for a layer without placed items. An answer is made again when
+    // the layer at that address is not of the kind it was made for (a
+    // layer went and another took its place).
     SxFunStuffPlacementToolCallback* itemsOf (Layer& layer)
     {
+        auto* paper = dynamic_cast<Ripify*> (&layer);
+        auto* tape = paper == nullptr ? dynamic_cast<TapeEffect*> (&layer) : nullptr;
+        auto* object = paper == nullptr && tape == nullptr ? dynamic_cast<RipObjectLayer*> (&layer) : nullptr;
+        const int kind = paper != nullptr ? 1 : tape != nullptr ? 2 : object != nullptr ? 3 : 0;
+
         auto& entry = sheets[&layer];
-        if (entry == nullptr)
+        if (entry.answers == nullptr || entry.kind != kind)
         {
-            if (auto* paper = dynamic_cast<Ripify*> (&layer))
-                entry = std::make_unique<RipifySheetItems> (*paper);
-            else if (auto* tape = dynamic_cast<TapeEffect*> (&layer))
-                entry = std::make_unique<TapeStripItems> (*tape);
-            else if (auto* object = dynamic_cast<RipObjectLayer*> (&layer))
-                entry = std::make_unique<ObjectItems> (*object);
+            entry.kind = kind;
+            entry.answers.reset();
+            if (paper != nullptr)
+                entry.answers = std::make_unique<RipifySheetItems> (*paper);
+            else if (tape != nullptr)
+                entry.answers = std::make_unique<TapeStripItems> (*tape);
+            else if (object != nullptr)
+                entry.answers = std::make_unique<ObjectItems> (*object);
         }
-        return entry.get();
+        return entry.answers.get();
     }
 
     // Keeps only the answers of layers that are still in the stack.
@@ -137,7 +146,12 @@ struct LumetraAppComponent::ToolWiringState
     }
 
     LumetraAppComponent& owner;
-    std::map<const Layer*, std::unique_ptr<SxFunStuffPlacementToolCallback>> sheets;
+    struct Answers
+    {
+        std::unique_ptr<SxFunStuffPlacementToolCallback> answers;
+        int kind = 0;
+    };
+    std::map<const Layer*, Answers> sheets;
 };
 
 LumetraAppComponent::ToolWiringState& LumetraAppComponent::getToolWiring()
