@@ -32,6 +32,10 @@
 #include "panels/layerlist/LayerControllerDelegate.h"
 class LayerController;
 // ---- end panels ----
+// ---- tools and preset browser wiring ----
+#include "canvas/SxToolCallbacks.h"
+#include "panels/presets/PresetBrowserHost.h"
+// ---- end tools and preset browser wiring ----
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -631,8 +635,14 @@ class LumetraAppComponent : public GenericAppComponentLayers,
                             // ---- end layer controls and document flows ----
                             // ---- panels (app/window/PanelWiring.cpp) ----
                             public LayerControllerDelegate,
-                            public DocumentSizeAddonCallback
+                            public DocumentSizeAddonCallback,
                             // ---- end panels ----
+                            // ---- tools and preset browser wiring ----
+                            public SxLayerPlacementHost,
+                            public SxToolRenderHost,
+                            public PresetManagerCallback,
+                            public PresetBrowserHost
+                            // ---- end tools and preset browser wiring ----
 {
 public:
     LumetraAppComponent();
@@ -832,4 +842,73 @@ private:
     std::unique_ptr<ProjectColours> projectColours;
     bool quietRenderOnce = false;
     // ---- end panels ----
+    // ---- tools and preset browser wiring ----
+    // (app/window/ToolWiring.cpp, app/window/PresetBrowserWiring.cpp)
+public:
+    // The global tools: the pan tool, and the main placement tool over every
+    // layer that hands out placed items (the item editors are installed with
+    // it, once).
+    std::unique_ptr<SxTool> createPanTool() override;
+
+    // SxLayerPlacementHost: the layers above the photo with placed items (a
+    // paper layer's sheet through its own sheet answers); the selection and
+    // removal go through the layers panel when it is the real one, else
+    // straight to the stack.
+    std::vector<ItemLayer> getItemLayers() override;
+    void selectLayerRow (Layer* layer, bool additive) override;
+    void deleteLayerRow (Layer* layer) override;
+    void removeSelectedLayers() override;
+
+    // SxToolRenderHost (and the layers' callback, which shares two calls).
+    void renderRect (const SxFloatRect& documentRect, bool editingOverlay) override;
+    void layerChanged() override;
+    bool isRenderingFullSize() const override;
+
+    // The preset browser.
+    juce::Component* createPresetBrowser() override;
+    void setPresetThumbnailsEnabled (bool enabled) override;
+    void setOverlayControlsEnabled (bool enabled) override;
+    class PresetManager* getPresetManager() const;
+    // The browser's choice: the preset is loaded 100 ms later on the flow
+    // timers (timerLoadPreset), unless a render runs, the component is busy
+    // or no photo is open.
+    void presetChosen (const juce::File& presetFile) override;
+    // Reads the chosen preset and applies it to the stack; a preset that
+    // cannot be read changes nothing and the user is told.
+    bool loadChosenPreset();
+    // The preset load of the timer dispatcher; false for other ids.
+    bool presetTimerCallback (int timerId);
+
+    // PresetManagerCallback
+    using GenericAppComponentLayers::isBusy;
+    bool isBusy() override { return busy; }
+    void presetListChanged (const juce::File& presetFile) override;
+    void randomizeRequested() override;
+    void selectEffectIndex (int index) override;
+    using GenericAppComponentLayers::getCategoryIcons;
+    juce::Array<juce::Image> getCategoryIcons() override { return GenericAppComponentLayers::getCategoryIcons(); }
+    using GenericAppComponentLayers::getCategoryNames;
+    juce::StringArray getCategoryNames() override { return GenericAppComponentLayers::getCategoryNames(); }
+    void selectCategoryByIndex (int index, int effectIndex, bool render) override;
+    void selectCategoryByName (const juce::String& name, int effectIndex, bool render) override;
+
+    // PresetBrowserHost
+    using GenericAppComponentLayers::isLayersMode;
+    bool isLayersMode() override { return true; }
+    using GenericAppComponentLayers::isHost;
+    bool isHost (int kind) override { return GenericAppComponentLayers::isHost (kind); }
+    juce::Array<Layer*> getCurrentCategoryPrototypes() override;
+    Layer* getFirstUserLayer() override;
+    void showSavePresetDialog() override { GenericAppComponentLayers::showSavePresetDialog(); }
+    bool hasPreviewImage() override { return previewImage != nullptr; }
+    bool canvasShowsPicture() override;
+
+private:
+    // The sheet answers of the paper layers, kept while their layers are in
+    // the stack.
+    struct ToolWiringState;
+    std::shared_ptr<ToolWiringState> toolWiring;
+    ToolWiringState& getToolWiring();
+    juce::File chosenPresetFile;
+    // ---- end tools and preset browser wiring ----
 };

@@ -7,6 +7,7 @@
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "panels/presets/PresetManager.h"
 
 void LumetraAppComponent::dropLayerControls()
 {
@@ -90,6 +91,8 @@ void LumetraAppComponent::newProjectFromImage (bool markFresh)
 {
     // The stack is rebuilt: no controls may outlive their layer.
     dropLayerControls();
+    if (auto* browser = getPresetManager()) // tools and preset browser wiring
+        browser->endDeleteMode();
     GenericAppComponentLayers::newProjectFromImage (markFresh);
     syncLayerControlsToSelection();
     if (onLayersChanged) // the layers panel's rows follow the new stack

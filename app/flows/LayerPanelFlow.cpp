@@ -6,6 +6,8 @@
 #include "app/GenericAppComponent.h"
 
 #include "layers/paper/Ripify.h"
+#include "layers/shape/RipShapeLayer.h"
+#include "layers/tape/TapeEffect.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "panels/layerlist/LayerController.h"
@@ -77,6 +79,15 @@ Layer* LumetraAppComponent::addLayerFromPrototypeIndex (int index)
         }
     }
 
+    // ---- tools and preset browser wiring: the shape and tape layers ----
+    // A shape's picture placement follows the style just drawn; a new tape
+    // strip gets its own place on the document.
+    if (auto* shape = dynamic_cast<RipShapeLayer*> (layer))
+        shape->applyImageStyle();
+    if (auto* tape = dynamic_cast<TapeEffect*> (layer))
+        tape->placeNewStrip (previewImage);
+    // ---- end tools and preset browser wiring ----
+
     startFlowTimer (timerFirstLayerRender, 550);
     return addLayerRow (layer);
 }
@@ -109,5 +120,7 @@ void LumetraAppComponent::timerCallback (int timerId)
             lastAddedLayer->requestRender();
         return;
     }
+    if (presetTimerCallback (timerId)) // tools and preset browser wiring
+        return;
     GenericAppComponentLayers::timerCallback (timerId);
 }

@@ -179,11 +179,7 @@ std::unique_ptr<SxTool> GenericAppComponent::createPanTool()
                                      picture ("tool_move_active"));
 }
 
-std::unique_ptr<SxTool> LumetraAppComponent::createMainPlacementTool()
-{
-    return std::make_unique<SxTool> ("placementTool", picture ("icon_Mtab_selection"),
-                                     picture ("icon_Mtab_selection_active"), picture ("icon_Mtab_selection_active"));
-}
+// LumetraAppComponent::createMainPlacementTool: app/window/ToolWiring.cpp.
 
 //==============================================================================
 void GenericAppComponent::buildUserInterface()

@@ -18,6 +18,7 @@ ObjectControls::~ObjectControls()
 void ObjectControls::createControls()
 {
     LayerControls::createControls();
+    getHost().setControlsTitle ("Object Layer");
     if (getTabPages().empty())
         return;
 

@@ -1,11 +1,14 @@
 #include "panels/shape/ShapeControls.h"
 
+#include "canvas/tools/SxCenterResizePlacementTool.h"
+#include "canvas/tools/SxLightTool.h"
 #include "layers/shape/RipShapeLayer.h"
+#include "panels/paper/RipifyTools.h"
 #include "widgets/GenericImageList.h"
 #include "widgets/SxComponent.h"
 #include "widgets/SxImageButton.h"
 
-ShapeControls::ShapeControls (RipShapeLayer& l, LayerControlsHost& h) : LayerControls (l, h), shape (l) {}
+ShapeControls::ShapeControls (RipShapeLayer& l, LayerControlsHost& h) : RipifyControls (l, h), shape (l) {}
 
 ShapeControls::~ShapeControls()
 {
@@ -14,15 +17,27 @@ ShapeControls::~ShapeControls()
 
 void ShapeControls::createControls()
 {
-    LayerControls::createControls();
+    // The paper layer's panel (it titles the panel "Shape Layer").
+    RipifyControls::createControls();
     if (getTabPages().empty())
         return;
 
-    auto* page = getTabPages()[0];
-    page->build (5, 3);
-    page->setName ("Adjust");
-    createShapeControls (*page);
+    createShapeControls (*getTabPages()[0]);
     updateControls();
+}
+
+bool ShapeControls::canUseTool (SxTool* tool)
+{
+    if (auto* client = getToolClient(); client != nullptr && tool != nullptr && tool == client->getMoveImageTool())
+    {
+        if (auto* light = client->getLightTool(); light != nullptr && light->isCalloutOpen())
+        {
+            light->closeCallout();
+            return false;
+        }
+        return true;
+    }
+    return RipifyControls::canUseTool (tool);
 }
 
 void ShapeControls::createShapeControls (SxMainTabComponent& page)
@@ -52,12 +67,12 @@ void ShapeControls::destroyControls()
 {
     shapeEditorContainer = nullptr;
     shapeList = nullptr;
-    LayerControls::destroyControls();
+    RipifyControls::destroyControls();
 }
 
 int ShapeControls::updateControls()
 {
-    const int result = LayerControls::updateControls();
+    const int result = RipifyControls::updateControls();
 
     if (shapeList != nullptr)
     {
@@ -89,15 +104,18 @@ void ShapeControls::controlChanged (juce::Component* control)
         return;
     }
 
-    updateControls();
-    layer.notifyLayerChanged();
-    layer.requestRender();
+    RipifyControls::controlChanged (control);
 }
 
 void ShapeControls::itemChosen (GenericImageList* list, int index)
 {
-    if (list != nullptr && list != shapeList)
+    if (list == nullptr)
         return;
+    if (list != shapeList)
+    {
+        RipifyControls::itemChosen (list, index);
+        return;
+    }
 
     if (! shape.imageListItemSelected (index))
         return;

@@ -1,37 +1,36 @@
 #pragma once
 
-#include "panels/layers/LayerControls.h"
+#include "panels/paper/RipifyControls.h"
 
 class RipShapeLayer;
 class SxComponent;
 
-// The shape layer's panel: the paper layer's panel with the shape item's
-// editor (the list of shapes) in a container named "funStuffUIContainer" on
-// page 0, and the shape layer's own answer to a change of the background
-// style.
-//
-// Until the paper layer's controls are in this branch, it derives from
-// LayerControls and keeps its own controls in its own methods
-// (createShapeControls, imageStyleChanged), so that only the base class
-// changes when they arrive.
-class ShapeControls : public LayerControls
+// The shape layer's panel: the paper layer's panel (and its tools) with the
+// shape item's editor (the list of shapes) in a container named
+// "funStuffUIContainer" on page 0, and the shape layer's own answer to a
+// change of the background style.
+class ShapeControls : public RipifyControls
 {
 public:
     ShapeControls (RipShapeLayer& layer, LayerControlsHost& host);
     ~ShapeControls() override;
 
-    int getNumTabPages() const override { return 1; }
-    bool hasScrollingPanel() const override { return true; }
+    juce::String getPanelTitle() const override { return "Shape Layer"; }
+    // The paper layer's panel first, then the shape list on page 0.
     void createControls() override;
     void destroyControls() override;
     int updateControls() override;
 
+    // Only the light settings' rule of the paper layer: the picture inside a
+    // shape moves without torn paths.
+    bool canUseTool (SxTool* tool) override;
+
     // "imageStyleSegmentController" is answered here (the picture's
-    // placement follows the shape); every change ends in an undo state and
-    // a render.
+    // placement follows the shape); every other control goes to the paper
+    // layer's handler.
     void controlChanged (juce::Component* control) override;
 
-    // A pick in the shape list.
+    // A pick in the shape list; the paper panel's lists go to its handler.
     void itemChosen (GenericImageList* list, int index) override;
 
     // Adds the shape item's editor container to the page and fills it.

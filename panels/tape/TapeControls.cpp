@@ -25,6 +25,7 @@ TapeControls::~TapeControls() = default;
 void TapeControls::createControls()
 {
     LayerControls::createControls();
+    getHost().setControlsTitle ("Tape Layer");
 
     auto* page = getTabPages().front();
     page->build (5, 3);

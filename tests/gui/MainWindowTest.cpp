@@ -11,6 +11,7 @@
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "panels/layers/LayerControls.h"
+#include "panels/presets/PresetManager.h"
 #include "platform/gui/FileDialogs.h"
 #include "online/SxAdvertisementClass.h"
 #include "online/SxNewsController.h"
@@ -143,6 +144,17 @@ struct MainWindowFixture : ::testing::Test
         for (int id : { (int) timerPanelClosed, (int) timerPanelOpened })
             if (component->isTimerRunning (id))
                 component->timerCallback (id);
+        // The preset browser slides itself.
+        if (auto* browser = dynamic_cast<PresetManager*> (parts().presetBrowser))
+        {
+            browser->getAnimator().cancelAllAnimations (true);
+            for (int id : { (int) PresetManager::showFinishedTimer, (int) PresetManager::hideFinishedTimer })
+                if (browser->isTimerRunning (id))
+                {
+                    browser->stopTimer (id);
+                    browser->timerCallback (id);
+                }
+        }
     }
 
     void pressTab()
@@ -194,6 +206,7 @@ TEST_F (MainWindowFixture, EveryPartSitsWhereItsBoundsSayAfterTheBuild)
         { "subToolBarComp", { 0, 33, 1024, 30 }, true },
         { "subToolInsideControlComponent", { 50, 33, 974, 30 }, true },
         { "GenericAppDocument", { 0, 63, 1025, 706 }, true }, // the canvas between bars and panels
+        { "upArrowButton", { 0, 735, 41, 30 }, true }, // the preset browser's show arrow
     };
 
     juce::StringArray named;
@@ -320,7 +333,11 @@ TEST_F (MainWindowFixture, TabHidesWhatIsShownAndShowsBothWhenNothingIs)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        component->clickPresetBrowserButton (c.browserBefore ? "upArrowButton" : "presetArrowDownButton");
+        // The browser's buttons slide it from where it is: clicked only to
+        // change its state.
+        if (c.browserBefore != browserShown())
+            component->clickPresetBrowserButton (c.browserBefore ? "upArrowButton" : "presetArrowDownButton");
+        settle();
         if (c.panelBefore != panelShown())
             c.panelBefore ? component->showRightHandPanel() : component->hideRightHandPanel();
         settle();

@@ -52,6 +52,7 @@ TEST (ObjectControls, PanelAndSliders)
     controls.createControls();
     ASSERT_EQ (controls.getTabPages().size(), 1u);
     EXPECT_EQ (controls.getTabPages()[0]->title, "Adjust");
+    EXPECT_EQ (f.host.title, "Object Layer");
     ASSERT_NE (controls.getDepthSlider(), nullptr);
     ASSERT_NE (controls.getRadiusSlider(), nullptr);
     ASSERT_NE (controls.getObjectList(), nullptr);

@@ -13,6 +13,8 @@ struct Host : LayerControlsHost
     SxTool* getPanTool() override { return nullptr; }
     void setActiveTool (SxTool*) override {}
     GenericAppDocument* getDocumentCanvas() override { return nullptr; }
+    void setControlsTitle (const juce::String& t) override { title = t; }
+    juce::String title;
 };
 
 // Counts undo states and render requests.

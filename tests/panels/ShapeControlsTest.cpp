@@ -9,26 +9,49 @@
 
 using namespace shapecontrolstest;
 
+namespace
+{
+// A shape layer over a 200 x 100 photo, with its controls found by class name.
+struct ShapeFixture
+{
+    ShapeFixture()
+    {
+        main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100));
+        manager.setListener (&main);
+        auto photo = std::make_unique<StaticImageLayer>();
+        photo->setPhoto (main.preview);
+        manager.appendLayer (std::move (photo));
+        auto layer = std::make_unique<RipShapeLayer> (SxFloatPoint (200, 100));
+        layer->setCallback (&main);
+        shape = static_cast<RipShapeLayer*> (manager.appendLayer (std::move (layer)));
+
+        registerShapeControls();
+        controls = LayerControlsRegistry::create (*shape, host);
+    }
+
+    Main main;
+    LayerManager manager;
+    RipShapeLayer* shape = nullptr;
+    Host host;
+    std::unique_ptr<LayerControls> controls;
+};
+} // namespace
+
 TEST (ShapeControls, ShapeListAndBackgroundStyle)
 {
-    Main main;
-    main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100));
-    LayerManager manager;
-    manager.setListener (&main);
-    auto photo = std::make_unique<StaticImageLayer>();
-    photo->setPhoto (main.preview);
-    manager.appendLayer (std::move (photo));
-    auto layer = std::make_unique<RipShapeLayer> (SxFloatPoint (200, 100));
-    layer->setCallback (&main);
-    auto* shape = static_cast<RipShapeLayer*> (manager.appendLayer (std::move (layer)));
-
-    registerShapeControls();
-    Host host;
-    auto controls = LayerControlsRegistry::create (*shape, host);
+    ShapeFixture f;
+    auto& main = f.main;
+    auto* shape = f.shape;
+    auto& host = f.host;
+    auto& controls = f.controls;
     auto* shapeControls = dynamic_cast<ShapeControls*> (controls.get());
     ASSERT_NE (shapeControls, nullptr);
 
     controls->createControls();
+    // The paper layer's panel under the shape's title, the shape list added.
+    EXPECT_EQ (host.title, "Shape Layer");
+    EXPECT_NE (shapeControls->imageStyleController, nullptr);
+    EXPECT_NE (shapeControls->ripStyleController, nullptr);
     auto* container = shapeControls->getShapeEditorContainer();
     ASSERT_NE (container, nullptr);
     EXPECT_EQ (container->getName(), "funStuffUIContainer");
@@ -55,6 +78,35 @@ TEST (ShapeControls, ShapeListAndBackgroundStyle)
     EXPECT_FALSE (shape->getBackgroundItem().isFreeFormAspect);
     EXPECT_EQ (main.changes, 2);
 
+    // A paper control goes to the paper layer's handler.
+    shape->pointMasks.emplace_back();
+    juce::Component reset ("resetToolButton");
+    controls->controlChanged (&reset);
+    EXPECT_TRUE (shape->pointMasks.empty());
+    EXPECT_EQ (main.changes, 3);
+
     controls->destroyControls();
     EXPECT_EQ (shapeControls->getShapeList(), nullptr);
+}
+
+TEST (ShapeControls, HaveThePaperLayersToolsAndMoveThePictureWithoutTornPaths)
+{
+    ShapeFixture f;
+    auto* shape = f.shape;
+    auto& controls = f.controls;
+    controls->createControls();
+    ASSERT_EQ (controls->createTools(), 4);
+    juce::StringArray names;
+    SxTool* move = nullptr;
+    for (auto* tool : controls->getTools())
+    {
+        names.add (tool->getName());
+        if (tool->getName() == "moveImageTool")
+            move = tool;
+    }
+    EXPECT_EQ (names, juce::StringArray ({ "ripTool", "moveImageTool", "lightTool", "creaseTool" }));
+    ASSERT_NE (move, nullptr);
+    ASSERT_TRUE (shape->pointMasks.empty());
+    EXPECT_TRUE (controls->canUseTool (move));
+    controls->destroyControls();
 }

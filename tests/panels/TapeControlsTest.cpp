@@ -25,6 +25,8 @@ struct Host : LayerControlsHost
     juce::Array<SxTool*> getGlobalTools() override { return {}; }
     SxTool* getPanTool() override { return nullptr; }
     void setActiveTool (SxTool*) override {}
+    void setControlsTitle (const juce::String& t) override { title = t; }
+    juce::String title;
 };
 
 struct Main : lumetra::test::QuietStackMain
@@ -82,6 +84,7 @@ TEST (TapeControls, FoundByClassNameWithOnePage)
     EXPECT_EQ (&controls->getTape(), f.tape);
     ASSERT_EQ (f.controls->getTabPages().size(), 1u);
     EXPECT_EQ (f.controls->getTabPages().front()->title, "Adjust");
+    EXPECT_EQ (f.host.title, "Tape Layer");
     EXPECT_TRUE (f.controls->hasScrollingPanel());
 
     for (auto* name : { "tapeStyleSegmentController", "ripColorSlider", "serrationSlider", "textureStrengthSlider",
