@@ -312,7 +312,16 @@ Style styleFor (const juce::String& name)
     if (hover)
         s.glyph = juce::Colours::white;
     if (disabled)
+    {
         s.glyph = s.glyph.withMultipliedAlpha (0.45f);
+        // A disabled accent button is drawn in a muted accent, so the enabled
+        // one (a page dot, a default button) stands out beside it.
+        if (blue)
+        {
+            s.face = juce::Colour (0xff35506e);
+            s.faceBottom = juce::Colour (0xff2a3e55);
+        }
+    }
 
     return s;
 }
@@ -1094,6 +1103,32 @@ juce::Image makeInterfacePicture (const juce::String& name, int width, int heigh
         g.fillEllipse (disc);
         g.setColour (juce::Colour (0xff141416).withAlpha (0.6f));
         g.drawEllipse (disc, unit * 0.6f);
+
+        // The numbered steps of the start screen ("open_circle_1" ...).
+        // Drawn as strokes, not with a font, so that the pictures are the
+        // same on every machine.
+        if (name.startsWith ("open_circle_"))
+        {
+            const int digit = name.getTrailingIntValue();
+            // Seven segments: top, upper right, lower right, bottom, lower
+            // left, upper left, middle.
+            static const char* const segments[] = { "1111110", "0110000", "1101101", "1111001", "0110011",
+                                                     "1011011", "1011111", "1110000", "1111111", "1111011" };
+            const auto glyph = juce::Rectangle<float> (disc.getWidth() * 0.3f, disc.getHeight() * 0.5f).withCentre (disc.getCentre());
+            const float l = glyph.getX(), r = glyph.getRight(), t = glyph.getY(), b = glyph.getBottom(), m = glyph.getCentreY();
+            const juce::Line<float> lines[] = { { l, t, r, t }, { r, t, r, m }, { r, m, r, b }, { l, b, r, b },
+                                                { l, m, l, b }, { l, t, l, m }, { l, m, r, m } };
+            juce::Path strokes;
+            if (digit == 1)
+                strokes.addLineSegment ({ glyph.getCentreX(), t, glyph.getCentreX(), b }, 0.0f);
+            else if (digit >= 0 && digit <= 9)
+                for (int k = 0; k < 7; ++k)
+                    if (segments[digit][k] == '1')
+                        strokes.addLineSegment (lines[k], 0.0f);
+            g.setColour (juce::Colour (0xff2a2a2c));
+            g.strokePath (strokes, juce::PathStrokeType (disc.getWidth() * 0.09f, juce::PathStrokeType::mitered,
+                                                         juce::PathStrokeType::rounded));
+        }
     }
     else if (has ("arrow"))
     {

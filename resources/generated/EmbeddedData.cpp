@@ -98,7 +98,7 @@ extern "C" const unsigned char lumetra_embedded_28[], lumetra_embedded_28_end[];
 // 8c19b8206c658729
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_29\nlumetra_embedded_29:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/BlueButton.png\"\n.globl lumetra_embedded_29_end\nlumetra_embedded_29_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_29[], lumetra_embedded_29_end[];
-// 8c19b8206c658729
+// e2265cc1b953a0ac
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_30\nlumetra_embedded_30:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/BlueButtonDisabled.png\"\n.globl lumetra_embedded_30_end\nlumetra_embedded_30_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_30[], lumetra_embedded_30_end[];
 // ab260404055ae3e8
@@ -1100,13 +1100,13 @@ extern "C" const unsigned char lumetra_embedded_362[], lumetra_embedded_362_end[
 // 28e8a11712d1cdbc
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_363\nlumetra_embedded_363:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/notifyTab_tab.png\"\n.globl lumetra_embedded_363_end\nlumetra_embedded_363_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_363[], lumetra_embedded_363_end[];
-// d3fa966379354eff
+// 3ccf19331ff85592
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_364\nlumetra_embedded_364:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/open_circle_1.png\"\n.globl lumetra_embedded_364_end\nlumetra_embedded_364_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_364[], lumetra_embedded_364_end[];
-// d3fa966379354eff
+// 173a59169caad221
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_365\nlumetra_embedded_365:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/open_circle_2.png\"\n.globl lumetra_embedded_365_end\nlumetra_embedded_365_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_365[], lumetra_embedded_365_end[];
-// d3fa966379354eff
+// 5afbaa0970f05c0b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_366\nlumetra_embedded_366:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/open_circle_3.png\"\n.globl lumetra_embedded_366_end\nlumetra_embedded_366_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_366[], lumetra_embedded_366_end[];
 // 122fa2f5299fd0cb
