@@ -116,6 +116,8 @@ GenericImageList::~GenericImageList()
 
 void GenericImageList::deleteOpenerPanels()
 {
+    numberLabels.clear();
+    closeLabel.reset();
     if (panelContainer != nullptr)
     {
         releaseOverlay();
@@ -525,7 +527,8 @@ void GenericImageList::buildPanel (bool withoutGrid)
                 button->addAndMakeVisible (badge);
                 badge->setCentrePosition (button->getWidth() / 2, button->getHeight() / 2);
 
-                auto* number = new juce::Label ("numberLabel", juce::String (i + 1));
+                numberLabels.push_back (std::make_unique<juce::Label> ("numberLabel", juce::String (i + 1)));
+                auto* number = numberLabels.back().get();
                 number->setFont (juce::Font (9.0f));
                 number->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
                 number->setMinimumHorizontalScale (0.65f);
@@ -538,12 +541,16 @@ void GenericImageList::buildPanel (bool withoutGrid)
 
             if (i == 0)
             {
-                selectionFrame = stretchedPicture ({}, SxWidgetImages::get ("ImageListBorder"));
+                std::unique_ptr<juce::ImageComponent> frame (stretchedPicture ({}, SxWidgetImages::get ("ImageListBorder")));
+                selectionFrame = frame.get();
                 selectionFrame->setBounds (x - 3, y - 3, cellSize + 6, cellSize + 6);
                 selectionFrame->setInterceptsMouseClicks (false, false);
 
+                // Shown, the grid owns the frame; hidden, the list does.
                 if (showSelectionFrame)
-                    content->addAndMakeVisible (selectionFrame);
+                    content->addAndMakeVisible (frame.release());
+                else
+                    hiddenSelectionFrame = std::move (frame);
             }
 
             x += spacing + cellSize;
@@ -575,13 +582,13 @@ void GenericImageList::buildPanel (bool withoutGrid)
                 sxSetBounds (*closeButton, "(parent.width / 2) - (92 / 2) - 25, parent.height - 31 - 30 + 1, "
                                            "left + 92, top + 31");
 
-            auto* closeLabel = new juce::Label ("cancelImageListLabel", "Close");
+            closeLabel = std::make_unique<juce::Label> ("cancelImageListLabel", "Close");
             closeLabel->setFont (juce::Font (12.0f));
             closeLabel->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
             closeLabel->setJustificationType (juce::Justification::centred);
             closeLabel->setInterceptsMouseClicks (false, false);
             closeLabel->setSize (190, 23);
-            closeButton->addAndMakeVisible (closeLabel);
+            closeButton->addAndMakeVisible (closeLabel.get());
             closeLabel->setCentrePosition (closeButton->getWidth() / 2, closeButton->getHeight() / 2);
 
             if (! fillsMainComponent)
@@ -641,8 +648,10 @@ void GenericImageList::destroyPanel()
     }
     else
     {
+        numberLabels.clear();
         delete scroller;
 
+        closeLabel.reset();
         if (closeButton != nullptr && closeButton->getParentComponent() == this)
             delete closeButton;
         if (autoCloseCheckbox != nullptr && autoCloseCheckbox->getParentComponent() == this)
@@ -650,8 +659,7 @@ void GenericImageList::destroyPanel()
     }
 
     // The selection frame was not shown: nobody else owns it.
-    if (selectionFrame != nullptr && selectionFrame->getParentComponent() == nullptr)
-        delete selectionFrame;
+    hiddenSelectionFrame.reset();
 
     scroller = nullptr;
     itemButtons.clear();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 // The sliding content picker: one picture out of a list (paper textures,
 // object thumbnails, backgrounds). The items are those of a resource-pack
 // group or, without a group, pictures handed in as bytes. They show as a grid
@@ -175,7 +178,13 @@ private:
     SxPanelComponent* callOutContent = nullptr;
     juce::Component::SafePointer<juce::Component> callOut;
     juce::ImageComponent* selectionFrame = nullptr;
+    // The selection frame while it is not shown (nobody else owns it then).
+    std::unique_ptr<juce::ImageComponent> hiddenSelectionFrame;
     SxImageButton* closeButton = nullptr;
+    // The close button's caption: a plain button does not delete its children.
+    std::unique_ptr<juce::Label> closeLabel;
+    // The items' number captions, for the same reason.
+    std::vector<std::unique_ptr<juce::Label>> numberLabels;
     SxCheckbox* autoCloseCheckbox = nullptr;
     EaseComponentAnimator animator;
 };

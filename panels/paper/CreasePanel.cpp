@@ -45,7 +45,8 @@ void CreaseControls::createControls()
 
     const auto makeButton = [this] (const char* name, const juce::String& tooltip)
     {
-        auto* button = new SxImageButton (name);
+        stripButtons.push_back (std::make_unique<SxImageButton> (name));
+        auto* button = static_cast<SxImageButton*> (stripButtons.back().get());
         const auto picture = SxWidgetImages::get (name);
         button->setImages (false, true, true, picture, 0.9f, juce::Colours::transparentBlack, picture, 1.0f,
                            juce::Colours::transparentBlack, picture, 1.0f, juce::Colours::transparentBlack);
@@ -111,6 +112,7 @@ void CreaseControls::destroyControls()
     segmentOptions = nullptr;
     paperTextureList = nullptr;
     LayerControls::destroyControls();
+    stripButtons.clear();
 }
 
 void CreaseControls::controlChanged (juce::Component* component)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 // The panel and tool of a crease sub-layer: one "Adjust" page with the
 // crease tool and its remove and reset buttons in a picture strip, the
 // "Variation" slider, the paper texture list and slider, and the container
@@ -43,6 +46,9 @@ public:
     SxLayoutComponent* getSegmentOptions() const { return segmentOptions; }
 
 private:
+    // The strip's buttons: the strip (a plain picture) does not delete its
+    // children.
+    std::vector<std::unique_ptr<juce::Component>> stripButtons;
     CreaseSubLayer& crease;
     juce::Component::SafePointer<SxTool> creaseTool;
     SxLabelImageListSlider* paperTextureList = nullptr;
