@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -113,5 +114,32 @@ inline int writeSheet (const juce::Image& sheet, const char* name, int cellCount
         return 1;
     std::printf ("%s: %d cells of %d x %d\n", name, cellCount, w, h);
     return 0;
+}
+
+// The whole run of a tool whose sheet is cells of the photo:
+//   <tool> <photo> <output.png> [pack file]
+// The photo at preview size (the larger side 640 pixels) is the first cell;
+// addCells adds the tool's cells after it; the sheet has rows of columns.
+inline int runPhotoSheet (int argc, char** argv, const char* toolName, int columns,
+                          const std::function<void (const SxImageRgbaBytes& photo, std::vector<SxRef<SxImageRgbaBytes>>& cells)>& addCells)
+{
+    if (argc < 3)
+    {
+        std::fprintf (stderr, "usage: %s <photo> <output.png> [pack file]\n", toolName);
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    startResources (argc, argv);
+
+    const auto photo = loadPreviewPhoto (juce::File (argv[1]), argv[1], 640.0f);
+    if (photo == nullptr)
+        return 1;
+    const int w = photo->width, h = photo->height;
+
+    std::vector<SxRef<SxImageRgbaBytes>> cells;
+    cells.push_back (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*photo)));
+    addCells (*photo, cells);
+    return writeSheet (assembleSheet (cells, w, h, columns), argv[2], (int) cells.size(), w, h);
 }
 } // namespace lumetra::sheet

@@ -64,51 +64,33 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::fu
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf (stderr, "usage: lumetra_papersheet <photo> <output.png> [pack file]\n");
-        return 2;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juce;
-    lumetra::sheet::startResources (argc, argv);
-
-    // Preview size: the larger side 640 pixels.
-    const auto preview = lumetra::sheet::loadPreviewPhoto (juce::File (argv[1]), argv[1], 640.0f);
-    if (preview == nullptr)
-        return 1;
-    const SxImageRgbaBytes& photo = *preview;
-    const int w = photo.width, h = photo.height;
-
-    std::vector<SxRef<SxImageRgbaBytes>> cells;
-    cells.push_back (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo)));
-    for (int style = 0; style < 4; ++style)
-        cells.push_back (renderCell (photo, [style] (Ripify& p, SxFloatPoint) { p.ripStyleMode = style; }));
-    cells.push_back (renderCell (photo, [] (Ripify& p, SxFloatPoint s) {
-        p.ripStyleMode = 0;
-        p.edgeMode = 0;
-        p.addTornPath (wobblyEllipse (s * 0.5f, s.x * 0.36f, s.y * 0.36f, 120), s);
-    }));
-    cells.push_back (renderCell (photo, [] (Ripify& p, SxFloatPoint s) {
-        p.ripStyleMode = 0;
-        p.wrinkle = 0.5f;
-        p.manualSegments.push_back (SxSegment ({ s.x * 0.3f, 0.0f }, { s.x * 0.62f, s.y }));
-        p.manualSegments.push_back (SxSegment ({ 0.0f, s.y * 0.35f }, { s.x, s.y * 0.55f }));
-        SxCreaseData a, b;
-        a.mCreaseType = 1;
-        a.mDepth = 0.55f;
-        b.mCreaseType = 0;
-        b.mDepth = 0.45f;
-        b.mWayup = 1;
-        p.manualSegmentData = { a, b };
-    }));
-    cells.push_back (renderCell (photo, [] (Ripify& p, SxFloatPoint s) {
-        p.ripStyleMode = 0;
-        p.edgeMode = 1;
-        p.addTornPath (wobblyEllipse ({ s.x * 0.7f, s.y * 0.3f }, s.x * 0.12f, s.y * 0.14f, 90), s);
-        auto* second = new SxLight (0.125f, 0.35f, SxPixel (127, 255, 236, 200));
-        p.getShading().addLight (second);
-    }));
-
-    return lumetra::sheet::writeSheet (lumetra::sheet::assembleSheet (cells, w, h, 2), argv[2], (int) cells.size(), w, h);
+    return lumetra::sheet::runPhotoSheet (argc, argv, "lumetra_papersheet", 2, [] (const SxImageRgbaBytes& photo, std::vector<SxRef<SxImageRgbaBytes>>& cells) {
+        for (int style = 0; style < 4; ++style)
+            cells.push_back (renderCell (photo, [style] (Ripify& p, SxFloatPoint) { p.ripStyleMode = style; }));
+        cells.push_back (renderCell (photo, [] (Ripify& p, SxFloatPoint s) {
+            p.ripStyleMode = 0;
+            p.edgeMode = 0;
+            p.addTornPath (wobblyEllipse (s * 0.5f, s.x * 0.36f, s.y * 0.36f, 120), s);
+        }));
+        cells.push_back (renderCell (photo, [] (Ripify& p, SxFloatPoint s) {
+            p.ripStyleMode = 0;
+            p.wrinkle = 0.5f;
+            p.manualSegments.push_back (SxSegment ({ s.x * 0.3f, 0.0f }, { s.x * 0.62f, s.y }));
+            p.manualSegments.push_back (SxSegment ({ 0.0f, s.y * 0.35f }, { s.x, s.y * 0.55f }));
+            SxCreaseData a, b;
+            a.mCreaseType = 1;
+            a.mDepth = 0.55f;
+            b.mCreaseType = 0;
+            b.mDepth = 0.45f;
+            b.mWayup = 1;
+            p.manualSegmentData = { a, b };
+        }));
+        cells.push_back (renderCell (photo, [] (Ripify& p, SxFloatPoint s) {
+            p.ripStyleMode = 0;
+            p.edgeMode = 1;
+            p.addTornPath (wobblyEllipse ({ s.x * 0.7f, s.y * 0.3f }, s.x * 0.12f, s.y * 0.14f, 90), s);
+            auto* second = new SxLight (0.125f, 0.35f, SxPixel (127, 255, 236, 200));
+            p.getShading().addLight (second);
+        }));
+    });
 }

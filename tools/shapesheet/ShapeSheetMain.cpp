@@ -91,31 +91,13 @@ std::unique_ptr<Layer> object (MainStandIn& main, SxFloatPoint size, const char*
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf (stderr, "usage: lumetra_shapesheet <photo> <output.png> [pack file]\n");
-        return 2;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juce;
-    lumetra::sheet::startResources (argc, argv);
-
-    // Preview size: the larger side 640 pixels.
-    const auto preview = lumetra::sheet::loadPreviewPhoto (juce::File (argv[1]), argv[1], 640.0f);
-    if (preview == nullptr)
-        return 1;
-    const SxImageRgbaBytes& photo = *preview;
-    const int w = photo.width, h = photo.height;
-
-    std::vector<SxRef<SxImageRgbaBytes>> cells;
-    cells.push_back (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo)));
-    cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return shape (m, s, "Heart", 3, 0.0f); }));
-    cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return shape (m, s, "Star", 1, 0.2f); }));
-    cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return shape (m, s, "Cloud", 2, -0.1f); }));
-    cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Ribbon Natural", 0.6f, 0.5f); }));
-    cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Button Red", 1.0f, 0.3f); }));
-    cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Leaf Green", 0.3f, 1.0f); }));
-    cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Paper Clip", 0.0f, 0.5f); }));
-
-    return lumetra::sheet::writeSheet (lumetra::sheet::assembleSheet (cells, w, h, 2), argv[2], (int) cells.size(), w, h);
+    return lumetra::sheet::runPhotoSheet (argc, argv, "lumetra_shapesheet", 2, [] (const SxImageRgbaBytes& photo, std::vector<SxRef<SxImageRgbaBytes>>& cells) {
+        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return shape (m, s, "Heart", 3, 0.0f); }));
+        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return shape (m, s, "Star", 1, 0.2f); }));
+        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return shape (m, s, "Cloud", 2, -0.1f); }));
+        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Ribbon Natural", 0.6f, 0.5f); }));
+        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Button Red", 1.0f, 0.3f); }));
+        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Leaf Green", 0.3f, 1.0f); }));
+        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Paper Clip", 0.0f, 0.5f); }));
+    });
 }

@@ -90,45 +90,27 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::ve
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf (stderr, "usage: lumetra_tapesheet <photo> <output.png> [pack file]\n");
-        return 2;
-    }
+    return lumetra::sheet::runPhotoSheet (argc, argv, "lumetra_tapesheet", 2, [] (const SxImageRgbaBytes& photo, std::vector<SxRef<SxImageRgbaBytes>>& cells) {
+        for (int style = 0; style < 4; ++style)
+            cells.push_back (renderCell (photo, { { style, { 0.5f, 0.45f }, { 0.6f, 0.12f }, -0.35, {} } }));
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    lumetra::sheet::startResources (argc, argv);
+        // A cut through a masking-tape strip, partly put back.
+        cells.push_back (renderCell (photo, { { 1, { 0.5f, 0.5f }, { 0.7f, 0.14f }, 0.2, [] (TapeEffect& t, SxFloatPoint s) {
+                                                 t.cutMode = 0;
+                                                 t.addCutPath (wobblyEllipse ({ s.x * 0.45f, s.y * 0.48f }, s.x * 0.07f, s.y * 0.12f, 80));
+                                                 t.cutMode = 1;
+                                                 t.addCutPath (wobblyEllipse ({ s.x * 0.45f, s.y * 0.48f }, s.x * 0.025f, s.y * 0.04f, 40));
+                                             } } }));
 
-    // Preview size: the larger side 640 pixels.
-    const auto preview = lumetra::sheet::loadPreviewPhoto (juce::File (argv[1]), argv[1], 640.0f);
-    if (preview == nullptr)
-        return 1;
-    const SxImageRgbaBytes& photo = *preview;
-    const int w = photo.width, h = photo.height;
-
-    std::vector<SxRef<SxImageRgbaBytes>> cells;
-    cells.push_back (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo)));
-    for (int style = 0; style < 4; ++style)
-        cells.push_back (renderCell (photo, { { style, { 0.5f, 0.45f }, { 0.6f, 0.12f }, -0.35, {} } }));
-
-    // A cut through a masking-tape strip, partly put back.
-    cells.push_back (renderCell (photo, { { 1, { 0.5f, 0.5f }, { 0.7f, 0.14f }, 0.2, [] (TapeEffect& t, SxFloatPoint s) {
-                                             t.cutMode = 0;
-                                             t.addCutPath (wobblyEllipse ({ s.x * 0.45f, s.y * 0.48f }, s.x * 0.07f, s.y * 0.12f, 80));
-                                             t.cutMode = 1;
-                                             t.addCutPath (wobblyEllipse ({ s.x * 0.45f, s.y * 0.48f }, s.x * 0.025f, s.y * 0.04f, 40));
-                                         } } }));
-
-    // Two duct strips crossing at a corner, cloth tape across another.
-    cells.push_back (renderCell (photo, { { 2, { 0.2f, 0.2f }, { 0.35f, 0.1f }, 0.75, {} },
-                                          { 2, { 0.2f, 0.2f }, { 0.35f, 0.1f }, -0.75, {} },
-                                          { 3, { 0.7f, 0.75f }, { 0.45f, 0.12f }, 0.1, {} } }));
-    // Clear tape holding the corners, the tint pulled towards blue.
-    cells.push_back (renderCell (photo, { { 0, { 0.1f, 0.12f }, { 0.3f, 0.11f }, 0.8, [] (TapeEffect& t, SxFloatPoint) {
-                                             t.ripColor = SxPixel (255, 0, 200, 255);
-                                             t.ripColorStrength = 1.0f;
-                                         } },
-                                          { 0, { 0.9f, 0.88f }, { 0.3f, 0.11f }, 0.8, {} } }));
-
-    return lumetra::sheet::writeSheet (lumetra::sheet::assembleSheet (cells, w, h, 2), argv[2], (int) cells.size(), w, h);
+        // Two duct strips crossing at a corner, cloth tape across another.
+        cells.push_back (renderCell (photo, { { 2, { 0.2f, 0.2f }, { 0.35f, 0.1f }, 0.75, {} },
+                                              { 2, { 0.2f, 0.2f }, { 0.35f, 0.1f }, -0.75, {} },
+                                              { 3, { 0.7f, 0.75f }, { 0.45f, 0.12f }, 0.1, {} } }));
+        // Clear tape holding the corners, the tint pulled towards blue.
+        cells.push_back (renderCell (photo, { { 0, { 0.1f, 0.12f }, { 0.3f, 0.11f }, 0.8, [] (TapeEffect& t, SxFloatPoint) {
+                                                 t.ripColor = SxPixel (255, 0, 200, 255);
+                                                 t.ripColorStrength = 1.0f;
+                                             } },
+                                              { 0, { 0.9f, 0.88f }, { 0.3f, 0.11f }, 0.8, {} } }));
+    });
 }

@@ -81,63 +81,45 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::fu
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf (stderr, "usage: lumetra_textsheet <photo> <output.png> [pack file]\n");
-        return 2;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juce;
-    lumetra::sheet::startResources (argc, argv);
-
-    // Preview size: the larger side 640 pixels.
-    const auto preview = lumetra::sheet::loadPreviewPhoto (juce::File (argv[1]), argv[1], 640.0f);
-    if (preview == nullptr)
-        return 1;
-    const SxImageRgbaBytes& photo = *preview;
-    const int w = photo.width, h = photo.height;
-
-    std::vector<SxRef<SxImageRgbaBytes>> cells;
-    cells.push_back (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo)));
-    for (int style = 0; style < 4; ++style)
-        cells.push_back (renderCell (photo, [style] (RipTextLayer& t, SxFloatPoint) { t.ripStyleMode = style; }));
-    cells.push_back (renderCell (photo, [] (RipTextLayer& t, SxFloatPoint) {
-        t.getTextItem().ripReversed = true;
-        t.imageStyleMode = 2;
-        const auto papers = getPackGroupItemNames (Ripify::paperPreviewGroup(), false);
-        t.paperTextureImagePath = papers.isEmpty() ? juce::String() : papers[0];
-    }));
-    cells.push_back (renderCell (photo, [] (RipTextLayer& t, SxFloatPoint) {
-        t.getTextItem().ripReversed = true;
-        t.imageStyleMode = 1;
-        t.backgroundColor = SxPixel (255, 30, 40, 70);
-        t.curl = 0.4f;
-    }));
-    cells.push_back (renderCell (photo, [] (RipTextLayer& t, SxFloatPoint s) {
-        auto& item = t.getTextItem();
-        item.text = "Went\nShopping";
-        item.textSpacingMode = 1;
-        item.alignmentMode = 0;
-        item.currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Serif");
-        item.orientation = 0.2;
-        item.update();
-        t.getBackgroundItem().orientation = 0.2;
-        t.getBackgroundItem().update();
-        t.wrinkle = 0.4f;
-        (void) s;
-    }));
-    cells.push_back (renderCell (photo, [] (RipTextLayer& t, SxFloatPoint s) {
-        t.getTextItem().text = "Call Me";
-        t.edgeMode = 0;
-        SxPointList path;
-        for (int i = 0; i < 90; ++i)
-        {
-            const float a = (float) i / 90.0f * 6.2831853f;
-            const float r = 1.0f + 0.08f * std::sin (a * 7.0f);
-            path.add ({ s.x * (0.5f + 0.18f * r * std::cos (a)), s.y * (0.78f + 0.12f * r * std::sin (a)) });
-        }
-        t.addTornPath (path, s);
-    }));
-
-    return lumetra::sheet::writeSheet (lumetra::sheet::assembleSheet (cells, w, h, 3), argv[2], (int) cells.size(), w, h);
+    return lumetra::sheet::runPhotoSheet (argc, argv, "lumetra_textsheet", 3, [] (const SxImageRgbaBytes& photo, std::vector<SxRef<SxImageRgbaBytes>>& cells) {
+        for (int style = 0; style < 4; ++style)
+            cells.push_back (renderCell (photo, [style] (RipTextLayer& t, SxFloatPoint) { t.ripStyleMode = style; }));
+        cells.push_back (renderCell (photo, [] (RipTextLayer& t, SxFloatPoint) {
+            t.getTextItem().ripReversed = true;
+            t.imageStyleMode = 2;
+            const auto papers = getPackGroupItemNames (Ripify::paperPreviewGroup(), false);
+            t.paperTextureImagePath = papers.isEmpty() ? juce::String() : papers[0];
+        }));
+        cells.push_back (renderCell (photo, [] (RipTextLayer& t, SxFloatPoint) {
+            t.getTextItem().ripReversed = true;
+            t.imageStyleMode = 1;
+            t.backgroundColor = SxPixel (255, 30, 40, 70);
+            t.curl = 0.4f;
+        }));
+        cells.push_back (renderCell (photo, [] (RipTextLayer& t, SxFloatPoint s) {
+            auto& item = t.getTextItem();
+            item.text = "Went\nShopping";
+            item.textSpacingMode = 1;
+            item.alignmentMode = 0;
+            item.currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Serif");
+            item.orientation = 0.2;
+            item.update();
+            t.getBackgroundItem().orientation = 0.2;
+            t.getBackgroundItem().update();
+            t.wrinkle = 0.4f;
+            (void) s;
+        }));
+        cells.push_back (renderCell (photo, [] (RipTextLayer& t, SxFloatPoint s) {
+            t.getTextItem().text = "Call Me";
+            t.edgeMode = 0;
+            SxPointList path;
+            for (int i = 0; i < 90; ++i)
+            {
+                const float a = (float) i / 90.0f * 6.2831853f;
+                const float r = 1.0f + 0.08f * std::sin (a * 7.0f);
+                path.add ({ s.x * (0.5f + 0.18f * r * std::cos (a)), s.y * (0.78f + 0.12f * r * std::sin (a)) });
+            }
+            t.addTornPath (path, s);
+        }));
+    });
 }
