@@ -7,6 +7,7 @@
 #include "core/content/SxResourcePack.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/support/SxTiming.h"
+#include "layers/paper/Ripify.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "resources/LumetraResources.h"
@@ -130,4 +131,40 @@ struct PhotoDocument
     lumetra::test::QuietStackMain main;
     LayerManager manager;
 };
+
+// The torn sheet's settings the paper, text and shape cases share.
+inline void setBenchSheetSettings (Ripify& layer)
+{
+    layer.seed = 0.42f;
+    layer.curl = 0.25f;
+    layer.ripWidth = 0.45f;
+    layer.ripSmoothing = 0.6f;
+    layer.ripFiberAmount = 0.45f;
+    layer.ripFiberLength = 0.45f;
+    layer.ripBumpMaskStrength = 0.1f;
+}
+
+// Renders the document's composite once, measuring the peak memory (the
+// rise returned) and dropping that render's stage times, then in the timed
+// loop with the layer asked to render again each time.
+template <typename Times>
+int64_t timeComposite (benchmark::State& state, LayerManager& manager, Layer& layer, Times& times)
+{
+    const int64_t peak = peakRiseDuring ([&] { manager.renderComposite (nullptr, false, true); });
+    times = {};
+
+    for (auto _ : state)
+    {
+        layer.setNeedsRender (true);
+        auto result = manager.renderComposite (nullptr, false, true);
+        benchmark::DoNotOptimize (result.get());
+    }
+    return peak;
+}
+
+// The counter "peak_B/px": the peak memory per document pixel.
+inline void setPeakCounter (benchmark::State& state, int64_t peak, const LayerBenchSize& size)
+{
+    state.counters["peak_B/px"] = (double) peak / size.pixels();
+}
 } // namespace lumetra::bench

@@ -29,13 +29,7 @@ struct Document : PhotoDocument
         layer->documentChanged (*main.preview, false);
         layer->imageStyleMode = 3;
         layer->ripStyleMode = 0;
-        layer->seed = 0.42f;
-        layer->curl = 0.25f;
-        layer->ripWidth = 0.45f;
-        layer->ripSmoothing = 0.6f;
-        layer->ripFiberAmount = 0.45f;
-        layer->ripFiberLength = 0.45f;
-        layer->ripBumpMaskStrength = 0.1f;
+        setBenchSheetSettings (*layer);
         if (torn)
         {
             SxPointList path;
@@ -67,15 +61,7 @@ void BM_PaperLayerRender (benchmark::State& state)
     auto& times = clock.times;
 
     // The first render also measures the peak memory.
-    const int64_t peak = peakRiseDuring ([&] { doc.manager.renderComposite (nullptr, false, true); });
-    times = {};
-
-    for (auto _ : state)
-    {
-        doc.paper->setNeedsRender (true);
-        auto result = doc.manager.renderComposite (nullptr, false, true);
-        benchmark::DoNotOptimize (result.get());
-    }
+    const int64_t peak = timeComposite (state, doc.manager, *doc.paper, times);
 
     const double n = (double) state.iterations();
     state.counters["picture_ms"] = times.picture / n;
@@ -87,7 +73,7 @@ void BM_PaperLayerRender (benchmark::State& state)
     state.counters["folds_ms"] = times.folds / n;
     state.counters["shadows_ms"] = times.shadows / n;
     state.counters["place_ms"] = times.place / n;
-    state.counters["peak_B/px"] = (double) peak / size.pixels();
+    setPeakCounter (state, peak, size);
 }
 } // namespace
 

@@ -46,13 +46,7 @@ struct Document : PhotoDocument
             s->setCallback (&main);
             s->shapeImagePath = "Heart";
             s->imageStyleMode = 3;
-            s->seed = 0.42f;
-            s->curl = 0.25f;
-            s->ripWidth = 0.45f;
-            s->ripSmoothing = 0.6f;
-            s->ripFiberAmount = 0.45f;
-            s->ripFiberLength = 0.45f;
-            s->ripBumpMaskStrength = 0.1f;
+            setBenchSheetSettings (*s);
             const float side = (float) h * 2.0f / 3.0f;
             for (SxTransform* t : { (SxTransform*) &s->getRipItem(), (SxTransform*) &s->getBackgroundItem() })
             {
@@ -80,15 +74,7 @@ void BM_ShapeObjectLayerRender (benchmark::State& state)
     StageClock<RipObjectLayer::RenderStageTimes> clock (RipObjectLayer::stageTimes);
     auto& times = clock.times;
 
-    const int64_t peak = peakRiseDuring ([&] { doc.manager.renderComposite (nullptr, false, true); });
-    times = {};
-
-    for (auto _ : state)
-    {
-        doc.layer->setNeedsRender (true);
-        auto result = doc.manager.renderComposite (nullptr, false, true);
-        benchmark::DoNotOptimize (result.get());
-    }
+    const int64_t peak = timeComposite (state, doc.manager, *doc.layer, times);
 
     const double n = (double) state.iterations();
     if (object)
@@ -98,7 +84,7 @@ void BM_ShapeObjectLayerRender (benchmark::State& state)
         state.counters["shading_ms"] = times.shading / n;
         state.counters["compose_ms"] = times.compose / n;
     }
-    state.counters["peak_B/px"] = (double) peak / size.pixels();
+    setPeakCounter (state, peak, size);
 }
 } // namespace
 

@@ -87,7 +87,7 @@ void BM_TapeLayerRender (benchmark::State& state)
     state.counters["lighting_ms"] = times.lighting / n;
     state.counters["shadows_ms"] = times.shadows / n;
     state.counters["preview_ms"] = times.preview / n;
-    state.counters["peak_B/px"] = (double) peak / size.pixels();
+    setPeakCounter (state, peak, size);
 }
 } // namespace
 

@@ -35,13 +35,7 @@ struct TextDocument : PhotoDocument
         layer->setCallback (&main);
         layer->ripStyleMode = edgeStyle;
         layer->imageStyleMode = 1;
-        layer->seed = 0.42f;
-        layer->curl = 0.25f;
-        layer->ripWidth = 0.45f;
-        layer->ripSmoothing = 0.6f;
-        layer->ripFiberAmount = 0.45f;
-        layer->ripFiberLength = 0.45f;
-        layer->ripBumpMaskStrength = 0.1f;
+        setBenchSheetSettings (*layer);
         auto& item = layer->getTextItem();
         item.text = "Back In\nA Bit";
         item.alignmentMode = 1;
@@ -76,15 +70,7 @@ void BM_TextLayerRender (benchmark::State& state)
     StageClock<Ripify::RenderStageTimes> clock (Ripify::stageTimes);
     auto& times = clock.times;
 
-    const int64_t peak = peakRiseDuring ([&] { doc.manager.renderComposite (nullptr, false, true); });
-    times = {};
-
-    for (auto _ : state)
-    {
-        doc.text->setNeedsRender (true);
-        auto result = doc.manager.renderComposite (nullptr, false, true);
-        benchmark::DoNotOptimize (result.get());
-    }
+    const int64_t peak = timeComposite (state, doc.manager, *doc.text, times);
 
     const double n = (double) state.iterations();
     state.counters["picture_ms"] = times.picture / n;
@@ -94,7 +80,7 @@ void BM_TextLayerRender (benchmark::State& state)
     state.counters["folds_ms"] = times.folds / n;
     state.counters["shadows_ms"] = times.shadows / n;
     state.counters["place_ms"] = times.place / n;
-    state.counters["peak_B/px"] = (double) peak / size.pixels();
+    setPeakCounter (state, peak, size);
 }
 } // namespace
 
