@@ -6,6 +6,7 @@
 // sheet of cells written as PNG.
 #include "core/content/SxResourcePack.h"
 #include "core/files/SxImageFile.h"
+#include "layers/paper/Ripify.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "resources/LumetraResources.h"
@@ -64,6 +65,20 @@ struct SheetDocument
         manager.appendLayer (std::move (photoLayer));
     }
 
+    // The "Background" paper layer drawing the photo, not yet appended.
+    std::unique_ptr<Ripify> makeBackground()
+    {
+        auto paper = std::make_unique<Ripify>();
+        paper->setCallback (&main);
+        paper->name = "Background";
+        paper->documentChanged (*main.preview, false);
+        paper->imageStyleMode = 3;
+        return paper;
+    }
+
+    // The composite over the grey table (overTable).
+    SxRef<SxImageRgbaBytes> renderOverTable();
+
     lumetra::test::QuietStackMain main;
     LayerManager manager;
 };
@@ -77,6 +92,11 @@ inline SxRef<SxImageRgbaBytes> overTable (const SxRef<SxImageRgbaBytes>& render)
     table->fill (SxPixel::makeWord (255, 214, 210, 202));
     table->compositeOver (*render);
     return table;
+}
+
+inline SxRef<SxImageRgbaBytes> SheetDocument::renderOverTable()
+{
+    return overTable (manager.renderComposite (nullptr, false, false));
 }
 
 // The cells of w x h pixels in rows of columns on white, 8 pixels apart; a

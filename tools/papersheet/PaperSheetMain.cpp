@@ -33,15 +33,9 @@ SxPointList wobblyEllipse (SxFloatPoint c, float rx, float ry, int n)
 SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::function<void (Ripify&, SxFloatPoint)>& setUp)
 {
     lumetra::sheet::SheetDocument doc (photo);
-    auto& main = doc.main;
-    auto& manager = doc.manager;
 
-    auto paper = std::make_unique<Ripify>();
-    paper->setCallback (&main);
-    paper->name = "Background";
+    auto paper = doc.makeBackground();
     const SxFloatPoint size ((float) photo.width, (float) photo.height);
-    paper->documentChanged (*main.preview, false);
-    paper->imageStyleMode = 3;
     paper->seed = 0.42f;
     paper->curl = 0.25f;
     paper->ripWidth = 0.45f;
@@ -56,9 +50,9 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::fu
     item.update();
     copyPlacement (paper->getRipItem(), item);
     setUp (*paper, size);
-    manager.appendLayer (std::move (paper));
+    doc.manager.appendLayer (std::move (paper));
 
-    return lumetra::sheet::overTable (manager.renderComposite (nullptr, false, false));
+    return doc.renderOverTable();
 }
 } // namespace
 

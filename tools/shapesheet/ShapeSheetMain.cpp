@@ -21,26 +21,21 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::fu
 {
     lumetra::sheet::SheetDocument doc (photo);
     auto& main = doc.main;
-    auto& manager = doc.manager;
 
-    auto paper = std::make_unique<Ripify>();
-    paper->setCallback (&main);
-    paper->name = "Background";
-    paper->documentChanged (*main.preview, false);
-    paper->imageStyleMode = 3;
+    auto paper = doc.makeBackground();
     paper->ripStyleMode = 3;
     paper->curl = 0.0f;
     paper->ripBumpMaskStrength = 0.05f;
-    manager.appendLayer (std::move (paper));
+    doc.manager.appendLayer (std::move (paper));
 
     const SxFloatPoint size ((float) photo.width, (float) photo.height);
     if (auto layer = make (main, size))
     {
         layer->setCallback (&main);
-        manager.appendLayer (std::move (layer));
+        doc.manager.appendLayer (std::move (layer));
     }
 
-    return lumetra::sheet::overTable (manager.renderComposite (nullptr, false, false));
+    return doc.renderOverTable();
 }
 
 std::unique_ptr<Layer> shape (MainStandIn& main, SxFloatPoint size, const char* name, int style, float angle)

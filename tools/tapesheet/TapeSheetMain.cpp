@@ -42,13 +42,8 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::ve
 {
     lumetra::sheet::SheetDocument doc (photo);
     auto& main = doc.main;
-    auto& manager = doc.manager;
 
-    auto paper = std::make_unique<Ripify>();
-    paper->setCallback (&main);
-    paper->name = "Background";
-    paper->documentChanged (*main.preview, false);
-    paper->imageStyleMode = 3;
+    auto paper = doc.makeBackground();
     paper->seed = 0.42f;
     paper->ripWidth = 0.3f;
     paper->curl = 0.0f;
@@ -58,7 +53,7 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::ve
     item.scale = size * 0.94f;
     item.update();
     copyPlacement (paper->getRipItem(), item);
-    manager.appendLayer (std::move (paper));
+    doc.manager.appendLayer (std::move (paper));
 
     for (auto& s : strips)
     {
@@ -81,10 +76,10 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::ve
         strip.update();
         if (s.extra)
             s.extra (*tape, size);
-        manager.appendLayer (std::move (tape));
+        doc.manager.appendLayer (std::move (tape));
     }
 
-    return lumetra::sheet::overTable (manager.renderComposite (nullptr, false, false));
+    return doc.renderOverTable();
 }
 } // namespace
 

@@ -24,18 +24,13 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::fu
 {
     lumetra::sheet::SheetDocument doc (photo);
     auto& main = doc.main;
-    auto& manager = doc.manager;
 
-    auto paper = std::make_unique<Ripify>();
-    paper->setCallback (&main);
-    paper->name = "Background";
-    paper->documentChanged (*main.preview, false);
-    paper->imageStyleMode = 3;
+    auto paper = doc.makeBackground();
     paper->ripStyleMode = 3;
     paper->curl = 0.0f;
     paper->ripBumpMaskStrength = 0.0f;
     paper->getShading().shadowsEnabled = false;
-    manager.appendLayer (std::move (paper));
+    doc.manager.appendLayer (std::move (paper));
 
     auto text = std::make_unique<RipTextLayer>();
     text->setCallback (&main);
@@ -70,9 +65,9 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::fu
     background.update();
 
     setUp (*text, size);
-    manager.appendLayer (std::move (text));
+    doc.manager.appendLayer (std::move (text));
 
-    auto result = manager.renderComposite (nullptr, false, false);
+    auto result = doc.manager.renderComposite (nullptr, false, false);
     if (result == nullptr)
         return {};
     return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*result));
