@@ -11,81 +11,18 @@
 // the iterations) and the peak memory of the render in bytes per document
 // pixel (the rise of the process's peak resident size during the first
 // render, the photo and the stack existing before it is measured).
-#include "core/images/SxImageRgbaBytes.h"
-#include "core/content/SxResourcePack.h"
-#include "core/support/SxTiming.h"
+#include "bench/LayerBenchSupport.h"
 #include "layers/object/RipObjectLayer.h"
 #include "layers/shape/RipShapeLayer.h"
-#include "layers/stack/LayerManager.h"
-#include "layers/stack/StaticImageLayer.h"
-#include "tests/support/QuietStackMain.h"
-#include "resources/LumetraResources.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <fstream>
-#include <string>
 
 namespace
 {
-using MainStandIn = lumetra::test::QuietStackMain;
+using namespace lumetra::bench;
 
-int64_t peakResidentBytes()
+struct Document : PhotoDocument
 {
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-    while (std::getline (status, line))
-        if (line.rfind ("VmHWM:", 0) == 0)
-            return (int64_t) std::stoll (line.substr (6)) * 1024;
-    return 0;
-}
-
-void resetPeakResident()
-{
-    std::ofstream clear ("/proc/self/clear_refs");
-    clear << "5";
-}
-
-SxRef<SxImageRgbaBytes> makePhoto (int w, int h)
-{
-    auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
-    for (int y = 0; y < h; ++y)
+    Document (int w, int h, bool object, bool fullQuality) : PhotoDocument (w, h, fullQuality, object)
     {
-        SxPixel* row = photo->getRow (y);
-        for (int x = 0; x < w; ++x)
-            row[x] = SxPixel (255, (uint8_t) (x * 255 / w), (uint8_t) (y * 255 / h),
-                              (uint8_t) (128 + 100 * std::sin ((float) (x + y) * 0.01f)));
-    }
-    return photo;
-}
-
-void useBuildPack()
-{
-    static const bool ready = [] {
-        lumetra::resources::initialise();
-        const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-        const auto pack = exe.getParentDirectory().getParentDirectory().getChildFile ("Lumetra.bin");
-        if (pack.existsAsFile())
-            setResourcePackFile (pack);
-        return true;
-    }();
-    (void) ready;
-}
-
-struct Document
-{
-    Document (int w, int h, bool object, bool fullQuality)
-    {
-        main.original = makePhoto (w, h);
-        main.preview = object ? main.original : SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
-        main.scale = (float) std::max (w, h) / 1024.0f;
-        manager.setListener (&main);
-        manager.fullQuality = fullQuality;
-        auto photoLayer = std::make_unique<StaticImageLayer>();
-        photoLayer->setPhoto (main.preview);
-        manager.appendLayer (std::move (photoLayer));
-
         const SxFloatPoint centre ((float) w * 0.5f, (float) h * 0.5f);
         if (object)
         {
@@ -109,13 +46,7 @@ struct Document
             s->setCallback (&main);
             s->shapeImagePath = "Heart";
             s->imageStyleMode = 3;
-            s->seed = 0.42f;
-            s->curl = 0.25f;
-            s->ripWidth = 0.45f;
-            s->ripSmoothing = 0.6f;
-            s->ripFiberAmount = 0.45f;
-            s->ripFiberLength = 0.45f;
-            s->ripBumpMaskStrength = 0.1f;
+            setBenchSheetSettings (*s);
             const float side = (float) h * 2.0f / 3.0f;
             for (SxTransform* t : { (SxTransform*) &s->getRipItem(), (SxTransform*) &s->getBackgroundItem() })
             {
@@ -128,8 +59,6 @@ struct Document
         }
     }
 
-    MainStandIn main;
-    LayerManager manager;
     Layer* layer = nullptr;
 };
 
@@ -138,30 +67,14 @@ struct Document
 void BM_ShapeObjectLayerRender (benchmark::State& state)
 {
     useBuildPack();
-    const bool full = state.range (0) == 1;
+    const LayerBenchSize size (state);
     const bool object = state.range (1) == 1;
-    const int w = full ? 6000 : 1101, h = full ? 4000 : 734;
-    setNumCpusCachedForTesting (full ? 4 : 1);
 
-    Document doc (w, h, object, full);
-    RipObjectLayer::RenderStageTimes times;
-    RipObjectLayer::stageTimes = &times;
+    Document doc (size.w, size.h, object, size.full);
+    StageClock<RipObjectLayer::RenderStageTimes> clock (RipObjectLayer::stageTimes);
+    auto& times = clock.times;
 
-    resetPeakResident();
-    const int64_t before = peakResidentBytes();
-    doc.manager.renderComposite (nullptr, false, true);
-    const int64_t peak = peakResidentBytes() - before;
-    times = {};
-
-    for (auto _ : state)
-    {
-        doc.layer->setNeedsRender (true);
-        auto result = doc.manager.renderComposite (nullptr, false, true);
-        benchmark::DoNotOptimize (result.get());
-    }
-
-    RipObjectLayer::stageTimes = nullptr;
-    setNumCpusCachedForTesting (0);
+    const int64_t peak = timeComposite (state, doc.manager, *doc.layer, times);
 
     const double n = (double) state.iterations();
     if (object)
@@ -171,7 +84,7 @@ void BM_ShapeObjectLayerRender (benchmark::State& state)
         state.counters["shading_ms"] = times.shading / n;
         state.counters["compose_ms"] = times.compose / n;
     }
-    state.counters["peak_B/px"] = (double) peak / ((double) w * h);
+    setPeakCounter (state, peak, size);
 }
 } // namespace
 

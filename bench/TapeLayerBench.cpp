@@ -9,74 +9,30 @@
 // over the iterations) and the peak memory of the render in bytes per
 // document pixel (the rise of the process's peak resident size during the
 // first render, the peak being reset first).
-#include "core/content/SxResourcePack.h"
+#include "bench/LayerBenchSupport.h"
 #include "core/images/SxImageAlphaByte.h"
-#include "core/images/SxImageRgbaBytes.h"
-#include "core/support/SxTiming.h"
 #include "layers/tape/TapeEffect.h"
-#include "resources/LumetraResources.h"
-#include "tests/support/QuietStackMain.h"
-
-#include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <fstream>
-#include <string>
 
 namespace
 {
-int64_t peakResidentBytes()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-    while (std::getline (status, line))
-        if (line.rfind ("VmHWM:", 0) == 0)
-            return (int64_t) std::stoll (line.substr (6)) * 1024;
-    return 0;
-}
-
-void resetPeakResident()
-{
-    std::ofstream clear ("/proc/self/clear_refs");
-    clear << "5";
-}
-
-SxRef<SxImageRgbaBytes> makePicture (int w, int h)
-{
-    auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
-    for (int y = 0; y < h; ++y)
-    {
-        SxPixel* row = photo->getRow (y);
-        for (int x = 0; x < w; ++x)
-            row[x] = SxPixel (255, (uint8_t) (x * 255 / w), (uint8_t) (y * 255 / h),
-                              (uint8_t) (128 + 100 * std::sin ((float) (x + y) * 0.01f)));
-    }
-    return photo;
-}
+using namespace lumetra::bench;
 
 // Args: 0 preview 1101 px on one processor, 1 6000 x 4000 full quality on
 // four; style 1 (masking, with a cut) or 2 (duct).
 void BM_TapeLayerRender (benchmark::State& state)
 {
-    static const bool ready = [] {
-        lumetra::resources::initialise();
-        const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-        const auto pack = exe.getParentDirectory().getParentDirectory().getChildFile ("Lumetra.bin");
-        if (pack.existsAsFile())
-            setResourcePackFile (pack);
-        return true;
-    }();
-    (void) ready;
-
-    const bool full = state.range (0) == 1;
+    useBuildPack();
+    const LayerBenchSize size (state);
+    const bool full = size.full;
     const int style = (int) state.range (1);
-    const int w = full ? 6000 : 1101, h = full ? 4000 : 734;
-    setNumCpusCachedForTesting (full ? 4 : 1);
+    const int w = size.w, h = size.h;
 
     lumetra::test::QuietStackMain main ((float) std::max (w, h) / 1024.0f);
     main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
-    const auto below = makePicture (w, h);   // the picture composed so far
-    SxImageAlphaByte coverage (w, h);        // the photo layer's coverage mask
+    const auto below = makeGradientPhoto (w, h); // the picture composed so far
+    SxImageAlphaByte coverage (w, h);            // the photo layer's coverage mask
 
     TapeEffect tape;
     tape.setCallback (&main);
@@ -111,14 +67,11 @@ void BM_TapeLayerRender (benchmark::State& state)
     params.fullQuality = full;
     params.bounds = { 0.0f, 0.0f, (float) w - 1.0f, (float) h - 1.0f };
 
-    TapeEffect::RenderStageTimes times;
-    TapeEffect::stageTimes = &times;
+    StageClock<TapeEffect::RenderStageTimes> clock (TapeEffect::stageTimes);
+    auto& times = clock.times;
 
     // The first render also measures the peak memory.
-    resetPeakResident();
-    const int64_t before = peakResidentBytes();
-    tape.renderIfNeeded (params);
-    const int64_t peak = peakResidentBytes() - before;
+    const int64_t peak = peakRiseDuring ([&] { tape.renderIfNeeded (params); });
     times = {};
 
     for (auto _ : state)
@@ -128,16 +81,13 @@ void BM_TapeLayerRender (benchmark::State& state)
         benchmark::DoNotOptimize (result);
     }
 
-    TapeEffect::stageTimes = nullptr;
-    setNumCpusCachedForTesting (0);
-
     const double n = (double) state.iterations();
     state.counters["setUp_ms"] = times.setUp / n;
     state.counters["strip_ms"] = times.strip / n;
     state.counters["lighting_ms"] = times.lighting / n;
     state.counters["shadows_ms"] = times.shadows / n;
     state.counters["preview_ms"] = times.preview / n;
-    state.counters["peak_B/px"] = (double) peak / ((double) w * h);
+    setPeakCounter (state, peak, size);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "layers/paper/Ripify.h"
 #include "layers/paper/RipifyItems.h"
 #include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerPixels.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/undo/SxUndoImageCache.h"
 #include "rendering/SxHeightMap.h"
@@ -24,16 +25,13 @@ using namespace packpictures;
 
 namespace
 {
+using layerpixels::wholeOf;
+
 juce::String newRandomKey() { return juce::String (juce::Random::getSystemRandom().nextInt (0x7fffffff)); }
 
 float readFloat (const SxPropertySet& set, const char* key, float fallback)
 {
     return finiteOr ((float) set.getDoubleValue (key, (double) fallback), fallback);
-}
-
-SxFloatRect wholeOf (const SxImageRgbaBytes& picture)
-{
-    return { 0.0f, 0.0f, (float) picture.width - 1.0f, (float) picture.height - 1.0f };
 }
 
 struct StageClock

@@ -36,20 +36,6 @@ void copyPlacement (SxFunItem& to, const SxTransform& from)
 //==============================================================================
 namespace
 {
-void setColourKeys (SxPropertySet& set, const juce::String& key, SxPixel c)
-{
-    setPropertyInt (set, key + ".red", c.r);
-    setPropertyInt (set, key + ".green", c.g);
-    setPropertyInt (set, key + ".blue", c.b);
-    setPropertyInt (set, key + ".alpha", c.a);
-}
-
-SxPixel readColourKeys (const SxPropertySet& set, const juce::String& key)
-{
-    auto channel = [&] (const char* suffix) { return (uint8_t) juce::jlimit (0, 255, set.getIntValue (key + suffix, 0)); };
-    return SxPixel (channel (".alpha"), channel (".red"), channel (".green"), channel (".blue"));
-}
-
 // Numbers that do not fit a float read as the fallback: a damaged value
 // must neither reach the render nor change when it is written again.
 float finiteOr (float v, float fallback) { return std::isfinite (v) ? v : fallback; }

@@ -8,6 +8,7 @@
 #include "core/images/SxPixelHelpers.h"
 #include "core/content/SxResourcePack.h"
 #include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerPixels.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxRowBands.h"
@@ -24,27 +25,12 @@
 
 namespace
 {
+using layerpixels::pixelRange;
+using layerpixels::wholeOf;
+
 inline bool insideUnit (const SxFloatPoint& p) noexcept
 {
     return p.x >= 0.0f && p.x < 1.0f && p.y >= 0.0f && p.y < 1.0f;
-}
-
-// The integer pixel range of a rectangle inside a picture of w x h; false
-// when nothing is left.
-bool pixelRange (SxFloatRect r, int w, int h, int& x0, int& y0, int& x1, int& y1)
-{
-    if (w <= 0 || h <= 0 || r.isEmpty())
-        return false;
-    x0 = std::max (sxTruncToInt (r.left), 0);
-    y0 = std::max (sxTruncToInt (r.top), 0);
-    x1 = std::min (sxTruncToInt (r.right), w - 1);
-    y1 = std::min (sxTruncToInt (r.bottom), h - 1);
-    return x0 <= x1 && y0 <= y1;
-}
-
-SxFloatRect wholeOf (const SxImageRgbaBytes& picture)
-{
-    return { 0.0f, 0.0f, (float) picture.width - 1.0f, (float) picture.height - 1.0f };
 }
 
 // placement.renderImage over the whole picture, in row bands: each band

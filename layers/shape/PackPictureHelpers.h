@@ -10,6 +10,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "layers/paper/Ripify.h"
 #include "rendering/SxRandom.h"
+#include "layers/stack/LayerPixels.h"
 
 #include <cmath>
 
@@ -66,16 +67,5 @@ inline void makeFinite (SxTransform& t)
         t.orientation = 0.0;
 }
 
-// The integer pixel range of a rectangle inside a picture of w x h; false
-// when nothing is left.
-inline bool pixelRange (SxFloatRect r, int w, int h, int& x0, int& y0, int& x1, int& y1)
-{
-    if (w <= 0 || h <= 0 || r.isEmpty())
-        return false;
-    x0 = std::max (sxTruncToInt (r.left), 0);
-    y0 = std::max (sxTruncToInt (r.top), 0);
-    x1 = std::min (sxTruncToInt (r.right), w - 1);
-    y1 = std::min (sxTruncToInt (r.bottom), h - 1);
-    return x0 <= x1 && y0 <= y1;
-}
+using layerpixels::pixelRange;
 } // namespace packpictures

@@ -74,6 +74,20 @@ bool haveSameContent (const SxPropertySet& a, const SxPropertySet& b)
     return true;
 }
 
+void setColourKeys (SxPropertySet& set, const juce::String& key, SxPixel c)
+{
+    setPropertyInt (set, key + ".red", c.r);
+    setPropertyInt (set, key + ".green", c.g);
+    setPropertyInt (set, key + ".blue", c.b);
+    setPropertyInt (set, key + ".alpha", c.a);
+}
+
+SxPixel readColourKeys (const SxPropertySet& set, const juce::String& key)
+{
+    auto channel = [&] (const char* suffix) { return (uint8_t) juce::jlimit (0, 255, set.getIntValue (key + suffix, 0)); };
+    return SxPixel (channel (".alpha"), channel (".red"), channel (".green"), channel (".blue"));
+}
+
 int readBoundedCount (const juce::PropertySet& set, const juce::String& key)
 {
     const int stored = pairsOf (set).size();

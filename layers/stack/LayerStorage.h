@@ -2,6 +2,7 @@
 
 // Shared pieces of the stored forms of layers and stacks.
 
+#include "core/images/SxPixel.h"
 #include "core/properties/SxPropertySet.h"
 
 #include <juce_core/juce_core.h>
@@ -25,6 +26,11 @@ bool haveSameContent (const SxPropertySet& a, const SxPropertySet& b);
 // holds: every counted entry needs at least one key of its own, so a larger
 // count can only come from a damaged or crafted set.
 int readBoundedCount (const juce::PropertySet& set, const juce::String& key);
+
+// A colour stored as four whole-number keys, key + ".red", ".green", ".blue"
+// and ".alpha"; read back, each channel limited to 0 .. 255 (missing ones 0).
+void setColourKeys (SxPropertySet& set, const juce::String& key, SxPixel c);
+SxPixel readColourKeys (const SxPropertySet& set, const juce::String& key);
 
 // Whether the text of `key` parses as XML (safely: bounded depth, no
 // entities).

@@ -9,6 +9,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxMaskHelpers.h"
 #include "core/images/SxPixelHelpers.h"
+#include "layers/stack/LayerPixels.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxRowBands.h"
@@ -23,23 +24,8 @@
 
 namespace
 {
-SxFloatRect wholeOf (const SxImageRgbaBytes& picture)
-{
-    return { 0.0f, 0.0f, (float) picture.width - 1.0f, (float) picture.height - 1.0f };
-}
-
-// The integer pixel range of a rectangle inside a picture of w x h; false
-// when nothing is left.
-bool pixelRange (const SxFloatRect& r, int w, int h, int& x0, int& y0, int& x1, int& y1)
-{
-    if (w <= 0 || h <= 0 || r.isEmpty())
-        return false;
-    x0 = std::max (sxTruncToInt (r.left), 0);
-    y0 = std::max (sxTruncToInt (r.top), 0);
-    x1 = std::min (sxTruncToInt (r.right), w - 1);
-    y1 = std::min (sxTruncToInt (r.bottom), h - 1);
-    return x0 <= x1 && y0 <= y1;
-}
+using layerpixels::pixelRange;
+using layerpixels::wholeOf;
 
 // What each style makes of the strip.
 struct StyleLook

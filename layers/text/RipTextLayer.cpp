@@ -3,6 +3,7 @@
 #include "core/images/SxMaskHelpers.h"
 #include "core/images/SxPixelHelpers.h"
 #include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerPixels.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerStorage.h"
 #include "rendering/SxRandom.h"
@@ -13,6 +14,8 @@
 
 namespace
 {
+using layerpixels::pixelRange;
+
 float draw() { return Ripify::randomDraw != nullptr ? Ripify::randomDraw() : systemRandom(); }
 
 inline bool insideUnit (const SxFloatPoint& p) noexcept
@@ -34,19 +37,6 @@ void remapThrough (SxFloatPoint& p, const SxTransform& from, const SxTransform& 
 {
     from.documentToUnit (p);
     to.unitToDocument (p);
-}
-
-// The integer pixel range of a rectangle inside a picture of w x h
-// (inclusive); false when nothing is left.
-bool pixelRange (SxFloatRect r, int w, int h, int& x0, int& y0, int& x1, int& y1)
-{
-    if (w <= 0 || h <= 0 || r.isEmpty())
-        return false;
-    x0 = std::max (sxTruncToInt (r.left), 0);
-    y0 = std::max (sxTruncToInt (r.top), 0);
-    x1 = std::min (sxTruncToInt (r.right), w - 1);
-    y1 = std::min (sxTruncToInt (r.bottom), h - 1);
-    return x0 <= x1 && y0 <= y1;
 }
 
 // A bounding box that is empty or all zero contains nothing.

@@ -1,6 +1,7 @@
 #include "layers/text/SxRipTextItem.h"
 
 #include "layers/paper/Ripify.h"
+#include "layers/stack/LayerStorage.h"
 #include "layers/text/RipTextLayer.h"
 #include "rendering/SxRandom.h"
 #include "rendering/lighting/SxBevel.h"
@@ -16,20 +17,6 @@ float finiteOr (float v, float fallback) { return std::isfinite (v) ? v : fallba
 
 const char* const phrases[] = { "Menu",    "Things To Do:",         "Back In A Bit", "Went Shopping", "Out With Friends",
                                 "Dinner Is In The Oven", "Call Me", "Back Soon" };
-
-void setColourKeys (SxPropertySet& set, const juce::String& key, SxPixel c)
-{
-    setPropertyInt (set, key + ".red", c.r);
-    setPropertyInt (set, key + ".green", c.g);
-    setPropertyInt (set, key + ".blue", c.b);
-    setPropertyInt (set, key + ".alpha", c.a);
-}
-
-SxPixel readColourKeys (const SxPropertySet& set, const juce::String& key)
-{
-    auto channel = [&] (const char* suffix) { return (uint8_t) juce::jlimit (0, 255, set.getIntValue (key + suffix, 0)); };
-    return SxPixel (channel (".alpha"), channel (".red"), channel (".green"), channel (".blue"));
-}
 
 juce::Justification justificationOf (int alignmentMode)
 {

@@ -12,24 +12,9 @@ using namespace tooltest;
 
 namespace
 {
-struct FakeItems : SxFunStuffPlacementToolCallback
+struct FakeItems : SxFunStuffPlacementToolCallback, OwnedFunItems
 {
-    SxFunItem& add (SxFloatPoint centre, SxFloatPoint size)
-    {
-        items.push_back (std::make_unique<SxFunItem>());
-        auto& item = *items.back();
-        item.center = centre;
-        item.scale = size;
-        item.update();
-        return item;
-    }
-    std::vector<SxFunItem*> getItems (SxTool*) override
-    {
-        std::vector<SxFunItem*> list;
-        for (auto& i : items)
-            list.push_back (i.get());
-        return list;
-    }
+    std::vector<SxFunItem*> getItems (SxTool*) override { return list(); }
     void transformChanged (SxTool*, SxFunItem*, const SxPlacement&, const SxFloatRect&, bool final) override
     {
         (final ? finals : steps)++;
@@ -37,7 +22,6 @@ struct FakeItems : SxFunStuffPlacementToolCallback
     void deleteItem (SxFunItem* item) override { deleted.push_back (item); }
     void resetItem (SxFunItem* item) override { resets.push_back (item); }
 
-    std::vector<std::unique_ptr<SxFunItem>> items;
     int steps = 0, finals = 0;
     std::vector<SxFunItem*> deleted, resets;
 };

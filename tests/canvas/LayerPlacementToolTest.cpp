@@ -15,24 +15,9 @@ using namespace tooltest;
 
 namespace
 {
-struct FakeItemLayer : SxFunStuffPlacementToolCallback
+struct FakeItemLayer : SxFunStuffPlacementToolCallback, OwnedFunItems
 {
-    SxFunItem& add (SxFloatPoint centre, SxFloatPoint size)
-    {
-        items.push_back (std::make_unique<SxFunItem>());
-        auto& item = *items.back();
-        item.center = centre;
-        item.scale = size;
-        item.update();
-        return item;
-    }
-    std::vector<SxFunItem*> getItems (SxTool*) override
-    {
-        std::vector<SxFunItem*> list;
-        for (auto& i : items)
-            list.push_back (i.get());
-        return list;
-    }
+    std::vector<SxFunItem*> getItems (SxTool*) override { return list(); }
     void transformChanged (SxTool*, SxFunItem* item, const SxPlacement& before, const SxFloatRect&, bool final) override
     {
         reports.push_back ({ item, before, final });
@@ -45,7 +30,6 @@ struct FakeItemLayer : SxFunStuffPlacementToolCallback
         SxPlacement before;
         bool final;
     };
-    std::vector<std::unique_ptr<SxFunItem>> items;
     std::vector<Report> reports;
     std::vector<SxFunItem*> resets;
     bool selected = false;

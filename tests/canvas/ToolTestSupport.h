@@ -7,6 +7,7 @@
 #include "canvas/GenericAppDocument.h"
 #include "canvas/SxToolCallbacks.h"
 #include "core/images/SxSmartPtr.h"
+#include "layers/paper/SxFunItem.h"
 #include "widgets/SxAppHost.h"
 #include "widgets/SxClock.h"
 #include "widgets/SxClockTimer.h"
@@ -144,5 +145,29 @@ struct ManualClock
         SxClockMultiTimer::fireDueTimers();
     }
     juce::int64 now = 1000000;
+};
+
+// The placed items a stand-in client owns, handed out in the order added.
+struct OwnedFunItems
+{
+    SxFunItem& add (SxFloatPoint centre, SxFloatPoint size)
+    {
+        items.push_back (std::make_unique<SxFunItem>());
+        auto& item = *items.back();
+        item.center = centre;
+        item.scale = size;
+        item.update();
+        return item;
+    }
+
+    std::vector<SxFunItem*> list() const
+    {
+        std::vector<SxFunItem*> all;
+        for (auto& i : items)
+            all.push_back (i.get());
+        return all;
+    }
+
+    std::vector<std::unique_ptr<SxFunItem>> items;
 };
 } // namespace tooltest

@@ -18,6 +18,7 @@
 #include "widgets/SxMainMenuButton.h"
 #include "widgets/SxSimpleComponents.h"
 #include "widgets/SxTabs.h"
+#include "tests/support/ProgramPictures.h"
 #include "widgets/SxWidgetImages.h"
 
 #include <gtest/gtest.h>
@@ -26,33 +27,6 @@
 
 namespace
 {
-// The program's interface pictures from the source tree.
-struct ProgramPictures
-{
-    ProgramPictures()
-    {
-        auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-        for (int i = 0; i < 6 && dir.exists(); ++i, dir = dir.getParentDirectory())
-            if (dir.getChildFile ("resources/generated/embedded").isDirectory())
-            {
-                folder = dir.getChildFile ("resources/generated/embedded");
-                break;
-            }
-        SxWidgetImages::setLookup ([this] (const juce::String& name)
-        {
-            if (auto it = loaded.find (name); it != loaded.end())
-                return it->second;
-            auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile (name + ".png"));
-            loaded[name] = image;
-            return image;
-        });
-    }
-    ~ProgramPictures() { SxWidgetImages::setLookup ({}); }
-
-    juce::File folder;
-    std::map<juce::String, juce::Image> loaded;
-};
-
 // The product with its settings in a file of its own, no host detection and
 // no preset folder writes.
 class TestProduct : public LumetraAppComponent
@@ -167,7 +141,7 @@ struct MainWindowFixture : ::testing::Test
     bool browserShown() { return ! component->isPresetBrowserHidden(); }
     bool panelShown() { return ! component->isRightHandPanelHidden(); }
 
-    ProgramPictures pictures;
+    lumetra::test::ProgramPictures pictures;
     std::unique_ptr<TestProduct> component;
     juce::StringArray opened;
     lumetra::app::WebPageLauncher previousLauncher;

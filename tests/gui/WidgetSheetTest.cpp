@@ -5,6 +5,7 @@
 
 #include "core/images/SxImageRgbaBytes.h"
 #include "tests/gui/GuiWidgetTestSupport.h"
+#include "tests/support/ProgramPictures.h"
 #include "widgets/GenericImageList.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAlertComponent.h"
@@ -30,64 +31,6 @@ using namespace lumetra::test;
 
 namespace
 {
-// The program's interface pictures, read from the source tree's generated
-// pictures; a stand-in for a name it does not have.
-juce::File findEmbeddedPictureFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-
-    for (int i = 0; i < 6 && folder.exists(); ++i, folder = folder.getParentDirectory())
-    {
-        const auto candidate = folder.getChildFile ("resources/generated/embedded");
-        if (candidate.isDirectory())
-            return candidate;
-    }
-
-    return {};
-}
-
-struct ProgramPictures
-{
-    ProgramPictures()
-    {
-        folder = findEmbeddedPictureFolder();
-        SxWidgetImages::setLookup ([this] (const juce::String& name) { return get (name); });
-    }
-
-    ~ProgramPictures() { SxWidgetImages::setLookup ({}); }
-
-    juce::Image get (const juce::String& name)
-    {
-        if (auto it = loaded.find (name); it != loaded.end())
-            return it->second;
-
-        juce::Image picture;
-        const auto file = folder.getChildFile (name + ".png");
-        if (folder.isDirectory() && file.existsAsFile())
-            picture = juce::ImageFileFormat::loadFrom (file);
-        if (! picture.isValid())
-            picture = standInPicture (name);
-
-        loaded[name] = picture;
-        return picture;
-    }
-
-    juce::File folder;
-    std::map<juce::String, juce::Image> loaded;
-};
-
-juce::File sheetFile()
-{
-    if (auto* env = std::getenv ("LUMETRA_TEST_OUTPUT"))
-        return juce::File (juce::String::fromUTF8 (env)).getChildFile ("widget-sheet.png");
-
-    // build/tests/lumetra_gui_tests -> build/widget-sheet.png
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-        .getParentDirectory()
-        .getParentDirectory()
-        .getChildFile ("widget-sheet.png");
-}
-
 // A tool drawn as its 24 x 24 icon.
 class IconTool : public SxTool
 {
@@ -148,7 +91,7 @@ struct Tiles : PngPictures
 
 TEST (WidgetSheet, DrawsOneWidgetOfEachKindIntoAPicture)
 {
-    ProgramPictures pictures;
+    ProgramPictures pictures ([] (const juce::String& name) { return standInPicture (name); });
     CountingLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     ManualClock clock;
@@ -565,7 +508,7 @@ TEST (WidgetSheet, DrawsOneWidgetOfEachKindIntoAPicture)
     const auto image = host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);
     ASSERT_TRUE (image.isValid());
 
-    const auto file = sheetFile();
+    const auto file = testPictureOutputFile ("widget-sheet.png");
     file.deleteFile();
     {
         juce::FileOutputStream out (file);

@@ -54,15 +54,9 @@ Ripify& furnishedPaper (PaperDocument& doc)
     paper.name = "Background";
     return paper;
 }
+
 // Replaces the layer's random draws by a known sequence while it lives.
-struct ScriptedDraws
-{
-    ScriptedDraws() { Ripify::randomDraw = [] { return ScriptedDraws::value (next()++); }; }
-    ~ScriptedDraws() { Ripify::randomDraw = nullptr; next() = 0; }
-    static int& next() { static int n = 0; return n; }
-    static float value (int i) { return std::fmod (0.137f + 0.291f * (float) i, 1.0f); }
-    int count() const { return next(); }
-};
+using ScriptedDraws = papertest::ScriptedDrawsOf<Ripify>;
 } // namespace
 
 TEST (PaperLayerStorage, KeyOrderInBothForms)

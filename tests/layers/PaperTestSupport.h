@@ -15,6 +15,7 @@
 #include "rendering/lighting/SxShading.h"
 #include "tests/support/QuietStackMain.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -145,5 +146,25 @@ struct ProcessorCount
 {
     explicit ProcessorCount (int n) { setNumCpusCachedForTesting (n); }
     ~ProcessorCount() { setNumCpusCachedForTesting (0); }
+};
+
+// Replaces a layer class's random draws (its static randomDraw) by a known
+// sequence while it lives.
+template <typename LayerClass>
+struct ScriptedDrawsOf
+{
+    ScriptedDrawsOf() { LayerClass::randomDraw = [] { return ScriptedDrawsOf::value (next()++); }; }
+    ~ScriptedDrawsOf()
+    {
+        LayerClass::randomDraw = nullptr;
+        next() = 0;
+    }
+    static int& next()
+    {
+        static int n = 0;
+        return n;
+    }
+    static float value (int i) { return std::fmod (0.137f + 0.291f * (float) i, 1.0f); }
+    int count() const { return next(); }
 };
 } // namespace papertest

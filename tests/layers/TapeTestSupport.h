@@ -16,22 +16,7 @@ using papertest::makeGradient;
 using papertest::samePixels;
 
 // Replaces the tape's random draws by a known sequence while it lives.
-struct ScriptedDraws
-{
-    ScriptedDraws() { TapeEffect::randomDraw = [] { return ScriptedDraws::value (next()++); }; }
-    ~ScriptedDraws()
-    {
-        TapeEffect::randomDraw = nullptr;
-        next() = 0;
-    }
-    static int& next()
-    {
-        static int n = 0;
-        return n;
-    }
-    static float value (int i) { return std::fmod (0.137f + 0.291f * (float) i, 1.0f); }
-    int count() const { return next(); }
-};
+using ScriptedDraws = papertest::ScriptedDrawsOf<TapeEffect>;
 
 // Every look value fixed, one white light from the top left.
 inline void setFixedSettings (TapeEffect& tape, int style)

@@ -6,6 +6,7 @@
 // After an intended change of the render, rewrite them with
 //   LUMETRA_REGENERATE_GOLDENS=1 build/tests/lumetra_layers_tests --gtest_filter='TextLayerGolden*'
 // look at them (tests/data/text), and commit them with the change.
+#include "tests/layers/GoldenPictures.h"
 #include "tests/layers/TextTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -14,19 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace papertest;
 using namespace texttest;
 
 namespace
 {
-bool regenerating()
-{
-    const char* v = std::getenv ("LUMETRA_REGENERATE_GOLDENS");
-    return v != nullptr && *v != 0 && *v != '0';
-}
-
 SxRef<SxImageRgbaBytes> renderFixture (int style, bool full, bool reversed)
 {
     PaperDocument doc (160, 96);
@@ -45,7 +38,6 @@ TEST (TextLayerGolden, EveryEdgeStyleAndReversed)
     ASSERT_GT (getPackGroupItemCount ("Crinkle_Maps"), 0) << "the build's pack is missing beside the tests";
     ASSERT_GT (SxRipTextItem::findFontPosition ("DejaVu Sans"), 0) << "DejaVu fonts are missing";
     const auto folder = lumetra::test::testDataFolder().getChildFile ("text");
-    juce::PNGImageFormat png;
 
     for (int style : { 0, 1, 2, 3 })
         for (bool full : { false, true })
@@ -56,22 +48,6 @@ TEST (TextLayerGolden, EveryEdgeStyleAndReversed)
                 SCOPED_TRACE (name);
                 const auto result = renderFixture (style, full, reversed);
                 ASSERT_NE (result, nullptr);
-                const auto strip = toAlphaStrip (*result);
-                const auto file = folder.getChildFile (name);
-
-                if (regenerating())
-                {
-                    folder.createDirectory();
-                    file.deleteFile();
-                    juce::FileOutputStream out (file);
-                    ASSERT_TRUE (out.openedOk());
-                    ASSERT_TRUE (png.writeImageToStream (strip, out));
-                    continue;
-                }
-
-                const auto golden = juce::ImageFileFormat::loadFrom (file);
-                ASSERT_TRUE (golden.isValid()) << "missing golden picture " << file.getFullPathName();
-                int x = -1, y = -1;
-                EXPECT_TRUE (sameImage (strip, golden, x, y)) << "first difference at " << x << ", " << y;
+                goldentest::compareWithGolden (folder, name, *result);
             }
 }

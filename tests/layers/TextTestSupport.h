@@ -72,36 +72,6 @@ inline RipTextLayer& addText (papertest::PaperDocument& doc, int edgeStyle, cons
     return *static_cast<RipTextLayer*> (doc.manager.appendLayer (std::move (layer)));
 }
 
-// The picture as an opaque strip twice its width: colour on the left, alpha
-// as grey on the right (opaque pixels pass through PNG unchanged).
-inline juce::Image toAlphaStrip (const SxImageRgbaBytes& p)
-{
-    juce::Image strip (juce::Image::ARGB, p.width * 2, p.height, true);
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-        {
-            const SxPixel c = p.getRow (y)[x];
-            strip.setPixelAt (x, y, juce::Colour (c.r, c.g, c.b, (juce::uint8) 255));
-            strip.setPixelAt (p.width + x, y, juce::Colour (c.a, c.a, c.a, (juce::uint8) 255));
-        }
-    return strip;
-}
-
-inline bool sameImage (const juce::Image& a, const juce::Image& b, int& firstX, int& firstY)
-{
-    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-            {
-                firstX = x;
-                firstY = y;
-                return false;
-            }
-    return true;
-}
-
 inline int countAbove (const SxImageAlphaByte& m, int threshold)
 {
     int n = 0;

@@ -2,6 +2,7 @@
 // line's rows in the panel, and the remove and reset buttons.
 
 #include "tests/canvas/ToolTestSupport.h"
+#include "tests/support/FindComponent.h"
 #include "tests/support/QuietStackMain.h"
 
 #include "canvas/tools/SxCreaseTool.h"
@@ -16,17 +17,7 @@ using namespace tooltest;
 
 namespace
 {
-juce::Component* findByName (juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (child->getName() == name)
-            return child;
-        if (auto* found = findByName (*child, name))
-            return found;
-    }
-    return nullptr;
-}
+using lumetra::test::findByName;
 
 struct CountingMain : lumetra::test::QuietStackMain
 {

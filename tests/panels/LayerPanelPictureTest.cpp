@@ -5,75 +5,19 @@
 // the selected row's band was given the selected picture.
 
 #include "tests/panels/LayerPanelTestSupport.h"
-
-#include <map>
+#include "tests/support/ProgramPictures.h"
 
 using namespace lumetra::test;
 
 namespace
 {
-juce::File findEmbeddedPictureFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-
-    for (int i = 0; i < 6 && folder.exists(); ++i, folder = folder.getParentDirectory())
-    {
-        const auto candidate = folder.getChildFile ("resources/generated/embedded");
-        if (candidate.isDirectory())
-            return candidate;
-    }
-
-    return {};
-}
-
-// The program's pictures by name, a stand-in for a name it does not have.
-struct ProgramPictures
-{
-    ProgramPictures()
-    {
-        folder = findEmbeddedPictureFolder();
-        SxWidgetImages::setLookup ([this] (const juce::String& name) { return get (name); });
-    }
-
-    ~ProgramPictures() { SxWidgetImages::setLookup ({}); }
-
-    juce::Image get (const juce::String& name)
-    {
-        if (auto it = loaded.find (name); it != loaded.end())
-            return it->second;
-
-        juce::Image picture;
-        const auto file = folder.getChildFile (name + ".png");
-        if (folder.isDirectory() && file.existsAsFile())
-            picture = juce::ImageFileFormat::loadFrom (file);
-        if (! picture.isValid())
-            picture = standIns.get (name);
-
-        loaded[name] = picture;
-        return picture;
-    }
-
-    juce::File folder;
-    std::map<juce::String, juce::Image> loaded;
-    PanelPictures standIns;
-};
-
-juce::File pictureFile()
-{
-    if (auto* env = std::getenv ("LUMETRA_TEST_OUTPUT"))
-        return juce::File (juce::String::fromUTF8 (env)).getChildFile ("layers-panel.png");
-
-    // build/tests/lumetra_panels_tests -> build/layers-panel.png
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-        .getParentDirectory()
-        .getParentDirectory()
-        .getChildFile ("layers-panel.png");
-}
-
 class LayerPanelPicture : public LayerPanelFixture
 {
 protected:
-    ProgramPictures programPictures; // replaces the fixture's stand-ins
+    // The program's pictures replace the fixture's stand-ins, which stand in
+    // for a name it does not have.
+    PanelPictures standIns;
+    ProgramPictures programPictures { [this] (const juce::String& name) { return standIns.get (name); } };
 };
 
 TEST_F (LayerPanelPicture, DrawsTheRowsAndSavesAPicture)
@@ -96,7 +40,7 @@ TEST_F (LayerPanelPicture, DrawsTheRowsAndSavesAPicture)
     ASSERT_EQ (picture.getWidth(), 300);
     ASSERT_EQ (picture.getHeight(), 330);
 
-    const auto file = pictureFile();
+    const auto file = testPictureOutputFile ("layers-panel.png");
     file.deleteFile();
     {
         juce::FileOutputStream out (file);

@@ -4,6 +4,7 @@
 #include "layers/stack/LayerCallback.h"
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxShading.h"
+#include "tests/support/FindComponent.h"
 #include "widgets/SxCheckbox.h"
 #include "widgets/SxColorChipSelectionSlider.h"
 #include "widgets/SxColorPicker.h"
@@ -45,17 +46,7 @@ struct FakeDocument : LayerCallback
     int changes = 0;
 };
 
-juce::Component* findByName (juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (child->getName() == name)
-            return child;
-        if (auto* found = findByName (*child, name))
-            return found;
-    }
-    return nullptr;
-}
+using lumetra::test::findByName;
 
 class RipifyControlsTest : public ::testing::Test
 {

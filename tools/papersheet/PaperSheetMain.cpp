@@ -5,17 +5,10 @@
 // path, creases with wrinkle, and two lights. Every cell is the document a
 // photo opens as (a transparent photo layer with the "Background" paper
 // layer drawing the photo), shown over a light grey table.
-#include "core/files/SxImageFile.h"
-#include "core/content/SxResourcePack.h"
-#include "layers/stack/LayerManager.h"
 #include "layers/paper/Ripify.h"
-#include "layers/stack/StaticImageLayer.h"
-#include "tests/support/QuietStackMain.h"
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxShading.h"
-#include "resources/LumetraResources.h"
-
-#include <juce_graphics/juce_graphics.h>
+#include "tools/ContactSheet.h"
 
 #include <cmath>
 #include <cstdio>
@@ -39,23 +32,10 @@ SxPointList wobblyEllipse (SxFloatPoint c, float rx, float ry, int n)
 
 SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::function<void (Ripify&, SxFloatPoint)>& setUp)
 {
-    MainStandIn main;
-    main.original = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo));
-    main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo.width, photo.height));
-    main.scale = (float) std::max (photo.width, photo.height) / 1024.0f;
+    lumetra::sheet::SheetDocument doc (photo);
 
-    LayerManager manager;
-    manager.setListener (&main);
-    auto photoLayer = std::make_unique<StaticImageLayer>();
-    photoLayer->setPhoto (main.preview);
-    manager.appendLayer (std::move (photoLayer));
-
-    auto paper = std::make_unique<Ripify>();
-    paper->setCallback (&main);
-    paper->name = "Background";
+    auto paper = doc.makeBackground();
     const SxFloatPoint size ((float) photo.width, (float) photo.height);
-    paper->documentChanged (*main.preview, false);
-    paper->imageStyleMode = 3;
     paper->seed = 0.42f;
     paper->curl = 0.25f;
     paper->ripWidth = 0.45f;
@@ -70,98 +50,41 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::fu
     item.update();
     copyPlacement (paper->getRipItem(), item);
     setUp (*paper, size);
-    manager.appendLayer (std::move (paper));
+    doc.manager.appendLayer (std::move (paper));
 
-    auto result = manager.renderComposite (nullptr, false, false);
-    if (result == nullptr)
-        return {};
-    auto table = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo.width, photo.height));
-    table->fill (SxPixel::makeWord (255, 214, 210, 202));
-    table->compositeOver (*result);
-    return table;
+    return doc.renderOverTable();
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf (stderr, "usage: lumetra_papersheet <photo> <output.png> [pack file]\n");
-        return 2;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juce;
-    lumetra::resources::initialise();
-    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    setResourcePackFile (argc > 3 ? juce::File (argv[3]) : exe.getParentDirectory().getParentDirectory().getChildFile ("Lumetra.bin"));
-
-    SxRef<SxImageRgbaBytes> source = loadImageFile (juce::File (argv[1]));
-    if (source == nullptr || source->isNull())
-    {
-        std::fprintf (stderr, "cannot read %s\n", argv[1]);
-        return 1;
-    }
-
-    // Preview size: the larger side 640 pixels.
-    const float k = 640.0f / (float) std::max (source->width, source->height);
-    const int w = (int) (source->width * k), h = (int) (source->height * k);
-    SxImageRgbaBytes photo (w, h);
-    photo.resampleFrom (*source, { 0, 0, (float) source->width - 1, (float) source->height - 1 },
-                        { 0, 0, (float) w - 1, (float) h - 1 }, 3);
-
-    std::vector<SxRef<SxImageRgbaBytes>> cells;
-    cells.push_back (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo)));
-    for (int style = 0; style < 4; ++style)
-        cells.push_back (renderCell (photo, [style] (Ripify& p, SxFloatPoint) { p.ripStyleMode = style; }));
-    cells.push_back (renderCell (photo, [] (Ripify& p, SxFloatPoint s) {
-        p.ripStyleMode = 0;
-        p.edgeMode = 0;
-        p.addTornPath (wobblyEllipse (s * 0.5f, s.x * 0.36f, s.y * 0.36f, 120), s);
-    }));
-    cells.push_back (renderCell (photo, [] (Ripify& p, SxFloatPoint s) {
-        p.ripStyleMode = 0;
-        p.wrinkle = 0.5f;
-        p.manualSegments.push_back (SxSegment ({ s.x * 0.3f, 0.0f }, { s.x * 0.62f, s.y }));
-        p.manualSegments.push_back (SxSegment ({ 0.0f, s.y * 0.35f }, { s.x, s.y * 0.55f }));
-        SxCreaseData a, b;
-        a.mCreaseType = 1;
-        a.mDepth = 0.55f;
-        b.mCreaseType = 0;
-        b.mDepth = 0.45f;
-        b.mWayup = 1;
-        p.manualSegmentData = { a, b };
-    }));
-    cells.push_back (renderCell (photo, [] (Ripify& p, SxFloatPoint s) {
-        p.ripStyleMode = 0;
-        p.edgeMode = 1;
-        p.addTornPath (wobblyEllipse ({ s.x * 0.7f, s.y * 0.3f }, s.x * 0.12f, s.y * 0.14f, 90), s);
-        auto* second = new SxLight (0.125f, 0.35f, SxPixel (127, 255, 236, 200));
-        p.getShading().addLight (second);
-    }));
-
-    const int columns = 2, gap = 8;
-    const int rows = ((int) cells.size() + columns - 1) / columns;
-    juce::Image sheet (juce::Image::RGB, columns * (w + gap) + gap, rows * (h + gap) + gap, true);
-    sheet.clear (sheet.getBounds(), juce::Colours::white);
-    for (size_t i = 0; i < cells.size(); ++i)
-    {
-        if (cells[i] == nullptr)
-            continue;
-        const int x0 = gap + (int) (i % columns) * (w + gap), y0 = gap + (int) (i / columns) * (h + gap);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-            {
-                const SxPixel p = cells[i]->getRow (y)[x];
-                sheet.setPixelAt (x0 + x, y0 + y, juce::Colour (p.r, p.g, p.b));
-            }
-    }
-
-    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[2]));
-    out.deleteFile();
-    juce::FileOutputStream stream (out);
-    juce::PNGImageFormat png;
-    if (! stream.openedOk() || ! png.writeImageToStream (sheet, stream))
-        return 1;
-    std::printf ("%s: %d cells of %d x %d\n", argv[2], (int) cells.size(), w, h);
-    return 0;
+    return lumetra::sheet::runPhotoSheet (argc, argv, "lumetra_papersheet", 2, [] (const SxImageRgbaBytes& photo, std::vector<SxRef<SxImageRgbaBytes>>& cells) {
+        for (int style = 0; style < 4; ++style)
+            cells.push_back (renderCell (photo, [style] (Ripify& p, SxFloatPoint) { p.ripStyleMode = style; }));
+        cells.push_back (renderCell (photo, [] (Ripify& p, SxFloatPoint s) {
+            p.ripStyleMode = 0;
+            p.edgeMode = 0;
+            p.addTornPath (wobblyEllipse (s * 0.5f, s.x * 0.36f, s.y * 0.36f, 120), s);
+        }));
+        cells.push_back (renderCell (photo, [] (Ripify& p, SxFloatPoint s) {
+            p.ripStyleMode = 0;
+            p.wrinkle = 0.5f;
+            p.manualSegments.push_back (SxSegment ({ s.x * 0.3f, 0.0f }, { s.x * 0.62f, s.y }));
+            p.manualSegments.push_back (SxSegment ({ 0.0f, s.y * 0.35f }, { s.x, s.y * 0.55f }));
+            SxCreaseData a, b;
+            a.mCreaseType = 1;
+            a.mDepth = 0.55f;
+            b.mCreaseType = 0;
+            b.mDepth = 0.45f;
+            b.mWayup = 1;
+            p.manualSegmentData = { a, b };
+        }));
+        cells.push_back (renderCell (photo, [] (Ripify& p, SxFloatPoint s) {
+            p.ripStyleMode = 0;
+            p.edgeMode = 1;
+            p.addTornPath (wobblyEllipse ({ s.x * 0.7f, s.y * 0.3f }, s.x * 0.12f, s.y * 0.14f, 90), s);
+            auto* second = new SxLight (0.125f, 0.35f, SxPixel (127, 255, 236, 200));
+            p.getShading().addLight (second);
+        }));
+    });
 }

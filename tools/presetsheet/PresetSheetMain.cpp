@@ -6,15 +6,11 @@
 // with its name.
 #include "app/documents/BuiltInPresets.h"
 #include "app/documents/PresetFile.h"
-#include "core/content/SxResourcePack.h"
-#include "core/files/SxImageFile.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
-#include "resources/LumetraResources.h"
-
-#include <juce_graphics/juce_graphics.h>
+#include "tools/ContactSheet.h"
 
 #include <cstdio>
 
@@ -57,14 +53,7 @@ SxRef<SxImageRgbaBytes> renderPreset (const SxImageRgbaBytes& photo, int index)
     if (applyPresetToStack (contents, manager, &main) != PresetApplyResult::applied)
         return {};
 
-    auto result = manager.renderComposite (nullptr, false, false);
-    if (result == nullptr)
-        return {};
-    // Transparent parts over a light grey table.
-    auto table = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo.width, photo.height));
-    table->fill (SxPixel::makeWord (255, 214, 210, 202));
-    table->compositeOver (*result);
-    return table;
+    return lumetra::sheet::overTable (manager.renderComposite (nullptr, false, false));
 }
 } // namespace
 
@@ -77,24 +66,15 @@ int main (int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    lumetra::resources::initialise();
+    lumetra::sheet::startResources (argc, argv);
     registerPaperLayerPrototype();
-    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    setResourcePackFile (argc > 3 ? juce::File (argv[3]) : exe.getParentDirectory().getParentDirectory().getChildFile ("Lumetra.bin"));
-
-    SxRef<SxImageRgbaBytes> source (loadImageFile (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])));
-    if (source == nullptr || source->isNull())
-    {
-        std::fprintf (stderr, "cannot read %s\n", argv[1]);
-        return 1;
-    }
 
     // Preview size: the larger side 480 pixels.
-    const float k = 480.0f / (float) std::max (source->width, source->height);
-    const int w = (int) (source->width * k), h = (int) (source->height * k);
-    SxImageRgbaBytes photo (w, h);
-    photo.resampleFrom (*source, { 0, 0, (float) source->width - 1, (float) source->height - 1 },
-                        { 0, 0, (float) w - 1, (float) h - 1 }, 3);
+    const auto preview = lumetra::sheet::loadPreviewPhoto (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]), argv[1], 480.0f);
+    if (preview == nullptr)
+        return 1;
+    const SxImageRgbaBytes& photo = *preview;
+    const int w = photo.width, h = photo.height;
 
     const auto names = lumetra::app::getBuiltInPresetNames();
     std::vector<SxRef<SxImageRgbaBytes>> cells;
@@ -125,12 +105,5 @@ int main (int argc, char** argv)
         g.drawImageAt (cell, x0, y0);
     }
 
-    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[2]));
-    out.deleteFile();
-    juce::FileOutputStream stream (out);
-    juce::PNGImageFormat png;
-    if (! stream.openedOk() || ! png.writeImageToStream (sheet, stream))
-        return 1;
-    std::printf ("%s: %d cells of %d x %d\n", argv[2], (int) cells.size(), w, h);
-    return 0;
+    return lumetra::sheet::writeSheet (sheet, argv[2], (int) cells.size(), w, h);
 }

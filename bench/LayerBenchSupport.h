@@ -1,0 +1,170 @@
+#pragma once
+
+// What the layer-render benchmarks share: the build's pack, a photo-like
+// gradient picture, the document a photo opens as (a photo layer over which
+// the layers go), the benchmark's size and processors, and the peak memory
+// of the first render.
+#include "core/content/SxResourcePack.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxTiming.h"
+#include "layers/paper/Ripify.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "resources/LumetraResources.h"
+#include "tests/support/QuietStackMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace lumetra::bench
+{
+// The process's peak resident size in bytes (VmHWM), and a reset of it.
+inline int64_t peakResidentBytes()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("VmHWM:", 0) == 0)
+            return (int64_t) std::stoll (line.substr (6)) * 1024;
+    return 0;
+}
+
+inline void resetPeakResident()
+{
+    std::ofstream clear ("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// The rise of the peak resident size while render runs, the peak being
+// reset first.
+template <typename Render>
+int64_t peakRiseDuring (Render&& render)
+{
+    resetPeakResident();
+    const int64_t before = peakResidentBytes();
+    render();
+    return peakResidentBytes() - before;
+}
+
+// Smooth gradients with a diagonal ripple in alpha.
+inline SxRef<SxImageRgbaBytes> makeGradientPhoto (int w, int h)
+{
+    auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+    for (int y = 0; y < h; ++y)
+    {
+        SxPixel* row = photo->getRow (y);
+        for (int x = 0; x < w; ++x)
+            row[x] = SxPixel (255, (uint8_t) (x * 255 / w), (uint8_t) (y * 255 / h),
+                              (uint8_t) (128 + 100 * std::sin ((float) (x + y) * 0.01f)));
+    }
+    return photo;
+}
+
+// Starts the resources once and uses the pack the build makes, one folder up
+// from the benchmark.
+inline void useBuildPack()
+{
+    static const bool ready = [] {
+        lumetra::resources::initialise();
+        const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+        const auto pack = exe.getParentDirectory().getParentDirectory().getChildFile ("Lumetra.bin");
+        if (pack.existsAsFile())
+            setResourcePackFile (pack);
+        return true;
+    }();
+    (void) ready;
+}
+
+// A case's size from its first argument: 0 the preview of 1101 pixels on one
+// processor, 1 6000 x 4000 at full quality on four. The processors are given
+// back when it goes.
+struct LayerBenchSize
+{
+    explicit LayerBenchSize (const benchmark::State& state)
+        : full (state.range (0) == 1), w (full ? 6000 : 1101), h (full ? 4000 : 734)
+    {
+        setNumCpusCachedForTesting (full ? 4 : 1);
+    }
+
+    ~LayerBenchSize() { setNumCpusCachedForTesting (0); }
+
+    double pixels() const { return (double) w * h; }
+
+    const bool full;
+    const int w, h;
+};
+
+// A layer class's stage clock for the life of one case: the stage times are
+// collected while it exists.
+template <typename Times>
+struct StageClock
+{
+    explicit StageClock (Times*& slot) : slot (slot) { slot = &times; }
+    ~StageClock() { slot = nullptr; }
+
+    Times times {};
+    Times*& slot;
+};
+
+// The document a photo opens as: its photo and a transparent preview shown
+// by the photo layer (or the photo itself when photoShown), the layers
+// appended over it.
+struct PhotoDocument
+{
+    PhotoDocument (int w, int h, bool fullQuality, bool photoShown = false)
+    {
+        main.original = makeGradientPhoto (w, h);
+        main.preview = photoShown ? main.original : SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+        main.scale = (float) std::max (w, h) / 1024.0f;
+        manager.setListener (&main);
+        manager.fullQuality = fullQuality;
+        auto photoLayer = std::make_unique<StaticImageLayer>();
+        photoLayer->setPhoto (main.preview);
+        manager.appendLayer (std::move (photoLayer));
+    }
+
+    lumetra::test::QuietStackMain main;
+    LayerManager manager;
+};
+
+// The torn sheet's settings the paper, text and shape cases share.
+inline void setBenchSheetSettings (Ripify& layer)
+{
+    layer.seed = 0.42f;
+    layer.curl = 0.25f;
+    layer.ripWidth = 0.45f;
+    layer.ripSmoothing = 0.6f;
+    layer.ripFiberAmount = 0.45f;
+    layer.ripFiberLength = 0.45f;
+    layer.ripBumpMaskStrength = 0.1f;
+}
+
+// Renders the document's composite once, measuring the peak memory (the
+// rise returned) and dropping that render's stage times, then in the timed
+// loop with the layer asked to render again each time.
+template <typename Times>
+int64_t timeComposite (benchmark::State& state, LayerManager& manager, Layer& layer, Times& times)
+{
+    const int64_t peak = peakRiseDuring ([&] { manager.renderComposite (nullptr, false, true); });
+    times = {};
+
+    for (auto _ : state)
+    {
+        layer.setNeedsRender (true);
+        auto result = manager.renderComposite (nullptr, false, true);
+        benchmark::DoNotOptimize (result.get());
+    }
+    return peak;
+}
+
+// The counter "peak_B/px": the peak memory per document pixel.
+inline void setPeakCounter (benchmark::State& state, int64_t peak, const LayerBenchSize& size)
+{
+    state.counters["peak_B/px"] = (double) peak / size.pixels();
+}
+} // namespace lumetra::bench

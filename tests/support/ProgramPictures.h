@@ -1,0 +1,79 @@
+#pragma once
+
+// The program's interface pictures for the tests that draw them: read from
+// the build's generated pictures (resources/generated/embedded, found above
+// the test binary), each once, and given to the widgets' picture lookup for
+// the object's life. A name the program has no picture for gets the stand-in
+// (none when no stand-in is given).
+#include "widgets/SxWidgetImages.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <map>
+
+namespace lumetra::test
+{
+inline juce::File findEmbeddedPictureFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+
+    for (int i = 0; i < 6 && folder.exists(); ++i, folder = folder.getParentDirectory())
+    {
+        const auto candidate = folder.getChildFile ("resources/generated/embedded");
+        if (candidate.isDirectory())
+            return candidate;
+    }
+
+    return {};
+}
+
+class ProgramPictures
+{
+public:
+    using StandIn = std::function<juce::Image (const juce::String&)>;
+
+    explicit ProgramPictures (StandIn standInPicture = {}) : standIn (std::move (standInPicture))
+    {
+        folder = findEmbeddedPictureFolder();
+        SxWidgetImages::setLookup ([this] (const juce::String& name) { return get (name); });
+    }
+
+    ~ProgramPictures() { SxWidgetImages::setLookup ({}); }
+
+    juce::Image get (const juce::String& name)
+    {
+        if (auto it = loaded.find (name); it != loaded.end())
+            return it->second;
+
+        juce::Image picture;
+        const auto file = folder.getChildFile (name + ".png");
+        if (folder.isDirectory() && file.existsAsFile())
+            picture = juce::ImageFileFormat::loadFrom (file);
+        if (! picture.isValid() && standIn)
+            picture = standIn (name);
+
+        loaded[name] = picture;
+        return picture;
+    }
+
+    juce::File folder;
+
+private:
+    StandIn standIn;
+    std::map<juce::String, juce::Image> loaded;
+};
+
+// Where a test writes a picture for a person to look at: the folder named by
+// LUMETRA_TEST_OUTPUT, or the build folder (the test binary's folder's parent).
+inline juce::File testPictureOutputFile (const juce::String& fileName)
+{
+    if (auto* env = std::getenv ("LUMETRA_TEST_OUTPUT"))
+        return juce::File (juce::String::fromUTF8 (env)).getChildFile (fileName);
+
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getParentDirectory()
+        .getParentDirectory()
+        .getChildFile (fileName);
+}
+} // namespace lumetra::test

@@ -1,0 +1,165 @@
+#pragma once
+
+// What the contact-sheet tools share: the resources and pack, the photo at
+// preview size, the document a photo opens as (a transparent photo layer
+// under the layers of a cell), the cells over a light grey table, and the
+// sheet of cells written as PNG.
+#include "core/content/SxResourcePack.h"
+#include "core/files/SxImageFile.h"
+#include "layers/paper/Ripify.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "resources/LumetraResources.h"
+#include "tests/support/QuietStackMain.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lumetra::sheet
+{
+// Starts the resources and uses the pack named third on the command line, or
+// the one the build makes beside the tools.
+inline void startResources (int argc, char** argv)
+{
+    lumetra::resources::initialise();
+    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    setResourcePackFile (argc > 3 ? juce::File (argv[3]) : exe.getParentDirectory().getParentDirectory().getChildFile ("Lumetra.bin"));
+}
+
+// The photo read from file and resampled so that its larger side is
+// longSide pixels; null (said on the error stream) when it cannot be read.
+inline SxRef<SxImageRgbaBytes> loadPreviewPhoto (const juce::File& file, const char* shownName, float longSide)
+{
+    SxRef<SxImageRgbaBytes> source (loadImageFile (file));
+    if (source == nullptr || source->isNull())
+    {
+        std::fprintf (stderr, "cannot read %s\n", shownName);
+        return {};
+    }
+
+    const float k = longSide / (float) std::max (source->width, source->height);
+    const int w = (int) (source->width * k), h = (int) (source->height * k);
+    auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+    photo->resampleFrom (*source, { 0, 0, (float) source->width - 1, (float) source->height - 1 },
+                         { 0, 0, (float) w - 1, (float) h - 1 }, 3);
+    return photo;
+}
+
+// The document a photo opens as: the photo, and a transparent preview shown
+// by the photo layer; a cell's layers go over it.
+struct SheetDocument
+{
+    explicit SheetDocument (const SxImageRgbaBytes& photo)
+    {
+        main.original = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo));
+        main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo.width, photo.height));
+        main.scale = (float) std::max (photo.width, photo.height) / 1024.0f;
+        manager.setListener (&main);
+        auto photoLayer = std::make_unique<StaticImageLayer>();
+        photoLayer->setPhoto (main.preview);
+        manager.appendLayer (std::move (photoLayer));
+    }
+
+    // The "Background" paper layer drawing the photo, not yet appended.
+    std::unique_ptr<Ripify> makeBackground()
+    {
+        auto paper = std::make_unique<Ripify>();
+        paper->setCallback (&main);
+        paper->name = "Background";
+        paper->documentChanged (*main.preview, false);
+        paper->imageStyleMode = 3;
+        return paper;
+    }
+
+    // The composite over the grey table (overTable).
+    SxRef<SxImageRgbaBytes> renderOverTable();
+
+    lumetra::test::QuietStackMain main;
+    LayerManager manager;
+};
+
+// A render's transparent parts over a light grey table; null for no render.
+inline SxRef<SxImageRgbaBytes> overTable (const SxRef<SxImageRgbaBytes>& render)
+{
+    if (render == nullptr)
+        return {};
+    auto table = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (render->width, render->height));
+    table->fill (SxPixel::makeWord (255, 214, 210, 202));
+    table->compositeOver (*render);
+    return table;
+}
+
+inline SxRef<SxImageRgbaBytes> SheetDocument::renderOverTable()
+{
+    return overTable (manager.renderComposite (nullptr, false, false));
+}
+
+// The cells of w x h pixels in rows of columns on white, 8 pixels apart; a
+// missing cell stays white.
+inline juce::Image assembleSheet (const std::vector<SxRef<SxImageRgbaBytes>>& cells, int w, int h, int columns)
+{
+    const int gap = 8;
+    const int rows = ((int) cells.size() + columns - 1) / columns;
+    juce::Image sheet (juce::Image::RGB, columns * (w + gap) + gap, rows * (h + gap) + gap, true);
+    sheet.clear (sheet.getBounds(), juce::Colours::white);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        if (cells[i] == nullptr)
+            continue;
+        const int x0 = gap + (int) (i % columns) * (w + gap), y0 = gap + (int) (i / columns) * (h + gap);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const SxPixel p = cells[i]->getRow (y)[x];
+                sheet.setPixelAt (x0 + x, y0 + y, juce::Colour (p.r, p.g, p.b));
+            }
+    }
+    return sheet;
+}
+
+// Writes the sheet as PNG to name (from the working folder) and says what it
+// holds on the standard output; the tool's exit code.
+inline int writeSheet (const juce::Image& sheet, const char* name, int cellCount, int w, int h)
+{
+    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (name));
+    out.deleteFile();
+    juce::FileOutputStream stream (out);
+    juce::PNGImageFormat png;
+    if (! stream.openedOk() || ! png.writeImageToStream (sheet, stream))
+        return 1;
+    std::printf ("%s: %d cells of %d x %d\n", name, cellCount, w, h);
+    return 0;
+}
+
+// The whole run of a tool whose sheet is cells of the photo:
+//   <tool> <photo> <output.png> [pack file]
+// The photo at preview size (the larger side 640 pixels) is the first cell;
+// addCells adds the tool's cells after it; the sheet has rows of columns.
+inline int runPhotoSheet (int argc, char** argv, const char* toolName, int columns,
+                          const std::function<void (const SxImageRgbaBytes& photo, std::vector<SxRef<SxImageRgbaBytes>>& cells)>& addCells)
+{
+    if (argc < 3)
+    {
+        std::fprintf (stderr, "usage: %s <photo> <output.png> [pack file]\n", toolName);
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    startResources (argc, argv);
+
+    const auto photo = loadPreviewPhoto (juce::File (argv[1]), argv[1], 640.0f);
+    if (photo == nullptr)
+        return 1;
+    const int w = photo->width, h = photo->height;
+
+    std::vector<SxRef<SxImageRgbaBytes>> cells;
+    cells.push_back (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*photo)));
+    addCells (*photo, cells);
+    return writeSheet (assembleSheet (cells, w, h, columns), argv[2], (int) cells.size(), w, h);
+}
+} // namespace lumetra::sheet
