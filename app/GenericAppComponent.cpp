@@ -1198,10 +1198,49 @@ void GenericAppComponent::renderRequested (bool showOverlayFlag, const SxFloatRe
     renderThread->startThread();
 }
 
+void GenericAppComponent::stopRunningRender()
+{
+    if (renderThread == nullptr)
+        return;
+    renderThread->cancelAndWait();
+    renderThread.reset();
+    if (activityOverlay != nullptr)
+        hideOverlay (activityOverlay);
+    hideActivityIndicator();
+    busy = false;
+}
+
+void GenericAppComponent::stopRenderBeforeEdit()
+{
+    // Other threads (the full-resolution job) change the stack only while no
+    // preview render runs.
+    if (renderThread == nullptr || ! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    stopRunningRender();
+    ++rendersStoppedByEdits;
+
+    // The edit usually asks for its own render; if it does not, the stopped
+    // one is asked for again here. A render that finishes meanwhile catches
+    // up on everything with its composite.
+    stoppedRenderToRedo = true;
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<GenericAppComponent> (this)]
+                                     {
+                                         if (auto* self = safe.getComponent();
+                                             self != nullptr && self->stoppedRenderToRedo && ! self->isRenderRunning())
+                                         {
+                                             self->stoppedRenderToRedo = false;
+                                             self->requestRender();
+                                         }
+                                     });
+}
+
 void GenericAppComponent::renderThreadFinished()
 {
     if (renderThread == nullptr)
         return;
+
+    stoppedRenderToRedo = false;
 
     showRenderedPreview();
 
@@ -1261,14 +1300,7 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
 
     // A preview render still reading the stack is stopped first: the full
     // render changes the photo layer's picture and the layers' geometry.
-    if (renderThread != nullptr)
-    {
-        renderThread->cancelAndWait();
-        renderThread.reset();
-        if (activityOverlay != nullptr)
-            hideOverlay (activityOverlay);
-        hideActivityIndicator();
-    }
+    stopRunningRender();
 
     busy = true;
     SxRef<SxImageRgbaBytes> clone;
