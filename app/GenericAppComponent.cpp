@@ -1180,8 +1180,10 @@ void GenericAppComponent::renderRequested (bool showOverlayFlag, const SxFloatRe
     area.clipTo (whole);
 
     // One render at a time; a request meanwhile is dropped, and the running
-    // render's catch-up composite shows what it changed.
-    if (suppressPreviewRender || renderThread != nullptr)
+    // render's catch-up composite shows what it changed. The full-resolution
+    // render (whose activity window runs the message loop while its job
+    // reads the stack) puts the preview back itself.
+    if (suppressPreviewRender || renderThread != nullptr || fullResolutionRenderRunning)
         return;
 
     busy = true;
@@ -1271,7 +1273,7 @@ void GenericAppComponent::showRenderedPreview()
 
 void GenericAppComponent::renderRect (const SxFloatRect& region, bool editingOverlay)
 {
-    if (renderThread != nullptr || layerManager == nullptr)
+    if (renderThread != nullptr || fullResolutionRenderRunning || layerManager == nullptr)
         return;
 
     layerManager->fullQuality = false;
@@ -1336,7 +1338,9 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
         window.stack = layerManager;
         window.restorePreview = restorePreviewAfterFullRender();
         window.setStatusText ("Saving...");
+        fullResolutionRenderRunning = true;
         window.runThread (juce::Thread::Priority::normal);
+        fullResolutionRenderRunning = false;
 
         // Whatever the job left undone is put right here.
         if (! fullRenderGeometryRestored)

@@ -517,6 +517,7 @@ private:
     std::unique_ptr<RenderThread> renderThread;
     bool fullRenderGeometryRestored = false;
     bool stoppedRenderToRedo = false;
+    bool fullResolutionRenderRunning = false;
     int rendersStoppedByEdits = 0;
 };
 

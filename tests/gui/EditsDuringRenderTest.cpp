@@ -177,6 +177,25 @@ struct EditsDuringRender : ::testing::Test
         c.mouseUp (makeEvent (c, view (documentPoints.back()), down, true));
     }
 
+    // The picture shown equals a render of every layer afresh.
+    void expectShownPictureIsACleanRender()
+    {
+        auto* shown = component->getComposedPreview();
+        ASSERT_NE (shown, nullptr);
+        EXPECT_EQ (canvas().getDocumentImage(), shown);
+        const SxImageRgbaBytes shownCopy (*shown);
+
+        stack().invalidateAll();
+        stack().fullQuality = false;
+        auto clean = stack().renderComposite (nullptr, false, true);
+        ASSERT_NE (clean, nullptr);
+        ASSERT_EQ (clean->width, shownCopy.width);
+        ASSERT_EQ (clean->height, shownCopy.height);
+        EXPECT_EQ (std::memcmp (clean->data, shownCopy.data,
+                                (size_t) clean->width * (size_t) clean->height * sizeof (SxPixel)),
+                   0);
+    }
+
     std::unique_ptr<Product> component;
     documenttest::RecordedAlerts alerts;
     std::function<void (const juce::String&, const juce::String&)> previousWarning;
@@ -199,6 +218,9 @@ TEST_F (EditsDuringRender, EveryEditStopsTheRenderFirstAndTheLastPictureIsAFullR
 
     auto* paper = dynamic_cast<Ripify*> (component->addLayerFromPrototypeIndex (0));
     ASSERT_NE (paper, nullptr);
+    // The test edits the sheet itself, as no control does: the render the
+    // new layer started is stopped first.
+    component->stopRenderBeforeEdit();
     for (auto* placement : { (SxTransform*) &paper->getRipItem(), (SxTransform*) &paper->getBackgroundItem() })
     {
         placement->scale = { w * 0.3f, h * 0.3f };
@@ -326,19 +348,69 @@ TEST_F (EditsDuringRender, EveryEditStopsTheRenderFirstAndTheLastPictureIsAFullR
     EXPECT_EQ (paper->pointMasks.size(), 1u);
     EXPECT_EQ (stack().getNumLayers(), 3);
 
-    auto* shown = component->getComposedPreview();
-    ASSERT_NE (shown, nullptr);
-    EXPECT_EQ (canvas().getDocumentImage(), shown);
-    const SxImageRgbaBytes shownCopy (*shown);
-
-    // A clean render of the final document: every layer rendered afresh.
-    stack().invalidateAll();
-    stack().fullQuality = false;
-    auto clean = stack().renderComposite (nullptr, false, true);
-    ASSERT_NE (clean, nullptr);
-    ASSERT_EQ (clean->width, shownCopy.width);
-    ASSERT_EQ (clean->height, shownCopy.height);
-    EXPECT_EQ (std::memcmp (clean->data, shownCopy.data, (size_t) clean->width * (size_t) clean->height * sizeof (SxPixel)), 0);
+    expectShownPictureIsACleanRender();
     EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("\n");
+}
+
+// The same kinds of edit while real renders of a large photo run: no render
+// is held, every gesture follows the last at once.
+TEST_F (EditsDuringRender, GesturesDuringRealRendersOfALargePhoto)
+{
+    Folder folder;
+    component->openImage (writePhoto (folder.file ("large.png"), 2400, 1800), false);
+    ASSERT_NE (component->getPreviewImage(), nullptr);
+    const float w = (float) component->getPreviewImage()->width, h = (float) component->getPreviewImage()->height;
+    canvas().fitToWindow (false);
+    settle();
+
+    auto* paper = dynamic_cast<Ripify*> (component->addLayerFromPrototypeIndex (0));
+    ASSERT_NE (paper, nullptr);
+    ASSERT_NE (component->getSelectedLayerControls(), nullptr);
+    const auto centre = paper->getRipItem().center;
+    const auto stroke = [&] (const char* toolName, float size)
+    {
+        auto* tool = layerTool (toolName);
+        ASSERT_NE (tool, nullptr) << toolName;
+        component->setActiveTool (tool);
+        std::vector<SxFloatPoint> points;
+        for (int i = 0; i <= 24; ++i)
+        {
+            const float a = (float) i * juce::MathConstants<float>::twoPi / 24.0f;
+            points.push_back ({ centre.x + w * size * std::cos (a), centre.y + h * size * std::sin (a) });
+        }
+        drawOnCanvas (points);
+    };
+    const auto pressControl = [&] (const char* name)
+    {
+        juce::Component control;
+        control.setName (name);
+        component->getSelectedLayerControls()->controlChanged (&control);
+    };
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        stroke ("ripTool", 0.08f);
+        stroke ("creaseTool", 0.05f);
+        stroke ("ripTool", 0.05f);
+        pressControl ("creaseResetButton");
+        auto* added = component->addLayerFromPrototypeIndex (0);
+        ASSERT_NE (added, nullptr);
+        component->deleteLayerRow (added);
+        component->selectLayerRow (paper, false);
+        ASSERT_NE (component->getSelectedLayerControls(), nullptr);
+        if (round < 2)
+            pressControl ("resetToolButton");
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GT (component->getRendersStoppedByEdits(), 0) << "no edit met a running render";
+
+    settle();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    settle();
+    EXPECT_EQ (paper->pointMasks.size(), 2u);
+    EXPECT_EQ (paper->manualSegments.size(), 0u);
+    expectShownPictureIsACleanRender();
 }
 } // namespace
