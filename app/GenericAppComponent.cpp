@@ -1216,7 +1216,7 @@ void GenericAppComponent::stopRenderBeforeEdit()
 {
     // Other threads (the full-resolution job) change the stack only while no
     // preview render runs.
-    if (renderThread == nullptr || ! juce::MessageManager::existsAndIsCurrentThread())
+    if (! juce::MessageManager::existsAndIsCurrentThread() || renderThread == nullptr)
         return;
 
     stopRunningRender();

@@ -413,4 +413,35 @@ TEST_F (EditsDuringRender, GesturesDuringRealRendersOfALargePhoto)
     EXPECT_EQ (paper->manualSegments.size(), 0u);
     expectShownPictureIsACleanRender();
 }
+
+// A render stopped by an edit that asks for no render of its own is asked
+// for again, and what it was to show is shown.
+TEST_F (EditsDuringRender, AStoppedRenderIsAskedForAgain)
+{
+    Folder folder;
+    component->openImage (writePhoto (folder.file ("photo.png"), 300, 200), false);
+    settle();
+    auto* paper = dynamic_cast<Ripify*> (component->addLayerFromPrototypeIndex (0));
+    ASSERT_NE (paper, nullptr);
+    settle();
+
+    installHold();
+    paper->invalidate();
+    component->requestRender();
+    expectRenderHeld();
+    ASSERT_FALSE (HasFatalFailure());
+
+    component->stopRenderBeforeEdit();
+    EXPECT_FALSE (component->isRenderRunning());
+    EXPECT_EQ (component->getRendersStoppedByEdits(), 1);
+    EXPECT_FALSE (component->isBusy());
+
+    // Nothing asked for a render; the stopped one starts again.
+    expectRenderHeld();
+    ASSERT_FALSE (HasFatalFailure());
+    holdRenders = false;
+    settle();
+    EXPECT_FALSE (paper->needsRender());
+    expectShownPictureIsACleanRender();
+}
 } // namespace
