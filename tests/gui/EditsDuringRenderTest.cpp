@@ -436,7 +436,9 @@ TEST_F (EditsDuringRender, AStoppedRenderIsAskedForAgain)
     EXPECT_EQ (component->getRendersStoppedByEdits(), 1);
     EXPECT_FALSE (component->isBusy());
 
-    // Nothing asked for a render; the stopped one starts again.
+    // Nothing asked for a render; the stopped one starts again at once.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (component->isRenderRunning());
     expectRenderHeld();
     ASSERT_FALSE (HasFatalFailure());
     holdRenders = false;
