@@ -1180,8 +1180,10 @@ void GenericAppComponent::renderRequested (bool showOverlayFlag, const SxFloatRe
     area.clipTo (whole);
 
     // One render at a time; a request meanwhile is dropped, and the running
-    // render's catch-up composite shows what it changed.
-    if (suppressPreviewRender || renderThread != nullptr)
+    // render's catch-up composite shows what it changed. The full-resolution
+    // render (whose activity window runs the message loop while its job
+    // reads the stack) puts the preview back itself.
+    if (suppressPreviewRender || renderThread != nullptr || fullResolutionRenderRunning)
         return;
 
     busy = true;
@@ -1198,10 +1200,49 @@ void GenericAppComponent::renderRequested (bool showOverlayFlag, const SxFloatRe
     renderThread->startThread();
 }
 
+void GenericAppComponent::stopRunningRender()
+{
+    if (renderThread == nullptr)
+        return;
+    renderThread->cancelAndWait();
+    renderThread.reset();
+    if (activityOverlay != nullptr)
+        hideOverlay (activityOverlay);
+    hideActivityIndicator();
+    busy = false;
+}
+
+void GenericAppComponent::stopRenderBeforeEdit()
+{
+    // Other threads (the full-resolution job) change the stack only while no
+    // preview render runs.
+    if (! juce::MessageManager::existsAndIsCurrentThread() || renderThread == nullptr)
+        return;
+
+    stopRunningRender();
+    ++rendersStoppedByEdits;
+
+    // The edit usually asks for its own render; if it does not, the stopped
+    // one is asked for again here. A render that finishes meanwhile catches
+    // up on everything with its composite.
+    stoppedRenderToRedo = true;
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<GenericAppComponent> (this)]
+                                     {
+                                         if (auto* self = safe.getComponent();
+                                             self != nullptr && self->stoppedRenderToRedo && ! self->isRenderRunning())
+                                         {
+                                             self->stoppedRenderToRedo = false;
+                                             self->requestRender();
+                                         }
+                                     });
+}
+
 void GenericAppComponent::renderThreadFinished()
 {
     if (renderThread == nullptr)
         return;
+
+    stoppedRenderToRedo = false;
 
     showRenderedPreview();
 
@@ -1232,7 +1273,7 @@ void GenericAppComponent::showRenderedPreview()
 
 void GenericAppComponent::renderRect (const SxFloatRect& region, bool editingOverlay)
 {
-    if (renderThread != nullptr || layerManager == nullptr)
+    if (renderThread != nullptr || fullResolutionRenderRunning || layerManager == nullptr)
         return;
 
     layerManager->fullQuality = false;
@@ -1261,14 +1302,7 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
 
     // A preview render still reading the stack is stopped first: the full
     // render changes the photo layer's picture and the layers' geometry.
-    if (renderThread != nullptr)
-    {
-        renderThread->cancelAndWait();
-        renderThread.reset();
-        if (activityOverlay != nullptr)
-            hideOverlay (activityOverlay);
-        hideActivityIndicator();
-    }
+    stopRunningRender();
 
     busy = true;
     SxRef<SxImageRgbaBytes> clone;
@@ -1304,7 +1338,9 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
         window.stack = layerManager;
         window.restorePreview = restorePreviewAfterFullRender();
         window.setStatusText ("Saving...");
+        fullResolutionRenderRunning = true;
         window.runThread (juce::Thread::Priority::normal);
+        fullResolutionRenderRunning = false;
 
         // Whatever the job left undone is put right here.
         if (! fullRenderGeometryRestored)

@@ -290,6 +290,19 @@ public:
     // Run by the render thread's completion message on the message thread.
     void renderThreadFinished();
 
+    // Every edit of the layers on the message thread comes here first (the
+    // canvas before it hands the current tool an event, the layers' controls
+    // before they change their layer, the stack before it adds, removes or
+    // reorders layers): a preview render still reading the layers is stopped
+    // and waited for, so nothing it reads changes under it. What it was to
+    // show is asked for again once the edit is through.
+    void stopRenderBeforeEdit();
+    // How many running renders an edit has stopped.
+    int getRendersStoppedByEdits() const noexcept { return rendersStoppedByEdits; }
+
+    void layersAboutToChange() override { stopRenderBeforeEdit(); }
+    void toolInputArriving() override { stopRenderBeforeEdit(); }
+
     // The job of the full-resolution render, on the activity window's thread.
     void renderFullResolutionJob (class ThreadedActivityWindow& window);
 
@@ -498,8 +511,14 @@ protected:
     bool readPhoto (const juce::File& file, SxOpenedPicture& photo);
 
 private:
+    // Stops the running preview render and takes its overlay down.
+    void stopRunningRender();
+
     std::unique_ptr<RenderThread> renderThread;
     bool fullRenderGeometryRestored = false;
+    bool stoppedRenderToRedo = false;
+    bool fullResolutionRenderRunning = false;
+    int rendersStoppedByEdits = 0;
 };
 
 // The layers edition: every main component of this program runs in layers
@@ -698,6 +717,7 @@ public:
     // LayerControlsHost (and the tool host both bases share)
     GenericAppDocument* getDocumentCanvas() override { return canvas; }
     void setControlsTitle (const juce::String& title) override { controlsTitle = title; }
+    void aboutToEditLayer() override { stopRenderBeforeEdit(); }
     juce::Array<SxTool*> getGlobalTools() override { return GenericAppComponentLayers::getGlobalTools(); }
     SxTool* getPanTool() override { return GenericAppComponentLayers::getPanTool(); }
     void setActiveTool (SxTool* tool) override;

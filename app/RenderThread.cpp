@@ -3,19 +3,35 @@
 #include "app/GenericAppComponent.h"
 #include "layers/stack/LayerManager.h"
 
-RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (GenericAppComponent* component) : owner (component) {}
+#include <atomic>
+
+std::function<void (RenderThread&)> RenderThread::beforeComposeForTests;
+
+namespace
+{
+// Tells the renders apart: a stopped render's completion message may still
+// arrive after the next render has started.
+std::atomic<int> nextRenderSerial { 1 };
+} // namespace
+
+RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (GenericAppComponent* component, int renderSerial)
+    : owner (component), serial (renderSerial)
+{
+}
 
 void RenderPreviewCompleteMessage::messageCallback()
 {
     if (auto* component = dynamic_cast<GenericAppComponent*> (owner.getComponent()))
-        component->renderThreadFinished();
+        if (auto* thread = component->getRenderThread(); thread != nullptr && thread->getSerial() == serial)
+            component->renderThreadFinished();
 }
 
 RenderThread::RenderThread (GenericAppComponent& owner, LayerManager& layerStack, const SxFloatRect& renderArea)
     : juce::Thread ("Rendering..."),
       stack (layerStack),
       area (renderArea),
-      completionMessage (new RenderPreviewCompleteMessage (&owner))
+      serial (nextRenderSerial++),
+      completionMessage (new RenderPreviewCompleteMessage (&owner, serial))
 {
 }
 
@@ -26,6 +42,14 @@ RenderThread::~RenderThread()
 
 void RenderThread::run()
 {
+    if (beforeComposeForTests)
+        beforeComposeForTests (*this);
+
+    // A render stopped before it began reads nothing; whoever stopped it has
+    // asked for the render again.
+    if (threadShouldExit())
+        return;
+
     stack.renderComposite (&area, false, false);
     completionMessage->post();
 }

@@ -17,12 +17,14 @@ class LayerManager;
 class RenderPreviewCompleteMessage : public juce::MessageManager::MessageBase
 {
 public:
-    explicit RenderPreviewCompleteMessage (GenericAppComponent* owner);
+    RenderPreviewCompleteMessage (GenericAppComponent* owner, int serial);
     void messageCallback() override;
 
 private:
-    // The completion finds nothing to do when the component has gone.
+    // The completion finds nothing to do when the component has gone, nor
+    // when its render was stopped and another one has taken its place.
     juce::Component::SafePointer<juce::Component> owner;
+    int serial = 0;
 };
 
 class RenderThread : public juce::Thread
@@ -41,9 +43,16 @@ public:
     void cancelAndWait();
 
     const SxFloatRect& getArea() const { return area; }
+    int getSerial() const noexcept { return serial; }
+
+    // Tests only: run on the render thread before it reads the stack (a
+    // render that is stopped meanwhile then reads nothing). Set it while no
+    // render runs.
+    static std::function<void (RenderThread&)> beforeComposeForTests;
 
 private:
     LayerManager& stack;
     SxFloatRect area = kSxEmptyRect;
+    int serial = 0;
     RenderPreviewCompleteMessage::Ptr completionMessage;
 };

@@ -686,6 +686,10 @@ void GenericAppDocument::mouseDown (const juce::MouseEvent& e)
     activePointers.push_back (e);
     if (auto* tool = currentTool; tool != nullptr && tool->isSelected() && documentImage != nullptr)
     {
+        if (host != nullptr)
+            host->toolInputArriving();
+        if (tool != currentTool || ! tool->isSelected())
+            return;
         tool->canvas = this;
         tool->mouseDown (e);
     }
@@ -702,6 +706,10 @@ void GenericAppDocument::mouseDrag (const juce::MouseEvent& e)
 
     if (auto* tool = currentTool; tool != nullptr && tool->isSelected() && documentImage != nullptr)
     {
+        if (host != nullptr)
+            host->toolInputArriving();
+        if (tool != currentTool || ! tool->isSelected())
+            return;
         tool->canvas = this;
         tool->mouseDrag (e);
     }
@@ -722,6 +730,10 @@ void GenericAppDocument::mouseUp (const juce::MouseEvent& e)
 
     if (auto* tool = currentTool; tool != nullptr && tool->isSelected() && documentImage != nullptr)
     {
+        if (host != nullptr)
+            host->toolInputArriving();
+        if (tool != currentTool || ! tool->isSelected())
+            return;
         tool->canvas = this;
         tool->mouseUp (e);
     }

@@ -29,6 +29,10 @@ public:
     // Lets the one selected layer draw on the canvas.
     virtual void paintSelectedLayerOnCanvas (juce::Graphics& g, GenericAppDocument& canvas,
                                              const SxFloatRect& pictureInView, const SxFloatRect& view) {}
+
+    // The current tool is about to get a mouse press, drag or release, with
+    // which it may change its layer.
+    virtual void toolInputArriving() {}
 };
 
 class GenericAppDocument : public juce::Component,

@@ -140,7 +140,8 @@ bool GenericAppComponent::keyPressed (const juce::KeyPress& key)
 
     if (layerManager == nullptr || layerManager->getSelectedLayer() == nullptr)
         return false;
-    if (ui.shownLayerControls != nullptr && ui.shownLayerControls->keyPressed (key))
+    // While a preview render runs the keys are refused, as the tools' are.
+    if (ui.shownLayerControls != nullptr && ! busy && ui.shownLayerControls->keyPressed (key))
         return true;
 
     if (activeTool != nullptr && activeTool->isSelected() && ! busy)
@@ -204,7 +205,7 @@ bool GenericAppComponent::keyStateChanged (bool isKeyDown)
 
     if (layerManager == nullptr || layerManager->getSelectedLayer() == nullptr)
         return false;
-    if (ui.shownLayerControls != nullptr && ui.shownLayerControls->keyStateChanged (isKeyDown))
+    if (ui.shownLayerControls != nullptr && ! busy && ui.shownLayerControls->keyStateChanged (isKeyDown))
         return true;
 
     if (activeTool != nullptr && activeTool->isSelected() && ! busy)

@@ -55,4 +55,9 @@ public:
 
     // A layer was selected: the main component picks its default tool.
     virtual void activateDefaultTool() = 0;
+
+    // The stack is about to add, remove, reorder or rebuild its layers;
+    // called on the thread that changes it, before anything changes. The
+    // main component stops a preview render still reading the layers.
+    virtual void layersAboutToChange() {}
 };

@@ -5,6 +5,15 @@
 
 #include <algorithm>
 
+namespace
+{
+void tellAboutToChange (LayerManagerCallback* listener)
+{
+    if (listener != nullptr)
+        listener->layersAboutToChange();
+}
+} // namespace
+
 LayerManager::LayerManager() = default;
 
 LayerManager::~LayerManager() = default;
@@ -12,24 +21,28 @@ LayerManager::~LayerManager() = default;
 //==============================================================================
 void LayerManager::resetAllToDefaults()
 {
+    tellAboutToChange (listener);
     for (auto& layer : layers)
         layer->resetToDefaults();
 }
 
 void LayerManager::randomizeAll()
 {
+    tellAboutToChange (listener);
     for (auto& layer : layers)
         layer->randomizeSettings();
 }
 
 void LayerManager::remapAllToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
+    tellAboutToChange (listener);
     for (auto& layer : layers)
         layer->remapToDocumentSize (oldSize, newSize);
 }
 
 void LayerManager::remapAllFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
+    tellAboutToChange (listener);
     for (auto& layer : layers)
         layer->remapFromDocumentSize (oldSize, newSize);
 }
@@ -159,6 +172,7 @@ Layer* LayerManager::findPinnedLayer() const
 
 void LayerManager::movePinnedLayerToBottom()
 {
+    tellAboutToChange (listener);
     if (layers.size() < 2 || layers[1]->isPinned())
         return;
 
@@ -349,6 +363,7 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
 //==============================================================================
 Layer* LayerManager::insertAtPosition (std::unique_ptr<Layer> layer, int position)
 {
+    tellAboutToChange (listener);
     if (layer == nullptr)
         return nullptr;
 
@@ -409,6 +424,7 @@ std::unique_ptr<Layer> LayerManager::replaceFirstUserLayer (std::unique_ptr<Laye
 
 void LayerManager::deleteLayer (Layer* layer)
 {
+    tellAboutToChange (listener);
     const int position = layer != nullptr ? findLayer (layer) : getNumLayers();
 
     if (position >= getNumLayers())
@@ -429,6 +445,7 @@ void LayerManager::deleteLayer (Layer* layer)
 
 std::unique_ptr<Layer> LayerManager::removeLayer (Layer* layer)
 {
+    tellAboutToChange (listener);
     const int position = layer != nullptr ? findLayer (layer) : getNumLayers();
 
     if (position >= getNumLayers())

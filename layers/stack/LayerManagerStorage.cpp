@@ -54,6 +54,8 @@ void LayerManager::writeToPropertySet (SxPropertySet& set, LayerSaveOptions opti
 // not describe. False when the shape differs (a full rebuild is needed).
 bool LayerManager::tryReloadChangedLayers (const SxPropertySet& set, int storedCount, int storedSelection)
 {
+    if (listener != nullptr)
+        listener->layersAboutToChange();
     if (getNumLayers() != storedCount + 1 || storedSelection != getSelectedLayerIndex())
         return false;
 
@@ -87,6 +89,8 @@ bool LayerManager::tryReloadChangedLayers (const SxPropertySet& set, int storedC
 
 void LayerManager::readFromPropertySet (const SxPropertySet& set, LayerCallback* callback, LayerSaveOptions options)
 {
+    if (listener != nullptr)
+        listener->layersAboutToChange();
     const int storedSelection = set.getIntValue ("SelectedLayer", -1);
     const int count = readBoundedCount (set, "LayerCount");
 
@@ -156,6 +160,8 @@ void LayerManager::writeLayerPreset (SxPropertySet& set) const
 
 bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback* callback)
 {
+    if (listener != nullptr)
+        listener->layersAboutToChange();
     const int count = readBoundedCount (set, "LayerCount");
 
     if (maxLayerCount >= 0 && juce::jmax (0, getNumLayers() - 1) + count > maxLayerCount)

@@ -59,4 +59,7 @@ public:
 
     // A control of a layer's row that the row does not handle itself.
     virtual void layerRowControlChanged (Layer& layer, juce::Component* control) {}
+    // A row's control is about to change its layer (visibility, opacity):
+    // the main component stops a preview render still reading it.
+    virtual void aboutToEditLayer() {}
 };

@@ -400,6 +400,8 @@ void LayerItem::controlChanged (juce::Component* control)
     const auto name = control->getName();
     auto* manager = layer.getManager();
     auto* delegate = panel != nullptr ? panel->getDelegate() : nullptr;
+    if (delegate != nullptr)
+        delegate->aboutToEditLayer();
 
     if (name == "layerVisibleCheckbox")
     {

@@ -122,8 +122,17 @@ void LayerControls::addUpdatedControl (SxUpdateComponent* control)
         controls.push_back (control);
 }
 
-void LayerControls::buttonClicked (juce::Button* button) { controlChanged (button); }
-void LayerControls::sliderValueChanged (juce::Slider* slider) { controlChanged (slider); }
+void LayerControls::buttonClicked (juce::Button* button)
+{
+    beginLayerEdit();
+    controlChanged (button);
+}
+
+void LayerControls::sliderValueChanged (juce::Slider* slider)
+{
+    beginLayerEdit();
+    controlChanged (slider);
+}
 void LayerControls::timerCallback (int timerId) { stopTimer (timerId); }
 
 //==============================================================================

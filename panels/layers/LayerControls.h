@@ -39,6 +39,10 @@ public:
 
     // The title of the adjustment panel while the layer's controls show.
     virtual void setControlsTitle (const juce::String& title) {}
+
+    // A control is about to change the layer (the main component stops a
+    // preview render still reading it).
+    virtual void aboutToEditLayer() {}
 };
 
 class LayerControls : public GenericImageListCallback,
@@ -116,6 +120,9 @@ public:
     void timerCallback (int timerId) override;
 
 protected:
+    // Every handler that changes the layer calls it first.
+    void beginLayerEdit() { host.aboutToEditLayer(); }
+
     // A control that updateControls refreshes (borrowed; it lives on a page).
     void addUpdatedControl (SxUpdateComponent* control);
 

@@ -78,12 +78,14 @@ int ObjectControls::updateControls()
 
 void ObjectControls::controlChanged (juce::Component*)
 {
+    beginLayerEdit();
     layer.notifyLayerChanged();
     layer.requestRender();
 }
 
 void ObjectControls::itemChosen (GenericImageList* list, int index)
 {
+    beginLayerEdit();
     if (list != nullptr && list != objectList)
         return;
 

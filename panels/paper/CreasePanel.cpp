@@ -117,6 +117,7 @@ void CreaseControls::destroyControls()
 
 void CreaseControls::controlChanged (juce::Component* component)
 {
+    beginLayerEdit();
     if (component == nullptr)
         return;
     updateControls();
@@ -150,11 +151,13 @@ void CreaseControls::controlChanged (juce::Component* component)
 
 void CreaseControls::sliderValueChanged (juce::Slider* slider)
 {
+    beginLayerEdit();
     controlChanged (slider);
 }
 
 void CreaseControls::itemChosen (GenericImageList* list, int index)
 {
+    beginLayerEdit();
     if (paperTextureList != nullptr && list == paperTextureList->getImageList())
         crease.paperTextureSelected (index);
 }
@@ -165,6 +168,7 @@ SxCreaseData CreaseControls::makeDefaultCreaseData() { return CreaseSubLayer::ma
 
 void CreaseControls::segmentsChanged (int selectedIndex)
 {
+    beginLayerEdit();
     if (auto* tool = getCreaseTool())
         tool->showSegmentInPanel (selectedIndex);
     updateControls();
@@ -173,6 +177,7 @@ void CreaseControls::segmentsChanged (int selectedIndex)
 
 void CreaseControls::segmentSelected (int index)
 {
+    beginLayerEdit();
     if (auto* tool = getCreaseTool())
         tool->showSegmentInPanel (index);
     updateControls();

@@ -454,6 +454,7 @@ void RipifyControls::applyBackgroundStyle()
 
 void RipifyControls::controlChanged (juce::Component* control)
 {
+    beginLayerEdit();
     if (control == nullptr)
         return;
 
@@ -504,6 +505,7 @@ void RipifyControls::controlChanged (juce::Component* control)
 
 void RipifyControls::itemChosen (GenericImageList* list, int index)
 {
+    beginLayerEdit();
     if (list == nullptr)
         return;
 
@@ -532,6 +534,7 @@ void RipifyControls::itemChosen (GenericImageList* list, int index)
 
 void RipifyControls::imageChosen (SxImageRgbaBytes* picture, juce::File file)
 {
+    beginLayerEdit();
     paper.setBackgroundImage (picture, file.getFullPathName());
     if (auto* callback = paper.getCallback())
         callback->layerChanged();
@@ -547,6 +550,7 @@ void RipifyControls::imageSelectionCancelled()
 
 void RipifyControls::imageRemoved()
 {
+    beginLayerEdit();
     paper.imageStyleMode = 1;
     if (imageStyleController != nullptr)
     {

@@ -383,6 +383,9 @@ void RipifyToolClient::controlChanged (juce::Component* component)
 {
     if (component == nullptr)
         return;
+    // The tools' options change the sheet (the light tool's reset below
+    // does so without the controls).
+    controls.getHost().aboutToEditLayer();
 
     const auto name = component->getName();
     if (name == "creaseResetButton")

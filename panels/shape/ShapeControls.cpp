@@ -89,6 +89,7 @@ int ShapeControls::updateControls()
 
 void ShapeControls::imageStyleChanged()
 {
+    beginLayerEdit();
     shape.applyImageStyle();
     updateControls();
     updateControlStates();
@@ -98,6 +99,7 @@ void ShapeControls::imageStyleChanged()
 
 void ShapeControls::controlChanged (juce::Component* control)
 {
+    beginLayerEdit();
     if (control != nullptr && control->getName() == "imageStyleSegmentController")
     {
         imageStyleChanged();
@@ -109,6 +111,7 @@ void ShapeControls::controlChanged (juce::Component* control)
 
 void ShapeControls::itemChosen (GenericImageList* list, int index)
 {
+    beginLayerEdit();
     if (list == nullptr)
         return;
     if (list != shapeList)

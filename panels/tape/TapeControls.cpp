@@ -84,6 +84,7 @@ void TapeControls::createControls()
 //==============================================================================
 void TapeControls::controlChanged (juce::Component* control)
 {
+    beginLayerEdit();
     const auto name = control != nullptr ? control->getName() : juce::String();
 
     if (name == "resetToolButton")

@@ -316,6 +316,7 @@ void RipTextControls::placementSelectionChanged (bool selected, int selectedInde
 //==============================================================================
 void RipTextControls::textEditorTextChanged (juce::TextEditor& editor)
 {
+    beginLayerEdit();
     item().text = editor.getText();
     if (applyButton != nullptr)
         applyButton->setEnabled (true);
@@ -325,6 +326,7 @@ void RipTextControls::textEditorTextChanged (juce::TextEditor& editor)
 
 void RipTextControls::textEditorReturnKeyPressed (juce::TextEditor& editor)
 {
+    beginLayerEdit();
     item().text = editor.getText();
     item().needsApply = true;
     updateEditor();
@@ -332,6 +334,7 @@ void RipTextControls::textEditorReturnKeyPressed (juce::TextEditor& editor)
 
 void RipTextControls::textEditorFocusLost (juce::TextEditor& editor)
 {
+    beginLayerEdit();
     item().text = editor.getText();
     item().needsApply = true;
     updateEditor();
@@ -351,6 +354,7 @@ void RipTextControls::textEditorFocusGained()
 
 void RipTextControls::segmentChanged (int index, SegmentController* controller)
 {
+    beginLayerEdit();
     if (controller == nullptr)
         return;
 
@@ -370,6 +374,7 @@ void RipTextControls::segmentChanged (int index, SegmentController* controller)
 
 void RipTextControls::comboBoxChanged (juce::ComboBox* box)
 {
+    beginLayerEdit();
     if (box == nullptr || box != fontBox.get())
     {
         RipifyControls::comboBoxChanged (box);
@@ -388,6 +393,7 @@ void RipTextControls::comboBoxChanged (juce::ComboBox* box)
 
 void RipTextControls::buttonClicked (juce::Button* button)
 {
+    beginLayerEdit();
     if (button != nullptr && button == applyButton)
     {
         item().needsApply = false;
@@ -401,6 +407,7 @@ void RipTextControls::buttonClicked (juce::Button* button)
 
 void RipTextControls::controlChanged (juce::Component* control)
 {
+    beginLayerEdit();
     RipifyControls::controlChanged (control);
 }
 

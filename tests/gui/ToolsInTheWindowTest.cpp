@@ -107,19 +107,6 @@ struct ToolsInTheWindow : ::testing::Test
         c.mouseUp (makeEvent (c, view (documentPoints.back()), down, true));
     }
 
-    // Lets the preview render that a step asked for finish, as a user's
-    // next step would: the tools edit the layers the render reads.
-    void settle()
-    {
-        for (int i = 0; i < 1000; ++i)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            if (! component->isRenderRunning())
-                return;
-        }
-        FAIL() << "the preview render did not end";
-    }
-
     juce::Image save (const juce::File& file)
     {
         lumetra::platform::ScriptedFileDialogs dialogs { file };
@@ -158,7 +145,6 @@ TEST_F (ToolsInTheWindow, ThePlacementToolSeesEveryPaperSheetAndSelectsThroughTh
     auto& stack = *component->getLayerManager();
     auto* first = dynamic_cast<Ripify*> (component->addLayerFromPrototypeIndex (0));
     auto* second = dynamic_cast<Ripify*> (component->addLayerFromPrototypeIndex (0));
-    settle();
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
 
@@ -221,7 +207,6 @@ TEST_F (ToolsInTheWindow, NewShapeTapeAndObjectLayersArePlacedAndTheirItemsAreTh
 {
     Folder folder;
     component->openImage (writePhoto (folder.file ("photo.png"), 300, 200), false);
-    settle();
     const float w = (float) component->getPreviewImage()->width, h = (float) component->getPreviewImage()->height;
     const auto& prototypes = component->getCategories().front().categoryPrototypes;
     const auto add = [&] (const juce::String& className) -> Layer*
@@ -230,7 +215,6 @@ TEST_F (ToolsInTheWindow, NewShapeTapeAndObjectLayersArePlacedAndTheirItemsAreTh
             if (prototypes[i]->getClassName() == className)
             {
                 auto* layer = component->addLayerFromPrototypeIndex (i);
-                settle();
                 return layer;
             }
         return nullptr;
@@ -278,7 +262,6 @@ TEST_F (ToolsInTheWindow, NewShapeTapeAndObjectLayersArePlacedAndTheirItemsAreTh
     for (int i = 0; i <= 8; ++i)
         path.push_back ({ before.x + 4.0f * (float) i, before.y + 3.0f * (float) i });
     drawOnCanvas (path);
-    settle();
     EXPECT_NEAR (object->getObjectItem().center.x, before.x + 32.0f, 1.0f);
     EXPECT_NEAR (object->getObjectItem().center.y, before.y + 24.0f, 1.0f);
 }
@@ -291,13 +274,14 @@ TEST_F (ToolsInTheWindow, AScriptedSessionChangesTheSavedPictureOnlyWhereTheGest
     const float previewWidth = (float) component->getPreviewImage()->width;
     const float previewHeight = (float) component->getPreviewImage()->height;
     canvas().fitToWindow (false);
-    settle();
 
     // A paper layer, placed where the test wants it: a quarter of the
     // document in its upper left.
     auto* paper = dynamic_cast<Ripify*> (component->addLayerFromPrototypeIndex (0));
     ASSERT_NE (paper, nullptr);
-    settle();
+    // The test edits the sheet itself, as no control does: the render the
+    // new layer started is stopped first.
+    component->stopRenderBeforeEdit();
     for (auto* placement : { (SxTransform*) &paper->getRipItem(), (SxTransform*) &paper->getBackgroundItem() })
     {
         placement->scale = { previewWidth * 0.3f, previewHeight * 0.3f };
@@ -306,7 +290,6 @@ TEST_F (ToolsInTheWindow, AScriptedSessionChangesTheSavedPictureOnlyWhereTheGest
     }
     paper->invalidate();
     ASSERT_NE (component->getSelectedLayerControls(), nullptr);
-    settle();
 
     const auto untouched = save (folder.file ("untouched.png"));
     ASSERT_TRUE (untouched.isValid());
@@ -328,7 +311,6 @@ TEST_F (ToolsInTheWindow, AScriptedSessionChangesTheSavedPictureOnlyWhereTheGest
         }
         drawOnCanvas (loop);
     }
-    settle();
     EXPECT_EQ (paper->pointMasks.size(), 1u);
 
     // 2. The main placement tool: the sheet moves right and down.
@@ -343,7 +325,6 @@ TEST_F (ToolsInTheWindow, AScriptedSessionChangesTheSavedPictureOnlyWhereTheGest
             path.push_back ({ centreBefore.x + shift.x * (float) i / 10.0f, centreBefore.y + shift.y * (float) i / 10.0f });
         drawOnCanvas (path);
     }
-    settle();
     EXPECT_NEAR (paper->getRipItem().center.x, centreBefore.x + shift.x, 2.0f);
     EXPECT_NEAR (paper->getRipItem().center.y, centreBefore.y + shift.y, 2.0f);
     // The torn path went along with the sheet.
@@ -363,7 +344,6 @@ TEST_F (ToolsInTheWindow, AScriptedSessionChangesTheSavedPictureOnlyWhereTheGest
             line.push_back ({ c.x - half + 2.0f * half * (float) i / 10.0f, c.y - previewHeight * 0.05f + previewHeight * 0.01f * (float) i });
         drawOnCanvas (line);
     }
-    settle();
     EXPECT_EQ (paper->manualSegments.size(), 1u);
     EXPECT_EQ (paper->manualSegmentData.size(), 1u);
 
@@ -385,7 +365,6 @@ TEST_F (ToolsInTheWindow, AScriptedSessionChangesTheSavedPictureOnlyWhereTheGest
             c.mouseDrag (makeEvent (c, down + (juce::Point<float> (target.x, target.y) - down) * ((float) i / 10.0f), down, true));
         c.mouseUp (makeEvent (c, { target.x, target.y }, down, true));
     }
-    settle();
     EXPECT_TRUE (sxLight->azimuth != azimuthBefore || sxLight->elevation != elevationBefore);
     component->setActiveTool (placement);
 
