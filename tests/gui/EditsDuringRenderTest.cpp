@@ -6,7 +6,7 @@
 // when it is told to stop, which must be the document before the edit. At
 // the end the shown picture equals a clean render of the final document.
 
-#include "DocumentFlowTestSupport.h"
+#include "CanvasSessionSupport.h"
 
 #include "app/GenericAppComponent.h"
 #include "app/RenderThread.h"
@@ -27,31 +27,10 @@
 
 namespace
 {
-struct Product : documenttest::Component<LumetraAppComponent>
-{
-    Product() { suppressPreviewRender = false; }
-};
-
+using canvassession::Product;
+using canvassession::makeEvent;
+using canvassession::writePhoto;
 using documenttest::Folder;
-
-juce::File writePhoto (const juce::File& file, int width, int height)
-{
-    juce::Image image (juce::Image::RGB, width, height, true);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 255 / width), (juce::uint8) (y * 255 / height),
-                                                  (juce::uint8) ((x / 8 + y / 8) % 2 == 0 ? 60 : 190)));
-    juce::FileOutputStream out (file);
-    SxPngImageFormat().writeImageToStream (image, out);
-    return file;
-}
-
-juce::MouseEvent makeEvent (juce::Component& c, juce::Point<float> at, juce::Point<float> down, bool dragged)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, down, now, 1, dragged);
-}
 
 // What the render reads that the edits below change.
 struct DocumentState

@@ -6,7 +6,7 @@
 // reach. Also: the global tools the window builds, and the placement tool's
 // answers from the main component.
 
-#include "DocumentFlowTestSupport.h"
+#include "CanvasSessionSupport.h"
 
 #include "app/GenericAppComponent.h"
 #include "canvas/GenericAppDocument.h"
@@ -33,34 +33,10 @@
 
 namespace
 {
-// The program's main component with its own settings file; unlike the
-// document-flow tests it renders its previews, as the running program does.
-struct Product : documenttest::Component<LumetraAppComponent>
-{
-    Product() { suppressPreviewRender = false; }
-};
-
+using canvassession::Product;
+using canvassession::makeEvent;
+using canvassession::writePhoto;
 using documenttest::Folder;
-
-// A photo with structure everywhere, so that every change of the sheet shows.
-juce::File writePhoto (const juce::File& file, int width, int height)
-{
-    juce::Image image (juce::Image::RGB, width, height, true);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 255 / width), (juce::uint8) (y * 255 / height),
-                                                  (juce::uint8) ((x / 8 + y / 8) % 2 == 0 ? 60 : 190)));
-    juce::FileOutputStream out (file);
-    SxPngImageFormat().writeImageToStream (image, out);
-    return file;
-}
-
-juce::MouseEvent makeEvent (juce::Component& c, juce::Point<float> at, juce::Point<float> down, bool dragged)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, down, now, 1, dragged);
-}
 
 struct ToolsInTheWindow : ::testing::Test
 {

@@ -1,0 +1,41 @@
+#pragma once
+
+// Shared by the tests that drive the program's main component through its
+// canvas: the component with its previews rendered as in the running
+// program, a photo with structure everywhere, and synthetic mouse events.
+
+#include "DocumentFlowTestSupport.h"
+
+#include "app/GenericAppComponent.h"
+#include "core/files/SxImageFormats.h"
+
+namespace canvassession
+{
+// The program's main component with its own settings file; unlike the
+// document-flow tests it renders its previews, as the running program does.
+struct Product : documenttest::Component<LumetraAppComponent>
+{
+    Product() { suppressPreviewRender = false; }
+};
+
+// A photo with structure everywhere, so that every change of a sheet shows.
+inline juce::File writePhoto (const juce::File& file, int width, int height)
+{
+    juce::Image image (juce::Image::RGB, width, height, true);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 255 / width), (juce::uint8) (y * 255 / height),
+                                                  (juce::uint8) ((x / 8 + y / 8) % 2 == 0 ? 60 : 190)));
+    juce::FileOutputStream out (file);
+    SxPngImageFormat().writeImageToStream (image, out);
+    return file;
+}
+
+// A mouse event on the component at `at`, pressed at `down`.
+inline juce::MouseEvent makeEvent (juce::Component& c, juce::Point<float> at, juce::Point<float> down, bool dragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, down, now, 1, dragged);
+}
+} // namespace canvassession
