@@ -34,14 +34,19 @@ void LayerControls::removeTool (SxTool* tool)
     currentTool = tools.empty() ? nullptr : tools.front().get();
 }
 
-void LayerControls::deleteTools()
+void LayerControls::releaseActiveTool()
 {
     for (auto& tool : tools)
         if (tool->isSelected())
         {
             host.setActiveTool (nullptr);
-            break;
+            return;
         }
+}
+
+void LayerControls::deleteTools()
+{
+    releaseActiveTool();
     tools.clear();
     currentTool = nullptr;
 }
@@ -92,12 +97,7 @@ void LayerControls::createTabPages()
 
 void LayerControls::destroyControls()
 {
-    for (auto& tool : tools)
-        if (tool->isSelected())
-        {
-            host.setActiveTool (nullptr);
-            break;
-        }
+    releaseActiveTool();
     for (auto& page : tabPages)
         if (auto* parent = page->getParentComponent())
             parent->removeChildComponent (page.get());

@@ -134,6 +134,8 @@ protected:
 
 private:
     void createTabPages();
+    // Clears the canvas's active tool when it is one of ours.
+    void releaseActiveTool();
 
     std::vector<std::unique_ptr<SxMainTabComponent>> tabPages;
     std::vector<SxMainTabComponent*> tabPageList;
