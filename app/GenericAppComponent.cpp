@@ -392,15 +392,15 @@ bool GenericAppComponent::replayHostAction (bool startDocument)
     return saveOrApply();
 }
 
+void GenericAppComponent::rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options)
+{
+    layerManager->readFromPropertySet (set, this, options);
+}
+
 bool GenericAppComponent::applyToHost()
 {
-    auto render = SxRef<SxImageRgbaBytes>::adopt (renderFullResolution());
-    fullResolutionResult = nullptr;
-    if (render == nullptr)
-    {
-        showAlert ("Not Applied", "The picture could not be rendered.");
+    if (layerManager == nullptr)
         return false;
-    }
 
     SxPropertySet set;
     layerManager->writeToPropertySet (set, LayerSaveOptions::text());
@@ -409,6 +409,22 @@ bool GenericAppComponent::applyToHost()
     juce::String text;
     if (auto xml = set.createXml())
         text = lumetra::app::makeActionText (*xml);
+
+    // The host records these settings, and a replay of its action renders
+    // them as stored: numbers as text of six significant digits. The result
+    // handed back now comes from the very same settings, or a replay could
+    // differ from it by a level here and there (or more, where a rounded
+    // seed picks other fibres).
+    if (actionLength == 0)
+        rebuildStackFrom (set, LayerSaveOptions::text());
+
+    auto render = SxRef<SxImageRgbaBytes>::adopt (renderFullResolution());
+    fullResolutionResult = nullptr;
+    if (render == nullptr)
+    {
+        showAlert ("Not Applied", "The picture could not be rendered.");
+        return false;
+    }
 
     juce::String appName = "Lumetra";
     if (auto* app = juce::JUCEApplicationBase::getInstance())

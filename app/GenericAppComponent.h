@@ -12,6 +12,7 @@
 #include "app/handoff/PluginHandoff.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerRenderParams.h"
 #include "online/SxProShareController.h"            // share panel (app/window/ShareFlow.cpp)
 #include "online/SxProShareSendToAppController.h"   // share panel (app/window/ShareFlow.cpp)
 #include "widgets/SxAppHost.h"
@@ -500,6 +501,9 @@ protected:
     bool hostRequestLoaded = false;
     bool replayHostAction (bool startDocument);
     bool applyToHost();
+    // Rebuilds the layers above the photo from a stored set; the layers
+    // edition also closes and reopens their controls.
+    virtual void rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options);
     void scheduleTestAutoApply();
     [[noreturn]] static void endHandoff (lumetra::app::HandoffStatus status);
 
@@ -605,6 +609,7 @@ protected:
     // follows it.
     virtual void layerRowsChanged() {}
     void restoreUndoSnapshot (SxPropertySet snapshot);
+    void rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options) override;
 
     SxUndo undoStore;
     std::unique_ptr<FlowTimers> flowTimers;

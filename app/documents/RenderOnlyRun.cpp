@@ -166,8 +166,9 @@ SxRef<SxImageRgbaBytes> HeadlessPictureDocument::renderFullResolution()
     layerManager->remapAllToDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
                                           { (float) source->width, (float) source->height });
     auto result = layerManager->renderComposite (nullptr, false, true);
-    layerManager->remapAllFromDocumentSize ({ (float) source->width, (float) source->height },
-                                            { (float) previewImage->width, (float) previewImage->height });
+    // The inverse of the mapping above takes the same two sizes.
+    layerManager->remapAllFromDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
+                                            { (float) source->width, (float) source->height });
     photoLayer->setPhoto (previewImage);
     layerManager->fullQuality = false;
     return result;

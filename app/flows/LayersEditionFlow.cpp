@@ -247,9 +247,14 @@ void GenericAppComponentLayers::restoreUndoSnapshot (SxPropertySet snapshot)
     if (previewImage == nullptr || layerManager == nullptr || snapshot.getAllProperties().size() == 0)
         return;
 
+    rebuildStackFrom (snapshot, LayerSaveOptions::memory());
+}
+
+void GenericAppComponentLayers::rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options)
+{
     setActiveTool (nullptr);
     dropAllLayerControls();
-    layerManager->readFromPropertySet (snapshot, this, LayerSaveOptions::memory());
+    layerManager->readFromPropertySet (set, this, options);
     layerRowsChanged();
     showSelectedLayerControls();
 }

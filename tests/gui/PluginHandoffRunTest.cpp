@@ -222,37 +222,41 @@ protected:
 };
 } // namespace
 
-// Not run by default: about one run in eight the replay's result differs
-// from the interactive one (seen after the edits-stop-renders change joined
-// the tree; the cause is not found yet). Run with
-// --gtest_also_run_disabled_tests while that is open.
-TEST_F (PluginProgramTest, DISABLED_InteractiveRunAndItsReplayGiveTheSameResult)
+// Each interactive run starts a document with new random settings; a replay
+// renders them from the recorded text, six significant digits a number, so
+// the applied result must come from that text as well. About one document in
+// nine showed a difference when it did not, hence three runs.
+TEST_F (PluginProgramTest, InteractiveRunAndItsReplayGiveTheSameResult)
 {
     const auto picture = hostPicture();
 
-    ::setenv ("LUMETRA_TEST_AUTO_APPLY_MS", "300", 1);
-    const auto first = host.run (picture, true);
-    ASSERT_EQ (first.startResult, 0);
-    ASSERT_EQ (first.continueResult, 0);
-    ASSERT_TRUE (first.outputTaken);
-    EXPECT_FALSE (file (handoff::imageFileName).exists());
-    EXPECT_FALSE (file (handoff::flagFileName).exists());
+    for (int run = 0; run < 3; ++run)
+    {
+        SCOPED_TRACE (run);
+        ::setenv ("LUMETRA_TEST_AUTO_APPLY_MS", "300", 1);
+        const auto first = host.run (picture, true);
+        ASSERT_EQ (first.startResult, 0);
+        ASSERT_EQ (first.continueResult, 0);
+        ASSERT_TRUE (first.outputTaken);
+        EXPECT_FALSE (file (handoff::imageFileName).exists());
+        EXPECT_FALSE (file (handoff::flagFileName).exists());
 
-    // The result shows the host's picture, not an empty document.
-    std::set<uint8_t> values (first.output.begin(), first.output.end());
-    EXPECT_GT (values.size(), 32u);
+        // The result shows the host's picture, not an empty document.
+        std::set<uint8_t> values (first.output.begin(), first.output.end());
+        EXPECT_GT (values.size(), 32u);
 
-    const auto recorded = host.recordedItems();
-    ASSERT_EQ (recorded.size(), 1u);
-    EXPECT_EQ (handoff::checkActionText (recorded[0].second), "");
+        const auto recorded = host.recordedItems();
+        ASSERT_EQ (recorded.size(), 1u);
+        EXPECT_EQ (handoff::checkActionText (recorded[0].second), "");
 
-    // The replay applies the recording without waiting for anyone.
-    ::unsetenv ("LUMETRA_TEST_AUTO_APPLY_MS");
-    const auto replay = host.run (picture, false);
-    ASSERT_EQ (replay.startResult, 0);
-    ASSERT_EQ (replay.continueResult, 0);
-    ASSERT_TRUE (replay.outputTaken);
-    EXPECT_EQ (replay.output, first.output);
+        // The replay applies the recording without waiting for anyone.
+        ::unsetenv ("LUMETRA_TEST_AUTO_APPLY_MS");
+        const auto replay = host.run (picture, false);
+        ASSERT_EQ (replay.startResult, 0);
+        ASSERT_EQ (replay.continueResult, 0);
+        ASSERT_TRUE (replay.outputTaken);
+        EXPECT_EQ (replay.output, first.output);
+    }
 }
 
 TEST_F (PluginProgramTest, CancelAndCrashGiveNoResult)
