@@ -3,9 +3,16 @@
 // A contact sheet of torn-text renders over one photo at preview size, for
 // looking at by eye: the photo, each edge style on plain paper, torn-out
 // letters over a paper texture and over the document's photo, a turned
-// two-line text, and a torn path added around the letters. Each cell is the
-// document a photo opens as (a transparent photo layer with the
-// "Background" paper layer drawing the photo) with a text layer above it.
+// two-line text, and an "Add Edge" torn path across the bottom edge of the
+// text's rectangle, below the letters (a plain scrap of sheet, inside the
+// rectangle and beyond it). Each cell is the document a photo opens as (a
+// transparent photo layer with the "Background" paper layer drawing the
+// photo) with a text layer above it.
+//
+// The cells are set in DejaVu Sans and Serif, read from
+// /usr/share/fonts/truetype/dejavu unless JUCE_FONT_PATH names other
+// folders; when either font is missing the tool stops and says so (with no
+// fonts at all the letters would vanish and leave only the paper).
 #include "core/content/SxResourcePack.h"
 #include "layers/text/RipTextLayer.h"
 #include "rendering/lighting/SxLight.h"
@@ -14,11 +21,26 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace
 {
 using MainStandIn = lumetra::test::QuietStackMain;
+
+// The fonts the cells name are installed (said on the error stream when not).
+bool sheetFontsFound()
+{
+    for (const char* name : { "DejaVu Sans", "DejaVu Serif" })
+        if (SxRipTextItem::findFontPosition (name) == 0)
+        {
+            const char* path = std::getenv ("JUCE_FONT_PATH");
+            std::fprintf (stderr, "lumetra_textsheet: font \"%s\" not found in JUCE_FONT_PATH=%s\n", name,
+                          path != nullptr ? path : "");
+            return false;
+        }
+    return true;
+}
 
 SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::function<void (RipTextLayer&, SxFloatPoint)>& setUp)
 {
@@ -76,6 +98,12 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::fu
 
 int main (int argc, char** argv)
 {
+    // The fonts are pinned as in the tests, before the first one is used.
+    ::setenv ("JUCE_FONT_PATH", "/usr/share/fonts/truetype/dejavu", 0);
+    juce::ScopedJuceInitialiser_GUI juce;
+    if (argc >= 3 && ! sheetFontsFound())
+        return 1;
+
     return lumetra::sheet::runPhotoSheet (argc, argv, "lumetra_textsheet", 3, [] (const SxImageRgbaBytes& photo, std::vector<SxRef<SxImageRgbaBytes>>& cells) {
         for (int style = 0; style < 4; ++style)
             cells.push_back (renderCell (photo, [style] (RipTextLayer& t, SxFloatPoint) { t.ripStyleMode = style; }));
