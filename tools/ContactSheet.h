@@ -28,7 +28,7 @@ inline void startResources (int argc, char** argv)
 {
     lumetra::resources::initialise();
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    setResourcePackFile (argc > 3 ? juce::File (argv[3]) : exe.getParentDirectory().getParentDirectory().getChildFile ("Lumetra.bin"));
+    setResourcePackFile (argc > 3 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]) : exe.getParentDirectory().getParentDirectory().getChildFile ("Lumetra.bin"));
 }
 
 // The photo read from file and resampled so that its larger side is
@@ -152,7 +152,7 @@ inline int runPhotoSheet (int argc, char** argv, const char* toolName, int colum
     juce::ScopedJuceInitialiser_GUI juce;
     startResources (argc, argv);
 
-    const auto photo = loadPreviewPhoto (juce::File (argv[1]), argv[1], 640.0f);
+    const auto photo = loadPreviewPhoto (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]), argv[1], 640.0f);
     if (photo == nullptr)
         return 1;
     const int w = photo->width, h = photo->height;
