@@ -103,6 +103,7 @@ TEST (ShapeObjectGolden, ObjectAtTheDocumentsEdges)
         { "partly over the right edge", { 92, 34 }, 30, 0.25f, 0.5f },
         { "partly over the bottom edge", { 46, 61 }, 30, 0.25f, 0.5f },
         { "partly over the top edge, wide ridge", { 40, -6 }, 30, 0.5f, 1.0f },
+        { "partly over the bottom edge, wide ridge", { 56, 72 }, 40, 0.5f, 1.0f },
         { "just outside the left edge, ridge inside", { -20, 32 }, 30, 0.25f, 0.5f },
         { "just outside the bottom edge, ridge inside", { 48, 83 }, 30, 0.25f, 0.5f },
         { "wholly outside", { -60, -40 }, 30, 0.25f, 0.5f },
