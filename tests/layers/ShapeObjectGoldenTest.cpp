@@ -121,22 +121,15 @@ TEST (ShapeObjectGolden, ObjectAtTheDocumentsEdges)
         {
             const auto& c = cases[i];
             SCOPED_TRACE (c.description);
-            SxRef<SxImageRgbaBytes> first;
-            for (int cpus : { 1, 2, 8 })
-            {
-                ProcessorCount count (cpus);
+            const auto first = sameOnEveryBandCount ([&] {
                 ShapeDocument doc (96, 64, true);
                 doc.main.scale = c.scale;
                 auto& object = doc.addObject ("Star Gold", c.centre, { c.side, c.side }, 0.9f, c.radius);
                 object.getObjectItem().orientation = 0.2;
                 object.getObjectItem().update();
-                const auto result = doc.render (full);
-                ASSERT_NE (result, nullptr);
-                if (first == nullptr)
-                    first = result;
-                else
-                    EXPECT_TRUE (samePixels (*first, *result)) << cpus << " processors";
-            }
+                return doc.render (full);
+            });
+            ASSERT_NE (first, nullptr);
             column.blitFrom (*first, { 0, 0, 95, 63 }, { 0.0f, 64.0f * (float) i });
         }
         compareWithGolden (folder, full ? "edges_full.png" : "edges_preview.png", column);
