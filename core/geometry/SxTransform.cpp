@@ -446,18 +446,30 @@ inline bool maskSampleAt (const SxTransform& t, const SxImageAlphaByte& src, int
 void SxTransform::renderImage (SxImageRgbaBytes& dest, const SxImageRgbaBytes& src, const SxFloatRect* clip,
                                bool soft, bool bilinear, float opacity)
 {
+    renderImageInWindow (dest, 0, 0, dest.width, dest.height, src, clip, soft, bilinear, opacity);
+}
+
+void SxTransform::renderImageInWindow (SxImageRgbaBytes& window, int windowX, int windowY, int destWidth,
+                                       int destHeight, const SxImageRgbaBytes& src, const SxFloatRect* clip,
+                                       bool soft, bool bilinear, float opacity)
+{
     update();
 
     int x0, y0, x1, y1;
-    if (src.isNull() || src.width <= 0 || src.height <= 0 || dest.isNull()
-        || ! renderRange (dest.width, dest.height, clip, x0, y0, x1, y1))
+    if (src.isNull() || src.width <= 0 || src.height <= 0 || window.isNull()
+        || ! renderRange (destWidth, destHeight, clip, x0, y0, x1, y1))
         return;
+
+    x0 = std::max (x0, windowX);
+    y0 = std::max (y0, windowY);
+    x1 = std::min (x1, windowX + window.width - 1);
+    y1 = std::min (y1, windowY + window.height - 1);
 
     const float srcW = (float) src.width, srcH = (float) src.height;
 
     for (int y = y0; y <= y1; ++y)
     {
-        SxPixel* row = dest.getRow (y);
+        SxPixel* row = window.getRow (y - windowY);
         for (int x = x0; x <= x1; ++x)
         {
             SxFloatPoint p ((float) x, (float) y);
@@ -472,7 +484,7 @@ void SxTransform::renderImage (SxImageRgbaBytes& dest, const SxImageRgbaBytes& s
             // square, so only the opacity can change the alpha here.
             (void) soft;
             pixel.a = (uint8_t) scaledAlpha (pixel.a, opacity);
-            compositePixelOver (row[x], pixel.toWord());
+            compositePixelOver (row[x - windowX], pixel.toWord());
         }
     }
 }

@@ -64,6 +64,14 @@ public:
     void renderImage (SxImageRgbaBytes& dest, const SxImageRgbaBytes& src, const SxFloatRect* clip,
                       bool soft, bool bilinear, float opacity);
 
+    // renderImage into a picture that holds only part of a destination of
+    // destWidth x destHeight: the window's pixel (0, 0) is the destination's
+    // pixel (windowX, windowY). The pixels drawn are renderImage's, limited
+    // to the window.
+    void renderImageInWindow (SxImageRgbaBytes& window, int windowX, int windowY, int destWidth, int destHeight,
+                              const SxImageRgbaBytes& src, const SxFloatRect* clip, bool soft, bool bilinear,
+                              float opacity);
+
     // True when one lies wholly inside the other or their outlines meet.
     bool overlaps (SxTransform other) const;
 

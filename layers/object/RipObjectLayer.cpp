@@ -359,89 +359,18 @@ void RipObjectLayer::render (LayerRenderParams& params)
     if (objectImage != nullptr)
         pixelRange (area, W, H, left, top, right, bottom);
 
-    SxHeightMap map (W, H);
-    if (map.isEmpty())
-        return;
-    if (right >= left)
-    {
-        SxImageRgbaBytes P (W, H);
-        if (P.isNull())
-            return;
-        objectItem->renderImage (P, *objectImage, nullptr, false, params.fullQuality, 1.0f);
-
-        // A dent of depth 1 in the shape of the silhouette.
-        for (int y = top; y <= bottom; ++y)
-        {
-            const SxPixel* src = P.getRow (y);
-            float* dst = map.getRow (y);
-            for (int x = left; x <= right; ++x)
-            {
-                const float v = (float) src[x].a / 255.0f;
-                dst[x] = v > 0.0f ? -v : v;
-            }
-        }
-    }
-    clock.lap (&RenderStageTimes::silhouette);
-
-    // Softened inside the box. Every row of the blur depends only on the
-    // map it reads, so the rows are split into bands reading one copy. (A
-    // map without a silhouette is flat and stays so.)
     const bool hasSilhouette = right >= left;
-    if (hasSilhouette)
-    {
-        int bx0, by0, bx1, by1;
-        if (pixelRange (box, W, H, bx0, by0, bx1, by1))
-        {
-            const SxHeightMap source (map);
-            // Bands of the box's rows, counted from its top.
-            auto rows = [&] (const SxFloatRect& band) {
-                const int first = by0 + sxTruncToInt (band.top);
-                const int last = std::min (by1, by0 + sxTruncToInt (band.bottom));
-                if (last < first)
-                    return;
-                const SxFloatRect part ((float) bx0, (float) first, (float) bx1, (float) last);
-                cosineBlurHeightMap (&source, &map, radius, &part);
-            };
-            SxRowBandOptions options;
-            options.reuseThreads = true;
-            runInRowBands (
-                W, by1 - by0 + 1,
-                [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-                    return std::make_unique<SxRowsBandThread> ("ObjectBlurThread", band, rows);
-                },
-                rows, options);
-        }
-    }
-    clock.lap (&RenderStageTimes::blur);
 
-    // The lit dent, 127 where the paper is flat.
-    auto shadingPicture = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (W, H));
-    if (shadingPicture->data == nullptr)
-        return;
-
-    SxShading shading;
-    SxMaterial material;
-    material.specular = 0.0f;
-    material.reflection = 0.0f;
-    material.textureDepth = 0.0f;
-    material.prepare (&map, params.fullQuality);
-    shading.prepareLights (O, true);
-
-    // The shading of the whole picture, worked out only where the map is
-    // not flat. Flat paper must read 127, which leaves the picture alone;
-    // the grey lighting gives flat paper a little less (125 under the
-    // default light), which would darken the whole document. So the
-    // shading is moved by that difference.
-    int flatValue = 127;
-    {
-        SxImageAlphaByte flat (1, 1);
-        SxFloatRect one (0.0f, 0.0f, 0.0f, 0.0f);
-        shading.renderGrayShading (flat, nullptr, material, one);
-        if (flat.data != nullptr)
-            flatValue = flat.data[0];
-        std::memset (shadingPicture->data, 127, (size_t) W * (size_t) H);
-    }
-    const int shift = 127 - flatValue;
+    // The blur works inside the box's pixels, each reading the heights up
+    // to its integer radius away; the shading works inside `active` (below)
+    // and reads one pixel around it. Everything else of the map is flat and
+    // of the shading 127, so both are made only over a window of the
+    // document holding those areas. Each side of the window is the
+    // document's edge or lies that far out, so the blur's sums, its radius
+    // (limited by the map's larger side) and the slopes' neighbours are the
+    // ones a whole-document map gives, value for value.
+    int bx0 = 0, by0 = 0, bx1 = -1, by1 = -1;
+    const bool blurred = hasSilhouette && pixelRange (box, W, H, bx0, by0, bx1, by1);
 
     // Where the map is not flat: the blurred box and the silhouette, with
     // the neighbours the slopes read.
@@ -456,18 +385,125 @@ void RipObjectLayer::render (LayerRenderParams& params)
 
     const int rowsTop = sxTruncToInt (active.top);
     const int rowsBottom = hasSilhouette ? sxTruncToInt (active.bottom) : rowsTop - 1;
+    const int columnsLeft = sxTruncToInt (active.left), columnsRight = sxTruncToInt (active.right);
+
+    // The window, in document pixels (inclusive); a single pixel when
+    // nothing is shaded.
+    int wx0 = 0, wy0 = 0, wx1 = 0, wy1 = 0;
+    if (hasSilhouette)
+    {
+        wx0 = std::min (left, columnsLeft - 1);
+        wy0 = std::min (top, rowsTop - 1);
+        wx1 = std::max (right, columnsRight + 1);
+        wy1 = std::max (bottom, rowsBottom + 1);
+        if (blurred)
+        {
+            const int r = radius > 0.0f ? sxTruncToInt (std::min (radius, 1.0e6f) + 0.5f) : 0;
+            wx0 = std::min (wx0, bx0 - r);
+            wy0 = std::min (wy0, by0 - r);
+            wx1 = std::max (wx1, bx1 + r);
+            wy1 = std::max (wy1, by1 + r);
+        }
+        wx0 = std::max (wx0, 0);
+        wy0 = std::max (wy0, 0);
+        wx1 = std::min (wx1, W - 1);
+        wy1 = std::min (wy1, H - 1);
+    }
+    const int windowWidth = wx1 - wx0 + 1, windowHeight = wy1 - wy0 + 1;
+
+    SxHeightMap map (windowWidth, windowHeight);
+    if (map.isEmpty())
+        return;
+    if (hasSilhouette)
+    {
+        SxImageRgbaBytes P (right - left + 1, bottom - top + 1);
+        if (P.isNull())
+            return;
+        objectItem->renderImageInWindow (P, left, top, W, H, *objectImage, nullptr, false, params.fullQuality, 1.0f);
+
+        // A dent of depth 1 in the shape of the silhouette.
+        for (int y = top; y <= bottom; ++y)
+        {
+            const SxPixel* src = P.getRow (y - top);
+            float* dst = map.getRow (y - wy0) + (left - wx0);
+            for (int i = 0; i <= right - left; ++i)
+            {
+                const float v = (float) src[i].a / 255.0f;
+                dst[i] = v > 0.0f ? -v : v;
+            }
+        }
+    }
+    clock.lap (&RenderStageTimes::silhouette);
+
+    // Softened inside the box. Every row of the blur depends only on the
+    // map it reads, so the rows are split into bands reading one copy. (A
+    // map without a silhouette is flat and stays so.)
+    if (blurred)
+    {
+        const SxHeightMap source (map);
+        // Bands of the box's rows, counted from its top.
+        auto rows = [&] (const SxFloatRect& band) {
+            const int first = by0 + sxTruncToInt (band.top);
+            const int last = std::min (by1, by0 + sxTruncToInt (band.bottom));
+            if (last < first)
+                return;
+            const SxFloatRect part ((float) (bx0 - wx0), (float) (first - wy0), (float) (bx1 - wx0),
+                                    (float) (last - wy0));
+            cosineBlurHeightMap (&source, &map, radius, &part);
+        };
+        SxRowBandOptions options;
+        options.reuseThreads = true;
+        runInRowBands (
+            W, by1 - by0 + 1,
+            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                return std::make_unique<SxRowsBandThread> ("ObjectBlurThread", band, rows);
+            },
+            rows, options);
+    }
+    clock.lap (&RenderStageTimes::blur);
+
+    // The lit dent, 127 where the paper is flat.
+    auto shadingPicture = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (windowWidth, windowHeight));
+    if (shadingPicture->data == nullptr)
+        return;
+
+    SxShading shading;
+    SxMaterial material;
+    material.specular = 0.0f;
+    material.reflection = 0.0f;
+    material.textureDepth = 0.0f;
+    material.prepare (&map, params.fullQuality);
+    material.resolutionScale = (float) std::max (W, H) / 1024.0f;   // the document's, not the window's
+    shading.prepareLights (O, true);
+
+    // The shading, worked out only where the map is not flat. Flat paper
+    // must read 127, which leaves the picture alone; the grey lighting gives
+    // flat paper a little less (125 under the default light), which would
+    // darken the whole document. So the shading is moved by that difference.
+    int flatValue = 127;
+    {
+        SxImageAlphaByte flat (1, 1);
+        SxFloatRect one (0.0f, 0.0f, 0.0f, 0.0f);
+        shading.renderGrayShading (flat, nullptr, material, one);
+        if (flat.data != nullptr)
+            flatValue = flat.data[0];
+        std::memset (shadingPicture->data, 127, (size_t) windowWidth * (size_t) windowHeight);
+    }
+    const int shift = 127 - flatValue;
+
     auto* target = shadingPicture.get();
     auto rows = [&] (const SxFloatRect& band) {
         const int first = rowsTop + sxTruncToInt (band.top);
         const int last = std::min (rowsBottom, rowsTop + sxTruncToInt (band.bottom));
         if (last < first)
             return;
-        SxFloatRect part (active.left, (float) first, active.right, (float) last);
+        SxFloatRect part ((float) (columnsLeft - wx0), (float) (first - wy0), (float) (columnsRight - wx0),
+                          (float) (last - wy0));
         shading.renderGrayShading (*target, &map, material, part);
         if (shift != 0)
-            for (int y = first; y <= last; ++y)
+            for (int y = first - wy0; y <= last - wy0; ++y)
             {
-                uint8_t* row = target->data + (size_t) y * (size_t) W;
+                uint8_t* row = target->data + (size_t) y * (size_t) windowWidth;
                 for (int x = sxTruncToInt (part.left); x <= sxTruncToInt (part.right); ++x)
                     row[x] = (uint8_t) juce::jlimit (0, 255, (int) row[x] + shift);
             }
@@ -483,6 +519,9 @@ void RipObjectLayer::render (LayerRenderParams& params)
     clock.lap (&RenderStageTimes::shading);
 
     impressionShading = shadingPicture;
+    impressionX = wx0;
+    impressionY = wy0;
+    impressionDocument = { W, H };
 }
 
 SxImageRgbaBytes* RipObjectLayer::renderIfNeeded (LayerRenderParams& params)
@@ -494,8 +533,8 @@ SxImageRgbaBytes* RipObjectLayer::renderIfNeeded (LayerRenderParams& params)
 
     // The shading goes after a full-quality compose (and with the caches):
     // it is made again before the dent is applied.
-    const bool shadingFits = impressionShading != nullptr && impressionShading->width == below->width
-                             && impressionShading->height == below->height;
+    const bool shadingFits = impressionShading != nullptr && impressionDocument.x == below->width
+                             && impressionDocument.y == below->height;
 
     if (dirty || ! hasOutputMatching (below) || ! shadingFits)
     {
@@ -518,7 +557,7 @@ SxImageRgbaBytes* RipObjectLayer::renderIfNeeded (LayerRenderParams& params)
     const float depth = std::clamp (depthStrength, 0.0f, 1.0f);
     const float radius = std::clamp (radiusStrength, 0.0f, 1.0f);
     const float k = (radius * 1.5f + 1.0f) * (depth * 1.5f);
-    applyGrain (O, impressionShading.get(), 0.0f, 0.0f, 0, k, &region);
+    applyGrainInWindow (O, *impressionShading, impressionX, impressionY, k, &region);
 
     if (objectImage != nullptr)
     {

@@ -75,7 +75,11 @@ public:
 
     SxFunItem& getObjectItem() noexcept { return *objectItem; }
     SxImageRgbaBytes* getObjectImage() const noexcept { return objectImage.get(); }
+    // The dent's shading over its window of the document (127 = flat; the
+    // paper outside the window is flat), whose top-left pixel is the
+    // document's getImpressionOrigin().
     SxImageAlphaByte* getImpressionShading() const noexcept { return impressionShading.get(); }
+    juce::Point<int> getImpressionOrigin() const noexcept { return { impressionX, impressionY }; }
 
     static const char* objectGroup();            // "Rip_Objects"
     static const char* objectThumbnailGroup();   // "Thumbnail_Rip_Objects"
@@ -102,6 +106,8 @@ private:
     std::unique_ptr<SxFunItem> objectItem;
     SxRef<SxImageRgbaBytes> objectImage;
     SxRef<SxImageAlphaByte> impressionShading;
+    int impressionX = 0, impressionY = 0;        // the shading's place in the document
+    juce::Point<int> impressionDocument;         // the size of the document it was made for
     bool placedOnDocument = false;
 };
 

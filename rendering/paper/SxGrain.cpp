@@ -260,7 +260,13 @@ void applyGrain (SxImageRgbaBytes& target, SxImageAlphaByte* grain, float size, 
         made->generateGrain (size, scale, seed);
         grain = made.get();
     }
-    if (grain->data == nullptr)
+    applyGrainInWindow (target, *grain, 0, 0, amount, rect);
+}
+
+void applyGrainInWindow (SxImageRgbaBytes& target, const SxImageAlphaByte& grain, int grainX, int grainY,
+                         float amount, const SxFloatRect* rect)
+{
+    if (target.data == nullptr || target.width <= 0 || target.height <= 0 || grain.data == nullptr)
         return;
 
     SxFloatRect area (0.0f, 0.0f, (float) (target.width - 1), (float) (target.height - 1));
@@ -270,17 +276,19 @@ void applyGrain (SxImageRgbaBytes& target, SxImageAlphaByte* grain, float size, 
         r.clipTo (area);
         area = r;
     }
-    // The grain may be smaller than the picture: read only inside it.
-    area.right = std::min (area.right, (float) (grain->width - 1));
-    area.bottom = std::min (area.bottom, (float) (grain->height - 1));
+    // The grain may cover less than the picture: read only inside it.
+    area.left = std::max (area.left, (float) grainX);
+    area.top = std::max (area.top, (float) grainY);
+    area.right = std::min (area.right, (float) (grainX + grain.width - 1));
+    area.bottom = std::min (area.bottom, (float) (grainY + grain.height - 1));
 
     for (int y = sxTruncToInt (area.top); (float) y <= area.bottom; ++y)
     {
-        const uint8_t* g = grain->data + (size_t) y * (size_t) grain->width;
+        const uint8_t* g = grain.data + (size_t) (y - grainY) * (size_t) grain.width;
         SxPixel* p = target.data + (size_t) y * (size_t) target.width;
         for (int x = sxTruncToInt (area.left); (float) x <= area.right; ++x)
         {
-            const float d = (float) ((int) g[x] - 127) * amount;
+            const float d = (float) ((int) g[x - grainX] - 127) * amount;
             SxPixel& px = p[x];
             px.r = clampByte (sxTruncToInt ((float) px.r + d));
             px.g = clampByte (sxTruncToInt ((float) px.g + d));

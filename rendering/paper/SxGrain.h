@@ -59,6 +59,12 @@ bool generateGrainInBands (SxImageAlphaByte& image, float size, float scale, int
 void applyGrain (SxImageRgbaBytes& target, SxImageAlphaByte* grain, float size, float scale, int seed, float amount,
                  const SxFloatRect* rect);
 
+// applyGrain with a grain that covers only part of the target: the grain's
+// pixel (0, 0) lies on the target's pixel (grainX, grainY), and only the
+// pixels under it change.
+void applyGrainInWindow (SxImageRgbaBytes& target, const SxImageAlphaByte& grain, int grainX, int grainY,
+                         float amount, const SxFloatRect* rect);
+
 // The whole image in one pass with noise size 10 and scale 20 (the octave
 // count and persistence given).
 void generateGrainSingleThread (SxImageAlphaByte* image, float size, float scale, int octaves, float persistence, int seed);

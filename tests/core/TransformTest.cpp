@@ -369,6 +369,48 @@ TEST (TransformRender, NeverWritesOutsideTheDestination)
     t.renderImage (dest, none, nullptr, true, true, 1.0f);
 }
 
+TEST (TransformRender, WindowGetsTheWholeRendersPixels)
+{
+    // A window of a 30 x 24 destination holds exactly the pixels the whole
+    // destination gets there; its pixels outside the destination stay as
+    // they were.
+    const int W = 30, H = 24;
+    SxRef<SxImageRgbaBytes> src (gradient (7, 5));
+    const SxPixel background (0x20, 0x30, 0x40, 0x50);
+    struct Case { const char* description; int x, y, w, h; };
+    const Case cases[] = {
+        { "inside", 8, 6, 10, 9 },
+        { "over the left and top edges", -3, -2, 12, 10 },
+        { "over the right and bottom edges", 22, 17, 12, 10 },
+        { "larger than the destination", -5, -5, 40, 34 },
+        { "wholly outside", 31, 0, 5, 5 },
+        { "one pixel at the far corner", 29, 23, 1, 1 },
+    };
+    for (double angle : { 0.0, 0.7 })
+        for (bool bilinear : { false, true })
+        {
+            SxTransform t ({ 16, 11 }, angle, { 28, 19 });
+            SxImageRgbaBytes whole (W, H);
+            whole.fill (background.toWord());
+            t.renderImage (whole, *src, nullptr, false, bilinear, 1.0f);
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (c.description);
+                SxImageRgbaBytes window (c.w, c.h);
+                window.fill (background.toWord());
+                t.renderImageInWindow (window, c.x, c.y, W, H, *src, nullptr, false, bilinear, 1.0f);
+                for (int y = 0; y < c.h; ++y)
+                    for (int x = 0; x < c.w; ++x)
+                    {
+                        const int dx = c.x + x, dy = c.y + y;
+                        const bool inside = dx >= 0 && dx < W && dy >= 0 && dy < H;
+                        ASSERT_EQ (window.getPixel (x, y), inside ? whole.getPixel (dx, dy) : background)
+                            << dx << "," << dy << " angle " << angle;
+                    }
+            }
+        }
+}
+
 TEST (TransformRender, UnitCoordinateOneIsNotDrawn)
 {
     SxImageRgbaBytes src (1, 1);

@@ -351,19 +351,11 @@ TEST (ObjectLayer, SameBytesForAnyNumberOfBands)
     for (bool full : { false, true })
     {
         SCOPED_TRACE (full ? "full" : "preview");
-        SxRef<SxImageRgbaBytes> first;
-        for (int cpus : { 1, 2, 8 })
-        {
-            ProcessorCount count (cpus);
+        sameOnEveryBandCount ([&] {
             ObjectDocument doc;
             addStar (doc);
-            const auto result = doc.render (full);
-            ASSERT_NE (result, nullptr);
-            if (first == nullptr)
-                first = result;
-            else
-                EXPECT_TRUE (samePixels (*first, *result)) << cpus << " processors";
-        }
+            return doc.render (full);
+        });
     }
 }
 

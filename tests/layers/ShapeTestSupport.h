@@ -12,6 +12,9 @@
 #include "resources/pack/PackWriter.h"
 
 #include <cmath>
+#include <functional>
+
+#include <gtest/gtest.h>
 
 namespace shapetest
 {
@@ -170,5 +173,28 @@ inline DifferenceCount countDifferences (const SxImageRgbaBytes& a, const SxImag
                 (in ? d.inside : d.outside)++;
             }
     return d;
+}
+
+// The picture `render` makes (building its document afresh) on 1, 2 and 8
+// processors, expected to be the same bytes each time; the first of them,
+// or null (a failure) when one is missing.
+inline SxRef<SxImageRgbaBytes> sameOnEveryBandCount (const std::function<SxRef<SxImageRgbaBytes>()>& render)
+{
+    SxRef<SxImageRgbaBytes> first;
+    for (int cpus : { 1, 2, 8 })
+    {
+        ProcessorCount count (cpus);
+        const auto result = render();
+        if (result == nullptr)
+        {
+            ADD_FAILURE() << "no picture on " << cpus << " processors";
+            return {};
+        }
+        if (first == nullptr)
+            first = result;
+        else
+            EXPECT_TRUE (samePixels (*first, *result)) << cpus << " processors";
+    }
+    return first;
 }
 } // namespace shapetest

@@ -164,6 +164,46 @@ TEST (GrainTest, ApplyGrainCases)
         EXPECT_EQ (a.data[i], b.data[i]);
 }
 
+TEST (GrainTest, GrainWindowActsAsAWholeGrainFlatAroundIt)
+{
+    // A 3 x 2 grain placed on an 8 x 6 picture gives what a whole-picture
+    // grain of 127 (no change) around the same bytes gives, inside any
+    // rectangle.
+    struct Case { const char* description; int x, y; SxFloatRect rect; bool whole; };
+    const Case cases[] = {
+        { "inside", 2, 3, {}, true },
+        { "at the bottom right corner", 5, 4, {}, true },
+        { "over the left and top edges", -1, -1, {}, true },
+        { "over the right edge", 7, 1, {}, true },
+        { "wholly outside", 9, 2, {}, true },
+        { "rectangle cutting the grain", 2, 2, { 3.5f, 0.0f, 7.0f, 2.9f }, false },
+        { "rectangle beside the grain", 2, 2, { 6.0f, 0.0f, 7.0f, 5.0f }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        SxImageAlphaByte grain (3, 2);
+        SxImageAlphaByte wholeGrain (8, 6);
+        std::fill (wholeGrain.data, wholeGrain.data + 48, (uint8_t) 127);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+            {
+                const auto v = (uint8_t) (40 + 60 * x + 30 * y);
+                grain.data[y * 3 + x] = v;
+                if (c.x + x >= 0 && c.x + x < 8 && c.y + y >= 0 && c.y + y < 6)
+                    wholeGrain.data[(c.y + y) * 8 + c.x + x] = v;
+            }
+
+        SxImageRgbaBytes expected = flatPicture (8, 6, SxPixel (255, 100, 150, 200));
+        SxImageRgbaBytes actual = flatPicture (8, 6, SxPixel (255, 100, 150, 200));
+        const SxFloatRect* rect = c.whole ? nullptr : &c.rect;
+        applyGrain (expected, &wholeGrain, 0, 0, 0, 0.7f, rect);
+        applyGrainInWindow (actual, grain, c.x, c.y, 0.7f, rect);
+        for (int i = 0; i < 48; ++i)
+            ASSERT_EQ (actual.data[i], expected.data[i]) << "pixel " << i % 8 << "," << i / 8;
+    }
+}
+
 TEST (GrainTest, DamagedSizeOrScaleGivesNeutralGrain)
 {
     struct Case { float size, scale; };
