@@ -2,6 +2,7 @@
 
 #include "app/GenericAppComponent.h"
 #include "layers/stack/LayerManager.h"
+#include "rendering/SxRowBands.h"
 
 #include <atomic>
 
@@ -50,7 +51,14 @@ void RenderThread::run()
     if (threadShouldExit())
         return;
 
-    stack.renderComposite (&area, false, false);
+    // The composite asks the check between layers and between steps of rows,
+    // so a stop request ends the render within a few steps; a stopped
+    // composite leaves nothing to show (its layers are put back and marked
+    // for the next render), and whoever stopped it asks for the render again.
+    const SxCancelCheck cancel = getCancelQuery();
+    stack.renderComposite (&area, false, false, &cancel);
+    if (threadShouldExit())
+        return;
     completionMessage->post();
 }
 

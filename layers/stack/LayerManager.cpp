@@ -276,7 +276,7 @@ SxFloatRect wholePicture (const SxImageRgbaBytes& picture)
 } // namespace
 
 SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region, bool editingOverlay,
-                                                       bool takeOwnership)
+                                                       bool takeOwnership, const SxCancelCheck* cancel)
 {
     LayerRenderParams params;
     params.scale = listener != nullptr ? listener->getPreviewScale() : 1.0f;
@@ -290,6 +290,17 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
     }
 
     if (layers.empty())
+        return {};
+
+    // After a stopped composite a region is not enough: see renderComposite.
+    if (wholeRenderAfterStop)
+    {
+        region = nullptr;
+        params.bounds = kSxEmptyRect;
+    }
+
+    params.cancel = cancel != nullptr && *cancel ? cancel : nullptr;
+    if (params.isCancelled())
         return {};
 
     if (region != nullptr)
@@ -328,7 +339,38 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
         if (! renders)
             continue;
 
+        if (params.isCancelled())
+        {
+            wholeRenderAfterStop = true;
+            return {};
+        }
+
+        // What the render may change, kept to be put back if it is stopped.
+        auto outputBefore = SxRef<SxImageRgbaBytes>::retain (layer->getOutputImage());
+        SxFloatRect keptArea = kSxEmptyRect;
+        if (params.cancel != nullptr && current != nullptr && layer->hasOutputMatching (current.get()))
+        {
+            keptArea = params.bounds;
+            keptArea.clipTo (wholePicture (*outputBefore));
+            auto& kept = outputBeforeRender;
+            if (kept == nullptr || kept->width != outputBefore->width || kept->height != outputBefore->height)
+                kept = sxMakeRef<SxImageRgbaBytes> (outputBefore->width, outputBefore->height);
+            if (kept->isNull())
+                kept.reset();
+            else if (! keptArea.isEmpty())
+                kept->blitFrom (*outputBefore, keptArea, SxFloatPoint (keptArea.left, keptArea.top));
+        }
+
         auto* result = layer->renderIfNeeded (params);
+
+        // The check says yes from the moment it first did: a render that
+        // asked it and stopped is seen here.
+        if (params.isCancelled())
+        {
+            undoStoppedRender (*layer, outputBefore.get(), keptArea);
+            wholeRenderAfterStop = true;
+            return {};
+        }
 
         if (result == nullptr || result->isNull())
         {
@@ -348,6 +390,8 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
             layers[(size_t) i - 1]->releaseOutputImage();
     }
 
+    wholeRenderAfterStop = false;
+
     if (! takeOwnership || current == nullptr)
         return current;
 
@@ -358,6 +402,28 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
         return sxMakeRef<SxImageRgbaBytes> (*current);
 
     return current;
+}
+
+void LayerManager::undoStoppedRender (Layer& layer, const SxImageRgbaBytes* outputBefore, const SxFloatRect& area)
+{
+    layer.discardUnfinishedRender();
+
+    // The picture the window may be showing gets its pixels back; a picture
+    // the stopped render made anew is shown nowhere and goes. (The photo
+    // layer's picture is never drawn into.)
+    auto* output = layer.getOutputImage();
+    if (output == nullptr)
+        return;
+
+    if (output != outputBefore)
+    {
+        layer.releaseOutputImage();
+        return;
+    }
+
+    if (! area.isEmpty() && outputBeforeRender != nullptr && outputBeforeRender->width == output->width
+        && outputBeforeRender->height == output->height)
+        output->blitFrom (*outputBeforeRender, area, SxFloatPoint (area.left, area.top));
 }
 
 //==============================================================================
