@@ -301,7 +301,10 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
 
     params.cancel = cancel != nullptr && *cancel ? cancel : nullptr;
     if (params.isCancelled())
+    {
+        wholeRenderAfterStop = true; // its region is not forgotten
         return {};
+    }
 
     if (region != nullptr)
     {

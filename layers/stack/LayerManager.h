@@ -107,8 +107,9 @@ public:
     // half made: Layer::discardUnfinishedRender), the layers above are left
     // as they were, and the next composite renders the whole picture (the
     // stopped one may have cleared coverage and changed layers inside its
-    // region only). So the next composite gives what it would have given had
-    // the stopped one never started.
+    // region only, and its region must not be forgotten). So the next
+    // composite gives what it would have given had the stopped one run to
+    // its end.
     virtual SxRef<SxImageRgbaBytes> renderComposite (const SxFloatRect* region, bool editingOverlay,
                                                      bool takeOwnership, const SxCancelCheck* cancel = nullptr);
 
