@@ -7,6 +7,7 @@
 #include <atomic>
 
 std::function<void (RenderThread&)> RenderThread::beforeComposeForTests;
+std::function<void (RenderThread&)> RenderThread::cancelQueryForTests;
 
 namespace
 {

@@ -33,8 +33,10 @@ inline bool insideUnit (const SxFloatPoint& p) noexcept
     return p.x >= 0.0f && p.x < 1.0f && p.y >= 0.0f && p.y < 1.0f;
 }
 
-// Rows per step of the sheet's picture bands (between cancel checks).
+// Rows per step of the sheet's picture bands and of the wrinkle (between
+// cancel checks).
 constexpr int pictureRowsPerStep = 32;
+constexpr int wrinkleRowsPerStep = 32;
 
 // placement.renderImage over the whole picture, in row bands: each band
 // draws the rows of the placement's range that fall in it, through a copy of
@@ -243,6 +245,11 @@ void Ripify::renderWrinkle (SxHeightMap& map, const SxFunItem& local, const Laye
 
     for (int y = y0; y <= y1; ++y)
     {
+        // One thread walks these rows: the render's cancel check is asked
+        // every step of rows, as the banded stages ask it.
+        if ((y - y0) % wrinkleRowsPerStep == 0 && params.isCancelled())
+            return;
+
         float* row = map.getRow (y);
         for (int x = x0; x <= x1; ++x)
         {
@@ -406,9 +413,10 @@ void Ripify::renderSheet (const LayerRenderParams& params)
         if (params.isCancelled())
             return;
 
-        renderRipEdge (effect.get(), picture.get(), &mask, &map, &band, width, std::clamp (ripSmoothing, 0.0f, 1.0f),
-                       ripColor.toWord(),
-                       sxTruncToInt (seed * 1000.0f), ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f);
+        if (! renderRipEdge (effect.get(), picture.get(), &mask, &map, &band, width,
+                             std::clamp (ripSmoothing, 0.0f, 1.0f), ripColor.toWord(), sxTruncToInt (seed * 1000.0f),
+                             ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f, params.cancelCheck()))
+            return;
 
         picture.reset(); // only the edge renderer reads it
         std::fill (map.data, map.data + map.getValueCount(), 0.0f);
