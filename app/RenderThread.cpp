@@ -53,13 +53,14 @@ void RenderThread::run()
         return;
 
     // The composite asks the check between layers and between steps of rows,
-    // so a stop request ends the render within a few steps; a stopped
-    // composite leaves nothing to show (its layers are put back and marked
-    // for the next render), and whoever stopped it asks for the render again.
+    // so a stop request ends the render within a few steps. A stopped
+    // composite leaves nothing to show: its layers are put back and marked
+    // for the next render. The completion is posted all the same: whoever
+    // stopped the render and let it go (stopRenderBeforeEdit) has asked for
+    // it again and the message finds nothing to do; whoever only waited for
+    // it gets the catch-up composite, which renders what was stopped.
     const SxCancelCheck cancel = getCancelQuery();
     stack.renderComposite (&area, false, false, &cancel);
-    if (threadShouldExit())
-        return;
     completionMessage->post();
 }
 

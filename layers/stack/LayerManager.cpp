@@ -337,7 +337,10 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
         if (renders && i > 0 && current != nullptr && ! layer->hasOutputMatching (current.get()))
             params.bounds = wholePicture (*current);
 
-        layer->setRenderParams (params);
+        // The layer keeps a copy; the check is borrowed for this composite.
+        LayerRenderParams kept = params;
+        kept.cancel = nullptr;
+        layer->setRenderParams (kept);
 
         if (! renders)
             continue;

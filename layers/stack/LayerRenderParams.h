@@ -36,8 +36,8 @@ struct LayerRenderParams
     // The document area to render (inclusive edges); kSxEmptyRect = all.
     SxFloatRect bounds = kSxEmptyRect;
 
-    // The render's cancel check (borrowed like the pictures; null: the
-    // render always runs to its end). Layers ask it before each heavy stage
+    // The render's cancel check (borrowed like the pictures, and never in a
+    // layer's stored copy; null: the render always runs to its end). Layers ask it before each heavy stage
     // and hand it to their banded loops; once it says yes, a layer stops
     // where it is and the composite throws the half-made result away (see
     // Layer::discardUnfinishedRender).
