@@ -4,6 +4,7 @@
 // next composite gives the bytes of a document that never saw the stopped
 // one; and it stops within a few checks of the yes.
 
+#include "tests/layers/LayerTestSupport.h"
 #include "tests/layers/ShapeTestSupport.h"
 #include "tests/layers/TapeTestSupport.h"
 #include "tests/layers/TextTestSupport.h"
@@ -283,4 +284,50 @@ TEST (RenderCancel, AnEmptyCheckRendersToTheEnd)
     ASSERT_NE (result, nullptr);
     ASSERT_NE (expected, nullptr);
     EXPECT_TRUE (samePixels (*expected, *result));
+}
+
+TEST (RenderCancel, TheStackStopsBetweenLayersAndRendersAgainOnlyWhatWasNotFinished)
+{
+    // A composite of the photo and three layers asks at its start, then
+    // before and after each layer (the photo's first).
+    struct Case
+    {
+        int yesFrom;
+        std::vector<int> rendersBeforeTheStop;
+        std::vector<bool> dirtyAfterTheStop;
+    };
+    const Case cases[] = {
+        { 1, { 0, 0, 0 }, { true, true, true } },
+        { 4, { 0, 0, 0 }, { true, true, true } },   // before the first layer
+        { 5, { 1, 0, 0 }, { true, true, true } },   // after it: it is put back
+        { 6, { 1, 0, 0 }, { false, true, true } },  // before the second
+        { 9, { 1, 1, 1 }, { false, false, true } }, // after the last
+    };
+
+    const auto whole = [] {
+        layertest::Stack fresh (layertest::layersOf ("PTP"));
+        auto picture = fresh.manager.renderComposite (nullptr, false, false);
+        return sxMakeRef<SxImageRgbaBytes> (*picture);
+    }();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("yes from question " + juce::String (c.yesFrom));
+        layertest::Stack s (layertest::layersOf ("PTP"));
+        CountingCheck stop (c.yesFrom);
+        const auto check = stop.check();
+        EXPECT_EQ (s.manager.renderComposite (nullptr, false, false, &check), nullptr);
+        EXPECT_EQ (s.renderCounts(), c.rendersBeforeTheStop);
+        EXPECT_EQ (s.dirtyFlags(), c.dirtyAfterTheStop);
+
+        // Only the layers left unfinished render again.
+        s.resetCounts();
+        auto again = s.manager.renderComposite (nullptr, false, false);
+        ASSERT_NE (again, nullptr);
+        EXPECT_TRUE (layertest::samePicture (*whole, *again));
+        std::vector<int> expected;
+        for (bool dirty : c.dirtyAfterTheStop)
+            expected.push_back (dirty ? 1 : 0);
+        EXPECT_EQ (s.renderCounts(), expected);
+    }
 }
