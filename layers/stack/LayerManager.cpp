@@ -338,9 +338,9 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
             params.bounds = wholePicture (*current);
 
         // The layer keeps a copy; the check is borrowed for this composite.
-        LayerRenderParams kept = params;
-        kept.cancel = nullptr;
-        layer->setRenderParams (kept);
+        LayerRenderParams stored = params;
+        stored.cancel = nullptr;
+        layer->setRenderParams (stored);
 
         if (! renders)
             continue;
@@ -358,13 +358,13 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
         {
             keptArea = params.bounds;
             keptArea.clipTo (wholePicture (*outputBefore));
-            auto& kept = outputBeforeRender;
-            if (kept == nullptr || kept->width != outputBefore->width || kept->height != outputBefore->height)
-                kept = sxMakeRef<SxImageRgbaBytes> (outputBefore->width, outputBefore->height);
-            if (kept->isNull())
-                kept.reset();
+            auto& scratch = outputBeforeRender;
+            if (scratch == nullptr || scratch->width != outputBefore->width || scratch->height != outputBefore->height)
+                scratch = sxMakeRef<SxImageRgbaBytes> (outputBefore->width, outputBefore->height);
+            if (scratch->isNull())
+                scratch.reset();
             else if (! keptArea.isEmpty())
-                kept->blitFrom (*outputBefore, keptArea, SxFloatPoint (keptArea.left, keptArea.top));
+                scratch->blitFrom (*outputBefore, keptArea, SxFloatPoint (keptArea.left, keptArea.top));
         }
 
         auto* result = layer->renderIfNeeded (params);
