@@ -191,14 +191,19 @@ TEST (RenderCancel, EveryLayerTypeRendersAsNewAfterAStoppedRender)
     Packs packs;
     ASSERT_TRUE (packs.pack.ok);
 
+    // One band on the calling thread, or four stopping at once.
+    for (int processors : { 1, 4 })
     for (const auto& c : layerCases())
     {
+        ProcessorCount bands (processors);
+
         // Cold: the first composite of a document is stopped. Warm: a
         // rendered document is edited, and the composite of the edit (of
         // the middle of the picture, as a tool's render) is stopped.
         for (bool warm : { false, true })
         {
-            SCOPED_TRACE (juce::String (c.name) + (warm ? ", after an edit" : ", first render"));
+            SCOPED_TRACE (juce::String (c.name) + (warm ? ", after an edit" : ", first render") + ", "
+                          + juce::String (processors) + " processors");
 
             const auto expected = CaseDocument (c, warm).doc.render();
             ASSERT_NE (expected, nullptr);
@@ -256,9 +261,11 @@ TEST (RenderCancel, StopsWithinAFewQuestionsOfTheYes)
     // Once the check says yes, every band asks once more at most before it
     // stops (no step of rows starts after a yes), and the stages and the
     // stack ask a few times on the way out; nothing renders on.
+    for (int processors : { 1, 4 })
     for (const auto& c : layerCases())
     {
-        SCOPED_TRACE (c.name);
+        ProcessorCount bands (processors);
+        SCOPED_TRACE (juce::String (c.name) + ", " + juce::String (processors) + " processors");
         const auto full = countChecks (c, false);
 
         for (int n : stopPoints (full.checks))
