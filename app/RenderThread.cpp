@@ -2,10 +2,12 @@
 
 #include "app/GenericAppComponent.h"
 #include "layers/stack/LayerManager.h"
+#include "rendering/SxRowBands.h"
 
 #include <atomic>
 
 std::function<void (RenderThread&)> RenderThread::beforeComposeForTests;
+std::function<void (RenderThread&)> RenderThread::cancelQueryForTests;
 
 namespace
 {
@@ -50,7 +52,15 @@ void RenderThread::run()
     if (threadShouldExit())
         return;
 
-    stack.renderComposite (&area, false, false);
+    // The composite asks the check between layers and between steps of rows,
+    // so a stop request ends the render within a few steps. A stopped
+    // composite leaves nothing to show: its layers are put back and marked
+    // for the next render. The completion is posted all the same: whoever
+    // stopped the render and let it go (stopRenderBeforeEdit) has asked for
+    // it again and the message finds nothing to do; whoever only waited for
+    // it gets the catch-up composite, which renders what was stopped.
+    const SxCancelCheck cancel = getCancelQuery();
+    stack.renderComposite (&area, false, false, &cancel);
     completionMessage->post();
 }
 

@@ -36,8 +36,17 @@ public:
     void run() override;
 
     // A query that the row-band renderer can poll: true once the thread has
-    // been asked to stop.
-    std::function<bool()> getCancelQuery() { return [this] { return threadShouldExit(); }; }
+    // been asked to stop. The composite asks it between layers and stages,
+    // and its bands between steps of rows, possibly several at once.
+    std::function<bool()> getCancelQuery()
+    {
+        return [this]
+        {
+            if (cancelQueryForTests)
+                cancelQueryForTests (*this);
+            return threadShouldExit();
+        };
+    }
 
     // Asks the render to stop and waits for it, as long as it takes.
     void cancelAndWait();
@@ -49,6 +58,11 @@ public:
     // render that is stopped meanwhile then reads nothing). Set it while no
     // render runs.
     static std::function<void (RenderThread&)> beforeComposeForTests;
+
+    // Tests only: run each time the render asks whether to stop, on the
+    // thread that asks, before the answer is read. Set it while no render
+    // runs.
+    static std::function<void (RenderThread&)> cancelQueryForTests;
 
 private:
     LayerManager& stack;

@@ -25,6 +25,9 @@ using namespace packpictures;
 
 namespace
 {
+// Rows per step of the dent's bands (between cancel checks).
+constexpr int objectRowsPerStep = 32;
+
 using layerpixels::wholeOf;
 
 juce::String newRandomKey() { return juce::String (juce::Random::getSystemRandom().nextInt (0x7fffffff)); }
@@ -434,6 +437,8 @@ void RipObjectLayer::render (LayerRenderParams& params)
         }
     }
     clock.lap (&RenderStageTimes::silhouette);
+    if (params.isCancelled())
+        return;
 
     // Softened inside the box. Every row of the blur depends only on the
     // map it reads, so the rows are split into bands reading one copy. (A
@@ -453,6 +458,8 @@ void RipObjectLayer::render (LayerRenderParams& params)
         };
         SxRowBandOptions options;
         options.reuseThreads = true;
+        options.rowsPerStep = objectRowsPerStep;
+        options.cancel = &params.cancelCheck();
         runInRowBands (
             W, by1 - by0 + 1,
             [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
@@ -461,6 +468,8 @@ void RipObjectLayer::render (LayerRenderParams& params)
             rows, options);
     }
     clock.lap (&RenderStageTimes::blur);
+    if (params.isCancelled())
+        return;
 
     // The lit dent, 127 where the paper is flat.
     auto shadingPicture = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (windowWidth, windowHeight));
@@ -510,6 +519,8 @@ void RipObjectLayer::render (LayerRenderParams& params)
     };
     SxRowBandOptions options;
     options.reuseThreads = true;
+    options.rowsPerStep = objectRowsPerStep;
+    options.cancel = &params.cancelCheck();
     runInRowBands (
         W, std::max (0, rowsBottom - rowsTop + 1),
         [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
@@ -518,10 +529,19 @@ void RipObjectLayer::render (LayerRenderParams& params)
         rows, options);
     clock.lap (&RenderStageTimes::shading);
 
+    // Only a finished shading is kept.
+    if (params.isCancelled())
+        return;
     impressionShading = shadingPicture;
     impressionX = wx0;
     impressionY = wy0;
     impressionDocument = { W, H };
+}
+
+void RipObjectLayer::discardUnfinishedRender()
+{
+    Layer::discardUnfinishedRender();
+    impressionShading.reset();
 }
 
 SxImageRgbaBytes* RipObjectLayer::renderIfNeeded (LayerRenderParams& params)
@@ -540,6 +560,10 @@ SxImageRgbaBytes* RipObjectLayer::renderIfNeeded (LayerRenderParams& params)
     {
         dirty = false;
         render (params);
+
+        // Nothing is composed from a stopped render.
+        if (params.isCancelled())
+            return outputImage.get();
     }
 
     if (outputImage == nullptr || impressionShading == nullptr)

@@ -42,6 +42,9 @@ public:
     // Each drops the dent's shading.
     void documentChanged (bool sizeChanged) override;
     void releaseCaches() override;
+
+    // Also drops the dent's shading.
+    void discardUnfinishedRender() override;
     void remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize) override;
     void remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize) override;
 

@@ -331,12 +331,21 @@ void CreaseSubLayer::renderCreases (const LayerRenderParams& params, SxImageRgba
             creaseCopies[i].prepare (segmentCopies[i], seedBase);
         }
 
-        heightMap.renderCreases (nullptr, std::move (segmentCopies), std::move (creaseCopies),
-                                 crinkle != nullptr && ! crinkle->isNull() ? crinkle.get() : nullptr);
+        const bool done = heightMap.renderCreases (nullptr, std::move (segmentCopies), std::move (creaseCopies),
+                                                   crinkle != nullptr && ! crinkle->isNull() ? crinkle.get() : nullptr,
+                                                   params.cancelCheck());
         crinkle.reset();
+
+        // A stopped render leaves the map and the picture half made; its
+        // caller throws them away.
+        if (! done)
+            return;
 
         heightMap.shiftToMinimum();
     }
+
+    if (params.isCancelled())
+        return;
 
     // The paper texture, tiled when its name says so, at its own scale.
     float k = 1.0f;
@@ -361,12 +370,13 @@ void CreaseSubLayer::renderCreases (const LayerRenderParams& params, SxImageRgba
     material.warp = perspective * 1.25f + 0.15f;
     material.prepare (&heightMap, params.fullQuality);
 
-    renderPerspective (picture, heightMap, material, lightPosition);
+    if (! renderPerspectiveInBands (picture, heightMap, material, lightPosition, params.cancelCheck()))
+        return;
 
-    if (shading != nullptr)
+    if (shading != nullptr && ! params.isCancelled())
     {
         const SxImageRgbaBytes& reference = params.imageSoFar != nullptr ? *params.imageSoFar : picture;
         shading->prepareLights (reference, true);
-        shading->illuminate (nullptr, picture, mask, heightMap, material, 1.0f, nullptr);
+        shading->illuminate (nullptr, picture, mask, heightMap, material, 1.0f, nullptr, params.cancelCheck());
     }
 }

@@ -66,7 +66,10 @@ public:
     // around `lightPosition` with the paper texture, and lights it when a
     // shading is given (only where the mask, when given, is not 0). The
     // transform is the frame of the render; nothing here depends on it. A
-    // map of another size than the picture leaves both alone.
+    // map of another size than the picture leaves both alone. The render's
+    // cancel check (params.cancel) is asked between the stages and between
+    // steps of rows; once it says yes the call returns at once, leaving the
+    // map and the picture half made for its caller to throw away.
     virtual void renderCreases (const LayerRenderParams& params, SxImageRgbaBytes& picture,
                                 const SxTransform& transform, SxHeightMap& heightMap,
                                 const SxImageAlphaByte* mask, SxShading* shading, SxFloatPoint lightPosition);

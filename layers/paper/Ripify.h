@@ -53,6 +53,9 @@ public:
     void render (LayerRenderParams& params) override;
     SxImageRgbaBytes* renderIfNeeded (LayerRenderParams& params) override;
 
+    // Also drops the sheet (effect picture) of the stopped render.
+    void discardUnfinishedRender() override;
+
     //==============================================================================
     // Own operations
 

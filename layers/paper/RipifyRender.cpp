@@ -33,11 +33,16 @@ inline bool insideUnit (const SxFloatPoint& p) noexcept
     return p.x >= 0.0f && p.x < 1.0f && p.y >= 0.0f && p.y < 1.0f;
 }
 
+// Rows per step of the sheet's picture bands and of the wrinkle (between
+// cancel checks).
+constexpr int pictureRowsPerStep = 32;
+constexpr int wrinkleRowsPerStep = 32;
+
 // placement.renderImage over the whole picture, in row bands: each band
 // draws the rows of the placement's range that fall in it, through a copy of
 // the placement of its own. Every pixel depends only on its own position.
 void renderImageInBands (SxImageRgbaBytes& picture, SxTransform& placement, const SxImageRgbaBytes& source,
-                         bool soft, bool bilinear)
+                         bool soft, bool bilinear, const SxCancelCheck& cancel)
 {
     placement.update();
     if (source.isNull() || source.width <= 0 || source.height <= 0 || picture.isNull())
@@ -63,6 +68,8 @@ void renderImageInBands (SxImageRgbaBytes& picture, SxTransform& placement, cons
     };
     SxRowBandOptions options;
     options.reuseThreads = true;
+    options.rowsPerStep = pictureRowsPerStep;
+    options.cancel = &cancel;
     runInRowBands (
         picture.width, picture.height,
         [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
@@ -128,14 +135,14 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
     {
         case 0:
             if (backgroundImage != nullptr && ! backgroundImage->isNull())
-                renderImageInBands (picture, local, *backgroundImage, soft, bilinear);
+                renderImageInBands (picture, local, *backgroundImage, soft, bilinear, params.cancelCheck());
             break;
 
         case 3:
             if (callback != nullptr)
                 if (auto* original = callback->getOriginalImage())
                     if (! original->isNull())
-                        renderImageInBands (picture, local, *original, soft, bilinear);
+                        renderImageInBands (picture, local, *original, soft, bilinear, params.cancelCheck());
             break;
 
         case 1:
@@ -238,6 +245,11 @@ void Ripify::renderWrinkle (SxHeightMap& map, const SxFunItem& local, const Laye
 
     for (int y = y0; y <= y1; ++y)
     {
+        // One thread walks these rows: the render's cancel check is asked
+        // every step of rows, as the banded stages ask it.
+        if ((y - y0) % wrinkleRowsPerStep == 0 && params.isCancelled())
+            return;
+
         float* row = map.getRow (y);
         for (int x = x0; x <= x1; ++x)
         {
@@ -324,7 +336,20 @@ void Ripify::render (LayerRenderParams& params)
     if (params.imageSoFar != nullptr && ! params.imageSoFar->isNull())
         renderSheet (params);
 
+    // A stopped sheet is thrown away (discardUnfinishedRender).
+    if (params.isCancelled())
+        return;
+
     Layer::render (params);
+}
+
+void Ripify::discardUnfinishedRender()
+{
+    Layer::discardUnfinishedRender();
+
+    // The sheet may be half made. The captured picture and the placement it
+    // sets are made only from a finished sheet, all at once, so they stay.
+    effectImage.reset();
 }
 
 void Ripify::renderSheet (const LayerRenderParams& params)
@@ -369,8 +394,12 @@ void Ripify::renderSheet (const LayerRenderParams& params)
 
     StageClock clock (stageTimes);
     drawBackground (*picture, local, params);
+    if (params.isCancelled())
+        return;
     renderTextIntoMask (*picture, offset, params);
     clock.lap (&RenderStageTimes::picture);
+    if (params.isCancelled())
+        return;
 
     {
         SxImageAlphaByte mask (w, h);
@@ -381,14 +410,19 @@ void Ripify::renderSheet (const LayerRenderParams& params)
 
         rasterizePointMasks (mask, offset, params);
         clock.lap (&RenderStageTimes::mask);
+        if (params.isCancelled())
+            return;
 
-        renderRipEdge (effect.get(), picture.get(), &mask, &map, &band, width, std::clamp (ripSmoothing, 0.0f, 1.0f),
-                       ripColor.toWord(),
-                       sxTruncToInt (seed * 1000.0f), ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f);
+        if (! renderRipEdge (effect.get(), picture.get(), &mask, &map, &band, width,
+                             std::clamp (ripSmoothing, 0.0f, 1.0f), ripColor.toWord(), sxTruncToInt (seed * 1000.0f),
+                             ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f, params.cancelCheck()))
+            return;
 
         picture.reset(); // only the edge renderer reads it
         std::fill (map.data, map.data + map.getValueCount(), 0.0f);
         clock.lap (&RenderStageTimes::edge);
+        if (params.isCancelled())
+            return;
 
         if (ripStyleMode == 0)
         {
@@ -402,19 +436,38 @@ void Ripify::renderSheet (const LayerRenderParams& params)
         }
 
         clock.lap (&RenderStageTimes::fibres);
+        if (params.isCancelled())
+            return;
         renderWrinkle (map, local, params);
         clock.lap (&RenderStageTimes::wrinkle);
+        if (params.isCancelled())
+            return;
 
         effectImage = effect; // the capture reads the bounds-sized sheet
         captureLayerImage (offset);
         clock.lap (&RenderStageTimes::capture);
+        if (params.isCancelled())
+        {
+            effectImage.reset();
+            return;
+        }
 
         renderFolds (params, map, local, offset);
         clock.lap (&RenderStageTimes::folds);
+        if (params.isCancelled())
+        {
+            effectImage.reset();
+            return;
+        }
 
         if (shading->shadowsEnabled)
             shading->renderDropShadowsHighQuality (effect.get(), &map, nullptr, s, 1.0f);
         clock.lap (&RenderStageTimes::shadows);
+        if (params.isCancelled())
+        {
+            effectImage.reset();
+            return;
+        }
     }
 
     auto whole = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (docWidth, docHeight));
@@ -441,6 +494,10 @@ SxImageRgbaBytes* Ripify::renderIfNeeded (LayerRenderParams& params)
     {
         render (params);
         dirty = false;
+
+        // Nothing is composed from a stopped sheet.
+        if (params.isCancelled())
+            return outputImage.get();
     }
 
     if (outputImage == nullptr)

@@ -172,6 +172,13 @@ SxImageRgbaBytes* Layer::renderIfNeeded (LayerRenderParams& params)
     return outputImage.get();
 }
 
+void Layer::discardUnfinishedRender()
+{
+    cacheImage.reset();
+    maskImage.reset();
+    setNeedsRender (true);
+}
+
 bool Layer::hasOutputMatching (const SxImageRgbaBytes* below) const noexcept
 {
     return outputImage != nullptr && below != nullptr && outputImage->width == below->width

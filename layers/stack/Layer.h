@@ -152,6 +152,13 @@ public:
     // layer's (borrowed).
     virtual SxImageRgbaBytes* renderIfNeeded (LayerRenderParams& params);
 
+    // A render of this layer was stopped by its cancel check part-way: drops
+    // whatever the render may have left half made (pictures, masks, maps it
+    // keeps between renders) and marks the layer, and its sub-layers, for a
+    // render. The stack puts the output picture back itself. Types that
+    // keep more than the base pictures add their own.
+    virtual void discardUnfinishedRender();
+
     // Keeps the output picture when it has the size of params.imageSoFar,
     // else replaces it by a transparent picture of that size.
     virtual void allocateOutputImage (const LayerRenderParams& params);

@@ -276,7 +276,7 @@ SxFloatRect wholePicture (const SxImageRgbaBytes& picture)
 } // namespace
 
 SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region, bool editingOverlay,
-                                                       bool takeOwnership)
+                                                       bool takeOwnership, const SxCancelCheck* cancel)
 {
     LayerRenderParams params;
     params.scale = listener != nullptr ? listener->getPreviewScale() : 1.0f;
@@ -291,6 +291,20 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
 
     if (layers.empty())
         return {};
+
+    // After a stopped composite a region is not enough: see renderComposite.
+    if (wholeRenderAfterStop)
+    {
+        region = nullptr;
+        params.bounds = kSxEmptyRect;
+    }
+
+    params.cancel = cancel != nullptr && *cancel ? cancel : nullptr;
+    if (params.isCancelled())
+    {
+        wholeRenderAfterStop = true; // its region is not forgotten
+        return {};
+    }
 
     if (region != nullptr)
     {
@@ -323,12 +337,46 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
         if (renders && i > 0 && current != nullptr && ! layer->hasOutputMatching (current.get()))
             params.bounds = wholePicture (*current);
 
-        layer->setRenderParams (params);
+        // The layer keeps a copy; the check is borrowed for this composite.
+        LayerRenderParams stored = params;
+        stored.cancel = nullptr;
+        layer->setRenderParams (stored);
 
         if (! renders)
             continue;
 
+        if (params.isCancelled())
+        {
+            wholeRenderAfterStop = true;
+            return {};
+        }
+
+        // What the render may change, kept to be put back if it is stopped.
+        auto outputBefore = SxRef<SxImageRgbaBytes>::retain (layer->getOutputImage());
+        SxFloatRect keptArea = kSxEmptyRect;
+        if (params.cancel != nullptr && current != nullptr && layer->hasOutputMatching (current.get()))
+        {
+            keptArea = params.bounds;
+            keptArea.clipTo (wholePicture (*outputBefore));
+            auto& scratch = outputBeforeRender;
+            if (scratch == nullptr || scratch->width != outputBefore->width || scratch->height != outputBefore->height)
+                scratch = sxMakeRef<SxImageRgbaBytes> (outputBefore->width, outputBefore->height);
+            if (scratch->isNull())
+                scratch.reset();
+            else if (! keptArea.isEmpty())
+                scratch->blitFrom (*outputBefore, keptArea, SxFloatPoint (keptArea.left, keptArea.top));
+        }
+
         auto* result = layer->renderIfNeeded (params);
+
+        // The check says yes from the moment it first did: a render that
+        // asked it and stopped is seen here.
+        if (params.isCancelled())
+        {
+            undoStoppedRender (*layer, outputBefore.get(), keptArea);
+            wholeRenderAfterStop = true;
+            return {};
+        }
 
         if (result == nullptr || result->isNull())
         {
@@ -348,6 +396,8 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
             layers[(size_t) i - 1]->releaseOutputImage();
     }
 
+    wholeRenderAfterStop = false;
+
     if (! takeOwnership || current == nullptr)
         return current;
 
@@ -358,6 +408,28 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
         return sxMakeRef<SxImageRgbaBytes> (*current);
 
     return current;
+}
+
+void LayerManager::undoStoppedRender (Layer& layer, const SxImageRgbaBytes* outputBefore, const SxFloatRect& area)
+{
+    layer.discardUnfinishedRender();
+
+    // The picture the window may be showing gets its pixels back; a picture
+    // the stopped render made anew is shown nowhere and goes. (The photo
+    // layer's picture is never drawn into.)
+    auto* output = layer.getOutputImage();
+    if (output == nullptr)
+        return;
+
+    if (output != outputBefore)
+    {
+        layer.releaseOutputImage();
+        return;
+    }
+
+    if (! area.isEmpty() && outputBeforeRender != nullptr && outputBeforeRender->width == output->width
+        && outputBeforeRender->height == output->height)
+        output->blitFrom (*outputBeforeRender, area, SxFloatPoint (area.left, area.top));
 }
 
 //==============================================================================

@@ -99,8 +99,19 @@ public:
     // takeOwnership false: the result stays the layer's picture too (the
     // next render may draw into it). true: the layer lets go of it (and
     // renders again next time); the photo is returned as a copy.
+    //
+    // With a cancel check (a preview render thread's), the check is asked
+    // between layers and handed to every layer's render. Once it says yes
+    // the composite stops and returns null: the layer it stopped in gets
+    // its output picture back as it was before (and drops whatever it had
+    // half made: Layer::discardUnfinishedRender), the layers above are left
+    // as they were, and the next composite renders the whole picture (the
+    // stopped one may have cleared coverage and changed layers inside its
+    // region only, and its region must not be forgotten). So the next
+    // composite gives what it would have given had the stopped one run to
+    // its end.
     virtual SxRef<SxImageRgbaBytes> renderComposite (const SxFloatRect* region, bool editingOverlay,
-                                                     bool takeOwnership);
+                                                     bool takeOwnership, const SxCancelCheck* cancel = nullptr);
 
     bool fullQuality = false;
 
@@ -149,7 +160,17 @@ private:
     bool tryReloadChangedLayers (const SxPropertySet& set, int storedCount, int storedSelection);
     Layer* insertAtPosition (std::unique_ptr<Layer> layer, int position);
 
+    // Puts a layer back after a composite stopped inside its render.
+    void undoStoppedRender (Layer& layer, const SxImageRgbaBytes* outputBefore, const SxFloatRect& area);
+
     std::unique_ptr<LayerRenderParams> renderRegion;
+
+    // Set when a composite was stopped: the next one renders everything.
+    bool wholeRenderAfterStop = false;
+
+    // The area of a layer's output that a stoppable render may change, kept
+    // until the layer's render is over (reused between layers and renders).
+    SxRef<SxImageRgbaBytes> outputBeforeRender;
     std::vector<std::unique_ptr<Layer>> layers;
     LayerManagerCallback* listener = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry/SxGeometry.h"
+#include "rendering/SxRowBands.h"
 
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
@@ -34,6 +35,22 @@ struct LayerRenderParams
 
     // The document area to render (inclusive edges); kSxEmptyRect = all.
     SxFloatRect bounds = kSxEmptyRect;
+
+    // The render's cancel check (borrowed like the pictures, and never in a
+    // layer's stored copy; null: the render always runs to its end). Layers ask it before each heavy stage
+    // and hand it to their banded loops; once it says yes, a layer stops
+    // where it is and the composite throws the half-made result away (see
+    // Layer::discardUnfinishedRender).
+    const SxCancelCheck* cancel = nullptr;
+
+    bool isCancelled() const { return cancel != nullptr && *cancel && (*cancel)(); }
+
+    // The check for the banded loops: an empty check when there is none.
+    const SxCancelCheck& cancelCheck() const
+    {
+        static const SxCancelCheck never;
+        return cancel != nullptr ? *cancel : never;
+    }
 };
 
 // The three-byte options record that the stack writers and readers pass to

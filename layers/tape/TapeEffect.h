@@ -53,6 +53,9 @@ public:
     void render (LayerRenderParams& params) override;
     SxImageRgbaBytes* renderIfNeeded (LayerRenderParams& params) override;
 
+    // Also drops the strip and its preview.
+    void discardUnfinishedRender() override;
+
     //==============================================================================
     // Own operations
 

@@ -67,11 +67,18 @@ struct StageClock
     double last;
 };
 
-void inRowBands (int width, int rowCount, const std::function<void (const SxFloatRect&)>& rows)
+// Rows per step of the strip's bands (between cancel checks).
+constexpr int stripRowsPerStep = 32;
+
+// False when the cancel check stopped the bands.
+bool inRowBands (int width, int rowCount, const std::function<void (const SxFloatRect&)>& rows,
+                 const SxCancelCheck& cancel)
 {
     SxRowBandOptions options;
     options.reuseThreads = true;
-    runInRowBands (
+    options.rowsPerStep = stripRowsPerStep;
+    options.cancel = &cancel;
+    return runInRowBands (
         width, rowCount,
         [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
             return std::make_unique<SxRowsBandThread> ("TapeStripThread", band, rows);
@@ -207,7 +214,7 @@ void TapeEffect::render (LayerRenderParams& params)
     {
         // Every pixel of the strip depends on its own position alone: the
         // rows are split into bands.
-        inRowBands (x1 - x0 + 1, y1 - y0 + 1, [&] (const SxFloatRect& band) {
+        const bool done = inRowBands (x1 - x0 + 1, y1 - y0 + 1, [&] (const SxFloatRect& band) {
             const int first = y0 + sxTruncToInt (band.top), last = y0 + sxTruncToInt (band.bottom);
             for (int y = first; y <= last; ++y)
             {
@@ -248,7 +255,9 @@ void TapeEffect::render (LayerRenderParams& params)
                     compositePixelOver (row[x], c2.toWord());
                 }
             }
-        });
+        }, params.cancelCheck());
+        if (! done)
+            return;
     }
     clock.lap (&RenderStageTimes::strip);
 
@@ -259,12 +268,20 @@ void TapeEffect::render (LayerRenderParams& params)
     material.heightTexture = nullptr;
     texture.reset();
 
+    if (params.isCancelled())
+        return;
     lighting.prepareLights (*tape, true);
-    lighting.illuminate (tape.get(), *tape, nullptr, map, material, 1.0f, nullptr);
+    if (! lighting.illuminate (tape.get(), *tape, nullptr, map, material, 1.0f, nullptr, params.cancelCheck()))
+        return;
     clock.lap (&RenderStageTimes::lighting);
+    if (params.isCancelled())
+        return;
     lighting.renderDropShadows (tape.get(), nullptr, &map, nullptr, s, 1.0f / ((D / 7.0f) * B), true);
     clock.lap (&RenderStageTimes::shadows);
 
+    // Only a finished strip is kept.
+    if (params.isCancelled())
+        return;
     tapeImage = tape;
 
     if (! params.fullQuality)
@@ -285,6 +302,10 @@ SxImageRgbaBytes* TapeEffect::renderIfNeeded (LayerRenderParams& params)
     {
         dirty = false;
         render (params);
+
+        // Nothing is composed from a stopped render.
+        if (params.isCancelled())
+            return outputImage.get();
     }
 
     if (outputImage == nullptr)
@@ -309,6 +330,16 @@ SxImageRgbaBytes* TapeEffect::renderIfNeeded (LayerRenderParams& params)
         tapeImage.reset();
 
     return outputImage.get();
+}
+
+void TapeEffect::discardUnfinishedRender()
+{
+    Layer::discardUnfinishedRender();
+
+    // A stopped render keeps no strip; its preview went with the strip it
+    // was made from.
+    tapeImage.reset();
+    tapePreview.reset();
 }
 
 //==============================================================================

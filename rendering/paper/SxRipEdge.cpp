@@ -186,21 +186,24 @@ void drawPaperFibres (SxImageRgbaBytes& target, const SxImageRgbaBytes* colourSo
 }
 
 //==============================================================================
-void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, SxImageAlphaByte* ripMask,
+bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, SxImageAlphaByte* ripMask,
                     SxHeightMap* heightMap, SxImageAlphaByte* rimMask, float W, float M, uint32_t rimColor, int seed,
-                    int style, float heightScale, float s, bool fullQuality, SxShading* shading, float textureDepthFactor)
+                    int style, float heightScale, float s, bool fullQuality, SxShading* shading, float textureDepthFactor,
+                    const SxCancelCheck& cancel)
 {
+    const auto stopped = [&cancel] { return cancel && cancel(); };
+
     if (target == nullptr || target->data == nullptr || source == nullptr || source->data == nullptr)
-        return;
+        return true;
     const int w = target->width, h = target->height;
     if (w <= 0 || h <= 0 || source->width != w || source->height != h || ! sameSize (ripMask, w, h))
-        return;
+        return true;
     if (rimMask != nullptr && ! sameSize (rimMask, w, h))
         rimMask = nullptr;
     if (heightMap != nullptr && (heightMap->data == nullptr || heightMap->width != w || heightMap->height != h))
         heightMap = nullptr;
     if (! std::isfinite (W) || ! std::isfinite (M) || ! std::isfinite (s) || ! std::isfinite (heightScale))
-        return;
+        return true;
 
     const size_t count = (size_t) w * (size_t) h;
 
@@ -210,10 +213,13 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
             ripMask->data[i] = (uint8_t) div255 (ripMask->data[i] * source->data[i].a);
     });
 
+    if (stopped())
+        return false;
+
     // 2. The outer and inner outlines.
     SxImageAlphaByte outer (w, h), inner (w, h);
     if (outer.data == nullptr || inner.data == nullptr)
-        return;
+        return true;
     float A = 0.0f;
     switch (style)
     {
@@ -223,12 +229,16 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
             SxImageAlphaByte mid (w, h);
             SxBevelStraight straight;
             bevelMask (ripMask, &mid, truncScaled (s * A * 0.5f), true, &straight);
+            if (stopped())
+                return false;
             const float k = (float) (((double) ((M * 3.0f + 1.5f) * s) * ((double) A / 20.0)) / 20.0 * 25.0);
             SxBevelRipOutside ragOut;
             ragOut.noise.setSeed (seed + 2);
             ragOut.noiseScale = k;
             bevelMask (&mid, &outer, truncScaled (s * A), false, &ragOut);
             fractionalBlurAlpha (&outer, &outer, s * 1.25f, nullptr);
+            if (stopped())
+                return false;
             SxBevelRipInside ragIn;
             ragIn.noise.setSeed (seed);
             ragIn.noiseScale = k;
@@ -253,6 +263,8 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
             ragOut.noiseScale = (float) (((double) ((M * 4.0f + 4.0f) * s) * ((double) A / 20.0)) / 20.0 * 25.0);
             bevelMask (ripMask, &outer, n, false, &ragOut);
             fractionalBlurAlpha (&outer, &outer, s * 0.75f, nullptr);
+            if (stopped())
+                return false;
             SxBevelRipInside ragIn;
             ragIn.noise.setSeed (seed);
             ragIn.noiseScale = (float) (((double) ((M * 6.0f + 4.0f) * s) * ((double) A / 20.0)) / 20.0 * 25.0);
@@ -267,6 +279,9 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
         default:
             break;
     }
+
+    if (stopped())
+        return false;
 
     // 3. The relief texture, needed only to light the torn rim; the pack's
     // cache keeps it decoded between renders (the lighting only reads it).
@@ -304,6 +319,9 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
         }
     });
 
+    if (stopped())
+        return false;
+
     // 5. The rim: the band between the two outlines.
     SxRef<SxImageAlphaByte> ownRim;
     if (rimMask == nullptr && style == 0 && shading != nullptr)
@@ -337,7 +355,11 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
                 std::fill (map->data, map->data + count, 0.0f);
             else
             {
+                if (stopped())
+                    return false;
                 bevelMask (&outer, &relief, truncScaled (A), false, nullptr);
+                if (stopped())
+                    return false;
                 boxBlurAlpha (&relief, &relief, s * 3.0f, nullptr);
                 floatMapFromAlpha (*map, relief);
             }
@@ -361,7 +383,8 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
                 material.resolutionScale = s;
                 shading->prepareLights (*target, true);
                 shading->prepared.normalZ = 0.2f / s / shading->depth;
-                shading->illuminate (target, *target, rimMask, *map, material, 1.0f, nullptr);
+                if (! shading->illuminate (target, *target, rimMask, *map, material, 1.0f, nullptr, cancel))
+                    return false;
             }
         }
     }
@@ -374,4 +397,5 @@ void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
             ripMask->data[i] = (uint8_t) (v + (255 - v) * inner.data[i] / 255);
         }
     });
+    return true;
 }

@@ -7,6 +7,7 @@
 // paper layer's render uses.
 
 #include "core/geometry/SxGeometry.h"
+#include "rendering/SxRowBands.h"
 
 #include <cstdint>
 
@@ -19,10 +20,13 @@ struct SxPixel;
 // Styles: 0 torn, 1 straight, 2 torn outline without relief, 3 flat.
 // target, source, ripMask (changed in place), heightMap and rimMask are of
 // one size; heightMap and rimMask may be null; shading may be null.
-void renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, SxImageAlphaByte* ripMask,
+// The cancel check (a render's) is asked between the steps and by the
+// lighting's bands; false when it stopped the work, which leaves every
+// picture and map half made.
+bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, SxImageAlphaByte* ripMask,
                     SxHeightMap* heightMap, SxImageAlphaByte* rimMask, float width, float smoothing,
                     uint32_t rimColor, int seed, int style, float heightScale, float scale, bool fullQuality,
-                    SxShading* shading, float textureDepthFactor);
+                    SxShading* shading, float textureDepthFactor, const SxCancelCheck& cancel = {});
 
 // Scatters short soft fibre strokes over the target where a repeatable
 // random value at each rim-mask pixel falls below mask x (1 / density)^2 /

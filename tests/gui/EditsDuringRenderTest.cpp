@@ -84,6 +84,7 @@ struct EditsDuringRender : ::testing::Test
         holdRenders = false;
         component.reset();
         RenderThread::beforeComposeForTests = nullptr;
+        RenderThread::cancelQueryForTests = nullptr;
         RipifyToolClient::showWarning = previousWarning;
     }
 
@@ -421,6 +422,83 @@ TEST_F (EditsDuringRender, AStoppedRenderIsAskedForAgain)
     expectRenderHeld();
     ASSERT_FALSE (HasFatalFailure());
     holdRenders = false;
+    settle();
+    EXPECT_FALSE (paper->needsRender());
+    expectShownPictureIsACleanRender();
+}
+// An edit in the middle of a real render stops it within a few steps of
+// rows (the render asks whether to stop between its steps, and no step
+// starts after a yes); the stopped picture is never shown, and the render
+// asked for again shows what a render of the document afresh shows.
+TEST_F (EditsDuringRender, AnEditStopsARealRenderWithinAFewStepsAndItsPictureIsNeverShown)
+{
+    Folder folder;
+    component->openImage (writePhoto (folder.file ("photo.png"), 1600, 1200), false);
+    canvas().fitToWindow (false);
+    settle();
+    auto* paper = dynamic_cast<Ripify*> (component->addLayerFromPrototypeIndex (0));
+    ASSERT_NE (paper, nullptr);
+    paper->manualSegments.push_back (SxSegment ({ 100, 80 }, { 500, 400 }));
+    paper->manualSegmentData.push_back (SxCreaseData());
+    paper->invalidate();
+    settle();
+
+    // The questions a whole preview render asks.
+    std::atomic<int> asked { 0 }, askedWhileStopping { 0 };
+    RenderThread::cancelQueryForTests = [&] (RenderThread& thread)
+    {
+        ++asked;
+        if (thread.threadShouldExit())
+            ++askedWhileStopping;
+    };
+    paper->invalidate();
+    component->requestRender();
+    settle();
+    const int whole = asked.load();
+    ASSERT_GT (whole, 40);
+    EXPECT_EQ (askedWhileStopping.load(), 0);
+    ASSERT_NE (component->getComposedPreview(), nullptr);
+    const SxImageRgbaBytes shownBefore (*component->getComposedPreview());
+
+    // The same render, held at its middle question until it is told to stop.
+    asked = 0;
+    std::atomic<bool> inTheMiddle { false };
+    RenderThread::cancelQueryForTests = [&] (RenderThread& thread)
+    {
+        if (++asked == whole / 2)
+        {
+            inTheMiddle = true;
+            while (! thread.threadShouldExit())
+                juce::Thread::sleep (1);
+        }
+        if (thread.threadShouldExit())
+            ++askedWhileStopping;
+    };
+    paper->seed = paper->seed < 0.5f ? paper->seed + 0.25f : paper->seed - 0.25f;
+    paper->invalidate();
+    component->requestRender();
+    for (int i = 0; i < 2000 && ! inTheMiddle; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    ASSERT_TRUE (inTheMiddle.load());
+
+    component->stopRenderBeforeEdit();
+    EXPECT_FALSE (component->isRenderRunning());
+    EXPECT_EQ (component->getRendersStoppedByEdits(), 1);
+    const int askedInAll = asked.load();
+    EXPECT_LT (askedInAll, whole) << "the render ran to its end";
+    EXPECT_LE (askedWhileStopping.load(), 12) << "the render went on after it was told to stop";
+
+    // The canvas still shows the last finished picture, pixel for pixel.
+    auto* shown = canvas().getDocumentImage();
+    ASSERT_NE (shown, nullptr);
+    ASSERT_EQ (shown->width, shownBefore.width);
+    ASSERT_EQ (shown->height, shownBefore.height);
+    EXPECT_EQ (std::memcmp (shown->data, shownBefore.data, (size_t) shown->width * (size_t) shown->height * sizeof (SxPixel)),
+               0);
+
+    RenderThread::cancelQueryForTests = nullptr;
+    settle();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     settle();
     EXPECT_FALSE (paper->needsRender());
     expectShownPictureIsACleanRender();

@@ -1,0 +1,313 @@
+// How long an edit waits for the preview render it stops, at the preview
+// size of 1101 pixels on four processors.
+//
+// BM_PreviewRenderStop: a paper layer (photo picture, torn path, wrinkle,
+// curl and two creases), its composite stopped when it has asked its cancel
+// check a given share of the questions a whole composite asks (the
+// argument, in per cent). The time of an iteration is the wait: from the
+// moment the check starts saying yes to the moment the composite returns.
+// Counters: whole_ms, the time of a whole composite, and wait_ratio, the
+// mean wait over it.
+//
+// BM_PreviewRenderLongestWait: each layer type over the photo (0 paper as
+// above, 1 text over a paper sheet, 2 shape, 3 object, 4 tape over a paper
+// sheet), timing whole composites. Counters: longest_gap_ms, the longest
+// stretch of a composite without a question (the longest an edit can wait
+// for a stop), and longest_gap_ratio, that over the composite's time.
+#include "bench/LayerBenchSupport.h"
+#include "layers/object/RipObjectLayer.h"
+#include "layers/shape/RipShapeLayer.h"
+#include "layers/tape/TapeEffect.h"
+#include "layers/text/RipTextLayer.h"
+#include "rendering/SxRowBands.h"
+
+#include <cstdlib>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace lumetra::bench;
+
+// The sheet the paper case renders, or the paper background the text and
+// tape cases lie on.
+std::unique_ptr<Ripify> makeSheet (lumetra::test::QuietStackMain& main, int w, int h, bool detailed)
+{
+    auto layer = std::make_unique<Ripify>();
+    layer->setCallback (&main);
+    layer->documentChanged (*main.preview, false);
+    layer->imageStyleMode = 3;
+    layer->ripStyleMode = 0;
+    setBenchSheetSettings (*layer);
+    if (! detailed)
+        return layer;
+    layer->wrinkle = 0.3f;
+    SxPointList path;
+    for (int i = 0; i < 240; ++i)
+    {
+        const float t = (float) i / 240.0f * 6.2831853f;
+        const float k = 1.0f + 0.06f * std::sin (t * 7.0f) + 0.03f * std::sin (t * 19.0f);
+        path.add ({ (float) w * (0.5f + 0.36f * k * std::cos (t)), (float) h * (0.5f + 0.36f * k * std::sin (t)) });
+    }
+    layer->edgeMode = 0;
+    layer->addTornPath (path, { (float) w, (float) h });
+    for (auto segment : { SxSegment ({ 0.2f * (float) w, 0.8f * (float) h }, { 0.8f * (float) w, 0.1f * (float) h }),
+                          SxSegment ({ 0.1f * (float) w, 0.2f * (float) h }, { 0.9f * (float) w, 0.7f * (float) h }) })
+    {
+        layer->manualSegments.push_back (segment);
+        SxCreaseData crease;
+        crease.mCreaseType = 1;
+        crease.mDepth = 0.5f;
+        layer->manualSegmentData.push_back (crease);
+    }
+    return layer;
+}
+
+// Kinds: 0 paper, 1 text over a sheet, 2 shape, 3 object, 4 tape over a sheet.
+struct Document : PhotoDocument
+{
+    Document (int w, int h, int kind) : PhotoDocument (w, h, false, kind == 3)
+    {
+        const SxFloatPoint centre ((float) w * 0.5f, (float) h * 0.5f);
+        if (kind == 1 || kind == 4)
+            manager.appendLayer (makeSheet (main, w, h, false));
+
+        switch (kind)
+        {
+            case 0:
+                layer = manager.appendLayer (makeSheet (main, w, h, true));
+                break;
+            case 1:
+            {
+                auto text = std::make_unique<RipTextLayer>();
+                text->setCallback (&main);
+                text->imageStyleMode = 1;
+                setBenchSheetSettings (*text);
+                auto& item = text->getTextItem();
+                item.text = "Back In\nA Bit";
+                item.alignmentMode = 1;
+                item.currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Sans");
+                item.center = centre;
+                item.scale = { (float) w * 0.8f, (float) h * 0.6f };
+                item.update();
+                auto& background = text->getBackgroundItem();
+                background.center = item.center;
+                background.scale = item.scale;
+                background.update();
+                layer = manager.appendLayer (std::move (text));
+                break;
+            }
+            case 2:
+            {
+                auto shape = std::make_unique<RipShapeLayer>();
+                shape->setCallback (&main);
+                shape->shapeImagePath = "Heart";
+                shape->imageStyleMode = 3;
+                setBenchSheetSettings (*shape);
+                const float side = (float) h * 2.0f / 3.0f;
+                for (SxTransform* t : { (SxTransform*) &shape->getRipItem(), (SxTransform*) &shape->getBackgroundItem() })
+                {
+                    t->center = centre;
+                    t->scale = { side, side };
+                    t->update();
+                }
+                shape->applyImageStyle();
+                layer = manager.appendLayer (std::move (shape));
+                break;
+            }
+            case 3:
+            {
+                auto object = std::make_unique<RipObjectLayer>();
+                object->setCallback (&main);
+                SxPropertySet set;
+                set.setValue ("objectFileName", "Ribbon Natural");
+                object->loadFromPropertySet (set, LayerSaveOptions::text());
+                object->depthStrength = 0.7f;
+                object->radiusStrength = 0.5f;
+                const float side = (float) std::min (w, h) / 3.0f;
+                object->getObjectItem().center = centre;
+                object->getObjectItem().scale = { side, side };
+                object->getObjectItem().orientation = 0.2;
+                object->getObjectItem().update();
+                layer = manager.appendLayer (std::move (object));
+                break;
+            }
+            default:
+            {
+                auto tape = std::make_unique<TapeEffect>();
+                tape->setCallback (&main);
+                tape->tapeStyle = 0;
+                tape->seed = 0.3f;
+                tape->serration = 0.4f;
+                tape->wrinkle = 0.6f;
+                tape->wrinkleScale = 0.45f;
+                tape->textureStrength = 0.55f;
+                tape->ripColorStrength = 0.4f;
+                auto& strip = tape->getTapeItem();
+                strip.center = { (float) w * 0.5f, (float) h * 0.45f };
+                strip.scale = { (float) w * 0.6f, (float) h * 0.12f };
+                strip.orientation = -0.35;
+                strip.update();
+                layer = manager.appendLayer (std::move (tape));
+                break;
+            }
+        }
+    }
+
+    Layer* layer = nullptr;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+}
+
+void BM_PreviewRenderStop (benchmark::State& state)
+{
+    useBuildPack();
+    setNumCpusCachedForTesting (4);
+    Document doc (1101, 734, 0);
+    doc.manager.renderComposite (nullptr, false, false);
+
+    // A whole composite: its questions and its time.
+    std::atomic<int> asked { 0 };
+    std::atomic<bool> stop { false };
+    const SxCancelCheck check = [&] {
+        ++asked;
+        return stop.load();
+    };
+    double whole = 0.0;
+    const int wholeRuns = 3;
+    for (int i = 0; i < wholeRuns; ++i)
+    {
+        asked = 0;
+        doc.layer->setNeedsRender (true);
+        const auto start = Clock::now();
+        doc.manager.renderComposite (nullptr, false, false, &check);
+        whole += millisecondsSince (start);
+    }
+    whole /= wholeRuns;
+    const int questions = asked.load();
+
+    const int stopAt = std::max (1, (int) (questions * state.range (0) / 100));
+
+    double waited = 0.0;
+    for (auto _ : state)
+    {
+        asked = 0;
+        stop = false;
+        doc.layer->setNeedsRender (true);
+        Clock::time_point returned;
+        std::thread render ([&] {
+            doc.manager.renderComposite (nullptr, false, false, &check);
+            returned = Clock::now();
+        });
+        while (asked.load() < stopAt)
+            std::this_thread::yield();
+        const auto told = Clock::now();
+        stop = true;
+        render.join();
+        const double wait = std::chrono::duration<double, std::milli> (returned - told).count();
+        waited += wait;
+        state.SetIterationTime (wait / 1000.0);
+    }
+
+    // The stopped composites leave the next one whole: it runs here, untimed.
+    doc.manager.renderComposite (nullptr, false, false);
+    setNumCpusCachedForTesting (0);
+
+    state.counters["whole_ms"] = whole;
+    state.counters["questions"] = questions;
+    state.counters["wait_ratio"] = waited / (double) state.iterations() / whole;
+
+}
+
+// The longest stretch of a whole composite between two questions (from the
+// start to the first, between two, from the last to the end), over three
+// composites.
+double longestGapOf (Document& doc, int questionsAtMost, double& composite)
+{
+    std::vector<Clock::time_point> times ((size_t) questionsAtMost + 16);
+    std::atomic<size_t> next { 0 };
+    const SxCancelCheck stamping = [&] {
+        const size_t i = next++;
+        if (i < times.size())
+            times[i] = Clock::now();
+        return false;
+    };
+    doc.layer->setNeedsRender (true);
+    const auto start = Clock::now();
+    doc.manager.renderComposite (nullptr, false, false, &stamping);
+    const auto end = Clock::now();
+    composite = std::chrono::duration<double, std::milli> (end - start).count();
+
+    std::vector<Clock::time_point> stamps (times.begin(), times.begin() + (std::ptrdiff_t) std::min (next.load(), times.size()));
+    std::sort (stamps.begin(), stamps.end());
+    stamps.insert (stamps.begin(), start);
+    stamps.push_back (end);
+    double longest = 0.0;
+    for (size_t i = 1; i < stamps.size(); ++i)
+        longest = std::max (longest, std::chrono::duration<double, std::milli> (stamps[i] - stamps[i - 1]).count());
+    return longest;
+}
+
+void BM_PreviewRenderLongestWait (benchmark::State& state)
+{
+    static const bool fonts = [] {
+        ::setenv ("JUCE_FONT_PATH", "/usr/share/fonts/truetype/dejavu", 0);
+        return true;
+    }();
+    (void) fonts;
+    useBuildPack();
+    setNumCpusCachedForTesting (4);
+    Document doc (1101, 734, (int) state.range (0));
+    doc.manager.renderComposite (nullptr, false, false);
+
+    std::atomic<int> asked { 0 };
+    const SxCancelCheck counting = [&] {
+        ++asked;
+        return false;
+    };
+    doc.layer->setNeedsRender (true);
+    doc.manager.renderComposite (nullptr, false, false, &counting);
+
+    double longest = 0.0, composites = 0.0;
+    for (auto _ : state)
+    {
+        double composite = 0.0;
+        longest = std::max (longest, longestGapOf (doc, asked.load() * 2, composite));
+        composites += composite;
+        state.SetIterationTime (composite / 1000.0);
+    }
+    setNumCpusCachedForTesting (0);
+
+    state.counters["questions"] = asked.load();
+    state.counters["longest_gap_ms"] = longest;
+    state.counters["longest_gap_ratio"] = longest / (composites / (double) state.iterations());
+}
+} // namespace
+
+BENCHMARK (BM_PreviewRenderStop)
+    ->ArgName ("stopAtPercent")
+    ->Arg (10)
+    ->Arg (25)
+    ->Arg (50)
+    ->Arg (75)
+    ->Arg (90)
+    ->Unit (benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations (10);
+
+BENCHMARK (BM_PreviewRenderLongestWait)
+    ->ArgName ("kind")
+    ->DenseRange (0, 4)
+    ->Unit (benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations (3);
