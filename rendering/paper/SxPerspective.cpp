@@ -2,6 +2,7 @@
 
 #include "core/images/SxImageRgbaBytes.h"
 #include "rendering/SxHeightMap.h"
+#include "rendering/lighting/SxDisplaceInline.h"
 #include "rendering/lighting/SxMaterial.h"
 #include "rendering/lighting/SxShading.h"
 
@@ -44,7 +45,7 @@ void displaceFromCopy (const SxImageRgbaBytes& source, SxImageRgbaBytes& target,
         for (int x = x0; (float) x <= right; ++x)
         {
             SxFloatPoint p ((float) x, (float) y);
-            displacePoint (p, centre, map, amount);
+            sxDisplacePointInline (p, centre, map, amount);
             // Heights that are not numbers leave the pixel where it is.
             const float px = p.x == p.x ? std::clamp (p.x, 0.0f, (float) (width - 1)) : (float) x;
             const float py = p.y == p.y ? std::clamp (p.y, 0.0f, (float) (height - 1)) : (float) y;
