@@ -3,11 +3,13 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixelHelpers.h"
+#include "core/support/SxTiming.h"
 #include "rendering/filters/SxBlur.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxMaterial.h"
 #include "rendering/lighting/SxShading.h"
+#include "rendering/SxRowBands.h"
 
 #include <algorithm>
 #include <climits>
@@ -275,48 +277,113 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         const float sr = std::min (R.right * fss + grow, (float) (S.width - 1));
         const float sb = std::min (R.bottom * fss + grow, (float) (S.height - 1));
 
-        // The stamped boxes' extent, kept as integers while scanning.
-        int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
-        for (int Y = sxTruncToInt (st); (float) Y <= sb; ++Y)
+        // Each footprint pixel stamps its mask value (the largest wins) over
+        // the box its cast points span. The stamps run in row bands of S:
+        // a band scans the footprint rows whose boxes can reach its rows
+        // (found from the range of the heights) and writes only its own
+        // rows, and the boxes' extent is taken by the band whose rows hold
+        // the footprint row. Largest values and extents do not depend on the
+        // order of the stamps, so every split gives the same S.
+        double reachUp = -(double) oy, reachDown = -(double) oy;
         {
-            const int my = Y / ss;
-            const int uy = std::max (my - 1, 0);
-            const uint8_t* maskRow = M->data + (size_t) my * (size_t) w;
-            const uint8_t* maskRowAbove = M->data + (size_t) uy * (size_t) w;
-            for (int X = sxTruncToInt (sl); (float) X <= sr; ++X)
+            const auto range = mapUsable ? map->getMinMax() : std::pair<float, float> (0.0f, 0.0f);
+            for (int hgt : { 0, truncHeight (range.first), truncHeight (range.second) })
             {
-                const int mx = X / ss;
-                const int c = maskRow[mx];
-                if (c == 0)
-                    continue;
-                const int ux = std::max (mx - 1, 0);
-                const int hC = truncHeight (heightAt (mx, my));
-                const int hA = maskRowAbove[ux] == 0 ? hC : truncHeight (heightAt (ux, uy));
-                const int hB = maskRowAbove[mx] == 0 ? hC : truncHeight (heightAt (mx, uy));
+                const double dy = -(double) oy - (double) hgt * (double) hy;
+                reachUp = std::min (reachUp, dy);
+                reachDown = std::max (reachDown, dy);
+            }
+        }
 
-                const float cx = (float) X - ox, cy = (float) Y - oy;
-                const float pxA = cx - (float) hA * hx, pxB = cx - (float) hB * hx, pxC = cx - (float) hC * hx;
-                const float pyA = cy - (float) hA * hy, pyB = cy - (float) hB * hy, pyC = cy - (float) hC * hy;
-                int x0 = truncCoordinate (std::min (std::min (pxA, pxB), pxC));
-                int x1 = truncCoordinate (std::max (std::max (pxA, pxB), pxC)) + 1;
-                int y0 = truncCoordinate (std::min (std::min (pyA, pyB), pyC));
-                int y1 = truncCoordinate (std::max (std::max (pyA, pyB), pyC)) + 1;
-                x0 = std::clamp (x0, 0, S.width - 1);
-                x1 = std::clamp (x1, 0, S.width);
-                y0 = std::clamp (y0, 0, S.height - 1);
-                y1 = std::clamp (y1, 0, S.height);
-                bx0 = std::min (bx0, x0);
-                by0 = std::min (by0, y0);
-                bx1 = std::max (bx1, x1);
-                by1 = std::max (by1, y1);
-
-                for (int yy = y0; yy < y1; ++yy)
+        struct Extent { int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN; };
+        const int scanTop = sxTruncToInt (st);
+        auto stampRows = [&] (int top, int bottom, Extent& e) {
+            // Footprint rows whose boxes may reach rows top .. bottom, with
+            // room for the truncations and the rounding of the cast points,
+            // and always the band's own rows. (A box cast below the last row
+            // is drawn on it: the last band reads every row down to its own.)
+            const double slack = 3.0 + 1.0e-5 * (std::abs (reachUp) + std::abs (reachDown) + (double) S.height);
+            const double from = std::clamp (std::floor ((double) top - reachDown) - slack, -1.0e9, 1.0e9);
+            const double to = std::clamp (std::ceil ((double) bottom - reachUp) + slack, -1.0e9, 1.0e9);
+            const int firstRow = std::max (scanTop, std::min (top, (int) from));
+            const int lastRow = std::max (bottom, (int) to);
+            for (int Y = firstRow; Y <= lastRow && (float) Y <= sb; ++Y)
+            {
+                const bool ownRow = Y >= top && Y <= bottom;
+                const int my = Y / ss;
+                const int uy = std::max (my - 1, 0);
+                const uint8_t* maskRow = M->data + (size_t) my * (size_t) w;
+                const uint8_t* maskRowAbove = M->data + (size_t) uy * (size_t) w;
+                for (int X = sxTruncToInt (sl); (float) X <= sr; ++X)
                 {
-                    uint8_t* row = S.data + (size_t) yy * (size_t) S.width;
-                    for (int xx = x0; xx < x1; ++xx)
-                        if (row[xx] < c) row[xx] = (uint8_t) c;
+                    const int mx = X / ss;
+                    const int c = maskRow[mx];
+                    if (c == 0)
+                        continue;
+                    const int ux = std::max (mx - 1, 0);
+                    const int hC = truncHeight (heightAt (mx, my));
+                    const int hA = maskRowAbove[ux] == 0 ? hC : truncHeight (heightAt (ux, uy));
+                    const int hB = maskRowAbove[mx] == 0 ? hC : truncHeight (heightAt (mx, uy));
+
+                    const float cx = (float) X - ox, cy = (float) Y - oy;
+                    const float pyA = cy - (float) hA * hy, pyB = cy - (float) hB * hy, pyC = cy - (float) hC * hy;
+                    int y0 = truncCoordinate (std::min (std::min (pyA, pyB), pyC));
+                    int y1 = truncCoordinate (std::max (std::max (pyA, pyB), pyC)) + 1;
+                    y0 = std::clamp (y0, 0, S.height - 1);
+                    y1 = std::clamp (y1, 0, S.height);
+                    const int rowFrom = std::max (y0, top), rowTo = std::min (y1, bottom + 1);
+                    if (! ownRow && rowTo <= rowFrom)
+                        continue;
+
+                    const float pxA = cx - (float) hA * hx, pxB = cx - (float) hB * hx, pxC = cx - (float) hC * hx;
+                    int x0 = truncCoordinate (std::min (std::min (pxA, pxB), pxC));
+                    int x1 = truncCoordinate (std::max (std::max (pxA, pxB), pxC)) + 1;
+                    x0 = std::clamp (x0, 0, S.width - 1);
+                    x1 = std::clamp (x1, 0, S.width);
+                    if (ownRow)
+                    {
+                        e.x0 = std::min (e.x0, x0);
+                        e.y0 = std::min (e.y0, y0);
+                        e.x1 = std::max (e.x1, x1);
+                        e.y1 = std::max (e.y1, y1);
+                    }
+
+                    const uint8_t value = (uint8_t) c;
+                    for (int yy = rowFrom; yy < rowTo; ++yy)
+                    {
+                        uint8_t* row = S.data + (size_t) yy * (size_t) S.width;
+                        for (int xx = x0; xx < x1; ++xx)
+                            row[xx] = std::max (row[xx], value);
+                    }
                 }
             }
+        };
+
+        const auto bands = computeRowBands (getNumCpusCached(), S.height);
+        std::vector<Extent> extents (bands.size());
+        auto bandOf = [&] (const SxFloatRect& band) {
+            const int top = sxTruncToInt (band.top), bottom = sxTruncToInt (band.bottom);
+            size_t index = 0;
+            while (index + 1 < bands.size() && bands[index].top != top)
+                ++index;
+            stampRows (top, bottom, extents[index]);
+        };
+        SxRowBandOptions options;
+        options.reuseThreads = true;
+        runInRowBands (
+            S.width, S.height,
+            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                return std::make_unique<SxRowsBandThread> ("ShadowStampThread", band, bandOf);
+            },
+            bandOf, options);
+
+        int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
+        for (const auto& e : extents)
+        {
+            bx0 = std::min (bx0, e.x0);
+            by0 = std::min (by0, e.y0);
+            bx1 = std::max (bx1, e.x1);
+            by1 = std::max (by1, e.y1);
         }
         SxFloatRect bounds = kSxEmptyRect;
         if (bx1 != INT_MIN)

@@ -241,3 +241,50 @@ TEST (DropShadowTest, MaskAndRectangle)
                 EXPECT_EQ (p, SxPixel (p.a, 0, 0, 0)) << x << "," << y;
         }
 }
+
+TEST (DropShadowTest, SameShadowForAnyBandCount)
+{
+    // A sheet with uneven heights (negative ones too, and tall spikes) whose
+    // shadows are cast past the picture's edges, where the stamps pile up on
+    // the first and last rows and columns: each band stamps only its own
+    // rows, and must still see every footprint row that reaches them.
+    const int w = 120, h = 90;
+    SxImageRgbaBytes sheetPicture (w, h);
+    SxHeightMap map (w, h);
+    for (int y = 5; y < 85; ++y)
+        for (int x = 10; x < 110; ++x)
+        {
+            const bool edge = x < 14 || y < 9 || x > 105 || y > 80;
+            sheetPicture.data[y * w + x] = SxPixel ((uint8_t) (edge ? 120 : 255), 40, 90, 160);
+            map.data[y * w + x] = (float) ((x / 9 + y / 7) % 5) - 1.5f + ((x + y) % 17 == 0 && x % 5 == 0 ? 8.0f : 0.0f);
+        }
+
+    struct Case { float azimuth, elevation, radius, scale, heightFactor; int lights; };
+    const Case cases[] = {
+        { 0.25f, 0.2f, 10.0f, 1.0f, 1.0f, 1 },  // cast downwards, past the last row
+        { 0.75f, 0.2f, 10.0f, 1.0f, 1.0f, 1 },  // upwards, past the first row
+        { 0.1f, 0.4f, 0.0f, 0.4f, 2.0f, 1 },    // supersampled footprint
+        { 0.6f, 0.1f, 4.0f, 1.5f, 3.0f, 2 },    // two lights
+        { 0.3f, 0.0f, 2.0f, 1.0f, 25.0f, 1 },   // spikes cast far past the picture
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> first;
+        for (int cpus : { 1, 2, 3, 4, 8 })
+        {
+            ScopedCpuCount count (cpus);
+            SxImageRgbaBytes picture (sheetPicture);
+            SxShading shading = c.lights == 1 ? shadingWith ({ lightAt (c.azimuth, c.elevation, c.radius) })
+                                              : shadingWith ({ lightAt (c.azimuth, c.elevation, c.radius),
+                                                               lightAt (c.azimuth + 0.4f, c.elevation, c.radius) });
+            shading.renderDropShadows (&picture, nullptr, &map, nullptr, c.scale, c.heightFactor, true);
+            if (cpus == 1)
+            {
+                first = bytesOf (picture);
+                EXPECT_NE (first, bytesOf (sheetPicture)) << "azimuth " << c.azimuth;
+            }
+            else
+                EXPECT_EQ (bytesOf (picture), first) << "azimuth " << c.azimuth << " cpus " << cpus;
+        }
+    }
+}
