@@ -4,6 +4,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxRowBands.h"
+#include "core/support/SxLargeBuffers.h"
 #include "core/support/SxTiming.h"
 
 #include <algorithm>
@@ -142,12 +143,16 @@ void boxBlurPlane (const T* src, int srcStride, T* dst, int dstStride, int W, in
 
     // src and dst may share their buffer: with a tall window a private copy
     // is as cheap as the ring of rows.
-    std::vector<T> copy;
+    std::unique_ptr<T[]> copy;
+    auto copySource = [&] {
+        const size_t n = (size_t) srcStride * (size_t) H;
+        copy.reset (new T[n]);
+        sxPreferHugePages (copy.get(), n * sizeof (T));
+        std::copy (src, src + n, copy.get());
+        src = copy.get();
+    };
     if (src == dst && (long long) (r + 1) >= (long long) H)
-    {
-        copy.assign (src, src + (size_t) srcStride * (size_t) H);
-        src = copy.data();
-    }
+        copySource();
 
     const long long window = (long long) (2 * r + 1) * (2 * r + 1);
     if (sizeof (T) == 1 && window * 255 < (1LL << 24))
@@ -161,11 +166,8 @@ void boxBlurPlane (const T* src, int srcStride, T* dst, int dstStride, int W, in
             boxBlurPlaneImpl<T, C, uint32_t> (src, srcStride, dst, dstStride, W, H, r, area);
             return;
         }
-        if (src == dst && copy.empty())
-        {
-            copy.assign (src, src + (size_t) srcStride * (size_t) H);
-            src = copy.data();
-        }
+        if (src == dst && copy == nullptr)
+            copySource();
         SxRowBandOptions options;
         options.reuseThreads = true;
         auto bandRows = [&] (const SxFloatRect& band) {

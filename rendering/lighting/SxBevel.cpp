@@ -1,6 +1,7 @@
 #include "rendering/lighting/SxBevel.h"
 
 #include "core/images/SxImageAlphaByte.h"
+#include "core/support/SxLargeBuffers.h"
 #include "rendering/filters/SxBlur.h"
 #include "rendering/SxRowBands.h"
 
@@ -202,6 +203,7 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
     // the flags of the row above it when the mask is taller than the bevel;
     // otherwise it has none.
     std::unique_ptr<D[]> up (new D[(size_t) w * (size_t) h]); // every entry is written below
+    sxPreferHugePages (up.get(), (size_t) w * (size_t) h * sizeof (D));
     const bool lastRepeats = h > n && h >= 2;
     forRowBands (w, h, banded, [&] (int top, int bottom) {
         std::vector<uint8_t> above ((size_t) w), centre ((size_t) w), below ((size_t) w), flags ((size_t) w);
