@@ -297,7 +297,8 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
 
         struct Extent { int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN; };
         const int scanTop = sxTruncToInt (st);
-        auto stampRows = [&] (int top, int bottom, Extent& e) {
+        auto stampRows = [&] (int top, int bottom, Extent& extent) {
+            Extent e; // kept here while scanning: the bands' extents share cache lines
             // Footprint rows whose boxes may reach rows top .. bottom, with
             // room for the truncations and the rounding of the cast points,
             // and always the band's own rows. (A box cast below the last row
@@ -357,6 +358,7 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
                     }
                 }
             }
+            extent = e;
         };
 
         const auto bands = computeRowBands (getNumCpusCached(), S.height);
