@@ -77,19 +77,34 @@ bool hasTexture (const SxMaterial& m) noexcept
 
 bool isWarped (const SxMaterial& m) noexcept { return m.warp != 0.0f && m.heightMap != nullptr; }
 
+// std::fmod (a, t) for a texture size t: positions within one size either
+// side of the texture's range are wrapped by one subtraction or addition,
+// which is exact there (the two values are within a factor of 2), and give
+// the same value as the remainder.
+inline float wrapped (float a, float t) noexcept
+{
+    if (a > -t && a < t)
+        return a;
+    if (a >= t && a < t + t)
+        return a - t;
+    if (a < -t && a > -(t + t))
+        return a + t;
+    return std::fmod (a, t);
+}
+
 // The texture position across (u) and down (v) of a picture position, kept
 // inside the texture; the last column is the furthest the sampler may start
 // from, so a position on the far edge reads that column.
 inline float textureU (const SxMaterial& m, float x, float tw, float pictureWidth) noexcept
 {
-    const float u = m.tileTexture ? std::fmod ((x + m.textureOffsetX) / m.textureScale / m.resolutionScale, tw)
+    const float u = m.tileTexture ? wrapped ((x + m.textureOffsetX) / m.textureScale / m.resolutionScale, tw)
                                   : tw / pictureWidth * x;
     return u > 0.0f ? std::min (u, tw - 1.0f) : 0.0f;
 }
 
 inline float textureV (const SxMaterial& m, float y, float th, float pictureHeight) noexcept
 {
-    const float v = m.tileTexture ? std::fmod ((y + m.textureOffsetY) / m.textureScale / m.resolutionScale, th)
+    const float v = m.tileTexture ? wrapped ((y + m.textureOffsetY) / m.textureScale / m.resolutionScale, th)
                                   : th / pictureHeight * y;
     return v > 0.0f ? std::min (v, th) : 0.0f;
 }

@@ -206,6 +206,32 @@ TEST (LightingMaterialTest, TextureHeight)
 }
 
 //==============================================================================
+TEST (LightingMaterialTest, TiledPositionsWrapAsTheRemainder)
+{
+    // Tiled at scale 1 the texture position is std::fmod (x, size); the same
+    // texture stretched over a picture of its own size samples at x itself.
+    SxImageAlphaByte texture (5, 3);
+    for (int i = 0; i < 15; ++i)
+        texture.data[i] = (uint8_t) ((i * 73 + 11) & 0xff);
+    SxMaterial tiled, stretched;
+    for (SxMaterial* m : { &tiled, &stretched })
+    {
+        m->heightTexture = &texture;
+        m->textureDepth = 1.0f;
+        m->textureScale = 1.0f;
+        m->prepare (nullptr, true);
+    }
+    tiled.tileTexture = true;
+
+    const float tw = 5.0f, th = 3.0f;
+    for (float x : { -10.5f, -10.0f, -9.75f, -5.25f, -5.0f, -4.5f, -0.5f, 0.0f, 1.75f, 4.999f, 5.0f, 5.5f, 9.75f,
+                     10.0f, 10.25f, 17.7f, 1.0e6f + 0.5f })
+        for (float y : { -3.0f, 0.25f, 3.0f, 4.5f, 6.0f, 7.5f })
+            EXPECT_EQ (tiled.sampleTextureHeight (x, y, 100.0f, 100.0f),
+                       stretched.sampleTextureHeight (std::fmod (x, tw), std::fmod (y, th), tw, th))
+                << x << ", " << y;
+}
+
 TEST (LightingShadingTest, CopiesOwnTheirLightsAndFreeThem)
 {
     int deaths = 0;
