@@ -7,22 +7,25 @@
 
 #include <cmath>
 
-inline void sxDisplacePointInline (SxFloatPoint& point, const SxFloatPoint& centre, const SxHeightMap& map,
-                                   float amount) noexcept
+// The index of a position along a map side: truncated, kept inside it.
+inline int sxDisplaceIndex (float v, int size) noexcept
 {
-    if (map.isEmpty())
-        return;
-    const auto w = (float) map.width;
-    const auto h = (float) map.height;
-    const float dx = (point.x - centre.x) / (w * 0.5f);
-    const float dy = (point.y - centre.y) / (h * 0.5f);
+    if (! (v > 0.0f))
+        return 0;
+    return v >= (float) (size - 1) ? size - 1 : (int) v;
+}
 
-    auto index = [] (float v, int size) {
-        if (! (v > 0.0f))
-            return 0;
-        return v >= (float) (size - 1) ? size - 1 : (int) v;
-    };
-    const float v = map.getValue (index (point.x, map.width), index (point.y, map.height));
+// The direction of the displacement along one side: the offset from the
+// centre over half the side.
+inline float sxDisplaceDirection (float position, float centre, float side) noexcept
+{
+    return (position - centre) / (side * 0.5f);
+}
+
+// Moves the point by height v along the directions (dx, dy), limited to a
+// w x h map; a height that is not a number leaves the point where it is.
+inline void sxDisplaceByHeight (SxFloatPoint& point, float dx, float dy, float v, float w, float h, float amount) noexcept
+{
     if (! std::isfinite (v))
         return; // a damaged height gives no direction: the point stays
 
@@ -38,4 +41,17 @@ inline void sxDisplacePointInline (SxFloatPoint& point, const SxFloatPoint& cent
         ny = h - 1.0f;
     point.x = nx;
     point.y = ny;
+}
+
+inline void sxDisplacePointInline (SxFloatPoint& point, const SxFloatPoint& centre, const SxHeightMap& map,
+                                   float amount) noexcept
+{
+    if (map.isEmpty())
+        return;
+    const auto w = (float) map.width;
+    const auto h = (float) map.height;
+    const float dx = sxDisplaceDirection (point.x, centre.x, w);
+    const float dy = sxDisplaceDirection (point.y, centre.y, h);
+    const float v = map.getValue (sxDisplaceIndex (point.x, map.width), sxDisplaceIndex (point.y, map.height));
+    sxDisplaceByHeight (point, dx, dy, v, w, h, amount);
 }

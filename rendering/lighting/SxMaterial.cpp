@@ -146,21 +146,64 @@ SxTextureRows::SxTextureRows (const SxMaterial& m, int firstColumn, int columnCo
     : material (m), first (firstColumn), count (std::max (columnCount, 0)), pictureWidth (width), pictureHeight (height)
 {
     active = hasTexture (m);
-    separable = active && ! isWarped (m);
-    if (! separable)
+    if (! active)
         return;
-    const float tw = (float) m.heightTexture->width;
-    columns.resize ((size_t) count);
-    for (int i = 0; i < count; ++i)
-        columns[(size_t) i] = columnTap (*m.heightTexture, textureU (m, (float) (first + i), tw, pictureWidth));
     for (int b = 0; b < 256; ++b)
         byteHeights[b] = heightOfByte (m, b);
+
+    separable = ! isWarped (m);
+    if (separable)
+    {
+        const float tw = (float) m.heightTexture->width;
+        columns.resize ((size_t) count);
+        for (int i = 0; i < count; ++i)
+            columns[(size_t) i] = columnTap (*m.heightTexture, textureU (m, (float) (first + i), tw, pictureWidth));
+        return;
+    }
+
+    const SxHeightMap& map = *m.heightMap;
+    warpedRows = ! map.isEmpty();
+    if (! warpedRows)
+        return;
+    const float mw = (float) map.width;
+    columnDirections.resize ((size_t) count);
+    columnIndices.resize ((size_t) count);
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = (float) (first + i);
+        columnDirections[(size_t) i] = sxDisplaceDirection (x, mw * 0.5f, mw);
+        columnIndices[(size_t) i] = sxDisplaceIndex (x, map.width);
+    }
 }
 
 void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
 {
     if (! active)
         return;
+    const SxImageAlphaByte& t = *material.heightTexture;
+    if (warpedRows)
+    {
+        // The texture under each pixel's displaced point (as textureHeightAt
+        // finds it), the direction across and the map column taken per column.
+        const SxHeightMap& map = *material.heightMap;
+        const float mw = (float) map.width, mh = (float) map.height;
+        const float tw = (float) t.width, th = (float) t.height;
+        const float py = (float) y;
+        const float dy = sxDisplaceDirection (py, mh * 0.5f, mh);
+        const float* mapRow = map.getRow (sxDisplaceIndex (py, map.height));
+        for (int i = 0; i < count; ++i)
+        {
+            if (need != nullptr && need[i] == 0)
+                continue;
+            SxFloatPoint p ((float) (first + i), py);
+            sxDisplaceByHeight (p, columnDirections[(size_t) i], dy, mapRow[columnIndices[(size_t) i]], mw, mh,
+                                material.warp);
+            const float u = textureU (material, p.x, tw, pictureWidth);
+            const float v = textureV (material, p.y, th, pictureHeight);
+            heights[i] -= byteHeights[sampleTaps (rowTap (t, v), columnTap (t, u))];
+        }
+        return;
+    }
     if (! separable)
     {
         for (int i = 0; i < count; ++i)
@@ -168,7 +211,6 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
                 heights[i] -= textureHeightAt (material, (float) (first + i), (float) y, pictureWidth, pictureHeight);
         return;
     }
-    const SxImageAlphaByte& t = *material.heightTexture;
     const RowTap row = rowTap (t, textureV (material, (float) y, (float) t.height, pictureHeight));
     const ColumnTap* c = columns.data();
     for (int i = 0; i < count; ++i)

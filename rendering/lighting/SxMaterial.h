@@ -56,7 +56,8 @@ public:
 // sampleTextureHeight gives them, for a run of columns. Without a warp a
 // texel's column and row depend on the picture's column or row alone, so
 // the column taps are worked out once and the row taps once per row; a
-// warped texture is sampled pixel by pixel. Made once per run of rows, it
+// warped texture is sampled pixel by pixel, the displacement's direction and
+// map column worked out once per column. Made once per run of rows, it
 // is read-only afterwards.
 class SxTextureRows
 {
@@ -78,7 +79,9 @@ private:
     const SxMaterial& material;
     const int first, count;
     const float pictureWidth, pictureHeight;
-    bool active = false, separable = false;
+    bool active = false, separable = false, warpedRows = false;
     std::vector<ColumnTap> columns;
+    std::vector<float> columnDirections; // warped: the displacement's direction across
+    std::vector<int> columnIndices;      // warped: the map column under each column
     float byteHeights[256] {}; // the height of each texture byte
 };
