@@ -327,6 +327,14 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
             uint8_t* out = dst->data + (size_t) y * (size_t) dst->width;
 
             auto finish = [&] (int x, int v) {
+                // Our profiles give 0 for 0 and 1 for 1: the flat inside and
+                // outside keep their value without asking them.
+                if constexpr (ownProfile)
+                    if (v == 0 || v == 255)
+                    {
+                        out[x] = (uint8_t) (v ^ invert);
+                        return;
+                    }
                 if (profile != nullptr)
                 {
                     float p = callProfile (profile, (float) v / 255.0f, (float) x, (float) y);
