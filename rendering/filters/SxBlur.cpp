@@ -143,14 +143,21 @@ void boxBlurPlaneImpl (const T* src, int srcStride, T* dst, int dstStride, int W
         // x > r: the row splits into spans where both stay the same.
         Acc* out = rowSum.data();
         auto span = [&] (int from, int to, auto entering, auto leaving) {
+            // A private copy of the sums, which the compiler keeps in registers.
+            Acc sums[C];
+            for (int c = 0; c < C; ++c) sums[c] = run[c];
+            const Acc* sum = colSum.data();
+            Acc* o = out;
             for (int x = from; x <= to; ++x)
             {
                 if constexpr (decltype (entering)::value)
-                    for (int c = 0; c < C; ++c) run[c] += colSum[(size_t) (x + r - cx0) * C + c];
+                    for (int c = 0; c < C; ++c) sums[c] += sum[(size_t) (x + r - cx0) * C + c];
                 if constexpr (decltype (leaving)::value)
-                    for (int c = 0; c < C; ++c) run[c] -= colSum[(size_t) (x - r - 1 - cx0) * C + c];
-                for (int c = 0; c < C; ++c) *out++ = run[c];
+                    for (int c = 0; c < C; ++c) sums[c] -= sum[(size_t) (x - r - 1 - cx0) * C + c];
+                for (int c = 0; c < C; ++c) *o++ = sums[c];
             }
+            out = o;
+            for (int c = 0; c < C; ++c) run[c] = sums[c];
         };
         const int lastEntering = W - 1 - r, firstLeaving = r + 1;
         for (int from = area.x0; from <= area.x1;)

@@ -315,9 +315,18 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
                 const int uy = std::max (my - 1, 0);
                 const uint8_t* maskRow = M->data + (size_t) my * (size_t) w;
                 const uint8_t* maskRowAbove = M->data + (size_t) uy * (size_t) w;
-                for (int X = sxTruncToInt (sl); (float) X <= sr; ++X)
+                // mx = X / ss, stepped along with X (never negative here).
+                const int firstX = sxTruncToInt (sl);
+                int mx = firstX / ss, phase = firstX - mx * ss;
+                auto nextColumn = [&] {
+                    if (++phase == ss)
+                    {
+                        phase = 0;
+                        ++mx;
+                    }
+                };
+                for (int X = firstX; (float) X <= sr; ++X, nextColumn())
                 {
-                    const int mx = X / ss;
                     const int c = maskRow[mx];
                     if (c == 0)
                         continue;
