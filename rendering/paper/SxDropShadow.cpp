@@ -17,6 +17,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 inline bool isEmptyValue (const SxFloatRect& r)
@@ -103,6 +107,23 @@ bool limitToPicture (const SxFloatRect* rect, int w, int h, SxFloatRect& R)
     return true;
 }
 
+
+// row[x] = max (row[x], value) for x in from .. to - 1, sixteen at a time
+// where the vector unit allows.
+inline void raiseBytes (uint8_t* row, int from, int to, uint8_t value) noexcept
+{
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi8 ((char) value);
+    for (; x + 16 <= to; x += 16)
+    {
+        auto* at = reinterpret_cast<__m128i*> (row + x);
+        _mm_storeu_si128 (at, _mm_max_epu8 (_mm_loadu_si128 (at), v));
+    }
+#endif
+    for (; x < to; ++x)
+        row[x] = std::max (row[x], value);
+}
 
 inline float shadowBlur (const SxLight& light, float s) noexcept { return (light.shadowRadius * 0.85f + 3.0f) * s; }
 } // namespace
@@ -245,6 +266,39 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
     auto maskAt = [&] (int x, int y) -> int { return M->data[(size_t) y * (size_t) w + (size_t) x]; };
 
     const float k = heightFactor * 10.0f * s * 0.35f;
+    // The range of the truncated heights the footprint reads on each mask
+    // row (0 included: positions outside the map count as 0), which bounds
+    // how far the row's boxes are cast; worked out once, in row bands.
+    std::vector<int> rowLow ((size_t) M->height, 0), rowHigh ((size_t) M->height, 0);
+    if (mapUsable)
+    {
+        auto ranges = [&] (const SxFloatRect& band) {
+            for (int y = sxTruncToInt (band.top); y <= sxTruncToInt (band.bottom) && y < map->height; ++y)
+            {
+                const float* row = map->data + (size_t) y * (size_t) map->width;
+                int lo = 0, hi = 0;
+                for (int x = 0; x < map->width; ++x)
+                {
+                    const int v = truncHeight (row[x]);
+                    lo = std::min (lo, v);
+                    hi = std::max (hi, v);
+                }
+                rowLow[(size_t) y] = lo;
+                rowHigh[(size_t) y] = hi;
+            }
+        };
+        SxRowBandOptions options;
+        options.reuseThreads = true;
+        runInRowBands (
+            w, M->height,
+            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                return std::make_unique<SxRowsBandThread> ("ShadowHeightsThread", band, ranges);
+            },
+            ranges, options);
+    }
+    const int lowest = rowLow.empty() ? 0 : *std::min_element (rowLow.begin(), rowLow.end());
+    const int highest = rowHigh.empty() ? 0 : *std::max_element (rowHigh.begin(), rowHigh.end());
+
     SxRef<SxImageAlphaByte> B; // the blurred footprint, shared by the lights
     SxFloatRect unionBounds = kSxEmptyRect;
 
@@ -284,16 +338,18 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         // rows, and the boxes' extent is taken by the band whose rows hold
         // the footprint row. Largest values and extents do not depend on the
         // order of the stamps, so every split gives the same S.
-        double reachUp = -(double) oy, reachDown = -(double) oy;
-        {
-            const auto range = mapUsable ? map->getMinMax() : std::pair<float, float> (0.0f, 0.0f);
-            for (int hgt : { 0, truncHeight (range.first), truncHeight (range.second) })
-            {
-                const double dy = -(double) oy - (double) hgt * (double) hy;
-                reachUp = std::min (reachUp, dy);
-                reachDown = std::max (reachDown, dy);
-            }
-        }
+        // The rows a box cast from heights lo .. hi can reach lie within
+        // these offsets from its footprint row.
+        auto castRange = [&] (int lo, int hi, double& up, double& down) {
+            const double a = -(double) oy - (double) lo * (double) hy, b = -(double) oy - (double) hi * (double) hy;
+            up = std::min (a, b);
+            down = std::max (a, b);
+        };
+        auto slackOf = [&] (double up, double down) {
+            return 3.0 + 1.0e-5 * (std::abs (up) + std::abs (down) + (double) S.height);
+        };
+        double reachUp, reachDown;
+        castRange (lowest, highest, reachUp, reachDown);
 
         struct Extent { int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN; };
         const int scanTop = sxTruncToInt (st);
@@ -303,7 +359,7 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
             // room for the truncations and the rounding of the cast points,
             // and always the band's own rows. (A box cast below the last row
             // is drawn on it: the last band reads every row down to its own.)
-            const double slack = 3.0 + 1.0e-5 * (std::abs (reachUp) + std::abs (reachDown) + (double) S.height);
+            const double slack = slackOf (reachUp, reachDown);
             const double from = std::clamp (std::floor ((double) top - reachDown) - slack, -1.0e9, 1.0e9);
             const double to = std::clamp (std::ceil ((double) bottom - reachUp) + slack, -1.0e9, 1.0e9);
             const int firstRow = std::max (scanTop, std::min (top, (int) from));
@@ -313,6 +369,17 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
                 const bool ownRow = Y >= top && Y <= bottom;
                 const int my = Y / ss;
                 const int uy = std::max (my - 1, 0);
+                if (! ownRow)
+                {
+                    // A row of another band whose boxes cannot reach these rows.
+                    double up, down;
+                    castRange (std::min (rowLow[(size_t) my], rowLow[(size_t) uy]),
+                               std::max (rowHigh[(size_t) my], rowHigh[(size_t) uy]), up, down);
+                    const double rowSlack = slackOf (up, down);
+                    if ((double) Y + down + rowSlack < (double) top
+                        || (bottom < S.height - 1 && (double) Y + up - rowSlack > (double) bottom))
+                        continue;
+                }
                 const uint8_t* maskRow = M->data + (size_t) my * (size_t) w;
                 const uint8_t* maskRowAbove = M->data + (size_t) uy * (size_t) w;
                 // mx = X / ss, stepped along with X (never negative here).
@@ -358,13 +425,8 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
                         e.y1 = std::max (e.y1, y1);
                     }
 
-                    const uint8_t value = (uint8_t) c;
                     for (int yy = rowFrom; yy < rowTo; ++yy)
-                    {
-                        uint8_t* row = S.data + (size_t) yy * (size_t) S.width;
-                        for (int xx = x0; xx < x1; ++xx)
-                            row[xx] = std::max (row[xx], value);
-                    }
+                        raiseBytes (S.data + (size_t) yy * (size_t) S.width, x0, x1, (uint8_t) c);
                 }
             }
             extent = e;
