@@ -269,8 +269,11 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
     // The range of the truncated heights the footprint reads on each mask
     // row (0 included: positions outside the map count as 0), which bounds
     // how far the row's boxes are cast; worked out once, in row bands.
+    // On one processor the one band scans every row: the ranges are not
+    // needed then.
     std::vector<int> rowLow ((size_t) M->height, 0), rowHigh ((size_t) M->height, 0);
-    if (mapUsable)
+    const bool knowsReach = ! mapUsable || getNumCpusCached() > 1;
+    if (mapUsable && knowsReach)
     {
         auto ranges = [&] (const SxFloatRect& band) {
             for (int y = sxTruncToInt (band.top); y <= sxTruncToInt (band.bottom) && y < map->height; ++y)
@@ -360,8 +363,8 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
             // and always the band's own rows. (A box cast below the last row
             // is drawn on it: the last band reads every row down to its own.)
             const double slack = slackOf (reachUp, reachDown);
-            const double from = std::clamp (std::floor ((double) top - reachDown) - slack, -1.0e9, 1.0e9);
-            const double to = std::clamp (std::ceil ((double) bottom - reachUp) + slack, -1.0e9, 1.0e9);
+            const double from = knowsReach ? std::clamp (std::floor ((double) top - reachDown) - slack, -1.0e9, 1.0e9) : -1.0e9;
+            const double to = knowsReach ? std::clamp (std::ceil ((double) bottom - reachUp) + slack, -1.0e9, 1.0e9) : 1.0e9;
             const int firstRow = std::max (scanTop, std::min (top, (int) from));
             const int lastRow = std::max (bottom, (int) to);
             for (int Y = firstRow; Y <= lastRow && (float) Y <= sb; ++Y)
@@ -369,7 +372,7 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
                 const bool ownRow = Y >= top && Y <= bottom;
                 const int my = Y / ss;
                 const int uy = std::max (my - 1, 0);
-                if (! ownRow)
+                if (! ownRow && knowsReach)
                 {
                     // A row of another band whose boxes cannot reach these rows.
                     double up, down;
