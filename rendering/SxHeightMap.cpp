@@ -1,6 +1,7 @@
 #include "rendering/SxHeightMap.h"
 
 #include "core/images/SxImageAlphaByte.h"
+#include "core/support/SxLargeBuffers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +22,14 @@ float* allocateHeights (int width, int height)
     const auto count = (int64_t) width * (int64_t) height;
     if (count > kMaxHeights)
         return nullptr;
-    return new (std::nothrow) float[(size_t) count]();
+    // Marked before the zeros are written, which touches every page.
+    auto* heights = new (std::nothrow) float[(size_t) count];
+    if (heights != nullptr)
+    {
+        sxPreferHugePages (heights, (size_t) count * sizeof (float));
+        std::fill (heights, heights + count, 0.0f);
+    }
+    return heights;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixelHelpers.h"
 #include "core/images/SxRectangleDrawing.h"
+#include "core/support/SxLargeBuffers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,9 @@ uint8_t* allocateBytes (int w, int h)
     const int64_t bytes = SxImageRgbaBytes::checkedBufferSize (w, h, 1);
     if (bytes <= 0)
         return nullptr;
-    return static_cast<uint8_t*> (std::calloc ((size_t) bytes, 1));
+    auto* data = static_cast<uint8_t*> (std::calloc ((size_t) bytes, 1));
+    sxPreferHugePages (data, (size_t) bytes);
+    return data;
 }
 } // namespace
 

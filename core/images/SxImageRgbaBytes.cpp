@@ -1,6 +1,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 
 #include "core/support/SxAppServices.h"
+#include "core/support/SxLargeBuffers.h"
 
 #include <algorithm>
 #include <climits>
@@ -80,6 +81,7 @@ bool SxImageRgbaBytes::allocate (int newWidth, int newHeight)
     data = static_cast<SxPixel*> (std::calloc ((size_t) bytes, 1));
     if (data == nullptr)
         return false;
+    sxPreferHugePages (data, (size_t) bytes);
 
     width = newWidth;
     height = newHeight;

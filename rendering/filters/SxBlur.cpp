@@ -4,6 +4,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxRowBands.h"
+#include "core/support/SxLargeBuffers.h"
 #include "core/support/SxTiming.h"
 
 #include <algorithm>
@@ -11,7 +12,12 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -83,14 +89,38 @@ void boxBlurPlaneImpl (const T* src, int srcStride, T* dst, int dstStride, int W
         return src + (size_t) y * (size_t) srcStride + (size_t) cx0 * C;
     };
 
+    // Bytes summed in 32-bit integers: sixteen at a time where the vector
+    // unit allows (the same integer sums).
+    constexpr bool byteSums = std::is_same_v<T, uint8_t> && std::is_same_v<Acc, uint32_t>;
+
     auto addRow = [&] (int y, bool add) {
         const T* row = add ? src + (size_t) y * (size_t) srcStride + (size_t) cx0 * C : originalRow (y);
         Acc* s = colSum.data();
         const int n = ncols * C;
+        int i = 0;
+#if defined(__SSE2__)
+        if constexpr (byteSums)
+        {
+            const __m128i zero = _mm_setzero_si128();
+            for (; i + 16 <= n; i += 16)
+            {
+                const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (row + i));
+                const __m128i lo = _mm_unpacklo_epi8 (b, zero), hi = _mm_unpackhi_epi8 (b, zero);
+                const __m128i parts[4] = { _mm_unpacklo_epi16 (lo, zero), _mm_unpackhi_epi16 (lo, zero),
+                                           _mm_unpacklo_epi16 (hi, zero), _mm_unpackhi_epi16 (hi, zero) };
+                for (int k = 0; k < 4; ++k)
+                {
+                    auto* at = reinterpret_cast<__m128i*> (s + i + 4 * k);
+                    const __m128i sum = _mm_loadu_si128 (at);
+                    _mm_storeu_si128 (at, add ? _mm_add_epi32 (sum, parts[k]) : _mm_sub_epi32 (sum, parts[k]));
+                }
+            }
+        }
+#endif
         if (add)
-            for (int i = 0; i < n; ++i) s[i] += (Acc) row[i];
+            for (; i < n; ++i) s[i] += (Acc) row[i];
         else
-            for (int i = 0; i < n; ++i) s[i] -= (Acc) row[i];
+            for (; i < n; ++i) s[i] -= (Acc) row[i];
     };
 
     for (int y = std::max (area.y0 - r - 1, 0); y <= std::min (area.y0 + r - 1, H - 1); ++y)
@@ -109,14 +139,38 @@ void boxBlurPlaneImpl (const T* src, int srcStride, T* dst, int dstStride, int W
         for (int x = std::max (area.x0 - r - 1, 0); x <= std::min (area.x0 + r - 1, W - 1); ++x)
             for (int c = 0; c < C; ++c) run[c] += colSum[(size_t) (x - cx0) * C + c];
 
+        // Column x + r enters while x + r < W, column x - r - 1 leaves once
+        // x > r: the row splits into spans where both stay the same.
         Acc* out = rowSum.data();
-        for (int x = area.x0; x <= area.x1; ++x)
+        auto span = [&] (int from, int to, auto entering, auto leaving) {
+            // A private copy of the sums, which the compiler keeps in registers.
+            Acc sums[C];
+            for (int c = 0; c < C; ++c) sums[c] = run[c];
+            const Acc* sum = colSum.data();
+            Acc* o = out;
+            for (int x = from; x <= to; ++x)
+            {
+                if constexpr (decltype (entering)::value)
+                    for (int c = 0; c < C; ++c) sums[c] += sum[(size_t) (x + r - cx0) * C + c];
+                if constexpr (decltype (leaving)::value)
+                    for (int c = 0; c < C; ++c) sums[c] -= sum[(size_t) (x - r - 1 - cx0) * C + c];
+                for (int c = 0; c < C; ++c) *o++ = sums[c];
+            }
+            out = o;
+            for (int c = 0; c < C; ++c) run[c] = sums[c];
+        };
+        const int lastEntering = W - 1 - r, firstLeaving = r + 1;
+        for (int from = area.x0; from <= area.x1;)
         {
-            if (x + r < W)
-                for (int c = 0; c < C; ++c) run[c] += colSum[(size_t) (x + r - cx0) * C + c];
-            if (x - r - 1 >= 0)
-                for (int c = 0; c < C; ++c) run[c] -= colSum[(size_t) (x - r - 1 - cx0) * C + c];
-            for (int c = 0; c < C; ++c) *out++ = run[c];
+            int to = area.x1;
+            if (from <= lastEntering) to = std::min (to, lastEntering);
+            if (from < firstLeaving) to = std::min (to, firstLeaving - 1);
+            const bool entering = from <= lastEntering, leaving = from >= firstLeaving;
+            if (entering && leaving) span (from, to, std::true_type(), std::true_type());
+            else if (entering) span (from, to, std::true_type(), std::false_type());
+            else if (leaving) span (from, to, std::false_type(), std::true_type());
+            else span (from, to, std::false_type(), std::false_type());
+            from = to + 1;
         }
 
         if (inPlace)
@@ -125,7 +179,25 @@ void boxBlurPlaneImpl (const T* src, int srcStride, T* dst, int dstStride, int W
 
         T* d = dst + (size_t) y * (size_t) dstStride + (size_t) area.x0 * C;
         const int n = area.x1 - area.x0 + 1;
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        if constexpr (byteSums && C == 1)
+        {
+            // The sums are below 2^24: as 32-bit integers they convert to the
+            // same floats, and each lane divides and truncates as one pixel.
+            const __m128 rows = _mm_set1_ps (rowsIn);
+            for (; i + 4 <= n; i += 4)
+            {
+                const __m128 sum = _mm_cvtepi32_ps (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (rowSum.data() + i)));
+                const __m128 count = _mm_mul_ps (rows, _mm_loadu_ps (colsIn.data() + i));
+                const __m128i mean = _mm_cvttps_epi32 (_mm_div_ps (sum, count));
+                const __m128i words = _mm_packs_epi32 (mean, mean);
+                const uint32_t four = (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (words, words));
+                std::memcpy (d + i, &four, 4);
+            }
+        }
+#endif
+        for (; i < n; ++i)
         {
             const float count = rowsIn * colsIn[(size_t) i];
             for (int c = 0; c < C; ++c)
@@ -142,12 +214,16 @@ void boxBlurPlane (const T* src, int srcStride, T* dst, int dstStride, int W, in
 
     // src and dst may share their buffer: with a tall window a private copy
     // is as cheap as the ring of rows.
-    std::vector<T> copy;
+    std::unique_ptr<T[]> copy;
+    auto copySource = [&] {
+        const size_t n = (size_t) srcStride * (size_t) H;
+        copy.reset (new T[n]);
+        sxPreferHugePages (copy.get(), n * sizeof (T));
+        std::copy (src, src + n, copy.get());
+        src = copy.get();
+    };
     if (src == dst && (long long) (r + 1) >= (long long) H)
-    {
-        copy.assign (src, src + (size_t) srcStride * (size_t) H);
-        src = copy.data();
-    }
+        copySource();
 
     const long long window = (long long) (2 * r + 1) * (2 * r + 1);
     if (sizeof (T) == 1 && window * 255 < (1LL << 24))
@@ -161,11 +237,8 @@ void boxBlurPlane (const T* src, int srcStride, T* dst, int dstStride, int W, in
             boxBlurPlaneImpl<T, C, uint32_t> (src, srcStride, dst, dstStride, W, H, r, area);
             return;
         }
-        if (src == dst && copy.empty())
-        {
-            copy.assign (src, src + (size_t) srcStride * (size_t) H);
-            src = copy.data();
-        }
+        if (src == dst && copy == nullptr)
+            copySource();
         SxRowBandOptions options;
         options.reuseThreads = true;
         auto bandRows = [&] (const SxFloatRect& band) {

@@ -1,6 +1,7 @@
 #include "rendering/lighting/SxBevel.h"
 
 #include "core/images/SxImageAlphaByte.h"
+#include "core/support/SxLargeBuffers.h"
 #include "rendering/filters/SxBlur.h"
 #include "rendering/SxRowBands.h"
 
@@ -13,6 +14,10 @@
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 //==============================================================================
 float SxBevelCallback::evaluate (float t, float, float, float) { return t; }
@@ -66,8 +71,24 @@ void markMaskBoundary (uint8_t* out, const uint8_t* above, const uint8_t* centre
     out[0] = edgePixel (0);
     if (width == 1)
         return;
-    // Inside: the smallest of the eight neighbours decides, without branches.
-    for (int x = 1; x < width - 1; ++x)
+    // Inside: the smallest of the eight neighbours decides, without branches;
+    // sixteen pixels at a time where the vector unit allows.
+    int x = 1;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi8 ((char) 0x80), one = _mm_set1_epi8 (1);
+    auto at = [] (const uint8_t* p) { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)); };
+    for (; x + 16 <= width - 1; x += 16)
+    {
+        __m128i m = _mm_min_epu8 (_mm_min_epu8 (at (above + x - 1), at (above + x)),
+                                  _mm_min_epu8 (at (above + x + 1), at (centre + x - 1)));
+        m = _mm_min_epu8 (m, _mm_min_epu8 (_mm_min_epu8 (at (centre + x + 1), at (below + x - 1)),
+                                           _mm_min_epu8 (at (below + x), at (below + x + 1))));
+        // The top bit set in the centre (>= 128) and clear in the smallest (< 128).
+        const __m128i flag = _mm_and_si128 (at (centre + x), _mm_andnot_si128 (m, high));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + x), _mm_and_si128 (_mm_cmpeq_epi8 (flag, high), one));
+    }
+#endif
+    for (; x < width - 1; ++x)
     {
         uint8_t m = std::min (std::min (above[x - 1], above[x]), std::min (above[x + 1], centre[x - 1]));
         m = std::min (m, std::min (std::min (centre[x + 1], below[x - 1]), std::min (below[x], below[x + 1])));
@@ -202,6 +223,7 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
     // the flags of the row above it when the mask is taller than the bevel;
     // otherwise it has none.
     std::unique_ptr<D[]> up (new D[(size_t) w * (size_t) h]); // every entry is written below
+    sxPreferHugePages (up.get(), (size_t) w * (size_t) h * sizeof (D));
     const bool lastRepeats = h > n && h >= 2;
     forRowBands (w, h, banded, [&] (int top, int bottom) {
         std::vector<uint8_t> above ((size_t) w), centre ((size_t) w), below ((size_t) w), flags ((size_t) w);
@@ -229,7 +251,22 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
     {
         const D* p = up.get() + (size_t) (y - 1) * (size_t) w;
         D* u = up.get() + (size_t) y * (size_t) w;
-        for (int x = 0; x < w; ++x)
+        int x = 0;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<D, uint8_t>)
+        {
+            // Bytes: p + 1 never passes cap (at most 255) while p < cap, so
+            // min (p + 1, cap) is the same step.
+            const __m128i capBytes = _mm_set1_epi8 ((char) cap), one = _mm_set1_epi8 (1), zero = _mm_setzero_si128();
+            for (; x + 16 <= w; x += 16)
+            {
+                const __m128i here = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (u + x));
+                const __m128i next = _mm_min_epu8 (_mm_adds_epu8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (p + x)), one), capBytes);
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (u + x), _mm_andnot_si128 (_mm_cmpeq_epi8 (here, zero), next));
+            }
+        }
+#endif
+        for (; x < w; ++x)
             u[x] = u[x] == 0 ? (D) 0 : (p[x] < cap ? (D) (p[x] + 1) : cap);
     }
 
@@ -290,6 +327,14 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
             uint8_t* out = dst->data + (size_t) y * (size_t) dst->width;
 
             auto finish = [&] (int x, int v) {
+                // Our profiles give 0 for 0 and 1 for 1: the flat inside and
+                // outside keep their value without asking them.
+                if constexpr (ownProfile)
+                    if (v == 0 || v == 255)
+                    {
+                        out[x] = (uint8_t) (v ^ invert);
+                        return;
+                    }
                 if (profile != nullptr)
                 {
                     float p = callProfile (profile, (float) v / 255.0f, (float) x, (float) y);

@@ -2,7 +2,7 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "rendering/SxHeightMap.h"
-#include "rendering/lighting/SxShading.h"
+#include "rendering/lighting/SxDisplaceInline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,40 +25,195 @@ void SxMaterial::prepare (SxHeightMap* map, bool isFullQuality)
         resolutionScale = 1.0f;
 }
 
-float SxMaterial::sampleTextureHeight (float x, float y, float pictureWidth, float pictureHeight) const
+namespace
 {
-    if (heightTexture == nullptr || heightTexture->data == nullptr
-        || heightTexture->width <= 0 || heightTexture->height <= 0)
-        return 0.0f;
+// The bilinear byte sampler of the relief texture (the grey picture's
+// sampleAt of type 1), split into its row part and its column part.
+struct RowTap
+{
+    const uint8_t* r0;
+    const uint8_t* r1;
+    int64_t fy;
+};
 
-    if (warp != 0.0f && heightMap != nullptr)
+using ColumnTap = SxTextureRows::ColumnTap;
+
+inline RowTap rowTap (const SxImageAlphaByte& t, float y) noexcept
+{
+    const int h = t.height;
+    const int y0 = std::clamp (sxTruncToIntPinned (y), 0, h - 1);
+    const int y1 = std::clamp (y0 < h - 1 ? y0 + 1 : y0, 0, h - 1);
+    const int64_t fy = sxTruncToIntPinned ((y - (float) y0) * 256.0f);
+    return { t.data + (size_t) y0 * (size_t) t.width, t.data + (size_t) y1 * (size_t) t.width, fy };
+}
+
+inline ColumnTap columnTap (const SxImageAlphaByte& t, float x) noexcept
+{
+    const int w = t.width;
+    // The position across is meant to lie in 0..w - 1; beyond that the edge
+    // column is used.
+    if (! (x >= 0.0f))
+        x = 0.0f;
+    else if (x > (float) (w - 1))
+        x = (float) (w - 1);
+    const int x0 = (int) x;
+    return { x0, x0 < w - 1 ? x0 + 1 : x0, (int) ((x - (float) x0) * 256.0f) };
+}
+
+inline uint8_t sampleTaps (const RowTap& r, const ColumnTap& c) noexcept
+{
+    const int64_t top = ((r.r0[c.x0] * (256 - c.fx) + r.r0[c.x1] * c.fx + 127) >> 8) & 0xff;
+    const int64_t bottom = ((r.r1[c.x0] * (256 - c.fx) + r.r1[c.x1] * c.fx + 127) >> 8) & 0xff;
+    // Above the texture the weights extrapolate; the result stays in 0..255.
+    const int64_t v = (top * (256 - r.fy) + bottom * r.fy + 127) >> 8;
+    return (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+bool hasTexture (const SxMaterial& m) noexcept
+{
+    return m.heightTexture != nullptr && m.heightTexture->data != nullptr && m.heightTexture->width > 0
+        && m.heightTexture->height > 0;
+}
+
+bool isWarped (const SxMaterial& m) noexcept { return m.warp != 0.0f && m.heightMap != nullptr; }
+
+// std::fmod (a, t) for a texture size t: positions within one size either
+// side of the texture's range are wrapped by one subtraction or addition,
+// which is exact there (the two values are within a factor of 2), and give
+// the same value as the remainder.
+inline float wrapped (float a, float t) noexcept
+{
+    if (a > -t && a < t)
+        return a;
+    if (a >= t && a < t + t)
+        return a - t;
+    if (a < -t && a > -(t + t))
+        return a + t;
+    return std::fmod (a, t);
+}
+
+// The texture position across (u) and down (v) of a picture position, kept
+// inside the texture; the last column is the furthest the sampler may start
+// from, so a position on the far edge reads that column.
+inline float textureU (const SxMaterial& m, float x, float tw, float pictureWidth) noexcept
+{
+    const float u = m.tileTexture ? wrapped ((x + m.textureOffsetX) / m.textureScale / m.resolutionScale, tw)
+                                  : tw / pictureWidth * x;
+    return u > 0.0f ? std::min (u, tw - 1.0f) : 0.0f;
+}
+
+inline float textureV (const SxMaterial& m, float y, float th, float pictureHeight) noexcept
+{
+    const float v = m.tileTexture ? wrapped ((y + m.textureOffsetY) / m.textureScale / m.resolutionScale, th)
+                                  : th / pictureHeight * y;
+    return v > 0.0f ? std::min (v, th) : 0.0f;
+}
+
+inline float heightOfByte (const SxMaterial& m, int b) noexcept
+{
+    const float f = m.fullQuality ? 1.0f : 1.35f;
+    return f * 0.03f * (float) b * m.textureDepth * 0.1f;
+}
+
+// The whole sample at a picture position; the material has a texture.
+inline float textureHeightAt (const SxMaterial& m, float x, float y, float pictureWidth, float pictureHeight) noexcept
+{
+    if (isWarped (m))
     {
         SxFloatPoint p (x, y);
-        displacePointFromMapCentre (p, *heightMap, warp);
+        const SxHeightMap& map = *m.heightMap;
+        sxDisplacePointInline (p, SxFloatPoint ((float) map.width * 0.5f, (float) map.height * 0.5f), map, m.warp);
         x = p.x;
         y = p.y;
     }
+    const SxImageAlphaByte& t = *m.heightTexture;
+    const float tw = (float) t.width, th = (float) t.height;
+    const float u = textureU (m, x, tw, pictureWidth);
+    const float v = textureV (m, y, th, pictureHeight);
+    return heightOfByte (m, sampleTaps (rowTap (t, v), columnTap (t, u)));
+}
+} // namespace
 
-    const auto tw = (float) heightTexture->width;
-    const auto th = (float) heightTexture->height;
-    float u, v;
-    if (tileTexture)
+float SxMaterial::sampleTextureHeight (float x, float y, float pictureWidth, float pictureHeight) const
+{
+    if (! hasTexture (*this))
+        return 0.0f;
+    return textureHeightAt (*this, x, y, pictureWidth, pictureHeight);
+}
+
+//==============================================================================
+SxTextureRows::SxTextureRows (const SxMaterial& m, int firstColumn, int columnCount, float width, float height)
+    : material (m), first (firstColumn), count (std::max (columnCount, 0)), pictureWidth (width), pictureHeight (height)
+{
+    active = hasTexture (m);
+    if (! active)
+        return;
+    for (int b = 0; b < 256; ++b)
+        byteHeights[b] = heightOfByte (m, b);
+
+    separable = ! isWarped (m);
+    if (separable)
     {
-        u = std::fmod ((x + textureOffsetX) / textureScale / resolutionScale, tw);
-        v = std::fmod ((y + textureOffsetY) / textureScale / resolutionScale, th);
+        const float tw = (float) m.heightTexture->width;
+        columns.resize ((size_t) count);
+        for (int i = 0; i < count; ++i)
+            columns[(size_t) i] = columnTap (*m.heightTexture, textureU (m, (float) (first + i), tw, pictureWidth));
+        return;
     }
-    else
+
+    const SxHeightMap& map = *m.heightMap;
+    warpedRows = ! map.isEmpty();
+    if (! warpedRows)
+        return;
+    const float mw = (float) map.width;
+    columnDirections.resize ((size_t) count);
+    columnIndices.resize ((size_t) count);
+    for (int i = 0; i < count; ++i)
     {
-        u = tw / pictureWidth * x;
-        v = th / pictureHeight * y;
+        const float x = (float) (first + i);
+        columnDirections[(size_t) i] = sxDisplaceDirection (x, mw * 0.5f, mw);
+        columnIndices[(size_t) i] = sxDisplaceIndex (x, map.width);
     }
+}
 
-    // Limited to the texture; the last column is the furthest the sampler may
-    // start from, so a position on the far edge reads that column.
-    u = u > 0.0f ? std::min (u, tw - 1.0f) : 0.0f;
-    v = v > 0.0f ? std::min (v, th) : 0.0f;
-
-    const int b = heightTexture->sampleAt (u, v, 1);
-    const float f = fullQuality ? 1.0f : 1.35f;
-    return f * 0.03f * (float) b * textureDepth * 0.1f;
+void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
+{
+    if (! active)
+        return;
+    const SxImageAlphaByte& t = *material.heightTexture;
+    if (warpedRows)
+    {
+        // The texture under each pixel's displaced point (as textureHeightAt
+        // finds it), the direction across and the map column taken per column.
+        const SxHeightMap& map = *material.heightMap;
+        const float mw = (float) map.width, mh = (float) map.height;
+        const float tw = (float) t.width, th = (float) t.height;
+        const float py = (float) y;
+        const float dy = sxDisplaceDirection (py, mh * 0.5f, mh);
+        const float* mapRow = map.getRow (sxDisplaceIndex (py, map.height));
+        for (int i = 0; i < count; ++i)
+        {
+            if (need != nullptr && need[i] == 0)
+                continue;
+            SxFloatPoint p ((float) (first + i), py);
+            sxDisplaceByHeight (p, columnDirections[(size_t) i], dy, mapRow[columnIndices[(size_t) i]], mw, mh,
+                                material.warp);
+            const float u = textureU (material, p.x, tw, pictureWidth);
+            const float v = textureV (material, p.y, th, pictureHeight);
+            heights[i] -= byteHeights[sampleTaps (rowTap (t, v), columnTap (t, u))];
+        }
+        return;
+    }
+    if (! separable)
+    {
+        for (int i = 0; i < count; ++i)
+            if (need == nullptr || need[i] != 0)
+                heights[i] -= textureHeightAt (material, (float) (first + i), (float) y, pictureWidth, pictureHeight);
+        return;
+    }
+    const RowTap row = rowTap (t, textureV (material, (float) y, (float) t.height, pictureHeight));
+    const ColumnTap* c = columns.data();
+    for (int i = 0; i < count; ++i)
+        if (need == nullptr || need[i] != 0)
+            heights[i] -= byteHeights[sampleTaps (row, c[i])];
 }

@@ -7,6 +7,9 @@
 // and map it points to and frees nothing. Callers set the fields they need
 // directly after construction, then call prepare.
 
+#include <cstdint>
+#include <vector>
+
 class SxHeightMap;
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
@@ -47,4 +50,38 @@ public:
     float resolutionScale = 1.0f;
     float specularMultiplier = 1.5f;
     float shininess = 6.25f;    // specular exponent
+};
+
+// The texture heights of a material along picture rows, exactly as
+// sampleTextureHeight gives them, for a run of columns. Without a warp a
+// texel's column and row depend on the picture's column or row alone, so
+// the column taps are worked out once and the row taps once per row; a
+// warped texture is sampled pixel by pixel, the displacement's direction and
+// map column worked out once per column. Made once per run of rows, it
+// is read-only afterwards.
+class SxTextureRows
+{
+public:
+    SxTextureRows (const SxMaterial& material, int firstColumn, int count, float pictureWidth, float pictureHeight);
+
+    // heights[i] -= the texture height at (firstColumn + i, y), for every i
+    // below the count or, with `need`, only where need[i] is not 0.
+    void subtract (float* heights, int y, const uint8_t* need) const;
+
+    // A column's texels and weight in the texture's bilinear sampler.
+    struct ColumnTap
+    {
+        int x0, x1, fx;
+    };
+
+private:
+
+    const SxMaterial& material;
+    const int first, count;
+    const float pictureWidth, pictureHeight;
+    bool active = false, separable = false, warpedRows = false;
+    std::vector<ColumnTap> columns;
+    std::vector<float> columnDirections; // warped: the displacement's direction across
+    std::vector<int> columnIndices;      // warped: the map column under each column
+    float byteHeights[256] {}; // the height of each texture byte
 };

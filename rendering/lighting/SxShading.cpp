@@ -1,4 +1,5 @@
 #include "rendering/lighting/SxShading.h"
+#include "rendering/lighting/SxDisplaceInline.h"
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -776,6 +777,31 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
     float* current = above + span;
     float* below = current + span;
 
+    // The texture's heights are taken only where a lit pixel reads them: a
+    // pixel reads its own row's heights one column either side and the rows
+    // above and below in its own column, and pixels under a mask of 0 are
+    // never lit. So with a mask, a height of row y is needed only where the
+    // mask has a pixel above 0 within one row and column of it.
+    const SxTextureRows textureRows (material, cx1, texture ? span : 0, fw, fh);
+    std::vector<uint8_t> needs (maskUsable && texture ? (size_t) span : 0);
+    std::vector<uint8_t> columnAny (needs.size() + 2);
+    auto neededColumns = [&] (int y) -> const uint8_t* {
+        if (needs.empty())
+            return nullptr;
+        const uint8_t* r0 = mask->data + (int64_t) std::max (y - 1, 0) * w;
+        const uint8_t* r1 = mask->data + (int64_t) y * w;
+        const uint8_t* r2 = mask->data + (int64_t) std::min (y + 1, h - 1) * w;
+        // columnAny[j] covers column cx1 - 1 + j, clamped into the picture.
+        for (int j = 0; j < span + 2; ++j)
+        {
+            const int c = std::clamp (cx1 - 1 + j, 0, w - 1);
+            columnAny[(size_t) j] = (uint8_t) (r0[c] | r1[c] | r2[c]);
+        }
+        for (int i = 0; i < span; ++i)
+            needs[(size_t) i] = (uint8_t) (columnAny[(size_t) i] | columnAny[(size_t) i + 1] | columnAny[(size_t) i + 2]);
+        return needs.data();
+    };
+
     auto fillRow = [&] (float* row, int y) {
         if (mapMatches)
         {
@@ -788,8 +814,7 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
                 row[i] = map.getClampedValue (cx1 + i, y);
         }
         if (texture)
-            for (int i = 0; i < span; ++i)
-                row[i] -= material.sampleTextureHeight ((float) (cx1 + i), (float) y, fw, fh);
+            textureRows.subtract (row, y, neededColumns (y));
     };
 
     PixelLights lightsView;
@@ -836,6 +861,17 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
 
         for (int x = x1; x <= x2; ++x)
         {
+            // Eight pixels under a mask of 0 keep what they have.
+            if (maskRow != nullptr && x + 7 <= x2)
+            {
+                uint64_t eightBytes;
+                std::memcpy (&eightBytes, maskRow + x, sizeof (eightBytes));
+                if (eightBytes == 0)
+                {
+                    x += 7;
+                    continue;
+                }
+            }
 #if SX_SHADING_LANES
             if (fourWide && x >= 1)
             {
@@ -919,34 +955,7 @@ void shadingPowerArray (const float* x, float* out, int count, float y) noexcept
 //==============================================================================
 void displacePoint (SxFloatPoint& point, const SxFloatPoint& centre, const SxHeightMap& map, float amount)
 {
-    if (map.isEmpty())
-        return;
-    const auto w = (float) map.width;
-    const auto h = (float) map.height;
-    const float dx = (point.x - centre.x) / (w * 0.5f);
-    const float dy = (point.y - centre.y) / (h * 0.5f);
-
-    auto index = [] (float v, int size) {
-        if (! (v > 0.0f))
-            return 0;
-        return v >= (float) (size - 1) ? size - 1 : (int) v;
-    };
-    const float v = map.getValue (index (point.x, map.width), index (point.y, map.height));
-    if (! std::isfinite (v))
-        return; // a damaged height gives no direction: the point stays
-
-    float nx = point.x - v * dx * 2.75f * amount;
-    float ny = point.y - v * dy * 2.75f * amount;
-    if (! (nx >= 0.0f))
-        nx = 0.0f;
-    else if (nx >= w)
-        nx = w - 1.0f;
-    if (! (ny >= 0.0f))
-        ny = 0.0f;
-    else if (ny >= h)
-        ny = h - 1.0f;
-    point.x = nx;
-    point.y = ny;
+    sxDisplacePointInline (point, centre, map, amount);
 }
 
 void displacePointFromMapCentre (SxFloatPoint& point, const SxHeightMap& map, float amount)

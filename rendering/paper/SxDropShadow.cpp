@@ -3,17 +3,23 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixelHelpers.h"
+#include "core/support/SxTiming.h"
 #include "rendering/filters/SxBlur.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxMaterial.h"
 #include "rendering/lighting/SxShading.h"
+#include "rendering/SxRowBands.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -101,6 +107,23 @@ bool limitToPicture (const SxFloatRect* rect, int w, int h, SxFloatRect& R)
     return true;
 }
 
+
+// row[x] = max (row[x], value) for x in from .. to - 1, sixteen at a time
+// where the vector unit allows.
+inline void raiseBytes (uint8_t* row, int from, int to, uint8_t value) noexcept
+{
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi8 ((char) value);
+    for (; x + 16 <= to; x += 16)
+    {
+        auto* at = reinterpret_cast<__m128i*> (row + x);
+        _mm_storeu_si128 (at, _mm_max_epu8 (_mm_loadu_si128 (at), v));
+    }
+#endif
+    for (; x < to; ++x)
+        row[x] = std::max (row[x], value);
+}
 
 inline float shadowBlur (const SxLight& light, float s) noexcept { return (light.shadowRadius * 0.85f + 3.0f) * s; }
 } // namespace
@@ -243,6 +266,42 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
     auto maskAt = [&] (int x, int y) -> int { return M->data[(size_t) y * (size_t) w + (size_t) x]; };
 
     const float k = heightFactor * 10.0f * s * 0.35f;
+    // The range of the truncated heights the footprint reads on each mask
+    // row (0 included: positions outside the map count as 0), which bounds
+    // how far the row's boxes are cast; worked out once, in row bands.
+    // On one processor the one band scans every row: the ranges are not
+    // needed then.
+    std::vector<int> rowLow ((size_t) M->height, 0), rowHigh ((size_t) M->height, 0);
+    const bool knowsReach = ! mapUsable || getNumCpusCached() > 1;
+    if (mapUsable && knowsReach)
+    {
+        auto ranges = [&] (const SxFloatRect& band) {
+            for (int y = sxTruncToInt (band.top); y <= sxTruncToInt (band.bottom) && y < map->height; ++y)
+            {
+                const float* row = map->data + (size_t) y * (size_t) map->width;
+                int lo = 0, hi = 0;
+                for (int x = 0; x < map->width; ++x)
+                {
+                    const int v = truncHeight (row[x]);
+                    lo = std::min (lo, v);
+                    hi = std::max (hi, v);
+                }
+                rowLow[(size_t) y] = lo;
+                rowHigh[(size_t) y] = hi;
+            }
+        };
+        SxRowBandOptions options;
+        options.reuseThreads = true;
+        runInRowBands (
+            w, M->height,
+            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                return std::make_unique<SxRowsBandThread> ("ShadowHeightsThread", band, ranges);
+            },
+            ranges, options);
+    }
+    const int lowest = rowLow.empty() ? 0 : *std::min_element (rowLow.begin(), rowLow.end());
+    const int highest = rowHigh.empty() ? 0 : *std::max_element (rowHigh.begin(), rowHigh.end());
+
     SxRef<SxImageAlphaByte> B; // the blurred footprint, shared by the lights
     SxFloatRect unionBounds = kSxEmptyRect;
 
@@ -275,48 +334,132 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         const float sr = std::min (R.right * fss + grow, (float) (S.width - 1));
         const float sb = std::min (R.bottom * fss + grow, (float) (S.height - 1));
 
-        // The stamped boxes' extent, kept as integers while scanning.
-        int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
-        for (int Y = sxTruncToInt (st); (float) Y <= sb; ++Y)
-        {
-            const int my = Y / ss;
-            const int uy = std::max (my - 1, 0);
-            const uint8_t* maskRow = M->data + (size_t) my * (size_t) w;
-            const uint8_t* maskRowAbove = M->data + (size_t) uy * (size_t) w;
-            for (int X = sxTruncToInt (sl); (float) X <= sr; ++X)
+        // Each footprint pixel stamps its mask value (the largest wins) over
+        // the box its cast points span. The stamps run in row bands of S:
+        // a band scans the footprint rows whose boxes can reach its rows
+        // (found from the range of the heights) and writes only its own
+        // rows, and the boxes' extent is taken by the band whose rows hold
+        // the footprint row. Largest values and extents do not depend on the
+        // order of the stamps, so every split gives the same S.
+        // The rows a box cast from heights lo .. hi can reach lie within
+        // these offsets from its footprint row.
+        auto castRange = [&] (int lo, int hi, double& up, double& down) {
+            const double a = -(double) oy - (double) lo * (double) hy, b = -(double) oy - (double) hi * (double) hy;
+            up = std::min (a, b);
+            down = std::max (a, b);
+        };
+        auto slackOf = [&] (double up, double down) {
+            return 3.0 + 1.0e-5 * (std::abs (up) + std::abs (down) + (double) S.height);
+        };
+        double reachUp, reachDown;
+        castRange (lowest, highest, reachUp, reachDown);
+
+        struct Extent { int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN; };
+        const int scanTop = sxTruncToInt (st);
+        auto stampRows = [&] (int top, int bottom, Extent& extent) {
+            Extent e; // kept here while scanning: the bands' extents share cache lines
+            // Footprint rows whose boxes may reach rows top .. bottom, with
+            // room for the truncations and the rounding of the cast points,
+            // and always the band's own rows. (A box cast below the last row
+            // is drawn on it: the last band reads every row down to its own.)
+            const double slack = slackOf (reachUp, reachDown);
+            const double from = knowsReach ? std::clamp (std::floor ((double) top - reachDown) - slack, -1.0e9, 1.0e9) : -1.0e9;
+            const double to = knowsReach ? std::clamp (std::ceil ((double) bottom - reachUp) + slack, -1.0e9, 1.0e9) : 1.0e9;
+            const int firstRow = std::max (scanTop, std::min (top, (int) from));
+            const int lastRow = std::max (bottom, (int) to);
+            for (int Y = firstRow; Y <= lastRow && (float) Y <= sb; ++Y)
             {
-                const int mx = X / ss;
-                const int c = maskRow[mx];
-                if (c == 0)
-                    continue;
-                const int ux = std::max (mx - 1, 0);
-                const int hC = truncHeight (heightAt (mx, my));
-                const int hA = maskRowAbove[ux] == 0 ? hC : truncHeight (heightAt (ux, uy));
-                const int hB = maskRowAbove[mx] == 0 ? hC : truncHeight (heightAt (mx, uy));
-
-                const float cx = (float) X - ox, cy = (float) Y - oy;
-                const float pxA = cx - (float) hA * hx, pxB = cx - (float) hB * hx, pxC = cx - (float) hC * hx;
-                const float pyA = cy - (float) hA * hy, pyB = cy - (float) hB * hy, pyC = cy - (float) hC * hy;
-                int x0 = truncCoordinate (std::min (std::min (pxA, pxB), pxC));
-                int x1 = truncCoordinate (std::max (std::max (pxA, pxB), pxC)) + 1;
-                int y0 = truncCoordinate (std::min (std::min (pyA, pyB), pyC));
-                int y1 = truncCoordinate (std::max (std::max (pyA, pyB), pyC)) + 1;
-                x0 = std::clamp (x0, 0, S.width - 1);
-                x1 = std::clamp (x1, 0, S.width);
-                y0 = std::clamp (y0, 0, S.height - 1);
-                y1 = std::clamp (y1, 0, S.height);
-                bx0 = std::min (bx0, x0);
-                by0 = std::min (by0, y0);
-                bx1 = std::max (bx1, x1);
-                by1 = std::max (by1, y1);
-
-                for (int yy = y0; yy < y1; ++yy)
+                const bool ownRow = Y >= top && Y <= bottom;
+                const int my = Y / ss;
+                const int uy = std::max (my - 1, 0);
+                if (! ownRow && knowsReach)
                 {
-                    uint8_t* row = S.data + (size_t) yy * (size_t) S.width;
-                    for (int xx = x0; xx < x1; ++xx)
-                        if (row[xx] < c) row[xx] = (uint8_t) c;
+                    // A row of another band whose boxes cannot reach these rows.
+                    double up, down;
+                    castRange (std::min (rowLow[(size_t) my], rowLow[(size_t) uy]),
+                               std::max (rowHigh[(size_t) my], rowHigh[(size_t) uy]), up, down);
+                    const double rowSlack = slackOf (up, down);
+                    if ((double) Y + down + rowSlack < (double) top
+                        || (bottom < S.height - 1 && (double) Y + up - rowSlack > (double) bottom))
+                        continue;
+                }
+                const uint8_t* maskRow = M->data + (size_t) my * (size_t) w;
+                const uint8_t* maskRowAbove = M->data + (size_t) uy * (size_t) w;
+                // mx = X / ss, stepped along with X (never negative here).
+                const int firstX = sxTruncToInt (sl);
+                int mx = firstX / ss, phase = firstX - mx * ss;
+                auto nextColumn = [&] {
+                    if (++phase == ss)
+                    {
+                        phase = 0;
+                        ++mx;
+                    }
+                };
+                for (int X = firstX; (float) X <= sr; ++X, nextColumn())
+                {
+                    const int c = maskRow[mx];
+                    if (c == 0)
+                        continue;
+                    const int ux = std::max (mx - 1, 0);
+                    const int hC = truncHeight (heightAt (mx, my));
+                    const int hA = maskRowAbove[ux] == 0 ? hC : truncHeight (heightAt (ux, uy));
+                    const int hB = maskRowAbove[mx] == 0 ? hC : truncHeight (heightAt (mx, uy));
+
+                    const float cx = (float) X - ox, cy = (float) Y - oy;
+                    const float pyA = cy - (float) hA * hy, pyB = cy - (float) hB * hy, pyC = cy - (float) hC * hy;
+                    int y0 = truncCoordinate (std::min (std::min (pyA, pyB), pyC));
+                    int y1 = truncCoordinate (std::max (std::max (pyA, pyB), pyC)) + 1;
+                    y0 = std::clamp (y0, 0, S.height - 1);
+                    y1 = std::clamp (y1, 0, S.height);
+                    const int rowFrom = std::max (y0, top), rowTo = std::min (y1, bottom + 1);
+                    if (! ownRow && rowTo <= rowFrom)
+                        continue;
+
+                    const float pxA = cx - (float) hA * hx, pxB = cx - (float) hB * hx, pxC = cx - (float) hC * hx;
+                    int x0 = truncCoordinate (std::min (std::min (pxA, pxB), pxC));
+                    int x1 = truncCoordinate (std::max (std::max (pxA, pxB), pxC)) + 1;
+                    x0 = std::clamp (x0, 0, S.width - 1);
+                    x1 = std::clamp (x1, 0, S.width);
+                    if (ownRow)
+                    {
+                        e.x0 = std::min (e.x0, x0);
+                        e.y0 = std::min (e.y0, y0);
+                        e.x1 = std::max (e.x1, x1);
+                        e.y1 = std::max (e.y1, y1);
+                    }
+
+                    for (int yy = rowFrom; yy < rowTo; ++yy)
+                        raiseBytes (S.data + (size_t) yy * (size_t) S.width, x0, x1, (uint8_t) c);
                 }
             }
+            extent = e;
+        };
+
+        const auto bands = computeRowBands (getNumCpusCached(), S.height);
+        std::vector<Extent> extents (bands.size());
+        auto bandOf = [&] (const SxFloatRect& band) {
+            const int top = sxTruncToInt (band.top), bottom = sxTruncToInt (band.bottom);
+            size_t index = 0;
+            while (index + 1 < bands.size() && bands[index].top != top)
+                ++index;
+            stampRows (top, bottom, extents[index]);
+        };
+        SxRowBandOptions options;
+        options.reuseThreads = true;
+        runInRowBands (
+            S.width, S.height,
+            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                return std::make_unique<SxRowsBandThread> ("ShadowStampThread", band, bandOf);
+            },
+            bandOf, options);
+
+        int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
+        for (const auto& e : extents)
+        {
+            bx0 = std::min (bx0, e.x0);
+            by0 = std::min (by0, e.y0);
+            bx1 = std::max (bx1, e.x1);
+            by1 = std::max (by1, e.y1);
         }
         SxFloatRect bounds = kSxEmptyRect;
         if (bx1 != INT_MIN)

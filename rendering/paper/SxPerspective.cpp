@@ -2,11 +2,13 @@
 
 #include "core/images/SxImageRgbaBytes.h"
 #include "rendering/SxHeightMap.h"
+#include "rendering/lighting/SxDisplaceInline.h"
 #include "rendering/lighting/SxMaterial.h"
 #include "rendering/lighting/SxShading.h"
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 //==============================================================================
 PerspectiveThread::PerspectiveThread (const SxImageRgbaBytes* s, SxImageRgbaBytes* t, const SxHeightMap* m,
@@ -29,7 +31,9 @@ void PerspectiveThread::runRows (const SxFloatRect& rows)
 namespace
 {
 // Fills the band of the target from the source sampled bilinearly where each
-// pixel's displaced point lands; both pictures have the same size.
+// pixel's displaced point lands; both pictures have the same size. The
+// displacement's direction across and the map column depend on the column
+// alone, and are taken once per column.
 void displaceFromCopy (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, const SxHeightMap& map,
                        SxFloatPoint centre, float amount, const SxFloatRect& band)
 {
@@ -38,13 +42,31 @@ void displaceFromCopy (const SxImageRgbaBytes& source, SxImageRgbaBytes& target,
     const int y0 = std::max (0, sxTruncToInt (band.top));
     const float right = std::min (band.right, (float) (width - 1));
     const float bottom = std::min (band.bottom, (float) (height - 1));
+    if (! ((float) x0 <= right))
+        return;
+
+    // Without heights no point moves.
+    const bool moves = ! map.isEmpty();
+    const float mw = (float) map.width, mh = (float) map.height;
+    std::vector<float> directions;
+    std::vector<int> columns;
+    for (int x = x0; moves && (float) x <= right; ++x)
+    {
+        directions.push_back (sxDisplaceDirection ((float) x, centre.x, mw));
+        columns.push_back (sxDisplaceIndex ((float) x, map.width));
+    }
+
     for (int y = y0; (float) y <= bottom; ++y)
     {
         SxPixel* row = target.data + (size_t) y * (size_t) width;
+        const float dy = sxDisplaceDirection ((float) y, centre.y, mh);
+        const float* mapRow = moves ? map.getRow (sxDisplaceIndex ((float) y, map.height)) : nullptr;
         for (int x = x0; (float) x <= right; ++x)
         {
+            const size_t i = (size_t) (x - x0);
             SxFloatPoint p ((float) x, (float) y);
-            displacePoint (p, centre, map, amount);
+            if (moves)
+                sxDisplaceByHeight (p, directions[i], dy, mapRow[columns[i]], mw, mh, amount);
             // Heights that are not numbers leave the pixel where it is.
             const float px = p.x == p.x ? std::clamp (p.x, 0.0f, (float) (width - 1)) : (float) x;
             const float py = p.y == p.y ? std::clamp (p.y, 0.0f, (float) (height - 1)) : (float) y;

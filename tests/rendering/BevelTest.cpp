@@ -265,6 +265,39 @@ TEST (BevelTest, BoundaryFlagsOfOneRow)
     }
 }
 
+TEST (BevelTest, BoundaryFlagsOfLongRowsAreTheNeighbourRule)
+{
+    // Rows long enough for the wide steps and their remainders: a pixel at
+    // 128 or more is flagged when any neighbour inside the row is below 128.
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (uint8_t) (seed >> 24);
+    };
+    for (int width : { 2, 16, 17, 18, 19, 33, 40, 71 })
+    {
+        std::vector<uint8_t> above ((size_t) width), centre ((size_t) width), below ((size_t) width);
+        for (int i = 0; i < width; ++i)
+        {
+            // Mostly high, with some low and some right at the threshold.
+            above[(size_t) i] = (uint8_t) (next() < 40 ? 127 : 128 + next() / 2);
+            centre[(size_t) i] = (uint8_t) (next() < 50 ? next() / 2 : 128 + next() / 2);
+            below[(size_t) i] = (uint8_t) (next() < 30 ? 0 : 255 - next() / 4);
+        }
+        std::vector<uint8_t> expected ((size_t) width), out ((size_t) width, 9);
+        for (int x = 0; x < width; ++x)
+        {
+            bool lowNeighbour = false;
+            for (int i = std::max (x - 1, 0); i <= std::min (x + 1, width - 1); ++i)
+                lowNeighbour = lowNeighbour || above[(size_t) i] < 128 || below[(size_t) i] < 128
+                            || (i != x && centre[(size_t) i] < 128);
+            expected[(size_t) x] = (uint8_t) (centre[(size_t) x] >= 128 && lowNeighbour ? 1 : 0);
+        }
+        markMaskBoundary (out.data(), above.data(), centre.data(), below.data(), width);
+        EXPECT_EQ (out, expected) << "width " << width;
+    }
+}
+
 TEST (BevelTest, Profiles)
 {
     SxBevelCallback linear;

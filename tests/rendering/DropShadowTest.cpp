@@ -241,3 +241,61 @@ TEST (DropShadowTest, MaskAndRectangle)
                 EXPECT_EQ (p, SxPixel (p.a, 0, 0, 0)) << x << "," << y;
         }
 }
+
+TEST (DropShadowTest, SameShadowForAnyBandCount)
+{
+    // A sheet with uneven heights (negative ones too, and tall spikes) whose
+    // shadows are cast past the picture's edges, where the stamps pile up on
+    // the first and last rows and columns: each band stamps only its own
+    // rows, and must still see every footprint row that reaches them.
+    const int w = 120, h = 90;
+    SxImageRgbaBytes sheetPicture (w, h);
+    SxHeightMap map (w, h);
+    // The upper half of the sheet is wider than the lower half, so that
+    // boxes cast from different rows differ.
+    for (int y = 5; y < 85; ++y)
+        for (int x = 10; x < 110; ++x)
+        {
+            if (y > 40 && (x < 30 || x > 90))
+                continue;
+            const bool edge = x < 14 || y < 9 || x > 105 || y > 80;
+            sheetPicture.data[y * w + x] = SxPixel ((uint8_t) (edge ? 120 : 255), 40, 90, 160);
+            map.data[y * w + x] = (float) ((x / 9 + y / 7) % 5) - 1.5f + ((x + y) % 17 == 0 && x % 5 == 0 ? 8.0f : 0.0f);
+        }
+
+    struct Case { float azimuth, elevation, radius, scale, heightFactor; int lights; float shadowHeight = 10.0f; bool flat = false; };
+    const Case cases[] = {
+        { 0.25f, 0.2f, 10.0f, 1.0f, 1.0f, 1 },  // cast towards the first row
+        { 0.75f, 0.2f, 10.0f, 1.0f, 1.0f, 1 },  // towards the last row
+        { 0.1f, 0.4f, 0.0f, 0.4f, 2.0f, 1 },    // supersampled footprint
+        { 0.6f, 0.1f, 4.0f, 1.5f, 3.0f, 2 },    // two lights
+        { 0.3f, 0.0f, 2.0f, 1.0f, 25.0f, 1 },   // spikes cast far past the first row
+        { 0.8f, 0.0f, 2.0f, 1.0f, 25.0f, 1 },   // and far past the last row
+        { 0.75f, 0.3f, 6.0f, 1.0f, 6.0f, 1 },   // steps cast across band edges
+        // A flat sheet cast further than a band is high: whole bands of
+        // boxes land on the first or last row, or on another band's rows.
+        { 0.75f, 0.0f, 4.0f, 1.5f, 1.0f, 1, 60.0f, true },
+        { 0.25f, 0.2f, 4.0f, 1.0f, 1.0f, 1, 40.0f, true },
+    };
+    const SxHeightMap flatMap (w, h);
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> first;
+        for (int cpus : { 1, 2, 3, 4, 8 })
+        {
+            ScopedCpuCount count (cpus);
+            SxImageRgbaBytes picture (sheetPicture);
+            SxShading shading = c.lights == 1 ? shadingWith ({ lightAt (c.azimuth, c.elevation, c.radius, c.shadowHeight) })
+                                              : shadingWith ({ lightAt (c.azimuth, c.elevation, c.radius, c.shadowHeight),
+                                                               lightAt (c.azimuth + 0.4f, c.elevation, c.radius, c.shadowHeight) });
+            shading.renderDropShadows (&picture, nullptr, c.flat ? &flatMap : &map, nullptr, c.scale, c.heightFactor, true);
+            if (cpus == 1)
+            {
+                first = bytesOf (picture);
+                EXPECT_NE (first, bytesOf (sheetPicture)) << "azimuth " << c.azimuth;
+            }
+            else
+                EXPECT_EQ (bytesOf (picture), first) << "azimuth " << c.azimuth << " cpus " << cpus;
+        }
+    }
+}

@@ -206,6 +206,32 @@ TEST (LightingMaterialTest, TextureHeight)
 }
 
 //==============================================================================
+TEST (LightingMaterialTest, TiledPositionsWrapAsTheRemainder)
+{
+    // Tiled at scale 1 the texture position is std::fmod (x, size); the same
+    // texture stretched over a picture of its own size samples at x itself.
+    SxImageAlphaByte texture (5, 3);
+    for (int i = 0; i < 15; ++i)
+        texture.data[i] = (uint8_t) ((i * 73 + 11) & 0xff);
+    SxMaterial tiled, stretched;
+    for (SxMaterial* m : { &tiled, &stretched })
+    {
+        m->heightTexture = &texture;
+        m->textureDepth = 1.0f;
+        m->textureScale = 1.0f;
+        m->prepare (nullptr, true);
+    }
+    tiled.tileTexture = true;
+
+    const float tw = 5.0f, th = 3.0f;
+    for (float x : { -10.5f, -10.0f, -9.75f, -5.25f, -5.0f, -4.5f, -0.5f, 0.0f, 1.75f, 4.999f, 5.0f, 5.5f, 9.75f,
+                     10.0f, 10.25f, 17.7f, 1.0e6f + 0.5f })
+        for (float y : { -3.0f, 0.25f, 3.0f, 4.5f, 6.0f, 7.5f })
+            EXPECT_EQ (tiled.sampleTextureHeight (x, y, 100.0f, 100.0f),
+                       stretched.sampleTextureHeight (std::fmod (x, tw), std::fmod (y, th), tw, th))
+                << x << ", " << y;
+}
+
 TEST (LightingShadingTest, CopiesOwnTheirLightsAndFreeThem)
 {
     int deaths = 0;
@@ -942,17 +968,25 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
         const char* name;
         int lights;
         float caustic;
-        bool mask, fixedColour, translucent;
+        int mask; // 0 none, 1 dense, 2 sparse (long runs of 0, lone pixels)
+        bool fixedColour, translucent;
         float opacity;
-        bool texture;
+        bool texture, tiled = false;
+        float warp = 0.0f;
     };
     const Case cases[] = {
-        { "one light", 1, 0.0f, false, false, false, 1.0f, false },
-        { "three lights, caustic", 3, 0.7f, false, false, false, 1.0f, false },
-        { "mask and opacity", 2, 0.0f, true, false, false, 0.6f, false },
-        { "fixed colour", 1, 0.2f, true, true, false, 1.0f, false },
-        { "translucent", 3, 0.0f, false, false, true, 1.0f, true },
-        { "no lights", 0, 0.0f, true, false, false, 1.0f, false },
+        { "one light", 1, 0.0f, 0, false, false, 1.0f, false },
+        { "three lights, caustic", 3, 0.7f, 0, false, false, 1.0f, false },
+        { "mask and opacity", 2, 0.0f, 1, false, false, 0.6f, false },
+        { "fixed colour", 1, 0.2f, 1, true, false, 1.0f, false },
+        { "translucent", 3, 0.0f, 0, false, true, 1.0f, true },
+        { "no lights", 0, 0.0f, 1, false, false, 1.0f, false },
+        // The texture's heights are needed only around the lit pixels.
+        { "texture under a dense mask", 2, 0.0f, 1, false, false, 1.0f, true, true },
+        { "tiled texture under a sparse mask", 2, 0.3f, 2, false, false, 1.0f, true, true },
+        { "stretched texture under a sparse mask", 1, 0.0f, 2, true, false, 0.8f, true, false },
+        { "warped texture under a sparse mask", 2, 0.0f, 2, false, false, 1.0f, true, true, 0.4f },
+        { "warped texture, no mask", 1, 0.0f, 0, false, true, 1.0f, true, false, 0.7f },
     };
     // 38 columns: eight-pixel steps from column 1, then a four-pixel step,
     // then single pixels, whichever the processor offers.
@@ -960,9 +994,13 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
     SxImageRgbaBytes source (w, h);
     SxHeightMap map (w, h);
     makeScene (source, map);
-    SxImageAlphaByte mask (w, h);
+    SxImageAlphaByte mask (w, h), sparse (w, h);
     for (int i = 0; i < w * h; ++i)
         mask.data[i] = (uint8_t) (i % 5 == 0 ? 0 : (i * 29) & 0xff);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x * 3 + y * 5) % 23 == 0 || (y == 5 && x >= 10 && x <= 13) || (x == w - 1 && y == h - 1))
+                sparse.data[y * w + x] = (uint8_t) (60 + x * 5);
     SxImageAlphaByte texture (8, 8);
     for (int i = 0; i < 64; ++i)
         texture.data[i] = (uint8_t) (i * 4);
@@ -983,12 +1021,15 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
         {
             material.heightTexture = &texture;
             material.textureDepth = 3.0f;
+            material.tileTexture = c.tiled;
+            material.textureScale = 0.7f;
+            material.warp = c.warp;
         }
         material.prepare (&map, true);
 
         SxImageRgbaBytes target (source);
         shading.prepareLights (target, true);
-        const SxImageAlphaByte* m = c.mask ? &mask : nullptr;
+        const SxImageAlphaByte* m = c.mask == 0 ? nullptr : (c.mask == 1 ? &mask : &sparse);
         shading.illuminate (&target, target, m, map, material, c.opacity, nullptr);
 
         auto H = [&] (int x, int y) {
@@ -1003,7 +1044,7 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
             {
-                const uint8_t mb = m != nullptr ? mask.data[y * w + x] : 255;
+                const uint8_t mb = m != nullptr ? m->data[y * w + x] : 255;
                 SxPixel expected = source.data[y * w + x];
                 if (mb != 0)
                 {
