@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -142,6 +143,20 @@ inline void setBenchSheetSettings (Ripify& layer)
     layer.ripFiberAmount = 0.45f;
     layer.ripFiberLength = 0.45f;
     layer.ripBumpMaskStrength = 0.1f;
+}
+
+// A wavy oval across most of a w x h document, torn along by the paper
+// cases.
+inline SxPointList benchTornOval (int w, int h)
+{
+    SxPointList path;
+    for (int i = 0; i < 240; ++i)
+    {
+        const float t = (float) i / 240.0f * 6.2831853f;
+        const float k = 1.0f + 0.06f * std::sin (t * 7.0f) + 0.03f * std::sin (t * 19.0f);
+        path.add ({ (float) w * (0.5f + 0.36f * k * std::cos (t)), (float) h * (0.5f + 0.36f * k * std::sin (t)) });
+    }
+    return path;
 }
 
 // Renders the document's composite once, measuring the peak memory (the

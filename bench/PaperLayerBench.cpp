@@ -32,15 +32,8 @@ struct Document : PhotoDocument
         setBenchSheetSettings (*layer);
         if (torn)
         {
-            SxPointList path;
-            for (int i = 0; i < 240; ++i)
-            {
-                const float t = (float) i / 240.0f * 6.2831853f;
-                const float k = 1.0f + 0.06f * std::sin (t * 7.0f) + 0.03f * std::sin (t * 19.0f);
-                path.add ({ (float) w * (0.5f + 0.36f * k * std::cos (t)), (float) h * (0.5f + 0.36f * k * std::sin (t)) });
-            }
             layer->edgeMode = 0;
-            layer->addTornPath (path, { (float) w, (float) h });
+            layer->addTornPath (benchTornOval (w, h), { (float) w, (float) h });
         }
         paper = static_cast<Ripify*> (manager.appendLayer (std::move (layer)));
     }

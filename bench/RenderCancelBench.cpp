@@ -47,15 +47,8 @@ std::unique_ptr<Ripify> makeSheet (lumetra::test::QuietStackMain& main, int w, i
     if (! detailed)
         return layer;
     layer->wrinkle = 0.3f;
-    SxPointList path;
-    for (int i = 0; i < 240; ++i)
-    {
-        const float t = (float) i / 240.0f * 6.2831853f;
-        const float k = 1.0f + 0.06f * std::sin (t * 7.0f) + 0.03f * std::sin (t * 19.0f);
-        path.add ({ (float) w * (0.5f + 0.36f * k * std::cos (t)), (float) h * (0.5f + 0.36f * k * std::sin (t)) });
-    }
     layer->edgeMode = 0;
-    layer->addTornPath (path, { (float) w, (float) h });
+    layer->addTornPath (benchTornOval (w, h), { (float) w, (float) h });
     for (auto segment : { SxSegment ({ 0.2f * (float) w, 0.8f * (float) h }, { 0.8f * (float) w, 0.1f * (float) h }),
                           SxSegment ({ 0.1f * (float) w, 0.2f * (float) h }, { 0.9f * (float) w, 0.7f * (float) h }) })
     {
