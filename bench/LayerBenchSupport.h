@@ -7,16 +7,19 @@
 #include "core/content/SxResourcePack.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/support/SxTiming.h"
+#include "layers/object/RipObjectLayer.h"
 #include "layers/paper/Ripify.h"
+#include "layers/shape/RipShapeLayer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "layers/tape/TapeEffect.h"
+#include "layers/text/RipTextLayer.h"
 #include "resources/LumetraResources.h"
 #include "tests/support/QuietStackMain.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -143,6 +146,84 @@ inline void setBenchSheetSettings (Ripify& layer)
     layer.ripFiberAmount = 0.45f;
     layer.ripFiberLength = 0.45f;
     layer.ripBumpMaskStrength = 0.1f;
+}
+
+// A text layer with two lines across most of a w x h document, its sheet
+// printed with the photo (image style 1).
+inline std::unique_ptr<RipTextLayer> makeBenchTextLayer (lumetra::test::QuietStackMain& main, int w, int h)
+{
+    auto layer = std::make_unique<RipTextLayer>();
+    layer->setCallback (&main);
+    layer->imageStyleMode = 1;
+    setBenchSheetSettings (*layer);
+    auto& item = layer->getTextItem();
+    item.text = "Back In\nA Bit";
+    item.alignmentMode = 1;
+    item.currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Sans");
+    item.center = { (float) w * 0.5f, (float) h * 0.5f };
+    item.scale = { (float) w * 0.8f, (float) h * 0.6f };
+    item.update();
+    auto& background = layer->getBackgroundItem();
+    background.center = item.center;
+    background.scale = item.scale;
+    background.update();
+    return layer;
+}
+
+// A "Heart" shape layer two thirds of the document's height, drawing the
+// document's photo.
+inline std::unique_ptr<RipShapeLayer> makeBenchShapeLayer (lumetra::test::QuietStackMain& main, int w, int h)
+{
+    auto layer = std::make_unique<RipShapeLayer>();
+    layer->setCallback (&main);
+    layer->shapeImagePath = "Heart";
+    layer->imageStyleMode = 3;
+    setBenchSheetSettings (*layer);
+    const float side = (float) h * 2.0f / 3.0f;
+    for (SxTransform* t : { (SxTransform*) &layer->getRipItem(), (SxTransform*) &layer->getBackgroundItem() })
+    {
+        t->center = { (float) w * 0.5f, (float) h * 0.5f };
+        t->scale = { side, side };
+        t->update();
+    }
+    layer->applyImageStyle();
+    return layer;
+}
+
+// A "Ribbon Natural" object layer a third of the smaller side, in the middle.
+inline std::unique_ptr<RipObjectLayer> makeBenchObjectLayer (lumetra::test::QuietStackMain& main, int w, int h)
+{
+    auto layer = std::make_unique<RipObjectLayer>();
+    layer->setCallback (&main);
+    SxPropertySet set;
+    set.setValue ("objectFileName", "Ribbon Natural");
+    layer->loadFromPropertySet (set, LayerSaveOptions::text());
+    layer->depthStrength = 0.7f;
+    layer->radiusStrength = 0.5f;
+    const float side = (float) std::min (w, h) / 3.0f;
+    auto& item = layer->getObjectItem();
+    item.center = { (float) w * 0.5f, (float) h * 0.5f };
+    item.scale = { side, side };
+    item.orientation = 0.2;
+    item.update();
+    return layer;
+}
+
+// A tape strip of that style across a w x h document.
+inline void setBenchTapeSettings (TapeEffect& tape, int style, int w, int h)
+{
+    tape.tapeStyle = style;
+    tape.seed = 0.3f;
+    tape.serration = 0.4f;
+    tape.wrinkle = 0.6f;
+    tape.wrinkleScale = 0.45f;
+    tape.textureStrength = 0.55f;
+    tape.ripColorStrength = 0.4f;
+    auto& strip = tape.getTapeItem();
+    strip.center = { (float) w * 0.5f, (float) h * 0.45f };
+    strip.scale = { (float) w * 0.6f, (float) h * 0.12f };
+    strip.orientation = -0.35;
+    strip.update();
 }
 
 // A wavy oval across most of a w x h document, torn along by the paper

@@ -21,7 +21,6 @@
 #include "layers/text/RipTextLayer.h"
 #include "rendering/SxRowBands.h"
 
-#include <cstdlib>
 
 #include <algorithm>
 #include <atomic>
@@ -66,7 +65,6 @@ struct Document : PhotoDocument
 {
     Document (int w, int h, int kind) : PhotoDocument (w, h, false, kind == 3)
     {
-        const SxFloatPoint centre ((float) w * 0.5f, (float) h * 0.5f);
         if (kind == 1 || kind == 4)
             manager.appendLayer (makeSheet (main, w, h, false));
 
@@ -76,76 +74,19 @@ struct Document : PhotoDocument
                 layer = manager.appendLayer (makeSheet (main, w, h, true));
                 break;
             case 1:
-            {
-                auto text = std::make_unique<RipTextLayer>();
-                text->setCallback (&main);
-                text->imageStyleMode = 1;
-                setBenchSheetSettings (*text);
-                auto& item = text->getTextItem();
-                item.text = "Back In\nA Bit";
-                item.alignmentMode = 1;
-                item.currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Sans");
-                item.center = centre;
-                item.scale = { (float) w * 0.8f, (float) h * 0.6f };
-                item.update();
-                auto& background = text->getBackgroundItem();
-                background.center = item.center;
-                background.scale = item.scale;
-                background.update();
-                layer = manager.appendLayer (std::move (text));
+                layer = manager.appendLayer (makeBenchTextLayer (main, w, h));
                 break;
-            }
             case 2:
-            {
-                auto shape = std::make_unique<RipShapeLayer>();
-                shape->setCallback (&main);
-                shape->shapeImagePath = "Heart";
-                shape->imageStyleMode = 3;
-                setBenchSheetSettings (*shape);
-                const float side = (float) h * 2.0f / 3.0f;
-                for (SxTransform* t : { (SxTransform*) &shape->getRipItem(), (SxTransform*) &shape->getBackgroundItem() })
-                {
-                    t->center = centre;
-                    t->scale = { side, side };
-                    t->update();
-                }
-                shape->applyImageStyle();
-                layer = manager.appendLayer (std::move (shape));
+                layer = manager.appendLayer (makeBenchShapeLayer (main, w, h));
                 break;
-            }
             case 3:
-            {
-                auto object = std::make_unique<RipObjectLayer>();
-                object->setCallback (&main);
-                SxPropertySet set;
-                set.setValue ("objectFileName", "Ribbon Natural");
-                object->loadFromPropertySet (set, LayerSaveOptions::text());
-                object->depthStrength = 0.7f;
-                object->radiusStrength = 0.5f;
-                const float side = (float) std::min (w, h) / 3.0f;
-                object->getObjectItem().center = centre;
-                object->getObjectItem().scale = { side, side };
-                object->getObjectItem().orientation = 0.2;
-                object->getObjectItem().update();
-                layer = manager.appendLayer (std::move (object));
+                layer = manager.appendLayer (makeBenchObjectLayer (main, w, h));
                 break;
-            }
             default:
             {
                 auto tape = std::make_unique<TapeEffect>();
                 tape->setCallback (&main);
-                tape->tapeStyle = 0;
-                tape->seed = 0.3f;
-                tape->serration = 0.4f;
-                tape->wrinkle = 0.6f;
-                tape->wrinkleScale = 0.45f;
-                tape->textureStrength = 0.55f;
-                tape->ripColorStrength = 0.4f;
-                auto& strip = tape->getTapeItem();
-                strip.center = { (float) w * 0.5f, (float) h * 0.45f };
-                strip.scale = { (float) w * 0.6f, (float) h * 0.12f };
-                strip.orientation = -0.35;
-                strip.update();
+                setBenchTapeSettings (*tape, 0, w, h);
                 layer = manager.appendLayer (std::move (tape));
                 break;
             }
@@ -253,11 +194,6 @@ double longestGapOf (Document& doc, int questionsAtMost, double& composite)
 
 void BM_PreviewRenderLongestWait (benchmark::State& state)
 {
-    static const bool fonts = [] {
-        ::setenv ("JUCE_FONT_PATH", "/usr/share/fonts/truetype/dejavu", 0);
-        return true;
-    }();
-    (void) fonts;
     useBuildPack();
     setNumCpusCachedForTesting (4);
     Document doc (1101, 734, (int) state.range (0));

@@ -23,40 +23,10 @@ struct Document : PhotoDocument
 {
     Document (int w, int h, bool object, bool fullQuality) : PhotoDocument (w, h, fullQuality, object)
     {
-        const SxFloatPoint centre ((float) w * 0.5f, (float) h * 0.5f);
         if (object)
-        {
-            auto o = std::make_unique<RipObjectLayer>();
-            o->setCallback (&main);
-            SxPropertySet set;
-            set.setValue ("objectFileName", "Ribbon Natural");
-            o->loadFromPropertySet (set, LayerSaveOptions::text());
-            o->depthStrength = 0.7f;
-            o->radiusStrength = 0.5f;
-            const float side = (float) std::min (w, h) / 3.0f;
-            o->getObjectItem().center = centre;
-            o->getObjectItem().scale = { side, side };
-            o->getObjectItem().orientation = 0.2;
-            o->getObjectItem().update();
-            layer = manager.appendLayer (std::move (o));
-        }
+            layer = manager.appendLayer (makeBenchObjectLayer (main, w, h));
         else
-        {
-            auto s = std::make_unique<RipShapeLayer>();
-            s->setCallback (&main);
-            s->shapeImagePath = "Heart";
-            s->imageStyleMode = 3;
-            setBenchSheetSettings (*s);
-            const float side = (float) h * 2.0f / 3.0f;
-            for (SxTransform* t : { (SxTransform*) &s->getRipItem(), (SxTransform*) &s->getBackgroundItem() })
-            {
-                t->center = centre;
-                t->scale = { side, side };
-                t->update();
-            }
-            s->applyImageStyle();
-            layer = manager.appendLayer (std::move (s));
-        }
+            layer = manager.appendLayer (makeBenchShapeLayer (main, w, h));
     }
 
     Layer* layer = nullptr;

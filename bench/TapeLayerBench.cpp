@@ -36,18 +36,7 @@ void BM_TapeLayerRender (benchmark::State& state)
 
     TapeEffect tape;
     tape.setCallback (&main);
-    tape.tapeStyle = style;
-    tape.seed = 0.3f;
-    tape.serration = 0.4f;
-    tape.wrinkle = 0.6f;
-    tape.wrinkleScale = 0.45f;
-    tape.textureStrength = 0.55f;
-    tape.ripColorStrength = 0.4f;
-    auto& strip = tape.getTapeItem();
-    strip.center = { (float) w * 0.5f, (float) h * 0.45f };
-    strip.scale = { (float) w * 0.6f, (float) h * 0.12f };
-    strip.orientation = -0.35;
-    strip.update();
+    setBenchTapeSettings (tape, style, w, h);
     if (style == 1)
     {
         SxPointList cut;

@@ -14,7 +14,6 @@
 #include "bench/LayerBenchSupport.h"
 #include "layers/text/RipTextLayer.h"
 
-#include <cstdlib>
 
 namespace
 {
@@ -31,22 +30,8 @@ struct TextDocument : PhotoDocument
         paper->imageStyleMode = 3;
         manager.appendLayer (std::move (paper));
 
-        auto layer = std::make_unique<RipTextLayer>();
-        layer->setCallback (&main);
+        auto layer = makeBenchTextLayer (main, w, h);
         layer->ripStyleMode = edgeStyle;
-        layer->imageStyleMode = 1;
-        setBenchSheetSettings (*layer);
-        auto& item = layer->getTextItem();
-        item.text = "Back In\nA Bit";
-        item.alignmentMode = 1;
-        item.currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Sans");
-        item.center = { (float) w * 0.5f, (float) h * 0.5f };
-        item.scale = { (float) w * 0.8f, (float) h * 0.6f };
-        item.update();
-        auto& background = layer->getBackgroundItem();
-        background.center = item.center;
-        background.scale = item.scale;
-        background.update();
         text = static_cast<RipTextLayer*> (manager.appendLayer (std::move (layer)));
     }
 
@@ -57,11 +42,6 @@ struct TextDocument : PhotoDocument
 // four; edge style 0 or 3.
 void BM_TextLayerRender (benchmark::State& state)
 {
-    static const bool fonts = [] {
-        ::setenv ("JUCE_FONT_PATH", "/usr/share/fonts/truetype/dejavu", 0);
-        return true;
-    }();
-    (void) fonts;
     useBuildPack();
     const LayerBenchSize size (state);
     const int style = (int) state.range (1);

@@ -7,7 +7,11 @@
 #include "DocumentFlowTestSupport.h"
 
 #include "app/GenericAppComponent.h"
+#include "canvas/GenericAppDocument.h"
+#include "panels/layers/LayerControls.h"
 #include "core/files/SxImageFormats.h"
+
+#include <vector>
 
 namespace canvassession
 {
@@ -37,5 +41,31 @@ inline juce::MouseEvent makeEvent (juce::Component& c, juce::Point<float> at, ju
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &c, &c, now, down, now, 1, dragged);
+}
+
+// The selected layer's tool of that name; null when it has none.
+inline SxTool* selectedLayerTool (Product& product, const juce::String& name)
+{
+    if (auto* controls = product.getSelectedLayerControls())
+        for (auto* tool : controls->getTools())
+            if (tool->getName() == name)
+                return tool;
+    return nullptr;
+}
+
+// A press, drag steps through the points and a release on the canvas, in
+// document pixels of the preview.
+inline void drawOnCanvas (GenericAppDocument& c, const std::vector<SxFloatPoint>& documentPoints)
+{
+    const auto view = [&c] (SxFloatPoint p)
+    {
+        const auto v = c.imageToView (p);
+        return juce::Point<float> (v.x, v.y);
+    };
+    const auto down = view (documentPoints.front());
+    c.mouseDown (makeEvent (c, down, down, false));
+    for (size_t i = 1; i < documentPoints.size(); ++i)
+        c.mouseDrag (makeEvent (c, view (documentPoints[i]), down, true));
+    c.mouseUp (makeEvent (c, view (documentPoints.back()), down, true));
 }
 } // namespace canvassession

@@ -133,28 +133,23 @@ struct EditsDuringRender : ::testing::Test
         FAIL() << "the preview render did not end";
     }
 
-    SxTool* layerTool (const juce::String& name)
+    SxTool* layerTool (const juce::String& name) { return canvassession::selectedLayerTool (*component, name); }
+
+    // Opens a photo of that size fitted to the window, lets its first
+    // render end and adds a paper layer; null when either fails.
+    Ripify* openPhotoAndAddPaper (const Folder& folder, const char* name, int width, int height)
     {
-        if (auto* controls = component->getSelectedLayerControls())
-            for (auto* tool : controls->getTools())
-                if (tool->getName() == name)
-                    return tool;
-        return nullptr;
+        component->openImage (writePhoto (folder.file (name), width, height), false);
+        if (component->getPreviewImage() == nullptr)
+            return nullptr;
+        canvas().fitToWindow (false);
+        settle();
+        return dynamic_cast<Ripify*> (component->addLayerFromPrototypeIndex (0));
     }
 
     void drawOnCanvas (const std::vector<SxFloatPoint>& documentPoints)
     {
-        auto& c = canvas();
-        const auto view = [&c] (SxFloatPoint p)
-        {
-            const auto v = c.imageToView (p);
-            return juce::Point<float> (v.x, v.y);
-        };
-        const auto down = view (documentPoints.front());
-        c.mouseDown (makeEvent (c, down, down, false));
-        for (size_t i = 1; i < documentPoints.size(); ++i)
-            c.mouseDrag (makeEvent (c, view (documentPoints[i]), down, true));
-        c.mouseUp (makeEvent (c, view (documentPoints.back()), down, true));
+        canvassession::drawOnCanvas (canvas(), documentPoints);
     }
 
     // The picture shown equals a render of every layer afresh.
@@ -190,14 +185,9 @@ struct EditsDuringRender : ::testing::Test
 TEST_F (EditsDuringRender, EveryEditStopsTheRenderFirstAndTheLastPictureIsAFullRender)
 {
     Folder folder;
-    component->openImage (writePhoto (folder.file ("photo.png"), 440, 330), false);
-    ASSERT_NE (component->getPreviewImage(), nullptr);
-    const float w = (float) component->getPreviewImage()->width, h = (float) component->getPreviewImage()->height;
-    canvas().fitToWindow (false);
-    settle();
-
-    auto* paper = dynamic_cast<Ripify*> (component->addLayerFromPrototypeIndex (0));
+    auto* paper = openPhotoAndAddPaper (folder, "photo.png", 440, 330);
     ASSERT_NE (paper, nullptr);
+    const float w = (float) component->getPreviewImage()->width, h = (float) component->getPreviewImage()->height;
     // The test edits the sheet itself, as no control does: the render the
     // new layer started is stopped first.
     component->stopRenderBeforeEdit();
@@ -337,14 +327,9 @@ TEST_F (EditsDuringRender, EveryEditStopsTheRenderFirstAndTheLastPictureIsAFullR
 TEST_F (EditsDuringRender, GesturesDuringRealRendersOfALargePhoto)
 {
     Folder folder;
-    component->openImage (writePhoto (folder.file ("large.png"), 2400, 1800), false);
-    ASSERT_NE (component->getPreviewImage(), nullptr);
-    const float w = (float) component->getPreviewImage()->width, h = (float) component->getPreviewImage()->height;
-    canvas().fitToWindow (false);
-    settle();
-
-    auto* paper = dynamic_cast<Ripify*> (component->addLayerFromPrototypeIndex (0));
+    auto* paper = openPhotoAndAddPaper (folder, "large.png", 2400, 1800);
     ASSERT_NE (paper, nullptr);
+    const float w = (float) component->getPreviewImage()->width, h = (float) component->getPreviewImage()->height;
     ASSERT_NE (component->getSelectedLayerControls(), nullptr);
     const auto centre = paper->getRipItem().center;
     const auto stroke = [&] (const char* toolName, float size)
@@ -433,10 +418,7 @@ TEST_F (EditsDuringRender, AStoppedRenderIsAskedForAgain)
 TEST_F (EditsDuringRender, AnEditStopsARealRenderWithinAFewStepsAndItsPictureIsNeverShown)
 {
     Folder folder;
-    component->openImage (writePhoto (folder.file ("photo.png"), 1600, 1200), false);
-    canvas().fitToWindow (false);
-    settle();
-    auto* paper = dynamic_cast<Ripify*> (component->addLayerFromPrototypeIndex (0));
+    auto* paper = openPhotoAndAddPaper (folder, "photo.png", 1600, 1200);
     ASSERT_NE (paper, nullptr);
     paper->manualSegments.push_back (SxSegment ({ 100, 80 }, { 500, 400 }));
     paper->manualSegmentData.push_back (SxCreaseData());

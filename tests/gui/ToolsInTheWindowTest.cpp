@@ -57,30 +57,11 @@ struct ToolsInTheWindow : ::testing::Test
 
     GenericAppDocument& canvas() { return *component->getCanvas(); }
 
-    SxTool* layerTool (const juce::String& name)
-    {
-        if (auto* controls = component->getSelectedLayerControls())
-            for (auto* tool : controls->getTools())
-                if (tool->getName() == name)
-                    return tool;
-        return nullptr;
-    }
+    SxTool* layerTool (const juce::String& name) { return canvassession::selectedLayerTool (*component, name); }
 
-    // A press, drag steps through the points and a release on the canvas,
-    // in document pixels of the preview.
     void drawOnCanvas (const std::vector<SxFloatPoint>& documentPoints)
     {
-        auto& c = canvas();
-        const auto view = [&c] (SxFloatPoint p)
-        {
-            const auto v = c.imageToView (p);
-            return juce::Point<float> (v.x, v.y);
-        };
-        const auto down = view (documentPoints.front());
-        c.mouseDown (makeEvent (c, down, down, false));
-        for (size_t i = 1; i < documentPoints.size(); ++i)
-            c.mouseDrag (makeEvent (c, view (documentPoints[i]), down, true));
-        c.mouseUp (makeEvent (c, view (documentPoints.back()), down, true));
+        canvassession::drawOnCanvas (canvas(), documentPoints);
     }
 
     juce::Image save (const juce::File& file)
