@@ -35,9 +35,18 @@ void SxPointList::thin (float spacing)
     points.swap (kept);
 }
 
+void SxPointList::transformPoints (SxFloatPoint newSize, SxFloatPoint oldSize, int mode)
+{
+    for (auto& p : points)
+        p.rescale (newSize, oldSize, mode);
+
+    referenceSize = newSize;
+}
+
 SxPointList SxPointList::resampled (float spacing)
 {
     SxPointList result;
+    result.referenceSize = referenceSize;
     if (points.empty())
         return result;
 

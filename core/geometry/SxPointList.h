@@ -11,7 +11,8 @@ class SxImageAlphaByte;
 class SxImageRgbaBytes;
 
 // An ordered list of points owned by value: poly-lines (torn paths, strokes)
-// and polygons (closed by repeating the first point).
+// and polygons (closed by repeating the first point), with the size of the
+// picture the points belong to (0, 0 when none is recorded).
 class SxPointList
 {
 public:
@@ -31,7 +32,13 @@ public:
     auto begin() const { return points.begin(); }
     auto end() const { return points.end(); }
 
+    // Compares the points only, not the reference size.
     bool operator== (const SxPointList& o) const { return points == o.points; }
+
+    // Maps every point from a picture of oldSize to one of newSize (the modes
+    // of SxFloatPoint::rescale, 1 = each axis by its own ratio) and records
+    // newSize as the reference size.
+    void transformPoints (SxFloatPoint newSize, SxFloatPoint oldSize, int mode);
 
     // Adds the offset to every point.
     SxPointList& translate (SxFloatPoint offset);
@@ -41,7 +48,8 @@ public:
     void thin (float spacing);
 
     // Thins this list in place, then returns points spaced about `spacing`
-    // apart along it (corners cut), ending with the last point.
+    // apart along it (corners cut), ending with the last point. The result
+    // keeps this list's reference size.
     SxPointList resampled (float spacing);
 
     // Closes the polygon in place (appending the first point when the ends
@@ -71,4 +79,7 @@ public:
     static bool convexOverlap (const SxPointList& a, const SxPointList& b);
 
     std::vector<SxFloatPoint> points;
+
+    // Width and height of the picture the points belong to; (0, 0) for none.
+    SxFloatPoint referenceSize;
 };
