@@ -7,16 +7,20 @@
 
 namespace
 {
-// A profile value 0..1 (opacity may push it past 1) as a stamp byte; values
-// that are not numbers count as 0.
-inline uint8_t profileByte (float v) noexcept
+// A value truncated into a byte; values that are not numbers count as 0.
+inline uint8_t clampedByte (float b) noexcept
 {
-    const float b = v * 255.0f;
     if (! (b > 0.0f))
         return 0;
     if (b >= 255.0f)
         return 255;
     return (uint8_t) (int) b;
+}
+
+// A profile value 0..1 (opacity may push it past 1) as a stamp byte.
+inline uint8_t profileByte (float v) noexcept
+{
+    return clampedByte (v * 255.0f);
 }
 } // namespace
 
@@ -91,8 +95,9 @@ void SxBrush::rebuildStamp()
                 row[j] = profileByte (v);
             else
             {
+                // The shape byte scaled by the profile (not by 255 again).
                 const float sv = (float) shapeRow[std::min (shape->width - 1, sxTruncToInt ((float) j * sx))] * v;
-                row[j] = sv > 0.0f ? (uint8_t) std::min (255, (int) sv) : (uint8_t) 0;
+                row[j] = clampedByte (sv);
             }
         }
     }

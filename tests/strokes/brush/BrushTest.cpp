@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -138,6 +139,16 @@ TEST (Brush, NonsenseFieldsGiveNoNanBytes)
     const SxImageAlphaByte& scaled = *brush.getStamp (std::nanf (""));
     EXPECT_EQ (scaled.width, 1);
     EXPECT_EQ (scaled.height, 1);
+
+    // An endless opacity saturates, with or without a shape.
+    SxBrush bright (4, 0.0f, std::numeric_limits<float>::infinity());
+    EXPECT_EQ (bright.getStampValue (2, 2), 255);
+    auto shape = sxMakeRef<SxImageAlphaByte> (4, 4);
+    std::memset (shape->data, 9, 16);
+    bright.setShape (shape);
+    bright.rebuildStamp();
+    EXPECT_EQ (bright.getStampValue (2, 2), 255);
+    EXPECT_EQ (bright.getStampValue (0, 0), 0);
 }
 
 TEST (Brush, RotatedStampIsOwnedAndStaysInsideTheStamp)
