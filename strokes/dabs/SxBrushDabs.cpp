@@ -53,6 +53,17 @@ void forEachDabPixel (const SxImageAlphaByte& stamp, SxDabFootprint f, const Lim
     for (int y = f.firstRow; y <= f.lastRow; ++y)
     {
         const uint8_t* stampRow = stamp.data + (size_t) (y - f.y0) * (size_t) stamp.width;
+
+        if (limit.mask == nullptr)
+        {
+            // Without a limiting mask the weight is the stamp byte itself
+            // (b x 255 / 255 rounded).
+            for (int x = f.firstColumn; x <= f.lastColumn; ++x)
+                if (const int b = stampRow[x - f.x0]; b != 0)
+                    fn (x, y, b);
+            continue;
+        }
+
         for (int x = f.firstColumn; x <= f.lastColumn; ++x)
         {
             const int b = stampRow[x - f.x0];
@@ -129,12 +140,30 @@ void paintBrushDab (SxImageAlphaByte& target, const SxImageAlphaByte* limit, SxF
 
     const auto& stamp = *brush.getStamp (1.0f);
     const auto f = SxDabFootprint::place (centre, stamp.width, stamp.height, target.width, target.height);
-    const float level = (float) value;
+    if (f.isEmpty())
+        return;
+
+    // v = trunc(a / 255 x value) for every weight, kept per thread for the
+    // last value (a stroke's dabs share one).
+    struct LevelTable
+    {
+        int value = -1;
+        uint8_t v[256];
+    };
+    static thread_local LevelTable levels;
+    if (levels.value != value)
+    {
+        const float level = (float) value;
+        for (int a = 0; a < 256; ++a)
+            levels.v[a] = (uint8_t) (int) ((float) a / 255.0f * level);
+        levels.value = value;
+    }
+
+    const uint8_t* v = levels.v;
     forEachDabPixel (stamp, f, LimitReader (limit, target.width, false), [&] (int x, int y, int a)
     {
         uint8_t& p = target.data[(size_t) y * (size_t) target.width + (size_t) x];
-        const int v = (int) ((float) a / 255.0f * level);
-        p = (uint8_t) (p + v * (255 - p) / 255);
+        p = (uint8_t) (p + v[a] * (255 - p) / 255);
     });
 }
 
