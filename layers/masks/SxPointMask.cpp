@@ -46,8 +46,8 @@ void loadNestedForm (SxPointMask& mask, const SxPropertySet& nested)
     for (int i = 0; i < count; ++i)
     {
         const juce::String item = "Item=" + juce::String (i);
-        mask.points.add ({ (float) nested.getDoubleValue (item + "ValueX", 0.0),
-                           (float) nested.getDoubleValue (item + "ValueY", 0.0) });
+        mask.points.add ({ readStoredFloat (nested, item + "ValueX", 0.0f),
+                           readStoredFloat (nested, item + "ValueY", 0.0f) });
     }
 }
 
