@@ -43,6 +43,13 @@ int storedCount (const SxPropertySet& set, const juce::String& key, int pairs)
     const int count = text.getIntValue();
     return count <= pairs ? count : -1;
 }
+
+// A stored layer's settings: present and whole XML. A text cut short would
+// load as an empty set, that is as a default layer in place of the stored one.
+bool holdsWholeXml (const SxPropertySet& set, const juce::String& key)
+{
+    return set.containsKey (key) && parseXmlSafely (set.getValue (key)) != nullptr;
+}
 } // namespace
 
 bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex)
@@ -57,7 +64,7 @@ bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex)
     {
         const juce::String index (i);
 
-        if (! set.containsKey ("ClassName" + index))
+        if (! set.containsKey ("ClassName" + index) || ! holdsWholeXml (set, "EffectDictionary" + index))
             return false;
 
         const int subLayers = storedCount (set, "SubLayerCount" + index, pairs);
@@ -66,8 +73,13 @@ bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex)
             return false;
 
         for (int j = 0; j < subLayers; ++j)
-            if (! set.containsKey ("SubLayerClassName" + index + "Sub" + juce::String (j)))
+        {
+            const auto suffix = index + "Sub" + juce::String (j);
+
+            if (! set.containsKey ("SubLayerClassName" + suffix)
+                || ! holdsWholeXml (set, "SubLayerEffectDictionary" + suffix))
                 return false;
+        }
     }
 
     return true;

@@ -26,7 +26,9 @@ juce::String failureMessage (DocumentFileStatus status, const juce::File& file);
 // are plain non-negative integers, and a "ClassName<i>" key exists for every
 // counted layer (i from `firstIndex`: 1 for a stack set, 0 for a layer
 // preset) and a "SubLayerClassName<i>Sub<j>" key for every counted
-// sub-layer.
+// sub-layer, each with its settings ("EffectDictionary<i>",
+// "SubLayerEffectDictionary<i>Sub<j>") as whole XML. A file failing this is
+// refused whole: no layer of it is replaced by a default one.
 bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex);
 
 // A decimal number from a file's text without the framework's parser (whose

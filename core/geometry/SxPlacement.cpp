@@ -39,7 +39,7 @@ void SxPlacement::loadFromPropertySet (SxPropertySet& parent, const juce::String
                                        SxFloatPoint documentSize, int mode)
 {
     const SxPropertySet set = createPropertySetFromXmlValue (parent, key);
-    auto read = [&set] (const char* name) { return (float) set.getDoubleValue (name, 0.0); };
+    auto read = [&set] (const char* name) { return readStoredFloat (set, name, 0.0f); };
 
     SxFloatPoint c (read ("transform.center.x"), read ("transform.center.y"));
     SxFloatPoint s (read ("transform.scale.x"), read ("transform.scale.y"));

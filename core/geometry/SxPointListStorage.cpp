@@ -40,8 +40,8 @@ void loadNestedForm (SxPointList& list, const SxPropertySet& nested)
     for (int i = 0; i < count; ++i)
     {
         const juce::String item = "Item=" + juce::String (i);
-        list.add ({ (float) nested.getDoubleValue (item + "ValueX", 0.0),
-                    (float) nested.getDoubleValue (item + "ValueY", 0.0) });
+        list.add ({ readStoredFloat (nested, item + "ValueX", 0.0f),
+                    readStoredFloat (nested, item + "ValueY", 0.0f) });
     }
 }
 

@@ -148,6 +148,6 @@ void SxSegment::loadFromPropertySet (SxPropertySet& parent, const juce::String& 
 
     SxPropertySet set;
     set.restoreFromXml (*xml);
-    mPt1 = { (float) set.getDoubleValue ("mPt1.x", 0.0), (float) set.getDoubleValue ("mPt1.y", 0.0) };
-    mPt2 = { (float) set.getDoubleValue ("mPt2.x", 0.0), (float) set.getDoubleValue ("mPt2.y", 0.0) };
+    mPt1 = { readStoredFloat (set, "mPt1.x", 0.0f), readStoredFloat (set, "mPt1.y", 0.0f) };
+    mPt2 = { readStoredFloat (set, "mPt2.x", 0.0f), readStoredFloat (set, "mPt2.y", 0.0f) };
 }

@@ -1,5 +1,7 @@
 #include "core/properties/SxImageSerialisation.h"
 
+#include "core/files/SxImageFormats.h"
+
 #include "core/support/SxAppServices.h"
 #include "core/properties/SxAtomicFile.h"
 #include "core/images/SxImageAlphaByte.h"
@@ -15,6 +17,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+
+static_assert (sxMaxStoredImagePixels == SxImageFormats::maxPixels,
+               "a picture the program opens must be one it can store");
 
 namespace
 {
@@ -157,7 +162,8 @@ void writePayloadHeader (unsigned char* header, int width, int height)
 
 bool fitsStoredSize (int width, int height)
 {
-    return width >= 0 && height >= 0 && width <= sxMaxStoredImageSide && height <= sxMaxStoredImageSide;
+    return width >= 0 && height >= 0 && width <= sxMaxStoredImageSide && height <= sxMaxStoredImageSide
+           && (int64_t) width * (int64_t) height <= sxMaxStoredImagePixels;
 }
 
 // A picture's pixel bytes, or false when its buffer does not match its size.
@@ -206,7 +212,7 @@ bool readPayloadHeader (Inflater& inflater, size_t compressedSize, int bytesPerP
     header.width = readInt16 (bytes + 1);
     header.height = readInt16 (bytes + 3);
 
-    if (header.width < 0 || header.height < 0)
+    if (! fitsStoredSize (header.width, header.height))
         return false;
 
     auto pixelSize = (uint64_t) header.width * (uint64_t) header.height * (uint64_t) bytesPerPixel;
@@ -296,7 +302,8 @@ bool storeRawForm (const void* pixels, int width, int height, int bytesPerPixel,
     size_t size = 0;
 
     // The sizes are stored as "%g" text with 6 significant digits.
-    if (! pixelBytes (pixels, width, height, bytesPerPixel, size) || width > 999999 || height > 999999)
+    if (! pixelBytes (pixels, width, height, bytesPerPixel, size) || width > 999999 || height > 999999
+        || (int64_t) width * (int64_t) height > sxMaxStoredImagePixels)
         return false;
 
     setPropertyFloat (set, prefix + "_width", (float) width);
@@ -333,7 +340,8 @@ bool readRawSize (const juce::PropertySet& set, const juce::String& key, int& si
 bool readRawForm (const juce::PropertySet& set, const juce::String& prefix, int bytesPerPixel, int& width,
                   int& height, juce::MemoryBlock& bytes)
 {
-    if (! readRawSize (set, prefix + "_width", width) || ! readRawSize (set, prefix + "_height", height))
+    if (! readRawSize (set, prefix + "_width", width) || ! readRawSize (set, prefix + "_height", height)
+        || (int64_t) width * (int64_t) height > sxMaxStoredImagePixels)
         return false;
 
     auto text = set.getValue (prefix + "_data");
@@ -781,7 +789,7 @@ bool SxImageRgbaBytes::loadRawFromAppData (const juce::String& fileName, bool de
         auto size = (juce::int64) w * h * 4;
 
         // The file must hold exactly the pixels its header announces.
-        if (w <= 0 || h <= 0 || in.getTotalLength() != 4 + size || ! allocate (w, h))
+        if (w <= 0 || h <= 0 || ! fitsStoredSize (w, h) || in.getTotalLength() != 4 + size || ! allocate (w, h))
             return false;
 
         auto* bytes = reinterpret_cast<char*> (data);

@@ -28,6 +28,13 @@ class SxImageAlphaByte;
 
 constexpr int sxMaxStoredImageSide = 32767;
 
+// The largest stored picture in pixels, for readers and writers alike: the
+// largest picture file the program opens (2^28 pixels, 1 GiB of colour
+// pixels), so every document it can open it can also store and read back,
+// and no stored size, however small its file, asks for more memory than
+// that. 32767 x 32767 would be 4.3 GB.
+constexpr int64_t sxMaxStoredImagePixels = int64_t (1) << 28;
+
 //==============================================================================
 // The framework's memory-block text: the decimal byte count, ".", then one
 // character per 6 bits (lowest bit of the first byte first) from

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,22 @@ juce::String formatPropertyFloat (double value)
     auto result = std::to_chars (text, text + sizeof (text), value, std::chars_format::general, 6);
     jassert (result.ec == std::errc());
     return juce::String (text, (size_t) (result.ptr - text));
+}
+
+double readStoredDouble (const juce::PropertySet& set, const juce::String& key, double fallback)
+{
+    const double v = set.getDoubleValue (key, fallback);
+    return std::isfinite (v) ? v : fallback;
+}
+
+float readStoredFloat (const juce::PropertySet& set, const juce::String& key, float fallback)
+{
+    const double v = set.getDoubleValue (key, (double) fallback);
+
+    if (! std::isfinite (v) || std::fabs (v) > (double) std::numeric_limits<float>::max())
+        return fallback;
+
+    return (float) v;
 }
 
 void setPropertyString (juce::PropertySet& set, const juce::String& key, const juce::String& value)

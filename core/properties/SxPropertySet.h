@@ -30,6 +30,13 @@ void setPropertyBool (juce::PropertySet& set, const juce::String& key, bool valu
 // The text setPropertyFloat stores: C's "%g" in the "C" locale.
 juce::String formatPropertyFloat (double value);
 
+// Stored numbers read back for a document: the value of getDoubleValue,
+// except that text that is no finite number ("nan", "inf", "1e400"), or for
+// a float one outside what a float holds, reads as `fallback`. A damaged
+// file's number never reaches a layer's geometry or its render.
+double readStoredDouble (const juce::PropertySet& set, const juce::String& key, double fallback);
+float readStoredFloat (const juce::PropertySet& set, const juce::String& key, float fallback);
+
 //==============================================================================
 // The settings and document record of layers, lights, presets, projects and
 // undo states: case-sensitive string keys to string values (the framework's

@@ -193,9 +193,9 @@ void CreaseSubLayer::saveToPropertySet (SxPropertySet& set, LayerSaveOptions opt
 
 void CreaseSubLayer::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions options)
 {
-    perspective = (float) set.getDoubleValue ("perspective", 0.0);
-    seed = (float) set.getDoubleValue ("seed", 0.0);
-    paperTextureStrength = (float) set.getDoubleValue ("paperTextureStrength", 0.0);
+    perspective = readStoredFloat (set, "perspective", 0.0f);
+    seed = readStoredFloat (set, "seed", 0.0f);
+    paperTextureStrength = readStoredFloat (set, "paperTextureStrength", 0.0f);
     paperTextureFileName = withoutPictureExtension (set.getValue ("paperTextureFileName", {}));
 
     const SxFloatPoint size = getDocumentSize();

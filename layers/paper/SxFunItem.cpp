@@ -93,11 +93,10 @@ void SxFunItem::loadFromPropertySet (const SxPropertySet& set, SxFloatPoint docu
 {
     placementImageFileName = set.getValue ("placementImageFileName", {});
 
-    const SxFloatPoint oldSize ((float) set.getDoubleValue ("imageSize.x", 0.0),
-                                (float) set.getDoubleValue ("imageSize.y", 0.0));
-    SxFloatPoint storedScale ((float) set.getDoubleValue ("scaleX", 0.0), (float) set.getDoubleValue ("scaleY", 0.0));
-    SxFloatPoint storedCentre ((float) set.getDoubleValue ("centerX", 0.0), (float) set.getDoubleValue ("centerY", 0.0));
-    orientation = set.getDoubleValue ("orientation", 0.0);
+    const SxFloatPoint oldSize (readStoredFloat (set, "imageSize.x", 0.0f), readStoredFloat (set, "imageSize.y", 0.0f));
+    SxFloatPoint storedScale (readStoredFloat (set, "scaleX", 0.0f), readStoredFloat (set, "scaleY", 0.0f));
+    SxFloatPoint storedCentre (readStoredFloat (set, "centerX", 0.0f), readStoredFloat (set, "centerY", 0.0f));
+    orientation = readStoredDouble (set, "orientation", 0.0);
     isCurrentlyLocked = set.getBoolValue ("isCurrentlyLocked", false);
     isFreeFormAspect = set.getIntValue ("isFreeFormAspect", 1) != 0;
 

@@ -57,7 +57,7 @@ void Layer::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions)
     cacheImage.reset();
 
     name = set.getValue ("layerName", {});
-    opacity = (float) set.getDoubleValue ("layerOpacity", 1.0);
+    opacity = readStoredFloat (set, "layerOpacity", 1.0f);
     visible = set.getIntValue ("visible", 1) != 0;
 
     setNeedsRender (true);

@@ -427,6 +427,16 @@ bool readResult (ByteSource& source, int64_t expectedPixelBytes, HandoffResult& 
         || ! readText (source, maxActionBytes, result.actionText, "the settings block", error))
         return false;
 
+    // The settings are recorded for replay: only what the writer would have
+    // written is taken, so a bad text fails now instead of at every replay.
+    const auto problem = checkActionText (result.actionText);
+
+    if (! problem.empty())
+    {
+        setError (error, problem);
+        return false;
+    }
+
     int32_t p = 0;
 
     if (! readInt32 (source, p))

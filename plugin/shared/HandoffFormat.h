@@ -170,7 +170,8 @@ bool readRequestHead (ByteSource& source, RequestHead& head, std::string* error 
 // output holds nothing useful.
 bool readRequest (ByteSource& source, HandoffRequest& request, std::string* error = nullptr);
 // `expectedPixelBytes` is inRowBytes x height of the request this result
-// answers; a result of any other length is refused.
+// answers; a result of any other length is refused, and so is one whose
+// settings text fails checkActionText (the writer never writes such a text).
 bool readResult (ByteSource& source, int64_t expectedPixelBytes, HandoffResult& result, std::string* error = nullptr);
 
 //==============================================================================

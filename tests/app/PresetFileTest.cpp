@@ -297,6 +297,7 @@ TEST_F (PresetFolderTest, DamagedPresetsAreRefusedWhole)
     SxPropertySet tooMany;
     setPropertyInt (tooMany, "LayerCount", 3);
     setPropertyString (tooMany, "ClassName1", "Ripify");
+    SxPropertySet().storeAsXmlValue (tooMany, "EffectDictionary1");
     SxPropertySet notANumber;
     setPropertyString (notANumber, "LayerCount", "2x");
     SxPropertySet missingSubLayer;
@@ -304,6 +305,22 @@ TEST_F (PresetFolderTest, DamagedPresetsAreRefusedWhole)
     setPropertyString (missingSubLayer, "ClassName1", "Ripify");
     setPropertyInt (missingSubLayer, "SubLayerCount1", 2);
     setPropertyString (missingSubLayer, "SubLayerClassName1Sub0", "CreaseSubLayer");
+    SxPropertySet().storeAsXmlValue (missingSubLayer, "EffectDictionary1");
+    SxPropertySet().storeAsXmlValue (missingSubLayer, "SubLayerEffectDictionary1Sub0");
+
+    // One layer's stored settings cut short (or gone): that layer would open
+    // as a default sheet in place of the stored one.
+    SxPropertySet whole;
+    stack.writeToPropertySet (whole, LayerSaveOptions::text());
+    ASSERT_TRUE (whole.containsKey ("EffectDictionary1"));
+    SxPropertySet cutSettings (whole);
+    cutSettings.setValue ("EffectDictionary1", whole.getValue ("EffectDictionary1").dropLastCharacters (12));
+    SxPropertySet noSettings (whole);
+    noSettings.removeValue ("EffectDictionary1");
+    SxPropertySet cutSubSettings (whole);
+    setPropertyInt (cutSubSettings, "SubLayerCount1", 1);
+    setPropertyString (cutSubSettings, "SubLayerClassName1Sub0", "CreaseSubLayer");
+    cutSubSettings.setValue ("SubLayerEffectDictionary1Sub0", "<plist><dict>");
 
     struct Case
     {
@@ -326,6 +343,9 @@ TEST_F (PresetFolderTest, DamagedPresetsAreRefusedWhole)
         { "more layers than entries", ver2Bytes (tooMany), PresetKind::effect },
         { "a count that is not a number", ver2Bytes (notANumber), PresetKind::effect },
         { "more sub-layers than entries", ver2Bytes (missingSubLayer), PresetKind::effect },
+        { "a layer's settings cut short", ver2Bytes (cutSettings), PresetKind::effect },
+        { "a layer's settings missing", ver2Bytes (noSettings), PresetKind::effect },
+        { "a sub-layer's settings cut short", ver2Bytes (cutSubSettings), PresetKind::effect },
         { "XML that does not parse", docfiles::bytesOf ("<plist><dict><key>a</key>"), PresetKind::effect },
     };
 

@@ -178,6 +178,9 @@ TEST_F (ProjectFileTest, DamagedProjectsAreRefusedWhole)
     SxPropertySet good;
     ASSERT_TRUE (makeProjectSet (document.stack.manager, fields, good));
     const auto goodBytes = ver2Of (good);
+    ASSERT_TRUE (good.containsKey ("EffectDictionary1"));
+    const auto settings = good.getValue ("EffectDictionary1");
+    const auto cutShort = settings.substring (0, settings.length() - 12);
 
     auto without = [&good] (const char* key)
     {
@@ -211,6 +214,9 @@ TEST_F (ProjectFileTest, DamagedProjectsAreRefusedWhole)
         { "damaged original photo", with ("ORIG_IMAGE_data", "12.abc"), DocumentFileStatus::damaged },
         { "damaged background photo", with ("BACKGROUND_IMAGE_data", "5.ABCDEFG"), DocumentFileStatus::damaged },
         { "more layers than entries", with ("LayerCount", "9"), DocumentFileStatus::damaged },
+        // Such a layer would open as a default paper sheet, without a word.
+        { "a layer's settings cut short", with ("EffectDictionary1", cutShort.toRawUTF8()), DocumentFileStatus::damaged },
+        { "a layer's settings missing", without ("EffectDictionary1"), DocumentFileStatus::damaged },
         { "old form without the end of its text", oldFormOf (stackSet, original.get(), false), DocumentFileStatus::damaged },
         { "old form whose text is not XML", juce::MemoryBlock ("\1\0\0\0<plist><dict>", 18), DocumentFileStatus::damaged },
         { "old form without its photo", oldFormOf (stackSet, nullptr), DocumentFileStatus::damaged },

@@ -227,6 +227,37 @@ INSTANTIATE_TEST_SUITE_P (
         BlockCase { "Garbage", { 1, 2, 3, 4, 5, 6, 7, 8, 9 }, BlockCase::null }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+TEST (PropertySetImageBlock, PicturesOverThePixelLimitAreRefusedBeforeTheyAreAllocated)
+{
+    // 20000 x 20000 (1.6 GB of pixels) declared by a 2 MB stream: enough
+    // input for the compression-ratio check to let it through, so only the
+    // pixel limit keeps the reader from asking for the whole size (under the
+    // sanitizers, an allocation that large is itself a failure).
+    Bytes payload { 0, 0x20, 0x4e, 0x20, 0x4e };
+    juce::Random random (7);
+    for (int i = 0; i < 2 << 20; ++i)
+        payload.push_back ((unsigned char) random.nextInt (256));
+    const auto zlib = zlibOf (payload, 1);
+    ASSERT_GT (zlib.size(), (size_t) (2 << 20) - 1);
+
+    EXPECT_EQ (readBlock (zlib), nullptr);
+    EXPECT_EQ (readBlock (taggedBlock (zlib, (int) zlib.size())), nullptr);
+
+    SxPropertySet set;
+    set.setValue ("pic_data", sxEncodeBase64Text (zlib.data(), zlib.size()));
+    EXPECT_EQ (sxCreateImageFromPropertySet (set, "pic", false), nullptr);
+    EXPECT_EQ (sxCreateAlphaImageFromPropertySet (set, "pic", false), nullptr);
+
+    // The raw form states its size outright: over the limit it is refused
+    // whatever data follows.
+    SxPropertySet raw;
+    setPropertyFloat (raw, "pic_width", 16384.0f);
+    setPropertyFloat (raw, "pic_height", 16385.0f);
+    raw.setValue ("pic_data", "0.");
+    EXPECT_EQ (sxCreateImageFromPropertySet (raw, "pic", true), nullptr);
+    EXPECT_EQ (sxMaxStoredImagePixels, juce::int64 (16384) * 16384);
+}
+
 TEST (PropertySetImageBlock, RefusesPicturesTooLargeForSixteenBits)
 {
     ImageRef image (new SxImageRgbaBytes (1, 32768));

@@ -207,6 +207,38 @@ TEST (PropertySetSetters, IntAndBoolTextAndReadingBack)
     EXPECT_EQ (set.getIntValue ("missing", 7), 7);
 }
 
+TEST (PropertySetStoredNumbers, NumbersThatAreNotFiniteReadAsTheFallback)
+{
+    struct Case
+    {
+        const char* text;
+        float asFloat;
+        double asDouble;
+    };
+    const Case cases[] = {
+        { "0.5", 0.5f, 0.5 },
+        { "-12", -12.0f, -12.0 },
+        { "1e30", 1e30f, 1e30 },
+        { "1e39", 7.0f, 1e39 },   // finite, but no float holds it
+        { "-1e39", 7.0f, -1e39 },
+        { "1e400", 7.0f, 7.0 },   // beyond a double: infinite
+        { "-1e400", 7.0f, 7.0 },
+        { "inf", 7.0f, 7.0 },
+        { "nan", 7.0f, 7.0 },
+        { "", 0.0f, 0.0 },        // as the framework reads an empty text
+    };
+
+    for (const auto& c : cases)
+    {
+        SxPropertySet set;
+        set.setValue ("v", c.text);
+        EXPECT_EQ (readStoredFloat (set, "v", 7.0f), c.asFloat) << c.text;
+        EXPECT_EQ (readStoredDouble (set, "v", 7.0), c.asDouble) << c.text;
+    }
+
+    EXPECT_EQ (readStoredFloat (SxPropertySet(), "missing", 3.0f), 3.0f);
+}
+
 TEST (PropertySetSetters, OnlyAChangedTextNotifiesAndKeepsItsPlace)
 {
     CountingSet set;

@@ -113,6 +113,24 @@ TEST (SxFunItem, FitsTheStoredDocumentIntoTheCurrentOne)
     }
 }
 
+TEST (SxFunItem, DamagedNumbersReadAsMissing)
+{
+    // A damaged file's "nan" scale made the item vanish from every render.
+    for (const char* bad : { "nan", "inf", "-inf", "1e39", "1e999" })
+    {
+        SxPropertySet set = storedItem ({ 800, 600 }, { 100, 50 }, { 40, 30 });
+        for (const char* key : { "scaleX", "centerY", "orientation" })
+            set.setValue (key, bad);
+
+        SxFunItem item;
+        item.loadFromPropertySet (set, { 800.0f, 600.0f });
+        EXPECT_EQ (item.scale.x, 0.0f) << bad;
+        EXPECT_EQ (item.scale.y, 30.0f) << bad;
+        EXPECT_EQ (item.center.y, 0.0f) << bad;
+        EXPECT_TRUE (std::isfinite (item.orientation)) << bad; // a double holds 1e39
+    }
+}
+
 TEST (SxFunItem, MissingKeys)
 {
     SxFunItem item;

@@ -266,6 +266,50 @@ TEST (HandoffResultFile, SettingsTextMustBeAPlistDocument)
     EXPECT_EQ (sink.bytes[12], 18);
 }
 
+TEST (HandoffResultFile, ReaderRefusesSettingsTheWriterWouldNotWrite)
+{
+    // Written by hand: the writer itself refuses these texts.
+    auto resultBytes = [] (const std::string& settings)
+    {
+        std::vector<uint8_t> bytes;
+        auto int32 = [&] (uint32_t v)
+        {
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back ((uint8_t) (v >> shift));
+        };
+        auto text = [&] (const std::string& t)
+        {
+            int32 ((uint32_t) t.size() + 1);
+            bytes.insert (bytes.end(), t.begin(), t.end());
+            bytes.push_back (0);
+        };
+        text ("Lumetra");
+        text (settings);
+        int32 (2);
+        bytes.push_back (7);
+        bytes.push_back (9);
+        return bytes;
+    };
+
+    const std::pair<std::string, bool> cases[] = {
+        { "<plist><dict/></plist>", true },
+        { "", false },
+        { "EffectName Paper", false },
+        { "<actionData><dict/></actionData>", false },
+        { "<plist><dict>", false },
+    };
+
+    for (const auto& [settings, sound] : cases)
+    {
+        const auto bytes = resultBytes (settings);
+        MemorySource source (bytes.data(), bytes.size());
+        HandoffResult read;
+        std::string error;
+        EXPECT_EQ (readResult (source, 2, read, &error), sound) << settings;
+        EXPECT_EQ (error.empty(), sound) << settings;
+    }
+}
+
 TEST (HandoffActionFile, LineFeedsBecomeCarriageReturnAndLineFeed)
 {
     EXPECT_EQ (toActionFileText ("<plist>\n<dict/>\n</plist>"), "<plist>\r\n<dict/>\r\n</plist>");

@@ -141,8 +141,11 @@ TEST_F (PluginRunTest, EndingsOfTheProgramThatGiveNoResult)
         int16_t continueResult;
     };
 
-    // quit: ended without applying; crash: died; damage: a result one byte short.
-    for (const auto& c : { Case { "quit", 0, -128 }, Case { "crash", 0, -128 }, Case { "damage", 0, -128 } })
+    // quit: ended without applying; crash: died; damage: a result one byte
+    // short; badsettings: a result whose settings text is not a property list,
+    // which would be recorded and then fail at every replay.
+    for (const auto& c : { Case { "quit", 0, -128 }, Case { "crash", 0, -128 }, Case { "damage", 0, -128 },
+                           Case { "badsettings", 0, -128 } })
     {
         setMode (c.mode);
         host.setRecordedItems ({});

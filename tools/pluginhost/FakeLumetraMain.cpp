@@ -111,6 +111,25 @@ int main (int argc, char** argv)
         paths.image.replaceWithData (written.getData(), written.getSize());
     }
 
+    if (mode == "badsettings")
+    {
+        // The settings text renamed at its root, its length unchanged: a
+        // result the program's writer would never write.
+        juce::MemoryBlock written;
+        paths.image.loadFileAsData (written);
+        auto* bytes = static_cast<char*> (written.getData());
+        const std::string root = "<plist";
+
+        for (size_t i = 0; i + root.size() <= written.getSize(); ++i)
+            if (std::memcmp (bytes + i, root.data(), root.size()) == 0)
+            {
+                bytes[i + 5] = 'x';
+                break;
+            }
+
+        paths.image.replaceWithData (written.getData(), written.getSize());
+    }
+
     if (! capture.empty())
         paths.image.copyFileTo (juce::File (capture + ".result"));
 
