@@ -3,6 +3,7 @@
 #include "core/images/SxImageAlphaByte.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -54,6 +55,116 @@ RecursiveGaussianCoefficients makeRecursiveGaussianCoefficients (double sigma)
 
 namespace
 {
+// The steady parts of both recursions for 16 neighbouring lanes stored
+// side by side (across = 1), in vectors of four doubles. The operations and
+// their order per lane are those of the plain loops below, so the results
+// are the same to the bit; only the speed differs. Built twice: for the
+// baseline instruction set and for AVX2 (no fused multiply-add, which would
+// change the rounding), chosen when the program starts.
+constexpr int kFastLanes = 16;
+// The four-double vectors below never cross a call boundary (everything is
+// inlined), so the note about their calling convention does not apply.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+typedef double Vec4 __attribute__ ((vector_size (32)));
+typedef uint8_t Bytes4 __attribute__ ((vector_size (4)));
+
+inline __attribute__ ((always_inline)) Vec4 load4 (const uint8_t* p)
+{
+    Bytes4 b;
+    std::memcpy (&b, p, 4);
+    return __builtin_convertvector (b, Vec4);
+}
+
+inline __attribute__ ((always_inline)) Vec4 loadD (const double* p)
+{
+    Vec4 v;
+    std::memcpy (&v, p, sizeof (Vec4));
+    return v;
+}
+
+inline __attribute__ ((always_inline)) void storeD (double* p, Vec4 v)
+{
+    std::memcpy (p, &v, sizeof (Vec4));
+}
+
+inline __attribute__ ((always_inline)) void steadyBody (const uint8_t* first, ptrdiff_t along, int count,
+                                                       const RecursiveGaussianCoefficients& c, double* forward,
+                                                       double* backward)
+{
+    constexpr int L = kFastLanes;
+    const Vec4 zero = { 0.0, 0.0, 0.0, 0.0 };
+    Vec4 n[5], d[5], m[5], db[5];
+    for (int i = 0; i < 5; ++i)
+    {
+        n[i] = zero + c.n[i];
+        d[i] = zero + c.d[i];
+        m[i] = zero + c.m[i];
+        db[i] = zero + c.db[i];
+    }
+
+    for (int k = 4; k < count; ++k)
+    {
+        const uint8_t* x = first + k * along;
+        double* y = forward + (ptrdiff_t) k * L;
+        for (int l = 0; l < L; l += 4)
+        {
+            Vec4 v = zero;
+            v += n[0] * load4 (x + l) - d[0] * zero;
+            v += n[1] * load4 (x + l - along) - d[1] * loadD (y + l - L);
+            v += n[2] * load4 (x + l - 2 * along) - d[2] * loadD (y + l - 2 * L);
+            v += n[3] * load4 (x + l - 3 * along) - d[3] * loadD (y + l - 3 * L);
+            v += n[4] * load4 (x + l - 4 * along) - d[4] * loadD (y + l - 4 * L);
+            storeD (y + l, v);
+        }
+    }
+
+    for (int k = count - 5; k >= 0; --k)
+    {
+        const uint8_t* x = first + k * along;
+        double* y = backward + (ptrdiff_t) k * L;
+        for (int l = 0; l < L; l += 4)
+        {
+            Vec4 v = zero;
+            v += m[1] * load4 (x + l + along) - db[1] * loadD (y + l + L);
+            v += m[2] * load4 (x + l + 2 * along) - db[2] * loadD (y + l + 2 * L);
+            v += m[3] * load4 (x + l + 3 * along) - db[3] * loadD (y + l + 3 * L);
+            v += m[4] * load4 (x + l + 4 * along) - db[4] * loadD (y + l + 4 * L);
+            storeD (y + l, v);
+        }
+    }
+}
+
+#if defined(__x86_64__) && ! defined(__FMA__)
+__attribute__ ((target ("avx2"))) void steadyAvx2 (const uint8_t* first, ptrdiff_t along, int count,
+                                                  const RecursiveGaussianCoefficients& c, double* forward,
+                                                  double* backward)
+{
+    steadyBody (first, along, count, c, forward, backward);
+}
+#endif
+
+void steadyBaseline (const uint8_t* first, ptrdiff_t along, int count, const RecursiveGaussianCoefficients& c,
+                     double* forward, double* backward)
+{
+    steadyBody (first, along, count, c, forward, backward);
+}
+
+using SteadyFn = void (*) (const uint8_t*, ptrdiff_t, int, const RecursiveGaussianCoefficients&, double*, double*);
+
+SteadyFn pickSteady()
+{
+#if defined(__x86_64__) && ! defined(__FMA__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports ("avx2"))
+        return steadyAvx2;
+#endif
+    return steadyBaseline;
+}
+
+const SteadyFn fastSteady = pickSteady();
+
 // The recursions of `lanes` parallel lines at once: lane l, sample k is
 // first[k x along + l x across]; the outputs go to forward[k x lanes + l] and
 // backward[k x lanes + l]. Every lane gets exactly the arithmetic of a line
@@ -83,8 +194,10 @@ void recursiveLines (const uint8_t* first, ptrdiff_t along, ptrdiff_t across, in
             forward[k * lanes + l] = y;
         }
 
+    const bool fast = across == 1 && lanes == kFastLanes;
+
     // Forward, steady part: nine multiply-adds a sample.
-    for (int k = 4; k < count; ++k)
+    for (int k = 4; ! fast && k < count; ++k)
     {
         const uint8_t* x = first + k * along;
         double* y = forward + (ptrdiff_t) k * lanes;
@@ -118,8 +231,11 @@ void recursiveLines (const uint8_t* first, ptrdiff_t along, ptrdiff_t across, in
         }
     }
 
+    if (fast)
+        fastSteady (first, along, count, c, forward, backward);
+
     // Backward, steady part: eight multiply-adds a sample.
-    for (int k = count - 5; k >= 0; --k)
+    for (int k = count - 5; ! fast && k >= 0; --k)
     {
         const uint8_t* x = first + k * along;
         double* y = backward + (ptrdiff_t) k * lanes;
@@ -190,20 +306,21 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
         return;
 
     const RecursiveGaussianCoefficients c = makeRecursiveGaussianCoefficients (sigma);
-    constexpr int maxLanes = 16;
+    constexpr int maxLanes = kFastLanes;
     std::vector<double> forward ((size_t) std::max (w, h) * maxLanes);
     std::vector<double> backward (forward.size());
-    std::vector<uint8_t> columns ((size_t) w * (size_t) h);
 
-    // Columns of the source into the intermediate bytes, several neighbouring
-    // columns at a time (lane = column).
+    // Columns of the source straight into the destination, several
+    // neighbouring columns at a time (lane = column). A strip's recursions
+    // finish before its bytes are stored and no strip reads another's
+    // columns, so the destination may be the source.
     for (int x0 = 0; x0 < w; x0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, w - x0);
         recursiveLines (source.data + x0, source.width, 1, h, lanes, c, forward.data(), backward.data());
         for (int k = 0; k < h; ++k)
         {
-            uint8_t* out = columns.data() + (size_t) k * w + x0;
+            uint8_t* out = destination.data + (int64_t) k * destination.width + x0;
             const double* f = forward.data() + (size_t) k * lanes;
             const double* b = backward.data() + (size_t) k * lanes;
             for (int l = 0; l < lanes; ++l)
@@ -211,12 +328,21 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
         }
     }
 
-    // Rows of the intermediate into the destination, several rows at a time
-    // (lane = row).
+    // Rows of the destination in place, several rows at a time:
+    // a block of rows is first turned on its side (sample k of row l at
+    // k x lanes + l), so that the rows' samples lie side by side like the
+    // columns' did.
+    std::vector<uint8_t> block ((size_t) w * maxLanes);
     for (int y0 = 0; y0 < h; y0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, h - y0);
-        recursiveLines (columns.data() + (size_t) y0 * w, 1, w, w, lanes, c, forward.data(), backward.data());
+        for (int l = 0; l < lanes; ++l)
+        {
+            const uint8_t* row = destination.data + (int64_t) (y0 + l) * destination.width;
+            for (int k = 0; k < w; ++k)
+                block[(size_t) k * lanes + l] = row[k];
+        }
+        recursiveLines (block.data(), lanes, 1, w, lanes, c, forward.data(), backward.data());
         for (int l = 0; l < lanes; ++l)
         {
             uint8_t* out = destination.data + (int64_t) (y0 + l) * destination.width;
