@@ -158,3 +158,23 @@ TEST (Spline, SecondDerivatives)
     SxPointList list { { 0, 0 }, { 1, 1 }, { 2, 0 } };
     EXPECT_NEAR (buildSplineCurve (list)[1], -3.0f, 1e-5f);
 }
+
+TEST (ColourAdjust, OddSizesAndRectanglesPartlyOutside)
+{
+    for (const OddSize s : kOddSizes)
+    {
+        const SxImageRgbaBytes source = makeNoise (s.width, s.height, 12);
+        const SxFloatRect rect (-1.0f, 0.5f, (float) s.width + 3.0f, (float) s.height + 0.5f);
+        SxImageRgbaBytes dest (s.height, s.width); // the other way round: partly outside the source
+        desaturateFrom (dest, source, 0.3f, 0.6f, 0.1f, 0.7f, &rect);
+        SxImageAlphaByte grey (s.width + 1, s.height + 1);
+        setGreyFrom (grey, source, 0.3f, 0.6f, 0.1f, &rect);
+        SxImageRgbaBytes self (source);
+        shiftHue (self, -2.37f);
+        applyGamma (self, 0.0f);
+        applyGamma (grey, -1.0f);
+        solarizeRgba (dest, source);
+        pencilSketchFrom (dest, source);
+        pencilSketchFrom (self, self);
+    }
+}
