@@ -7,11 +7,19 @@
 #include <cmath>
 #include <vector>
 
+namespace
+{
+constexpr double kLargestSigma = 1000.0;
+}
+
 RecursiveGaussianCoefficients makeRecursiveGaussianCoefficients (double sigma)
 {
     const double smallest = 1.0 / std::sqrt (-2.0 * std::log (1.0 / 255.0));
-    if (! (sigma > 0.0) || ! std::isfinite (sigma))
+    if (! (sigma > 0.0))
         sigma = smallest;
+    // Beyond about 1000 the denominators' sum cancels to noise in double
+    // precision and the gain runs away; such a blur is flat anyway.
+    sigma = std::min (sigma, kLargestSigma);
 
     const double k = std::sqrt (6.283185307179586) * sigma;
     const double a0 = 1.6803 / k, a1 = 3.735 / k, c0 = -0.6803 / k, c1 = -0.2598 / k;
@@ -91,7 +99,7 @@ inline __attribute__ ((always_inline)) void storeD (double* p, Vec4 v)
 
 inline __attribute__ ((always_inline)) void steadyBody (const uint8_t* first, ptrdiff_t along, int count,
                                                        const RecursiveGaussianCoefficients& c, double* forward,
-                                                       double* backward)
+                                                       double* backward, double* xs)
 {
     constexpr int L = kFastLanes;
     const Vec4 zero = { 0.0, 0.0, 0.0, 0.0 };
@@ -104,66 +112,134 @@ inline __attribute__ ((always_inline)) void steadyBody (const uint8_t* first, pt
         db[i] = zero + c.db[i];
     }
 
-    for (int k = 4; k < count; ++k)
+    // Every sample turned into a double once (both recursions read each
+    // sample up to nine times).
+    for (int k = 0; k < count; ++k)
     {
         const uint8_t* x = first + k * along;
+        double* out = xs + (ptrdiff_t) k * L;
+        for (int l = 0; l < L; ++l)
+            out[l] = (double) x[l];
+    }
+
+    for (int k = 4; k < count; ++k)
+    {
+        const double* x = xs + (ptrdiff_t) k * L;
         double* y = forward + (ptrdiff_t) k * L;
         for (int l = 0; l < L; l += 4)
         {
             Vec4 v = zero;
-            v += n[0] * load4 (x + l) - d[0] * zero;
-            v += n[1] * load4 (x + l - along) - d[1] * loadD (y + l - L);
-            v += n[2] * load4 (x + l - 2 * along) - d[2] * loadD (y + l - 2 * L);
-            v += n[3] * load4 (x + l - 3 * along) - d[3] * loadD (y + l - 3 * L);
-            v += n[4] * load4 (x + l - 4 * along) - d[4] * loadD (y + l - 4 * L);
+            v += n[0] * loadD (x + l) - d[0] * zero;
+            v += n[1] * loadD (x + l - L) - d[1] * loadD (y + l - L);
+            v += n[2] * loadD (x + l - 2 * L) - d[2] * loadD (y + l - 2 * L);
+            v += n[3] * loadD (x + l - 3 * L) - d[3] * loadD (y + l - 3 * L);
+            v += n[4] * loadD (x + l - 4 * L) - d[4] * loadD (y + l - 4 * L);
             storeD (y + l, v);
         }
     }
 
     for (int k = count - 5; k >= 0; --k)
     {
-        const uint8_t* x = first + k * along;
+        const double* x = xs + (ptrdiff_t) k * L;
         double* y = backward + (ptrdiff_t) k * L;
         for (int l = 0; l < L; l += 4)
         {
             Vec4 v = zero;
-            v += m[1] * load4 (x + l + along) - db[1] * loadD (y + l + L);
-            v += m[2] * load4 (x + l + 2 * along) - db[2] * loadD (y + l + 2 * L);
-            v += m[3] * load4 (x + l + 3 * along) - db[3] * loadD (y + l + 3 * L);
-            v += m[4] * load4 (x + l + 4 * along) - db[4] * loadD (y + l + 4 * L);
+            v += m[1] * loadD (x + l + L) - db[1] * loadD (y + l + L);
+            v += m[2] * loadD (x + l + 2 * L) - db[2] * loadD (y + l + 2 * L);
+            v += m[3] * loadD (x + l + 3 * L) - db[3] * loadD (y + l + 3 * L);
+            v += m[4] * loadD (x + l + 4 * L) - db[4] * loadD (y + l + 4 * L);
             storeD (y + l, v);
         }
+    }
+}
+
+typedef int32_t Int4 __attribute__ ((vector_size (16)));
+
+// forward + backward as bytes, truncated and clamped like storeByte (the
+// sums are finite: bytes through finite coefficients).
+inline __attribute__ ((always_inline)) void storeBody (const double* forward, const double* backward, uint8_t* out,
+                                                      size_t n)
+{
+    size_t i = 0;
+    const Int4 zeroI = { 0, 0, 0, 0 };
+    const Int4 top = { 255, 255, 255, 255 };
+    for (; i + 4 <= n; i += 4)
+    {
+        const Vec4 v = loadD (forward + i) + loadD (backward + i);
+        Int4 iv = __builtin_convertvector (v, Int4);
+        iv &= (Int4) (iv > zeroI);
+        const Int4 over = (Int4) (iv > top);
+        iv = (iv & ~over) | (top & over);
+        const Bytes4 b = __builtin_convertvector (iv, Bytes4);
+        std::memcpy (out + i, &b, 4);
+    }
+    for (; i < n; ++i)
+    {
+        double v = forward[i] + backward[i];
+        v = v >= 0.0 ? v : 0.0;
+        v = v <= 255.0 ? v : 255.0;
+        out[i] = (uint8_t) (int) v;
     }
 }
 
 #if defined(__x86_64__) && ! defined(__FMA__)
 __attribute__ ((target ("avx2"))) void steadyAvx2 (const uint8_t* first, ptrdiff_t along, int count,
                                                   const RecursiveGaussianCoefficients& c, double* forward,
-                                                  double* backward)
+                                                  double* backward, double* xs)
 {
-    steadyBody (first, along, count, c, forward, backward);
+    steadyBody (first, along, count, c, forward, backward, xs);
+}
+
+__attribute__ ((target ("avx2"))) void storeAvx2 (const double* forward, const double* backward, uint8_t* out, size_t n)
+{
+    storeBody (forward, backward, out, n);
 }
 #endif
 
 void steadyBaseline (const uint8_t* first, ptrdiff_t along, int count, const RecursiveGaussianCoefficients& c,
-                     double* forward, double* backward)
+                     double* forward, double* backward, double* xs)
 {
-    steadyBody (first, along, count, c, forward, backward);
+    steadyBody (first, along, count, c, forward, backward, xs);
 }
 
-using SteadyFn = void (*) (const uint8_t*, ptrdiff_t, int, const RecursiveGaussianCoefficients&, double*, double*);
+void storeBaseline (const double* forward, const double* backward, uint8_t* out, size_t n)
+{
+    storeBody (forward, backward, out, n);
+}
 
-SteadyFn pickSteady()
+using SteadyFn = void (*) (const uint8_t*, ptrdiff_t, int, const RecursiveGaussianCoefficients&, double*, double*,
+                           double*);
+using StoreFn = void (*) (const double*, const double*, uint8_t*, size_t);
+
+bool hasAvx2()
 {
 #if defined(__x86_64__) && ! defined(__FMA__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports ("avx2"))
-        return steadyAvx2;
+    return __builtin_cpu_supports ("avx2");
+#else
+    return false;
 #endif
-    return steadyBaseline;
 }
 
-const SteadyFn fastSteady = pickSteady();
+const bool useAvx2 = hasAvx2();
+
+void fastSteady (const uint8_t* first, ptrdiff_t along, int count, const RecursiveGaussianCoefficients& c,
+                 double* forward, double* backward)
+{
+    // One scratch line per thread, kept between calls.
+    thread_local std::vector<double> xs;
+    if (xs.size() < (size_t) count * kFastLanes)
+        xs.resize ((size_t) count * kFastLanes);
+#if defined(__x86_64__) && ! defined(__FMA__)
+    if (useAvx2)
+    {
+        steadyAvx2 (first, along, count, c, forward, backward, xs.data());
+        return;
+    }
+#endif
+    steadyBaseline (first, along, count, c, forward, backward, xs.data());
+}
 
 // The recursions of `lanes` parallel lines at once: lane l, sample k is
 // first[k x along + l x across]; the outputs go to forward[k x lanes + l] and
@@ -277,6 +353,22 @@ inline uint8_t storeByte (double v) noexcept
 }
 } // namespace
 
+namespace
+{
+// storeByte over a run of sums.
+void storeBytes (const double* forward, const double* backward, uint8_t* out, size_t n)
+{
+#if defined(__x86_64__) && ! defined(__FMA__)
+    if (useAvx2)
+    {
+        storeAvx2 (forward, backward, out, n);
+        return;
+    }
+#endif
+    storeBaseline (forward, backward, out, n);
+}
+} // namespace
+
 void storeRecursiveSum (const double* forward, const double* backward, uint8_t* dst, int stride, int count)
 {
     for (int k = 0; k < count; ++k)
@@ -314,25 +406,20 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
     // neighbouring columns at a time (lane = column). A strip's recursions
     // finish before its bytes are stored and no strip reads another's
     // columns, so the destination may be the source.
+    std::vector<uint8_t> block ((size_t) std::max (w, h) * maxLanes);
     for (int x0 = 0; x0 < w; x0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, w - x0);
         recursiveLines (source.data + x0, source.width, 1, h, lanes, c, forward.data(), backward.data());
+        storeBytes (forward.data(), backward.data(), block.data(), (size_t) h * lanes);
         for (int k = 0; k < h; ++k)
-        {
-            uint8_t* out = destination.data + (int64_t) k * destination.width + x0;
-            const double* f = forward.data() + (size_t) k * lanes;
-            const double* b = backward.data() + (size_t) k * lanes;
-            for (int l = 0; l < lanes; ++l)
-                out[l] = storeByte (f[l] + b[l]);
-        }
+            std::memcpy (destination.data + (int64_t) k * destination.width + x0, block.data() + (size_t) k * lanes,
+                         (size_t) lanes);
     }
 
-    // Rows of the destination in place, several rows at a time:
-    // a block of rows is first turned on its side (sample k of row l at
-    // k x lanes + l), so that the rows' samples lie side by side like the
-    // columns' did.
-    std::vector<uint8_t> block ((size_t) w * maxLanes);
+    // Rows of the destination in place, several rows at a time: a block of
+    // rows is turned on its side (sample k of row l at k x lanes + l), so that
+    // the rows' samples lie side by side like the columns' did, and back.
     for (int y0 = 0; y0 < h; y0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, h - y0);
@@ -343,11 +430,12 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
                 block[(size_t) k * lanes + l] = row[k];
         }
         recursiveLines (block.data(), lanes, 1, w, lanes, c, forward.data(), backward.data());
+        storeBytes (forward.data(), backward.data(), block.data(), (size_t) w * lanes);
         for (int l = 0; l < lanes; ++l)
         {
-            uint8_t* out = destination.data + (int64_t) (y0 + l) * destination.width;
+            uint8_t* row = destination.data + (int64_t) (y0 + l) * destination.width;
             for (int k = 0; k < w; ++k)
-                out[k] = storeByte (forward[(size_t) k * lanes + l] + backward[(size_t) k * lanes + l]);
+                row[k] = block[(size_t) k * lanes + l];
         }
     }
 }
