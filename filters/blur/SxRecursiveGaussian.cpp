@@ -72,18 +72,13 @@ namespace
 constexpr int kFastLanes = 16;
 // The four-double vectors below never cross a call boundary (everything is
 // inlined), so the note about their calling convention does not apply.
-#if defined(__GNUC__) && ! defined(__clang__)
+#if defined(__clang__)
+ #pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 typedef double Vec4 __attribute__ ((vector_size (32)));
 typedef uint8_t Bytes4 __attribute__ ((vector_size (4)));
-
-inline __attribute__ ((always_inline)) Vec4 load4 (const uint8_t* p)
-{
-    Bytes4 b;
-    std::memcpy (&b, p, 4);
-    return __builtin_convertvector (b, Vec4);
-}
 
 inline __attribute__ ((always_inline)) Vec4 loadD (const double* p)
 {
