@@ -3,6 +3,11 @@
 #include "core/images/SxImageAlphaByte.h"
 
 #include <algorithm>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 #include <cstring>
 #include <cmath>
 #include <vector>
@@ -123,8 +128,8 @@ inline __attribute__ ((always_inline)) void steadyBody (const uint8_t* first, pt
         double* y = forward + (ptrdiff_t) k * L;
         for (int l = 0; l < L; l += 4)
         {
-            Vec4 v = zero;
-            v += n[0] * loadD (x + l) - d[0] * zero;
+            // d[0] is 0: the first term is n[0] x alone.
+            Vec4 v = n[0] * loadD (x + l);
             v += n[1] * loadD (x + l - L) - d[1] * loadD (y + l - L);
             v += n[2] * loadD (x + l - 2 * L) - d[2] * loadD (y + l - 2 * L);
             v += n[3] * loadD (x + l - 3 * L) - d[3] * loadD (y + l - 3 * L);
@@ -139,8 +144,7 @@ inline __attribute__ ((always_inline)) void steadyBody (const uint8_t* first, pt
         double* y = backward + (ptrdiff_t) k * L;
         for (int l = 0; l < L; l += 4)
         {
-            Vec4 v = zero;
-            v += m[1] * loadD (x + l + L) - db[1] * loadD (y + l + L);
+            Vec4 v = m[1] * loadD (x + l + L) - db[1] * loadD (y + l + L);
             v += m[2] * loadD (x + l + 2 * L) - db[2] * loadD (y + l + 2 * L);
             v += m[3] * loadD (x + l + 3 * L) - db[3] * loadD (y + l + 3 * L);
             v += m[4] * loadD (x + l + 4 * L) - db[4] * loadD (y + l + 4 * L);
@@ -275,8 +279,7 @@ void recursiveLines (const uint8_t* first, ptrdiff_t along, ptrdiff_t across, in
         for (int l = 0; l < lanes; ++l)
         {
             const uint8_t* xl = x + l * across;
-            double v = 0.0;
-            v += n[0] * (double) xl[0] - d[0] * 0.0;
+            double v = n[0] * (double) xl[0];
             v += n[1] * (double) xl[-along] - d[1] * y[l - lanes];
             v += n[2] * (double) xl[-2 * along] - d[2] * y[l - 2 * lanes];
             v += n[3] * (double) xl[-3 * along] - d[3] * y[l - 3 * lanes];
@@ -313,8 +316,7 @@ void recursiveLines (const uint8_t* first, ptrdiff_t along, ptrdiff_t across, in
         for (int l = 0; l < lanes; ++l)
         {
             const uint8_t* xl = x + l * across;
-            double v = 0.0;
-            v += m[1] * (double) xl[along] - db[1] * y[l + lanes];
+            double v = m[1] * (double) xl[along] - db[1] * y[l + lanes];
             v += m[2] * (double) xl[2 * along] - db[2] * y[l + 2 * lanes];
             v += m[3] * (double) xl[3 * along] - db[3] * y[l + 3 * lanes];
             v += m[4] * (double) xl[4 * along] - db[4] * y[l + 4 * lanes];
@@ -383,6 +385,36 @@ void storeRecursiveLines (const double* forward, const double* backward, uint8_t
     }
 }
 
+namespace
+{
+// Turns a 16 x 16 tile of bytes on its side: dst row j, column i = src row i,
+// column j. Four rounds of byte interleaving do it in registers.
+void transposeTile16 (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride)
+{
+#if defined(__SSE2__)
+    __m128i a[16], b[16];
+    for (int i = 0; i < 16; ++i)
+        a[i] = _mm_loadu_si128 ((const __m128i*) (src + i * srcStride));
+    for (int round = 0; round < 4; ++round)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            b[2 * i] = _mm_unpacklo_epi8 (a[i], a[i + 8]);
+            b[2 * i + 1] = _mm_unpackhi_epi8 (a[i], a[i + 8]);
+        }
+        for (int i = 0; i < 16; ++i)
+            a[i] = b[i];
+    }
+    for (int j = 0; j < 16; ++j)
+        _mm_storeu_si128 ((__m128i*) (dst + j * dstStride), a[j]);
+#else
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j)
+            dst[j * dstStride + i] = src[i * srcStride + j];
+#endif
+}
+} // namespace
+
 void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& destination, double sigma)
 {
     if (source.isNull() || destination.isNull())
@@ -418,19 +450,22 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
     for (int y0 = 0; y0 < h; y0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, h - y0);
+        uint8_t* rows = destination.data + (int64_t) y0 * destination.width;
+        const ptrdiff_t stride = destination.width;
+        const int tiled = lanes == 16 ? w / 16 * 16 : 0;
+        for (int k = 0; k < tiled; k += 16)
+            transposeTile16 (rows + k, stride, block.data() + (size_t) k * 16, 16);
         for (int l = 0; l < lanes; ++l)
-        {
-            const uint8_t* row = destination.data + (int64_t) (y0 + l) * destination.width;
-            for (int k = 0; k < w; ++k)
-                block[(size_t) k * lanes + l] = row[k];
-        }
+            for (int k = tiled; k < w; ++k)
+                block[(size_t) k * lanes + l] = rows[l * stride + k];
+
         recursiveLines (block.data(), lanes, 1, w, lanes, c, forward.data(), backward.data());
         storeBytes (forward.data(), backward.data(), block.data(), (size_t) w * lanes);
+
+        for (int k = 0; k < tiled; k += 16)
+            transposeTile16 (block.data() + (size_t) k * 16, 16, rows + k, stride);
         for (int l = 0; l < lanes; ++l)
-        {
-            uint8_t* row = destination.data + (int64_t) (y0 + l) * destination.width;
-            for (int k = 0; k < w; ++k)
-                row[k] = block[(size_t) k * lanes + l];
-        }
+            for (int k = tiled; k < w; ++k)
+                rows[l * stride + k] = block[(size_t) k * lanes + l];
     }
 }
