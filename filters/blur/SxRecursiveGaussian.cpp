@@ -161,6 +161,22 @@ inline __attribute__ ((always_inline)) void storeBody (const double* forward, co
                                                       size_t n)
 {
     size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time: truncate to int32, then the saturating packs clamp
+    // to 0..255 on the way down to bytes.
+    for (; i + 16 <= n; i += 16)
+    {
+        __m128i q[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            const Vec4 v = loadD (forward + i + 4 * j) + loadD (backward + i + 4 * j);
+            const Int4 iv = __builtin_convertvector (v, Int4);
+            std::memcpy (&q[j], &iv, sizeof (Int4));
+        }
+        const __m128i bytes = _mm_packus_epi16 (_mm_packs_epi32 (q[0], q[1]), _mm_packs_epi32 (q[2], q[3]));
+        _mm_storeu_si128 ((__m128i*) (out + i), bytes);
+    }
+#endif
     const Int4 zeroI = { 0, 0, 0, 0 };
     const Int4 top = { 255, 255, 255, 255 };
     for (; i + 4 <= n; i += 4)
