@@ -149,6 +149,18 @@ TEST (BlendModes, OnePixelCases)
           { 255, 200, 100, 0 }, {}, {}, { 255, 150, 75, 0 } },
         { "multiply mask selection", [&] (auto& d, auto& b, auto&) { blendMultiplyMaskSelection (d, b, mask128, &mask255, 1.0f); },
           { 255, 200, 100, 0 }, {}, {}, { 255, 100, 50, 0 } },
+        { "multiply mask selection skips unselected pixels", [] (auto& d, auto& b, auto&) {
+              const SxImageAlphaByte grey = makeFlatMask (1, 1, 128), none = makeFlatMask (1, 1, 0);
+              blendMultiplyMaskSelection (d, b, grey, &none, 1.0f); },
+          { 255, 200, 100, 0 }, {}, { 1, 2, 3, 4 }, { 1, 2, 3, 4 } },
+        { "multiply mask selection mixes by the selection", [] (auto& d, auto& b, auto&) {
+              const SxImageAlphaByte grey = makeFlatMask (1, 1, 128), half = makeFlatMask (1, 1, 51);
+              blendMultiplyMaskSelection (d, b, grey, &half, 0.5f); },
+          { 255, 200, 100, 0 }, {}, {}, { 255, 190, 95, 0 } }, // f = 0.1
+        { "overlay by lightness", [] (auto& d, auto& b, auto& l) { blendOverlayByLightness (d, b, l, 1.0f, 0); },
+          { 255, 100, 200, 50 }, { 255, 255, 255, 255 }, {}, { 255, 199, 255, 99 } },
+        { "overlay by lightness at the reference is nothing", [] (auto& d, auto& b, auto& l) { blendOverlayByLightness (d, b, l, 1.0f, 255); },
+          { 255, 100, 200, 50 }, { 255, 255, 255, 255 }, { 1, 2, 3, 4 }, { 1, 2, 3, 4 } },
         { "grey dodge-burn at opacity 0 is the base", [] (auto& d, auto& b, auto& l) { blendGreyDodgeBurn (d, b, l, 0.0f); },
           { 99, 200, 100, 0 }, { 255, 10, 100, 200 }, {}, { 99, 200, 100, 0 } },
         { "HSL keep hue, grey layer gives grey", [] (auto& d, auto& b, auto& l) { blendHslKeepHue (d, b, l); },
