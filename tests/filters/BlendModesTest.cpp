@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace lumetra::filtertest;
@@ -17,6 +18,17 @@ std::string show (const SxPixel& p)
     return describePixel (p);
 }
 } // namespace
+
+TEST (BlendPixels, RoundedProductIsTheRoundedQuotient)
+{
+    EXPECT_EQ (roundedProduct (255, 255), 255);
+    EXPECT_EQ (roundedProduct (128, 255), 128);
+    EXPECT_EQ (roundedProduct (127, 129), 64);
+    EXPECT_EQ (roundedProduct (1, 1), 0);
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            ASSERT_EQ (roundedProduct (a, b), (int) std::floor (a * b / 255.0 + 0.5)) << a << " x " << b;
+}
 
 TEST (BlendPixels, HslForm)
 {
