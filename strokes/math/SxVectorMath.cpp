@@ -14,7 +14,6 @@ inline float inverseLength (float length)
 } // namespace
 
 //==============================================================================
-float square (float x) { return x * x; }
 float degreesToRadians (float degrees) { return degrees * 0.017453f; }
 float radiansToDegrees (float radians) { return radians * 57.29578f; }
 float minFloat (float a, float b) { return a < b ? a : b; }

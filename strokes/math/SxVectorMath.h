@@ -15,6 +15,8 @@
 // the field of view of mat4Perspective and the angles of quatFromYawPitchRoll
 // (degrees). Normalising a zero vector or quaternion gives zero.
 
+#include "core/geometry/SxGeometry.h"
+
 struct SxVec2 { float x, y; };
 struct SxVec3 { float x, y, z; };
 struct SxVec4 { float x, y, z, w; };
@@ -26,8 +28,7 @@ struct SxBox3 { SxVec3 min, max; };
 
 constexpr float kSxMathEpsilon = 1.0f / 64.0f;
 
-// Scalars
-float square (float x);
+// Scalars (square(x) = x·x comes from core/geometry/SxGeometry.h)
 float degreesToRadians (float degrees);  // x 0.017453
 float radiansToDegrees (float radians);  // x 57.29578
 float minFloat (float a, float b);
