@@ -1,6 +1,7 @@
 #include "strokes/segment/SxGraphSegmentation.h"
 
 #include "core/images/SxImageRgbaBytes.h"
+#include "filters/regions/Watershed.h"
 #include "rendering/SxRandom.h"
 
 #include <algorithm>
@@ -373,4 +374,9 @@ void segmentImagePaletteColours (SxImageRgbaBytes& image, float sigma, float k, 
     auto painted = rgbCopy (image)->segmentWithPalette (sigma, k, (int) minSize, setCount, palette);
     if (painted != nullptr)
         copyRgbBack (image, *painted);
+}
+
+void applyWatershedRegions (SxImageRgbaBytes& image, float smoothing)
+{
+    watershedRegions (image, 10.0f, smoothing, 1);
 }

@@ -69,6 +69,9 @@ std::unique_ptr<SegmentationForest> segmentGraph (int vertexCount, SegmentationE
 std::unique_ptr<SegmentationForest> segmentImageForest (const SxImageRgbaBytes& image, float sigma, float k, float minSize);
 // Repaints R, G, B in place, one random colour per region; alpha is kept.
 void segmentImageRandomColours (SxImageRgbaBytes& image, float sigma, float k, float minSize);
+// The watershed "regions" filter with seed threshold 10 and the given
+// smoothing.
+void applyWatershedRegions (SxImageRgbaBytes& image, float smoothing);
 // Repaints R, G, B in place, one palette colour per region; alpha is kept.
 // An empty palette leaves the picture unchanged.
 void segmentImagePaletteColours (SxImageRgbaBytes& image, float sigma, float k, float minSize,

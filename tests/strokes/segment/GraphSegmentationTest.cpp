@@ -251,3 +251,24 @@ TEST (GraphSegmentationTest, LongEdgeListsAreSortedLightestFirst)
     EXPECT_GE (forest->numSets(), 1);
     EXPECT_EQ (forest->numVertices(), 500);
 }
+
+TEST (GraphSegmentationTest, WatershedRegionsGoThroughTheFilter)
+{
+    // Two halves with a little texture come out as patches of their own
+    // half's colours; alpha is kept.
+    SxImageRgbaBytes image (16, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const uint8_t t = (uint8_t) ((x * 7 + y * 3) % 5);
+            image.getRow (y)[x] = x < 8 ? SxPixel (200, (uint8_t) (30 + t), 40, 50) : SxPixel (100, (uint8_t) (220 + t), 210, 200);
+        }
+    applyWatershedRegions (image, 0.0f);
+    for (int y = 0; y < 8; ++y)
+    {
+        EXPECT_EQ (image.getRow (y)[1].a, 200);
+        EXPECT_NEAR (image.getRow (y)[1].r, 32, 2);
+        EXPECT_EQ (image.getRow (y)[14].a, 100);
+        EXPECT_NEAR (image.getRow (y)[14].r, 222, 2);
+    }
+}
