@@ -14,16 +14,18 @@ SegmentationForest::SegmentationForest (int count)
     : setCount (std::max (count, 0)), vertexCount (std::max (count, 0))
 {
     nodes.resize ((size_t) vertexCount);
+    parents.resize ((size_t) vertexCount);
     for (int i = 0; i < vertexCount; ++i)
-        nodes[(size_t) i].parent = i;
+        parents[(size_t) i] = i;
 }
 
 int SegmentationForest::find (int vertex)
 {
+    int32_t* p = parents.data();
     int y = vertex;
-    while (y != nodes[(size_t) y].parent)
-        y = nodes[(size_t) y].parent;
-    nodes[(size_t) vertex].parent = y;
+    while (y != p[y])
+        y = p[y];
+    p[vertex] = y;
     return y;
 }
 
@@ -33,12 +35,12 @@ void SegmentationForest::join (int x, int y)
     auto& ny = nodes[(size_t) y];
     if (ny.rank < nx.rank)
     {
-        ny.parent = x;
+        parents[(size_t) y] = x;
         nx.size += ny.size;
     }
     else
     {
-        nx.parent = y;
+        parents[(size_t) x] = y;
         ny.size += nx.size;
         if (nx.rank == ny.rank)
             ny.rank++;
@@ -49,49 +51,52 @@ void SegmentationForest::join (int x, int y)
 namespace
 {
 // Weights are never negative, so their bit patterns sort as unsigned
-// integers: three passes of 11 bits, each stable.
-void sortEdgesByWeight (SegmentationEdge* edges, int count)
+// integers: passes of 8 bits from the lowest, each stable; a pass whose
+// digit is the same for every key is skipped.
+template <typename Edge>
+void sortEdgesByWeight (Edge* edges, int count)
 {
     if (count < 2)
         return;
     if (count < 4096)
     {
-        std::sort (edges, edges + count, [] (const SegmentationEdge& a, const SegmentationEdge& b) { return a.weight < b.weight; });
+        std::stable_sort (edges, edges + count, [] (const Edge& a, const Edge& b) { return a.weight < b.weight; });
         return;
     }
 
-    auto key = [] (const SegmentationEdge& e)
+    auto key = [] (const Edge& e)
     {
         uint32_t bits;
         std::memcpy (&bits, &e.weight, 4);
         return bits;
     };
 
-    std::vector<SegmentationEdge> buffer ((size_t) count);
-    SegmentationEdge* from = edges;
-    SegmentationEdge* to = buffer.data();
-    constexpr int radixBits = 11;
+    constexpr int radixBits = 8, passes = 4;
     constexpr uint32_t buckets = 1u << radixBits;
-    std::vector<uint32_t> histograms (3 * buckets, 0);
-
+    std::vector<uint32_t> histograms (passes * buckets, 0);
     for (int i = 0; i < count; ++i)
     {
         const uint32_t k = key (edges[i]);
-        histograms[k & (buckets - 1)]++;
-        histograms[buckets + ((k >> radixBits) & (buckets - 1))]++;
-        histograms[2 * buckets + (k >> (2 * radixBits))]++;
+        for (int pass = 0; pass < passes; ++pass)
+            histograms[(size_t) pass * buckets + ((k >> (pass * radixBits)) & (buckets - 1))]++;
     }
 
-    for (int pass = 0; pass < 3; ++pass)
+    std::unique_ptr<Edge[]> buffer;
+    Edge* from = edges;
+    Edge* to = nullptr;
+    for (int pass = 0; pass < passes; ++pass)
     {
         uint32_t* h = histograms.data() + (size_t) pass * buckets;
-        // A pass in which every key has the same digit changes nothing.
         bool trivial = false;
         for (uint32_t b = 0; b < buckets; ++b)
-            if (h[b] == (uint32_t) count)
-                trivial = true;
+            trivial = trivial || h[b] == (uint32_t) count;
         if (trivial)
             continue;
+        if (buffer == nullptr)
+        {
+            buffer.reset (new Edge[(size_t) count]);
+            to = buffer.get();
+        }
 
         uint32_t sum = 0;
         for (uint32_t b = 0; b < buckets; ++b)
@@ -102,15 +107,35 @@ void sortEdgesByWeight (SegmentationEdge* edges, int count)
         }
         const int shift = pass * radixBits;
         for (int i = 0; i < count; ++i)
-        {
-            const uint32_t digit = (key (from[i]) >> shift) & (buckets - 1);
-            to[h[digit]++] = from[i];
-        }
+            to[h[(key (from[i]) >> shift) & (buckets - 1)]++] = from[i];
         std::swap (from, to);
     }
 
     if (from != edges)
-        std::memcpy (edges, from, sizeof (SegmentationEdge) * (size_t) count);
+        std::memcpy ((void*) edges, from, sizeof (Edge) * (size_t) count);
+}
+
+// Merging over edges sorted lightest first; ends (edge, a, b) gives an
+// edge's two vertices.
+template <typename Edge, typename Ends, typename Weight>
+void mergeSortedEdges (SegmentationForest& forest, const Edge* edges, int count, float k, Ends ends, Weight weightOf)
+{
+    std::vector<float> threshold ((size_t) forest.numVertices(), k);
+    for (int i = 0; i < count; ++i)
+    {
+        const Edge& e = edges[i];
+        int ea, eb;
+        ends (e, ea, eb);
+        int a = forest.find (ea);
+        const int b = forest.find (eb);
+        const float weight = weightOf (e);
+        if (a != b && weight <= threshold[(size_t) a] && weight <= threshold[(size_t) b])
+        {
+            forest.join (a, b);
+            a = forest.find (a);
+            threshold[(size_t) a] = weight + k / (float) forest.size (a);
+        }
+    }
 }
 
 // Steps shared by the three RgbImage2D segmentations: smoothing, edges,
@@ -134,42 +159,105 @@ std::unique_ptr<SegmentationForest> segmentPixels (const RgbImage2D& image, floa
         }
     }
 
-    std::vector<SegmentationEdge> edges;
-    edges.resize ((size_t) w * (size_t) h * 4);
-    int count = 0;
+    // The edges are made twice over: the first pass counts them by the top
+    // 20 bits of their weight, the second writes each straight into its
+    // bucket, and each bucket is then sorted on its own (in cache). The
+    // order among equal weights is free; this one is fixed by the picture.
     const float* r = smoothed[0]->data;
     const float* g = smoothed[1]->data;
     const float* b = smoothed[2]->data;
-    auto weight = [r, g, b] (int p, int q)
+    std::vector<float> weights ((size_t) std::max (w, 1));
+    auto weightBits = [] (float v)
     {
-        const float dr = r[p] - r[q], dg = g[p] - g[q], db = b[p] - b[q];
-        return std::sqrt (dr * dr + dg * dg + db * db);
+        uint32_t bits;
+        std::memcpy (&bits, &v, 4);
+        return bits;
     };
 
-    for (int y = 0; y < h; ++y)
+    // Calls visit (weight, code) for every edge, row by row and direction
+    // by direction, so that the weights vectorise.
+    auto forEachEdge = [&] (auto&& visit)
     {
-        for (int x = 0; x < w; ++x)
+        auto run = [&] (int first, int n, int offset, uint32_t direction)
         {
-            const int p = y * w + x;
-            if (x < w - 1)
-                edges[(size_t) count++] = { weight (p, p + 1), p, p + 1 };
+            float* wt = weights.data();
+            for (int i = 0; i < n; ++i)
+            {
+                const int p = first + i, q = p + offset;
+                const float dr = r[p] - r[q], dg = g[p] - g[q], db = b[p] - b[q];
+                wt[i] = std::sqrt (dr * dr + dg * dg + db * db);
+            }
+            for (int i = 0; i < n; ++i)
+                visit (wt[i], (uint32_t) (first + i) * 4u + direction);
+        };
+        for (int y = 0; y < h; ++y)
+        {
+            const int rowStart = y * w;
+            run (rowStart, w - 1, 1, 0);
             if (y < h - 1)
-                edges[(size_t) count++] = { weight (p, p + w), p, p + w };
-            if (x < w - 1 && y < h - 1)
-                edges[(size_t) count++] = { weight (p, p + w + 1), p, p + w + 1 };
-            if (x < w - 1 && y > 0)
-                edges[(size_t) count++] = { weight (p, p - w + 1), p, p - w + 1 };
+            {
+                run (rowStart, w, w, 1);
+                run (rowStart, w - 1, w + 1, 2);
+            }
+            if (y > 0)
+                run (rowStart, w - 1, -w + 1, 3);
         }
+    };
+
+    constexpr int bucketShift = 12;
+    constexpr size_t bucketCount = 1u << (32 - bucketShift);
+    std::vector<uint32_t> bucketStart (bucketCount + 1, 0);
+    forEachEdge ([&] (float weight, uint32_t) { bucketStart[(weightBits (weight) >> bucketShift) + 1]++; });
+    for (size_t i = 1; i <= bucketCount; ++i)
+        bucketStart[i] += bucketStart[i - 1];
+    const int count = (int) bucketStart[bucketCount];
+
+    // An edge in eight bytes: the weight's bits above code = a x 4 + d,
+    // where d picks b among a + 1, a + w, a + w + 1, a - w + 1 (pictures hold
+    // at most 2^30 pixels, so the code fits). Sorting these as integers
+    // orders by weight, equal weights by code.
+    std::unique_ptr<uint64_t[]> edges (new uint64_t[(size_t) std::max (count, 1)]);
+    {
+        std::vector<uint32_t> next (bucketStart.begin(), bucketStart.end() - 1);
+        forEachEdge ([&] (float weight, uint32_t code)
+        {
+            const uint32_t bits = weightBits (weight);
+            edges[next[bits >> bucketShift]++] = ((uint64_t) bits << 32) | code;
+        });
+    }
+    for (size_t i = 0; i < bucketCount; ++i)
+    {
+        uint64_t* first = edges.get() + bucketStart[i];
+        uint64_t* last = edges.get() + bucketStart[i + 1];
+        if (last - first > 1)
+            std::sort (first, last);
     }
     for (auto& s : smoothed)
         s.reset();
 
-    auto forest = segmentGraph (w * h, edges.data(), count, k);
+    const int offsets[4] = { 1, w, w + 1, -w + 1 };
+    auto ends = [&offsets] (uint64_t e, int& a, int& b)
+    {
+        const uint32_t code = (uint32_t) e;
+        a = (int) (code >> 2);
+        b = a + offsets[code & 3];
+    };
+
+    auto forest = std::make_unique<SegmentationForest> (w * h);
+    mergeSortedEdges (*forest, edges.get(), count, k, ends, [] (uint64_t e)
+    {
+        const uint32_t bits = (uint32_t) (e >> 32);
+        float weight;
+        std::memcpy (&weight, &bits, 4);
+        return weight;
+    });
 
     for (int i = 0; i < count; ++i)
     {
-        const int a = forest->find (edges[(size_t) i].a);
-        const int bb = forest->find (edges[(size_t) i].b);
+        int ea, eb;
+        ends (edges[(size_t) i], ea, eb);
+        const int a = forest->find (ea);
+        const int bb = forest->find (eb);
         if (a != bb && (forest->size (a) < minSize || forest->size (bb) < minSize))
             forest->join (a, bb);
     }
@@ -191,22 +279,12 @@ std::vector<uint8_t> randomColourTable (size_t entries)
 std::unique_ptr<SegmentationForest> segmentGraph (int vertexCount, SegmentationEdge* edges, int edgeCount, float k)
 {
     sortEdgesByWeight (edges, edgeCount);
-
     auto forest = std::make_unique<SegmentationForest> (vertexCount);
-    std::vector<float> threshold ((size_t) std::max (vertexCount, 0), k);
-
-    for (int i = 0; i < edgeCount; ++i)
+    mergeSortedEdges (*forest, edges, edgeCount, k, [] (const SegmentationEdge& e, int& a, int& b)
     {
-        const SegmentationEdge& e = edges[i];
-        int a = forest->find (e.a);
-        const int b = forest->find (e.b);
-        if (a != b && e.weight <= threshold[(size_t) a] && e.weight <= threshold[(size_t) b])
-        {
-            forest->join (a, b);
-            a = forest->find (a);
-            threshold[(size_t) a] = e.weight + k / (float) forest->size (a);
-        }
-    }
+        a = e.a;
+        b = e.b;
+    }, [] (const SegmentationEdge& e) { return e.weight; });
     return forest;
 }
 

@@ -27,10 +27,12 @@ struct SegmentationEdge
     int32_t b;
 };
 
+// One vertex of the forest. Its parent link lives in the forest's own
+// parent array (parentOf), which find walks: a compact array of links keeps
+// the walk in cache on large pictures.
 struct SegmentationForestNode
 {
     int32_t rank = 0;
-    int32_t parent = 0;
     int32_t size = 1;
     SxPixel colour; // meaningful at roots
 };
@@ -48,12 +50,14 @@ public:
     void join (int rootX, int rootY);
 
     int size (int root) const { return nodes[(size_t) root].size; }
+    int parentOf (int vertex) const { return parents[(size_t) vertex]; }
     int numSets() const { return setCount; }
     int numVertices() const { return vertexCount; }
 
     std::vector<SegmentationForestNode> nodes;
 
 private:
+    std::vector<int32_t> parents; // a root is its own parent
     int setCount = 0;
     int vertexCount = 0;
 };

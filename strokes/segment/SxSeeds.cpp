@@ -107,15 +107,17 @@ int SEEDSRevised::getNumberOfSuperpixels() const
     return blocksXAtLevel (levels) * blocksYAtLevel (levels);
 }
 
-int32_t* SEEDSRevised::histogramAt (int level, int row, int column)
+int32_t* SEEDSRevised::superpixelHistogramAt (int spRow, int spColumn)
 {
-    return histograms[(size_t) level].data()
-         + ((size_t) row * (size_t) blocksXAtLevel (level) + (size_t) column) * (size_t) histogramSize;
+    return superpixelHistograms.data() + ((size_t) spRow * (size_t) superpixelsX + (size_t) spColumn) * (size_t) histogramSize;
 }
 
-int32_t& SEEDSRevised::sizeAt (int level, int row, int column)
+const SEEDSRevised::BinCount* SEEDSRevised::blockBins (int level, int row, int column, int& count) const
 {
-    return sizes[(size_t) level][(size_t) row * (size_t) blocksXAtLevel (level) + (size_t) column];
+    const size_t block = (size_t) row * (size_t) levelColumns[(size_t) level] + (size_t) column;
+    const auto& offsets = binOffsets[(size_t) level];
+    count = (int) (offsets[block + 1] - offsets[block]);
+    return binCounts[(size_t) level].data() + offsets[block];
 }
 
 int SEEDSRevised::superpixelSize (int spRow, int spColumn) const
@@ -125,8 +127,7 @@ int SEEDSRevised::superpixelSize (int spRow, int spColumn) const
 
 const int32_t* SEEDSRevised::superpixelHistogram (int spRow, int spColumn) const
 {
-    return histograms[(size_t) levels].data()
-         + ((size_t) spRow * (size_t) superpixelsX + (size_t) spColumn) * (size_t) histogramSize;
+    return superpixelHistograms.data() + ((size_t) spRow * (size_t) superpixelsX + (size_t) spColumn) * (size_t) histogramSize;
 }
 
 //==============================================================================
@@ -218,7 +219,9 @@ void SEEDSRevised::initializeHistograms()
 {
     channels = 3;
     histogramSize = bins * bins * bins;
-    histograms.assign ((size_t) levels + 1, {});
+    levelColumns.assign ((size_t) levels + 1, 0);
+    for (int level = 0; level <= levels; ++level)
+        levelColumns[(size_t) level] = blocksXAtLevel (level);
     sizes.assign ((size_t) levels + 1, {});
     binOf.assign ((size_t) width * (size_t) height, 0);
     if (width <= 0 || height <= 0)
@@ -259,49 +262,102 @@ void SEEDSRevised::initializeHistograms()
             out[x] = (quantised[0][row[x].r] * bins + quantised[1][row[x].g]) * bins + quantised[2][row[x].b];
     }
 
-    // Level 1 from the pixels.
     for (int level = 1; level <= levels; ++level)
-    {
-        const size_t blocks = (size_t) blocksXAtLevel (level) * (size_t) blocksYAtLevel (level);
-        histograms[(size_t) level].assign (blocks * (size_t) histogramSize, 0);
-        sizes[(size_t) level].assign (blocks, 0);
-    }
+        sizes[(size_t) level].assign ((size_t) blocksXAtLevel (level) * (size_t) blocksYAtLevel (level), 0);
+    superpixelHistograms.assign ((size_t) blocksXAtLevel (levels) * (size_t) blocksYAtLevel (levels) * (size_t) histogramSize, 0);
+    binOffsets.assign ((size_t) levels + 1, {});
+    binCounts.assign ((size_t) levels + 1, {});
+
+    // Level 1 from the pixels: each block's bins sorted and counted.
     {
         const int gx = blocksXAtLevel (1), gy = blocksYAtLevel (1);
-        for (int y = 0; y < height; ++y)
+        const bool dense = levels == 1;
+        auto& offsets = binOffsets[1];
+        auto& counts = binCounts[1];
+        if (! dense)
         {
-            const int i = std::min (y / minBlockHeight, gy - 1);
-            const int32_t* bin = &binOf[(size_t) y * (size_t) width];
-            for (int x = 0; x < width; ++x)
+            offsets.assign ((size_t) gx * (size_t) gy + 1, 0);
+            counts.reserve ((size_t) width * (size_t) height / 2);
+        }
+        std::vector<int32_t> gathered;
+        for (int i = 0; i < gy; ++i)
+        {
+            const int rowStart = i * minBlockHeight;
+            const int rowEnd = (i == gy - 1) ? height : rowStart + minBlockHeight;
+            for (int j = 0; j < gx; ++j)
             {
-                const int j = std::min (x / minBlockWidth, gx - 1);
-                sizeAt (1, i, j)++;
-                histogramAt (1, i, j)[bin[x]]++;
+                const int columnStart = j * minBlockWidth;
+                const int columnEnd = (j == gx - 1) ? width : columnStart + minBlockWidth;
+                sizeAt (1, i, j) = std::max (0, rowEnd - rowStart) * std::max (0, columnEnd - columnStart);
+                if (dense)
+                {
+                    int32_t* target = superpixelHistogramAt (i, j);
+                    for (int y = rowStart; y < rowEnd; ++y)
+                        for (int x = columnStart; x < columnEnd; ++x)
+                            target[binAt (y, x)]++;
+                    continue;
+                }
+                gathered.clear();
+                for (int y = rowStart; y < rowEnd; ++y)
+                    for (int x = columnStart; x < columnEnd; ++x)
+                        gathered.push_back (binAt (y, x));
+                std::sort (gathered.begin(), gathered.end());
+                for (size_t k = 0; k < gathered.size();)
+                {
+                    size_t e = k;
+                    while (e < gathered.size() && gathered[e] == gathered[k])
+                        ++e;
+                    counts.push_back ({ gathered[k], (int32_t) (e - k) });
+                    k = e;
+                }
+                offsets[(size_t) i * (size_t) gx + (size_t) j + 1] = (uint32_t) counts.size();
             }
         }
     }
 
     // Higher levels as sums of the level below (edge blocks take the
-    // leftover rows and columns).
+    // leftover rows and columns); the top level dense.
+    std::vector<int32_t> scratch ((size_t) histogramSize, 0);
+    std::vector<int32_t> touched;
     for (int level = 2; level <= levels; ++level)
     {
+        const bool dense = level == levels;
         const int gx = blocksXAtLevel (level), gy = blocksYAtLevel (level);
         const int cx = blocksXAtLevel (level - 1), cy = blocksYAtLevel (level - 1);
+        auto& offsets = binOffsets[(size_t) level];
+        auto& counts = binCounts[(size_t) level];
+        if (! dense)
+            offsets.assign ((size_t) gx * (size_t) gy + 1, 0);
         for (int m = 0; m < gy; ++m)
             for (int g = 0; g < gx; ++g)
             {
                 const int rowEnd = (m == gy - 1) ? cy : std::min (2 * m + 2, cy);
                 const int columnEnd = (g == gx - 1) ? cx : std::min (2 * g + 2, cx);
-                int32_t* target = histogramAt (level, m, g);
+                int32_t* target = dense ? superpixelHistogramAt (m, g) : scratch.data();
                 int32_t& size = sizeAt (level, m, g);
+                touched.clear();
                 for (int r = 2 * m; r < rowEnd; ++r)
                     for (int c = 2 * g; c < columnEnd; ++c)
                     {
                         size += sizeAt (level - 1, r, c);
-                        const int32_t* child = histogramAt (level - 1, r, c);
-                        for (int b = 0; b < histogramSize; ++b)
-                            target[b] += child[b];
+                        int n = 0;
+                        const BinCount* child = blockBins (level - 1, r, c, n);
+                        for (int k = 0; k < n; ++k)
+                        {
+                            if (! dense && target[child[k].bin] == 0)
+                                touched.push_back (child[k].bin);
+                            target[child[k].bin] += child[k].count;
+                        }
                     }
+                if (dense)
+                    continue;
+                std::sort (touched.begin(), touched.end());
+                for (int32_t bin : touched)
+                {
+                    counts.push_back ({ bin, scratch[(size_t) bin] });
+                    scratch[(size_t) bin] = 0;
+                }
+                offsets[(size_t) m * (size_t) gx + (size_t) g + 1] = (uint32_t) counts.size();
             }
     }
     histogramsReady = true;
@@ -334,11 +390,6 @@ void SEEDSRevised::resetUpdateFlags()
 {
     for (int r = 0; r < blocksY; ++r)
         std::memset (&flagAt (r, 0), 1, (size_t) blocksX);
-}
-
-bool SEEDSRevised::sameLabel (int row, int column, int32_t label) const
-{
-    return row >= 0 && row < height && column >= 0 && column < width && labelAt (row, column) == label;
 }
 
 bool SEEDSRevised::splitsIfMovedDown (int r, int c, int down, int up, int right, int left) const
@@ -429,27 +480,37 @@ void SEEDSRevised::updateBlock (int r, int c)
 
 float SEEDSRevised::blockSimilarityToOwn (int r, int c, int spRow, int spColumn)
 {
-    const int32_t* h = histogramAt (currentLevel, r, c);
-    const int32_t* sp = histogramAt (levels, spRow, spColumn);
+    // Bins where the block has no pixels add nothing, so only its own bins
+    // are visited (in ascending order, as a full pass would add them).
+    int count = 0;
+    const BinCount* h = blockBins (currentLevel, r, c, count);
+    const int32_t* sp = superpixelHistogramAt (spRow, spColumn);
     const float n = (float) sizeAt (currentLevel, r, c);
     const float rest = (float) (sizeAt (levels, spRow, spColumn) - sizeAt (currentLevel, r, c));
     float sum = 0.0f;
-    for (int i = 0; i < histogramSize; ++i)
-        if (h[i] > 0 && h[i] < sp[i])
-            sum += std::min ((float) h[i] / n, (float) (sp[i] - h[i]) / rest);
+    for (int k = 0; k < count; ++k)
+    {
+        const int32_t hi = h[k].count, si = sp[h[k].bin];
+        if (hi > 0 && hi < si)
+            sum += std::min ((float) hi / n, (float) (si - hi) / rest);
+    }
     return sum;
 }
 
 float SEEDSRevised::blockSimilarityTo (int r, int c, int spRow, int spColumn)
 {
-    const int32_t* h = histogramAt (currentLevel, r, c);
-    const int32_t* sp = histogramAt (levels, spRow, spColumn);
+    int count = 0;
+    const BinCount* h = blockBins (currentLevel, r, c, count);
+    const int32_t* sp = superpixelHistogramAt (spRow, spColumn);
     const float n = (float) sizeAt (currentLevel, r, c);
     const float total = (float) sizeAt (levels, spRow, spColumn);
     float sum = 0.0f;
-    for (int i = 0; i < histogramSize; ++i)
-        if (h[i] > 0 && sp[i] > 0)
-            sum += std::min ((float) sp[i] / total, (float) h[i] / n);
+    for (int k = 0; k < count; ++k)
+    {
+        const int32_t si = sp[h[k].bin];
+        if (h[k].count > 0 && si > 0)
+            sum += std::min ((float) si / total, (float) h[k].count / n);
+    }
     return sum;
 }
 
@@ -474,18 +535,20 @@ void SEEDSRevised::moveBlock (int r, int c, int targetRow, int targetColumn, int
     const int32_t n = sizeAt (currentLevel, r, c);
     sizeAt (levels, oldSpRow, oldSpColumn) -= n;
     sizeAt (levels, newSpRow, newSpColumn) += n;
-    const int32_t* h = histogramAt (currentLevel, r, c);
-    int32_t* from = histogramAt (levels, oldSpRow, oldSpColumn);
-    int32_t* to = histogramAt (levels, newSpRow, newSpColumn);
-    for (int i = 0; i < histogramSize; ++i)
+    int count = 0;
+    const BinCount* h = blockBins (currentLevel, r, c, count);
+    int32_t* from = superpixelHistogramAt (oldSpRow, oldSpColumn);
+    int32_t* to = superpixelHistogramAt (newSpRow, newSpColumn);
+    for (int k = 0; k < count; ++k)
     {
-        from[i] -= h[i];
-        to[i] += h[i];
+        from[h[k].bin] -= h[k].count;
+        to[h[k].bin] += h[k].count;
     }
     setFlagsAfterMove (r, c, newLabel, down, up, right, left);
 }
 
-void SEEDSRevised::updatePixel (int y, int x)
+template <typename Self>
+void SEEDSRevised::updatePixelAs (Self& self, int y, int x)
 {
     uint8_t& flag = flagAt (y, x);
     if (flag != 1)
@@ -504,7 +567,7 @@ void SEEDSRevised::updatePixel (int y, int x)
     if (! (sizeAt (levels, a, b) > minimumSize))
         return;
 
-    const float own = pixelOwnFit (y, x, a, b);
+    const float own = self.pixelOwnFit (y, x, a, b);
     float best = 0.0f;
     int candidate = -1;
     const int targetRows[4] = { down, up, y, y };
@@ -525,8 +588,8 @@ void SEEDSRevised::updatePixel (int y, int x)
         if (splits)
             continue;
         const int32_t t = targetLabels[n];
-        const float fit = pixelFit (y, x, t / superpixelsX, t % superpixelsX);
-        const float gain = pixelMoveGain (y, x, targetRows[n], targetColumns[n], own, fit);
+        const float fit = self.pixelFit (y, x, t / superpixelsX, t % superpixelsX);
+        const float gain = self.pixelMoveGain (y, x, targetRows[n], targetColumns[n], own, fit);
         if (gain > 0.0f && gain > best)
         {
             best = gain;
@@ -537,9 +600,14 @@ void SEEDSRevised::updatePixel (int y, int x)
     if (candidate >= 0)
     {
         const int32_t t = targetLabels[candidate];
-        movePixel (y, x, targetRows[candidate], targetColumns[candidate], a, b, t / superpixelsX, t % superpixelsX,
+        self.movePixel (y, x, targetRows[candidate], targetColumns[candidate], a, b, t / superpixelsX, t % superpixelsX,
                    down, up, right, left);
     }
+}
+
+void SEEDSRevised::updatePixel (int y, int x)
+{
+    updatePixelAs (*this, y, x);
 }
 
 float SEEDSRevised::pixelOwnFit (int y, int x, int spRow, int spColumn)
@@ -549,7 +617,7 @@ float SEEDSRevised::pixelOwnFit (int y, int x, int spRow, int spColumn)
 
 float SEEDSRevised::pixelFit (int y, int x, int spRow, int spColumn)
 {
-    return (float) histogramAt (levels, spRow, spColumn)[binAt (y, x)] / (float) sizeAt (levels, spRow, spColumn);
+    return (float) superpixelHistogramAt (spRow, spColumn)[binAt (y, x)] / (float) sizeAt (levels, spRow, spColumn);
 }
 
 void SEEDSRevised::countWindow (int py, int px, int qy, int qx, int e, int f, int& g, int& h) const
@@ -590,9 +658,9 @@ void SEEDSRevised::movePixel (int y, int x, int targetRow, int targetColumn, int
     labelAt (y, x) = newLabel;
     const int bin = binAt (y, x);
     sizeAt (levels, oldSpRow, oldSpColumn)--;
-    histogramAt (levels, oldSpRow, oldSpColumn)[bin]--;
+    superpixelHistogramAt (oldSpRow, oldSpColumn)[bin]--;
     sizeAt (levels, newSpRow, newSpColumn)++;
-    histogramAt (levels, newSpRow, newSpColumn)[bin]++;
+    superpixelHistogramAt (newSpRow, newSpColumn)[bin]++;
     setFlagsAfterMove (y, x, newLabel, down, up, right, left);
 }
 
@@ -616,25 +684,17 @@ SEEDSRevisedMeanPixels::~SEEDSRevisedMeanPixels() = default;
 void SEEDSRevisedMeanPixels::initializeMeans()
 {
     featureSize = 5;
-    pixelFeatures.assign ((size_t) width * (size_t) height * 5, 0.0f);
+    labPixels = image->data;
     superpixelSums.assign ((size_t) superpixelsX * (size_t) superpixelsY * 5, 0.0f);
     for (int y = 0; y < height; ++y)
-    {
-        const SxPixel* row = image->getRow (y);
         for (int x = 0; x < width; ++x)
         {
-            float* f = &pixelFeatures[((size_t) y * (size_t) width + (size_t) x) * 5];
-            f[0] = row[x].b;
-            f[1] = row[x].g;
-            f[2] = row[x].r;
-            f[3] = (float) x;
-            f[4] = (float) y;
-            const int32_t s = labelAt (y, x);
-            float* sum = &superpixelSums[(size_t) s * 5];
+            float f[5];
+            featuresAt (y, x, f);
+            float* sum = &superpixelSums[(size_t) labelAt (y, x) * 5];
             for (int i = 0; i < 5; ++i)
                 sum[i] += f[i];
         }
-    }
     meansReady = true;
     colourNormaliser = 3.0f * 65025.0f;
     spatialNormaliser = (float) width * (float) width + (float) height * (float) height;
@@ -663,6 +723,11 @@ void SEEDSRevisedMeanPixels::iterate (int iterations)
                 updatePixel (r, c);
 }
 
+void SEEDSRevisedMeanPixels::updatePixel (int y, int x)
+{
+    updatePixelAs (*this, y, x);
+}
+
 float SEEDSRevisedMeanPixels::pixelOwnFit (int y, int x, int spRow, int spColumn)
 {
     return pixelFit (y, x, spRow, spColumn);
@@ -670,7 +735,8 @@ float SEEDSRevisedMeanPixels::pixelOwnFit (int y, int x, int spRow, int spColumn
 
 float SEEDSRevisedMeanPixels::pixelFit (int y, int x, int spRow, int spColumn)
 {
-    const float* f = &pixelFeatures[((size_t) y * (size_t) width + (size_t) x) * 5];
+    float f[5];
+    featuresAt (y, x, f);
     const float* sum = &superpixelSums[((size_t) spRow * (size_t) superpixelsX + (size_t) spColumn) * 5];
     const float size = (float) superpixelSize (spRow, spColumn);
     const float m0 = sum[0] / size, m1 = sum[1] / size, m2 = sum[2] / size;
@@ -697,7 +763,8 @@ void SEEDSRevisedMeanPixels::movePixel (int y, int x, int targetRow, int targetC
                                         int newSpRow, int newSpColumn, int down, int up, int right, int left)
 {
     SEEDSRevised::movePixel (y, x, targetRow, targetColumn, oldSpRow, oldSpColumn, newSpRow, newSpColumn, down, up, right, left);
-    const float* f = &pixelFeatures[((size_t) y * (size_t) width + (size_t) x) * 5];
+    float f[5];
+    featuresAt (y, x, f);
     float* from = &superpixelSums[((size_t) oldSpRow * (size_t) superpixelsX + (size_t) oldSpColumn) * 5];
     float* to = &superpixelSums[((size_t) newSpRow * (size_t) superpixelsX + (size_t) newSpColumn) * 5];
     for (int i = 0; i < 5; ++i)

@@ -95,12 +95,31 @@ protected:
     int32_t& labelAt (int row, int column) { return labels[(size_t) row * (size_t) width + (size_t) column]; }
     int32_t labelAt (int row, int column) const { return labels[(size_t) row * (size_t) width + (size_t) column]; }
     uint8_t& flagAt (int row, int column) { return updateFlags[(size_t) row * (size_t) width + (size_t) column]; }
-    int32_t* histogramAt (int level, int row, int column);
-    int32_t& sizeAt (int level, int row, int column);
+    // The superpixel histograms (the top level) are dense; below the top a
+    // block holds few distinct bins, so each block keeps its non-zero bins
+    // in ascending order with their counts.
+    struct BinCount
+    {
+        int32_t bin;
+        int32_t count;
+    };
+    int32_t* superpixelHistogramAt (int spRow, int spColumn);
+    const BinCount* blockBins (int level, int row, int column, int& count) const;
+    int32_t& sizeAt (int level, int row, int column)
+    {
+        return sizes[(size_t) level][(size_t) row * (size_t) levelColumns[(size_t) level] + (size_t) column];
+    }
     // Counts of labels e and f (f only where not e) in the gain window.
     void countWindow (int row, int column, int neighbourRow, int neighbourColumn, int e, int f, int& g, int& h) const;
     void setFlagsAfterMove (int row, int column, int newLabel, int down, int up, int right, int left);
-    bool sameLabel (int row, int column, int32_t label) const;
+    bool sameLabel (int row, int column, int32_t label) const
+    {
+        return row >= 0 && row < height && column >= 0 && column < width && labelAt (row, column) == label;
+    }
+    // The pixel update with the fit, gain and move of Self (a final class
+    // lets them be called directly).
+    template <typename Self>
+    void updatePixelAs (Self& self, int row, int column);
 
     SxRef<SxImageRgbaBytes> image; // the class's own Lab copy
     int height = 0, width = 0;
@@ -120,8 +139,11 @@ protected:
     int superpixelWidth = 0, superpixelHeight = 0;
     bool labelsReady = false;
 
-    std::vector<std::vector<int32_t>> histograms; // [level][(row x columns + column) x histogramSize + bin]
-    std::vector<std::vector<int32_t>> sizes;      // [level][row x columns + column]
+    std::vector<int32_t> superpixelHistograms;         // [(row x SX + column) x histogramSize + bin]
+    std::vector<std::vector<uint32_t>> binOffsets;     // [level][block]: start of the block's bins, one more at the end
+    std::vector<std::vector<BinCount>> binCounts;      // [level][...]: the blocks' non-zero bins
+    std::vector<std::vector<int32_t>> sizes;           // [level][row x columns + column]
+    std::vector<int> levelColumns;                     // [level]: blocksXAtLevel
     int channels = 3;
     int histogramSize = 0;
     std::vector<int32_t> binOf;
@@ -132,7 +154,7 @@ private:
     void constructCommon (const SxImageRgbaBytes& source);
 };
 
-class SEEDSRevisedMeanPixels : public SEEDSRevised
+class SEEDSRevisedMeanPixels final : public SEEDSRevised
 {
 public:
     SEEDSRevisedMeanPixels (const SxImageRgbaBytes& image, int minBlockWidth, int minBlockHeight, int bins, int levels,
@@ -142,6 +164,7 @@ public:
     ~SEEDSRevisedMeanPixels() override;
 
     void iterate (int iterations) override;
+    void updatePixel (int row, int column) override;
     float pixelOwnFit (int row, int column, int spRow, int spColumn) override;
     float pixelFit (int row, int column, int spRow, int spColumn) override;
     float pixelMoveGain (int row, int column, int neighbourRow, int neighbourColumn, float own, float fit) override;
@@ -152,8 +175,20 @@ public:
     void setSpatialWeight (float weight) { spatialWeight = weight; }
 
 protected:
+    // A pixel's features: Lab bytes 3, 2, 1, then x and y (read from the
+    // Lab copy when needed rather than stored).
+    void featuresAt (int row, int column, float f[5]) const
+    {
+        const SxPixel p = labPixels[(size_t) row * (size_t) width + (size_t) column];
+        f[0] = p.b;
+        f[1] = p.g;
+        f[2] = p.r;
+        f[3] = (float) column;
+        f[4] = (float) row;
+    }
+    const SxPixel* labPixels = nullptr;
+
     int featureSize = 5;
-    std::vector<float> pixelFeatures;  // per pixel: Lab bytes 3, 2, 1, x, y
     std::vector<float> superpixelSums; // per superpixel: the sums of the features
     bool meansReady = false;
     float colourNormaliser = 3.0f * 65025.0f;
