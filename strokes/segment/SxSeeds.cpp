@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 //==============================================================================
 void SEEDSRevised::chooseParameters (int w, int h, int n, int& bestLevels, int& bestWidth, int& bestHeight)
@@ -375,15 +376,34 @@ void SEEDSRevised::iterate (int iterations)
         for (int i = 0; i < iterations; ++i)
             for (int r = 0; r < blocksY; ++r)
                 for (int c = 0; c < blocksX; ++c)
-                    updateBlock (r, c);
+                    if (flagAt (r, c) == 1)
+                        updateBlock (r, c);
         goDownOneLevel();
     }
 
     resetUpdateFlags();
     for (int i = 0; i < 2 * iterations; ++i)
-        for (int r = 0; r < height; ++r)
-            for (int c = 0; c < width; ++c)
-                updatePixel (r, c);
+        sweepPixels();
+}
+
+void SEEDSRevised::sweepPixels()
+{
+    // An element whose flag is not set returns at once from its update;
+    // the sweep jumps from flagged pixel to flagged pixel instead.
+    for (int r = 0; r < height; ++r)
+    {
+        const uint8_t* row = &updateFlags[(size_t) r * (size_t) width];
+        int c = 0;
+        while (c < width)
+        {
+            const void* found = std::memchr (row + c, 1, (size_t) (width - c));
+            if (found == nullptr)
+                break;
+            c = (int) (static_cast<const uint8_t*> (found) - row);
+            updatePixel (r, c);
+            ++c;
+        }
+    }
 }
 
 void SEEDSRevised::resetUpdateFlags()
@@ -695,9 +715,21 @@ void SEEDSRevisedMeanPixels::initializeMeans()
             for (int i = 0; i < 5; ++i)
                 sum[i] += f[i];
         }
+    superpixelMeans.assign (superpixelSums.size(), 0.0f);
+    for (size_t i = 0; i < (size_t) superpixelsX * (size_t) superpixelsY; ++i)
+        refreshMeans (i);
     meansReady = true;
     colourNormaliser = 3.0f * 65025.0f;
     spatialNormaliser = (float) width * (float) width + (float) height * (float) height;
+}
+
+void SEEDSRevisedMeanPixels::refreshMeans (size_t superpixel)
+{
+    const float size = (float) sizes[(size_t) levels][superpixel];
+    const float* sum = &superpixelSums[superpixel * 5];
+    float* mean = &superpixelMeans[superpixel * 5];
+    for (int i = 0; i < 5; ++i)
+        mean[i] = sum[i] / size;
 }
 
 void SEEDSRevisedMeanPixels::iterate (int iterations)
@@ -711,16 +743,15 @@ void SEEDSRevisedMeanPixels::iterate (int iterations)
         for (int i = 0; i < iterations; ++i)
             for (int r = 0; r < blocksY; ++r)
                 for (int c = 0; c < blocksX; ++c)
-                    updateBlock (r, c);
+                    if (flagAt (r, c) == 1)
+                        updateBlock (r, c);
         goDownOneLevel();
     }
 
     initializeMeans();
     resetUpdateFlags();
     for (int i = 0; i < 2 * iterations; ++i)
-        for (int r = 0; r < height; ++r)
-            for (int c = 0; c < width; ++c)
-                updatePixel (r, c);
+        sweepPixels();
 }
 
 void SEEDSRevisedMeanPixels::updatePixel (int y, int x)
@@ -737,13 +768,12 @@ float SEEDSRevisedMeanPixels::pixelFit (int y, int x, int spRow, int spColumn)
 {
     float f[5];
     featuresAt (y, x, f);
-    const float* sum = &superpixelSums[((size_t) spRow * (size_t) superpixelsX + (size_t) spColumn) * 5];
-    const float size = (float) superpixelSize (spRow, spColumn);
-    const float m0 = sum[0] / size, m1 = sum[1] / size, m2 = sum[2] / size;
+    const float* mean = &superpixelMeans[((size_t) spRow * (size_t) superpixelsX + (size_t) spColumn) * 5];
+    const float m0 = mean[0], m1 = mean[1], m2 = mean[2];
     const float colour = ((m0 - f[0]) * (m0 - f[0]) + (m1 - f[1]) * (m1 - f[1]) + (m2 - f[2]) * (m2 - f[2])) / colourNormaliser;
     if (spatialWeight > 0.0f)
     {
-        const float mx = sum[3] / size, my = sum[4] / size;
+        const float mx = mean[3], my = mean[4];
         return ((my - (float) y) * (my - (float) y) + (mx - (float) x) * (mx - (float) x)) / spatialNormaliser * spatialWeight
              + (1.0f - spatialWeight) * colour;
     }
@@ -772,6 +802,8 @@ void SEEDSRevisedMeanPixels::movePixel (int y, int x, int targetRow, int targetC
         from[i] -= f[i];
         to[i] += f[i];
     }
+    refreshMeans ((size_t) oldSpRow * (size_t) superpixelsX + (size_t) oldSpColumn);
+    refreshMeans ((size_t) newSpRow * (size_t) superpixelsX + (size_t) newSpColumn);
 }
 
 //==============================================================================
@@ -784,6 +816,14 @@ int32_t largestLabel (const int32_t* labels, size_t count)
         largest = std::max (largest, labels[i]);
     return largest;
 }
+
+// Tables indexed by label are used while the labels stay within a few
+// times the pixel count; sparse, huge labels take slower paths instead of
+// a huge table.
+bool tableFits (int32_t largest, size_t count)
+{
+    return (uint64_t) largest < (uint64_t) count * 4 + 1024;
+}
 } // namespace
 
 int countDistinctLabels (const int32_t* labels, int height, int width)
@@ -794,6 +834,15 @@ int countDistinctLabels (const int32_t* labels, int height, int width)
     const int32_t largest = largestLabel (labels, count);
     if (largest < 0)
         return 0;
+    if (! tableFits (largest, count))
+    {
+        std::vector<int32_t> values;
+        for (size_t i = 0; i < count; ++i)
+            if (labels[i] >= 0)
+                values.push_back (labels[i]);
+        std::sort (values.begin(), values.end());
+        return (int) (std::unique (values.begin(), values.end()) - values.begin());
+    }
     std::vector<uint8_t> seen ((size_t) largest + 1, 0);
     int distinct = 0;
     for (size_t i = 0; i < count; ++i)
@@ -813,6 +862,14 @@ void relabelConsecutive (int32_t* labels, int height, int width)
     const int32_t largest = largestLabel (labels, count);
     if (largest < 0)
         return;
+    if (! tableFits (largest, count))
+    {
+        std::unordered_map<int32_t, int32_t> numbers;
+        for (size_t i = 0; i < count; ++i)
+            if (labels[i] >= 0)
+                labels[i] = numbers.emplace (labels[i], (int32_t) numbers.size()).first->second;
+        return;
+    }
     std::vector<int32_t> table ((size_t) largest + 1, -1);
     int32_t next = 0;
     for (size_t i = 0; i < count; ++i)
@@ -833,6 +890,8 @@ SxRef<SxImageRgbaBytes> paintLabelsRandomly (const int32_t* labels, const SxImag
         return out;
     const size_t count = (size_t) image.width * (size_t) image.height;
     const int32_t largest = largestLabel (labels, count);
+    if (! tableFits (largest, count))
+        return out;
     std::vector<uint8_t> table (((size_t) std::max (largest, -1) + 2) * 3);
     for (size_t i = 0; i < table.size(); ++i)
         table[i] = (uint8_t) (std::rand() % 256);

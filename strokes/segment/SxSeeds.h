@@ -112,6 +112,9 @@ protected:
     // Counts of labels e and f (f only where not e) in the gain window.
     void countWindow (int row, int column, int neighbourRow, int neighbourColumn, int e, int f, int& g, int& h) const;
     void setFlagsAfterMove (int row, int column, int newLabel, int down, int up, int right, int left);
+    // One pixel sweep: updatePixel on every flagged pixel in row order
+    // (unflagged ones would return at once).
+    void sweepPixels();
     bool sameLabel (int row, int column, int32_t label) const
     {
         return row >= 0 && row < height && column >= 0 && column < width && labelAt (row, column) == label;
@@ -190,6 +193,10 @@ protected:
 
     int featureSize = 5;
     std::vector<float> superpixelSums; // per superpixel: the sums of the features
+    // Per superpixel: each sum divided by the size, kept up to date with the
+    // sums (the very quotients a fit would take).
+    std::vector<float> superpixelMeans;
+    void refreshMeans (size_t superpixel);
     bool meansReady = false;
     float colourNormaliser = 3.0f * 65025.0f;
     float spatialWeight = 0.0f;
@@ -200,7 +207,9 @@ protected:
 int countDistinctLabels (const int32_t* labels, int height, int width); // negative labels are not counted
 void relabelConsecutive (int32_t* labels, int height, int width);       // 0, 1, 2 ... by first appearance
 // A copy of the image whose R, G, B are a random colour per label (three
-// draws of the runtime's generator per colour); negative labels black.
+// draws of the runtime's generator per colour, one colour per label value
+// up to the largest); negative labels black. Labels far beyond the pixel
+// count (more than 4 per pixel) are not painted: the copy comes back as it was.
 SxRef<SxImageRgbaBytes> paintLabelsRandomly (const int32_t* labels, const SxImageRgbaBytes& image);
 // A copy with each label's mean colour (labels consecutive from 0); alpha kept.
 SxRef<SxImageRgbaBytes> paintLabelsMeanColour (const int32_t* labels, const SxImageRgbaBytes& image);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <random>
@@ -174,6 +175,15 @@ TEST (SeedsTest, LabelHelpersAndTheDriver)
     EXPECT_EQ (countDistinctLabels (labels, 2, 2), 3);
     relabelConsecutive (labels, 2, 2);
     EXPECT_EQ (std::vector<int32_t> (labels, labels + 4), (std::vector<int32_t> { 0, 0, 1, 2 }));
+    // Huge labels take no table of their size.
+    int32_t huge[] = { 2000000000, 5, 2000000000, 2147483647 };
+    EXPECT_EQ (countDistinctLabels (huge, 2, 2), 3);
+    relabelConsecutive (huge, 2, 2);
+    EXPECT_EQ (std::vector<int32_t> (huge, huge + 4), (std::vector<int32_t> { 0, 1, 0, 2 }));
+    int32_t hugeGrid[] = { 0, 2147483647, 1, 1 };
+    SxImageRgbaBytes small = patchy (2, 2, 8);
+    auto unpainted = paintLabelsRandomly (hugeGrid, small);
+    EXPECT_EQ (std::memcmp (unpainted->data, small.data, 16), 0);
 
     SxImageRgbaBytes image = patchy (6, 4, 4);
     std::vector<int32_t> grid (24);
