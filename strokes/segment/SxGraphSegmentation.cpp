@@ -160,7 +160,7 @@ std::unique_ptr<SegmentationForest> segmentPixels (const RgbImage2D& image, floa
     }
 
     // The edges are made twice over: the first pass counts them by the top
-    // 20 bits of their weight, the second writes each straight into its
+    // bits of their weight, the second writes each straight into its
     // bucket, and each bucket is then sorted on its own (in cache). The
     // order among equal weights is free; this one is fixed by the picture.
     const float* r = smoothed[0]->data;
@@ -204,8 +204,14 @@ std::unique_ptr<SegmentationForest> segmentPixels (const RgbImage2D& image, floa
         }
     };
 
-    constexpr int bucketShift = 12;
-    constexpr size_t bucketCount = 1u << (32 - bucketShift);
+    // About four edges a bucket, from 2^8 to 2^20 buckets; the sort inside
+    // the buckets makes the order the same for any number of them.
+    const size_t edgeEstimate = (size_t) w * (size_t) h * 4;
+    int bucketBits = 8;
+    while (bucketBits < 20 && ((size_t) 4 << bucketBits) < edgeEstimate)
+        ++bucketBits;
+    const int bucketShift = 32 - bucketBits;
+    const size_t bucketCount = (size_t) 1 << bucketBits;
     std::vector<uint32_t> bucketStart (bucketCount + 1, 0);
     forEachEdge ([&] (float weight, uint32_t) { bucketStart[(weightBits (weight) >> bucketShift) + 1]++; });
     for (size_t i = 1; i <= bucketCount; ++i)
