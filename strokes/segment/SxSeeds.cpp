@@ -280,7 +280,7 @@ void SEEDSRevised::initializeHistograms()
             offsets.assign ((size_t) gx * (size_t) gy + 1, 0);
             counts.reserve ((size_t) width * (size_t) height / 2);
         }
-        std::vector<int32_t> gathered;
+        std::vector<int32_t> gathered ((size_t) (2 * minBlockWidth) * (size_t) (2 * minBlockHeight) + (size_t) width + (size_t) height);
         for (int i = 0; i < gy; ++i)
         {
             const int rowStart = i * minBlockHeight;
@@ -298,17 +298,27 @@ void SEEDSRevised::initializeHistograms()
                             target[binAt (y, x)]++;
                     continue;
                 }
-                gathered.clear();
+                // A level-1 block has fewer than 4 bw bh pixels: their bins are
+                // sorted by insertion and counted in runs.
+                int n = 0;
                 for (int y = rowStart; y < rowEnd; ++y)
                     for (int x = columnStart; x < columnEnd; ++x)
-                        gathered.push_back (binAt (y, x));
-                std::sort (gathered.begin(), gathered.end());
-                for (size_t k = 0; k < gathered.size();)
+                    {
+                        const int32_t bin = binAt (y, x);
+                        int k = n++;
+                        gathered[(size_t) k] = bin;
+                        while (k > 0 && gathered[(size_t) k - 1] > bin)
+                        {
+                            gathered[(size_t) k] = gathered[(size_t) k - 1];
+                            gathered[(size_t) --k] = bin;
+                        }
+                    }
+                for (int k = 0; k < n;)
                 {
-                    size_t e = k;
-                    while (e < gathered.size() && gathered[e] == gathered[k])
+                    int e = k;
+                    while (e < n && gathered[(size_t) e] == gathered[(size_t) k])
                         ++e;
-                    counts.push_back ({ gathered[k], (int32_t) (e - k) });
+                    counts.push_back ({ gathered[(size_t) k], (int32_t) (e - k) });
                     k = e;
                 }
                 offsets[(size_t) i * (size_t) gx + (size_t) j + 1] = (uint32_t) counts.size();
