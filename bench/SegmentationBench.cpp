@@ -1,0 +1,225 @@
+// Graph-based segmentation and SEEDS superpixels on a 2-megapixel photo, one
+// core each, against OpenCV's ximgproc graph segmentation and SEEDS in the
+// same run. Beside each time: the number of regions and the boundary recall
+// (the share of the photo's strong edges, found by OpenCV's Canny, that lie
+// within 2 pixels of a region border).
+//
+// The photo is LUMETRA_BENCH_PHOTO when set, else a Debian wallpaper photo
+// when installed (mate-backgrounds), else the synthetic benchmark photo.
+#include "bench/BenchPeers.h"
+#include "bench/BenchPhoto.h"
+#include "core/files/SxImageFile.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "strokes/segment/FloatImage2D.h"
+#include "strokes/segment/SxGraphSegmentation.h"
+#include "strokes/segment/SxSeeds.h"
+
+#include <cstdlib>
+#include <vector>
+
+#if LUMETRA_HAVE_OPENCV
+ #include <opencv2/core.hpp>
+ #include <opencv2/imgproc.hpp>
+ #include <opencv2/ximgproc/segmentation.hpp>
+ #include <opencv2/ximgproc/seeds.hpp>
+#endif
+
+namespace
+{
+constexpr float graphSigma = 0.5f, graphK = 300.0f;
+constexpr int graphMinSize = 50;
+constexpr int seedsSuperpixels = 400, seedsBins = 5, seedsIterations = 4;
+
+const SxImageRgbaBytes& photo()
+{
+    static const SxRef<SxImageRgbaBytes> picture = []
+    {
+        const char* named = std::getenv ("LUMETRA_BENCH_PHOTO");
+        const juce::File file (named != nullptr ? juce::String (named) : juce::String ("/usr/share/backgrounds/mate/nature/FreshFlower.jpg"));
+        SxRef<SxImageRgbaBytes> loaded;
+        if (file.existsAsFile())
+            loaded = loadImageFile (file);
+        if (loaded == nullptr || loaded->isNull())
+            return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (makeBenchPhoto (1632, 1224)));
+        // About 2 megapixels whatever the file's size.
+        const double k = std::sqrt (2.0e6 / ((double) loaded->width * loaded->height));
+        if (k > 0.95 && k < 1.1)
+            return loaded;
+        const int w = (int) (loaded->width * k), h = (int) (loaded->height * k);
+        auto scaled = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+        scaled->resampleFrom (*loaded, { 0, 0, (float) loaded->width - 1, (float) loaded->height - 1 },
+                              { 0, 0, (float) w - 1, (float) h - 1 }, 3);
+        return scaled;
+    }();
+    return *picture;
+}
+
+std::unique_ptr<RgbImage2D> photoRgb()
+{
+    const auto& p = photo();
+    auto rgb = std::make_unique<RgbImage2D> (p.width, p.height, false);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+        {
+            const SxPixel px = p.getRow (y)[x];
+            uint8_t* d = rgb->rows[(size_t) y] + 3 * x;
+            d[0] = px.r;
+            d[1] = px.g;
+            d[2] = px.b;
+        }
+    return rgb;
+}
+
+#if LUMETRA_HAVE_OPENCV
+// The photo as OpenCV's BGR picture.
+const cv::Mat& photoBgr()
+{
+    static const cv::Mat bgr = []
+    {
+        const auto& p = photo();
+        cv::Mat m (p.height, p.width, CV_8UC3);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+            {
+                const SxPixel px = p.getRow (y)[x];
+                m.at<cv::Vec3b> (y, x) = cv::Vec3b (px.b, px.g, px.r);
+            }
+        return m;
+    }();
+    return bgr;
+}
+
+// The strong edges of the photo, widened by 2 pixels' tolerance later.
+const cv::Mat& referenceEdges()
+{
+    static const cv::Mat edges = []
+    {
+        cv::Mat grey, blurred, e;
+        cv::cvtColor (photoBgr(), grey, cv::COLOR_BGR2GRAY);
+        cv::GaussianBlur (grey, blurred, cv::Size (5, 5), 1.5);
+        cv::Canny (blurred, e, 50, 150);
+        return e;
+    }();
+    return edges;
+}
+
+// The share of reference edge pixels within 2 pixels of a label border.
+double boundaryRecall (const int32_t* labels, int w, int h)
+{
+    cv::Mat border (h, w, CV_8U, cv::Scalar (0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int32_t v = labels[(size_t) y * w + x];
+            if ((x + 1 < w && labels[(size_t) y * w + x + 1] != v) || (y + 1 < h && labels[(size_t) (y + 1) * w + x] != v))
+                border.at<uint8_t> (y, x) = 255;
+        }
+    cv::Mat near;
+    cv::dilate (border, near, cv::getStructuringElement (cv::MORPH_RECT, cv::Size (5, 5)));
+    const auto& edges = referenceEdges();
+    const double total = cv::countNonZero (edges);
+    cv::Mat hit;
+    cv::bitwise_and (edges, near, hit);
+    return total > 0 ? cv::countNonZero (hit) / total : 0.0;
+}
+#endif
+
+void BM_GraphSegmentationLumetra (benchmark::State& state)
+{
+    const auto rgb = photoRgb();
+    const int w = rgb->width, h = rgb->height;
+    int sets = 0;
+    std::unique_ptr<SegmentationForest> forest;
+    for (auto _ : state)
+    {
+        forest = rgb->segment (graphSigma, graphK, graphMinSize, sets, false);
+        benchmark::DoNotOptimize (forest.get());
+    }
+    state.counters["sets"] = sets;
+#if LUMETRA_HAVE_OPENCV
+    std::vector<int32_t> labels ((size_t) w * h);
+    for (int p = 0; p < w * h; ++p)
+        labels[(size_t) p] = forest->find (p);
+    state.counters["recall"] = boundaryRecall (labels.data(), w, h);
+#endif
+    state.counters["Mpx"] = w * h / 1.0e6;
+}
+BENCHMARK (BM_GraphSegmentationLumetra)->Unit (benchmark::kMillisecond);
+
+// Ours in both forms: moving pixels by histograms (as OpenCV's SEEDS does)
+// with no gain window, and by mean colour and position with a 3 x 3 window.
+template <typename Seeds>
+void runSeeds (benchmark::State& state, int neighbourhood, bool meanPixels)
+{
+    const auto& p = photo();
+    int superpixels = 0;
+    std::vector<int32_t> labels;
+    for (auto _ : state)
+    {
+        std::unique_ptr<SEEDSRevised> seeds;
+        if (meanPixels)
+            seeds = std::make_unique<SEEDSRevisedMeanPixels> (p, seedsSuperpixels, seedsBins, neighbourhood, 0.0f, 0.25f);
+        else
+            seeds = std::make_unique<SEEDSRevised> (p, seedsSuperpixels, seedsBins, neighbourhood, 0.0f);
+        seeds->initialize();
+        seeds->iterate (seedsIterations);
+        superpixels = countDistinctLabels (seeds->getLabels(), p.height, p.width);
+        labels.assign (seeds->getLabels(), seeds->getLabels() + (size_t) p.width * p.height);
+    }
+    state.counters["sets"] = superpixels;
+#if LUMETRA_HAVE_OPENCV
+    state.counters["recall"] = boundaryRecall (labels.data(), p.width, p.height);
+#endif
+}
+
+void BM_SeedsHistogramsLumetra (benchmark::State& state) { runSeeds<SEEDSRevised> (state, 0, false); }
+BENCHMARK (BM_SeedsHistogramsLumetra)->Unit (benchmark::kMillisecond);
+
+void BM_SeedsMeanPixelsLumetra (benchmark::State& state) { runSeeds<SEEDSRevisedMeanPixels> (state, 1, true); }
+BENCHMARK (BM_SeedsMeanPixelsLumetra)->Unit (benchmark::kMillisecond);
+
+#if LUMETRA_HAVE_OPENCV
+void BM_GraphSegmentationOpenCV (benchmark::State& state)
+{
+    const int saved = cv::getNumThreads();
+    cv::setNumThreads (1);
+    const cv::Mat& bgr = photoBgr();
+    auto segmentation = cv::ximgproc::segmentation::createGraphSegmentation (graphSigma, graphK, graphMinSize);
+    cv::Mat labels;
+    for (auto _ : state)
+    {
+        segmentation->processImage (bgr, labels);
+        benchmark::DoNotOptimize (labels.data);
+    }
+    double largest = 0;
+    cv::minMaxLoc (labels, nullptr, &largest);
+    state.counters["sets"] = largest + 1;
+    state.counters["recall"] = boundaryRecall (labels.ptr<int32_t>(), bgr.cols, bgr.rows);
+    cv::setNumThreads (saved);
+}
+BENCHMARK (BM_GraphSegmentationOpenCV)->Unit (benchmark::kMillisecond);
+
+void BM_SeedsOpenCV (benchmark::State& state)
+{
+    const int saved = cv::getNumThreads();
+    cv::setNumThreads (1);
+    const cv::Mat& bgr = photoBgr();
+    cv::Mat labels;
+    int superpixels = 0;
+    for (auto _ : state)
+    {
+        // Like ours: the Lab conversion and the set-up are part of the work.
+        cv::Mat lab;
+        cv::cvtColor (bgr, lab, cv::COLOR_BGR2Lab);
+        auto seeds = cv::ximgproc::createSuperpixelSEEDS (bgr.cols, bgr.rows, 3, seedsSuperpixels, 4, 2, seedsBins, false);
+        seeds->iterate (lab, seedsIterations);
+        seeds->getLabels (labels);
+        superpixels = seeds->getNumberOfSuperpixels();
+    }
+    state.counters["sets"] = superpixels;
+    state.counters["recall"] = boundaryRecall (labels.ptr<int32_t>(), bgr.cols, bgr.rows);
+    cv::setNumThreads (saved);
+}
+BENCHMARK (BM_SeedsOpenCV)->Unit (benchmark::kMillisecond);
+#endif
+} // namespace

@@ -1,0 +1,398 @@
+#include "strokes/clip/GpcClipper.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#if LUMETRA_HAVE_CLIPPER
+ #include <polyclipping/clipper.hpp>
+#endif
+
+namespace
+{
+using Points = std::vector<std::pair<double, double>>;
+
+// A polygon that frees itself.
+struct Poly
+{
+    GpcPolygon p;
+    Poly() = default;
+    Poly (const Poly&) = delete;
+    ~Poly() { gpcFreePolygon (p); }
+
+    Poly& add (const Points& points, int hole = 0)
+    {
+        std::vector<GpcVertex> v;
+        for (auto& xy : points)
+            v.push_back ({ xy.first, xy.second });
+        GpcVertexList list { (int) v.size(), v.data() };
+        EXPECT_TRUE (gpcAddContour (p, list, hole));
+        return *this;
+    }
+};
+
+Points square (double x0, double y0, double x1, double y1)
+{
+    return { { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } };
+}
+
+double contourArea (const GpcVertexList& c)
+{
+    double a = 0.0;
+    for (int i = 0; i < c.numVertices; ++i)
+    {
+        const GpcVertex& p = c.vertex[i];
+        const GpcVertex& q = c.vertex[(i + 1) % c.numVertices];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs (a) * 0.5;
+}
+
+// Outer contours count positive, holes negative.
+double polygonArea (const GpcPolygon& p)
+{
+    double a = 0.0;
+    for (int c = 0; c < p.numContours; ++c)
+        a += (p.hole[c] ? -1.0 : 1.0) * contourArea (p.contour[c]);
+    return a;
+}
+
+std::set<std::pair<double, double>> cornerSet (const GpcVertexList& c)
+{
+    std::set<std::pair<double, double>> s;
+    for (int i = 0; i < c.numVertices; ++i)
+        s.insert ({ c.vertex[i].x, c.vertex[i].y });
+    return s;
+}
+} // namespace
+
+TEST (GpcClipperTest, OverlappingSquaresGiveTheExpectedContours)
+{
+    struct Case
+    {
+        GpcOperation op;
+        int contours;
+        double area;
+        int corners;
+    };
+    // Subject (0,0)-(2,2), clip (1,1)-(3,3).
+    const Case cases[] = {
+        { gpcIntersection, 1, 1.0, 4 },
+        { gpcUnion, 1, 7.0, 8 },
+        { gpcDifference, 1, 3.0, 6 },
+        { gpcExclusiveOr, 2, 6.0, -1 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.op);
+        Poly subject, clip, result;
+        subject.add (square (0, 0, 2, 2));
+        clip.add (square (1, 1, 3, 3));
+        ASSERT_TRUE (gpcPolygonClip (c.op, subject.p, clip.p, result.p));
+        ASSERT_EQ (result.p.numContours, c.contours);
+        EXPECT_DOUBLE_EQ (polygonArea (result.p), c.area);
+        if (c.corners > 0)
+        {
+            EXPECT_EQ (result.p.hole[0], 0);
+            EXPECT_EQ (result.p.contour[0].numVertices, c.corners);
+        }
+    }
+
+    Poly subject, clip, result;
+    subject.add (square (0, 0, 2, 2));
+    clip.add (square (1, 1, 3, 3));
+    ASSERT_TRUE (gpcPolygonClip (gpcIntersection, subject.p, clip.p, result.p));
+    const std::set<std::pair<double, double>> expected { { 1, 1 }, { 2, 1 }, { 2, 2 }, { 1, 2 } };
+    EXPECT_EQ (cornerSet (result.p.contour[0]), expected);
+}
+
+TEST (GpcClipperTest, DifferenceWithAnInnerSquareMakesAHole)
+{
+    Poly subject, clip, result;
+    subject.add (square (0, 0, 10, 10));
+    clip.add (square (4, 4, 6, 6));
+    ASSERT_TRUE (gpcPolygonClip (gpcDifference, subject.p, clip.p, result.p));
+    ASSERT_EQ (result.p.numContours, 2);
+    int holes = 0;
+    for (int c = 0; c < 2; ++c)
+    {
+        const double a = contourArea (result.p.contour[c]);
+        if (result.p.hole[c])
+        {
+            ++holes;
+            EXPECT_DOUBLE_EQ (a, 4.0);
+        }
+        else
+        {
+            EXPECT_DOUBLE_EQ (a, 100.0);
+        }
+    }
+    EXPECT_EQ (holes, 1);
+    EXPECT_DOUBLE_EQ (polygonArea (result.p), 96.0);
+}
+
+TEST (GpcClipperTest, DisjointSquaresAndEmptyPolygons)
+{
+    {
+        Poly subject, clip, result;
+        subject.add (square (0, 0, 1, 1));
+        clip.add (square (5, 5, 7, 7));
+        ASSERT_TRUE (gpcPolygonClip (gpcUnion, subject.p, clip.p, result.p));
+        ASSERT_EQ (result.p.numContours, 2);
+        EXPECT_EQ (result.p.hole[0], 0);
+        EXPECT_EQ (result.p.hole[1], 0);
+        EXPECT_DOUBLE_EQ (polygonArea (result.p), 5.0);
+    }
+    {
+        // No overlap: every contour is pruned, nothing comes out and both
+        // inputs keep their own positive counts.
+        Poly subject, clip, result;
+        subject.add (square (0, 0, 1, 1)).add (square (0, 3, 1, 4));
+        clip.add (square (5, 5, 7, 7));
+        ASSERT_TRUE (gpcPolygonClip (gpcIntersection, subject.p, clip.p, result.p));
+        EXPECT_EQ (result.p.numContours, 0);
+        EXPECT_EQ (result.p.contour, nullptr);
+        EXPECT_EQ (subject.p.contour[0].numVertices, 4);
+        EXPECT_EQ (subject.p.contour[1].numVertices, 4);
+        EXPECT_EQ (clip.p.contour[0].numVertices, 4);
+        // Difference prunes only the clip, and the subject comes out whole.
+        Poly difference;
+        ASSERT_TRUE (gpcPolygonClip (gpcDifference, subject.p, clip.p, difference.p));
+        EXPECT_DOUBLE_EQ (polygonArea (difference.p), 2.0);
+        EXPECT_EQ (clip.p.contour[0].numVertices, 4);
+    }
+    {
+        Poly subject, empty, result, intersection;
+        subject.add (square (0, 0, 3, 2));
+        ASSERT_TRUE (gpcPolygonClip (gpcDifference, subject.p, empty.p, result.p));
+        EXPECT_DOUBLE_EQ (polygonArea (result.p), 6.0);
+        ASSERT_TRUE (gpcPolygonClip (gpcIntersection, subject.p, empty.p, intersection.p));
+        EXPECT_EQ (intersection.p.numContours, 0);
+    }
+    {
+        // A contour lying on one y contributes nothing.
+        Poly subject, clip, result;
+        subject.add ({ { 0, 1 }, { 4, 1 }, { 2, 1 } });
+        clip.add (square (0, 0, 2, 2));
+        ASSERT_TRUE (gpcPolygonClip (gpcUnion, subject.p, clip.p, result.p));
+        EXPECT_DOUBLE_EQ (polygonArea (result.p), 4.0);
+    }
+}
+
+TEST (GpcClipperTest, ResultMayBeTheSubject)
+{
+    Poly subject, clip;
+    subject.add (square (0, 0, 2, 2));
+    clip.add (square (1, 0, 3, 2));
+    ASSERT_TRUE (gpcPolygonClip (gpcUnion, subject.p, clip.p, subject.p));
+    ASSERT_EQ (subject.p.numContours, 1);
+    EXPECT_DOUBLE_EQ (polygonArea (subject.p), 6.0);
+}
+
+TEST (GpcClipperTest, CoincidentEdgesAndTouchingSquares)
+{
+    struct Case
+    {
+        GpcOperation op;
+        double area;
+    };
+    // (0,0)-(2,2) and (0,0)-(2,1) share three edges in part.
+    const Case cases[] = { { gpcIntersection, 2.0 }, { gpcUnion, 4.0 }, { gpcDifference, 2.0 }, { gpcExclusiveOr, 2.0 } };
+    for (const Case& c : cases)
+    {
+        Poly subject, clip, result;
+        subject.add (square (0, 0, 2, 2));
+        clip.add (square (0, 0, 2, 1));
+        ASSERT_TRUE (gpcPolygonClip (c.op, subject.p, clip.p, result.p));
+        EXPECT_NEAR (polygonArea (result.p), c.area, 1e-12) << c.op;
+    }
+    // The same square twice: union is the square, difference nothing.
+    Poly a, b, u, d;
+    a.add (square (0, 0, 1, 1));
+    b.add (square (0, 0, 1, 1));
+    ASSERT_TRUE (gpcPolygonClip (gpcUnion, a.p, b.p, u.p));
+    EXPECT_DOUBLE_EQ (polygonArea (u.p), 1.0);
+    ASSERT_TRUE (gpcPolygonClip (gpcDifference, a.p, b.p, d.p));
+    EXPECT_EQ (d.p.numContours, 0);
+}
+
+TEST (GpcClipperTest, AddingContours)
+{
+    Poly p;
+    p.add (square (0, 0, 1, 1), 1);
+    ASSERT_EQ (p.p.numContours, 1);
+    EXPECT_EQ (p.p.hole[0], 1);
+    GpcVertexList none;
+    ASSERT_TRUE (gpcAddContour (p.p, none, 0));
+    ASSERT_EQ (p.p.numContours, 2);
+    EXPECT_EQ (p.p.contour[1].numVertices, 0);
+    EXPECT_EQ (p.p.contour[1].vertex, nullptr);
+    EXPECT_EQ (p.p.contour[0].numVertices, 4);
+}
+
+TEST (GpcClipperTest, RunningOutOfMemoryFailsTheClipAndKeepsTheInputs)
+{
+    // Every allocation of a clip in turn fails: the clip reports it, the
+    // result is empty, the inputs keep their counts, and nothing leaks (the
+    // sanitizer build checks that).
+    testing::internal::CaptureStderr();
+    int failures = 0;
+    for (int k = 0; k < 200; ++k)
+    {
+        Poly subject, clip, result;
+        subject.add (square (0, 0, 10, 10)).add (square (20, 0, 30, 10));
+        clip.add (square (4, 4, 6, 6)).add (square (40, 40, 50, 50));
+        gpcFailAllocationAfter (k);
+        const bool ok = gpcPolygonClip (gpcDifference, subject.p, clip.p, result.p);
+        gpcFailAllocationAfter (-1);
+        if (ok)
+        {
+            EXPECT_DOUBLE_EQ (polygonArea (result.p), 196.0);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ (result.p.numContours, 0);
+        EXPECT_EQ (result.p.contour, nullptr);
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ (subject.p.contour[c].numVertices, 4);
+            EXPECT_EQ (clip.p.contour[c].numVertices, 4);
+        }
+
+        // When the result is the subject, the subject stays as it was.
+        Poly same, other;
+        same.add (square (0, 0, 2, 2));
+        other.add (square (1, 1, 3, 3));
+        gpcFailAllocationAfter (k);
+        const bool sameOk = gpcPolygonClip (gpcUnion, same.p, other.p, same.p);
+        gpcFailAllocationAfter (-1);
+        if (! sameOk)
+        {
+            EXPECT_DOUBLE_EQ (polygonArea (same.p), 4.0);
+        }
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_GT (failures, 5);
+    EXPECT_NE (err.find ("gpc malloc failure: edge table creation\n"), std::string::npos);
+    EXPECT_NE (err.find ("gpc malloc failure: vertex creation\n"), std::string::npos);
+
+    // Adding a contour that cannot be had leaves the polygon as it was.
+    testing::internal::CaptureStderr();
+    Poly p;
+    p.add (square (0, 0, 1, 1));
+    std::vector<GpcVertex> v { { 0, 0 }, { 1, 0 }, { 1, 1 } };
+    gpcFailAllocationAfter (0);
+    EXPECT_FALSE (gpcAddContour (p.p, { 3, v.data() }, 0));
+    gpcFailAllocationAfter (-1);
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "gpc malloc failure: contour hole addition\n");
+    EXPECT_EQ (p.p.numContours, 1);
+}
+
+#if LUMETRA_HAVE_CLIPPER
+namespace
+{
+Points randomContour (std::mt19937& rng, int n, int range)
+{
+    std::uniform_int_distribution<int> d (0, range);
+    Points pts;
+    for (int i = 0; i < n; ++i)
+        pts.push_back ({ (double) d (rng), (double) d (rng) });
+    return pts;
+}
+
+// A star-shaped contour around a centre, so it does not cross itself.
+Points randomStar (std::mt19937& rng, int n, int range)
+{
+    std::uniform_real_distribution<double> r (0.2, 1.0);
+    Points pts;
+    const double c = range * 0.5;
+    for (int i = 0; i < n; ++i)
+    {
+        const double a = 2.0 * M_PI * i / n;
+        const double rr = r (rng) * c;
+        pts.push_back ({ std::round (c + rr * std::cos (a)), std::round (c + rr * std::sin (a)) });
+    }
+    return pts;
+}
+
+// The Clipper library works on integers and rounds its crossings to them:
+// the polygons go in scaled up so that the rounding stays far below the
+// tolerance of the comparison.
+constexpr double clipperScale = 1 << 20;
+
+double clipperArea (GpcOperation op, const std::vector<Points>& s, const std::vector<Points>& c)
+{
+    auto toPaths = [] (const std::vector<Points>& contours)
+    {
+        ClipperLib::Paths paths;
+        for (auto& contour : contours)
+        {
+            ClipperLib::Path path;
+            for (auto& xy : contour)
+                path.push_back (ClipperLib::IntPoint ((ClipperLib::cInt) (xy.first * clipperScale),
+                                                      (ClipperLib::cInt) (xy.second * clipperScale)));
+            paths.push_back (path);
+        }
+        return paths;
+    };
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths (toPaths (s), ClipperLib::ptSubject, true);
+    clipper.AddPaths (toPaths (c), ClipperLib::ptClip, true);
+    const ClipperLib::ClipType type[] = { ClipperLib::ctDifference, ClipperLib::ctIntersection,
+                                          ClipperLib::ctXor, ClipperLib::ctUnion };
+    ClipperLib::Paths out;
+    clipper.Execute (type[op], out, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    double a = 0.0;
+    for (auto& path : out)
+        a += ClipperLib::Area (path); // holes come out with the opposite sign
+    return std::fabs (a) / (clipperScale * clipperScale);
+}
+} // namespace
+
+TEST (GpcClipperTest, AreasMatchTheClipperLibrary)
+{
+    std::mt19937 rng (12345);
+    int compared = 0;
+    for (int trial = 0; trial < 120; ++trial)
+    {
+        std::vector<Points> s, c;
+        if (trial % 3 == 0)
+        {
+            // Stars: simple polygons.
+            s.push_back (randomStar (rng, 5 + trial % 17, 1000));
+            c.push_back (randomStar (rng, 4 + trial % 13, 1000));
+        }
+        else
+        {
+            // Random vertices: self-intersecting, several contours.
+            s.push_back (randomContour (rng, 3 + trial % 9, 1000));
+            c.push_back (randomContour (rng, 3 + trial % 7, 1000));
+            if (trial % 3 == 2)
+            {
+                s.push_back (randomContour (rng, 4, 1000));
+                c.push_back (randomContour (rng, 5, 600));
+            }
+        }
+        for (int op = 0; op < 4; ++op)
+        {
+            Poly subject, clip, result;
+            for (auto& contour : s)
+                subject.add (contour);
+            for (auto& contour : c)
+                clip.add (contour);
+            ASSERT_TRUE (gpcPolygonClip ((GpcOperation) op, subject.p, clip.p, result.p));
+            const double expected = clipperArea ((GpcOperation) op, s, c);
+            EXPECT_NEAR (polygonArea (result.p), expected, 1e-3 + 1e-9 * expected)
+                << "trial " << trial << " op " << op;
+            ++compared;
+        }
+    }
+    EXPECT_EQ (compared, 480);
+}
+#endif
