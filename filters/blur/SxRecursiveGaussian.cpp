@@ -137,6 +137,12 @@ void recursiveLines (const uint8_t* first, ptrdiff_t along, ptrdiff_t across, in
 }
 } // namespace
 
+void recursiveGaussianLines (const uint8_t* first, ptrdiff_t along, ptrdiff_t across, int count, int lanes,
+                             const RecursiveGaussianCoefficients& c, double* forward, double* backward)
+{
+    recursiveLines (first, along, across, count, lanes, c, forward, backward);
+}
+
 void recursiveGaussianLine (const uint8_t* first, int stride, int count, const RecursiveGaussianCoefficients& c,
                             double* forward, double* backward)
 {
@@ -159,6 +165,19 @@ void storeRecursiveSum (const double* forward, const double* backward, uint8_t* 
 {
     for (int k = 0; k < count; ++k)
         dst[(ptrdiff_t) k * stride] = storeByte (forward[k] + backward[k]);
+}
+
+void storeRecursiveLines (const double* forward, const double* backward, uint8_t* dst, ptrdiff_t along,
+                          ptrdiff_t across, int count, int lanes)
+{
+    for (int k = 0; k < count; ++k)
+    {
+        const double* f = forward + (ptrdiff_t) k * lanes;
+        const double* b = backward + (ptrdiff_t) k * lanes;
+        uint8_t* out = dst + k * along;
+        for (int l = 0; l < lanes; ++l)
+            out[l * across] = storeByte (f[l] + b[l]);
+    }
 }
 
 void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& destination, double sigma)

@@ -6,6 +6,7 @@
 // A two-dimensional blur runs every column first, stores bytes, then every
 // row.
 
+#include <cstddef>
 #include <cstdint>
 
 class SxImageAlphaByte;
@@ -35,6 +36,20 @@ void recursiveGaussianLine (const uint8_t* first, int stride, int count, const R
 // The byte at dst + k x stride becomes forward[k] + backward[k], clamped to
 // 0..255 and truncated.
 void storeRecursiveSum (const double* forward, const double* backward, uint8_t* dst, int stride, int count);
+
+// The recursions of `lanes` lines at once, the arithmetic of each line the
+// same as recursiveGaussianLine's: lane l, sample k is
+// first[k x along + l x across]; the results go to forward[k x lanes + l] and
+// backward[k x lanes + l] (count x lanes doubles each). Neighbouring columns
+// (along = the picture width, across = 1) or rows (along = 1, across = the
+// width) run together this way for speed.
+void recursiveGaussianLines (const uint8_t* first, ptrdiff_t along, ptrdiff_t across, int count, int lanes,
+                             const RecursiveGaussianCoefficients& c, double* forward, double* backward);
+
+// The byte at dst + k x along + l x across becomes the clamped, truncated
+// forward + backward of lane l, sample k.
+void storeRecursiveLines (const double* forward, const double* backward, uint8_t* dst, ptrdiff_t along,
+                          ptrdiff_t across, int count, int lanes);
 
 // The two-dimensional blur of a mask into a mask of the same size (the area
 // both share when they differ); source and destination may be the same mask.
