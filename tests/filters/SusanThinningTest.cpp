@@ -85,6 +85,34 @@ TEST (SusanEdges, StepGivesOneThinLine)
     }
 }
 
+// The 37-pixel form: no response on a flat mask, marks only beside a step
+// and only where the second pass looks (rows and columns 4 .. size - 5).
+TEST (SusanEdges, CircularFormMarksOnlyBesideTheStep)
+{
+    std::unique_ptr<uint8_t[]> table (susanBrightnessTable (20, 6));
+    const int w = 20, h = 14;
+
+    const SxImageAlphaByte flat = makeFlatMask (w, h, 60);
+    std::vector<int32_t> r ((size_t) (w * h), 0);
+    std::vector<uint8_t> mid ((size_t) (w * h), 100);
+    susanEdges37 (flat.data, r.data(), mid.data(), table.get() + 258, 2650, w, h);
+    for (int i = 0; i < w * h; ++i)
+        ASSERT_TRUE (r[(size_t) i] == 0 && mid[(size_t) i] == 100) << i;
+
+    const SxImageAlphaByte step = makeStepsMask (w, h, 10, 20, 220);
+    susanEdges37 (step.data, r.data(), mid.data(), table.get() + 258, 2650, w, h);
+    int marks = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (mid[(size_t) (y * w + x)] < 8)
+            {
+                ++marks;
+                EXPECT_TRUE (x == 9 || x == 10) << x << ", " << y;
+                EXPECT_TRUE (y >= 4 && y < h - 4) << y;
+            }
+    EXPECT_GT (marks, 0);
+}
+
 TEST (SusanEdges, ThinningRemovesIsolatedPointsAndSparesTheBorder)
 {
     const int w = 13, h = 12;
