@@ -107,9 +107,9 @@ SxPointList makeJitteredGrid (int width, int height, int spacing, int seed)
         {
             const float r1 = nextSharedRandom();
             const float r2 = nextSharedRandom();
-            const int x = (int) (r1 * e - e * 0.5f + (float) (j * spacing));
-            const int y = (int) (r2 * e - e * 0.5f + (float) (i * spacing));
-            points.add (SxFloatPoint ((float) x, (float) y));
+            const float x = std::trunc (r1 * e - e * 0.5f + (float) ((int64_t) j * spacing));
+            const float y = std::trunc (r2 * e - e * 0.5f + (float) ((int64_t) i * spacing));
+            points.add (SxFloatPoint (x, y));
         }
     return points;
 }

@@ -23,8 +23,9 @@ struct RecursiveGaussianCoefficients
     double sb = 0.0; // steady-state backward output for a constant 1
 };
 
-// The coefficients for a positive sigma. A sigma that is not positive or not
-// finite is taken as the smallest the callers use (about 0.30).
+// The coefficients for a positive sigma. A sigma that is not positive (or not
+// a number) is taken as the smallest the callers use (about 0.30); one above
+// 1000 as 1000, beyond which the recursion loses its precision.
 RecursiveGaussianCoefficients makeRecursiveGaussianCoefficients (double sigma);
 
 // The forward and backward recursions of one line of `count` bytes, starting

@@ -531,12 +531,25 @@ void convertToLab (const SxImageRgbaBytes& picture, SxImageRgbaBytes& output)
     {
         const SxPixel* in = picture.getRow (y);
         SxPixel* out = output.getRow (y);
+        // Runs of one colour (flat areas) reuse the previous answer.
+        bool havePrevious = false;
+        uint8_t pr = 0, pg = 0, pb = 0, lb = 0, ab = 0, bb = 0;
         for (int x = 0; x < w; ++x)
         {
             const SxPixel p = in[x];
-            float L, a, b;
-            byteColourToLab (lin, p.r, p.g, p.b, L, a, b);
-            out[x] = SxPixel (p.a, clampToByte (L * 2.55f), clampToByte (a + 128.0f), clampToByte (b + 128.0f));
+            if (! havePrevious || p.r != pr || p.g != pg || p.b != pb)
+            {
+                float L, a, b;
+                byteColourToLab (lin, p.r, p.g, p.b, L, a, b);
+                lb = clampToByte (L * 2.55f);
+                ab = clampToByte (a + 128.0f);
+                bb = clampToByte (b + 128.0f);
+                pr = p.r;
+                pg = p.g;
+                pb = p.b;
+                havePrevious = true;
+            }
+            out[x] = SxPixel (p.a, lb, ab, bb);
         }
     }
 }

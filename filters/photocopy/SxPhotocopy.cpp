@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int kLanes = 8;
+constexpr int kLanes = 16;
 constexpr int kBins = 2000;
 
 struct PhotocopyMaps

@@ -32,7 +32,7 @@ std::array<uint8_t, 256> makeLevelsTable (int black, int white, float midTone, f
         else
         {
             // black < i < white, so span is positive and the quotient finite.
-            const double v = (double) (i - black) / span;
+            const double v = ((double) i - (double) black) / span;
             int vi = v >= 255.0 ? 255 : (v <= 0.0 ? 0 : (int) v);
             if (e != 0.0f && std::isfinite (e))
             {

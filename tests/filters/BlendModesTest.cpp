@@ -2,10 +2,12 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxMaskHelpers.h"
 #include "tests/filters/FilterTestPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace lumetra::filtertest;
@@ -17,6 +19,17 @@ std::string show (const SxPixel& p)
     return describePixel (p);
 }
 } // namespace
+
+TEST (BlendPixels, RoundedProductIsTheRoundedQuotient)
+{
+    EXPECT_EQ (roundedProduct (255, 255), 255);
+    EXPECT_EQ (roundedProduct (128, 255), 128);
+    EXPECT_EQ (roundedProduct (127, 129), 64);
+    EXPECT_EQ (roundedProduct (1, 1), 0);
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            ASSERT_EQ (roundedProduct (a, b), (int) std::floor (a * b / 255.0 + 0.5)) << a << " x " << b;
+}
 
 TEST (BlendPixels, HslForm)
 {
@@ -149,6 +162,18 @@ TEST (BlendModes, OnePixelCases)
           { 255, 200, 100, 0 }, {}, {}, { 255, 150, 75, 0 } },
         { "multiply mask selection", [&] (auto& d, auto& b, auto&) { blendMultiplyMaskSelection (d, b, mask128, &mask255, 1.0f); },
           { 255, 200, 100, 0 }, {}, {}, { 255, 100, 50, 0 } },
+        { "multiply mask selection skips unselected pixels", [] (auto& d, auto& b, auto&) {
+              const SxImageAlphaByte grey = makeFlatMask (1, 1, 128), none = makeFlatMask (1, 1, 0);
+              blendMultiplyMaskSelection (d, b, grey, &none, 1.0f); },
+          { 255, 200, 100, 0 }, {}, { 1, 2, 3, 4 }, { 1, 2, 3, 4 } },
+        { "multiply mask selection mixes by the selection", [] (auto& d, auto& b, auto&) {
+              const SxImageAlphaByte grey = makeFlatMask (1, 1, 128), half = makeFlatMask (1, 1, 51);
+              blendMultiplyMaskSelection (d, b, grey, &half, 0.5f); },
+          { 255, 200, 100, 0 }, {}, {}, { 255, 190, 95, 0 } }, // f = 0.1
+        { "overlay by lightness", [] (auto& d, auto& b, auto& l) { blendOverlayByLightness (d, b, l, 1.0f, 0); },
+          { 255, 100, 200, 50 }, { 255, 255, 255, 255 }, {}, { 255, 199, 255, 99 } },
+        { "overlay by lightness at the reference is nothing", [] (auto& d, auto& b, auto& l) { blendOverlayByLightness (d, b, l, 1.0f, 255); },
+          { 255, 100, 200, 50 }, { 255, 255, 255, 255 }, { 1, 2, 3, 4 }, { 1, 2, 3, 4 } },
         { "grey dodge-burn at opacity 0 is the base", [] (auto& d, auto& b, auto& l) { blendGreyDodgeBurn (d, b, l, 0.0f); },
           { 99, 200, 100, 0 }, { 255, 10, 100, 200 }, {}, { 99, 200, 100, 0 } },
         { "HSL keep hue, grey layer gives grey", [] (auto& d, auto& b, auto& l) { blendHslKeepHue (d, b, l); },
@@ -289,5 +314,28 @@ TEST (BlendModes, MismatchedAndOddSizesStayInside)
         blendMultiplyAlpha (g, a, b);
         blendOverlayAlpha (g, a, b, &rect);
         blendLighten (g, a, b, 1.5f);
+    }
+}
+
+TEST (BlendModes, LerpFinishIsBlendPixelTowards)
+{
+    // The screen with an opaque-layer colour moves dest toward the mix by
+    // c.A / 255 exactly as blendPixelTowards does.
+    const SxImageRgbaBytes base = makeNoise (16, 16, 31);
+    const SxImageRgbaBytes start = makeNoise (16, 16, 32);
+    for (const int alpha : { 0, 1, 77, 128, 254, 255 })
+    {
+        const uint32_t colour = SxPixel::makeWord ((uint8_t) alpha, 90, 160, 10);
+        SxImageRgbaBytes dest (start);
+        blendScreenColor (dest, base, colour);
+        for (int i = 0; i < 256; ++i)
+        {
+            const SxPixel b = base.data[i];
+            auto screen = [] (int bc, int cc) { return (uint8_t) (int) (255.0f - (float) (255 - cc) * (float) (255 - bc) / 255.0f); };
+            const SxPixel mix ((uint8_t) alpha, screen (b.r, 90), screen (b.g, 160), screen (b.b, 10));
+            SxPixel expected = start.data[i];
+            blendPixelTowards (expected, mix.toWord(), (float) alpha / 255.0f);
+            ASSERT_EQ (dest.data[i], expected) << "alpha " << alpha << " pixel " << i;
+        }
     }
 }

@@ -92,4 +92,8 @@ TEST (JitteredGrid, CountOrderAndRepeatability)
     EXPECT_EQ (makeJitteredGrid (0, 0, 5, 1).size(), 4); // 2 x 2
     EXPECT_EQ (makeJitteredGrid (100, 100, 0, 1).size(), 0);
     EXPECT_EQ (makeJitteredGrid (2000000000, 2000000000, 1, 1).size(), 0);
+    // Nodes beyond the int range are placed without overflowing.
+    const SxPointList wide = makeJitteredGrid (2000000000, 10, 1000000000, 3);
+    ASSERT_EQ (wide.size(), 8); // 4 columns, 2 rows
+    EXPECT_NEAR (wide[3].x, 3.0e9f, 5.0e8f);
 }

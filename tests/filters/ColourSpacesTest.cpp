@@ -208,3 +208,27 @@ TEST (ColourSpaces, LabAgreesWithOpenCv)
     }
 }
 #endif
+
+TEST (ColourSpaces, PictureConverterMatchesThePixelForm)
+{
+    // Flat runs (one colour reused) and noise (every colour new).
+    const SxImageRgbaBytes pictures[] = {
+        makeSteps (12, 3, 4, SxPixel (200, 10, 200, 30), SxPixel (255, 250, 40, 90)),
+        makeNoise (9, 9, 44),
+        makeGradient (16, 5),
+    };
+    for (const SxImageRgbaBytes& picture : pictures)
+    {
+        SxImageRgbaBytes lab (picture.width, picture.height);
+        convertToLab (picture, lab);
+        for (int64_t i = 0; i < picture.getPixelCount(); ++i)
+        {
+            LabColor c;
+            pixelToLab (picture.data[i], c);
+            auto byteOf = [] (float v) { return v <= 0.0f ? 0 : (v >= 255.0f ? 255 : (int) v); };
+            const SxPixel expected (picture.data[i].a, (uint8_t) byteOf (c.l * 2.55f), (uint8_t) byteOf (c.a + 128.0f),
+                                    (uint8_t) byteOf (c.b + 128.0f));
+            ASSERT_EQ (lab.data[i], expected) << "pixel " << i << " " << describePixel (picture.data[i]);
+        }
+    }
+}

@@ -147,3 +147,28 @@ TEST (ContrastCurves, CachedPixelAndValueForms)
     EXPECT_EQ (gotA, expectedA);
     EXPECT_EQ (gotB, expectedB);
 }
+
+TEST (ContrastCurves, OddSizesAndWildSettings)
+{
+    for (const OddSize s : kOddSizes)
+    {
+        const SxImageRgbaBytes source = makeNoise (s.width, s.height, 12);
+        const SxFloatRect rect (-1.0f, 0.5f, (float) s.width + 3.0f, (float) s.height + 0.5f);
+        SxImageRgbaBytes dest (s.height, s.width);
+        applyContrastCurve (dest, source, 0.4f, 0.7f, &rect);
+        applyOffsetContrastCurve (dest, source, -3.0f, NAN, &rect);
+        SxImageAlphaByte mask = makeNoiseMask (s.width, s.height, 2);
+        applyContrastCurve (mask, mask, NAN, -0.3f);
+    }
+    // Contrast 1 and beyond in the cached forms: infinite and negative
+    // exponents clamp instead of wrapping.
+    uint8_t v = 200;
+    valueBrightnessContrast (v, 0.0f, 1.0f);
+    EXPECT_EQ (v, 255);
+    v = 50;
+    valueBrightnessContrast (v, 0.0f, 1.0f);
+    EXPECT_EQ (v, 0);
+    SxPixel p (1, 10, 128, 250);
+    pixelBrightnessContrast (p, NAN, 3.0f);
+    EXPECT_EQ (applyBrightnessContrast (0.5f, 0.0f, 1.0f), 0.5f);
+}

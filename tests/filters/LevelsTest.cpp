@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace lumetra::filtertest;
 
 TEST (Levels, MidToneExponent)
@@ -33,6 +35,8 @@ TEST (Levels, TableEntries)
         { 50, 200, 0.5f, 0.5f, 200, 227 },  // (200 + 255) / 2 = 227.5
         { 200, 100, 0.5f, 1.0f, 99, 0 },    // white below black: below white is 0
         { 200, 100, 0.5f, 1.0f, 100, 255 },
+        { INT_MIN, INT_MAX, 0.5f, 1.0f, 100, 127 }, // no overflow at the extremes
+        { -255, 255, 0.5f, 1.0f, 0, 127 },
     };
     for (const Case& c : cases)
         EXPECT_EQ (makeLevelsTable (c.black, c.white, c.mid, c.strength)[(size_t) c.input], c.expected)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #if LUMETRA_HAVE_OPENCV
@@ -46,6 +47,9 @@ TEST (RecursiveGaussian, GainOfAConstantLine)
     const Case cases[] = {
         { 0.3, 1.30, 1.38 }, { 0.4, 1.07, 1.10 }, { 0.6, 0.99998, 1.0015 }, { 2.0, 0.99998, 1.0015 },
         { 10.0, 0.99998, 1.0015 }, { 40.0, 0.99998, 1.0015 },
+        // Huge sigmas are held at 1000, where the gain is still sound; a
+        // sigma that is not a number is the smallest.
+        { 1.0e6, 0.99998, 1.0015 }, { NAN, 1.30, 1.38 }, { -2.0, 1.30, 1.38 },
     };
     for (const Case& t : cases)
     {
