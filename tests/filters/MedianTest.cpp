@@ -94,7 +94,7 @@ TEST (ConstantTimeMedian, EqualsTheWrittenOutMedianOnAwkwardSizes)
     {
         int w, h, r;
     };
-    const Case cases[] = { { 1, 1, 0 }, { 1, 1, 3 }, { 13, 5, 0 }, { 13, 5, 1 }, { 13, 5, 2 }, { 13, 5, 4 },
+    const Case cases[] = { { 1, 1, 0 }, { 1, 1, 3 }, { 1, 1, 1 }, { 2, 3, 2 }, { 37, 6, 1 }, { 37, 6, 2 }, { 16, 4, 2 }, { 13, 5, 0 }, { 13, 5, 1 }, { 13, 5, 2 }, { 13, 5, 4 },
                            { 7, 1, 2 }, { 1, 7, 2 }, { 3, 17, 5 }, { 20, 20, 9 }, { 9, 6, 241 }, { 5, 4, 300 },
                            { 31, 9, 3 } };
 
@@ -120,7 +120,7 @@ TEST (ConstantTimeMedian, EqualsTheWrittenOutMedianOnAwkwardSizes)
 TEST (ConstantTimeMedian, StripesJoinWithoutSeams)
 {
     for (int columns : { 8, 11, 20, 33 })
-        for (int r : { 1, 2, 3, 5 })
+        for (int r : { 3, 4, 5 })
             for (int w : { 40, 47, 64 })
             {
                 SCOPED_TRACE (testing::Message() << "columns " << columns << ", r " << r << ", width " << w);
@@ -129,6 +129,16 @@ TEST (ConstantTimeMedian, StripesJoinWithoutSeams)
                 constantTimeMedian (mask.data, out.data, w, 11, w, w, r, 1, columns * 1088);
                 EXPECT_TRUE (picturesEqual (out, naiveMask (mask, r)));
             }
+
+    // Radii 1 and 2 go through a selection network; the stripe itself serves
+    // them too.
+    for (int r : { 1, 2 })
+    {
+        const SxImageAlphaByte mask = patchyMask (23, 9, (uint32_t) r);
+        SxImageAlphaByte out (23, 9);
+        constantTimeMedianStripe (mask.data, out.data, 23, 9, 23, 23, r, 1, true, true);
+        EXPECT_TRUE (picturesEqual (out, naiveMask (mask, r))) << r;
+    }
 
     // A kernel wider than the budget's stripes widens them; the picture is
     // still cut into more than one.
