@@ -4,6 +4,8 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "filters/cimg/CImgBridges.h"
+#include "filters/median/SxConstantTimeMedian.h"
+#include "filters/photocopy/SxPhotocopy.h"
 #include "filters/smoothing/TensorFields.h"
 
 #include <algorithm>
@@ -135,9 +137,12 @@ void smoothAnisotropicStyle (SxImageAlphaByte& mask, float s, float k, bool preF
         return;
     const int w = mask.width, h = mask.height;
     const float f = scaleOf (w, h);
-    (void) k;
-    (void) preFilter;
-    (void) f;
+    if (preFilter)
+    {
+        const SxImageAlphaByte copy (mask);
+        medianFilterAlpha (&copy, &mask, (int) f);
+        photocopyMask (mask, mask, f * k, 1.0f, 0.2f);
+    }
 
     CImgBytes image = cimgFromMask (mask);
     int ww = 0, wh = 0;
@@ -151,6 +156,38 @@ void smoothAnisotropicStyle (SxImageAlphaByte& mask, float s, float k, bool preF
     {
         field = fieldOf (image, 0.0f, s + 1.0f);
         image.blur_anisotropic (field, 30.0f, 2.0f, da, precision, 0, true);
+    }
+    cimgToMask (image, mask);
+}
+
+void smoothAnisotropicSharpened (SxImageAlphaByte& mask, float s, float, bool equalise)
+{
+    if (! isUsable (mask))
+        return;
+    const int w = mask.width, h = mask.height;
+    const float f = scaleOf (w, h);
+    {
+        const SxImageAlphaByte copy (mask);
+        medianFilterAlpha (&copy, &mask, (int) ((f + 1.0f) * 0.5f));
+    }
+
+    // Blurred a little, then sharpened by inverse diffusion.
+    auto blurAndSharpen = [f] (CImgBytes& image)
+    {
+        dericheBlurXY (image, 0.3f * f);
+        image.sharpen (4000.0f, false, 1.0f, 0.0f, 0.0f);
+    };
+    CImgBytes image = cimgFromMask (mask);
+    blurAndSharpen (image);
+    const CImgFloat field = workingSizeField (image, 0.0f, s + 1.0f);
+
+    image = cimgFromMask (mask);
+    blurAndSharpen (image);
+    image.blur_anisotropic (field, 30.0f, 0.8f, 30.0f, 1.1f, 0, true);
+    if (equalise)
+    {
+        image.equalize (256);
+        image.normalize (0, 255);
     }
     cimgToMask (image, mask);
 }

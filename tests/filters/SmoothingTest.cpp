@@ -52,6 +52,7 @@ TEST (SmoothingTest, UniformPicturesAreUnchanged)
         { "style 2", [] (SxImageAlphaByte& m) { smoothAnisotropicStyle (m, 1.0f, 1.0f, false, 2, 2); } },
         { "style 0", [] (SxImageAlphaByte& m) { smoothAnisotropicStyle (m, 1.0f, 1.0f, false, 0, 1); } },
         { "diffusion", [] (SxImageAlphaByte& m) { diffuseMaskAlongTensors (m, 3.0f, false); } },
+        { "sharpened", [] (SxImageAlphaByte& m) { smoothAnisotropicSharpened (m, 1.0f, 0.0f, false); } },
     };
     for (const Case& c : cases)
     {
@@ -59,6 +60,37 @@ TEST (SmoothingTest, UniformPicturesAreUnchanged)
         c.apply (mask);
         EXPECT_EQ (*std::min_element (mask.data, mask.data + 140), 123) << c.name;
         EXPECT_EQ (*std::max_element (mask.data, mask.data + 140), 123) << c.name;
+    }
+}
+
+TEST (SmoothingTest, MaskSmoothingVariants)
+{
+    // With the equalisation, a uniform mask becomes 0 (the stretch of a
+    // constant).
+    SxImageAlphaByte flat (12, 9);
+    fillMask (flat, 200);
+    smoothAnisotropicSharpened (flat, 1.0f, 0.0f, true);
+    EXPECT_EQ (*std::max_element (flat.data, flat.data + 108), 0);
+
+    // On a noisy step the pre-filter (median and photocopy) changes the
+    // result; the style smoothing keeps the step's sides apart; the strong
+    // sharpening stays within the mask's own range.
+    SxImageAlphaByte step (24, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            step.data[y * 24 + x] = (uint8_t) ((x < 12 ? 40 : 200) + (x * 31 + y * 17) % 23);
+    SxImageAlphaByte plain (step), pre (step), sharpened (step);
+    smoothAnisotropicStyle (plain, 1.0f, 2.0f, false, 1, 1);
+    smoothAnisotropicStyle (pre, 1.0f, 2.0f, true, 1, 1);
+    smoothAnisotropicSharpened (sharpened, 1.0f, 0.0f, false);
+    EXPECT_FALSE (sameMask (plain, pre));
+    EXPECT_FALSE (sameMask (sharpened, step));
+    EXPECT_GE (*std::min_element (sharpened.data, sharpened.data + 384), *std::min_element (step.data, step.data + 384));
+    EXPECT_LE (*std::max_element (sharpened.data, sharpened.data + 384), *std::max_element (step.data, step.data + 384));
+    for (int y = 0; y < 16; ++y)
+    {
+        EXPECT_LT (plain.data[y * 24 + 3], 100) << y;
+        EXPECT_GT (plain.data[y * 24 + 20], 150) << y;
     }
 }
 
