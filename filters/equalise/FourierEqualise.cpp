@@ -27,6 +27,11 @@ inline int32_t wrapAdd (int32_t a, int32_t b) noexcept
     return toSigned ((uint32_t) a + (uint32_t) b);
 }
 
+inline int32_t wrapSub (int32_t a, int32_t b) noexcept
+{
+    return toSigned ((uint32_t) a - (uint32_t) b);
+}
+
 inline int32_t wrapMul (int32_t a, int32_t b) noexcept
 {
     return toSigned ((uint32_t) a * (uint32_t) b);
@@ -299,6 +304,21 @@ bool FourierHeJob::prepare()
             extractLuminanceBytes (*reference, referenceGreys);
         else
             referenceGreys.clear();
+        inputLow.clear();
+        referenceLow.clear();
+        if (s.twoBytePrecision)
+        {
+            auto lowBytes = [this] (const SxImageRgbaBytes* picture, std::vector<uint8_t>& out)
+            {
+                if (picture != nullptr && picture->data != nullptr && picture->width == width && picture->height == height)
+                    extractLuminanceBytes (*picture, out);
+                else
+                    out.assign ((size_t) width * (size_t) height, 0);
+            };
+            lowBytes (lowSource, inputLow);
+            if (s.separateReference == 1)
+                lowBytes (lowReference, referenceLow);
+        }
         const size_t n = (size_t) width * (size_t) height;
         accumulator.assign (n, 0);
         work.assign (window ? n : 0, 0);
@@ -307,6 +327,8 @@ bool FourierHeJob::prepare()
     {
         inputGreys.clear();
         referenceGreys.clear();
+        inputLow.clear();
+        referenceLow.clear();
         accumulator.clear();
         work.clear();
         return false;
@@ -326,7 +348,8 @@ void FourierHeJob::startAccumulator()
     const size_t n = accumulator.size();
     for (size_t i = 0; i < n; ++i)
     {
-        const float v = (float) (256 * inputGreys[i]) * half + (float) k0 + (float) accumulator[i];
+        const int grey = 256 * inputGreys[i] + (inputLow.empty() ? 0 : inputLow[i]);
+        const float v = (float) grey * half + (float) k0 + (float) accumulator[i];
         accumulator[i] = wrap16 (truncToInt ((double) v));
     }
 }
@@ -391,6 +414,19 @@ void FourierHeJob::buildTables()
     gShift = g;
     const double fieldScale = std::ldexp ((double) t.fieldScale, -g);
     const double m2 = t.seriesMantissa, m3 = t.addbackMantissa;
+    t.fieldScaled = fieldScale;
+    if (settings.twoBytePrecision)
+    {
+        for (int v = 0; v < 256; ++v)
+        {
+            const double theta = t.omega * ((double) v - c0), low = t.omega * v / 256.0;
+            t.highCos[v] = std::cos (theta);
+            t.highSin[v] = std::sin (theta);
+            t.lowCos[v] = std::cos (low);
+            t.lowSin[v] = std::sin (low);
+        }
+        return;
+    }
     for (int v = 0; v < 256; ++v)
     {
         const double theta = t.omega * ((double) v - c0);
@@ -401,32 +437,67 @@ void FourierHeJob::buildTables()
     }
 }
 
+int32_t FourierHeJob::fieldValueAt (size_t i) const
+{
+    const FourierHeTerm& t = term;
+    const bool separate = ! referenceGreys.empty();
+    const uint8_t hi = separate ? referenceGreys[i] : inputGreys[i];
+    if (! settings.twoBytePrecision)
+        return t.fieldTable[hi];
+    const uint8_t lo = separate ? (referenceLow.empty() ? 0 : referenceLow[i]) : inputLow[i];
+    const double value = t.pass == 1 ? t.highCos[hi] * t.lowCos[lo] - t.highSin[hi] * t.lowSin[lo]
+                                     : t.highSin[hi] * t.lowCos[lo] + t.highCos[hi] * t.lowSin[lo];
+    return truncToInt (t.fieldScaled * value + 0.5);
+}
+
+int32_t FourierHeJob::responseValueAt (size_t i) const
+{
+    const FourierHeTerm& t = term;
+    const uint8_t hi = inputGreys[i];
+    if (! settings.twoBytePrecision)
+        return t.responseTable[hi];
+    const uint8_t lo = inputLow[i];
+    const double m2 = t.seriesMantissa;
+    if (t.pass == 1)
+        return truncToInt (m2 * (t.highSin[hi] * t.lowCos[lo] + t.highCos[hi] * t.lowSin[lo]) + 0.5);
+    return truncToInt (-m2 * (t.highCos[hi] * t.lowCos[lo] - t.highSin[hi] * t.lowSin[lo]) + 0.5 + t.addbackMantissa);
+}
+
 void FourierHeJob::windowFilterPass()
 {
     const int w = width, h = height, ww = windowW, wh = windowH;
+    const bool twoByte = settings.twoBytePrecision;
     const int* t1 = term.fieldTable;
     const int* t2 = term.responseTable;
     const uint8_t* ref = referenceGreys.empty() ? inputGreys.data() : referenceGreys.data();
     const int hShift = term.exponentF - gShift;
     const int lastX0 = w - 1 - 2 * ww, lastY0 = h - 1 - 2 * wh;
     int32_t* hs = work.data();
+    std::vector<int32_t> row ((size_t) w);
 
     // Horizontal running sums of the field values, the window held inside
     // the row near its ends.
     for (int y = 0; y < h; ++y)
     {
-        const uint8_t* r = ref + (size_t) y * (size_t) w;
-        int32_t* out = hs + (size_t) y * (size_t) w;
+        const size_t start = (size_t) y * (size_t) w;
+        if (twoByte)
+            for (int x = 0; x < w; ++x)
+                row[(size_t) x] = fieldValueAt (start + (size_t) x);
+        else
+            for (int x = 0; x < w; ++x)
+                row[(size_t) x] = t1[ref[start + (size_t) x]];
+
+        int32_t* out = hs + start;
         int32_t sum = 0;
         for (int j = 0; j <= 2 * ww; ++j)
-            sum = wrapAdd (sum, t1[r[j]]);
+            sum = wrapAdd (sum, row[(size_t) j]);
         int x0 = 0;
         for (int x = 0; x < w; ++x)
         {
             const int want = std::min (std::max (x - ww, 0), lastX0);
             if (want != x0)
             {
-                sum = wrapAdd (sum, wrapAdd (t1[r[want + 2 * ww]], -t1[r[want - 1]]));
+                sum = wrapSub (wrapAdd (sum, row[(size_t) (want + 2 * ww)]), row[(size_t) (want - 1)]);
                 x0 = want;
             }
             out[x] = shiftBy (sum, hShift);
@@ -449,14 +520,16 @@ void FourierHeJob::windowFilterPass()
             const int32_t* entering = hs + (size_t) (want + 2 * wh) * (size_t) w;
             const int32_t* leaving = hs + (size_t) (want - 1) * (size_t) w;
             for (int x = 0; x < w; ++x)
-                columns[(size_t) x] = wrapAdd (columns[(size_t) x], wrapAdd (entering[x], -leaving[x]));
+                columns[(size_t) x] = wrapSub (wrapAdd (columns[(size_t) x], entering[x]), leaving[x]);
             y0 = want;
         }
-        const uint8_t* grey = inputGreys.data() + (size_t) y * (size_t) w;
-        int16_t* acc = accumulator.data() + (size_t) y * (size_t) w;
+        const size_t start = (size_t) y * (size_t) w;
+        const uint8_t* grey = inputGreys.data() + start;
+        int16_t* acc = accumulator.data() + start;
         for (int x = 0; x < w; ++x)
         {
-            const int32_t product = wrapMul (asr (columns[(size_t) x], 16), t2[grey[x]]);
+            const int32_t response = twoByte ? responseValueAt (start + (size_t) x) : t2[grey[x]];
+            const int32_t product = wrapMul (asr (columns[(size_t) x], 16), response);
             acc[x] = wrap16 (wrapAdd (acc[x], asr (wrapAdd (rounding, product), s)));
         }
     }
@@ -466,12 +539,9 @@ void FourierHeJob::biasedDiffusionPass()
 {
     const int w = width, h = height;
     const size_t n = (size_t) w * (size_t) h;
-    const int* t1 = term.fieldTable;
-    const int* t2 = term.responseTable;
-    const uint8_t* ref = referenceGreys.empty() ? inputGreys.data() : referenceGreys.data();
     std::vector<int16_t> field (n), next (n);
     for (size_t i = 0; i < n; ++i)
-        field[i] = wrap16 (t1[ref[i]]);
+        field[i] = wrap16 (fieldValueAt (i));
 
     // Each interior value becomes the weighted mean of itself (1024 / 2048)
     // and its four neighbours, the bias maps tilting the weights toward the
@@ -497,7 +567,7 @@ void FourierHeJob::biasedDiffusionPass()
     const int32_t rounding = toSigned (1u << ((unsigned) (s - 1) & 31u));
     for (size_t i = 0; i < n; ++i)
     {
-        const int32_t product = wrapMul (field[i], t2[inputGreys[i]]);
+        const int32_t product = wrapMul (field[i], responseValueAt (i));
         accumulator[i] = wrap16 (wrapAdd (accumulator[i], asr (wrapAdd (rounding, product), s)));
     }
 }

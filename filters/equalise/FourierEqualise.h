@@ -71,6 +71,12 @@ struct FourierHeTerm
     double omega = 0.0;
     int fieldTable[256] = {};     // T1
     int responseTable[256] = {};  // T2
+
+    // Two-byte precision: cos and sin of theta over the high byte and of
+    // omega x lo / 256 over the low byte; a 16-bit grey's field and response
+    // values come from them by the angle-sum rule.
+    double highCos[256] = {}, highSin[256] = {}, lowCos[256] = {}, lowSin[256] = {};
+    double fieldScaled = 0.0; // S1 x 2^-G
 };
 
 class FourierHeJob
@@ -109,12 +115,18 @@ public:
     // used when settings.separateReference is 1.
     const SxImageRgbaBytes* reference = nullptr;
 
+    // Two-byte precision: pictures of the source's size whose luminance
+    // bytes are the low bytes of the 16-bit greys (the source's and the
+    // reference's are the high bytes). A missing one counts as low bytes 0.
+    const SxImageRgbaBytes* lowSource = nullptr;
+    const SxImageRgbaBytes* lowReference = nullptr;
+
     // Bias maps of biased diffusion (width x height bytes each); absent maps
     // count as balanced (128).
     const uint8_t* horizontalBias = nullptr;
     const uint8_t* verticalBias = nullptr;
 
-    std::vector<uint8_t> inputGreys, referenceGreys;
+    std::vector<uint8_t> inputGreys, referenceGreys, inputLow, referenceLow;
     std::vector<int16_t> accumulator; // 128 x (grey - 127.5) per pixel
     std::vector<int32_t> work;
 
@@ -124,6 +136,8 @@ private:
     bool scalePass (int k, int pass);
     void buildTables();
     void windowFilterPass();
+    int32_t fieldValueAt (size_t i) const;
+    int32_t responseValueAt (size_t i) const;
     void biasedDiffusionPass();
     void writeColourOutput();
     void writeGreyOutput();

@@ -332,3 +332,43 @@ TEST (EqualiseTest, GreyOutputs)
         EXPECT_EQ (destination.data[0], c.expected) << c.acc << " " << c.twoByte;
     }
 }
+
+TEST (EqualiseTest, TwoBytePrecision)
+{
+    // Runs the default series on `picture` with two-byte precision, the low
+    // bytes from `low` (or none).
+    auto run = [] (SxImageRgbaBytes& picture, const SxImageRgbaBytes* low, bool twoByte, float tolerance)
+    {
+        FourierHeJob job (picture, picture);
+        FourierHeSettings& s = job.settings;
+        s.inputKind = 0;
+        s.twoBytePrecision = twoByte;
+        s.coefficientTolerance = tolerance;
+        s.sizeW = s.sizeH = std::min ({ 30, picture.width - 1, picture.height - 1 });
+        s.numberOfTerms = 45;
+        s.passThrough = 0.55f;
+        job.lowSource = low;
+        ASSERT_TRUE (job.prepare());
+        EXPECT_FLOAT_EQ (s.coefficientTolerance, tolerance == 0.0f ? (twoByte ? 1e-5f : 0.0025f) : tolerance);
+        while (job.runTerm())
+        {
+        }
+    };
+
+    // A uniform 16-bit grey: the low byte moves the result (256 x 10 + 255
+    // starts the accumulator at -8201, 256 x 10 at -8272).
+    SxImageRgbaBytes high = greyPicture (24, 18, 10), lowBytes = greyPicture (24, 18, 255), highOnly = greyPicture (24, 18, 10);
+    run (high, &lowBytes, true, 0.0f);
+    run (highOnly, nullptr, true, 0.0f);
+    EXPECT_EQ (high.data[100], SxPixel (90, 63, 63, 63));
+    EXPECT_EQ (highOnly.data[100], SxPixel (90, 62, 62, 62));
+
+    // Low bytes 0 with the same tolerance: the same values as the byte tables.
+    SxImageRgbaBytes noise (30, 22);
+    fillNoise (noise, 9);
+    SxImageRgbaBytes standard (noise), wide (noise);
+    run (standard, nullptr, false, 0.0025f);
+    run (wide, nullptr, true, 0.0025f);
+    EXPECT_TRUE (samePixels (standard, wide));
+    EXPECT_FALSE (samePixels (standard, noise));
+}
