@@ -186,7 +186,12 @@ void smoothAnisotropicSharpened (SxImageAlphaByte& mask, float s, float, bool eq
     image.blur_anisotropic (field, 30.0f, 0.8f, 30.0f, 1.1f, 0, true);
     if (equalise)
     {
-        image.equalize (256);
+        // CImg's equalisation divides by the value range: a constant image
+        // skips it (and the stretch then makes it 0).
+        unsigned char low = 0;
+        const unsigned char high = image.max_min (low);
+        if (high > low)
+            image.equalize (256);
         image.normalize (0, 255);
     }
     cimgToMask (image, mask);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <vector>
 
 using namespace cimgtest;
@@ -110,24 +112,35 @@ TEST (SmoothingTest, AnisotropicSmoothingSmoothsAlongEdgesAndKeepsAlpha)
     smoothAnisotropic (picture, 1.0f, 0.6f, 1);
     EXPECT_TRUE (sameAlpha (picture, original));
 
-    // The noise drops on both sides, the step between them survives:
-    // smoothing runs along it, not across it.
+    // The noise drops on both sides (its mean deviation), the step between
+    // them survives: smoothing runs along it, not across it.
     auto spread = [&] (const SxImageRgbaBytes& p, int x0, int x1)
     {
         int low = 255, high = 0;
+        double sum = 0.0, count = 0.0;
         for (int y = 8; y < h - 8; ++y)
             for (int x = x0; x < x1; ++x)
             {
-                low = std::min (low, (int) p.data[y * w + x].r);
-                high = std::max (high, (int) p.data[y * w + x].r);
+                sum += p.data[y * w + x].r;
+                count += 1.0;
             }
-        return std::make_pair (low, high);
+        const double mean = sum / count;
+        double deviation = 0.0;
+        for (int y = 8; y < h - 8; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const int v = p.data[y * w + x].r;
+                deviation += std::abs (v - mean);
+                low = std::min (low, v);
+                high = std::max (high, v);
+            }
+        return std::make_tuple (low, high, deviation / count);
     };
     const auto leftBefore = spread (original, 8, 56), leftAfter = spread (picture, 8, 56);
     const auto rightAfter = spread (picture, 72, 120);
-    EXPECT_LT (leftAfter.second - leftAfter.first, leftBefore.second - leftBefore.first);
-    EXPECT_LT (leftAfter.second, 70);
-    EXPECT_GT (rightAfter.first, 180);
+    EXPECT_LT (std::get<2> (leftAfter), 0.8 * std::get<2> (leftBefore));
+    EXPECT_LT (std::get<1> (leftAfter), 70);
+    EXPECT_GT (std::get<0> (rightAfter), 180);
     EXPECT_LT (picture.data[32 * w + 62].r, 80);
     EXPECT_GT (picture.data[32 * w + 65].r, 150);
 }
