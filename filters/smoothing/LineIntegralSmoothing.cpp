@@ -21,6 +21,7 @@ void integrateAlongTensorLines (CImgBytes& image, const TensorField& field, floa
         return;
     if (! (da >= 1.0f))
         da = 1.0f; // also for a step that is not a number
+    da = std::min (da, 1.0e6f);
 
     const CImgBytes source (image);
     image.fill (0);
