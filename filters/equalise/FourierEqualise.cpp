@@ -321,7 +321,11 @@ bool FourierHeJob::prepare()
         }
         const size_t n = (size_t) width * (size_t) height;
         accumulator.assign (n, 0);
-        work.assign (window ? n : 0, 0);
+        // The ring of horizontal sums: the tallest window and one row more.
+        int tallest = 0;
+        for (int k = 1; k <= s.numberOfTerms; ++k)
+            tallest = std::max ({ tallest, s.cosH[(size_t) k], s.sinH[(size_t) k] });
+        work.assign (window ? (size_t) std::min (2 * tallest + 2, height) * (size_t) width : 0, 0);
     }
     catch (const std::bad_alloc&)
     {
@@ -472,13 +476,16 @@ void FourierHeJob::windowFilterPass()
     const uint8_t* ref = referenceGreys.empty() ? inputGreys.data() : referenceGreys.data();
     const int hShift = term.exponentF - gShift;
     const int lastX0 = w - 1 - 2 * ww, lastY0 = h - 1 - 2 * wh;
-    int32_t* hs = work.data();
-    std::vector<int32_t> row ((size_t) w);
 
-    // Horizontal running sums of the field values, the window held inside
-    // the row near its ends.
-    for (int y = 0; y < h; ++y)
+    // The horizontal sums of the rows the vertical window needs: the 2 wh + 1
+    // rows of the window and the one that just left it, in a ring of rows
+    // (the work buffer), so that they stay in cache.
+    const int ringRows = std::min (2 * wh + 2, h);
+    int32_t* ring = work.data();
+    std::vector<int32_t> row ((size_t) w);
+    auto horizontalRow = [&] (int y) -> const int32_t*
     {
+        int32_t* out = ring + (size_t) (y % ringRows) * (size_t) w;
         const size_t start = (size_t) y * (size_t) w;
         if (twoByte)
             for (int x = 0; x < w; ++x)
@@ -487,7 +494,7 @@ void FourierHeJob::windowFilterPass()
             for (int x = 0; x < w; ++x)
                 row[(size_t) x] = t1[ref[start + (size_t) x]];
 
-        int32_t* out = hs + start;
+        // Running sums, the window held inside the row near its ends.
         int32_t sum = 0;
         for (int j = 0; j <= 2 * ww; ++j)
             sum = wrapAdd (sum, row[(size_t) j]);
@@ -502,13 +509,18 @@ void FourierHeJob::windowFilterPass()
             }
             out[x] = shiftBy (sum, hShift);
         }
-    }
+        return out;
+    };
+    auto ringRow = [ring, ringRows, w] (int y) -> const int32_t* { return ring + (size_t) (y % ringRows) * (size_t) w; };
 
     // Vertical running sums, then each pixel's share of the term.
     std::vector<int32_t> columns ((size_t) w, 0);
     for (int i = 0; i <= 2 * wh; ++i)
+    {
+        const int32_t* hsRow = horizontalRow (i);
         for (int x = 0; x < w; ++x)
-            columns[(size_t) x] = wrapAdd (columns[(size_t) x], hs[(size_t) i * (size_t) w + (size_t) x]);
+            columns[(size_t) x] = wrapAdd (columns[(size_t) x], hsRow[x]);
+    }
     const int s = term.shift;
     const int32_t rounding = toSigned (1u << ((unsigned) (s - 1) & 31u));
     int y0 = 0;
@@ -517,8 +529,8 @@ void FourierHeJob::windowFilterPass()
         const int want = std::min (std::max (y - wh, 0), lastY0);
         if (want != y0)
         {
-            const int32_t* entering = hs + (size_t) (want + 2 * wh) * (size_t) w;
-            const int32_t* leaving = hs + (size_t) (want - 1) * (size_t) w;
+            const int32_t* entering = horizontalRow (want + 2 * wh);
+            const int32_t* leaving = ringRow (want - 1);
             for (int x = 0; x < w; ++x)
                 columns[(size_t) x] = wrapSub (wrapAdd (columns[(size_t) x], entering[x]), leaving[x]);
             y0 = want;

@@ -128,7 +128,7 @@ public:
 
     std::vector<uint8_t> inputGreys, referenceGreys, inputLow, referenceLow;
     std::vector<int16_t> accumulator; // 128 x (grey - 127.5) per pixel
-    std::vector<int32_t> work;
+    std::vector<int32_t> work; // window filtering: a ring of horizontal sums
 
 private:
     void prepareCoefficients();
