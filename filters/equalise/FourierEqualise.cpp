@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -17,9 +18,12 @@ namespace
 {
 constexpr double singlePi = 3.1415927410125732; // pi rounded to single precision
 
+// The two's complement value of a 32-bit pattern (a bit copy).
 inline int32_t toSigned (uint32_t u) noexcept
 {
-    return u <= 0x7fffffffu ? (int32_t) u : -(int32_t) (~u) - 1;
+    int32_t v;
+    std::memcpy (&v, &u, sizeof (v));
+    return v;
 }
 
 inline int32_t wrapAdd (int32_t a, int32_t b) noexcept
@@ -42,7 +46,8 @@ inline int32_t asr (int32_t v, int n) noexcept
 {
     const unsigned k = (unsigned) n & 31u;
     const uint32_t u = (uint32_t) v;
-    return v >= 0 ? toSigned (u >> k) : toSigned (~(~u >> k));
+    const uint32_t sign = 0u - (u >> 31);           // all ones for a negative value
+    return toSigned ((u >> k) | (sign & ~(~0u >> k))); // the vacated top bits copy the sign
 }
 
 // A right shift by n; a negative n shifts left by -n (a window of one pixel
