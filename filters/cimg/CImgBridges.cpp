@@ -222,8 +222,9 @@ CImgFloat diffusionTensorsOf (const CImgFloat& source, float sharpness, float an
         }
         const float l1 = std::max (lSmall, 0.0f), l2 = std::max (lLarge, 0.0f);
         const float ux = -v2, uy = v0, vx = v0, vy = v2;
-        const float n1 = (float) std::pow (1.0f + l1 + l2, -power1);
-        const float n2 = (float) std::pow (1.0f + l1 + l2, -power2);
+        const float base = 1.0f + l1 + l2;
+        const float n1 = base == 1.0f ? 1.0f : (float) std::pow (base, -power1);
+        const float n2 = base == 1.0f ? 1.0f : (float) std::pow (base, -power2);
         pa[i] = n1 * ux * ux + n2 * vx * vx;
         pb[i] = n1 * ux * uy + n2 * vx * vy;
         pc[i] = n1 * uy * uy + n2 * vy * vy;

@@ -42,11 +42,12 @@ void cimgFloatToOpaqueColour (const CImgFloat& image, SxImageRgbaBytes& picture)
 // The Deriche (quasi-Gaussian) recursive blur of order 0 along x and y with
 // Neumann boundaries: CImg's default blur is a different Gaussian, and the
 // filters keep the Deriche one. Sigmas below 0.1 (negative ones included:
-// callers convert percentages themselves) change nothing.
+// callers convert percentages themselves), absurdly large ones and those that
+// are not numbers change nothing.
 template <typename T>
 void dericheBlurXY (cimg_library::CImg<T>& image, float sigma)
 {
-    if (! (sigma >= 0.1f))
+    if (! (sigma >= 0.1f) || ! (sigma <= 1.0e6f))
         return;
     if (image.width() > 1)
         image.deriche (sigma, 0, 'x', 1);

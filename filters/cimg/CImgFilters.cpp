@@ -51,6 +51,8 @@ void blurColourBilateral (SxImageRgbaBytes& picture, float a, float b, float c, 
 {
     if (! isUsable (picture) || passes <= 0)
         return;
+    if (! std::isfinite (a) || ! std::isfinite (b) || ! (std::fabs (c) < 1.0e6f))
+        return;
     // The blur runs on float values 0..255 and rounds at the end, so that a
     // flat area keeps its value exactly.
     CImgFloat image (cimgFromColour (picture));
@@ -68,7 +70,9 @@ void blurColourBilateral (SxImageRgbaBytes& picture, float a, float b, float c, 
 
     for (int pass = 0; pass < passes; ++pass)
     {
-        const float e = a >= 0.0f ? a : largest * a / -100.0f;
+        // Beyond the picture's size a larger sigma blurs no more; the grid
+        // would only grow.
+        const float e = std::min (a >= 0.0f ? a : largest * a / -100.0f, largest);
         float low = 0.0f;
         const float high = image.max_min (low);
         const float sr = std::max (1.0f, (high - low) / 32.0f);
