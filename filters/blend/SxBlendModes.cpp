@@ -36,11 +36,19 @@ inline uint8_t clampByte (int v) noexcept
     return (uint8_t) std::clamp (v, 0, 255);
 }
 
-// The pixel P moved toward the mix by f (blendPixelTowards: every byte).
+// The pixel P moved toward the mix by f: every byte, alpha included, becomes
+// trunc(mix x f + P x (1 - f)) limited to 0..255 -- blendPixelTowards's
+// arithmetic, written here so that the pixel loops can inline it.
+inline uint8_t lerpByte (uint8_t target, uint8_t current, float f, float g) noexcept
+{
+    return (uint8_t) std::clamp (sxTruncToIntPinned ((float) target * f + (float) current * g), 0, 255);
+}
+
 inline SxPixel lerpFrom (SxPixel p, const SxPixel& mix, float f) noexcept
 {
-    blendPixelTowards (p, mix.toWord(), f);
-    return p;
+    const float g = 1.0f - f;
+    return SxPixel (lerpByte (mix.a, p.a, f, g), lerpByte (mix.r, p.r, f, g), lerpByte (mix.g, p.g, f, g),
+                    lerpByte (mix.b, p.b, f, g));
 }
 
 // The extent of an operation over `extentOf`, clipped to the other pictures.

@@ -16,7 +16,8 @@
 // to every source it reads (the overlays that resample a layer of another
 // size excepted, which read inside that layer), so nothing is read or written
 // outside a picture. None allocates, keeps state or reports an error; the
-// destination may be one of the sources.
+// destination may be one of the sources (each pixel is read before it is
+// written), except a layer that an overlay resamples.
 
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxPixel.h"

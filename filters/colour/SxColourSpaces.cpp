@@ -314,14 +314,22 @@ void xyzToRgb (float* r, float* g, float* b, float x, float y, float z)
     *b = encodeSrgb (B);
 }
 
-void xyzToLab (float* l, float* a, float* b, float x, float y, float z)
+namespace
+{
+inline void labFromXyz (float& l, float& a, float& b, float x, float y, float z)
 {
     const float fx = labF ((float) ((double) x / kWhiteX));
     const float fy = labF (y);
     const float fz = labF ((float) ((double) z / kWhiteZ));
-    *l = (float) (116.0 * (double) fy - 16.0);
-    *a = (float) (500.0 * ((double) fx - (double) fy));
-    *b = (float) (200.0 * ((double) fy - (double) fz));
+    l = (float) (116.0 * (double) fy - 16.0);
+    a = (float) (500.0 * ((double) fx - (double) fy));
+    b = (float) (200.0 * ((double) fy - (double) fz));
+}
+} // namespace
+
+void xyzToLab (float* l, float* a, float* b, float x, float y, float z)
+{
+    labFromXyz (*l, *a, *b, x, y, z);
 }
 
 void labToXyz (float* x, float* y, float* z, float l, float a, float b)
@@ -493,7 +501,7 @@ inline void byteColourToLab (const float* lin, uint8_t r8, uint8_t g8, uint8_t b
     const float x = (float) (0.41239558896741424 * R + 0.3575834307637148 * G + 0.18049264738170157 * B);
     const float y = (float) (0.21258623078559555 * R + 0.7151703037034108 * G + 0.07220049864333623 * B);
     const float z = (float) (0.019297215491746945 * R + 0.11918386458084854 * G + 0.9504971251315798 * B);
-    xyzToLab (&L, &a, &b, x, y, z);
+    labFromXyz (L, a, b, x, y, z);
 }
 } // namespace
 

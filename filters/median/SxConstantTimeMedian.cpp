@@ -73,6 +73,128 @@ void copyRows (const uint8_t* src, uint8_t* dst, int rowBytes, int height, int s
     for (int y = 0; y < height; ++y)
         std::memcpy (dst + (size_t) y * (size_t) dstStride, src + (size_t) y * (size_t) srcStride, (size_t) rowBytes);
 }
+
+//==============================================================================
+// Radii 1 and 2: the median of the 9 or 25 values straight from a network of
+// byte minima and maxima, sixteen bytes at a time. For windows this small the
+// histograms cost more than the selection; the result is the same median with
+// the same replicated border. The networks are Batcher's odd-even merge sorts
+// of 16 and 32 values with the padding taken as the largest value, reduced to
+// the comparisons the middle value depends on: in step (a, b) value a takes
+// the minimum and b the maximum.
+struct NetworkStep
+{
+    int a, b;
+};
+
+constexpr NetworkStep kMedianOf9[] = {
+    { 0, 1 }, { 2, 3 }, { 4, 5 }, { 6, 7 }, { 0, 2 }, { 1, 3 }, { 4, 6 }, { 5, 7 }, { 1, 2 }, { 5, 6 }, { 0, 4
+    }, { 1, 5 }, { 2, 6 }, { 3, 7 }, { 2, 4 }, { 3, 5 }, { 1, 2 }, { 3, 4 }, { 5, 6 }, { 0, 8 }, { 4, 8 }, {
+    2, 4 }, { 3, 5 }, { 3, 4 }
+};
+constexpr int kMedianOf9Output = 4;
+
+constexpr NetworkStep kMedianOf25[] = {
+    { 0, 1 }, { 2, 3 }, { 4, 5 }, { 6, 7 }, { 8, 9 }, { 10, 11 }, { 12, 13 }, { 14, 15 }, { 16, 17 }, { 18, 19
+    }, { 20, 21 }, { 22, 23 }, { 0, 2 }, { 1, 3 }, { 4, 6 }, { 5, 7 }, { 8, 10 }, { 9, 11 }, { 12, 14 }, { 13,
+    15 }, { 16, 18 }, { 17, 19 }, { 20, 22 }, { 21, 23 }, { 1, 2 }, { 5, 6 }, { 9, 10 }, { 13, 14 }, { 17, 18
+    }, { 21, 22 }, { 0, 4 }, { 1, 5 }, { 2, 6 }, { 3, 7 }, { 8, 12 }, { 9, 13 }, { 10, 14 }, { 11, 15 }, { 16,
+    20 }, { 17, 21 }, { 18, 22 }, { 19, 23 }, { 2, 4 }, { 3, 5 }, { 10, 12 }, { 11, 13 }, { 18, 20 }, { 19, 21
+    }, { 1, 2 }, { 3, 4 }, { 5, 6 }, { 9, 10 }, { 11, 12 }, { 13, 14 }, { 17, 18 }, { 19, 20 }, { 21, 22 }, {
+    0, 8 }, { 1, 9 }, { 2, 10 }, { 3, 11 }, { 4, 12 }, { 5, 13 }, { 6, 14 }, { 7, 15 }, { 16, 24 }, { 4, 8 },
+    { 5, 9 }, { 6, 10 }, { 7, 11 }, { 20, 24 }, { 2, 4 }, { 3, 5 }, { 6, 8 }, { 7, 9 }, { 10, 12 }, { 11, 13
+    }, { 18, 20 }, { 19, 21 }, { 22, 24 }, { 1, 2 }, { 3, 4 }, { 5, 6 }, { 7, 8 }, { 9, 10 }, { 11, 12 }, {
+    13, 14 }, { 17, 18 }, { 19, 20 }, { 21, 22 }, { 23, 24 }, { 0, 16 }, { 1, 17 }, { 2, 18 }, { 3, 19 }, { 4,
+    20 }, { 5, 21 }, { 6, 22 }, { 7, 23 }, { 8, 24 }, { 8, 16 }, { 9, 17 }, { 10, 18 }, { 11, 19 }, { 12, 20
+    }, { 13, 21 }, { 6, 10 }, { 7, 11 }, { 12, 16 }, { 13, 17 }, { 10, 12 }, { 11, 13 }, { 11, 12 }
+};
+constexpr int kMedianOf25Output = 12;
+
+template <int count, typename V, typename Min, typename Max>
+inline void runNetwork (V* v, const NetworkStep (&steps)[count], Min&& lower, Max&& upper) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const V lo = lower (v[steps[i].a], v[steps[i].b]);
+        v[steps[i].b] = upper (v[steps[i].a], v[steps[i].b]);
+        v[steps[i].a] = lo;
+    }
+}
+
+template <int r>
+void smallRadiusMedian (const uint8_t* src, uint8_t* dst, int width, int height, int srcStride, int dstStride, int cn)
+{
+    constexpr int side = 2 * r + 1;
+    const auto& steps = [] () -> const auto& {
+        if constexpr (r == 1)
+            return kMedianOf9;
+        else
+            return kMedianOf25;
+    }();
+    constexpr int output = r == 1 ? kMedianOf9Output : kMedianOf25Output;
+
+    const int rowBytes = width * cn;
+    const int pad = r * cn;
+    const int paddedBytes = rowBytes + 2 * pad;
+
+    // The window's rows with their edge pixels repeated r times on each side.
+    std::vector<uint8_t> padded ((size_t) side * (size_t) paddedBytes);
+    auto padRow = [&] (uint8_t* out, const uint8_t* row)
+    {
+        for (int i = 0; i < r; ++i)
+        {
+            std::memcpy (out + i * cn, row, (size_t) cn);
+            std::memcpy (out + pad + rowBytes + i * cn, row + rowBytes - cn, (size_t) cn);
+        }
+        std::memcpy (out + pad, row, (size_t) rowBytes);
+    };
+
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* rows[side];
+        for (int d = 0; d < side; ++d)
+        {
+            uint8_t* out = padded.data() + (size_t) d * (size_t) paddedBytes;
+            padRow (out, src + (size_t) std::clamp (y + d - r, 0, height - 1) * (size_t) srcStride);
+            rows[d] = out;
+        }
+
+        uint8_t* outRow = dst + (size_t) y * (size_t) dstStride;
+        int p = 0;
+
+#if defined(__SSE2__)
+        auto block = [&] (int at)
+        {
+            __m128i v[side * side];
+            for (int d = 0; d < side; ++d)
+                for (int c = 0; c < side; ++c)
+                    v[d * side + c] = _mm_loadu_si128 ((const __m128i*) (rows[d] + at + c * cn));
+            runNetwork (v, steps, [] (__m128i a, __m128i b) { return _mm_min_epu8 (a, b); },
+                        [] (__m128i a, __m128i b) { return _mm_max_epu8 (a, b); });
+            _mm_storeu_si128 ((__m128i*) (outRow + at), v[output]);
+        };
+
+        for (; p + 16 <= rowBytes; p += 16)
+            block (p);
+        if (p < rowBytes && rowBytes >= 16)
+        {
+            block (rowBytes - 16); // the tail, overlapping the last whole block
+            p = rowBytes;
+        }
+#endif
+
+        for (; p < rowBytes; ++p)
+        {
+            uint8_t v[side * side];
+            for (int d = 0; d < side; ++d)
+                for (int c = 0; c < side; ++c)
+                    v[d * side + c] = rows[d][p + c * cn];
+            runNetwork (v, steps, [] (uint8_t a, uint8_t b) { return std::min (a, b); },
+                        [] (uint8_t a, uint8_t b) { return std::max (a, b); });
+            outRow[p] = v[output];
+        }
+    }
+}
 } // namespace
 
 void histogramMulAdd (int factor, const int32_t* from, int32_t* to) noexcept
@@ -241,6 +363,17 @@ void constantTimeMedian (const uint8_t* src, uint8_t* dst, int width, int height
     if (r <= 0)
     {
         copyRows (src, dst, width * cn, height, srcStride, dstStride);
+        return;
+    }
+
+    if (r == 1)
+    {
+        smallRadiusMedian<1> (src, dst, width, height, srcStride, dstStride, cn);
+        return;
+    }
+    if (r == 2)
+    {
+        smallRadiusMedian<2> (src, dst, width, height, srcStride, dstStride, cn);
         return;
     }
 

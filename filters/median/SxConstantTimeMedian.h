@@ -26,9 +26,11 @@ constexpr int kConstantTimeMedianBudget = 524288;
 void histogramMulAdd (int factor, const int32_t* from, int32_t* to) noexcept;
 
 // Filters whole buffers of `cn` interleaved channels (1 to 4). The stripes hold
-// (budget / 1088) columns each; a radius of 241 or more, or a picture narrower
-// than 2r + 1, is filtered as one stripe. Radius 0 copies. src and dst must
-// not overlap.
+// (budget / 1088) columns each; a radius of 241 or more widens them, and a
+// picture narrower than 2r + 1 is filtered as one stripe. Radius 0 copies;
+// radii 1 and 2 take the same median from a selection network, which is
+// cheaper than the histograms for windows that small. src and dst must not
+// overlap.
 void constantTimeMedian (const uint8_t* src, uint8_t* dst, int width, int height, int srcStride, int dstStride,
                          int r, int cn, int memoryBudget);
 

@@ -2,6 +2,7 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxMaskHelpers.h"
 #include "tests/filters/FilterTestPictures.h"
 
 #include <gtest/gtest.h>
@@ -313,5 +314,28 @@ TEST (BlendModes, MismatchedAndOddSizesStayInside)
         blendMultiplyAlpha (g, a, b);
         blendOverlayAlpha (g, a, b, &rect);
         blendLighten (g, a, b, 1.5f);
+    }
+}
+
+TEST (BlendModes, LerpFinishIsBlendPixelTowards)
+{
+    // The screen with an opaque-layer colour moves dest toward the mix by
+    // c.A / 255 exactly as blendPixelTowards does.
+    const SxImageRgbaBytes base = makeNoise (16, 16, 31);
+    const SxImageRgbaBytes start = makeNoise (16, 16, 32);
+    for (const int alpha : { 0, 1, 77, 128, 254, 255 })
+    {
+        const uint32_t colour = SxPixel::makeWord ((uint8_t) alpha, 90, 160, 10);
+        SxImageRgbaBytes dest (start);
+        blendScreenColor (dest, base, colour);
+        for (int i = 0; i < 256; ++i)
+        {
+            const SxPixel b = base.data[i];
+            auto screen = [] (int bc, int cc) { return (uint8_t) (int) (255.0f - (float) (255 - cc) * (float) (255 - bc) / 255.0f); };
+            const SxPixel mix ((uint8_t) alpha, screen (b.r, 90), screen (b.g, 160), screen (b.b, 10));
+            SxPixel expected = start.data[i];
+            blendPixelTowards (expected, mix.toWord(), (float) alpha / 255.0f);
+            ASSERT_EQ (dest.data[i], expected) << "alpha " << alpha << " pixel " << i;
+        }
     }
 }

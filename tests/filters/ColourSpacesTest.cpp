@@ -232,3 +232,50 @@ TEST (ColourSpaces, PictureConverterMatchesThePixelForm)
         }
     }
 }
+
+namespace
+{
+// Converts every `step`-th 24-bit colour with the picture converter and
+// checks each against the bytes of the pixel form; returns the mismatches.
+long labMismatches (int step)
+{
+    const int count = (16777216 + step - 1) / step;
+    SxImageRgbaBytes colours (count, 1), lab (count, 1);
+    for (int i = 0; i < count; ++i)
+    {
+        const int c = i * step;
+        colours.data[i] = SxPixel (255, (uint8_t) (c >> 16), (uint8_t) (c >> 8), (uint8_t) c);
+    }
+    convertToLab (colours, lab);
+    long bad = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        LabColor c;
+        pixelToLab (colours.data[i], c);
+        auto byteOf = [] (float v) { return v <= 0.0f ? 0 : (v >= 255.0f ? 255 : (int) v); };
+        const SxPixel expected (255, (uint8_t) byteOf (c.l * 2.55f), (uint8_t) byteOf (c.a + 128.0f),
+                                (uint8_t) byteOf (c.b + 128.0f));
+        if (lab.data[i] != expected)
+        {
+            if (bad < 5)
+                ADD_FAILURE() << describePixel (colours.data[i]) << " gave " << describePixel (lab.data[i])
+                              << ", expected " << describePixel (expected);
+            ++bad;
+        }
+    }
+    return bad;
+}
+} // namespace
+
+// The picture converter (with its table of decoded bytes and its reuse along
+// runs) must give the pixel form's bytes for every colour. A sample runs
+// always; every colour (a few seconds) on request.
+TEST (ColourSpaces, PictureConverterMatchesThePixelFormForSampledColours)
+{
+    EXPECT_EQ (labMismatches (251), 0);
+}
+
+TEST (ColourSpaces, DISABLED_PictureConverterMatchesThePixelFormForEveryColour)
+{
+    EXPECT_EQ (labMismatches (1), 0);
+}

@@ -225,8 +225,9 @@ TEST (ColourMasks, FadeThresholdBandAndFalloff)
     EXPECT_GE (falloff.data[0], 253);
     EXPECT_LE (falloff.data[100], 1);
     EXPECT_LE (falloff.data[255], 1);
-    const float x = 0.5f, eased = (1.0f - (1.0f - x) * (1.0f - x)) * 255.0f; // byte 50
-    EXPECT_NEAR ((float) falloff.data[50], eased, 2.0f);
+    // Byte 50: x = 0.5, eased 191.25, so 189.75 .. 192.75 before truncation.
+    EXPECT_GE (falloff.data[50], 189);
+    EXPECT_LE (falloff.data[50], 192);
 
     // Equal low and high: a step, no division by zero.
     SxImageAlphaByte step (mask);

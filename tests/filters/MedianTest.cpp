@@ -17,29 +17,41 @@ using namespace lumetra::filtertest;
 
 namespace
 {
-// The median written out: every byte of the (2r + 1) square gathered with the
-// edge rows and columns repeated outward, then the middle one of the sorted
-// values.
+// The median written out: every byte of the (2r + 1) square counted with the
+// edge rows and columns repeated outward (a picture row or column counts as
+// often as the window's positions that fall on it), then the middle value of
+// the (2r + 1)^2.
 std::vector<uint8_t> naiveMedian (const uint8_t* src, int w, int h, int cn, int r)
 {
     std::vector<uint8_t> out ((size_t) w * h * cn);
-    std::vector<uint8_t> window;
+    std::vector<long> wx ((size_t) w), wy ((size_t) h);
+    const long half = ((long) (2 * r + 1) * (2 * r + 1)) / 2;
 
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
+        {
+            std::fill (wx.begin(), wx.end(), 0);
+            std::fill (wy.begin(), wy.end(), 0);
+            for (int d = -r; d <= r; ++d)
+            {
+                ++wx[(size_t) std::clamp (x + d, 0, w - 1)];
+                ++wy[(size_t) std::clamp (y + d, 0, h - 1)];
+            }
+
             for (int c = 0; c < cn; ++c)
             {
-                window.clear();
-                for (int dy = -r; dy <= r; ++dy)
-                    for (int dx = -r; dx <= r; ++dx)
-                    {
-                        const int xx = std::clamp (x + dx, 0, w - 1);
-                        const int yy = std::clamp (y + dy, 0, h - 1);
-                        window.push_back (src[((size_t) yy * w + xx) * cn + c]);
-                    }
-                std::nth_element (window.begin(), window.begin() + (long) window.size() / 2, window.end());
-                out[((size_t) y * w + x) * cn + c] = window[window.size() / 2];
+                long counts[256] = {};
+                for (int yy = 0; yy < h; ++yy)
+                    for (int xx = 0; xx < w; ++xx)
+                        counts[src[((size_t) yy * w + xx) * cn + c]] += wx[(size_t) xx] * wy[(size_t) yy];
+
+                long seen = 0;
+                int v = 0;
+                while (seen + counts[v] <= half)
+                    seen += counts[v++];
+                out[((size_t) y * w + x) * cn + c] = (uint8_t) v;
             }
+        }
 
     return out;
 }
@@ -82,8 +94,8 @@ TEST (ConstantTimeMedian, EqualsTheWrittenOutMedianOnAwkwardSizes)
     {
         int w, h, r;
     };
-    const Case cases[] = { { 1, 1, 0 }, { 1, 1, 3 }, { 13, 5, 0 }, { 13, 5, 1 }, { 13, 5, 2 }, { 13, 5, 4 },
-                           { 7, 1, 2 }, { 1, 7, 2 }, { 3, 17, 5 }, { 20, 20, 9 }, { 3, 2, 241 }, { 2, 3, 250 },
+    const Case cases[] = { { 1, 1, 0 }, { 1, 1, 3 }, { 1, 1, 1 }, { 2, 3, 2 }, { 37, 6, 1 }, { 37, 6, 2 }, { 16, 4, 2 }, { 13, 5, 0 }, { 13, 5, 1 }, { 13, 5, 2 }, { 13, 5, 4 },
+                           { 7, 1, 2 }, { 1, 7, 2 }, { 3, 17, 5 }, { 20, 20, 9 }, { 9, 6, 241 }, { 5, 4, 300 },
                            { 31, 9, 3 } };
 
     for (const Case& c : cases)
@@ -108,7 +120,7 @@ TEST (ConstantTimeMedian, EqualsTheWrittenOutMedianOnAwkwardSizes)
 TEST (ConstantTimeMedian, StripesJoinWithoutSeams)
 {
     for (int columns : { 8, 11, 20, 33 })
-        for (int r : { 1, 2, 3, 5 })
+        for (int r : { 3, 4, 5 })
             for (int w : { 40, 47, 64 })
             {
                 SCOPED_TRACE (testing::Message() << "columns " << columns << ", r " << r << ", width " << w);
@@ -117,6 +129,23 @@ TEST (ConstantTimeMedian, StripesJoinWithoutSeams)
                 constantTimeMedian (mask.data, out.data, w, 11, w, w, r, 1, columns * 1088);
                 EXPECT_TRUE (picturesEqual (out, naiveMask (mask, r)));
             }
+
+    // Radii 1 and 2 go through a selection network; the stripe itself serves
+    // them too.
+    for (int r : { 1, 2 })
+    {
+        const SxImageAlphaByte mask = patchyMask (23, 9, (uint32_t) r);
+        SxImageAlphaByte out (23, 9);
+        constantTimeMedianStripe (mask.data, out.data, 23, 9, 23, 23, r, 1, true, true);
+        EXPECT_TRUE (picturesEqual (out, naiveMask (mask, r))) << r;
+    }
+
+    // A kernel wider than the budget's stripes widens them; the picture is
+    // still cut into more than one.
+    const SxImageAlphaByte wide = patchyMask (1000, 2, 77);
+    SxImageAlphaByte wideOut (1000, 2);
+    medianFilterMaskConstantTime (&wide, &wideOut, 245);
+    EXPECT_TRUE (picturesEqual (wideOut, naiveMask (wide, 245)));
 }
 
 TEST (ConstantTimeMedian, FlatStaysFlatAndAnIsolatedPixelVanishes)
