@@ -217,6 +217,10 @@ TEST (PaletteMapping, HueSnapping)
     SxImageRgbaBytes q (p);
     snapHues ({}, q);
     EXPECT_TRUE (picturesEqual (q, p));
+    // a listed hue beyond the circle is taken around it (480 is 120)
+    SxImageRgbaBytes r = makeFlat (1, 1, SxPixel (3, 255, 0, 0));
+    snapHues ({ 480 }, r);
+    EXPECT_EQ (r.data[0], SxPixel (3, 0, 255, 0));
 }
 
 TEST (PaletteMapping, GridAndSwatches)
@@ -374,4 +378,19 @@ TEST (PaletteQuantise, FixedPaletteRemap)
     SxImageRgbaBytes none (source);
     EXPECT_FALSE (remapToPalette (none, {}, true));
     EXPECT_TRUE (picturesEqual (none, source));
+    // a palette of more than 256 colours: only the first 256 are used
+    std::vector<uint32_t> many;
+    for (int k = 0; k < 300; ++k)
+        many.push_back (word (255, k < 256 ? k : 255, k < 256 ? 0 : 255, k < 256 ? 0 : 255));
+    SxImageRgbaBytes manyPicture (source);
+    ASSERT_TRUE (remapToPalette (manyPicture, many, false));
+    for (int64_t i = 0; i < manyPicture.getPixelCount(); ++i)
+    {
+        EXPECT_EQ (manyPicture.data[i].g, 0);
+        EXPECT_EQ (manyPicture.data[i].b, 0);
+    }
+    // an empty picture: nothing to do, an empty palette back
+    SxImageRgbaBytes emptyPicture;
+    EXPECT_TRUE (extractPaletteAndRemap (emptyPicture, 8, true).empty());
+    EXPECT_TRUE (extractPalette (emptyPicture, 8, true, 4).empty());
 }
