@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -135,6 +136,10 @@ void SxHueSaturation::applyToImage (const SxImageRgbaBytes& src, SxImageRgbaByte
     if (src.isNull() || dst.isNull())
         return;
     const int w = std::min (src.width, dst.width), h = std::min (src.height, dst.height);
+    // The result depends on R, G and B alone: a direct-mapped cache of recent
+    // colours spares photos most of their conversions (same bytes).
+    constexpr uint32_t cacheBits = 16;
+    std::vector<uint64_t> cache ((size_t) 1 << cacheBits, 0);
     for (int y = 0; y < h; ++y)
     {
         const SxPixel* in = src.getRow (y);
@@ -142,7 +147,21 @@ void SxHueSaturation::applyToImage (const SxImageRgbaBytes& src, SxImageRgbaByte
         for (int x = 0; x < w; ++x)
         {
             SxPixel p = in[x];
-            applyToPixel (p);
+            const uint32_t key = (uint32_t) p.r | ((uint32_t) p.g << 8) | ((uint32_t) p.b << 16) | 0x1000000u;
+            const uint32_t slot = (key * 2654435761u) >> (32 - cacheBits);
+            const uint64_t entry = cache[slot];
+            if ((uint32_t) (entry >> 32) == key)
+            {
+                const uint32_t rgb = (uint32_t) entry;
+                p.r = (uint8_t) rgb;
+                p.g = (uint8_t) (rgb >> 8);
+                p.b = (uint8_t) (rgb >> 16);
+            }
+            else
+            {
+                applyToPixel (p);
+                cache[slot] = ((uint64_t) key << 32) | (uint64_t) (p.r | (p.g << 8) | (p.b << 16));
+            }
             out[x] = p;
         }
     }
