@@ -1157,6 +1157,8 @@ void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& file
     }
     if (onLayersChanged) // panels
         onLayersChanged();
+    // The new sheets are a change of the document: undo takes them away.
+    layerChanged();
     requestRender();
 }
 

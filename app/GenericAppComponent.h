@@ -556,6 +556,11 @@ public:
     void openImage (const juce::File& file, bool fitCanvas) override;
     virtual bool asksBeforeOpeningPhoto() const { return false; }
 
+    // Quitting with unsaved changes asks the unsaved-changes question first:
+    // Cancel, or a save that is cancelled or fails, keeps the program
+    // running.
+    bool quitRequested() override;
+
     // Projects: the open dialog, opening (with the unsaved question), saving
     // in place or through the dialog. A damaged project changes nothing and
     // the user is told.
