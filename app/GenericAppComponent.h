@@ -891,6 +891,9 @@ public:
     void selectLayerRow (Layer* layer, bool additive) override;
     void deleteLayerRow (Layer* layer) override;
     void removeSelectedLayers() override;
+    // One undo snapshot after the rows the placement tool deleted.
+    void recordDeletionSnapshot();
+    bool deletionSnapshotPending = false;
 
     // SxToolRenderHost (and the layers' callback, which shares two calls).
     void renderRect (const SxFloatRect& documentRect, bool editingOverlay) override;
