@@ -1603,10 +1603,17 @@ GeneratedItem makePackItem (const juce::String& group, const juce::String& name,
 
     if (group == "ScrapbookPapers")
         return jpegItem (name, makeScrapbookPaper (name, paperSize, paperSize));
+    // The preview paper is the full-size paper scaled down, never a paper
+    // made at the smaller size: the fibres, bumps and flecks are sized in
+    // pixels, so a paper made smaller would show them coarser on the
+    // preview than in the saved picture.
     if (group == "ScrapbookPapers_Preview")
-        return jpegItem (name, makeScrapbookPaper (name, previewSize, previewSize));
+        return jpegItem (name, makeScrapbookPaper (name, paperSize, paperSize)
+                                   .rescaled (previewSize, previewSize, juce::Graphics::highResamplingQuality));
     if (group == "Thumbnail_ScrapbookPapers")
-        return jpegItem (name, thumbnailOf (makeScrapbookPaper (name, previewSize, previewSize), thumbSize));
+        return jpegItem (name, thumbnailOf (makeScrapbookPaper (name, paperSize, paperSize)
+                                                .rescaled (previewSize, previewSize, juce::Graphics::highResamplingQuality),
+                                            thumbSize));
     if (group == "Rip_Objects")
         return pngItem (name, makeObject (name, shapeSize));
     if (group == "Thumbnail_Rip_Objects")
