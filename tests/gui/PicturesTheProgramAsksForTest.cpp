@@ -189,6 +189,13 @@ TEST (PicturesTheProgramAsksFor, PicturesOfThePaperAndObjectPanels)
     pumpUntilRendered (c);
     writeSnapshot (c, "first-hour-paper-panel.png");
 
+    // The torn-path tool chosen: the strip shows its options.
+    for (auto* tool : c.getSelectedLayerControls()->getTools())
+        if (tool->getName() == "ripTool")
+            c.setActiveTool (tool);
+    pumpFor (300);
+    writeSnapshot (c, "first-hour-tool-strip.png");
+
     const auto prototypes = c.getCurrentCategoryPrototypes();
     for (int i = 0; i < prototypes.size(); ++i)
         if (prototypes[i]->getTypeName() == "Object")
