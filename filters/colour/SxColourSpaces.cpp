@@ -1,0 +1,632 @@
+#include "filters/colour/SxColourSpaces.h"
+
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxImageRgbaFloat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+constexpr double kWhiteX = 0.950456;
+constexpr double kWhiteZ = 1.088754;
+constexpr double kUnWhite = 0.19783940212891712;
+constexpr double kVnWhite = 0.46834220078579497;
+constexpr double kLabEpsilon = 0.008856451679035631;
+constexpr double kLabKappa = 7.787037037037037;
+constexpr double kLabOffset = 0.13793103448275862;
+constexpr double kDegToRad = 0.017453292519943295;
+
+// The Lab companding function: the float cube root above the threshold, the
+// linear segment below.
+inline float labF (float t)
+{
+    if ((double) t >= kLabEpsilon)
+        return std::pow (t, 1.0f / 3.0f);
+    return (float) (kLabKappa * (double) t + kLabOffset);
+}
+
+inline double labG (double t)
+{
+    if (t >= 0.20689655172413793)
+        return t * t * t;
+    return (t - kLabOffset) * 0.12841854934601665;
+}
+
+inline float decodeSrgb (float c)
+{
+    if ((double) c <= 0.0404482362771076)
+        return (float) ((double) c / 12.92);
+    return (float) std::pow (((double) c + 0.055) / 1.055, 2.4);
+}
+
+inline float encodeSrgb (float c)
+{
+    if ((double) c <= 0.0031306684425005883)
+        return (float) (12.92 * (double) c);
+    return (float) (1.055 * (double) std::pow (c, 0.41666666f) - 0.055);
+}
+
+// An integer 0..255 from a float, clamped; not-a-number gives 0.
+inline uint8_t clampToByte (float v)
+{
+    if (! (v > 0.0f))
+        return 0;
+    if (v >= 255.0f)
+        return 255;
+    return (uint8_t) (int) v;
+}
+
+// The hue sector table shared by HSV and HSL.
+inline void hueSector (float* r, float* g, float* b, float h, float c, float m)
+{
+    const float hh = (h - 360.0f * std::floor (h / 360.0f)) / 60.0f;
+    const float x = c * (1.0f - std::fabs (hh - 2.0f * std::floor (hh / 2.0f) - 1.0f));
+    float rr = 0.0f, gg = 0.0f, bb = 0.0f;
+    // Compare instead of converting, so a hue that is not a number lands in
+    // the "other" row.
+    if (hh >= 0.0f && hh < 1.0f) { rr = m + c; gg = m + x; bb = m; }
+    else if (hh >= 1.0f && hh < 2.0f) { rr = m + x; gg = m + c; bb = m; }
+    else if (hh >= 2.0f && hh < 3.0f) { rr = m; gg = m + c; bb = m + x; }
+    else if (hh >= 3.0f && hh < 4.0f) { rr = m; gg = m + x; bb = m + c; }
+    else if (hh >= 4.0f && hh < 5.0f) { rr = m + x; gg = m; bb = m + c; }
+    else if (hh >= 5.0f && hh < 6.0f) { rr = m + c; gg = m; bb = m + x; }
+    *r = rr;
+    *g = gg;
+    *b = bb;
+}
+
+inline float hueOf (float r, float g, float b, float mx, float c)
+{
+    float h;
+    if (r == mx)
+    {
+        h = (g - b) / c;
+        if (g < b)
+            h += 6.0f;
+    }
+    else if (g == mx)
+        h = (b - r) / c + 2.0f;
+    else
+        h = (r - g) / c + 4.0f;
+    return h * 60.0f;
+}
+} // namespace
+
+// --- Luma and chroma -----------------------------------------------------------
+
+void rgbToYuv (float* y, float* u, float* v, float r, float g, float b)
+{
+    const double R = r, G = g, B = b;
+    *y = (float) (0.299 * R + 0.587 * G + 0.114 * B);
+    *u = (float) (0.436 * B - 0.147 * R - 0.289 * G);
+    *v = (float) (0.615 * R - 0.515 * G - 0.1 * B);
+}
+
+void yuvToRgb (float* r, float* g, float* b, float y, float u, float v)
+{
+    const double Y = y, U = u, V = v;
+    *r = (float) (Y - 3.945707070708279e-05 * U + 1.139827967171717 * V);
+    *g = (float) (Y - 0.39461016414141414 * U - 0.5805003156565657 * V);
+    *b = (float) (Y + 2.0319996843434343 * U - 4.813762626262513e-04 * V);
+}
+
+void rgbToYCbCr (float* y, float* cb, float* cr, float r, float g, float b)
+{
+    const double R = r, G = g, B = b;
+    *y = (float) (65.481 * R + 128.553 * G + 24.966 * B + 16.0);
+    *cb = (float) (112.0 * B - 37.797 * R - 74.203 * G + 128.0);
+    *cr = (float) (112.0 * R - 93.786 * G - 18.214 * B + 128.0);
+}
+
+void yCbCrToRgb (float* r, float* g, float* b, float y, float cb, float cr)
+{
+    const double Y = ((double) y - 16.0) * 0.004566210045662101;
+    const double Cb = (double) cb - 128.0, Cr = (double) cr - 128.0;
+    *r = (float) (Y + 1.1808799897946416e-09 * Cb + 0.006258928969943936 * Cr);
+    *g = (float) (Y - 0.0015363236860449021 * Cb - 0.003188110949655707 * Cr);
+    *b = (float) (Y + 0.007910716233554741 * Cb + 1.1977497040190077e-08 * Cr);
+}
+
+void rgbToYPbPr (float* y, float* pb, float* pr, float r, float g, float b)
+{
+    const double R = r, G = g, B = b;
+    *y = (float) (0.299 * R + 0.587 * G + 0.114 * B);
+    *pb = (float) (0.5 * B - 0.1687367 * R - 0.331264 * G);
+    *pr = (float) (0.5 * R - 0.418688 * G - 0.081312 * B);
+}
+
+void yPbPrToRgb (float* r, float* g, float* b, float y, float pb, float pr)
+{
+    const double Y = y, Pb = pb, Pr = pr;
+    *r = (float) (0.9999999999991468 * Y - 1.2188941887145875e-06 * Pb + 1.401999588656144 * Pr);
+    *g = (float) (0.9999997591050251 * Y - 0.34413567816504304 * Pb - 0.7141364933164679 * Pr);
+    *b = (float) (1.0000012404000462 * Y + 1.772000066072304 * Pb + 2.1453384174593273e-06 * Pr);
+}
+
+void rgbToJpegYCbCr (float* y, float* cb, float* cr, float r, float g, float b)
+{
+    rgbToYPbPr (y, cb, cr, r, g, b);
+    *cb = *cb + 0.5f;
+    *cr = *cr + 0.5f;
+}
+
+void jpegYCbCrToRgb (float* r, float* g, float* b, float y, float cb, float cr)
+{
+    yPbPrToRgb (r, g, b, y, cb - 0.5f, cr - 0.5f);
+}
+
+void rgbToYDbDr (float* y, float* db, float* dr, float r, float g, float b)
+{
+    const double R = r, G = g, B = b;
+    *y = (float) (0.299 * R + 0.587 * G + 0.114 * B);
+    *db = (float) (1.333 * B - 0.45 * R - 0.883 * G);
+    *dr = (float) (1.116 * G + 0.217 * B - 1.333 * R);
+}
+
+void yDbDrToRgb (float* r, float* g, float* b, float y, float db, float dr)
+{
+    const double Y = y, Db = db, Dr = dr;
+    *r = (float) (Y + 9.2303716147657e-05 * Db - 0.5259126306618653 * Dr);
+    *g = (float) (Y - 0.12913289889050927 * Db + 0.26789932820759876 * Dr);
+    *b = (float) (Y + 0.6646790599789548 * Db - 7.9202543533108e-05 * Dr);
+}
+
+void rgbToYiq (float* y, float* i, float* q, float r, float g, float b)
+{
+    const double R = r, G = g, B = b;
+    *y = (float) (0.299 * R + 0.587 * G + 0.114 * B);
+    *i = (float) (0.595716 * R - 0.274453 * G - 0.321263 * B);
+    *q = (float) (0.211456 * R - 0.522591 * G + 0.311135 * B);
+}
+
+void yiqToRgb (float* r, float* g, float* b, float y, float i, float q)
+{
+    const double Y = y, I = i, Q = q;
+    *r = (float) (Y + 0.9562957197589482 * I + 0.6210244164652611 * Q);
+    *g = (float) (Y - 0.27212209931851045 * I - 0.647380596825695 * Q);
+    *b = (float) (Y - 1.1069890167364902 * I + 1.7046149983646481 * Q);
+}
+
+// --- Hue spaces ----------------------------------------------------------------
+
+void rgbToHsv (float* h, float* s, float* v, float r, float g, float b)
+{
+    const float mx = std::max (r, std::max (g, b));
+    const float mn = std::min (r, std::min (g, b));
+    const float c = mx - mn;
+    *v = mx;
+    if (! (c > 0.0f))
+    {
+        *h = 0.0f;
+        *s = 0.0f;
+        return;
+    }
+    *h = hueOf (r, g, b, mx, c);
+    *s = c / mx;
+}
+
+void rgbToHsl (float* h, float* s, float* l, float r, float g, float b)
+{
+    const float mx = std::max (r, std::max (g, b));
+    const float mn = std::min (r, std::min (g, b));
+    const float L = (mx + mn) * 0.5f;
+    const float c = mx - mn;
+    *l = L;
+    if (! (c > 0.0f))
+    {
+        *h = 0.0f;
+        *s = 0.0f;
+        return;
+    }
+    *h = hueOf (r, g, b, mx, c);
+    *s = L <= 0.5f ? c / (2.0f * L) : c / (2.0f - 2.0f * L);
+}
+
+void hsvToRgb (float* r, float* g, float* b, float h, float s, float v)
+{
+    const float c = s * v;
+    hueSector (r, g, b, h, c, v - c);
+}
+
+void hslToRgb (float* r, float* g, float* b, float h, float s, float l)
+{
+    const float c = (l <= 0.5f ? 2.0f * l : 2.0f - 2.0f * l) * s;
+    hueSector (r, g, b, h, c, l - c * 0.5f);
+}
+
+void rgbToHsi (float* h, float* s, float* i, float r, float g, float b)
+{
+    const float I = (r + g + b) / 3.0f;
+    const float mn = std::min (r, std::min (g, b));
+    const float alpha = (2.0f * r - g - b) * 0.5f;
+    const float beta = (float) ((double) (g - b) * 0.866025403784439);
+    *i = I;
+    if (I > 0.0f)
+    {
+        *s = 1.0f - mn / I;
+        float hue = (float) ((double) std::atan2 (beta, alpha) * 57.29577951308232);
+        if (hue < 0.0f)
+            hue += 360.0f;
+        *h = hue;
+    }
+    else
+    {
+        *h = 0.0f;
+        *s = 0.0f;
+    }
+}
+
+void hsiToRgb (float* r, float* g, float* b, float h, float s, float i)
+{
+    const float H = h - 360.0f * std::floor (h / 360.0f);
+    auto k = [s, i] (double t)
+    {
+        return (float) ((double) i * (1.0 + (double) s * std::cos (t * kDegToRad) / std::cos ((60.0 - t) * kDegToRad)));
+    };
+    if (H < 120.0f)
+    {
+        *b = (1.0f - s) * i;
+        *r = k (H);
+        *g = 3.0f * i - *r - *b;
+    }
+    else if (H < 240.0f)
+    {
+        *r = (1.0f - s) * i;
+        *g = k ((double) H - 120.0);
+        *b = 3.0f * i - *r - *g;
+    }
+    else
+    {
+        *g = (1.0f - s) * i;
+        *b = k ((double) H - 240.0);
+        *r = 3.0f * i - *g - *b;
+    }
+}
+
+// --- CIE spaces ----------------------------------------------------------------
+
+void rgbToXyz (float* x, float* y, float* z, float r, float g, float b)
+{
+    const double R = decodeSrgb (r), G = decodeSrgb (g), B = decodeSrgb (b);
+    *x = (float) (0.41239558896741424 * R + 0.3575834307637148 * G + 0.18049264738170157 * B);
+    *y = (float) (0.21258623078559555 * R + 0.7151703037034108 * G + 0.07220049864333623 * B);
+    *z = (float) (0.019297215491746945 * R + 0.11918386458084854 * G + 0.9504971251315798 * B);
+}
+
+void xyzToRgb (float* r, float* g, float* b, float x, float y, float z)
+{
+    const double X = x, Y = y, Z = z;
+    float R = (float) (3.2406 * X - 1.5372 * Y - 0.4986 * Z);
+    float G = (float) (-0.9689 * X + 1.8758 * Y + 0.0415 * Z);
+    float B = (float) (0.0557 * X - 0.2040 * Y + 1.0570 * Z);
+    const float m = std::min (R, std::min (G, B));
+    if (m < 0.0f)
+    {
+        R -= m;
+        G -= m;
+        B -= m;
+    }
+    *r = encodeSrgb (R);
+    *g = encodeSrgb (G);
+    *b = encodeSrgb (B);
+}
+
+namespace
+{
+inline void labFromXyz (float& l, float& a, float& b, float x, float y, float z)
+{
+    const float fx = labF ((float) ((double) x / kWhiteX));
+    const float fy = labF (y);
+    const float fz = labF ((float) ((double) z / kWhiteZ));
+    l = (float) (116.0 * (double) fy - 16.0);
+    a = (float) (500.0 * ((double) fx - (double) fy));
+    b = (float) (200.0 * ((double) fy - (double) fz));
+}
+} // namespace
+
+void xyzToLab (float* l, float* a, float* b, float x, float y, float z)
+{
+    labFromXyz (*l, *a, *b, x, y, z);
+}
+
+void labToXyz (float* x, float* y, float* z, float l, float a, float b)
+{
+    const double fy = ((double) l + 16.0) / 116.0;
+    const double fx = fy + (double) a / 500.0;
+    const double fz = fy - (double) b / 200.0;
+    *x = (float) (kWhiteX * labG (fx));
+    *y = (float) labG (fy);
+    *z = (float) (kWhiteZ * labG (fz));
+}
+
+void xyzToLuv (float* l, float* u, float* v, float x, float y, float z)
+{
+    const double X = x, Y = y, Z = z;
+    const double s = X + 15.0 * Y + 3.0 * Z;
+    double up = 0.0, vp = 0.0;
+    if (s > 0.0)
+    {
+        up = 4.0 * X / s;
+        vp = 9.0 * Y / s;
+    }
+    const double L = 116.0 * (double) labF (y) - 16.0;
+    *l = (float) L;
+    *u = (float) (13.0 * L * (up - kUnWhite));
+    *v = (float) (13.0 * L * (vp - kVnWhite));
+}
+
+void luvToXyz (float* x, float* y, float* z, float l, float u, float v)
+{
+    const double Y = labG (((double) l + 16.0) / 116.0);
+    double U = u, V = v;
+    if (l != 0.0f)
+    {
+        U /= (double) l;
+        V /= (double) l;
+    }
+    const double up = U / 13.0 + kUnWhite;
+    const double vp = V / 13.0 + kVnWhite;
+    *y = (float) Y;
+    if (vp == 0.0)
+    {
+        *x = 0.0f;
+        *z = 0.0f;
+        return;
+    }
+    *x = (float) (Y * 9.0 * up / (4.0 * vp));
+    *z = (float) (Y * ((3.0 - 0.75 * up) / vp - 5.0));
+}
+
+void xyzToLch (float* l, float* c, float* h, float x, float y, float z)
+{
+    float L, a, b;
+    xyzToLab (&L, &a, &b, x, y, z);
+    *l = L;
+    *c = (float) std::sqrt ((double) a * a + (double) b * b);
+    double hue = std::atan2 ((double) b, (double) a) * 180.0 / 3.141592653589793;
+    if (hue < 0.0)
+        hue += 360.0;
+    *h = (float) hue;
+}
+
+void lchToXyz (float* x, float* y, float* z, float l, float c, float h)
+{
+    const float a = (float) ((double) c * std::cos ((double) h * kDegToRad));
+    const float b = (float) ((double) c * std::sin ((double) h * kDegToRad));
+    labToXyz (x, y, z, l, a, b);
+}
+
+void xyzToCat02Lms (float* l, float* m, float* s, float x, float y, float z)
+{
+    const double X = x, Y = y, Z = z;
+    *l = (float) (0.7328 * X + 0.4296 * Y - 0.1624 * Z);
+    *m = (float) (-0.7036 * X + 1.6975 * Y + 0.0061 * Z);
+    *s = (float) (0.0030 * X + 0.0136 * Y + 0.9834 * Z);
+}
+
+void cat02LmsToXyz (float* x, float* y, float* z, float l, float m, float s)
+{
+    const double L = l, M = m, S = s;
+    *x = (float) (1.096123820835514 * L - 0.278869000218287 * M + 0.182745179382773 * S);
+    *y = (float) (0.454369041975359 * L + 0.473533154307412 * M + 0.072097803717229 * S);
+    *z = (float) (-0.009627608738429 * L - 0.005698031216113 * M + 1.015325639954543 * S);
+}
+
+void rgbToLab (float* l, float* a, float* b, float r, float g, float bl)
+{
+    float x, y, z;
+    rgbToXyz (&x, &y, &z, r, g, bl);
+    xyzToLab (l, a, b, x, y, z);
+}
+
+void labToRgb (float* r, float* g, float* b, float l, float a, float bl)
+{
+    float x, y, z;
+    labToXyz (&x, &y, &z, l, a, bl);
+    xyzToRgb (r, g, b, x, y, z);
+}
+
+void rgbToLuv (float* l, float* u, float* v, float r, float g, float b)
+{
+    float x, y, z;
+    rgbToXyz (&x, &y, &z, r, g, b);
+    xyzToLuv (l, u, v, x, y, z);
+}
+
+void luvToRgb (float* r, float* g, float* b, float l, float u, float v)
+{
+    float x, y, z;
+    luvToXyz (&x, &y, &z, l, u, v);
+    xyzToRgb (r, g, b, x, y, z);
+}
+
+void rgbToLch (float* l, float* c, float* h, float r, float g, float b)
+{
+    float x, y, z;
+    rgbToXyz (&x, &y, &z, r, g, b);
+    xyzToLch (l, c, h, x, y, z);
+}
+
+void lchToRgb (float* r, float* g, float* b, float l, float c, float h)
+{
+    float x, y, z;
+    lchToXyz (&x, &y, &z, l, c, h);
+    xyzToRgb (r, g, b, x, y, z);
+}
+
+void rgbToCat02Lms (float* l, float* m, float* s, float r, float g, float b)
+{
+    float x, y, z;
+    rgbToXyz (&x, &y, &z, r, g, b);
+    xyzToCat02Lms (l, m, s, x, y, z);
+}
+
+void cat02LmsToRgb (float* r, float* g, float* b, float l, float m, float s)
+{
+    float x, y, z;
+    cat02LmsToXyz (&x, &y, &z, l, m, s);
+    xyzToRgb (r, g, b, x, y, z);
+}
+
+// --- Lab pictures --------------------------------------------------------------
+
+namespace
+{
+// The decoded (linear) value of every byte / 255: the sRGB decoding depends
+// only on the byte, so pictures look it up instead of raising to 2.4.
+struct LinearTable
+{
+    float values[256];
+
+    LinearTable()
+    {
+        for (int i = 0; i < 256; ++i)
+            values[i] = decodeSrgb ((float) i / 255.0f);
+    }
+};
+
+const LinearTable& linearTable()
+{
+    static const LinearTable table; // thread-safe initialisation
+    return table;
+}
+
+// Lab of one byte colour, the same arithmetic as rgbToXyz then xyzToLab.
+inline void byteColourToLab (const float* lin, uint8_t r8, uint8_t g8, uint8_t b8, float& L, float& a, float& b)
+{
+    const double R = lin[r8], G = lin[g8], B = lin[b8];
+    const float x = (float) (0.41239558896741424 * R + 0.3575834307637148 * G + 0.18049264738170157 * B);
+    const float y = (float) (0.21258623078559555 * R + 0.7151703037034108 * G + 0.07220049864333623 * B);
+    const float z = (float) (0.019297215491746945 * R + 0.11918386458084854 * G + 0.9504971251315798 * B);
+    labFromXyz (L, a, b, x, y, z);
+}
+} // namespace
+
+void convertToLabFloat (const SxImageRgbaBytes& picture, SxImageRgbaFloat& output)
+{
+    if (picture.isNull() || output.data == nullptr)
+        return;
+    const float* lin = linearTable().values;
+    const int w = std::min (picture.width, output.width);
+    const int h = std::min (picture.height, output.height);
+    for (int y = 0; y < h; ++y)
+    {
+        const SxPixel* in = picture.getRow (y);
+        SxImageRgbaFloat::Pixel* out = output.getRow (y);
+        for (int x = 0; x < w; ++x)
+        {
+            float L, a, b;
+            byteColourToLab (lin, in[x].r, in[x].g, in[x].b, L, a, b);
+            out[x].r = (float) in[x].a;
+            out[x].g = L;
+            out[x].b = a;
+            out[x].a = b;
+        }
+    }
+}
+
+void convertToLab (const SxImageRgbaBytes& picture, SxImageRgbaBytes& output)
+{
+    if (picture.isNull() || output.isNull())
+        return;
+    const float* lin = linearTable().values;
+    const int w = std::min (picture.width, output.width);
+    const int h = std::min (picture.height, output.height);
+    for (int y = 0; y < h; ++y)
+    {
+        const SxPixel* in = picture.getRow (y);
+        SxPixel* out = output.getRow (y);
+        // Runs of one colour (flat areas) reuse the previous answer.
+        bool havePrevious = false;
+        uint8_t pr = 0, pg = 0, pb = 0, lb = 0, ab = 0, bb = 0;
+        for (int x = 0; x < w; ++x)
+        {
+            const SxPixel p = in[x];
+            if (! havePrevious || p.r != pr || p.g != pg || p.b != pb)
+            {
+                float L, a, b;
+                byteColourToLab (lin, p.r, p.g, p.b, L, a, b);
+                lb = clampToByte (L * 2.55f);
+                ab = clampToByte (a + 128.0f);
+                bb = clampToByte (b + 128.0f);
+                pr = p.r;
+                pg = p.g;
+                pb = p.b;
+                havePrevious = true;
+            }
+            out[x] = SxPixel (p.a, lb, ab, bb);
+        }
+    }
+}
+
+void labFloatImageToRgba (SxImageRgbaBytes& output, const SxImageRgbaFloat& input)
+{
+    if (output.isNull() || input.data == nullptr)
+        return;
+    const int w = std::min (input.width, output.width);
+    const int h = std::min (input.height, output.height);
+    for (int y = 0; y < h; ++y)
+    {
+        const SxImageRgbaFloat::Pixel* in = input.data + (int64_t) y * input.width;
+        SxPixel* out = output.getRow (y);
+        for (int x = 0; x < w; ++x)
+        {
+            float X, Y, Z, R, G, B;
+            labToXyz (&X, &Y, &Z, in[x].g, in[x].b, in[x].a);
+            xyzToRgb (&R, &G, &B, X, Y, Z);
+            out[x] = SxPixel (clampToByte (in[x].r), clampToByte (R * 255.0f), clampToByte (G * 255.0f),
+                              clampToByte (B * 255.0f));
+        }
+    }
+}
+
+void labImageToRgba (SxImageRgbaBytes& output, const SxImageRgbaBytes& input)
+{
+    if (output.isNull() || input.isNull())
+        return;
+    const int w = std::min (input.width, output.width);
+    const int h = std::min (input.height, output.height);
+    for (int y = 0; y < h; ++y)
+    {
+        const SxPixel* in = input.getRow (y);
+        SxPixel* out = output.getRow (y);
+        for (int x = 0; x < w; ++x)
+        {
+            const SxPixel p = in[x];
+            float X, Y, Z, R, G, B;
+            labToXyz (&X, &Y, &Z, (float) p.r / 2.55f, (float) p.g - 128.0f, (float) p.b - 128.0f);
+            xyzToRgb (&R, &G, &B, X, Y, Z);
+            out[x] = SxPixel (p.a, clampToByte (R * 255.0f), clampToByte (G * 255.0f), clampToByte (B * 255.0f));
+        }
+    }
+}
+
+void pixelToLab (const SxPixel& pixel, LabColor& lab)
+{
+    rgbToLab (&lab.l, &lab.a, &lab.b, (float) pixel.r / 255.0f, (float) pixel.g / 255.0f, (float) pixel.b / 255.0f);
+}
+
+void lightnessToMask (const SxImageRgbaFloat& lab, SxImageAlphaByte& mask)
+{
+    if (lab.data == nullptr || mask.isNull())
+        return;
+    const int w = std::min (lab.width, mask.width);
+    const int h = std::min (lab.height, mask.height);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            mask.data[(int64_t) y * mask.width + x] = clampToByte (lab.data[(int64_t) y * lab.width + x].g / 100.0f * 255.0f);
+}
+
+void setLightnessFromMask (SxImageRgbaFloat& lab, const SxImageAlphaByte& mask)
+{
+    if (lab.data == nullptr || mask.isNull())
+        return;
+    const int w = std::min (lab.width, mask.width);
+    const int h = std::min (lab.height, mask.height);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            lab.data[(int64_t) y * lab.width + x].g = (float) mask.data[(int64_t) y * mask.width + x] / 255.0f * 100.0f;
+}

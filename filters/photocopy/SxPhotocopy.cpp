@@ -1,0 +1,245 @@
+#include "filters/photocopy/SxPhotocopy.h"
+
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxPixelHelpers.h"
+#include "filters/blur/SxRecursiveGaussian.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int kLanes = 16;
+constexpr int kBins = 2000;
+
+struct PhotocopyMaps
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> fine;   // lightness, then its light blur
+    std::vector<uint8_t> coarse; // the strong blur
+};
+
+// Both blurs, columns then rows, sharing the reading of every line.
+void blurMaps (PhotocopyMaps& maps, float radius, float detail)
+{
+    const int w = maps.width, h = maps.height;
+    const double g = std::sqrt (-2.0 * std::log (0.00392156862745098));
+    const double sigmaFine = (double) (std::max (1.0f, 10.0f * (1.0f - detail)) + 1.0f) / g;
+    const double sigmaCoarse = (double) (std::fabs (radius) + 1.0f) / g;
+    const RecursiveGaussianCoefficients cf = makeRecursiveGaussianCoefficients (sigmaFine);
+    const RecursiveGaussianCoefficients cc = makeRecursiveGaussianCoefficients (sigmaCoarse);
+
+    const size_t n = (size_t) std::max (w, h) * kLanes;
+    std::vector<double> f1 (n), b1 (n), f2 (n), b2 (n);
+    uint8_t* fine = maps.fine.data();
+    uint8_t* coarse = maps.coarse.data();
+
+    // Columns: both recursions read the lightness.
+    for (int x0 = 0; x0 < w; x0 += kLanes)
+    {
+        const int lanes = std::min (kLanes, w - x0);
+        recursiveGaussianLines (fine + x0, w, 1, h, lanes, cf, f1.data(), b1.data());
+        recursiveGaussianLines (fine + x0, w, 1, h, lanes, cc, f2.data(), b2.data());
+        storeRecursiveLines (f1.data(), b1.data(), fine + x0, w, 1, h, lanes);
+        storeRecursiveLines (f2.data(), b2.data(), coarse + x0, w, 1, h, lanes);
+    }
+
+    // Rows: each map blurred on its own.
+    for (int y0 = 0; y0 < h; y0 += kLanes)
+    {
+        const int lanes = std::min (kLanes, h - y0);
+        uint8_t* fineRows = fine + (size_t) y0 * w;
+        uint8_t* coarseRows = coarse + (size_t) y0 * w;
+        recursiveGaussianLines (fineRows, 1, w, w, lanes, cf, f1.data(), b1.data());
+        recursiveGaussianLines (coarseRows, 1, w, w, lanes, cc, f2.data(), b2.data());
+        storeRecursiveLines (f1.data(), b1.data(), fineRows, 1, w, w, lanes);
+        storeRecursiveLines (f2.data(), b2.data(), coarseRows, 1, w, w, lanes);
+    }
+}
+
+struct Ramps
+{
+    double dark = 1.0;
+    double light = 0.0;
+};
+
+Ramps findRamps (const PhotocopyMaps& maps, float lightness)
+{
+    std::vector<int64_t> hist (kBins, 0);
+    const size_t count = maps.fine.size();
+    Ramps r;
+
+    int64_t darkCount = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int c = maps.coarse[i];
+        if (c == 0)
+            continue;
+        const double q = (double) maps.fine[i] / (double) c;
+        if (q < 0.75)
+        {
+            ++hist[(size_t) (int) (q * 1000.0)];
+            ++darkCount;
+        }
+    }
+    if (darkCount == 0)
+        r.dark = 1.0;
+    else
+    {
+        r.dark = 0.0;
+        int64_t sum = 0;
+        for (int k = 0; k < kBins; ++k)
+        {
+            sum += hist[(size_t) k];
+            if ((double) sum / (double) darkCount > 0.25)
+            {
+                r.dark = 0.75 - (double) k / 1000.0;
+                break;
+            }
+        }
+    }
+
+    std::fill (hist.begin(), hist.end(), 0);
+    int64_t lightCount = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int c = maps.coarse[i];
+        if (c == 0)
+            continue;
+        const double q = (double) maps.fine[i] / (double) c;
+        if (q >= 0.75 && q < 2.0)
+        {
+            ++hist[(size_t) (int) (q * 1000.0)];
+            ++lightCount;
+        }
+    }
+    const float t = 1.0f - lightness;
+    if (t != 0.0f && lightCount > 0)
+    {
+        r.light = 1.0;
+        int64_t sum = 0;
+        for (int k = 0; k < kBins; ++k)
+        {
+            sum += hist[(size_t) k];
+            if ((double) t < (double) sum / (double) lightCount)
+            {
+                r.light = (double) k / 1000.0 - 0.75;
+                break;
+            }
+        }
+    }
+    else
+        r.light = 0.0;
+    return r;
+}
+
+inline uint8_t photocopyValue (int f, int c, const Ramps& r) noexcept
+{
+    if (c < 3)
+        return 0;
+    const double q = (double) f / (double) c;
+    double value;
+    if (q < 0.75)
+    {
+        const double u = r.dark != 0.0 ? (r.dark - std::min (r.dark, 0.75 - q)) / r.dark : 0.0;
+        value = (double) f * u;
+    }
+    else
+    {
+        const double w = r.light != 0.0 ? std::min (r.light, q - 0.75) / r.light : 1.0;
+        value = 255.0 - (255.0 - (double) f) * (1.0 - w);
+    }
+    if (! (value > 0.0))
+        return 0;
+    return value >= 255.0 ? (uint8_t) 255 : (uint8_t) (int) value;
+}
+
+// The blurred maps and ramps of a lightness map already in maps.fine.
+Ramps runPhotocopy (PhotocopyMaps& maps, float radius, float detail, float lightness)
+{
+    maps.coarse.assign (maps.fine.size(), 0);
+    blurMaps (maps, radius, detail);
+    return findRamps (maps, lightness);
+}
+
+PhotocopyMaps lightnessMap (const SxImageRgbaBytes& src, int w, int h)
+{
+    PhotocopyMaps maps;
+    maps.width = w;
+    maps.height = h;
+    maps.fine.resize ((size_t) w * (size_t) h);
+    for (int y = 0; y < h; ++y)
+    {
+        const SxPixel* row = src.getRow (y);
+        for (int x = 0; x < w; ++x)
+            maps.fine[(size_t) y * w + x] = (uint8_t) rgbToLightness (row[x].r, row[x].g, row[x].b);
+    }
+    return maps;
+}
+} // namespace
+
+void photocopyRgba (const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, float radius, float detail, float lightness)
+{
+    if (src.isNull() || dst.isNull())
+        return;
+    const int w = std::min (src.width, dst.width), h = std::min (src.height, dst.height);
+    PhotocopyMaps maps = lightnessMap (src, w, h);
+    const Ramps r = runPhotocopy (maps, radius, detail, lightness);
+    // Each pixel's alpha is read before the pixel is written, so dst may be src.
+    for (int y = 0; y < h; ++y)
+    {
+        const SxPixel* in = src.getRow (y);
+        SxPixel* out = dst.getRow (y);
+        for (int x = 0; x < w; ++x)
+        {
+            const size_t i = (size_t) y * w + x;
+            const uint8_t v = photocopyValue (maps.fine[i], maps.coarse[i], r);
+            out[x] = SxPixel (in[x].a, v, v, v);
+        }
+    }
+}
+
+void photocopyRgbaToMask (const SxImageRgbaBytes& src, SxImageAlphaByte& dst, float radius, float detail,
+                          float lightness)
+{
+    if (src.isNull() || dst.isNull())
+        return;
+    const int w = std::min (src.width, dst.width), h = std::min (src.height, dst.height);
+    PhotocopyMaps maps = lightnessMap (src, w, h);
+    const Ramps r = runPhotocopy (maps, radius, detail, lightness);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const size_t i = (size_t) y * w + x;
+            dst.data[(int64_t) y * dst.width + x] = photocopyValue (maps.fine[i], maps.coarse[i], r);
+        }
+}
+
+void photocopyMask (const SxImageAlphaByte& src, SxImageAlphaByte& dst, float radius, float detail, float lightness)
+{
+    if (src.isNull() || dst.isNull())
+        return;
+    const int w = std::min (src.width, dst.width), h = std::min (src.height, dst.height);
+    PhotocopyMaps maps;
+    maps.width = w;
+    maps.height = h;
+    maps.fine.resize ((size_t) w * (size_t) h);
+    for (int y = 0; y < h; ++y)
+        std::copy (src.data + (int64_t) y * src.width, src.data + (int64_t) y * src.width + w,
+                   maps.fine.begin() + (ptrdiff_t) y * w);
+    const Ramps r = runPhotocopy (maps, radius, detail, lightness);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const size_t i = (size_t) y * w + x;
+            dst.data[(int64_t) y * dst.width + x] = photocopyValue (maps.fine[i], maps.coarse[i], r);
+        }
+}
+
+void photocopyMaskDefault (const SxImageAlphaByte& src, SxImageAlphaByte& dst, float radius)
+{
+    photocopyMask (src, dst, radius, 1.0f, 0.25f);
+}
