@@ -140,6 +140,43 @@ void chainSegmentsIntoStrokes (const SxImageRgbaBytes& picture, const std::vecto
     }
 }
 
+bool makePhotocopyLineMaps (const SxImageRgbaBytes& picture, float photocopyRadius, SxImageAlphaByte& mapA,
+                            SxImageAlphaByte& mapB)
+{
+    auto copy = picture.clone();
+    if (copy == nullptr || copy->isNull())
+        return false;
+    photocopyRgba (picture, *copy, photocopyRadius, 1.0f, 0.3625f);
+    lineMapOf (*copy, mapA);
+
+    auto second = picture.clone();
+    if (second == nullptr || second->isNull())
+        return false;
+    second->invertColors();
+    boxBlurRgba (second.get(), second.get(), 6.0f);
+    blendOverlay (*second, *second, picture);
+    blendOverlay (*second, *second, *second);
+    photocopyRgba (*second, *copy, photocopyRadius, 1.0f, 0.3625f);
+    lineMapOf (*copy, mapB);
+    return true;
+}
+
+bool makeEdgeLineMap (const SxImageRgbaBytes& picture, float edgeSoftness, SxImageAlphaByte& map)
+{
+    map.setGrayFromRgba (picture);
+    SxImageAlphaByte grey (picture);
+    if (map.isNull() || grey.isNull())
+        return false;
+    const float scale = (float) std::max (picture.width, picture.height) / 1400.0f;
+    makeEdgeMask (&grey, &map, 0.75f, edgeSoftness, 0.0f, true, scale);
+    return true;
+}
+
+void detectStrokeSegments (const SxImageAlphaByte& map, std::vector<SxSegment>& segments)
+{
+    detectLineSegments (map, segments, kMinLength, kMaxLength, kScanStep, kNeighbourStep);
+}
+
 void buildSegmentStrokes (const SxImageRgbaBytes& picture, SxStrokeList& strokes, int density, int seed,
                           float photocopyRadius, const SxBrush& brush)
 {
@@ -148,25 +185,11 @@ void buildSegmentStrokes (const SxImageRgbaBytes& picture, SxStrokeList& strokes
 
     std::vector<SxSegment> segments;
     {
-        auto copy = picture.clone();
-        if (copy == nullptr || copy->isNull())
+        SxImageAlphaByte mapA, mapB;
+        if (! makePhotocopyLineMaps (picture, photocopyRadius, mapA, mapB))
             return;
-        SxImageAlphaByte map;
-
-        photocopyRgba (picture, *copy, photocopyRadius, 1.0f, 0.3625f);
-        lineMapOf (*copy, map);
-        detectLineSegments (map, segments, kMinLength, kMaxLength, kScanStep, kNeighbourStep);
-
-        auto second = picture.clone();
-        if (second == nullptr || second->isNull())
-            return;
-        second->invertColors();
-        boxBlurRgba (second.get(), second.get(), 6.0f);
-        blendOverlay (*second, *second, picture);
-        blendOverlay (*second, *second, *second);
-        photocopyRgba (*second, *copy, photocopyRadius, 1.0f, 0.3625f);
-        lineMapOf (*copy, map);
-        detectLineSegments (map, segments, kMinLength, kMaxLength, kScanStep, kNeighbourStep);
+        detectStrokeSegments (mapA, segments);
+        detectStrokeSegments (mapB, segments);
     }
 
     chainSegmentsIntoStrokes (picture, segments, strokes, density, seed, brush.diameter);
@@ -180,13 +203,10 @@ void buildEdgeSegmentStrokes (const SxImageRgbaBytes& picture, SxStrokeList& str
 
     std::vector<SxSegment> segments;
     {
-        SxImageAlphaByte edges (picture);
-        SxImageAlphaByte grey (picture);
-        if (edges.isNull() || grey.isNull())
+        SxImageAlphaByte map;
+        if (! makeEdgeLineMap (picture, edgeSoftness, map))
             return;
-        const float scale = (float) std::max (picture.width, picture.height) / 1400.0f;
-        makeEdgeMask (&grey, &edges, 0.75f, edgeSoftness, 0.0f, true, scale);
-        detectLineSegments (edges, segments, kMinLength, kMaxLength, kScanStep, kNeighbourStep);
+        detectStrokeSegments (map, segments);
     }
 
     chainSegmentsIntoStrokes (picture, segments, strokes, density, seed, brush.diameter);

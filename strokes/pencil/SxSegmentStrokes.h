@@ -6,6 +6,7 @@
 #include <vector>
 
 class SxBrush;
+class SxImageAlphaByte;
 class SxImageRgbaBytes;
 
 // Short pencil strokes that follow a photograph's lines: a line map of the
@@ -22,6 +23,16 @@ void buildSegmentStrokes (const SxImageRgbaBytes& picture, SxStrokeList& strokes
 // The line map comes from the edge-mask filter with the given softness.
 void buildEdgeSegmentStrokes (const SxImageRgbaBytes& picture, SxStrokeList& strokes, int density, int seed,
                               const SxBrush& brush, float edgeSoftness);
+
+// The stages of the two generators, for callers that measure them.
+// The two line maps of buildSegmentStrokes (false when a copy of the picture
+// cannot be made).
+bool makePhotocopyLineMaps (const SxImageRgbaBytes& picture, float photocopyRadius, SxImageAlphaByte& mapA,
+                            SxImageAlphaByte& mapB);
+// The edge line map of buildEdgeSegmentStrokes.
+bool makeEdgeLineMap (const SxImageRgbaBytes& picture, float edgeSoftness, SxImageAlphaByte& map);
+// detectLineSegments with the generators' parameters (5, 50, 4, 1).
+void detectStrokeSegments (const SxImageAlphaByte& map, std::vector<SxSegment>& segments);
 
 // The spacing of the segments that start a path: about 1000 / density / 1.5,
 // at least 1 (density 0 or less gives 1).
