@@ -12,3 +12,41 @@ if(LUMETRA_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Precompiled headers (cmake/pch/). clang reads a precompiled header lazily:
+# a translation unit that includes the GUI modules drops from about 5 s to
+# under 2 s in the sanitizer build, for about 6 s per target to make the
+# header. GCC (12) loads its 300 MB header with debug information about as
+# slowly as it parses the text, so there it only costs: off by default.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(lumetra_pch_default ON)
+else()
+  set(lumetra_pch_default OFF)
+endif()
+option(LUMETRA_PCH "Precompile the framework's headers for the libraries, the tests and the fuzz targets" ${lumetra_pch_default})
+if(LUMETRA_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  # ccache caches objects built with a precompiled header only when told that
+  # is safe; clang must also leave the header's time stamp out of it.
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      ${CMAKE_CXX_COMPILER_LAUNCHER})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endif()
+
+# lumetra_precompile(<target> [headers...]): the framework's precompiled
+# header (and the extra headers given) for a target of at least three
+# translation units; fewer do not repay making it.
+function(lumetra_precompile target)
+  if(NOT LUMETRA_PCH)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(count LESS 3)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/LumetraFramework.h ${ARGN})
+endfunction()

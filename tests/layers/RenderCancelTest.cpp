@@ -5,6 +5,7 @@
 // one; and it stops within a few checks of the yes.
 
 #include "tests/layers/LayerTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/layers/ShapeTestSupport.h"
 #include "tests/layers/TapeTestSupport.h"
 #include "tests/layers/TextTestSupport.h"
@@ -169,12 +170,14 @@ FullRun countChecks (const LayerCase& c, bool edited)
     return run;
 }
 
-// 1, 2, 3 and points spread through the composite, the last question included.
+// 1, 2, 3 and points spread through the composite, the last question
+// included: every eighth of it, or every quarter under the sanitizers.
 std::vector<int> stopPoints (int checks)
 {
     std::vector<int> points { 1, 2, 3 };
-    for (int k = 1; k <= 7; ++k)
-        points.push_back (std::max (4, checks * k / 8));
+    const int parts = lumetra::test::underSanitizers ? 4 : 8;
+    for (int k = 1; k < parts; ++k)
+        points.push_back (std::max (4, checks * k / parts));
     points.push_back (checks);
     return points;
 }

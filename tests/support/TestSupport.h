@@ -2,8 +2,25 @@
 
 #include <juce_core/juce_core.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+ #define LUMETRA_TEST_UNDER_SANITIZERS 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define LUMETRA_TEST_UNDER_SANITIZERS 1
+ #endif
+#endif
+
 namespace lumetra::test
 {
+// True in the sanitizer build (ASan and UBSan, unoptimised), where pixel work
+// runs tens of times slower. A test whose check repeats the same work many
+// times may repeat it fewer times there; the normal build runs it in full.
+#ifdef LUMETRA_TEST_UNDER_SANITIZERS
+constexpr bool underSanitizers = true;
+#else
+constexpr bool underSanitizers = false;
+#endif
+
 // Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and the XDG
 // user folders at a fresh temporary folder for its lifetime, and restores
 // the previous values afterwards.
