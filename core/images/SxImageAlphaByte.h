@@ -97,6 +97,33 @@ public:
     void rotate180InPlace();
     void rotate270InPlace();
 
+    // --- Filter-library operations (defined in filters/) ---
+
+    // The constant-time median of this mask in place, split into an upper
+    // band on a worker thread and a lower band on the calling thread; the
+    // result equals the one-band median byte for byte.
+    void medianFilterThreaded (float radius);
+
+    // SUSAN edges: every pixel becomes 0 on an edge line, 255 elsewhere.
+    void susanEdgeMask();
+
+    // Table-driven thinning of the pixels of 200 or more to lines one pixel wide.
+    void thin();
+
+    // dst = min(1, this / blur of this) x 255, then levels (black 120, white
+    // 255, gamma parameter 0.5 gamma - 0.1).
+    void localContrastMask (SxImageAlphaByte& dst, float radius, float gamma) const;
+    void applyLocalContrastMask (SxImageAlphaByte& dst, float radius, float unused1, float unused2, float gamma) const;
+
+    // Every byte x (1 - amount), truncated.
+    void fade (float amount);
+
+    // A byte b becomes 255 - value when b < low or b >= high, else value.
+    void thresholdBand (int low, int high, uint8_t value);
+
+    // A byte b becomes the eased falloff of b / (high - low) with a little noise.
+    void noisyFalloff (int low, int high);
+
     // --- Mask helpers (SxMaskHelpers.cpp) ---
 
     // Copies every byte when the sizes are equal, otherwise the area both

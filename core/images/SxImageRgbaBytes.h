@@ -186,6 +186,23 @@ public:
     // (width, height, 0, 0) when there is none.
     IntBounds getOpaqueBounds (int threshold) const;
 
+    // --- Filter-library operations (defined in filters/) ---
+
+    // The constant-time median of all four bytes in place, split into an
+    // upper band on a worker thread and a lower band on the calling thread;
+    // the result equals the one-band median byte for byte.
+    void medianFilterThreaded (float radius);
+
+    // Sets the mask byte of every pixel whose hue lies within the tolerance of
+    // `hue` (degrees, around the circle) and whose saturation is above 50.
+    void maskByHue (SxImageAlphaByte& mask, int hue, int tolerance, uint8_t value) const;
+
+    // Masked composites with this picture as the destination.
+    void blendGreyDodgeBurnMasked (const SxImageRgbaBytes& base, const SxImageRgbaBytes& blend,
+                                   const SxImageAlphaByte& mask, float opacity);
+    void blendMultiplySquaredMasked (const SxImageRgbaBytes& base, const SxImageRgbaBytes& blend,
+                                     const SxImageAlphaByte& mask, float opacity, const SxFloatRect* rect);
+
     // --- Compositing and fills ---
     void compositeOver (const SxImageRgbaBytes& source, const SxFloatRect* rect = nullptr);
     void compositeOverMasked (const SxImageRgbaBytes& source, const SxImageAlphaByte& mask,
