@@ -7,6 +7,37 @@
 #include <cstring>
 #include <vector>
 
+namespace
+{
+// The weight (count / maxCount)^exponent: by repeated squaring for whole
+// exponents up to 255, else by the power function.
+struct BinWeight
+{
+    bool integral;
+    int n;
+    float exponent;
+
+    explicit BinWeight (float e) noexcept
+        : integral (e - std::floor (e) < 0.001f && e <= 255.0f), n ((int) e), exponent (e)
+    {
+    }
+
+    float operator() (float ratio) const noexcept
+    {
+        if (! integral)
+            return std::pow (ratio, exponent);
+        float base = ratio, result = 1.0f;
+        for (int e = n; e > 0; e >>= 1)
+        {
+            if (e & 1)
+                result *= base;
+            base *= base;
+        }
+        return result;
+    }
+};
+} // namespace
+
 void oilPaintBinAverage (const int32_t* counts, const int32_t* sums, float exponent, uint8_t* outPixel,
                          int channelCount) noexcept
 {
@@ -14,33 +45,14 @@ void oilPaintBinAverage (const int32_t* counts, const int32_t* sums, float expon
     for (int i = 0; i < 256; ++i)
         maxCount = std::max (maxCount, counts[i]);
 
-    const bool integral = exponent - std::floor (exponent) < 0.001f && exponent <= 255.0f;
-    const int n = (int) exponent;
-
+    const BinWeight weightOf (exponent);
     float total = 0.000001f;
     float acc[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
 
     for (int bin = 0; bin < 256; ++bin)
     {
         const int32_t count = counts[bin];
-        const float ratio = (float) count / (float) maxCount;
-        float weight;
-        if (integral)
-        {
-            // Repeated squaring of the ratio.
-            float base = ratio, result = 1.0f;
-            for (int e = n; e > 0; e >>= 1)
-            {
-                if (e & 1)
-                    result *= base;
-                base *= base;
-            }
-            weight = result;
-        }
-        else
-        {
-            weight = std::pow (ratio, exponent);
-        }
+        const float weight = weightOf ((float) count / (float) maxCount);
         total += weight;
 
         if (count > 0)
@@ -81,10 +93,12 @@ struct OilSource
     }
 };
 
-// Oil-paints image in place; inside (dx, dy) says whether a window offset
-// belongs to the neighbourhood of radius r.
-template <typename Inside>
-void oilPaintWindow (SxImageRgbaBytes& image, int r, Inside&& inside)
+// Oil-paints image in place over a neighbourhood given as one list of column
+// offsets per row offset -r..r. The histogram stays cleared between pixels:
+// only the bins a window filled are visited (in ascending order, found from a
+// 256-bit set) and cleared again. Empty bins add a weight of exactly 0, so
+// the sums equal those of oilPaintBinAverage over all 256 bins.
+void oilPaintWindow (SxImageRgbaBytes& image, int r, const std::vector<std::vector<int>>& rowOffsets)
 {
     const int w = image.width;
     const int h = image.height;
@@ -92,8 +106,10 @@ void oilPaintWindow (SxImageRgbaBytes& image, int r, Inside&& inside)
         return;
 
     const OilSource source (image);
-    int32_t counts[256];
-    int32_t sums[4 * 256];
+    const BinWeight weightOf (kOilExponent);
+    int32_t counts[256] = {};
+    int32_t sums[3][256] = {};
+    uint64_t used[4];
 
     for (int y = 0; y < h; ++y)
     {
@@ -101,30 +117,54 @@ void oilPaintWindow (SxImageRgbaBytes& image, int r, Inside&& inside)
         const int y0 = std::max (0, y - r), y1 = std::min (h, y + r + 1);
         for (int x = 0; x < w; ++x)
         {
-            std::memset (counts, 0, sizeof (counts));
-            std::memset (sums + 256, 0, sizeof (int32_t) * 3 * 256);
-            const int x0 = std::max (0, x - r), x1 = std::min (w, x + r + 1);
+            used[0] = used[1] = used[2] = used[3] = 0;
 
             for (int yy = y0; yy < y1; ++yy)
             {
                 const size_t rowStart = (size_t) yy * (size_t) w;
                 const SxPixel* row = source.pixels.data() + rowStart;
                 const uint8_t* lrow = source.luma.data() + rowStart;
-                const int dy = yy - y;
-                for (int xx = x0; xx < x1; ++xx)
+                for (int dx : rowOffsets[(size_t) (yy - y + r)])
                 {
-                    if (! inside (xx - x, dy))
+                    const int xx = x + dx;
+                    if (xx < 0 || xx >= w)
                         continue;
                     const int bin = lrow[xx];
                     const SxPixel p = row[xx];
+                    used[bin >> 6] |= (uint64_t) 1 << (bin & 63);
                     counts[bin] += 1;
-                    sums[256 + bin] += p.r;
-                    sums[512 + bin] += p.g;
-                    sums[768 + bin] += p.b;
+                    sums[0][bin] += p.r;
+                    sums[1][bin] += p.g;
+                    sums[2][bin] += p.b;
                 }
             }
 
-            oilPaintBinAverage (counts, sums, kOilExponent, (uint8_t*) &out[x], 4);
+            int32_t maxCount = 1;
+            for (int word = 0; word < 4; ++word)
+                for (uint64_t bits = used[word]; bits != 0; bits &= bits - 1)
+                    maxCount = std::max (maxCount, counts[word * 64 + __builtin_ctzll (bits)]);
+
+            float total = 0.000001f;
+            float accR = 0.0f, accG = 0.0f, accB = 0.0f;
+            for (int word = 0; word < 4; ++word)
+                for (uint64_t bits = used[word]; bits != 0; bits &= bits - 1)
+                {
+                    const int bin = word * 64 + __builtin_ctzll (bits);
+                    const int32_t count = counts[bin];
+                    const float weight = weightOf ((float) count / (float) maxCount);
+                    total += weight;
+                    const float perCount = weight / (float) count;
+                    accR += (float) sums[0][bin] * perCount;
+                    accG += (float) sums[1][bin] * perCount;
+                    accB += (float) sums[2][bin] * perCount;
+                    counts[bin] = 0;
+                    sums[0][bin] = sums[1][bin] = sums[2][bin] = 0;
+                }
+
+            SxPixel& q = out[x];
+            q.r = (uint8_t) std::clamp ((int) (accR / total), 0, 255);
+            q.g = (uint8_t) std::clamp ((int) (accG / total), 0, 255);
+            q.b = (uint8_t) std::clamp ((int) (accB / total), 0, 255);
         }
     }
 }
@@ -137,7 +177,12 @@ void oilPaintDisc (SxImageRgbaBytes& image, float size)
     for (int i = 0; i <= r; ++i)
         squares[(size_t) i] = i * i;
     const int r2 = r * r;
-    oilPaintWindow (image, r, [&] (int dx, int dy) { return squares[(size_t) std::abs (dx)] + squares[(size_t) std::abs (dy)] <= r2; });
+    std::vector<std::vector<int>> rows ((size_t) (2 * r + 1));
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            if (squares[(size_t) std::abs (dx)] + squares[(size_t) std::abs (dy)] <= r2)
+                rows[(size_t) (dy + r)].push_back (dx);
+    oilPaintWindow (image, r, rows);
 }
 
 void oilPaintRows (SxImageRgbaBytes& image, const SxImageAlphaByte& mask, float size)
@@ -152,7 +197,12 @@ void oilPaintRows (SxImageRgbaBytes& image, const SxImageAlphaByte& mask, float 
                            SxFloatRect (0.0f, 0.0f, (float) (side - 1), (float) (side - 1)), 1);
 
     const uint8_t* brush = scaled.data;
-    oilPaintWindow (image, r, [&] (int dx, int dy) { return brush[(size_t) (dy + r) * (size_t) side + (size_t) (dx + r)] >= 128; });
+    std::vector<std::vector<int>> rows ((size_t) (2 * r + 1));
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            if (brush[(size_t) (dy + r) * (size_t) side + (size_t) (dx + r)] >= 128)
+                rows[(size_t) (dy + r)].push_back (dx);
+    oilPaintWindow (image, r, rows);
 }
 
 WeightedMaskThread::WeightedMaskThread (SxImageRgbaBytes* bandToRender, const SxImageAlphaByte* brushMask, float brushSize)

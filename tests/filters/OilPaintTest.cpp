@@ -129,3 +129,36 @@ TEST (OilPaint, TwoBandsEqualOneBand)
             EXPECT_TRUE (picturesEqual (banded, single)) << height << " " << size;
         }
 }
+
+// The filter visits only the bins a window filled; the reference here counts
+// each window into full 256-bin arrays and averages them all.
+TEST (OilPaint, DiscMatchesAFullHistogramReference)
+{
+    const SxImageRgbaBytes src = makeNoise (11, 9, 77);
+    for (float size : { 3.0f, 7.0f })
+    {
+        const int r = (int) size / 2;
+        SxImageRgbaBytes expected (src);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 11; ++x)
+            {
+                int32_t counts[256] = {};
+                int32_t sums[4 * 256] = {};
+                for (int yy = std::max (0, y - r); yy < std::min (9, y + r + 1); ++yy)
+                    for (int xx = std::max (0, x - r); xx < std::min (11, x + r + 1); ++xx)
+                        if ((xx - x) * (xx - x) + (yy - y) * (yy - y) <= r * r)
+                        {
+                            const SxPixel p = pixelAt (src, xx, yy);
+                            const int bin = (int) (0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b);
+                            counts[bin] += 1;
+                            sums[256 + bin] += p.r;
+                            sums[512 + bin] += p.g;
+                            sums[768 + bin] += p.b;
+                        }
+                oilPaintBinAverage (counts, sums, 8.0f, (uint8_t*) &expected.data[y * 11 + x], 4);
+            }
+        SxImageRgbaBytes painted (src);
+        oilPaintDisc (painted, size);
+        EXPECT_TRUE (picturesEqual (painted, expected)) << size;
+    }
+}
