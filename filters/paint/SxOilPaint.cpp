@@ -94,10 +94,13 @@ struct OilSource
 };
 
 // Oil-paints image in place over a neighbourhood given as one list of column
-// offsets per row offset -r..r. The histogram stays cleared between pixels:
-// only the bins a window filled are visited (in ascending order, found from a
-// 256-bit set) and cleared again. Empty bins add a weight of exactly 0, so
-// the sums equal those of oilPaintBinAverage over all 256 bins.
+// offsets per row offset -r..r. The histogram slides along each row: moving
+// one column right adds, for every row offset, the pixels at the offsets d
+// whose d + 1 is not in the list and removes those at the offsets d whose
+// d - 1 is not, which gives the same counts and sums as counting every
+// window afresh. The bins in use are kept in a 256-bit set and averaged in
+// ascending order; empty bins add a weight of exactly 0, so the result equals
+// oilPaintBinAverage over all 256 bins.
 void oilPaintWindow (SxImageRgbaBytes& image, int r, const std::vector<std::vector<int>>& rowOffsets)
 {
     const int w = image.width;
@@ -109,35 +112,78 @@ void oilPaintWindow (SxImageRgbaBytes& image, int r, const std::vector<std::vect
     const BinWeight weightOf (kOilExponent);
     int32_t counts[256] = {};
     int32_t sums[3][256] = {};
-    uint64_t used[4];
+    uint64_t used[4] = { 0, 0, 0, 0 };
+
+    const size_t rowCount = rowOffsets.size();
+    std::vector<std::vector<int>> adds (rowCount), removes (rowCount);
+    for (size_t k = 0; k < rowCount; ++k)
+    {
+        const std::vector<int>& list = rowOffsets[k];
+        auto has = [&list] (int d) { return std::find (list.begin(), list.end(), d) != list.end(); };
+        for (int d : list)
+        {
+            if (! has (d + 1))
+                adds[k].push_back (d);
+            if (! has (d - 1))
+                removes[k].push_back (d);
+        }
+    }
+
+    auto addPixel = [&] (const SxPixel* row, const uint8_t* lrow, int xx) {
+        const int bin = lrow[xx];
+        const SxPixel p = row[xx];
+        if (counts[bin]++ == 0)
+            used[bin >> 6] |= (uint64_t) 1 << (bin & 63);
+        sums[0][bin] += p.r;
+        sums[1][bin] += p.g;
+        sums[2][bin] += p.b;
+    };
+    auto removePixel = [&] (const SxPixel* row, const uint8_t* lrow, int xx) {
+        const int bin = lrow[xx];
+        const SxPixel p = row[xx];
+        if (--counts[bin] == 0)
+            used[bin >> 6] &= ~((uint64_t) 1 << (bin & 63));
+        sums[0][bin] -= p.r;
+        sums[1][bin] -= p.g;
+        sums[2][bin] -= p.b;
+    };
 
     for (int y = 0; y < h; ++y)
     {
         SxPixel* out = image.getRow (y);
         const int y0 = std::max (0, y - r), y1 = std::min (h, y + r + 1);
+
+        // The window of column 0, counted afresh.
+        for (int yy = y0; yy < y1; ++yy)
+        {
+            const size_t rowStart = (size_t) yy * (size_t) w;
+            for (int dx : rowOffsets[(size_t) (yy - y + r)])
+                if (dx >= 0 && dx < w)
+                    addPixel (source.pixels.data() + rowStart, source.luma.data() + rowStart, dx);
+        }
+
         for (int x = 0; x < w; ++x)
         {
-            used[0] = used[1] = used[2] = used[3] = 0;
-
-            for (int yy = y0; yy < y1; ++yy)
-            {
-                const size_t rowStart = (size_t) yy * (size_t) w;
-                const SxPixel* row = source.pixels.data() + rowStart;
-                const uint8_t* lrow = source.luma.data() + rowStart;
-                for (int dx : rowOffsets[(size_t) (yy - y + r)])
+            if (x > 0)
+                for (int yy = y0; yy < y1; ++yy)
                 {
-                    const int xx = x + dx;
-                    if (xx < 0 || xx >= w)
-                        continue;
-                    const int bin = lrow[xx];
-                    const SxPixel p = row[xx];
-                    used[bin >> 6] |= (uint64_t) 1 << (bin & 63);
-                    counts[bin] += 1;
-                    sums[0][bin] += p.r;
-                    sums[1][bin] += p.g;
-                    sums[2][bin] += p.b;
+                    const size_t rowStart = (size_t) yy * (size_t) w;
+                    const SxPixel* row = source.pixels.data() + rowStart;
+                    const uint8_t* lrow = source.luma.data() + rowStart;
+                    const size_t k = (size_t) (yy - y + r);
+                    for (int d : removes[k])
+                    {
+                        const int xx = x - 1 + d;
+                        if (xx >= 0 && xx < w)
+                            removePixel (row, lrow, xx);
+                    }
+                    for (int d : adds[k])
+                    {
+                        const int xx = x + d;
+                        if (xx >= 0 && xx < w)
+                            addPixel (row, lrow, xx);
+                    }
                 }
-            }
 
             int32_t maxCount = 1;
             for (int word = 0; word < 4; ++word)
@@ -146,25 +192,36 @@ void oilPaintWindow (SxImageRgbaBytes& image, int r, const std::vector<std::vect
 
             float total = 0.000001f;
             float accR = 0.0f, accG = 0.0f, accB = 0.0f;
+            const float maxF = (float) maxCount;
             for (int word = 0; word < 4; ++word)
                 for (uint64_t bits = used[word]; bits != 0; bits &= bits - 1)
                 {
                     const int bin = word * 64 + __builtin_ctzll (bits);
                     const int32_t count = counts[bin];
-                    const float weight = weightOf ((float) count / (float) maxCount);
+                    const float weight = weightOf ((float) count / maxF);
                     total += weight;
                     const float perCount = weight / (float) count;
                     accR += (float) sums[0][bin] * perCount;
                     accG += (float) sums[1][bin] * perCount;
                     accB += (float) sums[2][bin] * perCount;
-                    counts[bin] = 0;
-                    sums[0][bin] = sums[1][bin] = sums[2][bin] = 0;
                 }
 
             SxPixel& q = out[x];
             q.r = (uint8_t) std::clamp ((int) (accR / total), 0, 255);
             q.g = (uint8_t) std::clamp ((int) (accG / total), 0, 255);
             q.b = (uint8_t) std::clamp ((int) (accB / total), 0, 255);
+        }
+
+        // Empty the histogram for the next row.
+        for (int word = 0; word < 4; ++word)
+        {
+            for (uint64_t bits = used[word]; bits != 0; bits &= bits - 1)
+            {
+                const int bin = word * 64 + __builtin_ctzll (bits);
+                counts[bin] = 0;
+                sums[0][bin] = sums[1][bin] = sums[2][bin] = 0;
+            }
+            used[word] = 0;
         }
     }
 }

@@ -162,3 +162,43 @@ TEST (OilPaint, DiscMatchesAFullHistogramReference)
         EXPECT_TRUE (picturesEqual (painted, expected)) << size;
     }
 }
+
+// A brush with gaps inside its rows (a ring and a stray dot): the sliding
+// window must drop and add pixels at every gap edge.
+TEST (OilPaint, GappedBrushMatchesAFullHistogramReference)
+{
+    SxImageAlphaByte brush (7, 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x)
+        {
+            const int d2 = (x - 3) * (x - 3) + (y - 3) * (y - 3);
+            brush.data[y * 7 + x] = (d2 >= 4 && d2 <= 9) || (x == 3 && y == 3) ? 255 : 0;
+        }
+    brush.data[0] = 200;
+
+    const SxImageRgbaBytes src = makeNoise (12, 10, 31);
+    SxImageRgbaBytes expected (src);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x)
+        {
+            int32_t counts[256] = {};
+            int32_t sums[4 * 256] = {};
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= 12 || yy >= 10 || brush.data[(dy + 3) * 7 + dx + 3] < 128)
+                        continue;
+                    const SxPixel p = pixelAt (src, xx, yy);
+                    const int bin = (int) (0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b);
+                    counts[bin] += 1;
+                    sums[256 + bin] += p.r;
+                    sums[512 + bin] += p.g;
+                    sums[768 + bin] += p.b;
+                }
+            oilPaintBinAverage (counts, sums, 8.0f, (uint8_t*) &expected.data[y * 12 + x], 4);
+        }
+    SxImageRgbaBytes painted (src);
+    oilPaintRows (painted, brush, 6.0f);
+    EXPECT_TRUE (picturesEqual (painted, expected));
+}
