@@ -114,6 +114,31 @@ void oilPaintWindow (SxImageRgbaBytes& image, int r, const std::vector<std::vect
     int32_t sums[3][256] = {};
     uint64_t used[4] = { 0, 0, 0, 0 };
 
+    // The most pixels a window can hold; how many bins hold each count, so
+    // that the largest count is kept up to date as pixels come and go.
+    size_t windowSize = 0;
+    for (const auto& list : rowOffsets)
+        windowSize += list.size();
+    std::vector<int32_t> binsWithCount (windowSize + 2, 0);
+    int32_t maxCount = 0;
+
+    // weight / count for every count at every largest count, when the window
+    // is small enough for the tables (the same floats as computed per bin).
+    const bool tabled = windowSize <= 400;
+    std::vector<float> weightTable, perCountTable;
+    if (tabled)
+    {
+        weightTable.assign ((windowSize + 1) * (windowSize + 1), 0.0f);
+        perCountTable.assign ((windowSize + 1) * (windowSize + 1), 0.0f);
+        for (size_t m = 1; m <= windowSize; ++m)
+            for (size_t c = 1; c <= m; ++c)
+            {
+                const float weight = weightOf ((float) c / (float) m);
+                weightTable[m * (windowSize + 1) + c] = weight;
+                perCountTable[m * (windowSize + 1) + c] = weight / (float) c;
+            }
+    }
+
     const size_t rowCount = rowOffsets.size();
     std::vector<std::vector<int>> adds (rowCount), removes (rowCount);
     for (size_t k = 0; k < rowCount; ++k)
@@ -132,8 +157,13 @@ void oilPaintWindow (SxImageRgbaBytes& image, int r, const std::vector<std::vect
     auto addPixel = [&] (const SxPixel* row, const uint8_t* lrow, int xx) {
         const int bin = lrow[xx];
         const SxPixel p = row[xx];
-        if (counts[bin]++ == 0)
+        const int32_t c = counts[bin]++;
+        if (c == 0)
             used[bin >> 6] |= (uint64_t) 1 << (bin & 63);
+        --binsWithCount[(size_t) c];
+        ++binsWithCount[(size_t) c + 1];
+        if (c + 1 > maxCount)
+            maxCount = c + 1;
         sums[0][bin] += p.r;
         sums[1][bin] += p.g;
         sums[2][bin] += p.b;
@@ -141,8 +171,13 @@ void oilPaintWindow (SxImageRgbaBytes& image, int r, const std::vector<std::vect
     auto removePixel = [&] (const SxPixel* row, const uint8_t* lrow, int xx) {
         const int bin = lrow[xx];
         const SxPixel p = row[xx];
-        if (--counts[bin] == 0)
+        const int32_t c = counts[bin]--;
+        if (c == 1)
             used[bin >> 6] &= ~((uint64_t) 1 << (bin & 63));
+        --binsWithCount[(size_t) c];
+        ++binsWithCount[(size_t) c - 1];
+        if (c == maxCount && binsWithCount[(size_t) c] == 0)
+            maxCount = c - 1;
         sums[0][bin] -= p.r;
         sums[1][bin] -= p.g;
         sums[2][bin] -= p.b;
@@ -185,22 +220,29 @@ void oilPaintWindow (SxImageRgbaBytes& image, int r, const std::vector<std::vect
                     }
                 }
 
-            int32_t maxCount = 1;
-            for (int word = 0; word < 4; ++word)
-                for (uint64_t bits = used[word]; bits != 0; bits &= bits - 1)
-                    maxCount = std::max (maxCount, counts[word * 64 + __builtin_ctzll (bits)]);
-
+            const int32_t most = std::max (maxCount, 1);
             float total = 0.000001f;
             float accR = 0.0f, accG = 0.0f, accB = 0.0f;
-            const float maxF = (float) maxCount;
+            const float maxF = (float) most;
+            const float* weights = tabled ? weightTable.data() + (size_t) most * (windowSize + 1) : nullptr;
+            const float* perCounts = tabled ? perCountTable.data() + (size_t) most * (windowSize + 1) : nullptr;
             for (int word = 0; word < 4; ++word)
                 for (uint64_t bits = used[word]; bits != 0; bits &= bits - 1)
                 {
                     const int bin = word * 64 + __builtin_ctzll (bits);
                     const int32_t count = counts[bin];
-                    const float weight = weightOf ((float) count / maxF);
+                    float weight, perCount;
+                    if (tabled)
+                    {
+                        weight = weights[count];
+                        perCount = perCounts[count];
+                    }
+                    else
+                    {
+                        weight = weightOf ((float) count / maxF);
+                        perCount = weight / (float) count;
+                    }
                     total += weight;
-                    const float perCount = weight / (float) count;
                     accR += (float) sums[0][bin] * perCount;
                     accG += (float) sums[1][bin] * perCount;
                     accB += (float) sums[2][bin] * perCount;
@@ -223,6 +265,8 @@ void oilPaintWindow (SxImageRgbaBytes& image, int r, const std::vector<std::vect
             }
             used[word] = 0;
         }
+        std::fill (binsWithCount.begin(), binsWithCount.end(), 0);
+        maxCount = 0;
     }
 }
 } // namespace
