@@ -1,5 +1,7 @@
 #include "filters/paint/SxPaintMedia.h"
 
+#include "core/content/SxResourcePack.h"
+
 #include "tests/filters/FilterTestPictures.h"
 
 #include <gtest/gtest.h>
@@ -87,13 +89,28 @@ TEST (WatercolourBase, PaintsInPlaceAndHandsBackAnEdgeMask)
     }
 }
 
-// The pack the tests run with has no noise or grain texture: the mask is left
-// as it is rather than failing.
-TEST (TiledTextures, MissingTextureLeavesTheMask)
+// With the pack's noise and grain textures the mask takes a texture, the same
+// on every call; without them (a build without the pack) it is left alone.
+TEST (TiledTextures, FillTheMaskOrLeaveItWithoutThePack)
 {
-    SxImageAlphaByte mask = makeNoiseMask (6, 6, 1);
-    const SxImageAlphaByte before (mask);
-    tileNoiseTexture (mask, 1.0f);
-    tileGrainTexture (mask, 0.5f, 1.0f);
-    EXPECT_TRUE (picturesEqual (mask, before));
+    const bool present = loadPackGrayImage ("General_Sunbrae_Content", "GenNoise_t") != nullptr
+                         && loadPackGrayImage ("General_Sunbrae_Content", "GrainF_t") != nullptr;
+    const SxImageAlphaByte before = makeFlatMask (24, 20, 0);
+
+    SxImageAlphaByte noise (before), noiseAgain (before), grain (before), grainAgain (before);
+    tileNoiseTexture (noise, 1.0f);
+    tileNoiseTexture (noiseAgain, 1.0f);
+    tileGrainTexture (grain, 0.5f, 1.0f);
+    tileGrainTexture (grainAgain, 0.5f, 1.0f);
+    EXPECT_TRUE (picturesEqual (noise, noiseAgain));
+    EXPECT_TRUE (picturesEqual (grain, grainAgain));
+    if (! present)
+    {
+        EXPECT_TRUE (picturesEqual (noise, before));
+        EXPECT_TRUE (picturesEqual (grain, before));
+        return;
+    }
+    EXPECT_FALSE (picturesEqual (noise, before));
+    EXPECT_FALSE (picturesEqual (grain, before));
+    EXPECT_FALSE (picturesEqual (noise, grain));
 }

@@ -143,6 +143,14 @@ int main (int argc, char** argv)
     }
 
     {
+        SxImageAlphaByte noise (w, h), grain (w, h);
+        tileNoiseTexture (noise, 1.0f);
+        tileGrainTexture (grain, 0.5f, 1.0f);
+        add (greyPicture (noise), "Noise texture tiled, scale 1 (black when the pack lacks it)");
+        add (greyPicture (grain), "Grain texture tiled, repeat 0.5, scale 1");
+    }
+
+    {
         auto out = copyOf (photo);
         medianFilterRgba (&photo, out.get(), 4.0f);
         add (out, "Histogram median: radius 4");
