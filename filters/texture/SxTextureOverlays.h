@@ -1,0 +1,64 @@
+#pragma once
+
+// Texture overlays and small composites: displacement of a picture by a tiled
+// grey texture (the pack's canvas texture), the fibre tone curve and fibre
+// texture of masks, a masked colour multiply, a four-picture blend chosen by
+// a mask, the light record of an emboss shading and a row-to-grey step.
+
+#include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxImageRgbaBytes.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+// dst (source's size) = a copy of source, then every source pixel, row by
+// row, written at its position moved by angle 2 pi v and length v x amount,
+// v = texture byte / 255 of the texture resized to trunc(size x scale) and
+// tiled. Later writes win. A texture scaled to nothing leaves the copy.
+void displaceByTexture (const SxImageRgbaBytes& source, SxImageRgbaBytes& dst, const SxImageAlphaByte& texture,
+                        float textureScale, float amount);
+
+// The pack's "Canvas" texture ("Oil_Effect_General") displaced in at
+// strength x, then a constant-time median of radius trunc(x / 2 + 1). Without
+// the texture dst is a plain copy of source.
+void applyCanvasTexture (const SxImageRgbaBytes& source, SxImageRgbaBytes& dst, float strength);
+
+// The fibre tone curve: rising from 0 to 193 over 0..20, falling to 130 at
+// 49, 128 from 50 on.
+uint8_t fiberCurveValue (int i) noexcept;
+void fiberCurve (SxImageAlphaByte& mask);
+
+// The fibre curve, then the pack's "Fibers" texture of the group worked in
+// (bytes above 128 lifted by it, limited to 255; bytes below 128 multiplied
+// by it), then every byte times strength when it is not 1. Without the
+// texture its step is skipped.
+void applyFiberTexture (SxImageAlphaByte& mask, juce::String group, float strength);
+
+// R, G, B multiplied by the colour's ((v x c) >> 8), kept where the mask
+// (times the colour's alpha) covers, the original where it does not.
+void multiplyColourMasked (SxImageRgbaBytes& image, const SxImageAlphaByte& mask, uint32_t colour);
+
+// Writes into t, by m = mask / 255: t with c over it at 4m below 0.25, c with b
+// over it at 4(m - 0.25) below 0.5, else b with a over it at 2(m - 0.5).
+void blendFourByMask (SxImageRgbaBytes& t, const SxImageRgbaBytes& a, const SxImageRgbaBytes& b,
+                      const SxImageRgbaBytes& c, const SxImageAlphaByte& mask);
+
+struct SxEmbossLight
+{
+    int lx = 0;
+    int ly = 0;
+    int nz2 = 0;
+    int nzLz = 0;
+    int lz = 0;
+    float sinElevation = 0.0f;
+    uint8_t table[256] = {};
+};
+
+void embossLightSetup (SxEmbossLight& light, float azimuth, float elevation, float depth);
+
+// Rewrites the row in place: byte i = table[grey of pixel i]. Pixels of 1 or
+// 2 bytes: the first byte (times the second / 255 with hasAlpha); 3 or more:
+// the rounded Rec. 709 luma of the first three (times the fourth / 255 with
+// hasAlpha).
+void rowToGray (uint8_t* row, int pixelCount, int bytesPerPixel, bool hasAlpha, const uint8_t* table);
