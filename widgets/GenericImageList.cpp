@@ -12,6 +12,8 @@
 #include "widgets/SxSimpleComponents.h"
 #include "widgets/SxWidgetImages.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int panelWidth = 256;
@@ -276,6 +278,22 @@ void GenericImageList::setOpenerPictures (const juce::Image& picture)
 {
     if (opener != nullptr)
         setButtonPictures (*opener, picture, 0.8f, 0.9f, 1.0f, false, false);
+}
+
+juce::Component* GenericImageList::mainComponent()
+{
+    return hostComponent();
+}
+
+void GenericImageList::deleteAutoCloseCheckbox()
+{
+    if (autoCloseCheckbox == nullptr)
+        return;
+
+    if (auto* parent = autoCloseCheckbox->getParentComponent())
+        parent->removeChildComponent (autoCloseCheckbox);
+
+    delete std::exchange (autoCloseCheckbox, nullptr);
 }
 
 juce::Component* GenericImageList::effectPanel() const
