@@ -46,6 +46,9 @@ SxTextEditSimpleDialog::SxTextEditSimpleDialog (const juce::String& name, SxNami
     editor->setCaretPosition (editor->getTotalNumChars());
     editorLookAndFeel = std::make_unique<SxScrollerLookAndFeel>();
     editor->setLookAndFeel (editorLookAndFeel.get());
+    // The text set above took the colour of the look it was set under: give
+    // it the editor's own text colour.
+    editor->applyColourToAllText (editor->findColour (juce::TextEditor::textColourId));
     editor->setScrollBarThickness (10);
 
     // 5-6.
