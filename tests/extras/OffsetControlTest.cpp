@@ -181,3 +181,38 @@ TEST_F (OffsetPadTest, SetFromValuesUsesTheWholePixelMiddleAndIgnoresTheDistance
     EXPECT_NEAR (pad->getKnobCentre().x, 50.0f, 1e-4);
     EXPECT_NEAR (pad->getKnobCentre().y, 50.0f + 41.0f, 1e-4);
 }
+
+namespace
+{
+class OffsetPadWindowTest : public WindowExtrasTest
+{
+};
+} // namespace
+
+TEST_F (OffsetPadWindowTest, ADragOnTheRimShowsTheDirectionInABubbleOnTheDesktop)
+{
+    float angle = 0.0f, distance = 0.0f;
+    Changes changes;
+    auto* pad = new SxOffsetControl ("pad");
+    host.addAndMakeVisible (pad);
+    pad->setBounds (100, 100, 100, 100);
+    pad->setAngleTarget (&angle);
+    pad->setDistanceTarget (&distance);
+    pad->rimOnly = true;
+    pad->showBubble = true; // no parent: on the desktop
+    pad->changeCallback = &changes;
+    pump();
+
+    mouse ({ 150, 150 }, false);
+    mouse ({ 190, 150 }, true);
+    ASSERT_NE (pad->getBubble(), nullptr);
+    EXPECT_TRUE (pad->getBubble()->isOnDesktop());
+    mouse ({ 150, 180 }, true);
+    EXPECT_EQ (pad->getBubble()->text, "180");
+    EXPECT_NEAR (angle, juce::MathConstants<float>::pi / 2.0f, 1e-5);
+    EXPECT_NEAR (distance, 1.0f, 1e-5);
+    EXPECT_EQ (changes.count, 0);
+    mouse ({ 150, 180 }, false);
+    EXPECT_EQ (pad->getBubble(), nullptr);
+    EXPECT_EQ (changes.count, 1);
+}

@@ -131,3 +131,68 @@ TEST_F (SlideInTest, OnlyTheDocumentVariantLetsTheCanvasTakeEventsWhileModal)
     EXPECT_TRUE (probe->canModalEventBeSentToComponent (host.canvas));
     EXPECT_FALSE (probe->canModalEventBeSentToComponent (other));
 }
+
+namespace
+{
+class SlideInWindowTest : public WindowExtrasTest
+{
+protected:
+    SlideOwner owner;
+};
+} // namespace
+
+TEST_F (SlideInWindowTest, TheCloseButtonClosesAndAClickBesideThePanelRequestsAClose)
+{
+    auto* panel = new SxSlideInComponent ("slideIn", &owner);
+    juce::Component::SafePointer<juce::Component> safe (panel);
+    panel->show ("Adjust", nullptr, "Done");
+    advance (500, &panel->getAnimator());
+
+    clickOn (*panel->getCloseButton());
+    EXPECT_EQ (owner.closed, 1);
+    EXPECT_EQ (owner.closeRequests, 0);
+    advance (1000, &panel->getAnimator());
+    EXPECT_EQ (safe.getComponent(), nullptr);
+
+    // A release behind the overlay is the toolkit's close request.
+    panel = new SxSlideInComponent ("slideIn", &owner);
+    safe = panel;
+    panel->show ("Adjust", nullptr, "Done");
+    advance (500, &panel->getAnimator());
+    click ({ 100, 300 });
+    EXPECT_EQ (owner.closeRequests, 1);
+    EXPECT_EQ (owner.closed, 1);
+    advance (1000, &panel->getAnimator());
+    EXPECT_EQ (safe.getComponent(), nullptr);
+}
+
+TEST_F (SlideInWindowTest, ADocumentPanelLetsAPressReachTheCanvasOnly)
+{
+    struct Presses : juce::MouseListener
+    {
+        int count = 0;
+        void mouseDown (const juce::MouseEvent&) override { ++count; }
+    } canvasPresses, otherPresses;
+
+    auto* other = new juce::Component ("other");
+    host.addAndMakeVisible (other);
+    other->setBounds (300, 0, 200, 50);
+    other->addMouseListener (&otherPresses, false);
+    host.canvas->addMouseListener (&canvasPresses, false);
+
+    auto* panel = new SxSlideInComponentDocumentActive ("slideIn", &owner);
+    juce::Component::SafePointer<juce::Component> safe (panel);
+    panel->show ("Adjust", nullptr, "Done");
+    advance (500, &panel->getAnimator());
+
+    click ({ 100, 300 });
+    click ({ 400, 20 });
+    EXPECT_EQ (canvasPresses.count, 1);
+    EXPECT_EQ (otherPresses.count, 0);
+
+    host.canvas->removeMouseListener (&canvasPresses);
+    other->removeMouseListener (&otherPresses);
+    panel->close();
+    advance (1000, &panel->getAnimator());
+    EXPECT_EQ (safe.getComponent(), nullptr);
+}
