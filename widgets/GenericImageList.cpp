@@ -119,6 +119,7 @@ GenericImageList::~GenericImageList()
 void GenericImageList::deleteOpenerPanels()
 {
     numberLabels.clear();
+    numberBadges.clear();
     closeLabel.reset();
     if (panelContainer != nullptr)
     {
@@ -539,7 +540,8 @@ void GenericImageList::buildPanel (bool withoutGrid)
             if (showItemNumbers)
             {
                 const int circle = (int) (0.3 * cellSize);
-                auto* badge = stretchedPicture ({}, SxWidgetImages::get ("Thumbnail_Number-Circle"));
+                numberBadges.emplace_back (stretchedPicture ({}, SxWidgetImages::get ("Thumbnail_Number-Circle")));
+                auto* badge = numberBadges.back().get();
                 badge->setInterceptsMouseClicks (false, false);
                 badge->setSize (circle, circle);
                 button->addAndMakeVisible (badge);
@@ -667,6 +669,7 @@ void GenericImageList::destroyPanel()
     else
     {
         numberLabels.clear();
+        numberBadges.clear();
         delete scroller;
 
         closeLabel.reset();

@@ -192,8 +192,9 @@ protected:
     SxImageButton* closeButton = nullptr;
     // The close button's caption: a plain button does not delete its children.
     std::unique_ptr<juce::Label> closeLabel;
-    // The items' number captions, for the same reason.
+    // The items' number captions and badges, for the same reason.
     std::vector<std::unique_ptr<juce::Label>> numberLabels;
+    std::vector<std::unique_ptr<juce::ImageComponent>> numberBadges;
     SxCheckbox* autoCloseCheckbox = nullptr;
     EaseComponentAnimator animator;
 };

@@ -122,12 +122,15 @@ TEST_F (SlideInTest, OnlyTheDocumentVariantLetsTheCanvasTakeEventsWhileModal)
     auto* other = new juce::Component();
     host.addAndMakeVisible (other);
 
-    open (true);
     struct Probe : SxSlideInComponentDocumentActive
     {
+        using SxSlideInComponentDocumentActive::SxSlideInComponentDocumentActive;
         using SxSlideInComponentDocumentActive::canModalEventBeSentToComponent;
     };
-    auto* probe = static_cast<Probe*> (panel);
+    auto* probe = new Probe ("slideIn", &owner);
+    panel = probe;
+    safe = probe;
+    probe->show ("Adjust", nullptr, "Done");
     EXPECT_TRUE (probe->canModalEventBeSentToComponent (host.canvas));
     EXPECT_FALSE (probe->canModalEventBeSentToComponent (other));
 }
