@@ -12,6 +12,8 @@
 #include "widgets/SxSimpleComponents.h"
 #include "widgets/SxWidgetImages.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int panelWidth = 256;
@@ -117,6 +119,7 @@ GenericImageList::~GenericImageList()
 void GenericImageList::deleteOpenerPanels()
 {
     numberLabels.clear();
+    numberBadges.clear();
     closeLabel.reset();
     if (panelContainer != nullptr)
     {
@@ -276,6 +279,22 @@ void GenericImageList::setOpenerPictures (const juce::Image& picture)
 {
     if (opener != nullptr)
         setButtonPictures (*opener, picture, 0.8f, 0.9f, 1.0f, false, false);
+}
+
+juce::Component* GenericImageList::mainComponent()
+{
+    return hostComponent();
+}
+
+void GenericImageList::deleteAutoCloseCheckbox()
+{
+    if (autoCloseCheckbox == nullptr)
+        return;
+
+    if (auto* parent = autoCloseCheckbox->getParentComponent())
+        parent->removeChildComponent (autoCloseCheckbox);
+
+    delete std::exchange (autoCloseCheckbox, nullptr);
 }
 
 juce::Component* GenericImageList::effectPanel() const
@@ -521,7 +540,8 @@ void GenericImageList::buildPanel (bool withoutGrid)
             if (showItemNumbers)
             {
                 const int circle = (int) (0.3 * cellSize);
-                auto* badge = stretchedPicture ({}, SxWidgetImages::get ("Thumbnail_Number-Circle"));
+                numberBadges.emplace_back (stretchedPicture ({}, SxWidgetImages::get ("Thumbnail_Number-Circle")));
+                auto* badge = numberBadges.back().get();
                 badge->setInterceptsMouseClicks (false, false);
                 badge->setSize (circle, circle);
                 button->addAndMakeVisible (badge);
@@ -649,6 +669,7 @@ void GenericImageList::destroyPanel()
     else
     {
         numberLabels.clear();
+        numberBadges.clear();
         delete scroller;
 
         closeLabel.reset();

@@ -147,14 +147,23 @@ public:
     // The setting "shouldCloseImageList" (true without a settings file).
     static bool shouldCloseAfterChoice();
 
-private:
-    juce::Image gridPicture (int index);
-    juce::Image openerPicture (int index);
-    juce::Image firstOpenerPicture();
+protected:
+    // The surface the list's variants build on: the pictures of the items
+    // (null images out of range), the main component and its effect control
+    // panel (null without a host), the removal of the auto-close checkbox
+    // (a variant that keeps none), and the panel's state below.
     juce::Image embeddedPicture (int index, bool cached);
-    juce::Image packPicture (const juce::String& key, const juce::String& item);
-    void setOpenerPictures (const juce::Image& picture);
+    juce::Image gridPicture (int index);
+    static juce::Component* mainComponent();
+    juce::Component* effectPanel() const;
+    void deleteAutoCloseCheckbox();
     void moveSelectionFrameTo (SxImageButton* button);
+    void setOpenerPictures (const juce::Image& picture);
+    juce::Image openerPicture (int index);
+
+private:
+    juce::Image firstOpenerPicture();
+    juce::Image packPicture (const juce::String& key, const juce::String& item);
     void closeButtonClicked();
     void openCallOut();
     void deleteCallOut();
@@ -164,8 +173,8 @@ private:
     void deleteOpenerPanels();
     void slideIn();
     int effectPanelHeight() const;
-    juce::Component* effectPanel() const;
 
+protected:
     bool panelOpen = false;
     int spacing = 0;
     const void* const* embeddedData = nullptr;
@@ -183,8 +192,9 @@ private:
     SxImageButton* closeButton = nullptr;
     // The close button's caption: a plain button does not delete its children.
     std::unique_ptr<juce::Label> closeLabel;
-    // The items' number captions, for the same reason.
+    // The items' number captions and badges, for the same reason.
     std::vector<std::unique_ptr<juce::Label>> numberLabels;
+    std::vector<std::unique_ptr<juce::ImageComponent>> numberBadges;
     SxCheckbox* autoCloseCheckbox = nullptr;
     EaseComponentAnimator animator;
 };

@@ -50,6 +50,9 @@ public:
     // Gives the keyboard focus to the canvas.
     virtual void focusCanvas() {}
 
+    // The canvas component, or null when the host has none.
+    virtual juce::Component* getCanvasComponent() { return nullptr; }
+
     // The application's main window, in whose coordinates call-out boxes
     // point at their targets: by default the host's top-level component.
     virtual juce::Component& getMainWindow() { return *getHostComponent().getTopLevelComponent(); }

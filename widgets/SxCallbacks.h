@@ -144,10 +144,12 @@ protected:
     ~SxCustomImageComponentCallback() = default;
 };
 
+// The owner of a slide-in side panel: told when the panel is closed (its
+// close button or its close operation) and when it received a close request.
 class SxSlideInComponentCallback
 {
 public:
     virtual ~SxSlideInComponentCallback() = default;
-    virtual void slideInFinished (juce::Component* panel) = 0;
-    virtual void slideInDismissed (juce::Component* panel) {}
+    virtual void slideInClosed (juce::Component* panel) = 0;
+    virtual void slideInCloseRequested (juce::Component* panel) {}
 };

@@ -138,10 +138,10 @@ void SxSliderLookAndFeel::playAlertSound()
 
 //==============================================================================
 SxSliderBase::SxSliderBase (const juce::String& componentName)
-    : juce::Slider (componentName), lookAndFeel (getSharedSxSliderLookAndFeel())
+    : juce::Slider (componentName), lookAndFeel (&getSharedSxSliderLookAndFeel())
 {
     setSliderStyle (juce::Slider::LinearHorizontal);
-    setLookAndFeel (&lookAndFeel);
+    setLookAndFeel (lookAndFeel);
     setScrollWheelEnabled (false);
     setWantsKeyboardFocus (false);
 }
@@ -162,8 +162,14 @@ void SxSliderBase::refreshFromTargets()
 
 void SxSliderBase::setSliderEnabled (bool enabled)
 {
-    setLookAndFeel (&lookAndFeel);
+    setLookAndFeel (lookAndFeel);
     setEnabled (enabled);
+}
+
+void SxSliderBase::setOwnLookAndFeel (SxSliderLookAndFeel& newLookAndFeel)
+{
+    lookAndFeel = &newLookAndFeel;
+    setLookAndFeel (lookAndFeel);
 }
 
 void SxSliderBase::paint (juce::Graphics& g)

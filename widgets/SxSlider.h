@@ -33,11 +33,6 @@ public:
     void playAlertSound() override;
 };
 
-// A look the program never constructs.
-class SxHueSelectSliderLookAndFeel : public SxSliderLookAndFeel
-{
-};
-
 // A slider's text box: ignores the mouse wheel.
 class SxSliderLabelComp : public juce::Label
 {
@@ -68,13 +63,19 @@ public:
 
     virtual void setSliderEnabled (bool enabled);
 
+    // Replaces the slider's own look-and-feel (the shared one at first),
+    // which setSliderEnabled applies again; borrowed: the caller keeps it
+    // alive until the slider lets go of it (another call, or its deletion).
+    void setOwnLookAndFeel (SxSliderLookAndFeel& newLookAndFeel);
+    SxSliderLookAndFeel& getOwnLookAndFeel() const { return *lookAndFeel; }
+
     void paint (juce::Graphics& g) override;
     void valueChanged() override;
     double getValueFromText (const juce::String& text) override;
     juce::String getTextFromValue (double value) override;
 
 private:
-    SxSliderLookAndFeel& lookAndFeel;
+    SxSliderLookAndFeel* lookAndFeel;
     float* floatTarget = nullptr;
     juce::uint8* byteTarget = nullptr;
 };
