@@ -1,6 +1,7 @@
 #include "filters/floods/SxFloodFills.h"
 
 #include "filters/median/SxConstantTimeMedian.h"
+#include "filters/palette/SxPaletteMapping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,10 +324,9 @@ bool cleanRegionMask (SxImageAlphaByte& mask, int largestCount)
     if (mask.isNull() || mask.width <= 0 || mask.height <= 0)
         return false;
 
+    // Two levels: below 128 becomes 0, the rest 255.
     SxImageAlphaByte copy (mask);
-    const size_t n = (size_t) copy.width * (size_t) copy.height;
-    for (size_t i = 0; i < n; ++i)
-        copy.data[i] = copy.data[i] < 128 ? 0 : 255;
+    posterize (copy, 2);
 
     const SxImageAlphaByte::IntBounds b = copy.getBoundsAbove (200);
     if (b.left == 0 && b.top == 0 && b.right == copy.width - 1 && b.bottom == copy.height - 1)

@@ -2,7 +2,11 @@
 
 #include "core/content/SxResourcePack.h"
 #include "core/images/SxMaskHelpers.h"
+#include "filters/adjust/SxContrastCurves.h"
+#include "filters/adjust/SxToneAdjust.h"
+#include "filters/blend/SxBlendModes.h"
 #include "filters/median/SxConstantTimeMedian.h"
+#include "rendering/filters/SxBlur.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +104,81 @@ void applyFiberTexture (SxImageAlphaByte& mask, juce::String group, float streng
     if (strength != 1.0f)
         for (size_t i = 0; i < n; ++i)
             mask.data[i] = (uint8_t) std::clamp ((int) std::clamp ((float) mask.data[i] * strength, -1.0f, 256.0f), 0, 255);
+}
+
+void softGlowTint (SxImageRgbaBytes& image, uint32_t tintColour, float tintStrength, float blurRadius,
+                   float glowAmount, float brightnessAmount)
+{
+    if (image.isNull())
+        return;
+    applyContrastCurve (image, image, brightnessAmount * 0.25f, brightnessAmount * 0.45f);
+    SxImageRgbaBytes photo (image);
+    if (photo.isNull())
+        return;
+    boxBlurRgba (&photo, &image, blurRadius);
+    overlayAndTint (image, photo, 1.0f - glowAmount, tintColour, tintStrength);
+}
+
+void colourGrade (SxImageRgbaBytes& dst, const SxImageRgbaBytes& source, float brightness, float contrast,
+                  uint32_t tintColour, float tintStrength, float hueShift)
+{
+    if (dst.isNull())
+        return;
+    // Values that are not numbers leave their step out.
+    if (! std::isfinite (brightness))
+        brightness = 0.0f;
+    if (! (contrast == contrast))
+        contrast = 0.0f;
+    if (! std::isfinite (hueShift))
+        hueShift = 0.0f;
+    if (contrast >= 1.0f)
+        contrast = 0.99f;
+    else if (contrast <= -1.0f)
+        contrast = -0.99f;
+
+    const float tintAlpha = (float) (tintColour & 0xffu) * tintStrength;
+    const int alpha = tintAlpha >= 255.0f ? 255 : (tintAlpha > 0.0f ? (int) tintAlpha : 0);
+    const uint32_t tint = (tintColour & ~0xffu) | (uint32_t) alpha;
+
+    const bool useBrightness = brightness != 0.0f;
+    const bool useContrast = contrast != 0.0f;
+    const bool useHue = hueShift != 0.0f;
+    const SxByteTable bright = makeScaleBrightnessTable (brightness);
+    const double exponent = contrast < 0.0f ? (double) contrast + 1.0 : 1.0 / (1.0 - (double) contrast);
+    const SxByteTable lower = makeLowerContrastCurve (exponent);
+    const SxByteTable upper = makeUpperContrastCurve (exponent);
+    const int shift = sxTruncToInt (hueShift * 100.0f) & 255; // the hue wraps around the circle
+    const auto contrastOf = [&] (uint8_t v) { return v >= 128 ? upper[v] : lower[v]; };
+
+    for (int y = 0; y < dst.height; ++y)
+    {
+        SxPixel* out = dst.getRow (y);
+        for (int x = 0; x < dst.width; ++x)
+        {
+            SxPixel p = source.getPixel (x, y);
+            if (useBrightness)
+            {
+                p.r = bright[p.r];
+                p.g = bright[p.g];
+                p.b = bright[p.b];
+            }
+            if (useContrast)
+            {
+                p.r = contrastOf (p.r);
+                p.g = contrastOf (p.g);
+                p.b = contrastOf (p.b);
+            }
+            if (useHue)
+            {
+                pixelRgbToHsl (p);
+                p.r = (uint8_t) (p.r + shift);
+                pixelHslToRgb (p);
+            }
+            if (alpha != 0)
+                tintLut (p, tint);
+            out[x] = p;
+        }
+    }
 }
 
 void multiplyColourMasked (SxImageRgbaBytes& image, const SxImageAlphaByte& mask, uint32_t colour)

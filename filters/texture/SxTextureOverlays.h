@@ -2,7 +2,8 @@
 
 // Texture overlays and small composites: displacement of a picture by a tiled
 // grey texture (the pack's canvas texture), the fibre tone curve and fibre
-// texture of masks, a masked colour multiply, a four-picture blend chosen by
+// texture of masks, a soft glow with tint, a table-driven colour grade, a
+// masked colour multiply, a four-picture blend chosen by
 // a mask, the light record of an emboss shading and a row-to-grey step.
 
 #include "core/images/SxImageAlphaByte.h"
@@ -34,6 +35,23 @@ void fiberCurve (SxImageAlphaByte& mask);
 // by it), then every byte times strength when it is not 1. Without the
 // texture its step is skipped.
 void applyFiberTexture (SxImageAlphaByte& mask, juce::String group, float strength);
+
+// A soft glow: brightness x 0.25 and contrast x 0.45 of the picture in place,
+// then the picture becomes its box blur at the radius overlaid with the
+// unblurred copy, mixed back towards it by 1 - glow and tinted (strength
+// tintStrength) with the tint colour.
+void softGlowTint (SxImageRgbaBytes& image, uint32_t tintColour, float tintStrength, float blurRadius,
+                   float glowAmount, float brightnessAmount);
+
+// dst = source through the brightness table (when brightness is not 0), the
+// two-sided contrast curve (when contrast, held to -0.99..0.99, is not 0), a
+// hue shift by trunc(hueShift x 100) on the 0..255 hue circle (when hueShift
+// is not 0) and the table tint with the tint colour at alpha
+// trunc(alpha x tintStrength) (when that is not 0; the tint makes the pixel
+// opaque). Pixels of dst outside the source are graded from transparent
+// black. dst may be the source; a neutral grade copies the source.
+void colourGrade (SxImageRgbaBytes& dst, const SxImageRgbaBytes& source, float brightness, float contrast,
+                  uint32_t tintColour, float tintStrength, float hueShift);
 
 // R, G, B multiplied by the colour's ((v x c) >> 8), kept where the mask
 // (times the colour's alpha) covers, the original where it does not.

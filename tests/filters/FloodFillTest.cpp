@@ -260,3 +260,26 @@ TEST (CleanRegionMask, InvertsAFullFrameAndCountsRegions)
     EXPECT_FALSE (cleanRegionMask (empty, 5));
     EXPECT_TRUE (picturesEqual (empty, makeFlatMask (4, 4, 100)));
 }
+
+TEST (CleanRegionMask, TwoLevelStepSplitsAt128BeforeCounting)
+{
+    // Bytes of 128..199 lie below the labelling threshold of 200: they count
+    // as regions only because the copy is first reduced to 0 and 255; 127
+    // drops to 0 and is no region.
+    SxImageAlphaByte m = makeFlatMask (6, 3, 0);
+    m.data[0] = 128;
+    m.data[3] = 127;
+    m.data[5] = 199;
+    m.data[1 * 6 + 2] = 160; // the white does not reach the bottom row: no inversion
+    const SxImageAlphaByte original (m);
+
+    EXPECT_FALSE (cleanRegionMask (m, 2)); // three regions
+    EXPECT_TRUE (picturesEqual (m, original));
+
+    EXPECT_TRUE (cleanRegionMask (m, 3));
+    EXPECT_EQ (maskRows (m), "#....#\n..#...\n......\n");
+    EXPECT_EQ (byteAt (m, 0, 0), 255);
+    EXPECT_EQ (byteAt (m, 5, 0), 255);
+    EXPECT_EQ (byteAt (m, 2, 1), 255);
+    EXPECT_EQ (byteAt (m, 3, 0), 0);
+}

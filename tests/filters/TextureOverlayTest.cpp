@@ -1,5 +1,8 @@
 #include "filters/texture/SxTextureOverlays.h"
 
+#include "filters/adjust/SxContrastCurves.h"
+#include "filters/adjust/SxToneAdjust.h"
+
 #include "tests/filters/FilterTestPictures.h"
 
 #include <gtest/gtest.h>
@@ -141,4 +144,136 @@ TEST (RowToGray, PixelFormsAndTable)
     rowToGray (grey, 2, 1, true, reversed);
     EXPECT_EQ (grey[0], 255 - 77);
     EXPECT_EQ (grey[1], 255 - 3);
+}
+
+// Flat pictures blur to themselves, so the glow reduces to the overlay of the
+// brightened picture with itself, mixed back by 1 - glow.
+TEST (SoftGlowTint, FlatPictureValues)
+{
+    struct Case { float brightness, glow; int expected; };
+    for (const Case c : { Case { 0.0f, 1.0f, 50 }, Case { 0.0f, 0.0f, 100 }, Case { 1.0f, 1.0f, 157 },
+                          Case { 1.0f, 0.5f, 151 }, Case { 1.0f, 0.0f, 145 } })
+    {
+        SxImageRgbaBytes image = makeFlat (5, 4, SxPixel (255, 100, 100, 100));
+        softGlowTint (image, SxPixel::makeWord (255, 255, 0, 0), 0.0f, 2.0f, c.glow, c.brightness);
+        const auto v = (uint8_t) c.expected;
+        EXPECT_TRUE (picturesEqual (image, makeFlat (5, 4, SxPixel (255, v, v, v))))
+            << c.brightness << " " << c.glow;
+    }
+}
+
+TEST (SoftGlowTint, NoGlowKeepsTheAdjustedPictureAndFullGlowSpreads)
+{
+    const SxImageRgbaBytes source = makeNoise (9, 7, 5);
+    SxImageRgbaBytes image (source);
+    softGlowTint (image, SxPixel::makeWord (255, 0, 0, 255), 0.0f, 2.0f, 0.0f, 0.6f);
+    SxImageRgbaBytes adjusted (source);
+    applyContrastCurve (adjusted, adjusted, 0.6f * 0.25f, 0.6f * 0.45f);
+    EXPECT_TRUE (picturesEqual (image, adjusted));
+
+    // One bright pixel in a mid-grey field: the blur carries it to its
+    // neighbours, while the field far from it stays 128.
+    SxImageRgbaBytes spot = makeFlat (9, 9, SxPixel (255, 128, 128, 128));
+    spot.data[4 * 9 + 4] = SxPixel (255, 255, 255, 255);
+    softGlowTint (spot, 0, 0.0f, 1.0f, 1.0f, 0.0f);
+    EXPECT_EQ (pixelAt (spot, 0, 0), SxPixel (255, 128, 128, 128));
+    EXPECT_GT (pixelAt (spot, 5, 4).r, 128);
+    EXPECT_GT (pixelAt (spot, 4, 5).g, 128);
+}
+
+TEST (ColourGrade, NeutralGradesCopyTheSource)
+{
+    struct Case { const char* name; float brightness, contrast; uint32_t tint; float tintStrength; float hue; };
+    for (const Case c : { Case { "all zero", 0.0f, 0.0f, SxPixel::makeWord (0, 255, 0, 0), 1.0f, 0.0f },
+                          Case { "opaque tint at strength 0", 0.0f, 0.0f, SxPixel::makeWord (255, 0, 255, 0), 0.0f,
+                                 0.0f },
+                          Case { "tint alpha truncated to 0", 0.0f, 0.0f, SxPixel::makeWord (3, 0, 255, 0), 0.3f,
+                                 0.0f },
+                          Case { "negative tint strength", 0.0f, 0.0f, SxPixel::makeWord (255, 0, 9, 0), -2.0f,
+                                 0.0f } })
+    {
+        const SxImageRgbaBytes source = makeNoise (6, 5, 11);
+        SxImageRgbaBytes dst (6, 5);
+        colourGrade (dst, source, c.brightness, c.contrast, c.tint, c.tintStrength, c.hue);
+        EXPECT_TRUE (picturesEqual (dst, source)) << c.name;
+
+        SxImageRgbaBytes same (source);
+        colourGrade (same, same, c.brightness, c.contrast, c.tint, c.tintStrength, c.hue);
+        EXPECT_TRUE (picturesEqual (same, source)) << c.name << " in place";
+    }
+}
+
+TEST (ColourGrade, BrightnessThenContrastValues)
+{
+    struct Case { float brightness, contrast; SxPixel in, expected; };
+    for (const Case c : {
+             Case { 0.5f, 0.0f, SxPixel (77, 100, 0, 255), SxPixel (77, 177, 127, 255) },
+             Case { -0.5f, 0.0f, SxPixel (77, 201, 0, 255), SxPixel (77, 100, 0, 127) },
+             Case { 0.0f, 0.5f, SxPixel (9, 100, 64, 200), SxPixel (9, 78, 32, 231) },
+             Case { 0.0f, -0.5f, SxPixel (9, 0, 64, 200), SxPixel (9, 0, 90, 171) },
+             // brightness first (100 -> 177), then contrast (177 -> 207)
+             Case { 0.5f, 0.5f, SxPixel (255, 100, 100, 100), SxPixel (255, 207, 207, 207) },
+         })
+    {
+        const SxImageRgbaBytes source = makeFlat (2, 2, c.in);
+        SxImageRgbaBytes dst (2, 2);
+        colourGrade (dst, source, c.brightness, c.contrast, 0, 0.0f, 0.0f);
+        EXPECT_TRUE (picturesEqual (dst, makeFlat (2, 2, c.expected))) << c.brightness << " " << c.contrast;
+    }
+
+    // Contrast 1 is held to 0.99.
+    const SxImageRgbaBytes source = makeNoise (7, 3, 4);
+    SxImageRgbaBytes one (7, 3), almost (7, 3);
+    colourGrade (one, source, 0.0f, 1.0f, 0, 0.0f, 0.0f);
+    colourGrade (almost, source, 0.0f, 0.99f, 0, 0.0f, 0.0f);
+    EXPECT_TRUE (picturesEqual (one, almost));
+}
+
+TEST (ColourGrade, HueShiftTruncatesTheShiftItself)
+{
+    const SxImageRgbaBytes source = makeNoise (8, 4, 31);
+    struct Case { float grade, equivalent; };
+    // -0.005 shifts by trunc(-0.5) = 0: only the round trip through HSL.
+    for (const Case c : { Case { 0.85f, 0.85f }, Case { -0.857f, -0.85f }, Case { -0.005f, 0.0f } })
+    {
+        SxImageRgbaBytes graded (8, 4);
+        colourGrade (graded, source, 0.0f, 0.0f, 0, 0.0f, c.grade);
+        SxImageRgbaBytes shifted (source);
+        shiftHue (shifted, shifted, c.equivalent);
+        EXPECT_TRUE (picturesEqual (graded, shifted)) << c.grade;
+    }
+
+    // Pure red moved by a third of the circle becomes green.
+    SxImageRgbaBytes red = makeFlat (1, 1, SxPixel (40, 255, 0, 0));
+    colourGrade (red, red, 0.0f, 0.0f, 0, 0.0f, 0.85f);
+    EXPECT_EQ (red.data[0].a, 40);
+    EXPECT_EQ (red.data[0].r, 0);
+    EXPECT_GE (red.data[0].g, 254);
+    EXPECT_EQ (red.data[0].b, 0);
+}
+
+TEST (ColourGrade, TintAlphaIsTruncatedAndMakesThePixelOpaque)
+{
+    const SxImageRgbaBytes source = makeNoise (5, 5, 8);
+    const uint32_t colour = SxPixel::makeWord (200, 255, 30, 128);
+    struct Case { float strength; int alpha; };
+    for (const Case c : { Case { 0.5f, 100 }, Case { 0.498f, 99 }, Case { 3.0f, 255 } })
+    {
+        SxImageRgbaBytes graded (5, 5);
+        colourGrade (graded, source, 0.0f, 0.0f, colour, c.strength, 0.0f);
+        SxImageRgbaBytes expected (source);
+        for (int64_t i = 0; i < expected.getPixelCount(); ++i)
+            tintLut (expected.data[i], (colour & ~0xffu) | (uint32_t) c.alpha);
+        EXPECT_TRUE (picturesEqual (graded, expected)) << c.strength;
+        EXPECT_EQ (graded.data[3].a, 255);
+    }
+}
+
+TEST (ColourGrade, DestinationOutsideTheSourceIsGradedFromTransparentBlack)
+{
+    const SxImageRgbaBytes source = makeFlat (2, 2, SxPixel (255, 10, 10, 10));
+    SxImageRgbaBytes dst = makeFlat (3, 2, SxPixel (1, 2, 3, 4));
+    colourGrade (dst, source, 0.2f, 0.0f, 0, 0.0f, 0.0f);
+    EXPECT_EQ (pixelAt (dst, 0, 0), SxPixel (255, 59, 59, 59));
+    EXPECT_EQ (pixelAt (dst, 2, 1), SxPixel (0, 51, 51, 51)); // trunc(0.2 x 255)
 }
