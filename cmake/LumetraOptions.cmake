@@ -50,3 +50,28 @@ function(lumetra_precompile target)
   endif()
   target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/LumetraFramework.h ${ARGN})
 endfunction()
+
+# Unity builds: the listed targets compile their sources eight to a
+# translation unit, so the framework's headers are read once per eight files
+# (GCC gains nothing from a precompiled header here; this makes its build
+# cheaper). Only targets whose sources build and pass as one unit belong
+# here: file-static names of different files must not meet. The listed
+# libraries build as one unit with GCC 12 (core and platform with clang too),
+# and every test passes against them.
+# rendering, layers and panels do not build so today, nor the test binaries of
+# core, rendering and layers (their files share helper names); the filter,
+# stroke and extras libraries are being written and stay out.
+set(lumetra_unity_targets
+    lumetra_platform lumetra_core lumetra_widgets lumetra_canvas lumetra_app_documents lumetra_app lumetra_online)
+option(LUMETRA_UNITY "Build the libraries known to build as one unit as unity builds" ON)
+function(lumetra_apply_unity)
+  if(NOT LUMETRA_UNITY)
+    return()
+  endif()
+  foreach(target ${lumetra_unity_targets})
+    if(TARGET ${target})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL lumetra_apply_unity)
