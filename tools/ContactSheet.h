@@ -122,6 +122,32 @@ inline juce::Image assembleSheet (const std::vector<SxRef<SxImageRgbaBytes>>& ce
     return sheet;
 }
 
+// The cells of w x h pixels in rows of columns on white, 10 pixels apart, each
+// with its label centred in black in a 22-pixel strip below it; a missing cell
+// leaves its place white under its label.
+inline juce::Image assembleLabelledSheet (const std::vector<SxRef<SxImageRgbaBytes>>& cells, const juce::StringArray& labels,
+                                          int w, int h, int columns)
+{
+    const int gap = 10, label = 22;
+    const int rows = ((int) cells.size() + columns - 1) / columns;
+    juce::Image sheet (juce::Image::RGB, columns * (w + gap) + gap, rows * (h + gap + label) + gap, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colours::white);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        const int x0 = gap + (int) (i % columns) * (w + gap), y0 = gap + (int) (i / columns) * (h + gap + label);
+        g.setColour (juce::Colours::black);
+        g.setFont (15.0f);
+        g.drawText (labels[(int) i], x0, y0 + h, w, label, juce::Justification::centred);
+        if (cells[i] == nullptr)
+            continue;
+        juce::Image cell;
+        cells[i]->toJuceImage (cell);
+        g.drawImageAt (cell, x0, y0);
+    }
+    return sheet;
+}
+
 // Writes the sheet as PNG to name (from the working folder) and says what it
 // holds on the standard output; the tool's exit code.
 inline int writeSheet (const juce::Image& sheet, const char* name, int cellCount, int w, int h)

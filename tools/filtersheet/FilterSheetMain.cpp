@@ -13,6 +13,7 @@
 #include "filters/smoothing/AnisotropicSmoothing.h"
 #include "filters/smoothing/LineIntegralSmoothing.h"
 #include "filters/smoothing/TensorDiffusion.h"
+#include "tools/ContactSheet.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
@@ -130,30 +131,5 @@ int main (int argc, char** argv)
     add ("Equalised, colour mode 8", colourCell (p, [] (SxImageRgbaBytes& c) { equaliseWithMode (c, 8); }));
     add ("Equalised, grey (mode 4)", colourCell (p, [] (SxImageRgbaBytes& c) { equaliseWithMode (c, 4); }));
 
-    const int columns = 4, gap = 10, label = 22;
-    const int rows = ((int) cells.size() + columns - 1) / columns;
-    juce::Image sheet (juce::Image::RGB, columns * (w + gap) + gap, rows * (h + gap + label) + gap, true);
-    {
-        juce::Graphics g (sheet);
-        g.fillAll (juce::Colours::white);
-        for (size_t i = 0; i < cells.size(); ++i)
-        {
-            const int x0 = gap + (int) (i % columns) * (w + gap), y0 = gap + (int) (i / columns) * (h + gap + label);
-            g.setColour (juce::Colours::black);
-            g.setFont (15.0f);
-            g.drawText (labels[(int) i], x0, y0 + h, w, label, juce::Justification::centred);
-            juce::Image cell;
-            cells[i]->toJuceImage (cell);
-            g.drawImageAt (cell, x0, y0);
-        }
-    }
-
-    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[2]));
-    out.deleteFile();
-    juce::FileOutputStream stream (out);
-    juce::PNGImageFormat png;
-    if (! stream.openedOk() || ! png.writeImageToStream (sheet, stream))
-        return 1;
-    std::printf ("%s: %d cells of %d x %d\n", argv[2], (int) cells.size(), w, h);
-    return 0;
+    return lumetra::sheet::writeSheet (lumetra::sheet::assembleLabelledSheet (cells, labels, w, h, 4), argv[2], (int) cells.size(), w, h);
 }
