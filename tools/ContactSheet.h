@@ -32,21 +32,38 @@ inline void startResources (int argc, char** argv)
 }
 
 // The photo read from file and resampled so that its larger side is
-// longSide pixels; null (said on the error stream) when it cannot be read.
-inline SxRef<SxImageRgbaBytes> loadPreviewPhoto (const juce::File& file, const char* shownName, float longSide)
+// longSide pixels; null when it cannot be read.
+inline SxRef<SxImageRgbaBytes> loadPreviewQuietly (const juce::File& file, float longSide)
 {
     SxRef<SxImageRgbaBytes> source (loadImageFile (file));
     if (source == nullptr || source->isNull())
-    {
-        std::fprintf (stderr, "cannot read %s\n", shownName);
         return {};
-    }
 
     const float k = longSide / (float) std::max (source->width, source->height);
     const int w = (int) (source->width * k), h = (int) (source->height * k);
     auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
     photo->resampleFrom (*source, { 0, 0, (float) source->width - 1, (float) source->height - 1 },
                          { 0, 0, (float) w - 1, (float) h - 1 }, 3);
+    return photo;
+}
+
+// The same, said on the error stream when the photo cannot be read.
+inline SxRef<SxImageRgbaBytes> loadPreviewPhoto (const juce::File& file, const char* shownName, float longSide)
+{
+    auto photo = loadPreviewQuietly (file, longSide);
+    if (photo == nullptr)
+        std::fprintf (stderr, "cannot read %s\n", shownName);
+    return photo;
+}
+
+// The photo at path (from the working folder) at preview size, made opaque;
+// null when it cannot be read.
+inline SxRef<SxImageRgbaBytes> loadOpaquePreview (const char* path, float longSide)
+{
+    auto photo = loadPreviewQuietly (juce::File::getCurrentWorkingDirectory().getChildFile (path), longSide);
+    if (photo != nullptr)
+        for (int64_t i = 0; i < photo->getPixelCount(); ++i)
+            photo->data[i].a = 255;
     return photo;
 }
 

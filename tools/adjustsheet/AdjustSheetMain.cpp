@@ -33,21 +33,7 @@ uint32_t rgb (int r, int g, int b, int a = 255)
     return SxPixel::makeWord ((uint8_t) a, (uint8_t) r, (uint8_t) g, (uint8_t) b);
 }
 
-// The photo resampled so that its larger side is longSide pixels, opaque.
-Picture loadPreview (const char* path, float longSide)
-{
-    Picture source (loadImageFile (juce::File::getCurrentWorkingDirectory().getChildFile (path)));
-    if (source == nullptr || source->isNull())
-        return {};
-    const float k = longSide / (float) std::max (source->width, source->height);
-    const int w = (int) (source->width * k), h = (int) (source->height * k);
-    auto photo = Picture::adopt (new SxImageRgbaBytes (w, h));
-    photo->resampleFrom (*source, { 0, 0, (float) source->width - 1, (float) source->height - 1 },
-                         { 0, 0, (float) w - 1, (float) h - 1 }, 3);
-    for (int64_t i = 0; i < photo->getPixelCount(); ++i)
-        photo->data[i].a = 255;
-    return photo;
-}
+using lumetra::sheet::loadOpaquePreview;
 
 Picture cellOf (const SxImageRgbaBytes& photo, const std::function<void (SxImageRgbaBytes&)>& filter)
 {
@@ -74,13 +60,13 @@ int main (int argc, char** argv)
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juce;
-    const Picture photo = loadPreview (argv[1], 360.0f);
+    const Picture photo = loadOpaquePreview (argv[1], 360.0f);
     if (photo == nullptr)
     {
         std::fprintf (stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    Picture other = argc > 3 ? loadPreview (argv[3], 360.0f) : photo;
+    Picture other = argc > 3 ? loadOpaquePreview (argv[3], 360.0f) : photo;
     if (other == nullptr)
         other = photo;
     const SxImageRgbaBytes& p = *photo;
