@@ -4,6 +4,8 @@
 // with, when the build has them (their headers, starting each once per run,
 // thread limits that are given back afterwards), and the peak memory of a
 // case, reported per pixel beside its time.
+#include "core/images/SxImageRgbaBytes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #if LUMETRA_HAVE_VIPS
  #include <vips/vips.h>
@@ -230,4 +233,20 @@ struct MagickThreads
     ExceptionInfo* exception = nullptr;
 };
 #endif
+
+//==============================================================================
+// The pixels of a colour image as R, G, B, A bytes, the layout the peers take.
+inline std::vector<uint8_t> rgbaBytes (const SxImageRgbaBytes& image)
+{
+    std::vector<uint8_t> out ((size_t) image.getPixelCount() * 4);
+    for (int64_t i = 0; i < image.getPixelCount(); ++i)
+    {
+        const SxPixel p = image.data[i];
+        out[(size_t) i * 4 + 0] = p.r;
+        out[(size_t) i * 4 + 1] = p.g;
+        out[(size_t) i * 4 + 2] = p.b;
+        out[(size_t) i * 4 + 3] = p.a;
+    }
+    return out;
+}
 } // namespace lumetra::bench

@@ -50,19 +50,7 @@ const SxImageRgbaBytes& benchPicture()
     return *picture;
 }
 
-std::vector<uint8_t> rgbaBytes (const SxImageRgbaBytes& image)
-{
-    std::vector<uint8_t> out ((size_t) image.getPixelCount() * 4);
-    for (int64_t i = 0; i < image.getPixelCount(); ++i)
-    {
-        const SxPixel p = image.data[i];
-        out[(size_t) i * 4 + 0] = p.r;
-        out[(size_t) i * 4 + 1] = p.g;
-        out[(size_t) i * 4 + 2] = p.b;
-        out[(size_t) i * 4 + 3] = p.a;
-    }
-    return out;
-}
+using lumetra::bench::rgbaBytes;
 
 SxHueSaturation benchHueSettings()
 {

@@ -36,20 +36,7 @@ void fillMask (SxImageAlphaByte& mask)
             mask.data[(size_t) y * (size_t) mask.width + (size_t) x] = (uint8_t) ((x * 7 + y * 13) ^ (x >> 3));
 }
 
-// The pixels of a colour image as R, G, B, A bytes, the layout the peers take.
-std::vector<uint8_t> rgbaBytes (const SxImageRgbaBytes& image)
-{
-    std::vector<uint8_t> out ((size_t) image.getPixelCount() * 4);
-    for (int64_t i = 0; i < image.getPixelCount(); ++i)
-    {
-        const SxPixel p = image.data[i];
-        out[(size_t) i * 4 + 0] = p.r;
-        out[(size_t) i * 4 + 1] = p.g;
-        out[(size_t) i * 4 + 2] = p.b;
-        out[(size_t) i * 4 + 3] = p.a;
-    }
-    return out;
-}
+using lumetra::bench::rgbaBytes;
 
 #if LUMETRA_HAVE_VIPS
 // Runs a vips operation to the end, into memory.

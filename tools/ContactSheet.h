@@ -32,21 +32,38 @@ inline void startResources (int argc, char** argv)
 }
 
 // The photo read from file and resampled so that its larger side is
-// longSide pixels; null (said on the error stream) when it cannot be read.
-inline SxRef<SxImageRgbaBytes> loadPreviewPhoto (const juce::File& file, const char* shownName, float longSide)
+// longSide pixels; null when it cannot be read.
+inline SxRef<SxImageRgbaBytes> loadPreviewQuietly (const juce::File& file, float longSide)
 {
     SxRef<SxImageRgbaBytes> source (loadImageFile (file));
     if (source == nullptr || source->isNull())
-    {
-        std::fprintf (stderr, "cannot read %s\n", shownName);
         return {};
-    }
 
     const float k = longSide / (float) std::max (source->width, source->height);
     const int w = (int) (source->width * k), h = (int) (source->height * k);
     auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
     photo->resampleFrom (*source, { 0, 0, (float) source->width - 1, (float) source->height - 1 },
                          { 0, 0, (float) w - 1, (float) h - 1 }, 3);
+    return photo;
+}
+
+// The same, said on the error stream when the photo cannot be read.
+inline SxRef<SxImageRgbaBytes> loadPreviewPhoto (const juce::File& file, const char* shownName, float longSide)
+{
+    auto photo = loadPreviewQuietly (file, longSide);
+    if (photo == nullptr)
+        std::fprintf (stderr, "cannot read %s\n", shownName);
+    return photo;
+}
+
+// The photo at path (from the working folder) at preview size, made opaque;
+// null when it cannot be read.
+inline SxRef<SxImageRgbaBytes> loadOpaquePreview (const char* path, float longSide)
+{
+    auto photo = loadPreviewQuietly (juce::File::getCurrentWorkingDirectory().getChildFile (path), longSide);
+    if (photo != nullptr)
+        for (int64_t i = 0; i < photo->getPixelCount(); ++i)
+            photo->data[i].a = 255;
     return photo;
 }
 
@@ -118,6 +135,32 @@ inline juce::Image assembleSheet (const std::vector<SxRef<SxImageRgbaBytes>>& ce
                 const SxPixel p = cells[i]->getRow (y)[x];
                 sheet.setPixelAt (x0 + x, y0 + y, juce::Colour (p.r, p.g, p.b));
             }
+    }
+    return sheet;
+}
+
+// The cells of w x h pixels in rows of columns on white, 10 pixels apart, each
+// with its label centred in black in a 22-pixel strip below it; a missing cell
+// leaves its place white under its label.
+inline juce::Image assembleLabelledSheet (const std::vector<SxRef<SxImageRgbaBytes>>& cells, const juce::StringArray& labels,
+                                          int w, int h, int columns)
+{
+    const int gap = 10, label = 22;
+    const int rows = ((int) cells.size() + columns - 1) / columns;
+    juce::Image sheet (juce::Image::RGB, columns * (w + gap) + gap, rows * (h + gap + label) + gap, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colours::white);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        const int x0 = gap + (int) (i % columns) * (w + gap), y0 = gap + (int) (i / columns) * (h + gap + label);
+        g.setColour (juce::Colours::black);
+        g.setFont (15.0f);
+        g.drawText (labels[(int) i], x0, y0 + h, w, label, juce::Justification::centred);
+        if (cells[i] == nullptr)
+            continue;
+        juce::Image cell;
+        cells[i]->toJuceImage (cell);
+        g.drawImageAt (cell, x0, y0);
     }
     return sheet;
 }

@@ -1,5 +1,6 @@
 #include "filters/edges/SxEdgeMasks.h"
 
+#include "filters/SxSourceApart.h"
 #include "filters/adjust/SxContrastCurves.h"
 #include "filters/median/SxConstantTimeMedian.h"
 #include "rendering/filters/SxBlur.h"
@@ -44,18 +45,9 @@ SxFloatRect wholeOf (const SxImageAlphaByte& mask)
 
 void sobelEdgesAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst)
 {
-    if (src == nullptr || dst == nullptr || src->isNull() || dst->isNull()
-        || src->width != dst->width || src->height != dst->height)
-        return;
-
     SxRef<SxImageAlphaByte> copy;
-    if (src == dst)
-    {
-        copy = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (*src));
-        if (copy->isNull())
-            return;
-        src = copy.get();
-    }
+    if (! sxSourceApart (src, dst, copy))
+        return;
 
     const int w = src->width, h = src->height;
 
@@ -82,18 +74,9 @@ void sobelEdgesAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst)
 
 void sobelEdgesRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst)
 {
-    if (src == nullptr || dst == nullptr || src->isNull() || dst->isNull()
-        || src->width != dst->width || src->height != dst->height)
-        return;
-
     SxRef<SxImageRgbaBytes> copy;
-    if (src == dst)
-    {
-        copy = src->clone();
-        if (copy == nullptr || copy->isNull())
-            return;
-        src = copy.get();
-    }
+    if (! sxSourceApart (src, dst, copy))
+        return;
 
     const int w = src->width, h = src->height;
 

@@ -3,6 +3,7 @@
 #include "core/images/SxPixelHelpers.h"
 #include "filters/colour/SxColourSpaces.h"
 #include "filters/masks/SxLocalContrastMasks.h"
+#include "filters/masks/SxMaskBytes.h"
 #include "rendering/filters/SxBlur.h"
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxRandom.h"
@@ -14,14 +15,7 @@
 
 namespace
 {
-inline uint8_t clampToByte (float v) noexcept
-{
-    if (! (v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return (uint8_t) (int) v;
-}
+using sxmasks::clampToByte;
 
 // The columns and rows a colour picture and its mask share.
 inline int sharedWidth (const SxImageRgbaBytes& image, const SxImageAlphaByte& mask) noexcept

@@ -1,5 +1,6 @@
 #include "filters/masks/SxLocalContrastMasks.h"
 
+#include "filters/masks/SxMaskBytes.h"
 #include "filters/tone/SxLevels.h"
 #include "rendering/filters/SxBlur.h"
 
@@ -29,14 +30,7 @@ const uint8_t thinningDeleteTable[512] = {
 
 namespace
 {
-inline uint8_t clampToByte (float v) noexcept
-{
-    if (! (v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return (uint8_t) (int) v;
-}
+using sxmasks::clampToByte;
 
 inline float thresholdMargin (float offset) noexcept
 {

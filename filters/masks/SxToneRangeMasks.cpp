@@ -4,20 +4,14 @@
 #include "core/images/SxPixelHelpers.h"
 #include "filters/SxFilterExtent.h"
 #include "filters/blend/SxBlendModes.h"
+#include "filters/masks/SxMaskBytes.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace
 {
-inline uint8_t clampToByte (float v) noexcept
-{
-    if (! (v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return (uint8_t) (int) v;
-}
+using sxmasks::clampToByte;
 
 inline float clampFloat (float v) noexcept
 {

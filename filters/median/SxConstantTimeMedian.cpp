@@ -1,5 +1,7 @@
 #include "filters/median/SxConstantTimeMedian.h"
 
+#include "filters/SxSourceApart.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -414,18 +416,9 @@ void constantTimeMedian (const uint8_t* src, uint8_t* dst, int width, int height
 
 void medianFilterConstantTime (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, int r)
 {
-    if (src == nullptr || dst == nullptr || src->isNull() || dst->isNull()
-        || src->width != dst->width || src->height != dst->height)
-        return;
-
     SxRef<SxImageRgbaBytes> copy;
-    if (src == dst)
-    {
-        copy = src->clone();
-        if (copy == nullptr || copy->isNull())
-            return;
-        src = copy.get();
-    }
+    if (! sxSourceApart (src, dst, copy))
+        return;
 
     const int stride = src->width * 4;
     constantTimeMedian ((const uint8_t*) src->data, (uint8_t*) dst->data, src->width, src->height, stride, stride,
@@ -434,18 +427,9 @@ void medianFilterConstantTime (const SxImageRgbaBytes* src, SxImageRgbaBytes* ds
 
 void medianFilterMaskConstantTime (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int r)
 {
-    if (src == nullptr || dst == nullptr || src->isNull() || dst->isNull()
-        || src->width != dst->width || src->height != dst->height)
-        return;
-
     SxRef<SxImageAlphaByte> copy;
-    if (src == dst)
-    {
-        copy = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (*src));
-        if (copy->isNull())
-            return;
-        src = copy.get();
-    }
+    if (! sxSourceApart (src, dst, copy))
+        return;
 
     constantTimeMedian (src->data, dst->data, src->width, src->height, src->width, dst->width, r, 1,
                         kConstantTimeMedianBudget);

@@ -100,43 +100,43 @@ float pencilTaper (int index, int count)
     return (float) (u * u);
 }
 
+SxRef<SxImageRgbaBytes> takeStrokesForRendering (SxImageRgbaBytes& destination, SxStrokeList& strokes,
+                                                 SxStrokeList& list, const SxBrush& brush, bool resample,
+                                                 juce::Random* random)
+{
+    list.swap (strokes);
+    if (destination.isNull() || destination.width <= 0 || destination.height <= 0)
+        return {};
+
+    auto canvas = destination.clone();
+    if (canvas == nullptr || canvas->isNull())
+        return {};
+
+    shuffleStrokesForRendering (list, random);
+    if (resample)
+        resampleStrokes (list, brush.diameter * 0.135f * 0.3f);
+    return canvas;
+}
+
 void renderPencilStrokes (const SxImageRgbaBytes& source, SxImageRgbaBytes& destination, SxStrokeList& strokes,
                           SxBrush& brush, float grain, const SxImageAlphaByte* paperTexture, float textureScale,
                           bool resample, juce::Random* random)
 {
     juce::ignoreUnused (source);
     SxStrokeList list;
-    list.swap (strokes);
-    if (destination.isNull() || destination.width <= 0 || destination.height <= 0)
+    auto canvas = takeStrokesForRendering (destination, strokes, list, brush, resample, random);
+    if (canvas == nullptr)
         return;
-
-    auto canvas = destination.clone();
-    if (canvas == nullptr || canvas->isNull())
-        return;
-
-    shuffleStrokesForRendering (list, random);
-    if (resample)
-        resampleStrokes (list, brush.diameter * 0.135f * 0.3f);
 
     const SxImageAlphaByte* stamp = brush.getStamp (1.0f);
     if (stamp != nullptr)
     {
         for (const auto& stroke : list)
         {
-            const int c = stroke.mLine.size();
             const uint32_t colour = stroke.mColor.toWord();
-            if (c == 1)
-            {
-                pencilDab (*canvas, *stamp, stroke.mLine[0], colour, stroke.mOpacity, grain, nullptr);
-                continue;
-            }
-            for (int k = 1; k < c; ++k)
-            {
-                if (stroke.mLine[k] == stroke.mLine[k - 1])
-                    continue;
-                pencilDab (*canvas, *stamp, stroke.mLine[k], colour, pencilTaper (k, c) * stroke.mOpacity, grain,
-                           nullptr);
-            }
+            forEachTaperedDab (stroke, [&] (SxFloatPoint point, float opacity) {
+                pencilDab (*canvas, *stamp, point, colour, opacity, grain, nullptr);
+            });
         }
     }
 

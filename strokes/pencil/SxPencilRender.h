@@ -2,6 +2,7 @@
 
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxPixel.h"
+#include "core/images/SxSmartPtr.h"
 #include "strokes/stroke/SxStroke.h"
 
 #include <juce_core/juce_core.h>
@@ -34,6 +35,32 @@ void resampleStrokes (SxStrokeList& strokes, float spacing);
 // The fading tail of a stroke of `count` points: 1 up to the middle point
 // (index trunc(count / 2)), then (1 - (k - half) / (count - half))^2.
 float pencilTaper (int index, int count);
+
+// What the stroke renderers do before drawing: the strokes are moved from
+// `strokes` (left empty) into `list`, shuffled, and resampled at 0.0405 x
+// brush diameter when asked; the result is a copy of the destination to draw
+// them on, null (with nothing shuffled) when the destination is empty or
+// cannot be copied.
+SxRef<SxImageRgbaBytes> takeStrokesForRendering (SxImageRgbaBytes& destination, SxStrokeList& strokes,
+                                                 SxStrokeList& list, const SxBrush& brush, bool resample,
+                                                 juce::Random* random);
+
+// Calls dab (point, opacity) for the dabs of a stroke: a one-point stroke is
+// one dab at the stroke's opacity; otherwise every point after the first that
+// differs from the one before, at its tapered opacity.
+template <class Dab>
+void forEachTaperedDab (const SxStroke& stroke, Dab&& dab)
+{
+    const int c = stroke.mLine.size();
+    if (c == 1)
+    {
+        dab (stroke.mLine[0], stroke.mOpacity);
+        return;
+    }
+    for (int k = 1; k < c; ++k)
+        if (! (stroke.mLine[k] == stroke.mLine[k - 1]))
+            dab (stroke.mLine[k], pencilTaper (k, c) * stroke.mOpacity);
+}
 
 // Draws the strokes onto a copy of the destination (shuffled, resampled at
 // 0.0405 x brush diameter when asked, each point that differs from the one

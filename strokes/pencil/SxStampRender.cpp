@@ -57,31 +57,14 @@ void renderRotatedStampStrokes (const SxImageRgbaBytes& source, SxImageRgbaBytes
 {
     juce::ignoreUnused (source);
     SxStrokeList list;
-    list.swap (strokes);
-    if (destination.isNull() || destination.width <= 0 || destination.height <= 0)
+    auto canvas = takeStrokesForRendering (destination, strokes, list, brush, resample, random);
+    if (canvas == nullptr)
         return;
-
-    auto canvas = destination.clone();
-    if (canvas == nullptr || canvas->isNull())
-        return;
-
-    shuffleStrokesForRendering (list, random);
-    if (resample)
-        resampleStrokes (list, brush.diameter * 0.135f * 0.3f);
 
     for (const auto& stroke : list)
-    {
-        const int c = stroke.mLine.size();
-        if (c == 1)
-        {
-            paintRotatedStampDab (*canvas, stroke.mLine[0], stroke.mColor, brush, 0.0f, stroke.mOpacity, nullptr);
-            continue;
-        }
-        for (int k = 1; k < c; ++k)
-            if (! (stroke.mLine[k] == stroke.mLine[k - 1]))
-                paintRotatedStampDab (*canvas, stroke.mLine[k], stroke.mColor, brush, 0.0f,
-                                      pencilTaper (k, c) * stroke.mOpacity, nullptr);
-    }
+        forEachTaperedDab (stroke, [&] (SxFloatPoint point, float opacity) {
+            paintRotatedStampDab (*canvas, point, stroke.mColor, brush, 0.0f, opacity, nullptr);
+        });
 
     destination.compositeOver (*canvas);
 }

@@ -20,6 +20,7 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "layers/tape/TapeEffect.h"
 #include "layers/text/RipTextLayer.h"
+#include "tests/fuzz/FuzzStackSupport.h"
 #include "tests/support/QuietStackMain.h"
 
 #include <cstdint>
@@ -30,39 +31,11 @@ namespace
 const char* const layerTypes[] = { "Ripify", "RipTextLayer", "RipShapeLayer", "TapeEffect", "RipObjectLayer",
                                    "CreaseSubLayer" };
 
-void registerPrototypes()
-{
-    static const bool done = [] {
-        registerPaperLayerPrototype();
-        registerTextLayerPrototype();
-        registerShapeLayerPrototype();
-        registerTapeLayerPrototype();
-        registerObjectLayerPrototype();
-        registerSubLayerPrototype (std::make_unique<CreaseSubLayer>());
-        return true;
-    }();
-    (void) done;
-}
-
-struct Document
-{
-    Document()
-    {
-        manager.setListener (&main);
-        auto photo = std::make_unique<StaticImageLayer>();
-        photo->setPhoto (sxMakeRef<SxImageRgbaBytes> (6, 5));
-        manager.appendLayer (std::move (photo));
-    }
-
-    lumetra::test::QuietStackMain main { 0.01f };
-    LayerManager manager;
-};
-
 // A new layer of the type, read from `set` as a document reads it, then
 // written back.
 SxPropertySet readAndWrite (int type, const SxPropertySet& set)
 {
-    Document document;
+    fuzzstack::SmallDocument document;
     const bool sub = type == 5;
     auto layer = sub ? createSubLayerByClassName (layerTypes[type]) : createLayerByClassName (layerTypes[type]);
 
@@ -84,15 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
 
-    registerPrototypes();
-    setNumCpusCachedForTesting (1);
-
-    // No pack pictures: the pack reader has a fuzz target of its own.
-    static const bool noPack = [] {
-        setResourcePackFile (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no pack.bin"));
-        return true;
-    }();
-    (void) noPack;
+    fuzzstack::prepareRealLayerRun();
 
     const int type = (data[0] >> 1) % 6;
     juce::PropertySet holder;

@@ -73,36 +73,6 @@ public:
     std::vector<SxPointMask> masks;
 };
 
-void registerPrototypes()
-{
-    static const bool done = [] {
-        registerPaperLayerPrototype();
-        registerTextLayerPrototype();
-        registerShapeLayerPrototype();
-        registerTapeLayerPrototype();
-        registerObjectLayerPrototype();
-        registerSubLayerPrototype (std::make_unique<CreaseSubLayer>());
-        return true;
-    }();
-    (void) done;
-}
-
-struct Document
-{
-    Document()
-    {
-        manager.setListener (&main);
-        auto photo = std::make_unique<StaticImageLayer>();
-        photo->setPhoto (sxMakeRef<SxImageRgbaBytes> (6, 5));
-        manager.appendLayer (std::move (photo));
-    }
-
-    // Effect sizes of a picture a few pixels wide, so that each input renders
-    // quickly (a paper layer's margins and bevels scale with it).
-    fuzzstack::QuietMainComponent main { 0.01f };
-    LayerManager manager;
-};
-
 // The in-memory form of a set: its "EffectDictionary<i>" texts as child sets.
 SxPropertySet toMemoryForm (const SxPropertySet& set)
 {
@@ -130,19 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
 
-    registerPrototypes();
-
-    // Row bands on this thread only: starting worker threads for pictures of
-    // a few pixels would cost far more than the renders.
-    setNumCpusCachedForTesting (1);
-
-    // No pack pictures: decoding textures would take most of each run, and
-    // the pack reader has a fuzz target of its own.
-    static const bool noPack = [] {
-        setResourcePackFile (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no pack.bin"));
-        return true;
-    }();
-    (void) noPack;
+    fuzzstack::prepareRealLayerRun();
 
     SxPropertySet input;
     if ((data[0] & 1) == 0)
@@ -158,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
 
     // Text form, then the same again as an undo step in memory.
-    Document text;
+    fuzzstack::SmallDocument text;
     text.manager.readFromPropertySet (input, &text.main, LayerSaveOptions::text());
     compose (text.manager);
 
@@ -166,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     text.manager.readFromPropertySet (memory, &text.main, LayerSaveOptions::memory());
     compose (text.manager);
 
-    Document fresh;
+    fuzzstack::SmallDocument fresh;
     fresh.manager.readFromPropertySet (memory, &fresh.main, LayerSaveOptions::memory());
     fresh.manager.addLayersFromPreset (input, &fresh.main);
     compose (fresh.manager);
@@ -174,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // What was read writes back, reads again and writes the same set.
     SxPropertySet written;
     fresh.manager.writeToPropertySet (written, LayerSaveOptions::text());
-    Document again;
+    fuzzstack::SmallDocument again;
     again.manager.readFromPropertySet (written, &again.main, LayerSaveOptions::text());
     SxPropertySet rewritten;
     again.manager.writeToPropertySet (rewritten, LayerSaveOptions::text());

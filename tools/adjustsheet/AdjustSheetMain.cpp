@@ -14,6 +14,7 @@
 #include "filters/looks/SxShadowsHighlights.h"
 #include "filters/palette/SxPaletteMapping.h"
 #include "filters/palette/SxPaletteQuantise.h"
+#include "tools/ContactSheet.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
@@ -32,21 +33,7 @@ uint32_t rgb (int r, int g, int b, int a = 255)
     return SxPixel::makeWord ((uint8_t) a, (uint8_t) r, (uint8_t) g, (uint8_t) b);
 }
 
-// The photo resampled so that its larger side is longSide pixels, opaque.
-Picture loadPreview (const char* path, float longSide)
-{
-    Picture source (loadImageFile (juce::File::getCurrentWorkingDirectory().getChildFile (path)));
-    if (source == nullptr || source->isNull())
-        return {};
-    const float k = longSide / (float) std::max (source->width, source->height);
-    const int w = (int) (source->width * k), h = (int) (source->height * k);
-    auto photo = Picture::adopt (new SxImageRgbaBytes (w, h));
-    photo->resampleFrom (*source, { 0, 0, (float) source->width - 1, (float) source->height - 1 },
-                         { 0, 0, (float) w - 1, (float) h - 1 }, 3);
-    for (int64_t i = 0; i < photo->getPixelCount(); ++i)
-        photo->data[i].a = 255;
-    return photo;
-}
+using lumetra::sheet::loadOpaquePreview;
 
 Picture cellOf (const SxImageRgbaBytes& photo, const std::function<void (SxImageRgbaBytes&)>& filter)
 {
@@ -73,13 +60,13 @@ int main (int argc, char** argv)
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juce;
-    const Picture photo = loadPreview (argv[1], 360.0f);
+    const Picture photo = loadOpaquePreview (argv[1], 360.0f);
     if (photo == nullptr)
     {
         std::fprintf (stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    Picture other = argc > 3 ? loadPreview (argv[3], 360.0f) : photo;
+    Picture other = argc > 3 ? loadOpaquePreview (argv[3], 360.0f) : photo;
     if (other == nullptr)
         other = photo;
     const SxImageRgbaBytes& p = *photo;
@@ -192,30 +179,5 @@ int main (int argc, char** argv)
         c.copyFromGrayImage (grey);
     }));
 
-    const int columns = 6, gap = 10, label = 22;
-    const int rows = ((int) cells.size() + columns - 1) / columns;
-    juce::Image sheet (juce::Image::RGB, columns * (w + gap) + gap, rows * (h + gap + label) + gap, true);
-    {
-        juce::Graphics g (sheet);
-        g.fillAll (juce::Colours::white);
-        for (size_t i = 0; i < cells.size(); ++i)
-        {
-            const int x0 = gap + (int) (i % columns) * (w + gap), y0 = gap + (int) (i / columns) * (h + gap + label);
-            g.setColour (juce::Colours::black);
-            g.setFont (15.0f);
-            g.drawText (labels[(int) i], x0, y0 + h, w, label, juce::Justification::centred);
-            juce::Image cell;
-            cells[i]->toJuceImage (cell);
-            g.drawImageAt (cell, x0, y0);
-        }
-    }
-
-    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[2]));
-    out.deleteFile();
-    juce::FileOutputStream stream (out);
-    juce::PNGImageFormat png;
-    if (! stream.openedOk() || ! png.writeImageToStream (sheet, stream))
-        return 1;
-    std::printf ("%s: %d cells of %d x %d\n", argv[2], (int) cells.size(), w, h);
-    return 0;
+    return lumetra::sheet::writeSheet (lumetra::sheet::assembleLabelledSheet (cells, labels, w, h, 6), argv[2], (int) cells.size(), w, h);
 }

@@ -13,6 +13,7 @@
 #include "filters/smoothing/AnisotropicSmoothing.h"
 #include "filters/smoothing/LineIntegralSmoothing.h"
 #include "filters/smoothing/TensorDiffusion.h"
+#include "tools/ContactSheet.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
@@ -26,21 +27,7 @@ namespace
 {
 using Picture = SxRef<SxImageRgbaBytes>;
 
-// The photo resampled so that its larger side is longSide pixels, opaque.
-Picture loadPreview (const char* path, float longSide)
-{
-    Picture source (loadImageFile (juce::File::getCurrentWorkingDirectory().getChildFile (path)));
-    if (source == nullptr || source->isNull())
-        return {};
-    const float k = longSide / (float) std::max (source->width, source->height);
-    const int w = (int) (source->width * k), h = (int) (source->height * k);
-    auto photo = Picture::adopt (new SxImageRgbaBytes (w, h));
-    photo->resampleFrom (*source, { 0, 0, (float) source->width - 1, (float) source->height - 1 },
-                         { 0, 0, (float) w - 1, (float) h - 1 }, 3);
-    for (int64_t i = 0; i < photo->getPixelCount(); ++i)
-        photo->data[i].a = 255;
-    return photo;
-}
+using lumetra::sheet::loadOpaquePreview;
 
 Picture colourCell (const SxImageRgbaBytes& photo, const std::function<void (SxImageRgbaBytes&)>& filter)
 {
@@ -88,7 +75,7 @@ int main (int argc, char** argv)
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juce;
-    const Picture photo = loadPreview (argv[1], 480.0f);
+    const Picture photo = loadOpaquePreview (argv[1], 480.0f);
     if (photo == nullptr)
     {
         std::fprintf (stderr, "cannot read %s\n", argv[1]);
@@ -130,30 +117,5 @@ int main (int argc, char** argv)
     add ("Equalised, colour mode 8", colourCell (p, [] (SxImageRgbaBytes& c) { equaliseWithMode (c, 8); }));
     add ("Equalised, grey (mode 4)", colourCell (p, [] (SxImageRgbaBytes& c) { equaliseWithMode (c, 4); }));
 
-    const int columns = 4, gap = 10, label = 22;
-    const int rows = ((int) cells.size() + columns - 1) / columns;
-    juce::Image sheet (juce::Image::RGB, columns * (w + gap) + gap, rows * (h + gap + label) + gap, true);
-    {
-        juce::Graphics g (sheet);
-        g.fillAll (juce::Colours::white);
-        for (size_t i = 0; i < cells.size(); ++i)
-        {
-            const int x0 = gap + (int) (i % columns) * (w + gap), y0 = gap + (int) (i / columns) * (h + gap + label);
-            g.setColour (juce::Colours::black);
-            g.setFont (15.0f);
-            g.drawText (labels[(int) i], x0, y0 + h, w, label, juce::Justification::centred);
-            juce::Image cell;
-            cells[i]->toJuceImage (cell);
-            g.drawImageAt (cell, x0, y0);
-        }
-    }
-
-    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[2]));
-    out.deleteFile();
-    juce::FileOutputStream stream (out);
-    juce::PNGImageFormat png;
-    if (! stream.openedOk() || ! png.writeImageToStream (sheet, stream))
-        return 1;
-    std::printf ("%s: %d cells of %d x %d\n", argv[2], (int) cells.size(), w, h);
-    return 0;
+    return lumetra::sheet::writeSheet (lumetra::sheet::assembleLabelledSheet (cells, labels, w, h, 4), argv[2], (int) cells.size(), w, h);
 }
