@@ -5,6 +5,7 @@
 
 #include "tests/widgets/WidgetTestSupport.h"
 #include "widgets/SxAppHost.h"
+#include "widgets/SxTool.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +14,8 @@
 namespace xtoolstest
 {
 class SettingsHost : public juce::Component,
-                     public SxAppHost
+                     public SxAppHost,
+                     public SxToolHost
 {
 public:
     SettingsHost()
@@ -35,6 +37,21 @@ public:
     void controlChanged (juce::Component*) override {}
     void setOverlayControlsEnabled (bool enabled) override { controlsEnabled = enabled; }
 
+    // Like the main component: deselects the previous tool, selects the new.
+    juce::Array<SxTool*> getGlobalTools() override { return {}; }
+    SxTool* getPanTool() override { return nullptr; }
+    void setActiveTool (SxTool* tool) override
+    {
+        activations.add (tool);
+        if (activeTool != nullptr && activeTool != tool)
+            activeTool->setSelected (false);
+        activeTool = tool;
+        if (tool != nullptr)
+            tool->setSelected (true);
+    }
+
+    juce::Array<SxTool*> activations;
+    SxTool* activeTool = nullptr;
     bool controlsEnabled = true;
     juce::TemporaryFile settingsFile { ".xml" };
     std::unique_ptr<juce::PropertiesFile> settings;
