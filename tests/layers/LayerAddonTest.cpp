@@ -272,13 +272,13 @@ TEST (DualBandEffect, BandsSplitAtTheMiddleAndJoinWithTheSharedRowsFromTheLowerB
 
 TEST (DualBandEffect, BandsLeftAloneGiveThePreparedSource)
 {
+    // The log outlives the layer, which deletes the add-on.
+    std::vector<juce::String> log;
+    int live = 0;
     auto below = makeRowPicture (4, 9);
     MarkingBandLayer layer;
     layer.overlap = 2.0f;
     layer.leaveBandsAlone = true;
-
-    std::vector<juce::String> log;
-    int live = 0;
     new RecordingAddon (layer, "A", log, live);
 
     LayerRenderParams params;
