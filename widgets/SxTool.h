@@ -121,6 +121,12 @@ public:
     // strip only adds it to and removes it from its options container.
     juce::Component* getToolUIComponent() const { return toolUIComponent.get(); }
 
+    // The tool's three button pictures, which tool bars read to make buttons
+    // of their own.
+    const juce::Image& getNormalImage() const noexcept { return normalImage; }
+    const juce::Image& getOverImage() const noexcept { return overImage; }
+    const juce::Image& getDownImage() const noexcept { return downImage; }
+
     // Not owned. The first belongs to the tool's layer, the second to the
     // tool strip.
     SxToolCallback* toolCallback = nullptr;

@@ -186,3 +186,17 @@ void SxEllipseMask::renderHandles (SxImageRgbaBytes& image, uint32_t colour) con
         }
     }
 }
+
+bool SxEllipseMask::contains (SxFloatPoint p) const
+{
+    const auto u = toUnit (p);
+    const double d = std::sqrt ((double) u.x * u.x + (double) u.y * u.y);
+    const double f = feather;
+    const double edge = std::min (1.0, std::max ((d - f) / (1.0 - f), 0.0));
+    return 1.0 - edge > 0.0;
+}
+
+SxFloatPoint SxEllipseMask::getEdgeMidpoint (int side) const
+{
+    return side >= 0 && side <= 3 ? getSideMidpoint (side) : SxFloatPoint();
+}

@@ -55,6 +55,13 @@ public:
     void renderHandles (SxImageAlphaByte& mask) const;
     void renderHandles (SxImageRgbaBytes& image, uint32_t colour) const;
 
+    // Editors' view of the same ellipse: update() under the name they use,
+    // whether a document point lies inside (the feather taken in the unit
+    // frame), and the side midpoints with (0, 0) for any other side.
+    void prepare() { update(); }
+    bool contains (SxFloatPoint p) const;
+    SxFloatPoint getEdgeMidpoint (int side) const;
+
     SxFloatPoint centre;
     SxFloatPoint radii { 50.0f, 50.0f };
     double angle = 0.0;
@@ -64,4 +71,7 @@ public:
     float sinAngle = 0.0f;
     float inverseRadiusX = 0.02f;
     float inverseRadiusY = 0.02f;
+
+    // Selected in an editor's list of ellipses.
+    bool selected = false;
 };

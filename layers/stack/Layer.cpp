@@ -1,5 +1,7 @@
 #include "layers/stack/Layer.h"
 
+#include "layers/addons/AddonCallback.h"
+
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
@@ -11,7 +13,73 @@
 Layer::Layer() = default;
 
 // Sub-layers go with their unique_ptr handles, pictures with their SxRefs.
-Layer::~Layer() = default;
+// Add-ons still attached are deleted here; each takes itself out of the list
+// in its destructor.
+Layer::~Layer()
+{
+    while (! addons.empty())
+    {
+        auto* addon = addons.back();
+        if (addon == nullptr)
+        {
+            addons.pop_back();
+            continue;
+        }
+
+        delete addon;
+
+        if (! addons.empty() && addons.back() == addon)
+            addons.pop_back(); // a destructor that did not unregister
+    }
+}
+
+//==============================================================================
+void Layer::addAddon (AddonCallback* addon)
+{
+    if (addon != nullptr)
+        addons.push_back (addon);
+}
+
+void Layer::removeAddon (AddonCallback* addon)
+{
+    auto found = std::find (addons.begin(), addons.end(), addon);
+    if (addon == nullptr || found == addons.end())
+        return;
+
+    if (addonWalkDepth > 0)
+        *found = nullptr; // a walk is under way: keep its indices valid
+    else
+        addons.erase (found);
+}
+
+void Layer::compactAddons() const
+{
+    addons.erase (std::remove (addons.begin(), addons.end(), nullptr), addons.end());
+}
+
+std::vector<AddonCallback*> Layer::getAddons() const
+{
+    std::vector<AddonCallback*> result;
+    for (auto* addon : addons)
+        if (addon != nullptr)
+            result.push_back (addon);
+    return result;
+}
+
+void Layer::tellAddonsControlsUpdated()
+{
+    forEachAddon ([] (AddonCallback& a) { a.controlsUpdated(); });
+}
+
+void Layer::tellAddonsCreateTools()
+{
+    forEachAddon ([this] (AddonCallback& a) { a.createTools (*this); });
+}
+
+void Layer::tellAddonsDestroyControls()
+{
+    forEachAddon ([] (AddonCallback& a) { a.destroyControls(); });
+}
 
 //==============================================================================
 juce::String Layer::getTypeName() const { return "Layer"; }
@@ -45,15 +113,19 @@ void Layer::resetToDefaults() {}
 void Layer::randomizeSettings() {}
 
 //==============================================================================
-void Layer::saveToPropertySet (SxPropertySet& set, LayerSaveOptions) const
+void Layer::saveToPropertySet (SxPropertySet& set, LayerSaveOptions options) const
 {
+    forEachAddon ([&] (AddonCallback& a) { a.saveToPropertySet (set, options); });
+
     setPropertyString (set, "layerName", name);
     setPropertyFloat (set, "layerOpacity", opacity);
     setPropertyBool (set, "visible", visible);
 }
 
-void Layer::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions)
+void Layer::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions options)
 {
+    forEachAddon ([&] (AddonCallback& a) { a.loadFromPropertySet (set, options); });
+
     cacheImage.reset();
 
     name = set.getValue ("layerName", {});
@@ -84,9 +156,10 @@ void Layer::notifyLayerChanged()
 
 void Layer::invalidate() { setNeedsRender (true); }
 
-void Layer::documentChanged (bool)
+void Layer::documentChanged (bool sizeChanged)
 {
     cacheImage.reset();
+    forEachAddon ([&] (AddonCallback& a) { a.documentChanged (sizeChanged); });
     releaseOutputImage();
 }
 
@@ -101,8 +174,15 @@ SxRef<SxImageRgbaBytes> Layer::prepareSourceImage (SxImageRgbaBytes* picture)
     return SxRef<SxImageRgbaBytes>::retain (picture);
 }
 
-void Layer::remapToDocumentSize (SxFloatPoint, SxFloatPoint) {}
-void Layer::remapFromDocumentSize (SxFloatPoint, SxFloatPoint) {}
+void Layer::remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
+{
+    forEachAddon ([&] (AddonCallback& a) { a.remapToDocumentSize (oldSize, newSize); });
+}
+
+void Layer::remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
+{
+    forEachAddon ([&] (AddonCallback& a) { a.remapFromDocumentSize (oldSize, newSize); });
+}
 
 void Layer::requestRender (const SxFloatRect* region)
 {
@@ -148,6 +228,8 @@ int Layer::getDefaultTabIndex() const { return 0; }
 //==============================================================================
 void Layer::render (LayerRenderParams& params)
 {
+    forEachAddon ([&] (AddonCallback& a) { a.render (params); });
+
     allocateOutputImage (params);
 
     if (outputImage == nullptr || params.imageSoFar == nullptr)

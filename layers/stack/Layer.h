@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class AddonCallback;
 class LayerCallback;
 class LayerManager;
 class SxTransform;
@@ -220,6 +221,24 @@ public:
     SxRef<SxImageRgbaBytes> takeOutputImage();
 
     //==============================================================================
+    // Add-ons: each registers itself on construction and leaves on
+    // destruction; the layer deletes those still attached when it goes.
+    // The layer tells them, in list order, about its stored form, document
+    // changes, remapping and renders; the controls library calls the three
+    // control walks below when it builds or drops the layer's interface.
+    void addAddon (AddonCallback* addon);
+
+    // Nothing happens when the add-on is not in the list. Safe during a walk
+    // over the list (the walk skips the removed entry).
+    void removeAddon (AddonCallback* addon);
+
+    std::vector<AddonCallback*> getAddons() const;
+
+    void tellAddonsControlsUpdated();
+    void tellAddonsCreateTools();
+    void tellAddonsDestroyControls();
+
+    //==============================================================================
     float opacity = 1.0f;             // "layerOpacity"; the composite does not apply it
     bool opacityControlShown = false;
     juce::String name;                // "layerName"
@@ -245,7 +264,27 @@ protected:
     std::vector<std::unique_ptr<Layer>> subLayers;
     Layer* parent = nullptr;
 
+    // Calls fn on every add-on of the list, in order, at the time of the
+    // call; add-ons removed during the walk are skipped and added ones wait
+    // for the next walk.
+    template <typename Fn>
+    void forEachAddon (Fn&& fn) const
+    {
+        ++addonWalkDepth;
+        const size_t count = addons.size();
+        for (size_t i = 0; i < count; ++i)
+            if (auto* addon = addons[i])
+                fn (*addon);
+        if (--addonWalkDepth == 0)
+            compactAddons();
+    }
+
 private:
+    void compactAddons() const;
+
+    mutable std::vector<AddonCallback*> addons;
+    mutable int addonWalkDepth = 0;
+
     SxPropertySet lastStoredSet;
     bool lastStoredSetValid = false;
 };
