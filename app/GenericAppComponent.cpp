@@ -1157,6 +1157,8 @@ void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& file
     }
     if (onLayersChanged) // panels
         onLayersChanged();
+    // The new sheets are a change of the document: undo takes them away.
+    layerChanged();
     requestRender();
 }
 
@@ -1222,10 +1224,12 @@ void GenericAppComponent::stopRunningRender()
         return;
     renderThread->cancelAndWait();
     renderThread.reset();
+    // Not busy before the overlay goes: hiding it enables the controls only
+    // when the component is not busy.
+    busy = false;
     if (activityOverlay != nullptr)
         hideOverlay (activityOverlay);
     hideActivityIndicator();
-    busy = false;
 }
 
 void GenericAppComponent::stopRenderBeforeEdit()
@@ -1262,10 +1266,12 @@ void GenericAppComponent::renderThreadFinished()
 
     showRenderedPreview();
 
+    // The render is over before its overlay goes, so that hiding the overlay
+    // enables the controls again.
+    busy = false;
     if (activityOverlay != nullptr)
         hideOverlay (activityOverlay);
     hideActivityIndicator();
-    busy = false;
 
     renderThread->cancelAndWait();
     renderThread.reset();
@@ -1378,6 +1384,11 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
     clone.reset();
 
     busy = false;
+    // The activity window's overlay went while the render was still busy,
+    // which left the controls disabled; they come back once nothing else is
+    // modal.
+    if (juce::Component::getNumCurrentlyModalComponents() == 0)
+        setOverlayControlsEnabled (true);
     previewRenderFinished();
     return fullResolutionResult;
 }

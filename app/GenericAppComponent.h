@@ -514,10 +514,11 @@ protected:
     // Reads a photo, reporting nothing; false leaves every member as it was.
     bool readPhoto (const juce::File& file, SxOpenedPicture& photo);
 
-private:
+protected:
     // Stops the running preview render and takes its overlay down.
     void stopRunningRender();
 
+private:
     std::unique_ptr<RenderThread> renderThread;
     bool fullRenderGeometryRestored = false;
     bool stoppedRenderToRedo = false;
@@ -554,6 +555,11 @@ public:
     // asksBeforeOpeningPhoto); then the photo opens as the base class opens it.
     void openImage (const juce::File& file, bool fitCanvas) override;
     virtual bool asksBeforeOpeningPhoto() const { return false; }
+
+    // Quitting with unsaved changes asks the unsaved-changes question first:
+    // Cancel, or a save that is cancelled or fails, keeps the program
+    // running.
+    bool quitRequested() override;
 
     // Projects: the open dialog, opening (with the unsaved question), saving
     // in place or through the dialog. A damaged project changes nothing and
@@ -665,8 +671,10 @@ class LumetraAppComponent : public GenericAppComponentLayers,
                             public SxLayerPlacementHost,
                             public SxToolRenderHost,
                             public PresetManagerCallback,
-                            public PresetBrowserHost
+                            public PresetBrowserHost,
                             // ---- end tools and preset browser wiring ----
+                            // ---- saving presets (app/window/PresetSaving.cpp) ----
+                            public SxNamingDialogCallback
 {
 public:
     LumetraAppComponent();
@@ -883,6 +891,9 @@ public:
     void selectLayerRow (Layer* layer, bool additive) override;
     void deleteLayerRow (Layer* layer) override;
     void removeSelectedLayers() override;
+    // One undo snapshot after the rows the placement tool deleted.
+    void recordDeletionSnapshot();
+    bool deletionSnapshotPending = false;
 
     // SxToolRenderHost (and the layers' callback, which shares two calls).
     void renderRect (const SxFloatRect& documentRect, bool editingOverlay) override;
@@ -924,7 +935,6 @@ public:
     bool isHost (int kind) override { return GenericAppComponentLayers::isHost (kind); }
     juce::Array<Layer*> getCurrentCategoryPrototypes() override;
     Layer* getFirstUserLayer() override;
-    void showSavePresetDialog() override { GenericAppComponentLayers::showSavePresetDialog(); }
     bool hasPreviewImage() override { return previewImage != nullptr; }
     bool canvasShowsPicture() override;
 
@@ -936,4 +946,33 @@ private:
     ToolWiringState& getToolWiring();
     juce::File chosenPresetFile;
     // ---- end tools and preset browser wiring ----
+
+public:
+    // ---- saving presets (app/window/PresetSaving.cpp) ----
+    // The naming dialog "PresetSaveDialog" ("Save Preset") for an effect
+    // preset: the menu, the preset browser's "+" and the share menu.
+    void showSavePresetDialog() override;
+    // The naming dialog "PresetLayersSaveDialog" for a preset of the
+    // selected layers (the layers panel's "Save Layer Preset").
+    void showSaveLayersPresetDialog() override;
+    // SxNamingDialogCallback: the name typed into the current dialog.
+    void nameEntered (juce::String name, SxNamingDialog* dialog) override;
+    // Decides the kind by the dialog, asks before replacing a preset of that
+    // name (Cancel opens the dialog again 400 ms later) and saves under the
+    // activity window.
+    void nameChosen (SxNamingDialog* dialog, const juce::String& name);
+    // Writes <name>.prel (selected layers) or <name>.pre into the preset
+    // folder, with its thumbnail; runs on the activity window's thread.
+    void writePreset (const juce::String& name, bool selectedLayersOnly);
+    // The naming dialog on screen, or null.
+    SxNamingDialog* getNamingDialog() const;
+    // The preset the last save wrote (empty before any, or when it failed).
+    juce::File getLastSavedPreset() const { return lastSavedPreset; }
+
+private:
+    void openNamingDialog (const juce::String& dialogName, const juce::String& title);
+    bool presetSaveTimerCallback (int timerId);
+    juce::Component::SafePointer<juce::Component> namingDialog;
+    juce::File lastSavedPreset;
+    // ---- end saving presets ----
 };

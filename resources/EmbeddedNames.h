@@ -13,7 +13,7 @@
 
 namespace SxEmbeddedTables
 {
-enum { wizardCount = 22, interfaceCount = 646, paperTextureCount = 18, funItemEditorCount = 19,
+enum { wizardCount = 22, interfaceCount = 657, paperTextureCount = 18, funItemEditorCount = 19,
        binaryResourceCount = 5, paperTextureScaleCount = 18 };
 
 // The names of each table, in table order. Names and order are fixed.

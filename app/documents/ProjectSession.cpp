@@ -134,7 +134,9 @@ bool ProjectSession::saveProject (bool openPendingAfterwards)
         return false;
     }
 
-    settings.removeValue (freshUndoCountKey);
+    // The saved document is the state the next change starts from: its
+    // first snapshot already ends the fresh state.
+    settings.setValue (freshUndoCountKey, 1);
     settings.setValue (freshProjectKey, true);
     host.saveSettings();
 

@@ -8,7 +8,7 @@
 //
 // Settings keys used: "ImagePath" (the file the document came from),
 // "freshProject" (false while there are unsaved changes; default true),
-// "freshProjectUndoCount" (removed by a save) and "NeedsToLoadImagePath"
+// "freshProjectUndoCount" (1 after a save: the next snapshot is a change) and "NeedsToLoadImagePath"
 // (the file, or "newProject", to open after the save the question started).
 //
 // A save that is cancelled in its dialog or that fails to write leaves the

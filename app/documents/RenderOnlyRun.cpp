@@ -11,6 +11,11 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "platform/CommandLine.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 constexpr const char* parkedFileName = "origBeforeEdit.tmp";
@@ -58,6 +63,21 @@ lumetra::platform::RenderOnlyPaths readRenderOnlyLineTextually (const juce::Stri
 juce::File resolve (const juce::File& folder, const juce::String& path)
 {
     return folder.getChildFile (path);
+}
+
+// Empty when a new file can be made in the folder; otherwise the system's
+// reason why not.
+juce::String whyFolderIsNotWritable (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName();
+    struct stat info {};
+    if (::stat (path.toRawUTF8(), &info) != 0)
+        return std::strerror (errno);
+    if (! S_ISDIR (info.st_mode))
+        return std::strerror (ENOTDIR);
+    if (::access (path.toRawUTF8(), W_OK | X_OK) != 0)
+        return std::strerror (errno);
+    return {};
 }
 
 using Report = std::function<void (const juce::String&)>;
@@ -197,6 +217,8 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
             paths = textual;
 
     const auto input = resolve (workingFolder, paths->input);
+    if (input.isDirectory())
+        return fail (errors, renderOnlyMissingInput, "input is a folder, not a picture: " + input.getFullPathName());
     if (! input.existsAsFile())
         return fail (errors, renderOnlyMissingInput, "input not found: " + input.getFullPathName());
 
@@ -209,6 +231,11 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
         return fail (errors, renderOnlyUnknownOutputType,
                      "unknown output type (use .jpg, .jpeg, .png, .tif or .tiff): " + target.getFullPathName());
     target = findFreeFileName (target);
+
+    // The output folder must take the file before any work is done.
+    if (const auto reason = whyFolderIsNotWritable (target.getParentDirectory()); reason.isNotEmpty())
+        return fail (errors, renderOnlyWriteFailed,
+                     "cannot write into the output folder " + target.getParentDirectory().getFullPathName() + ": " + reason);
 
     SxOpenedPicture photo;
     if (! readPictureFile (input, photo))

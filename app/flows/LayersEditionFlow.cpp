@@ -6,6 +6,7 @@
 
 #include "app/GenericAppComponent.h"
 
+#include "app/documents/DocumentDialogs.h"
 #include "app/documents/DocumentFileStatus.h"
 #include "app/documents/ProjectFile.h"
 #include "app/ThreadedActivityWindow.h"
@@ -196,6 +197,28 @@ void GenericAppComponentLayers::saveSettings()
 {
     if (settings != nullptr)
         settings->saveIfNeeded();
+}
+
+//==============================================================================
+// Quitting
+
+bool GenericAppComponentLayers::quitRequested()
+{
+    // The plug-in's own quit question covers its case; a render-only run
+    // has nothing to ask about.
+    if (! isHost (1) && ! renderOnly && previewImage != nullptr && getProjectSession().hasUnsavedChanges())
+    {
+        switch (lumetra::app::DocumentDialogs::get().askToSaveChanges())
+        {
+            case lumetra::app::DocumentDialogs::SaveChangesAnswer::cancel: return false;
+            case lumetra::app::DocumentDialogs::SaveChangesAnswer::no: break;
+            case lumetra::app::DocumentDialogs::SaveChangesAnswer::yes:
+                if (! getProjectSession().saveProject (false))
+                    return false;
+                break;
+        }
+    }
+    return GenericAppComponent::quitRequested();
 }
 
 //==============================================================================

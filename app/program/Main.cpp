@@ -2,6 +2,7 @@
 
 #include "app/CrashMessage.h"
 #include "app/GenericApplication.h"
+#include "app/documents/RenderOnlyRun.h"
 #include "app/window/FileDialogFilters.h"
 #include "core/files/SxImageFile.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -9,9 +10,13 @@
 #include "resources/LumetraResources.h"
 #include "widgets/SxWidgetImages.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -34,6 +39,28 @@ void installProgramPictures()
         return image;
     });
 }
+// A shell user types `-r "my photo.jpg", "out.jpg"` and the pair arrives as
+// several arguments; joined by blanks into one they read as the one pair the
+// render-only form expects. Other starts keep their arguments as they are.
+std::vector<std::string> joinSplitRenderOnlyArguments (int argc, char* argv[])
+{
+    std::vector<std::string> arguments (argv + 1, argv + argc);
+    if (arguments.size() > 2 && arguments[0] == "-r")
+    {
+        std::string pair = arguments[1];
+        for (size_t i = 2; i < arguments.size(); ++i)
+            pair += " " + arguments[i];
+        arguments = { "-r", pair };
+    }
+    return arguments;
+}
+
+bool hasDisplay()
+{
+    const auto* x = std::getenv ("DISPLAY");
+    const auto* wayland = std::getenv ("WAYLAND_DISPLAY");
+    return (x != nullptr && *x != 0) || (wayland != nullptr && *wayland != 0);
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -41,7 +68,19 @@ int main (int argc, char* argv[])
     if (argc > 1 && std::strcmp (argv[1], lumetra::platform::crashMessageArgument) == 0)
         return lumetra::app::runCrashMessage (argc, const_cast<const char**> (argv));
 
-    GenericApplication::setProgramCommandLine (lumetra::platform::buildCommandLine (argc, argv));
+    const auto commandLine = lumetra::platform::buildCommandLine (joinSplitRenderOnlyArguments (argc, argv));
+
+    // Only the render-only form runs without a display; anything else would
+    // fail deep inside the window system.
+    if (! hasDisplay() && ! isRenderOnlyCommandLine (commandLine))
+    {
+        std::fputs ("Lumetra: no display to open the window on; without one only the render-only form runs: "
+                    "Lumetra -r INPUT,OUTPUT\n",
+                    stderr);
+        return 1;
+    }
+
+    GenericApplication::setProgramCommandLine (commandLine);
     installProgramPictures();
 
     // The picture dialogs offer the program's file types.

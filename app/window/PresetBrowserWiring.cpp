@@ -98,6 +98,8 @@ bool LumetraAppComponent::loadChosenPreset()
 
 bool LumetraAppComponent::presetTimerCallback (int timerId)
 {
+    if (presetSaveTimerCallback (timerId))
+        return true;
     if (timerId != timerLoadPreset)
         return false;
     loadChosenPreset();

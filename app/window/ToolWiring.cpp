@@ -248,6 +248,7 @@ void LumetraAppComponent::deleteLayerRow (Layer* layer)
     if (auto* panel = dynamic_cast<LayerController*> (ui.layersPanel))
     {
         panel->deleteLayerRow (layer);
+        recordDeletionSnapshot();
         return;
     }
 
@@ -274,6 +275,24 @@ void LumetraAppComponent::deleteLayerRow (Layer* layer)
         tool->layerChanged();
     layerChanged();
     requestRender();
+}
+
+void LumetraAppComponent::recordDeletionSnapshot()
+{
+    // The placement frame's close button deletes every selected sheet, one
+    // row at a time: the deletions become one undo step, recorded once they
+    // are all done.
+    if (deletionSnapshotPending)
+        return;
+    deletionSnapshotPending = true;
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<LumetraAppComponent> (this)]
+                                     {
+                                         if (auto* self = safe.getComponent())
+                                         {
+                                             self->deletionSnapshotPending = false;
+                                             self->layerChanged();
+                                         }
+                                     });
 }
 
 void LumetraAppComponent::removeSelectedLayers()

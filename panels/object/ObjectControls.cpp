@@ -44,13 +44,17 @@ void ObjectControls::createControls()
     objectList->setName ("objectList");
     objectList->owner = this;
     objectList->setPackGroup (RipObjectLayer::objectThumbnailGroup());
-    objectList->setColumnCount (3);
     objectList->title = "Fun Stuff";
+    // A row of its own under the sliders, as wide as the page and 200
+    // pixels tall: the page's stack is only as tall as its rows, so a list
+    // reaching down to the page's bottom would be squeezed to nothing.
     objectList->setSize (256, 200);
-    page->addItem (objectList, true);
-    objectList->setBounds ("0,40,parent.width,parent.height");
+    page->addItem (objectList, false);
 
     page->layoutItems();
+    // The grid's cells follow the list's size: it is built once the list
+    // has its place.
+    objectList->setColumnCount (3);
     updateControls();
 }
 

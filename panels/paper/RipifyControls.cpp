@@ -12,6 +12,7 @@
 #include "widgets/SxLabelRows.h"
 #include "widgets/SxSlider.h"
 #include "widgets/SxTabs.h"
+#include "widgets/SxWidgetImages.h"
 
 
 #if __has_include("panels/paper/RipifyTools.h")
@@ -238,6 +239,16 @@ void RipifyControls::addBackgroundControls (SxMainTabComponent& page)
     auto* chipHolder = makeHolder();
     chipHolder->addAndMakeVisible (backgroundColorChip);
     sxSetBounds (*backgroundColorChip, fill);
+    // The holder is only 50 pixels wide, too narrow for the caption beside
+    // the chip: it goes under the chip on two lines, read whole.
+    if (auto* caption = backgroundColorChip->caption)
+    {
+        caption->setFont (juce::Font (10.5f));
+        caption->setJustificationType (juce::Justification::centredTop);
+        caption->setMinimumHorizontalScale (0.8f);
+        caption->setBorderSize ({});
+        sxSetBounds (*caption, "0, 25, left + parent.width, top + 24");
+    }
 
     backgroundTextureList = new SxLabelImageList ("backgroundTextureImageList", "Background Textures",
                                                   "Thumbnail_ScrapbookPapers", "Background", 1, 0, {}, false, true);
@@ -312,6 +323,21 @@ void RipifyControls::rebuildImageStyleSegments()
         icon->setBounds (x, y, 30, 30);
         imageStyleController->addAndMakeVisible (icon);
     }
+    showImageStyleIcons();
+}
+
+void RipifyControls::showImageStyleIcons()
+{
+    // Image, colour, paper and the document's photo; the chosen style's
+    // icon in its highlighted form.
+    static const char* const names[] = { "icon_segment_image", "icon_segment_color", "icon_segment_paper",
+                                         "icon_segment_embed" };
+    for (int i = 0; i < styleIcons.size() && i < 4; ++i)
+    {
+        const juce::String name (names[i]);
+        const auto picture = SxWidgetImages::get (i == paper.imageStyleMode ? name + "2" : name);
+        styleIcons[i]->setImage (picture, juce::RectanglePlacement::centred);
+    }
 }
 
 void RipifyControls::destroyControls()
@@ -357,6 +383,8 @@ int RipifyControls::updateControls()
 
     if (auto* box = dynamic_cast<SxCheckbox*> (findToolControl ("lightToolShadowsCheckbox")))
         box->setChecked (paper.getShading().shadowsEnabled);
+
+    showImageStyleIcons();
 
     if (customImageBox != nullptr)
     {

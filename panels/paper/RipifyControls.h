@@ -135,6 +135,8 @@ protected:
 
 private:
     void rebuildImageStyleSegments();
+    // The style icons over the background-style segments, the chosen one lit.
+    void showImageStyleIcons();
     juce::Component* findToolControl (const juce::String& name) const;
 
     std::unique_ptr<RipifyToolClient> toolClient;

@@ -35,8 +35,10 @@ SxImageButton* addOptionButton (juce::Component& options, const juce::String& na
                                 juce::Button::Listener* listener)
 {
     auto* button = new SxImageButton (name);
-    const auto picture = SxWidgetImages::get ("butn_tool-clear");
-    button->setImages (false, true, true, picture, 0.9f, juce::Colours::transparentBlack, picture, 1.0f,
+    // The reset pictures: a plain button face would leave the button blank.
+    const auto picture = SxWidgetImages::get ("tool_reset");
+    const auto over = SxWidgetImages::get ("tool_reset-hover");
+    button->setImages (false, true, true, picture, 0.9f, juce::Colours::transparentBlack, over, 1.0f,
                        juce::Colours::transparentBlack, picture, 1.0f, juce::Colours::transparentBlack);
     button->setTooltip (tooltip);
     button->setBounds (0, 3, 24, 24);

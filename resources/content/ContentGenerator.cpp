@@ -349,7 +349,74 @@ void drawGlyph (juce::Graphics& g, const juce::String& n, juce::Rectangle<float>
 
     auto has = [&n] (const char* k) { return n.contains (k); };
 
-    if (has ("align"))
+    if (n.startsWith ("tool_rip"))
+    {
+        // The torn-path tool: a sheet torn along a jagged line, its two
+        // halves a little apart.
+        juce::Path tear;
+        const int steps = 7;
+        for (int i = 0; i <= steps; ++i)
+        {
+            const float y = box.getY() + box.getHeight() * (float) i / (float) steps;
+            const float x = c.x + ((i % 2 == 0) ? -1.0f : 1.0f) * box.getWidth() * 0.09f;
+            if (i == 0)
+                tear.startNewSubPath (x, y);
+            else
+                tear.lineTo (x, y);
+        }
+        juce::Path left, right;
+        left.addRectangle (box.getX(), box.getY(), box.getWidth() * 0.34f, box.getHeight());
+        right.addRectangle (box.getRight() - box.getWidth() * 0.34f, box.getY(), box.getWidth() * 0.34f, box.getHeight());
+        g.strokePath (left, juce::PathStrokeType (t * 0.8f));
+        g.strokePath (right, juce::PathStrokeType (t * 0.8f));
+        g.strokePath (tear, juce::PathStrokeType (t, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+    }
+    else if (n.startsWith ("tool_crease"))
+    {
+        // The crease tool: a sheet with a fold running across it and the
+        // folded corner turned over.
+        juce::Path sheet;
+        sheet.startNewSubPath (box.getX(), box.getY());
+        sheet.lineTo (box.getRight() - box.getWidth() * 0.3f, box.getY());
+        sheet.lineTo (box.getRight(), box.getY() + box.getHeight() * 0.3f);
+        sheet.lineTo (box.getRight(), box.getBottom());
+        sheet.lineTo (box.getX(), box.getBottom());
+        sheet.closeSubPath();
+        g.strokePath (sheet, juce::PathStrokeType (t * 0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+        juce::Path corner;
+        corner.addTriangle (box.getRight() - box.getWidth() * 0.3f, box.getY(), box.getRight(),
+                            box.getY() + box.getHeight() * 0.3f, box.getRight() - box.getWidth() * 0.3f,
+                            box.getY() + box.getHeight() * 0.3f);
+        g.fillPath (corner);
+        const float dash[] = { t * 1.6f, t * 1.1f };
+        juce::Path fold, dashed;
+        fold.startNewSubPath (box.getX(), box.getBottom());
+        fold.lineTo (box.getRight() - box.getWidth() * 0.3f, box.getY() + box.getHeight() * 0.3f);
+        juce::PathStrokeType (t).createDashedStroke (dashed, fold, dash, 2);
+        g.fillPath (dashed);
+    }
+    else if (n.startsWith ("tool_move_image"))
+    {
+        // The move-picture tool: a framed picture (hills under a sun) with
+        // the move arrows over its middle.
+        const auto frame = box.reduced (box.getWidth() * 0.08f);
+        g.drawRect (frame, t * 0.7f);
+        juce::Path hills;
+        hills.startNewSubPath (frame.getX(), frame.getBottom());
+        hills.lineTo (frame.getX() + frame.getWidth() * 0.35f, frame.getY() + frame.getHeight() * 0.55f);
+        hills.lineTo (frame.getX() + frame.getWidth() * 0.6f, frame.getBottom());
+        hills.closeSubPath();
+        g.fillPath (hills);
+        g.fillEllipse (juce::Rectangle<float> (t * 2.2f, t * 2.2f)
+                           .withCentre ({ frame.getRight() - frame.getWidth() * 0.25f, frame.getY() + frame.getHeight() * 0.25f }));
+        const float d = frame.getWidth() * 0.36f;
+        g.drawLine (c.x - d, c.y, c.x + d, c.y, t * 0.7f);
+        g.drawLine (c.x, c.y - d, c.x, c.y + d, t * 0.7f);
+        for (int i = 0; i < 4; ++i)
+            drawArrow (g, juce::Rectangle<float> (t * 3, t * 3).withCentre ({ c.x + d * std::cos (i * 1.5708f), c.y + d * std::sin (i * 1.5708f) }),
+                       (float) i * 1.5708f, t * 0.7f);
+    }
+    else if (has ("align"))
     {
         const float widths[] = { 1.0f, 0.6f, 0.85f, 0.5f };
         for (int i = 0; i < 4; ++i)
@@ -1536,10 +1603,17 @@ GeneratedItem makePackItem (const juce::String& group, const juce::String& name,
 
     if (group == "ScrapbookPapers")
         return jpegItem (name, makeScrapbookPaper (name, paperSize, paperSize));
+    // The preview paper is the full-size paper scaled down, never a paper
+    // made at the smaller size: the fibres, bumps and flecks are sized in
+    // pixels, so a paper made smaller would show them coarser on the
+    // preview than in the saved picture.
     if (group == "ScrapbookPapers_Preview")
-        return jpegItem (name, makeScrapbookPaper (name, previewSize, previewSize));
+        return jpegItem (name, makeScrapbookPaper (name, paperSize, paperSize)
+                                   .rescaled (previewSize, previewSize, juce::Graphics::highResamplingQuality));
     if (group == "Thumbnail_ScrapbookPapers")
-        return jpegItem (name, thumbnailOf (makeScrapbookPaper (name, previewSize, previewSize), thumbSize));
+        return jpegItem (name, thumbnailOf (makeScrapbookPaper (name, paperSize, paperSize)
+                                                .rescaled (previewSize, previewSize, juce::Graphics::highResamplingQuality),
+                                            thumbSize));
     if (group == "Rip_Objects")
         return pngItem (name, makeObject (name, shapeSize));
     if (group == "Thumbnail_Rip_Objects")

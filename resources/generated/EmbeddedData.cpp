@@ -1499,645 +1499,678 @@ extern "C" const unsigned char lumetra_embedded_495[], lumetra_embedded_495_end[
 // f1501d678f2d7959
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_496\nlumetra_embedded_496:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_button-R-down.png\"\n.globl lumetra_embedded_496_end\nlumetra_embedded_496_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_496[], lumetra_embedded_496_end[];
-// e018ac9e4b9cd321
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_497\nlumetra_embedded_497:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_crop.png\"\n.globl lumetra_embedded_497_end\nlumetra_embedded_497_end:\n.byte 0\n.previous\n");
+// f58f2bdafbf2377a
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_497\nlumetra_embedded_497:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_crease.png\"\n.globl lumetra_embedded_497_end\nlumetra_embedded_497_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_497[], lumetra_embedded_497_end[];
-// 1f8b23835791d587
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_498\nlumetra_embedded_498:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_delete-preset.png\"\n.globl lumetra_embedded_498_end\nlumetra_embedded_498_end:\n.byte 0\n.previous\n");
+// 25d3a4417b749497
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_498\nlumetra_embedded_498:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_crease_down.png\"\n.globl lumetra_embedded_498_end\nlumetra_embedded_498_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_498[], lumetra_embedded_498_end[];
-// df18ff26e62c56
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_499\nlumetra_embedded_499:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_delete-preset-down.png\"\n.globl lumetra_embedded_499_end\nlumetra_embedded_499_end:\n.byte 0\n.previous\n");
+// 3c88658424c0d335
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_499\nlumetra_embedded_499:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_crease_over.png\"\n.globl lumetra_embedded_499_end\nlumetra_embedded_499_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_499[], lumetra_embedded_499_end[];
-// db63c7ec2c1654e
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_500\nlumetra_embedded_500:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_delete-preset-down_light.png\"\n.globl lumetra_embedded_500_end\nlumetra_embedded_500_end:\n.byte 0\n.previous\n");
+// e018ac9e4b9cd321
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_500\nlumetra_embedded_500:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_crop.png\"\n.globl lumetra_embedded_500_end\nlumetra_embedded_500_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_500[], lumetra_embedded_500_end[];
-// dc51f429358a2085
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_501\nlumetra_embedded_501:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_delete-preset-hover.png\"\n.globl lumetra_embedded_501_end\nlumetra_embedded_501_end:\n.byte 0\n.previous\n");
+// 1f8b23835791d587
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_501\nlumetra_embedded_501:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_delete-preset.png\"\n.globl lumetra_embedded_501_end\nlumetra_embedded_501_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_501[], lumetra_embedded_501_end[];
-// 17214d1d7565f24e
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_502\nlumetra_embedded_502:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_delete-preset-hover_light.png\"\n.globl lumetra_embedded_502_end\nlumetra_embedded_502_end:\n.byte 0\n.previous\n");
+// df18ff26e62c56
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_502\nlumetra_embedded_502:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_delete-preset-down.png\"\n.globl lumetra_embedded_502_end\nlumetra_embedded_502_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_502[], lumetra_embedded_502_end[];
-// 9a54735a72024177
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_503\nlumetra_embedded_503:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_delete-preset_light.png\"\n.globl lumetra_embedded_503_end\nlumetra_embedded_503_end:\n.byte 0\n.previous\n");
+// db63c7ec2c1654e
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_503\nlumetra_embedded_503:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_delete-preset-down_light.png\"\n.globl lumetra_embedded_503_end\nlumetra_embedded_503_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_503[], lumetra_embedded_503_end[];
-// 51f7d6428203539f
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_504\nlumetra_embedded_504:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_diagnol.png\"\n.globl lumetra_embedded_504_end\nlumetra_embedded_504_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_504[], lumetra_embedded_504_end[];
-// 9e362af5d0fe5c4f
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_505\nlumetra_embedded_505:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_diagnol-active.png\"\n.globl lumetra_embedded_505_end\nlumetra_embedded_505_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_505[], lumetra_embedded_505_end[];
-// dd6a00f0d45d39ed
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_506\nlumetra_embedded_506:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_divider-line.png\"\n.globl lumetra_embedded_506_end\nlumetra_embedded_506_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_506[], lumetra_embedded_506_end[];
-// 49e8aca053987a4
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_507\nlumetra_embedded_507:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_divider_1.png\"\n.globl lumetra_embedded_507_end\nlumetra_embedded_507_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_507[], lumetra_embedded_507_end[];
-// d4e05f95f918b365
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_508\nlumetra_embedded_508:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_divider_2or4.png\"\n.globl lumetra_embedded_508_end\nlumetra_embedded_508_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_508[], lumetra_embedded_508_end[];
-// f748d49baa690c
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_509\nlumetra_embedded_509:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_divider_3.png\"\n.globl lumetra_embedded_509_end\nlumetra_embedded_509_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_509[], lumetra_embedded_509_end[];
-// 556840d8629f7a31
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_510\nlumetra_embedded_510:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipse.png\"\n.globl lumetra_embedded_510_end\nlumetra_embedded_510_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_510[], lumetra_embedded_510_end[];
-// 2476f9c6bd14d952
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_511\nlumetra_embedded_511:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipse_active.png\"\n.globl lumetra_embedded_511_end\nlumetra_embedded_511_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_511[], lumetra_embedded_511_end[];
-// 243e5f9dacd4cbee
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_512\nlumetra_embedded_512:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipse_hover.png\"\n.globl lumetra_embedded_512_end\nlumetra_embedded_512_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_512[], lumetra_embedded_512_end[];
-// 87d6110da42e5224
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_513\nlumetra_embedded_513:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipseadd.png\"\n.globl lumetra_embedded_513_end\nlumetra_embedded_513_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_513[], lumetra_embedded_513_end[];
-// b905b54b8466de36
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_514\nlumetra_embedded_514:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipseadd_active.png\"\n.globl lumetra_embedded_514_end\nlumetra_embedded_514_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_514[], lumetra_embedded_514_end[];
-// 918886d1633dee05
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_515\nlumetra_embedded_515:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipseadd_hover.png\"\n.globl lumetra_embedded_515_end\nlumetra_embedded_515_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_515[], lumetra_embedded_515_end[];
-// 1f8b23835791d587
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_516\nlumetra_embedded_516:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipsedelete.png\"\n.globl lumetra_embedded_516_end\nlumetra_embedded_516_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_516[], lumetra_embedded_516_end[];
-// df18ff26e62c56
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_517\nlumetra_embedded_517:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipsedelete_active.png\"\n.globl lumetra_embedded_517_end\nlumetra_embedded_517_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_517[], lumetra_embedded_517_end[];
 // dc51f429358a2085
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_518\nlumetra_embedded_518:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipsedelete_hover.png\"\n.globl lumetra_embedded_518_end\nlumetra_embedded_518_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_518[], lumetra_embedded_518_end[];
-// 92e0a316d352291a
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_519\nlumetra_embedded_519:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_eraser2.png\"\n.globl lumetra_embedded_519_end\nlumetra_embedded_519_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_519[], lumetra_embedded_519_end[];
-// 5d0284bd8d500ea9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_520\nlumetra_embedded_520:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_eraser2-hover.png\"\n.globl lumetra_embedded_520_end\nlumetra_embedded_520_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_520[], lumetra_embedded_520_end[];
-// 5ec8bf72c7240ae5
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_521\nlumetra_embedded_521:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_eraser3.png\"\n.globl lumetra_embedded_521_end\nlumetra_embedded_521_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_521[], lumetra_embedded_521_end[];
-// 5d0284bd8d500ea9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_522\nlumetra_embedded_522:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_eraser3-hover.png\"\n.globl lumetra_embedded_522_end\nlumetra_embedded_522_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_522[], lumetra_embedded_522_end[];
-// 7a364782916374b5
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_523\nlumetra_embedded_523:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_eye_dropper.png\"\n.globl lumetra_embedded_523_end\nlumetra_embedded_523_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_523[], lumetra_embedded_523_end[];
-// 6f1a0484ccf6e19
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_524\nlumetra_embedded_524:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_flip-h.png\"\n.globl lumetra_embedded_524_end\nlumetra_embedded_524_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_524[], lumetra_embedded_524_end[];
-// c9dd989cda0ee230
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_525\nlumetra_embedded_525:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_flip-h-active.png\"\n.globl lumetra_embedded_525_end\nlumetra_embedded_525_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_525[], lumetra_embedded_525_end[];
-// 70beab276b9dc6e
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_526\nlumetra_embedded_526:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_flip-h-hover.png\"\n.globl lumetra_embedded_526_end\nlumetra_embedded_526_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_526[], lumetra_embedded_526_end[];
-// b4ab054ba1658f92
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_527\nlumetra_embedded_527:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_flip-v.png\"\n.globl lumetra_embedded_527_end\nlumetra_embedded_527_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_527[], lumetra_embedded_527_end[];
-// f1045e5d7c1035eb
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_528\nlumetra_embedded_528:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_flip-v-active.png\"\n.globl lumetra_embedded_528_end\nlumetra_embedded_528_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_528[], lumetra_embedded_528_end[];
-// e9b3e39fa83c937d
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_529\nlumetra_embedded_529:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_flip-v-hover.png\"\n.globl lumetra_embedded_529_end\nlumetra_embedded_529_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_529[], lumetra_embedded_529_end[];
-// c0a20a83c582761d
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_530\nlumetra_embedded_530:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_get-photo.png\"\n.globl lumetra_embedded_530_end\nlumetra_embedded_530_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_530[], lumetra_embedded_530_end[];
-// 87d6110da42e5224
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_531\nlumetra_embedded_531:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-add.png\"\n.globl lumetra_embedded_531_end\nlumetra_embedded_531_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_531[], lumetra_embedded_531_end[];
-// b905b54b8466de36
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_532\nlumetra_embedded_532:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-add-active.png\"\n.globl lumetra_embedded_532_end\nlumetra_embedded_532_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_532[], lumetra_embedded_532_end[];
-// 918886d1633dee05
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_533\nlumetra_embedded_533:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-add-hover.png\"\n.globl lumetra_embedded_533_end\nlumetra_embedded_533_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_533[], lumetra_embedded_533_end[];
-// c6ed8fd074f1e6f4
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_534\nlumetra_embedded_534:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-placement.png\"\n.globl lumetra_embedded_534_end\nlumetra_embedded_534_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_534[], lumetra_embedded_534_end[];
-// 5356bb558799cbd0
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_535\nlumetra_embedded_535:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-placement-active.png\"\n.globl lumetra_embedded_535_end\nlumetra_embedded_535_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_535[], lumetra_embedded_535_end[];
-// 36b4ee804538ab85
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_536\nlumetra_embedded_536:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-placement-hover.png\"\n.globl lumetra_embedded_536_end\nlumetra_embedded_536_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_536[], lumetra_embedded_536_end[];
-// ebc0992c5a6f52a9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_537\nlumetra_embedded_537:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-reset.png\"\n.globl lumetra_embedded_537_end\nlumetra_embedded_537_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_537[], lumetra_embedded_537_end[];
-// 607a2363f07bdbed
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_538\nlumetra_embedded_538:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-reset-active.png\"\n.globl lumetra_embedded_538_end\nlumetra_embedded_538_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_538[], lumetra_embedded_538_end[];
-// b8f5ce280eb790b8
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_539\nlumetra_embedded_539:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-reset-hover.png\"\n.globl lumetra_embedded_539_end\nlumetra_embedded_539_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_539[], lumetra_embedded_539_end[];
-// ce2c2edd6239f6f
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_540\nlumetra_embedded_540:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_info.png\"\n.globl lumetra_embedded_540_end\nlumetra_embedded_540_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_540[], lumetra_embedded_540_end[];
-// 1d53e7f667f6b7ce
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_541\nlumetra_embedded_541:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_info-down.png\"\n.globl lumetra_embedded_541_end\nlumetra_embedded_541_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_541[], lumetra_embedded_541_end[];
-// 51f7d6428203539f
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_542\nlumetra_embedded_542:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_lasso.png\"\n.globl lumetra_embedded_542_end\nlumetra_embedded_542_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_542[], lumetra_embedded_542_end[];
-// 9e362af5d0fe5c4f
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_543\nlumetra_embedded_543:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_lasso_active.png\"\n.globl lumetra_embedded_543_end\nlumetra_embedded_543_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_543[], lumetra_embedded_543_end[];
-// 43c9ae9c6b7dd47b
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_544\nlumetra_embedded_544:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_light.png\"\n.globl lumetra_embedded_544_end\nlumetra_embedded_544_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_544[], lumetra_embedded_544_end[];
-// eb853da59b346e03
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_545\nlumetra_embedded_545:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_light-active.png\"\n.globl lumetra_embedded_545_end\nlumetra_embedded_545_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_545[], lumetra_embedded_545_end[];
-// 43c9ae9c6b7dd47b
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_546\nlumetra_embedded_546:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_light-bulb.png\"\n.globl lumetra_embedded_546_end\nlumetra_embedded_546_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_546[], lumetra_embedded_546_end[];
-// eb853da59b346e03
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_547\nlumetra_embedded_547:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_light-bulb_active.png\"\n.globl lumetra_embedded_547_end\nlumetra_embedded_547_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_547[], lumetra_embedded_547_end[];
-// 2f41189b9a446b76
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_548\nlumetra_embedded_548:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_lighting_add.png\"\n.globl lumetra_embedded_548_end\nlumetra_embedded_548_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_548[], lumetra_embedded_548_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_504\nlumetra_embedded_504:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_delete-preset-hover.png\"\n.globl lumetra_embedded_504_end\nlumetra_embedded_504_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_504[], lumetra_embedded_504_end[];
+// 17214d1d7565f24e
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_505\nlumetra_embedded_505:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_delete-preset-hover_light.png\"\n.globl lumetra_embedded_505_end\nlumetra_embedded_505_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_505[], lumetra_embedded_505_end[];
 // 9a54735a72024177
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_549\nlumetra_embedded_549:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_lighting_remove.png\"\n.globl lumetra_embedded_549_end\nlumetra_embedded_549_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_549[], lumetra_embedded_549_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_506\nlumetra_embedded_506:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_delete-preset_light.png\"\n.globl lumetra_embedded_506_end\nlumetra_embedded_506_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_506[], lumetra_embedded_506_end[];
+// 51f7d6428203539f
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_507\nlumetra_embedded_507:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_diagnol.png\"\n.globl lumetra_embedded_507_end\nlumetra_embedded_507_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_507[], lumetra_embedded_507_end[];
+// 9e362af5d0fe5c4f
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_508\nlumetra_embedded_508:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_diagnol-active.png\"\n.globl lumetra_embedded_508_end\nlumetra_embedded_508_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_508[], lumetra_embedded_508_end[];
+// dd6a00f0d45d39ed
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_509\nlumetra_embedded_509:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_divider-line.png\"\n.globl lumetra_embedded_509_end\nlumetra_embedded_509_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_509[], lumetra_embedded_509_end[];
+// 49e8aca053987a4
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_510\nlumetra_embedded_510:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_divider_1.png\"\n.globl lumetra_embedded_510_end\nlumetra_embedded_510_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_510[], lumetra_embedded_510_end[];
+// d4e05f95f918b365
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_511\nlumetra_embedded_511:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_divider_2or4.png\"\n.globl lumetra_embedded_511_end\nlumetra_embedded_511_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_511[], lumetra_embedded_511_end[];
+// f748d49baa690c
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_512\nlumetra_embedded_512:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_divider_3.png\"\n.globl lumetra_embedded_512_end\nlumetra_embedded_512_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_512[], lumetra_embedded_512_end[];
+// 556840d8629f7a31
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_513\nlumetra_embedded_513:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipse.png\"\n.globl lumetra_embedded_513_end\nlumetra_embedded_513_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_513[], lumetra_embedded_513_end[];
+// 2476f9c6bd14d952
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_514\nlumetra_embedded_514:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipse_active.png\"\n.globl lumetra_embedded_514_end\nlumetra_embedded_514_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_514[], lumetra_embedded_514_end[];
+// 243e5f9dacd4cbee
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_515\nlumetra_embedded_515:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipse_hover.png\"\n.globl lumetra_embedded_515_end\nlumetra_embedded_515_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_515[], lumetra_embedded_515_end[];
 // 87d6110da42e5224
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_550\nlumetra_embedded_550:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_add.png\"\n.globl lumetra_embedded_550_end\nlumetra_embedded_550_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_550[], lumetra_embedded_550_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_516\nlumetra_embedded_516:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipseadd.png\"\n.globl lumetra_embedded_516_end\nlumetra_embedded_516_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_516[], lumetra_embedded_516_end[];
 // b905b54b8466de36
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_551\nlumetra_embedded_551:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_add_down.png\"\n.globl lumetra_embedded_551_end\nlumetra_embedded_551_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_551[], lumetra_embedded_551_end[];
-// 87d6110da42e5224
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_552\nlumetra_embedded_552:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_add_lessSpace.png\"\n.globl lumetra_embedded_552_end\nlumetra_embedded_552_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_552[], lumetra_embedded_552_end[];
-// b905b54b8466de36
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_553\nlumetra_embedded_553:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_add_lessSpace_down.png\"\n.globl lumetra_embedded_553_end\nlumetra_embedded_553_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_553[], lumetra_embedded_553_end[];
-// 1f8b23835791d587
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_554\nlumetra_embedded_554:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_delete.png\"\n.globl lumetra_embedded_554_end\nlumetra_embedded_554_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_554[], lumetra_embedded_554_end[];
-// df18ff26e62c56
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_555\nlumetra_embedded_555:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_delete_down.png\"\n.globl lumetra_embedded_555_end\nlumetra_embedded_555_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_555[], lumetra_embedded_555_end[];
-// 1f8b23835791d587
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_556\nlumetra_embedded_556:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_delete_lessSpace.png\"\n.globl lumetra_embedded_556_end\nlumetra_embedded_556_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_556[], lumetra_embedded_556_end[];
-// df18ff26e62c56
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_557\nlumetra_embedded_557:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_delete_lessSpace_down.png\"\n.globl lumetra_embedded_557_end\nlumetra_embedded_557_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_557[], lumetra_embedded_557_end[];
-// 3560985471e7f5e5
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_558\nlumetra_embedded_558:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_layer_duplicate.png\"\n.globl lumetra_embedded_558_end\nlumetra_embedded_558_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_558[], lumetra_embedded_558_end[];
-// 746c6d8a879a8201
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_559\nlumetra_embedded_559:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_layer_duplicate_down.png\"\n.globl lumetra_embedded_559_end\nlumetra_embedded_559_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_559[], lumetra_embedded_559_end[];
-// 3560985471e7f5e5
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_560\nlumetra_embedded_560:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_layer_fx.png\"\n.globl lumetra_embedded_560_end\nlumetra_embedded_560_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_560[], lumetra_embedded_560_end[];
-// 746c6d8a879a8201
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_561\nlumetra_embedded_561:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_layer_fx_down.png\"\n.globl lumetra_embedded_561_end\nlumetra_embedded_561_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_561[], lumetra_embedded_561_end[];
-// 43c9ae9c6b7dd47b
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_562\nlumetra_embedded_562:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_light-bulb.png\"\n.globl lumetra_embedded_562_end\nlumetra_embedded_562_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_562[], lumetra_embedded_562_end[];
-// eb853da59b346e03
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_563\nlumetra_embedded_563:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_light-bulb_active.png\"\n.globl lumetra_embedded_563_end\nlumetra_embedded_563_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_563[], lumetra_embedded_563_end[];
-// 51dabeea8c226ac4
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_564\nlumetra_embedded_564:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_main_button.png\"\n.globl lumetra_embedded_564_end\nlumetra_embedded_564_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_564[], lumetra_embedded_564_end[];
-// ac1ee0fa7a73852f
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_565\nlumetra_embedded_565:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_main_button-down.png\"\n.globl lumetra_embedded_565_end\nlumetra_embedded_565_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_565[], lumetra_embedded_565_end[];
-// c6ed8fd074f1e6f4
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_566\nlumetra_embedded_566:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_move.png\"\n.globl lumetra_embedded_566_end\nlumetra_embedded_566_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_566[], lumetra_embedded_566_end[];
-// 5356bb558799cbd0
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_567\nlumetra_embedded_567:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_move_active.png\"\n.globl lumetra_embedded_567_end\nlumetra_embedded_567_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_567[], lumetra_embedded_567_end[];
-// ceb769b80c0acc6b
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_568\nlumetra_embedded_568:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_news.png\"\n.globl lumetra_embedded_568_end\nlumetra_embedded_568_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_568[], lumetra_embedded_568_end[];
-// 10a4846c43cfe327
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_569\nlumetra_embedded_569:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_news_down.png\"\n.globl lumetra_embedded_569_end\nlumetra_embedded_569_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_569[], lumetra_embedded_569_end[];
-// 87d6110da42e5224
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_570\nlumetra_embedded_570:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-add.png\"\n.globl lumetra_embedded_570_end\nlumetra_embedded_570_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_570[], lumetra_embedded_570_end[];
-// b905b54b8466de36
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_571\nlumetra_embedded_571:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-add-active.png\"\n.globl lumetra_embedded_571_end\nlumetra_embedded_571_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_571[], lumetra_embedded_571_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_517\nlumetra_embedded_517:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipseadd_active.png\"\n.globl lumetra_embedded_517_end\nlumetra_embedded_517_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_517[], lumetra_embedded_517_end[];
 // 918886d1633dee05
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_572\nlumetra_embedded_572:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-add-hover.png\"\n.globl lumetra_embedded_572_end\nlumetra_embedded_572_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_572[], lumetra_embedded_572_end[];
-// c6ed8fd074f1e6f4
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_573\nlumetra_embedded_573:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-placement.png\"\n.globl lumetra_embedded_573_end\nlumetra_embedded_573_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_573[], lumetra_embedded_573_end[];
-// 5356bb558799cbd0
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_574\nlumetra_embedded_574:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-placement-active.png\"\n.globl lumetra_embedded_574_end\nlumetra_embedded_574_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_574[], lumetra_embedded_574_end[];
-// 36b4ee804538ab85
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_575\nlumetra_embedded_575:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-placement-hover.png\"\n.globl lumetra_embedded_575_end\nlumetra_embedded_575_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_575[], lumetra_embedded_575_end[];
-// ebc0992c5a6f52a9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_576\nlumetra_embedded_576:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-reset.png\"\n.globl lumetra_embedded_576_end\nlumetra_embedded_576_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_576[], lumetra_embedded_576_end[];
-// 607a2363f07bdbed
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_577\nlumetra_embedded_577:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-reset-active.png\"\n.globl lumetra_embedded_577_end\nlumetra_embedded_577_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_577[], lumetra_embedded_577_end[];
-// b8f5ce280eb790b8
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_578\nlumetra_embedded_578:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-reset-hover.png\"\n.globl lumetra_embedded_578_end\nlumetra_embedded_578_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_578[], lumetra_embedded_578_end[];
-// e1e5fbe034c22a51
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_579\nlumetra_embedded_579:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_original.png\"\n.globl lumetra_embedded_579_end\nlumetra_embedded_579_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_579[], lumetra_embedded_579_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_518\nlumetra_embedded_518:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipseadd_hover.png\"\n.globl lumetra_embedded_518_end\nlumetra_embedded_518_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_518[], lumetra_embedded_518_end[];
 // 1f8b23835791d587
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_580\nlumetra_embedded_580:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_pan-clear.png\"\n.globl lumetra_embedded_580_end\nlumetra_embedded_580_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_580[], lumetra_embedded_580_end[];
-// 5356bb558799cbd0
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_581\nlumetra_embedded_581:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_pan-down.png\"\n.globl lumetra_embedded_581_end\nlumetra_embedded_581_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_581[], lumetra_embedded_581_end[];
-// 36b4ee804538ab85
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_582\nlumetra_embedded_582:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_pan-hover.png\"\n.globl lumetra_embedded_582_end\nlumetra_embedded_582_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_582[], lumetra_embedded_582_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_519\nlumetra_embedded_519:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipsedelete.png\"\n.globl lumetra_embedded_519_end\nlumetra_embedded_519_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_519[], lumetra_embedded_519_end[];
+// df18ff26e62c56
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_520\nlumetra_embedded_520:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipsedelete_active.png\"\n.globl lumetra_embedded_520_end\nlumetra_embedded_520_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_520[], lumetra_embedded_520_end[];
+// dc51f429358a2085
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_521\nlumetra_embedded_521:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_ellipsedelete_hover.png\"\n.globl lumetra_embedded_521_end\nlumetra_embedded_521_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_521[], lumetra_embedded_521_end[];
+// 92e0a316d352291a
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_522\nlumetra_embedded_522:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_eraser2.png\"\n.globl lumetra_embedded_522_end\nlumetra_embedded_522_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_522[], lumetra_embedded_522_end[];
+// 5d0284bd8d500ea9
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_523\nlumetra_embedded_523:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_eraser2-hover.png\"\n.globl lumetra_embedded_523_end\nlumetra_embedded_523_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_523[], lumetra_embedded_523_end[];
+// 5ec8bf72c7240ae5
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_524\nlumetra_embedded_524:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_eraser3.png\"\n.globl lumetra_embedded_524_end\nlumetra_embedded_524_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_524[], lumetra_embedded_524_end[];
+// 5d0284bd8d500ea9
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_525\nlumetra_embedded_525:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_eraser3-hover.png\"\n.globl lumetra_embedded_525_end\nlumetra_embedded_525_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_525[], lumetra_embedded_525_end[];
+// 7a364782916374b5
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_526\nlumetra_embedded_526:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_eye_dropper.png\"\n.globl lumetra_embedded_526_end\nlumetra_embedded_526_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_526[], lumetra_embedded_526_end[];
+// 6f1a0484ccf6e19
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_527\nlumetra_embedded_527:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_flip-h.png\"\n.globl lumetra_embedded_527_end\nlumetra_embedded_527_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_527[], lumetra_embedded_527_end[];
+// c9dd989cda0ee230
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_528\nlumetra_embedded_528:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_flip-h-active.png\"\n.globl lumetra_embedded_528_end\nlumetra_embedded_528_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_528[], lumetra_embedded_528_end[];
+// 70beab276b9dc6e
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_529\nlumetra_embedded_529:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_flip-h-hover.png\"\n.globl lumetra_embedded_529_end\nlumetra_embedded_529_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_529[], lumetra_embedded_529_end[];
+// b4ab054ba1658f92
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_530\nlumetra_embedded_530:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_flip-v.png\"\n.globl lumetra_embedded_530_end\nlumetra_embedded_530_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_530[], lumetra_embedded_530_end[];
+// f1045e5d7c1035eb
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_531\nlumetra_embedded_531:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_flip-v-active.png\"\n.globl lumetra_embedded_531_end\nlumetra_embedded_531_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_531[], lumetra_embedded_531_end[];
+// e9b3e39fa83c937d
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_532\nlumetra_embedded_532:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_flip-v-hover.png\"\n.globl lumetra_embedded_532_end\nlumetra_embedded_532_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_532[], lumetra_embedded_532_end[];
+// c0a20a83c582761d
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_533\nlumetra_embedded_533:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_get-photo.png\"\n.globl lumetra_embedded_533_end\nlumetra_embedded_533_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_533[], lumetra_embedded_533_end[];
+// 87d6110da42e5224
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_534\nlumetra_embedded_534:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-add.png\"\n.globl lumetra_embedded_534_end\nlumetra_embedded_534_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_534[], lumetra_embedded_534_end[];
+// b905b54b8466de36
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_535\nlumetra_embedded_535:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-add-active.png\"\n.globl lumetra_embedded_535_end\nlumetra_embedded_535_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_535[], lumetra_embedded_535_end[];
+// 918886d1633dee05
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_536\nlumetra_embedded_536:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-add-hover.png\"\n.globl lumetra_embedded_536_end\nlumetra_embedded_536_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_536[], lumetra_embedded_536_end[];
 // c6ed8fd074f1e6f4
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_583\nlumetra_embedded_583:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_placement.png\"\n.globl lumetra_embedded_583_end\nlumetra_embedded_583_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_583[], lumetra_embedded_583_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_537\nlumetra_embedded_537:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-placement.png\"\n.globl lumetra_embedded_537_end\nlumetra_embedded_537_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_537[], lumetra_embedded_537_end[];
 // 5356bb558799cbd0
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_584\nlumetra_embedded_584:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_placement-active.png\"\n.globl lumetra_embedded_584_end\nlumetra_embedded_584_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_584[], lumetra_embedded_584_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_538\nlumetra_embedded_538:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-placement-active.png\"\n.globl lumetra_embedded_538_end\nlumetra_embedded_538_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_538[], lumetra_embedded_538_end[];
 // 36b4ee804538ab85
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_585\nlumetra_embedded_585:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_placement-hover.png\"\n.globl lumetra_embedded_585_end\nlumetra_embedded_585_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_585[], lumetra_embedded_585_end[];
-// 96b1bc13d07d48a8
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_586\nlumetra_embedded_586:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_print.png\"\n.globl lumetra_embedded_586_end\nlumetra_embedded_586_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_586[], lumetra_embedded_586_end[];
-// 132e79899dacdada
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_587\nlumetra_embedded_587:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_products.png\"\n.globl lumetra_embedded_587_end\nlumetra_embedded_587_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_587[], lumetra_embedded_587_end[];
-// f6c1844c66c48260
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_588\nlumetra_embedded_588:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_products-down.png\"\n.globl lumetra_embedded_588_end\nlumetra_embedded_588_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_588[], lumetra_embedded_588_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_539\nlumetra_embedded_539:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-placement-hover.png\"\n.globl lumetra_embedded_539_end\nlumetra_embedded_539_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_539[], lumetra_embedded_539_end[];
 // ebc0992c5a6f52a9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_589\nlumetra_embedded_589:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_random-style.png\"\n.globl lumetra_embedded_589_end\nlumetra_embedded_589_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_589[], lumetra_embedded_589_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_540\nlumetra_embedded_540:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-reset.png\"\n.globl lumetra_embedded_540_end\nlumetra_embedded_540_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_540[], lumetra_embedded_540_end[];
 // 607a2363f07bdbed
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_590\nlumetra_embedded_590:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_random-style-down.png\"\n.globl lumetra_embedded_590_end\nlumetra_embedded_590_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_590[], lumetra_embedded_590_end[];
-// eb853da59b346e03
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_591\nlumetra_embedded_591:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_random-style-down_light.png\"\n.globl lumetra_embedded_591_end\nlumetra_embedded_591_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_591[], lumetra_embedded_591_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_541\nlumetra_embedded_541:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-reset-active.png\"\n.globl lumetra_embedded_541_end\nlumetra_embedded_541_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_541[], lumetra_embedded_541_end[];
 // b8f5ce280eb790b8
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_592\nlumetra_embedded_592:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_random-style-hover.png\"\n.globl lumetra_embedded_592_end\nlumetra_embedded_592_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_592[], lumetra_embedded_592_end[];
-// 47a4e780b49e1073
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_593\nlumetra_embedded_593:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_random-style-hover_light.png\"\n.globl lumetra_embedded_593_end\nlumetra_embedded_593_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_593[], lumetra_embedded_593_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_542\nlumetra_embedded_542:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_image-reset-hover.png\"\n.globl lumetra_embedded_542_end\nlumetra_embedded_542_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_542[], lumetra_embedded_542_end[];
+// ce2c2edd6239f6f
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_543\nlumetra_embedded_543:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_info.png\"\n.globl lumetra_embedded_543_end\nlumetra_embedded_543_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_543[], lumetra_embedded_543_end[];
+// 1d53e7f667f6b7ce
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_544\nlumetra_embedded_544:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_info-down.png\"\n.globl lumetra_embedded_544_end\nlumetra_embedded_544_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_544[], lumetra_embedded_544_end[];
+// 51f7d6428203539f
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_545\nlumetra_embedded_545:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_lasso.png\"\n.globl lumetra_embedded_545_end\nlumetra_embedded_545_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_545[], lumetra_embedded_545_end[];
+// 9e362af5d0fe5c4f
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_546\nlumetra_embedded_546:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_lasso_active.png\"\n.globl lumetra_embedded_546_end\nlumetra_embedded_546_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_546[], lumetra_embedded_546_end[];
 // 43c9ae9c6b7dd47b
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_594\nlumetra_embedded_594:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_random-style_light.png\"\n.globl lumetra_embedded_594_end\nlumetra_embedded_594_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_594[], lumetra_embedded_594_end[];
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_547\nlumetra_embedded_547:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_light.png\"\n.globl lumetra_embedded_547_end\nlumetra_embedded_547_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_547[], lumetra_embedded_547_end[];
+// eb853da59b346e03
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_548\nlumetra_embedded_548:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_light-active.png\"\n.globl lumetra_embedded_548_end\nlumetra_embedded_548_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_548[], lumetra_embedded_548_end[];
+// 43c9ae9c6b7dd47b
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_549\nlumetra_embedded_549:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_light-bulb.png\"\n.globl lumetra_embedded_549_end\nlumetra_embedded_549_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_549[], lumetra_embedded_549_end[];
+// eb853da59b346e03
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_550\nlumetra_embedded_550:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_light-bulb_active.png\"\n.globl lumetra_embedded_550_end\nlumetra_embedded_550_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_550[], lumetra_embedded_550_end[];
+// eb853da59b346e03
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_551\nlumetra_embedded_551:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_light_down.png\"\n.globl lumetra_embedded_551_end\nlumetra_embedded_551_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_551[], lumetra_embedded_551_end[];
+// 47a4e780b49e1073
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_552\nlumetra_embedded_552:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_light_over.png\"\n.globl lumetra_embedded_552_end\nlumetra_embedded_552_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_552[], lumetra_embedded_552_end[];
+// 2f41189b9a446b76
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_553\nlumetra_embedded_553:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_lighting_add.png\"\n.globl lumetra_embedded_553_end\nlumetra_embedded_553_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_553[], lumetra_embedded_553_end[];
+// 9a54735a72024177
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_554\nlumetra_embedded_554:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_lighting_remove.png\"\n.globl lumetra_embedded_554_end\nlumetra_embedded_554_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_554[], lumetra_embedded_554_end[];
+// 87d6110da42e5224
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_555\nlumetra_embedded_555:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_add.png\"\n.globl lumetra_embedded_555_end\nlumetra_embedded_555_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_555[], lumetra_embedded_555_end[];
+// b905b54b8466de36
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_556\nlumetra_embedded_556:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_add_down.png\"\n.globl lumetra_embedded_556_end\nlumetra_embedded_556_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_556[], lumetra_embedded_556_end[];
+// 87d6110da42e5224
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_557\nlumetra_embedded_557:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_add_lessSpace.png\"\n.globl lumetra_embedded_557_end\nlumetra_embedded_557_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_557[], lumetra_embedded_557_end[];
+// b905b54b8466de36
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_558\nlumetra_embedded_558:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_add_lessSpace_down.png\"\n.globl lumetra_embedded_558_end\nlumetra_embedded_558_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_558[], lumetra_embedded_558_end[];
+// 1f8b23835791d587
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_559\nlumetra_embedded_559:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_delete.png\"\n.globl lumetra_embedded_559_end\nlumetra_embedded_559_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_559[], lumetra_embedded_559_end[];
+// df18ff26e62c56
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_560\nlumetra_embedded_560:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_delete_down.png\"\n.globl lumetra_embedded_560_end\nlumetra_embedded_560_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_560[], lumetra_embedded_560_end[];
+// 1f8b23835791d587
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_561\nlumetra_embedded_561:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_delete_lessSpace.png\"\n.globl lumetra_embedded_561_end\nlumetra_embedded_561_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_561[], lumetra_embedded_561_end[];
+// df18ff26e62c56
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_562\nlumetra_embedded_562:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_delete_lessSpace_down.png\"\n.globl lumetra_embedded_562_end\nlumetra_embedded_562_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_562[], lumetra_embedded_562_end[];
+// 3560985471e7f5e5
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_563\nlumetra_embedded_563:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_layer_duplicate.png\"\n.globl lumetra_embedded_563_end\nlumetra_embedded_563_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_563[], lumetra_embedded_563_end[];
+// 746c6d8a879a8201
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_564\nlumetra_embedded_564:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_layer_duplicate_down.png\"\n.globl lumetra_embedded_564_end\nlumetra_embedded_564_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_564[], lumetra_embedded_564_end[];
+// 3560985471e7f5e5
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_565\nlumetra_embedded_565:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_layer_fx.png\"\n.globl lumetra_embedded_565_end\nlumetra_embedded_565_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_565[], lumetra_embedded_565_end[];
+// 746c6d8a879a8201
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_566\nlumetra_embedded_566:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_layer_fx_down.png\"\n.globl lumetra_embedded_566_end\nlumetra_embedded_566_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_566[], lumetra_embedded_566_end[];
+// 43c9ae9c6b7dd47b
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_567\nlumetra_embedded_567:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_light-bulb.png\"\n.globl lumetra_embedded_567_end\nlumetra_embedded_567_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_567[], lumetra_embedded_567_end[];
+// eb853da59b346e03
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_568\nlumetra_embedded_568:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_M_light-bulb_active.png\"\n.globl lumetra_embedded_568_end\nlumetra_embedded_568_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_568[], lumetra_embedded_568_end[];
+// 51dabeea8c226ac4
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_569\nlumetra_embedded_569:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_main_button.png\"\n.globl lumetra_embedded_569_end\nlumetra_embedded_569_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_569[], lumetra_embedded_569_end[];
+// ac1ee0fa7a73852f
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_570\nlumetra_embedded_570:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_main_button-down.png\"\n.globl lumetra_embedded_570_end\nlumetra_embedded_570_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_570[], lumetra_embedded_570_end[];
+// c6ed8fd074f1e6f4
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_571\nlumetra_embedded_571:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_move.png\"\n.globl lumetra_embedded_571_end\nlumetra_embedded_571_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_571[], lumetra_embedded_571_end[];
+// 5356bb558799cbd0
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_572\nlumetra_embedded_572:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_move_active.png\"\n.globl lumetra_embedded_572_end\nlumetra_embedded_572_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_572[], lumetra_embedded_572_end[];
+// f7a9edde1d142733
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_573\nlumetra_embedded_573:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_move_image.png\"\n.globl lumetra_embedded_573_end\nlumetra_embedded_573_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_573[], lumetra_embedded_573_end[];
+// 7d85be4e3377e744
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_574\nlumetra_embedded_574:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_move_image_down.png\"\n.globl lumetra_embedded_574_end\nlumetra_embedded_574_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_574[], lumetra_embedded_574_end[];
+// 77e4c7c0f531e94c
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_575\nlumetra_embedded_575:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_move_image_over.png\"\n.globl lumetra_embedded_575_end\nlumetra_embedded_575_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_575[], lumetra_embedded_575_end[];
+// ceb769b80c0acc6b
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_576\nlumetra_embedded_576:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_news.png\"\n.globl lumetra_embedded_576_end\nlumetra_embedded_576_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_576[], lumetra_embedded_576_end[];
+// 10a4846c43cfe327
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_577\nlumetra_embedded_577:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_news_down.png\"\n.globl lumetra_embedded_577_end\nlumetra_embedded_577_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_577[], lumetra_embedded_577_end[];
+// 87d6110da42e5224
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_578\nlumetra_embedded_578:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-add.png\"\n.globl lumetra_embedded_578_end\nlumetra_embedded_578_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_578[], lumetra_embedded_578_end[];
+// b905b54b8466de36
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_579\nlumetra_embedded_579:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-add-active.png\"\n.globl lumetra_embedded_579_end\nlumetra_embedded_579_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_579[], lumetra_embedded_579_end[];
+// 918886d1633dee05
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_580\nlumetra_embedded_580:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-add-hover.png\"\n.globl lumetra_embedded_580_end\nlumetra_embedded_580_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_580[], lumetra_embedded_580_end[];
+// c6ed8fd074f1e6f4
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_581\nlumetra_embedded_581:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-placement.png\"\n.globl lumetra_embedded_581_end\nlumetra_embedded_581_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_581[], lumetra_embedded_581_end[];
+// 5356bb558799cbd0
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_582\nlumetra_embedded_582:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-placement-active.png\"\n.globl lumetra_embedded_582_end\nlumetra_embedded_582_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_582[], lumetra_embedded_582_end[];
+// 36b4ee804538ab85
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_583\nlumetra_embedded_583:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-placement-hover.png\"\n.globl lumetra_embedded_583_end\nlumetra_embedded_583_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_583[], lumetra_embedded_583_end[];
 // ebc0992c5a6f52a9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_595\nlumetra_embedded_595:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_randomize.png\"\n.globl lumetra_embedded_595_end\nlumetra_embedded_595_end:\n.byte 0\n.previous\n");
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_584\nlumetra_embedded_584:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-reset.png\"\n.globl lumetra_embedded_584_end\nlumetra_embedded_584_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_584[], lumetra_embedded_584_end[];
+// 607a2363f07bdbed
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_585\nlumetra_embedded_585:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-reset-active.png\"\n.globl lumetra_embedded_585_end\nlumetra_embedded_585_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_585[], lumetra_embedded_585_end[];
+// b8f5ce280eb790b8
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_586\nlumetra_embedded_586:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_object-reset-hover.png\"\n.globl lumetra_embedded_586_end\nlumetra_embedded_586_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_586[], lumetra_embedded_586_end[];
+// e1e5fbe034c22a51
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_587\nlumetra_embedded_587:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_original.png\"\n.globl lumetra_embedded_587_end\nlumetra_embedded_587_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_587[], lumetra_embedded_587_end[];
+// 1f8b23835791d587
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_588\nlumetra_embedded_588:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_pan-clear.png\"\n.globl lumetra_embedded_588_end\nlumetra_embedded_588_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_588[], lumetra_embedded_588_end[];
+// 5356bb558799cbd0
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_589\nlumetra_embedded_589:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_pan-down.png\"\n.globl lumetra_embedded_589_end\nlumetra_embedded_589_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_589[], lumetra_embedded_589_end[];
+// 36b4ee804538ab85
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_590\nlumetra_embedded_590:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_pan-hover.png\"\n.globl lumetra_embedded_590_end\nlumetra_embedded_590_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_590[], lumetra_embedded_590_end[];
+// c6ed8fd074f1e6f4
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_591\nlumetra_embedded_591:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_placement.png\"\n.globl lumetra_embedded_591_end\nlumetra_embedded_591_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_591[], lumetra_embedded_591_end[];
+// 5356bb558799cbd0
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_592\nlumetra_embedded_592:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_placement-active.png\"\n.globl lumetra_embedded_592_end\nlumetra_embedded_592_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_592[], lumetra_embedded_592_end[];
+// 36b4ee804538ab85
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_593\nlumetra_embedded_593:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_placement-hover.png\"\n.globl lumetra_embedded_593_end\nlumetra_embedded_593_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_593[], lumetra_embedded_593_end[];
+// 96b1bc13d07d48a8
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_594\nlumetra_embedded_594:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_print.png\"\n.globl lumetra_embedded_594_end\nlumetra_embedded_594_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_594[], lumetra_embedded_594_end[];
+// 132e79899dacdada
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_595\nlumetra_embedded_595:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_products.png\"\n.globl lumetra_embedded_595_end\nlumetra_embedded_595_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_595[], lumetra_embedded_595_end[];
-// c2eb8bf2f6ef5f7c
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_596\nlumetra_embedded_596:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_redo.png\"\n.globl lumetra_embedded_596_end\nlumetra_embedded_596_end:\n.byte 0\n.previous\n");
+// f6c1844c66c48260
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_596\nlumetra_embedded_596:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_products-down.png\"\n.globl lumetra_embedded_596_end\nlumetra_embedded_596_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_596[], lumetra_embedded_596_end[];
 // ebc0992c5a6f52a9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_597\nlumetra_embedded_597:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset.png\"\n.globl lumetra_embedded_597_end\nlumetra_embedded_597_end:\n.byte 0\n.previous\n");
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_597\nlumetra_embedded_597:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_random-style.png\"\n.globl lumetra_embedded_597_end\nlumetra_embedded_597_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_597[], lumetra_embedded_597_end[];
-// ebc0992c5a6f52a9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_598\nlumetra_embedded_598:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-all.png\"\n.globl lumetra_embedded_598_end\nlumetra_embedded_598_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_598[], lumetra_embedded_598_end[];
 // 607a2363f07bdbed
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_599\nlumetra_embedded_599:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-all-active.png\"\n.globl lumetra_embedded_599_end\nlumetra_embedded_599_end:\n.byte 0\n.previous\n");
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_598\nlumetra_embedded_598:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_random-style-down.png\"\n.globl lumetra_embedded_598_end\nlumetra_embedded_598_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_598[], lumetra_embedded_598_end[];
+// eb853da59b346e03
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_599\nlumetra_embedded_599:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_random-style-down_light.png\"\n.globl lumetra_embedded_599_end\nlumetra_embedded_599_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_599[], lumetra_embedded_599_end[];
 // b8f5ce280eb790b8
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_600\nlumetra_embedded_600:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-all-hover.png\"\n.globl lumetra_embedded_600_end\nlumetra_embedded_600_end:\n.byte 0\n.previous\n");
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_600\nlumetra_embedded_600:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_random-style-hover.png\"\n.globl lumetra_embedded_600_end\nlumetra_embedded_600_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_600[], lumetra_embedded_600_end[];
-// 91aecb30eb0e0370
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_601\nlumetra_embedded_601:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-blue.png\"\n.globl lumetra_embedded_601_end\nlumetra_embedded_601_end:\n.byte 0\n.previous\n");
+// 47a4e780b49e1073
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_601\nlumetra_embedded_601:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_random-style-hover_light.png\"\n.globl lumetra_embedded_601_end\nlumetra_embedded_601_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_601[], lumetra_embedded_601_end[];
-// 960cf1314508537d
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_602\nlumetra_embedded_602:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-blue-2.png\"\n.globl lumetra_embedded_602_end\nlumetra_embedded_602_end:\n.byte 0\n.previous\n");
+// 43c9ae9c6b7dd47b
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_602\nlumetra_embedded_602:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_random-style_light.png\"\n.globl lumetra_embedded_602_end\nlumetra_embedded_602_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_602[], lumetra_embedded_602_end[];
 // ebc0992c5a6f52a9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_603\nlumetra_embedded_603:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-grey.png\"\n.globl lumetra_embedded_603_end\nlumetra_embedded_603_end:\n.byte 0\n.previous\n");
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_603\nlumetra_embedded_603:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_randomize.png\"\n.globl lumetra_embedded_603_end\nlumetra_embedded_603_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_603[], lumetra_embedded_603_end[];
-// 607a2363f07bdbed
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_604\nlumetra_embedded_604:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-grey-2.png\"\n.globl lumetra_embedded_604_end\nlumetra_embedded_604_end:\n.byte 0\n.previous\n");
+// c2eb8bf2f6ef5f7c
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_604\nlumetra_embedded_604:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_redo.png\"\n.globl lumetra_embedded_604_end\nlumetra_embedded_604_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_604[], lumetra_embedded_604_end[];
-// b8f5ce280eb790b8
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_605\nlumetra_embedded_605:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-hover.png\"\n.globl lumetra_embedded_605_end\nlumetra_embedded_605_end:\n.byte 0\n.previous\n");
+// ebc0992c5a6f52a9
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_605\nlumetra_embedded_605:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset.png\"\n.globl lumetra_embedded_605_end\nlumetra_embedded_605_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_605[], lumetra_embedded_605_end[];
 // ebc0992c5a6f52a9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_606\nlumetra_embedded_606:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_rotate.png\"\n.globl lumetra_embedded_606_end\nlumetra_embedded_606_end:\n.byte 0\n.previous\n");
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_606\nlumetra_embedded_606:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-all.png\"\n.globl lumetra_embedded_606_end\nlumetra_embedded_606_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_606[], lumetra_embedded_606_end[];
 // 607a2363f07bdbed
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_607\nlumetra_embedded_607:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_rotate-active.png\"\n.globl lumetra_embedded_607_end\nlumetra_embedded_607_end:\n.byte 0\n.previous\n");
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_607\nlumetra_embedded_607:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-all-active.png\"\n.globl lumetra_embedded_607_end\nlumetra_embedded_607_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_607[], lumetra_embedded_607_end[];
 // b8f5ce280eb790b8
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_608\nlumetra_embedded_608:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_rotate-hover.png\"\n.globl lumetra_embedded_608_end\nlumetra_embedded_608_end:\n.byte 0\n.previous\n");
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_608\nlumetra_embedded_608:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-all-hover.png\"\n.globl lumetra_embedded_608_end\nlumetra_embedded_608_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_608[], lumetra_embedded_608_end[];
-// 12b4f22bf63b488c
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_609\nlumetra_embedded_609:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save.png\"\n.globl lumetra_embedded_609_end\nlumetra_embedded_609_end:\n.byte 0\n.previous\n");
+// 91aecb30eb0e0370
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_609\nlumetra_embedded_609:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-blue.png\"\n.globl lumetra_embedded_609_end\nlumetra_embedded_609_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_609[], lumetra_embedded_609_end[];
-// ebc0992c5a6f52a9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_610\nlumetra_embedded_610:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save-preset.png\"\n.globl lumetra_embedded_610_end\nlumetra_embedded_610_end:\n.byte 0\n.previous\n");
+// 960cf1314508537d
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_610\nlumetra_embedded_610:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-blue-2.png\"\n.globl lumetra_embedded_610_end\nlumetra_embedded_610_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_610[], lumetra_embedded_610_end[];
-// 607a2363f07bdbed
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_611\nlumetra_embedded_611:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save-preset-down.png\"\n.globl lumetra_embedded_611_end\nlumetra_embedded_611_end:\n.byte 0\n.previous\n");
+// ebc0992c5a6f52a9
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_611\nlumetra_embedded_611:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-grey.png\"\n.globl lumetra_embedded_611_end\nlumetra_embedded_611_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_611[], lumetra_embedded_611_end[];
-// eb853da59b346e03
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_612\nlumetra_embedded_612:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save-preset-down_light.png\"\n.globl lumetra_embedded_612_end\nlumetra_embedded_612_end:\n.byte 0\n.previous\n");
+// 607a2363f07bdbed
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_612\nlumetra_embedded_612:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-grey-2.png\"\n.globl lumetra_embedded_612_end\nlumetra_embedded_612_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_612[], lumetra_embedded_612_end[];
 // b8f5ce280eb790b8
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_613\nlumetra_embedded_613:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save-preset-hover.png\"\n.globl lumetra_embedded_613_end\nlumetra_embedded_613_end:\n.byte 0\n.previous\n");
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_613\nlumetra_embedded_613:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_reset-hover.png\"\n.globl lumetra_embedded_613_end\nlumetra_embedded_613_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_613[], lumetra_embedded_613_end[];
-// 47a4e780b49e1073
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_614\nlumetra_embedded_614:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save-preset-hover_light.png\"\n.globl lumetra_embedded_614_end\nlumetra_embedded_614_end:\n.byte 0\n.previous\n");
+// 25bd7ecc4d89d02d
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_614\nlumetra_embedded_614:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_rip.png\"\n.globl lumetra_embedded_614_end\nlumetra_embedded_614_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_614[], lumetra_embedded_614_end[];
-// 43c9ae9c6b7dd47b
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_615\nlumetra_embedded_615:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save-preset_light.png\"\n.globl lumetra_embedded_615_end\nlumetra_embedded_615_end:\n.byte 0\n.previous\n");
+// badd97f3619fe5e
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_615\nlumetra_embedded_615:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_rip_down.png\"\n.globl lumetra_embedded_615_end\nlumetra_embedded_615_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_615[], lumetra_embedded_615_end[];
-// c0a20a83c582761d
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_616\nlumetra_embedded_616:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_take-pict.png\"\n.globl lumetra_embedded_616_end\nlumetra_embedded_616_end:\n.byte 0\n.previous\n");
+// 1c32e12066375995
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_616\nlumetra_embedded_616:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_rip_over.png\"\n.globl lumetra_embedded_616_end\nlumetra_embedded_616_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_616[], lumetra_embedded_616_end[];
-// 87d6110da42e5224
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_617\nlumetra_embedded_617:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text-add.png\"\n.globl lumetra_embedded_617_end\nlumetra_embedded_617_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_617[], lumetra_embedded_617_end[];
-// b905b54b8466de36
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_618\nlumetra_embedded_618:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text-add-active.png\"\n.globl lumetra_embedded_618_end\nlumetra_embedded_618_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_618[], lumetra_embedded_618_end[];
-// 918886d1633dee05
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_619\nlumetra_embedded_619:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text-add-hover.png\"\n.globl lumetra_embedded_619_end\nlumetra_embedded_619_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_619[], lumetra_embedded_619_end[];
-// c6ed8fd074f1e6f4
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_620\nlumetra_embedded_620:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text-placement.png\"\n.globl lumetra_embedded_620_end\nlumetra_embedded_620_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_620[], lumetra_embedded_620_end[];
-// 5356bb558799cbd0
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_621\nlumetra_embedded_621:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text-placement-active.png\"\n.globl lumetra_embedded_621_end\nlumetra_embedded_621_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_621[], lumetra_embedded_621_end[];
-// 36b4ee804538ab85
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_622\nlumetra_embedded_622:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text-placement-hover.png\"\n.globl lumetra_embedded_622_end\nlumetra_embedded_622_end:\n.byte 0\n.previous\n");
-extern "C" const unsigned char lumetra_embedded_622[], lumetra_embedded_622_end[];
 // ebc0992c5a6f52a9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_623\nlumetra_embedded_623:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_undo.png\"\n.globl lumetra_embedded_623_end\nlumetra_embedded_623_end:\n.byte 0\n.previous\n");
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_617\nlumetra_embedded_617:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_rotate.png\"\n.globl lumetra_embedded_617_end\nlumetra_embedded_617_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_617[], lumetra_embedded_617_end[];
+// 607a2363f07bdbed
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_618\nlumetra_embedded_618:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_rotate-active.png\"\n.globl lumetra_embedded_618_end\nlumetra_embedded_618_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_618[], lumetra_embedded_618_end[];
+// b8f5ce280eb790b8
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_619\nlumetra_embedded_619:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_rotate-hover.png\"\n.globl lumetra_embedded_619_end\nlumetra_embedded_619_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_619[], lumetra_embedded_619_end[];
+// 12b4f22bf63b488c
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_620\nlumetra_embedded_620:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save.png\"\n.globl lumetra_embedded_620_end\nlumetra_embedded_620_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_620[], lumetra_embedded_620_end[];
+// ebc0992c5a6f52a9
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_621\nlumetra_embedded_621:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save-preset.png\"\n.globl lumetra_embedded_621_end\nlumetra_embedded_621_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_621[], lumetra_embedded_621_end[];
+// 607a2363f07bdbed
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_622\nlumetra_embedded_622:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save-preset-down.png\"\n.globl lumetra_embedded_622_end\nlumetra_embedded_622_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_622[], lumetra_embedded_622_end[];
+// eb853da59b346e03
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_623\nlumetra_embedded_623:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save-preset-down_light.png\"\n.globl lumetra_embedded_623_end\nlumetra_embedded_623_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_623[], lumetra_embedded_623_end[];
-// 6692ced63083e6be
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_624\nlumetra_embedded_624:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_zoom-in.png\"\n.globl lumetra_embedded_624_end\nlumetra_embedded_624_end:\n.byte 0\n.previous\n");
+// b8f5ce280eb790b8
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_624\nlumetra_embedded_624:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save-preset-hover.png\"\n.globl lumetra_embedded_624_end\nlumetra_embedded_624_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_624[], lumetra_embedded_624_end[];
-// e96197a82d61eef9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_625\nlumetra_embedded_625:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_zoom-out.png\"\n.globl lumetra_embedded_625_end\nlumetra_embedded_625_end:\n.byte 0\n.previous\n");
+// 47a4e780b49e1073
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_625\nlumetra_embedded_625:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save-preset-hover_light.png\"\n.globl lumetra_embedded_625_end\nlumetra_embedded_625_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_625[], lumetra_embedded_625_end[];
-// bc1a4c26b8cd4ae9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_626\nlumetra_embedded_626:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow-down.png\"\n.globl lumetra_embedded_626_end\nlumetra_embedded_626_end:\n.byte 0\n.previous\n");
+// 43c9ae9c6b7dd47b
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_626\nlumetra_embedded_626:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_save-preset_light.png\"\n.globl lumetra_embedded_626_end\nlumetra_embedded_626_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_626[], lumetra_embedded_626_end[];
-// 2c6f2f9c8f04b577
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_627\nlumetra_embedded_627:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow-left.png\"\n.globl lumetra_embedded_627_end\nlumetra_embedded_627_end:\n.byte 0\n.previous\n");
+// c0a20a83c582761d
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_627\nlumetra_embedded_627:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_take-pict.png\"\n.globl lumetra_embedded_627_end\nlumetra_embedded_627_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_627[], lumetra_embedded_627_end[];
-// 528fa0620143abbf
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_628\nlumetra_embedded_628:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow-left_down.png\"\n.globl lumetra_embedded_628_end\nlumetra_embedded_628_end:\n.byte 0\n.previous\n");
+// 87d6110da42e5224
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_628\nlumetra_embedded_628:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text-add.png\"\n.globl lumetra_embedded_628_end\nlumetra_embedded_628_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_628[], lumetra_embedded_628_end[];
-// da58951ffd2b2605
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_629\nlumetra_embedded_629:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow-right.png\"\n.globl lumetra_embedded_629_end\nlumetra_embedded_629_end:\n.byte 0\n.previous\n");
+// b905b54b8466de36
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_629\nlumetra_embedded_629:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text-add-active.png\"\n.globl lumetra_embedded_629_end\nlumetra_embedded_629_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_629[], lumetra_embedded_629_end[];
-// bc1a4c26b8cd4ae9
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_630\nlumetra_embedded_630:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow-right_down.png\"\n.globl lumetra_embedded_630_end\nlumetra_embedded_630_end:\n.byte 0\n.previous\n");
+// 918886d1633dee05
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_630\nlumetra_embedded_630:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text-add-hover.png\"\n.globl lumetra_embedded_630_end\nlumetra_embedded_630_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_630[], lumetra_embedded_630_end[];
-// 86179d091ab1b0aa
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_631\nlumetra_embedded_631:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow-up.png\"\n.globl lumetra_embedded_631_end\nlumetra_embedded_631_end:\n.byte 0\n.previous\n");
+// c6ed8fd074f1e6f4
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_631\nlumetra_embedded_631:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text-placement.png\"\n.globl lumetra_embedded_631_end\nlumetra_embedded_631_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_631[], lumetra_embedded_631_end[];
-// b47c730a21a9dc4e
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_632\nlumetra_embedded_632:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow_down_grey.png\"\n.globl lumetra_embedded_632_end\nlumetra_embedded_632_end:\n.byte 0\n.previous\n");
+// 5356bb558799cbd0
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_632\nlumetra_embedded_632:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text-placement-active.png\"\n.globl lumetra_embedded_632_end\nlumetra_embedded_632_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_632[], lumetra_embedded_632_end[];
-// 154f62485ec5892
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_633\nlumetra_embedded_633:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow_up_grey.png\"\n.globl lumetra_embedded_633_end\nlumetra_embedded_633_end:\n.byte 0\n.previous\n");
+// 36b4ee804538ab85
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_633\nlumetra_embedded_633:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text-placement-hover.png\"\n.globl lumetra_embedded_633_end\nlumetra_embedded_633_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_633[], lumetra_embedded_633_end[];
-// 2c5139f037b2c106
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_634\nlumetra_embedded_634:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-gradient.png\"\n.globl lumetra_embedded_634_end\nlumetra_embedded_634_end:\n.byte 0\n.previous\n");
+// ebc0992c5a6f52a9
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_634\nlumetra_embedded_634:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_undo.png\"\n.globl lumetra_embedded_634_end\nlumetra_embedded_634_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_634[], lumetra_embedded_634_end[];
-// 840224d5204fc254
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_635\nlumetra_embedded_635:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-grey-center.png\"\n.globl lumetra_embedded_635_end\nlumetra_embedded_635_end:\n.byte 0\n.previous\n");
+// 6692ced63083e6be
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_635\nlumetra_embedded_635:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_zoom-in.png\"\n.globl lumetra_embedded_635_end\nlumetra_embedded_635_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_635[], lumetra_embedded_635_end[];
-// a4126f3acd95c8f6
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_636\nlumetra_embedded_636:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-grey-end.png\"\n.globl lumetra_embedded_636_end\nlumetra_embedded_636_end:\n.byte 0\n.previous\n");
+// e96197a82d61eef9
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_636\nlumetra_embedded_636:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_zoom-out.png\"\n.globl lumetra_embedded_636_end\nlumetra_embedded_636_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_636[], lumetra_embedded_636_end[];
-// 3777fa12c70101ae
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_637\nlumetra_embedded_637:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-center.png\"\n.globl lumetra_embedded_637_end\nlumetra_embedded_637_end:\n.byte 0\n.previous\n");
+// bc1a4c26b8cd4ae9
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_637\nlumetra_embedded_637:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow-down.png\"\n.globl lumetra_embedded_637_end\nlumetra_embedded_637_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_637[], lumetra_embedded_637_end[];
-// 7a2d85e31376947b
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_638\nlumetra_embedded_638:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-left.png\"\n.globl lumetra_embedded_638_end\nlumetra_embedded_638_end:\n.byte 0\n.previous\n");
+// 2c6f2f9c8f04b577
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_638\nlumetra_embedded_638:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow-left.png\"\n.globl lumetra_embedded_638_end\nlumetra_embedded_638_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_638[], lumetra_embedded_638_end[];
-// b211a9c9f72a1aef
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_639\nlumetra_embedded_639:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-right.png\"\n.globl lumetra_embedded_639_end\nlumetra_embedded_639_end:\n.byte 0\n.previous\n");
+// 528fa0620143abbf
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_639\nlumetra_embedded_639:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow-left_down.png\"\n.globl lumetra_embedded_639_end\nlumetra_embedded_639_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_639[], lumetra_embedded_639_end[];
-// ac840e6e9f50b684
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_640\nlumetra_embedded_640:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-bar.png\"\n.globl lumetra_embedded_640_end\nlumetra_embedded_640_end:\n.byte 0\n.previous\n");
+// da58951ffd2b2605
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_640\nlumetra_embedded_640:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow-right.png\"\n.globl lumetra_embedded_640_end\nlumetra_embedded_640_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_640[], lumetra_embedded_640_end[];
-// ac840e6e9f50b684
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_641\nlumetra_embedded_641:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-bar_preset.png\"\n.globl lumetra_embedded_641_end\nlumetra_embedded_641_end:\n.byte 0\n.previous\n");
+// bc1a4c26b8cd4ae9
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_641\nlumetra_embedded_641:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow-right_down.png\"\n.globl lumetra_embedded_641_end\nlumetra_embedded_641_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_641[], lumetra_embedded_641_end[];
-// 1de5f69b43777f77
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_642\nlumetra_embedded_642:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-bar_shadowbottom.png\"\n.globl lumetra_embedded_642_end\nlumetra_embedded_642_end:\n.byte 0\n.previous\n");
+// 86179d091ab1b0aa
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_642\nlumetra_embedded_642:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow-up.png\"\n.globl lumetra_embedded_642_end\nlumetra_embedded_642_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_642[], lumetra_embedded_642_end[];
-// 1de5f69b43777f77
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_643\nlumetra_embedded_643:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-bar_shadowtop.png\"\n.globl lumetra_embedded_643_end\nlumetra_embedded_643_end:\n.byte 0\n.previous\n");
+// b47c730a21a9dc4e
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_643\nlumetra_embedded_643:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow_down_grey.png\"\n.globl lumetra_embedded_643_end\nlumetra_embedded_643_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_643[], lumetra_embedded_643_end[];
-// bb2f984d9598f4e1
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_644\nlumetra_embedded_644:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-line.png\"\n.globl lumetra_embedded_644_end\nlumetra_embedded_644_end:\n.byte 0\n.previous\n");
+// 154f62485ec5892
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_644\nlumetra_embedded_644:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_arrow_up_grey.png\"\n.globl lumetra_embedded_644_end\nlumetra_embedded_644_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_644[], lumetra_embedded_644_end[];
-// bb2f984d9598f4e1
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_645\nlumetra_embedded_645:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-line-active.png\"\n.globl lumetra_embedded_645_end\nlumetra_embedded_645_end:\n.byte 0\n.previous\n");
+// 2c5139f037b2c106
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_645\nlumetra_embedded_645:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-gradient.png\"\n.globl lumetra_embedded_645_end\nlumetra_embedded_645_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_645[], lumetra_embedded_645_end[];
-// bb2f984d9598f4e1
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_646\nlumetra_embedded_646:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-line-active-r.png\"\n.globl lumetra_embedded_646_end\nlumetra_embedded_646_end:\n.byte 0\n.previous\n");
+// 840224d5204fc254
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_646\nlumetra_embedded_646:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-grey-center.png\"\n.globl lumetra_embedded_646_end\nlumetra_embedded_646_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_646[], lumetra_embedded_646_end[];
-// bb2f984d9598f4e1
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_647\nlumetra_embedded_647:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-line-r.png\"\n.globl lumetra_embedded_647_end\nlumetra_embedded_647_end:\n.byte 0\n.previous\n");
+// a4126f3acd95c8f6
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_647\nlumetra_embedded_647:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bar-grey-end.png\"\n.globl lumetra_embedded_647_end\nlumetra_embedded_647_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_647[], lumetra_embedded_647_end[];
-// 83713350ce2ab1b0
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_648\nlumetra_embedded_648:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_divider-line.png\"\n.globl lumetra_embedded_648_end\nlumetra_embedded_648_end:\n.byte 0\n.previous\n");
+// 3777fa12c70101ae
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_648\nlumetra_embedded_648:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-center.png\"\n.globl lumetra_embedded_648_end\nlumetra_embedded_648_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_648[], lumetra_embedded_648_end[];
-// 40c85e47ff4e1c7b
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_649\nlumetra_embedded_649:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-bottom.png\"\n.globl lumetra_embedded_649_end\nlumetra_embedded_649_end:\n.byte 0\n.previous\n");
+// 7a2d85e31376947b
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_649\nlumetra_embedded_649:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-left.png\"\n.globl lumetra_embedded_649_end\nlumetra_embedded_649_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_649[], lumetra_embedded_649_end[];
-// 2a43af454ffea8bb
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_650\nlumetra_embedded_650:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-center.png\"\n.globl lumetra_embedded_650_end\nlumetra_embedded_650_end:\n.byte 0\n.previous\n");
+// b211a9c9f72a1aef
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_650\nlumetra_embedded_650:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_bpanel-right.png\"\n.globl lumetra_embedded_650_end\nlumetra_embedded_650_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_650[], lumetra_embedded_650_end[];
-// 1ac8e5d875c57538
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_651\nlumetra_embedded_651:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-top.png\"\n.globl lumetra_embedded_651_end\nlumetra_embedded_651_end:\n.byte 0\n.previous\n");
+// ac840e6e9f50b684
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_651\nlumetra_embedded_651:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-bar.png\"\n.globl lumetra_embedded_651_end\nlumetra_embedded_651_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_651[], lumetra_embedded_651_end[];
-// 8cdff5864bd5bb09
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_652\nlumetra_embedded_652:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-bottom-center.png\"\n.globl lumetra_embedded_652_end\nlumetra_embedded_652_end:\n.byte 0\n.previous\n");
+// ac840e6e9f50b684
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_652\nlumetra_embedded_652:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-bar_preset.png\"\n.globl lumetra_embedded_652_end\nlumetra_embedded_652_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_652[], lumetra_embedded_652_end[];
-// fcbe1e7c7139d057
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_653\nlumetra_embedded_653:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-bottom-left.png\"\n.globl lumetra_embedded_653_end\nlumetra_embedded_653_end:\n.byte 0\n.previous\n");
+// 1de5f69b43777f77
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_653\nlumetra_embedded_653:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-bar_shadowbottom.png\"\n.globl lumetra_embedded_653_end\nlumetra_embedded_653_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_653[], lumetra_embedded_653_end[];
-// 82cf2fa689edabbe
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_654\nlumetra_embedded_654:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-bottom-right.png\"\n.globl lumetra_embedded_654_end\nlumetra_embedded_654_end:\n.byte 0\n.previous\n");
+// 1de5f69b43777f77
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_654\nlumetra_embedded_654:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-bar_shadowtop.png\"\n.globl lumetra_embedded_654_end\nlumetra_embedded_654_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_654[], lumetra_embedded_654_end[];
-// 8b3b9fdd769f225a
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_655\nlumetra_embedded_655:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-center.png\"\n.globl lumetra_embedded_655_end\nlumetra_embedded_655_end:\n.byte 0\n.previous\n");
+// bb2f984d9598f4e1
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_655\nlumetra_embedded_655:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-line.png\"\n.globl lumetra_embedded_655_end\nlumetra_embedded_655_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_655[], lumetra_embedded_655_end[];
-// 8cdff5864bd5bb09
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_656\nlumetra_embedded_656:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-top-center.png\"\n.globl lumetra_embedded_656_end\nlumetra_embedded_656_end:\n.byte 0\n.previous\n");
+// bb2f984d9598f4e1
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_656\nlumetra_embedded_656:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-line-active.png\"\n.globl lumetra_embedded_656_end\nlumetra_embedded_656_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_656[], lumetra_embedded_656_end[];
-// fcbe1e7c7139d057
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_657\nlumetra_embedded_657:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-top-left.png\"\n.globl lumetra_embedded_657_end\nlumetra_embedded_657_end:\n.byte 0\n.previous\n");
+// bb2f984d9598f4e1
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_657\nlumetra_embedded_657:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-line-active-r.png\"\n.globl lumetra_embedded_657_end\nlumetra_embedded_657_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_657[], lumetra_embedded_657_end[];
-// 82cf2fa689edabbe
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_658\nlumetra_embedded_658:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-top-right.png\"\n.globl lumetra_embedded_658_end\nlumetra_embedded_658_end:\n.byte 0\n.previous\n");
+// bb2f984d9598f4e1
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_658\nlumetra_embedded_658:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_butn-line-r.png\"\n.globl lumetra_embedded_658_end\nlumetra_embedded_658_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_658[], lumetra_embedded_658_end[];
-// 334f519d4f92a75c
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_659\nlumetra_embedded_659:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-blue-c.png\"\n.globl lumetra_embedded_659_end\nlumetra_embedded_659_end:\n.byte 0\n.previous\n");
+// 83713350ce2ab1b0
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_659\nlumetra_embedded_659:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_divider-line.png\"\n.globl lumetra_embedded_659_end\nlumetra_embedded_659_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_659[], lumetra_embedded_659_end[];
-// fe0c79ef9049689e
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_660\nlumetra_embedded_660:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-blue-l.png\"\n.globl lumetra_embedded_660_end\nlumetra_embedded_660_end:\n.byte 0\n.previous\n");
+// 40c85e47ff4e1c7b
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_660\nlumetra_embedded_660:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-bottom.png\"\n.globl lumetra_embedded_660_end\nlumetra_embedded_660_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_660[], lumetra_embedded_660_end[];
-// fe0c79ef9049689e
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_661\nlumetra_embedded_661:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-blue-r.png\"\n.globl lumetra_embedded_661_end\nlumetra_embedded_661_end:\n.byte 0\n.previous\n");
+// 2a43af454ffea8bb
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_661\nlumetra_embedded_661:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-center.png\"\n.globl lumetra_embedded_661_end\nlumetra_embedded_661_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_661[], lumetra_embedded_661_end[];
-// 5b4270f41d1d7480
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_662\nlumetra_embedded_662:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-drk-c.png\"\n.globl lumetra_embedded_662_end\nlumetra_embedded_662_end:\n.byte 0\n.previous\n");
+// 1ac8e5d875c57538
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_662\nlumetra_embedded_662:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_inset-rpanel-top.png\"\n.globl lumetra_embedded_662_end\nlumetra_embedded_662_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_662[], lumetra_embedded_662_end[];
-// 1cc8bc96c960ad36
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_663\nlumetra_embedded_663:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-drk-l.png\"\n.globl lumetra_embedded_663_end\nlumetra_embedded_663_end:\n.byte 0\n.previous\n");
+// 8cdff5864bd5bb09
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_663\nlumetra_embedded_663:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-bottom-center.png\"\n.globl lumetra_embedded_663_end\nlumetra_embedded_663_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_663[], lumetra_embedded_663_end[];
-// 1cc8bc96c960ad36
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_664\nlumetra_embedded_664:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-drk-r.png\"\n.globl lumetra_embedded_664_end\nlumetra_embedded_664_end:\n.byte 0\n.previous\n");
+// fcbe1e7c7139d057
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_664\nlumetra_embedded_664:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-bottom-left.png\"\n.globl lumetra_embedded_664_end\nlumetra_embedded_664_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_664[], lumetra_embedded_664_end[];
-// 3ae40fa11e410b66
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_665\nlumetra_embedded_665:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-thumb.png\"\n.globl lumetra_embedded_665_end\nlumetra_embedded_665_end:\n.byte 0\n.previous\n");
+// 82cf2fa689edabbe
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_665\nlumetra_embedded_665:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-bottom-right.png\"\n.globl lumetra_embedded_665_end\nlumetra_embedded_665_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_665[], lumetra_embedded_665_end[];
-// 1b99cd9737432608
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_666\nlumetra_embedded_666:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider_thumb_phone.png\"\n.globl lumetra_embedded_666_end\nlumetra_embedded_666_end:\n.byte 0\n.previous\n");
+// 8b3b9fdd769f225a
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_666\nlumetra_embedded_666:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-center.png\"\n.globl lumetra_embedded_666_end\nlumetra_embedded_666_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_666[], lumetra_embedded_666_end[];
-// 89dbb3c8caaedb72
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_667\nlumetra_embedded_667:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider_thumb_pointer.png\"\n.globl lumetra_embedded_667_end\nlumetra_embedded_667_end:\n.byte 0\n.previous\n");
+// 8cdff5864bd5bb09
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_667\nlumetra_embedded_667:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-top-center.png\"\n.globl lumetra_embedded_667_end\nlumetra_embedded_667_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_667[], lumetra_embedded_667_end[];
-// 8826b5de48f3aa3c
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_668\nlumetra_embedded_668:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/canvas_t.jpg\"\n.globl lumetra_embedded_668_end\nlumetra_embedded_668_end:\n.byte 0\n.previous\n");
+// fcbe1e7c7139d057
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_668\nlumetra_embedded_668:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-top-left.png\"\n.globl lumetra_embedded_668_end\nlumetra_embedded_668_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_668[], lumetra_embedded_668_end[];
-// ed1b3b78a119a522
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_669\nlumetra_embedded_669:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/fleks_t.jpg\"\n.globl lumetra_embedded_669_end\nlumetra_embedded_669_end:\n.byte 0\n.previous\n");
+// 82cf2fa689edabbe
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_669\nlumetra_embedded_669:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_rpanel-top-right.png\"\n.globl lumetra_embedded_669_end\nlumetra_embedded_669_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_669[], lumetra_embedded_669_end[];
-// 758f6e11326b6668
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_670\nlumetra_embedded_670:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/grey_t.jpg\"\n.globl lumetra_embedded_670_end\nlumetra_embedded_670_end:\n.byte 0\n.previous\n");
+// 334f519d4f92a75c
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_670\nlumetra_embedded_670:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-blue-c.png\"\n.globl lumetra_embedded_670_end\nlumetra_embedded_670_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_670[], lumetra_embedded_670_end[];
-// 85e90ff066e8140
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_671\nlumetra_embedded_671:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/limestone_t.jpg\"\n.globl lumetra_embedded_671_end\nlumetra_embedded_671_end:\n.byte 0\n.previous\n");
+// fe0c79ef9049689e
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_671\nlumetra_embedded_671:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-blue-l.png\"\n.globl lumetra_embedded_671_end\nlumetra_embedded_671_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_671[], lumetra_embedded_671_end[];
-// 5f5bfa1655838024
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_672\nlumetra_embedded_672:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/parchment_2_t.jpg\"\n.globl lumetra_embedded_672_end\nlumetra_embedded_672_end:\n.byte 0\n.previous\n");
+// fe0c79ef9049689e
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_672\nlumetra_embedded_672:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-blue-r.png\"\n.globl lumetra_embedded_672_end\nlumetra_embedded_672_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_672[], lumetra_embedded_672_end[];
-// 3f8a923051e68ac2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_673\nlumetra_embedded_673:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/parchment_t.jpg\"\n.globl lumetra_embedded_673_end\nlumetra_embedded_673_end:\n.byte 0\n.previous\n");
+// 5b4270f41d1d7480
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_673\nlumetra_embedded_673:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-drk-c.png\"\n.globl lumetra_embedded_673_end\nlumetra_embedded_673_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_673[], lumetra_embedded_673_end[];
-// f25084377ed2fc58
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_674\nlumetra_embedded_674:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Plaster_1_t.jpg\"\n.globl lumetra_embedded_674_end\nlumetra_embedded_674_end:\n.byte 0\n.previous\n");
+// 1cc8bc96c960ad36
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_674\nlumetra_embedded_674:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-drk-l.png\"\n.globl lumetra_embedded_674_end\nlumetra_embedded_674_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_674[], lumetra_embedded_674_end[];
-// ae5b5c03e2c5b63b
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_675\nlumetra_embedded_675:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/recycled_paper_t.jpg\"\n.globl lumetra_embedded_675_end\nlumetra_embedded_675_end:\n.byte 0\n.previous\n");
+// 1cc8bc96c960ad36
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_675\nlumetra_embedded_675:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-drk-r.png\"\n.globl lumetra_embedded_675_end\nlumetra_embedded_675_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_675[], lumetra_embedded_675_end[];
-// e5e6bc53f8760c88
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_676\nlumetra_embedded_676:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/rigid_t.jpg\"\n.globl lumetra_embedded_676_end\nlumetra_embedded_676_end:\n.byte 0\n.previous\n");
+// 3ae40fa11e410b66
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_676\nlumetra_embedded_676:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider-thumb.png\"\n.globl lumetra_embedded_676_end\nlumetra_embedded_676_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_676[], lumetra_embedded_676_end[];
-// e4e394561ef6bac1
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_677\nlumetra_embedded_677:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture02_t.jpg\"\n.globl lumetra_embedded_677_end\nlumetra_embedded_677_end:\n.byte 0\n.previous\n");
+// 1b99cd9737432608
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_677\nlumetra_embedded_677:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider_thumb_phone.png\"\n.globl lumetra_embedded_677_end\nlumetra_embedded_677_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_677[], lumetra_embedded_677_end[];
-// d84307a38723a36d
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_678\nlumetra_embedded_678:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture03_t.jpg\"\n.globl lumetra_embedded_678_end\nlumetra_embedded_678_end:\n.byte 0\n.previous\n");
+// 89dbb3c8caaedb72
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_678\nlumetra_embedded_678:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/ui_slider_thumb_pointer.png\"\n.globl lumetra_embedded_678_end\nlumetra_embedded_678_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_678[], lumetra_embedded_678_end[];
-// a89c1ac9d77d6d60
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_679\nlumetra_embedded_679:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture04_t.jpg\"\n.globl lumetra_embedded_679_end\nlumetra_embedded_679_end:\n.byte 0\n.previous\n");
+// 8826b5de48f3aa3c
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_679\nlumetra_embedded_679:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/canvas_t.jpg\"\n.globl lumetra_embedded_679_end\nlumetra_embedded_679_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_679[], lumetra_embedded_679_end[];
-// 679efd322e2545cf
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_680\nlumetra_embedded_680:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture06_t.jpg\"\n.globl lumetra_embedded_680_end\nlumetra_embedded_680_end:\n.byte 0\n.previous\n");
+// ed1b3b78a119a522
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_680\nlumetra_embedded_680:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/fleks_t.jpg\"\n.globl lumetra_embedded_680_end\nlumetra_embedded_680_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_680[], lumetra_embedded_680_end[];
-// 46b61137b17e33b0
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_681\nlumetra_embedded_681:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture07_t.jpg\"\n.globl lumetra_embedded_681_end\nlumetra_embedded_681_end:\n.byte 0\n.previous\n");
+// 758f6e11326b6668
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_681\nlumetra_embedded_681:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/grey_t.jpg\"\n.globl lumetra_embedded_681_end\nlumetra_embedded_681_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_681[], lumetra_embedded_681_end[];
-// c6c3db6056abf3c4
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_682\nlumetra_embedded_682:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture08_t.jpg\"\n.globl lumetra_embedded_682_end\nlumetra_embedded_682_end:\n.byte 0\n.previous\n");
+// 85e90ff066e8140
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_682\nlumetra_embedded_682:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/limestone_t.jpg\"\n.globl lumetra_embedded_682_end\nlumetra_embedded_682_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_682[], lumetra_embedded_682_end[];
-// 8936d63f155ef4ed
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_683\nlumetra_embedded_683:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture09_t.jpg\"\n.globl lumetra_embedded_683_end\nlumetra_embedded_683_end:\n.byte 0\n.previous\n");
+// 5f5bfa1655838024
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_683\nlumetra_embedded_683:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/parchment_2_t.jpg\"\n.globl lumetra_embedded_683_end\nlumetra_embedded_683_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_683[], lumetra_embedded_683_end[];
-// 63e974eae36b8b23
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_684\nlumetra_embedded_684:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture10_t.jpg\"\n.globl lumetra_embedded_684_end\nlumetra_embedded_684_end:\n.byte 0\n.previous\n");
+// 3f8a923051e68ac2
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_684\nlumetra_embedded_684:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/parchment_t.jpg\"\n.globl lumetra_embedded_684_end\nlumetra_embedded_684_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_684[], lumetra_embedded_684_end[];
-// 2ce099f7d7e284ff
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_685\nlumetra_embedded_685:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/wild_paper_t.jpg\"\n.globl lumetra_embedded_685_end\nlumetra_embedded_685_end:\n.byte 0\n.previous\n");
+// f25084377ed2fc58
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_685\nlumetra_embedded_685:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Plaster_1_t.jpg\"\n.globl lumetra_embedded_685_end\nlumetra_embedded_685_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_685[], lumetra_embedded_685_end[];
-// 3d6c24893144c785
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_686\nlumetra_embedded_686:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_center.png\"\n.globl lumetra_embedded_686_end\nlumetra_embedded_686_end:\n.byte 0\n.previous\n");
+// ae5b5c03e2c5b63b
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_686\nlumetra_embedded_686:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/recycled_paper_t.jpg\"\n.globl lumetra_embedded_686_end\nlumetra_embedded_686_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_686[], lumetra_embedded_686_end[];
-// 133927e2b98f3a1e
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_687\nlumetra_embedded_687:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_left.png\"\n.globl lumetra_embedded_687_end\nlumetra_embedded_687_end:\n.byte 0\n.previous\n");
+// e5e6bc53f8760c88
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_687\nlumetra_embedded_687:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/rigid_t.jpg\"\n.globl lumetra_embedded_687_end\nlumetra_embedded_687_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_687[], lumetra_embedded_687_end[];
-// 5c4716cb924fe0f
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_688\nlumetra_embedded_688:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_right.png\"\n.globl lumetra_embedded_688_end\nlumetra_embedded_688_end:\n.byte 0\n.previous\n");
+// e4e394561ef6bac1
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_688\nlumetra_embedded_688:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture02_t.jpg\"\n.globl lumetra_embedded_688_end\nlumetra_embedded_688_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_688[], lumetra_embedded_688_end[];
-// 942d87312b2e4b4e
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_689\nlumetra_embedded_689:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-text-color.png\"\n.globl lumetra_embedded_689_end\nlumetra_embedded_689_end:\n.byte 0\n.previous\n");
+// d84307a38723a36d
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_689\nlumetra_embedded_689:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture03_t.jpg\"\n.globl lumetra_embedded_689_end\nlumetra_embedded_689_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_689[], lumetra_embedded_689_end[];
-// 2ada6304bcb4604
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_690\nlumetra_embedded_690:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured-down.png\"\n.globl lumetra_embedded_690_end\nlumetra_embedded_690_end:\n.byte 0\n.previous\n");
+// a89c1ac9d77d6d60
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_690\nlumetra_embedded_690:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture04_t.jpg\"\n.globl lumetra_embedded_690_end\nlumetra_embedded_690_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_690[], lumetra_embedded_690_end[];
-// 2284685286675d1c
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_691\nlumetra_embedded_691:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured.png\"\n.globl lumetra_embedded_691_end\nlumetra_embedded_691_end:\n.byte 0\n.previous\n");
+// 679efd322e2545cf
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_691\nlumetra_embedded_691:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture06_t.jpg\"\n.globl lumetra_embedded_691_end\nlumetra_embedded_691_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_691[], lumetra_embedded_691_end[];
-// 75647f18df55908c
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_692\nlumetra_embedded_692:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top-down.png\"\n.globl lumetra_embedded_692_end\nlumetra_embedded_692_end:\n.byte 0\n.previous\n");
+// 46b61137b17e33b0
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_692\nlumetra_embedded_692:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture07_t.jpg\"\n.globl lumetra_embedded_692_end\nlumetra_embedded_692_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_692[], lumetra_embedded_692_end[];
-// 181764a8df78c4f3
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_693\nlumetra_embedded_693:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top.png\"\n.globl lumetra_embedded_693_end\nlumetra_embedded_693_end:\n.byte 0\n.previous\n");
+// c6c3db6056abf3c4
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_693\nlumetra_embedded_693:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture08_t.jpg\"\n.globl lumetra_embedded_693_end\nlumetra_embedded_693_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_693[], lumetra_embedded_693_end[];
-// 901548ca84eac7d6
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_694\nlumetra_embedded_694:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_calender.png\"\n.globl lumetra_embedded_694_end\nlumetra_embedded_694_end:\n.byte 0\n.previous\n");
+// 8936d63f155ef4ed
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_694\nlumetra_embedded_694:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture09_t.jpg\"\n.globl lumetra_embedded_694_end\nlumetra_embedded_694_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_694[], lumetra_embedded_694_end[];
-// 474bee5077a37c16
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_695\nlumetra_embedded_695:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_clear-text.png\"\n.globl lumetra_embedded_695_end\nlumetra_embedded_695_end:\n.byte 0\n.previous\n");
+// 63e974eae36b8b23
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_695\nlumetra_embedded_695:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture10_t.jpg\"\n.globl lumetra_embedded_695_end\nlumetra_embedded_695_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_695[], lumetra_embedded_695_end[];
-// 8d3ba1a17e6216e5
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_696\nlumetra_embedded_696:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_keyboard.png\"\n.globl lumetra_embedded_696_end\nlumetra_embedded_696_end:\n.byte 0\n.previous\n");
+// 2ce099f7d7e284ff
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_696\nlumetra_embedded_696:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/wild_paper_t.jpg\"\n.globl lumetra_embedded_696_end\nlumetra_embedded_696_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_696[], lumetra_embedded_696_end[];
-// 64b7453756cbeeaf
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_697\nlumetra_embedded_697:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/FunStuff-close-over.png\"\n.globl lumetra_embedded_697_end\nlumetra_embedded_697_end:\n.byte 0\n.previous\n");
+// 3d6c24893144c785
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_697\nlumetra_embedded_697:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_center.png\"\n.globl lumetra_embedded_697_end\nlumetra_embedded_697_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_697[], lumetra_embedded_697_end[];
-// 15d3bb45c8127abe
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_698\nlumetra_embedded_698:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/FunStuff-close.png\"\n.globl lumetra_embedded_698_end\nlumetra_embedded_698_end:\n.byte 0\n.previous\n");
+// 133927e2b98f3a1e
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_698\nlumetra_embedded_698:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_left.png\"\n.globl lumetra_embedded_698_end\nlumetra_embedded_698_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_698[], lumetra_embedded_698_end[];
-// e79082dac8b3ab70
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_699\nlumetra_embedded_699:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/funStuffrotate.png\"\n.globl lumetra_embedded_699_end\nlumetra_embedded_699_end:\n.byte 0\n.previous\n");
+// 5c4716cb924fe0f
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_699\nlumetra_embedded_699:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_right.png\"\n.globl lumetra_embedded_699_end\nlumetra_embedded_699_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_699[], lumetra_embedded_699_end[];
-// 73bcfffdd16c3e7b
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_700\nlumetra_embedded_700:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-bar.png\"\n.globl lumetra_embedded_700_end\nlumetra_embedded_700_end:\n.byte 0\n.previous\n");
+// 942d87312b2e4b4e
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_700\nlumetra_embedded_700:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-text-color.png\"\n.globl lumetra_embedded_700_end\nlumetra_embedded_700_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_700[], lumetra_embedded_700_end[];
-// ab87525556641fc2
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_701\nlumetra_embedded_701:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-editor_bkgnd.png\"\n.globl lumetra_embedded_701_end\nlumetra_embedded_701_end:\n.byte 0\n.previous\n");
+// 2ada6304bcb4604
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_701\nlumetra_embedded_701:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured-down.png\"\n.globl lumetra_embedded_701_end\nlumetra_embedded_701_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_701[], lumetra_embedded_701_end[];
-// a947edeb3d61afdf
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_702\nlumetra_embedded_702:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-editor_panel.png\"\n.globl lumetra_embedded_702_end\nlumetra_embedded_702_end:\n.byte 0\n.previous\n");
+// 2284685286675d1c
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_702\nlumetra_embedded_702:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured.png\"\n.globl lumetra_embedded_702_end\nlumetra_embedded_702_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_702[], lumetra_embedded_702_end[];
-// c6072818323f181
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_703\nlumetra_embedded_703:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text.png\"\n.globl lumetra_embedded_703_end\nlumetra_embedded_703_end:\n.byte 0\n.previous\n");
+// 75647f18df55908c
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_703\nlumetra_embedded_703:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top-down.png\"\n.globl lumetra_embedded_703_end\nlumetra_embedded_703_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_703[], lumetra_embedded_703_end[];
-// c6072818323f181
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_704\nlumetra_embedded_704:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text_wrap.png\"\n.globl lumetra_embedded_704_end\nlumetra_embedded_704_end:\n.byte 0\n.previous\n");
+// 181764a8df78c4f3
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_704\nlumetra_embedded_704:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top.png\"\n.globl lumetra_embedded_704_end\nlumetra_embedded_704_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_704[], lumetra_embedded_704_end[];
-// 4de123d04eacc5c1
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_705\nlumetra_embedded_705:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_png.png\"\n.globl lumetra_embedded_705_end\nlumetra_embedded_705_end:\n.byte 0\n.previous\n");
+// 901548ca84eac7d6
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_705\nlumetra_embedded_705:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_calender.png\"\n.globl lumetra_embedded_705_end\nlumetra_embedded_705_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_705[], lumetra_embedded_705_end[];
-// ffdec6a617ffcf04
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_706\nlumetra_embedded_706:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/PIGeneral_r.txt\"\n.globl lumetra_embedded_706_end\nlumetra_embedded_706_end:\n.byte 0\n.previous\n");
+// 474bee5077a37c16
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_706\nlumetra_embedded_706:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_clear-text.png\"\n.globl lumetra_embedded_706_end\nlumetra_embedded_706_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_706[], lumetra_embedded_706_end[];
-// ad97c342e353aa9a
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_707\nlumetra_embedded_707:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/PIMI_r.txt\"\n.globl lumetra_embedded_707_end\nlumetra_embedded_707_end:\n.byte 0\n.previous\n");
+// 8d3ba1a17e6216e5
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_707\nlumetra_embedded_707:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_keyboard.png\"\n.globl lumetra_embedded_707_end\nlumetra_embedded_707_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_707[], lumetra_embedded_707_end[];
-// e298a8d764789308
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_708\nlumetra_embedded_708:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/PIPL_r.txt\"\n.globl lumetra_embedded_708_end\nlumetra_embedded_708_end:\n.byte 0\n.previous\n");
+// 64b7453756cbeeaf
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_708\nlumetra_embedded_708:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/FunStuff-close-over.png\"\n.globl lumetra_embedded_708_end\nlumetra_embedded_708_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_708[], lumetra_embedded_708_end[];
-// 6699ab3e094f398f
-__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_709\nlumetra_embedded_709:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Lumetra_entitlements.txt\"\n.globl lumetra_embedded_709_end\nlumetra_embedded_709_end:\n.byte 0\n.previous\n");
+// 15d3bb45c8127abe
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_709\nlumetra_embedded_709:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/FunStuff-close.png\"\n.globl lumetra_embedded_709_end\nlumetra_embedded_709_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_709[], lumetra_embedded_709_end[];
+// e79082dac8b3ab70
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_710\nlumetra_embedded_710:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/funStuffrotate.png\"\n.globl lumetra_embedded_710_end\nlumetra_embedded_710_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_710[], lumetra_embedded_710_end[];
+// 73bcfffdd16c3e7b
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_711\nlumetra_embedded_711:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-bar.png\"\n.globl lumetra_embedded_711_end\nlumetra_embedded_711_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_711[], lumetra_embedded_711_end[];
+// ab87525556641fc2
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_712\nlumetra_embedded_712:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-editor_bkgnd.png\"\n.globl lumetra_embedded_712_end\nlumetra_embedded_712_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_712[], lumetra_embedded_712_end[];
+// a947edeb3d61afdf
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_713\nlumetra_embedded_713:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-editor_panel.png\"\n.globl lumetra_embedded_713_end\nlumetra_embedded_713_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_713[], lumetra_embedded_713_end[];
+// c6072818323f181
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_714\nlumetra_embedded_714:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text.png\"\n.globl lumetra_embedded_714_end\nlumetra_embedded_714_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_714[], lumetra_embedded_714_end[];
+// c6072818323f181
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_715\nlumetra_embedded_715:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text_wrap.png\"\n.globl lumetra_embedded_715_end\nlumetra_embedded_715_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_715[], lumetra_embedded_715_end[];
+// 4de123d04eacc5c1
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_716\nlumetra_embedded_716:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/icon_png.png\"\n.globl lumetra_embedded_716_end\nlumetra_embedded_716_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_716[], lumetra_embedded_716_end[];
+// ffdec6a617ffcf04
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_717\nlumetra_embedded_717:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/PIGeneral_r.txt\"\n.globl lumetra_embedded_717_end\nlumetra_embedded_717_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_717[], lumetra_embedded_717_end[];
+// ad97c342e353aa9a
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_718\nlumetra_embedded_718:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/PIMI_r.txt\"\n.globl lumetra_embedded_718_end\nlumetra_embedded_718_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_718[], lumetra_embedded_718_end[];
+// e298a8d764789308
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_719\nlumetra_embedded_719:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/PIPL_r.txt\"\n.globl lumetra_embedded_719_end\nlumetra_embedded_719_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_719[], lumetra_embedded_719_end[];
+// 6699ab3e094f398f
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_720\nlumetra_embedded_720:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Lumetra_entitlements.txt\"\n.globl lumetra_embedded_720_end\nlumetra_embedded_720_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_720[], lumetra_embedded_720_end[];
 
 namespace
 {
@@ -2646,219 +2679,230 @@ const Entry entries[] = {
     { "tool_button-L-down", lumetra_embedded_494, lumetra_embedded_494_end },
     { "tool_button-R", lumetra_embedded_495, lumetra_embedded_495_end },
     { "tool_button-R-down", lumetra_embedded_496, lumetra_embedded_496_end },
-    { "tool_crop", lumetra_embedded_497, lumetra_embedded_497_end },
-    { "tool_delete-preset", lumetra_embedded_498, lumetra_embedded_498_end },
-    { "tool_delete-preset-down", lumetra_embedded_499, lumetra_embedded_499_end },
-    { "tool_delete-preset-down_light", lumetra_embedded_500, lumetra_embedded_500_end },
-    { "tool_delete-preset-hover", lumetra_embedded_501, lumetra_embedded_501_end },
-    { "tool_delete-preset-hover_light", lumetra_embedded_502, lumetra_embedded_502_end },
-    { "tool_delete-preset_light", lumetra_embedded_503, lumetra_embedded_503_end },
-    { "tool_diagnol", lumetra_embedded_504, lumetra_embedded_504_end },
-    { "tool_diagnol-active", lumetra_embedded_505, lumetra_embedded_505_end },
-    { "tool_divider-line", lumetra_embedded_506, lumetra_embedded_506_end },
-    { "tool_divider_1", lumetra_embedded_507, lumetra_embedded_507_end },
-    { "tool_divider_2or4", lumetra_embedded_508, lumetra_embedded_508_end },
-    { "tool_divider_3", lumetra_embedded_509, lumetra_embedded_509_end },
-    { "tool_ellipse", lumetra_embedded_510, lumetra_embedded_510_end },
-    { "tool_ellipse_active", lumetra_embedded_511, lumetra_embedded_511_end },
-    { "tool_ellipse_hover", lumetra_embedded_512, lumetra_embedded_512_end },
-    { "tool_ellipseadd", lumetra_embedded_513, lumetra_embedded_513_end },
-    { "tool_ellipseadd_active", lumetra_embedded_514, lumetra_embedded_514_end },
-    { "tool_ellipseadd_hover", lumetra_embedded_515, lumetra_embedded_515_end },
-    { "tool_ellipsedelete", lumetra_embedded_516, lumetra_embedded_516_end },
-    { "tool_ellipsedelete_active", lumetra_embedded_517, lumetra_embedded_517_end },
-    { "tool_ellipsedelete_hover", lumetra_embedded_518, lumetra_embedded_518_end },
-    { "tool_eraser2", lumetra_embedded_519, lumetra_embedded_519_end },
-    { "tool_eraser2-hover", lumetra_embedded_520, lumetra_embedded_520_end },
-    { "tool_eraser3", lumetra_embedded_521, lumetra_embedded_521_end },
-    { "tool_eraser3-hover", lumetra_embedded_522, lumetra_embedded_522_end },
-    { "tool_eye_dropper", lumetra_embedded_523, lumetra_embedded_523_end },
-    { "tool_flip-h", lumetra_embedded_524, lumetra_embedded_524_end },
-    { "tool_flip-h-active", lumetra_embedded_525, lumetra_embedded_525_end },
-    { "tool_flip-h-hover", lumetra_embedded_526, lumetra_embedded_526_end },
-    { "tool_flip-v", lumetra_embedded_527, lumetra_embedded_527_end },
-    { "tool_flip-v-active", lumetra_embedded_528, lumetra_embedded_528_end },
-    { "tool_flip-v-hover", lumetra_embedded_529, lumetra_embedded_529_end },
-    { "tool_get-photo", lumetra_embedded_530, lumetra_embedded_530_end },
-    { "tool_image-add", lumetra_embedded_531, lumetra_embedded_531_end },
-    { "tool_image-add-active", lumetra_embedded_532, lumetra_embedded_532_end },
-    { "tool_image-add-hover", lumetra_embedded_533, lumetra_embedded_533_end },
-    { "tool_image-placement", lumetra_embedded_534, lumetra_embedded_534_end },
-    { "tool_image-placement-active", lumetra_embedded_535, lumetra_embedded_535_end },
-    { "tool_image-placement-hover", lumetra_embedded_536, lumetra_embedded_536_end },
-    { "tool_image-reset", lumetra_embedded_537, lumetra_embedded_537_end },
-    { "tool_image-reset-active", lumetra_embedded_538, lumetra_embedded_538_end },
-    { "tool_image-reset-hover", lumetra_embedded_539, lumetra_embedded_539_end },
-    { "tool_info", lumetra_embedded_540, lumetra_embedded_540_end },
-    { "tool_info-down", lumetra_embedded_541, lumetra_embedded_541_end },
-    { "tool_lasso", lumetra_embedded_542, lumetra_embedded_542_end },
-    { "tool_lasso_active", lumetra_embedded_543, lumetra_embedded_543_end },
-    { "tool_light", lumetra_embedded_544, lumetra_embedded_544_end },
-    { "tool_light-active", lumetra_embedded_545, lumetra_embedded_545_end },
-    { "tool_light-bulb", lumetra_embedded_546, lumetra_embedded_546_end },
-    { "tool_light-bulb_active", lumetra_embedded_547, lumetra_embedded_547_end },
-    { "tool_lighting_add", lumetra_embedded_548, lumetra_embedded_548_end },
-    { "tool_lighting_remove", lumetra_embedded_549, lumetra_embedded_549_end },
-    { "tool_M_add", lumetra_embedded_550, lumetra_embedded_550_end },
-    { "tool_M_add_down", lumetra_embedded_551, lumetra_embedded_551_end },
-    { "tool_M_add_lessSpace", lumetra_embedded_552, lumetra_embedded_552_end },
-    { "tool_M_add_lessSpace_down", lumetra_embedded_553, lumetra_embedded_553_end },
-    { "tool_M_delete", lumetra_embedded_554, lumetra_embedded_554_end },
-    { "tool_M_delete_down", lumetra_embedded_555, lumetra_embedded_555_end },
-    { "tool_M_delete_lessSpace", lumetra_embedded_556, lumetra_embedded_556_end },
-    { "tool_M_delete_lessSpace_down", lumetra_embedded_557, lumetra_embedded_557_end },
-    { "tool_M_layer_duplicate", lumetra_embedded_558, lumetra_embedded_558_end },
-    { "tool_M_layer_duplicate_down", lumetra_embedded_559, lumetra_embedded_559_end },
-    { "tool_M_layer_fx", lumetra_embedded_560, lumetra_embedded_560_end },
-    { "tool_M_layer_fx_down", lumetra_embedded_561, lumetra_embedded_561_end },
-    { "tool_M_light-bulb", lumetra_embedded_562, lumetra_embedded_562_end },
-    { "tool_M_light-bulb_active", lumetra_embedded_563, lumetra_embedded_563_end },
-    { "tool_main_button", lumetra_embedded_564, lumetra_embedded_564_end },
-    { "tool_main_button-down", lumetra_embedded_565, lumetra_embedded_565_end },
-    { "tool_move", lumetra_embedded_566, lumetra_embedded_566_end },
-    { "tool_move_active", lumetra_embedded_567, lumetra_embedded_567_end },
-    { "tool_news", lumetra_embedded_568, lumetra_embedded_568_end },
-    { "tool_news_down", lumetra_embedded_569, lumetra_embedded_569_end },
-    { "tool_object-add", lumetra_embedded_570, lumetra_embedded_570_end },
-    { "tool_object-add-active", lumetra_embedded_571, lumetra_embedded_571_end },
-    { "tool_object-add-hover", lumetra_embedded_572, lumetra_embedded_572_end },
-    { "tool_object-placement", lumetra_embedded_573, lumetra_embedded_573_end },
-    { "tool_object-placement-active", lumetra_embedded_574, lumetra_embedded_574_end },
-    { "tool_object-placement-hover", lumetra_embedded_575, lumetra_embedded_575_end },
-    { "tool_object-reset", lumetra_embedded_576, lumetra_embedded_576_end },
-    { "tool_object-reset-active", lumetra_embedded_577, lumetra_embedded_577_end },
-    { "tool_object-reset-hover", lumetra_embedded_578, lumetra_embedded_578_end },
-    { "tool_original", lumetra_embedded_579, lumetra_embedded_579_end },
-    { "tool_pan-clear", lumetra_embedded_580, lumetra_embedded_580_end },
-    { "tool_pan-down", lumetra_embedded_581, lumetra_embedded_581_end },
-    { "tool_pan-hover", lumetra_embedded_582, lumetra_embedded_582_end },
-    { "tool_placement", lumetra_embedded_583, lumetra_embedded_583_end },
-    { "tool_placement-active", lumetra_embedded_584, lumetra_embedded_584_end },
-    { "tool_placement-hover", lumetra_embedded_585, lumetra_embedded_585_end },
-    { "tool_print", lumetra_embedded_586, lumetra_embedded_586_end },
-    { "tool_products", lumetra_embedded_587, lumetra_embedded_587_end },
-    { "tool_products-down", lumetra_embedded_588, lumetra_embedded_588_end },
-    { "tool_random-style", lumetra_embedded_589, lumetra_embedded_589_end },
-    { "tool_random-style-down", lumetra_embedded_590, lumetra_embedded_590_end },
-    { "tool_random-style-down_light", lumetra_embedded_591, lumetra_embedded_591_end },
-    { "tool_random-style-hover", lumetra_embedded_592, lumetra_embedded_592_end },
-    { "tool_random-style-hover_light", lumetra_embedded_593, lumetra_embedded_593_end },
-    { "tool_random-style_light", lumetra_embedded_594, lumetra_embedded_594_end },
-    { "tool_randomize", lumetra_embedded_595, lumetra_embedded_595_end },
-    { "tool_redo", lumetra_embedded_596, lumetra_embedded_596_end },
-    { "tool_reset", lumetra_embedded_597, lumetra_embedded_597_end },
-    { "tool_reset-all", lumetra_embedded_598, lumetra_embedded_598_end },
-    { "tool_reset-all-active", lumetra_embedded_599, lumetra_embedded_599_end },
-    { "tool_reset-all-hover", lumetra_embedded_600, lumetra_embedded_600_end },
-    { "tool_reset-blue", lumetra_embedded_601, lumetra_embedded_601_end },
-    { "tool_reset-blue-2", lumetra_embedded_602, lumetra_embedded_602_end },
-    { "tool_reset-grey", lumetra_embedded_603, lumetra_embedded_603_end },
-    { "tool_reset-grey-2", lumetra_embedded_604, lumetra_embedded_604_end },
-    { "tool_reset-hover", lumetra_embedded_605, lumetra_embedded_605_end },
-    { "tool_rotate", lumetra_embedded_606, lumetra_embedded_606_end },
-    { "tool_rotate-active", lumetra_embedded_607, lumetra_embedded_607_end },
-    { "tool_rotate-hover", lumetra_embedded_608, lumetra_embedded_608_end },
-    { "tool_save", lumetra_embedded_609, lumetra_embedded_609_end },
-    { "tool_save-preset", lumetra_embedded_610, lumetra_embedded_610_end },
-    { "tool_save-preset-down", lumetra_embedded_611, lumetra_embedded_611_end },
-    { "tool_save-preset-down_light", lumetra_embedded_612, lumetra_embedded_612_end },
-    { "tool_save-preset-hover", lumetra_embedded_613, lumetra_embedded_613_end },
-    { "tool_save-preset-hover_light", lumetra_embedded_614, lumetra_embedded_614_end },
-    { "tool_save-preset_light", lumetra_embedded_615, lumetra_embedded_615_end },
-    { "tool_take-pict", lumetra_embedded_616, lumetra_embedded_616_end },
-    { "tool_text-add", lumetra_embedded_617, lumetra_embedded_617_end },
-    { "tool_text-add-active", lumetra_embedded_618, lumetra_embedded_618_end },
-    { "tool_text-add-hover", lumetra_embedded_619, lumetra_embedded_619_end },
-    { "tool_text-placement", lumetra_embedded_620, lumetra_embedded_620_end },
-    { "tool_text-placement-active", lumetra_embedded_621, lumetra_embedded_621_end },
-    { "tool_text-placement-hover", lumetra_embedded_622, lumetra_embedded_622_end },
-    { "tool_undo", lumetra_embedded_623, lumetra_embedded_623_end },
-    { "tool_zoom-in", lumetra_embedded_624, lumetra_embedded_624_end },
-    { "tool_zoom-out", lumetra_embedded_625, lumetra_embedded_625_end },
-    { "ui_arrow-down", lumetra_embedded_626, lumetra_embedded_626_end },
-    { "ui_arrow-left", lumetra_embedded_627, lumetra_embedded_627_end },
-    { "ui_arrow-left_down", lumetra_embedded_628, lumetra_embedded_628_end },
-    { "ui_arrow-right", lumetra_embedded_629, lumetra_embedded_629_end },
-    { "ui_arrow-right_down", lumetra_embedded_630, lumetra_embedded_630_end },
-    { "ui_arrow-up", lumetra_embedded_631, lumetra_embedded_631_end },
-    { "ui_arrow_down_grey", lumetra_embedded_632, lumetra_embedded_632_end },
-    { "ui_arrow_up_grey", lumetra_embedded_633, lumetra_embedded_633_end },
-    { "ui_bar-gradient", lumetra_embedded_634, lumetra_embedded_634_end },
-    { "ui_bar-grey-center", lumetra_embedded_635, lumetra_embedded_635_end },
-    { "ui_bar-grey-end", lumetra_embedded_636, lumetra_embedded_636_end },
-    { "ui_bpanel-center", lumetra_embedded_637, lumetra_embedded_637_end },
-    { "ui_bpanel-left", lumetra_embedded_638, lumetra_embedded_638_end },
-    { "ui_bpanel-right", lumetra_embedded_639, lumetra_embedded_639_end },
-    { "ui_butn-bar", lumetra_embedded_640, lumetra_embedded_640_end },
-    { "ui_butn-bar_preset", lumetra_embedded_641, lumetra_embedded_641_end },
-    { "ui_butn-bar_shadowbottom", lumetra_embedded_642, lumetra_embedded_642_end },
-    { "ui_butn-bar_shadowtop", lumetra_embedded_643, lumetra_embedded_643_end },
-    { "ui_butn-line", lumetra_embedded_644, lumetra_embedded_644_end },
-    { "ui_butn-line-active", lumetra_embedded_645, lumetra_embedded_645_end },
-    { "ui_butn-line-active-r", lumetra_embedded_646, lumetra_embedded_646_end },
-    { "ui_butn-line-r", lumetra_embedded_647, lumetra_embedded_647_end },
-    { "ui_divider-line", lumetra_embedded_648, lumetra_embedded_648_end },
-    { "ui_inset-rpanel-bottom", lumetra_embedded_649, lumetra_embedded_649_end },
-    { "ui_inset-rpanel-center", lumetra_embedded_650, lumetra_embedded_650_end },
-    { "ui_inset-rpanel-top", lumetra_embedded_651, lumetra_embedded_651_end },
-    { "ui_rpanel-bottom-center", lumetra_embedded_652, lumetra_embedded_652_end },
-    { "ui_rpanel-bottom-left", lumetra_embedded_653, lumetra_embedded_653_end },
-    { "ui_rpanel-bottom-right", lumetra_embedded_654, lumetra_embedded_654_end },
-    { "ui_rpanel-center", lumetra_embedded_655, lumetra_embedded_655_end },
-    { "ui_rpanel-top-center", lumetra_embedded_656, lumetra_embedded_656_end },
-    { "ui_rpanel-top-left", lumetra_embedded_657, lumetra_embedded_657_end },
-    { "ui_rpanel-top-right", lumetra_embedded_658, lumetra_embedded_658_end },
-    { "ui_slider-blue-c", lumetra_embedded_659, lumetra_embedded_659_end },
-    { "ui_slider-blue-l", lumetra_embedded_660, lumetra_embedded_660_end },
-    { "ui_slider-blue-r", lumetra_embedded_661, lumetra_embedded_661_end },
-    { "ui_slider-drk-c", lumetra_embedded_662, lumetra_embedded_662_end },
-    { "ui_slider-drk-l", lumetra_embedded_663, lumetra_embedded_663_end },
-    { "ui_slider-drk-r", lumetra_embedded_664, lumetra_embedded_664_end },
-    { "ui_slider-thumb", lumetra_embedded_665, lumetra_embedded_665_end },
-    { "ui_slider_thumb_phone", lumetra_embedded_666, lumetra_embedded_666_end },
-    { "ui_slider_thumb_pointer", lumetra_embedded_667, lumetra_embedded_667_end },
-    { "canvas_t", lumetra_embedded_668, lumetra_embedded_668_end },
-    { "fleks_t", lumetra_embedded_669, lumetra_embedded_669_end },
-    { "grey_t", lumetra_embedded_670, lumetra_embedded_670_end },
-    { "limestone_t", lumetra_embedded_671, lumetra_embedded_671_end },
-    { "parchment_2_t", lumetra_embedded_672, lumetra_embedded_672_end },
-    { "parchment_t", lumetra_embedded_673, lumetra_embedded_673_end },
-    { "Plaster_1_t", lumetra_embedded_674, lumetra_embedded_674_end },
-    { "recycled_paper_t", lumetra_embedded_675, lumetra_embedded_675_end },
-    { "rigid_t", lumetra_embedded_676, lumetra_embedded_676_end },
-    { "Texture02_t", lumetra_embedded_677, lumetra_embedded_677_end },
-    { "Texture03_t", lumetra_embedded_678, lumetra_embedded_678_end },
-    { "Texture04_t", lumetra_embedded_679, lumetra_embedded_679_end },
-    { "Texture06_t", lumetra_embedded_680, lumetra_embedded_680_end },
-    { "Texture07_t", lumetra_embedded_681, lumetra_embedded_681_end },
-    { "Texture08_t", lumetra_embedded_682, lumetra_embedded_682_end },
-    { "Texture09_t", lumetra_embedded_683, lumetra_embedded_683_end },
-    { "Texture10_t", lumetra_embedded_684, lumetra_embedded_684_end },
-    { "wild_paper_t", lumetra_embedded_685, lumetra_embedded_685_end },
-    { "align_center", lumetra_embedded_686, lumetra_embedded_686_end },
-    { "align_left", lumetra_embedded_687, lumetra_embedded_687_end },
-    { "align_right", lumetra_embedded_688, lumetra_embedded_688_end },
-    { "butn-text-color", lumetra_embedded_689, lumetra_embedded_689_end },
-    { "butn-textured-down", lumetra_embedded_690, lumetra_embedded_690_end },
-    { "butn-textured", lumetra_embedded_691, lumetra_embedded_691_end },
-    { "butn-top-down", lumetra_embedded_692, lumetra_embedded_692_end },
-    { "butn-top", lumetra_embedded_693, lumetra_embedded_693_end },
-    { "butn_calender", lumetra_embedded_694, lumetra_embedded_694_end },
-    { "butn_clear-text", lumetra_embedded_695, lumetra_embedded_695_end },
-    { "butn_keyboard", lumetra_embedded_696, lumetra_embedded_696_end },
-    { "FunStuff-close-over", lumetra_embedded_697, lumetra_embedded_697_end },
-    { "FunStuff-close", lumetra_embedded_698, lumetra_embedded_698_end },
-    { "funStuffrotate", lumetra_embedded_699, lumetra_embedded_699_end },
-    { "text-bar", lumetra_embedded_700, lumetra_embedded_700_end },
-    { "text-editor_bkgnd", lumetra_embedded_701, lumetra_embedded_701_end },
-    { "text-editor_panel", lumetra_embedded_702, lumetra_embedded_702_end },
-    { "tool_text", lumetra_embedded_703, lumetra_embedded_703_end },
-    { "tool_text_wrap", lumetra_embedded_704, lumetra_embedded_704_end },
-    { "icon_png", lumetra_embedded_705, lumetra_embedded_705_end },
-    { "PIGeneral_r", lumetra_embedded_706, lumetra_embedded_706_end },
-    { "PIMI_r", lumetra_embedded_707, lumetra_embedded_707_end },
-    { "PIPL_r", lumetra_embedded_708, lumetra_embedded_708_end },
-    { "Lumetra_entitlements", lumetra_embedded_709, lumetra_embedded_709_end },
+    { "tool_crease", lumetra_embedded_497, lumetra_embedded_497_end },
+    { "tool_crease_down", lumetra_embedded_498, lumetra_embedded_498_end },
+    { "tool_crease_over", lumetra_embedded_499, lumetra_embedded_499_end },
+    { "tool_crop", lumetra_embedded_500, lumetra_embedded_500_end },
+    { "tool_delete-preset", lumetra_embedded_501, lumetra_embedded_501_end },
+    { "tool_delete-preset-down", lumetra_embedded_502, lumetra_embedded_502_end },
+    { "tool_delete-preset-down_light", lumetra_embedded_503, lumetra_embedded_503_end },
+    { "tool_delete-preset-hover", lumetra_embedded_504, lumetra_embedded_504_end },
+    { "tool_delete-preset-hover_light", lumetra_embedded_505, lumetra_embedded_505_end },
+    { "tool_delete-preset_light", lumetra_embedded_506, lumetra_embedded_506_end },
+    { "tool_diagnol", lumetra_embedded_507, lumetra_embedded_507_end },
+    { "tool_diagnol-active", lumetra_embedded_508, lumetra_embedded_508_end },
+    { "tool_divider-line", lumetra_embedded_509, lumetra_embedded_509_end },
+    { "tool_divider_1", lumetra_embedded_510, lumetra_embedded_510_end },
+    { "tool_divider_2or4", lumetra_embedded_511, lumetra_embedded_511_end },
+    { "tool_divider_3", lumetra_embedded_512, lumetra_embedded_512_end },
+    { "tool_ellipse", lumetra_embedded_513, lumetra_embedded_513_end },
+    { "tool_ellipse_active", lumetra_embedded_514, lumetra_embedded_514_end },
+    { "tool_ellipse_hover", lumetra_embedded_515, lumetra_embedded_515_end },
+    { "tool_ellipseadd", lumetra_embedded_516, lumetra_embedded_516_end },
+    { "tool_ellipseadd_active", lumetra_embedded_517, lumetra_embedded_517_end },
+    { "tool_ellipseadd_hover", lumetra_embedded_518, lumetra_embedded_518_end },
+    { "tool_ellipsedelete", lumetra_embedded_519, lumetra_embedded_519_end },
+    { "tool_ellipsedelete_active", lumetra_embedded_520, lumetra_embedded_520_end },
+    { "tool_ellipsedelete_hover", lumetra_embedded_521, lumetra_embedded_521_end },
+    { "tool_eraser2", lumetra_embedded_522, lumetra_embedded_522_end },
+    { "tool_eraser2-hover", lumetra_embedded_523, lumetra_embedded_523_end },
+    { "tool_eraser3", lumetra_embedded_524, lumetra_embedded_524_end },
+    { "tool_eraser3-hover", lumetra_embedded_525, lumetra_embedded_525_end },
+    { "tool_eye_dropper", lumetra_embedded_526, lumetra_embedded_526_end },
+    { "tool_flip-h", lumetra_embedded_527, lumetra_embedded_527_end },
+    { "tool_flip-h-active", lumetra_embedded_528, lumetra_embedded_528_end },
+    { "tool_flip-h-hover", lumetra_embedded_529, lumetra_embedded_529_end },
+    { "tool_flip-v", lumetra_embedded_530, lumetra_embedded_530_end },
+    { "tool_flip-v-active", lumetra_embedded_531, lumetra_embedded_531_end },
+    { "tool_flip-v-hover", lumetra_embedded_532, lumetra_embedded_532_end },
+    { "tool_get-photo", lumetra_embedded_533, lumetra_embedded_533_end },
+    { "tool_image-add", lumetra_embedded_534, lumetra_embedded_534_end },
+    { "tool_image-add-active", lumetra_embedded_535, lumetra_embedded_535_end },
+    { "tool_image-add-hover", lumetra_embedded_536, lumetra_embedded_536_end },
+    { "tool_image-placement", lumetra_embedded_537, lumetra_embedded_537_end },
+    { "tool_image-placement-active", lumetra_embedded_538, lumetra_embedded_538_end },
+    { "tool_image-placement-hover", lumetra_embedded_539, lumetra_embedded_539_end },
+    { "tool_image-reset", lumetra_embedded_540, lumetra_embedded_540_end },
+    { "tool_image-reset-active", lumetra_embedded_541, lumetra_embedded_541_end },
+    { "tool_image-reset-hover", lumetra_embedded_542, lumetra_embedded_542_end },
+    { "tool_info", lumetra_embedded_543, lumetra_embedded_543_end },
+    { "tool_info-down", lumetra_embedded_544, lumetra_embedded_544_end },
+    { "tool_lasso", lumetra_embedded_545, lumetra_embedded_545_end },
+    { "tool_lasso_active", lumetra_embedded_546, lumetra_embedded_546_end },
+    { "tool_light", lumetra_embedded_547, lumetra_embedded_547_end },
+    { "tool_light-active", lumetra_embedded_548, lumetra_embedded_548_end },
+    { "tool_light-bulb", lumetra_embedded_549, lumetra_embedded_549_end },
+    { "tool_light-bulb_active", lumetra_embedded_550, lumetra_embedded_550_end },
+    { "tool_light_down", lumetra_embedded_551, lumetra_embedded_551_end },
+    { "tool_light_over", lumetra_embedded_552, lumetra_embedded_552_end },
+    { "tool_lighting_add", lumetra_embedded_553, lumetra_embedded_553_end },
+    { "tool_lighting_remove", lumetra_embedded_554, lumetra_embedded_554_end },
+    { "tool_M_add", lumetra_embedded_555, lumetra_embedded_555_end },
+    { "tool_M_add_down", lumetra_embedded_556, lumetra_embedded_556_end },
+    { "tool_M_add_lessSpace", lumetra_embedded_557, lumetra_embedded_557_end },
+    { "tool_M_add_lessSpace_down", lumetra_embedded_558, lumetra_embedded_558_end },
+    { "tool_M_delete", lumetra_embedded_559, lumetra_embedded_559_end },
+    { "tool_M_delete_down", lumetra_embedded_560, lumetra_embedded_560_end },
+    { "tool_M_delete_lessSpace", lumetra_embedded_561, lumetra_embedded_561_end },
+    { "tool_M_delete_lessSpace_down", lumetra_embedded_562, lumetra_embedded_562_end },
+    { "tool_M_layer_duplicate", lumetra_embedded_563, lumetra_embedded_563_end },
+    { "tool_M_layer_duplicate_down", lumetra_embedded_564, lumetra_embedded_564_end },
+    { "tool_M_layer_fx", lumetra_embedded_565, lumetra_embedded_565_end },
+    { "tool_M_layer_fx_down", lumetra_embedded_566, lumetra_embedded_566_end },
+    { "tool_M_light-bulb", lumetra_embedded_567, lumetra_embedded_567_end },
+    { "tool_M_light-bulb_active", lumetra_embedded_568, lumetra_embedded_568_end },
+    { "tool_main_button", lumetra_embedded_569, lumetra_embedded_569_end },
+    { "tool_main_button-down", lumetra_embedded_570, lumetra_embedded_570_end },
+    { "tool_move", lumetra_embedded_571, lumetra_embedded_571_end },
+    { "tool_move_active", lumetra_embedded_572, lumetra_embedded_572_end },
+    { "tool_move_image", lumetra_embedded_573, lumetra_embedded_573_end },
+    { "tool_move_image_down", lumetra_embedded_574, lumetra_embedded_574_end },
+    { "tool_move_image_over", lumetra_embedded_575, lumetra_embedded_575_end },
+    { "tool_news", lumetra_embedded_576, lumetra_embedded_576_end },
+    { "tool_news_down", lumetra_embedded_577, lumetra_embedded_577_end },
+    { "tool_object-add", lumetra_embedded_578, lumetra_embedded_578_end },
+    { "tool_object-add-active", lumetra_embedded_579, lumetra_embedded_579_end },
+    { "tool_object-add-hover", lumetra_embedded_580, lumetra_embedded_580_end },
+    { "tool_object-placement", lumetra_embedded_581, lumetra_embedded_581_end },
+    { "tool_object-placement-active", lumetra_embedded_582, lumetra_embedded_582_end },
+    { "tool_object-placement-hover", lumetra_embedded_583, lumetra_embedded_583_end },
+    { "tool_object-reset", lumetra_embedded_584, lumetra_embedded_584_end },
+    { "tool_object-reset-active", lumetra_embedded_585, lumetra_embedded_585_end },
+    { "tool_object-reset-hover", lumetra_embedded_586, lumetra_embedded_586_end },
+    { "tool_original", lumetra_embedded_587, lumetra_embedded_587_end },
+    { "tool_pan-clear", lumetra_embedded_588, lumetra_embedded_588_end },
+    { "tool_pan-down", lumetra_embedded_589, lumetra_embedded_589_end },
+    { "tool_pan-hover", lumetra_embedded_590, lumetra_embedded_590_end },
+    { "tool_placement", lumetra_embedded_591, lumetra_embedded_591_end },
+    { "tool_placement-active", lumetra_embedded_592, lumetra_embedded_592_end },
+    { "tool_placement-hover", lumetra_embedded_593, lumetra_embedded_593_end },
+    { "tool_print", lumetra_embedded_594, lumetra_embedded_594_end },
+    { "tool_products", lumetra_embedded_595, lumetra_embedded_595_end },
+    { "tool_products-down", lumetra_embedded_596, lumetra_embedded_596_end },
+    { "tool_random-style", lumetra_embedded_597, lumetra_embedded_597_end },
+    { "tool_random-style-down", lumetra_embedded_598, lumetra_embedded_598_end },
+    { "tool_random-style-down_light", lumetra_embedded_599, lumetra_embedded_599_end },
+    { "tool_random-style-hover", lumetra_embedded_600, lumetra_embedded_600_end },
+    { "tool_random-style-hover_light", lumetra_embedded_601, lumetra_embedded_601_end },
+    { "tool_random-style_light", lumetra_embedded_602, lumetra_embedded_602_end },
+    { "tool_randomize", lumetra_embedded_603, lumetra_embedded_603_end },
+    { "tool_redo", lumetra_embedded_604, lumetra_embedded_604_end },
+    { "tool_reset", lumetra_embedded_605, lumetra_embedded_605_end },
+    { "tool_reset-all", lumetra_embedded_606, lumetra_embedded_606_end },
+    { "tool_reset-all-active", lumetra_embedded_607, lumetra_embedded_607_end },
+    { "tool_reset-all-hover", lumetra_embedded_608, lumetra_embedded_608_end },
+    { "tool_reset-blue", lumetra_embedded_609, lumetra_embedded_609_end },
+    { "tool_reset-blue-2", lumetra_embedded_610, lumetra_embedded_610_end },
+    { "tool_reset-grey", lumetra_embedded_611, lumetra_embedded_611_end },
+    { "tool_reset-grey-2", lumetra_embedded_612, lumetra_embedded_612_end },
+    { "tool_reset-hover", lumetra_embedded_613, lumetra_embedded_613_end },
+    { "tool_rip", lumetra_embedded_614, lumetra_embedded_614_end },
+    { "tool_rip_down", lumetra_embedded_615, lumetra_embedded_615_end },
+    { "tool_rip_over", lumetra_embedded_616, lumetra_embedded_616_end },
+    { "tool_rotate", lumetra_embedded_617, lumetra_embedded_617_end },
+    { "tool_rotate-active", lumetra_embedded_618, lumetra_embedded_618_end },
+    { "tool_rotate-hover", lumetra_embedded_619, lumetra_embedded_619_end },
+    { "tool_save", lumetra_embedded_620, lumetra_embedded_620_end },
+    { "tool_save-preset", lumetra_embedded_621, lumetra_embedded_621_end },
+    { "tool_save-preset-down", lumetra_embedded_622, lumetra_embedded_622_end },
+    { "tool_save-preset-down_light", lumetra_embedded_623, lumetra_embedded_623_end },
+    { "tool_save-preset-hover", lumetra_embedded_624, lumetra_embedded_624_end },
+    { "tool_save-preset-hover_light", lumetra_embedded_625, lumetra_embedded_625_end },
+    { "tool_save-preset_light", lumetra_embedded_626, lumetra_embedded_626_end },
+    { "tool_take-pict", lumetra_embedded_627, lumetra_embedded_627_end },
+    { "tool_text-add", lumetra_embedded_628, lumetra_embedded_628_end },
+    { "tool_text-add-active", lumetra_embedded_629, lumetra_embedded_629_end },
+    { "tool_text-add-hover", lumetra_embedded_630, lumetra_embedded_630_end },
+    { "tool_text-placement", lumetra_embedded_631, lumetra_embedded_631_end },
+    { "tool_text-placement-active", lumetra_embedded_632, lumetra_embedded_632_end },
+    { "tool_text-placement-hover", lumetra_embedded_633, lumetra_embedded_633_end },
+    { "tool_undo", lumetra_embedded_634, lumetra_embedded_634_end },
+    { "tool_zoom-in", lumetra_embedded_635, lumetra_embedded_635_end },
+    { "tool_zoom-out", lumetra_embedded_636, lumetra_embedded_636_end },
+    { "ui_arrow-down", lumetra_embedded_637, lumetra_embedded_637_end },
+    { "ui_arrow-left", lumetra_embedded_638, lumetra_embedded_638_end },
+    { "ui_arrow-left_down", lumetra_embedded_639, lumetra_embedded_639_end },
+    { "ui_arrow-right", lumetra_embedded_640, lumetra_embedded_640_end },
+    { "ui_arrow-right_down", lumetra_embedded_641, lumetra_embedded_641_end },
+    { "ui_arrow-up", lumetra_embedded_642, lumetra_embedded_642_end },
+    { "ui_arrow_down_grey", lumetra_embedded_643, lumetra_embedded_643_end },
+    { "ui_arrow_up_grey", lumetra_embedded_644, lumetra_embedded_644_end },
+    { "ui_bar-gradient", lumetra_embedded_645, lumetra_embedded_645_end },
+    { "ui_bar-grey-center", lumetra_embedded_646, lumetra_embedded_646_end },
+    { "ui_bar-grey-end", lumetra_embedded_647, lumetra_embedded_647_end },
+    { "ui_bpanel-center", lumetra_embedded_648, lumetra_embedded_648_end },
+    { "ui_bpanel-left", lumetra_embedded_649, lumetra_embedded_649_end },
+    { "ui_bpanel-right", lumetra_embedded_650, lumetra_embedded_650_end },
+    { "ui_butn-bar", lumetra_embedded_651, lumetra_embedded_651_end },
+    { "ui_butn-bar_preset", lumetra_embedded_652, lumetra_embedded_652_end },
+    { "ui_butn-bar_shadowbottom", lumetra_embedded_653, lumetra_embedded_653_end },
+    { "ui_butn-bar_shadowtop", lumetra_embedded_654, lumetra_embedded_654_end },
+    { "ui_butn-line", lumetra_embedded_655, lumetra_embedded_655_end },
+    { "ui_butn-line-active", lumetra_embedded_656, lumetra_embedded_656_end },
+    { "ui_butn-line-active-r", lumetra_embedded_657, lumetra_embedded_657_end },
+    { "ui_butn-line-r", lumetra_embedded_658, lumetra_embedded_658_end },
+    { "ui_divider-line", lumetra_embedded_659, lumetra_embedded_659_end },
+    { "ui_inset-rpanel-bottom", lumetra_embedded_660, lumetra_embedded_660_end },
+    { "ui_inset-rpanel-center", lumetra_embedded_661, lumetra_embedded_661_end },
+    { "ui_inset-rpanel-top", lumetra_embedded_662, lumetra_embedded_662_end },
+    { "ui_rpanel-bottom-center", lumetra_embedded_663, lumetra_embedded_663_end },
+    { "ui_rpanel-bottom-left", lumetra_embedded_664, lumetra_embedded_664_end },
+    { "ui_rpanel-bottom-right", lumetra_embedded_665, lumetra_embedded_665_end },
+    { "ui_rpanel-center", lumetra_embedded_666, lumetra_embedded_666_end },
+    { "ui_rpanel-top-center", lumetra_embedded_667, lumetra_embedded_667_end },
+    { "ui_rpanel-top-left", lumetra_embedded_668, lumetra_embedded_668_end },
+    { "ui_rpanel-top-right", lumetra_embedded_669, lumetra_embedded_669_end },
+    { "ui_slider-blue-c", lumetra_embedded_670, lumetra_embedded_670_end },
+    { "ui_slider-blue-l", lumetra_embedded_671, lumetra_embedded_671_end },
+    { "ui_slider-blue-r", lumetra_embedded_672, lumetra_embedded_672_end },
+    { "ui_slider-drk-c", lumetra_embedded_673, lumetra_embedded_673_end },
+    { "ui_slider-drk-l", lumetra_embedded_674, lumetra_embedded_674_end },
+    { "ui_slider-drk-r", lumetra_embedded_675, lumetra_embedded_675_end },
+    { "ui_slider-thumb", lumetra_embedded_676, lumetra_embedded_676_end },
+    { "ui_slider_thumb_phone", lumetra_embedded_677, lumetra_embedded_677_end },
+    { "ui_slider_thumb_pointer", lumetra_embedded_678, lumetra_embedded_678_end },
+    { "canvas_t", lumetra_embedded_679, lumetra_embedded_679_end },
+    { "fleks_t", lumetra_embedded_680, lumetra_embedded_680_end },
+    { "grey_t", lumetra_embedded_681, lumetra_embedded_681_end },
+    { "limestone_t", lumetra_embedded_682, lumetra_embedded_682_end },
+    { "parchment_2_t", lumetra_embedded_683, lumetra_embedded_683_end },
+    { "parchment_t", lumetra_embedded_684, lumetra_embedded_684_end },
+    { "Plaster_1_t", lumetra_embedded_685, lumetra_embedded_685_end },
+    { "recycled_paper_t", lumetra_embedded_686, lumetra_embedded_686_end },
+    { "rigid_t", lumetra_embedded_687, lumetra_embedded_687_end },
+    { "Texture02_t", lumetra_embedded_688, lumetra_embedded_688_end },
+    { "Texture03_t", lumetra_embedded_689, lumetra_embedded_689_end },
+    { "Texture04_t", lumetra_embedded_690, lumetra_embedded_690_end },
+    { "Texture06_t", lumetra_embedded_691, lumetra_embedded_691_end },
+    { "Texture07_t", lumetra_embedded_692, lumetra_embedded_692_end },
+    { "Texture08_t", lumetra_embedded_693, lumetra_embedded_693_end },
+    { "Texture09_t", lumetra_embedded_694, lumetra_embedded_694_end },
+    { "Texture10_t", lumetra_embedded_695, lumetra_embedded_695_end },
+    { "wild_paper_t", lumetra_embedded_696, lumetra_embedded_696_end },
+    { "align_center", lumetra_embedded_697, lumetra_embedded_697_end },
+    { "align_left", lumetra_embedded_698, lumetra_embedded_698_end },
+    { "align_right", lumetra_embedded_699, lumetra_embedded_699_end },
+    { "butn-text-color", lumetra_embedded_700, lumetra_embedded_700_end },
+    { "butn-textured-down", lumetra_embedded_701, lumetra_embedded_701_end },
+    { "butn-textured", lumetra_embedded_702, lumetra_embedded_702_end },
+    { "butn-top-down", lumetra_embedded_703, lumetra_embedded_703_end },
+    { "butn-top", lumetra_embedded_704, lumetra_embedded_704_end },
+    { "butn_calender", lumetra_embedded_705, lumetra_embedded_705_end },
+    { "butn_clear-text", lumetra_embedded_706, lumetra_embedded_706_end },
+    { "butn_keyboard", lumetra_embedded_707, lumetra_embedded_707_end },
+    { "FunStuff-close-over", lumetra_embedded_708, lumetra_embedded_708_end },
+    { "FunStuff-close", lumetra_embedded_709, lumetra_embedded_709_end },
+    { "funStuffrotate", lumetra_embedded_710, lumetra_embedded_710_end },
+    { "text-bar", lumetra_embedded_711, lumetra_embedded_711_end },
+    { "text-editor_bkgnd", lumetra_embedded_712, lumetra_embedded_712_end },
+    { "text-editor_panel", lumetra_embedded_713, lumetra_embedded_713_end },
+    { "tool_text", lumetra_embedded_714, lumetra_embedded_714_end },
+    { "tool_text_wrap", lumetra_embedded_715, lumetra_embedded_715_end },
+    { "icon_png", lumetra_embedded_716, lumetra_embedded_716_end },
+    { "PIGeneral_r", lumetra_embedded_717, lumetra_embedded_717_end },
+    { "PIMI_r", lumetra_embedded_718, lumetra_embedded_718_end },
+    { "PIPL_r", lumetra_embedded_719, lumetra_embedded_719_end },
+    { "Lumetra_entitlements", lumetra_embedded_720, lumetra_embedded_720_end },
 };
 } // namespace
 

@@ -61,7 +61,12 @@ struct ProjectSessionTest : ::testing::Test
         settings.setValue ("ImagePath", cameFrom.getFullPathName());
     }
 
-    bool isSaved() const { return settings.getBoolValue ("freshProject", true) && ! settings.containsKey ("freshProjectUndoCount"); }
+    // Saved, and the next snapshot is a change (the saved state counts as
+    // the document's first).
+    bool isSaved() const
+    {
+        return settings.getBoolValue ("freshProject", true) && settings.getIntValue ("freshProjectUndoCount", 0) == 1;
+    }
 
     lumetra::test::TemporaryHome home;
     lumetra::test::TemporaryFolder temp;

@@ -1,7 +1,7 @@
 // The command-line render "Lumetra -r IN,OUT" run as the real program: every
 // kind of photo to every kind of output, the free-name rule, the exit codes
-// of the failures, the kept resolution and metadata, and a run without any
-// display at all.
+// of the failures, the kept resolution and metadata, a run without any
+// display at all, and the one line of any other start without a display.
 
 #include "core/files/SxImageFormats.h"
 #include "core/files/SxPictureFiles.h"
@@ -390,20 +390,27 @@ TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
         juce::String arguments;
         int code;
         juce::String output;
+        juce::String says = {};
     };
+    box.file ("a folder.png").createDirectory();
     const Case cases[] = {
         { "in.png,out.bmp", 4, "out.bmp" },
         { "missing.png,out.png", 2, "out.png" },
         { "broken.jpg,out.png", 3, "out.png" },
         { "broken.tif,out.png", 3, "out.png" },
         { "cut.png,out.jpg", 3, "out.jpg" },
-        { "in.png,no-such-folder/out.png", 5, "no-such-folder/out.png" },
+        // The output folder is checked before the render, with the system's
+        // reason.
+        { "in.png,no-such-folder/out.png", 5, "no-such-folder/out.png", "No such file or directory" },
+        { "in.png,in.png/out.png", 5, "in.png/out.png", "Not a directory" },
+        { "a folder.png,out.png", 2, "out.png", "is a folder" },
     };
     for (const auto& c : cases)
     {
         const auto run = runProgram (box, { "-r", c.arguments });
         EXPECT_EQ (run.exitCode, c.code) << c.arguments;
         EXPECT_EQ (run.err.size(), 1) << c.arguments;
+        EXPECT_TRUE (run.err.joinIntoString ("|").contains (c.says)) << c.arguments << ": " << run.err.joinIntoString ("|");
         EXPECT_EQ (run.out.size(), 1) << c.arguments;
         EXPECT_FALSE (box.file (c.output).exists()) << c.arguments;
         EXPECT_FALSE (box.parked().exists()) << c.arguments;
@@ -417,6 +424,40 @@ TEST (RenderOnlyRun, RunsWithoutAnyDisplay)
     const auto run = runProgram (box, { "-r", "in.jpg,out.jpg" }, true);
     EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
     EXPECT_EQ (decodeOutput (box.file ("out.jpg")).width, 64);
+}
+
+TEST (RenderOnlyRun, AnInputAndOutputGivenAsSeparateArgumentsAreJoined)
+{
+    Sandbox box;
+    writePngWithAlpha (box.file ("my photo.png"));
+    // As a shell passes `-r "my photo.png", "out one.png"` and `-r in , out`.
+    const juce::StringArray splits[] = { { "-r", "my photo.png,", "out one.png" },
+                                         { "-r", "my photo.png", ",", "out two.png" } };
+    for (const auto& arguments : splits)
+    {
+        const auto run = runProgram (box, arguments);
+        EXPECT_EQ (run.exitCode, 0) << arguments.joinIntoString (" ") << ": " << run.err.joinIntoString ("|");
+    }
+    EXPECT_TRUE (box.file ("out one.png").existsAsFile());
+    EXPECT_TRUE (box.file ("out two.png").existsAsFile());
+}
+
+TEST (ProgramWithoutDisplay, AnyStartButTheRenderOnlyFormSaysWhatItNeedsInOneLine)
+{
+    Sandbox box;
+    writePngWithAlpha (box.file ("photo.png"));
+    const juce::StringArray starts[] = { {}, { "--help" }, { "photo.png" } };
+    for (const auto& arguments : starts)
+    {
+        const auto run = runProgram (box, arguments, true);
+        const auto label = "[" + arguments.joinIntoString (" ") + "]";
+        EXPECT_GT (run.exitCode, 0) << label;
+        EXPECT_LT (run.exitCode, 128) << label << " ended by a signal";
+        ASSERT_EQ (run.err.size(), 1) << label << ": " << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err[0].contains ("display")) << run.err[0];
+        EXPECT_TRUE (run.err[0].contains ("-r INPUT,OUTPUT")) << run.err[0];
+        EXPECT_TRUE (run.out.isEmpty()) << label;
+    }
 }
 
 TEST (RenderOnlyRun, ExiftoolSeesTheMetadataAndResolutionOfTheJpegInput)

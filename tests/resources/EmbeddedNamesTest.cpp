@@ -52,7 +52,7 @@ TEST (RegistryTables, CountsOrderAndUniqueNames)
         for (auto& n : *list)
             EXPECT_TRUE (all.insert (n.toStdString()).second) << "repeated: " << n;
 
-    EXPECT_EQ (all.size(), (size_t) (22 + 646 + 18 + 19));
+    EXPECT_EQ (all.size(), (size_t) (22 + 657 + 18 + 19));
 
     // The built-in presets are made by the program, not embedded.
     EXPECT_EQ (getNames().presetTemplates.count, 0);
