@@ -26,6 +26,7 @@
 #include "app/documents/RenderOnlyRun.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxPropertySet.h"
+#include "core/support/SxAppServices.h"
 #include "platform/AppDataFiles.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/CommandLine.h"
@@ -223,6 +224,9 @@ void GenericAppComponent::initialise()
     canvas->currentTool = activeTool;
     addAndMakeVisible (canvas);
     resized();
+
+    if (getUserDataWipeVersion() != -1 && lastVersionNumber < getUserDataWipeVersion())
+        wipeUserDataFolder();
 
     const bool refresh = getPresetRefreshVersion() != -1 && lastVersionNumber < getPresetRefreshVersion()
                          && lastVersionNumber < versionCode;
@@ -950,6 +954,73 @@ void GenericAppComponent::selectEffect (int index, bool flag)
     layerManager->invalidateFrom (layer, flag);
 }
 
+Layer* GenericAppComponent::addLayerFromPrototype (Layer* prototype, bool flag)
+{
+    if (layerManager == nullptr || prototype == nullptr)
+        return nullptr;
+
+    // Always a clone: the registry owns the prototypes, and the stack deletes
+    // the layers it holds.
+    std::unique_ptr<Layer> clone (cloneLayerPrototype (prototype));
+    if (clone == nullptr)
+        return nullptr;
+
+    Layer* layer = clone.get();
+    if (isLayersMode())
+    {
+        layerManager->appendLayer (std::move (clone));
+    }
+    else
+    {
+        if (auto* first = layerManager->getFirstUserLayer())
+            layerManager->replaceLayer (std::move (clone), first);
+        else
+            layerManager->appendLayer (std::move (clone));
+        layerManager->selectLayer (layer, true);
+    }
+    layer->setNeedsRender (true);
+    layerManager->invalidateFrom (layer, flag);
+    return layer;
+}
+
+void GenericAppComponent::wipeUserDataFolder()
+{
+    const auto folder = getSxProductDataFolder();
+    if (! folder.isDirectory())
+        return;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles,
+                                                            juce::File::FollowSymlinks::no))
+        entry.getFile().deleteFile();
+
+    juce::Array<juce::File> folders;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories | juce::File::ignoreHiddenFiles,
+                                                            juce::File::FollowSymlinks::no))
+        folders.add (entry.getFile());
+    for (auto& each : folders)
+        each.isSymbolicLink() ? each.deleteFile() : each.deleteRecursively (false);
+}
+
+int GenericAppComponent::pickRandomEffectIndex()
+{
+    auto* category = getCurrentCategory();
+    const int count = category != nullptr ? category->categoryPrototypes.size() : 0;
+    return count > 0 ? juce::Random().nextInt (count) : 0;
+}
+
+void GenericAppComponent::randomizeEffect()
+{
+    selectEffect (pickRandomEffectIndex(), false);
+    if (layerManager != nullptr)
+    {
+        layerManager->randomizeAll();
+        layerManager->invalidateAll();
+    }
+    requestRender();
+    layerChanged();
+    startTimer (timerPresetPreviews, 2000);
+}
+
 void GenericAppComponent::selectFirstEffect()
 {
     selectEffect (0, false);
@@ -979,6 +1050,13 @@ void LumetraAppComponent::registerLayerPrototypes()
 }
 
 void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }
+
+SxFloatRect LumetraAppComponent::getMaxPlacedImageSize() const
+{
+    const int choice = settings != nullptr ? settings->getIntValue ("RenderSize", 2) : 2;
+    const float side = choice == 0 ? 850.0f : choice == 1 ? 1400.0f : 2400.0f;
+    return { 0.0f, 0.0f, side, side };
+}
 
 LumetraAppComponent::~LumetraAppComponent()
 {

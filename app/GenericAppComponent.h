@@ -265,6 +265,16 @@ public:
     // this document but not yet in the stack.
     virtual Layer* cloneLayerPrototype (Layer* prototype);
 
+    // A new layer of the prototype's class: in the layers mode on top of the
+    // stack, otherwise in place of the first layer above the photo, selected.
+    // Either way it is marked for rendering and the stack from it on is
+    // invalidated (flag: tell the listener). Null without a stack.
+    virtual Layer* addLayerFromPrototype (Layer* prototype, bool flag);
+
+    // Deletes every non-hidden file below the product's data folder, then
+    // every non-hidden folder directly inside it. Links are not followed.
+    virtual void wipeUserDataFolder();
+
     // Puts a clone of prototype [index] of the current category on top of
     // the stack and selects it; nothing without the photo layer.
     virtual void selectEffect (int index, bool flag);
@@ -417,7 +427,12 @@ public:
     // The share call-out at a button, when hasShareMenu (app/window/ShareFlow.cpp).
     virtual void showShareMenu (juce::Component*) {}
     virtual void showPreferences();
-    virtual void randomizeEffect() {}
+    // A random effect of the current category on top of the stack, then new
+    // random settings for every layer and a new render.
+    virtual void randomizeEffect();
+    // A random index below the number of prototypes of the current category
+    // (0 when it has none).
+    virtual int pickRandomEffectIndex();
 
     // Hooks the commands reach whose bodies other parts of the program give
     // (the undo store, presets, projects, new documents, the layers panel).
@@ -679,6 +694,14 @@ class LumetraAppComponent : public GenericAppComponentLayers,
 public:
     LumetraAppComponent();
     ~LumetraAppComponent() override;
+
+    // The placed-picture box from the setting "RenderSize": 0 gives an
+    // 850 box, 1 a 1400 box, anything else (and no setting) a 2400 box.
+    SxFloatRect getMaxPlacedImageSize() const override;
+
+    // Tab ("Hide Panels") on the start screen moves the focus between its
+    // width and height boxes; elsewhere it hides or shows the panels.
+    bool perform (const InvocationInfo& info) override;
 
     // ---- panels (app/window/PanelWiring.cpp) ----
     void initialise() override;

@@ -137,6 +137,11 @@ public:
     virtual std::vector<SxFunItem*> getItems (SxTool* tool) = 0;
 
     virtual void deleteItem (SxFunItem* item) {}
+
+    // Moves an item to another position of the list getItems hands out (0 the
+    // bottom); true when the client moved it. The default keeps its order.
+    virtual bool moveItem (SxFunItem* item, int newIndex) { return false; }
+
     virtual void selectionChanged (SxTool* tool, SxFunItem* item) {}
     virtual void resetItem (SxFunItem* item) {}
     virtual bool canApplyTransform() { return true; }

@@ -1,38 +1,33 @@
 #include "widgets/SxActivityContainer.h"
 
+#include "core/content/SxEmbeddedResources.h"
+
 #include "widgets/SxImageButton.h"
 #include "widgets/SxWidgetImages.h"
 
 //==============================================================================
 namespace
 {
-// The two marks, 130 x 130: sixteen white ticks around the centre on a
-// transparent ground, fading around the circle or all opaque.
-juce::Image makeSpinnerPicture (bool fading)
+// The two busy marks come from their embedded bytes, outside the image
+// caches. Without them (a program without its content) the mark paints
+// nothing. Message thread only.
+juce::Image decodeEmbedded (const char* name)
 {
-    juce::Image picture (juce::Image::ARGB, 130, 130, true);
-    juce::Graphics g (picture);
-    const juce::Point<float> centre (65.0f, 65.0f);
-
-    for (int i = 0; i < 16; ++i)
-    {
-        const float alpha = fading ? (float) (i + 1) / 16.0f : 1.0f;
-        juce::Path tick;
-        tick.addRoundedRectangle (-4.0f, -60.0f, 8.0f, 28.0f, 4.0f);
-        tick.applyTransform (juce::AffineTransform::rotation ((float) i * juce::MathConstants<float>::pi / 8.0f)
-                                 .translated (centre));
-        g.setColour (juce::Colours::white.withAlpha (alpha));
-        g.fillPath (tick);
-    }
-
-    return picture;
+    const unsigned char* data = nullptr;
+    int size = 0;
+    if (! findEmbeddedData (name, data, size))
+        return {};
+    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
 }
 
-const juce::Image& spinnerPicture (bool fading)
+// Kept once decoded; asked again while the content is not there yet.
+juce::Image spinnerPicture (bool turning)
 {
-    static const juce::Image turningMark = makeSpinnerPicture (true);
-    static const juce::Image stillMark = makeSpinnerPicture (false);
-    return fading ? turningMark : stillMark;
+    static juce::Image turningMark, stillMark;
+    auto& mark = turning ? turningMark : stillMark;
+    if (! mark.isValid())
+        mark = decodeEmbedded (turning ? "activity-spinner" : "activity-spinner-still");
+    return mark;
 }
 } // namespace
 

@@ -20,6 +20,14 @@ SxRef<SxImageRgbaBytes> chooseAndLoadImage()
     return loadImageFile (chosen);
 }
 
+SxRef<SxImageRgbaBytes> chooseAndLoadImage (const SxFloatRect& maximumSize)
+{
+    auto picture = chooseAndLoadImage();
+    if (picture != nullptr)
+        picture->shrinkToFit (maximumSize);
+    return picture;
+}
+
 juce::String chooseImageFile()
 {
     const juce::File chosen = chooseWithDialog();

@@ -14,5 +14,9 @@
 // reference the caller holds.
 SxRef<SxImageRgbaBytes> chooseAndLoadImage();
 
+// The same, the picture then shrunk with its aspect (never enlarged) to fit
+// inside maximumSize, so a large photo is not kept at its full size.
+SxRef<SxImageRgbaBytes> chooseAndLoadImage (const SxFloatRect& maximumSize);
+
 // The same dialog; the chosen file's full path, or an empty string.
 juce::String chooseImageFile();

@@ -138,6 +138,15 @@ void LumetraAppComponent::closeNewProjectWizard()
 
 void LumetraAppComponent::wizardClosed (juce::Component*) { newProjectWizard = nullptr; }
 
+bool LumetraAppComponent::perform (const InvocationInfo& info)
+{
+    if (info.commandID == commandHidePanels)
+        if (auto* wizard = dynamic_cast<SxNewProjectWizard*> (newProjectWizard.getComponent()))
+            if (wizard->moveFocusBetweenSizeEditors())
+                return true;
+    return GenericAppComponentLayers::perform (info);
+}
+
 void LumetraAppComponent::openProjectRequested (juce::Component*) { openChooser(); }
 
 void LumetraAppComponent::comboItemChosen (const juce::String& boxName, int index)

@@ -34,13 +34,21 @@ std::vector<SxFunItem*> SxFunStuffPlacementTool::getFunItems()
     return itemCallback->getItems (this);
 }
 
-void SxFunStuffPlacementTool::bringSelectedToFront()
+void SxFunStuffPlacementTool::moveActiveItemTo (bool top)
 {
-    // The client owns the list order; nothing here moves items between
-    // positions of a list it hands out by value.
+    const auto items = getFunItems();
+    if (itemCallback == nullptr || activeIndex < 0 || activeIndex >= (int) items.size() || items.size() < 2)
+        return;
+    const int target = top ? (int) items.size() - 1 : 0;
+    // The client owns the list; the active index follows the item only when
+    // the client moved it.
+    if (itemCallback->moveItem (items[(size_t) activeIndex], target))
+        activeIndex = target;
 }
 
-void SxFunStuffPlacementTool::sendSelectedToBack() {}
+void SxFunStuffPlacementTool::bringSelectedToFront() { moveActiveItemTo (true); }
+
+void SxFunStuffPlacementTool::sendSelectedToBack() { moveActiveItemTo (false); }
 
 void SxFunStuffPlacementTool::selectSingleItem (SxFunItem* item)
 {

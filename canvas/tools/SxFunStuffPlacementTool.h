@@ -47,6 +47,8 @@ public:
     void mouseEnter (const juce::MouseEvent&) override {}
     void mouseExit (const juce::MouseEvent&) override {}
 
+    // Move the item at the active index to the top (the end of the client's
+    // list) or the bottom (its start); the active index follows it.
     virtual void bringSelectedToFront();
     virtual void sendSelectedToBack();
     virtual void selectSingleItem (SxFunItem* item);
@@ -72,6 +74,7 @@ public:
 
 protected:
     std::vector<SxFunItem*> getFunItems();
+    void moveActiveItemTo (bool top);
     SxFloatPoint rotationHandlePosition (const SxFunItem& item) const;
 
     SxFunItem* grabbedItem = nullptr;

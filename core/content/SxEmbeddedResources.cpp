@@ -3,6 +3,7 @@
 #include "core/content/SxImageCache.h"
 #include "core/content/SxResourcePack.h"
 
+#include <atomic>
 #include <vector>
 
 namespace
@@ -22,6 +23,8 @@ Tables& tables()
     static Tables t;
     return t;
 }
+
+std::atomic<SxEmbeddedDataLookup> startUpLookup { nullptr };
 
 std::vector<SxEmbeddedEntry> nameTable (const SxEmbeddedNames::List& list)
 {
@@ -140,6 +143,7 @@ void initialiseEmbeddedResources (const SxEmbeddedNames& names, SxEmbeddedDataLo
     {
         auto& t = tables();
         nameTables (names);
+        startUpLookup = lookup;
 
         fillTableData (t.wizard, lookup);          // 1
         registerWizardImages();                    // 2
@@ -162,6 +166,20 @@ void initialiseEmbeddedResources (const SxEmbeddedNames& names, SxEmbeddedDataLo
 bool areEmbeddedResourcesInitialised()
 {
     return initialised;
+}
+
+bool findEmbeddedData (const char* name, const unsigned char*& data, int& size)
+{
+    data = nullptr;
+    size = 0;
+    const auto lookup = startUpLookup.load();
+    if (lookup == nullptr || name == nullptr || ! lookup (name, data, size) || data == nullptr || size <= 0)
+    {
+        data = nullptr;
+        size = 0;
+        return false;
+    }
+    return true;
 }
 
 //==============================================================================

@@ -85,6 +85,11 @@ struct SxEmbeddedNames
 void initialiseEmbeddedResources (const SxEmbeddedNames& names, SxEmbeddedDataLookup lookup);
 bool areEmbeddedResourcesInitialised();
 
+// The bytes of any embedded entry by its name, straight from the lookup the
+// start-up was given (outside the tables and the image caches); false, null
+// and 0 before the start-up or when the lookup has no such entry.
+bool findEmbeddedData (const char* name, const unsigned char*& data, int& size);
+
 // Hands the registry and the binary resources to getImageNamed and
 // getGrayImageNamed (part of the start-up steps).
 void installEmbeddedImageLookup();

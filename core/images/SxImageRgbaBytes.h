@@ -170,6 +170,15 @@ public:
     void resizeToFill (const SxFloatRect& rect, SxResampleType type);
     void resizeToFill (const SxFloatRect& rect, int storedType) { resizeToFill (rect, SxResampleType (storedType)); }
 
+    // Replaced by the inclusive rectangle of itself, walked from the truncated
+    // left and top: a picture of (right - left + 1) x (bottom - top + 1)
+    // pixels, the parts outside the old picture transparent. The crop moves
+    // whole pixels, so no sampling type changes a pixel; the type is taken
+    // for the callers that pass their stored one. An empty or impossible
+    // rectangle leaves the picture as it is.
+    void crop (const SxFloatRect& rect, SxResampleType type);
+    void crop (const SxFloatRect& rect, int storedType) { crop (rect, SxResampleType (storedType)); }
+
     // Copies sourceRect of source so that its top-left lands on destination;
     // clipped to both pictures.
     void blitFrom (const SxImageRgbaBytes& source, const SxFloatRect& sourceRect, SxFloatPoint destination);

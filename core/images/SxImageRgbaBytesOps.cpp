@@ -484,6 +484,30 @@ void SxImageRgbaBytes::resizeToFill (const SxFloatRect& rect, SxResampleType typ
     filled->ownsData = false;
 }
 
+void SxImageRgbaBytes::crop (const SxFloatRect& rect, SxResampleType)
+{
+    const double w = std::floor ((double) rect.right - (double) rect.left + 1.0);
+    const double h = std::floor ((double) rect.bottom - (double) rect.top + 1.0);
+    if (! (w >= 1.0 && h >= 1.0 && w <= (double) maxPixelCount && h <= (double) maxPixelCount))
+        return; // an empty, undefined or impossible rectangle: the picture stays as it is
+
+    auto cropped = sxMakeRef<SxImageRgbaBytes> ((int) w, (int) h);
+    if (cropped->data == nullptr)
+        return;
+
+    if (data != nullptr)
+        cropped->blitFrom (*this, rect, { 0.0f, 0.0f });
+
+    if (ownsData)
+        std::free (data);
+    data = cropped->data;
+    width = cropped->width;
+    height = cropped->height;
+    ownsData = true;
+    cropped->data = nullptr;
+    cropped->ownsData = false;
+}
+
 void SxImageRgbaBytes::blitFrom (const SxImageRgbaBytes& source, const SxFloatRect& r, SxFloatPoint p)
 {
     if (data == nullptr || source.data == nullptr)

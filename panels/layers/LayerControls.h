@@ -43,6 +43,10 @@ public:
     // A control is about to change the layer (the main component stops a
     // preview render still reading it).
     virtual void aboutToEditLayer() {}
+
+    // The box into which pictures that layers load for their own use are
+    // fitted.
+    virtual SxFloatRect getMaxPlacedImageSize() const { return { 0.0f, 0.0f, 3199.0f, 3199.0f }; }
 };
 
 class LayerControls : public GenericImageListCallback,

@@ -6,7 +6,7 @@
 #include "widgets/SxSlider.h"
 
 ObjectControls::ObjectControls (RipObjectLayer& l, LayerControlsHost& h)
-    : LayerControls (l, h), choosePhoto ([] { return chooseAndLoadImage(); }), object (l)
+    : LayerControls (l, h), choosePhoto ([this] { return chooseAndLoadImage (getHost().getMaxPlacedImageSize()); }), object (l)
 {
 }
 

@@ -30,8 +30,9 @@ public:
     // A pick in the picture list.
     void itemChosen (GenericImageList* list, int index) override;
 
-    // Asks the user for the photo of "00_GetPhoto" (the picture chooser by
-    // default; tests put their answer here).
+    // Asks the user for the photo of "00_GetPhoto" (by default the picture
+    // chooser, the picture fitted into the host's placed-picture box; tests
+    // put their answer here).
     std::function<SxRef<SxImageRgbaBytes>()> choosePhoto;
 
     SxLabelSlider* getDepthSlider() const noexcept { return depthSlider; }

@@ -1449,7 +1449,32 @@ juce::StringArray allEmbeddedNames()
     addTable (paperTextureNames(), paperTextureCount);
     addTable (funItemEditorNames(), funItemEditorCount);
     addTable (binaryResourceNames(), binaryResourceCount);
+    names.addArray (activitySpinnerNames());
     return names;
+}
+
+juce::StringArray activitySpinnerNames() { return { "activity-spinner", "activity-spinner-still" }; }
+
+juce::Image makeActivitySpinner (const juce::String& name)
+{
+    const bool fading = name == "activity-spinner";
+    juce::Image picture (juce::Image::ARGB, 130, 130, true, juce::SoftwareImageType());
+    juce::Graphics g (picture);
+    const juce::Point<float> centre (65.0f, 65.0f);
+
+    // Sixteen ticks; turning the mark by one step (pi / 8) moves the
+    // brightest tick onto the next place.
+    for (int i = 0; i < 16; ++i)
+    {
+        const float alpha = fading ? (float) (i + 1) / 16.0f : 1.0f;
+        juce::Path tick;
+        tick.addRoundedRectangle (-4.0f, -60.0f, 8.0f, 28.0f, 4.0f);
+        tick.applyTransform (juce::AffineTransform::rotation ((float) i * juce::MathConstants<float>::pi / 8.0f)
+                                 .translated (centre));
+        g.setColour (juce::Colours::white.withAlpha (alpha));
+        g.fillPath (tick);
+    }
+    return picture;
 }
 
 GeneratedItem makeEmbeddedItem (const juce::String& name)
@@ -1464,6 +1489,13 @@ GeneratedItem makeEmbeddedItem (const juce::String& name)
     {
         item.fileName = name + ".png";
         item.data = encodePng (makeProductIcon (1024));
+        return item;
+    }
+
+    if (activitySpinnerNames().contains (name))
+    {
+        item.fileName = name + ".png";
+        item.data = encodePng (makeActivitySpinner (name));
         return item;
     }
 

@@ -31,6 +31,13 @@ juce::Image makeProductIcon (int size);
 juce::Image makeGreyTexture (const juce::String& name, int size);
 juce::Image makeReflectionMap (int size);
 
+// The activity card's busy marks, "activity-spinner" (ticks fading around the
+// circle) and "activity-spinner-still" (all ticks opaque): 130 x 130, white
+// ticks on a transparent ground. They are embedded after every table, outside
+// the tables, and the card reads their bytes directly.
+juce::StringArray activitySpinnerNames();
+juce::Image makeActivitySpinner (const juce::String& name);
+
 // The lists of pack items the generator makes.
 juce::StringArray scrapbookPaperNames();
 juce::StringArray shapeNames();
@@ -41,7 +48,8 @@ juce::StringArray extraPaperTextureNames();
 GeneratedItem makeEmbeddedItem (const juce::String& name);
 
 // Every embedded entry name, in table order: wizard, interface, paper
-// textures, preset templates, text-editor pictures, binary resources.
+// textures, preset templates, text-editor pictures, binary resources; then
+// the activity card's busy marks.
 juce::StringArray allEmbeddedNames();
 
 // A pack group with its items in order.

@@ -2171,6 +2171,12 @@ extern "C" const unsigned char lumetra_embedded_719[], lumetra_embedded_719_end[
 // 6699ab3e094f398f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_720\nlumetra_embedded_720:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Lumetra_entitlements.txt\"\n.globl lumetra_embedded_720_end\nlumetra_embedded_720_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_720[], lumetra_embedded_720_end[];
+// 82947a904fab197d
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_721\nlumetra_embedded_721:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/activity-spinner.png\"\n.globl lumetra_embedded_721_end\nlumetra_embedded_721_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_721[], lumetra_embedded_721_end[];
+// 4fd829f4e40dacb1
+__asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_722\nlumetra_embedded_722:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/activity-spinner-still.png\"\n.globl lumetra_embedded_722_end\nlumetra_embedded_722_end:\n.byte 0\n.previous\n");
+extern "C" const unsigned char lumetra_embedded_722[], lumetra_embedded_722_end[];
 
 namespace
 {
@@ -2903,6 +2909,8 @@ const Entry entries[] = {
     { "PIMI_r", lumetra_embedded_718, lumetra_embedded_718_end },
     { "PIPL_r", lumetra_embedded_719, lumetra_embedded_719_end },
     { "Lumetra_entitlements", lumetra_embedded_720, lumetra_embedded_720_end },
+    { "activity-spinner", lumetra_embedded_721, lumetra_embedded_721_end },
+    { "activity-spinner-still", lumetra_embedded_722, lumetra_embedded_722_end },
 };
 } // namespace
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tooltest;
 
 namespace
@@ -20,9 +22,20 @@ struct FakeItems : SxFunStuffPlacementToolCallback, OwnedFunItems
         (final ? finals : steps)++;
     }
     void deleteItem (SxFunItem* item) override { deleted.push_back (item); }
+    bool moveItem (SxFunItem* item, int newIndex) override
+    {
+        auto at = std::find_if (items.begin(), items.end(), [item] (auto& i) { return i.get() == item; });
+        if (! canMove || at == items.end() || newIndex < 0 || newIndex >= (int) items.size())
+            return false;
+        auto held = std::move (*at);
+        items.erase (at);
+        items.insert (items.begin() + newIndex, std::move (held));
+        return true;
+    }
     void resetItem (SxFunItem* item) override { resets.push_back (item); }
 
     int steps = 0, finals = 0;
+    bool canMove = true;
     std::vector<SxFunItem*> deleted, resets;
 };
 
@@ -120,3 +133,36 @@ TEST_F (ItemToolFixture, DragsReportLiveAndOnceAtTheEndAndKeepTheCentreInside)
     EXPECT_NEAR (item.scale.x, 400.0f, 0.5f);
 }
 } // namespace
+
+TEST_F (ItemToolFixture, SelectedItemMovesToTheTopOrBottomOfTheClientsList)
+{
+    SxFunItem& middle = client.add ({ 100, 100 }, { 20, 20 });
+    SxFunItem& top = client.add ({ 150, 100 }, { 20, 20 });
+
+    tool.selectSingleItem (&middle);
+    ASSERT_EQ (tool.getActiveIndex(), 1);
+    tool.bringSelectedToFront();
+    EXPECT_EQ (client.list(), (std::vector<SxFunItem*> { &item, &top, &middle }));
+    EXPECT_EQ (tool.getActiveIndex(), 2);
+
+    tool.sendSelectedToBack();
+    EXPECT_EQ (client.list(), (std::vector<SxFunItem*> { &middle, &item, &top }));
+    EXPECT_EQ (tool.getActiveIndex(), 0);
+
+    // selecting with bring-to-front on moves the picked item to the top
+    tool.bringToFrontOnSelect = true;
+    tool.selectSingleItem (&item);
+    EXPECT_EQ (client.list().back(), &item);
+    EXPECT_EQ (tool.getActiveIndex(), 2);
+
+    // nothing selected, or a client that keeps its order: nothing moves
+    tool.bringToFrontOnSelect = false;
+    tool.selectSingleItem (nullptr);
+    tool.sendSelectedToBack();
+    EXPECT_EQ (client.list().back(), &item);
+    tool.selectSingleItem (&top);
+    client.canMove = false;
+    tool.bringSelectedToFront();
+    EXPECT_EQ (tool.getActiveIndex(), 1);
+    EXPECT_EQ (client.list()[1], &top);
+}

@@ -318,6 +318,55 @@ TEST (ImageOps, ResizeToFillCoversTheRectangleKeepingTheAspect)
     EXPECT_EQ (kept->width, 10);
 }
 
+TEST (ImageOps, CropKeepsTheInclusiveRectangleAndClearsWhatLiesOutside)
+{
+    struct Case { SxFloatRect r; int w, h; int x, y; int sx, sy; bool inside; };
+    const Case cases[] = {
+        { { 1, 2, 3, 4 }, 3, 3, 0, 0, 1, 2, true },       // inclusive edges: 3 x 3
+        { { 1, 2, 3, 4 }, 3, 3, 2, 2, 3, 4, true },
+        { { -2, -1, 6, 5 }, 9, 7, 2, 1, 0, 0, true },     // grown on every side
+        { { -2, -1, 6, 5 }, 9, 7, 1, 1, 0, 0, false },
+        { { -2, -1, 6, 5 }, 9, 7, 8, 6, 0, 0, false },
+        { { -2, -1, 6, 5 }, 9, 7, 6, 5, 4, 4, true },
+        { { 3, 3, 10, 10 }, 8, 8, 1, 1, 4, 4, true },     // past the right and bottom
+        { { 3, 3, 10, 10 }, 8, 8, 2, 2, 0, 0, false },
+        { { 1.7f, 0.2f, 3.7f, 2.2f }, 3, 3, 0, 0, 1, 0, true }, // from the truncated left and top
+    };
+    for (const auto& c : cases)
+    {
+        ImagePtr image = coordinates (5, 5);
+        image->crop (c.r, SxResampleType::bilinear);
+        ASSERT_EQ (image->width, c.w) << c.r.left;
+        ASSERT_EQ (image->height, c.h) << c.r.left;
+        EXPECT_EQ (image->getPixel (c.x, c.y), c.inside ? coordinates (5, 5)->getPixel (c.sx, c.sy) : SxPixel())
+            << c.r.left << "," << c.r.top << " at " << c.x << "," << c.y;
+    }
+
+    // wholly outside: a transparent picture of the rectangle's size
+    ImagePtr away = coordinates (5, 5);
+    away->crop ({ 20, 20, 23, 21 }, SxResampleType::nearest);
+    ASSERT_EQ (away->width, 4);
+    ASSERT_EQ (away->height, 2);
+    EXPECT_EQ (away->getPixel (3, 1), SxPixel());
+
+    // an empty, undefined or absurd rectangle leaves the picture alone
+    for (SxFloatRect r : { SxFloatRect (3, 3, 1, 4), SxFloatRect (0, 0, NAN, 4), SxFloatRect (0, 0, 1e12f, 1e12f) })
+    {
+        ImagePtr kept = coordinates (5, 5);
+        kept->crop (r, SxResampleType::nearest);
+        EXPECT_EQ (kept->width, 5);
+        EXPECT_EQ (kept->getPixel (4, 4), coordinates (5, 5)->getPixel (4, 4));
+    }
+
+    // a picture over a caller's buffer gets a buffer of its own
+    GuardedImage guarded (4, 4);
+    guarded.image.fill (word (255, 1, 2, 3));
+    guarded.image.crop ({ 0, 0, 1, 1 }, SxResampleType::nearest);
+    EXPECT_TRUE (guarded.image.ownsData);
+    EXPECT_EQ (guarded.image.width, 2);
+    EXPECT_TRUE (guarded.guardIntact());
+}
+
 TEST (ImageOps, BlitFromClipsAtEveryEdge)
 {
     ImagePtr source = coordinates (5, 5);

@@ -2,6 +2,8 @@
 
 #include "tests/gui/GuiWidgetTestSupport.h"
 #include "widgets/SxActivityContainer.h"
+#include "core/content/SxEmbeddedResources.h"
+#include "resources/LumetraResources.h"
 
 using namespace lumetra::test;
 
@@ -16,6 +18,8 @@ protected:
         const auto t = mark.getTransform();
         return std::atan2 (t.mat10, t.mat00);
     }
+
+    void SetUp() override { lumetra::resources::initialise(); }
 
     StandInPictures pictures;
 };
@@ -47,6 +51,17 @@ TEST_F (ActivityContainerTest, CardIsHalfItsPictureWithTitleBelowTheMark)
     EXPECT_EQ (still.getPixelAt (65, 15), juce::Colours::white);  // tick at the top
     EXPECT_EQ (still.getPixelAt (115, 65), juce::Colours::white); // and at the right
     EXPECT_NE (turning.getPixelAt (65, 15).getAlpha(), turning.getPixelAt (115, 65).getAlpha());
+    // They are the program's embedded pictures of those names.
+    for (auto [name, picture] : { std::pair { "activity-spinner", &turning }, std::pair { "activity-spinner-still", &still } })
+    {
+        const unsigned char* data = nullptr;
+        int size = 0;
+        ASSERT_TRUE (findEmbeddedData (name, data, size)) << name;
+        const auto embedded = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+        ASSERT_EQ (embedded.getBounds(), picture->getBounds()) << name;
+        for (auto p : { juce::Point<int> (65, 15), juce::Point<int> (115, 65), juce::Point<int> (20, 90) })
+            EXPECT_EQ (embedded.getPixelAt (p.x, p.y), picture->getPixelAt (p.x, p.y)) << name;
+    }
 
     card.hideIndicator();
     EXPECT_FALSE (card.getIndicator().isVisible());

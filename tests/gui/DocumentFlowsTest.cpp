@@ -8,6 +8,7 @@
 #include "DocumentFlowTestSupport.h"
 
 #include "app/documents/DocumentDialogs.h"
+#include "core/support/SxAppServices.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/LayerManager.h"
@@ -15,8 +16,10 @@
 #include "panels/paper/RipifyControls.h"
 #include "platform/gui/FileDialogs.h"
 #include "widgets/SxColorPicker.h"
+#include "tests/support/TestSupport.h"
 
 #include <cmath>
+#include <set>
 
 using namespace documenttest;
 using Answer = lumetra::app::DocumentDialogs::SaveChangesAnswer;
@@ -374,6 +377,111 @@ TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
     c.getLayerManager()->deleteLayer (gone);
     clock.advance (600);
     EXPECT_FALSE (c.isFlowTimerRunning (timerFirstLayerRender));
+}
+
+TEST (DocumentLayers, ARandomEffectGoesOnTopAndEveryLayerGetsNewSettings)
+{
+    Component<LumetraAppComponent> c;
+    startColourDocument (c, 300, 200);
+    auto* category = c.getCurrentCategory();
+    ASSERT_NE (category, nullptr);
+    const int count = category->categoryPrototypes.size();
+    ASSERT_GT (count, 1);
+
+    std::set<int> picked;
+    for (int i = 0; i < 200; ++i)
+    {
+        const int index = c.pickRandomEffectIndex();
+        ASSERT_GE (index, 0);
+        ASSERT_LT (index, count);
+        picked.insert (index);
+    }
+    EXPECT_EQ ((int) picked.size(), count);
+
+    auto* manager = c.getLayerManager();
+    const int before = manager->getNumLayers();
+    c.stopTimer (timerPresetPreviews);
+    c.randomizeEffect();
+    ASSERT_EQ (manager->getNumLayers(), before + 1);
+    auto* top = manager->getLayer (before);
+    EXPECT_EQ (manager->getSelectedLayer(), top);
+    bool isPrototypeClass = false;
+    for (auto* prototype : category->categoryPrototypes)
+        isPrototypeClass = isPrototypeClass || prototype->getTypeName() == top->getTypeName();
+    EXPECT_TRUE (isPrototypeClass);
+    for (int i = 0; i < manager->getNumLayers(); ++i)
+        EXPECT_TRUE (manager->getLayer (i)->needsRender()) << i;
+    EXPECT_TRUE (c.isTimerRunning (timerPresetPreviews));
+    c.stopTimer (timerPresetPreviews);
+}
+
+TEST (DocumentLayers, APrototypeGoesOnTopAsANewLayerOfItsClass)
+{
+    Component<LumetraAppComponent> c;
+    startColourDocument (c, 300, 200);
+    auto* manager = c.getLayerManager();
+    auto* category = c.getCurrentCategory();
+    ASSERT_NE (category, nullptr);
+    ASSERT_GT (category->categoryPrototypes.size(), 1);
+    auto* prototype = category->categoryPrototypes[1];
+
+    const int before = manager->getNumLayers();
+    for (auto* layer : { manager->getLayer (0), manager->getLayer (before - 1) })
+        layer->setNeedsRender (false);
+    auto* added = c.addLayerFromPrototype (prototype, false);
+    ASSERT_NE (added, nullptr);
+    EXPECT_NE (added, prototype); // the registry keeps its prototype
+    EXPECT_EQ (manager->getNumLayers(), before + 1);
+    EXPECT_EQ (manager->getLayer (before), added);
+    EXPECT_EQ (added->getTypeName(), prototype->getTypeName());
+    EXPECT_TRUE (added->needsRender());
+    EXPECT_FALSE (manager->getLayer (0)->needsRender()); // only from the new layer on
+
+    EXPECT_EQ (c.addLayerFromPrototype (nullptr, false), nullptr);
+    EXPECT_EQ (manager->getNumLayers(), before + 1);
+}
+
+TEST (DocumentSettings, RenderSizeChoosesThePlacedPictureBox)
+{
+    Component<LumetraAppComponent> c;
+    auto* settings = c.getSettingsFile();
+    settings->removeValue ("RenderSize");
+    EXPECT_EQ (c.getMaxPlacedImageSize(), SxFloatRect (0, 0, 2400, 2400));
+    struct Case { int setting; float side; };
+    for (const Case& k : { Case { 0, 850 }, Case { 1, 1400 }, Case { 2, 2400 }, Case { 7, 2400 }, Case { -1, 2400 } })
+    {
+        settings->setValue ("RenderSize", k.setting);
+        EXPECT_EQ (c.getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side)) << k.setting;
+        // the object layer's controls ask the same box
+        EXPECT_EQ (static_cast<const LayerControlsHost&> (c).getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side));
+    }
+}
+
+TEST (DocumentSettings, WipingTheDataFolderKeepsHiddenEntriesAndWhatLiesOutside)
+{
+    Component<LumetraAppComponent> c;
+    lumetra::test::TemporaryHome home;
+    lumetra::test::TemporaryFolder outside;
+    const auto data = getSxProductDataFolder();
+    auto write = [] (const juce::File& f) { f.getParentDirectory().createDirectory(); f.replaceWithText ("x"); };
+
+    write (data.getChildFile ("a.txt"));
+    write (data.getChildFile ("Presets/b/c.prel"));
+    write (data.getChildFile (".keep"));
+    write (data.getChildFile (".cache/d.bin"));
+    write (outside.getChildFile ("e.txt"));
+    outside.getFolder().createSymbolicLink (data.getChildFile ("linked"), true);
+    write (data.getSiblingFile ("OtherProduct/f.txt"));
+
+    c.wipeUserDataFolder();
+
+    EXPECT_FALSE (data.getChildFile ("a.txt").exists());
+    EXPECT_FALSE (data.getChildFile ("Presets").exists());
+    EXPECT_FALSE (data.getChildFile ("linked").exists());
+    EXPECT_TRUE (data.getChildFile (".keep").existsAsFile());
+    EXPECT_TRUE (data.getChildFile (".cache/d.bin").existsAsFile());
+    EXPECT_TRUE (outside.getChildFile ("e.txt").existsAsFile()); // a link is removed, never followed
+    EXPECT_TRUE (data.getSiblingFile ("OtherProduct/f.txt").existsAsFile());
 }
 
 //==============================================================================

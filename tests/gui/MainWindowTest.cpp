@@ -12,6 +12,7 @@
 #include "layers/stack/LayerManager.h"
 #include "panels/layers/LayerControls.h"
 #include "panels/presets/PresetManager.h"
+#include "panels/wizard/SxNewProjectWizard.h"
 #include "platform/gui/FileDialogs.h"
 #include "online/SxAdvertisementClass.h"
 #include "online/SxNewsController.h"
@@ -339,6 +340,50 @@ TEST_F (MainWindowFixture, OneTabPressTogglesOnceThroughBothKeyCallbacks)
     pressTab();
     EXPECT_TRUE (browserShown());
     EXPECT_TRUE (panelShown());
+}
+
+TEST_F (MainWindowFixture, TabOnTheStartScreenMovesBetweenItsSizeBoxesAndKeepsThePanels)
+{
+    openPicture();
+    component->addToDesktop (0);
+    component->setVisible (true);
+    component->showNewProjectWizard();
+    auto* wizard = dynamic_cast<SxNewProjectWizard*> (component->getNewProjectWizard());
+    ASSERT_NE (wizard, nullptr);
+    ASSERT_NE (wizard->getWidthBox(), nullptr);
+    wizard->getCustomSizeGroup()->setVisible (true);
+    settle();
+    const bool browserBefore = browserShown(), panelBefore = panelShown();
+
+    auto focusIn = [] (juce::Component* c, bool wanted) {
+        for (int i = 0; i < 50 && c->hasKeyboardFocus (true) != wanted; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return c->hasKeyboardFocus (true) == wanted;
+    };
+
+    wizard->getWidthBox()->beginEditing();
+    ASSERT_TRUE (focusIn (wizard->getWidthBox(), true));
+    pressTab();
+    EXPECT_TRUE (focusIn (wizard->getHeightBox(), true));
+    EXPECT_EQ (browserShown(), browserBefore);
+    EXPECT_EQ (panelShown(), panelBefore);
+    pressTab();
+    EXPECT_TRUE (focusIn (wizard->getWidthBox(), true));
+    EXPECT_EQ (browserShown(), browserBefore);
+    EXPECT_EQ (panelShown(), panelBefore);
+
+    // With the focus outside the size boxes Tab hides or shows the panels.
+    juce::TextEditor elsewhere;
+    component->addAndMakeVisible (elsewhere);
+    elsewhere.setBounds (10, 10, 100, 24);
+    elsewhere.grabKeyboardFocus();
+    ASSERT_TRUE (focusIn (wizard, false));
+    pressTab();
+    EXPECT_TRUE (browserShown() != browserBefore || panelShown() != panelBefore);
+
+    component->removeChildComponent (&elsewhere);
+    component->closeNewProjectWizard();
+    component->removeFromDesktop();
 }
 
 TEST_F (MainWindowFixture, SlidingPanelIgnoresASecondClickAndRemembersItsState)

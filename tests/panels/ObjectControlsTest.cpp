@@ -1,6 +1,8 @@
 #include "layers/object/RipObjectLayer.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "panels/object/ObjectControls.h"
+#include "platform/gui/FileDialogs.h"
+#include "tests/support/TestSupport.h"
 #include "tests/panels/ShapeControlsSupport.h"
 #include "widgets/GenericImageList.h"
 #include "widgets/SxSlider.h"
@@ -103,4 +105,45 @@ TEST (ObjectControls, PicturePicksAndTheOwnPhoto)
     EXPECT_EQ (f.object->objectFileName, "00_GetPhoto");
     EXPECT_EQ (f.object->getObjectImage(), photo.get());
     EXPECT_EQ (f.main.changes, 2);
+}
+
+TEST (ObjectControls, TheOwnPhotoIsFittedIntoTheHostsPlacedPictureBox)
+{
+    lumetra::test::TemporaryFolder folder;
+    const auto file = folder.getChildFile ("photo.png");
+    {
+        juce::Image image (juce::Image::ARGB, 120, 80, true);
+        image.clear (image.getBounds(), juce::Colours::red);
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+
+    struct SmallBoxHost : Host
+    {
+        SxFloatRect getMaxPlacedImageSize() const override { return box; }
+        SxFloatRect box { 0.0f, 0.0f, 60.0f, 60.0f };
+    };
+    struct Case { SxFloatRect box; int width, height; };
+    const Case cases[] = {
+        { { 0, 0, 60, 60 }, 60, 40 },      // shrunk with its aspect
+        { { 0, 0, 3199, 3199 }, 120, 80 }, // never enlarged
+    };
+    for (const auto& c : cases)
+    {
+        Fixture f;
+        SmallBoxHost host;
+        host.box = c.box;
+        ObjectControls controls (*f.object, host);
+        controls.createControls();
+        const int own = controls.getObjectList()->itemNames.indexOf ("00_GetPhoto");
+        ASSERT_GE (own, 0);
+
+        lumetra::platform::ScriptedFileDialogs dialogs { file };
+        controls.itemChosen (controls.getObjectList(), own);
+        ASSERT_EQ (f.object->objectFileName, "00_GetPhoto");
+        ASSERT_NE (f.object->getObjectImage(), nullptr);
+        EXPECT_EQ (f.object->getObjectImage()->width, c.width) << c.box.right;
+        EXPECT_EQ (f.object->getObjectImage()->height, c.height) << c.box.right;
+        controls.destroyControls();
+    }
 }
