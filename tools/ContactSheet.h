@@ -140,10 +140,10 @@ inline juce::Image assembleSheet (const std::vector<SxRef<SxImageRgbaBytes>>& ce
 }
 
 // The cells of w x h pixels in rows of columns on white, 10 pixels apart, each
-// with its label centred in black in a 22-pixel strip below it; a missing cell
-// leaves its place white under its label.
+// with its label centred in black (at `fontHeight`) in a 22-pixel strip below
+// it; a missing cell leaves its place white under its label.
 inline juce::Image assembleLabelledSheet (const std::vector<SxRef<SxImageRgbaBytes>>& cells, const juce::StringArray& labels,
-                                          int w, int h, int columns)
+                                          int w, int h, int columns, float fontHeight = 15.0f)
 {
     const int gap = 10, label = 22;
     const int rows = ((int) cells.size() + columns - 1) / columns;
@@ -154,7 +154,7 @@ inline juce::Image assembleLabelledSheet (const std::vector<SxRef<SxImageRgbaByt
     {
         const int x0 = gap + (int) (i % columns) * (w + gap), y0 = gap + (int) (i / columns) * (h + gap + label);
         g.setColour (juce::Colours::black);
-        g.setFont (15.0f);
+        g.setFont (fontHeight);
         g.drawText (labels[(int) i], x0, y0 + h, w, label, juce::Justification::centred);
         if (cells[i] == nullptr)
             continue;

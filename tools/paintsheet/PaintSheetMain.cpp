@@ -240,22 +240,6 @@ int main (int argc, char** argv)
         add (t, "Four-way blend by the ramp: photo, oil, halftone, inverse");
     }
 
-    const int columns = 3, gap = 10, label = 22;
-    const int rows = ((int) cells.size() + columns - 1) / columns;
-    juce::Image sheet (juce::Image::RGB, columns * (w + gap) + gap, rows * (h + gap + label) + gap, true);
-    juce::Graphics g (sheet);
-    g.fillAll (juce::Colours::white);
-    for (size_t i = 0; i < cells.size(); ++i)
-    {
-        const int x0 = gap + (int) (i % columns) * (w + gap), y0 = gap + (int) (i / columns) * (h + gap + label);
-        g.setColour (juce::Colours::black);
-        g.setFont (13.0f);
-        g.drawText (labels[(int) i], x0, y0 + h, w, label, juce::Justification::centred);
-        if (cells[i] == nullptr)
-            continue;
-        juce::Image cell;
-        cells[i]->toJuceImage (cell);
-        g.drawImageAt (cell, x0, y0);
-    }
+    const auto sheet = lumetra::sheet::assembleLabelledSheet (cells, labels, w, h, 3, 13.0f);
     return lumetra::sheet::writeSheet (sheet, argv[2], (int) cells.size(), w, h);
 }
