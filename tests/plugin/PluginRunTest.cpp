@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -348,16 +349,21 @@ TEST_F (PluginRunTest, LauncherSeesTheProgramsExitCodes)
 namespace
 {
 // Answers the wait: asks for a cancel after `cancelAfterTicks` ticks (never
-// when negative) and does not sleep longer than a few milliseconds.
+// when negative), and only once `settled` says the program took its request
+// (a slow start under the sanitizers must not turn the cancel into a kill
+// before the program could answer it); sleeps no longer than a few
+// milliseconds a tick.
 class ScriptedUi : public lumetra::plugin::WaitingUi
 {
 public:
-    explicit ScriptedUi (int ticks) : cancelAfterTicks (ticks) {}
-    bool cancelRequested() override { return cancelAfterTicks >= 0 && ticks >= cancelAfterTicks; }
+    explicit ScriptedUi (int ticks, std::function<bool()> isSettled = [] { return true; })
+        : cancelAfterTicks (ticks), settled (std::move (isSettled)) {}
+    bool cancelRequested() override { return cancelAfterTicks >= 0 && ticks >= cancelAfterTicks && settled(); }
     void showProgress() override { ++ticks; }
     void pause (int) override { usleep (20000); }
 
     int cancelAfterTicks;
+    std::function<bool()> settled;
     int ticks = 0;
 };
 } // namespace
@@ -389,7 +395,7 @@ TEST_F (PluginRunTest, WaitEndsWithTheProgramOrWithACancel)
     // The user cancels while the program waits: -128, the program ends with 175.
     writeRequestFiles();
     setMode ("sleep");
-    ScriptedUi impatient (25);
+    ScriptedUi impatient (25, [&] { return ! imageFile().exists(); });
     EXPECT_EQ (lumetra::plugin::runWaitingDialog (LUMETRA_FAKE_PROGRAM, impatient, &result), -128);
     EXPECT_EQ (result, -128);
     EXPECT_EQ (lumetra::plugin::lastLauncher().exitCode(), 175);
