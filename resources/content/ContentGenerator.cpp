@@ -1550,6 +1550,44 @@ std::vector<juce::String> packGroupNames()
 
 namespace
 {
+// The picture reduced to size x size by averaging whole blocks of pixels. The
+// framework's rescale leaves the edge pixels of a picture without alpha
+// blended with memory it never cleared, so its result changed from run to
+// run; a block average reads only the picture. The sizes used here divide
+// evenly; any other size goes through a cleared picture instead.
+juce::Image reducedTo (const juce::Image& image, int size)
+{
+    const int w = image.getWidth(), h = image.getHeight();
+    if (size <= 0 || w % size != 0 || h % size != 0 || w / size != h / size)
+    {
+        juce::Image out (image.getFormat(), size, size, true, juce::SoftwareImageType());
+        juce::Graphics g (out);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (image, out.getBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        return out;
+    }
+    const int f = w / size, n = f * f;
+    juce::Image out (image.getFormat(), size, size, true, juce::SoftwareImageType());
+    const juce::Image::BitmapData src (image, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dst (out, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            uint32_t a = 0, r = 0, gr = 0, b = 0;
+            for (int dy = 0; dy < f; ++dy)
+                for (int dx = 0; dx < f; ++dx)
+                {
+                    const auto c = src.getPixelColour (x * f + dx, y * f + dy);
+                    a += c.getAlpha(); r += c.getRed(); gr += c.getGreen(); b += c.getBlue();
+                }
+            dst.setPixelColour (x, y, juce::Colour::fromRGBA ((juce::uint8) ((r + (uint32_t) n / 2) / (uint32_t) n),
+                                                              (juce::uint8) ((gr + (uint32_t) n / 2) / (uint32_t) n),
+                                                              (juce::uint8) ((b + (uint32_t) n / 2) / (uint32_t) n),
+                                                              (juce::uint8) ((a + (uint32_t) n / 2) / (uint32_t) n)));
+        }
+    return out;
+}
+
 juce::Image thumbnailOf (const juce::Image& image, int size)
 {
     juce::Image thumb (image.getFormat() == juce::Image::RGB ? juce::Image::RGB : juce::Image::ARGB, size, size, true,
@@ -1640,11 +1678,9 @@ GeneratedItem makePackItem (const juce::String& group, const juce::String& name,
     // pixels, so a paper made smaller would show them coarser on the
     // preview than in the saved picture.
     if (group == "ScrapbookPapers_Preview")
-        return jpegItem (name, makeScrapbookPaper (name, paperSize, paperSize)
-                                   .rescaled (previewSize, previewSize, juce::Graphics::highResamplingQuality));
+        return jpegItem (name, reducedTo (makeScrapbookPaper (name, paperSize, paperSize), previewSize));
     if (group == "Thumbnail_ScrapbookPapers")
-        return jpegItem (name, thumbnailOf (makeScrapbookPaper (name, paperSize, paperSize)
-                                                .rescaled (previewSize, previewSize, juce::Graphics::highResamplingQuality),
+        return jpegItem (name, thumbnailOf (reducedTo (makeScrapbookPaper (name, paperSize, paperSize), previewSize),
                                             thumbSize));
     if (group == "Rip_Objects")
         return pngItem (name, makeObject (name, shapeSize));
@@ -1725,7 +1761,7 @@ juce::Image makeContactSheet()
         tiles.add (tiled (litImage));
     }
     for (auto& name : scrapbookPaperNames())
-        tiles.add (makeScrapbookPaper (name, 1024, 1024).rescaled (cell, cell, juce::Graphics::highResamplingQuality));
+        tiles.add (reducedTo (makeScrapbookPaper (name, 1024, 1024), cell));
     for (auto& name : shapeNames())
         tiles.add (makeShapeMask (name, cell));
     for (auto& name : objectNames())
