@@ -95,6 +95,7 @@ void SxBubbleItem::releaseEditor()
         textEditor->removeListener (this);
 
     editorPanel.reset();
+    icons.clear();
     textEditor = nullptr;
     colourPicker = nullptr;
     dateButton = nullptr;
@@ -253,7 +254,7 @@ void SxBubbleItem::buildEditorContent (SxComponent& content)
     date->addListener (this);
     content.addAndMakeVisible (date);
     date->setBounds (134, 201, 59, 25);
-    auto* calendar = pictureComponent ({}, "butn_calender");
+    auto* calendar = icons.add (pictureComponent ({}, "butn_calender"));
     date->addAndMakeVisible (calendar);
     calendar->setBounds ((date->getWidth() - 25) / 2, (date->getHeight() - 20) / 2, 25, 20);
     dateButton = date;
@@ -265,11 +266,11 @@ void SxBubbleItem::buildEditorContent (SxComponent& content)
     segments->addSegments (" ", 3);
     segments->rebuild();
     segments->callback = this;
-    const char* const icons[] = { "align_left", "align_center", "align_right" };
+    const char* const alignmentIcons[] = { "align_left", "align_center", "align_right" };
     const float centres[] = { 0.16f, 0.48f, 0.82f };
     for (int i = 0; i < 3; ++i)
     {
-        auto* icon = pictureComponent ({}, icons[i]);
+        auto* icon = icons.add (pictureComponent ({}, alignmentIcons[i]));
         segments->addAndMakeVisible (icon);
         icon->setBounds ((int) (centres[i] * (float) segments->getWidth()) - 8,
                          (int) (0.52f * (float) segments->getHeight()) - 8, 16, 16);

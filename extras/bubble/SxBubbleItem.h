@@ -151,5 +151,8 @@ private:
 
     CallOutListener callOutListener { *this };
     std::unique_ptr<SxPanelComponent> editorPanel;
+    // The icons inside the date button and the alignment segments, whose
+    // parents do not delete their children: released after the panel.
+    juce::OwnedArray<juce::Component> icons;
     SxCallOutBox* callOut = nullptr;
 };
