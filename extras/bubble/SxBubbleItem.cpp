@@ -117,6 +117,7 @@ void SxBubbleItem::copyFrom (const SxFunItem& other)
         textArea = bubble->textArea;
         renderedImage = bubble->renderedImage != nullptr ? std::make_unique<SxImageRgbaBytes> (*bubble->renderedImage)
                                                          : nullptr;
+        showAlignment(); // an editor already built shows the copied alignment
     }
 }
 

@@ -205,10 +205,15 @@ TEST_F (BubbleEditor, ChangesRenderAndAnEqualColourChangesNothing)
     EXPECT_EQ (bubble.getFontAt (bubble.fontIndex).getTypefaceName(), juce::Font().getTypefaceName());
 }
 
-TEST_F (BubbleEditor, LoadingRefreshesAnOpenEditor)
+TEST_F (BubbleEditor, LoadingAndCopyingRefreshAnOpenEditor)
 {
     CountingBubble bubble;
     bubble.getEditorPanel();
+    CountingBubble source;
+    source.alignmentMode = 2;
+    bubble.copyFrom (source);
+    EXPECT_EQ (bubble.alignmentControl->getSelectedIndex(), 2);
+
     SxPropertySet set;
     set.setValue ("text", "Loaded");
     set.setValue ("textColorRed", 40);
