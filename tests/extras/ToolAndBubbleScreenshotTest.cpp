@@ -306,3 +306,44 @@ TEST_F (Screenshots, BubbleEditorBesideARenderedBubble)
     canvas->setDocumentImage (nullptr);
     SxBubbleItem::setDateSource ({});
 }
+
+TEST_F (Screenshots, TheEditorPicturesOnASheet)
+{
+    const char* const names[] = { "align_center", "align_left", "align_right", "butn-text-color", "butn-textured-down",
+                                  "butn-textured", "butn-top-down", "butn-top", "butn_calender", "butn_clear-text",
+                                  "butn_keyboard", "FunStuff-close-over", "FunStuff-close", "funStuffrotate", "text-bar",
+                                  "text-editor_bkgnd", "text-editor_panel", "tool_text", "tool_text_wrap" };
+
+    // Small pictures twice their size, large ones at half; a light and a dark
+    // ground side by side under the small ones to show their edges.
+    juce::Image sheet (juce::Image::RGB, 1200, 1080, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (48, 48, 50));
+    int x = 10, y = 10, rowHeight = 0;
+    for (auto* name : names)
+    {
+        const auto picture = pictures.get (name);
+        ASSERT_TRUE (picture.isValid()) << name;
+        const bool large = picture.getWidth() > 200;
+        const int w = large ? picture.getWidth() / 2 : picture.getWidth() * 2;
+        const int h = large ? picture.getHeight() / 2 : picture.getHeight() * 2;
+        if (x + w + 10 > sheet.getWidth())
+        {
+            x = 10;
+            y += rowHeight + 30;
+            rowHeight = 0;
+        }
+        if (! large)
+        {
+            g.setColour (juce::Colour (200, 200, 204));
+            g.fillRect (x, y, w / 2, h);
+        }
+        g.drawImage (picture, juce::Rectangle<float> ((float) x, (float) y, (float) w, (float) h));
+        g.setColour (juce::Colour (220, 220, 220));
+        g.setFont (11.0f);
+        g.drawText (name, x, y + h + 2, std::max (w, 120), 14, juce::Justification::left);
+        x += std::max (w, 120) + 16;
+        rowHeight = std::max (rowHeight, h);
+    }
+    writePicture (sheet, "editor-pictures.png");
+}
