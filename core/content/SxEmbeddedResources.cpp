@@ -238,6 +238,11 @@ void findPresetTemplateData (const juce::String& name, const unsigned char*& dat
     findInTable (tables().presetTemplates, name, data, size);
 }
 
+void findFunItemEditorImage (const juce::String& name, const unsigned char*& data, int& size)
+{
+    findInTable (tables().funItemEditor, name, data, size);
+}
+
 juce::String getPaperTextureScale (const juce::String& name)
 {
     const auto utf8 = name.toStdString();

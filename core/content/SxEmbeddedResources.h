@@ -114,6 +114,7 @@ void findWizardImageData (const juce::String& name, const unsigned char*& data, 
 void findInterfaceImageData (const juce::String& name, const unsigned char*& data, int& size);
 void findPaperTextureData (const juce::String& name, const unsigned char*& data, int& size);
 void findPresetTemplateData (const juce::String& name, const unsigned char*& data, int& size);
+void findFunItemEditorImage (const juce::String& name, const unsigned char*& data, int& size);
 
 // Per-table decoders: new images, or null.
 SxRef<SxImageRgbaBytes> createWizardImage (const juce::String& name);
@@ -124,6 +125,8 @@ SxRef<SxImageRgbaBytes> createPaperTextureImage (const juce::String& name);
 SxRef<SxImageAlphaByte> createPaperTextureGrayImage (const juce::String& name);
 SxRef<SxImageRgbaBytes> createPresetTemplateImage (const juce::String& name);
 SxRef<SxImageAlphaByte> createPresetTemplateGrayImage (const juce::String& name);
+SxRef<SxImageRgbaBytes> createFunItemEditorImage (const juce::String& name);
+SxRef<SxImageAlphaByte> createFunItemEditorGrayImage (const juce::String& name);
 
 // Paper textures kept by the program-wide caches, shared with the caller,
 // or null when the name is no paper texture.

@@ -114,6 +114,8 @@ SxRef<SxImageRgbaBytes> createPaperTextureImage (const juce::String& name)      
 SxRef<SxImageAlphaByte> createPaperTextureGrayImage (const juce::String& name)   { return createGrayFromTable (findPaperTextureData, name); }
 SxRef<SxImageRgbaBytes> createPresetTemplateImage (const juce::String& name)     { return createColorFromTable (findPresetTemplateData, name); }
 SxRef<SxImageAlphaByte> createPresetTemplateGrayImage (const juce::String& name) { return createGrayFromTable (findPresetTemplateData, name); }
+SxRef<SxImageRgbaBytes> createFunItemEditorImage (const juce::String& name)      { return createColorFromTable (findFunItemEditorImage, name); }
+SxRef<SxImageAlphaByte> createFunItemEditorGrayImage (const juce::String& name)  { return createGrayFromTable (findFunItemEditorImage, name); }
 
 //==============================================================================
 SxRef<SxImageAlphaByte> getCachedPaperTextureGray (const juce::String& name)

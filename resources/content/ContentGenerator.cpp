@@ -2,6 +2,7 @@
 
 #include "core/content/SxEmbeddedResources.h"
 #include "resources/EmbeddedNames.h"
+#include "resources/content/ContentBubblePictures.h"
 #include "resources/content/ContentNoise.h"
 
 namespace lumetra::content
@@ -1522,6 +1523,8 @@ GeneratedItem makeEmbeddedItem (const juce::String& name)
         image = makePaperTexture (name, width, height);
     else if (name.startsWith ("Rip_Info") || name.startsWith ("Rip_ProjectWizard"))
         image = makeWizardPage (name, width, height);
+    else if (isBubbleEditorPicture (name))
+        image = makeBubbleEditorPicture (name, width, height);
     else
         image = makeInterfacePicture (name, width, height);
 

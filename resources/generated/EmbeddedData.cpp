@@ -2099,61 +2099,61 @@ extern "C" const unsigned char lumetra_embedded_695[], lumetra_embedded_695_end[
 // 2ce099f7d7e284ff
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_696\nlumetra_embedded_696:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/wild_paper_t.jpg\"\n.globl lumetra_embedded_696_end\nlumetra_embedded_696_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_696[], lumetra_embedded_696_end[];
-// 3d6c24893144c785
+// e29cba7cd64479d7
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_697\nlumetra_embedded_697:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_center.png\"\n.globl lumetra_embedded_697_end\nlumetra_embedded_697_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_697[], lumetra_embedded_697_end[];
-// 133927e2b98f3a1e
+// bd8184c97322d5c6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_698\nlumetra_embedded_698:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_left.png\"\n.globl lumetra_embedded_698_end\nlumetra_embedded_698_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_698[], lumetra_embedded_698_end[];
-// 5c4716cb924fe0f
+// e8a1a460b5b23061
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_699\nlumetra_embedded_699:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/align_right.png\"\n.globl lumetra_embedded_699_end\nlumetra_embedded_699_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_699[], lumetra_embedded_699_end[];
-// 942d87312b2e4b4e
+// f0d1dd0bc1c36eaa
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_700\nlumetra_embedded_700:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-text-color.png\"\n.globl lumetra_embedded_700_end\nlumetra_embedded_700_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_700[], lumetra_embedded_700_end[];
-// 2ada6304bcb4604
+// 3115b0b5a8439d86
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_701\nlumetra_embedded_701:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured-down.png\"\n.globl lumetra_embedded_701_end\nlumetra_embedded_701_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_701[], lumetra_embedded_701_end[];
-// 2284685286675d1c
+// b63d355d692fe21d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_702\nlumetra_embedded_702:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-textured.png\"\n.globl lumetra_embedded_702_end\nlumetra_embedded_702_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_702[], lumetra_embedded_702_end[];
-// 75647f18df55908c
+// ea6d0dd6aea0065
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_703\nlumetra_embedded_703:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top-down.png\"\n.globl lumetra_embedded_703_end\nlumetra_embedded_703_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_703[], lumetra_embedded_703_end[];
-// 181764a8df78c4f3
+// d8d1aad19127fa75
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_704\nlumetra_embedded_704:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn-top.png\"\n.globl lumetra_embedded_704_end\nlumetra_embedded_704_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_704[], lumetra_embedded_704_end[];
-// 901548ca84eac7d6
+// ca2739b956a805c6
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_705\nlumetra_embedded_705:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_calender.png\"\n.globl lumetra_embedded_705_end\nlumetra_embedded_705_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_705[], lumetra_embedded_705_end[];
-// 474bee5077a37c16
+// bfa7680f2245ff39
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_706\nlumetra_embedded_706:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_clear-text.png\"\n.globl lumetra_embedded_706_end\nlumetra_embedded_706_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_706[], lumetra_embedded_706_end[];
-// 8d3ba1a17e6216e5
+// fa9a2fed7e46e1bb
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_707\nlumetra_embedded_707:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/butn_keyboard.png\"\n.globl lumetra_embedded_707_end\nlumetra_embedded_707_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_707[], lumetra_embedded_707_end[];
-// 64b7453756cbeeaf
+// 74eaebd18c7364b3
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_708\nlumetra_embedded_708:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/FunStuff-close-over.png\"\n.globl lumetra_embedded_708_end\nlumetra_embedded_708_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_708[], lumetra_embedded_708_end[];
-// 15d3bb45c8127abe
+// 6a36d4ca095dad9e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_709\nlumetra_embedded_709:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/FunStuff-close.png\"\n.globl lumetra_embedded_709_end\nlumetra_embedded_709_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_709[], lumetra_embedded_709_end[];
-// e79082dac8b3ab70
+// b36b14f269f962bf
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_710\nlumetra_embedded_710:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/funStuffrotate.png\"\n.globl lumetra_embedded_710_end\nlumetra_embedded_710_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_710[], lumetra_embedded_710_end[];
-// 73bcfffdd16c3e7b
+// 26447f432a238c9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_711\nlumetra_embedded_711:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-bar.png\"\n.globl lumetra_embedded_711_end\nlumetra_embedded_711_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_711[], lumetra_embedded_711_end[];
-// ab87525556641fc2
+// 4d974ed3c3099ecd
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_712\nlumetra_embedded_712:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-editor_bkgnd.png\"\n.globl lumetra_embedded_712_end\nlumetra_embedded_712_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_712[], lumetra_embedded_712_end[];
-// a947edeb3d61afdf
+// e78e862cd7d44e1f
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_713\nlumetra_embedded_713:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/text-editor_panel.png\"\n.globl lumetra_embedded_713_end\nlumetra_embedded_713_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_713[], lumetra_embedded_713_end[];
-// c6072818323f181
+// 3f0ae661ddeb56cc
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_714\nlumetra_embedded_714:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text.png\"\n.globl lumetra_embedded_714_end\nlumetra_embedded_714_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_714[], lumetra_embedded_714_end[];
-// c6072818323f181
+// 9ae8ad69103d9d2d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_715\nlumetra_embedded_715:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/tool_text_wrap.png\"\n.globl lumetra_embedded_715_end\nlumetra_embedded_715_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_715[], lumetra_embedded_715_end[];
 // 4de123d04eacc5c1

@@ -52,6 +52,17 @@ const RequiredItem requiredPackItems[] = {
     { "Paper_Texture_Maps", "white_construction_t" }, { "Paper_Texture_Maps", "white_parchment_t" },
 };
 
+// The generated pictures' folder in the source tree, found above the test
+// binary; an invalid file when it is not there.
+juce::File generatedPictureFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    for (int i = 0; i < 6 && folder.exists(); ++i, folder = folder.getParentDirectory())
+        if (folder.getChildFile ("resources/generated/embedded").isDirectory())
+            return folder.getChildFile ("resources/generated/embedded");
+    return {};
+}
+
 // Mean absolute difference between two lines of `count` pixels of a grey
 // picture, starting at pixel indices `a` and `b`, `step` pixels apart.
 double lineDifference (const SxImageAlphaByte& mask, size_t a, size_t b, size_t step, int count)
@@ -166,6 +177,59 @@ TEST_F (EmbeddedContent, TablesOutsideTheRegistry)
     findPaperTextureData ("wild_paper_t", wild, size);
     EXPECT_EQ (block->getSize(), (size_t) size);
     EXPECT_EQ (loadPaperTextureBlock ("white_parchment_t.jpg"), nullptr);
+}
+
+TEST_F (EmbeddedContent, EditorPicturesAreFoundByExactNameInTheirTableAndTheRegistry)
+{
+    using namespace SxEmbeddedTables;
+    auto* registry = getEmbeddedImageRegistry();
+    const auto folder = generatedPictureFolder();
+
+    for (int i = 0; i < funItemEditorCount; ++i)
+    {
+        const juce::String name (funItemEditorNames()[i]);
+        SCOPED_TRACE (name);
+        const unsigned char* data = nullptr;
+        int size = 0;
+        findFunItemEditorImage (name, data, size);
+        ASSERT_NE (data, nullptr);
+        // The table holds the generated file's bytes.
+        if (folder.isDirectory())
+            EXPECT_EQ ((juce::int64) size, folder.getChildFile (name + ".png").getSize());
+
+        // The program-wide registry finds it after the start-up.
+        const int index = registry->indexOf (name);
+        ASSERT_GE (index, 0);
+        EXPECT_EQ (registry->getData (index), data);
+        EXPECT_EQ (registry->getSize (index), size);
+
+        SxRef<SxImageRgbaBytes> picture (createFunItemEditorImage (name));
+        SxRef<SxImageAlphaByte> grey (createFunItemEditorGrayImage (name));
+        ASSERT_NE (picture, nullptr);
+        ASSERT_NE (grey, nullptr);
+        int w = 0, h = 0;
+        getPictureSize (name, w, h);
+        EXPECT_EQ (picture->width, w);
+        EXPECT_EQ (picture->height, h);
+        EXPECT_EQ (grey->width, w);
+
+        // PNG colour type: 2 without alpha (the bar and the backdrop), 6 with.
+        ASSERT_GT (size, 25);
+        const bool opaque = name == "text-bar" || name == "text-editor_bkgnd";
+        EXPECT_EQ (data[25], opaque ? 2 : 6);
+    }
+
+    SxRef<SxImageRgbaBytes> handle (registry->createColorImage ("funStuffrotate"));
+    ASSERT_NE (handle, nullptr);
+    EXPECT_EQ (handle->width, 377);
+
+    const unsigned char* data = reinterpret_cast<const unsigned char*> (1);
+    int size = 7;
+    findFunItemEditorImage ("Align_left", data, size);
+    EXPECT_EQ (data, nullptr);
+    EXPECT_EQ (size, 0);
+    EXPECT_EQ (SxRef<SxImageRgbaBytes> (createFunItemEditorImage ("align_left.png")), nullptr);
+    EXPECT_EQ (SxRef<SxImageAlphaByte> (createFunItemEditorGrayImage ("tool_info")), nullptr); // another table's
 }
 
 TEST_F (EmbeddedContent, CachedPaperTexturesAreShared)
