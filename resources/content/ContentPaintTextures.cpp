@@ -344,12 +344,12 @@ juce::StringArray paintTextureNames()
 
 juce::Image makePaintTexture (const juce::String& name, bool small)
 {
-    const int paperSize = small ? 256 : 1024;
+    const int paperSize = small ? 128 : 1024;
     const uint32_t seed = hashName (name.toRawUTF8());
 
     if (name == "Canvas")
     {
-        Field h = canvasHeight (small ? 128 : 512, seed);
+        Field h = canvasHeight (small ? 64 : 512, seed);
         h.normalise (0.0f, 1.0f);
         for (float& v : h.v)
             v = 60.0f + 160.0f * v;

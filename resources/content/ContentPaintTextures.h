@@ -23,7 +23,7 @@ juce::String paintTextureGroup();
 juce::StringArray paintTextureNames();
 
 // The texture at its pack size (Canvas 512 x 512, the others 1024 x 1024),
-// or a quarter of that with `small`. Unknown names give a null image.
+// or an eighth of that with `small`. Unknown names give a null image.
 juce::Image makePaintTexture (const juce::String& name, bool small = false);
 
 // The pack item: the papers as PNG (the reliefs magnify every step between
