@@ -2,12 +2,14 @@
 
 #include "core/content/SxResourcePack.h"
 #include "core/geometry/SxGeometry.h"
+#include "filters/adjust/SxColourAdjust.h"
 #include "filters/adjust/SxContrastCurves.h"
 #include "filters/edges/SxEdgeMasks.h"
 #include "filters/paint/SxOilPaint.h"
 #include "filters/tone/SxLevels.h"
 #include "rendering/SxRandom.h"
 #include "rendering/filters/SxBlur.h"
+#include "rendering/lighting/SxEmboss.h"
 #include "rendering/paper/SxDropShadow.h"
 
 #include <algorithm>
@@ -35,7 +37,99 @@ void scatterValues (Value* values, int w, int h, float distance, int seed, float
                 values[(size_t) ty * (size_t) w + (size_t) tx] = values[(size_t) y * (size_t) w + (size_t) x];
         }
 }
+// How a texture of the pair is brought to the picture's size.
+enum class TextureFit
+{
+    stretchTopLeft, // its top-left part (textureScale of it) scaled over the picture
+    resize          // the whole texture resized to the picture, bilinear
+};
+
+// The mixed texture pair of a numbered set, or null when the picture is
+// empty or a texture is missing. Seeds the shared generator and draws the
+// two numbers and the mix weight from it.
+SxRef<SxImageAlphaByte> mixedTexturePair (int w, int h, int seed, const juce::String& group,
+                                          const juce::String& prefix, TextureFit fit, float textureScale)
+{
+    seedSharedRandom (seed);
+    const int first = (int) (4.0f * nextSharedRandom() + 1.0f);
+    int second = (int) (4.0f * nextSharedRandom() + 1.0f);
+    if (second == first)
+        second = (int) (4.0f * nextSharedRandom() + 1.0f);
+    const float mix = nextSharedRandom();
+    if (w <= 0 || h <= 0)
+        return {};
+
+    SxRef<SxImageAlphaByte> masks[2];
+    const int numbers[2] = { first, second };
+    for (int i = 0; i < 2; ++i)
+    {
+        const SxRef<SxImageAlphaByte> texture = loadPackGrayImage (group, prefix + juce::String (numbers[i]));
+        if (texture == nullptr || texture->isNull() || texture->width <= 0 || texture->height <= 0)
+            return {};
+        if (fit == TextureFit::resize)
+        {
+            masks[i] = sxMakeRef<SxImageAlphaByte> (*texture);
+            masks[i]->resize (w, h, 1);
+        }
+        else
+        {
+            // A scale of 0 or less (or not a number) takes one texture pixel.
+            const float k = textureScale > 0.0f ? std::min (1.0f, textureScale) : 0.0f;
+            const int tw = std::max (1, (int) ((float) texture->width * k));
+            const int th = std::max (1, (int) ((float) texture->height * k));
+            masks[i] = sxMakeRef<SxImageAlphaByte> (w, h);
+            if (masks[i] != nullptr && ! masks[i]->isNull())
+                masks[i]->blitScaled (*texture, SxFloatRect (0.0f, 0.0f, (float) (tw - 1), (float) (th - 1)),
+                                      SxFloatRect (0.0f, 0.0f, (float) (w - 1), (float) (h - 1)), 4);
+        }
+        if (masks[i] == nullptr || masks[i]->isNull() || masks[i]->width != w || masks[i]->height != h)
+            return {};
+        masks[i]->invertRegion();
+    }
+    masks[0]->blendTowards (*masks[1], mix);
+    return masks[0];
+}
+
+// The lighting every texture relief shares.
+void pressRelief (SxImageRgbaBytes& picture, const SxImageAlphaByte& heights, float depth, float sheen)
+{
+    embossFromMask (picture, heights, nullptr, 1.0f, -45.0f, 55.0f, depth, 0.0f, sheen, nullptr);
+}
 } // namespace
+
+void reliefFromNamedTextures (SxImageRgbaBytes& picture, int seed, float depth, const juce::String& group,
+                              const juce::String& prefix, float textureScale)
+{
+    const auto texture = mixedTexturePair (picture.width, picture.height, seed, group, prefix,
+                                           TextureFit::stretchTopLeft, textureScale);
+    if (texture != nullptr && ! picture.isNull())
+        pressRelief (picture, *texture, 45.0f * depth + 10.0f, 0.0f);
+}
+
+void gouacheRelief (SxImageRgbaBytes& picture, int seed, float strength, float scale, const juce::String& group,
+                    bool lightTexture, float textureScale)
+{
+    if (picture.isNull() || picture.width <= 0 || picture.height <= 0)
+        return;
+    const int w = picture.width, h = picture.height;
+    SxImageAlphaByte grey (picture);
+    grey.invertRegion();
+    sharpenWithBlurMix (grey, grey, 2.2f, 0.8f * (float) std::max (w, h) / 1024.0f);
+
+    const auto texture = mixedTexturePair (w, h, seed, group, "Gouche", TextureFit::stretchTopLeft, textureScale);
+    if (texture == nullptr)
+        return;
+    grey.blendTowards (*texture, lightTexture ? 0.35f : 0.65f);
+    pressRelief (picture, grey, (45.0f * strength + 15.0f) * scale, 0.35f);
+}
+
+void realismRelief (SxImageRgbaBytes& picture, int seed, float strength, float scale, const juce::String& group)
+{
+    const auto texture = mixedTexturePair (picture.width, picture.height, seed, group, "Realism-",
+                                           TextureFit::resize, 1.0f);
+    if (texture != nullptr && ! picture.isNull())
+        pressRelief (picture, *texture, 50.0f * strength * scale, 0.35f);
+}
 
 void scatterPixels (SxImageRgbaBytes& picture, float distance, int seed)
 {

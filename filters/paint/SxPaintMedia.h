@@ -1,6 +1,7 @@
 #pragma once
 
-// Paint-media helpers: the random pixel scatter, the pencil-edge mask (the
+// Paint-media helpers: paper reliefs from pairs of pack textures (gouache,
+// realism paper, or any numbered set), the random pixel scatter, the pencil-edge mask (the
 // ratio of a grey picture to its blur, levelled and inverted), the
 // watercolour base (oil paint at a working size and a scattered edge mask of
 // it), and the noise and grain textures of the resource pack tiled into
@@ -10,11 +11,38 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 
+#include <juce_core/juce_core.h>
+
 // Moves every pixel, row by row, by a random offset of at most `distance`
 // in each direction (the angle drawn over half a turn for pictures and a
 // whole turn for masks); values moved onto later pixels travel on.
 void scatterPixels (SxImageRgbaBytes& picture, float distance, int seed);
 void scatterPixels (SxImageAlphaByte& mask, float distance, int seed);
+
+// The texture reliefs. Each picks two textures of a numbered set in the pack
+// group (prefix + 1 .. prefix + 4; a number drawn twice in a row is drawn
+// once more) and a mix weight from the shared generator seeded with `seed`,
+// brings both to the picture's size, inverts them, mixes the first towards
+// the second and presses the result into the picture as a relief lit from
+// the upper right (embossFromMask: azimuth -45, elevation 55 degrees). A
+// texture missing from the pack leaves the picture as it was.
+//
+// reliefFromNamedTextures: the textures' top-left textureScale part (at most
+// the whole) stretched over the picture; a matte relief of depth
+// 45 x depth + 10.
+void reliefFromNamedTextures (SxImageRgbaBytes& picture, int seed, float depth, const juce::String& group,
+                              const juce::String& prefix, float textureScale);
+
+// gouacheRelief: the textures "Gouche" 1..4 as above, mixed into the picture's
+// inverted and sharpened grey (35 percent texture with lightTexture, else 65),
+// so that dark paint stands highest; relief depth (45 x strength + 15) x
+// scale with a sheen of 0.35 on the lit slopes.
+void gouacheRelief (SxImageRgbaBytes& picture, int seed, float strength, float scale, const juce::String& group,
+                    bool lightTexture, float textureScale);
+
+// realismRelief: the textures "Realism-" 1..4 resized to the picture (bilinear);
+// relief depth 50 x strength x scale with a sheen of 0.35.
+void realismRelief (SxImageRgbaBytes& picture, int seed, float strength, float scale, const juce::String& group);
 
 // dst (same size as source) gets min(1, byte / blurred byte) x 255, the blur
 // fractionalBlurAlpha with the radius, then levels 120..255 with mid-tone

@@ -236,22 +236,6 @@ void blendFourByMask (SxImageRgbaBytes& t, const SxImageRgbaBytes& a, const SxIm
     }
 }
 
-void embossLightSetup (SxEmbossLight& light, float azimuth, float elevation, float depth)
-{
-    const double pi = 3.14159265358979323846;
-    const double az = (double) azimuth * pi / 180.0;
-    const double el = (double) elevation * pi / 180.0;
-    light.lx = (int) (std::cos (az) * std::cos (el) * 255.0);
-    light.ly = (int) (std::sin (az) * std::cos (el) * 255.0);
-    light.lz = (int) (std::sin (el) * 255.0);
-    light.sinElevation = (float) std::sin (el);
-    const int nz = (int) (1530.0f / std::max (depth, 1.0f));
-    light.nz2 = nz * nz;
-    light.nzLz = nz * light.lz;
-    for (int i = 0; i < 256; ++i)
-        light.table[i] = (uint8_t) i;
-}
-
 void rowToGray (uint8_t* row, int pixelCount, int bytesPerPixel, bool hasAlpha, const uint8_t* table)
 {
     if (row == nullptr || table == nullptr || bytesPerPixel < 1)

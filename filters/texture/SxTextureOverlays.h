@@ -8,6 +8,7 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "rendering/lighting/SxEmboss.h"
 
 #include <juce_core/juce_core.h>
 
@@ -62,18 +63,8 @@ void multiplyColourMasked (SxImageRgbaBytes& image, const SxImageAlphaByte& mask
 void blendFourByMask (SxImageRgbaBytes& t, const SxImageRgbaBytes& a, const SxImageRgbaBytes& b,
                       const SxImageRgbaBytes& c, const SxImageAlphaByte& mask);
 
-struct SxEmbossLight
-{
-    int lx = 0;
-    int ly = 0;
-    int nz2 = 0;
-    int nzLz = 0;
-    int lz = 0;
-    float sinElevation = 0.0f;
-    uint8_t table[256] = {};
-};
-
-void embossLightSetup (SxEmbossLight& light, float azimuth, float elevation, float depth);
+// The emboss light record (SxEmbossLight, embossLightSetup) lives with the
+// emboss shading in rendering/lighting/SxEmboss.h.
 
 // Rewrites the row in place: byte i = table[grey of pixel i]. Pixels of 1 or
 // 2 bytes: the first byte (times the second / 255 with hasAlpha); 3 or more:

@@ -4,6 +4,7 @@
 #include "resources/EmbeddedNames.h"
 #include "resources/content/ContentBubblePictures.h"
 #include "resources/content/ContentNoise.h"
+#include "resources/content/ContentPaintTextures.h"
 
 namespace lumetra::content
 {
@@ -1548,7 +1549,7 @@ std::vector<juce::String> packGroupNames()
     return { "ScrapbookPapers", "ScrapbookPapers_Preview", "Thumbnail_ScrapbookPapers", "Rip_Objects",
              "Thumbnail_Rip_Objects", "Rip_Shapes", "Thumbnail_Rip_Shapes", "Paper_Texture_Maps",
              "Thumbnail_Paper_Texture_Maps", "Crinkle_Maps", "Reflection_Maps", "Canvas", "Generic_Shared_Content",
-             "General_Sunbrae_Content" };
+             "General_Sunbrae_Content", paintTextureGroup() };
 }
 
 namespace
@@ -1640,6 +1641,8 @@ void paperTextureSize (const juce::String& name, int& w, int& h)
 
 juce::StringArray packGroupItemNames (const juce::String& group, bool small)
 {
+    if (group == paintTextureGroup())
+        return paintTextureNames();
     if (group == "ScrapbookPapers" || group == "ScrapbookPapers_Preview" || group == "Thumbnail_ScrapbookPapers")
         return firstFew (scrapbookPaperNames(), small);
     if (group == "Rip_Objects" || group == "Thumbnail_Rip_Objects")
@@ -1668,6 +1671,8 @@ juce::StringArray packGroupItemNames (const juce::String& group, bool small)
 
 GeneratedItem makePackItem (const juce::String& group, const juce::String& name, bool small)
 {
+    if (group == paintTextureGroup())
+        return makePaintTextureItem (name, small);
     const int paperSize = small ? 256 : 1536;
     const int previewSize = small ? 128 : 512;
     const int thumbSize = 130;
@@ -1769,6 +1774,7 @@ juce::Image makeContactSheet()
         tiles.add (makeShapeMask (name, cell));
     for (auto& name : objectNames())
         tiles.add (makeObject (name, cell));
+    tiles.addArray (paintTextureSheetCells (cell));
 
     const int columns = 8;
     const int rows = (tiles.size() + columns - 1) / columns;

@@ -3,7 +3,9 @@
 #include "filters/adjust/SxContrastCurves.h"
 #include "filters/adjust/SxToneAdjust.h"
 
+#include "core/content/SxResourcePack.h"
 #include "tests/filters/FilterTestPictures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -63,12 +65,44 @@ TEST (Displace, ZeroTextureKeepsFullTextureMovesDown)
     EXPECT_TRUE (picturesEqual (dst, src));
 }
 
-TEST (CanvasTexture, MissingTextureLeavesACopy)
+// Without a pack the canvas effect leaves a copy; with the program's pack
+// (beside the tests) its canvas moves and smooths the picture, the same on
+// every call.
+TEST (CanvasTexture, MissingTextureLeavesACopyTheProgramsPackTextures)
 {
-    const SxImageRgbaBytes src = makeNoise (6, 5, 2);
-    SxImageRgbaBytes dst (6, 5);
-    applyCanvasTexture (src, dst, 4.0f);
-    EXPECT_TRUE (picturesEqual (dst, src));
+    const SxImageRgbaBytes src = makeNoise (24, 20, 2);
+    {
+        lumetra::test::TemporaryFolder temp;
+        setResourcePackFile (temp.getChildFile ("none.bin"));
+        SxImageRgbaBytes dst (24, 20);
+        applyCanvasTexture (src, dst, 4.0f);
+        EXPECT_TRUE (picturesEqual (dst, src));
+        setResourcePackFile ({});
+    }
+
+    if (loadPackGrayImage ("Oil_Effect_General", "Canvas") == nullptr)
+        GTEST_SKIP() << "the program's pack is not beside the tests";
+    SxImageRgbaBytes a (24, 20), b (24, 20);
+    applyCanvasTexture (src, a, 4.0f);
+    applyCanvasTexture (src, b, 4.0f);
+    EXPECT_FALSE (picturesEqual (a, src));
+    EXPECT_TRUE (picturesEqual (a, b));
+
+    // The fibre texture darkens bytes the curve leaves below 128 and keeps
+    // those above 128 above it (lifting them where it is bright).
+    SxImageAlphaByte curveOnly (24, 20), fibres (24, 20);
+    for (int i = 0; i < 24 * 20; ++i)
+        curveOnly.data[i] = fibres.data[i] = (uint8_t) (i % 50);
+    applyFiberTexture (curveOnly, "No_Such_Group", 1.0f);
+    applyFiberTexture (fibres, "Oil_Effect_General", 1.0f);
+    EXPECT_FALSE (picturesEqual (fibres, curveOnly));
+    for (int i = 0; i < 24 * 20; ++i)
+    {
+        if (curveOnly.data[i] < 128)
+            EXPECT_LE (fibres.data[i], curveOnly.data[i]) << i;
+        else
+            EXPECT_GE (fibres.data[i], 128) << i;
+    }
 }
 
 TEST (MaskedMultiply, CoverageChoosesBetweenProductAndOriginal)

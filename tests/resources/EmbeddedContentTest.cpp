@@ -47,6 +47,9 @@ const RequiredItem requiredPackItems[] = {
     { "Canvas", "Canvas_Small_t" },       { "Canvas", "Vellum_right_t" }, { "Canvas", "SketchPaper_t" },
     { "Generic_Shared_Content", "Newsprint_t" },
     { "General_Sunbrae_Content", "GenNoise_t" }, { "General_Sunbrae_Content", "GrainF_t" },
+    { "Oil_Effect_General", "Canvas" },   { "Oil_Effect_General", "Fibers" },
+    { "Oil_Effect_General", "Gouche1" },  { "Oil_Effect_General", "Gouche4" },
+    { "Oil_Effect_General", "Realism-1" }, { "Oil_Effect_General", "Realism-4" },
     { "Paper_Texture_Maps", "limestone_t" }, { "Paper_Texture_Maps", "Texture06_t" },
     { "Paper_Texture_Maps", "parchment_3_t" }, { "Paper_Texture_Maps", "Plaster_2_t" },
     { "Paper_Texture_Maps", "white_construction_t" }, { "Paper_Texture_Maps", "white_parchment_t" },
@@ -377,6 +380,61 @@ TEST (ProgramPack, HoldsEveryItemTheProgramAsksFor)
     setResourcePackFile ({});
 }
 
+// The painterly filters' textures: grey, at their sizes, the canvas
+// seamless (the canvas effect tiles it), and all of them smooth at the scale
+// of single pixels (they are scaled down and lit, which would show any
+// pixel-sized noise as glitter).
+TEST (ProgramPack, PaintTexturesAreSmoothAndTheCanvasTiles)
+{
+    setResourcePackFile (lumetra::platform::getProgramFolder().getChildFile ("Lumetra.bin"));
+    for (auto name : { "Canvas", "Fibers", "Gouche1", "Gouche2", "Gouche3", "Gouche4", "Realism-1", "Realism-2",
+                       "Realism-3", "Realism-4" })
+    {
+        SCOPED_TRACE (name);
+        SxRef<SxImageAlphaByte> mask (loadPackGrayImage ("Oil_Effect_General", name));
+        ASSERT_NE (mask, nullptr);
+        const int size = juce::String (name) == "Canvas" ? 512 : 1024;
+        EXPECT_EQ (mask->width, size);
+        EXPECT_EQ (mask->height, size);
+
+        // Smooth at the scale of single pixels: the second differences along
+        // the rows stay well below the 1.73 times the first differences that
+        // pixel noise gives. The canvas is only ever enlarged and is measured
+        // as it is; the others are shrunk to the picture's size and are
+        // measured reduced by 2 x 2 averages (which also takes out most of
+        // the rounding to whole bytes of their gentle slopes).
+        const bool canvas = juce::String (name) == "Canvas";
+        const int step = canvas ? 1 : 2;
+        double first = 0.0, second = 0.0;
+        const int hw = mask->width / step, hh = mask->height / step;
+        auto reduced = [&] (int x, int y) {
+            const uint8_t* p = mask->data + (size_t) (step * y) * (size_t) mask->width + (size_t) (step * x);
+            return canvas ? (double) p[0] : (double) (p[0] + p[1] + p[mask->width] + p[mask->width + 1]) * 0.25;
+        };
+        for (int y = 0; y < hh; ++y)
+            for (int x = 1; x + 1 < hw; ++x)
+            {
+                const double a = reduced (x - 1, y), b = reduced (x, y), c = reduced (x + 1, y);
+                first += std::abs (b - a);
+                second += std::abs (c - 2.0 * b + a);
+            }
+        EXPECT_GT (first, 0.0);
+        EXPECT_LT (second, first * 1.3) << second / first;
+
+        if (canvas)
+        {
+            double inside = 0.0, insideRows = 0.0;
+            for (int x = 0; x + 1 < mask->width; ++x)
+                inside = std::max (inside, columnDifference (*mask, x, x + 1));
+            for (int y = 0; y + 1 < mask->height; ++y)
+                insideRows = std::max (insideRows, rowDifference (*mask, y, y + 1));
+            EXPECT_LE (columnDifference (*mask, mask->width - 1, 0), inside * 1.05);
+            EXPECT_LE (rowDifference (*mask, mask->height - 1, 0), insideRows * 1.05);
+        }
+    }
+    setResourcePackFile ({});
+}
+
 //==============================================================================
 TEST (ContentGenerator, SameNameSameBytes)
 {
@@ -387,7 +445,7 @@ TEST (ContentGenerator, SameNameSameBytes)
         EXPECT_EQ (makeEmbeddedItem (name).data, makeEmbeddedItem (name).data);
     }
 
-    for (auto group : { "Crinkle_Maps", "Rip_Objects", "ScrapbookPapers" })
+    for (auto group : { "Crinkle_Maps", "Rip_Objects", "ScrapbookPapers", "Oil_Effect_General" })
     {
         SCOPED_TRACE (group);
         const auto a = makePackGroup (group, true), b = makePackGroup (group, true);

@@ -215,12 +215,23 @@ int main (int argc, char** argv)
     {
         auto out = copyOf (photo);
         applyCanvasTexture (photo, *out, 4.0f);
-        add (out, "Canvas texture, strength 4 (copy when the pack lacks it)");
+        add (out, "Canvas texture, strength 4");
     }
     {
         SxImageAlphaByte mask (grey);
         applyFiberTexture (mask, "Oil_Effect_General", 1.0f);
         add (greyPicture (mask), "Fibre curve and texture of the grey");
+    }
+    {
+        auto gouache = copyOf (photo);
+        gouacheRelief (*gouache, 3, 0.5f, 1.0f, "Oil_Effect_General", false, 1.0f);
+        add (gouache, "Gouache relief: strength 0.5, seed 3");
+        auto realism = copyOf (photo);
+        realismRelief (*realism, 3, 0.5f, 1.0f, "Oil_Effect_General");
+        add (realism, "Realism paper relief: strength 0.5, seed 3");
+        auto named = copyOf (photo);
+        reliefFromNamedTextures (*named, 5, 0.5f, "Oil_Effect_General", "Gouche", 0.5f);
+        add (named, "Named relief: \"Gouche\" set, depth 0.5, half the texture");
     }
     {
         auto out = copyOf (photo);
