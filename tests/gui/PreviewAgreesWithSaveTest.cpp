@@ -1,9 +1,8 @@
 // The saved picture must look like the preview: a preview composite and the
 // full-resolution render of the same document, the full one scaled down to
-// the preview's size, agree in the fine structure of the paper, not only in
-// its colour. Measured on a paper sheet whose background is a paper of the
-// pack, away from its edges: the correlation of the two pictures' detail
-// (each pixel's luminance minus the mean of its 9 x 9 neighbourhood).
+// the preview's size, agree in the place and shading of every kind of sheet
+// and in their fine structure (the paper's grain, the rims, the letters, the
+// textures), not only in their colour.
 
 #include "DocumentFlowTestSupport.h"
 
@@ -107,6 +106,21 @@ juce::Rectangle<int> changedBox (const SxImageRgbaBytes& a, const SxImageRgbaByt
     return juce::Rectangle<int>::leftTopRightBottom (x0 - 4, y0 - 4, x1 + 5, y1 + 5)
         .getIntersection ({ 4, 4, a.width - 8, a.height - 8 });
 }
+// The layers' random draws from a generator of a fixed seed, while it lives.
+struct FixedDraws
+{
+    explicit FixedDraws (int seed)
+    {
+        random().setSeed (seed);
+        Ripify::randomDraw = TapeEffect::randomDraw = [] { return random().nextFloat(); };
+    }
+    ~FixedDraws() { Ripify::randomDraw = TapeEffect::randomDraw = nullptr; }
+    static juce::Random& random()
+    {
+        static juce::Random r;
+        return r;
+    }
+};
 } // namespace
 
 // Each layer type on a plain photo: a preview composite and the
@@ -151,20 +165,7 @@ TEST_P (PreviewAgreesWithSave, TheSavedPictureLooksLikeThePreview)
     ASSERT_NE (plain, nullptr);
 
     // The new layer's random settings come from a fixed seed.
-    struct FixedDraws
-    {
-        explicit FixedDraws (int seed)
-        {
-            random().setSeed (seed);
-            Ripify::randomDraw = TapeEffect::randomDraw = [] { return random().nextFloat(); };
-        }
-        ~FixedDraws() { Ripify::randomDraw = TapeEffect::randomDraw = nullptr; }
-        static juce::Random& random()
-        {
-            static juce::Random r;
-            return r;
-        }
-    } draws (1);
+    FixedDraws draws (1);
     Layer* layer = nullptr;
     for (int i = 0; i < c.getCurrentCategoryPrototypes().size() && layer == nullptr; ++i)
         if (c.getCurrentCategoryPrototypes()[i]->getClassName() == k.className)
