@@ -22,6 +22,7 @@
 #include "app/documents/ProjectSession.h"
 #include "app/flows/NewProjectWizardSeam.h"
 #include "layers/undo/SxUndo.h"
+#include "layers/undo/SxUndoImageCache.h"
 #include "panels/layers/LayerControls.h"
 #include "widgets/SxCallbacks.h"
 #include "app/flows/FlowTimers.h"
@@ -607,8 +608,12 @@ public:
 
     // Undo: every change a layer reports is a whole-stack snapshot; the
     // second snapshot of a document ends its fresh state.
+    // After each snapshot the undo image cache lets go of the pictures no
+    // stored state refers to any more.
     void layerChanged() override;
     SxUndo& getUndoStore() { return undoStore; }
+    // The pictures of the undo snapshots (owned here, emptied with the store).
+    SxUndoImageCache* getUndoImageCache() override { return &undoImageCache; }
     // The previous or next snapshot becomes the stack (nothing without a
     // document or at either end of the store); the controls are dropped
     // first and shown again for the selected layer afterwards.
@@ -630,9 +635,12 @@ protected:
     // follows it.
     virtual void layerRowsChanged() {}
     void restoreUndoSnapshot (SxPropertySet snapshot);
+    // Empties the undo store and the pictures its states kept.
+    void resetUndo();
     void rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options) override;
 
     SxUndo undoStore;
+    SxUndoImageCache undoImageCache;
     std::unique_ptr<FlowTimers> flowTimers;
     std::unique_ptr<lumetra::app::ProjectSession> projectSession;
     // ---- end document flows ----

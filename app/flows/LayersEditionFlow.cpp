@@ -162,7 +162,7 @@ void GenericAppComponentLayers::showProject (lumetra::app::ProjectContents& cont
     previewPicturesBuilt();
 
     // A freshly opened project is saved as it is.
-    undoStore.reset();
+    resetUndo();
     if (settings != nullptr)
     {
         settings->removeValue ("freshProjectUndoCount");
@@ -251,6 +251,7 @@ void GenericAppComponentLayers::layerChanged()
     if (layerManager->getSelectedLayers().size() == 1)
         setPropertyInt (set, "ActiveUndoLayer", layerManager->getSelectedLayerIndex());
     undoStore.push (set);
+    undoImageCache.dropUnreferenced (undoStore.getSnapshots());
 
     if (settings == nullptr)
         return;
@@ -258,6 +259,12 @@ void GenericAppComponentLayers::layerChanged()
     settings->setValue ("freshProjectUndoCount", count + 1);
     if (count > 0)
         settings->setValue ("freshProject", false);
+}
+
+void GenericAppComponentLayers::resetUndo()
+{
+    undoStore.reset();
+    undoImageCache.clear();
 }
 
 void GenericAppComponentLayers::undo() { restoreUndoSnapshot (undoStore.undo()); }

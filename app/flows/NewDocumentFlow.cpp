@@ -195,7 +195,7 @@ void LumetraAppComponent::resetWorkspace()
     if (onLayersChanged)
         onLayersChanged();
 
-    undoStore.reset();
+    resetUndo();
     showImage (nullptr);
     if (settings != nullptr)
     {
@@ -245,7 +245,7 @@ void LumetraAppComponent::showDocumentSize (int width, int height)
 void LumetraAppComponent::pushFirstSnapshot()
 {
     // The first snapshot of the new document keeps it fresh.
-    undoStore.reset();
+    resetUndo();
     if (settings != nullptr)
     {
         settings->removeValue ("freshProjectUndoCount");
@@ -414,7 +414,7 @@ bool LumetraAppComponent::documentSizeApplied (int width, int height)
         return false;
     }
 
-    undoStore.reset();
+    resetUndo();
 
     SxPropertySet set;
     layerManager->writeToPropertySet (set, LayerSaveOptions::memory());

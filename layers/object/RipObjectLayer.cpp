@@ -232,9 +232,11 @@ void RipObjectLayer::saveToPropertySet (SxPropertySet& set, LayerSaveOptions opt
     {
         // Undo snapshots keep only the photo's key; the cache keeps the photo.
         auto* cache = (options.inMemory && callback != nullptr) ? callback->getUndoImageCache() : nullptr;
+        const auto key = cache != nullptr ? cache->store (objectImage.get()) : juce::String();
 
-        if (cache != nullptr)
-            setPropertyString (set, "customObjectUndoKey", cache->store (objectImage.get()));
+        // A photo the cache could not keep stays in the set itself.
+        if (key.isNotEmpty())
+            setPropertyString (set, "customObjectUndoKey", key);
         else
             set.addImage (objectImage.get(), "custom_Object");
     }

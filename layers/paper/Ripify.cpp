@@ -218,9 +218,11 @@ void Ripify::saveToPropertySet (SxPropertySet& set, LayerSaveOptions options) co
     if (imageStyleMode == 0 && backgroundImage != nullptr)
     {
         auto* cache = (options.inMemory && callback != nullptr) ? callback->getUndoImageCache() : nullptr;
+        const auto key = cache != nullptr ? cache->store (backgroundImage.get()) : juce::String();
 
-        if (cache != nullptr)
-            setPropertyString (set, "backgroundImageUndoKey", cache->store (backgroundImage.get()));
+        // A picture the cache could not keep stays in the set itself.
+        if (key.isNotEmpty())
+            setPropertyString (set, "backgroundImageUndoKey", key);
         else
             set.addImage (backgroundImage.get(), "backgroundImage");
     }

@@ -173,6 +173,31 @@ void RipTextLayer::documentChanged (const SxImageRgbaBytes&, bool)
     documentChanged (true);
 }
 
+namespace
+{
+// How much larger the new document is, by its larger side (the side the
+// render scale follows); 1 for a size that is not a picture's.
+float enlargement (SxFloatPoint oldSize, SxFloatPoint newSize)
+{
+    const float before = std::max (oldSize.x, oldSize.y), after = std::max (newSize.x, newSize.y);
+    if (! (std::isfinite (before) && std::isfinite (after) && before > 0.0f && after > 0.0f))
+        return 1.0f;
+    return after / before;
+}
+} // namespace
+
+void RipTextLayer::remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
+{
+    Ripify::remapToDocumentSize (oldSize, newSize);
+    textItem->documentEnlarged (enlargement (oldSize, newSize));
+}
+
+void RipTextLayer::remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
+{
+    Ripify::remapFromDocumentSize (oldSize, newSize);
+    textItem->documentRestored (enlargement (oldSize, newSize));
+}
+
 //==============================================================================
 float RipTextLayer::pictureAspect() const
 {

@@ -34,6 +34,11 @@ public:
     // A new working picture: the rendered sheet goes; the text keeps its
     // place.
     void documentChanged (const SxImageRgbaBytes& picture, bool keepPlacement) override;
+
+    // The letters are fitted at the preview's size during a full-resolution
+    // render, so they keep their size within the item.
+    void remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize) override;
+    void remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize) override;
     using Ripify::documentChanged;
 
     // A new background photo; the background placement takes its aspect

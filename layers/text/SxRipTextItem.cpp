@@ -174,7 +174,8 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
     const int style = ownerEdgeStyle();
     const float q = style == 3 ? 4.0f : 2.0f;
 
-    const MaskInputs inputs { W, H, s, spacing, style, currentSelectedFont, alignmentMode, textSpacingMode, text };
+    const float f = fitScale;
+    const MaskInputs inputs { W, H, s, spacing, f, style, currentSelectedFont, alignmentMode, textSpacingMode, text };
     if (masksCurrent && glyphMask != nullptr && inputs == maskInputs)
     {
         if (! lettersOnly && ripMask == nullptr)
@@ -215,9 +216,10 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
     const float lineSpacing = textSpacingMode == 1 ? 1.4f : 0.95f;
 
     // The largest height from 3550 down in 5 % steps at which the text
-    // fits inside the item less its margins.
-    const float roomH = H * (qf / 2.0f) * 0.95f - 2.0f * C;
-    const float roomW = W * (qf / 2.0f) * 0.95f - 2.0f * C;
+    // fits inside the item less its margins, both taken at the item's size
+    // before an enlargement (the fit then grows with the item).
+    const float roomH = (H / f) * (qf / 2.0f) * 0.95f - 2.0f * (C / f);
+    const float roomW = (W / f) * (qf / 2.0f) * 0.95f - 2.0f * (C / f);
     int fitted = 0;
     if (text.isNotEmpty())
     {
@@ -236,7 +238,8 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
 
     if (fitted > 0)
     {
-        auto glyphs = layOut (font.withHeight ((float) fitted), text, x0, y0, W * (qf / 2.0f), justification, lineSpacing);
+        const float drawn = (float) fitted * f;
+        auto glyphs = layOut (font.withHeight (drawn), text, x0, y0, W * (qf / 2.0f), justification, lineSpacing);
         const float dx = alignmentMode == 0 ? C : (alignmentMode == 1 ? C * 0.5f : -C);
         glyphs.moveRangeOfGlyphs (0, -1, dx, C);
 
@@ -244,7 +247,7 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
         g.setOpacity (1.0f);
         g.setColour (juce::Colours::white);
         glyphs.draw (g);
-        lastFittedHeight = (float) fitted;
+        lastFittedHeight = drawn;
     }
 
     glyphMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (picture));
@@ -259,6 +262,22 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
         growLetters (C);
 
     needsApply = false;
+}
+
+void SxRipTextItem::documentEnlarged (float factor)
+{
+    if (std::isfinite (factor) && factor > 0.0f)
+        fitScale *= factor;
+}
+
+void SxRipTextItem::documentRestored (float factor)
+{
+    if (std::isfinite (factor) && factor > 0.0f)
+        fitScale /= factor;
+
+    // Back at the document's own size: exactly 1, whatever the rounding.
+    if (! std::isfinite (fitScale) || std::abs (fitScale - 1.0f) < 1.0e-4f)
+        fitScale = 1.0f;
 }
 
 void SxRipTextItem::growLetters (float margin)

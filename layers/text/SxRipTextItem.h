@@ -61,6 +61,17 @@ public:
     // empty one) leaves both masks empty.
     void renderTextMask (const LayerRenderParams& params, bool lettersOnly);
 
+    // The item was enlarged by this factor from the document its text is
+    // fitted in (a full-resolution render of the preview's document): the
+    // font height is fitted at the item's size before the enlargement and
+    // then enlarged with it, so the letters fill the item as they do in the
+    // preview. Font heights come in 5 % steps: fitted afresh at the larger
+    // size the letters could be up to a step larger or smaller than in the
+    // preview. 1 when the item is not enlarged.
+    void documentEnlarged (float factor);
+    void documentRestored (float factor);
+    float getFitScale() const noexcept { return fitScale; }
+
     //==============================================================================
     // The shared list of installed fonts, one per typeface, sorted by name so
     // that positions mean the same on every machine. Made on first use.
@@ -109,13 +120,14 @@ private:
     // previews of a moving item once per frame).
     struct MaskInputs
     {
-        float width = 0, height = 0, scale = 0, spacing = 0;
+        float width = 0, height = 0, scale = 0, spacing = 0, fitScale = 1;
         int style = 0, font = 0, alignment = 0, lineSpacing = 0;
         juce::String text;
 
         bool operator== (const MaskInputs& o) const
         {
-            return width == o.width && height == o.height && scale == o.scale && spacing == o.spacing && style == o.style
+            return width == o.width && height == o.height && scale == o.scale && spacing == o.spacing
+                   && fitScale == o.fitScale && style == o.style
                    && font == o.font && alignment == o.alignment && lineSpacing == o.lineSpacing && text == o.text;
         }
     };
@@ -126,4 +138,5 @@ private:
     void growLetters (float margin);
 
     float lastFittedHeight = 0.0f;
+    float fitScale = 1.0f;
 };

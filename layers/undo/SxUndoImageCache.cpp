@@ -3,6 +3,7 @@
 #include "layers/stack/LayerStorage.h"
 
 #include <algorithm>
+#include <new>
 
 SxUndoImageCache::SxUndoImageCache() = default;
 SxUndoImageCache::~SxUndoImageCache() = default;
@@ -17,26 +18,66 @@ juce::String SxUndoImageCache::keyFor (const SxImageRgbaBytes* picture)
     return juce::String (keyPrefix()) + picture->swapName;
 }
 
-juce::String SxUndoImageCache::store (SxImageRgbaBytes* picture)
+namespace
 {
-    const auto key = keyFor (picture);
+// A copy of the picture, or null when its pixels could not be copied.
+SxRef<SxImageRgbaBytes> copyOf (const SxImageRgbaBytes& picture)
+{
+    if (picture.data == nullptr || picture.width <= 0 || picture.height <= 0)
+        return {};
 
-    if (key.isEmpty())
+    SxRef<SxImageRgbaBytes> copy;
+    try
+    {
+        copy = picture.clone();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return {};
+    }
+
+    if (copy == nullptr || copy->data == nullptr || copy->width != picture.width || copy->height != picture.height)
+        return {};
+
+    return copy;
+}
+} // namespace
+
+juce::String SxUndoImageCache::storeUndoImage (const SxImageRgbaBytes* picture, const juce::String& key)
+{
+    if (picture == nullptr || key.isEmpty())
         return {};
 
     for (auto& e : entries)
         if (e.key == key)
             return key;
 
-    entries.push_back ({ key, SxRef<SxImageRgbaBytes>::retain (picture) });
+    const auto identity = keyFor (picture);
+    for (auto& e : entries)
+        if (e.handedOut.contains (identity))
+            return e.key;
+
+    auto copy = copyOf (*picture);
+    if (copy == nullptr)
+        return {};
+
+    entries.push_back ({ key, std::move (copy), {} });
     return key;
 }
 
-SxRef<SxImageRgbaBytes> SxUndoImageCache::find (const juce::String& key) const
+SxRef<SxImageRgbaBytes> SxUndoImageCache::findUndoImage (const juce::String& key)
 {
+    if (key.isEmpty())
+        return {};
+
     for (auto& e : entries)
         if (e.key == key)
-            return e.picture;
+        {
+            auto copy = copyOf (*e.picture);
+            if (copy != nullptr)
+                e.handedOut.add (keyFor (copy.get()));
+            return copy;
+        }
 
     return {};
 }

@@ -9,14 +9,20 @@
 #include <vector>
 
 // Pictures kept out of undo snapshots. A layer's in-memory stored form
-// writes only the key of its picture; the picture itself waits here until
+// writes only the key of its picture; a copy of the picture waits here until
 // the snapshot is read back.
 //
-// Keys come from the picture's identity (its process-wide unique swap
-// name), never from a file path: two different pictures read from the same
-// path, or a picture without a path, keep their own entries. The cache shares
-// the pictures (they are never changed in place) and lets go of entries
-// that no snapshot refers to any more (dropUnreferenced).
+// The cache is a list of keys and picture copies. The layers key their
+// pictures by identity (keyFor: the picture's process-wide unique swap
+// name), never by a file path: two different pictures read from the same
+// path, or a picture without a path, keep their own entries.
+//
+// Every entry is the cache's own copy, and a reader gets a new copy of it,
+// so nothing a layer does to its picture reaches the snapshots. A copy the
+// cache handed out is remembered under its entry: storing it again (the
+// snapshot after an undo) adds nothing and gives the entry's key, so an undo
+// neither grows the cache nor makes an unchanged layer look changed.
+// Entries that no snapshot refers to any more are let go (dropUnreferenced).
 //
 // Message thread only, like the undo store.
 class SxUndoImageCache
@@ -25,18 +31,26 @@ public:
     SxUndoImageCache();
     ~SxUndoImageCache();
 
-    // Every key begins with this text.
+    // Every key keyFor gives begins with this text.
     static const char* keyPrefix();
 
-    // The key of the picture, or an empty string for null.
+    // The identity key of the picture, or an empty string for null.
     static juce::String keyFor (const SxImageRgbaBytes* picture);
 
-    // Stores the picture under its key unless the key is present; returns
-    // the key (empty for null).
-    juce::String store (SxImageRgbaBytes* picture);
+    // Appends a copy of the picture under the key unless the key is already
+    // present (the entry there stays unchanged) or the picture is a copy
+    // this cache handed out (its entry's key is returned). Returns the key
+    // the picture can be found under, or an empty string when nothing could
+    // be kept (null or empty picture, empty key, no memory for the copy):
+    // the caller must then keep the picture itself.
+    juce::String storeUndoImage (const SxImageRgbaBytes* picture, const juce::String& key);
 
-    // The picture stored under the key (retained for the caller), or null.
-    SxRef<SxImageRgbaBytes> find (const juce::String& key) const;
+    // A new copy of the entry under the key, or null.
+    SxRef<SxImageRgbaBytes> findUndoImage (const juce::String& key);
+
+    // storeUndoImage under the picture's identity key.
+    juce::String store (const SxImageRgbaBytes* picture) { return storeUndoImage (picture, keyFor (picture)); }
+    SxRef<SxImageRgbaBytes> find (const juce::String& key) { return findUndoImage (key); }
 
     // Keeps only the entries whose key appears as a value anywhere in the
     // sets (their child sets included).
@@ -50,6 +64,8 @@ private:
     {
         juce::String key;
         SxRef<SxImageRgbaBytes> picture;
+        // Identity keys of the copies handed out from this entry.
+        juce::StringArray handedOut;
     };
     std::vector<Entry> entries;
 };

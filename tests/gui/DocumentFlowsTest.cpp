@@ -441,6 +441,51 @@ TEST (DocumentLayers, APrototypeGoesOnTopAsANewLayerOfItsClass)
     EXPECT_EQ (manager->getNumLayers(), before + 1);
 }
 
+TEST (DocumentUndo, SnapshotPicturesWaitInTheComponentsCacheWhileAStateNeedsThem)
+{
+    Component<LumetraAppComponent> c;
+    startColourDocument (c, 300, 200);
+    auto* cache = c.getUndoImageCache();
+    ASSERT_NE (cache, nullptr);
+    EXPECT_EQ (cache->size(), 0);
+
+    // Six pictures, one snapshot each: the store keeps the last five states.
+    for (int i = 0; i < 6; ++i)
+    {
+        SxImageRgbaBytes picture (20 + i, 10);
+        for (int p = 0; p < picture.width * picture.height; ++p)
+            picture.data[p] = SxPixel (255, (uint8_t) (p + i), 80, 120);
+        auto* paper = paperAt (c, 1);
+        ASSERT_NE (paper, nullptr);
+        paper->setBackgroundImage (&picture, {});
+        paper->imageStyleMode = 0;
+        paper->notifyLayerChanged();
+    }
+    EXPECT_EQ (cache->size(), 5);
+    const auto snapshots = c.getUndoStore().getSnapshots();
+    ASSERT_FALSE (snapshots.empty());
+    EXPECT_TRUE (snapshots.back()->getChildSet ("EffectDictionary1").getImagePaths().isEmpty());
+
+    // Undo brings back the picture of the state before.
+    c.undo();
+    ASSERT_NE (paperAt (c, 1)->getBackgroundImage(), nullptr);
+    EXPECT_EQ (paperAt (c, 1)->getBackgroundImage()->width, 24);
+
+    // A change after the undo drops the state that could have been redone,
+    // and with it its picture; the restored picture adds no entry.
+    paperAt (c, 1)->seed += 0.25f;
+    paperAt (c, 1)->notifyLayerChanged();
+    EXPECT_EQ (cache->size(), 4);
+    c.undo();
+    EXPECT_EQ (paperAt (c, 1)->getBackgroundImage()->width, 24);
+    c.undo();
+    EXPECT_EQ (paperAt (c, 1)->getBackgroundImage()->width, 23);
+
+    // A new document starts with an empty cache.
+    startColourDocument (c, 300, 200);
+    EXPECT_EQ (cache->size(), 0);
+}
+
 TEST (DocumentSettings, RenderSizeChoosesThePlacedPictureBox)
 {
     Component<LumetraAppComponent> c;

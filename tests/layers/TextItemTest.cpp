@@ -101,6 +101,34 @@ TEST (TextItemFit, LongLineShrinksUntilItsWidthFits)
     }
 }
 
+TEST (TextItemFit, AFullSizeRenderKeepsTheLettersOfThePreview)
+{
+    pinFonts();
+    RipTextLayer layer;
+    layer.ripStyleMode = 0;
+    auto& item = fixedItem (layer, "Dinner Is In The Oven", { 500, 150 });
+    item.renderTextMask (atScale (1.1f), false);
+    const float preview = item.getLastFittedHeight();
+    ASSERT_GT (preview, 8.0f);
+
+    // The document grows from the preview's 1100 pixels to 1500 for the
+    // saved picture: the letters grow with the item, not by the 5 % steps
+    // of a fresh fit.
+    const float f = 1500.0f / 1100.0f;
+    layer.remapToDocumentSize ({ 1100, 733 }, { 1500, 1000 });
+    EXPECT_FLOAT_EQ (item.scale.x, 500.0f * f);
+    item.renderTextMask (atScale (1.1f * f), false);
+    EXPECT_NEAR (item.getLastFittedHeight(), preview * f, 0.01f);
+    ASSERT_NE (item.glyphMask, nullptr);
+    EXPECT_EQ (item.glyphMask->width, (int) (item.scale.x * 2.0f));
+
+    // Back at the preview's size the fit is the preview's again, exactly.
+    layer.remapFromDocumentSize ({ 1100, 733 }, { 1500, 1000 });
+    EXPECT_EQ (item.getFitScale(), 1.0f);
+    item.renderTextMask (atScale (1.1f), false);
+    EXPECT_EQ (item.getLastFittedHeight(), preview);
+}
+
 TEST (TextItemFit, LineSpacingIsAFactorOfTheHeight)
 {
     pinFonts();

@@ -1,6 +1,9 @@
 #include "layers/undo/SxUndo.h"
+#include "layers/undo/SxUndoImageCache.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -112,4 +115,124 @@ TEST (UndoStore, KeepsCopiesAndResets)
     EXPECT_EQ (undo.getPosition(), 0);
     EXPECT_EQ (stateOf (undo.undo()), -1);
     EXPECT_EQ (stateOf (undo.redo()), -1);
+}
+
+//==============================================================================
+namespace
+{
+SxRef<SxImageRgbaBytes> filled (int width, int height, uint8_t red)
+{
+    auto p = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+    for (int i = 0; i < width * height; ++i)
+    {
+        p->data[i].r = red;
+        p->data[i].g = (uint8_t) i;
+        p->data[i].a = 255;
+    }
+    return p;
+}
+
+bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    return a.width == b.width && a.height == b.height
+           && std::memcmp (a.data, b.data, (size_t) a.width * (size_t) a.height * sizeof (SxPixel)) == 0;
+}
+} // namespace
+
+TEST (UndoImageCache, KeepsItsOwnCopyAndHandsOutNewOnes)
+{
+    SxUndoImageCache cache;
+    auto photo = filled (5, 4, 10);
+    const auto kept = filled (5, 4, 10);
+
+    EXPECT_EQ (cache.storeUndoImage (photo.get(), "holiday.jpg"), "holiday.jpg");
+    // What the layer does to its picture afterwards does not reach the entry.
+    photo->data[0].r = 99;
+    auto first = cache.findUndoImage ("holiday.jpg");
+    ASSERT_NE (first, nullptr);
+    EXPECT_TRUE (samePixels (*first, *kept));
+    EXPECT_NE (first.get(), photo.get());
+
+    // Each reader gets its own copy.
+    first->data[1].r = 77;
+    auto second = cache.findUndoImage ("holiday.jpg");
+    ASSERT_NE (second, nullptr);
+    EXPECT_NE (second.get(), first.get());
+    EXPECT_TRUE (samePixels (*second, *kept));
+
+    // A key already present keeps its entry unchanged.
+    auto other = filled (3, 3, 200);
+    EXPECT_EQ (cache.storeUndoImage (other.get(), "holiday.jpg"), "holiday.jpg");
+    EXPECT_EQ (cache.size(), 1);
+    EXPECT_EQ (cache.findUndoImage ("holiday.jpg")->width, 5);
+
+    EXPECT_EQ (cache.findUndoImage ("nothing.jpg"), nullptr);
+    EXPECT_EQ (cache.findUndoImage ({}), nullptr);
+}
+
+TEST (UndoImageCache, KeepsNothingItCannotFindAgain)
+{
+    SxUndoImageCache cache;
+    auto photo = filled (2, 2, 1);
+    SxImageRgbaBytes empty;
+
+    EXPECT_EQ (cache.storeUndoImage (nullptr, "a"), juce::String());
+    EXPECT_EQ (cache.storeUndoImage (photo.get(), {}), juce::String());
+    EXPECT_EQ (cache.storeUndoImage (&empty, "b"), juce::String());
+    EXPECT_EQ (cache.store (nullptr), juce::String());
+    EXPECT_EQ (cache.size(), 0);
+}
+
+TEST (UndoImageCache, IdentityKeysSurviveAnUndo)
+{
+    SxUndoImageCache cache;
+    auto a = filled (4, 4, 1);
+    auto b = filled (4, 4, 1); // the same pixels, another picture
+
+    const auto keyA = cache.store (a.get());
+    const auto keyB = cache.store (b.get());
+    EXPECT_EQ (keyA, SxUndoImageCache::keyFor (a.get()));
+    EXPECT_TRUE (keyA.startsWith (SxUndoImageCache::keyPrefix()));
+    EXPECT_NE (keyA, keyB);
+    EXPECT_EQ (cache.store (a.get()), keyA);
+    EXPECT_EQ (cache.size(), 2);
+
+    // An undo hands the layer a copy; the snapshot after it stores that copy
+    // under the same key and adds nothing.
+    auto restored = cache.find (keyA);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_NE (SxUndoImageCache::keyFor (restored.get()), keyA);
+    EXPECT_EQ (cache.store (restored.get()), keyA);
+    auto again = cache.find (keyA);
+    EXPECT_EQ (cache.store (again.get()), keyA);
+    EXPECT_EQ (cache.size(), 2);
+}
+
+TEST (UndoImageCache, LetsGoOfWhatNoSnapshotRefersTo)
+{
+    SxUndoImageCache cache;
+    auto a = filled (2, 2, 1);
+    auto b = filled (2, 2, 2);
+    auto c = filled (2, 2, 3);
+    const auto keyA = cache.store (a.get());
+    const auto keyB = cache.store (b.get());
+    cache.store (c.get());
+
+    // A layer's set sits inside the stack's set.
+    SxPropertySet layer, stack, other;
+    layer.setValue ("backgroundImageUndoKey", keyA);
+    stack.addChildSet (layer, "EffectDictionary1");
+    other.setValue ("customObjectUndoKey", keyB);
+
+    cache.dropUnreferenced ({ &stack, nullptr, &other });
+    EXPECT_EQ (cache.size(), 2);
+    EXPECT_NE (cache.find (keyA), nullptr);
+    EXPECT_NE (cache.find (keyB), nullptr);
+
+    cache.dropUnreferenced ({ &other });
+    EXPECT_EQ (cache.size(), 1);
+    EXPECT_EQ (cache.find (keyA), nullptr);
+
+    cache.clear();
+    EXPECT_EQ (cache.size(), 0);
 }
