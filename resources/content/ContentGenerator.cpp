@@ -2190,6 +2190,40 @@ juce::Image makeContactSheet()
     for (auto& name : objectNames())
         tiles.add (makeObject (name, cell));
 
+    // The tape textures at 100 %, then as a preview reads them: every
+    // texels-per-pixel step apart, bilinearly and with no prefilter, so any
+    // detail too fine for the tape shows as moire or grain.
+    struct TapeUse
+    {
+        const char* name;
+        float texelsPerPixel; // clear, masking, cloth and duct tape in a preview
+        bool atFullSize;      // the weave is shown at 100 % once, for both its tapes
+    };
+    for (auto use : { TapeUse { "SketchPaper_t", 3.2f, true }, TapeUse { "Vellum_right_t", 6.4f, true },
+                      TapeUse { "Canvas_Small_t", 2.1f, true }, TapeUse { "Canvas_Small_t", 1.7f, false } })
+    {
+        const auto texture = makeGreyTexture (use.name, 512);
+        if (use.atFullSize)
+            tiles.add (tiled (texture));
+        juce::Image sampled (juce::Image::RGB, cell, cell, false, juce::SoftwareImageType());
+        const juce::Image::BitmapData in (texture, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData out (sampled, juce::Image::BitmapData::writeOnly);
+        auto at = [&in] (int x, int y) { return (float) in.getPixelPointer (x & 511, y & 511)[0]; };
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x)
+            {
+                const float u = (float) x * use.texelsPerPixel, v = (float) y * use.texelsPerPixel;
+                const int x0 = (int) u, y0 = (int) v;
+                const float fx = u - (float) x0, fy = v - (float) y0;
+                const float top = at (x0, y0) + (at (x0 + 1, y0) - at (x0, y0)) * fx;
+                const float bottom = at (x0, y0 + 1) + (at (x0 + 1, y0 + 1) - at (x0, y0 + 1)) * fx;
+                auto* px = out.getPixelPointer (x, y);
+                px[0] = px[1] = px[2] = toByte (top + (bottom - top) * fy);
+            }
+        tiles.add (sampled);
+    }
+    tiles.add (makeReflectionMap (cell));
+
     const int columns = 8;
     const int rows = (tiles.size() + columns - 1) / columns;
     juce::Image sheet (juce::Image::RGB, columns * (cell + gap) + gap, rows * (cell + gap) + gap, true, juce::SoftwareImageType());
