@@ -135,11 +135,9 @@ std::vector<double> powerSpectrum (const SxImageAlphaByte& t)
 int frequencyOf (int i, int n) { return i <= n / 2 ? i : i - n; }
 
 // The share of the energy at directions within 22.5 degrees of the
-// diagonals (the rest lies near the axes).
-double diagonalShare (const SxImageAlphaByte& t)
+// diagonals (the rest lies near the axes), of an n x n power spectrum.
+double diagonalShare (const std::vector<double>& power, int n)
 {
-    const auto power = powerSpectrum (t);
-    const int n = t.width;
     double diagonal = 0.0, total = 0.0;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
@@ -156,10 +154,8 @@ double diagonalShare (const SxImageAlphaByte& t)
 }
 
 // The share of the energy in features shorter than `period` texels.
-double fineShare (const SxImageAlphaByte& t, double period)
+double fineShare (const std::vector<double>& power, int n, double period)
 {
-    const auto power = powerSpectrum (t);
-    const int n = t.width;
     const double limit = (double) n / period;
     double fine = 0.0, total = 0.0;
     for (int y = 0; y < n; ++y)
@@ -483,14 +479,15 @@ TEST (ProgramPack, TapeTexturesSuitHowTheTapeReadsThem)
 
     // The cloth and duct tape weave runs along the axes of the texture; a
     // weave finer than the sampling folds into diagonal moire.
-    EXPECT_LT (diagonalShare (*canvas), 0.3);
+    const auto weave = powerSpectrum (*canvas);
+    EXPECT_LT (diagonalShare (weave, 512), 0.3);
 
     // Each texture holds little detail finer than the tape samples it at
     // (a preview reads about 2 texels of the weave, 6 of the crepe and 3
     // of the film per pixel, bilinearly and with no prefilter).
-    EXPECT_LT (fineShare (*canvas, 6.0), 0.1);
-    EXPECT_LT (fineShare (*crepe, 10.0), 0.1);
-    EXPECT_LT (fineShare (*film, 16.0), 0.02);
+    EXPECT_LT (fineShare (weave, 512, 6.0), 0.1);
+    EXPECT_LT (fineShare (powerSpectrum (*crepe), 512, 10.0), 0.1);
+    EXPECT_LT (fineShare (powerSpectrum (*film), 512, 16.0), 0.02);
 
     // Clear tape is a smooth film: no grain to glitter under the light
     // (grain at the level of a paper texture deviates by several levels).
