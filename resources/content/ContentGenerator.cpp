@@ -1848,7 +1848,7 @@ juce::Image makeGreyTexture (const juce::String& name, int size)
         // gloss every crossing would glint.
         return heightImage (weaveHeight (size, seed), 78.0f, 178.0f);
     if (n.contains ("vellum"))
-        return heightImage (crepeHeight (size, seed), 50.0f, 205.0f);
+        return heightImage (crepeHeight (size, seed), 70.0f, 185.0f);
     if (n.contains ("sketch"))
         return heightImage (filmHeight (size, seed), 100.0f, 156.0f);
 
