@@ -23,12 +23,13 @@
 namespace lumetra::sheet
 {
 // Starts the resources and uses the pack named third on the command line, or
-// the one the build makes beside the tools.
+// the one the build makes beside the tools when none is named or it is "-".
 inline void startResources (int argc, char** argv)
 {
     lumetra::resources::initialise();
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    setResourcePackFile (argc > 3 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]) : exe.getParentDirectory().getParentDirectory().getChildFile ("Lumetra.bin"));
+    const bool named = argc > 3 && juce::String (argv[3]) != "-";
+    setResourcePackFile (named ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]) : exe.getParentDirectory().getParentDirectory().getChildFile ("Lumetra.bin"));
 }
 
 // The photo read from file and resampled so that its larger side is
@@ -179,23 +180,35 @@ inline int writeSheet (const juce::Image& sheet, const char* name, int cellCount
     return 0;
 }
 
+// The pack named third on the command line ("-" for the build's own) and the
+// larger side of the photo named fourth, or `preview` pixels when none is
+// named: renders at the full size of a saved picture show the textures at
+// their other scale.
+inline float longSideArgument (int argc, char** argv, float preview)
+{
+    const int side = argc > 4 ? juce::String (argv[4]).getIntValue() : 0;
+    return side >= 64 && side <= 8192 ? (float) side : preview;
+}
+
 // The whole run of a tool whose sheet is cells of the photo:
-//   <tool> <photo> <output.png> [pack file]
-// The photo at preview size (the larger side 640 pixels) is the first cell;
-// addCells adds the tool's cells after it; the sheet has rows of columns.
+//   <tool> <photo> <output.png> [pack file [long side]]
+// The photo at preview size (the larger side 640 pixels, or the long side
+// named) is the first cell; addCells adds the tool's cells after it; the
+// sheet has rows of columns.
 inline int runPhotoSheet (int argc, char** argv, const char* toolName, int columns,
                           const std::function<void (const SxImageRgbaBytes& photo, std::vector<SxRef<SxImageRgbaBytes>>& cells)>& addCells)
 {
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: %s <photo> <output.png> [pack file]\n", toolName);
+        std::fprintf (stderr, "usage: %s <photo> <output.png> [pack file [long side]]\n", toolName);
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     startResources (argc, argv);
 
-    const auto photo = loadPreviewPhoto (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]), argv[1], 640.0f);
+    const auto photo = loadPreviewPhoto (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]), argv[1],
+                                         longSideArgument (argc, argv, 640.0f));
     if (photo == nullptr)
         return 1;
     const int w = photo->width, h = photo->height;

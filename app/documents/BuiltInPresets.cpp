@@ -229,7 +229,7 @@ struct Sheet
     float cx = 0.5f, cy = 0.5f, w = 1.0f, h = 1.0f, degrees = 0.0f;
     int edge = rip;
     float width = 0.4f, roughness = 0.6f, fibreLength = 0.4f, fibreAmount = 0.5f;
-    SxPixel rim { 255, 238, 235, 228 };
+    SxPixel rim { 255, 234, 230, 220 }; // paper white, below the light's headroom
     float seed = 0.3f, curl = 0.0f, wrinkle = 0.0f;
     juce::String surface { "Texture06_t" };
     float surfaceStrength = 0.1f;
@@ -296,13 +296,13 @@ const std::vector<Recipe>& recipes()
         // The photo seen through a torn window in cream sketch paper.
         { "Template 02",
           { Sheet::photo().edged (none, 0.0f, 0.5f).withoutShadows().lit (whiteLight),
-            Sheet::ofPaper ("sketch01").named ("Sketch Paper").at (0.5f, 0.5f, 1.8f, 1.8f).edged (rip, 0.5f, 0.7f).fibres (0.6f, 0.6f).rimOf (250, 248, 240)
+            Sheet::ofPaper ("sketch01").named ("Sketch Paper").at (0.5f, 0.5f, 1.8f, 1.8f).edged (rip, 0.5f, 0.7f).fibres (0.6f, 0.6f).rimOf (236, 233, 224)
                 .seeded (0.17f).textured ("Texture02_t", 0.2f).torn (holeOf (oval (0.5f, 0.48f, 0.34f, 0.33f))).lit (whiteLight) } },
 
         // A bordered print, turned a little, on black card.
         { "Template 03",
           { Sheet::ofPaper ("charcoal_black").named ("Black Card").asBacking().lit (whiteLight),
-            Sheet::photo().at (0.5f, 0.5f, 0.8f, 0.8f, -4.0f).edged (border, 0.6f, 0.5f).rimOf (246, 242, 232).seeded (0.61f)
+            Sheet::photo().at (0.5f, 0.5f, 0.8f, 0.8f, -4.0f).edged (border, 0.6f, 0.5f).rimOf (236, 232, 221).seeded (0.61f)
                 .curled (0.1f).lit ({ -0.3f, 0.55f, { 127, 255, 255, 255 }, 0.8f }) } },
 
         // A clean cut print folded twice, on linen.
@@ -314,7 +314,7 @@ const std::vector<Recipe>& recipes()
         // A torn strip of the photo across midnight-blue card.
         { "Template 05",
           { Sheet::ofColour (24, 36, 66).named ("Blue Card").asBacking().textured ("canvas_t", 0.25f).lit (whiteLight),
-            Sheet::photo().edged (rip, 0.55f, 0.75f).fibres (0.55f, 0.7f).rimOf (246, 240, 226).seeded (0.73f)
+            Sheet::photo().edged (rip, 0.55f, 0.75f).fibres (0.55f, 0.7f).rimOf (236, 230, 216).seeded (0.73f)
                 .torn (band (0.5f, 0.24f)).lit (whiteLight) } },
 
         // A corner torn off, showing red card underneath.
@@ -333,7 +333,7 @@ const std::vector<Recipe>& recipes()
         { "Template 08",
           { Sheet::ofPaper ("newsprint01").named ("Newsprint").asBacking().lit (whiteLight),
             Sheet::ofColour (226, 170, 50).named ("Mustard").at (0.52f, 0.5f, 0.86f, 0.86f, 5.0f).edged (rip, 0.4f, 0.5f)
-                .fibres (0.4f, 0.5f).rimOf (250, 236, 200).seeded (0.12f).lit (whiteLight),
+                .fibres (0.4f, 0.5f).rimOf (234, 222, 190).seeded (0.12f).lit (whiteLight),
             Sheet::photo().at (0.49f, 0.5f, 0.72f, 0.72f, -3.0f).edged (rip, 0.45f, 0.6f).fibres (0.45f, 0.55f).seeded (0.88f).lit (whiteLight) } },
 
         // A torn oval of the photo on pink dotted paper.
@@ -358,7 +358,7 @@ const std::vector<Recipe>& recipes()
         // A deckled print on white mulberry paper: wide rim, long fibres.
         { "Template 13",
           { Sheet::ofPaper ("mulberry_white").named ("Mulberry").asBacking().textured ("white_parchment_t", 0.2f).lit (whiteLight),
-            Sheet::photo().edged (rip, 0.8f, 0.85f).fibres (0.75f, 0.8f).rimOf (242, 238, 230).seeded (0.47f)
+            Sheet::photo().edged (rip, 0.8f, 0.85f).fibres (0.75f, 0.8f).rimOf (234, 230, 221).seeded (0.47f)
                 .torn (raggedBox (0.5f, 0.5f, 0.4f, 0.38f)).lit ({ -0.375f, 0.6f, { 127, 255, 255, 255 }, 0.4f }) } },
 
         // A clean cut print on green grid paper, a torn cream caption strip
@@ -366,10 +366,10 @@ const std::vector<Recipe>& recipes()
         { "Template 14",
           { Sheet::ofPaper ("grid_green").named ("Grid Paper").asBacking().lit (whiteLight),
             Sheet::photo().at (0.5f, 0.5f, 0.9f, 0.9f).edged (cut, 0.3f, 0.5f).seeded (0.05f).lit (whiteLight),
-            Sheet::ofColour (248, 242, 226).named ("Caption Strip").at (0.5f, 0.8f, 3.0f, 0.3f).edged (rip, 0.45f, 0.7f)
-                .fibres (0.5f, 0.6f).rimOf (255, 252, 244).seeded (0.21f).textured ("Texture04_t", 0.3f).torn (band (0.8f, 0.07f)).lit (whiteLight),
+            Sheet::ofColour (230, 222, 202).named ("Caption Strip").at (0.5f, 0.8f, 3.0f, 0.3f).edged (rip, 0.45f, 0.7f)
+                .fibres (0.5f, 0.6f).rimOf (238, 234, 224).seeded (0.21f).textured ("Texture04_t", 0.3f).torn (band (0.8f, 0.07f)).lit (whiteLight),
             Sheet::ofColour (110, 178, 170).named ("Scrap").at (0.17f, 0.13f, 0.32f, 0.1f, -32.0f).edged (rip, 0.35f, 0.6f)
-                .fibres (0.4f, 0.5f).rimOf (244, 244, 236).seeded (0.83f).lit (whiteLight) } },
+                .fibres (0.4f, 0.5f).rimOf (234, 233, 224).seeded (0.83f).lit (whiteLight) } },
     };
 
     return table;

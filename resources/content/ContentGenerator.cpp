@@ -724,15 +724,6 @@ void drawPaperIllustration (juce::Graphics& g, juce::Rectangle<float> area, uint
         g.strokePath (outline, juce::PathStrokeType (std::max (1.5f, area.getWidth() * 0.004f)));
     }
 }
-
-juce::Image applyAlphaMask (const juce::Image& colour, const juce::Path& shape, int w, int h)
-{
-    juce::Image out (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-    juce::Graphics g (out);
-    g.reduceClipRegion (shape);
-    g.drawImageAt (colour, 0, 0);
-    return out;
-}
 } // namespace
 
 //==============================================================================
@@ -910,28 +901,201 @@ juce::StringArray objectNames()
              "Flower Blue" };
 }
 
+namespace
+{
+// What an object is made of before it is lit: its coverage (0..1), its
+// relief in pixels, its colour, a darkening where light hardly reaches, and
+// how glossy it is.
+struct ObjectSurface
+{
+    explicit ObjectSurface (int size)
+        : coverage (size, size), height (size, size), occlusion (size, size, 1.0f),
+          colour (juce::Image::ARGB, size, size, true, juce::SoftwareImageType())
+    {
+    }
+
+    Field coverage, height, occlusion;
+    juce::Image colour;
+    float gloss = 0.2f, shininess = 20.0f;
+    juce::Colour sheen { juce::Colours::white };
+    float metal = 0.0f; // how much the colour tints the highlight and how dark the diffuse light is
+};
+
+// The anti-aliased coverage of a filled path.
+Field coverageOf (const juce::Path& path, int size)
+{
+    juce::Image mask (juce::Image::SingleChannel, size, size, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (mask);
+        g.setColour (juce::Colours::white);
+        g.fillPath (path);
+    }
+    Field f (size, size);
+    const juce::Image::BitmapData bits (mask, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            f.at (x, y) = (float) bits.getPixelPointer (x, y)[0] / 255.0f;
+    return f;
+}
+
+Field strokeCoverage (const juce::Path& centreLine, float width, int size)
+{
+    juce::Path stroked;
+    juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (stroked, centreLine);
+    return coverageOf (stroked, size);
+}
+
+// A copy softened over about `radius` pixels (a tent of that half-width).
+Field softened (Field f, float radius)
+{
+    f.blur (std::max (1, (int) std::lround (radius * 0.5f)));
+    return f;
+}
+
+// A rounded cushion in the shape of the coverage, rising over about `radius`
+// pixels from its edge to `rise` pixels, standing only where the shape is.
+Field cushion (const Field& coverage, float radius, float rise)
+{
+    Field h = softened (coverage, radius);
+    for (size_t i = 0; i < h.v.size(); ++i)
+    {
+        // Rescaled so the middle of a wide part is flat at full height.
+        const float t = std::clamp ((h.v[i] - 0.05f) / 0.9f, 0.0f, 1.0f);
+        h.v[i] = rise * std::sqrt (t) * std::min (1.0f, coverage.v[i] * 4.0f);
+    }
+    return h;
+}
+
+void raiseTo (Field& height, const Field& part)
+{
+    for (size_t i = 0; i < height.v.size(); ++i)
+        height.v[i] = std::max (height.v[i], part.v[i]);
+}
+
+void addScaled (Field& to, const Field& from, float k)
+{
+    for (size_t i = 0; i < to.v.size(); ++i)
+        to.v[i] += from.v[i] * k;
+}
+
+// Light from the upper left, 50 degrees up, as on the paper; a soft contact
+// shadow down and to the right; the edge feathered over a few pixels.
+juce::Image litObject (const ObjectSurface& o, int size)
+{
+    const float s = (float) size;
+    const float lx = -0.45f, ly = -0.45f, lz = 0.77f; // normalised below
+    const float ll = std::sqrt (lx * lx + ly * ly + lz * lz);
+    const float Lx = lx / ll, Ly = ly / ll, Lz = lz / ll;
+    // Half way between the light and the eye (straight above).
+    const float hx = Lx, hy = Ly, hz = Lz + 1.0f, hl = std::sqrt (hx * hx + hy * hy + hz * hz);
+
+    Field alpha = o.coverage;
+    alpha.blur (std::max (1, size / 384));
+
+    Field shadow (size, size);
+    const int dx = (int) std::lround (s * 0.02f), dy = (int) std::lround (s * 0.026f);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            shadow.at (x, y) = x >= dx && y >= dy ? o.coverage.at (x - dx, y - dy) : 0.0f;
+    shadow.blur (std::max (1, (int) std::lround (s * 0.012f)));
+
+    juce::Image out (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+    const juce::Image::BitmapData colour (o.colour, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData bits (out, juce::Image::BitmapData::writeOnly);
+    const float sr = o.sheen.getFloatRed(), sg = o.sheen.getFloatGreen(), sb = o.sheen.getFloatBlue();
+
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float gx = (o.height.wrapped (x + 1, y) - o.height.wrapped (x - 1, y)) * 0.5f;
+            const float gy = (o.height.wrapped (x, y + 1) - o.height.wrapped (x, y - 1)) * 0.5f;
+            const float nl = std::sqrt (gx * gx + gy * gy + 1.0f);
+            const float nx = -gx / nl, ny = -gy / nl, nz = 1.0f / nl;
+
+            const float lambert = std::max (0.0f, nx * Lx + ny * Ly + nz * Lz) / Lz;
+            const float occ = o.occlusion.at (x, y);
+            const float diffuse = (0.38f + 0.62f * lambert) * occ * (1.0f - 0.35f * o.metal);
+            const float facing = std::max (0.0f, (nx * hx + ny * hy + nz * hz) / hl);
+            const float spec = o.gloss * std::pow (facing, o.shininess) * occ * 235.0f;
+
+            const auto c = colour.getPixelColour (x, y);
+            const float r = c.getFloatRed() * 255.0f, g = c.getFloatGreen() * 255.0f, b = c.getFloatBlue() * 255.0f;
+            auto tint = [metal = o.metal] (float base, float sheen) { return sheen * (1.0f - metal) + base / 255.0f * metal; };
+            const float R = r * diffuse + spec * tint (r, sr);
+            const float G = g * diffuse + spec * tint (g, sg);
+            const float B = b * diffuse + spec * tint (b, sb);
+
+            // The object over its shadow (black at up to 40 %).
+            const float a = std::clamp (alpha.at (x, y), 0.0f, 1.0f);
+            const float sh = 0.4f * std::clamp (shadow.at (x, y), 0.0f, 1.0f) * (1.0f - a);
+            const float total = a + sh;
+            if (total <= 0.0f)
+                continue;
+            const float k = a / total;
+            bits.setPixelColour (x, y, juce::Colour::fromFloatRGBA (std::clamp (R * k / 255.0f, 0.0f, 1.0f),
+                                                                    std::clamp (G * k / 255.0f, 0.0f, 1.0f),
+                                                                    std::clamp (B * k / 255.0f, 0.0f, 1.0f), total));
+        }
+    return out;
+}
+
+// A flat colour with a faint cloudy variation and a fine texture of its
+// own (threads for cloth, none for smooth things).
+void fillColour (ObjectSurface& o, juce::Colour base, float variation, float threads, uint32_t seed)
+{
+    const int size = o.colour.getWidth();
+    Field v (size, size);
+    v.addFbm (1.0f, (float) size / 6.0f, 3, 0.5f, seed);
+    v.normalise (-1.0f, 1.0f);
+    juce::Image::BitmapData bits (o.colour, juce::Image::BitmapData::writeOnly);
+    const float period = std::max (3.0f, (float) size / 110.0f);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            float k = 1.0f + variation * v.at (x, y);
+            if (threads > 0.0f)
+                k *= 1.0f + threads * 0.5f * (std::sin ((float) x * 6.2831853f / period) + std::sin ((float) y * 6.2831853f / period));
+            bits.setPixelColour (x, y, juce::Colour::fromFloatRGBA (std::clamp (base.getFloatRed() * k, 0.0f, 1.0f),
+                                                                    std::clamp (base.getFloatGreen() * k, 0.0f, 1.0f),
+                                                                    std::clamp (base.getFloatBlue() * k, 0.0f, 1.0f), 1.0f));
+        }
+}
+
+// Darker where a part lies near another: `near` spread over `radius`
+// pixels, kept off the part itself.
+void occludeNear (ObjectSurface& o, const Field& near, float radius, float amount, const Field* except = nullptr)
+{
+    const Field spread = softened (near, radius);
+    for (size_t i = 0; i < o.occlusion.v.size(); ++i)
+    {
+        const float keep = except != nullptr ? 1.0f - except->v[i] : 1.0f - near.v[i];
+        o.occlusion.v[i] *= 1.0f - amount * std::clamp (spread.v[i], 0.0f, 1.0f) * std::clamp (keep, 0.0f, 1.0f);
+    }
+}
+} // namespace
+
 juce::Image makeObject (const juce::String& name, int size)
 {
     const float s = (float) size;
     const auto r = juce::Rectangle<float> (s, s).reduced (s * 0.08f);
     const auto c = r.getCentre();
-    juce::Path shape;
-    juce::Image fill (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
-    juce::Graphics g (fill);
-
-    auto texture = [&] (float red, float green, float blue, float tone)
-    {
-        PaperRecipe p;
-        p.relief = 5.0f;
-        p.fibres = 800;
-        g.drawImageAt (paperImage (p, size, size, seedOf (name), red, green, blue, tone), 0, 0);
-    };
+    const uint32_t seed = seedOf (name);
+    ObjectSurface o (size);
 
     if (name == "00_GetPhoto")
     {
-        // Stands for the user's own picture: a framed landscape.
-        shape.addRectangle (r.reduced (0, s * 0.1f));
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff8ec5ea), 0, r.getY(), juce::Colour (0xffd9eef8), 0, c.y, false));
+        // Stands for the user's own picture: a print of a landscape with a
+        // white border, lying almost flat, with the sheen of photo paper.
+        const auto print = r.reduced (0, s * 0.1f);
+        juce::Path shape;
+        shape.addRectangle (print);
+        o.coverage = coverageOf (shape, size);
+        o.height = cushion (o.coverage, s * 0.012f, s * 0.008f);
+        o.gloss = 0.12f;
+        o.shininess = 14.0f;
+
+        juce::Graphics g (o.colour);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff7fb2d8), 0, r.getY(), juce::Colour (0xffcfe3ee), 0, c.y, false));
         g.fillRect (r);
         juce::Path hills;
         hills.startNewSubPath (r.getX(), r.getBottom());
@@ -940,18 +1104,20 @@ juce::Image makeObject (const juce::String& name, int size)
         hills.quadraticTo (c.x + s * 0.25f, c.y - s * 0.05f, r.getRight(), c.y + s * 0.05f);
         hills.lineTo (r.getRight(), r.getBottom());
         hills.closeSubPath();
-        g.setColour (juce::Colour (0xff5e9b4f));
+        g.setColour (juce::Colour (0xff557f44));
         g.fillPath (hills);
-        g.setColour (juce::Colour (0xfff6d55c));
+        g.setColour (juce::Colour (0xffe8c75a));
         g.fillEllipse (juce::Rectangle<float> (s * 0.14f, s * 0.14f).withCentre ({ r.getRight() - s * 0.2f, r.getY() + s * 0.25f }));
-        g.setColour (juce::Colours::white);
-        g.drawRect (r.reduced (0, s * 0.1f), s * 0.03f);
+        g.setColour (juce::Colour (0xffeeece6));
+        g.drawRect (print, s * 0.03f);
     }
     else if (name == "Ribbon Natural")
     {
-        // A bow of natural linen ribbon with two trailing ends.
-        texture (1.0f, 0.9f, 0.74f, 214.0f);
-        juce::Path loopL, loopR, tails;
+        // A bow of natural linen ribbon: two loops, two trailing ends and a
+        // knot standing on top. The bands are flat with a soft fold down
+        // each, which catches a highlight; through each loop the ribbon's
+        // inner face shows, darker toward the knot, round a small opening.
+        juce::Path loopL, loopR, tails, tail2, knot;
         loopL.startNewSubPath (c);
         loopL.cubicTo (c.x - s * 0.5f, c.y - s * 0.45f, c.x - s * 0.52f, c.y + s * 0.2f, c.x, c.y);
         loopR = loopL;
@@ -962,35 +1128,104 @@ juce::Image makeObject (const juce::String& name, int size)
         tails.lineTo (c.x - s * 0.08f, r.getBottom());
         tails.lineTo (c.x + s * 0.02f, c.y + s * 0.04f);
         tails.closeSubPath();
-        juce::Path tail2 = tails;
+        tail2 = tails;
         tail2.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f, c.x, c.y));
-        juce::PathStrokeType (s * 0.1f).createStrokedPath (shape, loopL);
-        juce::Path strokeR;
-        juce::PathStrokeType (s * 0.1f).createStrokedPath (strokeR, loopR);
-        shape.addPath (strokeR);
-        shape.addPath (tails);
-        shape.addPath (tail2);
-        shape.addEllipse (juce::Rectangle<float> (s * 0.14f, s * 0.12f).withCentre (c));
+        knot.addEllipse (juce::Rectangle<float> (s * 0.15f, s * 0.13f).withCentre (c));
+
+        Field loops = strokeCoverage (loopL, s * 0.1f, size);
+        raiseTo (loops, strokeCoverage (loopR, s * 0.1f, size));
+        Field folds = strokeCoverage (loopL, s * 0.012f, size);
+        raiseTo (folds, strokeCoverage (loopR, s * 0.012f, size));
+
+        // The inner faces: inside each loop, but for an opening at its far end.
+        juce::Path inside;
+        inside.addPath (loopL);
+        inside.addPath (loopR);
+        juce::Path openings;
+        for (float side : { -1.0f, 1.0f })
+            openings.addEllipse (juce::Rectangle<float> (s * 0.17f, s * 0.1f).withCentre ({ c.x + side * s * 0.27f, c.y - s * 0.045f }));
+        Field faces = coverageOf (inside, size);
+        const Field opening = coverageOf (openings, size);
+        for (size_t i = 0; i < faces.v.size(); ++i)
+            faces.v[i] = faces.v[i] * (1.0f - opening.v[i]) * (1.0f - loops.v[i]);
+
+        Field ends = coverageOf (tails, size);
+        raiseTo (ends, coverageOf (tail2, size));
+        juce::Path tailFolds;
+        tailFolds.startNewSubPath (c.x - s * 0.01f, c.y + s * 0.02f);
+        tailFolds.lineTo (c.x - s * 0.19f, r.getBottom() - s * 0.06f);
+        tailFolds.startNewSubPath (c.x + s * 0.01f, c.y + s * 0.02f);
+        tailFolds.lineTo (c.x + s * 0.19f, r.getBottom() - s * 0.06f);
+        const Field knotCover = coverageOf (knot, size);
+
+        o.coverage = loops;
+        raiseTo (o.coverage, faces);
+        raiseTo (o.coverage, ends);
+        raiseTo (o.coverage, knotCover);
+
+        o.height = cushion (faces, s * 0.02f, s * 0.008f);
+        raiseTo (o.height, cushion (ends, s * 0.012f, s * 0.014f));
+        raiseTo (o.height, cushion (loops, s * 0.014f, s * 0.03f));
+        addScaled (o.height, softened (folds, s * 0.03f), s * 0.018f);
+        addScaled (o.height, softened (strokeCoverage (tailFolds, s * 0.01f, size), s * 0.03f), s * 0.012f);
+        Field knotHeight = cushion (knotCover, s * 0.03f, s * 0.04f);
+        for (auto& v : knotHeight.v)
+            v = v > 0.0f ? v + s * 0.035f : 0.0f;
+        raiseTo (o.height, knotHeight);
+
+        // Little light reaches the inner faces, least of all by the knot; the
+        // bands darken where they go under it.
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const float d = std::abs ((float) x - c.x) / (s * 0.36f);
+                const float face = faces.at (x, y) * (1.0f - loops.at (x, y));
+                o.occlusion.at (x, y) *= 1.0f - face * (0.62f - 0.3f * std::clamp (d, 0.0f, 1.0f));
+            }
+        occludeNear (o, knotCover, s * 0.06f, 0.35f);
+        fillColour (o, juce::Colour (0xffd6bf94), 0.05f, 0.035f, seed);
+        o.gloss = 0.22f;
+        o.shininess = 14.0f;
     }
     else if (name == "Button Red")
     {
-        texture (0.85f, 0.2f, 0.2f, 220.0f);
-        shape.addEllipse (r.reduced (s * 0.05f));
+        // A sewing button: a raised rim round a recessed middle with four
+        // holes, their walls in shadow, and a little gloss.
+        const auto disc = r.reduced (s * 0.05f);
+        const float R = disc.getWidth() * 0.5f;
+        juce::Path shape, holes;
+        shape.addEllipse (disc);
         for (int i = 0; i < 4; ++i)
-        {
-            const auto hole = juce::Rectangle<float> (s * 0.08f, s * 0.08f).withCentre ({ c.x + (i & 1 ? 1.f : -1.f) * s * 0.08f, c.y + (i & 2 ? 1.f : -1.f) * s * 0.08f });
-            juce::Path holePath;
-            holePath.addEllipse (hole);
-            shape.addPath (holePath);
-        }
-        shape.setUsingNonZeroWinding (false);
-        g.setColour (juce::Colours::black.withAlpha (0.25f));
-        g.drawEllipse (r.reduced (s * 0.14f), s * 0.02f);
+            holes.addEllipse (juce::Rectangle<float> (s * 0.08f, s * 0.08f)
+                                  .withCentre ({ c.x + (i & 1 ? 1.f : -1.f) * s * 0.08f, c.y + (i & 2 ? 1.f : -1.f) * s * 0.08f }));
+        const Field holeCover = coverageOf (holes, size);
+        o.coverage = coverageOf (shape, size);
+        for (size_t i = 0; i < o.coverage.v.size(); ++i)
+            o.coverage.v[i] *= 1.0f - holeCover.v[i];
+
+        o.height = cushion (o.coverage, s * 0.02f, s * 0.03f);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const float d = std::hypot ((float) x - c.x, (float) y - c.y) / R;
+                const float rim = std::exp (-(d - 0.8f) * (d - 0.8f) / (2.0f * 0.07f * 0.07f));
+                const float dish = 1.0f - std::clamp ((d - 0.55f) / 0.15f, 0.0f, 1.0f);
+                o.height.at (x, y) += (rim * 0.03f - dish * 0.012f) * s * std::min (1.0f, o.coverage.at (x, y) * 4.0f);
+            }
+        // The holes fall away into the dark.
+        const Field walls = softened (holeCover, s * 0.03f);
+        addScaled (o.height, walls, -s * 0.02f);
+        occludeNear (o, holeCover, s * 0.03f, 0.7f);
+        fillColour (o, juce::Colour (0xffb8302c), 0.04f, 0.0f, seed);
+        o.gloss = 0.45f;
+        o.shininess = 45.0f;
     }
     else if (name == "Paper Clip")
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffeeeeee), 0, 0, juce::Colour (0xff888888), s, s, false));
-        g.fillAll();
+        // Steel wire, round in section: dark along its sides, with a bright
+        // line where it faces the light.
+        // Drawn a little above the middle, so the lower loop and its shadow
+        // stay inside the picture.
         juce::Path wire;
         wire.startNewSubPath (c.x - s * 0.1f, r.getBottom() - s * 0.15f);
         wire.lineTo (c.x - s * 0.1f, r.getY() + s * 0.2f);
@@ -998,41 +1233,122 @@ juce::Image makeObject (const juce::String& name, int size)
         wire.lineTo (c.x + s * 0.1f, r.getBottom() - s * 0.05f);
         wire.addCentredArc (c.x - s * 0.02f, r.getBottom() - s * 0.05f, s * 0.12f, s * 0.12f, 0.0f, 1.5708f, 4.71239f);
         wire.lineTo (c.x - s * 0.14f, r.getY() + s * 0.3f);
-        juce::PathStrokeType (s * 0.035f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (shape, wire);
+        wire.applyTransform (juce::AffineTransform::translation (0.0f, -s * 0.07f));
+        o.coverage = strokeCoverage (wire, s * 0.035f, size);
+        o.height = cushion (o.coverage, s * 0.03f, s * 0.03f);
+        fillColour (o, juce::Colour (0xff9a9ea6), 0.03f, 0.0f, seed);
+        o.gloss = 1.0f;
+        o.shininess = 60.0f;
+        o.metal = 0.3f;
     }
     else if (name == "Leaf Green")
     {
-        texture (0.45f, 0.75f, 0.35f, 200.0f);
-        shape.startNewSubPath (c.x, r.getY());
-        shape.quadraticTo (r.getRight(), c.y, c.x, r.getBottom());
-        shape.quadraticTo (r.getX(), c.y, c.x, r.getY());
-        shape.closeSubPath();
-        g.setColour (juce::Colour (0xff2f5a24).withAlpha (0.6f));
-        g.drawLine (c.x, r.getY() + s * 0.05f, c.x, r.getBottom() - s * 0.05f, s * 0.015f);
+        // A leaf with a raised midrib, side veins pressed into it, a short
+        // stem, and the broad waxy sheen of a leaf's surface.
+        juce::Path blade, stem, veins;
+        blade.startNewSubPath (c.x, r.getY());
+        blade.quadraticTo (r.getRight(), c.y, c.x, r.getBottom() - s * 0.04f);
+        blade.quadraticTo (r.getX(), c.y, c.x, r.getY());
+        blade.closeSubPath();
+        stem.startNewSubPath (c.x, r.getBottom() - s * 0.08f);
+        stem.quadraticTo (c.x + s * 0.01f, r.getBottom(), c.x + s * 0.04f, r.getBottom() + s * 0.03f);
+        const Field bladeCover = coverageOf (blade, size);
+        const Field stemCover = strokeCoverage (stem, s * 0.018f, size);
+        o.coverage = bladeCover;
+        raiseTo (o.coverage, stemCover);
+
+        juce::Path midrib;
+        midrib.startNewSubPath (c.x, r.getY() + s * 0.04f);
+        midrib.lineTo (c.x, r.getBottom() - s * 0.06f);
+        for (int i = 0; i < 7; ++i)
+        {
+            const float y = r.getY() + s * (0.15f + 0.085f * (float) i);
+            for (float side : { -1.0f, 1.0f })
+            {
+                veins.startNewSubPath (c.x, y);
+                veins.quadraticTo (c.x + side * s * 0.1f, y - s * 0.04f, c.x + side * s * 0.2f, y - s * 0.12f);
+            }
+        }
+        const Field ribCover = strokeCoverage (midrib, s * 0.016f, size);
+        Field veinCover = strokeCoverage (veins, s * 0.008f, size);
+        for (size_t i = 0; i < veinCover.v.size(); ++i)
+            veinCover.v[i] *= bladeCover.v[i];
+
+        o.height = cushion (bladeCover, s * 0.06f, s * 0.04f);
+        raiseTo (o.height, cushion (stemCover, s * 0.01f, s * 0.01f));
+        addScaled (o.height, softened (ribCover, s * 0.012f), s * 0.012f);
+        addScaled (o.height, softened (veinCover, s * 0.008f), -s * 0.008f);
+
+        fillColour (o, juce::Colour (0xff4f8a36), 0.07f, 0.0f, seed);
+        {
+            juce::Graphics g (o.colour);
+            g.setColour (juce::Colour (0xff8fb35a).withAlpha (0.55f));
+            g.strokePath (midrib, juce::PathStrokeType (s * 0.012f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.setColour (juce::Colour (0xff79a24c).withAlpha (0.4f));
+            g.strokePath (veins, juce::PathStrokeType (s * 0.006f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.setColour (juce::Colour (0xff6e7f38));
+            g.strokePath (stem, juce::PathStrokeType (s * 0.018f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+        o.gloss = 0.35f;
+        o.shininess = 9.0f;
+        o.sheen = juce::Colour (0xfff2f8e4);
     }
     else if (name == "Star Gold")
     {
-        texture (1.0f, 0.8f, 0.3f, 230.0f);
-        shape = starPath (c, s * 0.42f, s * 0.18f, 5);
+        // A domed star of gold foil.
+        o.coverage = coverageOf (starPath (c, s * 0.42f, s * 0.18f, 5), size);
+        o.height = cushion (o.coverage, s * 0.08f, s * 0.06f);
+        fillColour (o, juce::Colour (0xffd4a83c), 0.05f, 0.0f, seed);
+        o.gloss = 0.8f;
+        o.shininess = 30.0f;
+        o.metal = 0.6f;
     }
     else if (name == "Heart Pink")
     {
-        texture (1.0f, 0.55f, 0.68f, 230.0f);
-        shape = heartPath (r);
+        // A padded heart of pink felt.
+        o.coverage = coverageOf (heartPath (r), size);
+        o.height = cushion (o.coverage, s * 0.1f, s * 0.06f);
+        fillColour (o, juce::Colour (0xffde8ca3), 0.05f, 0.02f, seed);
+        o.gloss = 0.1f;
+        o.shininess = 8.0f;
     }
     else
     {
-        texture (0.45f, 0.6f, 0.95f, 220.0f);
+        // A flower of five padded petals round a raised yellow middle; the
+        // petals darken where they meet it.
+        Field petals (size, size);
+        o.height = Field (size, size);
         for (int i = 0; i < 5; ++i)
         {
             const float a = (float) i * 1.2566f;
-            shape.addEllipse (juce::Rectangle<float> (s * 0.36f, s * 0.36f).withCentre ({ c.x + std::cos (a) * s * 0.2f, c.y + std::sin (a) * s * 0.2f }));
+            juce::Path petal;
+            petal.addEllipse (juce::Rectangle<float> (s * 0.36f, s * 0.36f).withCentre ({ c.x + std::cos (a) * s * 0.2f, c.y + std::sin (a) * s * 0.2f }));
+            const Field p = coverageOf (petal, size);
+            raiseTo (petals, p);
+            raiseTo (o.height, cushion (p, s * 0.06f, s * 0.035f + s * 0.004f * (float) i));
         }
-        g.setColour (juce::Colour (0xfff6d55c));
-        g.fillEllipse (juce::Rectangle<float> (s * 0.2f, s * 0.2f).withCentre (c));
+        juce::Path middle;
+        middle.addEllipse (juce::Rectangle<float> (s * 0.2f, s * 0.2f).withCentre (c));
+        const Field middleCover = coverageOf (middle, size);
+        Field middleHeight = cushion (middleCover, s * 0.06f, s * 0.04f);
+        for (auto& v : middleHeight.v)
+            v = v > 0.0f ? v + s * 0.03f : 0.0f;
+        raiseTo (o.height, middleHeight);
+        o.coverage = petals;
+        raiseTo (o.coverage, middleCover);
+
+        fillColour (o, juce::Colour (0xff6f8fd6), 0.06f, 0.0f, seed);
+        {
+            juce::Graphics g (o.colour);
+            g.setColour (juce::Colour (0xffe3b948));
+            g.fillPath (middle);
+        }
+        occludeNear (o, middleCover, s * 0.06f, 0.35f);
+        o.gloss = 0.15f;
+        o.shininess = 12.0f;
     }
 
-    return applyAlphaMask (fill, shape, size, size);
+    return litObject (o, size);
 }
 
 juce::StringArray extraPaperTextureNames()
@@ -1400,37 +1716,180 @@ juce::Image makeProductIcon (int size)
     return image;
 }
 
+namespace
+{
+// The tape textures are height fields, not pictures: the tape render lights
+// them itself. They are read bilinearly with no prefilter at several texels
+// per output pixel (about 6 for masking tape, 3 for clear tape, 2 for cloth
+// and duct tape in a preview), so every feature is made smooth and at least
+// a few texels across; detail finer than that would only alias.
+juce::Image heightImage (const Field& height, float lo, float hi)
+{
+    Field f = height;
+    f.normalise (lo, hi);
+    juce::Image image (juce::Image::RGB, f.width, f.height, false, juce::SoftwareImageType());
+    juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+        {
+            auto* px = bits.getPixelPointer (x, y);
+            px[0] = px[1] = px[2] = toByte (f.at (x, y));
+        }
+    return image;
+}
+
+// Tileable smooth noise with cells of about cellX by cellY texels (whole
+// numbers of cells across the field).
+float smoothNoise (const Field& f, float x, float y, float cellX, float cellY, uint32_t seed)
+{
+    const int px = std::max (1, (int) std::lround ((float) f.width / cellX));
+    const int py = std::max (1, (int) std::lround ((float) f.height / cellY));
+    return tileNoise (x * (float) px / (float) f.width, y * (float) py / (float) f.height, px, py, seed) - 0.5f;
+}
+
+// A plain weave of round threads: warp threads down the texture and weft
+// threads across it, each rising over one crossing and dipping under the
+// next. The thread spacing is a whole fraction of the texture, at least
+// eight texels; each thread has its own thickness, a few slubs (thick
+// stretches) along its length, and the whole cloth wanders a little.
+Field weaveHeight (int size, uint32_t seed)
+{
+    Field h (size, size);
+    const int threads = std::max (2, (size / 9) & ~1); // even, so the over/under pattern tiles
+    const float p = (float) size / (float) threads;
+    constexpr float pi = 3.14159265f;
+
+    std::vector<float> warpThickness ((size_t) threads), weftThickness ((size_t) threads);
+    for (int i = 0; i < threads; ++i)
+    {
+        warpThickness[(size_t) i] = 0.85f + 0.3f * latticeValue (i, 0, seed + 1);
+        weftThickness[(size_t) i] = 0.85f + 0.3f * latticeValue (i, 1, seed + 1);
+    }
+
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            // The threads wander by about a texel.
+            const float wx = (float) x + 1.2f * smoothNoise (h, (float) x, (float) y, 64.0f, 64.0f, seed + 2);
+            const float wy = (float) y + 1.2f * smoothNoise (h, (float) x, (float) y, 64.0f, 64.0f, seed + 3);
+
+            // Across a thread: a raised cosine, flat between neighbours.
+            const float ux = wx / p, uy = wy / p;
+            const int i = ((int) std::floor (ux) % threads + threads) % threads;
+            const int j = ((int) std::floor (uy) % threads + threads) % threads;
+            const float acrossWarp = 0.5f - 0.5f * std::cos (2.0f * pi * ux);
+            const float acrossWeft = 0.5f - 0.5f * std::cos (2.0f * pi * uy);
+
+            // Along a thread: over one crossing, under the next.
+            const float alongWarp = std::sin (pi * uy) * ((i & 1) != 0 ? -1.0f : 1.0f);
+            const float alongWeft = -std::sin (pi * ux) * ((j & 1) != 0 ? -1.0f : 1.0f);
+
+            // Slubs: stretches of a few crossings where a thread is thicker.
+            const float slubWarp = std::clamp ((tileNoise ((float) i + 0.5f, wy / 40.0f, threads, std::max (1, size / 40), seed + 4) - 0.68f) * 3.0f, 0.0f, 0.6f);
+            const float slubWeft = std::clamp ((tileNoise (wx / 40.0f, (float) j + 0.5f, std::max (1, size / 40), threads, seed + 5) - 0.68f) * 3.0f, 0.0f, 0.6f);
+
+            const float warp = acrossWarp * warpThickness[(size_t) i] * (1.0f + slubWarp) * (1.0f + 0.25f * alongWarp);
+            const float weft = acrossWeft * weftThickness[(size_t) j] * (1.0f + slubWeft) * (1.0f + 0.25f * alongWeft);
+            h.at (x, y) = warp + weft;
+        }
+
+    // A little unevenness of the cloth, in broad patches.
+    h.addFbm (0.25f, 96.0f, 2, 0.5f, seed + 6);
+    h.blur (1);
+    return h;
+}
+
+// Crepe paper: fine wrinkles running across the tape (down the texture, as
+// the tape's length runs along it), about 20 texels apart, of varying depth,
+// slightly wavy, and a faint broad mottle.
+Field crepeHeight (int size, uint32_t seed)
+{
+    Field h (size, size);
+    constexpr float twoPi = 6.2831853f;
+    const int waves = std::max (1, size / 20);
+
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float fx = (float) x, fy = (float) y;
+            // The phase wanders slowly down each wrinkle and along the tape,
+            // so the wrinkles bend, merge and part.
+            const float phase = 0.7f * smoothNoise (h, fx, fy, 64.0f, 128.0f, seed + 1)
+                              + 0.3f * smoothNoise (h, fx, fy, 32.0f, 64.0f, seed + 2);
+            const float crepe = std::sin (twoPi * (fx * (float) waves / (float) size) + twoPi * phase);
+            const float depth = 0.55f + 0.9f * smoothNoise (h, fx, fy, 40.0f, 96.0f, seed + 3);
+            // Short streaks between the wrinkles: noise long down, narrow across.
+            const float streak = smoothNoise (h, fx, fy, 14.0f, 85.0f, seed + 4);
+            h.at (x, y) = crepe * std::max (0.15f, depth) + 0.7f * streak;
+        }
+
+    h.addFbm (0.35f, 170.0f, 2, 0.5f, seed + 5);
+    h.blur (1);
+    return h;
+}
+
+// Clear tape: a smooth, gentle undulation of the film, nothing finer than a
+// few dozen texels.
+Field filmHeight (int size, uint32_t seed)
+{
+    Field h (size, size);
+    h.addFbm (1.0f, 170.0f, 3, 0.45f, seed + 1);
+    h.blur (2);
+    return h;
+}
+} // namespace
+
 juce::Image makeGreyTexture (const juce::String& name, int size)
 {
-    auto p = recipeFor (name);
     const auto n = name.toLowerCase();
-    if (n.contains ("canvas"))        { p = recipeFor ("canvas_t"); p.weavePeriod = 5.0f; }
-    else if (n.contains ("vellum"))   { p.fibres = 300; p.mottle = 14; p.relief = 2; }
-    else if (n.contains ("sketch"))   { p.bumps = 1.6f; p.bumpCell = 10; p.relief = 7; p.fibres = 900; }
-    else if (n.contains ("newsprint")) { p.fibres = 3000; p.fibreLength = 25; p.flecks = 600; p.relief = 4; }
+    const uint32_t seed = seedOf (name);
+
+    // The tape layer's textures (the group "Canvas"): height fields.
+    if (n.contains ("canvas"))
+        // The weave stays shallow: duct tape's coating smooths it, and under its
+        // gloss every crossing would glint.
+        return heightImage (weaveHeight (size, seed), 78.0f, 178.0f);
+    if (n.contains ("vellum"))
+        return heightImage (crepeHeight (size, seed), 70.0f, 185.0f);
+    if (n.contains ("sketch"))
+        return heightImage (filmHeight (size, seed), 100.0f, 156.0f);
+
+    auto p = recipeFor (name);
+    if (n.contains ("newsprint")) { p.fibres = 3000; p.fibreLength = 25; p.flecks = 600; p.relief = 4; }
     else if (n.contains ("grain"))    { p.fibres = 0; p.grain = 30; p.bumps = 0.5f; p.bumpCell = 3; }
     else if (n.contains ("noise"))    { p.fibres = 0; p.mottle = 40; p.mottleCell = 64; p.grain = 10; }
 
-    return paperImage (p, size, size, seedOf (name), 1.0f, 1.0f, 1.0f);
+    return paperImage (p, size, size, seed, 1.0f, 1.0f, 1.0f);
 }
 
 juce::Image makeReflectionMap (int size)
 {
-    // A chrome environment: sky above a bright horizon and dark ground.
-    juce::Image image (juce::Image::RGB, size, size, true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    juce::ColourGradient grad (juce::Colour (0xff5d7fa3), 0, 0, juce::Colour (0xff202020), 0, (float) size, false);
-    grad.addColour (0.45, juce::Colour (0xffe8f0f8));
-    grad.addColour (0.5, juce::Colour (0xffffffff));
-    grad.addColour (0.56, juce::Colour (0xff6a6a6a));
-    g.setGradientFill (grad);
-    g.fillAll();
-    Rng rng (seedOf ("CHROME_2"));
-    for (int i = 0; i < 12; ++i)
+    // A soft satin environment for duct tape: a muted sky above a broad,
+    // gentle brightening and a darker ground, with faint wide clouds. No
+    // sharp horizon and nothing narrow, so the tape's slopes pick up soft
+    // sheens rather than the bright streaks of chrome.
+    Field light (size, size);
+    light.addFbm (1.0f, (float) size / 3.0f, 2, 0.5f, seedOf ("CHROME_2"));
+    light.normalise (-1.0f, 1.0f);
+
+    juce::Image image (juce::Image::RGB, size, size, false, juce::SoftwareImageType());
+    juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < size; ++y)
     {
-        g.setColour (juce::Colours::white.withAlpha ((float) rng.uniform (0.05, 0.25)));
-        const float x = (float) rng.uniform (0, size);
-        g.fillRect (juce::Rectangle<float> (x, 0.0f, (float) rng.uniform (2, size * 0.05), (float) size));
+        const float v = ((float) y + 0.5f) / (float) size;
+        // Sky 172, a broad band of 196 a little above the middle, ground 128.
+        const float band = std::exp (-((v - 0.44f) * (v - 0.44f)) / (2.0f * 0.16f * 0.16f));
+        const float base = (v < 0.44f ? 172.0f : 128.0f + 44.0f * (1.0f - (v - 0.44f) / 0.56f)) + 24.0f * band;
+        for (int x = 0; x < size; ++x)
+        {
+            const float t = base + 8.0f * light.at (x, y);
+            auto* px = bits.getPixelPointer (x, y);
+            // Cool above, neutral below (B, G, R in memory).
+            const float cool = 1.0f - v;
+            px[2] = toByte (t * (1.0f - 0.03f * cool));
+            px[1] = toByte (t);
+            px[0] = toByte (t * (1.0f + 0.04f * cool));
+        }
     }
     return image;
 }
@@ -1775,6 +2234,40 @@ juce::Image makeContactSheet()
     for (auto& name : objectNames())
         tiles.add (makeObject (name, cell));
     tiles.addArray (paintTextureSheetCells (cell));
+
+    // The tape textures at 100 %, then as a preview reads them: every
+    // texels-per-pixel step apart, bilinearly and with no prefilter, so any
+    // detail too fine for the tape shows as moire or grain.
+    struct TapeUse
+    {
+        const char* name;
+        float texelsPerPixel; // clear, masking, cloth and duct tape in a preview
+        bool atFullSize;      // the weave is shown at 100 % once, for both its tapes
+    };
+    for (auto use : { TapeUse { "SketchPaper_t", 3.2f, true }, TapeUse { "Vellum_right_t", 6.4f, true },
+                      TapeUse { "Canvas_Small_t", 2.1f, true }, TapeUse { "Canvas_Small_t", 1.7f, false } })
+    {
+        const auto texture = makeGreyTexture (use.name, 512);
+        if (use.atFullSize)
+            tiles.add (tiled (texture));
+        juce::Image sampled (juce::Image::RGB, cell, cell, false, juce::SoftwareImageType());
+        const juce::Image::BitmapData in (texture, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData out (sampled, juce::Image::BitmapData::writeOnly);
+        auto at = [&in] (int x, int y) { return (float) in.getPixelPointer (x & 511, y & 511)[0]; };
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x)
+            {
+                const float u = (float) x * use.texelsPerPixel, v = (float) y * use.texelsPerPixel;
+                const int x0 = (int) u, y0 = (int) v;
+                const float fx = u - (float) x0, fy = v - (float) y0;
+                const float top = at (x0, y0) + (at (x0 + 1, y0) - at (x0, y0)) * fx;
+                const float bottom = at (x0, y0 + 1) + (at (x0 + 1, y0 + 1) - at (x0, y0 + 1)) * fx;
+                auto* px = out.getPixelPointer (x, y);
+                px[0] = px[1] = px[2] = toByte (top + (bottom - top) * fy);
+            }
+        tiles.add (sampled);
+    }
+    tiles.add (makeReflectionMap (cell));
 
     const int columns = 8;
     const int rows = (tiles.size() + columns - 1) / columns;

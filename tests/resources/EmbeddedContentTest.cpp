@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
+#include <vector>
+
 namespace
 {
 class EmbeddedContent : public ::testing::Test
@@ -85,6 +88,150 @@ double columnDifference (const SxImageAlphaByte& mask, int a, int b)
 double rowDifference (const SxImageAlphaByte& mask, int a, int b)
 {
     return lineDifference (mask, (size_t) a * (size_t) mask.width, (size_t) b * (size_t) mask.width, 1, mask.width);
+}
+
+//==============================================================================
+// Measures of the tape layer's textures, read as the render reads them.
+
+// The power spectrum of a square grey picture whose side is a power of two,
+// its mean removed: power[fy * n + fx], frequencies in whole cycles across.
+std::vector<double> powerSpectrum (const SxImageAlphaByte& t)
+{
+    const int n = t.width;
+    std::vector<std::complex<double>> f ((size_t) n * (size_t) n);
+    double mean = 0.0;
+    for (int i = 0; i < n * n; ++i)
+        mean += t.data[i];
+    mean /= (double) n * n;
+    for (int i = 0; i < n * n; ++i)
+        f[(size_t) i] = t.data[i] - mean;
+
+    // In-place radix-2 transform of `count` values `stride` apart.
+    auto fft = [n] (std::complex<double>* a, size_t stride) {
+        for (int i = 1, j = 0; i < n; ++i)
+        {
+            int bit = n >> 1;
+            for (; (j & bit) != 0; bit >>= 1)
+                j ^= bit;
+            j ^= bit;
+            if (i < j)
+                std::swap (a[(size_t) i * stride], a[(size_t) j * stride]);
+        }
+        for (int len = 2; len <= n; len <<= 1)
+        {
+            const auto w = std::polar (1.0, -2.0 * 3.14159265358979 / len);
+            for (int i = 0; i < n; i += len)
+            {
+                std::complex<double> k (1.0);
+                for (int j = 0; j < len / 2; ++j, k *= w)
+                {
+                    auto& u = a[(size_t) (i + j) * stride];
+                    auto& v = a[(size_t) (i + j + len / 2) * stride];
+                    const auto t2 = v * k;
+                    v = u - t2;
+                    u += t2;
+                }
+            }
+        }
+    };
+    for (int y = 0; y < n; ++y)
+        fft (f.data() + (size_t) y * (size_t) n, 1);
+    for (int x = 0; x < n; ++x)
+        fft (f.data() + x, (size_t) n);
+
+    std::vector<double> power (f.size());
+    for (size_t i = 0; i < f.size(); ++i)
+        power[i] = std::norm (f[i]);
+    return power;
+}
+
+// Signed frequency of index i of n.
+int frequencyOf (int i, int n) { return i <= n / 2 ? i : i - n; }
+
+// The share of the energy at directions within 22.5 degrees of the
+// diagonals (the rest lies near the axes), of an n x n power spectrum.
+double diagonalShare (const std::vector<double>& power, int n)
+{
+    double diagonal = 0.0, total = 0.0;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+        {
+            const int fx = std::abs (frequencyOf (x, n)), fy = std::abs (frequencyOf (y, n));
+            if (fx == 0 && fy == 0)
+                continue;
+            const double angle = std::atan2 ((double) fy, (double) fx) * 180.0 / 3.14159265358979;
+            total += power[(size_t) y * (size_t) n + (size_t) x];
+            if (angle > 22.5 && angle < 67.5)
+                diagonal += power[(size_t) y * (size_t) n + (size_t) x];
+        }
+    return total > 0.0 ? diagonal / total : 0.0;
+}
+
+// The share of the energy in features shorter than `period` texels.
+double fineShare (const std::vector<double>& power, int n, double period)
+{
+    const double limit = (double) n / period;
+    double fine = 0.0, total = 0.0;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+        {
+            const double fx = frequencyOf (x, n), fy = frequencyOf (y, n);
+            total += power[(size_t) y * (size_t) n + (size_t) x];
+            if (fx * fx + fy * fy > limit * limit)
+                fine += power[(size_t) y * (size_t) n + (size_t) x];
+        }
+    return total > 0.0 ? fine / total : 0.0;
+}
+
+// The deviation of a texture from its 3 x 3 mean: the grain that a light
+// across the tape turns into glitter.
+double highPassDeviation (const SxImageAlphaByte& t)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = 1; y + 1 < t.height; ++y)
+        for (int x = 1; x + 1 < t.width; ++x)
+        {
+            double mean = 0.0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    mean += t.data[(size_t) (y + dy) * (size_t) t.width + (size_t) (x + dx)];
+            const double d = t.data[(size_t) y * (size_t) t.width + (size_t) x] - mean / 9.0;
+            sum += d * d;
+            ++count;
+        }
+    return std::sqrt (sum / count);
+}
+
+// Mean squared steps across (x) and down (y) a texture.
+void stepEnergy (const SxImageAlphaByte& t, double& across, double& down)
+{
+    across = down = 0.0;
+    for (int y = 0; y + 1 < t.height; ++y)
+        for (int x = 0; x + 1 < t.width; ++x)
+        {
+            const int v = t.data[(size_t) y * (size_t) t.width + (size_t) x];
+            const int dx = t.data[(size_t) y * (size_t) t.width + (size_t) x + 1] - v;
+            const int dy = t.data[(size_t) (y + 1) * (size_t) t.width + (size_t) x] - v;
+            across += dx * dx;
+            down += dy * dy;
+        }
+}
+
+// The deviation of the luminance of a colour picture.
+double luminanceSpread (const SxImageRgbaBytes& p)
+{
+    double sum = 0.0, sum2 = 0.0;
+    const auto count = p.getPixelCount();
+    for (int64_t i = 0; i < count; ++i)
+    {
+        const SxPixel c = p.data[i];
+        const double l = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+        sum += l;
+        sum2 += l * l;
+    }
+    const double mean = sum / (double) count;
+    return std::sqrt (std::max (0.0, sum2 / (double) count - mean * mean));
 }
 } // namespace
 
@@ -432,6 +579,51 @@ TEST (ProgramPack, PaintTexturesAreSmoothAndTheCanvasTiles)
             EXPECT_LE (rowDifference (*mask, mask->height - 1, 0), insideRows * 1.05);
         }
     }
+    setResourcePackFile ({});
+}
+
+TEST (ProgramPack, TapeTexturesSuitHowTheTapeReadsThem)
+{
+    const auto pack = lumetra::platform::getProgramFolder().getChildFile ("Lumetra.bin");
+    ASSERT_TRUE (pack.existsAsFile()) << "the build places Lumetra.bin beside the tests";
+    setResourcePackFile (pack);
+
+    SxRef<SxImageAlphaByte> canvas (loadPackGrayImage ("Canvas", "Canvas_Small_t"));
+    SxRef<SxImageAlphaByte> crepe (loadPackGrayImage ("Canvas", "Vellum_right_t"));
+    SxRef<SxImageAlphaByte> film (loadPackGrayImage ("Canvas", "SketchPaper_t"));
+    SxRef<SxImageRgbaBytes> satin (loadPackColorImage ("Reflection_Maps", "CHROME_2"));
+    ASSERT_TRUE (canvas != nullptr && crepe != nullptr && film != nullptr && satin != nullptr);
+    for (auto* t : { canvas.get(), crepe.get(), film.get() })
+    {
+        ASSERT_EQ (t->width, 512);
+        ASSERT_EQ (t->height, 512);
+    }
+
+    // The cloth and duct tape weave runs along the axes of the texture; a
+    // weave finer than the sampling folds into diagonal moire.
+    const auto weave = powerSpectrum (*canvas);
+    EXPECT_LT (diagonalShare (weave, 512), 0.3);
+
+    // Each texture holds little detail finer than the tape samples it at
+    // (a preview reads about 2 texels of the weave, 6 of the crepe and 3
+    // of the film per pixel, bilinearly and with no prefilter).
+    EXPECT_LT (fineShare (weave, 512, 6.0), 0.1);
+    EXPECT_LT (fineShare (powerSpectrum (*crepe), 512, 10.0), 0.1);
+    EXPECT_LT (fineShare (powerSpectrum (*film), 512, 16.0), 0.02);
+
+    // Clear tape is a smooth film: no grain to glitter under the light
+    // (grain at the level of a paper texture deviates by several levels).
+    EXPECT_LT (highPassDeviation (*film), 0.5);
+
+    // Masking tape's crepe runs across the tape: the texture changes far
+    // more along the tape (across the picture) than down the crepe lines.
+    double across = 0.0, down = 0.0;
+    stepEnergy (*crepe, across, down);
+    EXPECT_GT (across, 3.0 * down);
+
+    // Duct tape reflects a soft satin, not the hard contrasts of chrome.
+    EXPECT_LT (luminanceSpread (*satin), 25.0);
+
     setResourcePackFile ({});
 }
 

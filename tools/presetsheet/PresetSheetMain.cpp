@@ -1,4 +1,4 @@
-// lumetra_presetsheet <photo> <output.png> [pack file]
+// lumetra_presetsheet <photo> <output.png> [pack file [long side]]
 //
 // A contact sheet of the built-in presets applied to one photo, for looking
 // at by eye: the photo first, then each preset as the user gets it (its
@@ -61,7 +61,7 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: lumetra_presetsheet <photo> <output.png> [pack file]\n");
+        std::fprintf (stderr, "usage: lumetra_presetsheet <photo> <output.png> [pack file [long side]]\n");
         return 2;
     }
 
@@ -69,8 +69,9 @@ int main (int argc, char** argv)
     lumetra::sheet::startResources (argc, argv);
     registerPaperLayerPrototype();
 
-    // Preview size: the larger side 480 pixels.
-    const auto preview = lumetra::sheet::loadPreviewPhoto (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]), argv[1], 480.0f);
+    // Preview size: the larger side 480 pixels unless named.
+    const auto preview = lumetra::sheet::loadPreviewPhoto (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]), argv[1],
+                                                           lumetra::sheet::longSideArgument (argc, argv, 480.0f));
     if (preview == nullptr)
         return 1;
     const SxImageRgbaBytes& photo = *preview;

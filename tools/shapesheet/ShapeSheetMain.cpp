@@ -1,4 +1,4 @@
-// lumetra_shapesheet <photo> <output.png> [pack file]
+// lumetra_shapesheet <photo> <output.png> [pack file [long side]]
 //
 // A contact sheet of shape- and object-layer renders over one photo at
 // preview size, for looking at by eye: the photo, shapes with each
@@ -52,7 +52,7 @@ std::unique_ptr<Layer> shape (MainStandIn& main, SxFloatPoint size, const char* 
     s->ripFiberLength = 0.45f;
     s->ripBumpMaskStrength = 0.12f;
     s->ripBumpMaskFileName = "Texture06_t";
-    s->backgroundColor = SxPixel (255, 236, 224, 196);
+    s->backgroundColor = SxPixel (255, 226, 214, 186); // a cream that leaves the light room to brighten it
     s->paperTextureImagePath = "dots_pink";
     const float side = size.y * 0.62f;
     for (SxTransform* t : { (SxTransform*) &s->getRipItem(), (SxTransform*) &s->getBackgroundItem() })
@@ -94,5 +94,8 @@ int main (int argc, char** argv)
         cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Button Red", 1.0f, 0.3f); }));
         cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Leaf Green", 0.3f, 1.0f); }));
         cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Paper Clip", 0.0f, 0.5f); }));
+        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Star Gold", 0.5f, 0.5f); }));
+        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Heart Pink", 0.5f, 0.5f); }));
+        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Flower Blue", 0.5f, 0.5f); }));
     });
 }

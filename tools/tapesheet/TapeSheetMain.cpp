@@ -1,4 +1,4 @@
-// lumetra_tapesheet <photo> <output.png> [pack file]
+// lumetra_tapesheet <photo> <output.png> [pack file [long side]]
 //
 // A contact sheet of tape-layer renders over one photo at preview size, for
 // looking at by eye: the photo, each tape style, a strip with a cut and a
@@ -10,6 +10,7 @@
 #include "rendering/lighting/SxShading.h"
 #include "tools/ContactSheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -66,8 +67,15 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::ve
         tape->wrinkleScale = 0.45f;
         tape->textureStrength = 0.55f;
         tape->overallDepth = 0.4f;
-        tape->ripColor = SxPixel (255, 255, 255, 255);
-        tape->ripColorStrength = 0.4f;
+        // Each style in the colour of the real tape (clear film, tan masking
+        // tape, grey duct tape, cream cloth tape), its tones kept below white
+        // so the light has room to brighten them where the strip turns
+        // toward it.
+        const SxPixel tapeColours[4] = { SxPixel (255, 255, 255, 255), SxPixel (255, 196, 160, 100), SxPixel (255, 150, 152, 156),
+                                         SxPixel (255, 214, 206, 186) };
+        const float tapeStrengths[4] = { 0.4f, 1.0f, 0.5f, 1.0f };
+        tape->ripColor = tapeColours[std::clamp (s.style, 0, 3)];
+        tape->ripColorStrength = tapeStrengths[std::clamp (s.style, 0, 3)];
         tape->resetLights();
         auto& strip = tape->getTapeItem();
         strip.center = { s.centre.x * size.x, s.centre.y * size.y };

@@ -1,4 +1,4 @@
-// lumetra_textsheet <photo> <output.png> [pack file]
+// lumetra_textsheet <photo> <output.png> [pack file [long side]]
 //
 // A contact sheet of torn-text renders over one photo at preview size, for
 // looking at by eye: the photo, each edge style on plain paper, torn-out
@@ -59,14 +59,16 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::fu
     const SxFloatPoint size ((float) photo.width, (float) photo.height);
     text->seed = 0.42f;
     text->curl = 0.15f;
-    text->ripWidth = 0.45f;
+    // A narrow torn rim: the letters keep their whole face, wider than the
+    // rim around them.
+    text->ripWidth = 0.2f;
     text->ripSmoothing = 0.6f;
     text->ripFiberAmount = 0.5f;
     text->ripFiberLength = 0.45f;
     text->ripBumpMaskStrength = 0.12f;
     text->ripBumpMaskFileName = "Texture06_t";
     text->imageStyleMode = 1;
-    text->backgroundColor = SxPixel (255, 246, 242, 232);
+    text->backgroundColor = SxPixel (255, 232, 226, 212);
     text->getShading().shadowsEnabled = true;
 
     auto& item = text->getTextItem();
