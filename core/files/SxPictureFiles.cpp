@@ -350,7 +350,27 @@ SxPictureFileType getPictureFileType (const juce::File& file)
     return SxPictureFileType::unknown;
 }
 
-bool writeTiffFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX, float resolutionY)
+namespace
+{
+// How a finished picture file is stored: over the target (an atomic
+// replacement), or, when `claimed` is given, under the first name that
+// nothing has at that moment, which it receives.
+struct SaveStep
+{
+    juce::File* claimed = nullptr;
+
+    bool save (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer) const
+    {
+        if (claimed == nullptr)
+            return writeFileAtomically (target, writer);
+        *claimed = writeNewFileAtomically (target, writer);
+        return *claimed != juce::File();
+    }
+};
+} // namespace
+
+static bool writeTiff (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX, float resolutionY,
+                       const SaveStep& step)
 {
     if (picture.isNull() || picture.width <= 0 || picture.height <= 0)
         return false;
@@ -396,11 +416,19 @@ bool writeTiffFile (const SxImageRgbaBytes& picture, const juce::File& target, f
     if (! ok)
         return false;
 
-    return writeFileAtomically (target, memory.data.getData(), (size_t) memory.size);
+    return step.save (target, [&memory] (juce::OutputStream& out)
+    {
+        return memory.size == 0 || out.write (memory.data.getData(), (size_t) memory.size);
+    });
 }
 
-SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
-                               float resolutionY, const juce::NamedValueSet& metadata)
+bool writeTiffFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX, float resolutionY)
+{
+    return writeTiff (picture, target, resolutionX, resolutionY, {});
+}
+
+static SxSaveResult writePicture (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
+                                  float resolutionY, const juce::NamedValueSet& metadata, const SaveStep& step)
 {
     const auto type = getPictureFileType (target);
     if (type == SxPictureFileType::unknown)
@@ -411,7 +439,7 @@ SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File
         return SxSaveResult::writeFailed;
 
     if (type == SxPictureFileType::tiff)
-        return writeTiffFile (picture, target, resolutionX, resolutionY) ? SxSaveResult::saved
+        return writeTiff (picture, target, resolutionX, resolutionY, step) ? SxSaveResult::saved
                                                                           : SxSaveResult::writeFailed;
 
     juce::Image image;
@@ -470,7 +498,7 @@ SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File
         }
     }
 
-    const bool ok = writeFileAtomically (target, [&image, type] (juce::OutputStream& out)
+    const bool ok = step.save (target, [&image, type] (juce::OutputStream& out)
     {
         if (type == SxPictureFileType::jpeg)
         {
@@ -483,19 +511,24 @@ SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File
     return ok ? SxSaveResult::saved : SxSaveResult::writeFailed;
 }
 
+SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
+                               float resolutionY, const juce::NamedValueSet& metadata)
+{
+    return writePicture (picture, target, resolutionX, resolutionY, metadata, {});
+}
+
+SxSaveResult writeNewPictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
+                                  float resolutionY, const juce::NamedValueSet& metadata, juce::File& written)
+{
+    written = juce::File();
+    return writePicture (picture, target, resolutionX, resolutionY, metadata, SaveStep { &written });
+}
+
 juce::File findFreeFileName (const juce::File& target)
 {
-    if (! target.exists())
-        return target;
-
-    const auto ext = target.getFileExtension();
-    const auto base = target.getParentDirectory().getChildFile (target.getFileNameWithoutExtension()).getFullPathName();
-    for (int n = 1;; ++n)
-    {
-        const juce::File candidate (base + " (" + juce::String (n) + ")" + ext);
-        if (! candidate.exists())
+    for (int n = 0;; ++n)
+        if (const auto candidate = numberedFileName (target, n); ! candidate.exists())
             return candidate;
-    }
 }
 
 juce::Point<int> computePreviewSize (int width, int height, int boxWidth, int boxHeight)

@@ -68,6 +68,14 @@ enum class SxSaveResult
 SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
                                float resolutionY, const juce::NamedValueSet& metadata);
 
+// Writes the picture as writePictureFile does, as a new file that replaces
+// nothing: once the file is complete it takes the first of `target`,
+// "name (1).ext", "name (2).ext" ... that names nothing at that moment (a
+// claim that fails when the name exists, so a file made meanwhile is kept).
+// `written` receives the name used.
+SxSaveResult writeNewPictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
+                                  float resolutionY, const juce::NamedValueSet& metadata, juce::File& written);
+
 // The TIFF writer: 8-bit RGBA with unassociated alpha, uncompressed, the
 // resolution in inches.
 bool writeTiffFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
