@@ -237,9 +237,17 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
         return fail (errors, renderOnlyWriteFailed,
                      "cannot write into the output folder " + target.getParentDirectory().getFullPathName() + ": " + reason);
 
+    // A picture the decoder calls damaged is refused (its pixels may be
+    // guessed); whatever else the decoder said is passed on.
     SxOpenedPicture photo;
     if (! readPictureFile (input, photo))
         return fail (errors, renderOnlyUnreadableInput, photo.error);
+    if (photo.damage.isNotEmpty())
+        return fail (errors, renderOnlyUnreadableInput,
+                     "cannot read " + input.getFullPathName() + ": damaged data: " + photo.damage);
+    for (const auto& message : photo.decoderMessages)
+        if (errors)
+            errors ("Lumetra: warning: " + input.getFullPathName() + ": " + message);
 
     SxRef<SxImageRgbaBytes> result;
     {

@@ -6,6 +6,7 @@
 #include "core/files/SxImageFormats.h"
 #include "core/files/SxPictureFiles.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "tests/support/DamagedPictures.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -505,6 +506,25 @@ TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
         EXPECT_EQ (run.out.size(), 1) << c.arguments;
         EXPECT_FALSE (box.file (c.output).exists()) << c.arguments;
         EXPECT_FALSE (box.parked().exists()) << c.arguments;
+    }
+}
+
+TEST (RenderOnlyRun, PicturesTheDecoderCallsDamagedAreRefusedWithItsReason)
+{
+    Sandbox box;
+    for (const auto& damaged : lumetra::test::makeDamagedPictures())
+    {
+        SCOPED_TRACE (damaged.name);
+        ASSERT_TRUE (box.file (damaged.name).replaceWithData (damaged.bytes.getData(), damaged.bytes.getSize()));
+        const auto run = runProgram (box, { "-r", juce::String (damaged.name) + ",out.png" });
+        EXPECT_EQ (run.exitCode, 3);
+        ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err[0].startsWith ("Lumetra: cannot read ")) << run.err[0];
+        EXPECT_TRUE (run.err[0].contains ("damaged data: ")) << run.err[0];
+        EXPECT_TRUE (run.err[0].contains (damaged.reasonWord)) << run.err[0];
+        ASSERT_EQ (run.out.size(), 1);
+        EXPECT_TRUE (run.out[0].startsWith ("PID: "));
+        EXPECT_FALSE (box.file ("out.png").exists());
     }
 }
 
