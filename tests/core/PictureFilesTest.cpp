@@ -185,3 +185,20 @@ TEST (PictureFiles, DecoderMessagesAreKeptAndDamagedDataIsNamed)
             EXPECT_TRUE (photo.error.contains ("damaged data: " + photo.damage)) << photo.error;
     }
 }
+
+TEST (PictureFiles, WhatADecoderDoesNotKnowIsKeptAsAMessageNotAsDamage)
+{
+    lumetra::test::TemporaryFolder folder;
+    for (const auto& unusual : lumetra::test::makeUnusualPictures())
+    {
+        SCOPED_TRACE (unusual.name);
+        const auto file = folder.getChildFile (unusual.name);
+        ASSERT_TRUE (file.replaceWithData (unusual.bytes.getData(), unusual.bytes.getSize()));
+        SxOpenedPicture photo;
+        ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+        EXPECT_EQ (photo.picture->width, 48);
+        ASSERT_EQ (photo.decoderMessages.size(), 1) << photo.decoderMessages.joinIntoString ("|");
+        EXPECT_TRUE (photo.decoderMessages[0].contains (unusual.messageWord)) << photo.decoderMessages[0];
+        EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+    }
+}

@@ -528,6 +528,25 @@ TEST (RenderOnlyRun, PicturesTheDecoderCallsDamagedAreRefusedWithItsReason)
     }
 }
 
+TEST (RenderOnlyRun, WhatTheDecoderDoesNotKnowIsPassedOnAsAWarning)
+{
+    Sandbox box;
+    for (const auto& unusual : lumetra::test::makeUnusualPictures())
+    {
+        SCOPED_TRACE (unusual.name);
+        ASSERT_TRUE (box.file (unusual.name).replaceWithData (unusual.bytes.getData(), unusual.bytes.getSize()));
+        const auto output = juce::String (unusual.name) + ".png";
+        const auto run = runProgram (box, { "-r", juce::String (unusual.name) + "," + output });
+        EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+        ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err[0].startsWith ("Lumetra: warning: " + box.file (unusual.name).getFullPathName() + ": "))
+            << run.err[0];
+        EXPECT_TRUE (run.err[0].contains (unusual.messageWord)) << run.err[0];
+        EXPECT_EQ (run.out.size(), 1);
+        EXPECT_EQ (decodeOutput (box.file (output)).width, 48);
+    }
+}
+
 TEST (RenderOnlyRun, RunsWithoutAnyDisplay)
 {
     Sandbox box;

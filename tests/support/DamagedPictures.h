@@ -127,4 +127,26 @@ inline std::vector<DamagedPicture> makeDamagedPictures()
     }
     return cases;
 }
+// Sound files with something the decoder does not know: it says so in a
+// message, and the picture is whole.
+struct UnusualPicture
+{
+    const char* name;
+    juce::MemoryBlock bytes;
+    const char* messageWord; // a word of the decoder's message
+};
+
+inline std::vector<UnusualPicture> makeUnusualPictures()
+{
+    std::vector<UnusualPicture> cases;
+    {
+        // A JFIF revision from the future.
+        auto jpeg = soundJpegBytes();
+        const int at = findBytes (jpeg, "JFIF\0", 5);
+        if (at > 0)
+            static_cast<char*> (jpeg.getData())[at + 5] = 2;
+        cases.push_back ({ "future.jpg", jpeg, "JFIF revision" });
+    }
+    return cases;
+}
 } // namespace lumetra::test
