@@ -355,27 +355,7 @@ SxPictureFileType getPictureFileType (const juce::File& file)
     return SxPictureFileType::unknown;
 }
 
-namespace
-{
-// How a finished picture file is stored: over the target (an atomic
-// replacement), or, when `claimed` is given, under the first name that
-// nothing has at that moment, which it receives.
-struct SaveStep
-{
-    juce::File* claimed = nullptr;
-
-    bool save (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer) const
-    {
-        if (claimed == nullptr)
-            return writeFileAtomically (target, writer);
-        *claimed = writeNewFileAtomically (target, writer);
-        return *claimed != juce::File();
-    }
-};
-} // namespace
-
-static bool writeTiff (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX, float resolutionY,
-                       const SaveStep& step)
+bool writeTiffFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX, float resolutionY)
 {
     if (picture.isNull() || picture.width <= 0 || picture.height <= 0)
         return false;
@@ -421,19 +401,11 @@ static bool writeTiff (const SxImageRgbaBytes& picture, const juce::File& target
     if (! ok)
         return false;
 
-    return step.save (target, [&memory] (juce::OutputStream& out)
-    {
-        return memory.size == 0 || out.write (memory.data.getData(), (size_t) memory.size);
-    });
+    return writeFileAtomically (target, memory.data.getData(), (size_t) memory.size);
 }
 
-bool writeTiffFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX, float resolutionY)
-{
-    return writeTiff (picture, target, resolutionX, resolutionY, {});
-}
-
-static SxSaveResult writePicture (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
-                                  float resolutionY, const juce::NamedValueSet& metadata, const SaveStep& step)
+SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
+                               float resolutionY, const juce::NamedValueSet& metadata)
 {
     const auto type = getPictureFileType (target);
     if (type == SxPictureFileType::unknown)
@@ -444,7 +416,7 @@ static SxSaveResult writePicture (const SxImageRgbaBytes& picture, const juce::F
         return SxSaveResult::writeFailed;
 
     if (type == SxPictureFileType::tiff)
-        return writeTiff (picture, target, resolutionX, resolutionY, step) ? SxSaveResult::saved
+        return writeTiffFile (picture, target, resolutionX, resolutionY) ? SxSaveResult::saved
                                                                           : SxSaveResult::writeFailed;
 
     juce::Image image;
@@ -503,7 +475,7 @@ static SxSaveResult writePicture (const SxImageRgbaBytes& picture, const juce::F
         }
     }
 
-    const bool ok = step.save (target, [&image, type] (juce::OutputStream& out)
+    const bool ok = writeFileAtomically (target, [&image, type] (juce::OutputStream& out)
     {
         if (type == SxPictureFileType::jpeg)
         {
@@ -516,24 +488,19 @@ static SxSaveResult writePicture (const SxImageRgbaBytes& picture, const juce::F
     return ok ? SxSaveResult::saved : SxSaveResult::writeFailed;
 }
 
-SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
-                               float resolutionY, const juce::NamedValueSet& metadata)
-{
-    return writePicture (picture, target, resolutionX, resolutionY, metadata, {});
-}
-
-SxSaveResult writeNewPictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
-                                  float resolutionY, const juce::NamedValueSet& metadata, juce::File& written)
-{
-    written = juce::File();
-    return writePicture (picture, target, resolutionX, resolutionY, metadata, SaveStep { &written });
-}
-
 juce::File findFreeFileName (const juce::File& target)
 {
-    for (int n = 0;; ++n)
-        if (const auto candidate = numberedFileName (target, n); ! candidate.exists())
+    if (! target.exists())
+        return target;
+
+    const auto ext = target.getFileExtension();
+    const auto base = target.getParentDirectory().getChildFile (target.getFileNameWithoutExtension()).getFullPathName();
+    for (int n = 1;; ++n)
+    {
+        const juce::File candidate (base + " (" + juce::String (n) + ")" + ext);
+        if (! candidate.exists())
             return candidate;
+    }
 }
 
 juce::Point<int> computePreviewSize (int width, int height, int boxWidth, int boxHeight)
@@ -551,4 +518,15 @@ juce::Point<int> computePreviewSize (int width, int height, int boxWidth, int bo
         spanW = sh > 0 ? bh * sw / sh : bw;
     }
     return { (int) spanW + 1, (int) spanH + 1 };
+}
+
+SxSaveResult writeNewPictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
+                                  float resolutionY, const juce::NamedValueSet& metadata, juce::File& written)
+{
+    // The writers save through writeFileAtomically; inside this scope that
+    // claims a new name instead of replacing.
+    SxNewFileScope newFile;
+    const auto result = writePictureFile (picture, target, resolutionX, resolutionY, metadata);
+    written = result == SxSaveResult::saved ? newFile.getWrittenFile() : juce::File();
+    return result;
 }

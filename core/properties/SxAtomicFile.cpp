@@ -326,8 +326,29 @@ bool claimName (const juce::File& temporary, const juce::File& name)
 }
 } // namespace
 
+namespace
+{
+thread_local SxNewFileScope* currentNewFileScope = nullptr;
+}
+
+SxNewFileScope::SxNewFileScope() : outer (currentNewFileScope)
+{
+    currentNewFileScope = this;
+}
+
+SxNewFileScope::~SxNewFileScope()
+{
+    currentNewFileScope = outer;
+}
+
 bool writeFileAtomically (const juce::File& requested, const std::function<bool (juce::OutputStream&)>& writer)
 {
+    if (auto* scope = currentNewFileScope)
+    {
+        scope->written = writeNewFileAtomically (requested, writer);
+        return scope->written != juce::File();
+    }
+
     juce::File target;
     if (! resolveLinks (requested, target) || target.isDirectory() || writer == nullptr)
         return false;

@@ -34,6 +34,27 @@ bool writeFileAtomically (const juce::File& target, const std::function<bool (ju
 // file there. Returns the file written, or File() when nothing was.
 juce::File writeNewFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer);
 
+// While an instance lives, writeFileAtomically on its thread writes as
+// writeNewFileAtomically does instead of replacing anything: for saving
+// through code that knows only the replacing form (the picture writers).
+// Scopes nest; the innermost takes the saves.
+class SxNewFileScope
+{
+public:
+    SxNewFileScope();
+    ~SxNewFileScope();
+    SxNewFileScope (const SxNewFileScope&) = delete;
+    SxNewFileScope& operator= (const SxNewFileScope&) = delete;
+
+    // The file the last save in the scope wrote; File() when none did.
+    juce::File getWrittenFile() const { return written; }
+
+private:
+    friend bool writeFileAtomically (const juce::File&, const std::function<bool (juce::OutputStream&)>&);
+    juce::File written;
+    SxNewFileScope* outer = nullptr;
+};
+
 // `target` itself for 0, else the path without its final extension followed
 // by " (n)" and the extension.
 juce::File numberedFileName (const juce::File& target, int n);

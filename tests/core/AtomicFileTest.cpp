@@ -169,6 +169,17 @@ TEST (AtomicFile, NewFilesTakeTheFirstNameNothingHas)
     // A failed writer claims nothing and leaves nothing.
     EXPECT_EQ (writeNewFileAtomically (target, [] (juce::OutputStream&) { return false; }), juce::File());
     EXPECT_EQ (filesIn (folder.getFolder()), 4);
+
+    // Inside a new-file scope the replacing form replaces nothing either.
+    {
+        SxNewFileScope scope;
+        ASSERT_TRUE (writeFileAtomically (target, "four", 4));
+        EXPECT_EQ (scope.getWrittenFile(), folder.getChildFile ("out (4).png"));
+    }
+    EXPECT_EQ (target.loadFileAsString(), "one");
+    EXPECT_EQ (folder.getChildFile ("out (4).png").loadFileAsString(), "four");
+    ASSERT_TRUE (writeFileAtomically (target, "five", 4));
+    EXPECT_EQ (target.loadFileAsString(), "five");
 }
 
 TEST (AtomicFile, ManyNewFilesAtOnceAllKeepTheirContent)
