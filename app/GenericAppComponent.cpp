@@ -683,7 +683,14 @@ void GenericAppComponent::showAlert (const juce::String& title, const juce::Stri
 
 bool GenericAppComponent::readPhoto (const juce::File& file, SxOpenedPicture& photo)
 {
-    return readPictureFile (file, photo);
+    if (! readPictureFile (file, photo))
+        return false;
+    // What the decoder could make of a damaged file opens, and the user is
+    // told that parts of it may be wrong.
+    if (photo.damage.isNotEmpty())
+        showAlert ("Damaged Picture", "The file " + file.getFileName() + " is damaged (" + photo.damage
+                                          + "). What could be read of it is opened; parts of the picture may be wrong.");
+    return true;
 }
 
 void GenericAppComponent::getPhoto()

@@ -527,7 +527,9 @@ protected:
     float resolutionX = 72.0f, resolutionY = 72.0f;
     juce::NamedValueSet imageMetadata;
 
-    // Reads a photo, reporting nothing; false leaves every member as it was.
+    // Reads a photo; false leaves every member as it was and reports nothing
+    // (the callers say what failed). A photo read from data the decoder
+    // calls damaged is read, with a "Damaged Picture" notice.
     bool readPhoto (const juce::File& file, SxOpenedPicture& photo);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/RenderOnlyRun.h"
+#include "core/properties/SxAtomicFile.h"
 #include "platform/CommandLine.h"
 #include "platform/HostProcess.h"
 #include "platform/CrashHandler.h"
@@ -151,6 +152,10 @@ void GenericApplication::initialise (const juce::String&)
     // ends with its exit code.
     if (isRenderOnlyCommandLine (commandLine))
     {
+        // Ctrl+C or a kill ends the run at once, without its output: the
+        // framework's own SIGINT handler would only ask the (never running)
+        // message loop to quit.
+        installSaveCleanupOnTermination();
         std::fputs (lumetra::platform::formatProcessIdLine (lumetra::platform::getProcessIds()).toRawUTF8(), stdout);
         std::fflush (stdout);
         const int code = runRenderOnlyCommand (commandLine, juce::File::getCurrentWorkingDirectory(),

@@ -222,24 +222,32 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
     if (! input.existsAsFile())
         return fail (errors, renderOnlyMissingInput, "input not found: " + input.getFullPathName());
 
-    // A name without extension takes the photo's, the type is known before
-    // any work, and an existing file is never overwritten.
+    // A name without extension takes the photo's, and the type is known
+    // before any work. An existing file is never overwritten: the finished
+    // file claims the name, or the next free one, only when it is saved.
     auto target = resolve (workingFolder, paths->output);
     if (target.getFileExtension().isEmpty())
         target = juce::File (target.getFullPathName() + input.getFileExtension());
     if (getPictureFileType (target) == SxPictureFileType::unknown)
         return fail (errors, renderOnlyUnknownOutputType,
                      "unknown output type (use .jpg, .jpeg, .png, .tif or .tiff): " + target.getFullPathName());
-    target = findFreeFileName (target);
 
     // The output folder must take the file before any work is done.
     if (const auto reason = whyFolderIsNotWritable (target.getParentDirectory()); reason.isNotEmpty())
         return fail (errors, renderOnlyWriteFailed,
                      "cannot write into the output folder " + target.getParentDirectory().getFullPathName() + ": " + reason);
 
+    // A picture the decoder calls damaged is refused (its pixels may be
+    // guessed); whatever else the decoder said is passed on.
     SxOpenedPicture photo;
     if (! readPictureFile (input, photo))
         return fail (errors, renderOnlyUnreadableInput, photo.error);
+    if (photo.damage.isNotEmpty())
+        return fail (errors, renderOnlyUnreadableInput,
+                     "cannot read " + input.getFullPathName() + ": damaged data: " + photo.damage);
+    for (const auto& message : photo.decoderMessages)
+        if (errors)
+            errors ("Lumetra: warning: " + input.getFullPathName() + ": " + message);
 
     SxRef<SxImageRgbaBytes> result;
     {
@@ -256,7 +264,8 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
     if (result == nullptr || result->isNull())
         return fail (errors, renderOnlyWriteFailed, "the render failed");
 
-    switch (writePictureFile (*result, target, photo.resolutionX, photo.resolutionY, photo.metadata))
+    juce::File written;
+    switch (writeNewPictureFile (*result, target, photo.resolutionX, photo.resolutionY, photo.metadata, written))
     {
         case SxSaveResult::saved: return renderOnlySucceeded;
         case SxSaveResult::unknownType:

@@ -6,6 +6,8 @@
 
 #include <tiffio.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
 
 namespace
@@ -84,6 +86,28 @@ int memoryClose (thandle_t)
 toff_t memorySize (thandle_t handle)
 {
     return static_cast<MemoryTiff*> (handle)->size;
+}
+
+void noteTiffMessage (const char* module, const char* format, va_list arguments, bool error)
+{
+    char text[512] = {};
+    std::vsnprintf (text, sizeof (text), format, arguments);
+    juce::String message (text);
+    if (module != nullptr && *module != 0)
+        message = juce::String (module) + ": " + message;
+    // Private tags are common in camera and scanner files: nothing broken.
+    const bool damaged = error || ! message.contains ("Unknown field with tag");
+    SxDecoderMessages::add (message, damaged);
+}
+
+void tiffWarning (const char* module, const char* format, va_list arguments)
+{
+    noteTiffMessage (module, format, arguments, false);
+}
+
+void tiffError (const char* module, const char* format, va_list arguments)
+{
+    noteTiffMessage (module, format, arguments, true);
 }
 
 // Reads the first picture of an open TIFF and closes it.
@@ -191,8 +215,20 @@ void setEmbeddedImageLookup (SxEmbeddedImageLookup lookup)
     embeddedLookup() = std::move (lookup);
 }
 
+void routeTiffMessages()
+{
+    static const bool once = []
+    {
+        TIFFSetWarningHandler (tiffWarning);
+        TIFFSetErrorHandler (tiffError);
+        return true;
+    }();
+    juce::ignoreUnused (once);
+}
+
 SxRef<SxImageRgbaBytes> loadTiffFile (const juce::File& file)
 {
+    routeTiffMessages();
     return readTiff (TIFFOpen (file.getFullPathName().toRawUTF8(), "r"), file.getSize());
 }
 
@@ -200,6 +236,7 @@ SxRef<SxImageRgbaBytes> loadTiffFromMemory (const void* data, size_t size)
 {
     if (data == nullptr || size == 0)
         return nullptr;
+    routeTiffMessages();
     MemoryTiff memory { static_cast<const juce::uint8*> (data), (toff_t) size, 0 };
     TIFF* tif = TIFFClientOpen ("memory", "rm", &memory, memoryRead, memoryWrite, memorySeek, memoryClose,
                                 memorySize, nullptr, nullptr);

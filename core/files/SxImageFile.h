@@ -37,6 +37,12 @@ SxRef<SxImageAlphaByte> createGrayImageFromMemory (const void* data, size_t size
 SxRef<SxImageRgbaBytes> loadTiffFile (const juce::File& file);
 SxRef<SxImageRgbaBytes> loadTiffFromMemory (const void* data, size_t size);
 
+// Sends libtiff's warnings and errors to SxDecoderMessages (never to
+// standard error): errors and warnings about broken data as damage, a tag
+// libtiff does not know as a plain message. Done once; every TIFF reader
+// calls it.
+void routeTiffMessages();
+
 // The EXIF orientation (0 when none) of a JPEG file, read with the
 // program's metadata reader.
 int readJpegOrientation (const juce::File& file);

@@ -18,6 +18,35 @@ DefaultFormats& defaultFormats()
 }
 } // namespace
 
+namespace
+{
+thread_local SxDecoderMessages* currentDecoderMessages = nullptr;
+}
+
+SxDecoderMessages::SxDecoderMessages() : outer (currentDecoderMessages)
+{
+    currentDecoderMessages = this;
+}
+
+SxDecoderMessages::~SxDecoderMessages()
+{
+    currentDecoderMessages = outer;
+}
+
+void SxDecoderMessages::add (const juce::String& message, bool damaged)
+{
+    auto* messages = currentDecoderMessages;
+    if (messages == nullptr)
+        return;
+    // A broken file can repeat one complaint for every row, and a file can be
+    // read twice (pixels, then its tags): each message once, a hundred at
+    // most.
+    if (messages->messages.size() < 100 && ! messages->messages.contains (message.trim()))
+        messages->messages.add (message.trim());
+    if (damaged && messages->damage.isEmpty())
+        messages->damage = message.trim();
+}
+
 juce::ImageFileFormat* const* getDefaultImageFormats()
 {
     return defaultFormats().list;

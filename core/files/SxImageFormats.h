@@ -93,6 +93,33 @@ public:
 // GIF, JRA, then a null end marker. Built once, never changed.
 juce::ImageFileFormat* const* getDefaultImageFormats();
 
+// What the decoders say about the data they read: libjpeg's, libpng's and
+// libtiff's warnings and errors, in the libraries' own words. While an
+// instance lives, the decoders running on its thread add their messages to
+// it (the innermost one when they nest); outside any, nothing is kept.
+class SxDecoderMessages
+{
+public:
+    SxDecoderMessages();
+    ~SxDecoderMessages();
+    SxDecoderMessages (const SxDecoderMessages&) = delete;
+    SxDecoderMessages& operator= (const SxDecoderMessages&) = delete;
+
+    // Every message, in order.
+    juce::StringArray messages;
+
+    // The first message that says the data itself is damaged (a picture may
+    // still have been decoded, with some pixels guessed); empty when none did.
+    juce::String damage;
+
+    // For the decoders: `damaged` when the message is about broken data
+    // rather than something merely unusual.
+    static void add (const juce::String& message, bool damaged);
+
+private:
+    SxDecoderMessages* outer = nullptr;
+};
+
 struct SxImageFormats
 {
     // Largest picture any decoder accepts, in pixels.

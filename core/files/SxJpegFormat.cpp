@@ -27,9 +27,20 @@ struct JpegErrors
     bool truncated;
 };
 
+// The library's text for its current message.
+juce::String messageText (j_common_ptr cinfo)
+{
+    char text[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message) (cinfo, text);
+    return juce::String (text);
+}
+
 void jpegErrorExit (j_common_ptr cinfo)
 {
     auto* errors = reinterpret_cast<JpegErrors*> (cinfo->err);
+    // A write that failed is no fault of any data read.
+    if (cinfo->is_decompressor)
+        SxDecoderMessages::add (messageText (cinfo), true);
     std::longjmp (errors->jump, 1);
 }
 
@@ -53,6 +64,11 @@ void jpegEmitMessage (j_common_ptr cinfo, int level)
             default:
                 break;
         }
+        // Every warning but an unknown JFIF revision or Adobe transform
+        // (unusual, not broken) is the library's "Corrupt JPEG data" or
+        // premature end: damaged data.
+        const auto code = cinfo->err->msg_code;
+        SxDecoderMessages::add (messageText (cinfo), code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM);
         cinfo->err->num_warnings++;
     }
 }

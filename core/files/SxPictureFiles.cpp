@@ -20,17 +20,11 @@ bool isTiffName (const juce::String& name)
            || (name.containsChar ('.') && name.fromLastOccurrenceOf (".", false, false).toLowerCase().contains ("tif"));
 }
 
-// libtiff's own messages would go to standard error beside ours: the
-// callers report what failed themselves.
+// libtiff's own messages would go to standard error beside ours: they go to
+// the decoder messages, and the callers report what failed themselves.
 void silenceTiffWarnings()
 {
-    static const bool once = []
-    {
-        TIFFSetWarningHandler (nullptr);
-        TIFFSetErrorHandler (nullptr);
-        return true;
-    }();
-    juce::ignoreUnused (once);
+    routeTiffMessages();
 }
 
 bool readTiffResolution (const juce::File& file, float& x, float& y)
@@ -241,9 +235,8 @@ int resetExifOrientation (juce::MemoryBlock& block)
     return changed;
 }
 
-bool readPictureFile (const juce::File& file, SxOpenedPicture& result)
+static bool readPicture (const juce::File& file, SxOpenedPicture& result)
 {
-    result = SxOpenedPicture();
     const auto name = file.getFileName();
 
     if (! file.existsAsFile())
@@ -334,6 +327,18 @@ bool readPictureFile (const juce::File& file, SxOpenedPicture& result)
     if (! (result.resolutionY > 0.0f && result.resolutionY < 1.0e6f))
         result.resolutionY = 72.0f;
     return true;
+}
+
+bool readPictureFile (const juce::File& file, SxOpenedPicture& result)
+{
+    result = SxOpenedPicture();
+    SxDecoderMessages messages;
+    const bool ok = readPicture (file, result);
+    result.decoderMessages = messages.messages;
+    result.damage = messages.damage;
+    if (! ok && result.damage.isNotEmpty() && result.error.endsWith (": not a picture this program can open"))
+        result.error = "cannot read " + file.getFullPathName() + ": damaged data: " + result.damage;
+    return ok;
 }
 
 //==============================================================================
@@ -513,4 +518,15 @@ juce::Point<int> computePreviewSize (int width, int height, int boxWidth, int bo
         spanW = sh > 0 ? bh * sw / sh : bw;
     }
     return { (int) spanW + 1, (int) spanH + 1 };
+}
+
+SxSaveResult writeNewPictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
+                                  float resolutionY, const juce::NamedValueSet& metadata, juce::File& written)
+{
+    // The writers save through writeFileAtomically; inside this scope that
+    // claims a new name instead of replacing.
+    SxNewFileScope newFile;
+    const auto result = writePictureFile (picture, target, resolutionX, resolutionY, metadata);
+    written = result == SxSaveResult::saved ? newFile.getWrittenFile() : juce::File();
+    return result;
 }

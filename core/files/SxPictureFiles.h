@@ -25,12 +25,19 @@ struct SxOpenedPicture
 
     // Why nothing was read: one line for the user.
     juce::String error;
+
+    // What the decoder said while reading, in its own words, and the first
+    // of those that says the data is damaged (empty when none did): a
+    // picture read from damaged data may have guessed pixels.
+    juce::StringArray decoderMessages;
+    juce::String damage;
 };
 
 // Reads a photo: TIFF by its name through libtiff (resolution from its tags),
 // every other file through the default formats; a JPEG name turns the
 // picture upright by its EXIF orientation and takes the EXIF resolution.
-// False (with `error` set) when the file cannot be read or is too large.
+// False (with `error` set) when the file cannot be read or is too large;
+// when the decoder said why, the error carries its reason.
 bool readPictureFile (const juce::File& file, SxOpenedPicture& result);
 
 // The APPn and COM segments of a JPEG file before its image data, as
@@ -67,6 +74,14 @@ enum class SxSaveResult
 // orientation set to 1; every format carries the resolution.
 SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
                                float resolutionY, const juce::NamedValueSet& metadata);
+
+// Writes the picture as writePictureFile does, as a new file that replaces
+// nothing: once the file is complete it takes the first of `target`,
+// "name (1).ext", "name (2).ext" ... that names nothing at that moment (a
+// claim that fails when the name exists, so a file made meanwhile is kept).
+// `written` receives the name used.
+SxSaveResult writeNewPictureFile (const SxImageRgbaBytes& picture, const juce::File& target, float resolutionX,
+                                  float resolutionY, const juce::NamedValueSet& metadata, juce::File& written);
 
 // The TIFF writer: 8-bit RGBA with unassociated alpha, uncompressed, the
 // resolution in inches.

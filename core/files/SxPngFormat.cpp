@@ -22,6 +22,24 @@ void pngWarning (png_structp, png_const_charp)
 {
 }
 
+// Every message libpng gives while reading is about data that breaks the
+// format (a bad checksum, a chunk out of place, a value out of range).
+void noteReadMessage (png_const_charp message)
+{
+    SxDecoderMessages::add (message != nullptr ? juce::String (message) : juce::String ("damaged data"), true);
+}
+
+void pngReadError (png_structp png, png_const_charp message)
+{
+    noteReadMessage (message);
+    png_longjmp (png, 1);
+}
+
+void pngReadWarning (png_structp, png_const_charp message)
+{
+    noteReadMessage (message);
+}
+
 void pngReadFromStream (png_structp png, png_bytep data, png_size_t length)
 {
     auto* input = static_cast<juce::InputStream*> (png_get_io_ptr (png));
@@ -112,6 +130,15 @@ bool runPngRead (png_structp png, png_infop info, PngReadJob& job)
 
     png_read_image (png, job.rows.data());
     return true;
+}
+
+// The chunks after the pixels: what breaks there (extra data, a bad
+// checksum, a missing end) is noted as damage, and the pixels read stay.
+void runPngReadEnd (png_structp png)
+{
+    if (setjmp (png_jmpbuf (png)))
+        return;
+    png_read_end (png, nullptr);
 }
 
 inline juce::uint8 premultiplied (juce::uint32 c, juce::uint32 a) noexcept
@@ -215,7 +242,7 @@ juce::Image SxPngImageFormat::decodeImage (juce::InputStream& input)
     PngReadJob job;
     job.input = &input;
 
-    png_structp png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    png_structp png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, pngReadError, pngReadWarning);
     if (png == nullptr)
         return {};
     png_infop info = png_create_info_struct (png);
@@ -229,6 +256,8 @@ juce::Image SxPngImageFormat::decodeImage (juce::InputStream& input)
     try
     {
         ok = runPngRead (png, info, job);
+        if (ok)
+            runPngReadEnd (png);
     }
     catch (const std::bad_alloc&)
     {

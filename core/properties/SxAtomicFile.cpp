@@ -1,7 +1,14 @@
 #include "core/properties/SxAtomicFile.h"
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,8 +105,87 @@ private:
     bool failed = false;
 };
 
-// Opens a new, exclusive temporary file beside the target. Returns -1 when
-// the folder is missing or not writable.
+// The saves in progress, for a signal handler to remove their temporary
+// files: a slot is free (0), being filled (1) or names a file (2).
+constexpr int trackedSlots = 16;
+struct TrackedTemporary
+{
+    std::atomic<int> state { 0 };
+    char path[4096] {};
+};
+TrackedTemporary tracked[trackedSlots];
+
+int trackTemporary (const juce::File& temporary)
+{
+    const auto* path = temporary.getFullPathName().toRawUTF8();
+    if (std::strlen (path) >= sizeof (tracked[0].path))
+        return -1;
+    for (int i = 0; i < trackedSlots; ++i)
+    {
+        int expected = 0;
+        if (tracked[i].state.compare_exchange_strong (expected, 1))
+        {
+            std::strcpy (tracked[i].path, path);
+            tracked[i].state.store (2);
+            return i;
+        }
+    }
+    return -1; // more saves at once than slots: this one is not tracked
+}
+
+void untrackTemporary (int slot)
+{
+    if (slot >= 0)
+        tracked[slot].state.store (0);
+}
+
+constexpr const char* temporaryInfix = ".tmp";
+
+// Whether `name` is "." + targetName + ".tmp" + 1 to 16 hex digits.
+bool isTemporaryNameOf (const char* name, const std::string& prefix)
+{
+    if (std::strncmp (name, prefix.c_str(), prefix.size()) != 0)
+        return false;
+    const char* rest = name + prefix.size();
+    const auto length = std::strlen (rest);
+    if (length == 0 || length > 16)
+        return false;
+    for (const char* c = rest; *c != 0; ++c)
+        if (! std::isxdigit ((unsigned char) *c))
+            return false;
+    return true;
+}
+
+// Removes the temporary files a killed save to `target` left: those of our
+// naming that nobody holds locked. A file whose lock cannot be taken belongs
+// to a save in progress (here or in another process) and is kept.
+void removeStaleTemporaries (const juce::File& target)
+{
+    const auto prefix = ("." + target.getFileName() + temporaryInfix).toStdString();
+    auto* dir = ::opendir (target.getParentDirectory().getFullPathName().toRawUTF8());
+    if (dir == nullptr)
+        return;
+    const int dirFd = ::dirfd (dir);
+    while (auto* entry = ::readdir (dir))
+    {
+        if (! isTemporaryNameOf (entry->d_name, prefix))
+            continue;
+        const int fd = ::openat (dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {}, named {};
+        if (::fstat (fd, &opened) == 0 && S_ISREG (opened.st_mode) && ::flock (fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat (dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+            ::unlinkat (dirFd, entry->d_name, 0);
+        ::close (fd);
+    }
+    ::closedir (dir);
+}
+
+// Opens a new, exclusive temporary file beside the target, locked for the
+// life of the descriptor. Returns -1 when the folder is missing or not
+// writable.
 int createTemporarySibling (const juce::File& target, juce::File& temporary)
 {
     auto folder = target.getParentDirectory();
@@ -107,19 +193,34 @@ int createTemporarySibling (const juce::File& target, juce::File& temporary)
     if (! folder.isDirectory())
         return -1;
 
+    removeStaleTemporaries (target);
+
     auto& random = juce::Random::getSystemRandom();
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporary = folder.getChildFile ("." + target.getFileName() + ".tmp"
+        temporary = folder.getChildFile ("." + target.getFileName() + temporaryInfix
                                          + juce::String::toHexString (random.nextInt64()));
-        auto fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const auto* path = temporary.getFullPathName().toRawUTF8();
+        auto fd = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
-        if (fd >= 0)
+        if (fd < 0)
+        {
+            if (errno != EEXIST)
+                return -1;
+            continue;
+        }
+
+        // Another save's clean-up may have taken the new file for a stale
+        // one before the lock was held: then the name is gone, try another.
+        // (Where the folder takes no locks, nobody removes the file.)
+        ::flock (fd, LOCK_EX);
+        struct stat opened {}, named {};
+        if (::fstat (fd, &opened) == 0 && ::stat (path, &named) == 0 && opened.st_ino == named.st_ino
+            && opened.st_dev == named.st_dev)
             return fd;
 
-        if (errno != EEXIST)
-            return -1;
+        ::close (fd);
     }
 
     return -1;
@@ -151,17 +252,23 @@ bool resolveLinks (const juce::File& target, juce::File& resolved)
 }
 } // namespace
 
-bool writeFileAtomically (const juce::File& requested, const std::function<bool (juce::OutputStream&)>& writer)
+namespace
 {
-    juce::File target;
-    if (! resolveLinks (requested, target) || target.isDirectory() || writer == nullptr)
-        return false;
-
+// Writes the content into a new temporary file beside `target`, flushed to
+// disk, then gives it its name through `place` (which returns whether the
+// file now has its final name). The temporary file is removed on any
+// failure, and by a signal handler while the save runs. A replacement keeps
+// the permission bits of the file it replaces.
+bool writeAndPlace (const juce::File& target, bool replaces, const std::function<bool (juce::OutputStream&)>& writer,
+                    const std::function<bool (const juce::File& temporary)>& place)
+{
     juce::File temporary;
     auto fd = createTemporarySibling (target, temporary);
 
     if (fd < 0)
         return false;
+
+    const int slot = trackTemporary (temporary);
 
     bool ok;
     {
@@ -172,18 +279,21 @@ bool writeFileAtomically (const juce::File& requested, const std::function<bool 
     }
 
     struct stat previous {};
-    if (ok && ::stat (target.getFullPathName().toRawUTF8(), &previous) == 0)
+    if (ok && replaces && ::stat (target.getFullPathName().toRawUTF8(), &previous) == 0)
         ::fchmod (fd, previous.st_mode & 07777);
 
+    // The file stays open, and so locked, until it has its final name: no
+    // other save takes it for a stale one.
     ok = ok && ::fsync (fd) == 0;
-    ok = (::close (fd) == 0) && ok;
-    ok = ok && ::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    ok = ok && place (temporary);
 
     if (! ok)
-    {
         ::unlink (temporary.getFullPathName().toRawUTF8());
+    untrackTemporary (slot);
+    ::close (fd);
+
+    if (! ok)
         return false;
-    }
 
     // Make the rename itself durable.
     auto dirFd = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -195,6 +305,118 @@ bool writeFileAtomically (const juce::File& requested, const std::function<bool 
     }
 
     return true;
+}
+
+// Gives `temporary` the name `name` only if nothing has it: a rename that
+// refuses to replace, or where the file system has none, a hard link (which
+// refuses too) and the temporary name removed. EEXIST in errno when the name
+// was taken.
+bool claimName (const juce::File& temporary, const juce::File& name)
+{
+    const auto* from = temporary.getFullPathName().toRawUTF8();
+    const auto* to = name.getFullPathName().toRawUTF8();
+    if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    if (::link (from, to) != 0)
+        return false;
+    ::unlink (from);
+    return true;
+}
+} // namespace
+
+namespace
+{
+thread_local SxNewFileScope* currentNewFileScope = nullptr;
+}
+
+SxNewFileScope::SxNewFileScope() : outer (currentNewFileScope)
+{
+    currentNewFileScope = this;
+}
+
+SxNewFileScope::~SxNewFileScope()
+{
+    currentNewFileScope = outer;
+}
+
+bool writeFileAtomically (const juce::File& requested, const std::function<bool (juce::OutputStream&)>& writer)
+{
+    if (auto* scope = currentNewFileScope)
+    {
+        scope->written = writeNewFileAtomically (requested, writer);
+        return scope->written != juce::File();
+    }
+
+    juce::File target;
+    if (! resolveLinks (requested, target) || target.isDirectory() || writer == nullptr)
+        return false;
+
+    return writeAndPlace (target, true, writer, [&target] (const juce::File& temporary)
+    {
+        return ::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    });
+}
+
+juce::File writeNewFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer)
+{
+    if (writer == nullptr || target.getFileName().isEmpty())
+        return {};
+
+    // Past this many taken names something is wrong with the folder.
+    constexpr int maxNumber = 100000;
+    juce::File written;
+    const bool ok = writeAndPlace (target, false, writer, [&target, &written] (const juce::File& temporary)
+    {
+        for (int n = 0; n <= maxNumber; ++n)
+        {
+            const auto candidate = numberedFileName (target, n);
+            if (claimName (temporary, candidate))
+            {
+                written = candidate;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    });
+    return ok ? written : juce::File();
+}
+
+juce::File numberedFileName (const juce::File& target, int n)
+{
+    if (n <= 0)
+        return target;
+    const auto base = target.getParentDirectory().getChildFile (target.getFileNameWithoutExtension()).getFullPathName();
+    return juce::File (base + " (" + juce::String (n) + ")" + target.getFileExtension());
+}
+
+void removeTemporaryFilesOfSaves() noexcept
+{
+    for (auto& slot : tracked)
+        if (slot.state.load() == 2)
+            ::unlink (slot.path);
+}
+
+namespace
+{
+void removeSaveTemporariesAndEnd (int signalNumber)
+{
+    removeTemporaryFilesOfSaves();
+    ::signal (signalNumber, SIG_DFL);
+    ::raise (signalNumber);
+}
+} // namespace
+
+void installSaveCleanupOnTermination()
+{
+    struct sigaction action {};
+    action.sa_handler = removeSaveTemporariesAndEnd;
+    sigemptyset (&action.sa_mask);
+    for (int s : { SIGINT, SIGTERM })
+        ::sigaction (s, &action, nullptr);
 }
 
 bool writeFileAtomically (const juce::File& target, const void* data, size_t size)

@@ -11,6 +11,11 @@
 // The target keeps the permission bits it had; the folder is not created.
 // A target that is a symbolic link stays a link: the file it points to is
 // the one replaced.
+//
+// The fresh file is named "." + the target's name + ".tmp" + hex digits and
+// is locked (flock) for as long as its save runs. A save removes the
+// unlocked files of that naming beside its target first: they are what a
+// save that was killed left behind, never the file of a save in progress.
 
 // Writes `size` bytes from `data` as the new content of `target`.
 bool writeFileAtomically (const juce::File& target, const void* data, size_t size);
@@ -20,3 +25,44 @@ bool writeFileAtomically (const juce::File& target, const void* data, size_t siz
 // only when the writer succeeds and the data reached the disk; otherwise the
 // temporary file is removed and the target is left as it was.
 bool writeFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer);
+
+// Like writeFileAtomically, but never replaces anything: the finished file
+// takes the first of `target`, "name (1).ext", "name (2).ext" ... that names
+// nothing at the moment it is claimed, in one step that fails when the name
+// exists (so a file made there meanwhile, by this process or another, is
+// kept, and the next name is tried). A symbolic link at a name counts as a
+// file there. Returns the file written, or File() when nothing was.
+juce::File writeNewFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writer);
+
+// While an instance lives, writeFileAtomically on its thread writes as
+// writeNewFileAtomically does instead of replacing anything: for saving
+// through code that knows only the replacing form (the picture writers).
+// Scopes nest; the innermost takes the saves.
+class SxNewFileScope
+{
+public:
+    SxNewFileScope();
+    ~SxNewFileScope();
+    SxNewFileScope (const SxNewFileScope&) = delete;
+    SxNewFileScope& operator= (const SxNewFileScope&) = delete;
+
+    // The file the last save in the scope wrote; File() when none did.
+    juce::File getWrittenFile() const { return written; }
+
+private:
+    friend bool writeFileAtomically (const juce::File&, const std::function<bool (juce::OutputStream&)>&);
+    juce::File written;
+    SxNewFileScope* outer = nullptr;
+};
+
+// `target` itself for 0, else the path without its final extension followed
+// by " (n)" and the extension.
+juce::File numberedFileName (const juce::File& target, int n);
+
+// Removes the temporary files of the saves in progress in this process. Safe
+// to call from a signal handler.
+void removeTemporaryFilesOfSaves() noexcept;
+
+// Makes SIGINT and SIGTERM remove the temporary files of the saves in
+// progress and then end the process by the same signal.
+void installSaveCleanupOnTermination();

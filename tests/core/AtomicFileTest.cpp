@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -138,4 +143,127 @@ TEST (AtomicFile, SavesThroughSymbolicLinksToTheirTargets)
     EXPECT_FALSE (writeFileAtomically (a, "x", 1));
     EXPECT_TRUE (a.isSymbolicLink());
     EXPECT_TRUE (b.isSymbolicLink());
+}
+
+TEST (AtomicFile, NewFilesTakeTheFirstNameNothingHas)
+{
+    lumetra::test::TemporaryFolder folder;
+    auto target = folder.getChildFile ("out.png");
+    auto writer = [] (const char* text)
+    {
+        return [text] (juce::OutputStream& out) { return out.writeString (text); };
+    };
+
+    EXPECT_EQ (writeNewFileAtomically (target, writer ("one")), target);
+    EXPECT_EQ (writeNewFileAtomically (target, writer ("two")), folder.getChildFile ("out (1).png"));
+
+    // A link at a name counts as a file there, even one that points nowhere.
+    ASSERT_EQ (symlink ("nowhere.png", folder.getChildFile ("out (2).png").getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ (writeNewFileAtomically (target, writer ("three")), folder.getChildFile ("out (3).png"));
+
+    EXPECT_EQ (target.loadFileAsString(), "one");
+    EXPECT_EQ (folder.getChildFile ("out (1).png").loadFileAsString(), "two");
+    EXPECT_FALSE (folder.getChildFile ("nowhere.png").exists());
+    EXPECT_EQ (folder.getChildFile ("out (3).png").loadFileAsString(), "three");
+
+    // A failed writer claims nothing and leaves nothing.
+    EXPECT_EQ (writeNewFileAtomically (target, [] (juce::OutputStream&) { return false; }), juce::File());
+    EXPECT_EQ (filesIn (folder.getFolder()), 4);
+
+    // Inside a new-file scope the replacing form replaces nothing either.
+    {
+        SxNewFileScope scope;
+        ASSERT_TRUE (writeFileAtomically (target, "four", 4));
+        EXPECT_EQ (scope.getWrittenFile(), folder.getChildFile ("out (4).png"));
+    }
+    EXPECT_EQ (target.loadFileAsString(), "one");
+    EXPECT_EQ (folder.getChildFile ("out (4).png").loadFileAsString(), "four");
+    ASSERT_TRUE (writeFileAtomically (target, "five", 4));
+    EXPECT_EQ (target.loadFileAsString(), "five");
+}
+
+TEST (AtomicFile, ManyNewFilesAtOnceAllKeepTheirContent)
+{
+    lumetra::test::TemporaryFolder folder;
+    auto target = folder.getChildFile ("same.txt");
+    constexpr int count = 8;
+    juce::File written[count];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back ([&, i]
+        {
+            written[i] = writeNewFileAtomically (target, [i] (juce::OutputStream& out) { return out.writeString (juce::String (i)); });
+        });
+    for (auto& t : threads)
+        t.join();
+
+    std::set<juce::String> names;
+    for (int i = 0; i < count; ++i)
+    {
+        ASSERT_NE (written[i], juce::File()) << i;
+        EXPECT_EQ (written[i].loadFileAsString(), juce::String (i));
+        names.insert (written[i].getFileName());
+    }
+    EXPECT_EQ ((int) names.size(), count);
+    EXPECT_EQ (filesIn (folder.getFolder()), count);
+}
+
+TEST (AtomicFile, ASaveRemovesTheTemporaryFilesKilledSavesLeftButNoLiveOnes)
+{
+    lumetra::test::TemporaryFolder folder;
+    auto target = folder.getChildFile ("doc.bin");
+    const char* stale[] = { ".doc.bin.tmp1a2b3c4d5e6f7a8b", ".doc.bin.tmp0" };
+    const char* kept[] = { ".doc.bin.tmpnothex", ".doc.bin.tmp", ".other.bin.tmp1a2b", "doc.bin.tmp1a2b",
+                           ".doc.bin.tmp1a2b3c4d5e6f7a8b9" };
+    for (auto* name : stale)
+        folder.getChildFile (name).replaceWithText ("left by a killed save");
+    for (auto* name : kept)
+        folder.getChildFile (name).replaceWithText ("not ours");
+
+    // A save in progress elsewhere holds its file locked.
+    auto live = folder.getChildFile (".doc.bin.tmpabc");
+    live.replaceWithText ("being written");
+    const int liveFd = open (live.getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_GE (liveFd, 0);
+    ASSERT_EQ (flock (liveFd, LOCK_EX), 0);
+
+    ASSERT_TRUE (writeFileAtomically (target, "new", 3));
+    for (auto* name : stale)
+        EXPECT_FALSE (folder.getChildFile (name).exists()) << name;
+    for (auto* name : kept)
+        EXPECT_TRUE (folder.getChildFile (name).exists()) << name;
+    EXPECT_TRUE (live.exists());
+    close (liveFd);
+
+    // Once its save is gone, the next save takes it away too.
+    EXPECT_NE (writeNewFileAtomically (target, [] (juce::OutputStream& out) { return out.writeString ("x"); }), juce::File());
+    EXPECT_FALSE (live.exists());
+}
+
+TEST (AtomicFileDeathTest, InterruptOrTerminateDuringASaveRemovesItsTemporaryFile)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    for (const int signalNumber : { SIGINT, SIGTERM })
+    {
+        SCOPED_TRACE (signalNumber);
+        lumetra::test::TemporaryFolder folder;
+        auto target = folder.getChildFile ("doc.bin");
+        ASSERT_TRUE (writeFileAtomically (target, "before", 6));
+
+        EXPECT_EXIT (
+            {
+                installSaveCleanupOnTermination();
+                writeFileAtomically (target, [signalNumber] (juce::OutputStream& out)
+                {
+                    out.writeString ("half");
+                    out.flush();
+                    raise (signalNumber);
+                    return true;
+                });
+            },
+            testing::KilledBySignal (signalNumber), "");
+
+        EXPECT_EQ (target.loadFileAsString(), "before");
+        EXPECT_EQ (filesIn (folder.getFolder()), 1);
+    }
 }

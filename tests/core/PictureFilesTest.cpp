@@ -4,6 +4,8 @@
 
 #include "core/files/SxImageFormats.h"
 #include "core/files/SxPictureFiles.h"
+#include "tests/support/DamagedPictures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -145,3 +147,58 @@ TEST (PictureFiles, OpeningReportsWhyNothingWasRead)
     EXPECT_TRUE (photo.error.isNotEmpty());
 }
 } // namespace
+
+TEST (PictureFiles, DecoderMessagesAreKeptAndDamagedDataIsNamed)
+{
+    lumetra::test::TemporaryFolder folder;
+
+    // Sound files of every kind say nothing.
+    {
+        const std::pair<const char*, juce::MemoryBlock> sound[] = { { "sound.jpg", lumetra::test::soundJpegBytes() },
+                                                                    { "sound.png", lumetra::test::soundPngBytes() },
+                                                                    { "sound.tif", lumetra::test::soundTiffBytes() } };
+        for (const auto& [name, bytes] : sound)
+        {
+            const auto file = folder.getChildFile (name);
+            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+            SxOpenedPicture photo;
+            EXPECT_TRUE (readPictureFile (file, photo)) << name;
+            EXPECT_TRUE (photo.decoderMessages.isEmpty()) << name << ": " << photo.decoderMessages.joinIntoString ("|");
+            EXPECT_TRUE (photo.damage.isEmpty()) << name;
+        }
+    }
+
+    for (const auto& damaged : lumetra::test::makeDamagedPictures())
+    {
+        SCOPED_TRACE (damaged.name);
+        const auto file = folder.getChildFile (damaged.name);
+        ASSERT_TRUE (file.replaceWithData (damaged.bytes.getData(), damaged.bytes.getSize()));
+        SxOpenedPicture photo;
+        const bool opened = readPictureFile (file, photo);
+        EXPECT_EQ (opened, damaged.stillDecodes) << photo.error;
+        EXPECT_TRUE (photo.damage.contains (damaged.reasonWord)) << photo.damage;
+        EXPECT_FALSE (photo.damage.isEmpty());
+        EXPECT_TRUE (photo.decoderMessages.contains (photo.damage));
+        if (opened)
+            EXPECT_EQ (photo.picture->width, 48);
+        else
+            EXPECT_TRUE (photo.error.contains ("damaged data: " + photo.damage)) << photo.error;
+    }
+}
+
+TEST (PictureFiles, WhatADecoderDoesNotKnowIsKeptAsAMessageNotAsDamage)
+{
+    lumetra::test::TemporaryFolder folder;
+    for (const auto& unusual : lumetra::test::makeUnusualPictures())
+    {
+        SCOPED_TRACE (unusual.name);
+        const auto file = folder.getChildFile (unusual.name);
+        ASSERT_TRUE (file.replaceWithData (unusual.bytes.getData(), unusual.bytes.getSize()));
+        SxOpenedPicture photo;
+        ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+        EXPECT_EQ (photo.picture->width, 48);
+        ASSERT_EQ (photo.decoderMessages.size(), 1) << photo.decoderMessages.joinIntoString ("|");
+        EXPECT_TRUE (photo.decoderMessages[0].contains (unusual.messageWord)) << photo.decoderMessages[0];
+        EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+    }
+}

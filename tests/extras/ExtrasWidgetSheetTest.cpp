@@ -83,6 +83,7 @@ TEST (ExtrasWidgetSheet, DrawsEveryExtrasWidgetIntoAPicture)
     host.setBounds (0, 0, 1360, 1240);
     host.effectPanel->setBounds (1100, 700, 256, 420);
     host.canvas->setBounds (0, 0, 0, 0);
+    DisplayTurn::takeForThisTest();
     host.addToDesktop (0);
     host.setVisible (true);
 

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace lumetra::test
@@ -89,11 +92,70 @@ public:
     int presetRebuilds = 0;
 };
 
+// Window tests take turns on a display. The keyboard focus and the pointer
+// belong to the X server, not to a window: test processes with windows on
+// one display (ctest -j on a desktop, or under one xvfb-run) would take them
+// from each other. A test that puts a window on the desktop holds a lock
+// named after the display until it ends (a file lock, so a process that
+// dies lets go of it); the wait for it is bounded.
+class DisplayTurn : public ::testing::EmptyTestEventListener
+{
+public:
+    static void takeForThisTest()
+    {
+        if (descriptor() >= 0)
+            return;
+        const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+        if (display.isEmpty())
+            return;
+
+        static const bool listening = []
+        {
+            ::testing::UnitTest::GetInstance()->listeners().Append (new DisplayTurn());
+            return true;
+        }();
+        juce::ignoreUnused (listening);
+
+        const auto lockFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getChildFile ("lumetra-display-" + display.retainCharacters ("0123456789.") + ".lock");
+        const int fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return;
+        const auto end = juce::Time::getMillisecondCounter() + 120000;
+        while (::flock (fd, LOCK_EX | LOCK_NB) != 0)
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+            {
+                ::close (fd);
+                ADD_FAILURE() << "another test held the display " << display << " for two minutes";
+                return;
+            }
+            juce::Thread::sleep (10);
+        }
+        descriptor() = fd;
+    }
+
+    void OnTestEnd (const ::testing::TestInfo&) override
+    {
+        if (descriptor() >= 0)
+            ::close (descriptor()); // closing lets go of the lock
+        descriptor() = -1;
+    }
+
+private:
+    static int& descriptor()
+    {
+        static int fd = -1;
+        return fd;
+    }
+};
+
 // Puts a test's host window on the desktop at 0, 0 with the look and feel as
-// the default. The X server's own pointer is parked in the screen's far
+// the default, once the test has the display to itself. The X server's own pointer is parked in the screen's far
 // corner first, so no real crossing event mixes with the synthetic ones.
 inline void showHostWindow (juce::Component& host, juce::LookAndFeel& lookAndFeel, int width, int height)
 {
+    DisplayTurn::takeForThisTest();
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
     juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
@@ -102,11 +164,19 @@ inline void showHostWindow (juce::Component& host, juce::LookAndFeel& lookAndFee
     host.setVisible (true);
 }
 
-// Ends every modal state a test left open.
+// Ends every modal state a test left open (a component that stays modal
+// after being asked a hundred times is a failure, not a reason to wait).
 inline void exitModalComponents()
 {
-    while (auto* modal = juce::Component::getCurrentlyModalComponent())
+    for (int asked = 0; auto* modal = juce::Component::getCurrentlyModalComponent(); ++asked)
+    {
+        if (asked == 100)
+        {
+            ADD_FAILURE() << "a component stays modal";
+            return;
+        }
         modal->exitModalState (0);
+    }
 }
 
 // Takes the host window off the desktop (its heap children deleted) and the

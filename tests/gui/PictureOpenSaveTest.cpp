@@ -10,6 +10,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "platform/gui/FileDialogs.h"
+#include "tests/support/DamagedPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,36 @@ TEST (PictureOpenSave, APhotoThatCannotBeReadLeavesTheDocumentAsItWas)
     auto* base = dynamic_cast<StaticImageLayer*> (component.getLayerManager()->getLayer (0));
     ASSERT_NE (base, nullptr);
     EXPECT_EQ (base->getPhoto(), preview);
+}
+
+TEST (PictureOpenSave, ADamagedPictureOpensWithANoticeThatItIsDamaged)
+{
+    Folder folder;
+    RecordedAlerts alerts;
+    WithTempSettings<GenericAppComponentLayers> component;
+    component.initialise();
+
+    component.openImage (writePng (folder.file ("sound.png"), 64, 32), false);
+    EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("|");
+
+    for (const auto& damaged : lumetra::test::makeDamagedPictures())
+    {
+        SCOPED_TRACE (damaged.name);
+        alerts.shown.clear();
+        const auto file = folder.file (damaged.name);
+        ASSERT_TRUE (file.replaceWithData (damaged.bytes.getData(), damaged.bytes.getSize()));
+        component.openImage (file, false);
+        if (! damaged.stillDecodes)
+        {
+            EXPECT_NE (component.getCurrentImageFile(), file);
+            continue;
+        }
+        EXPECT_EQ (component.getCurrentImageFile(), file);
+        ASSERT_EQ (alerts.shown.size(), 1);
+        EXPECT_TRUE (alerts.shown[0].startsWith ("Damaged Picture: The file " + file.getFileName() + " is damaged"))
+            << alerts.shown[0];
+        EXPECT_TRUE (alerts.shown[0].contains (damaged.reasonWord)) << alerts.shown[0];
+    }
 }
 
 TEST (PictureOpenSave, SavingWritesWhereTheDialogSaysAndReportsAFailedWrite)

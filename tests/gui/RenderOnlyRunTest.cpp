@@ -6,6 +6,7 @@
 #include "core/files/SxImageFormats.h"
 #include "core/files/SxPictureFiles.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "tests/support/DamagedPictures.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -45,9 +46,17 @@ juce::StringArray lines (const juce::File& f)
     return result;
 }
 
-// Runs the program with the arguments in the sandbox folder; `noDisplay`
-// takes every display variable out of its environment.
-RunResult runProgram (const Sandbox& box, const juce::StringArray& arguments, bool noDisplay = false)
+struct RunningProgram
+{
+    pid_t pid = -1;
+    juce::File out, err;
+};
+
+// Starts the program with the arguments in the sandbox folder, its output
+// into files named after `tag`; `noDisplay` takes every display variable out
+// of its environment.
+RunningProgram startProgram (const Sandbox& box, const juce::StringArray& arguments, bool noDisplay = false,
+                             const juce::String& tag = "std")
 {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e)
@@ -74,38 +83,52 @@ RunResult runProgram (const Sandbox& box, const juce::StringArray& arguments, bo
         argv.push_back (a.data());
     argv.push_back (nullptr);
 
-    const auto outFile = box.file ("stdout.txt"), errFile = box.file ("stderr.txt");
+    RunningProgram running;
+    running.out = box.file (tag + "out.txt");
+    running.err = box.file (tag + "err.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 1, outFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen (&actions, 2, errFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen (&actions, 1, running.out.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen (&actions, 2, running.err.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np (&actions, box.root.getFullPathName().toRawUTF8());
-    pid_t pid = -1;
-    RunResult result;
-    if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        return result;
+    if (posix_spawn (&running.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        running.pid = -1;
     posix_spawn_file_actions_destroy (&actions);
+    return running;
+}
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+// Waits for the program to end, at most `seconds` (then it is killed and the
+// exit code stays -1).
+RunResult finishProgram (const RunningProgram& running, int seconds = 60)
+{
+    RunResult result;
+    if (running.pid < 0)
+        return result;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (seconds);
     int status = 0;
     for (;;)
     {
-        if (waitpid (pid, &status, WNOHANG) == pid)
+        if (waitpid (running.pid, &status, WNOHANG) == running.pid)
         {
             result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
             break;
         }
         if (std::chrono::steady_clock::now() > end)
         {
-            kill (pid, SIGKILL);
-            waitpid (pid, &status, 0);
+            kill (running.pid, SIGKILL);
+            waitpid (running.pid, &status, 0);
             break;
         }
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
-    result.out = lines (outFile);
-    result.err = lines (errFile);
+    result.out = lines (running.out);
+    result.err = lines (running.err);
     return result;
+}
+
+RunResult runProgram (const Sandbox& box, const juce::StringArray& arguments, bool noDisplay = false)
+{
+    return finishProgram (startProgram (box, arguments, noDisplay));
 }
 
 //==============================================================================
@@ -361,6 +384,75 @@ TEST (RenderOnlyRun, AnExistingTargetIsNeverOverwritten)
     EXPECT_TRUE (SxImageFormats::loadFrom (box.file ("again (2).png")).isValid());
 }
 
+// A photo large enough that its render is still running well after the
+// program has started.
+void writeLargePng (const juce::File& file, int width, int height)
+{
+    juce::Image image (juce::Image::RGB, width, height, false);
+    {
+        const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                bits.setPixelColour (x, y, juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 3), (juce::uint8) ((x ^ y) & 255)));
+    }
+    juce::FileOutputStream out (file);
+    SxPngImageFormat().writeImageToStream (image, out);
+}
+
+// The hidden temporary files of saves beside `name` in the sandbox.
+juce::StringArray temporariesOf (const Sandbox& box, const juce::String& name)
+{
+    juce::StringArray found;
+    for (const auto& entry : juce::RangedDirectoryIterator (box.root, false, "*", juce::File::findFiles))
+        if (entry.getFile().getFileName().startsWith ("." + name + ".tmp"))
+            found.add (entry.getFile().getFileName());
+    return found;
+}
+
+TEST (RenderOnlyRun, TwoRendersToOneOutputAtOnceKeepBothResults)
+{
+    Sandbox box;
+    writeLargePng (box.file ("in.png"), 600, 400);
+
+    const auto first = startProgram (box, { "-r", "in.png,out.png" }, false, "first");
+    const auto second = startProgram (box, { "-r", "in.png,out.png" }, false, "second");
+    const auto a = finishProgram (first), b = finishProgram (second);
+    EXPECT_EQ (a.exitCode, 0) << a.err.joinIntoString ("|");
+    EXPECT_EQ (b.exitCode, 0) << b.err.joinIntoString ("|");
+
+    for (const auto* name : { "out.png", "out (1).png" })
+        EXPECT_EQ (decodeOutput (box.file (name)).width, 600) << name;
+    EXPECT_FALSE (box.file ("out (2).png").exists());
+    EXPECT_TRUE (temporariesOf (box, "out.png").isEmpty());
+}
+
+TEST (RenderOnlyRun, InterruptOrTerminateEndsTheRunWithoutOutput)
+{
+    Sandbox box;
+    writeLargePng (box.file ("big.png"), 2000, 1300);
+
+    for (const int signalNumber : { SIGINT, SIGTERM })
+    {
+        SCOPED_TRACE (signalNumber);
+        const auto running = startProgram (box, { "-r", "big.png,out.png" });
+        ASSERT_GT (running.pid, 0);
+
+        // The process line comes before the photo is read.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (running.out.getSize() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        kill (running.pid, signalNumber);
+
+        const auto run = finishProgram (running, 20);
+        EXPECT_EQ (run.exitCode, 128 + signalNumber);
+        EXPECT_FALSE (box.file ("out.png").exists());
+        EXPECT_TRUE (temporariesOf (box, "out.png").isEmpty());
+        EXPECT_EQ (run.out.size(), 1);
+        box.file ("out.png").deleteFile();
+    }
+}
+
 TEST (RenderOnlyRun, ALineTheArgumentsDoNotExplainIsReadTextually)
 {
     Sandbox box;
@@ -414,6 +506,44 @@ TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
         EXPECT_EQ (run.out.size(), 1) << c.arguments;
         EXPECT_FALSE (box.file (c.output).exists()) << c.arguments;
         EXPECT_FALSE (box.parked().exists()) << c.arguments;
+    }
+}
+
+TEST (RenderOnlyRun, PicturesTheDecoderCallsDamagedAreRefusedWithItsReason)
+{
+    Sandbox box;
+    for (const auto& damaged : lumetra::test::makeDamagedPictures())
+    {
+        SCOPED_TRACE (damaged.name);
+        ASSERT_TRUE (box.file (damaged.name).replaceWithData (damaged.bytes.getData(), damaged.bytes.getSize()));
+        const auto run = runProgram (box, { "-r", juce::String (damaged.name) + ",out.png" });
+        EXPECT_EQ (run.exitCode, 3);
+        ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err[0].startsWith ("Lumetra: cannot read ")) << run.err[0];
+        EXPECT_TRUE (run.err[0].contains ("damaged data: ")) << run.err[0];
+        EXPECT_TRUE (run.err[0].contains (damaged.reasonWord)) << run.err[0];
+        ASSERT_EQ (run.out.size(), 1);
+        EXPECT_TRUE (run.out[0].startsWith ("PID: "));
+        EXPECT_FALSE (box.file ("out.png").exists());
+    }
+}
+
+TEST (RenderOnlyRun, WhatTheDecoderDoesNotKnowIsPassedOnAsAWarning)
+{
+    Sandbox box;
+    for (const auto& unusual : lumetra::test::makeUnusualPictures())
+    {
+        SCOPED_TRACE (unusual.name);
+        ASSERT_TRUE (box.file (unusual.name).replaceWithData (unusual.bytes.getData(), unusual.bytes.getSize()));
+        const auto output = juce::String (unusual.name) + ".png";
+        const auto run = runProgram (box, { "-r", juce::String (unusual.name) + "," + output });
+        EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+        ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err[0].startsWith ("Lumetra: warning: " + box.file (unusual.name).getFullPathName() + ": "))
+            << run.err[0];
+        EXPECT_TRUE (run.err[0].contains (unusual.messageWord)) << run.err[0];
+        EXPECT_EQ (run.out.size(), 1);
+        EXPECT_EQ (decodeOutput (box.file (output)).width, 48);
     }
 }
 

@@ -523,8 +523,7 @@ TEST (WidgetSheet, DrawsOneWidgetOfEachKindIntoAPicture)
     // Tear down while the pictures and the pages still exist.
     box->dismiss();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    while (auto* modal = juce::Component::getCurrentlyModalComponent())
-        modal->exitModalState (0);
+    exitModalComponents();
     tabs->clearPages();
     delete strip;
     host.tools.clear();

@@ -75,8 +75,11 @@ protected:
     // Clicks the left arrow until it disables itself: the first tip.
     void pageToFirstTip()
     {
-        while (wizard->getLeftButton()->isEnabled())
+        for (int clicks = 0; wizard->getLeftButton()->isEnabled(); ++clicks)
+        {
+            ASSERT_LT (clicks, 100) << "the left arrow never disables itself";
             clickOn (*wizard->getLeftButton());
+        }
     }
 
     void typeIntoBox (SxNewProjectTextBoxItem& box, const juce::String& text)

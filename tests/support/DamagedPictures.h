@@ -1,0 +1,152 @@
+#pragma once
+
+// Small pictures written by the program's own writers and then damaged by
+// hand the way real files break: bytes where none belong, a file cut short,
+// a broken checksum, a directory out of order. Each comes with a word of
+// the decoder's reason.
+
+#include "core/files/SxImageFormats.h"
+#include "core/files/SxPictureFiles.h"
+#include "core/images/SxImageRgbaBytes.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstring>
+
+namespace lumetra::test
+{
+inline SxRef<SxImageRgbaBytes> makeDamageTestPattern()
+{
+    auto picture = sxMakeRef<SxImageRgbaBytes> (48, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x)
+            picture->data[y * 48 + x] = SxPixel (255, (uint8_t) (x * 5), (uint8_t) (y * 7), (uint8_t) ((x ^ y) * 9));
+    return picture;
+}
+
+inline juce::MemoryBlock soundJpegBytes()
+{
+    juce::Image image;
+    makeDamageTestPattern()->toJuceImage (image);
+    juce::MemoryOutputStream out;
+    SxJpegImageFormat().writeImageToStream (image, out);
+    return out.getMemoryBlock();
+}
+
+inline juce::MemoryBlock soundPngBytes()
+{
+    juce::Image image;
+    makeDamageTestPattern()->toJuceImage (image);
+    juce::MemoryOutputStream out;
+    SxPngImageFormat().writeImageToStream (image, out);
+    return out.getMemoryBlock();
+}
+
+inline juce::MemoryBlock soundTiffBytes()
+{
+    const auto file = juce::File::createTempFile (".tif");
+    juce::MemoryBlock bytes;
+    if (writeTiffFile (*makeDamageTestPattern(), file, 72.0f, 72.0f))
+        file.loadFileAsData (bytes);
+    file.deleteFile();
+    return bytes;
+}
+
+// Where `pattern` first starts in `bytes`; -1 when nowhere.
+inline int findBytes (const juce::MemoryBlock& bytes, const void* pattern, size_t length)
+{
+    const auto* data = static_cast<const char*> (bytes.getData());
+    for (size_t i = 0; i + length <= bytes.getSize(); ++i)
+        if (std::memcmp (data + i, pattern, length) == 0)
+            return (int) i;
+    return -1;
+}
+
+struct DamagedPicture
+{
+    const char* name;       // the file name, whose extension picks the reader
+    juce::MemoryBlock bytes;
+    bool stillDecodes;      // whether the decoder recovers a whole picture
+    const char* reasonWord; // a word of the decoder's reason
+};
+
+inline std::vector<DamagedPicture> makeDamagedPictures()
+{
+    std::vector<DamagedPicture> cases;
+
+    {
+        // Three stray bytes before the quantisation tables.
+        auto jpeg = soundJpegBytes();
+        const unsigned char dqt[] = { 0xFF, 0xDB };
+        const int at = findBytes (jpeg, dqt, 2);
+        if (at > 0)
+            jpeg.insert ("\x12\x34\x56", 3, (size_t) at);
+        cases.push_back ({ "stray.jpg", jpeg, true, "extraneous" });
+    }
+    {
+        auto jpeg = soundJpegBytes();
+        jpeg.setSize (jpeg.getSize() * 2 / 3);
+        cases.push_back ({ "cut.jpg", jpeg, false, "Premature end" });
+    }
+    {
+        // The checksum of the resolution chunk broken.
+        auto png = soundPngBytes();
+        const int at = findBytes (png, "pHYs", 4);
+        if (at > 0)
+            static_cast<char*> (png.getData())[at + 4 + 9] ^= 0x5A;
+        cases.push_back ({ "checksum.png", png, true, "CRC" });
+    }
+    {
+        // Everything after the pixels gone.
+        auto png = soundPngBytes();
+        png.setSize (png.getSize() - 12);
+        cases.push_back ({ "noend.png", png, true, "end of data" });
+    }
+    {
+        // The first two directory entries swapped.
+        auto tiff = soundTiffBytes();
+        auto* data = static_cast<unsigned char*> (tiff.getData());
+        if (tiff.getSize() > 8 && data[0] == 'I')
+        {
+            const size_t ifd = (size_t) data[4] | ((size_t) data[5] << 8) | ((size_t) data[6] << 16) | ((size_t) data[7] << 24);
+            if (ifd + 2 + 24 <= tiff.getSize())
+            {
+                unsigned char entry[12];
+                std::memcpy (entry, data + ifd + 2, 12);
+                std::memmove (data + ifd + 2, data + ifd + 14, 12);
+                std::memcpy (data + ifd + 14, entry, 12);
+            }
+        }
+        cases.push_back ({ "unsorted.tif", tiff, true, "sorted" });
+    }
+    {
+        // Pixels that end halfway.
+        auto tiff = soundTiffBytes();
+        tiff.setSize (tiff.getSize() / 2);
+        cases.push_back ({ "cut.tif", tiff, false, "" });
+    }
+    return cases;
+}
+// Sound files with something the decoder does not know: it says so in a
+// message, and the picture is whole.
+struct UnusualPicture
+{
+    const char* name;
+    juce::MemoryBlock bytes;
+    const char* messageWord; // a word of the decoder's message
+};
+
+inline std::vector<UnusualPicture> makeUnusualPictures()
+{
+    std::vector<UnusualPicture> cases;
+    {
+        // A JFIF revision from the future.
+        auto jpeg = soundJpegBytes();
+        const int at = findBytes (jpeg, "JFIF\0", 5);
+        if (at > 0)
+            static_cast<char*> (jpeg.getData())[at + 5] = 2;
+        cases.push_back ({ "future.jpg", jpeg, "JFIF revision" });
+    }
+    return cases;
+}
+} // namespace lumetra::test
