@@ -1,3 +1,10 @@
+# Floating-point expressions are computed as written, with no multiply-add
+# contraction: stored pictures depend on the exact float arithmetic, and clang
+# (contraction on by default) folds a constant a * b + c as one fused
+# operation at compile time while the same expression computed at run time is
+# rounded twice, so results would differ between builds and compilers.
+add_compile_options(-ffp-contract=off)
+
 # Sanitizer and fuzzing instrumentation applies to every target below this
 # directory, JUCE included, so that its containers and our code agree.
 if(LUMETRA_SANITIZE)
