@@ -17,6 +17,7 @@
 #include "rendering/lighting/SxLight.h"
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/paper/SxRipEdge.h"
+#include "rendering/SxRowBands.h"
 #include "rendering/lighting/SxShading.h"
 
 #include "bench/BenchPeers.h"
@@ -184,7 +185,7 @@ void BM_Creases (benchmark::State& state)
         map.renderCreases (nullptr, segments, creases, &texture);
         benchmark::DoNotOptimize (map.data);
     }
-    state.counters["bands"] = (double) std::min (getNumCpusCached() >= 3 ? 4 : getNumCpusCached(), 4);
+    state.counters["bands"] = (double) computeRowBands (getNumCpusCached(), benchHeight).size();
     setMegapixelRate (state);
 }
 BENCHMARK (BM_Creases)->Arg (1)->Arg (10)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);

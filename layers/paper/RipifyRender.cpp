@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -699,11 +700,8 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
     };
 
     struct Box { int left, top, right, bottom; };
-    Box boxes[8];
-    for (auto& b : boxes)
-        b = { w, h, -1, -1 };
     const auto bands = computeRowBands (getNumCpusCached(), h);
-    jassert (bands.size() <= 8);
+    std::vector<Box> boxes (bands.size(), Box { w, h, -1, -1 });
     inBands (h, [&] (const SxFloatRect& band) {
         const int first = sxTruncToInt (band.top), last = sxTruncToInt (band.bottom);
         size_t index = 0;
