@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -246,14 +247,38 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
             return;
     }
 
+    // Row bands of `rowCount` rows from `firstRow` on, on the kept threads.
+    auto inBands = [w] (int firstRow, int rowCount, const std::function<void (int, int)>& rows) {
+        if (rowCount <= 0)
+            return;
+        auto run = [&] (const SxFloatRect& band) { rows (firstRow + sxTruncToInt (band.top), firstRow + sxTruncToInt (band.bottom)); };
+        SxRowBandOptions options;
+        options.reuseThreads = true;
+        runInRowBands (
+            w, rowCount,
+            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                return std::make_unique<SxRowsBandThread> ("ShadowRowsThread", band, run);
+            },
+            run, options);
+    };
+
     SxRef<SxImageAlphaByte> made;
     const SxImageAlphaByte* M = mask;
     if (M == nullptr)
     {
-        made = sxMakeRef<SxImageAlphaByte>();
-        made->setFromImageFirstChannel (*picture);
+        // The sheet's alpha, extracted in row bands.
+        made = sxMakeRef<SxImageAlphaByte> (w, h);
         if (made->data == nullptr)
             return;
+        inBands (0, h, [&] (int top, int bottom) {
+            for (int y = top; y <= bottom; ++y)
+            {
+                const SxPixel* src = picture->data + (size_t) y * (size_t) w;
+                uint8_t* dst = made->data + (size_t) y * (size_t) w;
+                for (int x = 0; x < w; ++x)
+                    dst[x] = src[x].a;
+            }
+        });
         M = made.get();
     }
 
@@ -495,54 +520,67 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         }
         blurInsideBounds (S, *B, blur, bounds);
 
-        for (int y = sxTruncToInt (bounds.top); (float) y <= bounds.bottom; ++y)
-        {
-            SxPixel* row = picture->data + (size_t) y * (size_t) w;
-            const uint8_t* brow = B->data + (size_t) y * (size_t) w;
-            for (int x = sxTruncToInt (bounds.left); (float) x <= bounds.right; ++x)
+        // Every pixel on its own: the composite runs in row bands.
+        const int compositeTop = sxTruncToInt (bounds.top);
+        int compositeRows = 0;
+        while ((float) (compositeTop + compositeRows) <= bounds.bottom)
+            ++compositeRows;
+        inBands (compositeTop, compositeRows, [&] (int top, int bottom) {
+            for (int y = top; y <= bottom; ++y)
             {
-                const int m = maskAt (x, y);
-                if (m == 255)
-                    continue;
-                SxPixel colour = shadow;
-                colour.a = (uint8_t) div255 (brow[x] * shadow.a);
-                if (accumulator == nullptr)
+                SxPixel* row = picture->data + (size_t) y * (size_t) w;
+                const uint8_t* brow = B->data + (size_t) y * (size_t) w;
+                for (int x = sxTruncToInt (bounds.left); (float) x <= bounds.right; ++x)
                 {
-                    SxPixel p = row[x];
-                    if (mask != nullptr)
-                        p.a = (uint8_t) div255 (p.a * m);
-                    compositePixelOver (colour, p.toWord());
-                    row[x] = colour;
-                }
-                else
-                {
-                    compositePixelOver (accumulator->data[(size_t) (y - ry0) * (size_t) accumulator->width + (size_t) (x - rx0)],
-                                        colour.toWord());
+                    const int m = maskAt (x, y);
+                    if (m == 255)
+                        continue;
+                    SxPixel colour = shadow;
+                    colour.a = (uint8_t) div255 (brow[x] * shadow.a);
+                    if (accumulator == nullptr)
+                    {
+                        SxPixel p = row[x];
+                        if (mask != nullptr)
+                            p.a = (uint8_t) div255 (p.a * m);
+                        compositePixelOver (colour, p.toWord());
+                        row[x] = colour;
+                    }
+                    else
+                    {
+                        compositePixelOver (accumulator->data[(size_t) (y - ry0) * (size_t) accumulator->width + (size_t) (x - rx0)],
+                                            colour.toWord());
+                    }
                 }
             }
-        }
+        });
     }
 
     if (accumulator != nullptr && ! isEmptyValue (unionBounds))
     {
         SxFloatRect u = unionBounds;
         u.clipTo (R);
-        for (int y = sxTruncToInt (u.top); (float) y <= u.bottom; ++y)
-        {
-            SxPixel* row = picture->data + (size_t) y * (size_t) w;
-            for (int x = sxTruncToInt (u.left); (float) x <= u.right; ++x)
+        const int unionTop = sxTruncToInt (u.top);
+        int unionRows = 0;
+        while ((float) (unionTop + unionRows) <= u.bottom)
+            ++unionRows;
+        inBands (unionTop, unionRows, [&] (int top, int bottom) {
+            for (int y = top; y <= bottom; ++y)
             {
-                const int m = maskAt (x, y);
-                if (m >= 255)
-                    continue;
-                SxPixel p = row[x];
-                if (mask != nullptr)
-                    p.a = (uint8_t) div255 (p.a * m);
-                SxPixel result = accumulator->data[(size_t) (y - ry0) * (size_t) accumulator->width + (size_t) (x - rx0)];
-                compositePixelOver (result, p.toWord());
-                row[x] = result;
+                SxPixel* row = picture->data + (size_t) y * (size_t) w;
+                for (int x = sxTruncToInt (u.left); (float) x <= u.right; ++x)
+                {
+                    const int m = maskAt (x, y);
+                    if (m >= 255)
+                        continue;
+                    SxPixel p = row[x];
+                    if (mask != nullptr)
+                        p.a = (uint8_t) div255 (p.a * m);
+                    SxPixel result = accumulator->data[(size_t) (y - ry0) * (size_t) accumulator->width + (size_t) (x - rx0)];
+                    compositePixelOver (result, p.toWord());
+                    row[x] = result;
+                }
             }
-        }
+        });
     }
 }
 
