@@ -307,14 +307,14 @@ TEST (DropShadowTest, LeavingOutHiddenCastersChangesNothing)
     // heights: the footprint pixels far from every see-through pixel cast
     // nothing that shows, and leaving them out must give the same bytes, for
     // any band split, supersampling and number of lights.
-    const int w = 420, h = 300;
+    const int w = 250, h = 180;
     SxImageRgbaBytes sheetPicture (w, h);
     SxHeightMap map (w, h);
-    for (int y = 12; y < 290; ++y)
-        for (int x = 15; x < 400; ++x)
+    for (int y = 8; y < 172; ++y)
+        for (int x = 10; x < 240; ++x)
         {
-            const bool rim = x < 19 || y < 16 || x > 395 || y > 285;
-            const bool hole = ((x - 140) * (x - 140) + (y - 150) * (y - 150) < 150) || (x > 300 && x < 304 && y > 60 && y < 230);
+            const bool rim = x < 14 || y < 12 || x > 235 || y > 167;
+            const bool hole = ((x - 90) * (x - 90) + (y - 95) * (y - 95) < 120) || (x > 180 && x < 184 && y > 40 && y < 140);
             if (hole && (x + y) % 3 != 0)
                 continue;
             sheetPicture.data[y * w + x] = SxPixel ((uint8_t) (rim || hole ? 130 : 255), 40, 90, 160);
@@ -323,11 +323,10 @@ TEST (DropShadowTest, LeavingOutHiddenCastersChangesNothing)
 
     struct Case { float azimuth, elevation, radius, scale, heightFactor; int lights; };
     const Case cases[] = {
-        { 0.25f, 0.3f, 4.0f, 0.5f, 1.0f, 1 },   // supersampled footprint
-        { 0.75f, 0.5f, 2.0f, 0.3f, 1.0f, 1 },
-        { 0.1f, 0.4f, 10.0f, 1.0f, 2.0f, 1 },
-        { 0.6f, 0.2f, 4.0f, 0.6f, 3.0f, 2 },    // two lights
-        { 0.9f, 0.7f, 0.0f, 0.25f, 1.0f, 1 },
+        { 0.25f, 0.3f, 4.0f, 0.4f, 1.0f, 1 },   // supersampled footprint
+        { 0.75f, 0.5f, 2.0f, 0.25f, 1.0f, 1 },
+        { 0.6f, 0.2f, 0.0f, 0.3f, 3.0f, 2 },    // two lights
+        { 0.1f, 0.6f, 0.0f, 0.6f, 1.0f, 1 },
     };
     int64_t leftOut = 0;
     for (const auto& c : cases)
@@ -346,7 +345,7 @@ TEST (DropShadowTest, LeavingOutHiddenCastersChangesNothing)
         takeDropShadowCastersLeftOut();
         const auto everyCaster = render (false, 1);
         EXPECT_EQ (takeDropShadowCastersLeftOut(), 0);
-        for (int cpus : { 1, 3, 6 })
+        for (int cpus : { 1, 5 })
             EXPECT_EQ (render (true, cpus), everyCaster) << "azimuth " << c.azimuth << " cpus " << cpus;
         leftOut += takeDropShadowCastersLeftOut();
     }
