@@ -420,7 +420,21 @@ void Ripify::renderSheet (const LayerRenderParams& params)
             return;
 
         picture.reset(); // only the edge renderer reads it
-        std::fill (map.data, map.data + map.getValueCount(), 0.0f);
+        // The heights start again from flat, cleared in row bands.
+        {
+            auto clearRows = [&map] (const SxFloatRect& band) {
+                const int top = sxTruncToInt (band.top), bottom = sxTruncToInt (band.bottom);
+                std::fill (map.getRow (top), map.getRow (bottom) + map.width, 0.0f);
+            };
+            SxRowBandOptions options;
+            options.reuseThreads = true;
+            runInRowBands (
+                w, h,
+                [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                    return std::make_unique<SxRowsBandThread> ("PaperClearThread", band, clearRows);
+                },
+                clearRows, options);
+        }
         clock.lap (&RenderStageTimes::edge);
         if (params.isCancelled())
             return;
