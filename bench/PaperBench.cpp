@@ -1,8 +1,9 @@
 // Paper effects on a 24-megapixel save (6000 x 4000) with a torn edge: the
 // distance bevel at radius 30 and 170, the torn-edge render (style 0), drop
 // shadows under one and three lights, creases with 1 and 10 lines, paper
-// grain; and the box blur against libvips (separable box convolution and
-// Gaussian blur) and ImageMagick's blur on the same mask in the same run.
+// grain; and the box blur against OpenCV's box filter (the like-for-like
+// peer), libvips (separable box convolution and Gaussian blur) and
+// ImageMagick's blur on the same mask in the same run.
 // The blurs, the bevel and the drop shadows run on one thread; the lit rim,
 // the creases and the grain use their row bands, as in a real render. The
 // blurs make their output inside the timed loop on every side, and every
@@ -17,11 +18,17 @@
 #include "rendering/lighting/SxLight.h"
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/paper/SxRipEdge.h"
+#include "rendering/SxRowBands.h"
 #include "rendering/lighting/SxShading.h"
 
 #include "bench/BenchPeers.h"
 
 #include <benchmark/benchmark.h>
+
+#if LUMETRA_HAVE_OPENCV
+ #include <opencv2/core.hpp>
+ #include <opencv2/imgproc.hpp>
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -184,7 +191,7 @@ void BM_Creases (benchmark::State& state)
         map.renderCreases (nullptr, segments, creases, &texture);
         benchmark::DoNotOptimize (map.data);
     }
-    state.counters["bands"] = (double) std::min (getNumCpusCached() >= 3 ? 4 : getNumCpusCached(), 4);
+    state.counters["bands"] = (double) computeRowBands (getNumCpusCached(), benchHeight).size();
     setMegapixelRate (state);
 }
 BENCHMARK (BM_Creases)->Arg (1)->Arg (10)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
@@ -210,16 +217,45 @@ constexpr int blurIterations = 3;
 void BM_BoxBlur (benchmark::State& state)
 {
     const SxImageAlphaByte& mask = tornMask();
-    lumetra::bench::PeakMemoryCounter peak (state, (double) benchWidth * benchHeight);
-    for (auto _ : state)
+    setNumCpusCachedForTesting (1); // one thread, like the peers
     {
-        SxImageAlphaByte out (benchWidth, benchHeight);
-        boxBlurAlpha (&mask, &out, (float) state.range (0), nullptr);
-        benchmark::DoNotOptimize (out.data);
+        lumetra::bench::PeakMemoryCounter peak (state, (double) benchWidth * benchHeight);
+        for (auto _ : state)
+        {
+            SxImageAlphaByte out (benchWidth, benchHeight);
+            boxBlurAlpha (&mask, &out, (float) state.range (0), nullptr);
+            benchmark::DoNotOptimize (out.data);
+        }
     }
+    setNumCpusCachedForTesting (0);
     setMegapixelRate (state);
 }
 BENCHMARK (BM_BoxBlur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (blurIterations);
+
+#if LUMETRA_HAVE_OPENCV
+// OpenCV's box filter of the same square (the normalised mean, the border
+// reflected) on one thread: the like-for-like peer of the box blur.
+void BM_OpenCvBlur (benchmark::State& state)
+{
+    const SxImageAlphaByte& mask = tornMask();
+    const int r = (int) state.range (0);
+    const int saved = cv::getNumThreads();
+    cv::setNumThreads (1);
+    const cv::Mat in (benchHeight, benchWidth, CV_8UC1, mask.data);
+    {
+        lumetra::bench::PeakMemoryCounter peak (state, (double) benchWidth * benchHeight);
+        for (auto _ : state)
+        {
+            cv::Mat out;
+            cv::blur (in, out, cv::Size (2 * r + 1, 2 * r + 1));
+            benchmark::DoNotOptimize (out.data);
+        }
+    }
+    cv::setNumThreads (saved);
+    setMegapixelRate (state);
+}
+BENCHMARK (BM_OpenCvBlur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (blurIterations);
+#endif
 
 #if LUMETRA_HAVE_VIPS
 

@@ -1,8 +1,10 @@
 // The paper layer's whole render, as a document renders it: the default
-// "Background" document (a transparent photo layer with one paper layer
-// drawing the photo, edge style 0, no torn path) and a sheet torn by an
-// "Add Edge" path (style 0), each at the preview size of 1101 pixels on one
-// processor and at 6000 x 4000 at full quality on four.
+// document, as the command-line render makes it from a photo (a transparent
+// photo layer with the "Background" paper layer over the whole document
+// drawing the photo, edge style 3, no torn path; the benchmark's fixed sheet
+// settings in place of the random ones), and a sheet torn by an "Add Edge"
+// path (style 0), each at the preview size of 1101 pixels on one processor
+// and at 6000 x 4000 at full quality on four.
 //
 // Counters: the milliseconds of each stage of the layer's render (averaged
 // over the iterations) and the peak memory of the render in bytes per
@@ -12,6 +14,7 @@
 // resolution within 2 s on four, peak under 40 bytes per pixel.
 #include "bench/LayerBenchSupport.h"
 #include "layers/paper/Ripify.h"
+#include "app/documents/RenderOnlyRun.h"
 
 #include <cmath>
 
@@ -25,15 +28,21 @@ struct Document : PhotoDocument
     {
         auto layer = std::make_unique<Ripify>();
         layer->setCallback (&main);
-        layer->name = "Background";
         layer->documentChanged (*main.preview, false);
-        layer->imageStyleMode = 3;
-        layer->ripStyleMode = 0;
         setBenchSheetSettings (*layer);
         if (torn)
         {
+            layer->name = "Background";
+            layer->imageStyleMode = 3;
+            layer->ripStyleMode = 0;
             layer->edgeMode = 0;
             layer->addTornPath (benchTornOval (w, h), { (float) w, (float) h });
+        }
+        else
+        {
+            // The command-line render's sheet: placed over the whole
+            // document, showing the photo, torn with edge style 3.
+            setUpBackgroundPaperLayer (*layer, {}, w, h);
         }
         paper = static_cast<Ripify*> (manager.appendLayer (std::move (layer)));
     }

@@ -21,7 +21,14 @@ std::vector<SxRowBand> computeRowBands (int processorCount, int height)
         return b;
     };
 
-    if (processorCount >= 3)
+    if (processorCount >= 5)
+    {
+        // A band per processor, the rows shared out evenly.
+        for (int i = 0; i < processorCount; ++i)
+            bands.push_back (limited ((int) ((int64_t) i * h / processorCount),
+                                      (int) ((int64_t) (i + 1) * h / processorCount) - 1));
+    }
+    else if (processorCount >= 3)
     {
         const int q = h / 4;
         bands.push_back (limited (0, q - 1));
@@ -152,13 +159,15 @@ bool waitForWorker (juce::Thread& worker, int timeoutMs)
 
 namespace
 {
-// Three threads kept for the whole process. One runner call at a time hands
-// them a band each; a call that finds them taken (another render thread, or
-// a band that runs a banded render itself) does not wait for them.
+// Threads kept for the whole process, as many as the largest call has asked
+// for (one fewer than its bands). One runner call at a time hands them a
+// band each; a call that finds them taken (another render thread, or a band
+// that runs a banded render itself) does not wait for them.
 class KeptBandThreads
 {
 public:
-    static constexpr size_t count = 3;
+    // No call is given more threads than this; larger calls start their own.
+    static constexpr size_t maxCount = 256;
 
     static KeptBandThreads& instance()
     {
@@ -183,12 +192,12 @@ public:
     bool run (const std::vector<std::function<void()>>& jobs, const std::function<void()>& own)
     {
         std::unique_lock<std::mutex> claimed (claim, std::try_to_lock);
-        if (! claimed.owns_lock() || jobs.size() > count || ! started())
+        if (! claimed.owns_lock() || jobs.size() > maxCount || ! started (jobs.size()))
             return false;
 
         {
             const std::lock_guard<std::mutex> lock (mutex);
-            for (size_t i = 0; i < count; ++i)
+            for (size_t i = 0; i < slots.size(); ++i)
                 slots[i] = i < jobs.size() ? &jobs[i] : nullptr;
             pending = jobs.size();
             ++generation;
@@ -205,32 +214,39 @@ public:
 private:
     KeptBandThreads() = default;
 
-    // Starts the threads on first use (the claim is held).
-    bool started()
+    // Starts threads until there are `wanted` (the claim is held).
+    bool started (size_t wanted)
     {
-        if (threads.size() == count)
+        if (threads.size() >= wanted)
             return true;
         if (broken)
             return false;
+        unsigned long current = 0;
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            slots.resize (std::max (slots.size(), wanted), nullptr);
+            current = generation;
+        }
         try
         {
-            while (threads.size() < count)
+            while (threads.size() < wanted)
             {
                 const size_t index = threads.size();
-                threads.emplace_back ([this, index] { loop (index); });
+                threads.emplace_back ([this, index, current] { loop (index, current); });
             }
         }
         catch (const std::system_error&)
         {
-            broken = true; // no threads to be had: every call starts its own workers
+            broken = true; // no more threads to be had: larger calls start their own workers
             return false;
         }
         return true;
     }
 
-    void loop (size_t index)
+    // `seen`: the generation when the thread was made (the next one is the
+    // first it may be handed a band in).
+    void loop (size_t index, unsigned long seen)
     {
-        unsigned long seen = 0;
         for (;;)
         {
             const std::function<void()>* job = nullptr;
@@ -259,7 +275,7 @@ private:
 
     std::mutex mutex;
     std::condition_variable wake, done;
-    const std::function<void()>* slots[count] = {};
+    std::vector<const std::function<void()>*> slots;
     size_t pending = 0;
     unsigned long generation = 0;
     bool quitting = false;
@@ -270,7 +286,7 @@ bool runOnKeptThreads (const std::vector<SxRowBand>& bands, int width,
                        const std::function<void (const SxFloatRect&)>& rows, const SxRowBandOptions& options,
                        bool& finished)
 {
-    if (bands.size() < 2 || bands.size() - 1 > KeptBandThreads::count)
+    if (bands.size() < 2 || bands.size() - 1 > KeptBandThreads::maxCount)
         return false;
 
     auto stop = [&options] { return isCancelled (options.cancel); };

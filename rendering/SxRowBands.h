@@ -4,17 +4,19 @@
 // paper shadows, grain) split the rows of a picture between worker threads
 // and the calling thread.
 //
-// The usual scheme splits the rows 0..h-1 into at most four contiguous
-// bands: with three or more processors, bands 1 to 3 run on worker threads
-// (started in that order) and the calling thread runs band 4; with two, one
-// worker and the calling thread take a half each; with one, the calling
-// thread does everything. Grain and paper shadows always split into two
-// halves, the upper one on a worker. The calling thread then waits for the
-// workers in the order they were started and deletes them. Workers write
-// disjoint rows and take no locks; a worker is always joined before it, or
-// anything it uses, goes away, and no thread is ever killed.
+// The usual scheme splits the rows 0..h-1 into contiguous bands, one per
+// processor the process may run on (getNumCpusCached, which follows its CPU
+// affinity) and never fewer than four with three or more: every band but the
+// last runs on a worker thread (started in that order) and the calling
+// thread runs the last; with two, one worker and the calling thread take a
+// half each; with one, the calling thread does everything. Grain and paper
+// shadows always split into two halves, the upper one on a worker. The
+// calling thread then waits for the workers in the order they were started
+// and deletes them. Workers write disjoint rows and take no locks; a worker
+// is always joined before it, or anything it uses, goes away, and no thread
+// is ever killed.
 //
-// The renders themselves hand the workers' bands to three threads that the
+// The renders themselves hand the workers' bands to threads that the
 // process keeps between calls (SxRowBandOptions::reuseThreads) and fall back
 // to workers of their own when those are busy; the split and the results
 // are the same either way.
@@ -48,7 +50,8 @@ struct SxRowBand
 
 // The bands for a processor count and a picture height, in start order: the
 // workers' bands first, the calling thread's band last. Every row 0..h-1
-// lies in exactly one band, and no band reaches outside them.
+// lies in exactly one band, and no band reaches outside them. Three or four
+// processors get four bands, more get one each.
 std::vector<SxRowBand> computeRowBands (int processorCount, int height);
 
 // Two halves, the upper one (rows 0..h/2-1, for a worker) first.
@@ -123,9 +126,9 @@ struct SxRowBandOptions
     int waitTimeoutMs = -1;           // limit of each wait for a worker (-1: none)
     const SxCancelCheck* cancel = nullptr;
 
-    // Run the workers' bands on three threads the process keeps between
-    // calls instead of starting a worker per band: starting and joining
-    // three threads is a noticeable part of a preview-sized render. Every
+    // Run the workers' bands on threads the process keeps between calls
+    // instead of starting a worker per band: starting and joining the
+    // threads is a noticeable part of a preview-sized render. Every
     // band then runs `rows`. When another call (on another thread, or a
     // band of this one) is using the kept threads, this call starts its
     // own workers as usual.

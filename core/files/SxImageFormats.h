@@ -20,6 +20,8 @@
 #include "core/images/SxSmartPtr.h"
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 class SxImageRgbaBytes;
 
 class SxPngImageFormat : public juce::PNGImageFormat
@@ -28,6 +30,17 @@ public:
     juce::String getFormatName() override { return "PNG"; }
     juce::Image decodeImage (juce::InputStream& input) override;
     bool writeImageToStream (const juce::Image& image, juce::OutputStream& output) override;
+
+    // Fills one row (`y` from 0, top first) of the file's bytes: R, G, B, and
+    // A when the file has alpha (not premultiplied).
+    using RowSource = std::function<void (int y, juce::uint8* row)>;
+
+    // Writes a picture whose rows are made one at a time as the encoder takes
+    // them, so no whole copy of the picture is made for it; "resX" and "resY"
+    // of `properties` (may be null) give its resolution as for
+    // writeImageToStream, which writes through this.
+    bool writeRowsToStream (int width, int height, bool hasAlpha, const RowSource& rows,
+                            const juce::NamedValueSet* properties, juce::OutputStream& output);
 };
 
 class SxJpegImageFormat : public juce::JPEGImageFormat
@@ -47,6 +60,16 @@ public:
     juce::String getFormatName() override { return "JPEG"; }
     juce::Image decodeImage (juce::InputStream& input) override;
     bool writeImageToStream (const juce::Image& image, juce::OutputStream& output) override;
+
+    // Fills one row (`y` from 0, top first) of R, G, B bytes.
+    using RowSource = std::function<void (int y, juce::uint8* rgb)>;
+
+    // Writes a picture whose rows are made one at a time as the encoder takes
+    // them, so no whole copy of the picture is made for it; `properties` (may
+    // be null) give the resolution and the kept markers as for
+    // writeImageToStream, which writes through this.
+    bool writeRowsToStream (int width, int height, const RowSource& rows, const juce::NamedValueSet* properties,
+                            juce::OutputStream& output);
 
     // Decodes straight into the program's own picture (opaque pixels, the
     // same colours as decodeImage gives, without metadata), turned as an

@@ -304,8 +304,8 @@ struct JpegWriteJob
     JpegDestination destination;
     juce::OutputStream* output = nullptr;
     std::vector<JOCTET> buffer;
-    juce::Image image;
-    std::unique_ptr<juce::Image::BitmapData> bits;
+    int width = 0, height = 0;
+    const SxJpegImageFormat::RowSource* rows = nullptr;
     std::vector<JSAMPLE> row;
     std::vector<std::pair<int, juce::MemoryBlock>> markers;
     int quality = 85;
@@ -362,10 +362,8 @@ bool runJpegWrite (jpeg_compress_struct& cinfo, JpegErrors& errors, JpegWriteJob
     job.destination.owner = &job;
     cinfo.dest = &job.destination.pub;
 
-    const int width = job.image.getWidth();
-    const int height = job.image.getHeight();
-    cinfo.image_width = (JDIMENSION) width;
-    cinfo.image_height = (JDIMENSION) height;
+    cinfo.image_width = (JDIMENSION) job.width;
+    cinfo.image_height = (JDIMENSION) job.height;
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
 
@@ -382,38 +380,40 @@ bool runJpegWrite (jpeg_compress_struct& cinfo, JpegErrors& errors, JpegWriteJob
         jpeg_write_marker (&cinfo, marker.first, static_cast<const JOCTET*> (marker.second.getData()),
                            (unsigned int) marker.second.getSize());
 
-    const auto& bits = *job.bits;
-    const bool argb = job.image.getFormat() == juce::Image::ARGB;
-
     while (cinfo.next_scanline < cinfo.image_height)
     {
-        const juce::uint8* src = bits.getLinePointer ((int) cinfo.next_scanline);
-        JSAMPLE* dst = job.row.data();
-        for (int x = 0; x < width; ++x, src += bits.pixelStride, dst += 3)
-        {
-            if (argb)
-            {
-                const auto* p = reinterpret_cast<const juce::PixelARGB*> (src);
-                juce::PixelARGB c (*p);
-                c.unpremultiply();
-                dst[0] = c.getRed();
-                dst[1] = c.getGreen();
-                dst[2] = c.getBlue();
-            }
-            else
-            {
-                const auto* p = reinterpret_cast<const juce::PixelRGB*> (src);
-                dst[0] = p->getRed();
-                dst[1] = p->getGreen();
-                dst[2] = p->getBlue();
-            }
-        }
+        (*job.rows) ((int) cinfo.next_scanline, job.row.data());
         JSAMPROW rows[1] = { job.row.data() };
         jpeg_write_scanlines (&cinfo, rows, 1);
     }
 
     jpeg_finish_compress (&cinfo);
     return ! job.writeFailed;
+}
+
+// One row of a framework image (ARGB, premultiplied, or RGB) as R, G, B.
+void fillJpegRowFromImage (const juce::Image::BitmapData& bits, bool argb, int y, JSAMPLE* dst)
+{
+    const juce::uint8* src = bits.getLinePointer (y);
+    for (int x = 0; x < bits.width; ++x, src += bits.pixelStride, dst += 3)
+    {
+        if (argb)
+        {
+            const auto* p = reinterpret_cast<const juce::PixelARGB*> (src);
+            juce::PixelARGB c (*p);
+            c.unpremultiply();
+            dst[0] = c.getRed();
+            dst[1] = c.getGreen();
+            dst[2] = c.getBlue();
+        }
+        else
+        {
+            const auto* p = reinterpret_cast<const juce::PixelRGB*> (src);
+            dst[0] = p->getRed();
+            dst[1] = p->getGreen();
+            dst[2] = p->getBlue();
+        }
+    }
 }
 
 // "MarkerData<i>" text, decoded only when its declared size is plausible.
@@ -514,17 +514,32 @@ bool SxJpegImageFormat::writeImageToStream (const juce::Image& image, juce::Outp
     if (! image.isValid())
         return false;
 
+    juce::Image source = image;
+    if (image.getFormat() != juce::Image::ARGB && image.getFormat() != juce::Image::RGB)
+        source = image.convertedToFormat (juce::Image::RGB);
+
+    const juce::Image::BitmapData bits (source, juce::Image::BitmapData::readOnly);
+    const bool argb = source.getFormat() == juce::Image::ARGB;
+    const RowSource rows = [&bits, argb] (int y, juce::uint8* rgb) { fillJpegRowFromImage (bits, argb, y, rgb); };
+    return writeRowsToStream (source.getWidth(), source.getHeight(), rows, image.getProperties(), output);
+}
+
+bool SxJpegImageFormat::writeRowsToStream (int width, int height, const RowSource& rows,
+                                           const juce::NamedValueSet* props, juce::OutputStream& output)
+{
+    if (width <= 0 || height <= 0 || ! rows)
+        return false;
+
     JpegWriteJob job;
     std::memset (&job.destination, 0, sizeof (job.destination));
     job.output = &output;
     job.buffer.resize (outputBufferSize);
     job.quality = libraryQuality (quality);
-    job.image = image;
-    if (image.getFormat() != juce::Image::ARGB && image.getFormat() != juce::Image::RGB)
-        job.image = image.convertedToFormat (juce::Image::RGB);
-    job.row.resize ((size_t) job.image.getWidth() * 3);
+    job.width = width;
+    job.height = height;
+    job.rows = &rows;
+    job.row.resize ((size_t) width * 3);
 
-    const auto* props = image.getProperties();
     auto intProperty = [props] (const juce::String& name, int fallback)
     {
         if (props != nullptr)
@@ -555,8 +570,6 @@ bool SxJpegImageFormat::writeImageToStream (const juce::Image& image, juce::Outp
             continue;
         job.markers.emplace_back (code, std::move (payload));
     }
-
-    job.bits = std::make_unique<juce::Image::BitmapData> (job.image, juce::Image::BitmapData::readOnly);
 
     JpegErrors errors;
     setUpErrors (errors);

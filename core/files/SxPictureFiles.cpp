@@ -7,6 +7,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -105,6 +106,29 @@ toff_t memSeek (thandle_t handle, toff_t offset, int whence)
         base = file->size;
     file->position = base + offset;
     return file->position;
+}
+
+// A colour's byte as a PNG file stores it once it has been premultiplied
+// into a framework image (truncated) and divided out again by the encoder
+// (rounded), for every alpha (rows) and colour (columns).
+const std::vector<uint8_t>& premultipliedRoundTrip()
+{
+    static const std::vector<uint8_t> table = []
+    {
+        std::vector<uint8_t> t (256 * 256);
+        for (int a = 0; a < 256; ++a)
+        {
+            const float f = (float) a / 255.0f;
+            for (int c = 0; c < 256; ++c)
+            {
+                const auto premultiplied = (juce::uint32) (uint8_t) (int) ((float) c * f);
+                t[(size_t) a * 256 + (size_t) c] =
+                    a == 0 ? 0 : (uint8_t) std::min<juce::uint32> (255, (premultiplied * 255 + (juce::uint32) a / 2) / (juce::uint32) a);
+            }
+        }
+        return t;
+    }();
+    return table;
 }
 
 int memClose (thandle_t) { return 0; }
@@ -419,71 +443,76 @@ SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File
         return writeTiffFile (picture, target, resolutionX, resolutionY) ? SxSaveResult::saved
                                                                           : SxSaveResult::writeFailed;
 
-    juce::Image image;
+    juce::NamedValueSet props (metadata);
+
+    // The pixels are upright: a kept EXIF block says so.
+    const int count = (int) props.getWithDefault ("markerCount", 0);
+    for (int i = 0; i < count && i < 65536; ++i)
+    {
+        const juce::Identifier key ("MarkerData" + juce::String (i));
+        if ((int) props.getWithDefault (juce::Identifier ("Marker" + juce::String (i)), 0) != 0xE1)
+            continue;
+        juce::MemoryBlock block;
+        if (block.fromBase64Encoding (props.getWithDefault (key, {}).toString()) && resetExifOrientation (block) > 0)
+            props.set (key, block.toBase64Encoding());
+    }
+
     if (type == SxPictureFileType::jpeg)
     {
-        // Flattened onto white a row at a time straight into an RGB image:
-        // no full-size copy of the picture beside it.
-        image = juce::Image (juce::Image::RGB, picture.width, picture.height, false, juce::SoftwareImageType());
-        SxImageRgbaBytes row (picture.width, 1);
-        if (! image.isValid() || row.isNull())
-            return SxSaveResult::writeFailed;
-        const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < picture.height; ++y)
-        {
-            std::memcpy (row.data, picture.data + (size_t) y * (size_t) picture.width, sizeof (SxPixel) * (size_t) picture.width);
-            row.flattenOntoColor (SxPixel::makeWord (255, 255, 255, 255));
-            auto* dst = bits.getLinePointer (y);
-            for (int x = 0; x < picture.width; ++x)
-                reinterpret_cast<juce::PixelRGB*> (dst + x * bits.pixelStride)->setARGB (255, row.data[x].r, row.data[x].g, row.data[x].b);
-        }
+        props.set ("resX", juce::roundToInt (resolutionX));
+        props.set ("resY", juce::roundToInt (resolutionY));
     }
     else
     {
-        picture.toJuceImage (image);
+        props.set ("resX", (double) resolutionX);
+        props.set ("resY", (double) resolutionY);
     }
-    if (! image.isValid())
+
+    // The encoders take the picture's rows one at a time as they go: no
+    // full-size copy of the picture is made for them.
+    const int width = picture.width;
+    SxImageRgbaBytes scratch (width, 1);
+    if (scratch.isNull())
         return SxSaveResult::writeFailed;
 
-    if (auto* props = image.getProperties())
-    {
-        if (! metadata.isEmpty())
-            *props = metadata;
-
-        // The pixels are upright: a kept EXIF block says so.
-        const int count = (int) props->getWithDefault ("markerCount", 0);
-        for (int i = 0; i < count && i < 65536; ++i)
-        {
-            const juce::Identifier key ("MarkerData" + juce::String (i));
-            if ((int) props->getWithDefault (juce::Identifier ("Marker" + juce::String (i)), 0) != 0xE1)
-                continue;
-            juce::MemoryBlock block;
-            if (block.fromBase64Encoding (props->getWithDefault (key, {}).toString())
-                && resetExifOrientation (block) > 0)
-                props->set (key, block.toBase64Encoding());
-        }
-
-        if (type == SxPictureFileType::jpeg)
-        {
-            props->set ("resX", juce::roundToInt (resolutionX));
-            props->set ("resY", juce::roundToInt (resolutionY));
-        }
-        else
-        {
-            props->set ("resX", (double) resolutionX);
-            props->set ("resY", (double) resolutionY);
-        }
-    }
-
-    const bool ok = writeFileAtomically (target, [&image, type] (juce::OutputStream& out)
+    const bool ok = writeFileAtomically (target, [&] (juce::OutputStream& out)
     {
         if (type == SxPictureFileType::jpeg)
         {
+            // Flattened onto white.
+            const SxJpegImageFormat::RowSource rows = [&] (int y, juce::uint8* rgb)
+            {
+                std::memcpy (scratch.data, picture.data + (size_t) y * (size_t) width, sizeof (SxPixel) * (size_t) width);
+                scratch.flattenOntoColor (SxPixel::makeWord (255, 255, 255, 255));
+                for (int x = 0; x < width; ++x, rgb += 3)
+                {
+                    rgb[0] = scratch.data[x].r;
+                    rgb[1] = scratch.data[x].g;
+                    rgb[2] = scratch.data[x].b;
+                }
+            };
             SxJpegImageFormat jpeg;
-            return jpeg.writeImageToStream (image, out);
+            return jpeg.writeRowsToStream (width, picture.height, rows, &props, out);
         }
+
+        // The same bytes as the framework image of the picture gives the
+        // encoder: each colour premultiplied into it, then divided out.
+        const auto& table = premultipliedRoundTrip();
+        const SxPngImageFormat::RowSource rows = [&] (int y, juce::uint8* rgba)
+        {
+            const SxPixel* src = picture.data + (size_t) y * (size_t) width;
+            for (int x = 0; x < width; ++x, rgba += 4)
+            {
+                const SxPixel p = src[x];
+                const uint8_t* alphaRow = table.data() + (size_t) p.a * 256;
+                rgba[0] = alphaRow[p.r];
+                rgba[1] = alphaRow[p.g];
+                rgba[2] = alphaRow[p.b];
+                rgba[3] = p.a;
+            }
+        };
         SxPngImageFormat png;
-        return png.writeImageToStream (image, out);
+        return png.writeRowsToStream (width, picture.height, true, rows, &props, out);
     });
     return ok ? SxSaveResult::saved : SxSaveResult::writeFailed;
 }

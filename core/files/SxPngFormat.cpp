@@ -170,8 +170,8 @@ void pngFlushStream (png_structp png)
 struct PngWriteJob
 {
     juce::OutputStream* output = nullptr;
-    juce::Image image;
-    std::unique_ptr<juce::Image::BitmapData> bits;
+    int width = 0, height = 0;
+    const SxPngImageFormat::RowSource* rows = nullptr;
     std::vector<png_byte> row;
     bool hasAlpha = false;
     png_uint_32 physX = 0, physY = 0;
@@ -182,49 +182,51 @@ bool runPngWrite (png_structp png, png_infop info, PngWriteJob& job)
     if (setjmp (png_jmpbuf (png)))
         return false;
 
-    const int width = job.image.getWidth();
-    const int height = job.image.getHeight();
-
     png_set_write_fn (png, job.output, pngWriteToStream, pngFlushStream);
-    png_set_IHDR (png, info, (png_uint_32) width, (png_uint_32) height, 8,
+    png_set_IHDR (png, info, (png_uint_32) job.width, (png_uint_32) job.height, 8,
                   job.hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_pHYs (png, info, job.physX, job.physY, PNG_RESOLUTION_METER);
     png_write_info (png, info);
 
-    const auto& bits = *job.bits;
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < job.height; ++y)
     {
-        const juce::uint8* src = bits.getLinePointer (y);
-        png_byte* dst = job.row.data();
-
-        if (job.hasAlpha)
-        {
-            for (int x = 0; x < width; ++x, src += bits.pixelStride, dst += 4)
-            {
-                const auto* p = reinterpret_cast<const juce::PixelARGB*> (src);
-                const juce::uint32 a = p->getAlpha();
-                dst[0] = unpremultiplied (p->getRed(), a);
-                dst[1] = unpremultiplied (p->getGreen(), a);
-                dst[2] = unpremultiplied (p->getBlue(), a);
-                dst[3] = (png_byte) a;
-            }
-        }
-        else
-        {
-            for (int x = 0; x < width; ++x, src += bits.pixelStride, dst += 3)
-            {
-                const auto* p = reinterpret_cast<const juce::PixelRGB*> (src);
-                dst[0] = p->getRed();
-                dst[1] = p->getGreen();
-                dst[2] = p->getBlue();
-            }
-        }
+        (*job.rows) (y, job.row.data());
         png_write_row (png, job.row.data());
     }
 
     png_write_end (png, info);
     return true;
+}
+
+// One row of a framework image as the file stores it: R, G, B (and A, not
+// premultiplied).
+void fillPngRowFromImage (const juce::Image::BitmapData& bits, bool hasAlpha, int y, png_byte* dst)
+{
+    const juce::uint8* src = bits.getLinePointer (y);
+    const int width = bits.width;
+    if (hasAlpha)
+    {
+        for (int x = 0; x < width; ++x, src += bits.pixelStride, dst += 4)
+        {
+            const auto* p = reinterpret_cast<const juce::PixelARGB*> (src);
+            const juce::uint32 a = p->getAlpha();
+            dst[0] = unpremultiplied (p->getRed(), a);
+            dst[1] = unpremultiplied (p->getGreen(), a);
+            dst[2] = unpremultiplied (p->getBlue(), a);
+            dst[3] = (png_byte) a;
+        }
+    }
+    else
+    {
+        for (int x = 0; x < width; ++x, src += bits.pixelStride, dst += 3)
+        {
+            const auto* p = reinterpret_cast<const juce::PixelRGB*> (src);
+            dst[0] = p->getRed();
+            dst[1] = p->getGreen();
+            dst[2] = p->getBlue();
+        }
+    }
 }
 
 double propertyOr (const juce::NamedValueSet* props, const char* name, double fallback)
@@ -304,14 +306,29 @@ bool SxPngImageFormat::writeImageToStream (const juce::Image& image, juce::Outpu
     if (! image.isValid())
         return false;
 
+    const bool hasAlpha = image.hasAlphaChannel();
+    juce::Image source = image;
+    if (image.getFormat() != juce::Image::ARGB && image.getFormat() != juce::Image::RGB)
+        source = image.convertedToFormat (juce::Image::ARGB);
+
+    const juce::Image::BitmapData bits (source, juce::Image::BitmapData::readOnly);
+    const RowSource rows = [&bits, hasAlpha] (int y, juce::uint8* row) { fillPngRowFromImage (bits, hasAlpha, y, row); };
+    return writeRowsToStream (source.getWidth(), source.getHeight(), hasAlpha, rows, image.getProperties(), output);
+}
+
+bool SxPngImageFormat::writeRowsToStream (int width, int height, bool hasAlpha, const RowSource& rows,
+                                          const juce::NamedValueSet* props, juce::OutputStream& output)
+{
+    if (width <= 0 || height <= 0 || ! rows)
+        return false;
+
     PngWriteJob job;
     job.output = &output;
-    job.hasAlpha = image.hasAlphaChannel();
-    job.image = image;
-    if (image.getFormat() != juce::Image::ARGB && image.getFormat() != juce::Image::RGB)
-        job.image = image.convertedToFormat (juce::Image::ARGB);
+    job.width = width;
+    job.height = height;
+    job.rows = &rows;
+    job.hasAlpha = hasAlpha;
 
-    const auto* props = image.getProperties();
     const float dpiX = (float) propertyOr (props, "resX", 72.0);
     const float dpiY = (float) propertyOr (props, "resY", 72.0);
     const double ppmX = (double) dpiX * 39.3701;
@@ -319,8 +336,7 @@ bool SxPngImageFormat::writeImageToStream (const juce::Image& image, juce::Outpu
     job.physX = ppmX > 0 && ppmX < 2147483647.0 ? (png_uint_32) ppmX : 2834;
     job.physY = ppmY > 0 && ppmY < 2147483647.0 ? (png_uint_32) ppmY : 2834;
 
-    job.bits = std::make_unique<juce::Image::BitmapData> (job.image, juce::Image::BitmapData::readOnly);
-    job.row.resize ((size_t) job.image.getWidth() * (job.hasAlpha ? 4u : 3u));
+    job.row.resize ((size_t) width * (hasAlpha ? 4u : 3u));
 
     png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (png == nullptr)

@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include <sched.h>
+
 namespace
 {
 std::atomic<int64_t> timingStart { 0 };
@@ -55,14 +57,27 @@ void logElapsed (const juce::String& text)
     juce::Logger::writeToLog (text + "Total : " + juce::String (seconds));
 }
 
+int getAvailableCpuCount()
+{
+    // The processors this process may run on: a process started under
+    // taskset or in a container with a CPU set sees only those.
+    cpu_set_t set;
+    CPU_ZERO (&set);
+    if (sched_getaffinity (0, sizeof (set), &set) == 0)
+    {
+        const int count = CPU_COUNT (&set);
+        if (count >= 1)
+            return count;
+    }
+    return juce::jmax (1, juce::SystemStats::getNumCpus());
+}
+
 int getNumCpusCached()
 {
     auto count = cachedCpuCount.load (std::memory_order_relaxed);
     if (count < 0)
     {
-        count = juce::SystemStats::getNumCpus();
-        if (count < 1)
-            count = 1;
+        count = getAvailableCpuCount();
         cachedCpuCount.store (count, std::memory_order_relaxed);
     }
     return count;

@@ -17,8 +17,13 @@ int64_t getTimingStart();
 // framework log.
 void logElapsed (const juce::String& text);
 
-// The number of logical processors, read once per process and then kept.
-// Safe to call from any thread: concurrent first readers store the same value.
+// The number of logical processors this process may run on (its CPU
+// affinity, which taskset and container CPU sets narrow; the machine's count
+// when the affinity cannot be read). At least 1.
+int getAvailableCpuCount();
+
+// getAvailableCpuCount read once per process and then kept. Safe to call
+// from any thread: concurrent first readers store the same value.
 int getNumCpusCached();
 
 // Replaces the cached processor count (tests use this to choose the band

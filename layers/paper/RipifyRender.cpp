@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -419,7 +420,21 @@ void Ripify::renderSheet (const LayerRenderParams& params)
             return;
 
         picture.reset(); // only the edge renderer reads it
-        std::fill (map.data, map.data + map.getValueCount(), 0.0f);
+        // The heights start again from flat, cleared in row bands.
+        {
+            auto clearRows = [&map] (const SxFloatRect& band) {
+                const int top = sxTruncToInt (band.top), bottom = sxTruncToInt (band.bottom);
+                std::fill (map.getRow (top), map.getRow (bottom) + map.width, 0.0f);
+            };
+            SxRowBandOptions options;
+            options.reuseThreads = true;
+            runInRowBands (
+                w, h,
+                [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                    return std::make_unique<SxRowsBandThread> ("PaperClearThread", band, clearRows);
+                },
+                clearRows, options);
+        }
         clock.lap (&RenderStageTimes::edge);
         if (params.isCancelled())
             return;
@@ -699,11 +714,8 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
     };
 
     struct Box { int left, top, right, bottom; };
-    Box boxes[8];
-    for (auto& b : boxes)
-        b = { w, h, -1, -1 };
     const auto bands = computeRowBands (getNumCpusCached(), h);
-    jassert (bands.size() <= 8);
+    std::vector<Box> boxes (bands.size(), Box { w, h, -1, -1 });
     inBands (h, [&] (const SxFloatRect& band) {
         const int first = sxTruncToInt (band.top), last = sxTruncToInt (band.bottom);
         size_t index = 0;

@@ -12,8 +12,10 @@
 #include "rendering/SxRowBands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,6 +90,9 @@ void blurInsideBounds (const SxImageAlphaByte& S, SxImageAlphaByte& B, float t, 
     boxBlurAlpha (&S, &B, half, &first);
     boxBlurAlpha (&B, &B, half, &bounds);
 }
+
+std::atomic<bool> leavesOutHiddenCasters { true };
+std::atomic<int64_t> castersLeftOut { 0 };
 
 // Largest shadow supersampling picture we agree to make, in pixels.
 constexpr int64_t maxFootprintPixels = int64_t (1) << 30;
@@ -246,14 +251,38 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
             return;
     }
 
+    // Row bands of `rowCount` rows from `firstRow` on, on the kept threads.
+    auto inBands = [w] (int firstRow, int rowCount, const std::function<void (int, int)>& rows) {
+        if (rowCount <= 0)
+            return;
+        auto run = [&] (const SxFloatRect& band) { rows (firstRow + sxTruncToInt (band.top), firstRow + sxTruncToInt (band.bottom)); };
+        SxRowBandOptions options;
+        options.reuseThreads = true;
+        runInRowBands (
+            w, rowCount,
+            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
+                return std::make_unique<SxRowsBandThread> ("ShadowRowsThread", band, run);
+            },
+            run, options);
+    };
+
     SxRef<SxImageAlphaByte> made;
     const SxImageAlphaByte* M = mask;
     if (M == nullptr)
     {
-        made = sxMakeRef<SxImageAlphaByte>();
-        made->setFromImageFirstChannel (*picture);
+        // The sheet's alpha, extracted in row bands.
+        made = sxMakeRef<SxImageAlphaByte> (w, h);
         if (made->data == nullptr)
             return;
+        inBands (0, h, [&] (int top, int bottom) {
+            for (int y = top; y <= bottom; ++y)
+            {
+                const SxPixel* src = picture->data + (size_t) y * (size_t) w;
+                uint8_t* dst = made->data + (size_t) y * (size_t) w;
+                for (int x = 0; x < w; ++x)
+                    dst[x] = src[x].a;
+            }
+        });
         M = made.get();
     }
 
@@ -272,8 +301,11 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
     // On one processor the one band scans every row: the ranges are not
     // needed then.
     std::vector<int> rowLow ((size_t) M->height, 0), rowHigh ((size_t) M->height, 0);
+    // (The ranges also bound how far any box lies from its footprint pixel,
+    // which decides which pixels can cast a visible shadow: they are worked
+    // out on one processor too.)
     const bool knowsReach = ! mapUsable || getNumCpusCached() > 1;
-    if (mapUsable && knowsReach)
+    if (mapUsable)
     {
         auto ranges = [&] (const SxFloatRect& band) {
             for (int y = sxTruncToInt (band.top); y <= sxTruncToInt (band.bottom) && y < map->height; ++y)
@@ -301,6 +333,37 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
     }
     const int lowest = rowLow.empty() ? 0 : *std::min_element (rowLow.begin(), rowLow.end());
     const int highest = rowHigh.empty() ? 0 : *std::max_element (rowHigh.begin(), rowHigh.end());
+
+    // The shadow shows only through pixels that are not opaque: a footprint
+    // pixel whose box, blurred, cannot reach one casts nothing visible. The
+    // runs of such pixels on every mask row, found once in row bands; a row
+    // with too many runs to be worth listing counts as wholly see-through.
+    constexpr size_t mostRuns = 64;
+    std::vector<std::vector<std::pair<int, int>>> clearRuns ((size_t) M->height);
+    inBands (0, M->height, [&] (int top, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+        {
+            const uint8_t* row = M->data + (size_t) y * (size_t) w;
+            auto& runs = clearRuns[(size_t) y];
+            for (int x = 0; x < w;)
+            {
+                if (row[x] == 255)
+                {
+                    ++x;
+                    continue;
+                }
+                const int from = x;
+                while (x < w && row[x] != 255)
+                    ++x;
+                if (runs.size() == mostRuns)
+                {
+                    runs.assign (1, { 0, w - 1 });
+                    break;
+                }
+                runs.push_back ({ from, x - 1 });
+            }
+        }
+    });
 
     SxRef<SxImageAlphaByte> B; // the blurred footprint, shared by the lights
     SxFloatRect unionBounds = kSxEmptyRect;
@@ -356,8 +419,47 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
 
         struct Extent { int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN; };
         const int scanTop = sxTruncToInt (st);
+
+        // Which footprint pixels may be left out. A box lies within `reach`
+        // (S pixels) of its footprint pixel. A pixel left out must change no
+        // value the composite reads: no see-through mask pixel lies within
+        // its box's reach, grown by the area average back to mask size and
+        // the blur. It must not change the boxes' extent either: the pixel
+        // `step` further along its row or column is then opaque too and
+        // reaches at least as far out, and so on until a pixel that is
+        // stamped (one near a see-through pixel or near the scan edges).
+        const double heightReach = (double) std::max (std::abs (lowest), std::abs (highest));
+        const double reach = std::max (std::abs ((double) ox), std::abs ((double) oy))
+                           + heightReach * std::max (std::abs ((double) hx), std::abs ((double) hy)) + 2.0;
+        const bool mayLeaveOut = leavesOutHiddenCasters.load() && std::isfinite (reach) && reach < 1.0e5 && blur < 1.0e5f;
+        const int step = mayLeaveOut ? 2 * (int) std::ceil (reach) + 1 : 0;
+        const int nearMask = mayLeaveOut ? std::max ((int) std::ceil (reach / ss) + 3 + (int) std::ceil (blur) + 6, (step + ss - 1) / ss + 1) + 2 : 0;
+        const int edgeRoom = step + ss + 1;
+        const int scanLeft = sxTruncToInt (sl);
+
+        // The mask columns within nearMask of a see-through pixel on mask
+        // rows my - nearMask .. my + nearMask, as sorted, merged intervals.
+        auto nearColumns = [&] (int my, std::vector<std::pair<int, int>>& out) {
+            out.clear();
+            for (int r = std::max (0, my - nearMask); r <= std::min (M->height - 1, my + nearMask); ++r)
+                for (const auto& run : clearRuns[(size_t) r])
+                    out.push_back ({ run.first - nearMask, run.second + nearMask });
+            std::sort (out.begin(), out.end());
+            size_t merged = 0;
+            for (size_t i = 0; i < out.size(); ++i)
+            {
+                if (merged > 0 && out[i].first <= out[merged - 1].second + 1)
+                    out[merged - 1].second = std::max (out[merged - 1].second, out[i].second);
+                else
+                    out[merged++] = out[i];
+            }
+            out.resize (merged);
+        };
+
         auto stampRows = [&] (int top, int bottom, Extent& extent) {
             Extent e; // kept here while scanning: the bands' extents share cache lines
+            std::vector<std::pair<int, int>> near;
+            int nearRow = -1;
             // Footprint rows whose boxes may reach rows top .. bottom, with
             // room for the truncations and the rounding of the cast points,
             // and always the band's own rows. (A box cast below the last row
@@ -395,8 +497,38 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
                         ++mx;
                     }
                 };
+                // Left out, when allowed: the stretches of the row between the
+                // mask columns near a see-through pixel, away from the scan edges.
+                const bool rowLeavesOut = mayLeaveOut && Y - scanTop >= edgeRoom && (double) (Y + edgeRoom) <= (double) sb;
+                if (rowLeavesOut && nearRow != my)
+                {
+                    nearColumns (my, near);
+                    nearRow = my;
+                }
+                size_t nextNear = 0;
+                const int lastInner = (int) std::floor ((double) sr) - edgeRoom;
                 for (int X = firstX; (float) X <= sr; ++X, nextColumn())
                 {
+                    if (rowLeavesOut && X - scanLeft >= edgeRoom && X <= lastInner)
+                    {
+                        while (nextNear < near.size() && near[nextNear].second < mx)
+                            ++nextNear;
+                        if (nextNear == near.size() || near[nextNear].first > mx)
+                        {
+                            // Up to the next near column or the right edge room.
+                            int resume = lastInner + 1;
+                            if (nextNear < near.size())
+                                resume = (int) std::min ((int64_t) resume, (int64_t) near[nextNear].first * ss);
+                            if (resume > X + 1)
+                            {
+                                castersLeftOut.fetch_add (resume - X, std::memory_order_relaxed);
+                                X = resume - 1;
+                                mx = X / ss;
+                                phase = X - mx * ss;
+                            }
+                            continue;
+                        }
+                    }
                     const int c = maskRow[mx];
                     if (c == 0)
                         continue;
@@ -495,55 +627,78 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         }
         blurInsideBounds (S, *B, blur, bounds);
 
-        for (int y = sxTruncToInt (bounds.top); (float) y <= bounds.bottom; ++y)
-        {
-            SxPixel* row = picture->data + (size_t) y * (size_t) w;
-            const uint8_t* brow = B->data + (size_t) y * (size_t) w;
-            for (int x = sxTruncToInt (bounds.left); (float) x <= bounds.right; ++x)
+        // Every pixel on its own: the composite runs in row bands.
+        const int compositeTop = sxTruncToInt (bounds.top);
+        int compositeRows = 0;
+        while ((float) (compositeTop + compositeRows) <= bounds.bottom)
+            ++compositeRows;
+        inBands (compositeTop, compositeRows, [&] (int top, int bottom) {
+            for (int y = top; y <= bottom; ++y)
             {
-                const int m = maskAt (x, y);
-                if (m == 255)
-                    continue;
-                SxPixel colour = shadow;
-                colour.a = (uint8_t) div255 (brow[x] * shadow.a);
-                if (accumulator == nullptr)
+                SxPixel* row = picture->data + (size_t) y * (size_t) w;
+                const uint8_t* brow = B->data + (size_t) y * (size_t) w;
+                for (int x = sxTruncToInt (bounds.left); (float) x <= bounds.right; ++x)
                 {
-                    SxPixel p = row[x];
-                    if (mask != nullptr)
-                        p.a = (uint8_t) div255 (p.a * m);
-                    compositePixelOver (colour, p.toWord());
-                    row[x] = colour;
-                }
-                else
-                {
-                    compositePixelOver (accumulator->data[(size_t) (y - ry0) * (size_t) accumulator->width + (size_t) (x - rx0)],
-                                        colour.toWord());
+                    const int m = maskAt (x, y);
+                    if (m == 255)
+                        continue;
+                    SxPixel colour = shadow;
+                    colour.a = (uint8_t) div255 (brow[x] * shadow.a);
+                    if (accumulator == nullptr)
+                    {
+                        SxPixel p = row[x];
+                        if (mask != nullptr)
+                            p.a = (uint8_t) div255 (p.a * m);
+                        compositePixelOver (colour, p.toWord());
+                        row[x] = colour;
+                    }
+                    else
+                    {
+                        compositePixelOver (accumulator->data[(size_t) (y - ry0) * (size_t) accumulator->width + (size_t) (x - rx0)],
+                                            colour.toWord());
+                    }
                 }
             }
-        }
+        });
     }
 
     if (accumulator != nullptr && ! isEmptyValue (unionBounds))
     {
         SxFloatRect u = unionBounds;
         u.clipTo (R);
-        for (int y = sxTruncToInt (u.top); (float) y <= u.bottom; ++y)
-        {
-            SxPixel* row = picture->data + (size_t) y * (size_t) w;
-            for (int x = sxTruncToInt (u.left); (float) x <= u.right; ++x)
+        const int unionTop = sxTruncToInt (u.top);
+        int unionRows = 0;
+        while ((float) (unionTop + unionRows) <= u.bottom)
+            ++unionRows;
+        inBands (unionTop, unionRows, [&] (int top, int bottom) {
+            for (int y = top; y <= bottom; ++y)
             {
-                const int m = maskAt (x, y);
-                if (m >= 255)
-                    continue;
-                SxPixel p = row[x];
-                if (mask != nullptr)
-                    p.a = (uint8_t) div255 (p.a * m);
-                SxPixel result = accumulator->data[(size_t) (y - ry0) * (size_t) accumulator->width + (size_t) (x - rx0)];
-                compositePixelOver (result, p.toWord());
-                row[x] = result;
+                SxPixel* row = picture->data + (size_t) y * (size_t) w;
+                for (int x = sxTruncToInt (u.left); (float) x <= u.right; ++x)
+                {
+                    const int m = maskAt (x, y);
+                    if (m >= 255)
+                        continue;
+                    SxPixel p = row[x];
+                    if (mask != nullptr)
+                        p.a = (uint8_t) div255 (p.a * m);
+                    SxPixel result = accumulator->data[(size_t) (y - ry0) * (size_t) accumulator->width + (size_t) (x - rx0)];
+                    compositePixelOver (result, p.toWord());
+                    row[x] = result;
+                }
             }
-        }
+        });
     }
+}
+
+void setDropShadowLeavesOutHiddenCasters (bool leaveOut)
+{
+    leavesOutHiddenCasters = leaveOut;
+}
+
+int64_t takeDropShadowCastersLeftOut()
+{
+    return castersLeftOut.exchange (0);
 }
 
 //==============================================================================

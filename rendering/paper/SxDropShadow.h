@@ -51,3 +51,9 @@ void tileTexture (SxImageAlphaByte& out, const SxImageAlphaByte& texture, float 
 // azimuth and elevation given in degrees.
 void embossWithTiledTexture (SxImageRgbaBytes& picture, const SxImageAlphaByte& texture, float scale,
                              SxFloatPoint offset, float depth, float azimuthDegrees, float elevationDegrees);
+
+// Tests: whether the drop shadow leaves out footprint pixels whose shadow
+// cannot show (on unless told otherwise), and how many it has left out since
+// the last call.
+void setDropShadowLeavesOutHiddenCasters (bool leaveOut);
+int64_t takeDropShadowCastersLeftOut();

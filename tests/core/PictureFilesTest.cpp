@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 struct Folder
@@ -132,6 +134,65 @@ TEST (PictureFiles, JpegIsFlattenedOntoWhiteAndPngKeepsItsAlpha)
     ASSERT_TRUE (png.isValid());
     EXPECT_EQ (png.getPixelAt (13, 8).getAlpha(), 0);
     EXPECT_EQ (png.getPixelAt (3, 8).getAlpha(), 255);
+}
+
+TEST (PictureFiles, StreamedSavesWriteTheBytesOfTheFrameworkImageForm)
+{
+    // The saves hand the encoders a row at a time; the files must be byte
+    // for byte those of the picture's framework image (premultiplied, and
+    // for JPEG flattened onto white first) given to the same encoders.
+    Folder folder;
+    const int w = 67, h = 45;
+    SxImageRgbaBytes picture (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int i = y * w + x;
+            picture.data[i] = SxPixel ((uint8_t) ((i * 7) % 256), (uint8_t) ((i * 13) % 256), (uint8_t) ((i * 29) % 256),
+                                       (uint8_t) (i % 256));
+        }
+    juce::NamedValueSet metadata;
+    const juce::uint8 exif[] = { 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
+                                 0x12, 0x01, 3, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0, 0 };
+    juce::MemoryBlock upright (exif, sizeof (exif));
+    ASSERT_GT (resetExifOrientation (upright), 0);
+    metadata.set ("markerCount", 1);
+    metadata.set ("Marker0", 0xE1);
+    metadata.set ("MarkerData0", juce::MemoryBlock (exif, sizeof (exif)).toBase64Encoding());
+
+    ASSERT_EQ (writePictureFile (picture, folder.file ("s.png"), 150, 96, metadata), SxSaveResult::saved);
+    ASSERT_EQ (writePictureFile (picture, folder.file ("s.jpg"), 150, 96, metadata), SxSaveResult::saved);
+
+    juce::Image argb;
+    picture.toJuceImage (argb);
+    argb.getProperties()->set ("resX", 150.0);
+    argb.getProperties()->set ("resY", 96.0);
+    juce::MemoryOutputStream png;
+    ASSERT_TRUE (SxPngImageFormat().writeImageToStream (argb, png));
+
+    SxImageRgbaBytes flat (w, h);
+    std::memcpy (flat.data, picture.data, sizeof (SxPixel) * (size_t) (w * h));
+    flat.flattenOntoColor (SxPixel::makeWord (255, 255, 255, 255));
+    juce::Image rgb (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto p = flat.data[y * w + x];
+            rgb.setPixelAt (x, y, juce::Colour (p.r, p.g, p.b));
+        }
+    auto* props = rgb.getProperties();
+    *props = metadata;
+    props->set ("MarkerData0", upright.toBase64Encoding());
+    props->set ("resX", 150);
+    props->set ("resY", 96);
+    juce::MemoryOutputStream jpeg;
+    ASSERT_TRUE (SxJpegImageFormat().writeImageToStream (rgb, jpeg));
+
+    juce::MemoryBlock savedPng, savedJpeg;
+    ASSERT_TRUE (folder.file ("s.png").loadFileAsData (savedPng));
+    ASSERT_TRUE (folder.file ("s.jpg").loadFileAsData (savedJpeg));
+    EXPECT_TRUE (savedPng == png.getMemoryBlock());
+    EXPECT_TRUE (savedJpeg == jpeg.getMemoryBlock());
 }
 
 TEST (PictureFiles, OpeningReportsWhyNothingWasRead)

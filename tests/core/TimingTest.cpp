@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <vector>
+
 TEST (ClassNameTest, StripsThePlatformPrefixInAnyCase)
 {
     struct Case
@@ -39,7 +43,38 @@ TEST (TimingTest, ProcessorCountIsReadOnceAndCanBeOverridden)
     EXPECT_EQ (getNumCpusCached(), 1);
 
     setNumCpusCachedForTesting (-5); // forget the override
-    EXPECT_EQ (getNumCpusCached(), juce::jmax (1, juce::SystemStats::getNumCpus()));
+    EXPECT_EQ (getNumCpusCached(), getAvailableCpuCount());
+}
+
+TEST (TimingTest, ProcessorCountFollowsTheAffinity)
+{
+    // Narrowed to one or two of the processors it may use (as taskset does),
+    // the count says so; the old set is given back afterwards.
+    cpu_set_t saved;
+    CPU_ZERO (&saved);
+    ASSERT_EQ (sched_getaffinity (0, sizeof (saved), &saved), 0);
+    EXPECT_EQ (getAvailableCpuCount(), CPU_COUNT (&saved));
+
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET (cpu, &saved))
+            allowed.push_back (cpu);
+    for (size_t wanted : { (size_t) 1, (size_t) 2 })
+    {
+        if (allowed.size() < wanted)
+            continue;
+        cpu_set_t narrow;
+        CPU_ZERO (&narrow);
+        for (size_t i = 0; i < wanted; ++i)
+            CPU_SET (allowed[i], &narrow);
+        ASSERT_EQ (sched_setaffinity (0, sizeof (narrow), &narrow), 0);
+        EXPECT_EQ (getAvailableCpuCount(), (int) wanted);
+        setNumCpusCachedForTesting (0);
+        EXPECT_EQ (getNumCpusCached(), (int) wanted);
+    }
+    ASSERT_EQ (sched_setaffinity (0, sizeof (saved), &saved), 0);
+    setNumCpusCachedForTesting (0);
+    EXPECT_EQ (getNumCpusCached(), CPU_COUNT (&saved));
 }
 
 TEST (TimingTest, StartTimingStoresTheCurrentTime)

@@ -5,6 +5,7 @@
 #include "rendering/SxHeightMap.h"
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxShading.h"
+#include "rendering/paper/SxDropShadow.h"
 
 #include "tests/rendering/RenderingTestSupport.h"
 
@@ -298,4 +299,55 @@ TEST (DropShadowTest, SameShadowForAnyBandCount)
                 EXPECT_EQ (bytesOf (picture), first) << "azimuth " << c.azimuth << " cpus " << cpus;
         }
     }
+}
+
+TEST (DropShadowTest, LeavingOutHiddenCastersChangesNothing)
+{
+    // A sheet mostly opaque, with see-through holes, a soft rim and uneven
+    // heights: the footprint pixels far from every see-through pixel cast
+    // nothing that shows, and leaving them out must give the same bytes, for
+    // any band split, supersampling and number of lights.
+    const int w = 250, h = 180;
+    SxImageRgbaBytes sheetPicture (w, h);
+    SxHeightMap map (w, h);
+    for (int y = 8; y < 172; ++y)
+        for (int x = 10; x < 240; ++x)
+        {
+            const bool rim = x < 14 || y < 12 || x > 235 || y > 167;
+            const bool hole = ((x - 90) * (x - 90) + (y - 95) * (y - 95) < 120) || (x > 180 && x < 184 && y > 40 && y < 140);
+            if (hole && (x + y) % 3 != 0)
+                continue;
+            sheetPicture.data[y * w + x] = SxPixel ((uint8_t) (rim || hole ? 130 : 255), 40, 90, 160);
+            map.data[y * w + x] = (float) ((x / 13 + y / 11) % 7) - 2.5f + ((x * 7 + y) % 97 == 0 ? 9.0f : 0.0f);
+        }
+
+    struct Case { float azimuth, elevation, radius, scale, heightFactor; int lights; };
+    const Case cases[] = {
+        { 0.25f, 0.3f, 4.0f, 0.4f, 1.0f, 1 },   // supersampled footprint
+        { 0.75f, 0.5f, 2.0f, 0.25f, 1.0f, 1 },
+        { 0.6f, 0.2f, 0.0f, 0.3f, 3.0f, 2 },    // two lights
+        { 0.1f, 0.6f, 0.0f, 0.6f, 1.0f, 1 },
+    };
+    int64_t leftOut = 0;
+    for (const auto& c : cases)
+    {
+        auto render = [&] (bool leaveOut, int cpus) {
+            ScopedCpuCount count (cpus);
+            setDropShadowLeavesOutHiddenCasters (leaveOut);
+            SxImageRgbaBytes picture (sheetPicture);
+            SxShading shading = c.lights == 1 ? shadingWith ({ lightAt (c.azimuth, c.elevation, c.radius) })
+                                              : shadingWith ({ lightAt (c.azimuth, c.elevation, c.radius),
+                                                               lightAt (c.azimuth + 0.4f, c.elevation, c.radius) });
+            shading.renderDropShadows (&picture, nullptr, &map, nullptr, c.scale, c.heightFactor, true);
+            setDropShadowLeavesOutHiddenCasters (true);
+            return bytesOf (picture);
+        };
+        takeDropShadowCastersLeftOut();
+        const auto everyCaster = render (false, 1);
+        EXPECT_EQ (takeDropShadowCastersLeftOut(), 0);
+        for (int cpus : { 1, 5 })
+            EXPECT_EQ (render (true, cpus), everyCaster) << "azimuth " << c.azimuth << " cpus " << cpus;
+        leftOut += takeDropShadowCastersLeftOut();
+    }
+    EXPECT_GT (leftOut, 0); // the fixture does leave some out
 }

@@ -496,7 +496,9 @@ TEST (LightingBandsTest, BandTable)
     const Case cases[] = {
         { 4, 100, { { 0, 24 }, { 25, 48 }, { 49, 72 }, { 73, 99 } } },
         { 3, 100, { { 0, 24 }, { 25, 48 }, { 49, 72 }, { 73, 99 } } },
-        { 16, 100, { { 0, 24 }, { 25, 48 }, { 49, 72 }, { 73, 99 } } },
+        { 5, 100, { { 0, 19 }, { 20, 39 }, { 40, 59 }, { 60, 79 }, { 80, 99 } } },
+        { 8, 100, { { 0, 11 }, { 12, 24 }, { 25, 36 }, { 37, 49 }, { 50, 61 }, { 62, 74 }, { 75, 86 }, { 87, 99 } } },
+        { 6, 3, { { 0, -1 }, { 0, 0 }, { 0, -1 }, { 1, 1 }, { 1, 0 }, { 2, 2 } } },
         { 4, 4, { { 0, 0 }, { 1, 0 }, { 1, 0 }, { 1, 3 } } },
         { 4, 3, { { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, 2 } } },
         { 4, 1, { { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, 0 } } },
@@ -573,7 +575,9 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
             runRows);
         for (auto& n : rows)
             EXPECT_EQ (n.load(), 2) << cpus;
-        EXPECT_EQ (threadsMade.load(), cpus >= 3 ? 3 : (cpus == 2 ? 1 : 0));
+        // A worker per band but the caller's: four bands from three
+        // processors, one per processor from five.
+        EXPECT_EQ (threadsMade.load(), cpus >= 5 ? cpus - 1 : (cpus >= 3 ? 3 : (cpus == 2 ? 1 : 0)));
     }
 }
 

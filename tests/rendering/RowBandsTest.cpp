@@ -85,7 +85,8 @@ TEST (RowBandsTest, StepsCoverEveryRowOnceForAnyBandsAndStepSize)
 {
     const int h = 61;
     const std::vector<std::vector<SxRowBand>> splits = {
-        computeRowBands (1, h), computeRowBands (2, h), computeRowBands (4, h), computeHalfBands (h),
+        computeRowBands (1, h), computeRowBands (2, h), computeRowBands (4, h), computeRowBands (7, h),
+        computeRowBands (12, h), computeHalfBands (h),
         { { 0, 4 }, { 5, 5 }, { 6, 5 }, { 6, 30 }, { 31, 59 }, { 60, 60 } },
     };
     for (bool kept : { false, true })
@@ -120,7 +121,7 @@ TEST (RowBandsTest, ACancelStopsEveryBandAndIsReported)
         int cpus;
         int tripAfterSteps; // 0: cancelled before anything starts
     };
-    const Case cases[] = { { 1, 0 }, { 4, 0 }, { 1, 3 }, { 2, 3 }, { 4, 3 }, { 4, 20 } };
+    const Case cases[] = { { 1, 0 }, { 4, 0 }, { 1, 3 }, { 2, 3 }, { 4, 3 }, { 4, 20 }, { 8, 3 } };
     for (bool kept : { false, true })
     for (const auto& c : cases)
     {
