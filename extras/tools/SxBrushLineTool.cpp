@@ -11,14 +11,6 @@ SxBrushLineTool::SxBrushLineTool (const juce::String& name, const juce::Image& n
 {
 }
 
-SxFloatPoint SxBrushLineTool::toDocument (int x, int y) const
-{
-    SxFloatPoint p ((float) x, (float) y);
-    if (auto* document = getDocument())
-        p = document->viewToImage (p);
-    return p;
-}
-
 SxFloatRect SxBrushLineTool::pointRect (SxFloatPoint p) const
 {
     const float h = (float) ((int) getStampWidth() / 2 + 3);
@@ -38,7 +30,7 @@ void SxBrushLineTool::pressAt (int x, int y)
     if (lineCallback == nullptr)
         return;
 
-    const auto p = toDocument (x, y);
+    const auto p = toDocument (SxFloatPoint ((float) x, (float) y));
     lastPoint = p;
     points.clear();
     points.add (p);
@@ -52,7 +44,7 @@ void SxBrushLineTool::dragTo (int x, int y)
     if (lineCallback == nullptr || ! lineActive)
         return;
 
-    const auto c = toDocument (x, y);
+    const auto c = toDocument (SxFloatPoint ((float) x, (float) y));
     SxFloatRect dirty = pointRect (c);
     const float dx = c.x - lastPoint.x, dy = c.y - lastPoint.y;
     const float distance = std::sqrt (dx * dx + dy * dy);
@@ -94,40 +86,22 @@ void SxBrushLineTool::releaseAt (int x, int y)
     if (lineCallback == nullptr)
         return;
 
-    const auto p = toDocument (x, y);
+    const auto p = toDocument (SxFloatPoint ((float) x, (float) y));
     lastPoint = p;
     lineCallback->lineFinished (this, points);
     renderIfWanted (pointRect (p));
 }
 
-void SxBrushLineTool::mouseDown (const juce::MouseEvent& e)
+void SxBrushLineTool::onePointerUp (const juce::MouseEvent& e)
 {
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 1;
-    if (pointers == 1 && ! gestureActive)
-    {
-        pressAt (e.getPosition().x, e.getPosition().y);
-        return;
-    }
-
-    lineActive = true;
-    lineMoved = false;
-    if (pointers == 2)
-    {
-        gestureActive = true;
-        SxTool::mouseDown (e);
-    }
+    if (lineActive || lineMoved)
+        releaseAt (e.getPosition().x, e.getPosition().y);
 }
 
-void SxBrushLineTool::mouseUp (const juce::MouseEvent& e)
+void SxBrushLineTool::otherPointerDown()
 {
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 0;
-    if (pointers == 0 && ! gestureActive && (lineActive || lineMoved))
-        releaseAt (e.getPosition().x, e.getPosition().y);
-    else if (pointers == 1)
-        SxTool::mouseUp (e);
-
-    if (pointers == 0)
-        gestureActive = false;
+    lineActive = true;
+    lineMoved = false;
 }
 
 void SxBrushLineTool::paintOverlay (juce::Graphics& g, const SxFloatRect& pictureInView)

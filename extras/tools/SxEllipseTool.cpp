@@ -1,27 +1,11 @@
 #include "extras/tools/SxEllipseTool.h"
 
-#include "canvas/GenericAppDocument.h"
-
 #include <cmath>
 
 SxEllipseTool::SxEllipseTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,
                               const juce::Image& down)
-    : SxTool (name, normal, over, down)
+    : SxOnePointerTool (name, normal, over, down)
 {
-}
-
-GenericAppDocument* SxEllipseTool::getDocument() const { return dynamic_cast<GenericAppDocument*> (canvas); }
-
-SxFloatPoint SxEllipseTool::toView (SxFloatPoint p) const
-{
-    auto* document = getDocument();
-    return document != nullptr ? document->imageToView (p) : p;
-}
-
-SxFloatPoint SxEllipseTool::toDocument (SxFloatPoint p) const
-{
-    auto* document = getDocument();
-    return document != nullptr ? document->viewToImage (p) : p;
 }
 
 SxEllipseMask* SxEllipseTool::lastSelected() const
@@ -33,12 +17,6 @@ SxEllipseMask* SxEllipseTool::lastSelected() const
         if (list[i].selected)
             return &list[i];
     return nullptr;
-}
-
-void SxEllipseTool::repaintCanvas()
-{
-    if (canvas != nullptr)
-        canvas->getCanvasComponent().repaint();
 }
 
 void SxEllipseTool::addEllipse (SxEllipseMask& ellipse)
@@ -201,7 +179,7 @@ void SxEllipseTool::dragTo (int x, int y, bool shiftHeld)
         e->prepare();
     }
 
-    repaintCanvas();
+    repaintDocument();
 }
 
 void SxEllipseTool::releaseAt (int x, int y)
@@ -212,7 +190,7 @@ void SxEllipseTool::releaseAt (int x, int y)
 
     const bool clicked = SxFloatPoint ((float) x, (float) y) == pressPoint;
     overlayHidden = editMode == nothing && clicked ? ! overlayHidden : false;
-    repaintCanvas();
+    repaintDocument();
 
     if (editMode == nothing || editMode == selectedAnother)
         return;
@@ -224,37 +202,14 @@ void SxEllipseTool::releaseAt (int x, int y)
             callback->ellipsesChanged();
 }
 
-void SxEllipseTool::mouseDown (const juce::MouseEvent& e)
+void SxEllipseTool::onePointerDown (const juce::MouseEvent& e) { pressAt (e.getPosition().x, e.getPosition().y); }
+
+void SxEllipseTool::onePointerDrag (const juce::MouseEvent& e)
 {
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 1;
-    if (pointers == 1 && ! gestureActive)
-        pressAt (e.getPosition().x, e.getPosition().y);
-    else if (pointers == 2)
-    {
-        gestureActive = true;
-        SxTool::mouseDown (e);
-    }
+    dragTo (e.getPosition().x, e.getPosition().y, e.mods.isShiftDown());
 }
 
-void SxEllipseTool::mouseDrag (const juce::MouseEvent& e)
-{
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 1;
-    if (pointers == 1 && ! gestureActive)
-        dragTo (e.getPosition().x, e.getPosition().y, e.mods.isShiftDown());
-    else if (pointers == 2)
-        SxTool::mouseDrag (e);
-}
-
-void SxEllipseTool::mouseUp (const juce::MouseEvent& e)
-{
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 0;
-    if (pointers == 0 && ! gestureActive)
-        releaseAt (e.getPosition().x, e.getPosition().y);
-    else if (pointers == 1)
-        SxTool::mouseUp (e);
-    if (pointers == 0)
-        gestureActive = false;
-}
+void SxEllipseTool::onePointerUp (const juce::MouseEvent& e) { releaseAt (e.getPosition().x, e.getPosition().y); }
 
 void SxEllipseTool::paintOverlay (juce::Graphics& g, const SxFloatRect&)
 {
