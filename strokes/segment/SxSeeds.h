@@ -119,6 +119,13 @@ protected:
     {
         return row >= 0 && row < height && column >= 0 && column < width && labelAt (row, column) == label;
     }
+    // The neighbour (0 down, 1 up, 2 right, 3 left) whose label the element
+    // at (row, column) gains most by taking, gain (n, label) above zero; -1
+    // for none. Neighbours of its own label and moves that would cut its
+    // superpixel apart are passed over.
+    template <typename Gain>
+    int bestMove (int row, int column, int down, int up, int right, int left, const int32_t (&neighbourLabels)[4],
+                  Gain gain) const;
     // The pixel update with the fit, gain and move of Self (a final class
     // lets them be called directly).
     template <typename Self>
