@@ -11,12 +11,6 @@ SxBrushLineTool::SxBrushLineTool (const juce::String& name, const juce::Image& n
 {
 }
 
-SxFloatRect SxBrushLineTool::pointRect (SxFloatPoint p) const
-{
-    const float h = (float) ((int) getStampWidth() / 2 + 3);
-    return SxFloatRect (p.x - h, p.y - h, p.x + h, p.y + h);
-}
-
 void SxBrushLineTool::renderIfWanted (const SxFloatRect& rect)
 {
     if (lineCallback != nullptr && lineCallback->shouldRenderLine())
@@ -35,7 +29,7 @@ void SxBrushLineTool::pressAt (int x, int y)
     points.clear();
     points.add (p);
     lineCallback->lineSegmentAdded (this, p, p, *brush, eraseMode);
-    renderIfWanted (pointRect (p));
+    renderIfWanted (dabRect (p));
 }
 
 void SxBrushLineTool::dragTo (int x, int y)
@@ -45,7 +39,7 @@ void SxBrushLineTool::dragTo (int x, int y)
         return;
 
     const auto c = toDocument (SxFloatPoint ((float) x, (float) y));
-    SxFloatRect dirty = pointRect (c);
+    SxFloatRect dirty = dabRect (c);
     const float dx = c.x - lastPoint.x, dy = c.y - lastPoint.y;
     const float distance = std::sqrt (dx * dx + dy * dy);
     const float spacing = getDabSpacing();
@@ -59,7 +53,7 @@ void SxBrushLineTool::dragTo (int x, int y)
         {
             lineCallback->lineSegmentAdded (this, c, previous, *brush, eraseMode);
             points.add (c);
-            dirty.unionWith (pointRect (c));
+            dirty.unionWith (dabRect (c));
             previous = c;
         }
         for (int i = 1; i <= n; ++i)
@@ -67,7 +61,7 @@ void SxBrushLineTool::dragTo (int x, int y)
             const SxFloatPoint q (lastPoint.x + ux * spacing * (float) i, lastPoint.y + uy * spacing * (float) i);
             lineCallback->lineSegmentAdded (this, q, previous, *brush, eraseMode);
             points.add (q);
-            dirty.unionWith (pointRect (q));
+            dirty.unionWith (dabRect (q));
             previous = q;
         }
         lastPoint = previous; // the rest of the distance carries into the next event
@@ -89,7 +83,7 @@ void SxBrushLineTool::releaseAt (int x, int y)
     const auto p = toDocument (SxFloatPoint ((float) x, (float) y));
     lastPoint = p;
     lineCallback->lineFinished (this, points);
-    renderIfWanted (pointRect (p));
+    renderIfWanted (dabRect (p));
 }
 
 void SxBrushLineTool::onePointerUp (const juce::MouseEvent& e)

@@ -40,6 +40,8 @@ public:
 
 protected:
     SxBrushToolCallback* getClient() const override { return lineCallback; }
+    // The line's points are re-rendered with a wider margin than the brush's dabs.
+    int dabMargin() const override { return 3; }
 
     // The line, not the brush's stroke, follows the pointers; it ends only
     // on its own release.
@@ -48,6 +50,5 @@ protected:
     void otherPointerUp() override {}
 
 private:
-    SxFloatRect pointRect (SxFloatPoint p) const;
     void renderIfWanted (const SxFloatRect& rect);
 };

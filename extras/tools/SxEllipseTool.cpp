@@ -1,5 +1,7 @@
 #include "extras/tools/SxEllipseTool.h"
 
+#include "canvas/tools/SxToolSupport.h"
+
 #include <cmath>
 
 SxEllipseTool::SxEllipseTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,
@@ -17,6 +19,13 @@ SxEllipseMask* SxEllipseTool::lastSelected() const
         if (list[i].selected)
             return &list[i];
     return nullptr;
+}
+
+void SxEllipseTool::handlesInView (const SxEllipseMask& e, SxFloatPoint (&handles)[5]) const
+{
+    for (int side = 0; side < 4; ++side)
+        handles[side] = toView (e.getEdgeMidpoint (side));
+    handles[4] = toView (e.centre);
 }
 
 void SxEllipseTool::addEllipse (SxEllipseMask& ellipse)
@@ -77,14 +86,11 @@ void SxEllipseTool::pressAt (int x, int y)
 
         pressedEllipse = e;
         e.prepare();
+        SxFloatPoint handles[5];
+        handlesInView (e, handles);
         float distances[5];
-        for (int side = 0; side < 4; ++side)
-        {
-            const auto v = toView (e.getEdgeMidpoint (side));
-            distances[side] = std::hypot (v.x - pressPoint.x, v.y - pressPoint.y);
-        }
-        const auto c = toView (e.centre);
-        distances[4] = std::hypot (c.x - pressPoint.x, c.y - pressPoint.y);
+        for (int i = 0; i < 5; ++i)
+            distances[i] = std::hypot (handles[i].x - pressPoint.x, handles[i].y - pressPoint.y);
 
         bool nearHandle = false;
         for (float d : distances)
@@ -148,28 +154,22 @@ void SxEllipseTool::dragTo (int x, int y, bool shiftHeld)
         const float d = std::hypot (doc.x - e->centre.x, doc.y - e->centre.y);
         const double turn = std::atan2 ((double) (view.x - c.x), (double) (view.y - c.y));
 
-        if (editMode == topHandle || editMode == bottomHandle)
+        if (editMode >= topHandle && editMode <= leftHandle)
         {
-            double a = -turn;
-            if (editMode == bottomHandle)
+            // A handle takes the radius it sits on to the pointer's distance
+            // (when above 20) and turns the ellipse to face the pointer;
+            // shift scales the other radius along.
+            const bool vertical = editMode == topHandle || editMode == bottomHandle;
+            float& along = vertical ? e->radii.y : e->radii.x;
+            float& across = vertical ? e->radii.x : e->radii.y;
+            double a = vertical ? -turn : juce::MathConstants<double>::halfPi - turn;
+            if (editMode == bottomHandle || editMode == leftHandle)
                 a += juce::MathConstants<double>::pi;
-            const float before = e->radii.y;
+            const float before = along;
             if (d > 20.0f)
-                e->radii.y = d;
+                along = d;
             if (shiftHeld && before > 0.0f)
-                e->radii.x *= d / before;
-            e->angle = a;
-        }
-        else if (editMode == rightHandle || editMode == leftHandle)
-        {
-            double a = juce::MathConstants<double>::halfPi - turn;
-            if (editMode == leftHandle)
-                a += juce::MathConstants<double>::pi;
-            const float before = e->radii.x;
-            if (d > 20.0f)
-                e->radii.x = d;
-            if (shiftHeld && before > 0.0f)
-                e->radii.y *= d / before;
+                across *= d / before;
             e->angle = a;
         }
         else
@@ -240,16 +240,11 @@ void SxEllipseTool::paintOverlay (juce::Graphics& g, const SxFloatRect&)
             continue;
         e.prepare();
         SxFloatPoint handles[5];
-        for (int side = 0; side < 4; ++side)
-            handles[side] = toView (e.getEdgeMidpoint (side));
-        handles[4] = toView (e.centre);
-
+        handlesInView (e, handles);
         for (auto p : handles)
         {
-            g.setColour (juce::Colour ((juce::uint8) 128, (juce::uint8) 128, (juce::uint8) 128));
-            g.fillEllipse (p.x - 8.0f, p.y - 8.0f, 16.0f, 16.0f);
-            g.setColour (juce::Colours::white);
-            g.fillEllipse (p.x - 7.0f, p.y - 7.0f, 14.0f, 14.0f);
+            SxToolSupport::drawDisc (g, p, 16.0f, juce::Colour ((juce::uint8) 128, (juce::uint8) 128, (juce::uint8) 128));
+            SxToolSupport::drawDisc (g, p, 14.0f, juce::Colours::white);
         }
     }
 }

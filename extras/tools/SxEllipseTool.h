@@ -63,4 +63,7 @@ protected:
 
 private:
     SxEllipseMask* lastSelected() const;
+    // The prepared ellipse's handles in view pixels: the top, right, bottom
+    // and left edge midpoints, then the centre.
+    void handlesInView (const SxEllipseMask& e, SxFloatPoint (&handles)[5]) const;
 };

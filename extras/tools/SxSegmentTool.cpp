@@ -1,6 +1,7 @@
 #include "extras/tools/SxSegmentTool.h"
 
 #include "canvas/SxToolCallbacks.h"
+#include "canvas/tools/SxToolSupport.h"
 #include "widgets/SxWidgetImages.h"
 
 #include <cmath>
@@ -276,8 +277,7 @@ void SxSegmentTool::paintOverlay (juce::Graphics& g, const SxFloatRect&)
         const SxFloatPoint mid ((p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f);
         for (auto p : { mid, p1, p2 })
         {
-            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 230));
-            g.fillEllipse (p.x - 5.0f, p.y - 5.0f, 10.0f, 10.0f);
+            SxToolSupport::drawDisc (g, p, 10.0f, juce::Colours::white.withAlpha ((juce::uint8) 230));
             g.setColour (dark.withAlpha ((juce::uint8) 75));
             g.drawEllipse (p.x - 5.0f, p.y - 5.0f, 10.0f, 10.0f, 2.0f);
         }
