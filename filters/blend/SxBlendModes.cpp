@@ -4,6 +4,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxMaskHelpers.h"
 #include "core/images/SxPixelHelpers.h"
+#include "filters/SxFilterBytes.h"
 #include "filters/SxFilterExtent.h"
 
 #include <algorithm>
@@ -12,25 +13,6 @@
 
 namespace
 {
-// trunc(v) limited to 0..255; not-a-number gives 0.
-inline int truncByte (float v) noexcept
-{
-    if (! (v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return (int) v;
-}
-
-inline int truncByte (double v) noexcept
-{
-    if (! (v > 0.0))
-        return 0;
-    if (v >= 255.0)
-        return 255;
-    return (int) v;
-}
-
 inline uint8_t clampByte (int v) noexcept
 {
     return (uint8_t) std::clamp (v, 0, 255);
@@ -104,7 +86,7 @@ inline SxPixelExtent colourExtent (const SxImageRgbaBytes& dest, const SxImageRg
 
 inline int screenChannel (int b, int l) noexcept
 {
-    return truncByte (255.0f - (float) (255 - l) * (float) (255 - b) / 255.0f);
+    return truncToByte (255.0f - (float) (255 - l) * (float) (255 - b) / 255.0f);
 }
 
 inline int dodgeChannel (int b, int l) noexcept
@@ -117,7 +99,7 @@ inline int burnChannel (int b, int l) noexcept
     if (l == 0)
         return 0;
     const float v = std::max (0.0f, 1.0f - (1.0f - (float) b / 255.0f) / ((float) l / 255.0f));
-    return truncByte (v * 255.0f);
+    return truncToByte (v * 255.0f);
 }
 
 // The layer pixel under (x, y) of the base; a layer of another size is
@@ -177,9 +159,9 @@ void pixelRgbToHsl (SxPixel& p) noexcept
         h += 255.0f;
     else if (h > 255.0f)
         h -= 255.0f;
-    p.r = (uint8_t) truncByte (h);
-    p.g = (uint8_t) truncByte (l);
-    p.b = (uint8_t) truncByte (s);
+    p.r = (uint8_t) truncToByte (h);
+    p.g = (uint8_t) truncToByte (l);
+    p.b = (uint8_t) truncToByte (s);
 }
 
 int hslHueToChannel (double m1, double m2, double h) noexcept
@@ -197,7 +179,7 @@ int hslHueToChannel (double m1, double m2, double h) noexcept
         v = m1 + (m2 - m1) * (170.0 - h) / 42.5;
     else
         v = m1;
-    return truncByte (v * 255.0);
+    return truncToByte (v * 255.0);
 }
 
 void pixelHslToRgb (SxPixel& p) noexcept
@@ -261,7 +243,7 @@ void burnPixelInto (SxPixel& out, uint32_t aw, uint32_t bw) noexcept
     const SxPixel a = SxPixel::fromWord (aw), b = SxPixel::fromWord (bw);
     auto burn = [] (int ac, int bc)
     {
-        return (uint8_t) truncByte ((float) ac - (1.0f - (float) bc / 255.0f) * (1.0f - (float) ac / 255.0f) * 255.0f);
+        return (uint8_t) truncToByte ((float) ac - (1.0f - (float) bc / 255.0f) * (1.0f - (float) ac / 255.0f) * 255.0f);
     };
     const SxPixel mix (a.a, burn (a.r, b.r), burn (a.g, b.g), burn (a.b, b.b));
     out = lerpFrom (out, mix, (float) b.a / 255.0f);
@@ -374,7 +356,7 @@ void blendHardLight (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const
     forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
     {
         const SxPixel b = at (base, x, y), l = at (layer, x, y);
-        const SxPixel mix ((uint8_t) truncByte ((float) l.a * opacity), (uint8_t) overlayChannel (l.r, b.r),
+        const SxPixel mix ((uint8_t) truncToByte ((float) l.a * opacity), (uint8_t) overlayChannel (l.r, b.r),
                            (uint8_t) overlayChannel (l.g, b.g), (uint8_t) overlayChannel (l.b, b.b));
         compositePixelOver (at (dest, x, y), mix.toWord());
     });
@@ -403,7 +385,7 @@ void blendLighten (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const S
 {
     if (dest.isNull() || anyNull (base, layer))
         return;
-    auto lighten = [scale] (int b, int l) { return (uint8_t) std::max (b, truncByte ((float) l * scale)); };
+    auto lighten = [scale] (int b, int l) { return (uint8_t) std::max (b, (int) truncToByte ((float) l * scale)); };
     forEachPixel (colourExtent (dest, dest, layer).clippedTo (base.width, base.height), [&] (int x, int y)
     {
         const SxPixel b = at (base, x, y), l = at (layer, x, y);
@@ -451,9 +433,9 @@ void blendNormal (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const Sx
         const float baseWeight = ba * (255.0f - la) / 255.0f;
         auto channel = [&] (int lc, int bc)
         {
-            return (uint8_t) truncByte (((float) lc * la + (float) bc * baseWeight) / u);
+            return (uint8_t) truncToByte (((float) lc * la + (float) bc * baseWeight) / u);
         };
-        const int alpha = truncByte (u);
+        const int alpha = truncToByte (u);
         const SxPixel mix ((uint8_t) alpha, channel (l.r, b.r), channel (l.g, b.g), channel (l.b, b.b));
         at (dest, x, y) = lerpFrom (at (dest, x, y), mix, (float) alpha / 255.0f);
     });
@@ -558,7 +540,7 @@ namespace
 {
 inline uint8_t mixTowards (int b, int value, float f) noexcept
 {
-    return (uint8_t) truncByte ((float) b * (1.0f - f) + (float) value * f);
+    return (uint8_t) truncToByte ((float) b * (1.0f - f) + (float) value * f);
 }
 } // namespace
 
@@ -648,7 +630,7 @@ void blendDodgeBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const
         burnPixelInto (bu, b.toWord(), l.toWord());
         auto mixChannel = [] (int burn, int dodge, int lc)
         {
-            return (uint8_t) truncByte ((1.0f - (float) lc / 255.0f) * (float) burn + (float) dodge * (float) lc / 255.0f);
+            return (uint8_t) truncToByte ((1.0f - (float) lc / 255.0f) * (float) burn + (float) dodge * (float) lc / 255.0f);
         };
         const SxPixel mix (b.a, mixChannel (bu.r, d.r, l.r), mixChannel (bu.g, d.g, l.g), mixChannel (bu.b, d.b, l.b));
         SxPixel& out = at (dest, x, y);
@@ -666,7 +648,7 @@ void blendGreyDodgeBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, c
     forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
     {
         const SxPixel b = at (base, x, y), l = at (layer, x, y);
-        const int g = truncByte ((float) (l.r + l.g + l.b) / 3.0f);
+        const int g = truncToByte ((float) (l.r + l.g + l.b) / 3.0f);
         const SxPixel greyLayer (l.a, (uint8_t) g, (uint8_t) g, (uint8_t) g);
         SxPixel d, bu;
         dodgePixelInto (d, b.toWord(), greyLayer.toWord());
@@ -674,17 +656,17 @@ void blendGreyDodgeBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, c
         const float gf = (float) g / 255.0f;
         auto mixChannel = [gf] (int burn, int dodge)
         {
-            return (uint8_t) truncByte ((float) burn * (1.0f - gf) + (float) dodge * gf);
+            return (uint8_t) truncToByte ((float) burn * (1.0f - gf) + (float) dodge * gf);
         };
         SxPixel m (b.a, mixChannel (bu.r, d.r), mixChannel (bu.g, d.g), mixChannel (bu.b, d.b));
         m = lerpFrom (m, b, 0.5f);
         auto finish = [g, opacity] (int bc, int e)
         {
             const int v = (float) e / 255.0f < 0.5f ? (e * g) >> 7 : std::max (0, 255 - ((255 - e) * (255 - g)) / 128);
-            const int screened = truncByte (255.0f - (float) (255 - v) * (float) (255 - g) / 255.0f);
-            return (uint8_t) truncByte ((float) bc * (1.0f - opacity) + (float) screened * opacity);
+            const int screened = truncToByte (255.0f - (float) (255 - v) * (float) (255 - g) / 255.0f);
+            return (uint8_t) truncToByte ((float) bc * (1.0f - opacity) + (float) screened * opacity);
         };
-        at (dest, x, y) = SxPixel ((uint8_t) truncByte ((float) m.a * opacity + (float) b.a * (1.0f - opacity)),
+        at (dest, x, y) = SxPixel ((uint8_t) truncToByte ((float) m.a * opacity + (float) b.a * (1.0f - opacity)),
                                    finish (b.r, m.r), finish (b.g, m.g), finish (b.b, m.b));
     });
 }
@@ -699,7 +681,7 @@ void blendSoftDodge (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const
             return clampByte (255 - ((255 - b) * 128) / l); // l >= 1 here
         if (b == 255)
             return 255;
-        return (uint8_t) truncByte ((float) l * 128.0f / (float) (255 - b));
+        return (uint8_t) truncToByte ((float) l * 128.0f / (float) (255 - b));
     };
     forEachPixel (colourExtent (dest, layer, base), [&] (int x, int y)
     {
@@ -756,7 +738,7 @@ void blendOverlayScaled (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, c
 {
     overlayPictures (dest, base, layer, rect, true, [opacity] (SxPixel b, SxPixel l, int, int)
     {
-        return (uint8_t) truncByte ((float) (l.a * b.a / 255) * opacity);
+        return (uint8_t) truncToByte ((float) (l.a * b.a / 255) * opacity);
     });
 }
 
@@ -805,7 +787,7 @@ void blendOverlayByLightness (SxImageRgbaBytes& dest, const SxImageRgbaBytes& ba
         const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const int difference = std::abs ((l.r + l.g + l.b) / 3 - reference);
         const float alpha = (float) difference / 255.0f * (float) (l.a * b.a) * opacity / 255.0f;
-        const SxPixel mix ((uint8_t) truncByte (alpha), channel (b.r, l.r), channel (b.g, l.g), channel (b.b, l.b));
+        const SxPixel mix ((uint8_t) truncToByte (alpha), channel (b.r, l.r), channel (b.g, l.g), channel (b.b, l.b));
         compositePixelOver (at (dest, x, y), mix.toWord());
     });
 }
@@ -858,7 +840,7 @@ void blendLighten (SxImageAlphaByte& dest, const SxImageAlphaByte& base, const S
         const int l = at (layer, x, y);
         const int w = (int) ((float) l / 255.0f * 256.0f); // 0..256
         uint8_t& t = at (dest, x, y);
-        const int lifted = std::max ((int) at (base, x, y), truncByte ((float) l * scale));
+        const int lifted = std::max ((int) at (base, x, y), (int) truncToByte ((float) l * scale));
         t = (uint8_t) std::clamp (((256 - w) * t + 127 + lifted * w) >> 8, 0, 255);
     });
 }
