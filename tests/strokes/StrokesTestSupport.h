@@ -2,6 +2,7 @@
 
 // Small helpers the strokes tests share.
 
+#include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 
 namespace strokestest
@@ -14,5 +15,16 @@ inline int ownKeyCount (SxPropertySet& set)
     for (auto& key : set.getAllProperties().getAllKeys())
         n += key.startsWith ("property") ? 0 : 1;
     return n;
+}
+
+// The same size and the same bytes in every pixel.
+inline bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return false;
+    for (int64_t i = 0; i < a.getPixelCount(); ++i)
+        if (a.data[i] != b.data[i])
+            return false;
+    return true;
 }
 } // namespace strokestest
