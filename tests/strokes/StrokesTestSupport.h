@@ -4,6 +4,7 @@
 
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
+#include "tests/filters/FilterTestPictures.h"
 
 namespace strokestest
 {
@@ -20,11 +21,6 @@ inline int ownKeyCount (SxPropertySet& set)
 // The same size and the same bytes in every pixel.
 inline bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
-    if (a.width != b.width || a.height != b.height)
-        return false;
-    for (int64_t i = 0; i < a.getPixelCount(); ++i)
-        if (a.data[i] != b.data[i])
-            return false;
-    return true;
+    return static_cast<bool> (lumetra::filtertest::picturesEqual (a, b));
 }
 } // namespace strokestest
