@@ -391,6 +391,7 @@ void SEEDSRevised::iterate (int iterations)
         goDownOneLevel();
     }
 
+    beforePixelSweeps();
     resetUpdateFlags();
     for (int i = 0; i < 2 * iterations; ++i)
         sweepPixels();
@@ -730,28 +731,6 @@ void SEEDSRevisedMeanPixels::refreshMeans (size_t superpixel)
     float* mean = &superpixelMeans[superpixel * 5];
     for (int i = 0; i < 5; ++i)
         mean[i] = sum[i] / size;
-}
-
-void SEEDSRevisedMeanPixels::iterate (int iterations)
-{
-    if (! labelsReady || ! histogramsReady || labels.empty())
-        return;
-
-    while (currentLevel > 0)
-    {
-        resetUpdateFlags();
-        for (int i = 0; i < iterations; ++i)
-            for (int r = 0; r < blocksY; ++r)
-                for (int c = 0; c < blocksX; ++c)
-                    if (flagAt (r, c) == 1)
-                        updateBlock (r, c);
-        goDownOneLevel();
-    }
-
-    initializeMeans();
-    resetUpdateFlags();
-    for (int i = 0; i < 2 * iterations; ++i)
-        sweepPixels();
 }
 
 void SEEDSRevisedMeanPixels::updatePixel (int y, int x)

@@ -41,6 +41,8 @@ public:
     virtual void initialize();
     // Block sweeps on every remaining level, then pixel sweeps (2 x n).
     virtual void iterate (int iterations);
+    // Between the last block sweep and the first pixel sweep.
+    virtual void beforePixelSweeps() {}
     virtual void updateBlock (int row, int column);
     virtual void updatePixel (int row, int column);
     virtual void resetUpdateFlags();
@@ -173,7 +175,8 @@ public:
                             float threshold, float spatialWeight);
     ~SEEDSRevisedMeanPixels() override;
 
-    void iterate (int iterations) override;
+    // The pixel sweeps start from the means of the superpixels the blocks left.
+    void beforePixelSweeps() override { initializeMeans(); }
     void updatePixel (int row, int column) override;
     float pixelOwnFit (int row, int column, int spRow, int spColumn) override;
     float pixelFit (int row, int column, int spRow, int spColumn) override;
