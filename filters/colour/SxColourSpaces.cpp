@@ -565,9 +565,8 @@ void labFloatImageToRgba (SxImageRgbaBytes& output, const SxImageRgbaFloat& inpu
         SxPixel* out = output.getRow (y);
         for (int x = 0; x < w; ++x)
         {
-            float X, Y, Z, R, G, B;
-            labToXyz (&X, &Y, &Z, in[x].g, in[x].b, in[x].a);
-            xyzToRgb (&R, &G, &B, X, Y, Z);
+            float R, G, B;
+            labToRgb (&R, &G, &B, in[x].g, in[x].b, in[x].a);
             out[x] = SxPixel (truncToByte (in[x].r), truncToByte (R * 255.0f), truncToByte (G * 255.0f),
                               truncToByte (B * 255.0f));
         }
@@ -587,9 +586,8 @@ void labImageToRgba (SxImageRgbaBytes& output, const SxImageRgbaBytes& input)
         for (int x = 0; x < w; ++x)
         {
             const SxPixel p = in[x];
-            float X, Y, Z, R, G, B;
-            labToXyz (&X, &Y, &Z, (float) p.r / 2.55f, (float) p.g - 128.0f, (float) p.b - 128.0f);
-            xyzToRgb (&R, &G, &B, X, Y, Z);
+            float R, G, B;
+            labToRgb (&R, &G, &B, (float) p.r / 2.55f, (float) p.g - 128.0f, (float) p.b - 128.0f);
             out[x] = SxPixel (p.a, truncToByte (R * 255.0f), truncToByte (G * 255.0f), truncToByte (B * 255.0f));
         }
     }
