@@ -84,6 +84,21 @@ inline SxPixelExtent colourExtent (const SxImageRgbaBytes& dest, const SxImageRg
         .clippedTo (layer.width, layer.height);
 }
 
+// The plain two-picture blends: every pixel of the colour extent with its
+// base and layer colours, read before dest (which may be either) is written;
+// nothing happens when a picture is missing.
+template <typename Fn>
+void blendPixels (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer, Fn&& fn)
+{
+    if (dest.isNull() || anyNull (base, layer))
+        return;
+    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    {
+        const SxPixel b = at (base, x, y), l = at (layer, x, y);
+        fn (at (dest, x, y), b, l);
+    });
+}
+
 inline int screenChannel (int b, int l) noexcept
 {
     return truncToByte (255.0f - (float) (255 - l) * (float) (255 - b) / 255.0f);
@@ -287,50 +302,38 @@ inline SxPixel hslMix (SxPixel b, SxPixel l, HslMix kind, uint8_t alpha) noexcep
 
 void blendHslColor (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const SxPixel mix = hslMix (b, l, HslMix::lightnessOfLayer, l.a);
-        at (dest, x, y) = lerpFrom (l, mix, (float) b.a / 255.0f);
+        d = lerpFrom (l, mix, (float) b.a / 255.0f);
     });
 }
 
 void blendHslLuminosity (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const SxPixel mix = hslMix (b, l, HslMix::lightnessOfLayer, b.a);
-        at (dest, x, y) = lerpFrom (at (dest, x, y), mix, (float) l.a / 255.0f);
+        d = lerpFrom (d, mix, (float) l.a / 255.0f);
     });
 }
 
 void blendHslKeepHue (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const SxPixel mix = hslMix (b, l, HslMix::hueOfBase, b.a);
-        at (dest, x, y) = lerpFrom (at (dest, x, y), mix, (float) l.a / 255.0f);
+        d = lerpFrom (d, mix, (float) l.a / 255.0f);
     });
 }
 
 void blendScreen (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const SxPixel mix (l.a, (uint8_t) screenChannel (b.r, l.r), (uint8_t) screenChannel (b.g, l.g),
                            (uint8_t) screenChannel (b.b, l.b));
-        at (dest, x, y) = lerpFrom (at (dest, x, y), mix, (float) l.a / 255.0f);
+        d = lerpFrom (d, mix, (float) l.a / 255.0f);
     });
 }
 
@@ -351,14 +354,11 @@ void blendScreenColor (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, uin
 
 void blendHardLight (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer, float opacity)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const SxPixel mix ((uint8_t) truncToByte ((float) l.a * opacity), (uint8_t) overlayChannel (l.r, b.r),
                            (uint8_t) overlayChannel (l.g, b.g), (uint8_t) overlayChannel (l.b, b.b));
-        compositePixelOver (at (dest, x, y), mix.toWord());
+        compositePixelOver (d, mix.toWord());
     });
 }
 
@@ -397,12 +397,8 @@ void blendLighten (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const S
 
 void blendDarken (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
-        SxPixel& d = at (dest, x, y);
         d = SxPixel (d.a, std::min (b.r, l.r), std::min (b.g, l.g), std::min (b.b, l.b));
     });
 }
@@ -421,11 +417,8 @@ void darkenFrom (SxImageRgbaBytes& dest, const SxImageRgbaBytes& a, const SxImag
 
 void blendNormal (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const float la = (float) l.a, ba = (float) b.a;
         const float u = ba + (255.0f - ba) * la / 255.0f;
         if (u <= 0.0f)
@@ -437,33 +430,27 @@ void blendNormal (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const Sx
         };
         const int alpha = truncToByte (u);
         const SxPixel mix ((uint8_t) alpha, channel (l.r, b.r), channel (l.g, b.g), channel (l.b, b.b));
-        at (dest, x, y) = lerpFrom (at (dest, x, y), mix, (float) alpha / 255.0f);
+        d = lerpFrom (d, mix, (float) alpha / 255.0f);
     });
 }
 
 void blendColorDodge (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const SxPixel mix (b.a, (uint8_t) dodgeChannel (b.r, l.r), (uint8_t) dodgeChannel (b.g, l.g),
                            (uint8_t) dodgeChannel (b.b, l.b));
-        at (dest, x, y) = lerpFrom (at (dest, x, y), mix, (float) l.a / 255.0f);
+        d = lerpFrom (d, mix, (float) l.a / 255.0f);
     });
 }
 
 void blendColorBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer, float opacity)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const SxPixel mix (b.a, (uint8_t) burnChannel (b.r, l.r), (uint8_t) burnChannel (b.g, l.g),
                            (uint8_t) burnChannel (b.b, l.b));
-        at (dest, x, y) = lerpFrom (at (dest, x, y), mix, (float) l.a / 255.0f * opacity);
+        d = lerpFrom (d, mix, (float) l.a / 255.0f * opacity);
     });
 }
 
@@ -620,11 +607,8 @@ void multiplyWithMask (SxImageRgbaBytes& dest, const SxImageRgbaBytes& other, co
 
 void blendDodgeBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& out, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         SxPixel d, bu;
         dodgePixelInto (d, b.toWord(), l.toWord());
         burnPixelInto (bu, b.toWord(), l.toWord());
@@ -633,7 +617,6 @@ void blendDodgeBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const
             return (uint8_t) truncToByte ((1.0f - (float) lc / 255.0f) * (float) burn + (float) dodge * (float) lc / 255.0f);
         };
         const SxPixel mix (b.a, mixChannel (bu.r, d.r, l.r), mixChannel (bu.g, d.g, l.g), mixChannel (bu.b, d.b, l.b));
-        SxPixel& out = at (dest, x, y);
         const uint8_t ownAlpha = out.a;
         out = lerpFrom (out, mix, (float) l.a / 255.0f);
         out.a = ownAlpha;
@@ -643,11 +626,8 @@ void blendDodgeBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const
 void blendGreyDodgeBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer,
                          float opacity)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& out, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const int g = truncToByte ((float) (l.r + l.g + l.b) / 3.0f);
         const SxPixel greyLayer (l.a, (uint8_t) g, (uint8_t) g, (uint8_t) g);
         SxPixel d, bu;
@@ -666,8 +646,8 @@ void blendGreyDodgeBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, c
             const int screened = truncToByte (255.0f - (float) (255 - v) * (float) (255 - g) / 255.0f);
             return (uint8_t) truncToByte ((float) bc * (1.0f - opacity) + (float) screened * opacity);
         };
-        at (dest, x, y) = SxPixel ((uint8_t) truncToByte ((float) m.a * opacity + (float) b.a * (1.0f - opacity)),
-                                   finish (b.r, m.r), finish (b.g, m.g), finish (b.b, m.b));
+        out = SxPixel ((uint8_t) truncToByte ((float) m.a * opacity + (float) b.a * (1.0f - opacity)),
+                       finish (b.r, m.r), finish (b.g, m.g), finish (b.b, m.b));
     });
 }
 
