@@ -11,20 +11,6 @@ SxBrushLineTool::SxBrushLineTool (const juce::String& name, const juce::Image& n
 {
 }
 
-SxFloatPoint SxBrushLineTool::toDocument (int x, int y) const
-{
-    SxFloatPoint p ((float) x, (float) y);
-    if (auto* document = getDocument())
-        p = document->viewToImage (p);
-    return p;
-}
-
-SxFloatRect SxBrushLineTool::pointRect (SxFloatPoint p) const
-{
-    const float h = (float) ((int) getStampWidth() / 2 + 3);
-    return SxFloatRect (p.x - h, p.y - h, p.x + h, p.y + h);
-}
-
 void SxBrushLineTool::renderIfWanted (const SxFloatRect& rect)
 {
     if (lineCallback != nullptr && lineCallback->shouldRenderLine())
@@ -38,12 +24,12 @@ void SxBrushLineTool::pressAt (int x, int y)
     if (lineCallback == nullptr)
         return;
 
-    const auto p = toDocument (x, y);
+    const auto p = toDocument (SxFloatPoint ((float) x, (float) y));
     lastPoint = p;
     points.clear();
     points.add (p);
     lineCallback->lineSegmentAdded (this, p, p, *brush, eraseMode);
-    renderIfWanted (pointRect (p));
+    renderIfWanted (dabRect (p));
 }
 
 void SxBrushLineTool::dragTo (int x, int y)
@@ -52,8 +38,8 @@ void SxBrushLineTool::dragTo (int x, int y)
     if (lineCallback == nullptr || ! lineActive)
         return;
 
-    const auto c = toDocument (x, y);
-    SxFloatRect dirty = pointRect (c);
+    const auto c = toDocument (SxFloatPoint ((float) x, (float) y));
+    SxFloatRect dirty = dabRect (c);
     const float dx = c.x - lastPoint.x, dy = c.y - lastPoint.y;
     const float distance = std::sqrt (dx * dx + dy * dy);
     const float spacing = getDabSpacing();
@@ -67,7 +53,7 @@ void SxBrushLineTool::dragTo (int x, int y)
         {
             lineCallback->lineSegmentAdded (this, c, previous, *brush, eraseMode);
             points.add (c);
-            dirty.unionWith (pointRect (c));
+            dirty.unionWith (dabRect (c));
             previous = c;
         }
         for (int i = 1; i <= n; ++i)
@@ -75,7 +61,7 @@ void SxBrushLineTool::dragTo (int x, int y)
             const SxFloatPoint q (lastPoint.x + ux * spacing * (float) i, lastPoint.y + uy * spacing * (float) i);
             lineCallback->lineSegmentAdded (this, q, previous, *brush, eraseMode);
             points.add (q);
-            dirty.unionWith (pointRect (q));
+            dirty.unionWith (dabRect (q));
             previous = q;
         }
         lastPoint = previous; // the rest of the distance carries into the next event
@@ -94,40 +80,22 @@ void SxBrushLineTool::releaseAt (int x, int y)
     if (lineCallback == nullptr)
         return;
 
-    const auto p = toDocument (x, y);
+    const auto p = toDocument (SxFloatPoint ((float) x, (float) y));
     lastPoint = p;
     lineCallback->lineFinished (this, points);
-    renderIfWanted (pointRect (p));
+    renderIfWanted (dabRect (p));
 }
 
-void SxBrushLineTool::mouseDown (const juce::MouseEvent& e)
+void SxBrushLineTool::onePointerUp (const juce::MouseEvent& e)
 {
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 1;
-    if (pointers == 1 && ! gestureActive)
-    {
-        pressAt (e.getPosition().x, e.getPosition().y);
-        return;
-    }
+    if (lineActive || lineMoved)
+        releaseAt (e.getPosition().x, e.getPosition().y);
+}
 
+void SxBrushLineTool::otherPointerDown()
+{
     lineActive = true;
     lineMoved = false;
-    if (pointers == 2)
-    {
-        gestureActive = true;
-        SxTool::mouseDown (e);
-    }
-}
-
-void SxBrushLineTool::mouseUp (const juce::MouseEvent& e)
-{
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 0;
-    if (pointers == 0 && ! gestureActive && (lineActive || lineMoved))
-        releaseAt (e.getPosition().x, e.getPosition().y);
-    else if (pointers == 1)
-        SxTool::mouseUp (e);
-
-    if (pointers == 0)
-        gestureActive = false;
 }
 
 void SxBrushLineTool::paintOverlay (juce::Graphics& g, const SxFloatRect& pictureInView)

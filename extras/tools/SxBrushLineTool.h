@@ -33,9 +33,6 @@ public:
     void dragTo (int x, int y) override;
     void releaseAt (int x, int y) override;
 
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-
     SxBrushLineToolCallback* lineCallback = nullptr;
     SxPointList points;
     bool lineActive = false;
@@ -43,9 +40,15 @@ public:
 
 protected:
     SxBrushToolCallback* getClient() const override { return lineCallback; }
+    // The line's points are re-rendered with a wider margin than the brush's dabs.
+    int dabMargin() const override { return 3; }
+
+    // The line, not the brush's stroke, follows the pointers; it ends only
+    // on its own release.
+    void onePointerUp (const juce::MouseEvent& e) override;
+    void otherPointerDown() override;
+    void otherPointerUp() override {}
 
 private:
-    SxFloatPoint toDocument (int x, int y) const;
-    SxFloatRect pointRect (SxFloatPoint p) const;
     void renderIfWanted (const SxFloatRect& rect);
 };

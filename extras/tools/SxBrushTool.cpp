@@ -9,7 +9,7 @@
 
 SxBrushStrokeTool::SxBrushStrokeTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,
                                       const juce::Image& down, bool erase)
-    : SxTool (name, normal, over, down), eraseMode (erase)
+    : SxOnePointerTool (name, normal, over, down), eraseMode (erase)
 {
     rebuildBrush();
 }
@@ -53,11 +53,6 @@ void SxBrushStrokeTool::setSelected (bool shouldBeSelected)
     prepareTool();
 }
 
-GenericAppDocument* SxBrushStrokeTool::getDocument() const
-{
-    return dynamic_cast<GenericAppDocument*> (canvas);
-}
-
 float SxBrushStrokeTool::getZoomFactor() const
 {
     return canvas != nullptr ? canvas->getZoom() : 1.0f;
@@ -65,9 +60,7 @@ float SxBrushStrokeTool::getZoomFactor() const
 
 SxFloatPoint SxBrushStrokeTool::mapPosition (int x, int y) const
 {
-    SxFloatPoint p ((float) x, (float) y);
-    if (auto* document = getDocument())
-        p = document->viewToImage (p);
+    auto p = toDocument (SxFloatPoint ((float) x, (float) y));
     if (auto* client = getClient())
         p = client->mapPoint (p);
     return p;
@@ -149,48 +142,19 @@ void SxBrushStrokeTool::releaseAt (int x, int y)
     strokeEnded();
 }
 
-void SxBrushStrokeTool::mouseDown (const juce::MouseEvent& e)
-{
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 1;
-    if (pointers == 1 && ! gestureActive)
-    {
-        pressAt (e.getPosition().x, e.getPosition().y);
-        return;
-    }
+void SxBrushStrokeTool::onePointerDown (const juce::MouseEvent& e) { pressAt (e.getPosition().x, e.getPosition().y); }
 
+void SxBrushStrokeTool::onePointerDrag (const juce::MouseEvent& e) { dragTo (e.getPosition().x, e.getPosition().y); }
+
+void SxBrushStrokeTool::onePointerUp (const juce::MouseEvent& e) { releaseAt (e.getPosition().x, e.getPosition().y); }
+
+void SxBrushStrokeTool::otherPointerDown()
+{
     strokeActive = true;
     strokeMoved = false;
-    if (pointers == 2)
-    {
-        gestureActive = true;
-        SxTool::mouseDown (e);
-    }
 }
 
-void SxBrushStrokeTool::mouseDrag (const juce::MouseEvent& e)
-{
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 1;
-    if (pointers == 1 && ! gestureActive)
-        dragTo (e.getPosition().x, e.getPosition().y);
-    else if (pointers == 2)
-        SxTool::mouseDrag (e);
-}
-
-void SxBrushStrokeTool::mouseUp (const juce::MouseEvent& e)
-{
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 0;
-    if (pointers == 0 && ! gestureActive)
-        releaseAt (e.getPosition().x, e.getPosition().y);
-    else
-    {
-        strokeActive = false;
-        if (pointers == 1)
-            SxTool::mouseUp (e);
-    }
-
-    if (pointers == 0)
-        gestureActive = false;
-}
+void SxBrushStrokeTool::otherPointerUp() { strokeActive = false; }
 
 //==============================================================================
 SxBrushTool::SxBrushTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,

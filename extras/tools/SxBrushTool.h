@@ -3,11 +3,10 @@
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
-#include "widgets/SxTool.h"
+#include "extras/tools/SxOnePointerTool.h"
 
 #include <memory>
 
-class GenericAppDocument;
 class SxBrush;
 class SxToolRenderHost;
 
@@ -42,7 +41,7 @@ public:
 // What both brush tools share: the brush, its settings and the stroke along
 // a drag (one dab on press, evenly spaced dabs along the drag, one dab on a
 // release without movement). Positions are integer view pixels.
-class SxBrushStrokeTool : public SxTool
+class SxBrushStrokeTool : public SxOnePointerTool
 {
 public:
     SxBrushStrokeTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,
@@ -62,11 +61,6 @@ public:
     virtual void dragTo (int x, int y);
     virtual void releaseAt (int x, int y);
 
-    // Pointer arbitration: one pointer strokes, a second switches to the pinch.
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-
     float getStampWidth() const;
     float getDabSpacing() const;
 
@@ -75,7 +69,6 @@ public:
 
     std::unique_ptr<SxBrush> brush;
     SxFloatPoint lastPoint;
-    bool gestureActive = false;
     float opacity = 0.5f;
     float diameter = 40.0f;
     float softness = 1.0f;
@@ -84,7 +77,14 @@ public:
     bool strokeMoved = false;
 
 protected:
-    GenericAppDocument* getDocument() const;
+    // One pointer strokes; any other press or release leaves the stroke
+    // (a press marks it active and unmoved, a release ends it).
+    void onePointerDown (const juce::MouseEvent& e) override;
+    void onePointerDrag (const juce::MouseEvent& e) override;
+    void onePointerUp (const juce::MouseEvent& e) override;
+    void otherPointerDown() override;
+    void otherPointerUp() override;
+
     float getZoomFactor() const;
     SxFloatPoint mapPosition (int x, int y) const;
     void rebuildBrush();

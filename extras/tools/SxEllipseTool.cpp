@@ -1,27 +1,13 @@
 #include "extras/tools/SxEllipseTool.h"
 
-#include "canvas/GenericAppDocument.h"
+#include "canvas/tools/SxToolSupport.h"
 
 #include <cmath>
 
 SxEllipseTool::SxEllipseTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,
                               const juce::Image& down)
-    : SxTool (name, normal, over, down)
+    : SxOnePointerTool (name, normal, over, down)
 {
-}
-
-GenericAppDocument* SxEllipseTool::getDocument() const { return dynamic_cast<GenericAppDocument*> (canvas); }
-
-SxFloatPoint SxEllipseTool::toView (SxFloatPoint p) const
-{
-    auto* document = getDocument();
-    return document != nullptr ? document->imageToView (p) : p;
-}
-
-SxFloatPoint SxEllipseTool::toDocument (SxFloatPoint p) const
-{
-    auto* document = getDocument();
-    return document != nullptr ? document->viewToImage (p) : p;
 }
 
 SxEllipseMask* SxEllipseTool::lastSelected() const
@@ -35,10 +21,11 @@ SxEllipseMask* SxEllipseTool::lastSelected() const
     return nullptr;
 }
 
-void SxEllipseTool::repaintCanvas()
+void SxEllipseTool::handlesInView (const SxEllipseMask& e, SxFloatPoint (&handles)[5]) const
 {
-    if (canvas != nullptr)
-        canvas->getCanvasComponent().repaint();
+    for (int side = 0; side < 4; ++side)
+        handles[side] = toView (e.getEdgeMidpoint (side));
+    handles[4] = toView (e.centre);
 }
 
 void SxEllipseTool::addEllipse (SxEllipseMask& ellipse)
@@ -99,14 +86,11 @@ void SxEllipseTool::pressAt (int x, int y)
 
         pressedEllipse = e;
         e.prepare();
+        SxFloatPoint handles[5];
+        handlesInView (e, handles);
         float distances[5];
-        for (int side = 0; side < 4; ++side)
-        {
-            const auto v = toView (e.getEdgeMidpoint (side));
-            distances[side] = std::hypot (v.x - pressPoint.x, v.y - pressPoint.y);
-        }
-        const auto c = toView (e.centre);
-        distances[4] = std::hypot (c.x - pressPoint.x, c.y - pressPoint.y);
+        for (int i = 0; i < 5; ++i)
+            distances[i] = std::hypot (handles[i].x - pressPoint.x, handles[i].y - pressPoint.y);
 
         bool nearHandle = false;
         for (float d : distances)
@@ -170,28 +154,22 @@ void SxEllipseTool::dragTo (int x, int y, bool shiftHeld)
         const float d = std::hypot (doc.x - e->centre.x, doc.y - e->centre.y);
         const double turn = std::atan2 ((double) (view.x - c.x), (double) (view.y - c.y));
 
-        if (editMode == topHandle || editMode == bottomHandle)
+        if (editMode >= topHandle && editMode <= leftHandle)
         {
-            double a = -turn;
-            if (editMode == bottomHandle)
+            // A handle takes the radius it sits on to the pointer's distance
+            // (when above 20) and turns the ellipse to face the pointer;
+            // shift scales the other radius along.
+            const bool vertical = editMode == topHandle || editMode == bottomHandle;
+            float& along = vertical ? e->radii.y : e->radii.x;
+            float& across = vertical ? e->radii.x : e->radii.y;
+            double a = vertical ? -turn : juce::MathConstants<double>::halfPi - turn;
+            if (editMode == bottomHandle || editMode == leftHandle)
                 a += juce::MathConstants<double>::pi;
-            const float before = e->radii.y;
+            const float before = along;
             if (d > 20.0f)
-                e->radii.y = d;
+                along = d;
             if (shiftHeld && before > 0.0f)
-                e->radii.x *= d / before;
-            e->angle = a;
-        }
-        else if (editMode == rightHandle || editMode == leftHandle)
-        {
-            double a = juce::MathConstants<double>::halfPi - turn;
-            if (editMode == leftHandle)
-                a += juce::MathConstants<double>::pi;
-            const float before = e->radii.x;
-            if (d > 20.0f)
-                e->radii.x = d;
-            if (shiftHeld && before > 0.0f)
-                e->radii.y *= d / before;
+                across *= d / before;
             e->angle = a;
         }
         else
@@ -201,7 +179,7 @@ void SxEllipseTool::dragTo (int x, int y, bool shiftHeld)
         e->prepare();
     }
 
-    repaintCanvas();
+    repaintDocument();
 }
 
 void SxEllipseTool::releaseAt (int x, int y)
@@ -212,7 +190,7 @@ void SxEllipseTool::releaseAt (int x, int y)
 
     const bool clicked = SxFloatPoint ((float) x, (float) y) == pressPoint;
     overlayHidden = editMode == nothing && clicked ? ! overlayHidden : false;
-    repaintCanvas();
+    repaintDocument();
 
     if (editMode == nothing || editMode == selectedAnother)
         return;
@@ -224,37 +202,14 @@ void SxEllipseTool::releaseAt (int x, int y)
             callback->ellipsesChanged();
 }
 
-void SxEllipseTool::mouseDown (const juce::MouseEvent& e)
+void SxEllipseTool::onePointerDown (const juce::MouseEvent& e) { pressAt (e.getPosition().x, e.getPosition().y); }
+
+void SxEllipseTool::onePointerDrag (const juce::MouseEvent& e)
 {
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 1;
-    if (pointers == 1 && ! gestureActive)
-        pressAt (e.getPosition().x, e.getPosition().y);
-    else if (pointers == 2)
-    {
-        gestureActive = true;
-        SxTool::mouseDown (e);
-    }
+    dragTo (e.getPosition().x, e.getPosition().y, e.mods.isShiftDown());
 }
 
-void SxEllipseTool::mouseDrag (const juce::MouseEvent& e)
-{
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 1;
-    if (pointers == 1 && ! gestureActive)
-        dragTo (e.getPosition().x, e.getPosition().y, e.mods.isShiftDown());
-    else if (pointers == 2)
-        SxTool::mouseDrag (e);
-}
-
-void SxEllipseTool::mouseUp (const juce::MouseEvent& e)
-{
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 0;
-    if (pointers == 0 && ! gestureActive)
-        releaseAt (e.getPosition().x, e.getPosition().y);
-    else if (pointers == 1)
-        SxTool::mouseUp (e);
-    if (pointers == 0)
-        gestureActive = false;
-}
+void SxEllipseTool::onePointerUp (const juce::MouseEvent& e) { releaseAt (e.getPosition().x, e.getPosition().y); }
 
 void SxEllipseTool::paintOverlay (juce::Graphics& g, const SxFloatRect&)
 {
@@ -285,16 +240,11 @@ void SxEllipseTool::paintOverlay (juce::Graphics& g, const SxFloatRect&)
             continue;
         e.prepare();
         SxFloatPoint handles[5];
-        for (int side = 0; side < 4; ++side)
-            handles[side] = toView (e.getEdgeMidpoint (side));
-        handles[4] = toView (e.centre);
-
+        handlesInView (e, handles);
         for (auto p : handles)
         {
-            g.setColour (juce::Colour ((juce::uint8) 128, (juce::uint8) 128, (juce::uint8) 128));
-            g.fillEllipse (p.x - 8.0f, p.y - 8.0f, 16.0f, 16.0f);
-            g.setColour (juce::Colours::white);
-            g.fillEllipse (p.x - 7.0f, p.y - 7.0f, 14.0f, 14.0f);
+            SxToolSupport::drawDisc (g, p, 16.0f, juce::Colour ((juce::uint8) 128, (juce::uint8) 128, (juce::uint8) 128));
+            SxToolSupport::drawDisc (g, p, 14.0f, juce::Colours::white);
         }
     }
 }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "core/images/SxEllipseMask.h"
-#include "widgets/SxTool.h"
+#include "extras/tools/SxOnePointerTool.h"
 
 #include <vector>
-
-class GenericAppDocument;
 
 // The client of the ellipse tool: owns the list the tool edits in place.
 class SxEllipseToolCallback
@@ -19,7 +17,7 @@ public:
 // Shows and edits a client's short list of rotated ellipses: outlines every
 // ellipse, five handles on the selected one; a press selects, moves, resizes
 // or turns; a click into empty canvas hides or shows the outlines.
-class SxEllipseTool : public SxTool
+class SxEllipseTool : public SxOnePointerTool
 {
 public:
     enum EditMode
@@ -49,27 +47,23 @@ public:
     void dragTo (int x, int y, bool shiftHeld);
     void releaseAt (int x, int y);
 
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseMove (const juce::MouseEvent&) override {}
-    void mouseEnter (const juce::MouseEvent&) override {}
-    void mouseExit (const juce::MouseEvent&) override {}
-
     bool overlayHidden = false;
     int maxEllipses = 4;
     int editMode = nothing;
-    bool gestureActive = false;
     bool pressActive = false;
     SxEllipseMask pressedEllipse { SxFloatPoint(), SxFloatPoint (1.0f, 1.0f), 0.0, 0.0f };
     SxFloatPoint moveOffset;
     SxEllipseToolCallback* callback = nullptr;
     SxFloatPoint pressPoint;
 
+protected:
+    void onePointerDown (const juce::MouseEvent& e) override;
+    void onePointerDrag (const juce::MouseEvent& e) override;
+    void onePointerUp (const juce::MouseEvent& e) override;
+
 private:
-    GenericAppDocument* getDocument() const;
-    SxFloatPoint toView (SxFloatPoint p) const;
-    SxFloatPoint toDocument (SxFloatPoint p) const;
     SxEllipseMask* lastSelected() const;
-    void repaintCanvas();
+    // The prepared ellipse's handles in view pixels: the top, right, bottom
+    // and left edge midpoints, then the centre.
+    void handlesInView (const SxEllipseMask& e, SxFloatPoint (&handles)[5]) const;
 };

@@ -1,29 +1,15 @@
 #include "extras/tools/SxSegmentTool.h"
 
-#include "canvas/GenericAppDocument.h"
 #include "canvas/SxToolCallbacks.h"
+#include "canvas/tools/SxToolSupport.h"
 #include "widgets/SxWidgetImages.h"
 
 #include <cmath>
 
 SxSegmentTool::SxSegmentTool (const juce::String& name, const juce::Image& normal, const juce::Image& over,
                               const juce::Image& down, SxSegmentToolCallback* client)
-    : SxTool (name, normal, over, down), callback (client)
+    : SxOnePointerTool (name, normal, over, down), callback (client)
 {
-}
-
-GenericAppDocument* SxSegmentTool::getDocument() const { return dynamic_cast<GenericAppDocument*> (canvas); }
-
-SxFloatPoint SxSegmentTool::toView (SxFloatPoint p) const
-{
-    auto* document = getDocument();
-    return document != nullptr ? document->imageToView (p) : p;
-}
-
-SxFloatPoint SxSegmentTool::toDocument (SxFloatPoint p) const
-{
-    auto* document = getDocument();
-    return document != nullptr ? document->viewToImage (p) : p;
 }
 
 float SxSegmentTool::getZoomFactor() const
@@ -35,12 +21,6 @@ float SxSegmentTool::getZoomFactor() const
 bool SxSegmentTool::hasSelection() const
 {
     return callback != nullptr && selectedIndex >= 0 && selectedIndex < (int) callback->getSegments().size();
-}
-
-void SxSegmentTool::repaintCanvas()
-{
-    if (canvas != nullptr)
-        canvas->getCanvasComponent().repaint();
 }
 
 juce::Rectangle<float> SxSegmentTool::closeButtonArea (SxFloatPoint m)
@@ -70,7 +50,7 @@ void SxSegmentTool::addSegment (SxFloatPoint from, SxFloatPoint to)
     list.back().computeDirection();
     selectedIndex = (int) list.size() - 1;
     notifySegmentsChanged();
-    repaintCanvas();
+    repaintDocument();
 }
 
 bool SxSegmentTool::removeSelected()
@@ -89,7 +69,7 @@ void SxSegmentTool::deleteSelectedSegment()
         return;
     selectedIndex = (int) callback->getSegments().size() - 1;
     notifySegmentsChanged();
-    repaintCanvas();
+    repaintDocument();
 }
 
 void SxSegmentTool::setSelected (bool shouldBeSelected)
@@ -113,7 +93,7 @@ bool SxSegmentTool::keyPressed (const juce::KeyPress& key)
 
     setSelectedSegment ((int) callback->getSegments().size() - 1);
     notifySegmentsChanged();
-    repaintCanvas();
+    repaintDocument();
     // Handled: the key must not go on to delete anything else.
     return true;
 }
@@ -177,7 +157,7 @@ void SxSegmentTool::pressAt (int x, int y)
         }
     }
 
-    repaintCanvas();
+    repaintDocument();
 }
 
 void SxSegmentTool::dragTo (int x, int y)
@@ -237,7 +217,7 @@ void SxSegmentTool::releaseAt (int x, int y)
     if (editMode == nothing)
     {
         editingLocked = ! editingLocked;
-        repaintCanvas();
+        repaintDocument();
         return;
     }
 
@@ -262,44 +242,16 @@ void SxSegmentTool::releaseAt (int x, int y)
 
     editMode = released;
     dragStarted = false;
-    repaintCanvas();
+    repaintDocument();
 }
 
-void SxSegmentTool::mouseDown (const juce::MouseEvent& e)
-{
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 1;
-    if (pointers == 1 && ! gestureActive)
-        pressAt (e.getPosition().x, e.getPosition().y);
-    else
-    {
-        if (pointers == 2)
-        {
-            gestureActive = true;
-            SxTool::mouseDown (e);
-        }
-        repaintCanvas();
-    }
-}
+void SxSegmentTool::onePointerDown (const juce::MouseEvent& e) { pressAt (e.getPosition().x, e.getPosition().y); }
 
-void SxSegmentTool::mouseDrag (const juce::MouseEvent& e)
-{
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 1;
-    if (pointers == 1 && ! gestureActive)
-        dragTo (e.getPosition().x, e.getPosition().y);
-    else if (pointers == 2)
-        SxTool::mouseDrag (e);
-}
+void SxSegmentTool::onePointerDrag (const juce::MouseEvent& e) { dragTo (e.getPosition().x, e.getPosition().y); }
 
-void SxSegmentTool::mouseUp (const juce::MouseEvent& e)
-{
-    const auto pointers = canvas != nullptr ? canvas->getActivePointers().size() : 0;
-    if (pointers == 0 && ! gestureActive)
-        releaseAt (e.getPosition().x, e.getPosition().y);
-    else if (pointers == 1)
-        SxTool::mouseUp (e);
-    if (pointers == 0)
-        gestureActive = false;
-}
+void SxSegmentTool::onePointerUp (const juce::MouseEvent& e) { releaseAt (e.getPosition().x, e.getPosition().y); }
+
+void SxSegmentTool::otherPointerDown() { repaintDocument(); }
 
 void SxSegmentTool::paintOverlay (juce::Graphics& g, const SxFloatRect&)
 {
@@ -325,8 +277,7 @@ void SxSegmentTool::paintOverlay (juce::Graphics& g, const SxFloatRect&)
         const SxFloatPoint mid ((p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f);
         for (auto p : { mid, p1, p2 })
         {
-            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 230));
-            g.fillEllipse (p.x - 5.0f, p.y - 5.0f, 10.0f, 10.0f);
+            SxToolSupport::drawDisc (g, p, 10.0f, juce::Colours::white.withAlpha ((juce::uint8) 230));
             g.setColour (dark.withAlpha ((juce::uint8) 75));
             g.drawEllipse (p.x - 5.0f, p.y - 5.0f, 10.0f, 10.0f, 2.0f);
         }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/geometry/SxSegment.h"
-#include "widgets/SxTool.h"
+#include "extras/tools/SxOnePointerTool.h"
 
 #include <vector>
 
-class GenericAppDocument;
 class SxToolRenderHost;
 
 // The client of the segment tool: owns the list the tool edits in place.
@@ -22,7 +21,7 @@ public:
 // selected segment, draw a new one on empty canvas, click near another to
 // select it, delete the selected one with its close button or the Delete
 // and Backspace keys. A click on empty canvas locks editing until the next.
-class SxSegmentTool : public SxTool
+class SxSegmentTool : public SxOnePointerTool
 {
 public:
     enum EditMode
@@ -53,13 +52,6 @@ public:
     void dragTo (int x, int y);
     void releaseAt (int x, int y);
 
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseMove (const juce::MouseEvent&) override {}
-    void mouseEnter (const juce::MouseEvent&) override {}
-    void mouseExit (const juce::MouseEvent&) override {}
-
     // The close button's rectangle for a segment midpoint in view pixels.
     static juce::Rectangle<float> closeButtonArea (SxFloatPoint viewMidpoint);
 
@@ -69,7 +61,6 @@ public:
     SxSegmentToolCallback* callback = nullptr;
     bool editingLocked = false;
     int editMode = nothing;
-    bool gestureActive = false;
     SxFloatPoint lastPoint;
     SxFloatPoint pressPoint;
     bool dragStarted = false;
@@ -77,13 +68,16 @@ public:
     // Not owned: tells whether a full-resolution render is under way.
     SxToolRenderHost* renderHost = nullptr;
 
+protected:
+    void onePointerDown (const juce::MouseEvent& e) override;
+    void onePointerDrag (const juce::MouseEvent& e) override;
+    void onePointerUp (const juce::MouseEvent& e) override;
+    // Every other press repaints: the overlay follows the pinch.
+    void otherPointerDown() override;
+
 private:
-    GenericAppDocument* getDocument() const;
-    SxFloatPoint toView (SxFloatPoint p) const;
-    SxFloatPoint toDocument (SxFloatPoint p) const;
     float getZoomFactor() const;
     bool hasSelection() const;
     bool removeSelected();
     juce::Rectangle<float> viewArea (SxFloatPoint a, SxFloatPoint b) const;
-    void repaintCanvas();
 };

@@ -30,6 +30,17 @@ List* setUp (juce::Component& row, List* list, const juce::String& name, const S
     list->setBounds (bounds);
     return list;
 }
+
+// The first caption at the row's left and the first list 20 pixels after its
+// text.
+GenericImageList* addFirstList (juce::Component& row, const juce::String& caption, const juce::String& name,
+                                const SxImageListSource& items, const juce::String& title, bool fills, bool callOut,
+                                const juce::String& bounds)
+{
+    auto* label = addCaption (row, caption, "2, (parent.height / 2) - 5, left + 190, top + 23", false);
+    return setUp (row, new GenericImageList (fills, callOut, bounds, false), name, items, title,
+                  juce::String::formatted ("%d + 20, 10, left + 50, top + 50", label->getPreferredWidth()));
+}
 } // namespace
 
 //==============================================================================
@@ -69,11 +80,7 @@ SxLabelDualImageList::SxLabelDualImageList (const juce::String& listName, const 
     : SxComponent (juce::String())
 {
     setBounds (rowBounds);
-    auto* first = addCaption (*this, caption1, "2, (parent.height / 2) - 5, left + 190, top + 23", false);
-    const int p = first->getPreferredWidth();
-
-    imageList1 = setUp (*this, new GenericImageList (fills, callOut, bounds, false), listName, items1, title1,
-                        juce::String::formatted ("%d + 20, 10, left + 50, top + 50", p));
+    imageList1 = addFirstList (*this, caption1, listName, items1, title1, fills, callOut, bounds);
     addCaption (*this, caption2, "parent.width - 50 - 80, (parent.height / 2) - 5, left + 68, top + 23", true);
     // The second list carries the first list's title as its name.
     imageList2 = setUp (*this, new GenericImageList (fills, callOut, bounds, false), title1, items2, title2,
@@ -99,11 +106,7 @@ SxMobileLabelDualImageListColorPicker::SxMobileLabelDualImageListColorPicker (
     : SxComponent (juce::String())
 {
     setBounds (rowBounds);
-    auto* first = addCaption (*this, caption1, "2, (parent.height / 2) - 5, left + 190, top + 23", false);
-    const int p = first->getPreferredWidth();
-
-    imageList1 = setUp (*this, new GenericImageList (fills, callOut, bounds, false), listName, items1, title1,
-                        juce::String::formatted ("%d + 20, 10, left + 50, top + 50", p));
+    imageList1 = addFirstList (*this, caption1, listName, items1, title1, fills, callOut, bounds);
     auto* second = addCaption (*this, caption2, "parent.width - 50 - 80, (parent.height / 2) - 5, left + 68, top + 23",
                                true);
 

@@ -2,6 +2,7 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "filters/SxFilterBytes.h"
 #include "filters/SxFilterExtent.h"
 #include "filters/blend/SxBlendModes.h"
 #include "rendering/filters/SxBlur.h"
@@ -11,15 +12,6 @@
 
 namespace
 {
-inline uint8_t truncByte (float v) noexcept
-{
-    if (! (v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return (uint8_t) (int) v;
-}
-
 // A radius the blurs can take: not a number is 0, huge is capped.
 inline float saneRadius (float radius, int width, int height) noexcept
 {
@@ -42,8 +34,8 @@ void desaturateFrom (SxImageRgbaBytes& dest, const SxImageRgbaBytes& source, flo
         for (int x = e.left; x < e.right; ++x)
         {
             const SxPixel p = in[x];
-            const float g = (float) truncByte ((float) p.g * wG + (float) p.r * wR + (float) p.b * wB);
-            auto mix = [g, amount] (int ch) { return truncByte ((float) ch * (1.0f - amount) + g * amount); };
+            const float g = (float) truncToByte ((float) p.g * wG + (float) p.r * wR + (float) p.b * wB);
+            auto mix = [g, amount] (int ch) { return truncToByte ((float) ch * (1.0f - amount) + g * amount); };
             out[x] = SxPixel (p.a, mix (p.r), mix (p.g), mix (p.b));
         }
     }
@@ -60,7 +52,7 @@ void setGreyFrom (SxImageAlphaByte& mask, const SxImageRgbaBytes& source, float 
         const SxPixel* in = source.getRow (y);
         uint8_t* out = mask.data + (int64_t) y * mask.width;
         for (int x = e.left; x < e.right; ++x)
-            out[x] = truncByte ((float) in[x].r * wR + (float) in[x].g * wG + (float) in[x].b * wB);
+            out[x] = truncToByte ((float) in[x].r * wR + (float) in[x].g * wG + (float) in[x].b * wB);
     }
 }
 
@@ -88,7 +80,7 @@ void applyGamma (SxImageRgbaBytes& picture, float exponent)
         return;
     uint8_t table[256];
     for (int v = 0; v < 256; ++v)
-        table[v] = truncByte (std::pow ((float) v / 255.0f, exponent) * 255.0f);
+        table[v] = truncToByte (std::pow ((float) v / 255.0f, exponent) * 255.0f);
     for (int64_t i = 0; i < picture.getPixelCount(); ++i)
     {
         SxPixel& p = picture.data[i];
@@ -104,7 +96,7 @@ void applyGamma (SxImageAlphaByte& mask, float exponent)
         return;
     uint8_t table[256];
     for (int v = 0; v < 256; ++v)
-        table[v] = truncByte (std::pow ((float) v / 255.0f, exponent) * 255.0f);
+        table[v] = truncToByte (std::pow ((float) v / 255.0f, exponent) * 255.0f);
     for (int64_t i = 0; i < (int64_t) mask.width * mask.height; ++i)
         mask.data[i] = table[mask.data[i]];
 }
@@ -148,7 +140,7 @@ void sharpenWithBlurMix (SxImageRgbaBytes& dest, const SxImageRgbaBytes& source,
         SxPixel* out = dest.getRow (y);
         for (int x = 0; x < w; ++x)
         {
-            auto sharpen = [amount] (int sv, int dv) { return truncByte ((float) (sv - dv) * amount + (float) sv); };
+            auto sharpen = [amount] (int sv, int dv) { return truncToByte ((float) (sv - dv) * amount + (float) sv); };
             out[x] = SxPixel (s[x].a, sharpen (s[x].r, d[x].r), sharpen (s[x].g, d[x].g), sharpen (s[x].b, d[x].b));
         }
     }
@@ -176,7 +168,7 @@ void sharpenWithBlurMix (SxImageAlphaByte& dest, const SxImageAlphaByte& source,
         const uint8_t* d = blurred.data + (int64_t) y * blurred.width;
         uint8_t* out = dest.data + (int64_t) y * dest.width;
         for (int x = 0; x < w; ++x)
-            out[x] = truncByte ((float) (s[x] - d[x]) * amount + (float) s[x]);
+            out[x] = truncToByte ((float) (s[x] - d[x]) * amount + (float) s[x]);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "filters/SxFilterBytes.h"
 #include "filters/SxFilterExtent.h"
 
 #include <algorithm>
@@ -9,16 +10,6 @@
 
 namespace
 {
-// trunc(v) limited to 0..255; not-a-number gives 0.
-inline uint8_t truncToByte (double v) noexcept
-{
-    if (! (v > 0.0))
-        return 0;
-    if (v >= 255.0)
-        return 255;
-    return (uint8_t) (int) v;
-}
-
 inline double contrastExponent (float contrast) noexcept
 {
     return contrast < 0.0f ? (double) contrast + 1.0 : 1.0 / (1.0 - (double) contrast);

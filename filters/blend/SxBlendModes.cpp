@@ -4,6 +4,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxMaskHelpers.h"
 #include "core/images/SxPixelHelpers.h"
+#include "filters/SxFilterBytes.h"
 #include "filters/SxFilterExtent.h"
 
 #include <algorithm>
@@ -12,25 +13,6 @@
 
 namespace
 {
-// trunc(v) limited to 0..255; not-a-number gives 0.
-inline int truncByte (float v) noexcept
-{
-    if (! (v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return (int) v;
-}
-
-inline int truncByte (double v) noexcept
-{
-    if (! (v > 0.0))
-        return 0;
-    if (v >= 255.0)
-        return 255;
-    return (int) v;
-}
-
 inline uint8_t clampByte (int v) noexcept
 {
     return (uint8_t) std::clamp (v, 0, 255);
@@ -102,9 +84,24 @@ inline SxPixelExtent colourExtent (const SxImageRgbaBytes& dest, const SxImageRg
         .clippedTo (layer.width, layer.height);
 }
 
+// The plain two-picture blends: every pixel of the colour extent with its
+// base and layer colours, read before dest (which may be either) is written;
+// nothing happens when a picture is missing.
+template <typename Fn>
+void blendPixels (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer, Fn&& fn)
+{
+    if (dest.isNull() || anyNull (base, layer))
+        return;
+    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    {
+        const SxPixel b = at (base, x, y), l = at (layer, x, y);
+        fn (at (dest, x, y), b, l);
+    });
+}
+
 inline int screenChannel (int b, int l) noexcept
 {
-    return truncByte (255.0f - (float) (255 - l) * (float) (255 - b) / 255.0f);
+    return truncToByte (255.0f - (float) (255 - l) * (float) (255 - b) / 255.0f);
 }
 
 inline int dodgeChannel (int b, int l) noexcept
@@ -117,7 +114,7 @@ inline int burnChannel (int b, int l) noexcept
     if (l == 0)
         return 0;
     const float v = std::max (0.0f, 1.0f - (1.0f - (float) b / 255.0f) / ((float) l / 255.0f));
-    return truncByte (v * 255.0f);
+    return truncToByte (v * 255.0f);
 }
 
 // The layer pixel under (x, y) of the base; a layer of another size is
@@ -177,9 +174,9 @@ void pixelRgbToHsl (SxPixel& p) noexcept
         h += 255.0f;
     else if (h > 255.0f)
         h -= 255.0f;
-    p.r = (uint8_t) truncByte (h);
-    p.g = (uint8_t) truncByte (l);
-    p.b = (uint8_t) truncByte (s);
+    p.r = (uint8_t) truncToByte (h);
+    p.g = (uint8_t) truncToByte (l);
+    p.b = (uint8_t) truncToByte (s);
 }
 
 int hslHueToChannel (double m1, double m2, double h) noexcept
@@ -197,7 +194,7 @@ int hslHueToChannel (double m1, double m2, double h) noexcept
         v = m1 + (m2 - m1) * (170.0 - h) / 42.5;
     else
         v = m1;
-    return truncByte (v * 255.0);
+    return truncToByte (v * 255.0);
 }
 
 void pixelHslToRgb (SxPixel& p) noexcept
@@ -261,7 +258,7 @@ void burnPixelInto (SxPixel& out, uint32_t aw, uint32_t bw) noexcept
     const SxPixel a = SxPixel::fromWord (aw), b = SxPixel::fromWord (bw);
     auto burn = [] (int ac, int bc)
     {
-        return (uint8_t) truncByte ((float) ac - (1.0f - (float) bc / 255.0f) * (1.0f - (float) ac / 255.0f) * 255.0f);
+        return (uint8_t) truncToByte ((float) ac - (1.0f - (float) bc / 255.0f) * (1.0f - (float) ac / 255.0f) * 255.0f);
     };
     const SxPixel mix (a.a, burn (a.r, b.r), burn (a.g, b.g), burn (a.b, b.b));
     out = lerpFrom (out, mix, (float) b.a / 255.0f);
@@ -305,50 +302,38 @@ inline SxPixel hslMix (SxPixel b, SxPixel l, HslMix kind, uint8_t alpha) noexcep
 
 void blendHslColor (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const SxPixel mix = hslMix (b, l, HslMix::lightnessOfLayer, l.a);
-        at (dest, x, y) = lerpFrom (l, mix, (float) b.a / 255.0f);
+        d = lerpFrom (l, mix, (float) b.a / 255.0f);
     });
 }
 
 void blendHslLuminosity (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const SxPixel mix = hslMix (b, l, HslMix::lightnessOfLayer, b.a);
-        at (dest, x, y) = lerpFrom (at (dest, x, y), mix, (float) l.a / 255.0f);
+        d = lerpFrom (d, mix, (float) l.a / 255.0f);
     });
 }
 
 void blendHslKeepHue (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const SxPixel mix = hslMix (b, l, HslMix::hueOfBase, b.a);
-        at (dest, x, y) = lerpFrom (at (dest, x, y), mix, (float) l.a / 255.0f);
+        d = lerpFrom (d, mix, (float) l.a / 255.0f);
     });
 }
 
 void blendScreen (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const SxPixel mix (l.a, (uint8_t) screenChannel (b.r, l.r), (uint8_t) screenChannel (b.g, l.g),
                            (uint8_t) screenChannel (b.b, l.b));
-        at (dest, x, y) = lerpFrom (at (dest, x, y), mix, (float) l.a / 255.0f);
+        d = lerpFrom (d, mix, (float) l.a / 255.0f);
     });
 }
 
@@ -369,14 +354,11 @@ void blendScreenColor (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, uin
 
 void blendHardLight (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer, float opacity)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
-        const SxPixel mix ((uint8_t) truncByte ((float) l.a * opacity), (uint8_t) overlayChannel (l.r, b.r),
+        const SxPixel mix ((uint8_t) truncToByte ((float) l.a * opacity), (uint8_t) overlayChannel (l.r, b.r),
                            (uint8_t) overlayChannel (l.g, b.g), (uint8_t) overlayChannel (l.b, b.b));
-        compositePixelOver (at (dest, x, y), mix.toWord());
+        compositePixelOver (d, mix.toWord());
     });
 }
 
@@ -403,7 +385,7 @@ void blendLighten (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const S
 {
     if (dest.isNull() || anyNull (base, layer))
         return;
-    auto lighten = [scale] (int b, int l) { return (uint8_t) std::max (b, truncByte ((float) l * scale)); };
+    auto lighten = [scale] (int b, int l) { return (uint8_t) std::max (b, (int) truncToByte ((float) l * scale)); };
     forEachPixel (colourExtent (dest, dest, layer).clippedTo (base.width, base.height), [&] (int x, int y)
     {
         const SxPixel b = at (base, x, y), l = at (layer, x, y);
@@ -415,12 +397,8 @@ void blendLighten (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const S
 
 void blendDarken (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
-        SxPixel& d = at (dest, x, y);
         d = SxPixel (d.a, std::min (b.r, l.r), std::min (b.g, l.g), std::min (b.b, l.b));
     });
 }
@@ -439,11 +417,8 @@ void darkenFrom (SxImageRgbaBytes& dest, const SxImageRgbaBytes& a, const SxImag
 
 void blendNormal (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const float la = (float) l.a, ba = (float) b.a;
         const float u = ba + (255.0f - ba) * la / 255.0f;
         if (u <= 0.0f)
@@ -451,37 +426,31 @@ void blendNormal (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const Sx
         const float baseWeight = ba * (255.0f - la) / 255.0f;
         auto channel = [&] (int lc, int bc)
         {
-            return (uint8_t) truncByte (((float) lc * la + (float) bc * baseWeight) / u);
+            return (uint8_t) truncToByte (((float) lc * la + (float) bc * baseWeight) / u);
         };
-        const int alpha = truncByte (u);
+        const int alpha = truncToByte (u);
         const SxPixel mix ((uint8_t) alpha, channel (l.r, b.r), channel (l.g, b.g), channel (l.b, b.b));
-        at (dest, x, y) = lerpFrom (at (dest, x, y), mix, (float) alpha / 255.0f);
+        d = lerpFrom (d, mix, (float) alpha / 255.0f);
     });
 }
 
 void blendColorDodge (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const SxPixel mix (b.a, (uint8_t) dodgeChannel (b.r, l.r), (uint8_t) dodgeChannel (b.g, l.g),
                            (uint8_t) dodgeChannel (b.b, l.b));
-        at (dest, x, y) = lerpFrom (at (dest, x, y), mix, (float) l.a / 255.0f);
+        d = lerpFrom (d, mix, (float) l.a / 255.0f);
     });
 }
 
 void blendColorBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer, float opacity)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& d, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const SxPixel mix (b.a, (uint8_t) burnChannel (b.r, l.r), (uint8_t) burnChannel (b.g, l.g),
                            (uint8_t) burnChannel (b.b, l.b));
-        at (dest, x, y) = lerpFrom (at (dest, x, y), mix, (float) l.a / 255.0f * opacity);
+        d = lerpFrom (d, mix, (float) l.a / 255.0f * opacity);
     });
 }
 
@@ -558,7 +527,7 @@ namespace
 {
 inline uint8_t mixTowards (int b, int value, float f) noexcept
 {
-    return (uint8_t) truncByte ((float) b * (1.0f - f) + (float) value * f);
+    return (uint8_t) truncToByte ((float) b * (1.0f - f) + (float) value * f);
 }
 } // namespace
 
@@ -638,20 +607,16 @@ void multiplyWithMask (SxImageRgbaBytes& dest, const SxImageRgbaBytes& other, co
 
 void blendDodgeBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& out, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
         SxPixel d, bu;
         dodgePixelInto (d, b.toWord(), l.toWord());
         burnPixelInto (bu, b.toWord(), l.toWord());
         auto mixChannel = [] (int burn, int dodge, int lc)
         {
-            return (uint8_t) truncByte ((1.0f - (float) lc / 255.0f) * (float) burn + (float) dodge * (float) lc / 255.0f);
+            return (uint8_t) truncToByte ((1.0f - (float) lc / 255.0f) * (float) burn + (float) dodge * (float) lc / 255.0f);
         };
         const SxPixel mix (b.a, mixChannel (bu.r, d.r, l.r), mixChannel (bu.g, d.g, l.g), mixChannel (bu.b, d.b, l.b));
-        SxPixel& out = at (dest, x, y);
         const uint8_t ownAlpha = out.a;
         out = lerpFrom (out, mix, (float) l.a / 255.0f);
         out.a = ownAlpha;
@@ -661,12 +626,9 @@ void blendDodgeBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const
 void blendGreyDodgeBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const SxImageRgbaBytes& layer,
                          float opacity)
 {
-    if (dest.isNull() || anyNull (base, layer))
-        return;
-    forEachPixel (colourExtent (dest, base, layer), [&] (int x, int y)
+    blendPixels (dest, base, layer, [&] (SxPixel& out, const SxPixel b, const SxPixel l)
     {
-        const SxPixel b = at (base, x, y), l = at (layer, x, y);
-        const int g = truncByte ((float) (l.r + l.g + l.b) / 3.0f);
+        const int g = truncToByte ((float) (l.r + l.g + l.b) / 3.0f);
         const SxPixel greyLayer (l.a, (uint8_t) g, (uint8_t) g, (uint8_t) g);
         SxPixel d, bu;
         dodgePixelInto (d, b.toWord(), greyLayer.toWord());
@@ -674,18 +636,18 @@ void blendGreyDodgeBurn (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, c
         const float gf = (float) g / 255.0f;
         auto mixChannel = [gf] (int burn, int dodge)
         {
-            return (uint8_t) truncByte ((float) burn * (1.0f - gf) + (float) dodge * gf);
+            return (uint8_t) truncToByte ((float) burn * (1.0f - gf) + (float) dodge * gf);
         };
         SxPixel m (b.a, mixChannel (bu.r, d.r), mixChannel (bu.g, d.g), mixChannel (bu.b, d.b));
         m = lerpFrom (m, b, 0.5f);
         auto finish = [g, opacity] (int bc, int e)
         {
             const int v = (float) e / 255.0f < 0.5f ? (e * g) >> 7 : std::max (0, 255 - ((255 - e) * (255 - g)) / 128);
-            const int screened = truncByte (255.0f - (float) (255 - v) * (float) (255 - g) / 255.0f);
-            return (uint8_t) truncByte ((float) bc * (1.0f - opacity) + (float) screened * opacity);
+            const int screened = truncToByte (255.0f - (float) (255 - v) * (float) (255 - g) / 255.0f);
+            return (uint8_t) truncToByte ((float) bc * (1.0f - opacity) + (float) screened * opacity);
         };
-        at (dest, x, y) = SxPixel ((uint8_t) truncByte ((float) m.a * opacity + (float) b.a * (1.0f - opacity)),
-                                   finish (b.r, m.r), finish (b.g, m.g), finish (b.b, m.b));
+        out = SxPixel ((uint8_t) truncToByte ((float) m.a * opacity + (float) b.a * (1.0f - opacity)),
+                       finish (b.r, m.r), finish (b.g, m.g), finish (b.b, m.b));
     });
 }
 
@@ -699,7 +661,7 @@ void blendSoftDodge (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const
             return clampByte (255 - ((255 - b) * 128) / l); // l >= 1 here
         if (b == 255)
             return 255;
-        return (uint8_t) truncByte ((float) l * 128.0f / (float) (255 - b));
+        return (uint8_t) truncToByte ((float) l * 128.0f / (float) (255 - b));
     };
     forEachPixel (colourExtent (dest, layer, base), [&] (int x, int y)
     {
@@ -756,7 +718,7 @@ void blendOverlayScaled (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, c
 {
     overlayPictures (dest, base, layer, rect, true, [opacity] (SxPixel b, SxPixel l, int, int)
     {
-        return (uint8_t) truncByte ((float) (l.a * b.a / 255) * opacity);
+        return (uint8_t) truncToByte ((float) (l.a * b.a / 255) * opacity);
     });
 }
 
@@ -805,7 +767,7 @@ void blendOverlayByLightness (SxImageRgbaBytes& dest, const SxImageRgbaBytes& ba
         const SxPixel b = at (base, x, y), l = at (layer, x, y);
         const int difference = std::abs ((l.r + l.g + l.b) / 3 - reference);
         const float alpha = (float) difference / 255.0f * (float) (l.a * b.a) * opacity / 255.0f;
-        const SxPixel mix ((uint8_t) truncByte (alpha), channel (b.r, l.r), channel (b.g, l.g), channel (b.b, l.b));
+        const SxPixel mix ((uint8_t) truncToByte (alpha), channel (b.r, l.r), channel (b.g, l.g), channel (b.b, l.b));
         compositePixelOver (at (dest, x, y), mix.toWord());
     });
 }
@@ -858,7 +820,7 @@ void blendLighten (SxImageAlphaByte& dest, const SxImageAlphaByte& base, const S
         const int l = at (layer, x, y);
         const int w = (int) ((float) l / 255.0f * 256.0f); // 0..256
         uint8_t& t = at (dest, x, y);
-        const int lifted = std::max ((int) at (base, x, y), truncByte ((float) l * scale));
+        const int lifted = std::max ((int) at (base, x, y), (int) truncToByte ((float) l * scale));
         t = (uint8_t) std::clamp (((256 - w) * t + 127 + lifted * w) >> 8, 0, 255);
     });
 }

@@ -1,6 +1,7 @@
 #include "filters/blur/SxRecursiveGaussian.h"
 
 #include "core/images/SxImageAlphaByte.h"
+#include "filters/SxFilterBytes.h"
 
 #include <algorithm>
 
@@ -155,7 +156,7 @@ inline __attribute__ ((always_inline)) void steadyBody (const uint8_t* first, pt
 
 typedef int32_t Int4 __attribute__ ((vector_size (16)));
 
-// forward + backward as bytes, truncated and clamped like storeByte (the
+// forward + backward as bytes, truncated and clamped like truncToByte (the
 // sums are finite: bytes through finite coefficients).
 inline __attribute__ ((always_inline)) void storeBody (const double* forward, const double* backward, uint8_t* out,
                                                       size_t n)
@@ -356,19 +357,7 @@ void recursiveGaussianLine (const uint8_t* first, int stride, int count, const R
 
 namespace
 {
-inline uint8_t storeByte (double v) noexcept
-{
-    if (! (v > 0.0))
-        return 0;
-    if (v >= 255.0)
-        return 255;
-    return (uint8_t) (int) v;
-}
-} // namespace
-
-namespace
-{
-// storeByte over a run of sums.
+// truncToByte over a run of sums.
 void storeBytes (const double* forward, const double* backward, uint8_t* out, size_t n)
 {
 #if defined(__x86_64__) && ! defined(__FMA__)
@@ -385,7 +374,7 @@ void storeBytes (const double* forward, const double* backward, uint8_t* out, si
 void storeRecursiveSum (const double* forward, const double* backward, uint8_t* dst, int stride, int count)
 {
     for (int k = 0; k < count; ++k)
-        dst[(ptrdiff_t) k * stride] = storeByte (forward[k] + backward[k]);
+        dst[(ptrdiff_t) k * stride] = truncToByte (forward[k] + backward[k]);
 }
 
 void storeRecursiveLines (const double* forward, const double* backward, uint8_t* dst, ptrdiff_t along,
@@ -397,7 +386,7 @@ void storeRecursiveLines (const double* forward, const double* backward, uint8_t
         const double* b = backward + (ptrdiff_t) k * lanes;
         uint8_t* out = dst + k * along;
         for (int l = 0; l < lanes; ++l)
-            out[l * across] = storeByte (f[l] + b[l]);
+            out[l * across] = truncToByte (f[l] + b[l]);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "filters/SxFilterBytes.h"
 #include "filters/cimg/CImgBridges.h"
 
 #include <algorithm>
@@ -18,13 +19,6 @@ bool isUsable (const SxImageRgbaBytes& picture) noexcept
     return picture.data != nullptr && picture.width > 0 && picture.height > 0;
 }
 
-// trunc(v) held in 0..255: a steep edge stays bright instead of wrapping.
-inline uint8_t clampToByte (float v) noexcept
-{
-    if (! (v > 0.0f))
-        return 0;
-    return v >= 255.0f ? (uint8_t) 255 : (uint8_t) (int) v;
-}
 } // namespace
 
 void blurColourDeriche (SxImageRgbaBytes& picture, float sigma)
@@ -83,9 +77,9 @@ void blurColourBilateral (SxImageRgbaBytes& picture, float a, float b, float c, 
     for (size_t i = 0; i < n; ++i)
     {
         SxPixel& p = picture.data[i];
-        p.r = clampToByte (image[i] + 0.5f);
-        p.g = clampToByte (image[i + n] + 0.5f);
-        p.b = clampToByte (image[i + 2 * n] + 0.5f);
+        p.r = truncToByte (image[i] + 0.5f);
+        p.g = truncToByte (image[i + n] + 0.5f);
+        p.b = truncToByte (image[i + 2 * n] + 0.5f);
     }
 }
 
@@ -136,7 +130,7 @@ void gradientMagnitude (SxImageRgbaBytes& picture, float sigma, float power, boo
     const size_t n = (size_t) picture.width * (size_t) picture.height;
     for (size_t i = 0; i < n; ++i)
     {
-        const uint8_t v = clampToByte ((field[i] + field[i + n] + field[i + 2 * n]) * 85.0f);
+        const uint8_t v = truncToByte ((field[i] + field[i + n] + field[i + 2 * n]) * 85.0f);
         SxPixel& p = picture.data[i];
         p.r = p.g = p.b = v;
     }
@@ -150,5 +144,5 @@ void gradientMagnitude (SxImageAlphaByte& mask, float sigma, float power, bool n
     gradientMagnitudeField (field, sigma, power, normalise, 2);
     const size_t n = (size_t) mask.width * (size_t) mask.height;
     for (size_t i = 0; i < n; ++i)
-        mask.data[i] = clampToByte (field[i] * 255.0f);
+        mask.data[i] = truncToByte (field[i] * 255.0f);
 }

@@ -3,6 +3,7 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxImageRgbaFloat.h"
+#include "filters/SxFilterBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,16 +48,6 @@ inline float encodeSrgb (float c)
     if ((double) c <= 0.0031306684425005883)
         return (float) (12.92 * (double) c);
     return (float) (1.055 * (double) std::pow (c, 0.41666666f) - 0.055);
-}
-
-// An integer 0..255 from a float, clamped; not-a-number gives 0.
-inline uint8_t clampToByte (float v)
-{
-    if (! (v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return (uint8_t) (int) v;
 }
 
 // The hue sector table shared by HSV and HSL.
@@ -549,9 +540,9 @@ void convertToLab (const SxImageRgbaBytes& picture, SxImageRgbaBytes& output)
             {
                 float L, a, b;
                 byteColourToLab (lin, p.r, p.g, p.b, L, a, b);
-                lb = clampToByte (L * 2.55f);
-                ab = clampToByte (a + 128.0f);
-                bb = clampToByte (b + 128.0f);
+                lb = truncToByte (L * 2.55f);
+                ab = truncToByte (a + 128.0f);
+                bb = truncToByte (b + 128.0f);
                 pr = p.r;
                 pg = p.g;
                 pb = p.b;
@@ -574,11 +565,10 @@ void labFloatImageToRgba (SxImageRgbaBytes& output, const SxImageRgbaFloat& inpu
         SxPixel* out = output.getRow (y);
         for (int x = 0; x < w; ++x)
         {
-            float X, Y, Z, R, G, B;
-            labToXyz (&X, &Y, &Z, in[x].g, in[x].b, in[x].a);
-            xyzToRgb (&R, &G, &B, X, Y, Z);
-            out[x] = SxPixel (clampToByte (in[x].r), clampToByte (R * 255.0f), clampToByte (G * 255.0f),
-                              clampToByte (B * 255.0f));
+            float R, G, B;
+            labToRgb (&R, &G, &B, in[x].g, in[x].b, in[x].a);
+            out[x] = SxPixel (truncToByte (in[x].r), truncToByte (R * 255.0f), truncToByte (G * 255.0f),
+                              truncToByte (B * 255.0f));
         }
     }
 }
@@ -596,10 +586,9 @@ void labImageToRgba (SxImageRgbaBytes& output, const SxImageRgbaBytes& input)
         for (int x = 0; x < w; ++x)
         {
             const SxPixel p = in[x];
-            float X, Y, Z, R, G, B;
-            labToXyz (&X, &Y, &Z, (float) p.r / 2.55f, (float) p.g - 128.0f, (float) p.b - 128.0f);
-            xyzToRgb (&R, &G, &B, X, Y, Z);
-            out[x] = SxPixel (p.a, clampToByte (R * 255.0f), clampToByte (G * 255.0f), clampToByte (B * 255.0f));
+            float R, G, B;
+            labToRgb (&R, &G, &B, (float) p.r / 2.55f, (float) p.g - 128.0f, (float) p.b - 128.0f);
+            out[x] = SxPixel (p.a, truncToByte (R * 255.0f), truncToByte (G * 255.0f), truncToByte (B * 255.0f));
         }
     }
 }
@@ -617,7 +606,7 @@ void lightnessToMask (const SxImageRgbaFloat& lab, SxImageAlphaByte& mask)
     const int h = std::min (lab.height, mask.height);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            mask.data[(int64_t) y * mask.width + x] = clampToByte (lab.data[(int64_t) y * lab.width + x].g / 100.0f * 255.0f);
+            mask.data[(int64_t) y * mask.width + x] = truncToByte (lab.data[(int64_t) y * lab.width + x].g / 100.0f * 255.0f);
 }
 
 void setLightnessFromMask (SxImageRgbaFloat& lab, const SxImageAlphaByte& mask)

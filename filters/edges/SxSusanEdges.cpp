@@ -36,6 +36,57 @@ inline bool isMaximum (const int32_t* r, int width, int i, int j, int a, int b, 
 {
     return r[(i + a) * width + j + b] < m && m >= r[(i - a) * width + j - b];
 }
+
+// The step (a, b) across an edge whose first moments are (x, y), between
+// pixels: along a row, a column or a diagonal by the slope y / x.
+inline void firstMomentStep (int x, int y, int& a, int& b) noexcept
+{
+    float q = x == 0 ? 1000000.0f : (float) y / (float) x;
+    int s = 1;
+    if (q < 0.0f)
+    {
+        q = -q;
+        s = -1;
+    }
+
+    if (q < 0.5f)
+    {
+        a = 0;
+        b = 1;
+    }
+    else if (q > 2.0f)
+    {
+        a = 1;
+        b = 0;
+    }
+    else
+    {
+        a = s;
+        b = 1;
+    }
+}
+
+// The step (a, b) across an edge at the pixel from its second moments: by the
+// ratio xx / yy, and on a diagonal against the sign of the cross moment xy.
+inline void secondMomentStep (int xx, int yy, int xy, int& a, int& b) noexcept
+{
+    a = 1;
+    b = 0;
+    if (yy == 0)
+        return;
+
+    const float q = (float) xx / (float) yy;
+    if (q < 0.5f)
+    {
+        a = 0;
+        b = 1;
+    }
+    else if (q <= 2.0f)
+    {
+        a = xy > 0 ? -1 : 1;
+        b = 1;
+    }
+}
 } // namespace
 
 void susanEdgesSmall (const uint8_t* image, int32_t* r, uint8_t* mid, const uint8_t* bp, int width, int height)
@@ -82,31 +133,8 @@ void susanEdgesSmall (const uint8_t* image, int32_t* r, uint8_t* mid, const uint
 
                 if (z > 0.4f * (float) n)
                 {
-                    float q = x == 0 ? 1000000.0f : (float) y / (float) x;
-                    int s = 1;
-                    if (q < 0.0f)
-                    {
-                        q = -q;
-                        s = -1;
-                    }
-
                     int a, bb;
-                    if (q < 0.5f)
-                    {
-                        a = 0;
-                        bb = 1;
-                    }
-                    else if (q > 2.0f)
-                    {
-                        a = 1;
-                        bb = 0;
-                    }
-                    else
-                    {
-                        a = s;
-                        bb = 1;
-                    }
-
+                    firstMomentStep (x, y, a, bb);
                     if (isMaximum (r, w, i, j, a, bb, m))
                         mid[i * w + j] = 1;
                     continue;
@@ -117,31 +145,7 @@ void susanEdgesSmall (const uint8_t* image, int32_t* r, uint8_t* mid, const uint
             const int xx = tl + l + bl + tr + rr + br;
             const int yy = tl + t + tr + bl + b + br;
             int a, bb;
-
-            if (yy == 0)
-            {
-                a = 1;
-                bb = 0;
-            }
-            else
-            {
-                const float q = (float) xx / (float) yy;
-                if (q < 0.5f)
-                {
-                    a = 0;
-                    bb = 1;
-                }
-                else if (q > 2.0f)
-                {
-                    a = 1;
-                    bb = 0;
-                }
-                else
-                {
-                    bb = 1;
-                    a = (tl + br) - (tr + bl) > 0 ? -1 : 1;
-                }
-            }
+            secondMomentStep (xx, yy, (tl + br) - (tr + bl), a, bb);
 
             if (isMaximum (r, w, i, j, a, bb, m))
                 mid[i * w + j] = 2;
@@ -202,26 +206,8 @@ void susanEdges37 (const uint8_t* image, int32_t* r, uint8_t* mid, const uint8_t
 
                 if (z > 0.9f * (float) n)
                 {
-                    float q = x == 0 ? 1000000.0f : (float) y / (float) x;
-                    int s = 1;
-                    if (q < 0.0f)
-                    {
-                        q = -q;
-                        s = -1;
-                    }
-
-                    int a = 0, b = 1;
-                    if (q > 2.0f)
-                    {
-                        a = 1;
-                        b = 0;
-                    }
-                    else if (q >= 0.5f)
-                    {
-                        a = s;
-                        b = 1;
-                    }
-
+                    int a, b;
+                    firstMomentStep (x, y, a, b);
                     if (isMaximum2 (i, j, a, b, m))
                         mid[i * w + j] = 1;
                     continue;
@@ -235,21 +221,8 @@ void susanEdges37 (const uint8_t* image, int32_t* r, uint8_t* mid, const uint8_t
                 xy += v * dx * dy;
             });
 
-            int a = 1, b = 0;
-            if (yy != 0)
-            {
-                const float q = (float) xx / (float) yy;
-                if (q < 0.5f)
-                {
-                    a = 0;
-                    b = 1;
-                }
-                else if (q <= 2.0f)
-                {
-                    b = 1;
-                    a = xy > 0 ? -1 : 1;
-                }
-            }
+            int a, b;
+            secondMomentStep (xx, yy, xy, a, b);
 
             if (isMaximum2 (i, j, a, b, m))
                 mid[i * w + j] = 2;

@@ -4,6 +4,7 @@
 #include "filters/equalise/FourierEqualise.h"
 
 #include "core/images/SxImageRgbaBytes.h"
+#include "filters/SxFilterBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,14 +12,6 @@
 namespace
 {
 constexpr float whiteX = 0.3128f, whiteY = 0.329f;
-
-// trunc(v) held in 0..255; not a number gives 0.
-inline int clampByte (double v) noexcept
-{
-    if (! (v > 0.0))
-        return 0;
-    return v >= 255.0 ? 255 : (int) v;
-}
 
 // trunc(v) held well inside the int range; not a number gives 0.
 inline int truncSafe (double v) noexcept
@@ -68,9 +61,9 @@ void replaceLuminanceInXyz (int r, int g, int b, double y, int e, int mode, int 
         xn = X * e / Yi;
         zn = Z * e / Yi;
     }
-    out[0] = clampByte (3.240479 * xn - 1.53715 * e - 0.498535 * zn + 0.5);
-    out[1] = clampByte (-0.969256 * xn + 1.876992 * e + 0.041556 * zn + 0.5);
-    out[2] = clampByte (0.055648 * xn - 0.204043 * e + 1.057311 * zn + 0.5);
+    out[0] = truncToByte (3.240479 * xn - 1.53715 * e - 0.498535 * zn + 0.5);
+    out[1] = truncToByte (-0.969256 * xn + 1.876992 * e + 0.041556 * zn + 0.5);
+    out[2] = truncToByte (0.055648 * xn - 0.204043 * e + 1.057311 * zn + 0.5);
 }
 
 // Modes 5 to 8: the colour differences scaled around the new grey.
@@ -84,12 +77,12 @@ void scaleDifferences (int r, int g, int b, double y, int gc, int mode, int out[
                    / (std::min ((double) dmax * a, (double) dmin * (255 - a)) + 1.0);
     const int in[3] = { r, g, b };
     for (int c = 0; c < 3; ++c)
-        out[c] = clampByte ((double) (in[c] - a) * d + gc);
+        out[c] = truncToByte ((double) (in[c] - a) * d + gc);
     if (mode == 7 || mode == 8)
     {
         const float h = (float) std::pow ((double) (r + g + b) / 765.0, 8.0);
         for (int c = 0; c < 3; ++c)
-            out[c] = clampByte ((double) ((float) out[c] * (1.0f - h) + (float) gc * h));
+            out[c] = truncToByte ((double) ((float) out[c] * (1.0f - h) + (float) gc * h));
     }
 }
 } // namespace
@@ -185,7 +178,7 @@ void FourierHeJob::writeColourOutput()
                 {
                     const float u = (float) std::pow ((255.0 - top) / 255.0, 3.0);
                     for (int c = 0; c < 3; ++c)
-                        out[c] = clampByte ((double) ((float) out[c] * (1.0f - u) + (float) gc * u));
+                        out[c] = truncToByte ((double) ((float) out[c] * (1.0f - u) + (float) gc * u));
                 }
             }
         }

@@ -1,12 +1,12 @@
 #include "filters/masks/SxColourMasks.h"
 
 #include "core/images/SxPixelHelpers.h"
+#include "filters/SxFilterBytes.h"
 #include "filters/colour/SxColourSpaces.h"
 #include "filters/masks/SxLocalContrastMasks.h"
-#include "filters/masks/SxMaskBytes.h"
-#include "rendering/filters/SxBlur.h"
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxRandom.h"
+#include "rendering/filters/SxBlur.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,6 @@
 
 namespace
 {
-using sxmasks::clampToByte;
 
 // The columns and rows a colour picture and its mask share.
 inline int sharedWidth (const SxImageRgbaBytes& image, const SxImageAlphaByte& mask) noexcept
@@ -84,7 +83,7 @@ void SxImageAlphaByte::fade (float amount)
     const float keep = 1.0f - amount;
     const size_t n = (size_t) width * (size_t) height;
     for (size_t i = 0; i < n; ++i)
-        data[i] = clampToByte ((float) data[i] * keep);
+        data[i] = truncToByte ((float) data[i] * keep);
 }
 
 void SxImageAlphaByte::thresholdBand (int low, int high, uint8_t value)
@@ -113,7 +112,7 @@ void SxImageAlphaByte::noisyFalloff (int low, int high)
 
         const float r = systemRandom();
         const float eased = 1.0f - (1.0f - x) * (1.0f - x);
-        data[i] = clampToByte ((r - 0.5f) * 3.0f + eased * 255.0f);
+        data[i] = truncToByte ((r - 0.5f) * 3.0f + eased * 255.0f);
     }
 }
 
@@ -143,7 +142,7 @@ void blurDifferenceMask (const SxImageAlphaByte& source, SxImageAlphaByte& outpu
     {
         const float stretch = 255.0f / (float) largest;
         for (size_t i = 0; i < n; ++i)
-            output.data[i] = clampToByte ((float) output.data[i] * stretch);
+            output.data[i] = truncToByte ((float) output.data[i] * stretch);
     }
 }
 
@@ -287,7 +286,7 @@ void fillNoiseMask (SxImageAlphaByte& mask, int seed, float scale, float size, f
     {
         uint8_t* m = mask.data + (size_t) y * (size_t) mask.width;
         for (int x = 0; x < mask.width; ++x)
-            m[x] = clampToByte (noise.getValue ((float) x, (float) y) * 255.0f);
+            m[x] = truncToByte (noise.getValue ((float) x, (float) y) * 255.0f);
     }
 }
 

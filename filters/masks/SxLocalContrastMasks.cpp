@@ -1,6 +1,6 @@
 #include "filters/masks/SxLocalContrastMasks.h"
 
-#include "filters/masks/SxMaskBytes.h"
+#include "filters/SxFilterBytes.h"
 #include "filters/tone/SxLevels.h"
 #include "rendering/filters/SxBlur.h"
 
@@ -30,7 +30,6 @@ const uint8_t thinningDeleteTable[512] = {
 
 namespace
 {
-using sxmasks::clampToByte;
 
 inline float thresholdMargin (float offset) noexcept
 {
@@ -60,7 +59,7 @@ void SxImageAlphaByte::localContrastMask (SxImageAlphaByte& dst, float radius, f
         if (b == 0)
             dst.data[i] = v > 0 ? 255 : 0;
         else
-            dst.data[i] = clampToByte (std::min (1.0f, (float) v / (float) b) * 255.0f);
+            dst.data[i] = truncToByte (std::min (1.0f, (float) v / (float) b) * 255.0f);
     }
 
     blurred = {};

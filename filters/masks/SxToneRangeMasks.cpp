@@ -2,16 +2,15 @@
 
 #include "core/images/SxMaskHelpers.h"
 #include "core/images/SxPixelHelpers.h"
+#include "filters/SxFilterBytes.h"
 #include "filters/SxFilterExtent.h"
 #include "filters/blend/SxBlendModes.h"
-#include "filters/masks/SxMaskBytes.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace
 {
-using sxmasks::clampToByte;
 
 inline float clampFloat (float v) noexcept
 {
@@ -73,7 +72,7 @@ void dodgeBurnFamily (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, cons
             const uint8_t keptAlpha = d.a;
             blendPixelTowards (d, m.toWord(), (float) b.a / 255.0f);
             d.a = keptAlpha;
-            d.a = clampToByte ((float) maskAt (mask, x, y) / 255.0f * (float) d.a * opacity);
+            d.a = truncToByte ((float) maskAt (mask, x, y) / 255.0f * (float) d.a * opacity);
 
             SxPixel out = a;
             compositePixelOver (out, d.toWord());
@@ -98,7 +97,7 @@ SxPixel dodgeBurnMix (const SxPixel& a, const SxPixel& b, SxPixel& dodge, SxPixe
     auto mix = [] (uint8_t burnC, uint8_t dodgeC, uint8_t blendC)
     {
         const float t = (float) blendC / 255.0f;
-        return clampToByte ((float) burnC * (1.0f - t) + (float) dodgeC * t);
+        return truncToByte ((float) burnC * (1.0f - t) + (float) dodgeC * t);
     };
     m.r = mix (burn.r, dodge.r, b.r);
     m.g = mix (burn.g, dodge.g, b.g);
@@ -156,7 +155,7 @@ void toneRangeMask (const SxImageRgbaBytes& picture, SxImageAlphaByte& mask, int
                 v = 1.0f - (float) (e - high) / (float) feather;
 
             v = std::clamp (v, 0.0f, 1.0f);
-            m[x] = clampToByte (255.0f * v);
+            m[x] = truncToByte (255.0f * v);
         }
     }
 }
@@ -180,7 +179,7 @@ void toneRangeMaskSoftTop (const SxImageRgbaBytes& picture, SxImageAlphaByte& ma
             else if (e < high + feather && feather > 0)
                 v = std::clamp (1.0f - (float) std::abs (e - high) / (float) feather, 0.0f, 1.0f);
 
-            m[x] = clampToByte (255.0f * v);
+            m[x] = truncToByte (255.0f * v);
         }
     }
 }
@@ -219,7 +218,7 @@ void blendSoftLightBoost (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, 
                     f2 = f1 - (1.0f - f1 / 255.0f) * 255.0f * (1.0f - 2.0f * t);
                 f2 = clampFloat (f2);
 
-                return clampToByte (f1 * (1.0f - strength) + f2 * strength);
+                return truncToByte (f1 * (1.0f - strength) + f2 * strength);
             };
 
             const SxPixel out (b.a, channel (a.r, b.r), channel (a.g, b.g), channel (a.b, b.b));
@@ -255,7 +254,7 @@ void blendGreyDodgeBurnLightnessMasked (SxImageRgbaBytes& dest, const SxImageRgb
         pixelRgbToHsl (m);
         pixelRgbToHsl (hslBlend);
         const float l = (float) hslBlend.g / 255.0f;
-        m.g = clampToByte ((float) burn.g * (1.0f - l) + (float) dodge.g * l);
+        m.g = truncToByte ((float) burn.g * (1.0f - l) + (float) dodge.g * l);
         pixelHslToRgb (m);
         return m;
     });

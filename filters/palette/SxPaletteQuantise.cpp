@@ -95,6 +95,20 @@ Result quantiseSample (liq_attr* attr, const SxImageRgbaBytes& sample)
     return Result (raw);
 }
 
+// The quantised palette of a sample of the source (taken with the given
+// resampling) under new settings, which it leaves in attr; null when any step
+// fails.
+Result quantisePicture (const SxImageRgbaBytes& source, int maxColours, int speed, SxResampleType resample, Attr& attr)
+{
+    attr = makeAttr (maxColours, speed);
+    if (attr == nullptr)
+        return Result();
+    SxRef<SxImageRgbaBytes> sample = makeSample (source, resample);
+    if (sample == nullptr)
+        return Result();
+    return quantiseSample (attr.get(), *sample);
+}
+
 std::vector<uint32_t> paletteWords (liq_result* result)
 {
     std::vector<uint32_t> words;
@@ -148,13 +162,8 @@ std::vector<uint32_t> paletteAndRemap (SxImageRgbaBytes& picture, const SxImageR
     std::vector<uint32_t> palette;
     if (picture.isNull() || paletteSource.isNull())
         return palette;
-    Attr attr = makeAttr (maxColours, kRemapSpeed);
-    if (attr == nullptr)
-        return palette;
-    SxRef<SxImageRgbaBytes> sample = makeSample (paletteSource, SxResampleType::bilinear);
-    if (sample == nullptr)
-        return palette;
-    Result result = quantiseSample (attr.get(), *sample);
+    Attr attr;
+    Result result = quantisePicture (paletteSource, maxColours, kRemapSpeed, SxResampleType::bilinear, attr);
     if (result == nullptr)
         return palette;
     if (! remapWith (attr.get(), result.get(), picture, dither, indexMap, palette))
@@ -180,13 +189,8 @@ std::vector<uint32_t> extractPalette (const SxImageRgbaBytes& picture, int maxCo
     std::vector<uint32_t> palette;
     if (picture.isNull())
         return palette;
-    Attr attr = makeAttr (maxColours, speed);
-    if (attr == nullptr)
-        return palette;
-    SxRef<SxImageRgbaBytes> sample = makeSample (picture, SxResampleType::nearest);
-    if (sample == nullptr)
-        return palette;
-    Result result = quantiseSample (attr.get(), *sample);
+    Attr attr;
+    Result result = quantisePicture (picture, maxColours, speed, SxResampleType::nearest, attr);
     if (result == nullptr)
         return palette;
     palette = paletteWords (result.get());

@@ -66,70 +66,63 @@ struct Ramps
     double light = 0.0;
 };
 
-Ramps findRamps (const PhotocopyMaps& maps, float lightness)
+// The histogram, in thousandths, of the fine-to-coarse ratios in [low, high)
+// where the coarse map is not zero; returns how many it counted.
+int64_t ratioHistogram (const PhotocopyMaps& maps, double low, double high, std::vector<int64_t>& hist)
 {
-    std::vector<int64_t> hist (kBins, 0);
+    std::fill (hist.begin(), hist.end(), 0);
+    int64_t counted = 0;
     const size_t count = maps.fine.size();
-    Ramps r;
-
-    int64_t darkCount = 0;
     for (size_t i = 0; i < count; ++i)
     {
         const int c = maps.coarse[i];
         if (c == 0)
             continue;
         const double q = (double) maps.fine[i] / (double) c;
-        if (q < 0.75)
+        if (q >= low && q < high)
         {
             ++hist[(size_t) (int) (q * 1000.0)];
-            ++darkCount;
+            ++counted;
         }
     }
+    return counted;
+}
+
+// The first bin up to which more than `fraction` of the counted ratios lie;
+// -1 for none.
+int firstBinPast (const std::vector<int64_t>& hist, int64_t counted, double fraction)
+{
+    int64_t sum = 0;
+    for (int k = 0; k < kBins; ++k)
+    {
+        sum += hist[(size_t) k];
+        if ((double) sum / (double) counted > fraction)
+            return k;
+    }
+    return -1;
+}
+
+Ramps findRamps (const PhotocopyMaps& maps, float lightness)
+{
+    std::vector<int64_t> hist (kBins, 0);
+    Ramps r;
+
+    // Dark ratios below 0.75 (a ratio is never negative).
+    const int64_t darkCount = ratioHistogram (maps, 0.0, 0.75, hist);
     if (darkCount == 0)
         r.dark = 1.0;
     else
     {
-        r.dark = 0.0;
-        int64_t sum = 0;
-        for (int k = 0; k < kBins; ++k)
-        {
-            sum += hist[(size_t) k];
-            if ((double) sum / (double) darkCount > 0.25)
-            {
-                r.dark = 0.75 - (double) k / 1000.0;
-                break;
-            }
-        }
+        const int k = firstBinPast (hist, darkCount, 0.25);
+        r.dark = k >= 0 ? 0.75 - (double) k / 1000.0 : 0.0;
     }
 
-    std::fill (hist.begin(), hist.end(), 0);
-    int64_t lightCount = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        const int c = maps.coarse[i];
-        if (c == 0)
-            continue;
-        const double q = (double) maps.fine[i] / (double) c;
-        if (q >= 0.75 && q < 2.0)
-        {
-            ++hist[(size_t) (int) (q * 1000.0)];
-            ++lightCount;
-        }
-    }
+    const int64_t lightCount = ratioHistogram (maps, 0.75, 2.0, hist);
     const float t = 1.0f - lightness;
     if (t != 0.0f && lightCount > 0)
     {
-        r.light = 1.0;
-        int64_t sum = 0;
-        for (int k = 0; k < kBins; ++k)
-        {
-            sum += hist[(size_t) k];
-            if ((double) t < (double) sum / (double) lightCount)
-            {
-                r.light = (double) k / 1000.0 - 0.75;
-                break;
-            }
-        }
+        const int k = firstBinPast (hist, lightCount, (double) t);
+        r.light = k >= 0 ? (double) k / 1000.0 - 0.75 : 1.0;
     }
     else
         r.light = 0.0;

@@ -146,25 +146,19 @@ void newsprintHalftone (const SxImageRgbaBytes& src, SxImageRgbaBytes& dst, floa
     const std::vector<uint8_t> matrix = buildSpotThresholdMatrix (spotIndex, w);
     const uint8_t* m = matrix.data();
 
+    // An index at most one matrix side outside it, wrapped in (the window's
+    // half width is below the side).
+    auto wrapOnce = [w] (int i) { return i < 0 ? i + w : i >= w ? i - w : i; };
+
     auto screenValue = [&] (int tx, int ty, int value) -> uint8_t {
         uint32_t sum = 0;
         for (int oy = -h; oy <= h; ++oy)
         {
-            int row = ty + oy;
-            if (row < 0)
-                row += w;
-            else if (row >= w)
-                row -= w;
-            const uint8_t* cells = m + (size_t) row * (size_t) w;
+            const uint8_t* cells = m + (size_t) wrapOnce (ty + oy) * (size_t) w;
             const uint32_t wy = (uint32_t) (h - std::abs (oy) + 1);
             for (int ox = -h; ox <= h; ++ox)
             {
-                int col = tx + ox;
-                if (col < 0)
-                    col += w;
-                else if (col >= w)
-                    col -= w;
-                if (value > cells[col])
+                if (value > cells[wrapOnce (tx + ox)])
                     sum += 255u * (uint32_t) (h - std::abs (ox) + 1) * wy;
             }
         }

@@ -1,26 +1,17 @@
 #include "strokes/brush/SxBrush.h"
 
 #include "core/geometry/SxGeometry.h"
+#include "filters/SxFilterBytes.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-// A value truncated into a byte; values that are not numbers count as 0.
-inline uint8_t clampedByte (float b) noexcept
-{
-    if (! (b > 0.0f))
-        return 0;
-    if (b >= 255.0f)
-        return 255;
-    return (uint8_t) (int) b;
-}
-
 // A profile value 0..1 (opacity may push it past 1) as a stamp byte.
 inline uint8_t profileByte (float v) noexcept
 {
-    return clampedByte (v * 255.0f);
+    return truncToByte (v * 255.0f);
 }
 } // namespace
 
@@ -97,7 +88,7 @@ void SxBrush::rebuildStamp()
             {
                 // The shape byte scaled by the profile (not by 255 again).
                 const float sv = (float) shapeRow[std::min (shape->width - 1, sxTruncToInt ((float) j * sx))] * v;
-                row[j] = clampedByte (sv);
+                row[j] = truncToByte (sv);
             }
         }
     }

@@ -39,39 +39,28 @@ bool lineStaysAtOrAbove (const SxImageAlphaByte& mask, SxFloatPoint from, SxFloa
     const int sx = x1 >= x ? 1 : -1;
     const int sy = y1 >= y ? 1 : -1;
 
-    if (adx < ady)
+    // Along the longer axis (x on a tie) every step moves one pixel; along
+    // the other, one whenever the error has reached zero.
+    const bool alongY = adx < ady;
+    int& major = alongY ? y : x;
+    int& minor = alongY ? x : y;
+    const int majorEnd = alongY ? y1 : x1;
+    const int majorStep = alongY ? sy : sx, minorStep = alongY ? sx : sy;
+    const int64_t majorLength = alongY ? ady : adx, minorLength = alongY ? adx : ady;
+
+    int64_t error = 2 * minorLength - majorLength;
+    while (major != majorEnd)
     {
-        int64_t error = 2 * adx - ady;
-        while (y != y1)
+        if (valueAt (mask, x, y) < threshold)
+            return false;
+        if (error >= 0)
         {
-            if (valueAt (mask, x, y) < threshold)
-                return false;
-            if (error >= 0)
-            {
-                x += sx;
-                error += 2 * adx - 2 * ady;
-            }
-            else
-                error += 2 * adx;
-            y += sy;
+            minor += minorStep;
+            error += 2 * minorLength - 2 * majorLength;
         }
-    }
-    else
-    {
-        int64_t error = 2 * ady - adx;
-        while (x != x1)
-        {
-            if (valueAt (mask, x, y) < threshold)
-                return false;
-            if (error >= 0)
-            {
-                y += sy;
-                error += 2 * ady - 2 * adx;
-            }
-            else
-                error += 2 * ady;
-            x += sx;
-        }
+        else
+            error += 2 * minorLength;
+        major += majorStep;
     }
     return valueAt (mask, x1, y1) >= threshold;
 }

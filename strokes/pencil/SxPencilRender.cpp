@@ -2,6 +2,7 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "filters/SxFilterBytes.h"
 #include "filters/adjust/SxContrastCurves.h"
 #include "rendering/SxRandom.h"
 #include "strokes/brush/SxBrush.h"
@@ -12,15 +13,6 @@
 
 namespace
 {
-inline int clampByte (float v) noexcept
-{
-    if (! (v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return (int) v;
-}
-
 // The stamp is fetched once per render and handed to every dab.
 void pencilDab (SxImageRgbaBytes& destination, const SxImageAlphaByte& stamp, SxFloatPoint centre, uint32_t colour,
                 float opacity, float grain, const SxImageAlphaByte* texture)
@@ -42,7 +34,7 @@ void pencilDab (SxImageRgbaBytes& destination, const SxImageAlphaByte& stamp, Sx
             const int b = stampRow[x - f.x0];
             if (b == 0)
                 continue;
-            const int k = textured ? clampByte ((float) textureRow[x % texture->width] * grainFactor) : 255;
+            const int k = textured ? truncToByte ((float) textureRow[x % texture->width] * grainFactor) : 255;
             row[x].blendColor (colour, (float) (k * b) * opacity / 65025.0f);
         }
     }
@@ -165,7 +157,7 @@ void applyTextureToAlpha (const SxImageRgbaBytes& source, SxImageRgbaBytes& dest
             if (! soft)
                 a = 255;
             else if (c != 255)
-                a = clampByte ((float) (g - c) / (float) (255 - c) * 255.0f);
+                a = truncToByte ((float) (g - c) / (float) (255 - c) * 255.0f);
         }
         table[g] = (uint8_t) a;
     }
@@ -200,9 +192,9 @@ void applyTextureToMask (SxImageAlphaByte& mask, const SxImageAlphaByte& texture
     for (int f = 0; f < 256; ++f)
     {
         if (linear)
-            table[f] = (uint8_t) clampByte ((gain + 0.25f) * (float) f);
+            table[f] = (uint8_t) truncToByte ((gain + 0.25f) * (float) f);
         else
-            table[f] = (uint8_t) clampByte (
+            table[f] = (uint8_t) truncToByte (
                 255.0f * applyBrightnessContrast (applyBrightnessContrast ((float) f / 255.0f, -0.15f, 0.0f), 0.0f, 0.45f));
     }
 
@@ -214,7 +206,7 @@ void applyTextureToMask (SxImageAlphaByte& mask, const SxImageAlphaByte& texture
         {
             const float m = (float) row[x];
             const float g = (float) table[textureRow[x % t->width]];
-            row[x] = (uint8_t) clampByte (g / 255.0f * m * amount + (1.0f - amount) * m);
+            row[x] = (uint8_t) truncToByte (g / 255.0f * m * amount + (1.0f - amount) * m);
         }
     }
 }

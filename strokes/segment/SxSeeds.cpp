@@ -391,6 +391,7 @@ void SEEDSRevised::iterate (int iterations)
         goDownOneLevel();
     }
 
+    beforePixelSweeps();
     resetUpdateFlags();
     for (int i = 0; i < 2 * iterations; ++i)
         sweepPixels();
@@ -450,6 +451,37 @@ bool SEEDSRevised::splitsIfMovedLeft (int r, int c, int down, int up, int right,
     return (! rt && u && d) || (rt && u && ! sameLabel (up, right, s)) || (rt && d && ! sameLabel (down, right, s));
 }
 
+template <typename Gain>
+int SEEDSRevised::bestMove (int r, int c, int down, int up, int right, int left, const int32_t (&targetLabels)[4],
+                            Gain gain) const
+{
+    const int32_t s = labelAt (r, c);
+    float best = 0.0f;
+    int candidate = -1;
+    for (int n = 0; n < 4; ++n)
+    {
+        if (targetLabels[n] == s)
+            continue;
+        bool splits = false;
+        switch (n)
+        {
+            case 0: splits = splitsIfMovedDown (r, c, down, up, right, left); break;
+            case 1: splits = splitsIfMovedUp (r, c, down, up, right, left); break;
+            case 2: splits = splitsIfMovedRight (r, c, down, up, right, left); break;
+            default: splits = splitsIfMovedLeft (r, c, down, up, right, left); break;
+        }
+        if (splits)
+            continue;
+        const float g = gain (n, targetLabels[n]);
+        if (g > best)
+        {
+            best = g;
+            candidate = n;
+        }
+    }
+    return candidate;
+}
+
 void SEEDSRevised::updateBlock (int r, int c)
 {
     uint8_t& flag = flagAt (r, c);
@@ -471,36 +503,16 @@ void SEEDSRevised::updateBlock (int r, int c)
         return;
 
     const float own = blockSimilarityToOwn (r, c, a, b);
-    float best = 0.0f;
-    int candidate = -1;
-
     const int targetRows[4] = { down, up, r, r };
     const int targetColumns[4] = { c, c, right, left };
     const int32_t targetLabels[4] = { labelDown, labelUp, labelRight, labelLeft };
-    for (int n = 0; n < 4; ++n)
-    {
-        if (targetLabels[n] == s)
-            continue;
-        bool splits = false;
-        switch (n)
-        {
-            case 0: splits = splitsIfMovedDown (r, c, down, up, right, left); break;
-            case 1: splits = splitsIfMovedUp (r, c, down, up, right, left); break;
-            case 2: splits = splitsIfMovedRight (r, c, down, up, right, left); break;
-            default: splits = splitsIfMovedLeft (r, c, down, up, right, left); break;
-        }
-        if (splits)
-            continue;
-        const int32_t t = targetLabels[n];
+    // A block moves only to a superpixel more like it than its own by the threshold.
+    const int candidate = bestMove (r, c, down, up, right, left, targetLabels, [&] (int, int32_t t) {
         const float sim = blockSimilarityTo (r, c, t / superpixelsX, t % superpixelsX);
-        if (sim > own + threshold && sim > best)
-        {
-            best = sim;
-            candidate = n;
-        }
-    }
+        return sim > own + threshold ? sim : 0.0f;
+    });
 
-    if (best > 0.0f && candidate >= 0)
+    if (candidate >= 0)
     {
         const int32_t t = targetLabels[candidate];
         moveBlock (r, c, targetRows[candidate], targetColumns[candidate], a, b, t / superpixelsX, t % superpixelsX,
@@ -598,34 +610,13 @@ void SEEDSRevised::updatePixelAs (Self& self, int y, int x)
         return;
 
     const float own = self.pixelOwnFit (y, x, a, b);
-    float best = 0.0f;
-    int candidate = -1;
     const int targetRows[4] = { down, up, y, y };
     const int targetColumns[4] = { x, x, right, left };
     const int32_t targetLabels[4] = { labelDown, labelUp, labelRight, labelLeft };
-    for (int n = 0; n < 4; ++n)
-    {
-        if (targetLabels[n] == s)
-            continue;
-        bool splits = false;
-        switch (n)
-        {
-            case 0: splits = splitsIfMovedDown (y, x, down, up, right, left); break;
-            case 1: splits = splitsIfMovedUp (y, x, down, up, right, left); break;
-            case 2: splits = splitsIfMovedRight (y, x, down, up, right, left); break;
-            default: splits = splitsIfMovedLeft (y, x, down, up, right, left); break;
-        }
-        if (splits)
-            continue;
-        const int32_t t = targetLabels[n];
+    const int candidate = bestMove (y, x, down, up, right, left, targetLabels, [&] (int n, int32_t t) {
         const float fit = self.pixelFit (y, x, t / superpixelsX, t % superpixelsX);
-        const float gain = self.pixelMoveGain (y, x, targetRows[n], targetColumns[n], own, fit);
-        if (gain > 0.0f && gain > best)
-        {
-            best = gain;
-            candidate = n;
-        }
-    }
+        return self.pixelMoveGain (y, x, targetRows[n], targetColumns[n], own, fit);
+    });
 
     if (candidate >= 0)
     {
@@ -740,28 +731,6 @@ void SEEDSRevisedMeanPixels::refreshMeans (size_t superpixel)
     float* mean = &superpixelMeans[superpixel * 5];
     for (int i = 0; i < 5; ++i)
         mean[i] = sum[i] / size;
-}
-
-void SEEDSRevisedMeanPixels::iterate (int iterations)
-{
-    if (! labelsReady || ! histogramsReady || labels.empty())
-        return;
-
-    while (currentLevel > 0)
-    {
-        resetUpdateFlags();
-        for (int i = 0; i < iterations; ++i)
-            for (int r = 0; r < blocksY; ++r)
-                for (int c = 0; c < blocksX; ++c)
-                    if (flagAt (r, c) == 1)
-                        updateBlock (r, c);
-        goDownOneLevel();
-    }
-
-    initializeMeans();
-    resetUpdateFlags();
-    for (int i = 0; i < 2 * iterations; ++i)
-        sweepPixels();
 }
 
 void SEEDSRevisedMeanPixels::updatePixel (int y, int x)

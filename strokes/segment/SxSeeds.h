@@ -41,6 +41,8 @@ public:
     virtual void initialize();
     // Block sweeps on every remaining level, then pixel sweeps (2 x n).
     virtual void iterate (int iterations);
+    // Between the last block sweep and the first pixel sweep.
+    virtual void beforePixelSweeps() {}
     virtual void updateBlock (int row, int column);
     virtual void updatePixel (int row, int column);
     virtual void resetUpdateFlags();
@@ -119,6 +121,13 @@ protected:
     {
         return row >= 0 && row < height && column >= 0 && column < width && labelAt (row, column) == label;
     }
+    // The neighbour (0 down, 1 up, 2 right, 3 left) whose label the element
+    // at (row, column) gains most by taking, gain (n, label) above zero; -1
+    // for none. Neighbours of its own label and moves that would cut its
+    // superpixel apart are passed over.
+    template <typename Gain>
+    int bestMove (int row, int column, int down, int up, int right, int left, const int32_t (&neighbourLabels)[4],
+                  Gain gain) const;
     // The pixel update with the fit, gain and move of Self (a final class
     // lets them be called directly).
     template <typename Self>
@@ -166,7 +175,8 @@ public:
                             float threshold, float spatialWeight);
     ~SEEDSRevisedMeanPixels() override;
 
-    void iterate (int iterations) override;
+    // The pixel sweeps start from the means of the superpixels the blocks left.
+    void beforePixelSweeps() override { initializeMeans(); }
     void updatePixel (int row, int column) override;
     float pixelOwnFit (int row, int column, int spRow, int spColumn) override;
     float pixelFit (int row, int column, int spRow, int spColumn) override;

@@ -5,6 +5,7 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "tests/filters/FilterTestPictures.h"
 
 #include <cstdint>
 #include <set>
@@ -29,12 +30,7 @@ inline void fillNoise (SxImageRgbaBytes& picture, uint32_t seed)
 
 inline bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
-    if (a.width != b.width || a.height != b.height)
-        return false;
-    for (int64_t i = 0; i < a.getPixelCount(); ++i)
-        if (a.data[i] != b.data[i])
-            return false;
-    return true;
+    return static_cast<bool> (lumetra::filtertest::picturesEqual (a, b));
 }
 
 inline bool sameAlpha (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)

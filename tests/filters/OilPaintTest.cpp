@@ -23,6 +23,17 @@ SxImageAlphaByte roundBrush (int side)
             mask.data[y * side + x] = (x - c) * (x - c) + (y - c) * (y - c) <= c * c ? 255 : 0;
     return mask;
 }
+
+// The references' full histograms: a pixel counts in its luminance bin and
+// adds its red, green and blue to that bin's sums.
+void addToBins (int32_t* counts, int32_t* sums, SxPixel p)
+{
+    const int bin = (int) (0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b);
+    counts[bin] += 1;
+    sums[256 + bin] += p.r;
+    sums[512 + bin] += p.g;
+    sums[768 + bin] += p.b;
+}
 } // namespace
 
 // The total weight starts at 0.000001 and the quotient is truncated, so a
@@ -147,14 +158,7 @@ TEST (OilPaint, DiscMatchesAFullHistogramReference)
                 for (int yy = std::max (0, y - r); yy < std::min (9, y + r + 1); ++yy)
                     for (int xx = std::max (0, x - r); xx < std::min (11, x + r + 1); ++xx)
                         if ((xx - x) * (xx - x) + (yy - y) * (yy - y) <= r * r)
-                        {
-                            const SxPixel p = pixelAt (src, xx, yy);
-                            const int bin = (int) (0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b);
-                            counts[bin] += 1;
-                            sums[256 + bin] += p.r;
-                            sums[512 + bin] += p.g;
-                            sums[768 + bin] += p.b;
-                        }
+                            addToBins (counts, sums, pixelAt (src, xx, yy));
                 oilPaintBinAverage (counts, sums, 8.0f, (uint8_t*) &expected.data[y * 11 + x], 4);
             }
         SxImageRgbaBytes painted (src);
@@ -189,12 +193,7 @@ TEST (OilPaint, GappedBrushMatchesAFullHistogramReference)
                     const int xx = x + dx, yy = y + dy;
                     if (xx < 0 || yy < 0 || xx >= 12 || yy >= 10 || brush.data[(dy + 3) * 7 + dx + 3] < 128)
                         continue;
-                    const SxPixel p = pixelAt (src, xx, yy);
-                    const int bin = (int) (0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b);
-                    counts[bin] += 1;
-                    sums[256 + bin] += p.r;
-                    sums[512 + bin] += p.g;
-                    sums[768 + bin] += p.b;
+                    addToBins (counts, sums, pixelAt (src, xx, yy));
                 }
             oilPaintBinAverage (counts, sums, 8.0f, (uint8_t*) &expected.data[y * 12 + x], 4);
         }

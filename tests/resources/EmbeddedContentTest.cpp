@@ -90,7 +90,8 @@ double rowDifference (const SxImageAlphaByte& mask, int a, int b)
     return lineDifference (mask, (size_t) a * (size_t) mask.width, (size_t) b * (size_t) mask.width, 1, mask.width);
 }
 
-//==============================================================================
+//=======================================================================}
+
 // Measures of the tape layer's textures, read as the render reads them.
 
 // The power spectrum of a square grey picture whose side is a power of two,
@@ -232,6 +233,20 @@ double luminanceSpread (const SxImageRgbaBytes& p)
     }
     const double mean = sum / (double) count;
     return std::sqrt (std::max (0.0, sum2 / (double) count - mean * mean));
+=======
+// A tile wraps without a seam: the step from its last column (row) back to
+// its first stays within 5 % of the largest step between neighbouring columns
+// (rows) inside. Returns that largest column step.
+double expectWrapsWithoutSeam (const SxImageAlphaByte& mask)
+{
+    double inside = 0.0, insideRows = 0.0;
+    for (int x = 0; x + 1 < mask.width; ++x)
+        inside = std::max (inside, columnDifference (mask, x, x + 1));
+    for (int y = 0; y + 1 < mask.height; ++y)
+        insideRows = std::max (insideRows, rowDifference (mask, y, y + 1));
+    EXPECT_LE (columnDifference (mask, mask.width - 1, 0), inside * 1.05);
+    EXPECT_LE (rowDifference (mask, mask.height - 1, 0), insideRows * 1.05);
+    return inside;
 }
 } // namespace
 
@@ -412,14 +427,7 @@ TEST_F (EmbeddedContent, PaperTexturesTileWithoutSeams)
 
         // A seam shows as a jump larger than any step between neighbours
         // inside; two unrelated columns differ far more than that.
-        double inside = 0.0, insideRows = 0.0;
-        for (int x = 0; x + 1 < mask->width; ++x)
-            inside = std::max (inside, columnDifference (*mask, x, x + 1));
-        for (int y = 0; y + 1 < mask->height; ++y)
-            insideRows = std::max (insideRows, rowDifference (*mask, y, y + 1));
-
-        EXPECT_LE (columnDifference (*mask, mask->width - 1, 0), inside * 1.05);
-        EXPECT_LE (rowDifference (*mask, mask->height - 1, 0), insideRows * 1.05);
+        const double inside = expectWrapsWithoutSeam (*mask);
         EXPECT_GT (columnDifference (*mask, 0, mask->width / 2), inside * 1.05) << "the check would see a seam";
     }
 }
@@ -569,15 +577,7 @@ TEST (ProgramPack, PaintTexturesAreSmoothAndTheCanvasTiles)
         EXPECT_LT (second, first * 1.3) << second / first;
 
         if (canvas)
-        {
-            double inside = 0.0, insideRows = 0.0;
-            for (int x = 0; x + 1 < mask->width; ++x)
-                inside = std::max (inside, columnDifference (*mask, x, x + 1));
-            for (int y = 0; y + 1 < mask->height; ++y)
-                insideRows = std::max (insideRows, rowDifference (*mask, y, y + 1));
-            EXPECT_LE (columnDifference (*mask, mask->width - 1, 0), inside * 1.05);
-            EXPECT_LE (rowDifference (*mask, mask->height - 1, 0), insideRows * 1.05);
-        }
+            expectWrapsWithoutSeam (*mask);
     }
     setResourcePackFile ({});
 }

@@ -1,24 +1,17 @@
 #include "strokes/curves/SxBezierCurve.h"
 
 #include "core/properties/SxPropertySet.h"
+#include "tests/strokes/StrokesTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
+using strokestest::ownKeyCount;
+
 namespace
 {
-// The keys of a stored set besides the picture-attachment counts that every
-// stored set carries.
-int ownKeyCount (SxPropertySet& set)
-{
-    int n = 0;
-    for (auto& key : set.getAllProperties().getAllKeys())
-        n += key.startsWith ("property") ? 0 : 1;
-    return n;
-}
-
 SxBezierPoint corner (float x, float y)
 {
     return { { x, y }, { x, y }, { x, y } };

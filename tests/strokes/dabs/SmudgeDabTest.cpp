@@ -112,23 +112,17 @@ struct SmudgeFixture : ::testing::Test
         carried.fill (SxPixel::makeWord (255, 255, 0, 0));
     }
 
-    bool canvasIsBlue() const
+    static bool allOf (const SxImageRgbaBytes& picture, SxPixel colour)
     {
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 20; ++x)
-                if (canvas.getPixel (x, y) != SxPixel (255, 0, 0, 255))
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if (picture.getPixel (x, y) != colour)
                     return false;
         return true;
     }
 
-    bool carriedIsRed() const
-    {
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 10; ++x)
-                if (carried.getPixel (x, y) != SxPixel (255, 255, 0, 0))
-                    return false;
-        return true;
-    }
+    bool canvasIsBlue() const { return allOf (canvas, SxPixel (255, 0, 0, 255)); }
+    bool carriedIsRed() const { return allOf (carried, SxPixel (255, 255, 0, 0)); }
 };
 
 TEST_F (SmudgeFixture, NoPickUpKeepsTheCarriedPaintAndDeposits)

@@ -2,20 +2,16 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "tests/strokes/StrokesTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+
+using strokestest::samePixels;
 
 namespace
 {
-bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
-{
-    return a.width == b.width && a.height == b.height
-        && std::memcmp (a.getRow (0), b.getRow (0), (size_t) a.width * (size_t) a.height * sizeof (SxPixel)) == 0;
-}
-
 SxImageRgbaBytes drawing (int w, int h)
 {
     SxImageRgbaBytes picture (w, h);

@@ -3,20 +3,17 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "strokes/pencil/SxPencilBrush.h"
+#include "tests/strokes/StrokesTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+using strokestest::samePixels;
+
 namespace
 {
 const SxPixel kInk (255, 10, 20, 30);
-
-bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
-{
-    return a.width == b.width && a.height == b.height
-        && std::memcmp (a.getRow (0), b.getRow (0), (size_t) a.width * (size_t) a.height * sizeof (SxPixel)) == 0;
-}
 
 SxImageRgbaBytes paper (int w, int h)
 {

@@ -3,21 +3,18 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "strokes/brush/SxBrush.h"
+#include "tests/strokes/StrokesTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+using strokestest::samePixels;
+
 namespace
 {
 const SxPixel kWhite (255, 255, 255, 255);
 const SxPixel kInk (255, 200, 10, 10);
-
-bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
-{
-    return a.width == b.width && a.height == b.height
-        && std::memcmp (a.getRow (0), b.getRow (0), (size_t) a.width * (size_t) a.height * sizeof (SxPixel)) == 0;
-}
 
 SxImageRgbaBytes white (int w, int h)
 {

@@ -3,23 +3,16 @@
 #include "core/geometry/SxPointListStorage.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
+#include "tests/strokes/StrokesTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+using strokestest::ownKeyCount;
+
 namespace
 {
-// The keys of a stored set besides the picture-attachment counts that every
-// stored set carries.
-int ownKeyCount (SxPropertySet& set)
-{
-    int n = 0;
-    for (auto& key : set.getAllProperties().getAllKeys())
-        n += key.startsWith ("property") ? 0 : 1;
-    return n;
-}
-
 SxStroke strokeThrough (std::initializer_list<SxFloatPoint> points)
 {
     SxPointList line (points);
