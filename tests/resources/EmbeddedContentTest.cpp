@@ -90,8 +90,7 @@ double rowDifference (const SxImageAlphaByte& mask, int a, int b)
     return lineDifference (mask, (size_t) a * (size_t) mask.width, (size_t) b * (size_t) mask.width, 1, mask.width);
 }
 
-//=======================================================================}
-
+//==============================================================================
 // Measures of the tape layer's textures, read as the render reads them.
 
 // The power spectrum of a square grey picture whose side is a power of two,
@@ -233,7 +232,8 @@ double luminanceSpread (const SxImageRgbaBytes& p)
     }
     const double mean = sum / (double) count;
     return std::sqrt (std::max (0.0, sum2 / (double) count - mean * mean));
-=======
+}
+
 // A tile wraps without a seam: the step from its last column (row) back to
 // its first stays within 5 % of the largest step between neighbouring columns
 // (rows) inside. Returns that largest column step.
