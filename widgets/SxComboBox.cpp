@@ -97,10 +97,10 @@ juce::Font SxComboBoxLookAndFeel::getPopupEntryFont (const juce::String& text, i
     return font;
 }
 
-void SxComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                               bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
-                                               bool hasSubMenu, const juce::String& text, const juce::String&,
-                                               const juce::Drawable* icon, const juce::Colour* textColour)
+void drawSxPopupEntry (juce::LookAndFeel& look, juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                       bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                       const juce::Drawable* icon, const juce::Colour* textColour, const juce::Font& font,
+                       float minimumHorizontalScale)
 {
     if (isSeparator)
     {
@@ -118,19 +118,19 @@ void SxComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Re
 
     if (isHighlighted)
     {
-        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
+        g.setColour (look.findColour (juce::PopupMenu::highlightedBackgroundColourId));
         g.fillRect (r);
-        g.setColour (findColour (juce::PopupMenu::highlightedTextColourId));
+        g.setColour (look.findColour (juce::PopupMenu::highlightedTextColourId));
     }
     else
     {
-        g.setColour (textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId));
+        g.setColour (textColour != nullptr ? *textColour : look.findColour (juce::PopupMenu::textColourId));
     }
 
     if (! isActive)
         g.setOpacity (0.3f);
 
-    g.setFont (getPopupEntryFont (text, area.getHeight()));
+    g.setFont (font);
 
     const auto iconArea = r.removeFromLeft ((r.getHeight() * 5) / 4).reduced (3).toFloat();
 
@@ -141,13 +141,13 @@ void SxComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Re
     }
     else if (isTicked)
     {
-        const auto tick = getTickShape (1.0f);
+        const auto tick = look.getTickShape (1.0f);
         g.fillPath (tick, tick.getTransformToScaleToFit (iconArea, true));
     }
 
     if (hasSubMenu)
     {
-        const float arrowHeight = 0.6f * getPopupMenuFont().getAscent();
+        const float arrowHeight = 0.6f * look.getPopupMenuFont().getAscent();
         const float x = (float) r.removeFromRight ((int) arrowHeight).getX();
         const float centreY = (float) r.getCentreY();
 
@@ -158,7 +158,16 @@ void SxComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Re
     }
 
     r.removeFromRight (3);
-    g.drawFittedText (text, r, juce::Justification::centredLeft, 1, 0.7f);
+    g.drawFittedText (text, r, juce::Justification::centredLeft, 1, minimumHorizontalScale);
+}
+
+void SxComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                               bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
+                                               bool hasSubMenu, const juce::String& text, const juce::String&,
+                                               const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    drawSxPopupEntry (*this, g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text, icon, textColour,
+                      isSeparator ? juce::Font() : getPopupEntryFont (text, area.getHeight()), 0.7f);
 }
 
 void SxComboBoxLookAndFeel::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height,

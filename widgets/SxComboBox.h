@@ -49,6 +49,14 @@ public:
     static const juce::StringArray& getInstalledTypefaceNames();
 };
 
+// Draws one entry of a pop-up list in the toolkit's look: a separator as two
+// thin lines, the highlight, the icon or tick, a sub-menu arrow and the text
+// in `font`. Shared by the look-and-feels that choose each entry's font.
+void drawSxPopupEntry (juce::LookAndFeel& look, juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator,
+                       bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                       const juce::Drawable* icon, const juce::Colour* textColour, const juce::Font& font,
+                       float minimumHorizontalScale);
+
 class SxComboBox : public juce::ComboBox,
                    public SxUpdateComponent
 {
