@@ -527,6 +527,10 @@ void GenericAppComponent::timerCallback (int timerId)
 
 void GenericAppComponent::setPictures (SxImageRgbaBytes* newOriginal, SxImageRgbaBytes* newPreview)
 {
+    // A preview render in flight reads the photo layer's picture: it ends
+    // before the pictures change under it.
+    stopRenderBeforeEdit();
+
     auto* oldOriginal = originalImage;
     auto* oldPreview = previewImage;
     originalImage = newOriginal;

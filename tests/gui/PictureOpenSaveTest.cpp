@@ -4,6 +4,7 @@
 // dialog seam with failures reported through the alert seam.
 
 #include "app/GenericAppComponent.h"
+#include "app/RenderThread.h"
 #include "core/files/SxImageFormats.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "layers/paper/Ripify.h"
@@ -13,6 +14,8 @@
 #include "tests/support/DamagedPictures.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace
 {
@@ -166,6 +169,57 @@ TEST (PictureOpenSave, ADamagedPictureOpensWithANoticeThatItIsDamaged)
             << alerts.shown[0];
         EXPECT_TRUE (alerts.shown[0].contains (damaged.reasonWord)) << alerts.shown[0];
     }
+}
+
+// A preview render in flight reads the photo layer's picture: opening
+// another photo ends it before that picture goes (the picture the render
+// sees when it is told to stop is still the one it started with).
+TEST (PictureOpenSave, AnotherPhotoEndsThePreviewRenderBeforeItsPictureGoes)
+{
+    Folder folder;
+    RecordedAlerts alerts;
+    WithTempSettings<GenericAppComponentLayers> component;
+    component.initialise();
+    component.openImage (writePng (folder.file ("first.png"), 90, 60), false);
+    auto* photoLayer = dynamic_cast<StaticImageLayer*> (component.getLayerManager()->getLayer (0));
+    ASSERT_NE (photoLayer, nullptr);
+
+    // A request while a render runs is dropped: the opening's own render
+    // ends first.
+    const auto settle = [&]
+    {
+        for (int i = 0; i < 2000 && component.isRenderRunning(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    };
+    settle();
+    ASSERT_FALSE (component.isRenderRunning());
+
+    std::atomic<bool> held { false };
+    std::atomic<const SxImageRgbaBytes*> seenAtStop { nullptr };
+    struct Hook
+    {
+        ~Hook() { RenderThread::beforeComposeForTests = nullptr; }
+    } hook;
+    RenderThread::beforeComposeForTests = [&] (RenderThread& thread)
+    {
+        held = true;
+        while (! thread.threadShouldExit())
+            thread.wait (1);
+        seenAtStop = photoLayer->getPhoto();
+    };
+    component.requestRender();
+    for (int i = 0; i < 2000 && ! held; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_TRUE (held.load());
+    const auto* before = photoLayer->getPhoto();
+    ASSERT_NE (before, nullptr);
+
+    component.openImage (writePng (folder.file ("second.png"), 70, 50), false);
+    RenderThread::beforeComposeForTests = nullptr;
+
+    EXPECT_EQ (seenAtStop.load(), before);
+    EXPECT_EQ (component.getCurrentImageFile(), folder.file ("second.png"));
+    settle();
 }
 
 TEST (PictureOpenSave, SavingWritesWhereTheDialogSaysAndReportsAFailedWrite)
