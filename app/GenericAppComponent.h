@@ -779,7 +779,7 @@ public:
     virtual Layer* addLayerFromPrototypeIndex (int index);
     Layer* getLastAddedLayer() const { return lastAddedLayer; }
     // The preset browser changed its presets.
-    void presetsChanged();
+    void presetsChanged() override;
     // Puts a new layer into the stack above the selection, selects it and
     // records an undo state (the layers panel's row operation).
     Layer* addLayerRow (Layer* layer);
