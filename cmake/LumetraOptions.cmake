@@ -5,6 +5,17 @@
 # rounded twice, so results would differ between builds and compilers.
 add_compile_options(-ffp-contract=off)
 
+# clang links with LLVM's linker when it is installed: about half the time of
+# the system linker for the large test programs, the same programs.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  find_program(LUMETRA_LLD NAMES ld.lld-14 ld.lld)
+  if(LUMETRA_LLD)
+    get_filename_component(lumetra_lld_name ${LUMETRA_LLD} NAME)
+    string(REGEX REPLACE "^ld\\." "" lumetra_lld_name ${lumetra_lld_name})
+    add_link_options(-fuse-ld=${lumetra_lld_name})
+  endif()
+endif()
+
 # Sanitizer and fuzzing instrumentation applies to every target below this
 # directory, JUCE included, so that its containers and our code agree.
 if(LUMETRA_SANITIZE)

@@ -194,7 +194,8 @@ TEST (PictureOpenSave, AnotherPhotoEndsThePreviewRenderBeforeItsPictureGoes)
     settle();
     ASSERT_FALSE (component.isRenderRunning());
 
-    std::atomic<bool> held { false };
+    // Only the next render is held; the ones the opening starts run freely.
+    std::atomic<bool> armed { true }, held { false };
     std::atomic<const SxImageRgbaBytes*> seenAtStop { nullptr };
     struct Hook
     {
@@ -202,10 +203,14 @@ TEST (PictureOpenSave, AnotherPhotoEndsThePreviewRenderBeforeItsPictureGoes)
     } hook;
     RenderThread::beforeComposeForTests = [&] (RenderThread& thread)
     {
+        if (! armed.exchange (false))
+            return;
         held = true;
         while (! thread.threadShouldExit())
             thread.wait (1);
-        seenAtStop = photoLayer->getPhoto();
+        // The message thread waits for this thread: the stack holds still.
+        if (auto* layer = dynamic_cast<StaticImageLayer*> (component.getLayerManager()->getLayer (0)))
+            seenAtStop = layer->getPhoto();
     };
     component.requestRender();
     for (int i = 0; i < 2000 && ! held; ++i)
