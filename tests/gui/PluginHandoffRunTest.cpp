@@ -6,6 +6,8 @@
 #include "plugin/shared/HandoffFormat.h"
 #include "tests/support/TestSupport.h"
 
+#include "ProgramLauncher.h"
+
 #if defined(LUMETRA_PLUGIN_MODULE)
 #include "tools/pluginhost/PluginTestHost.h"
 #endif
@@ -16,11 +18,7 @@
 #include <csignal>
 #include <set>
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace handoff = lumetra::handoff;
 
@@ -77,32 +75,20 @@ protected:
 
     // Starts the program as the plug-in does, with the single argument
     // "photoshop ".
-    static pid_t startProgram()
+    static lumetra::test::LaunchedProgram startProgram()
     {
-        std::string program = LUMETRA_PROGRAM;
-        std::string argument = "photoshop ";
-        char* argv[] = { program.data(), argument.data(), nullptr };
-        pid_t pid = -1;
-        if (posix_spawn (&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
-            return -1;
-        return pid;
+        lumetra::test::ProgramLaunch launch;
+        launch.arguments.add ("photoshop ");
+        return lumetra::test::LaunchedProgram (launch);
     }
 
     // The exit code, or -signal; -1000 when it did not end in time.
-    static int waitForExit (pid_t pid, int timeoutMs = 60000)
+    static int waitForExit (lumetra::test::LaunchedProgram& program, int timeoutMs = 60000)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-        int status = 0;
-        while (std::chrono::steady_clock::now() < until)
-        {
-            const auto done = waitpid (pid, &status, WNOHANG);
-            if (done == pid)
-                return WIFEXITED (status) ? WEXITSTATUS (status) : -WTERMSIG (status);
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        }
-        ::kill (pid, SIGKILL);
-        waitpid (pid, &status, 0);
-        return -1000;
+        const auto end = program.waitForEnd (std::chrono::milliseconds (timeoutMs));
+        if (! end.ended)
+            return -1000;
+        return end.signal != 0 ? -end.signal : end.exitCode;
     }
 
     lumetra::test::TemporaryHome home;
@@ -143,9 +129,9 @@ TEST_F (ProgramHandoffTest, MissingOrDamagedRequestEndsWith174AndWritesNothing)
         else
             file (handoff::flagFileName).deleteFile();
 
-        const auto pid = startProgram();
-        ASSERT_GT (pid, 0);
-        EXPECT_EQ (waitForExit (pid), 174) << c.name;
+        auto program = startProgram();
+        ASSERT_GT (program.pid(), 0);
+        EXPECT_EQ (waitForExit (program), 174) << c.name;
         EXPECT_FALSE (file (handoff::dataFileName).exists()) << c.name;
         if (c.image == Image::damaged)
             EXPECT_TRUE (image.existsAsFile()) << "a damaged request is left alone";
@@ -155,8 +141,8 @@ TEST_F (ProgramHandoffTest, MissingOrDamagedRequestEndsWith174AndWritesNothing)
 TEST_F (ProgramHandoffTest, CancelEndsTheProgramWith175)
 {
     ASSERT_TRUE (writeRequestFiles());
-    const auto pid = startProgram();
-    ASSERT_GT (pid, 0);
+    auto program = startProgram();
+    ASSERT_GT (program.pid(), 0);
 
     // Wait until the program has taken the request (the whole read deletes it).
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (30);
@@ -164,8 +150,8 @@ TEST_F (ProgramHandoffTest, CancelEndsTheProgramWith175)
         std::this_thread::sleep_for (std::chrono::milliseconds (50));
     EXPECT_FALSE (file (handoff::imageFileName).exists());
 
-    ::kill (pid, SIGTERM);
-    EXPECT_EQ (waitForExit (pid), 175);
+    program.signal (SIGTERM);
+    EXPECT_EQ (waitForExit (program), 175);
     EXPECT_FALSE (file (handoff::dataFileName).exists());
 }
 
@@ -173,9 +159,9 @@ TEST_F (ProgramHandoffTest, AutomaticApplyWritesTheResultAndQuits)
 {
     ASSERT_TRUE (writeRequestFiles());
     ::setenv ("LUMETRA_TEST_AUTO_APPLY_MS", "300", 1);
-    const auto pid = startProgram();
-    ASSERT_GT (pid, 0);
-    EXPECT_EQ (waitForExit (pid), 0);
+    auto program = startProgram();
+    ASSERT_GT (program.pid(), 0);
+    EXPECT_EQ (waitForExit (program), 0);
 
     ASSERT_TRUE (file (handoff::dataFileName).existsAsFile());
     juce::MemoryBlock signal;

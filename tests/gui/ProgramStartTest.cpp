@@ -2,18 +2,16 @@
 // its one standard-output line, its settings file and the hand-over of a
 // second start's command line to the running program.
 
+#include "ProgramLauncher.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -36,75 +34,31 @@ struct ProgramSandbox
 
 struct Child
 {
-    pid_t pid = -1;
+    lumetra::test::LaunchedProgram program;
     juce::File output;
 
+    pid_t pid() const { return program.pid(); }
+
     // Waits for the exit; -1 when it did not end in time (then it is ended).
-    int wait (int timeoutMs)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-        int status = 0;
-        while (std::chrono::steady_clock::now() < end)
-        {
-            if (waitpid (pid, &status, WNOHANG) == pid)
-                return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        }
-        kill (pid, SIGKILL);
-        waitpid (pid, &status, 0);
-        return -1;
-    }
+    int wait (int timeoutMs) { return program.waitForEnd (std::chrono::milliseconds (timeoutMs)).shellStatus(); }
 };
 
 Child startProgram (const ProgramSandbox& box, const juce::StringArray& arguments, const juce::StringPairArray& extraEnv,
                     const juce::String& outputName)
 {
-    Child child;
-    child.output = box.root.getChildFile (outputName);
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-    {
-        const juce::String entry (*e);
-        if (entry.startsWith ("HOME=") || entry.startsWith ("XDG_CONFIG_HOME=") || entry.startsWith ("XDG_RUNTIME_DIR=")
-            || entry.startsWith ("LUMETRA_TEST_"))
-            continue;
-        env.push_back (*e);
-    }
-    env.push_back ("HOME=" + box.root.getFullPathName().toStdString());
-    env.push_back ("XDG_CONFIG_HOME=" + box.root.getChildFile (".config").getFullPathName().toStdString());
-    env.push_back ("XDG_RUNTIME_DIR=" + box.runtime.getFullPathName().toStdString());
+    lumetra::test::ProgramLaunch launch;
+    launch.arguments = arguments;
+    launch.removedVariables.add ("LUMETRA_TEST_*");
+    launch.setVariables.set ("HOME", box.root.getFullPathName());
+    launch.setVariables.set ("XDG_CONFIG_HOME", box.root.getChildFile (".config").getFullPathName());
+    launch.setVariables.set ("XDG_RUNTIME_DIR", box.runtime.getFullPathName());
     for (auto& key : extraEnv.getAllKeys())
-        env.push_back ((key + "=" + extraEnv[key]).toStdString());
-
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back (e.data());
-    envp.push_back (nullptr);
-
-    std::vector<std::string> args { LUMETRA_PROGRAM };
-    for (auto& a : arguments)
-        args.push_back (a.toStdString());
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back (a.data());
-    argv.push_back (nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 1, child.output.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn (&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy (&actions);
-    return child;
+        launch.setVariables.set (key, extraEnv[key]);
+    launch.standardOutput = box.root.getChildFile (outputName);
+    return { lumetra::test::LaunchedProgram (launch), launch.standardOutput };
 }
 
-juce::StringArray outputLines (const Child& child)
-{
-    juce::StringArray lines;
-    lines.addLines (child.output.loadFileAsString());
-    lines.removeEmptyStrings();
-    return lines;
-}
+juce::StringArray outputLines (const Child& child) { return lumetra::test::nonEmptyLines (child.output); }
 
 TEST (ProgramStart, PrintsItsProcessIdsOnceAndWritesTheVersionIntoTheSettings)
 {
@@ -113,10 +67,10 @@ TEST (ProgramStart, PrintsItsProcessIdsOnceAndWritesTheVersionIntoTheSettings)
     env.set ("LUMETRA_TEST_QUIT_AFTER_MS", "500");
 
     auto child = startProgram (box, {}, env, "first.txt");
-    ASSERT_GT (child.pid, 0);
+    ASSERT_GT (child.pid(), 0);
     EXPECT_EQ (child.wait (30000), 0);
 
-    const auto expected = juce::String::formatted ("PID: %i; PPID: %i", (int) child.pid, (int) getpid());
+    const auto expected = juce::String::formatted ("PID: %i; PPID: %i", (int) child.pid(), (int) getpid());
     EXPECT_EQ (outputLines (child), juce::StringArray (expected));
     EXPECT_TRUE (child.output.loadFileAsString().endsWith ("\n"));
 
@@ -145,7 +99,7 @@ TEST (ProgramStart, ASecondStartHandsItsPhotoPathToTheRunningProgram)
     firstEnv.set ("LUMETRA_TEST_QUIT_AFTER_MS", "6000");
     firstEnv.set ("LUMETRA_TEST_RECEIVED_LOG", received.getFullPathName());
     auto first = startProgram (box, {}, firstEnv, "first.txt");
-    ASSERT_GT (first.pid, 0);
+    ASSERT_GT (first.pid(), 0);
 
     // The running program has printed its line once it listens.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (20);

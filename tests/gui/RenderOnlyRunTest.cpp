@@ -8,18 +8,15 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "tests/support/DamagedPictures.h"
 
+#include "ProgramLauncher.h"
+
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <chrono>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <csignal>
 #include <thread>
 #include <tiffio.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -38,17 +35,9 @@ struct RunResult
     juce::StringArray out, err;
 };
 
-juce::StringArray lines (const juce::File& f)
-{
-    juce::StringArray result;
-    result.addLines (f.loadFileAsString());
-    result.removeEmptyStrings();
-    return result;
-}
-
 struct RunningProgram
 {
-    pid_t pid = -1;
+    lumetra::test::LaunchedProgram program;
     juce::File out, err;
 };
 
@@ -58,77 +47,34 @@ struct RunningProgram
 RunningProgram startProgram (const Sandbox& box, const juce::StringArray& arguments, bool noDisplay = false,
                              const juce::String& tag = "std")
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-    {
-        const juce::String entry (*e);
-        if (entry.startsWith ("HOME=") || entry.startsWith ("XDG_CONFIG_HOME=") || entry.startsWith ("LUMETRA_TEST_"))
-            continue;
-        if (noDisplay && (entry.startsWith ("DISPLAY=") || entry.startsWith ("WAYLAND_DISPLAY=")))
-            continue;
-        env.push_back (*e);
-    }
-    env.push_back ("HOME=" + box.root.getFullPathName().toStdString());
-    env.push_back ("XDG_CONFIG_HOME=" + box.root.getChildFile (".config").getFullPathName().toStdString());
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back (e.data());
-    envp.push_back (nullptr);
-
-    std::vector<std::string> args { LUMETRA_PROGRAM };
-    for (auto& a : arguments)
-        args.push_back (a.toStdString());
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back (a.data());
-    argv.push_back (nullptr);
-
-    RunningProgram running;
-    running.out = box.file (tag + "out.txt");
-    running.err = box.file (tag + "err.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 1, running.out.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen (&actions, 2, running.err.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np (&actions, box.root.getFullPathName().toRawUTF8());
-    if (posix_spawn (&running.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        running.pid = -1;
-    posix_spawn_file_actions_destroy (&actions);
-    return running;
+    lumetra::test::ProgramLaunch launch;
+    launch.arguments = arguments;
+    launch.removedVariables.add ("LUMETRA_TEST_*");
+    if (noDisplay)
+        launch.removedVariables.addArray ({ "DISPLAY", "WAYLAND_DISPLAY" });
+    launch.setVariables.set ("HOME", box.root.getFullPathName());
+    launch.setVariables.set ("XDG_CONFIG_HOME", box.root.getChildFile (".config").getFullPathName());
+    launch.workingFolder = box.root;
+    launch.standardOutput = box.file (tag + "out.txt");
+    launch.standardError = box.file (tag + "err.txt");
+    return { lumetra::test::LaunchedProgram (launch), launch.standardOutput, launch.standardError };
 }
 
 // Waits for the program to end, at most `seconds` (then it is killed and the
 // exit code stays -1).
-RunResult finishProgram (const RunningProgram& running, int seconds = 60)
+RunResult finishProgram (RunningProgram& running, int seconds = 60)
 {
     RunResult result;
-    if (running.pid < 0)
-        return result;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (seconds);
-    int status = 0;
-    for (;;)
-    {
-        if (waitpid (running.pid, &status, WNOHANG) == running.pid)
-        {
-            result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
-            break;
-        }
-        if (std::chrono::steady_clock::now() > end)
-        {
-            kill (running.pid, SIGKILL);
-            waitpid (running.pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-    result.out = lines (running.out);
-    result.err = lines (running.err);
+    result.exitCode = running.program.waitForEnd (std::chrono::seconds (seconds)).shellStatus();
+    result.out = lumetra::test::nonEmptyLines (running.out);
+    result.err = lumetra::test::nonEmptyLines (running.err);
     return result;
 }
 
 RunResult runProgram (const Sandbox& box, const juce::StringArray& arguments, bool noDisplay = false)
 {
-    return finishProgram (startProgram (box, arguments, noDisplay));
+    auto running = startProgram (box, arguments, noDisplay);
+    return finishProgram (running);
 }
 
 //==============================================================================
@@ -414,8 +360,8 @@ TEST (RenderOnlyRun, TwoRendersToOneOutputAtOnceKeepBothResults)
     Sandbox box;
     writeLargePng (box.file ("in.png"), 600, 400);
 
-    const auto first = startProgram (box, { "-r", "in.png,out.png" }, false, "first");
-    const auto second = startProgram (box, { "-r", "in.png,out.png" }, false, "second");
+    auto first = startProgram (box, { "-r", "in.png,out.png" }, false, "first");
+    auto second = startProgram (box, { "-r", "in.png,out.png" }, false, "second");
     const auto a = finishProgram (first), b = finishProgram (second);
     EXPECT_EQ (a.exitCode, 0) << a.err.joinIntoString ("|");
     EXPECT_EQ (b.exitCode, 0) << b.err.joinIntoString ("|");
@@ -434,15 +380,15 @@ TEST (RenderOnlyRun, InterruptOrTerminateEndsTheRunWithoutOutput)
     for (const int signalNumber : { SIGINT, SIGTERM })
     {
         SCOPED_TRACE (signalNumber);
-        const auto running = startProgram (box, { "-r", "big.png,out.png" });
-        ASSERT_GT (running.pid, 0);
+        auto running = startProgram (box, { "-r", "big.png,out.png" });
+        ASSERT_GT (running.program.pid(), 0);
 
         // The process line comes before the photo is read.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
         while (running.out.getSize() == 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        kill (running.pid, signalNumber);
+        running.program.signal (signalNumber);
 
         const auto run = finishProgram (running, 20);
         EXPECT_EQ (run.exitCode, 128 + signalNumber);

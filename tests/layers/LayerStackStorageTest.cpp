@@ -20,7 +20,7 @@ struct ThreeLayers : Stack
             l->name = juce::String ("Layer ") + juce::String (i + 1);
             l->colour = SxPixel::makeWord ((uint8_t) (60 + i), 1, 2, 3);
             l->setCallback (&callback);
-            stubs.push_back (static_cast<StubLayer*> (manager.appendLayer (std::move (l))));
+            stubs.push_back (&lumetra::test::appendToStack (manager, std::move (l)));
         }
         stubs[2]->setVisible (false);
         manager.selectLayer (stubs[1], true);

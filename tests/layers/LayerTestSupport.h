@@ -11,6 +11,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "tests/support/LayerStackSupport.h"
 
 #include <memory>
 #include <vector>
@@ -151,15 +152,12 @@ struct Stack
 {
     explicit Stack (std::vector<std::unique_ptr<StubLayer>> layers, int width = 16, int height = 12)
     {
-        manager.setListener (&callback);
-        auto photoLayer = std::make_unique<StaticImageLayer>();
-        photoLayer->setPhoto (makePhoto (width, height));
-        photo = static_cast<StaticImageLayer*> (manager.appendLayer (std::move (photoLayer)));
+        photo = &lumetra::test::startPhotoStack (manager, callback, makePhoto (width, height));
 
         for (auto& l : layers)
         {
             l->setCallback (&callback);
-            stubs.push_back (static_cast<StubLayer*> (manager.appendLayer (std::move (l))));
+            stubs.push_back (&lumetra::test::appendToStack (manager, std::move (l)));
         }
     }
 

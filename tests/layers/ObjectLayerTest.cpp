@@ -131,8 +131,7 @@ TEST (ObjectLayer, SettingsResetAndRandomise)
 TEST (ObjectLayer, UnplacedLayerIsPlacedByItsFirstDocument)
 {
     ObjectDocument doc (400, 200);
-    auto layer = std::make_unique<RipObjectLayer>();
-    layer->setCallback (&doc.main);
+    auto layer = doc.makeLayer<RipObjectLayer>();
     ScriptedDraws draws;
     layer->documentChanged (true);
     EXPECT_EQ (draws.count(), 2);
@@ -496,8 +495,7 @@ TEST (ObjectLayerStorage, ReadingRulesAndDamagedValues)
         ObjectDocument doc;
         SxPropertySet set;
         c.fill (set);
-        auto layer = std::make_unique<RipObjectLayer>();
-        layer->setCallback (&doc.main);
+        auto layer = doc.makeLayer<RipObjectLayer>();
         layer->loadFromPropertySet (set, LayerSaveOptions::text());
         EXPECT_EQ (layer->objectFileName, c.objectName);
         EXPECT_EQ (layer->getObjectImage() != nullptr, c.hasPicture);
@@ -516,7 +514,7 @@ TEST (ObjectLayerStorage, ReadingRulesAndDamagedValues)
         again.saveToPropertySet (second, LayerSaveOptions::text());
         EXPECT_EQ (first.getAllProperties(), second.getAllProperties());
 
-        doc.manager.appendLayer (std::move (layer));
+        doc.append (std::move (layer));
         EXPECT_NE (doc.render (false), nullptr);
         EXPECT_NE (doc.render (true), nullptr);
     }

@@ -13,11 +13,13 @@
 #include "layers/undo/SxUndoImageCache.h"
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxShading.h"
+#include "tests/support/LayerStackSupport.h"
 #include "tests/support/QuietStackMain.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace papertest
 {
@@ -83,27 +85,50 @@ inline SxPointList ellipsePath (SxFloatPoint centre, float rx, float ry, int n, 
     return path;
 }
 
-// Photo layer and paper layers; the document's photo is the original
-// picture, the photo layer shows a transparent picture of its size (as in a
-// document started from a photo) or the photo itself.
-struct PaperDocument
+// The document every layer type's tests start from: the main component
+// stand-in and a stack with the photo layer. The document's photo is the
+// original picture; the photo layer shows a transparent picture of its size
+// (as in a document started from a photo) or the photo itself.
+struct PhotoDocument
 {
-    explicit PaperDocument (int width = 96, int height = 64, bool photoInPhotoLayer = false)
+    explicit PhotoDocument (int width = 96, int height = 64, bool photoInPhotoLayer = false)
     {
         main.original = makeGradient (width, height);
         main.preview = photoInPhotoLayer ? main.original
                                          : SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
-        manager.setListener (&main);
-        auto photoLayer = std::make_unique<StaticImageLayer>();
-        photoLayer->setPhoto (main.preview);
-        manager.appendLayer (std::move (photoLayer));
+        lumetra::test::startPhotoStack (manager, main, main.preview);
+    }
+
+    // A new layer of the type for this document, not yet in the stack.
+    template <typename LayerType, typename... Args>
+    std::unique_ptr<LayerType> makeLayer (Args&&... args)
+    {
+        return lumetra::test::makeLayer<LayerType> (main, std::forward<Args> (args)...);
+    }
+
+    // Puts the layer on top of the stack.
+    template <typename LayerType>
+    LayerType& append (std::unique_ptr<LayerType> layer)
+    {
+        return lumetra::test::appendToStack (manager, std::move (layer));
+    }
+
+    MainStandIn main;
+    LayerManager manager;
+};
+
+// Photo layer and paper layers.
+struct PaperDocument : PhotoDocument
+{
+    explicit PaperDocument (int width = 96, int height = 64, bool photoInPhotoLayer = false)
+        : PhotoDocument (width, height, photoInPhotoLayer)
+    {
     }
 
     // A paper layer placed over the middle of the document.
     Ripify& addPaper (int edgeStyle, int imageStyle, SxFloatPoint centre, SxFloatPoint size)
     {
-        auto paper = std::make_unique<Ripify>();
-        paper->setCallback (&main);
+        auto paper = makeLayer<Ripify>();
         setFixedSettings (*paper, edgeStyle, imageStyle);
         auto& item = paper->getBackgroundItem();
         item.center = centre;
@@ -111,7 +136,7 @@ struct PaperDocument
         item.orientation = 0.0;
         item.update();
         copyPlacement (paper->getRipItem(), item);
-        return *static_cast<Ripify*> (manager.appendLayer (std::move (paper)));
+        return append (std::move (paper));
     }
 
     SxRef<SxImageRgbaBytes> render (bool fullQuality = false, const SxFloatRect* region = nullptr)
@@ -122,9 +147,6 @@ struct PaperDocument
             return {};
         return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*result));
     }
-
-    MainStandIn main;
-    LayerManager manager;
 };
 
 inline bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)

@@ -44,12 +44,11 @@ struct CountingCheck
 // A photo card and a tape strip over it, as the tape tests lay them out.
 TapeEffect& addTapeOverCard (ShapeDocument& doc)
 {
-    doc.manager.appendLayer (std::make_unique<tapetest::PhotoCard> (doc.main.original, 120));
-    auto tape = std::make_unique<TapeEffect>();
-    tape->setCallback (&doc.main);
+    doc.append (std::make_unique<tapetest::PhotoCard> (doc.main.original, 120));
+    auto tape = doc.makeLayer<TapeEffect>();
     tapetest::setFixedSettings (*tape, 1);
     tapetest::placeStrip (*tape, { 100, 70 }, { 150, 40 }, 0.4);
-    return *static_cast<TapeEffect*> (doc.manager.appendLayer (std::move (tape)));
+    return doc.append (std::move (tape));
 }
 
 Ripify& addSheet (ShapeDocument& doc, bool creases)

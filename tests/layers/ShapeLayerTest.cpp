@@ -472,10 +472,9 @@ TEST (ShapeLayerStorage, DamagedValuesReadSafely)
     EXPECT_TRUE (std::isfinite ((float) copy.getRipItem().orientation));
 
     // It renders within the document's reach, and stores what it read.
-    auto loaded = std::make_unique<RipShapeLayer>();
-    loaded->setCallback (&doc.main);
+    auto loaded = doc.makeLayer<RipShapeLayer>();
     loaded->loadFromPropertySet (set, LayerSaveOptions::text());
-    doc.manager.appendLayer (std::move (loaded));
+    doc.append (std::move (loaded));
     EXPECT_NE (doc.render (false), nullptr);
     EXPECT_NE (doc.render (true), nullptr);
 

@@ -108,8 +108,7 @@ struct ShapeDocument : PaperDocument
 
     RipShapeLayer& addShape (const juce::String& shapeName, SxFloatPoint centre, SxFloatPoint size, int imageStyle = 1)
     {
-        auto shape = std::make_unique<RipShapeLayer>();
-        shape->setCallback (&main);
+        auto shape = makeLayer<RipShapeLayer>();
         setFixedSettings (*shape, 0, imageStyle);
         shape->shapeImagePath = shapeName;
         for (SxTransform* placement : { (SxTransform*) &shape->getRipItem(), (SxTransform*) &shape->getBackgroundItem() })
@@ -119,14 +118,13 @@ struct ShapeDocument : PaperDocument
             placement->orientation = 0.0;
             placement->update();
         }
-        return *static_cast<RipShapeLayer*> (manager.appendLayer (std::move (shape)));
+        return append (std::move (shape));
     }
 
     RipObjectLayer& addObject (const juce::String& objectName, SxFloatPoint centre, SxFloatPoint size,
                                float depth = 0.8f, float radius = 0.4f)
     {
-        auto object = std::make_unique<RipObjectLayer>();
-        object->setCallback (&main);
+        auto object = makeLayer<RipObjectLayer>();
         SxPropertySet set;
         set.setValue ("objectFileName", objectName);
         object->loadFromPropertySet (set, LayerSaveOptions::text());
@@ -137,7 +135,7 @@ struct ShapeDocument : PaperDocument
         item.scale = size;
         item.orientation = 0.0;
         item.update();
-        return *static_cast<RipObjectLayer*> (manager.appendLayer (std::move (object)));
+        return append (std::move (object));
     }
 };
 

@@ -82,29 +82,22 @@ public:
     int edge;
 };
 
-struct TapeDocument
+struct TapeDocument : papertest::PhotoDocument
 {
     // A transparent photo layer (as in a document started from a photo) and,
     // unless asked not to, the photo drawn over it by a card.
-    explicit TapeDocument (int width = 96, int height = 64, bool withCard = true)
+    explicit TapeDocument (int width = 96, int height = 64, bool withCard = true) : PhotoDocument (width, height)
     {
-        main.original = makeGradient (width, height);
-        main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
-        manager.setListener (&main);
-        auto photoLayer = std::make_unique<StaticImageLayer>();
-        photoLayer->setPhoto (main.preview);
-        manager.appendLayer (std::move (photoLayer));
         if (withCard)
-            card = static_cast<PhotoCard*> (manager.appendLayer (std::make_unique<PhotoCard> (main.original, width * 2 / 3)));
+            card = &append (std::make_unique<PhotoCard> (main.original, width * 2 / 3));
     }
 
     TapeEffect& addTape (int style, SxFloatPoint centre, SxFloatPoint size, double angle)
     {
-        auto tape = std::make_unique<TapeEffect>();
-        tape->setCallback (&main);
+        auto tape = makeLayer<TapeEffect>();
         setFixedSettings (*tape, style);
         placeStrip (*tape, centre, size, angle);
-        return *static_cast<TapeEffect*> (manager.appendLayer (std::move (tape)));
+        return append (std::move (tape));
     }
 
     SxRef<SxImageRgbaBytes> render (bool fullQuality = false, const SxFloatRect* region = nullptr, bool overlay = false)
@@ -116,8 +109,6 @@ struct TapeDocument
         return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*result));
     }
 
-    papertest::MainStandIn main;
-    LayerManager manager;
     PhotoCard* card = nullptr;
 };
 } // namespace tapetest

@@ -60,8 +60,7 @@ inline RipTextLayer& addText (papertest::PaperDocument& doc, int edgeStyle, cons
                               SxFloatPoint centre, SxFloatPoint size)
 {
     pinFonts();
-    auto layer = std::make_unique<RipTextLayer>();
-    layer->setCallback (&doc.main);
+    auto layer = doc.makeLayer<RipTextLayer>();
     papertest::setFixedSettings (*layer, edgeStyle, 1);
     setFixedText (layer->getTextItem(), text, centre, size);
     auto& background = layer->getBackgroundItem();
@@ -69,7 +68,7 @@ inline RipTextLayer& addText (papertest::PaperDocument& doc, int edgeStyle, cons
     background.scale = { size.x * 1.1f, size.y * 1.3f };
     background.orientation = 0.0;
     background.update();
-    return *static_cast<RipTextLayer*> (doc.manager.appendLayer (std::move (layer)));
+    return doc.append (std::move (layer));
 }
 
 inline int countAbove (const SxImageAlphaByte& m, int threshold)

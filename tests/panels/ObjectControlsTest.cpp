@@ -1,7 +1,7 @@
 #include "layers/object/RipObjectLayer.h"
-#include "layers/stack/StaticImageLayer.h"
 #include "panels/object/ObjectControls.h"
 #include "platform/gui/FileDialogs.h"
+#include "tests/support/LayerStackSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/panels/ShapeControlsSupport.h"
 #include "widgets/GenericImageList.h"
@@ -19,16 +19,12 @@ struct Fixture
     Fixture()
     {
         main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100));
-        manager.setListener (&main);
-        auto photo = std::make_unique<StaticImageLayer>();
-        photo->setPhoto (main.preview);
-        manager.appendLayer (std::move (photo));
-        auto layer = std::make_unique<RipObjectLayer>();
-        layer->setCallback (&main);
+        lumetra::test::startPhotoStack (manager, main, main.preview);
+        auto layer = lumetra::test::makeLayer<RipObjectLayer> (main);
         SxPropertySet set;
         set.setValue ("objectFileName", "Ribbon Natural");
         layer->loadFromPropertySet (set, LayerSaveOptions::text());
-        object = static_cast<RipObjectLayer*> (manager.appendLayer (std::move (layer)));
+        object = &lumetra::test::appendToStack (manager, std::move (layer));
         registerObjectControls();
         controls = LayerControlsRegistry::create (*object, host);
     }

@@ -1,7 +1,7 @@
 #include "layers/shape/RipShapeLayer.h"
-#include "layers/stack/StaticImageLayer.h"
 #include "panels/shape/ShapeControls.h"
 #include "tests/panels/ShapeControlsSupport.h"
+#include "tests/support/LayerStackSupport.h"
 #include "widgets/GenericImageList.h"
 #include "widgets/SxComponent.h"
 
@@ -17,13 +17,9 @@ struct ShapeFixture
     ShapeFixture()
     {
         main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100));
-        manager.setListener (&main);
-        auto photo = std::make_unique<StaticImageLayer>();
-        photo->setPhoto (main.preview);
-        manager.appendLayer (std::move (photo));
-        auto layer = std::make_unique<RipShapeLayer> (SxFloatPoint (200, 100));
-        layer->setCallback (&main);
-        shape = static_cast<RipShapeLayer*> (manager.appendLayer (std::move (layer)));
+        lumetra::test::startPhotoStack (manager, main, main.preview);
+        auto layer = lumetra::test::makeLayer<RipShapeLayer> (main, SxFloatPoint (200, 100));
+        shape = &lumetra::test::appendToStack (manager, std::move (layer));
 
         registerShapeControls();
         controls = LayerControlsRegistry::create (*shape, host);

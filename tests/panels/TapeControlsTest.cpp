@@ -5,10 +5,10 @@
 
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
-#include "layers/stack/StaticImageLayer.h"
 #include "layers/tape/TapeEffect.h"
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxShading.h"
+#include "tests/support/LayerStackSupport.h"
 #include "tests/support/QuietStackMain.h"
 #include "widgets/SxColorChipSelectionSlider.h"
 #include "widgets/SxLabelRows.h"
@@ -42,13 +42,8 @@ struct Fixture
     Fixture()
     {
         main.preview = sxMakeRef<SxImageRgbaBytes> (200, 100);
-        manager.setListener (&main);
-        auto photo = std::make_unique<StaticImageLayer>();
-        photo->setPhoto (main.preview);
-        manager.appendLayer (std::move (photo));
-        auto layer = std::make_unique<TapeEffect>();
-        layer->setCallback (&main);
-        tape = static_cast<TapeEffect*> (manager.appendLayer (std::move (layer)));
+        lumetra::test::startPhotoStack (manager, main, main.preview);
+        tape = &lumetra::test::appendToStack (manager, lumetra::test::makeLayer<TapeEffect> (main));
 
         registerTapeControls();
         controls = LayerControlsRegistry::create (*tape, host);
