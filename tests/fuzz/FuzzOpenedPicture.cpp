@@ -16,15 +16,15 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    // Every name: the decoder and the rules follow the name, whatever the
-    // bytes are.
+    // The decoder and the rules follow the name, whatever the bytes are: the
+    // last byte picks the name, so mutations try every kind under each.
     static const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    for (const char* name : { "photo.jpg", "photo.png", "photo.tif", "photo.gif" })
-    {
-        SxOpenedPicture photo;
-        readPictureBytes (folder.getChildFile (name), data, size, photo);
-        SxRef<SxImageRgbaBytes> plain (loadImageFileBytes (data, size, name));
-    }
+    static const char* const names[] = { "photo.jpg", "photo.png", "photo.tif", "photo.gif" };
+    const char* name = names[size > 0 ? data[size - 1] % 4 : 0];
+
+    SxOpenedPicture photo;
+    readPictureBytes (folder.getChildFile (name), data, size, photo);
+    SxRef<SxImageRgbaBytes> plain (loadImageFileBytes (data, size, name));
     readExifInfo (data, size);
     return 0;
 }
