@@ -7,67 +7,17 @@
 #include "core/files/SxPictureFiles.h"
 #include "tests/core/CodecTestFixtures.h"
 #include "tests/support/DamagedPictures.h"
+#include "tests/support/FileWatch.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace
 {
-// Counts what the kernel sees happen to one file: how often it is opened
-// and how often it is read from (inotify; every open and every read of any
-// kind counts, whatever library makes it).
-class FileWatch
-{
-public:
-    explicit FileWatch (const juce::File& file)
-        : fd (inotify_init1 (IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (fd >= 0)
-            watch = inotify_add_watch (fd, file.getFullPathName().toRawUTF8(), IN_OPEN | IN_ACCESS);
-    }
-    ~FileWatch()
-    {
-        if (fd >= 0)
-            close (fd);
-    }
-    FileWatch (const FileWatch&) = delete;
-    FileWatch& operator= (const FileWatch&) = delete;
-
-    bool isWatching() const { return fd >= 0 && watch >= 0; }
-
-    // The events since the last call.
-    struct Counts
-    {
-        int opens = 0, reads = 0;
-    };
-    Counts take()
-    {
-        Counts counts;
-        alignas (inotify_event) char buffer[4096];
-        for (;;)
-        {
-            const auto got = read (fd, buffer, sizeof (buffer));
-            if (got <= 0)
-                return counts;
-            for (ssize_t at = 0; at < got;)
-            {
-                const auto* event = reinterpret_cast<const inotify_event*> (buffer + at);
-                counts.opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
-                counts.reads += (event->mask & IN_ACCESS) != 0 ? 1 : 0;
-                at += (ssize_t) (sizeof (inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    int fd = -1, watch = -1;
-};
-
 struct Folder
 {
     Folder() { root.createDirectory(); }
@@ -284,7 +234,7 @@ TEST (PictureFiles, APictureFileIsOpenedOnce)
         const auto file = folder.getChildFile (name);
         ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 
-        FileWatch watch (file);
+        lumetra::test::FileWatch watch (file);
         ASSERT_TRUE (watch.isWatching());
         SxOpenedPicture photo;
         ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
@@ -321,7 +271,7 @@ TEST (PictureFiles, AFileLargerThanAnyPictureIsRefusedUnread)
     // Sparse: the file claims its size without taking the disk space.
     ASSERT_EQ (truncate (file.getFullPathName().toRawUTF8(), (off_t) SxImageFormats::maxFileBytes + 1), 0);
 
-    FileWatch watch (file);
+    lumetra::test::FileWatch watch (file);
     ASSERT_TRUE (watch.isWatching());
     SxOpenedPicture photo;
     EXPECT_FALSE (readPictureFile (file, photo));
