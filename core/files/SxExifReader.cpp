@@ -269,6 +269,9 @@ struct EntryWarnings
 // State of one EXIF section walk.
 struct ExifWalk
 {
+    explicit ExifWalk (SxJpegImageInfo& target) : info (target) {}
+
+    SxJpegImageInfo& info;      // what the walk finds goes here
     uint8_t* base = nullptr;    // the TIFF header
     uint64_t exifLength = 0;    // section length - 8
     ByteOrder order;
@@ -334,7 +337,6 @@ bool ExifWalk::readEntry (const ByteOrder& byteOrder, uint64_t entry, const Entr
 
 void ExifWalk::processDirectory (uint64_t dirStart, int level)
 {
-    auto& info = sxJpegImageInfo;
 
     if (level > 4)
     {
@@ -685,7 +687,6 @@ void ExifWalk::processDirectory (uint64_t dirStart, int level)
 
 void ExifWalk::processGpsDirectory (uint64_t dirStart)
 {
-    auto& info = sxJpegImageInfo;
 
     info.gpsInfoPresent = true;
     std::strcpy (info.gpsLat, "? ?");
@@ -808,13 +809,12 @@ void ExifWalk::processGpsDirectory (uint64_t dirStart)
 
 void ExifWalk::processMakerNote (uint64_t valueOffset, uint64_t byteCount)
 {
-    if (std::strstr (sxJpegImageInfo.cameraMake, "Canon") != nullptr)
+    if (std::strstr (info.cameraMake, "Canon") != nullptr)
         processCanonMakerNote (valueOffset);
 }
 
 void ExifWalk::processCanonMakerNote (uint64_t dirStart)
 {
-    auto& info = sxJpegImageInfo;
     const ByteOrder intel; // maker notes of this make are always little-endian
 
     if (dirStart + 2 > exifLength)
@@ -890,9 +890,8 @@ void ExifWalk::processCanonMakerNote (uint64_t dirStart)
 
 // ------------------------------------------------------------------- sections
 
-void processExifSection (uint8_t* section, unsigned int length)
+void processExifSection (SxJpegImageInfo& info, uint8_t* section, unsigned int length)
 {
-    auto& info = sxJpegImageInfo;
 
     if (length < 16 || std::memcmp (section + 2, "Exif\0\0", 6) != 0)
     {
@@ -900,7 +899,7 @@ void processExifSection (uint8_t* section, unsigned int length)
         return;
     }
 
-    ExifWalk walk;
+    ExifWalk walk { info };
 
     if (std::memcmp (section + 8, "II", 2) == 0)
         walk.order.motorola = false;
@@ -948,9 +947,8 @@ void processExifSection (uint8_t* section, unsigned int length)
     }
 }
 
-void processCommentSection (const uint8_t* data, unsigned int length)
+void processCommentSection (SxJpegImageInfo& info, const uint8_t* data, unsigned int length)
 {
-    auto& info = sxJpegImageInfo;
     int n = 0;
     const unsigned int end = std::min (length, 2000u);
 
@@ -981,7 +979,7 @@ constexpr int exampleChrominance[64] = { 17, 18, 24, 47, 99, 99, 99, 99, 18, 21,
                                          99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
                                          99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99 };
 
-void processQuantTables (const uint8_t* data, unsigned int length)
+void processQuantTables (SxJpegImageInfo& info, const uint8_t* data, unsigned int length)
 {
     unsigned int pos = 2;
 
@@ -1029,7 +1027,7 @@ void processQuantTables (const uint8_t* data, unsigned int length)
                 quality = (200 - mean) / 2;
             else
                 quality = 5000 / mean;
-            sxJpegImageInfo.qualityGuess = sxTruncToInt (std::floor (quality + 0.5));
+            info.qualityGuess = sxTruncToInt (std::floor (quality + 0.5));
         }
     }
 }
@@ -1092,16 +1090,68 @@ const SxJpegSection* findJpegSection (int type)
     return nullptr;
 }
 
-bool readJpegSections (std::FILE* file, int mode)
+namespace
 {
-    const juce::ScopedLock lock (getJpegReaderLock());
-    auto& info = sxJpegImageInfo;
-    auto& list = sections();
+// Where readSections takes its bytes from: an open file ...
+struct FileSource
+{
+    std::FILE* file;
+
+    int get() { return std::fgetc (file); }
+    bool read (uint8_t* dest, size_t count) { return std::fread (dest, 1, count, file) == count; }
+
+    // Everything from here to the end of the file.
+    bool readRest (std::vector<uint8_t>& out)
+    {
+        const long here = std::ftell (file);
+        if (here < 0 || std::fseek (file, 0, SEEK_END) != 0)
+            return false;
+        const long end = std::ftell (file);
+        if (end < here || std::fseek (file, here, SEEK_SET) != 0)
+            return false;
+        out.resize ((size_t) (end - here));
+        return std::fread (out.data(), 1, out.size(), file) == out.size();
+    }
+};
+
+// ... or bytes in memory.
+struct MemorySource
+{
+    const uint8_t* data;
+    size_t size;
+    size_t position = 0;
+
+    int get() { return position < size ? data[position++] : EOF; }
+
+    bool read (uint8_t* dest, size_t count)
+    {
+        if (count > size - position)
+            return false;
+        if (count > 0)
+            std::memcpy (dest, data + position, count);
+        position += count;
+        return true;
+    }
+
+    bool readRest (std::vector<uint8_t>& out)
+    {
+        out.assign (data + position, data + size);
+        position = size;
+        return true;
+    }
+};
+
+// Reads the sections from `in` (at the start of the file) into `info` and
+// `list`. True when the sections up to the start of scan were read; what was
+// read before a failure stays.
+template <typename Source>
+bool readSections (Source& in, int mode, SxJpegImageInfo& info, std::vector<SxJpegSection>& list)
+{
     bool haveComment = false;
 
     {
-        const int a = std::fgetc (file);
-        if (a != 0xFF || std::fgetc (file) != markerSoi)
+        const int a = in.get();
+        if (a != 0xFF || in.get() != markerSoi)
             return false;
     }
 
@@ -1118,7 +1168,7 @@ bool readJpegSections (std::FILE* file, int mode)
         int count = 0;
         for (;; ++count)
         {
-            marker = std::fgetc (file);
+            marker = in.get();
             if (marker == EOF)
                 return false; // unexpected end of file: stop with what was read
             if (marker != 0xFF && previous == 0xFF)
@@ -1136,8 +1186,8 @@ bool readJpegSections (std::FILE* file, int mode)
             return false;
         }
 
-        const int lh = std::fgetc (file);
-        const int ll = std::fgetc (file);
+        const int lh = in.get();
+        const int ll = in.get();
         if (lh == EOF || ll == EOF)
             return false;
 
@@ -1152,7 +1202,7 @@ bool readJpegSections (std::FILE* file, int mode)
         section.data[0] = (uint8_t) lh;
         section.data[1] = (uint8_t) ll;
 
-        if (std::fread (section.data.data() + 2, 1, itemLength - 2, file) != itemLength - 2)
+        if (! in.read (section.data.data() + 2, itemLength - 2))
             return false; // premature end of file
 
         uint8_t* data = section.data.data();
@@ -1167,31 +1217,24 @@ bool readJpegSections (std::FILE* file, int mode)
                 keep = false;
                 if ((mode & jpegReadImage) != 0)
                 {
-                    const long here = std::ftell (file);
-                    if (here < 0 || std::fseek (file, 0, SEEK_END) != 0)
-                        return false;
-                    const long end = std::ftell (file);
-                    if (end < here || std::fseek (file, here, SEEK_SET) != 0)
-                        return false;
                     SxJpegSection image;
                     image.type = jpegSectionImageData;
-                    image.size = (unsigned int) std::min<long> (end - here, 0xFFFFFFFF);
-                    image.data.resize ((size_t) (end - here));
-                    if (std::fread (image.data.data(), 1, image.data.size(), file) != image.data.size())
+                    if (! in.readRest (image.data))
                         return false; // could not read the rest of the image
+                    image.size = (unsigned int) std::min<uint64_t> (image.data.size(), 0xFFFFFFFF);
                     list.push_back (std::move (image));
                 }
                 finished = true;
                 break;
 
             case markerDqt:
-                processQuantTables (data, itemLength);
+                processQuantTables (info, data, itemLength);
                 break;
 
             case markerCom:
                 if ((mode & jpegReadMetadata) != 0 && ! haveComment)
                 {
-                    processCommentSection (data, itemLength);
+                    processCommentSection (info, data, itemLength);
                     haveComment = true;
                 }
                 else
@@ -1223,7 +1266,7 @@ bool readJpegSections (std::FILE* file, int mode)
                 {
                     if (itemLength >= 6 && std::memcmp (data + 2, "Exif", 4) == 0)
                     {
-                        processExifSection (data, itemLength);
+                        processExifSection (info, data, itemLength);
                         keep = true;
                     }
                     else if (itemLength >= 7 && std::memcmp (data + 2, "http", 4) == 0 && data[6] == ':')
@@ -1259,6 +1302,33 @@ bool readJpegSections (std::FILE* file, int mode)
         if (finished)
             return result;
     }
+}
+
+} // namespace
+
+bool readJpegSections (std::FILE* file, int mode)
+{
+    const juce::ScopedLock lock (getJpegReaderLock());
+    FileSource in { file };
+    return readSections (in, mode, sxJpegImageInfo, sections());
+}
+
+SxExifInfo readExifInfo (const void* data, size_t size)
+{
+    SxExifInfo result;
+    if (data == nullptr || size == 0)
+        return result;
+
+    // Everything this read finds stays here: no shared state, no lock.
+    SxJpegImageInfo info {};
+    std::vector<SxJpegSection> kept;
+    MemorySource in { static_cast<const uint8_t*> (data), size };
+    result.isJpeg = readSections (in, jpegReadMetadata, info, kept);
+    result.orientation = info.orientation;
+    result.xResolution = info.xResolution;
+    result.yResolution = info.yResolution;
+    result.resolutionUnit = info.resolutionUnit;
+    return result;
 }
 
 int readJpegFile (const char* path, int mode)
@@ -1610,7 +1680,7 @@ bool createExifSection (const char* dateTime)
     auto& info = sxJpegImageInfo;
     info.numDateTimeTags = 0;
     info.dateTime[0] = 0;
-    processExifSection (s->data.data(), s->size);
+    processExifSection (info, s->data.data(), s->size);
     return true;
 }
 

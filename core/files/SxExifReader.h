@@ -1,12 +1,17 @@
 #pragma once
 
 // Reader for the header sections of a JPEG file and the EXIF data inside its
-// APP1 section. It keeps what it read in one program-wide record,
-// sxJpegImageInfo, and one program-wide list of kept sections.
+// APP1 section.
 //
-// The state is shared by the whole program; every entry point takes
-// getJpegReaderLock(), and a caller that reads fields after a read holds the
-// same lock across resetJpegState(), readJpegFile() and its reads:
+// Opening a photo needs only what readExifInfo returns: it reads bytes
+// already in memory and keeps nothing between calls, so any thread may call
+// it at any time.
+//
+// The section editor below (list, edit and write a JPEG's sections) works on
+// one program-wide record, sxJpegImageInfo, and one program-wide list of kept
+// sections. Every editor entry point takes getJpegReaderLock(), and a caller
+// that reads fields after a read holds the same lock across resetJpegState(),
+// readJpegFile() and its reads:
 //
 //     const juce::ScopedLock lock (getJpegReaderLock());
 //     resetJpegState();
@@ -112,6 +117,21 @@ struct SxJpegImageInfo
 
     int qualityGuess;
 };
+
+// What the header sections of a JPEG say about showing its picture.
+struct SxExifInfo
+{
+    bool isJpeg = false;   // the sections up to the start of scan were read
+    int orientation = 0;   // 0 = none, 1 to 8 as in EXIF
+    float xResolution = 0.0f, yResolution = 0.0f; // IFD0's; 0 when not given
+    int resolutionUnit = 0;
+};
+
+// Reads the sections and EXIF data of a whole file's bytes, as readJpegFile
+// does with jpegReadMetadata | jpegReadAny: anything that is not a JPEG, or a
+// JPEG cut short, gives what was read before it stopped (nothing for
+// non-JPEG data). The messages go where the editor's go.
+SxExifInfo readExifInfo (const void* data, size_t size);
 
 // The program-wide record, valid after readJpegFile (under the lock).
 extern SxJpegImageInfo sxJpegImageInfo;

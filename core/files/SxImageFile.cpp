@@ -6,9 +6,11 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <new>
 
 namespace
 {
@@ -88,6 +90,20 @@ toff_t memorySize (thandle_t handle)
     return static_cast<MemoryTiff*> (handle)->size;
 }
 
+// The bytes as libtiff's view of a mapped file (read only: libtiff never
+// writes into a file it maps for reading).
+int memoryMap (thandle_t handle, void** base, toff_t* size)
+{
+    auto* m = static_cast<MemoryTiff*> (handle);
+    if (m->data == nullptr || m->size == 0)
+        return 0;
+    *base = const_cast<juce::uint8*> (m->data);
+    *size = m->size;
+    return 1;
+}
+
+void memoryUnmap (thandle_t, void*, toff_t) {}
+
 void noteTiffMessage (const char* module, const char* format, va_list arguments, bool error)
 {
     char text[512] = {};
@@ -110,8 +126,9 @@ void tiffError (const char* module, const char* format, va_list arguments)
     noteTiffMessage (module, format, arguments, true);
 }
 
-// Reads the first picture of an open TIFF and closes it.
-SxRef<SxImageRgbaBytes> readTiff (TIFF* tif, juce::int64 fileSize)
+// Reads the first picture of an open TIFF, and its resolution tags when
+// `resolution` is given and the picture was read, and closes it.
+SxRef<SxImageRgbaBytes> readTiff (TIFF* tif, juce::int64 fileSize, SxTiffResolution* resolution = nullptr)
 {
     if (tif == nullptr)
         return nullptr;
@@ -169,6 +186,16 @@ SxRef<SxImageRgbaBytes> readTiff (TIFF* tif, juce::int64 fileSize)
     }
 
     _TIFFfree (raster);
+
+    if (image != nullptr && resolution != nullptr)
+    {
+        float rx = 0.0f, ry = 0.0f;
+        if (TIFFGetField (tif, TIFFTAG_XRESOLUTION, &rx) == 1 && rx > 0.0f)
+            resolution->x = rx;
+        if (TIFFGetField (tif, TIFFTAG_YRESOLUTION, &ry) == 1 && ry > 0.0f)
+            resolution->y = ry;
+    }
+
     TIFFClose (tif);
     return image;
 }
@@ -243,12 +270,17 @@ SxRef<SxImageRgbaBytes> loadTiffFromMemory (const void* data, size_t size)
     return readTiff (tif, (juce::int64) size);
 }
 
-int readJpegOrientation (const juce::File& file)
+SxRef<SxImageRgbaBytes> loadTiffFileBytes (const void* data, size_t size, const juce::String& path,
+                                           SxTiffResolution* resolution)
 {
-    const juce::ScopedLock lock (getJpegReaderLock());
-    resetJpegState();
-    readJpegFile (file.getFullPathName().toRawUTF8(), jpegReadMetadata | jpegReadAny);
-    return sxJpegImageInfo.orientation;
+    routeTiffMessages();
+    // The bytes are offered as a mapped file, as libtiff reads a file it
+    // opens itself; an empty file maps nothing and is refused as TIFFOpen
+    // refuses it.
+    MemoryTiff memory { static_cast<const juce::uint8*> (data), (toff_t) (data != nullptr ? size : 0), 0 };
+    TIFF* tif = TIFFClientOpen (path.toRawUTF8(), "r", &memory, memoryRead, memoryWrite, memorySeek, memoryClose,
+                                memorySize, memoryMap, memoryUnmap);
+    return readTiff (tif, (juce::int64) memory.size, resolution);
 }
 
 SxRef<SxImageRgbaBytes> createOrientedImage (const SxImageRgbaBytes& source, int orientation)
@@ -304,35 +336,82 @@ SxRef<SxImageRgbaBytes> createOrientedImage (const SxImageRgbaBytes& source, int
     return result;
 }
 
-SxRef<SxImageRgbaBytes> loadImageFile (const juce::File& file)
+bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error)
 {
-    const juce::String name = file.getFullPathName().fromLastOccurrenceOf ("/", false, false);
+    bytes.reset();
+    const auto path = file.getFullPathName();
+    if (! file.existsAsFile())
+    {
+        error = "cannot read " + path + ": no such file";
+        return false;
+    }
+
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+    {
+        error = "cannot read " + path + ": " + stream.getStatus().getErrorMessage();
+        return false;
+    }
+
+    // The length is asked of the open file's name: a file that grows
+    // meanwhile is read up to the length it had.
+    const juce::int64 length = stream.getTotalLength();
+    if (length > SxImageFormats::maxFileBytes)
+    {
+        error = "cannot open " + path + ": the file is too large (" + juce::String (length)
+                + " bytes; a picture file of at most " + juce::String (SxImageFormats::maxFileBytes)
+                + " bytes is read)";
+        return false;
+    }
+
+    try
+    {
+        bytes.setSize ((size_t) juce::jmax<juce::int64> (0, length), false);
+    }
+    catch (const std::bad_alloc&)
+    {
+        error = "cannot read " + path + ": not enough memory for its " + juce::String (length) + " bytes";
+        return false;
+    }
+
+    size_t done = 0;
+    while (done < bytes.getSize())
+    {
+        const auto chunk = (int) std::min<size_t> (bytes.getSize() - done, (size_t) 1 << 30);
+        const int got = stream.read (static_cast<char*> (bytes.getData()) + done, chunk);
+        if (got <= 0)
+            break;
+        done += (size_t) got;
+    }
+    if (stream.getStatus().failed())
+    {
+        error = "cannot read " + path + ": " + stream.getStatus().getErrorMessage();
+        bytes.reset();
+        return false;
+    }
+    bytes.setSize (done);
+    return true;
+}
+
+SxRef<SxImageRgbaBytes> loadImageFileBytes (const void* data, size_t size, const juce::String& fileName)
+{
+    const juce::String name = fileName.fromLastOccurrenceOf ("/", false, false);
 
     if (nameEndsWith (name, "TIF") || nameEndsWith (name, "TIFF"))
-        return loadTiffFile (file);
-
-    if (! file.existsAsFile())
-        return nullptr;
+        return loadTiffFileBytes (data, size, fileName);
 
     const bool turnUpright = nameEndsWith (name, "JPG") || nameEndsWith (name, "JPEG");
 
-    SxRef<SxImageRgbaBytes> image;
-    {
-        juce::FileInputStream stream (file);
-        if (! stream.openedOk())
-            return nullptr;
-        juce::BufferedInputStream buffered (stream, 8192);
+    juce::MemoryInputStream stream (data, size, false);
+    auto* format = SxImageFormats::findFormatForStream (stream);
+    if (format == nullptr)
+        return nullptr;
 
-        auto* format = SxImageFormats::findFormatForStream (buffered);
-        if (format == nullptr)
-            return nullptr;
+    // A JPEG is decoded straight into its upright form.
+    if (auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format))
+        return jpeg->decodeToRgbaBytes (stream, turnUpright ? readExifInfo (data, size).orientation : 1);
 
-        // A JPEG is decoded straight into its upright form.
-        if (auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format))
-            return jpeg->decodeToRgbaBytes (buffered, turnUpright ? readJpegOrientation (file) : 1);
-
-        image = createColorImageFromPicture (format->decodeImage (buffered));
-    }
+    auto image = createColorImageFromPicture (format->decodeImage (stream));
     if (image == nullptr)
         return nullptr;
 
@@ -340,10 +419,19 @@ SxRef<SxImageRgbaBytes> loadImageFile (const juce::File& file)
     // orientation in it, but the rule is the name's.
     if (turnUpright)
     {
-        if (auto turned = createOrientedImage (*image, readJpegOrientation (file)))
+        if (auto turned = createOrientedImage (*image, readExifInfo (data, size).orientation))
             image = std::move (turned);
     }
     return image;
+}
+
+SxRef<SxImageRgbaBytes> loadImageFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    juce::String error;
+    if (! readPictureFileBytes (file, bytes, error))
+        return nullptr;
+    return loadImageFileBytes (bytes.getData(), bytes.getSize(), file.getFullPathName());
 }
 
 SxRef<SxImageRgbaBytes> getImageNamed (const juce::String& name)

@@ -15,7 +15,18 @@
 // A file by its name: names ending in "tif"/"tiff" (any case) through
 // libtiff, everything else through the default image formats; names ending
 // in "jpg"/"jpeg" (any case) are turned upright by their EXIF orientation.
+// The file is opened once and read whole (readPictureFileBytes).
 SxRef<SxImageRgbaBytes> loadImageFile (const juce::File& file);
+
+// The same from the file's bytes, already read: `fileName` (the name, or the
+// whole path) picks the decoder and the orientation rule as above.
+SxRef<SxImageRgbaBytes> loadImageFileBytes (const void* data, size_t size, const juce::String& fileName);
+
+// A picture file's bytes, read into `bytes` with one open. False, with
+// `error` saying why in one line for the user, when the file does not exist,
+// cannot be read, or is larger than SxImageFormats::maxFileBytes (such a
+// file is not read at all).
+bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error);
 
 // A picture by exact name: the embedded pictures, then the binary resources,
 // then the name as a file path (loadImageFile).
@@ -37,15 +48,25 @@ SxRef<SxImageAlphaByte> createGrayImageFromMemory (const void* data, size_t size
 SxRef<SxImageRgbaBytes> loadTiffFile (const juce::File& file);
 SxRef<SxImageRgbaBytes> loadTiffFromMemory (const void* data, size_t size);
 
+// The dots per inch a TIFF's resolution tags give; a value stays 0 when its
+// tag is missing or not above 0.
+struct SxTiffResolution
+{
+    float x = 0.0f, y = 0.0f;
+};
+
+// A TIFF file's bytes, already read, decoded as loadTiffFile decodes the
+// file at `path` (libtiff reads them as it reads a file it maps, and its
+// messages name `path`); `resolution`, when given, receives the resolution
+// tags of a picture that was read.
+SxRef<SxImageRgbaBytes> loadTiffFileBytes (const void* data, size_t size, const juce::String& path,
+                                           SxTiffResolution* resolution = nullptr);
+
 // Sends libtiff's warnings and errors to SxDecoderMessages (never to
 // standard error): errors and warnings about broken data as damage, a tag
 // libtiff does not know as a plain message. Done once; every TIFF reader
 // calls it.
 void routeTiffMessages();
-
-// The EXIF orientation (0 when none) of a JPEG file, read with the
-// program's metadata reader.
-int readJpegOrientation (const juce::File& file);
 
 // A new image that shows `image` as a viewer shows a photo with EXIF
 // orientation 2 to 8; null for 0, 1 and values outside 0..8.

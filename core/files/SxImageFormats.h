@@ -148,6 +148,12 @@ struct SxImageFormats
     // Largest picture any decoder accepts, in pixels.
     static constexpr juce::int64 maxPixels = juce::int64 (1) << 28;
 
+    // Largest picture file read into memory, in bytes: the largest picture
+    // stored uncompressed at 16 bits a channel with alpha (8 bytes a pixel),
+    // with room for its metadata. A larger file cannot hold a picture any
+    // decoder accepts, and is refused before it is read.
+    static constexpr juce::int64 maxFileBytes = maxPixels * 8 + (juce::int64 (1) << 26);
+
     // False when a picture of `pixels` could not possibly be coded in
     // `availableBytes` of compressed data at `pixelsPerByte`, the densest
     // packing the format allows (with a margin). Keeps tiny hostile files

@@ -28,21 +28,6 @@ void silenceTiffWarnings()
     routeTiffMessages();
 }
 
-bool readTiffResolution (const juce::File& file, float& x, float& y)
-{
-    silenceTiffWarnings();
-    TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "r");
-    if (tif == nullptr)
-        return false;
-    float rx = 0.0f, ry = 0.0f;
-    if (TIFFGetField (tif, TIFFTAG_XRESOLUTION, &rx) == 1 && rx > 0.0f)
-        x = rx;
-    if (TIFFGetField (tif, TIFFTAG_YRESOLUTION, &ry) == 1 && ry > 0.0f)
-        y = ry;
-    TIFFClose (tif);
-    return true;
-}
-
 bool isTooLarge (int width, int height) { return width > sxMaxPictureSide || height > sxMaxPictureSide; }
 
 juce::String tooLargeMessage (int width, int height)
@@ -139,12 +124,12 @@ void memUnmap (thandle_t, tdata_t, toff_t) {}
 
 //==============================================================================
 
-juce::NamedValueSet readJpegMetadataProperties (const juce::File& file)
+juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size)
 {
     juce::NamedValueSet props;
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
+    if (data == nullptr)
         return props;
+    juce::MemoryInputStream in (data, size, false);
 
     juce::uint8 head[2];
     if (in.read (head, 2) != 2 || head[0] != 0xFF || head[1] != 0xD8)
@@ -259,43 +244,40 @@ int resetExifOrientation (juce::MemoryBlock& block)
     return changed;
 }
 
-static bool readPicture (const juce::File& file, SxOpenedPicture& result)
+static bool readPicture (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result)
 {
     const auto name = file.getFileName();
 
-    if (! file.existsAsFile())
-    {
-        result.error = "cannot read " + file.getFullPathName() + ": no such file";
-        return false;
-    }
-
     if (isTiffName (name))
     {
-        silenceTiffWarnings();
-        result.picture = loadTiffFile (file);
-        if (result.picture != nullptr)
-            readTiffResolution (file, result.resolutionX, result.resolutionY);
+        SxTiffResolution resolution;
+        result.picture = loadTiffFileBytes (data, size, file.getFullPathName(), &resolution);
+        if (resolution.x > 0.0f)
+            result.resolutionX = resolution.x;
+        if (resolution.y > 0.0f)
+            result.resolutionY = resolution.y;
     }
     else
     {
-        bool isJpeg = false;
-        {
-            juce::FileInputStream stream (file);
-            if (stream.openedOk())
-                isJpeg = dynamic_cast<SxJpegImageFormat*> (SxImageFormats::findFormatForStream (stream)) != nullptr;
-        }
+        const bool jpegName = nameEndsWith (name, "JPG") || nameEndsWith (name, "JPEG");
+        // The EXIF orientation and resolution; nothing in data that is not a
+        // JPEG.
+        const auto exif = jpegName ? readExifInfo (data, size) : SxExifInfo();
 
-        if (isJpeg)
+        juce::MemoryInputStream stream (data, size, false);
+        auto* format = SxImageFormats::findFormatForStream (stream);
+
+        if (auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format))
         {
             // Decoded straight into the program's picture (upright by the
-            // name's rule); the metadata segments are read on their own.
-            result.picture = loadImageFile (file);
+            // name's rule), with the metadata segments beside it.
+            result.picture = jpeg->decodeToRgbaBytes (stream, jpegName ? exif.orientation : 1);
             if (result.picture != nullptr)
-                result.metadata = readJpegMetadataProperties (file);
+                result.metadata = readJpegMetadataProperties (data, size);
         }
-        else
+        else if (format != nullptr)
         {
-            const auto image = SxImageFormats::loadFrom (file);
+            const auto image = format->decodeImage (stream);
             if (image.isValid())
             {
                 if (isTooLarge (image.getWidth(), image.getHeight()))
@@ -318,16 +300,10 @@ static bool readPicture (const juce::File& file, SxOpenedPicture& result)
             result.resolutionY = (float) (double) result.metadata.getWithDefault ("resY", 72.0);
         }
 
-        if (result.picture != nullptr && (nameEndsWith (name, "JPG") || nameEndsWith (name, "JPEG")))
+        if (result.picture != nullptr && exif.xResolution > 0.0f && exif.yResolution > 0.0f)
         {
-            const juce::ScopedLock lock (getJpegReaderLock());
-            resetJpegState();
-            readJpegFile (file.getFullPathName().toRawUTF8(), jpegReadMetadata | jpegReadAny);
-            if (sxJpegImageInfo.xResolution > 0.0f && sxJpegImageInfo.yResolution > 0.0f)
-            {
-                result.resolutionX = sxJpegImageInfo.xResolution;
-                result.resolutionY = sxJpegImageInfo.yResolution;
-            }
+            result.resolutionX = exif.xResolution;
+            result.resolutionY = exif.yResolution;
         }
     }
 
@@ -353,16 +329,30 @@ static bool readPicture (const juce::File& file, SxOpenedPicture& result)
     return true;
 }
 
-bool readPictureFile (const juce::File& file, SxOpenedPicture& result)
+bool readPictureBytes (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result)
 {
     result = SxOpenedPicture();
     SxDecoderMessages messages;
-    const bool ok = readPicture (file, result);
+    const bool ok = readPicture (file, data, size, result);
     result.decoderMessages = messages.messages;
     result.damage = messages.damage;
     if (! ok && result.damage.isNotEmpty() && result.error.endsWith (": not a picture this program can open"))
         result.error = "cannot read " + file.getFullPathName() + ": damaged data: " + result.damage;
     return ok;
+}
+
+bool readPictureFile (const juce::File& file, SxOpenedPicture& result)
+{
+    // One open, one read: everything below comes from these bytes.
+    juce::MemoryBlock bytes;
+    juce::String error;
+    if (! readPictureFileBytes (file, bytes, error))
+    {
+        result = SxOpenedPicture();
+        result.error = error;
+        return false;
+    }
+    return readPictureBytes (file, bytes.getData(), bytes.getSize(), result);
 }
 
 //==============================================================================

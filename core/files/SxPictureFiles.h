@@ -36,14 +36,21 @@ struct SxOpenedPicture
 // Reads a photo: TIFF by its name through libtiff (resolution from its tags),
 // every other file through the default formats; a JPEG name turns the
 // picture upright by its EXIF orientation and takes the EXIF resolution.
-// False (with `error` set) when the file cannot be read or is too large;
-// when the decoder said why, the error carries its reason.
+// False (with `error` set) when the file cannot be read or is too large
+// (a file larger than SxImageFormats::maxFileBytes is not read at all);
+// when the decoder said why, the error carries its reason. The file is
+// opened and read once: the format, the pixels, the orientation, the kept
+// segments and the resolution all come from the same bytes.
 bool readPictureFile (const juce::File& file, SxOpenedPicture& result);
 
-// The APPn and COM segments of a JPEG file before its image data, as
+// The same from the file's bytes, already read: `file` is not opened, its
+// name picks the decoder and the rules as above and names it in errors.
+bool readPictureBytes (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result);
+
+// The APPn and COM segments of a JPEG file's bytes before its image data, as
 // metadata properties (with the JFIF density as "resX"/"resY" when given in
 // dots per inch). Empty for anything that is not a JPEG.
-juce::NamedValueSet readJpegMetadataProperties (const juce::File& file);
+juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size);
 
 // Sets every orientation value of IFD0 in an APP1 "Exif" payload to 1 (the
 // pixels written are already upright). Returns how many were set.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace codectest;
@@ -438,6 +440,82 @@ TEST (ExifReader, ConcurrentReadersEachSeeTheirOwnFile)
         }
     };
     std::thread t1 (reader, a, 6), t2 (reader, b, 8);
+    t1.join();
+    t2.join();
+    EXPECT_EQ (wrong.load(), 0);
+}
+
+TEST (ExifReader, TheValueReadFindsWhatTheEditorsRecordFinds)
+{
+    // The value reader and the section editor share one parser: for every
+    // file they agree (the value as the editor's "any" read), say the same on
+    // standard error, and the value reader leaves the editor's record alone.
+    const auto oriented = jpegSectionsFile ({ jfif72, { 0xE1, exifPayload (false, { shortEntry (0x112, 6, false) }) } });
+    const Bytes png { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R' };
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+    };
+    std::vector<Case> cases = {
+        { "big-endian orientation 8 and resolution",
+          jpegSectionsFile ({ { 0xE1, exifPayload (true, { shortEntry (0x112, 8, true), rationalEntry (0x11A, 300, 1, true),
+                                                          rationalEntry (0x11B, 150, 1, true), shortEntry (0x128, 2, true) }) } }) },
+        { "undefined orientation", jpegSectionsFile ({ { 0xE1, exifPayload (false, { shortEntry (0x112, 9, false) }) } }) },
+        { "Canon maker note", jpegSectionsFile ({ { 0xE1, canonExifPayload (false, 6) } }) },
+        { "no EXIF", jpegSectionsFile ({ jfif72 }) },
+        { "not a JPEG", png },
+        { "end of image before any scan", { 0xFF, 0xD8, 0xFF, 0xD9 } },
+        { "empty", {} },
+    };
+    for (size_t n = 0; n < oriented.size(); n += 7)
+        cases.push_back ({ "cut short", Bytes (oriented.begin(), oriented.begin() + (long) n) });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name + std::string (" (") + std::to_string (c.bytes.size()) + " bytes)");
+        const bool strict = readFileBytes (c.bytes, jpegReadMetadata).result == 1;
+        const auto editor = readFileBytes (c.bytes);
+        const auto record = sxJpegImageInfo;
+
+        testing::internal::CaptureStderr();
+        const auto info = readExifInfo (c.bytes.data(), c.bytes.size());
+        const auto messages = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ (info.isJpeg, strict);
+        EXPECT_EQ (info.orientation, record.orientation);
+        EXPECT_EQ (info.xResolution, record.xResolution);
+        EXPECT_EQ (info.yResolution, record.yResolution);
+        EXPECT_EQ (info.resolutionUnit, record.resolutionUnit);
+        EXPECT_EQ (messages, editor.messages);
+        EXPECT_EQ (sxJpegImageInfo.orientation, record.orientation);
+        EXPECT_STREQ (sxJpegImageInfo.cameraMake, record.cameraMake);
+    }
+
+    const auto both = readExifInfo (cases[0].bytes.data(), cases[0].bytes.size());
+    EXPECT_TRUE (both.isJpeg);
+    EXPECT_EQ (both.orientation, 8);
+    EXPECT_EQ (both.xResolution, 300.0f);
+    EXPECT_EQ (both.yResolution, 150.0f);
+    EXPECT_EQ (both.resolutionUnit, 2);
+    EXPECT_EQ (readExifInfo (nullptr, 10).orientation, 0);
+}
+
+TEST (ExifReader, ValueReadersOnSeveralThreadsNeedNoLock)
+{
+    const auto a = jpegSectionsFile ({ { 0xE1, exifPayload (false, { shortEntry (0x112, 6, false) }) } });
+    const auto b = jpegSectionsFile ({ { 0xE1, exifPayload (true, { shortEntry (0x112, 8, true) }) } });
+
+    std::atomic<int> wrong { 0 };
+    auto reader = [&] (const Bytes& bytes, int expected)
+    {
+        for (int i = 0; i < 500; ++i)
+            if (readExifInfo (bytes.data(), bytes.size()).orientation != expected)
+                ++wrong;
+    };
+    // The editor's lock is held meanwhile: the value readers never wait for it.
+    const juce::ScopedLock lock (getJpegReaderLock());
+    std::thread t1 (reader, std::cref (a), 6), t2 (reader, std::cref (b), 8);
     t1.join();
     t2.join();
     EXPECT_EQ (wrong.load(), 0);

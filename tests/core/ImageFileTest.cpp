@@ -409,7 +409,13 @@ TEST (ImageFile, CanonPhotoWithMakerNoteLoadsUpright)
     EXPECT_EQ (image->width, 32);
     EXPECT_EQ (quadrants (*image), "BRWG");
 
+    // Loading reads the metadata into a value of its own; the section
+    // editor's record reads the maker note alike.
+    const auto bytes = readFile (file);
+    EXPECT_EQ (readExifInfo (bytes.data(), bytes.size()).orientation, 6);
     const juce::ScopedLock lock (getJpegReaderLock());
+    resetJpegState();
+    ASSERT_EQ (readJpegFile (file.getFullPathName().toRawUTF8(), jpegReadMetadata | jpegReadAny), 1);
     EXPECT_EQ (sxJpegImageInfo.orientation, 6);
     EXPECT_EQ (sxJpegImageInfo.isoEquivalent, 200);
     EXPECT_STREQ (sxJpegImageInfo.cameraModel, "Canon EOS 5D");

@@ -2,14 +2,19 @@
 // free target names, the EXIF orientation written back, the size limit of
 // the stored 16-bit sizes, and saves that leave the previous file on failure.
 
+#include "core/files/SxImageFile.h"
 #include "core/files/SxImageFormats.h"
 #include "core/files/SxPictureFiles.h"
+#include "tests/core/CodecTestFixtures.h"
 #include "tests/support/DamagedPictures.h"
+#include "tests/support/FileWatch.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <unistd.h>
 
 namespace
 {
@@ -208,6 +213,79 @@ TEST (PictureFiles, OpeningReportsWhyNothingWasRead)
     EXPECT_TRUE (photo.error.isNotEmpty());
 }
 } // namespace
+
+TEST (PictureFiles, APictureFileIsOpenedOnce)
+{
+    // Sniffing the format, decoding, the EXIF orientation and resolution,
+    // the kept segments and the TIFF resolution all read the same bytes.
+    using namespace codectest;
+    lumetra::test::TemporaryFolder folder;
+    const auto exif = exifPayload (false, { shortEntry (0x112, 6, false), rationalEntry (0x11A, 300, 1, false),
+                                            rationalEntry (0x11B, 200, 1, false) });
+    const auto oriented = toBlock (encodeJpegWithMarkers (quadrantPicture (48, 32), { { 0xE1, exif } }));
+    const std::pair<const char*, juce::MemoryBlock> files[] = { { "oriented.jpg", oriented },
+                                                                { "sound.jpg", lumetra::test::soundJpegBytes() },
+                                                                { "sound.png", lumetra::test::soundPngBytes() },
+                                                                { "png-inside.jpg", lumetra::test::soundPngBytes() },
+                                                                { "sound.tif", lumetra::test::soundTiffBytes() } };
+    for (const auto& [name, bytes] : files)
+    {
+        SCOPED_TRACE (name);
+        const auto file = folder.getChildFile (name);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        lumetra::test::FileWatch watch (file);
+        ASSERT_TRUE (watch.isWatching());
+        SxOpenedPicture photo;
+        ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+        EXPECT_EQ (watch.take().opens, 1);
+        EXPECT_NE (loadImageFile (file), nullptr);
+        EXPECT_EQ (watch.take().opens, 1);
+
+        // And the bytes give what the file gives.
+        SxOpenedPicture fromBytes;
+        ASSERT_TRUE (readPictureBytes (file, bytes.getData(), bytes.getSize(), fromBytes));
+        EXPECT_EQ (watch.take().opens, 0);
+        EXPECT_EQ (fromBytes.picture->width, photo.picture->width);
+        EXPECT_EQ (std::memcmp (fromBytes.picture->data, photo.picture->data,
+                                sizeof (SxPixel) * (size_t) photo.picture->width * (size_t) photo.picture->height), 0);
+        EXPECT_EQ (fromBytes.resolutionX, photo.resolutionX);
+        EXPECT_TRUE (fromBytes.metadata == photo.metadata);
+    }
+
+    // What the one read of the oriented JPEG found.
+    SxOpenedPicture photo;
+    ASSERT_TRUE (readPictureFile (folder.getChildFile ("oriented.jpg"), photo));
+    EXPECT_EQ (photo.picture->width, 32); // turned upright
+    EXPECT_EQ (photo.resolutionX, 300.0f);
+    EXPECT_EQ (photo.resolutionY, 200.0f);
+    EXPECT_EQ ((int) photo.metadata.getWithDefault ("markerCount", 0), 2); // the encoder's JFIF and the EXIF
+}
+
+TEST (PictureFiles, AFileLargerThanAnyPictureIsRefusedUnread)
+{
+    lumetra::test::TemporaryFolder folder;
+    const auto file = folder.getChildFile ("huge.jpg");
+    const auto bytes = lumetra::test::soundJpegBytes();
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    // Sparse: the file claims its size without taking the disk space.
+    ASSERT_EQ (truncate (file.getFullPathName().toRawUTF8(), (off_t) SxImageFormats::maxFileBytes + 1), 0);
+
+    lumetra::test::FileWatch watch (file);
+    ASSERT_TRUE (watch.isWatching());
+    SxOpenedPicture photo;
+    EXPECT_FALSE (readPictureFile (file, photo));
+    EXPECT_EQ (photo.picture, nullptr);
+    EXPECT_TRUE (photo.error.contains ("the file is too large")) << photo.error;
+    EXPECT_TRUE (photo.error.contains (file.getFullPathName())) << photo.error;
+    EXPECT_EQ (loadImageFile (file), nullptr);
+    EXPECT_EQ (watch.take().reads, 0);
+
+    // Back within the limit it opens (bytes after the end of the image do
+    // no harm).
+    ASSERT_EQ (truncate (file.getFullPathName().toRawUTF8(), (off_t) bytes.getSize() + 100), 0);
+    EXPECT_TRUE (readPictureFile (file, photo)) << photo.error;
+}
 
 TEST (PictureFiles, DecoderMessagesAreKeptAndDamagedDataIsNamed)
 {

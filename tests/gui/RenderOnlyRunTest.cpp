@@ -7,6 +7,7 @@
 #include "core/files/SxPictureFiles.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "tests/support/DamagedPictures.h"
+#include "tests/support/FileWatch.h"
 
 #include "ProgramLauncher.h"
 
@@ -285,6 +286,25 @@ TEST (RenderOnlyRun, EveryPhotoKindRendersToEveryOutputKind)
             EXPECT_NEAR (decoded.resX, input.dpi, 0.6) << label;
             EXPECT_NEAR (decoded.resY, input.dpi, 0.6) << label;
         }
+    }
+}
+
+TEST (RenderOnlyRun, ThePhotoIsOpenedOnce)
+{
+    // Its format, pixels, orientation, kept segments and resolution all come
+    // from one read of the file.
+    Sandbox box;
+    for (const auto& input : inputs)
+    {
+        const auto in = box.file (input.name);
+        input.write (in);
+        lumetra::test::FileWatch watch (in);
+        ASSERT_TRUE (watch.isWatching());
+        const auto out = box.file (juce::String (input.name).upToFirstOccurrenceOf (".", false, false) + "-once.png");
+        const auto run = runProgram (box, { "-r", in.getFullPathName() + "," + out.getFullPathName() });
+        EXPECT_EQ (run.exitCode, 0) << input.name << " " << run.err.joinIntoString ("|");
+        EXPECT_TRUE (out.existsAsFile()) << input.name;
+        EXPECT_EQ (watch.take().opens, 1) << input.name;
     }
 }
 
