@@ -2,6 +2,7 @@
 
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerCallback.h"
+#include "layers/stack/StaticImageLayer.h"
 
 #include <algorithm>
 
@@ -278,39 +279,53 @@ SxFloatRect wholePicture (const SxImageRgbaBytes& picture)
 SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region, bool editingOverlay,
                                                        bool takeOwnership, const SxCancelCheck* cancel)
 {
-    LayerRenderParams params;
-    params.scale = listener != nullptr ? listener->getPreviewScale() : 1.0f;
-    params.fullQuality = fullQuality;
-    params.editingOverlay = editingOverlay;
+    CompositeRequest request;
+    request.scale = listener != nullptr ? listener->getPreviewScale() : 1.0f;
+    request.fullQuality = fullQuality;
+    request.editingOverlay = editingOverlay;
 
     if (renderRegion != nullptr)
     {
-        params = *renderRegion;
+        request.scale = renderRegion->scale;
+        request.fullQuality = renderRegion->fullQuality;
+        request.editingOverlay = renderRegion->editingOverlay;
+        if (! renderRegion->bounds.isEmpty())
+            request.region = renderRegion->bounds;
         renderRegion.reset();
     }
+
+    if (region != nullptr)
+        request.region = *region;
+    request.takeOwnership = takeOwnership;
+    request.cancel = cancel;
+    return renderComposite (request);
+}
+
+SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const CompositeRequest& request)
+{
+    LayerRenderParams params;
+    params.scale = request.scale;
+    params.fullQuality = request.fullQuality;
+    params.editingOverlay = request.editingOverlay;
 
     if (layers.empty())
         return {};
 
     // After a stopped composite a region is not enough: see renderComposite.
-    if (wholeRenderAfterStop)
-    {
-        region = nullptr;
-        params.bounds = kSxEmptyRect;
-    }
+    const bool whole = wholeRenderAfterStop || ! request.region.has_value();
 
-    params.cancel = cancel != nullptr && *cancel ? cancel : nullptr;
+    params.cancel = request.cancel != nullptr && *request.cancel ? request.cancel : nullptr;
     if (params.isCancelled())
     {
         wholeRenderAfterStop = true; // its region is not forgotten
         return {};
     }
 
-    if (region != nullptr)
+    if (! whole)
     {
-        params.bounds = *region;
+        params.bounds = *request.region;
     }
-    else if (params.bounds.isEmpty())
+    else
     {
         auto* photo = layers[0]->renderIfNeeded (params);
 
@@ -398,7 +413,7 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
 
     wholeRenderAfterStop = false;
 
-    if (! takeOwnership || current == nullptr)
+    if (! request.takeOwnership || current == nullptr)
         return current;
 
     if (topRendered > 0)
@@ -408,6 +423,41 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
         return sxMakeRef<SxImageRgbaBytes> (*current);
 
     return current;
+}
+
+bool LayerManager::hasPendingRender() const
+{
+    if (wholeRenderAfterStop)
+        return true;
+
+    // As renderComposite goes through the stack: the photo layer always, the
+    // layers above it when they are visible.
+    const SxImageRgbaBytes* below = nullptr;
+    for (size_t i = 0; i < layers.size(); ++i)
+    {
+        auto& layer = *layers[i];
+        if (i > 0 && ! layer.isVisible())
+            continue;
+
+        if (layer.needsRender() || (i > 0 && ! layer.hasOutputMatching (below)))
+            return true;
+
+        if (i == 0)
+        {
+            // The photo layer's result is its photo; without one the
+            // composite has nothing to compose on.
+            auto* photo = dynamic_cast<const StaticImageLayer*> (&layer);
+            below = photo != nullptr ? photo->getPhoto() : layer.getOutputImage();
+            if (below == nullptr || below->isNull())
+                return true;
+        }
+        else if (auto* output = layer.getOutputImage())
+        {
+            below = output;
+        }
+    }
+
+    return false;
 }
 
 void LayerManager::undoStoppedRender (Layer& layer, const SxImageRgbaBytes* outputBefore, const SxFloatRect& area)
