@@ -263,11 +263,6 @@ void LayerManager::notifyRenderRequested (const SxFloatRect* region)
 }
 
 //==============================================================================
-void LayerManager::setRenderRegion (const LayerRenderParams& params)
-{
-    renderRegion = std::make_unique<LayerRenderParams> (params);
-}
-
 namespace
 {
 SxFloatRect wholePicture (const SxImageRgbaBytes& picture)
@@ -275,31 +270,6 @@ SxFloatRect wholePicture (const SxImageRgbaBytes& picture)
     return { 0.0f, 0.0f, (float) picture.width - 1.0f, (float) picture.height - 1.0f };
 }
 } // namespace
-
-SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region, bool editingOverlay,
-                                                       bool takeOwnership, const SxCancelCheck* cancel)
-{
-    CompositeRequest request;
-    request.scale = listener != nullptr ? listener->getPreviewScale() : 1.0f;
-    request.fullQuality = fullQuality;
-    request.editingOverlay = editingOverlay;
-
-    if (renderRegion != nullptr)
-    {
-        request.scale = renderRegion->scale;
-        request.fullQuality = renderRegion->fullQuality;
-        request.editingOverlay = renderRegion->editingOverlay;
-        if (! renderRegion->bounds.isEmpty())
-            request.region = renderRegion->bounds;
-        renderRegion.reset();
-    }
-
-    if (region != nullptr)
-        request.region = *region;
-    request.takeOwnership = takeOwnership;
-    request.cancel = cancel;
-    return renderComposite (request);
-}
 
 SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const CompositeRequest& request)
 {
@@ -425,39 +395,38 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const CompositeRequest& r
     return current;
 }
 
-bool LayerManager::hasPendingRender() const
+const SxImageRgbaBytes* LayerManager::getComposedPicture() const
 {
-    if (wholeRenderAfterStop)
-        return true;
+    if (wholeRenderAfterStop || layers.empty())
+        return nullptr;
 
     // As renderComposite goes through the stack: the photo layer always, the
     // layers above it when they are visible.
-    const SxImageRgbaBytes* below = nullptr;
+    const SxImageRgbaBytes* current = nullptr;
     for (size_t i = 0; i < layers.size(); ++i)
     {
         auto& layer = *layers[i];
-        if (i > 0 && ! layer.isVisible())
-            continue;
-
-        if (layer.needsRender() || (i > 0 && ! layer.hasOutputMatching (below)))
-            return true;
-
         if (i == 0)
         {
-            // The photo layer's result is its photo; without one the
-            // composite has nothing to compose on.
+            // The photo layer's result is its photo; any other layer at the
+            // bottom renders every time.
             auto* photo = dynamic_cast<const StaticImageLayer*> (&layer);
-            below = photo != nullptr ? photo->getPhoto() : layer.getOutputImage();
-            if (below == nullptr || below->isNull())
-                return true;
+            current = photo != nullptr ? photo->getPhoto() : nullptr;
+            if (layer.needsRender() || current == nullptr || current->isNull())
+                return nullptr;
+            continue;
         }
-        else if (auto* output = layer.getOutputImage())
-        {
-            below = output;
-        }
+
+        if (! layer.isVisible())
+            continue;
+
+        if (layer.needsRender() || ! layer.hasOutputMatching (current))
+            return nullptr;
+
+        current = layer.getOutputImage();
     }
 
-    return false;
+    return current;
 }
 
 void LayerManager::undoStoppedRender (Layer& layer, const SxImageRgbaBytes* outputBefore, const SxFloatRect& area)

@@ -154,19 +154,13 @@ public:
     // its end.
     virtual SxRef<SxImageRgbaBytes> renderComposite (const CompositeRequest& request);
 
-    // The former ways in, going: the scale asked of the listener, the quality
-    // from the field and a one-shot region.
-    virtual void setRenderRegion (const LayerRenderParams& params);
-    SxRef<SxImageRgbaBytes> renderComposite (const SxFloatRect* region, bool editingOverlay, bool takeOwnership,
-                                             const SxCancelCheck* cancel = nullptr);
-    bool fullQuality = false;
-
-    // Whether a composite now would render any layer, or could give another
-    // picture than the last one: a layer it renders is marked for render or
-    // has no picture matching the one below, or the last composite was
-    // stopped. false: a composite would hand back the picture the last one
-    // returned.
-    bool hasPendingRender() const;
+    // The picture a composite would hand back now without rendering a layer:
+    // the top visible layer's picture, or the photo. Null when a composite
+    // would render something (a layer it renders is marked for render or has
+    // no picture matching the one below, or the last composite was stopped)
+    // or has nothing to compose on. A finished composite's result that is
+    // still this picture is what a composite now would give.
+    const SxImageRgbaBytes* getComposedPicture() const;
 
     //==============================================================================
     // Entering and leaving the stack. Every entry sets the layer's manager.
@@ -215,8 +209,6 @@ private:
 
     // Puts a layer back after a composite stopped inside its render.
     void undoStoppedRender (Layer& layer, const SxImageRgbaBytes* outputBefore, const SxFloatRect& area);
-
-    std::unique_ptr<LayerRenderParams> renderRegion;
 
     // Set when a composite was stopped: the next one renders everything.
     bool wholeRenderAfterStop = false;
