@@ -1275,6 +1275,11 @@ float GenericAppComponent::getPreviewScale()
     return (float) juce::jmax (photo->width, photo->height) / 1024.0f;
 }
 
+CompositeRequest GenericAppComponent::previewRequest()
+{
+    return CompositeRequest().withScale (getPreviewScale());
+}
+
 void GenericAppComponent::renderRequested (bool showOverlayFlag, const SxFloatRect* region)
 {
     stopTimer (timerLoadPreset);
@@ -1302,8 +1307,7 @@ void GenericAppComponent::renderRequested (bool showOverlayFlag, const SxFloatRe
     if (activityOverlay != nullptr && ! activityOverlay->isCurrentlyModal (false))
         showOverlay (activityOverlay, true);
 
-    layerManager->fullQuality = false;
-    renderThread = std::make_unique<RenderThread> (*this, *layerManager, area);
+    renderThread = std::make_unique<RenderThread> (*this, *layerManager, previewRequest().withRegion (area));
     renderThread->startThread();
 }
 
@@ -1353,7 +1357,18 @@ void GenericAppComponent::renderThreadFinished()
 
     stoppedRenderToRedo = false;
 
-    showRenderedPreview();
+    // The thread posted its completion as its last step; once it has ended,
+    // its picture is the message thread's.
+    renderThread->cancelAndWait();
+    auto finished = renderThread->takeFinishedPicture();
+
+    // A render of part of the picture leaves the rest of each layer's picture
+    // as an earlier composite made it: the whole picture is composed from
+    // what the layers keep before it is shown.
+    if (previewImage == nullptr
+        || renderThread->getArea() != SxFloatRect (0.0f, 0.0f, (float) previewImage->width - 1.0f, (float) previewImage->height - 1.0f))
+        finished.reset();
+    showRenderedPreview (std::move (finished));
 
     // The render is over before its overlay goes, so that hiding the overlay
     // enables the controls again.
@@ -1362,19 +1377,23 @@ void GenericAppComponent::renderThreadFinished()
         hideOverlay (activityOverlay);
     hideActivityIndicator();
 
-    renderThread->cancelAndWait();
     renderThread.reset();
 
     previewRenderFinished();
 }
 
-void GenericAppComponent::showRenderedPreview()
+void GenericAppComponent::showRenderedPreview (SxRef<SxImageRgbaBytes> finished)
 {
     if (layerManager == nullptr)
         return;
 
-    layerManager->fullQuality = false;
-    composedPreview = layerManager->renderComposite (nullptr, false, false).get();
+    // The finished picture is what the stack composes now unless something
+    // changed while the render ran (a request meanwhile was dropped) or it
+    // was stopped: then the stack is composed here, rendering what changed.
+    if (finished != nullptr && layerManager->getComposedPicture() == finished.get())
+        composedPreview = finished.get();
+    else
+        composedPreview = layerManager->renderComposite (previewRequest()).get();
 
     if (composedPreview != nullptr && isHostMaskKind (hostKind) && previewImage != nullptr && hostMaskPreview != nullptr)
         composedPreview->compositeOverMasked (*previewImage, *hostMaskPreview);
@@ -1387,8 +1406,7 @@ void GenericAppComponent::renderRect (const SxFloatRect& region, bool editingOve
     if (renderThread != nullptr || fullResolutionRenderRunning || layerManager == nullptr)
         return;
 
-    layerManager->fullQuality = false;
-    composedPreview = layerManager->renderComposite (&region, editingOverlay, false).get();
+    composedPreview = layerManager->renderComposite (previewRequest().withRegion (region).withEditingOverlay (editingOverlay)).get();
 
     if (composedPreview != nullptr && isHostMaskKind (hostKind) && previewImage != nullptr && hostMaskPreview != nullptr)
     {
@@ -1428,8 +1446,6 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
         }
     }
 
-    layerManager->fullQuality = true;
-
     // The first layer above the photo prepares the source picture; with the
     // photo layer alone the photo itself is the source.
     SxRef<SxImageRgbaBytes> prepared;
@@ -1459,9 +1475,8 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
                                                     { (float) source->width, (float) source->height });
         if (photoLayer->getPhoto() != previewImage)
         {
-            layerManager->fullQuality = false;
             photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (previewImage));
-            composedPreview = layerManager->renderComposite (nullptr, false, false).get();
+            composedPreview = layerManager->renderComposite (previewRequest()).get();
         }
     }
 
@@ -1489,7 +1504,12 @@ void GenericAppComponent::renderFullResolutionJob (ThreadedActivityWindow& windo
     if (full == nullptr)
         return;
 
-    fullResolutionResult = layerManager->renderComposite (nullptr, false, true).release();
+    // The scale follows the full-size picture the photo layer now holds.
+    fullResolutionResult = layerManager->renderComposite (CompositeRequest()
+                                                              .withScale (getPreviewScale())
+                                                              .withFullQuality (true)
+                                                              .withOwnership (true))
+                               .release();
     // The inverse of the mapping made before the render: the same two sizes.
     layerManager->remapAllFromDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
                                             { (float) full->width, (float) full->height });
@@ -1497,9 +1517,8 @@ void GenericAppComponent::renderFullResolutionJob (ThreadedActivityWindow& windo
 
     if (static_cast<RenderHiResActivityThread&> (window).restorePreview)
     {
-        layerManager->fullQuality = false;
         photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (previewImage));
-        composedPreview = layerManager->renderComposite (nullptr, false, false).get();
+        composedPreview = layerManager->renderComposite (previewRequest()).get();
     }
 }
 

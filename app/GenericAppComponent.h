@@ -12,6 +12,7 @@
 #include "app/handoff/PluginHandoff.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRenderParams.h"
 #include "online/SxProShareController.h"            // share panel (app/window/ShareFlow.cpp)
 #include "online/SxProShareSendToAppController.h"   // share panel (app/window/ShareFlow.cpp)
@@ -286,10 +287,18 @@ public:
 
     void renderRequested (bool showOverlay, const SxFloatRect* region) override;
     void autoRenderRequested (bool showOverlay, const SxFloatRect* region) override;
-    float getPreviewScale() override;
+    // The scale of effect sizes for the photo layer's current picture (its
+    // larger side / 1024); 1 without a photo.
+    float getPreviewScale();
+    // A preview-quality request of the whole picture at the current scale.
+    CompositeRequest previewRequest();
     void activateDefaultTool() override {}
     virtual void requestRender();
-    virtual void showRenderedPreview();
+    // Shows the picture a finished preview render handed over; composes the
+    // whole stack first when there is none (the render was stopped or
+    // covered part of the picture) or it is no longer what the stack would
+    // compose (the stack changed meanwhile).
+    virtual void showRenderedPreview (SxRef<SxImageRgbaBytes> finished);
     void renderRect (const SxFloatRect& region, bool editingOverlay) override;
     virtual void previewRenderFinished() {}
     // A new full-size composite that the caller owns; null without a photo.

@@ -28,10 +28,10 @@ void RenderPreviewCompleteMessage::messageCallback()
             component->renderThreadFinished();
 }
 
-RenderThread::RenderThread (GenericAppComponent& owner, LayerManager& layerStack, const SxFloatRect& renderArea)
+RenderThread::RenderThread (GenericAppComponent& owner, LayerManager& layerStack, const CompositeRequest& renderRequest)
     : juce::Thread ("Rendering..."),
       stack (layerStack),
-      area (renderArea),
+      request (renderRequest),
       serial (nextRenderSerial++),
       completionMessage (new RenderPreviewCompleteMessage (&owner, serial))
 {
@@ -58,9 +58,13 @@ void RenderThread::run()
     // for the next render. The completion is posted all the same: whoever
     // stopped the render and let it go (stopRenderBeforeEdit) has asked for
     // it again and the message finds nothing to do; whoever only waited for
-    // it gets the catch-up composite, which renders what was stopped.
+    // it finds no picture and composes what was stopped.
     const SxCancelCheck cancel = getCancelQuery();
-    stack.renderComposite (&area, false, false, &cancel);
+    auto picture = stack.renderComposite (request.withCancel (&cancel));
+    if (! threadShouldExit())
+        finishedPicture = std::move (picture);
+    else
+        picture.reset(); // released here, while no other thread may hold it
     completionMessage->post();
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
 // One preview render at a time on a thread of its own. The thread composes the
-// stack for its area and posts its completion message; the message runs the
-// catch-up composite on the message thread.
+// stack as its request says, keeps the picture and posts its completion
+// message; the message thread takes the picture over (takeFinishedPicture)
+// and shows it.
 
 #include "core/geometry/SxGeometry.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxSmartPtr.h"
+#include "layers/stack/LayerManager.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,7 +16,6 @@
 #include <functional>
 
 class GenericAppComponent;
-class LayerManager;
 
 class RenderPreviewCompleteMessage : public juce::MessageManager::MessageBase
 {
@@ -30,7 +33,9 @@ private:
 class RenderThread : public juce::Thread
 {
 public:
-    RenderThread (GenericAppComponent& owner, LayerManager& stack, const SxFloatRect& area);
+    // The request's region is the area rendered; its cancel check is the
+    // thread's own (getCancelQuery).
+    RenderThread (GenericAppComponent& owner, LayerManager& stack, const CompositeRequest& request);
     ~RenderThread() override;
 
     void run() override;
@@ -51,8 +56,16 @@ public:
     // Asks the render to stop and waits for it, as long as it takes.
     void cancelAndWait();
 
-    const SxFloatRect& getArea() const { return area; }
+    // The area rendered; kSxEmptyRect when the request named none (the
+    // whole picture).
+    SxFloatRect getArea() const { return request.region.value_or (kSxEmptyRect); }
     int getSerial() const noexcept { return serial; }
+
+    // The picture the finished render composed (null when it was stopped or
+    // there was nothing to compose), handed to the caller. Call it on the
+    // message thread once the thread has ended (cancelAndWait): the picture
+    // is the top layer's too, and only one thread at a time may hold it.
+    SxRef<SxImageRgbaBytes> takeFinishedPicture() { return std::move (finishedPicture); }
 
     // Tests only: run on the render thread before it reads the stack (a
     // render that is stopped meanwhile then reads nothing). Set it while no
@@ -66,7 +79,8 @@ public:
 
 private:
     LayerManager& stack;
-    SxFloatRect area = kSxEmptyRect;
+    CompositeRequest request;
+    SxRef<SxImageRgbaBytes> finishedPicture;
     int serial = 0;
     RenderPreviewCompleteMessage::Ptr completionMessage;
 };

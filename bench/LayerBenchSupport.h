@@ -120,19 +120,22 @@ struct StageClock
 // appended over it.
 struct PhotoDocument
 {
-    PhotoDocument (int w, int h, bool fullQuality, bool photoShown = false)
+    PhotoDocument (int w, int h, bool fullQualityRender, bool photoShown = false) : fullQuality (fullQualityRender)
     {
         main.original = makeGradientPhoto (w, h);
         main.preview = photoShown ? main.original : SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
         main.scale = (float) std::max (w, h) / 1024.0f;
         manager.setListener (&main);
-        manager.fullQuality = fullQuality;
         auto photoLayer = std::make_unique<StaticImageLayer>();
         photoLayer->setPhoto (main.preview);
         manager.appendLayer (std::move (photoLayer));
     }
 
     lumetra::test::QuietStackMain main;
+    // The request of the document's composites: its quality at its scale.
+    CompositeRequest request() const { return main.previewRequest().withFullQuality (fullQuality); }
+
+    bool fullQuality;
     LayerManager manager;
 };
 
@@ -244,15 +247,17 @@ inline SxPointList benchTornOval (int w, int h)
 // rise returned) and dropping that render's stage times, then in the timed
 // loop with the layer asked to render again each time.
 template <typename Times>
-int64_t timeComposite (benchmark::State& state, LayerManager& manager, Layer& layer, Times& times)
+int64_t timeComposite (benchmark::State& state, PhotoDocument& document, Layer& layer, Times& times)
 {
-    const int64_t peak = peakRiseDuring ([&] { manager.renderComposite (nullptr, false, true); });
+    auto& manager = document.manager;
+    const auto request = document.request().withOwnership (true);
+    const int64_t peak = peakRiseDuring ([&] { manager.renderComposite (request); });
     times = {};
 
     for (auto _ : state)
     {
         layer.setNeedsRender (true);
-        auto result = manager.renderComposite (nullptr, false, true);
+        auto result = manager.renderComposite (request);
         benchmark::DoNotOptimize (result.get());
     }
     return peak;

@@ -63,7 +63,7 @@ void BM_PaperLayerRender (benchmark::State& state)
     auto& times = clock.times;
 
     // The first render also measures the peak memory.
-    const int64_t peak = timeComposite (state, doc.manager, *doc.paper, times);
+    const int64_t peak = timeComposite (state, doc, *doc.paper, times);
 
     const double n = (double) state.iterations();
     state.counters["picture_ms"] = times.picture / n;

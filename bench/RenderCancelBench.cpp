@@ -108,7 +108,7 @@ void BM_PreviewRenderStop (benchmark::State& state)
     useBuildPack();
     setNumCpusCachedForTesting (4);
     Document doc (1101, 734, 0);
-    doc.manager.renderComposite (nullptr, false, false);
+    doc.manager.renderComposite (doc.request());
 
     // A whole composite: its questions and its time.
     std::atomic<int> asked { 0 };
@@ -124,7 +124,7 @@ void BM_PreviewRenderStop (benchmark::State& state)
         asked = 0;
         doc.layer->setNeedsRender (true);
         const auto start = Clock::now();
-        doc.manager.renderComposite (nullptr, false, false, &check);
+        doc.manager.renderComposite (doc.request().withCancel (&check));
         whole += millisecondsSince (start);
     }
     whole /= wholeRuns;
@@ -140,7 +140,7 @@ void BM_PreviewRenderStop (benchmark::State& state)
         doc.layer->setNeedsRender (true);
         Clock::time_point returned;
         std::thread render ([&] {
-            doc.manager.renderComposite (nullptr, false, false, &check);
+            doc.manager.renderComposite (doc.request().withCancel (&check));
             returned = Clock::now();
         });
         while (asked.load() < stopAt)
@@ -154,7 +154,7 @@ void BM_PreviewRenderStop (benchmark::State& state)
     }
 
     // The stopped composites leave the next one whole: it runs here, untimed.
-    doc.manager.renderComposite (nullptr, false, false);
+    doc.manager.renderComposite (doc.request());
     setNumCpusCachedForTesting (0);
 
     state.counters["whole_ms"] = whole;
@@ -178,7 +178,7 @@ double longestGapOf (Document& doc, int questionsAtMost, double& composite)
     };
     doc.layer->setNeedsRender (true);
     const auto start = Clock::now();
-    doc.manager.renderComposite (nullptr, false, false, &stamping);
+    doc.manager.renderComposite (doc.request().withCancel (&stamping));
     const auto end = Clock::now();
     composite = std::chrono::duration<double, std::milli> (end - start).count();
 
@@ -197,7 +197,7 @@ void BM_PreviewRenderLongestWait (benchmark::State& state)
     useBuildPack();
     setNumCpusCachedForTesting (4);
     Document doc (1101, 734, (int) state.range (0));
-    doc.manager.renderComposite (nullptr, false, false);
+    doc.manager.renderComposite (doc.request());
 
     std::atomic<int> asked { 0 };
     const SxCancelCheck counting = [&] {
@@ -205,7 +205,7 @@ void BM_PreviewRenderLongestWait (benchmark::State& state)
         return false;
     };
     doc.layer->setNeedsRender (true);
-    doc.manager.renderComposite (nullptr, false, false, &counting);
+    doc.manager.renderComposite (doc.request().withCancel (&counting));
 
     double longest = 0.0, composites = 0.0;
     for (auto _ : state)

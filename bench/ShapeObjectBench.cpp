@@ -44,7 +44,7 @@ void BM_ShapeObjectLayerRender (benchmark::State& state)
     StageClock<RipObjectLayer::RenderStageTimes> clock (RipObjectLayer::stageTimes);
     auto& times = clock.times;
 
-    const int64_t peak = timeComposite (state, doc.manager, *doc.layer, times);
+    const int64_t peak = timeComposite (state, doc, *doc.layer, times);
 
     const double n = (double) state.iterations();
     if (object)

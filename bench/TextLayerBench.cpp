@@ -50,7 +50,7 @@ void BM_TextLayerRender (benchmark::State& state)
     StageClock<Ripify::RenderStageTimes> clock (Ripify::stageTimes);
     auto& times = clock.times;
 
-    const int64_t peak = timeComposite (state, doc.manager, *doc.text, times);
+    const int64_t peak = timeComposite (state, doc, *doc.text, times);
 
     const double n = (double) state.iterations();
     state.counters["picture_ms"] = times.picture / n;

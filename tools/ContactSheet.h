@@ -114,7 +114,7 @@ inline SxRef<SxImageRgbaBytes> overTable (const SxRef<SxImageRgbaBytes>& render)
 
 inline SxRef<SxImageRgbaBytes> SheetDocument::renderOverTable()
 {
-    return overTable (manager.renderComposite (nullptr, false, false));
+    return overTable (manager.renderComposite (main.previewRequest()));
 }
 
 // The cells of w x h pixels in rows of columns on white, 8 pixels apart; a

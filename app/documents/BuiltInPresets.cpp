@@ -542,7 +542,6 @@ public:
 
     void renderRequested (bool, const SxFloatRect*) override {}
     void autoRenderRequested (bool, const SxFloatRect*) override {}
-    float getPreviewScale() override { return (float) std::max (preview->width, preview->height) / 1024.0f; }
     void activateDefaultTool() override {}
     SxImageRgbaBytes* getPreviewImage() override { return preview.get(); }
     SxImageRgbaBytes* getOriginalImage() override { return original.get(); }
@@ -550,6 +549,12 @@ public:
     void layerChanged() override {}
     void setActiveTool (SxTool*) override {}
     void renderRect (const SxFloatRect&, bool) override {}
+
+    // A preview composite, effect sizes scaled to the preview.
+    SxRef<SxImageRgbaBytes> renderPreview()
+    {
+        return stack.renderComposite (CompositeRequest().withScale ((float) std::max (preview->width, preview->height) / 1024.0f));
+    }
 
     SxRef<SxImageRgbaBytes> original, preview;
     LayerManager stack;
@@ -624,7 +629,7 @@ bool makeBuiltInPresetFiles (int index, BuiltInPresetFiles& files)
     if (! makeVer2PresetData (set, files.preset))
         return false;
 
-    const auto composite = document.stack.renderComposite (nullptr, false, false);
+    const auto composite = document.renderPreview();
     const auto thumbnail = makePresetThumbnail (composite.get());
 
     juce::Image image;

@@ -103,7 +103,7 @@ HeadlessPictureDocument::~HeadlessPictureDocument()
     layerManager->setListener (nullptr);
 }
 
-float HeadlessPictureDocument::getPreviewScale()
+float HeadlessPictureDocument::getPreviewScale() const
 {
     if (originalImage == nullptr)
         return 1.0f;
@@ -175,8 +175,6 @@ SxRef<SxImageRgbaBytes> HeadlessPictureDocument::renderFullResolution()
     if (photoLayer == nullptr || originalImage == nullptr || previewImage == nullptr)
         return nullptr;
 
-    layerManager->fullQuality = true;
-
     SxRef<SxImageRgbaBytes> prepared;
     if (auto* first = layerManager->getFirstUserLayer())
         prepared = first->prepareSourceImage (originalImage.get());
@@ -185,12 +183,12 @@ SxRef<SxImageRgbaBytes> HeadlessPictureDocument::renderFullResolution()
     photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (source));
     layerManager->remapAllToDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
                                           { (float) source->width, (float) source->height });
-    auto result = layerManager->renderComposite (nullptr, false, true);
+    auto result = layerManager->renderComposite (
+        CompositeRequest().withScale (getPreviewScale()).withFullQuality (true).withOwnership (true));
     // The inverse of the mapping above takes the same two sizes.
     layerManager->remapAllFromDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
                                             { (float) source->width, (float) source->height });
     photoLayer->setPhoto (previewImage);
-    layerManager->fullQuality = false;
     return result;
 }
 

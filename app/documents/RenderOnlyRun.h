@@ -59,8 +59,10 @@ public:
     // LayerManagerCallback: preview renders are switched off.
     void renderRequested (bool, const SxFloatRect*) override {}
     void autoRenderRequested (bool, const SxFloatRect*) override {}
-    float getPreviewScale() override;
     void activateDefaultTool() override {}
+
+    // The scale of effect sizes: the base picture's larger side / 1024.
+    float getPreviewScale() const;
 
     // The preview box of the product.
     static constexpr int previewBox = 1100;

@@ -436,7 +436,7 @@ void GenericAppComponent::showOriginal (bool down)
 
     if (layerManager != nullptr)
     {
-        composedPreview = layerManager->renderComposite (nullptr, false, false).get();
+        composedPreview = layerManager->renderComposite (previewRequest()).get();
         showImage (composedPreview);
     }
     ui.showingOriginal = false;

@@ -108,8 +108,7 @@ void LumetraAppComponent::writePreset (const juce::String& name, bool selectedLa
     const auto folder = getPresetFolder();
 
     // The thumbnail comes from the preview-size composite of the stack.
-    layerManager->fullQuality = false;
-    auto* composite = layerManager->renderComposite (nullptr, false, false).get();
+    auto* composite = layerManager->renderComposite (previewRequest()).get();
     if (writePresetFile (folder, name, kind, *layerManager, composite) == DocumentFileStatus::ok)
         lastSavedPreset = folder.getChildFile (name + presetExtension (kind));
 }

@@ -50,9 +50,6 @@ public:
     virtual void renderRequested (bool showOverlay, const SxFloatRect* region) = 0;
     virtual void autoRenderRequested (bool showOverlay, const SxFloatRect* region) = 0;
 
-    // The scale of effect sizes for the current working picture.
-    virtual float getPreviewScale() = 0;
-
     // A layer was selected: the main component picks its default tool.
     virtual void activateDefaultTool() = 0;
 

@@ -2,6 +2,7 @@
 
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerCallback.h"
+#include "layers/stack/StaticImageLayer.h"
 
 #include <algorithm>
 
@@ -262,11 +263,6 @@ void LayerManager::notifyRenderRequested (const SxFloatRect* region)
 }
 
 //==============================================================================
-void LayerManager::setRenderRegion (const LayerRenderParams& params)
-{
-    renderRegion = std::make_unique<LayerRenderParams> (params);
-}
-
 namespace
 {
 SxFloatRect wholePicture (const SxImageRgbaBytes& picture)
@@ -275,42 +271,31 @@ SxFloatRect wholePicture (const SxImageRgbaBytes& picture)
 }
 } // namespace
 
-SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region, bool editingOverlay,
-                                                       bool takeOwnership, const SxCancelCheck* cancel)
+SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const CompositeRequest& request)
 {
     LayerRenderParams params;
-    params.scale = listener != nullptr ? listener->getPreviewScale() : 1.0f;
-    params.fullQuality = fullQuality;
-    params.editingOverlay = editingOverlay;
-
-    if (renderRegion != nullptr)
-    {
-        params = *renderRegion;
-        renderRegion.reset();
-    }
+    params.scale = request.scale;
+    params.fullQuality = request.fullQuality;
+    params.editingOverlay = request.editingOverlay;
 
     if (layers.empty())
         return {};
 
     // After a stopped composite a region is not enough: see renderComposite.
-    if (wholeRenderAfterStop)
-    {
-        region = nullptr;
-        params.bounds = kSxEmptyRect;
-    }
+    const bool whole = wholeRenderAfterStop || ! request.region.has_value();
 
-    params.cancel = cancel != nullptr && *cancel ? cancel : nullptr;
+    params.cancel = request.cancel != nullptr && *request.cancel ? request.cancel : nullptr;
     if (params.isCancelled())
     {
         wholeRenderAfterStop = true; // its region is not forgotten
         return {};
     }
 
-    if (region != nullptr)
+    if (! whole)
     {
-        params.bounds = *region;
+        params.bounds = *request.region;
     }
-    else if (params.bounds.isEmpty())
+    else
     {
         auto* photo = layers[0]->renderIfNeeded (params);
 
@@ -398,7 +383,7 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
 
     wholeRenderAfterStop = false;
 
-    if (! takeOwnership || current == nullptr)
+    if (! request.takeOwnership || current == nullptr)
         return current;
 
     if (topRendered > 0)
@@ -406,6 +391,40 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const SxFloatRect* region
 
     if (current.get() == params.baseImage)
         return sxMakeRef<SxImageRgbaBytes> (*current);
+
+    return current;
+}
+
+const SxImageRgbaBytes* LayerManager::getComposedPicture() const
+{
+    if (wholeRenderAfterStop || layers.empty())
+        return nullptr;
+
+    // As renderComposite goes through the stack: the photo layer always, the
+    // layers above it when they are visible.
+    const SxImageRgbaBytes* current = nullptr;
+    for (size_t i = 0; i < layers.size(); ++i)
+    {
+        auto& layer = *layers[i];
+        if (i == 0)
+        {
+            // The photo layer's result is its photo; any other layer at the
+            // bottom renders every time.
+            auto* photo = dynamic_cast<const StaticImageLayer*> (&layer);
+            current = photo != nullptr ? photo->getPhoto() : nullptr;
+            if (layer.needsRender() || current == nullptr || current->isNull())
+                return nullptr;
+            continue;
+        }
+
+        if (! layer.isVisible())
+            continue;
+
+        if (layer.needsRender() || ! layer.hasOutputMatching (current))
+            return nullptr;
+
+        current = layer.getOutputImage();
+    }
 
     return current;
 }

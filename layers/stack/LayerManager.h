@@ -7,11 +7,55 @@
 #include "layers/stack/LayerRenderParams.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Layer;
 class LayerCallback;
 class LayerManagerCallback;
+
+// Everything one composite render is asked to do: the caller fills it in and
+// hands it to LayerManager::renderComposite, which keeps nothing of it.
+struct CompositeRequest
+{
+    // The document area to compose (inclusive edges); none: the whole picture.
+    std::optional<SxFloatRect> region;
+
+    // The selected layer draws its editing overlay instead of its result.
+    bool editingOverlay = false;
+
+    // Full-resolution render: layers use full-size library pictures and free
+    // their intermediate pictures.
+    bool fullQuality = false;
+
+    // Effect sizes are multiplied by it (the photo's larger side / 1024).
+    float scale = 1.0f;
+
+    // Asked between layers and handed to every layer's render (borrowed for
+    // the composite; null or empty: the render always runs to its end).
+    const SxCancelCheck* cancel = nullptr;
+
+    // false: the result stays the top layer's picture too (the next render
+    // may draw into it). true: the caller owns it (see renderComposite).
+    bool takeOwnership = false;
+
+    CompositeRequest withRegion (const SxFloatRect& area) const { auto r = *this; r.region = area; return r; }
+    // Null: the whole picture.
+    CompositeRequest withRegion (const SxFloatRect* area) const
+    {
+        auto r = *this;
+        if (area != nullptr)
+            r.region = *area;
+        else
+            r.region.reset();
+        return r;
+    }
+    CompositeRequest withEditingOverlay (bool shouldDraw) const { auto r = *this; r.editingOverlay = shouldDraw; return r; }
+    CompositeRequest withFullQuality (bool full) const { auto r = *this; r.fullQuality = full; return r; }
+    CompositeRequest withScale (float newScale) const { auto r = *this; r.scale = newScale; return r; }
+    CompositeRequest withCancel (const SxCancelCheck* check) const { auto r = *this; r.cancel = check; return r; }
+    CompositeRequest withOwnership (bool take) const { auto r = *this; r.takeOwnership = take; return r; }
+};
 
 // The document's ordered stack of layers. Position 0 is the photo layer,
 // positions 1 and up the user's layers, bottom to top. The stack owns its
@@ -87,14 +131,12 @@ public:
     //==============================================================================
     // Composite render
 
-    // One-shot starting parameters for the next composite.
-    virtual void setRenderRegion (const LayerRenderParams& params);
-
-    // Composes the stack bottom-up and returns the output of the top-most
-    // rendered layer (the photo when no layer above it is visible); null
-    // without a photo. Clean layers hand back their cached pictures. With a
-    // region only that area is rendered, and no layer's picture changes
-    // outside it (a layer whose picture must be made anew renders whole).
+    // Composes the stack bottom-up as the request says and returns the
+    // output of the top-most rendered layer (the photo when no layer above it
+    // is visible); null without a photo. Clean layers hand back their cached
+    // pictures. With a region only that area is rendered, and no layer's
+    // picture changes outside it (a layer whose picture must be made anew
+    // renders whole).
     //
     // takeOwnership false: the result stays the layer's picture too (the
     // next render may draw into it). true: the layer lets go of it (and
@@ -110,10 +152,15 @@ public:
     // region only, and its region must not be forgotten). So the next
     // composite gives what it would have given had the stopped one run to
     // its end.
-    virtual SxRef<SxImageRgbaBytes> renderComposite (const SxFloatRect* region, bool editingOverlay,
-                                                     bool takeOwnership, const SxCancelCheck* cancel = nullptr);
+    virtual SxRef<SxImageRgbaBytes> renderComposite (const CompositeRequest& request);
 
-    bool fullQuality = false;
+    // The picture a composite would hand back now without rendering a layer:
+    // the top visible layer's picture, or the photo. Null when a composite
+    // would render something (a layer it renders is marked for render or has
+    // no picture matching the one below, or the last composite was stopped)
+    // or has nothing to compose on. A finished composite's result that is
+    // still this picture is what a composite now would give.
+    const SxImageRgbaBytes* getComposedPicture() const;
 
     //==============================================================================
     // Entering and leaving the stack. Every entry sets the layer's manager.
@@ -162,8 +209,6 @@ private:
 
     // Puts a layer back after a composite stopped inside its render.
     void undoStoppedRender (Layer& layer, const SxImageRgbaBytes* outputBefore, const SxFloatRect& area);
-
-    std::unique_ptr<LayerRenderParams> renderRegion;
 
     // Set when a composite was stopped: the next one renders everything.
     bool wholeRenderAfterStop = false;

@@ -87,11 +87,12 @@ SxPropertySet toMemoryForm (const SxPropertySet& set)
     return memory;
 }
 
-void compose (LayerManager& manager)
+void compose (fuzzstack::SmallDocument& document)
 {
     const SxFloatRect region (1, 1, 3, 2);
-    manager.renderComposite (&region, false, false);
-    manager.renderComposite (nullptr, false, true);
+    const auto request = document.main.previewRequest();
+    document.manager.renderComposite (request.withRegion (region));
+    document.manager.renderComposite (request.withOwnership (true));
 }
 } // namespace
 
@@ -118,16 +119,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // Text form, then the same again as an undo step in memory.
     fuzzstack::SmallDocument text;
     text.manager.readFromPropertySet (input, &text.main, LayerSaveOptions::text());
-    compose (text.manager);
+    compose (text);
 
     const auto memory = toMemoryForm (input);
     text.manager.readFromPropertySet (memory, &text.main, LayerSaveOptions::memory());
-    compose (text.manager);
+    compose (text);
 
     fuzzstack::SmallDocument fresh;
     fresh.manager.readFromPropertySet (memory, &fresh.main, LayerSaveOptions::memory());
     fresh.manager.addLayersFromPreset (input, &fresh.main);
-    compose (fresh.manager);
+    compose (fresh);
 
     // What was read writes back, reads again and writes the same set.
     SxPropertySet written;

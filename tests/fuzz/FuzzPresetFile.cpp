@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         photo->setPhoto (sxMakeRef<SxImageRgbaBytes> (4, 3));
         stack.appendLayer (std::move (photo));
         applyPresetToStack (contents, stack, &main);
-        stack.renderComposite (nullptr, false, false);
+        stack.renderComposite (main.previewRequest());
     }
 
     decodeEmbeddedThumbnail (data + 1, size - 1); // the handle gives the picture back

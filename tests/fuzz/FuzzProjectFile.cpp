@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     LayerManager stack;
     stack.setListener (&main);
     rebuildStackFromProject (contents, stack, &main, contents.originalImage, nullptr);
-    stack.renderComposite (nullptr, false, false);
+    stack.renderComposite (main.previewRequest());
     return 0;
 }

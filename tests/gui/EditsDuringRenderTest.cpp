@@ -161,8 +161,7 @@ struct EditsDuringRender : ::testing::Test
         const SxImageRgbaBytes shownCopy (*shown);
 
         stack().invalidateAll();
-        stack().fullQuality = false;
-        auto clean = stack().renderComposite (nullptr, false, true);
+        auto clean = stack().renderComposite (component->previewRequest().withOwnership (true));
         ASSERT_NE (clean, nullptr);
         ASSERT_EQ (clean->width, shownCopy.width);
         ASSERT_EQ (clean->height, shownCopy.height);

@@ -45,7 +45,15 @@ public:
                 compositePixelOver (out.getRow (y)[x], paint);
     }
 
+    // Every composite asks each layer for its picture, rendered or kept.
+    SxImageRgbaBytes* renderIfNeeded (LayerRenderParams& params) override
+    {
+        ++composites;
+        return Layer::renderIfNeeded (params);
+    }
+
     std::atomic<uint32_t> colour { SxPixel::makeWord (255, 200, 0, 0) };
+    std::atomic<int> composites { 0 };
     std::atomic<bool> holdRender { false };
     juce::WaitableEvent started, release;
     std::vector<juce::Thread::ThreadID> renderThreads;
@@ -135,6 +143,24 @@ TEST_F (MainComponentFixture, ARequestDuringARenderIsDroppedAndTheCatchUpShowsIt
     EXPECT_NE (layer->renderThreads[0], layer->renderThreads[1]);
     EXPECT_EQ (composedPixel(), SxPixel::makeWord (255, 0, 0, 200));
     EXPECT_EQ (component->getCanvas()->getDocumentImage(), component->getComposedPreview());
+}
+
+TEST_F (MainComponentFixture, TheFinishedPictureIsShownWithoutComposingAgain)
+{
+    layer->composites = 0;
+    component->requestRender();
+    ASSERT_TRUE (component->isRenderRunning());
+    pumpUntil ([this] { return ! component->isRenderRunning(); });
+    ASSERT_FALSE (component->isRenderRunning());
+
+    // One composite, on the render thread; its picture is the one shown.
+    EXPECT_EQ (layer->composites.load(), 1);
+    ASSERT_EQ (layer->renderThreads.size(), 1u);
+    EXPECT_NE (layer->renderThreads[0], juce::Thread::getCurrentThreadId());
+    ASSERT_NE (component->getComposedPreview(), nullptr);
+    EXPECT_EQ (component->getComposedPreview(), layer->getOutputImage());
+    EXPECT_EQ (component->getCanvas()->getDocumentImage(), component->getComposedPreview());
+    EXPECT_EQ (composedPixel(), SxPixel::makeWord (255, 200, 0, 0));
 }
 
 TEST_F (MainComponentFixture, SuppressedPreviewsAndRectRendersDuringARenderDoNothing)

@@ -159,9 +159,8 @@ TEST_P (PreviewAgreesWithSave, TheSavedPictureLooksLikeThePreview)
     ASSERT_LT (preview->width, 1500);
 
     auto& stack = *c.getLayerManager();
-    stack.fullQuality = false;
     stack.invalidateAll();
-    auto plain = stack.renderComposite (nullptr, false, true);
+    auto plain = stack.renderComposite (c.previewRequest().withOwnership (true));
     ASSERT_NE (plain, nullptr);
 
     // The new layer's random settings come from a fixed seed.
@@ -201,8 +200,7 @@ TEST_P (PreviewAgreesWithSave, TheSavedPictureLooksLikeThePreview)
     }
 
     stack.invalidateAll();
-    stack.fullQuality = false;
-    auto shown = stack.renderComposite (nullptr, false, true);
+    auto shown = stack.renderComposite (c.previewRequest().withOwnership (true));
     ASSERT_NE (shown, nullptr);
 
     auto full = SxRef<SxImageRgbaBytes>::adopt (c.renderFullResolution());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace layertest;
 
@@ -59,12 +60,12 @@ TEST (LayerStackInvalidation, ChangeAtEachPositionMarksTheLayerAndDependentsAbov
         EXPECT_TRUE (s.callback.lastRegionWasWhole);
 
         // Exactly the dirty layers render again; clean ones hand back their cache.
-        s.manager.renderComposite (nullptr, false, false);
+        s.manager.renderComposite (s.callback.previewRequest());
         EXPECT_EQ (s.renderCounts(), countsFromText (c.dirty));
         EXPECT_EQ (dirtyText (s), std::string (std::strlen (c.kinds), '.'));
 
         s.resetCounts();
-        s.manager.renderComposite (nullptr, false, false);
+        s.manager.renderComposite (s.callback.previewRequest());
         EXPECT_EQ (s.renderCounts(), std::vector<int> (std::strlen (c.kinds), 0));
     }
 }
@@ -141,10 +142,10 @@ TEST (LayerStackComposite, PhotoAloneIsBorrowedOrCopied)
     Stack s ({});
     auto* photo = s.photo->getPhoto();
 
-    auto borrowed = s.manager.renderComposite (nullptr, false, false);
+    auto borrowed = s.manager.renderComposite (s.callback.previewRequest());
     EXPECT_EQ (borrowed.get(), photo);
 
-    auto owned = s.manager.renderComposite (nullptr, false, true);
+    auto owned = s.manager.renderComposite (s.callback.previewRequest().withOwnership (true));
     ASSERT_NE (owned, nullptr);
     EXPECT_NE (owned.get(), photo);
     EXPECT_TRUE (samePicture (*owned, *photo));
@@ -154,11 +155,11 @@ TEST (LayerStackComposite, PhotoAloneIsBorrowedOrCopied)
 TEST (LayerStackComposite, EmptyStackOrNoPhotoGivesNothing)
 {
     LayerManager empty;
-    EXPECT_EQ (empty.renderComposite (nullptr, false, true), nullptr);
+    EXPECT_EQ (empty.renderComposite (CompositeRequest().withOwnership (true)), nullptr);
 
     Stack s (layersOf ("PT"));
     s.photo->setPhoto ({});
-    EXPECT_EQ (s.manager.renderComposite (nullptr, false, false), nullptr);
+    EXPECT_EQ (s.manager.renderComposite (s.callback.previewRequest()), nullptr);
     EXPECT_EQ (s.renderCounts(), (std::vector<int> { 0, 0 }));
 }
 
@@ -188,7 +189,7 @@ TEST (LayerStackComposite, HiddenTopLayers)
 
         // Invalidate everything: hidden layers still do not render.
         s.manager.invalidateAll();
-        auto result = s.manager.renderComposite (nullptr, false, false);
+        auto result = s.manager.renderComposite (s.callback.previewRequest());
 
         auto* expected = c.expectedResult == 0 ? s.photo->getPhoto()
                                                : s.stubs[(size_t) c.expectedResult - 1]->getOutputImage();
@@ -228,7 +229,7 @@ TEST (LayerStackComposite, TakeOwnership)
         auto* picture = ownerLayer->getOutputImage();
         const auto expected = copyOf (picture);
 
-        auto result = s.manager.renderComposite (nullptr, false, true);
+        auto result = s.manager.renderComposite (s.callback.previewRequest().withOwnership (true));
         EXPECT_EQ (result.get(), picture);
         EXPECT_EQ (ownerLayer->getOutputImage(), nullptr);
         EXPECT_EQ (result->getReferenceCount(), 1);
@@ -237,7 +238,7 @@ TEST (LayerStackComposite, TakeOwnership)
         // The layer that gave its picture away renders again, whole, even for
         // a region; the others keep their cache.
         const SxFloatRect region (1, 1, 3, 3);
-        auto again = s.manager.renderComposite (&region, false, false);
+        auto again = s.manager.renderComposite (s.callback.previewRequest().withRegion (region));
         EXPECT_EQ (ownerLayer->renders, 1);
         EXPECT_TRUE (samePicture (*again, *expected));
         for (auto* l : s.stubs)
@@ -271,9 +272,8 @@ TEST (LayerStackComposite, FullQualityReleasesIntermediateOutputs)
             reference.stubs[i]->setVisible (c.hidden[i] != 'H');
         }
 
-        s.manager.fullQuality = true;
-        auto result = s.manager.renderComposite (nullptr, false, false);
-        auto expected = reference.manager.renderComposite (nullptr, false, false);
+        auto result = s.manager.renderComposite (s.callback.previewRequest().withFullQuality (true));
+        auto expected = reference.manager.renderComposite (reference.callback.previewRequest());
         ASSERT_NE (result, nullptr);
         EXPECT_TRUE (samePicture (*result, *expected));
 
@@ -285,17 +285,13 @@ TEST (LayerStackComposite, FullQualityReleasesIntermediateOutputs)
     }
 }
 
-TEST (LayerStackComposite, RenderRegionOverridesOneComposite)
+TEST (LayerStackComposite, TheRequestSetsOneCompositeOnly)
 {
     Stack s (layersOf ("P"));
     s.callback.scale = 0.5f;
 
-    LayerRenderParams start;
-    start.scale = 2.5f;
-    start.fullQuality = true;
-    start.bounds = SxFloatRect (1, 2, 6, 7);
-    s.manager.setRenderRegion (start);
-    s.manager.renderComposite (nullptr, false, false);
+    const auto start = CompositeRequest().withScale (2.5f).withFullQuality (true).withRegion (SxFloatRect (1, 2, 6, 7));
+    s.manager.renderComposite (start);
 
     auto used = s.stubs[0]->getRenderParams();
     EXPECT_EQ (used.scale, 2.5f);
@@ -304,7 +300,7 @@ TEST (LayerStackComposite, RenderRegionOverridesOneComposite)
     EXPECT_EQ (s.stubs[0]->lastBounds, SxFloatRect (0, 0, 15, 11));
 
     s.stubs[0]->invalidate();
-    s.manager.renderComposite (nullptr, true, false);
+    s.manager.renderComposite (s.callback.previewRequest().withEditingOverlay (true));
     used = s.stubs[0]->getRenderParams();
     EXPECT_EQ (used.scale, 0.5f);
     EXPECT_FALSE (used.fullQuality);
@@ -312,9 +308,66 @@ TEST (LayerStackComposite, RenderRegionOverridesOneComposite)
     EXPECT_EQ (s.stubs[0]->lastBounds, SxFloatRect (0, 0, 15, 11));
 
     s.stubs[0]->invalidate();
-    s.manager.setRenderRegion (start);
-    s.manager.renderComposite (nullptr, false, false);
-    EXPECT_EQ (s.stubs[0]->lastBounds, start.bounds);
+    s.manager.renderComposite (start);
+    EXPECT_EQ (s.stubs[0]->lastBounds, *start.region);
+}
+
+// What the stack says a composite would give without rendering is what the
+// next composite gives, rendering nothing; whenever a composite would render
+// something, it says nothing.
+TEST (LayerStackComposite, TheComposedPictureIsWhatTheNextCompositeGives)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void (Stack&)> change;
+        bool stillComposed; // the last composite's picture is still the one
+    };
+    const Case cases[] = {
+        { "nothing", [] (Stack&) {}, true },
+        { "a layer marked", [] (Stack& s) { s.stubs[1]->invalidate(); }, false },
+        { "the photo layer marked", [] (Stack& s) { s.photo->setNeedsRender (true); }, false },
+        { "the top picture let go", [] (Stack& s) { s.stubs[2]->releaseOutputImage(); }, false },
+        { "the middle picture let go", [] (Stack& s) { s.stubs[1]->releaseOutputImage(); }, false },
+        { "no photo", [] (Stack& s) { s.photo->setPhoto ({}); }, false },
+        { "a composite stopped",
+          [] (Stack& s)
+          {
+              s.stubs[0]->invalidate();
+              const SxCancelCheck yes = [] { return true; };
+              s.manager.renderComposite (s.callback.previewRequest().withCancel (&yes));
+          },
+          false },
+        { "the top layer hidden", [] (Stack& s) { s.stubs[2]->setVisible (false); }, false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        Stack s (layersOf ("PTP"));
+        const auto last = s.manager.renderComposite (s.callback.previewRequest());
+        ASSERT_NE (last, nullptr);
+        EXPECT_EQ (s.manager.getComposedPicture(), last.get());
+        s.resetCounts();
+
+        c.change (s);
+        auto* composed = s.manager.getComposedPicture();
+        if (c.stillComposed)
+            EXPECT_EQ (composed, last.get());
+        else
+            EXPECT_NE (composed, last.get());
+
+        s.resetCounts();
+        const auto next = s.manager.renderComposite (s.callback.previewRequest());
+        if (composed != nullptr)
+        {
+            EXPECT_EQ (next.get(), composed);
+            EXPECT_EQ (s.renderCounts(), (std::vector<int> { 0, 0, 0 }));
+        }
+    }
+
+    LayerManager empty;
+    EXPECT_EQ (empty.getComposedPicture(), nullptr);
 }
 
 //==============================================================================
@@ -337,7 +390,7 @@ TEST (LayerStackComposite, RegionRule)
 
         s.stubs[(size_t) changed - 1]->colour = SxPixel::makeWord (100, 0, 250, 0);
         s.stubs[(size_t) changed - 1]->requestRender (&region);
-        auto result = s.manager.renderComposite (&region, false, false);
+        auto result = s.manager.renderComposite (s.callback.previewRequest().withRegion (region));
 
         // Outside the region every layer's picture is as it was.
         for (size_t i = 0; i < s.stubs.size(); ++i)
@@ -352,16 +405,16 @@ TEST (LayerStackComposite, RegionRule)
         // Inside, the picture is what a fresh stack with the change composes.
         Stack fresh (layersOf ("PTT"));
         fresh.stubs[(size_t) changed - 1]->colour = SxPixel::makeWord (100, 0, 250, 0);
-        auto whole = fresh.manager.renderComposite (nullptr, false, false);
+        auto whole = fresh.manager.renderComposite (fresh.callback.previewRequest());
         for (int y = (int) region.top; y <= (int) region.bottom; ++y)
             for (int x = (int) region.left; x <= (int) region.right; ++x)
                 ASSERT_EQ (result->getPixel (x, y), whole->getPixel (x, y)) << x << "," << y;
 
         // Rendering the region again, then the whole picture, changes nothing.
         s.manager.invalidateAll();
-        s.manager.renderComposite (&region, false, false);
+        s.manager.renderComposite (s.callback.previewRequest().withRegion (region));
         s.manager.invalidateAll();
-        auto after = s.manager.renderComposite (nullptr, false, false);
+        auto after = s.manager.renderComposite (s.callback.previewRequest());
         EXPECT_TRUE (samePicture (*after, *whole));
     }
 }
@@ -374,19 +427,19 @@ TEST (LayerStackComposite, NewLayerRendersWholeEvenForARegion)
     s.manager.appendLayer (makePaper());
     auto* added = static_cast<StubLayer*> (s.manager.getLayer (3));
 
-    auto result = s.manager.renderComposite (&region, false, false);
+    auto result = s.manager.renderComposite (s.callback.previewRequest().withRegion (region));
     EXPECT_EQ (added->renders, 1);
     EXPECT_EQ (added->lastBounds, SxFloatRect (0, 0, 15, 11));
 
     Stack fresh (layersOf ("PTP"));
-    auto whole = fresh.manager.renderComposite (nullptr, false, false);
+    auto whole = fresh.manager.renderComposite (fresh.callback.previewRequest());
     EXPECT_TRUE (samePicture (*result, *whole));
 }
 
 TEST (LayerStackComposite, CoverageMaskClearedInsideTheBounds)
 {
     Stack s (layersOf ("P"));
-    s.manager.renderComposite (nullptr, false, false);
+    s.manager.renderComposite (s.callback.previewRequest());
     auto* mask = s.photo->getCoverageMask();
     ASSERT_NE (mask, nullptr);
     EXPECT_EQ (s.stubs[0]->getRenderParams().coverageMask, mask);
@@ -394,7 +447,7 @@ TEST (LayerStackComposite, CoverageMaskClearedInsideTheBounds)
 
     std::memset (mask->data, 7, (size_t) mask->width * (size_t) mask->height);
     const SxFloatRect region (2, 3, 4, 5);
-    s.manager.renderComposite (&region, false, false);
+    s.manager.renderComposite (s.callback.previewRequest().withRegion (region));
     ASSERT_EQ (s.photo->getCoverageMask(), mask);
     for (int y = 0; y < mask->height; ++y)
         for (int x = 0; x < mask->width; ++x)

@@ -217,7 +217,7 @@ TEST (LayerStackStorage, UndoWithTheSameShapeReloadsOnlyTheActiveLayer)
 
     s.stubs[1]->value = 555;
     snapshotOf (s.manager); // the snapshot of that change
-    s.manager.renderComposite (nullptr, false, false);
+    s.manager.renderComposite (s.callback.previewRequest());
     std::vector<SxImageRgbaBytes*> outputs;
     for (auto* l : s.stubs)
     {
@@ -238,7 +238,7 @@ TEST (LayerStackStorage, UndoWithTheSameShapeReloadsOnlyTheActiveLayer)
     EXPECT_EQ (s.callback.renderRequests, 1);
 
     // Only the reloaded layer and the dependent layers above it render.
-    s.manager.renderComposite (nullptr, false, false);
+    s.manager.renderComposite (s.callback.previewRequest());
     EXPECT_EQ (s.renderCounts(), (std::vector<int> { 0, 1, 0 }));
     EXPECT_EQ (s.stubs[0]->getOutputImage(), outputs[0]);
     EXPECT_EQ (s.stubs[2]->getOutputImage(), outputs[2]);

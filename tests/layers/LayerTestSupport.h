@@ -111,7 +111,6 @@ public:
         lastRegionWasWhole = region == nullptr;
     }
     void autoRenderRequested (bool overlay, const SxFloatRect* region) override { renderRequested (overlay, region); }
-    float getPreviewScale() override { return scale; }
     void activateDefaultTool() override { ++defaultToolCalls; }
 
     SxImageRgbaBytes* getPreviewImage() override { return nullptr; }
@@ -125,6 +124,9 @@ public:
         lastRenderRect = rect;
         lastOverlay = overlay;
     }
+
+    // A preview composite's request at the owner's scale.
+    CompositeRequest previewRequest() const { return CompositeRequest().withScale (scale); }
 
     float scale = 1.0f;
     int renderRequests = 0;
@@ -164,7 +166,7 @@ struct Stack
     // Renders everything and forgets the counts.
     void settle()
     {
-        manager.renderComposite (nullptr, false, false);
+        manager.renderComposite (callback.previewRequest());
         resetCounts();
     }
 

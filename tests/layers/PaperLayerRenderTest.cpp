@@ -239,7 +239,7 @@ TEST (PaperLayerRender, CaptureFitsTheSheet)
 
     // The editing preview draws the captured sheet instead of the effect.
     doc.manager.selectLayer (&paper, true);
-    auto preview = doc.manager.renderComposite (nullptr, true, false);
+    auto preview = doc.manager.renderComposite (doc.main.previewRequest().withEditingOverlay (true));
     ASSERT_NE (preview, nullptr);
     EXPECT_GT (preview->getRow (30)[40].a, 0);
     EXPECT_EQ (preview->getRow (5)[5].a, 0);
@@ -254,7 +254,7 @@ TEST (PaperLayerRender, MoveToolPreviewShowsThePictureInsideTheSheet)
 
     doc.manager.selectLayer (&paper, true);
     paper.moveToolSelected = true;
-    auto preview = doc.manager.renderComposite (nullptr, true, false);
+    auto preview = doc.manager.renderComposite (doc.main.previewRequest().withEditingOverlay (true));
     ASSERT_NE (preview, nullptr);
     // Inside the torn area: the plain background colour, whole.
     EXPECT_EQ (preview->getRow (32)[48], paper.backgroundColor);
@@ -263,7 +263,7 @@ TEST (PaperLayerRender, MoveToolPreviewShowsThePictureInsideTheSheet)
 
     // The next ordinary compose draws the sheet again and drops the overlay mask.
     paper.moveToolSelected = false;
-    auto normal = doc.manager.renderComposite (nullptr, false, false);
+    auto normal = doc.manager.renderComposite (doc.main.previewRequest());
     EXPECT_NE (normal->getRow (32)[48], paper.backgroundColor); // lit and creased, not the flat colour
 }
 

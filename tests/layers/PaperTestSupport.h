@@ -141,8 +141,7 @@ struct PaperDocument : PhotoDocument
 
     SxRef<SxImageRgbaBytes> render (bool fullQuality = false, const SxFloatRect* region = nullptr)
     {
-        manager.fullQuality = fullQuality;
-        auto result = manager.renderComposite (region, false, false);
+        auto result = manager.renderComposite (main.previewRequest().withFullQuality (fullQuality).withRegion (region));
         if (result == nullptr)
             return {};
         return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*result));

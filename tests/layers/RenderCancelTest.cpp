@@ -131,8 +131,7 @@ struct CaseDocument
 
     SxRef<SxImageRgbaBytes> renderWith (const SxCancelCheck& check, const SxFloatRect* region = nullptr)
     {
-        doc.manager.fullQuality = false;
-        auto result = doc.manager.renderComposite (region, false, false, &check);
+        auto result = doc.manager.renderComposite (doc.main.previewRequest().withRegion (region).withCancel (&check));
         return result == nullptr ? SxRef<SxImageRgbaBytes>() : sxMakeRef<SxImageRgbaBytes> (*result);
     }
 
@@ -287,9 +286,8 @@ TEST (RenderCancel, AnEmptyCheckRendersToTheEnd)
     Packs packs;
     CaseDocument d (layerCases()[1], false);
     const auto expected = CaseDocument (layerCases()[1], false).doc.render (true);
-    d.doc.manager.fullQuality = true;
     const SxCancelCheck empty;
-    const auto result = d.doc.manager.renderComposite (nullptr, false, false, &empty);
+    const auto result = d.doc.manager.renderComposite (d.doc.main.previewRequest().withFullQuality (true).withCancel (&empty));
     ASSERT_NE (result, nullptr);
     ASSERT_NE (expected, nullptr);
     EXPECT_TRUE (samePixels (*expected, *result));
@@ -315,7 +313,7 @@ TEST (RenderCancel, TheStackStopsBetweenLayersAndRendersAgainOnlyWhatWasNotFinis
 
     const auto whole = [] {
         layertest::Stack fresh (layertest::layersOf ("PTP"));
-        auto picture = fresh.manager.renderComposite (nullptr, false, false);
+        auto picture = fresh.manager.renderComposite (fresh.callback.previewRequest());
         return sxMakeRef<SxImageRgbaBytes> (*picture);
     }();
 
@@ -325,13 +323,13 @@ TEST (RenderCancel, TheStackStopsBetweenLayersAndRendersAgainOnlyWhatWasNotFinis
         layertest::Stack s (layertest::layersOf ("PTP"));
         CountingCheck stop (c.yesFrom);
         const auto check = stop.check();
-        EXPECT_EQ (s.manager.renderComposite (nullptr, false, false, &check), nullptr);
+        EXPECT_EQ (s.manager.renderComposite (s.callback.previewRequest().withCancel (&check)), nullptr);
         EXPECT_EQ (s.renderCounts(), c.rendersBeforeTheStop);
         EXPECT_EQ (s.dirtyFlags(), c.dirtyAfterTheStop);
 
         // Only the layers left unfinished render again.
         s.resetCounts();
-        auto again = s.manager.renderComposite (nullptr, false, false);
+        auto again = s.manager.renderComposite (s.callback.previewRequest());
         ASSERT_NE (again, nullptr);
         EXPECT_TRUE (layertest::samePicture (*whole, *again));
         std::vector<int> expected;

@@ -102,8 +102,7 @@ struct TapeDocument : papertest::PhotoDocument
 
     SxRef<SxImageRgbaBytes> render (bool fullQuality = false, const SxFloatRect* region = nullptr, bool overlay = false)
     {
-        manager.fullQuality = fullQuality;
-        auto result = manager.renderComposite (region, overlay, false);
+        auto result = manager.renderComposite (main.previewRequest().withFullQuality (fullQuality).withRegion (region).withEditingOverlay (overlay));
         if (result == nullptr)
             return {};
         return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*result));

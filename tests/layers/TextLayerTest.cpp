@@ -325,8 +325,7 @@ TEST (TextLayerRender, MoveToolPreviewShowsThePictureInsideTheLetters)
     auto& text = addText (doc, 0, "Move", { 80, 48 }, { 130, 60 });
     text.setSelected (true);
     text.moveToolSelected = true;
-    doc.manager.fullQuality = false;
-    const auto result = doc.manager.renderComposite (nullptr, true, false);
+    const auto result = doc.manager.renderComposite (doc.main.previewRequest().withEditingOverlay (true));
     ASSERT_NE (result, nullptr);
     // The colour background shows where the sheet is, nowhere else.
     int sheet = 0;
@@ -344,8 +343,7 @@ TEST (TextLayerRender, EditingPreviewShowsBlackLetters)
     PaperDocument doc (160, 96);
     auto& text = addText (doc, 0, "Edit", { 80, 48 }, { 120, 60 });
     text.setSelected (true);
-    doc.manager.fullQuality = false;
-    const auto result = doc.manager.renderComposite (nullptr, true, false);
+    const auto result = doc.manager.renderComposite (doc.main.previewRequest().withEditingOverlay (true));
     ASSERT_NE (result, nullptr);
     int letters = 0;
     for (int y = 0; y < 96; ++y)

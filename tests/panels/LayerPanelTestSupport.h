@@ -132,7 +132,6 @@ public:
     // LayerManagerCallback
     void renderRequested (bool, const SxFloatRect*) override { ++renderRequests; }
     void autoRenderRequested (bool, const SxFloatRect*) override { ++renderRequests; }
-    float getPreviewScale() override { return 1.0f; }
     void activateDefaultTool() override {}
 
     LayerController* panel = nullptr;

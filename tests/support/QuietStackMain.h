@@ -18,7 +18,6 @@ struct QuietStackMain : LayerManagerCallback, LayerCallback
 
     void renderRequested (bool, const SxFloatRect*) override {}
     void autoRenderRequested (bool, const SxFloatRect*) override {}
-    float getPreviewScale() override { return scale; }
     void activateDefaultTool() override {}
     SxImageRgbaBytes* getPreviewImage() override { return preview.get(); }
     SxImageRgbaBytes* getOriginalImage() override { return original.get(); }
@@ -26,6 +25,9 @@ struct QuietStackMain : LayerManagerCallback, LayerCallback
     void layerChanged() override {}
     void setActiveTool (SxTool*) override {}
     void renderRect (const SxFloatRect&, bool) override {}
+
+    // A preview composite's request at the owner's scale.
+    CompositeRequest previewRequest() const { return CompositeRequest().withScale (scale); }
 
     float scale;
     SxRef<SxImageRgbaBytes> preview;

@@ -20,7 +20,6 @@ struct MainStandIn : LayerManagerCallback, LayerCallback
 {
     void renderRequested (bool, const SxFloatRect*) override {}
     void autoRenderRequested (bool, const SxFloatRect*) override {}
-    float getPreviewScale() override { return (float) std::max (preview->width, preview->height) / 1024.0f; }
     void activateDefaultTool() override {}
     SxImageRgbaBytes* getPreviewImage() override { return preview.get(); }
     SxImageRgbaBytes* getOriginalImage() override { return original.get(); }
@@ -28,6 +27,12 @@ struct MainStandIn : LayerManagerCallback, LayerCallback
     void layerChanged() override {}
     void setActiveTool (SxTool*) override {}
     void renderRect (const SxFloatRect&, bool) override {}
+
+    // A preview composite's request, effect sizes scaled to the preview.
+    CompositeRequest previewRequest() const
+    {
+        return CompositeRequest().withScale ((float) std::max (preview->width, preview->height) / 1024.0f);
+    }
 
     SxRef<SxImageRgbaBytes> preview, original;
 };
@@ -53,7 +58,7 @@ SxRef<SxImageRgbaBytes> renderPreset (const SxImageRgbaBytes& photo, int index)
     if (applyPresetToStack (contents, manager, &main) != PresetApplyResult::applied)
         return {};
 
-    return lumetra::sheet::overTable (manager.renderComposite (nullptr, false, false));
+    return lumetra::sheet::overTable (manager.renderComposite (main.previewRequest()));
 }
 } // namespace
 

@@ -91,7 +91,7 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::fu
     setUp (*text, size);
     doc.manager.appendLayer (std::move (text));
 
-    auto result = doc.manager.renderComposite (nullptr, false, false);
+    auto result = doc.manager.renderComposite (doc.main.previewRequest());
     if (result == nullptr)
         return {};
     return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (*result));
