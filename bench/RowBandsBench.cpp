@@ -29,19 +29,11 @@ struct RowWork
 {
     std::vector<SxPixel> pixels = std::vector<SxPixel> ((size_t) kPreviewW * kPreviewH);
 
-    void rows (const SxFloatRect& r)
+    void rows (int top, int bottom)
     {
-        for (int y = (int) r.top; y <= (int) r.bottom; ++y)
+        for (int y = top; y <= bottom; ++y)
             std::memset (pixels.data() + (size_t) y * kPreviewW, y & 0xff, (size_t) kPreviewW * sizeof (SxPixel));
     }
-};
-
-struct RowWorker : SxBandThread
-{
-    RowWorker (const SxFloatRect& band, RowWork& w) : SxBandThread ("RowWorker", band), work (w) {}
-    ~RowWorker() override { waitForBand (-1); }
-    void runRows (const SxFloatRect& r) override { work.rows (r); }
-    RowWork& work;
 };
 
 // Arg 0: a worker started and joined per band and call; 1: the kept threads.
@@ -53,10 +45,7 @@ void BM_RowBands_LightestWork (benchmark::State& state)
     options.reuseThreads = state.range (0) != 0;
     for (auto _ : state)
     {
-        runInRowBands (
-            kPreviewW, kPreviewH,
-            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> { return std::make_unique<RowWorker> (band, work); },
-            [&] (const SxFloatRect& r) { work.rows (r); }, options);
+        runInRowBands (kPreviewW, kPreviewH, [&] (int top, int bottom) { work.rows (top, bottom); }, options);
         benchmark::DoNotOptimize (work.pixels.data());
     }
     setNumCpusCachedForTesting (0);
@@ -113,12 +102,9 @@ void BM_RowBands_PreviewLighting (benchmark::State& state)
         state.ResumeTiming();
         runInRowBands (
             kPreviewW, kPreviewH,
-            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-                return std::make_unique<Illuminate3DThread> (scene.shading, &target, target, nullptr, scene.map,
-                                                             scene.material, 1.0f, band);
-            },
-            [&] (const SxFloatRect& band) {
-                scene.shading.illuminateRows (&target, target, nullptr, scene.map, scene.material, 1.0f, band);
+            [&] (int top, int bottom) {
+                scene.shading.illuminateRows (&target, target, nullptr, scene.map, scene.material, 1.0f,
+                                              rowsRect (kPreviewW, top, bottom));
             },
             options);
         benchmark::DoNotOptimize (target.data);

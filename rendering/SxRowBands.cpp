@@ -3,7 +3,9 @@
 #include "core/support/SxTiming.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -54,28 +56,6 @@ std::vector<SxRowBand> computeHalfBands (int height)
     return computeRowBands (2, height);
 }
 
-SxFloatRect rowBandRect (const SxRowBand& band, int width)
-{
-    return SxFloatRect (0.0f, (float) band.top, (float) (width - 1), (float) band.bottom);
-}
-
-SxRowsBandThread::SxRowsBandThread (const juce::String& threadName, const SxFloatRect& b,
-                                    std::function<void (const SxFloatRect&)> rows)
-    : SxBandThread (threadName, b), rowsFunction (std::move (rows))
-{
-}
-
-SxRowsBandThread::~SxRowsBandThread()
-{
-    // Never destroyed while it still runs its rows.
-    waitForBand (-1);
-}
-
-void SxRowsBandThread::runRows (const SxFloatRect& rows)
-{
-    rowsFunction (rows);
-}
-
 namespace
 {
 bool isCancelled (const SxCancelCheck* cancel)
@@ -83,82 +63,71 @@ bool isCancelled (const SxCancelCheck* cancel)
     return cancel != nullptr && *cancel && (*cancel)();
 }
 
-// Runs a band's rows a step at a time, asking `stop` before each step.
-// Returns false when it stopped early.
-template <typename Stop>
-bool runSteps (const SxFloatRect& band, int rowsPerStep, const std::function<void (const SxFloatRect&)>& rows, Stop&& stop)
+// Runs a band's rows a step at a time, asking the cancel check before each
+// step. Returns false when it stopped early.
+bool runSteps (const SxRowBand& band, int rowsPerStep, const SxRowsFunction& rows, const SxCancelCheck* cancel)
 {
-    if (band.bottom < band.top)
+    if (band.isEmpty())
         return true;
     if (rowsPerStep <= 0)
     {
-        if (stop())
+        if (isCancelled (cancel))
             return false;
-        rows (band);
+        rows (band.top, band.bottom);
         return true;
     }
-    for (float top = band.top; top <= band.bottom; top += (float) rowsPerStep)
+    for (int top = band.top;; top += rowsPerStep)
     {
-        if (stop())
+        if (isCancelled (cancel))
             return false;
-        SxFloatRect step = band;
-        step.top = top;
-        step.bottom = std::min (band.bottom, top + (float) (rowsPerStep - 1));
-        rows (step);
+        const bool last = band.bottom - top < rowsPerStep;
+        rows (top, last ? band.bottom : top + rowsPerStep - 1);
+        if (last)
+            return true;
     }
-    return true;
-}
-} // namespace
-
-//==============================================================================
-SxBandThread::SxBandThread (const juce::String& threadName, const SxFloatRect& b) : juce::Thread (threadName), band (b)
-{
 }
 
-SxBandThread::~SxBandThread()
+// A worker the runner starts for one band when the kept threads are taken.
+// It tells the runner the moment its band is done (a framework thread is
+// only seen to end by polling), and always runs its band to the end: only the
+// cancel check stops it early.
+class BandWorker : public juce::Thread
 {
-    // Never killed: a band still running is asked to finish and joined.
-    signalThreadShouldExit();
-    waitForBand (-1);
-}
+public:
+    BandWorker (const char* name, const SxRowBand& b, const SxRowsFunction& r, const SxRowBandOptions& o)
+        : juce::Thread (name), band (b), rows (r), options (o)
+    {
+    }
 
-void SxBandThread::setSteps (int rowsPerStep, const SxCancelCheck* cancelCheck) noexcept
-{
-    stepRows = rowsPerStep;
-    cancel = cancelCheck;
-}
+    ~BandWorker() override { waitForBand(); }
 
-void SxBandThread::run()
-{
-    const bool finished = runSteps (band, stepRows, [this] (const SxFloatRect& r) { runRows (r); },
-                                    [this] { return isCancelled (cancel); });
-    cancelled = ! finished;
-    bandDone.signal();
-}
+    // Waits until the band has run and the thread has ended.
+    void waitForBand()
+    {
+        if (isThreadRunning())
+            bandDone.wait (-1);
+        // The band is done; the thread ends within moments.
+        while (isThreadRunning())
+            juce::Thread::yield();
+    }
 
-bool SxBandThread::waitForBand (int timeoutMs)
-{
-    if (isThreadRunning() && ! bandDone.wait (timeoutMs))
-        return false;
-    // The band is done; the thread ends within moments.
-    while (isThreadRunning())
-        juce::Thread::yield();
-    return true;
-}
+    // False when the cancel check stopped the band early.
+    bool finished() const noexcept { return bandFinished.load(); }
 
-namespace
-{
-// Waits for a worker to end; false when the limit passed first.
-bool waitForWorker (juce::Thread& worker, int timeoutMs)
-{
-    if (auto* band = dynamic_cast<SxBandThread*> (&worker))
-        return band->waitForBand (timeoutMs);
-    return worker.waitForThreadToExit (timeoutMs);
-}
-} // namespace
+private:
+    void run() override
+    {
+        bandFinished = runSteps (band, options.rowsPerStep, rows, options.cancel);
+        bandDone.signal();
+    }
 
-namespace
-{
+    const SxRowBand band;
+    const SxRowsFunction& rows;
+    const SxRowBandOptions& options;
+    std::atomic<bool> bandFinished { false };
+    juce::WaitableEvent bandDone { true };
+};
+
 // Threads kept for the whole process, as many as the largest call has asked
 // for (one fewer than its bands). One runner call at a time hands them a
 // band each; a call that finds them taken (another render thread, or a band
@@ -282,23 +251,18 @@ private:
 };
 
 // The bands on the kept threads; false when they could not be had.
-bool runOnKeptThreads (const std::vector<SxRowBand>& bands, int width,
-                       const std::function<void (const SxFloatRect&)>& rows, const SxRowBandOptions& options,
-                       bool& finished)
+bool runOnKeptThreads (const std::vector<SxRowBand>& bands, const SxRowsFunction& rows,
+                       const SxRowBandOptions& options, bool& finished)
 {
     if (bands.size() < 2 || bands.size() - 1 > KeptBandThreads::maxCount)
         return false;
 
-    auto stop = [&options] { return isCancelled (options.cancel); };
     std::vector<char> bandFinished (bands.size(), 0);
     std::vector<std::function<void()>> jobs;
+    jobs.reserve (bands.size() - 1);
     for (size_t i = 0; i + 1 < bands.size(); ++i)
-    {
-        const auto rect = rowBandRect (bands[i], width);
-        jobs.push_back ([&, i, rect] { bandFinished[i] = runSteps (rect, options.rowsPerStep, rows, stop) ? 1 : 0; });
-    }
-    const auto ownRect = rowBandRect (bands.back(), width);
-    const auto own = [&] { bandFinished.back() = runSteps (ownRect, options.rowsPerStep, rows, stop) ? 1 : 0; };
+        jobs.push_back ([&, i] { bandFinished[i] = runSteps (bands[i], options.rowsPerStep, rows, options.cancel) ? 1 : 0; });
+    const auto own = [&] { bandFinished.back() = runSteps (bands.back(), options.rowsPerStep, rows, options.cancel) ? 1 : 0; };
 
     if (! KeptBandThreads::instance().run (jobs, own))
         return false;
@@ -308,59 +272,54 @@ bool runOnKeptThreads (const std::vector<SxRowBand>& bands, int width,
 }
 } // namespace
 
-bool runRowBands (const std::vector<SxRowBand>& bands, int width,
-                  const std::function<std::unique_ptr<juce::Thread> (const SxFloatRect&)>& makeWorker,
-                  const std::function<void (const SxFloatRect&)>& rows, const SxRowBandOptions& options)
+bool runRowBands (const std::vector<SxRowBand>& bands, const SxRowsFunction& rows, const SxRowBandOptions& options)
 {
-    if (width <= 0 || bands.empty())
+    if (bands.empty())
         return true;
-
-    auto stop = [&options] { return isCancelled (options.cancel); };
-    if (stop())
+    if (isCancelled (options.cancel))
         return false;
 
-    bool keptFinished = false;
-    if (options.reuseThreads && runOnKeptThreads (bands, width, rows, options, keptFinished))
-        return keptFinished;
-
-    std::vector<std::unique_ptr<juce::Thread>> workers;
-    std::vector<SxFloatRect> leftOver;
-
-    for (size_t i = 0; i + 1 < bands.size(); ++i)
+    // A single band with rows to run needs no other thread.
+    const auto hasRows = [] (const SxRowBand& b) { return ! b.isEmpty(); };
+    if (std::count_if (bands.begin(), bands.end(), hasRows) <= 1)
     {
-        const auto rect = rowBandRect (bands[i], width);
-        auto worker = makeWorker ? makeWorker (rect) : nullptr;
-        if (auto* stepped = dynamic_cast<SxBandThread*> (worker.get()))
-            stepped->setSteps (options.rowsPerStep, options.cancel);
-        if (worker != nullptr && worker->startThread (juce::Thread::Priority::normal))
-            workers.push_back (std::move (worker));
-        else
-            leftOver.push_back (rect);
+        const auto it = std::find_if (bands.begin(), bands.end(), hasRows);
+        return it == bands.end() || runSteps (*it, options.rowsPerStep, rows, options.cancel);
     }
 
-    bool finished = runSteps (rowBandRect (bands.back(), width), options.rowsPerStep, rows, stop);
-    for (const auto& rect : leftOver)
-        finished = finished && runSteps (rect, options.rowsPerStep, rows, stop);
+    bool keptFinished = false;
+    if (options.reuseThreads && runOnKeptThreads (bands, rows, options, keptFinished))
+        return keptFinished;
+
+    std::vector<std::unique_ptr<BandWorker>> workers;
+    std::vector<SxRowBand> leftOver;
+    for (size_t i = 0; i + 1 < bands.size(); ++i)
+    {
+        if (bands[i].isEmpty())
+            continue;
+        auto worker = std::make_unique<BandWorker> (options.name, bands[i], rows, options);
+        if (worker->startThread (juce::Thread::Priority::normal))
+            workers.push_back (std::move (worker));
+        else
+            leftOver.push_back (bands[i]);
+    }
+
+    bool finished = runSteps (bands.back(), options.rowsPerStep, rows, options.cancel);
+    for (const auto& band : leftOver)
+        finished = finished && runSteps (band, options.rowsPerStep, rows, options.cancel);
 
     for (auto& worker : workers)
     {
-        if (! waitForWorker (*worker, options.waitTimeoutMs))
-        {
-            worker->signalThreadShouldExit();
-            waitForWorker (*worker, -1);
-        }
-        if (auto* stepped = dynamic_cast<SxBandThread*> (worker.get()))
-            finished = finished && ! stepped->wasCancelled();
+        worker->waitForBand();
+        finished = finished && worker->finished();
         worker.reset();
     }
     return finished;
 }
 
-bool runInRowBands (int width, int height,
-                    const std::function<std::unique_ptr<juce::Thread> (const SxFloatRect&)>& makeWorker,
-                    const std::function<void (const SxFloatRect&)>& rows, const SxRowBandOptions& options)
+bool runInRowBands (int width, int height, const SxRowsFunction& rows, const SxRowBandOptions& options)
 {
     if (width <= 0 || height <= 0)
         return true;
-    return runRowBands (computeRowBands (getNumCpusCached(), height), width, makeWorker, rows, options);
+    return runRowBands (computeRowBands (getNumCpusCached(), height), rows, options);
 }

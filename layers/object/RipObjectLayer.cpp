@@ -36,22 +36,6 @@ float readFloat (const SxPropertySet& set, const char* key, float fallback)
 {
     return finiteOr ((float) set.getDoubleValue (key, (double) fallback), fallback);
 }
-
-struct StageClock
-{
-    explicit StageClock (RipObjectLayer::RenderStageTimes* t) : times (t), last (t != nullptr ? now() : 0.0) {}
-    static double now() { return juce::Time::getMillisecondCounterHiRes(); }
-    void lap (double RipObjectLayer::RenderStageTimes::*stage)
-    {
-        if (times == nullptr)
-            return;
-        const double t = now();
-        times->*stage += t - last;
-        last = t;
-    }
-    RipObjectLayer::RenderStageTimes* times;
-    double last;
-};
 } // namespace
 
 RipObjectLayer::RenderStageTimes* RipObjectLayer::stageTimes = nullptr;
@@ -342,7 +326,7 @@ void RipObjectLayer::render (LayerRenderParams& params)
     const int W = O.width, H = O.height;
     const float s = params.scale;
     const float radius = (std::clamp (radiusStrength, 0.0f, 1.0f) * 25.0f + 10.0f) * s;
-    StageClock clock (stageTimes);
+    SxStageClock<RenderStageTimes> clock (stageTimes);
 
     // The box the dent may reach: the object's with room for the ridge.
     objectItem->update();
@@ -449,9 +433,9 @@ void RipObjectLayer::render (LayerRenderParams& params)
     {
         const SxHeightMap source (map);
         // Bands of the box's rows, counted from its top.
-        auto rows = [&] (const SxFloatRect& band) {
-            const int first = by0 + sxTruncToInt (band.top);
-            const int last = std::min (by1, by0 + sxTruncToInt (band.bottom));
+        auto rows = [&] (int top, int bottom) {
+            const int first = by0 + top;
+            const int last = std::min (by1, by0 + bottom);
             if (last < first)
                 return;
             const SxFloatRect part ((float) (bx0 - wx0), (float) (first - wy0), (float) (bx1 - wx0),
@@ -459,15 +443,10 @@ void RipObjectLayer::render (LayerRenderParams& params)
             cosineBlurHeightMap (&source, &map, radius, &part);
         };
         SxRowBandOptions options;
-        options.reuseThreads = true;
         options.rowsPerStep = objectRowsPerStep;
         options.cancel = &params.cancelCheck();
-        runInRowBands (
-            W, by1 - by0 + 1,
-            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-                return std::make_unique<SxRowsBandThread> ("ObjectBlurThread", band, rows);
-            },
-            rows, options);
+        options.name = "ObjectBlurThread";
+        runInRowBands (W, by1 - by0 + 1, rows, options);
     }
     clock.lap (&RenderStageTimes::blur);
     if (params.isCancelled())
@@ -503,9 +482,9 @@ void RipObjectLayer::render (LayerRenderParams& params)
     const int shift = 127 - flatValue;
 
     auto* target = shadingPicture.get();
-    auto rows = [&] (const SxFloatRect& band) {
-        const int first = rowsTop + sxTruncToInt (band.top);
-        const int last = std::min (rowsBottom, rowsTop + sxTruncToInt (band.bottom));
+    auto rows = [&] (int top, int bottom) {
+        const int first = rowsTop + top;
+        const int last = std::min (rowsBottom, rowsTop + bottom);
         if (last < first)
             return;
         SxFloatRect part ((float) (columnsLeft - wx0), (float) (first - wy0), (float) (columnsRight - wx0),
@@ -520,15 +499,10 @@ void RipObjectLayer::render (LayerRenderParams& params)
             }
     };
     SxRowBandOptions options;
-    options.reuseThreads = true;
     options.rowsPerStep = objectRowsPerStep;
     options.cancel = &params.cancelCheck();
-    runInRowBands (
-        W, std::max (0, rowsBottom - rowsTop + 1),
-        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<SxRowsBandThread> ("ObjectShadingThread", band, rows);
-        },
-        rows, options);
+    options.name = "ObjectShadingThread";
+    runInRowBands (W, std::max (0, rowsBottom - rowsTop + 1), rows, options);
     clock.lap (&RenderStageTimes::shading);
 
     // Only a finished shading is kept.
@@ -571,7 +545,7 @@ SxImageRgbaBytes* RipObjectLayer::renderIfNeeded (LayerRenderParams& params)
     if (outputImage == nullptr || impressionShading == nullptr)
         return outputImage.get();
 
-    StageClock clock (stageTimes);
+    SxStageClock<RenderStageTimes> clock (stageTimes);
     auto& O = *outputImage;
 
     // Only the render bounds change: outside them the output keeps what an

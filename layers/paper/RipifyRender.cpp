@@ -59,8 +59,8 @@ void renderImageInBands (SxImageRgbaBytes& picture, SxTransform& placement, cons
     if (y1 < y0)
         return;
 
-    auto rows = [&] (const SxFloatRect& band) {
-        const int top = std::max (y0, sxTruncToInt (band.top)), bottom = std::min (y1, sxTruncToInt (band.bottom));
+    auto rows = [&] (int bandTop, int bandBottom) {
+        const int top = std::max (y0, bandTop), bottom = std::min (y1, bandBottom);
         if (bottom < top)
             return;
         SxTransform part (placement);
@@ -68,39 +68,14 @@ void renderImageInBands (SxImageRgbaBytes& picture, SxTransform& placement, cons
         part.renderImage (picture, source, &clip, soft, bilinear, 1.0f);
     };
     SxRowBandOptions options;
-    options.reuseThreads = true;
     options.rowsPerStep = pictureRowsPerStep;
     options.cancel = &cancel;
-    runInRowBands (
-        picture.width, picture.height,
-        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<SxRowsBandThread> ("PaperPictureThread", band, rows);
-        },
-        rows, options);
+    options.name = "PaperPictureThread";
+    runInRowBands (picture.width, picture.height, rows, options);
 }
 } // namespace
 
 Ripify::RenderStageTimes* Ripify::stageTimes = nullptr;
-
-namespace
-{
-// Adds the time since the last lap to a stage when a record is kept.
-struct StageClock
-{
-    explicit StageClock (Ripify::RenderStageTimes* t) : times (t), last (t != nullptr ? now() : 0.0) {}
-    static double now() { return juce::Time::getMillisecondCounterHiRes(); }
-    void lap (double Ripify::RenderStageTimes::*stage)
-    {
-        if (times == nullptr)
-            return;
-        const double t = now();
-        times->*stage += t - last;
-        last = t;
-    }
-    Ripify::RenderStageTimes* times;
-    double last;
-};
-} // namespace
 
 //==============================================================================
 void Ripify::rasterizePointMasks (SxImageAlphaByte& mask, SxFloatPoint offset, const LayerRenderParams&)
@@ -393,7 +368,7 @@ void Ripify::renderSheet (const LayerRenderParams& params)
     local.center = local.center + offset;
     local.update();
 
-    StageClock clock (stageTimes);
+    SxStageClock<RenderStageTimes> clock (stageTimes);
     drawBackground (*picture, local, params);
     if (params.isCancelled())
         return;
@@ -422,18 +397,11 @@ void Ripify::renderSheet (const LayerRenderParams& params)
         picture.reset(); // only the edge renderer reads it
         // The heights start again from flat, cleared in row bands.
         {
-            auto clearRows = [&map] (const SxFloatRect& band) {
-                const int top = sxTruncToInt (band.top), bottom = sxTruncToInt (band.bottom);
-                std::fill (map.getRow (top), map.getRow (bottom) + map.width, 0.0f);
-            };
             SxRowBandOptions options;
-            options.reuseThreads = true;
+            options.name = "PaperClearThread";
             runInRowBands (
-                w, h,
-                [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-                    return std::make_unique<SxRowsBandThread> ("PaperClearThread", band, clearRows);
-                },
-                clearRows, options);
+                w, h, [&map] (int top, int bottom) { std::fill (map.getRow (top), map.getRow (bottom) + map.width, 0.0f); },
+                options);
         }
         clock.lap (&RenderStageTimes::edge);
         if (params.isCancelled())
@@ -702,22 +670,16 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
 
     // Both passes run in row bands: every row is read and written on its
     // own, and the bands' boxes join into the same box whatever the split.
-    auto inBands = [&] (int rowCount, const std::function<void (const SxFloatRect&)>& rows) {
+    auto inBands = [&] (int rowCount, const SxRowsFunction& rows) {
         SxRowBandOptions options;
-        options.reuseThreads = true;
-        runInRowBands (
-            w, rowCount,
-            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-                return std::make_unique<SxRowsBandThread> ("PaperCaptureThread", band, rows);
-            },
-            rows, options);
+        options.name = "PaperCaptureThread";
+        runInRowBands (w, rowCount, rows, options);
     };
 
     struct Box { int left, top, right, bottom; };
     const auto bands = computeRowBands (getNumCpusCached(), h);
     std::vector<Box> boxes (bands.size(), Box { w, h, -1, -1 });
-    inBands (h, [&] (const SxFloatRect& band) {
-        const int first = sxTruncToInt (band.top), last = sxTruncToInt (band.bottom);
+    inBands (h, [&] (int first, int last) {
         size_t index = 0;
         while (index + 1 < bands.size() && ! (bands[index].top <= first && first <= bands[index].bottom))
             ++index;
@@ -755,8 +717,8 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
         return;
     }
 
-    inBands (ch, [&] (const SxFloatRect& band) {
-        for (int y = top + sxTruncToInt (band.top); y <= top + sxTruncToInt (band.bottom); ++y)
+    inBands (ch, [&] (int bandTop, int bandBottom) {
+        for (int y = top + bandTop; y <= top + bandBottom; ++y)
         {
             SxPixel* row = capturedImage->getRow (y - top);
             forEachInRow (y, left, right, [&] (int x, const SxPixel& p) { row[x - left] = p; });

@@ -50,40 +50,17 @@ const StyleLook kStyles[4] = {
     { "Canvas_Small_t", 0.0f, 0.75f, true, 0.0f, 0.75f, 0.04f, SxPixel (255, 244, 244, 232), false, 0.35f, 3.5f, 0.75f, 0.5f },
 };
 
-// Adds the time since the last lap to a stage when a record is kept.
-struct StageClock
-{
-    explicit StageClock (TapeEffect::RenderStageTimes* t) : times (t), last (t != nullptr ? now() : 0.0) {}
-    static double now() { return juce::Time::getMillisecondCounterHiRes(); }
-    void lap (double TapeEffect::RenderStageTimes::*stage)
-    {
-        if (times == nullptr)
-            return;
-        const double t = now();
-        times->*stage += t - last;
-        last = t;
-    }
-    TapeEffect::RenderStageTimes* times;
-    double last;
-};
-
 // Rows per step of the strip's bands (between cancel checks).
 constexpr int stripRowsPerStep = 32;
 
 // False when the cancel check stopped the bands.
-bool inRowBands (int width, int rowCount, const std::function<void (const SxFloatRect&)>& rows,
-                 const SxCancelCheck& cancel)
+bool inRowBands (int width, int rowCount, const SxRowsFunction& rows, const SxCancelCheck& cancel)
 {
     SxRowBandOptions options;
-    options.reuseThreads = true;
     options.rowsPerStep = stripRowsPerStep;
     options.cancel = &cancel;
-    return runInRowBands (
-        width, rowCount,
-        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<SxRowsBandThread> ("TapeStripThread", band, rows);
-        },
-        rows, options);
+    options.name = "TapeStripThread";
+    return runInRowBands (width, rowCount, rows, options);
 }
 } // namespace
 
@@ -113,7 +90,7 @@ void TapeEffect::render (LayerRenderParams& params)
     if (params.imageSoFar == nullptr || params.imageSoFar->isNull() || outputImage == nullptr)
         return;
 
-    StageClock clock (stageTimes);
+    SxStageClock<RenderStageTimes> clock (stageTimes);
     const auto& below = *params.imageSoFar;
     const int w = below.width, h = below.height;
 
@@ -214,8 +191,8 @@ void TapeEffect::render (LayerRenderParams& params)
     {
         // Every pixel of the strip depends on its own position alone: the
         // rows are split into bands.
-        const bool done = inRowBands (x1 - x0 + 1, y1 - y0 + 1, [&] (const SxFloatRect& band) {
-            const int first = y0 + sxTruncToInt (band.top), last = y0 + sxTruncToInt (band.bottom);
+        const bool done = inRowBands (x1 - x0 + 1, y1 - y0 + 1, [&] (int top, int bottom) {
+            const int first = y0 + top, last = y0 + bottom;
             for (int y = first; y <= last; ++y)
             {
                 float* heights = map.getRow (y);

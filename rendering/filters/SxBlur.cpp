@@ -240,19 +240,16 @@ void boxBlurPlane (const T* src, int srcStride, T* dst, int dstStride, int W, in
         if (src == dst && copy == nullptr)
             copySource();
         SxRowBandOptions options;
-        options.reuseThreads = true;
-        auto bandRows = [&] (const SxFloatRect& band) {
-            BlurArea part = area;
-            part.y0 = area.y0 + (int) band.top;
-            part.y1 = area.y0 + (int) band.bottom;
-            boxBlurPlaneImpl<T, C, uint32_t> (src, srcStride, dst, dstStride, W, H, r, part);
-        };
+        options.name = "BlurBandThread";
         runInRowBands (
             area.x1 - area.x0 + 1, rows,
-            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-                return std::make_unique<SxRowsBandThread> ("BlurBandThread", band, bandRows);
+            [&] (int top, int bottom) {
+                BlurArea part = area;
+                part.y0 = area.y0 + top;
+                part.y1 = area.y0 + bottom;
+                boxBlurPlaneImpl<T, C, uint32_t> (src, srcStride, dst, dstStride, W, H, r, part);
             },
-            bandRows, options);
+            options);
         return;
     }
     boxBlurPlaneImpl<T, C, float> (src, srcStride, dst, dstStride, W, H, r, area);

@@ -181,15 +181,8 @@ void forRowBands (int w, int h, bool banded, Rows&& rows)
         return;
     }
     SxRowBandOptions options;
-    options.reuseThreads = true;
-    runInRowBands (
-        w, h,
-        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<SxRowsBandThread> ("BevelBandThread", band, [&rows] (const SxFloatRect& r) {
-                rows (sxTruncToInt (r.top), sxTruncToInt (r.bottom));
-            });
-        },
-        [&] (const SxFloatRect& band) { rows (sxTruncToInt (band.top), sxTruncToInt (band.bottom)); }, options);
+    options.name = "BevelBandThread";
+    runInRowBands (w, h, rows, options);
 }
 
 // P is the profile's exact class when it is one of ours (its evaluate is then

@@ -139,9 +139,7 @@ void embossFromMaskInBands (SxImageRgbaBytes& picture, const SxImageAlphaByte& m
     shade.sheen = std::clamp (shadeB, 0.0f, 1.0f);
     shade.litScale = light.lz < 255 ? 1.0f / (float) (255 - light.lz) : 0.0f;
 
-    auto rows = [&] (const SxFloatRect& band) {
-        shadeRows (picture, *heights, strengthMask, shade, x0, x1, sxTruncToInt (band.top), sxTruncToInt (band.bottom));
-    };
+    auto rows = [&] (int top, int bottom) { shadeRows (picture, *heights, strengthMask, shade, x0, x1, top, bottom); };
 
     // Bands count rows from the rectangle's top.
     std::vector<SxRowBand> placed;
@@ -151,13 +149,8 @@ void embossFromMaskInBands (SxImageRgbaBytes& picture, const SxImageAlphaByte& m
     if (placed.empty())
         return;
     SxRowBandOptions options;
-    options.reuseThreads = true;
-    runRowBands (
-        placed, w,
-        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<SxRowsBandThread> ("EmbossBandThread", band, rows);
-        },
-        rows, options);
+    options.name = "EmbossBandThread";
+    runRowBands (placed, rows, options);
 }
 
 void embossFromMask (SxImageRgbaBytes& picture, const SxImageAlphaByte& mask, const SxImageAlphaByte* strengthMask,

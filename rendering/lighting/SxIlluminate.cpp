@@ -1,7 +1,6 @@
 #include "rendering/lighting/SxIlluminate.h"
 
 #include "core/images/SxImageRgbaBytes.h"
-#include "core/support/SxTiming.h"
 #include "rendering/lighting/SxMaterial.h"
 #include "rendering/lighting/SxShading.h"
 
@@ -12,25 +11,6 @@
 void clipRectToPicture (SxFloatRect& rect, int width, int height)
 {
     rect.clipTo (SxFloatRect (0.0f, 0.0f, (float) (width - 1), (float) (height - 1)));
-}
-
-//==============================================================================
-Illuminate3DThread::Illuminate3DThread (const SxShading& s, const SxImageRgbaBytes* b, SxImageRgbaBytes& t,
-                                        const SxImageAlphaByte* m, const SxHeightMap& hm, const SxMaterial& mat,
-                                        float o, const SxFloatRect& r)
-    : SxBandThread ("Illuminate3DThread", r), shading (s), base (b), target (t), mask (m), map (hm), material (mat),
-      opacity (o)
-{
-}
-
-Illuminate3DThread::~Illuminate3DThread()
-{
-    waitForBand (-1);
-}
-
-void Illuminate3DThread::runRows (const SxFloatRect& rows)
-{
-    shading.illuminateRows (base, target, mask, map, material, opacity, rows);
 }
 
 //==============================================================================
@@ -74,12 +54,12 @@ bool SxShading::illuminate (const SxImageRgbaBytes* base, SxImageRgbaBytes& targ
     // The bands follow the picture being written.
     SxRowBandOptions options;
     options.rowsPerStep = sxIlluminateRowsPerStep;
-    options.reuseThreads = true;
     options.cancel = &cancel;
+    options.name = "Illuminate3DThread";
     return runInRowBands (
         target.width, target.height,
-        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<Illuminate3DThread> (*this, base, target, mask, map, material, opacity, band);
+        [&] (int top, int bottom) {
+            illuminateRows (base, target, mask, map, material, opacity, rowsRect (target.width, top, bottom));
         },
-        [&] (const SxFloatRect& band) { illuminateRows (base, target, mask, map, material, opacity, band); }, options);
+        options);
 }

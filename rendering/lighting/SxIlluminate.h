@@ -8,10 +8,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
-#include <memory>
-#include <vector>
-
 class SxHeightMap;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
@@ -22,27 +18,6 @@ class SxShading;
 // an empty rectangle becomes the whole picture; edges outside are moved onto
 // the picture's nearest edge.
 void clipRectToPicture (SxFloatRect& rect, int width, int height);
-
-// The band worker of SxShading::illuminate.
-class Illuminate3DThread : public SxBandThread
-{
-public:
-    Illuminate3DThread (const SxShading& shading, const SxImageRgbaBytes* base, SxImageRgbaBytes& target,
-                        const SxImageAlphaByte* mask, const SxHeightMap& map, const SxMaterial& material,
-                        float opacity, const SxFloatRect& band);
-    ~Illuminate3DThread() override;
-
-    void runRows (const SxFloatRect& rows) override;
-
-private:
-    const SxShading& shading;
-    const SxImageRgbaBytes* base;
-    SxImageRgbaBytes& target;
-    const SxImageAlphaByte* mask;
-    const SxHeightMap& map;
-    const SxMaterial& material;
-    float opacity;
-};
 
 // Rows per step of the lighting's bands: each step works out the heights of
 // the row above and below it once more, so steps are kept long.

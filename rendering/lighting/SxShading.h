@@ -123,7 +123,7 @@ public:
     // Shadows that raised paper casts on itself under every light, darkening
     // the picture in place where the height map hides a pixel from the light
     // (SxPaperShadows.cpp). The map must have the picture's size. The rows
-    // are split in two halves, one on a ShadowPaperThread and one here.
+    // are split in two halves, one on another thread and one here.
     // False when the cancel check stopped it.
     bool renderPaperShadows (SxImageRgbaBytes& picture, const SxHeightMap& map,
                              const SxCancelCheck& cancel = {}) const;

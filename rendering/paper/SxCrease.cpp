@@ -407,18 +407,16 @@ bool SxHeightMap::renderCreases (SxHeightMap* second, SxSegmentList segments, Sx
         return true;
 
     // Each band, the calling thread's included, works on its own copies of
-    // both lists; every worker is joined before the lists and the map go.
+    // both lists; every band is done before the lists and the map go.
     // Bands run whole: each one prepares its crease records first.
     SxRowBandOptions options;
-    options.waitTimeoutMs = 5000000;
-    options.reuseThreads = true;
     options.cancel = &cancel;
+    options.name = "PaperCreaseThread";
     return runInRowBands (
         width, height,
-        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<PaperCreaseThread> (this, second, segments, creases, texture, band);
+        [&] (int top, int bottom) {
+            renderCreasesInBand (second, segments, creases, texture, rowsRect (width, top, bottom));
         },
-        [&] (const SxFloatRect& band) { renderCreasesInBand (second, segments, creases, texture, band); },
         options);
 }
 
@@ -531,22 +529,4 @@ void renderCreaseOnPicture (SxImageRgbaBytes& picture, const SxImageRgbaBytes& o
             p = SxPixel (mixByte (p.a, o.a, t), mixByte (p.r, o.r, t), mixByte (p.g, o.g, t), mixByte (p.b, o.b, t));
         }
     });
-}
-
-//==============================================================================
-PaperCreaseThread::PaperCreaseThread (SxHeightMap* m, SxHeightMap* s, const SxSegmentList& segs,
-                                      const SxCreaseList& cs, const SxImageAlphaByte* tex, SxFloatRect b)
-    : SxBandThread ("PaperCreaseThread", b), map (m), secondMap (s), segments (segs), creases (cs), texture (tex)
-{
-}
-
-PaperCreaseThread::~PaperCreaseThread()
-{
-    // Its lists are freed only once the thread has ended.
-    waitForBand (-1);
-}
-
-void PaperCreaseThread::runRows (const SxFloatRect& rows)
-{
-    map->renderCreasesInBand (secondMap, segments, creases, texture, rows);
 }

@@ -3,7 +3,7 @@
 // Folds and creases as relief: each crease is a segment with an SxCreaseData
 // record of its shape, added into a height map on row bands
 // (SxHeightMap::renderCreases and renderCreasesInBand, defined with this
-// file) by PaperCreaseThread workers.
+// file).
 
 #include "core/geometry/SxGeometry.h"
 #include "core/geometry/SxSegment.h"
@@ -113,19 +113,3 @@ float measureFoldReach (const SxSegment& segment, const SxFloatRect& rect);
 // ones, change nothing.
 void renderCreaseOnPicture (SxImageRgbaBytes& picture, const SxImageRgbaBytes& other, const SxImageAlphaByte* mask,
                             const SxSegment& segment, const SxCreaseData& crease);
-
-// Draws the creases into its band of the map; owns its copies of the lists.
-class PaperCreaseThread : public SxBandThread
-{
-public:
-    PaperCreaseThread (SxHeightMap* map, SxHeightMap* secondMap, const SxSegmentList& segments,
-                       const SxCreaseList& creases, const SxImageAlphaByte* texture, SxFloatRect band);
-    ~PaperCreaseThread() override;
-    void runRows (const SxFloatRect& rows) override;
-
-    SxHeightMap* map = nullptr;
-    SxHeightMap* secondMap = nullptr;
-    SxSegmentList segments;
-    SxCreaseList creases;
-    const SxImageAlphaByte* texture = nullptr;
-};

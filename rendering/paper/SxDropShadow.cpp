@@ -255,15 +255,10 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
     auto inBands = [w] (int firstRow, int rowCount, const std::function<void (int, int)>& rows) {
         if (rowCount <= 0)
             return;
-        auto run = [&] (const SxFloatRect& band) { rows (firstRow + sxTruncToInt (band.top), firstRow + sxTruncToInt (band.bottom)); };
         SxRowBandOptions options;
-        options.reuseThreads = true;
+        options.name = "ShadowRowsThread";
         runInRowBands (
-            w, rowCount,
-            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-                return std::make_unique<SxRowsBandThread> ("ShadowRowsThread", band, run);
-            },
-            run, options);
+            w, rowCount, [&] (int top, int bottom) { rows (firstRow + top, firstRow + bottom); }, options);
     };
 
     SxRef<SxImageAlphaByte> made;
@@ -307,8 +302,8 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
     const bool knowsReach = ! mapUsable || getNumCpusCached() > 1;
     if (mapUsable)
     {
-        auto ranges = [&] (const SxFloatRect& band) {
-            for (int y = sxTruncToInt (band.top); y <= sxTruncToInt (band.bottom) && y < map->height; ++y)
+        auto ranges = [&] (int top, int bottom) {
+            for (int y = top; y <= bottom && y < map->height; ++y)
             {
                 const float* row = map->data + (size_t) y * (size_t) map->width;
                 int lo = 0, hi = 0;
@@ -323,13 +318,8 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
             }
         };
         SxRowBandOptions options;
-        options.reuseThreads = true;
-        runInRowBands (
-            w, M->height,
-            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-                return std::make_unique<SxRowsBandThread> ("ShadowHeightsThread", band, ranges);
-            },
-            ranges, options);
+        options.name = "ShadowHeightsThread";
+        runInRowBands (w, M->height, ranges, options);
     }
     const int lowest = rowLow.empty() ? 0 : *std::min_element (rowLow.begin(), rowLow.end());
     const int highest = rowHigh.empty() ? 0 : *std::max_element (rowHigh.begin(), rowHigh.end());
@@ -569,21 +559,15 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
 
         const auto bands = computeRowBands (getNumCpusCached(), S.height);
         std::vector<Extent> extents (bands.size());
-        auto bandOf = [&] (const SxFloatRect& band) {
-            const int top = sxTruncToInt (band.top), bottom = sxTruncToInt (band.bottom);
+        auto bandOf = [&] (int top, int bottom) {
             size_t index = 0;
             while (index + 1 < bands.size() && bands[index].top != top)
                 ++index;
             stampRows (top, bottom, extents[index]);
         };
         SxRowBandOptions options;
-        options.reuseThreads = true;
-        runInRowBands (
-            S.width, S.height,
-            [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-                return std::make_unique<SxRowsBandThread> ("ShadowStampThread", band, bandOf);
-            },
-            bandOf, options);
+        options.name = "ShadowStampThread";
+        runInRowBands (S.width, S.height, bandOf, options);
 
         int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
         for (const auto& e : extents)

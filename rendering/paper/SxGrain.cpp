@@ -171,41 +171,6 @@ SxOctaveNoise SxGrainNoise::make (int seed)
 }
 
 //==============================================================================
-namespace
-{
-SxFloatRect wholeRows (const SxImageAlphaByte* view)
-{
-    const int w = view != nullptr ? view->width : 0, h = view != nullptr ? view->height : 0;
-    return SxFloatRect (0.0f, 0.0f, (float) (w - 1), (float) (h - 1));
-}
-} // namespace
-
-GenerateGrainThread::GenerateGrainThread (SxImageAlphaByte* v)
-    : SxBandThread ("GenerateGrainThread", wholeRows (v)), view (v)
-{
-}
-
-GenerateGrainThread::~GenerateGrainThread()
-{
-    // Never destroyed while it still writes into its view.
-    waitForBand (-1);
-}
-
-void GenerateGrainThread::runRows (const SxFloatRect& rows)
-{
-    if (view == nullptr || view->data == nullptr)
-        return;
-    const int top = std::max (0, sxTruncToInt (rows.top));
-    const int bottom = std::min (view->height - 1, sxTruncToInt (rows.bottom));
-    if (top == 0 && bottom == view->height - 1)
-    {
-        view->generateGrainRows (size, scale, seed, firstRow);
-        return;
-    }
-    RowView part (*view, top, bottom - top + 1);
-    part.view->generateGrainRows (size, scale, seed, firstRow + (float) top);
-}
-
 void SxImageAlphaByte::generateGrainRows (float size, float scale, int seed, float firstRow)
 {
     fillGrainRows (data, width, height, width, SxGrainNoise::make (seed), size, scale, seed, firstRow);
@@ -221,29 +186,16 @@ bool generateGrainInBands (SxImageAlphaByte& image, float size, float scale, int
     if (image.data == nullptr || image.width <= 0 || image.height <= 0)
         return true;
 
-    // The top half on a worker, the bottom half here. The top view lives
-    // until every worker has been joined.
-    const auto bands = computeHalfBands (image.height);
-    RowView top (image, bands.front().top, bands.front().bottom - bands.front().top + 1);
-
+    // The top half on another thread, the bottom half here: each half fills
+    // a view of its own rows.
     SxRowBandOptions options;
-    options.waitTimeoutMs = 500000;
-    options.reuseThreads = true;
     options.cancel = &cancel;
+    options.name = "GenerateGrainThread";
     return runRowBands (
-        bands, image.width,
-        [&] (const SxFloatRect&) -> std::unique_ptr<juce::Thread> {
-            auto worker = std::make_unique<GenerateGrainThread> (top.view.get());
-            worker->size = size;
-            worker->scale = scale;
-            worker->seed = seed;
-            worker->firstRow = 0.0f;
-            return worker;
-        },
-        [&] (const SxFloatRect& band) {
-            const int first = sxTruncToInt (band.top);
-            RowView rows (image, first, sxTruncToInt (band.bottom) - first + 1);
-            rows.view->generateGrainRows (size, scale, seed, (float) first);
+        computeHalfBands (image.height),
+        [&] (int top, int bottom) {
+            RowView rows (image, top, bottom - top + 1);
+            rows.view->generateGrainRows (size, scale, seed, (float) top);
         },
         options);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Paper grain: seven octaves of value noise centred on 127, computed in two
-// halves (the top half on a GenerateGrainThread, the bottom half on the
+// halves (the top half on another thread, the bottom half on the
 // calling thread), and added to the colour channels of a picture. The grey
 // image forms are members: SxImageAlphaByte::generateGrain and
 // generateGrainRows. The rest of the family is here.
@@ -31,22 +31,6 @@ constexpr float cellDivisor = 15.0f;
 // The noise set up with these for a seed.
 SxOctaveNoise make (int seed);
 } // namespace SxGrainNoise
-
-// Fills its view (borrowed; the creator releases it) as the band of the grain
-// that starts at firstRow.
-class GenerateGrainThread : public SxBandThread
-{
-public:
-    explicit GenerateGrainThread (SxImageAlphaByte* view);
-    ~GenerateGrainThread() override;
-    void runRows (const SxFloatRect& rows) override;
-
-    SxImageAlphaByte* view = nullptr;
-    float size = 0.0f;
-    float scale = 0.0f;
-    int32_t seed = 0;
-    float firstRow = 0.0f;
-};
 
 // SxImageAlphaByte::generateGrain with a cancel check, asked before each
 // half: false when it stopped the work (the grain is then incomplete).

@@ -19,23 +19,6 @@ constexpr float kDepthPerByte = 0.021568628f; // 5.5 / 255
 } // namespace
 
 //==============================================================================
-ShadowPaperThread::ShadowPaperThread (const SxShading& s, SxImageRgbaBytes& p, const SxHeightMap& m, float low,
-                                      float high, const SxFloatRect& b)
-    : SxBandThread ("ShadowPaperThread", b), shading (s), picture (p), map (m), lowest (low), highest (high)
-{
-}
-
-ShadowPaperThread::~ShadowPaperThread()
-{
-    waitForBand (-1);
-}
-
-void ShadowPaperThread::runRows (const SxFloatRect& rows)
-{
-    shading.renderPaperShadowsRows (picture, map, lowest, highest, rows);
-}
-
-//==============================================================================
 bool SxShading::renderPaperShadows (SxImageRgbaBytes& picture, const SxHeightMap& map, const SxCancelCheck& cancel) const
 {
     const int w = picture.width, h = picture.height;
@@ -49,16 +32,13 @@ bool SxShading::renderPaperShadows (SxImageRgbaBytes& picture, const SxHeightMap
     // depends only on itself and the map, so the split never changes a bit.
     SxRowBandOptions options;
     options.rowsPerStep = sxPaperShadowRowsPerStep;
-    options.reuseThreads = true;
     options.cancel = &cancel;
+    options.name = "ShadowPaperThread";
     return runRowBands (
-        computeHalfBands (h), w,
-        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            if (band.bottom < band.top)
-                return nullptr; // an empty upper half needs no thread
-            return std::make_unique<ShadowPaperThread> (*this, picture, map, range.first, range.second, band);
+        computeHalfBands (h),
+        [&] (int top, int bottom) {
+            renderPaperShadowsRows (picture, map, range.first, range.second, rowsRect (w, top, bottom));
         },
-        [&] (const SxFloatRect& band) { renderPaperShadowsRows (picture, map, range.first, range.second, band); },
         options);
 }
 

@@ -10,24 +10,6 @@
 #include <memory>
 #include <vector>
 
-//==============================================================================
-PerspectiveThread::PerspectiveThread (const SxImageRgbaBytes* s, SxImageRgbaBytes* t, const SxHeightMap* m,
-                                      const SxMaterial* mat, SxFloatPoint c, SxFloatRect b)
-    : SxBandThread ("PerspectiveThread", b), source (s), target (t), map (m), material (mat), centre (c)
-{
-}
-
-PerspectiveThread::~PerspectiveThread()
-{
-    // Never destroyed while it still writes its rows.
-    waitForBand (-1);
-}
-
-void PerspectiveThread::runRows (const SxFloatRect& rows)
-{
-    renderPerspectiveRows (*target, source, *map, *material, centre, rows);
-}
-
 namespace
 {
 // Fills the band of the target from the source sampled bilinearly where each
@@ -122,14 +104,13 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
     const SxImageRgbaBytes* copy = source.get();
     SxRowBandOptions options;
     options.rowsPerStep = sxPerspectiveRowsPerStep;
-    options.reuseThreads = true;
     options.cancel = &cancel;
+    options.name = "PerspectiveThread";
     return runInRowBands (
         copy->width, copy->height,
-        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<PerspectiveThread> (copy, &target, &map, &material, centre, band);
+        [&] (int top, int bottom) {
+            renderPerspectiveRows (target, copy, map, material, centre, rowsRect (copy->width, top, bottom));
         },
-        [&] (const SxFloatRect& band) { renderPerspectiveRows (target, copy, map, material, centre, band); },
         options);
-    // Every worker has been joined: the copy may go.
+    // Every band is done: the copy may go.
 }

@@ -25,22 +25,6 @@ void renderPerspectiveFromMapCentre (SxImageRgbaBytes& target, const SxHeightMap
 void renderPerspectiveRows (SxImageRgbaBytes& target, const SxImageRgbaBytes* source, const SxHeightMap& map,
                             const SxMaterial& material, SxFloatPoint centre, const SxFloatRect& band);
 
-// Fills its band of the target from the undisplaced source.
-class PerspectiveThread : public SxBandThread
-{
-public:
-    PerspectiveThread (const SxImageRgbaBytes* source, SxImageRgbaBytes* target, const SxHeightMap* map,
-                       const SxMaterial* material, SxFloatPoint centre, SxFloatRect band);
-    ~PerspectiveThread() override;
-    void runRows (const SxFloatRect& rows) override;
-
-    const SxImageRgbaBytes* source = nullptr;
-    SxImageRgbaBytes* target = nullptr;
-    const SxHeightMap* map = nullptr;
-    const SxMaterial* material = nullptr;
-    SxFloatPoint centre;
-};
-
 // Rows per step of the perspective's bands (between cancel checks).
 constexpr int sxPerspectiveRowsPerStep = 32;
 

@@ -35,17 +35,11 @@ inline int truncScaled (float v)
 template <typename Pixels>
 void forPixelsInBands (int w, int h, Pixels&& pixels)
 {
-    auto rows = [&] (const SxFloatRect& band) {
-        pixels ((size_t) (int) band.top * (size_t) w, ((size_t) (int) band.bottom + 1) * (size_t) w);
-    };
     SxRowBandOptions options;
-    options.reuseThreads = true;
+    options.name = "RipEdgeBandThread";
     runInRowBands (
-        w, h,
-        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<SxRowsBandThread> ("RipEdgeBandThread", band, rows);
-        },
-        rows, options);
+        w, h, [&] (int top, int bottom) { pixels ((size_t) top * (size_t) w, ((size_t) bottom + 1) * (size_t) w); },
+        options);
 }
 } // namespace
 

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -539,40 +541,24 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
     {
         ScopedCpuCount count (cpus);
         std::vector<std::atomic<int>> rows (37);
+        // The bands run on other threads (whole bands: one call each) in the
+        // first call are counted.
         std::atomic<int> threadsMade { 0 };
-        struct Worker : SxBandThread
-        {
-            Worker (const SxFloatRect& r, std::function<void()> f) : SxBandThread ("test band", r), job (std::move (f)) {}
-            ~Worker() override { waitForBand (-1); }
-            void runRows (const SxFloatRect&) override { job(); }
-            std::function<void()> job;
-        };
-        auto runRows = [&] (const SxFloatRect& r) {
-            for (int y = (int) r.top; y <= (int) r.bottom && r.bottom >= r.top; ++y)
+        bool counting = true;
+        const auto caller = std::this_thread::get_id();
+        auto runRows = [&] (int top, int bottom) {
+            if (counting && std::this_thread::get_id() != caller)
+                ++threadsMade;
+            for (int y = top; y <= bottom; ++y)
                 ++rows[(size_t) y];
         };
-        struct PlainWorker : juce::Thread
-        {
-            PlainWorker (std::function<void()> f) : juce::Thread ("plain band"), job (std::move (f)) {}
-            ~PlainWorker() override { stopThread (-1); }
-            void run() override { job(); }
-            std::function<void()> job;
-        };
-        runInRowBands (
-            5, 37,
-            [&] (const SxFloatRect& r) -> std::unique_ptr<juce::Thread> {
-                ++threadsMade;
-                return std::make_unique<Worker> (r, [&, r] { runRows (r); });
-            },
-            runRows);
+        runInRowBands (5, 37, runRows);
         for (auto& n : rows)
             EXPECT_EQ (n.load(), 1) << cpus;
-        runInRowBands (
-            5, 37,
-            [&] (const SxFloatRect& r) -> std::unique_ptr<juce::Thread> {
-                return std::make_unique<PlainWorker> ([&, r] { runRows (r); });
-            },
-            runRows);
+        counting = false;
+        SxRowBandOptions ownWorkers;
+        ownWorkers.reuseThreads = false;
+        runInRowBands (5, 37, runRows, ownWorkers);
         for (auto& n : rows)
             EXPECT_EQ (n.load(), 2) << cpus;
         // A worker per band but the caller's: four bands from three
@@ -583,33 +569,39 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
 
 TEST (LightingBandsTest, IlluminateWorkersAreNamedAfterTheirClass)
 {
-    SxShading shading;
-    SxMaterial material;
-    SxImageRgbaBytes picture (4, 4);
-    SxHeightMap map (4, 4);
-    Illuminate3DThread worker (shading, &picture, picture, nullptr, map, material, 1.0f,
-                               SxFloatRect (0.0f, 0.0f, 3.0f, 3.0f));
-    EXPECT_EQ (worker.getThreadName(), "Illuminate3DThread");
+    // The workers the runner starts carry the name the operation gives them
+    // (the lighting's: "Illuminate3DThread").
+    ScopedCpuCount count (2);
+    SxRowBandOptions options;
+    options.reuseThreads = false;
+    options.name = "Illuminate3DThread";
+    juce::String name;
+    runInRowBands (
+        4, 4,
+        [&] (int, int) {
+            if (auto* thread = juce::Thread::getCurrentThread())
+                name = thread->getThreadName();
+        },
+        options);
+    EXPECT_EQ (name, "Illuminate3DThread");
 }
 
 TEST (LightingBandsTest, AWaitLimitNeverLeavesAWorkerRunning)
 {
     ScopedCpuCount count (4);
     std::atomic<int> finished { 0 };
-    struct SlowWorker : SxBandThread
-    {
-        SlowWorker (const SxFloatRect& r, std::atomic<int>& f) : SxBandThread ("slow band", r), done (f) {}
-        ~SlowWorker() override { waitForBand (-1); }
-        void runRows (const SxFloatRect&) override
-        {
-            juce::Thread::sleep (30); // ignores the exit request: it must still be joined
-            ++done;
-        }
-        std::atomic<int>& done;
-    };
+    const auto caller = std::this_thread::get_id();
+    SxRowBandOptions ownWorkers;
+    ownWorkers.reuseThreads = false;
     runInRowBands (
-        4, 40, [&] (const SxFloatRect& r) -> std::unique_ptr<juce::Thread> { return std::make_unique<SlowWorker> (r, finished); },
-        [] (const SxFloatRect&) {}, 1);
+        4, 40,
+        [&] (int, int) {
+            if (std::this_thread::get_id() == caller)
+                return;
+            juce::Thread::sleep (30); // slow bands: each must still be joined
+            ++finished;
+        },
+        ownWorkers);
     EXPECT_EQ (finished.load(), 3); // every worker ran to its end before the call returned
 }
 
@@ -674,11 +666,10 @@ TEST (LightingIlluminateTest, BitIdenticalForEveryBandSplitAndRun)
     SxRowBandOptions steps;
     steps.rowsPerStep = 3;
     EXPECT_TRUE (runRowBands (
-        elevenBands, w,
-        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<Illuminate3DThread> (shading, &unlit, concurrent, &mask, map, material, 1.0f, band);
+        elevenBands,
+        [&] (int top, int bottom) {
+            shading.illuminateRows (&unlit, concurrent, &mask, map, material, 1.0f, rowsRect (w, top, bottom));
         },
-        [&] (const SxFloatRect& band) { shading.illuminateRows (&unlit, concurrent, &mask, map, material, 1.0f, band); },
         steps));
     EXPECT_TRUE (samePixels (concurrent, reference));
 }

@@ -29,26 +29,14 @@ using namespace lumetra::test;
 
 namespace
 {
-// A worker that counts the rows it is handed.
-struct CountingWorker : SxBandThread
-{
-    CountingWorker (const SxFloatRect& band, std::function<void (const SxFloatRect&)> rowsFunction)
-        : SxBandThread ("counting band", band), rows (std::move (rowsFunction))
-    {
-    }
-    ~CountingWorker() override { waitForBand (-1); }
-    void runRows (const SxFloatRect& r) override { rows (r); }
-    std::function<void (const SxFloatRect&)> rows;
-};
-
 struct RowCounter
 {
     explicit RowCounter (int height) : counts ((size_t) height) {}
 
-    void operator() (const SxFloatRect& r)
+    void operator() (int top, int bottom)
     {
         ++steps;
-        for (int y = (int) r.top; y <= (int) r.bottom; ++y)
+        for (int y = top; y <= bottom; ++y)
             ++counts[(size_t) y];
     }
     int rowsDone() const
@@ -72,12 +60,7 @@ struct RowCounter
 
 bool runCounted (const std::vector<SxRowBand>& bands, RowCounter& counter, const SxRowBandOptions& options)
 {
-    return runRowBands (
-        bands, 3,
-        [&] (const SxFloatRect& band) -> std::unique_ptr<juce::Thread> {
-            return std::make_unique<CountingWorker> (band, [&] (const SxFloatRect& r) { counter (r); });
-        },
-        [&] (const SxFloatRect& r) { counter (r); }, options);
+    return runRowBands (bands, [&] (int top, int bottom) { counter (top, bottom); }, options);
 }
 } // namespace
 
@@ -175,21 +158,21 @@ TEST (RowBandsTest, KeptThreadsServeConcurrentAndNestedCalls)
             {
                 RowCounter inner (h);
                 const bool ok = runRowBands (
-                    computeRowBands (4, h), 3, nullptr,
-                    [&] (const SxFloatRect& r) {
-                        if (r.top == 0 && round % 5 == 0) // a band that bands its own work
+                    computeRowBands (4, h),
+                    [&] (int top, int bottom) {
+                        if (top == 0 && round % 5 == 0) // a band that bands its own work
                         {
                             RowCounter nested (h);
                             if (runCounted (computeRowBands (4, h), nested, kept) && nested.rowsDone() == h)
                                 ++nestedCalls;
                         }
-                        inner (r);
+                        inner (top, bottom);
                     },
                     kept);
                 EXPECT_TRUE (ok);
                 EXPECT_EQ (inner.rowsDone(), h);
                 EXPECT_TRUE (inner.noneTwice());
-                (*counters[(size_t) i]) (SxFloatRect (0, 0, 2, (float) (h - 1)));
+                (*counters[(size_t) i]) (0, h - 1);
             }
         });
     for (auto& t : callers)
