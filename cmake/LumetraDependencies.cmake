@@ -1,5 +1,11 @@
 # Third-party code, all from Debian packages.
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
+# JUCE's recommended flags give Debug builds -g -O0, after every option of
+# ours: the sanitizer builds at -O1 (LumetraOptions.cmake) keep only its
+# Release flags.
+if(lumetra_sanitizer_fast_options)
+  set_property(TARGET juce_recommended_config_flags PROPERTY INTERFACE_COMPILE_OPTIONS "$<$<CONFIG:Release>:-O3>")
+endif()
 find_package(TIFF REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
