@@ -79,3 +79,12 @@ endforeach()
 target_link_libraries(lumetra_juce_gui PUBLIC lumetra_juce_engine)
 target_compile_definitions(lumetra_juce_gui PUBLIC JUCE_STANDALONE_APPLICATION=1)
 set_target_properties(lumetra_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# The framework's module files are the largest of the sanitizer builds and
+# take two to three times as long to compile at -O1; our pixel code runs in
+# our own files, so the framework's own stay at -O0 (with line tables) there.
+if(lumetra_sanitizer_fast_options)
+  foreach(target lumetra_juce_engine lumetra_juce_gui)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endforeach()
+endif()
