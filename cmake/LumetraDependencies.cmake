@@ -1,5 +1,11 @@
 # Third-party code, all from Debian packages.
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
+# JUCE's recommended flags give Debug builds -g -O0, after every option of
+# ours: the sanitizer builds at -O1 (LumetraOptions.cmake) keep only its
+# Release flags.
+if(lumetra_sanitizer_fast_options)
+  set_property(TARGET juce_recommended_config_flags PROPERTY INTERFACE_COMPILE_OPTIONS "$<$<CONFIG:Release>:-O3>")
+endif()
 find_package(TIFF REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
@@ -73,3 +79,12 @@ endforeach()
 target_link_libraries(lumetra_juce_gui PUBLIC lumetra_juce_engine)
 target_compile_definitions(lumetra_juce_gui PUBLIC JUCE_STANDALONE_APPLICATION=1)
 set_target_properties(lumetra_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# The framework's module files are the largest of the sanitizer builds and
+# take two to three times as long to compile at -O1; our pixel code runs in
+# our own files, so the framework's own stay at -O0 (with line tables) there.
+if(lumetra_sanitizer_fast_options)
+  foreach(target lumetra_juce_engine lumetra_juce_gui)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endforeach()
+endif()

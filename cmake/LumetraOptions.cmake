@@ -31,6 +31,25 @@ if(LUMETRA_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The sanitizer builds are Debug builds, so that the framework's assertions
+# and ours stay on (no NDEBUG), but at -O1 with line tables only: under ASan
+# an unoptimised pixel loop runs several times slower than an optimised one,
+# and full debug information makes every object and link much larger. ASan
+# and UBSan reports still name the file and line of each frame (inlined
+# frames included); LUMETRA_SANITIZER_FAST=OFF gives back -O0 -g for a
+# session in the debugger.
+option(LUMETRA_SANITIZER_FAST "Build the sanitizer variants (Debug) at -O1 with line tables only" ON)
+if((LUMETRA_SANITIZE OR LUMETRA_FUZZ) AND LUMETRA_SANITIZER_FAST)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(lumetra_line_tables -gline-tables-only)
+  else()
+    set(lumetra_line_tables -g1)
+  endif()
+  # After Debug's -g on the command line: the last level given wins.
+  set(lumetra_sanitizer_fast_options "$<$<CONFIG:Debug>:-O1>" "$<$<CONFIG:Debug>:${lumetra_line_tables}>")
+  add_compile_options(${lumetra_sanitizer_fast_options})
+endif()
+
 # Precompiled headers (cmake/pch/). clang reads a precompiled header lazily:
 # a translation unit that includes the GUI modules drops from about 5 s to
 # under 2 s in the sanitizer build, for about 6 s per target to make the
