@@ -709,10 +709,16 @@ void GenericAppComponent::getPhoto()
 
 void GenericAppComponent::openImage (const juce::File& file, bool fitCanvas)
 {
-    // The photo is read before anything of the current document goes.
+    // The photo is read before anything of the current document goes; one
+    // that cannot be read (or could not be rendered in the memory free)
+    // changes nothing, and the user is told why.
     SxOpenedPicture photo;
     if (! readPhoto (file, photo))
+    {
+        showAlert ("Photo Not Opened", photo.error.substring (0, 1).toUpperCase() + photo.error.substring (1)
+                                           + ". Nothing was changed.");
         return;
+    }
 
     if (settings != nullptr)
         settings->removeValue ("freshProjectUndoCount");

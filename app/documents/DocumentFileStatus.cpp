@@ -19,6 +19,8 @@ juce::String failureMessage (DocumentFileStatus status, const juce::File& file)
         case DocumentFileStatus::damaged:     return name + " is damaged and could not be read. Nothing was changed.";
         case DocumentFileStatus::notAPreset:  return name + " is not a layer preset. Nothing was changed.";
         case DocumentFileStatus::noPhoto:     return name + " holds no photo. Nothing was changed.";
+        case DocumentFileStatus::tooLargeToRender:
+            return name + " is too large to render in the memory this computer has free. Nothing was changed.";
         case DocumentFileStatus::cannotWrite: return name + " could not be saved.";
     }
 

@@ -3,6 +3,7 @@
 #include "app/documents/StoredFileBytes.h"
 #include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxImageSerialisation.h"
+#include "core/support/SxRenderMemory.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 
@@ -167,8 +168,14 @@ DocumentFileStatus readProjectData (const void* data, size_t size, ProjectConten
     ProjectContents read;
     auto* bytes = static_cast<const char*> (data);
 
-    const auto status = hasTag (bytes, size, "VER2") ? readCurrentForm (bytes, size, read)
-                                                     : readOldForm (bytes, size, read);
+    auto status = hasTag (bytes, size, "VER2") ? readCurrentForm (bytes, size, read)
+                                               : readOldForm (bytes, size, read);
+
+    // A document its full-size render could not finish in the memory free
+    // now is refused whole, not opened to fail at the save.
+    if (status == DocumentFileStatus::ok && read.originalImage != nullptr
+        && renderMemoryProblem (read.originalImage->width, read.originalImage->height).isNotEmpty())
+        status = DocumentFileStatus::tooLargeToRender;
 
     contents = status == DocumentFileStatus::ok ? std::move (read) : ProjectContents();
     return status;

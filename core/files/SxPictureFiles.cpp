@@ -1,4 +1,5 @@
 #include "core/files/SxPictureFiles.h"
+#include "core/support/SxRenderMemory.h"
 
 #include "core/files/SxExifReader.h"
 #include "core/files/SxImageFile.h"
@@ -318,6 +319,15 @@ static bool readPicture (const juce::File& file, const void* data, size_t size, 
     {
         result.error = "cannot open " + file.getFullPathName() + ": "
                        + tooLargeMessage (result.picture->width, result.picture->height);
+        result.picture.reset();
+        return false;
+    }
+
+    // A document this size could not be rendered in the memory free now: it
+    // is refused here rather than opened and failing at the save.
+    if (const auto problem = renderMemoryProblem (result.picture->width, result.picture->height); problem.isNotEmpty())
+    {
+        result.error = "cannot open " + file.getFullPathName() + ": " + problem;
         result.picture.reset();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "app/documents/ProjectFile.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxSafeText.h"
+#include "core/support/SxRenderMemory.h"
 #include "tests/app/DocumentTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -156,6 +157,31 @@ TEST_F (ProjectFileTest, MissingOptionalKeysReadAsTheirDefaults)
     layertest::Stack other (layertest::layersOf ("PP"));
     rebuildStackFromProject (contents, other.manager, &other.callback, contents.originalImage, nullptr);
     EXPECT_EQ (other.manager.getNumLayers(), 1);
+}
+
+// A project whose full-size render could not finish in the memory free is
+// refused whole, with its own sentence.
+TEST_F (ProjectFileTest, AProjectTooLargeToRenderInTheFreeMemoryIsRefusedWhole)
+{
+    SxPropertySet set;
+    ASSERT_TRUE (original->saveToPropertySet (set, "ORIG_IMAGE", false));
+    const auto bytes = ver2Of (set);
+    struct Restore
+    {
+        ~Restore() { setAvailableMemoryForTesting (-1); }
+    } restore;
+
+    const auto needed = (juce::int64) original->width * original->height * sxRenderBytesPerPixel;
+    ProjectContents contents;
+    setAvailableMemoryForTesting (needed - 1);
+    EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::tooLargeToRender);
+    EXPECT_FALSE (contents.originalImage);
+    EXPECT_EQ (failureMessage (DocumentFileStatus::tooLargeToRender, juce::File ("/tmp/big.qrp")),
+               "\"big.qrp\" is too large to render in the memory this computer has free. Nothing was changed.");
+
+    setAvailableMemoryForTesting (needed);
+    EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::ok);
+    EXPECT_TRUE (contents.originalImage);
 }
 
 TEST_F (ProjectFileTest, OldFormReadsItsXmlAndImageBlock)

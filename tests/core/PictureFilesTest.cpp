@@ -5,6 +5,7 @@
 #include "core/files/SxImageFile.h"
 #include "core/files/SxImageFormats.h"
 #include "core/files/SxPictureFiles.h"
+#include "core/support/SxRenderMemory.h"
 #include "tests/core/CodecTestFixtures.h"
 #include "tests/support/DamagedPictures.h"
 #include "tests/support/FileWatch.h"
@@ -213,6 +214,44 @@ TEST (PictureFiles, OpeningReportsWhyNothingWasRead)
     EXPECT_TRUE (photo.error.isNotEmpty());
 }
 } // namespace
+
+// A photo whose document could not be rendered in the memory free is
+// refused with the reason; the limit is the document's pixels times the
+// bytes a render needs a pixel.
+TEST (PictureFiles, APhotoTooLargeToRenderInTheFreeMemoryIsRefused)
+{
+    Folder folder;
+    const auto file = folder.file ("photo.png");
+    {
+        SxImageRgbaBytes picture (40, 30);
+        ASSERT_EQ (writePictureFile (picture, file, 72.0f, 72.0f, {}), SxSaveResult::saved);
+    }
+    struct Restore
+    {
+        ~Restore() { setAvailableMemoryForTesting (-1); }
+    } restore;
+
+    const juce::int64 needed = 40 * 30 * sxRenderBytesPerPixel;
+    const struct
+    {
+        juce::int64 available;
+        bool opens;
+    } cases[] = { { needed, true }, { needed - 1, false }, { 0, false }, { (juce::int64) 1 << 40, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.available);
+        setAvailableMemoryForTesting (c.available);
+        SxOpenedPicture photo;
+        EXPECT_EQ (readPictureFile (file, photo), c.opens);
+        EXPECT_EQ (photo.picture != nullptr, c.opens);
+        if (! c.opens)
+            EXPECT_TRUE (photo.error.contains ("too large to render in the memory available (40 x 30 pixels")) << photo.error;
+    }
+
+    setAvailableMemoryForTesting (-1);
+    EXPECT_GT (getAvailableMemoryBytes(), 0);
+    EXPECT_TRUE (renderMemoryProblem (0, 0).isEmpty());
+}
 
 TEST (PictureFiles, APictureFileIsOpenedOnce)
 {

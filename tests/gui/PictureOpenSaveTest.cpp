@@ -7,6 +7,7 @@
 #include "app/RenderThread.h"
 #include "core/files/SxImageFormats.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxRenderMemory.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
@@ -124,6 +125,7 @@ TEST (PictureOpenSave, APhotoStartsADocumentDrawnByTheBackgroundPaperLayer)
 TEST (PictureOpenSave, APhotoThatCannotBeReadLeavesTheDocumentAsItWas)
 {
     Folder folder;
+    RecordedAlerts alerts;
     WithTempSettings<GenericAppComponentLayers> component;
     component.initialise();
 
@@ -132,13 +134,40 @@ TEST (PictureOpenSave, APhotoThatCannotBeReadLeavesTheDocumentAsItWas)
     ASSERT_NE (preview, nullptr);
     EXPECT_EQ (preview->width, 1025);
 
+    // Unreadable, or a document its render could not finish in the memory
+    // free: the user is told why, and the document stays as it was.
+    struct Restore
+    {
+        ~Restore() { setAvailableMemoryForTesting (-1); }
+    } restore;
     folder.file ("broken.png").replaceWithText ("no picture here");
-    component.openImage (folder.file ("broken.png"), false);
-    EXPECT_EQ (component.getPreviewImage(), preview);
-    EXPECT_EQ (component.getCurrentImageFile(), folder.file ("first.png"));
-    auto* base = dynamic_cast<StaticImageLayer*> (component.getLayerManager()->getLayer (0));
-    ASSERT_NE (base, nullptr);
-    EXPECT_EQ (base->getPhoto(), preview);
+    const struct
+    {
+        juce::File file;
+        juce::int64 availableMemory;
+        const char* reason;
+    } cases[] = {
+        { folder.file ("broken.png"), -1, "not a picture this program can open" },
+        { writePng (folder.file ("large.png"), 300, 200), 300 * 200 * sxRenderBytesPerPixel - 1,
+          "too large to render in the memory available" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        alerts.shown.clear();
+        setAvailableMemoryForTesting (c.availableMemory);
+        component.openImage (c.file, false);
+        setAvailableMemoryForTesting (-1);
+        EXPECT_EQ (component.getPreviewImage(), preview);
+        EXPECT_EQ (component.getCurrentImageFile(), folder.file ("first.png"));
+        auto* base = dynamic_cast<StaticImageLayer*> (component.getLayerManager()->getLayer (0));
+        ASSERT_NE (base, nullptr);
+        EXPECT_EQ (base->getPhoto(), preview);
+        ASSERT_EQ (alerts.shown.size(), 1);
+        EXPECT_TRUE (alerts.shown[0].startsWith ("Photo Not Opened: Cannot ")) << alerts.shown[0];
+        EXPECT_TRUE (alerts.shown[0].contains (c.reason)) << alerts.shown[0];
+        EXPECT_TRUE (alerts.shown[0].endsWith ("Nothing was changed.")) << alerts.shown[0];
+    }
 }
 
 TEST (PictureOpenSave, ADamagedPictureOpensWithANoticeThatItIsDamaged)

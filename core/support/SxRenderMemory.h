@@ -1,0 +1,27 @@
+#pragma once
+
+// Whether a document of a given size can be rendered at full size in the
+// memory this computer has free. A full-size render holds the photo, the
+// finished picture and each layer's working pictures at the document's size
+// at once: the default document (a photo and one torn sheet) peaks at about
+// 41 to 46 bytes a pixel of the document, measured at 24 megapixels.
+// Opening a photo or a project refuses a document that could not be
+// rendered, rather than opening it half and failing at the save.
+
+#include <juce_core/juce_core.h>
+
+// Bytes a pixel of the document that a full-size render needs at the most.
+constexpr juce::int64 sxRenderBytesPerPixel = 48;
+
+// The memory available to a new allocation now: MemAvailable of
+// /proc/meminfo, else the physical memory; -1 when neither can be read.
+juce::int64 getAvailableMemoryBytes();
+
+// Makes getAvailableMemoryBytes answer `bytes` (tests); a negative value
+// reads the system again.
+void setAvailableMemoryForTesting (juce::int64 bytes);
+
+// Empty when a width x height document can be rendered in the memory
+// available now (or when that cannot be told); otherwise why not, in one
+// sentence fragment for the user.
+juce::String renderMemoryProblem (int width, int height);
