@@ -9,7 +9,7 @@
 #include "canvas/GenericAppDocument.h"
 #include "core/geometry/SxGeometry.h"
 #include "core/files/SxPictureFiles.h"
-#include "app/handoff/PluginHandoff.h"
+#include "app/handoff/HandoffSession.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
@@ -53,6 +53,7 @@ class SxImageRgbaBytes;
 class SxImageAlphaByte;
 class SxPluginAlertComponent;
 class RenderThread;
+class PreviewRenderer;
 class SxCallOutBox; // share panel (app/window/ShareFlow.cpp)
 
 // The host kinds.
@@ -294,10 +295,10 @@ public:
     CompositeRequest previewRequest();
     void activateDefaultTool() override {}
     virtual void requestRender();
-    // Shows the picture a finished preview render handed over; composes the
-    // whole stack first when there is none (the render was stopped or
-    // covered part of the picture) or it is no longer what the stack would
-    // compose (the stack changed meanwhile).
+    // The preview renders are the preview renderer's (app/preview/): these
+    // hand the work to it. The picture a finished render handed over is
+    // shown (the whole stack composed first when it is not what the stack
+    // would compose now); one rectangle is composed and shown at once.
     virtual void showRenderedPreview (SxRef<SxImageRgbaBytes> finished);
     void renderRect (const SxFloatRect& region, bool editingOverlay) override;
     virtual void previewRenderFinished() {}
@@ -305,8 +306,9 @@ public:
     virtual SxImageRgbaBytes* renderFullResolution();
 
     // Whether a threaded preview render is running.
-    bool isRenderRunning() const { return renderThread != nullptr; }
-    RenderThread* getRenderThread() const { return renderThread.get(); }
+    bool isRenderRunning() const;
+    RenderThread* getRenderThread() const;
+    PreviewRenderer& getPreviewRenderer() const { return *previewRenderer; }
 
     // Run by the render thread's completion message on the message thread.
     void renderThreadFinished();
@@ -319,7 +321,7 @@ public:
     // show is asked for again once the edit is through.
     void stopRenderBeforeEdit();
     // How many running renders an edit has stopped.
-    int getRendersStoppedByEdits() const noexcept { return rendersStoppedByEdits; }
+    int getRendersStoppedByEdits() const noexcept;
 
     void layersAboutToChange() override { stopRenderBeforeEdit(); }
     void toolInputArriving() override { stopRenderBeforeEdit(); }
@@ -506,8 +508,6 @@ protected:
     SxImageRgbaBytes* previewImage = nullptr;
     SxImageRgbaBytes* composedPreview = nullptr;
     SxImageRgbaBytes* fullResolutionResult = nullptr;
-    SxRef<SxImageAlphaByte> hostMaskFull;
-    SxRef<SxImageAlphaByte> hostMaskPreview;
     GenericAppDocument* canvas = nullptr;
     SxActivityContainer* activityOverlay = nullptr;
     SxTool* activeTool = nullptr;
@@ -518,12 +518,8 @@ protected:
     std::vector<EffectCategory> categories;
     int currentCategory = 0;
 
-    // The plug-in hand-off of this run.
-    lumetra::app::HandoffPaths exchangePaths;
-    lumetra::app::HostRequest hostRequest;
-    juce::String exchangeName;
-    int32_t actionLength = 0;
-    bool hostRequestLoaded = false;
+    // The plug-in hand-off of this run (app/handoff/HandoffSession.h).
+    lumetra::app::HandoffSession handoff;
     bool replayHostAction (bool startDocument);
     bool applyToHost();
     // Rebuilds the layers above the photo from a stored set; the layers
@@ -546,11 +542,12 @@ protected:
     void stopRunningRender();
 
 private:
-    std::unique_ptr<RenderThread> renderThread;
     bool fullRenderGeometryRestored = false;
-    bool stoppedRenderToRedo = false;
-    bool fullResolutionRenderRunning = false;
-    int rendersStoppedByEdits = 0;
+
+    // The preview renders and what they ask of the component.
+    struct PreviewHooks;
+    std::unique_ptr<PreviewHooks> previewHooks;
+    std::unique_ptr<PreviewRenderer> previewRenderer;
 };
 
 // The layers edition: every main component of this program runs in layers
