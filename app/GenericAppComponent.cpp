@@ -10,18 +10,8 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/files/SxImageFile.h"
 #include "layers/paper/Ripify.h"
-#include "layers/object/RipObjectLayer.h" // shape and object layers
-#include "layers/shape/RipShapeLayer.h"
-#include "panels/object/ObjectControls.h" // shape and object layers' controls
-#include "panels/shape/ShapeControls.h"
-#include "panels/paper/RipifyControls.h"
-#include "layers/tape/TapeEffect.h"
-#include "panels/tape/TapeControls.h"
-#include "layers/text/RipTextLayer.h"
-#include "panels/text/RipTextControls.h"
 #include "panels/layerlist/LayerController.h"
 #include "layers/stack/Layer.h"
-#include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "app/documents/RenderOnlyRun.h"
@@ -162,6 +152,20 @@ GenericAppComponent::GenericAppComponent()
     lookAndFeel = std::make_unique<SxMainLookAndFeel>();
     setLookAndFeel (lookAndFeel.get());
     setUpCommandManager(); // main window (app/window/)
+
+    // The first prototype without a category joins one named after the
+    // product, with its icon.
+    effects.makeFirstCategory = [this]
+    {
+        juce::Image icon;
+        if (auto picture = getImageNamed ("icon_png"))
+        {
+            picture->toJuceImage (icon);
+            if (icon.isValid())
+                icon = icon.rescaled (128, 128);
+        }
+        return EffectCategory { {}, getProductName(), icon };
+    };
 }
 
 GenericAppComponent::~GenericAppComponent()
@@ -187,10 +191,7 @@ GenericAppComponent::~GenericAppComponent()
     canvas = nullptr;
 
     // The prototypes outlive the component too.
-    for (auto& category : categories)
-        for (auto* prototype : category.categoryPrototypes)
-            if (prototype->getCallback() == this)
-                prototype->setCallback (nullptr);
+    effects.forgetCallback (this);
 
     if (layerManager != nullptr)
     {
@@ -786,9 +787,7 @@ void GenericAppComponent::newProjectFromImage (bool markFresh)
     // (only a plug-in run has one).
     handoff.scaleMaskToPreview (size.x, size.y);
 
-    for (auto& category : categories)
-        for (auto* prototype : category.categoryPrototypes)
-            prototype->setCallback (this);
+    effects.setCallback (this);
 
     showImage (previewImage);
     if (canvas != nullptr)
@@ -884,89 +883,23 @@ void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int
 //==============================================================================
 // Layer prototypes and categories
 
-GenericAppComponent::EffectCategory* GenericAppComponent::getCurrentCategory()
-{
-    if (currentCategory < 0 || currentCategory >= (int) categories.size())
-        return nullptr;
-    return &categories[(size_t) currentCategory];
-}
-
-void GenericAppComponent::addCategory (const juce::String& name, const juce::Image& icon)
-{
-    categories.push_back ({ {}, name, icon });
-    currentCategory = (int) categories.size() - 1;
-}
-
-void GenericAppComponent::addLayerPrototype (Layer* prototype)
-{
-    if (categories.empty())
-    {
-        juce::Image icon;
-        if (auto picture = getImageNamed ("icon_png"))
-        {
-            picture->toJuceImage (icon);
-            if (icon.isValid())
-                icon = icon.rescaled (128, 128);
-        }
-        addCategory (getProductName(), icon);
-    }
-    if (auto* category = getCurrentCategory(); category != nullptr && prototype != nullptr)
-        category->categoryPrototypes.add (prototype);
-}
-
-juce::StringArray GenericAppComponent::getCategoryNames() const
-{
-    juce::StringArray names;
-    for (auto& category : categories)
-        names.add (category.name);
-    return names;
-}
-
-juce::Array<juce::Image> GenericAppComponent::getCategoryIcons() const
-{
-    juce::Array<juce::Image> icons;
-    for (auto& category : categories)
-        icons.add (category.icon);
-    return icons;
-}
-
 void GenericAppComponent::selectCategoryByIndex (int index, int effectIndex, bool flag)
 {
-    if (index == currentCategory)
+    if (! effects.select (index))
         return;
-    currentCategory = juce::jlimit (0, juce::jmax (0, (int) categories.size() - 1), index);
     if (settings != nullptr)
-        settings->setValue ("LastCategory", currentCategory);
+        settings->setValue ("LastCategory", effects.getCurrentIndex());
     selectEffect (effectIndex, flag);
 }
 
 void GenericAppComponent::selectCategoryByName (const juce::String& name, int effectIndex, bool flag)
 {
-    int index = 0;
-    for (int i = 0; i < (int) categories.size(); ++i)
-        if (categories[(size_t) i].name == name)
-        {
-            index = i;
-            break;
-        }
-    selectCategoryByIndex (index, effectIndex, flag);
+    selectCategoryByIndex (effects.findByName (name), effectIndex, flag);
 }
 
 Layer* GenericAppComponent::cloneLayerPrototype (Layer* prototype)
 {
-    if (prototype == nullptr)
-        return nullptr;
-
-    auto* layer = prototype->createNewInstance();
-    layer->randomizeSettings();
-    layer->setManager (layerManager);
-    layer->setCallback (this);
-    if (auto* paper = dynamic_cast<Ripify*> (layer); paper != nullptr && previewImage != nullptr)
-        paper->documentChanged (*previewImage, false);
-    else
-        layer->documentChanged (true);
-    layer->setNeedsRender (true);
-    return layer;
+    return EffectCatalogue::makeLayer (prototype, layerManager, this, previewImage);
 }
 
 void GenericAppComponent::selectEffect (int index, bool flag)
@@ -974,16 +907,14 @@ void GenericAppComponent::selectEffect (int index, bool flag)
     if (layerManager == nullptr || dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) == nullptr)
         return;
 
-    auto* category = getCurrentCategory();
-    if (category == nullptr || index < 0 || index >= category->categoryPrototypes.size())
+    auto* prototype = effects.getPrototype (index);
+    if (prototype == nullptr)
         return;
 
-    for (auto& each : categories)
-        for (auto* prototype : each.categoryPrototypes)
-            prototype->releaseCaches();
+    effects.releaseCaches();
     setActiveTool (nullptr);
 
-    auto* layer = layerManager->appendLayer (std::unique_ptr<Layer> (cloneLayerPrototype (category->categoryPrototypes[index])));
+    auto* layer = layerManager->appendLayer (std::unique_ptr<Layer> (cloneLayerPrototype (prototype)));
     layerManager->selectLayer (layer, true);
     layer->setNeedsRender (true);
     layerManager->invalidateFrom (layer, flag);
@@ -1038,9 +969,8 @@ void GenericAppComponent::wipeUserDataFolder()
 
 int GenericAppComponent::pickRandomEffectIndex()
 {
-    auto* category = getCurrentCategory();
-    const int count = category != nullptr ? category->categoryPrototypes.size() : 0;
-    return count > 0 ? juce::Random().nextInt (count) : 0;
+    juce::Random random;
+    return effects.pickRandomIndex (random);
 }
 
 void GenericAppComponent::randomizeEffect()
@@ -1065,23 +995,7 @@ void GenericAppComponent::selectFirstEffect()
 void LumetraAppComponent::registerLayerPrototypes()
 {
     GenericAppComponentLayers::registerLayerPrototypes();
-
-    // The layer types the user can add, in the order of the add menu.
-    registerPaperLayerPrototype();
-    addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
-    registerPaperControls();
-    registerTextLayerPrototype();
-    registerTextControls();
-    addLayerPrototype (findLayerPrototype (LayerClassNames::text));
-    registerShapeLayerPrototype();
-    registerShapeControls();
-    addLayerPrototype (findLayerPrototype (LayerClassNames::shape));
-    registerTapeLayerPrototype();
-    registerTapeControls();
-    addLayerPrototype (findLayerPrototype (LayerClassNames::tape));
-    registerObjectLayerPrototype();
-    registerObjectControls();
-    addLayerPrototype (findLayerPrototype (LayerClassNames::object));
+    addLumetraEffects (effects);
 }
 
 void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }
@@ -1230,6 +1144,7 @@ void LumetraAppComponent::exchangeImageLoaded()
 
 void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& files)
 {
+    const auto& categories = effects.getCategories();
     auto* category = categories.empty() ? nullptr : &categories.front();
     if (category == nullptr || category->categoryPrototypes.isEmpty())
         return;

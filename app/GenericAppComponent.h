@@ -9,6 +9,7 @@
 #include "canvas/GenericAppDocument.h"
 #include "core/geometry/SxGeometry.h"
 #include "core/files/SxPictureFiles.h"
+#include "app/effects/EffectCatalogue.h"
 #include "app/handoff/HandoffSession.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/stack/LayerCallback.h"
@@ -235,28 +236,25 @@ public:
     //==============================================================================
     // Layer prototypes in categories, and the effect of a new document
 
-    // One category of layer prototypes (the registry keeps them alive).
-    struct EffectCategory
-    {
-        juce::Array<Layer*> categoryPrototypes;
-        juce::String name;
-        juce::Image icon;
-    };
+    // The categories are the effect catalogue's (app/effects/): one category
+    // of layer prototypes (the registry keeps them alive).
+    using EffectCategory = EffectCatalogue::Category;
+    EffectCatalogue& getEffectCatalogue() { return effects; }
 
     // The record at the current category; null while there is none.
-    EffectCategory* getCurrentCategory();
-    int getCurrentCategoryIndex() const { return currentCategory; }
-    const std::vector<EffectCategory>& getCategories() const { return categories; }
+    EffectCategory* getCurrentCategory() { return effects.getCurrent(); }
+    int getCurrentCategoryIndex() const { return effects.getCurrentIndex(); }
+    const std::vector<EffectCategory>& getCategories() const { return effects.getCategories(); }
 
     // Appends an empty category and makes it current.
-    void addCategory (const juce::String& name, const juce::Image& icon);
+    void addCategory (const juce::String& name, const juce::Image& icon) { effects.addCategory (name, icon); }
 
     // Appends a prototype to the current category; the first call creates
     // the category named after the product.
-    void addLayerPrototype (Layer* prototype);
+    void addLayerPrototype (Layer* prototype) { effects.addPrototype (prototype); }
 
-    juce::StringArray getCategoryNames() const;
-    juce::Array<juce::Image> getCategoryIcons() const;
+    juce::StringArray getCategoryNames() const { return effects.getNames(); }
+    juce::Array<juce::Image> getCategoryIcons() const { return effects.getIcons(); }
 
     // Makes category `index` (limited to the list) current, remembers it as
     // "LastCategory" and selects effect `effectIndex` in it.
@@ -515,8 +513,7 @@ protected:
     juce::PropertiesFile* settings = nullptr;
     SxPluginAlertComponent* quitAlert = nullptr;
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
-    std::vector<EffectCategory> categories;
-    int currentCategory = 0;
+    EffectCatalogue effects;
 
     // The plug-in hand-off of this run (app/handoff/HandoffSession.h).
     lumetra::app::HandoffSession handoff;

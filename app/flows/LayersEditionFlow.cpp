@@ -149,9 +149,7 @@ void GenericAppComponentLayers::showProject (lumetra::app::ProjectContents& cont
     resolutionX = (float) contents.resolutionX;
     resolutionY = (float) contents.resolutionY;
 
-    for (auto& category : categories)
-        for (auto* prototype : category.categoryPrototypes)
-            prototype->setCallback (this);
+    effects.setCallback (this);
 
     if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
         window->setName (file.getFileName());
