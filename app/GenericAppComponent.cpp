@@ -5,6 +5,7 @@
 #include "app/GenericApplication.h"
 #include "app/preview/PreviewRenderer.h"
 #include "app/preview/RenderThread.h"
+#include "app/share/ShareFlow.h"
 #include "app/ThreadedActivityWindow.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxImageAlphaByte.h"
@@ -24,6 +25,7 @@
 #include "platform/HostProcess.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAlertComponent.h"
+#include "online/SxEmailSignupDialog.h"
 #include "widgets/SxMainLookAndFeel.h"
 
 #include <cstdio>
@@ -1349,7 +1351,88 @@ void GenericAppComponent::renderFullResolutionJob (ThreadedActivityWindow& windo
 //==============================================================================
 // The layers edition
 
-GenericAppComponentLayers::GenericAppComponentLayers() = default;
+// What the share flow asks of the component.
+struct GenericAppComponentLayers::ShareHooks final : ShareFlowOwner
+{
+    explicit ShareHooks (GenericAppComponentLayers& c) : component (c) {}
+
+    juce::String getPictureName() override { return component.getCurrentImageFile().getFileNameWithoutExtension(); }
+
+    juce::Image renderFullResolution() override
+    {
+        auto render = SxRef<SxImageRgbaBytes>::adopt (component.renderFullResolution());
+        component.fullResolutionResult = nullptr;
+
+        juce::Image picture;
+        if (render != nullptr)
+            render->toJuceImage (picture);
+        return picture;
+    }
+
+    void showActivityIndicator (const juce::String& text) override { component.showActivityIndicator (text, true, true); }
+    void hideActivityIndicator() override { component.hideActivityIndicator(); }
+    juce::Component& getCallOutWindow() override { return component.getMainWindow(); }
+    void showModalOverlay (juce::Component& overlay) override { component.showOverlay (&overlay, false); }
+    void hideModalOverlay (juce::Component& overlay) override { component.hideOverlay (&overlay); }
+    bool offersSaveProject() override { return component.hasProjectCommands(); }
+
+    GenericAppComponentLayers& component;
+};
+
+GenericAppComponentLayers::GenericAppComponentLayers()
+    : shareHooks (std::make_unique<ShareHooks> (*this)),
+      shareFlow (std::make_unique<ShareFlow> (*shareHooks, *this))
+{
+}
+
+GenericAppComponentLayers::~GenericAppComponentLayers()
+{
+    flowTimers.reset();
+    projectSession.reset();
+}
+
+//==============================================================================
+// Share panel and send-to: the share flow's
+
+void GenericAppComponentLayers::createShareControllers() { shareFlow->createControllers (getMakerProgramFolder()); }
+SxProShareController* GenericAppComponentLayers::showShareDialog() { return shareFlow->getPanel(); }
+SxProShareController* GenericAppComponentLayers::getShareController() const { return shareFlow->getShareController(); }
+SxProShareSendToAppController* GenericAppComponentLayers::getSendToAppController() const { return shareFlow->getSendToAppController(); }
+SxCallOutBox* GenericAppComponentLayers::getShareCallOut() const { return shareFlow->getCallOut(); }
+void GenericAppComponentLayers::shareDialogClosed() { shareFlow->panelClosed(); }
+
+juce::File GenericAppComponentLayers::getMakerProgramFolder() const
+{
+    return SxProShareSendToAppController::getDefaultProgramFolder();
+}
+
+void GenericAppComponentLayers::showShareMenu (juce::Component* button)
+{
+    if (hasShareMenu() && button != nullptr)
+        shareFlow->showCallOut (*button);
+}
+
+void GenericAppComponentLayers::shareItemChosen (int item)
+{
+    shareDialogClosed();
+
+    switch (item)
+    {
+        case 0: saveOrApply(); return;
+        case 1: saveProject (false); return;
+        case 2: showSavePresetDialog(); return;
+        case 3: shareExtraItem(); return;
+        case 4: openInfoPage(); return;
+        case 5: openProductsPage(); return;
+        case 8: openAdvertisementUrl (ShareFlow::socialPageUrl()); return;
+        case 9: openAdvertisementUrl (ShareFlow::newsletterPageUrl()); return;
+        case 10: openAdvertisementUrl (ShareFlow::supportMailUrl (getProductName())); return;
+        case 11: new SxEmailSignupDialog(); return; // shows itself and deletes itself when closed
+        default: break;
+    }
+
+    shareFlow->sendToProgram (item);
+}
 
 void GenericAppComponentLayers::initialiseComplete()
 {

@@ -15,8 +15,8 @@
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRenderParams.h"
-#include "online/SxProShareController.h"            // share panel (app/window/ShareFlow.cpp)
-#include "online/SxProShareSendToAppController.h"   // share panel (app/window/ShareFlow.cpp)
+#include "online/SxProShareController.h"            // share panel (app/share/)
+#include "online/SxProShareSendToAppController.h"   // share panel (app/share/)
 #include "widgets/SxAppHost.h"
 #include "widgets/SxTool.h"
 
@@ -55,7 +55,8 @@ class SxImageAlphaByte;
 class SxPluginAlertComponent;
 class RenderThread;
 class PreviewRenderer;
-class SxCallOutBox; // share panel (app/window/ShareFlow.cpp)
+class SxCallOutBox; // share panel (app/share/)
+class ShareFlow;
 
 // The host kinds.
 enum HostKind
@@ -434,7 +435,7 @@ public:
     virtual void newsCountChanged (int show, int count);
     virtual void requestQuit();
     virtual void showStartupTips() {}
-    // The share call-out at a button, when hasShareMenu (app/window/ShareFlow.cpp).
+    // The share call-out at a button, when hasShareMenu (app/share/).
     virtual void showShareMenu (juce::Component*) {}
     virtual void showPreferences();
     // A random effect of the current category on top of the stack, then new
@@ -554,7 +555,7 @@ class GenericAppComponentLayers : public GenericAppComponent,
                                   public SxPopoverComboBoxCallback,
                                   public lumetra::app::ProjectSessionHost,
                                   // ---- end document flows ----
-                                  public SxProShareDialogCallback // share panel (app/window/ShareFlow.cpp)
+                                  public SxProShareDialogCallback // share panel (app/share/)
 {
 public:
     GenericAppComponentLayers();
@@ -651,10 +652,10 @@ protected:
     // ---- end document flows ----
 
 public:
-    // ==== Share panel and send-to (app/window/ShareFlow.cpp): begin ====
+    // ==== Share panel and send-to (the share flow, app/share/): begin ====
     // Both share controllers are made once, when start-up completes, and
     // live as long as the component; the panel is filled when it opens and
-    // emptied when it closes.
+    // emptied when it closes. Each chosen item runs its action here.
     void createShareControllers();
     virtual SxProShareController* showShareDialog();
     void showShareMenu (juce::Component* button) override;
@@ -663,25 +664,17 @@ public:
     virtual void shareExtraItem() {}
     // The folder scanned for the maker's other programs.
     virtual juce::File getMakerProgramFolder() const;
-    SxProShareController* getShareController() const { return shareController.get(); }
-    SxProShareSendToAppController* getSendToAppController() const { return sendToAppController.get(); }
-    SxCallOutBox* getShareCallOut() const { return shareCallOut; }
+    SxProShareController* getShareController() const;
+    SxProShareSendToAppController* getSendToAppController() const;
+    SxCallOutBox* getShareCallOut() const;
 
 private:
-    class SendToAppHost;
-    void closeShareCallOut();
-    // Closes the call-out and joins the scan while the component is still
-    // whole: run by the last of these members to be declared, the first to go.
-    void releaseShareControllers();
-    std::unique_ptr<SxProShareController> shareController;
-    SxCallOutBox* shareCallOut = nullptr;
-    std::unique_ptr<SxSendToAppHost> sendToAppHost;
-    std::unique_ptr<SxProShareSendToAppController> sendToAppController;
-    struct ShareRelease
-    {
-        GenericAppComponentLayers& owner;
-        ~ShareRelease();
-    } shareRelease { *this };
+    // What the share flow asks of the component.
+    struct ShareHooks;
+    std::unique_ptr<ShareHooks> shareHooks;
+    // Declared last, the first member to go: the call-out closes and the
+    // scan is joined while the component is still whole.
+    std::unique_ptr<ShareFlow> shareFlow;
     // ==== Share panel and send-to: end ====
 };
 

@@ -18,12 +18,6 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "widgets/SxCallOutBox.h"
 
-GenericAppComponentLayers::~GenericAppComponentLayers()
-{
-    flowTimers.reset();
-    projectSession.reset();
-}
-
 //==============================================================================
 // Timers
 
