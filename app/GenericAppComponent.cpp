@@ -1437,7 +1437,7 @@ void GenericAppComponentLayers::shareItemChosen (int item)
 void GenericAppComponentLayers::initialiseComplete()
 {
     startTimer (timerInitialiseComplete, 100);
-    createShareControllers(); // share panel and send-to (app/window/ShareFlow.cpp)
+    createShareControllers(); // share panel and send-to (the share flow, app/share/)
 }
 
 void GenericAppComponentLayers::timerCallback (int timerId)
