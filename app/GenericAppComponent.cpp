@@ -3,24 +3,16 @@
 #include "app/documents/BuiltInPresets.h"
 #include "app/documents/PresetFile.h"
 #include "app/GenericApplication.h"
-#include "app/RenderThread.h"
+#include "app/preview/PreviewRenderer.h"
+#include "app/preview/RenderThread.h"
+#include "app/share/ShareFlow.h"
 #include "app/ThreadedActivityWindow.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxImageAlphaByte.h"
 #include "core/files/SxImageFile.h"
 #include "layers/paper/Ripify.h"
-#include "layers/object/RipObjectLayer.h" // shape and object layers
-#include "layers/shape/RipShapeLayer.h"
-#include "panels/object/ObjectControls.h" // shape and object layers' controls
-#include "panels/shape/ShapeControls.h"
-#include "panels/paper/RipifyControls.h"
-#include "layers/tape/TapeEffect.h"
-#include "panels/tape/TapeControls.h"
-#include "layers/text/RipTextLayer.h"
-#include "panels/text/RipTextControls.h"
 #include "panels/layerlist/LayerController.h"
 #include "layers/stack/Layer.h"
-#include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "app/documents/RenderOnlyRun.h"
@@ -33,6 +25,7 @@
 #include "platform/HostProcess.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAlertComponent.h"
+#include "online/SxEmailSignupDialog.h"
 #include "widgets/SxMainLookAndFeel.h"
 
 #include <cstdio>
@@ -101,13 +94,80 @@ int detectHostKind (const juce::String& text)
     return hostStandalone;
 }
 
-GenericAppComponent::GenericAppComponent() : juce::ImageComponent (juce::String())
+// What the preview renderer asks of the component.
+struct GenericAppComponent::PreviewHooks final : PreviewRendererOwner
+{
+    explicit PreviewHooks (GenericAppComponent& c) : component (c) {}
+
+    const SxImageRgbaBytes* getPreviewPicture() override { return component.previewImage; }
+    CompositeRequest previewRequest() override { return component.previewRequest(); }
+
+    void previewRenderStarting (bool showOverlay) override
+    {
+        // A render always blocks input, visibly or not.
+        component.busy = true;
+        if (component.canvas != nullptr)
+            component.canvas->repaint();
+        component.showActivityIndicator ("Rendering...", true, showOverlay && component.shouldShowRenderOverlay());
+        if (auto* overlay = component.activityOverlay; overlay != nullptr && ! overlay->isCurrentlyModal (false))
+            component.showOverlay (overlay, true);
+    }
+
+    void previewRenderEnded() override
+    {
+        // Not busy before the overlay goes: hiding it enables the controls
+        // only when the component is not busy.
+        component.busy = false;
+        if (component.activityOverlay != nullptr)
+            component.hideOverlay (component.activityOverlay);
+        component.hideActivityIndicator();
+    }
+
+    void showComposedPreview (SxImageRgbaBytes* composed, const SxFloatRect* region) override
+    {
+        component.composedPreview = composed;
+        // The host's selection: outside it the preview shows the host's
+        // picture unchanged.
+        auto* preview = component.previewImage;
+        if (composed != nullptr && isHostMaskKind (component.hostKind) && preview != nullptr)
+            component.handoff.maskPreview (*composed, *preview, region);
+
+        if (region == nullptr)
+            component.showImage (composed);
+        else if (component.canvas != nullptr)
+            component.canvas->refreshImageRegion (*region);
+    }
+
+    void previewRenderFinished() override { component.previewRenderFinished(); }
+    void renderStoppedByEditAgain() override { component.requestRender(); }
+
+    GenericAppComponent& component;
+};
+
+GenericAppComponent::GenericAppComponent()
+    : juce::ImageComponent (juce::String()),
+      previewHooks (std::make_unique<PreviewHooks> (*this)),
+      previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks))
 {
     mainComponentInstance = this;
     SxAppHost::setInstance (this);
     lookAndFeel = std::make_unique<SxMainLookAndFeel>();
     setLookAndFeel (lookAndFeel.get());
     setUpCommandManager(); // main window (app/window/)
+
+    // The first prototype without a category joins one named after the
+    // product, with its icon.
+    effects.makeFirstCategory = [this]
+    {
+        juce::Image icon;
+        if (auto picture = getImageNamed ("icon_png"))
+        {
+            picture->toJuceImage (icon);
+            if (icon.isValid())
+                icon = icon.rescaled (128, 128);
+        }
+        return EffectCategory { {}, getProductName(), icon };
+    };
 }
 
 GenericAppComponent::~GenericAppComponent()
@@ -115,14 +175,11 @@ GenericAppComponent::~GenericAppComponent()
     releaseWindowParts(); // main window (app/window/)
 
     // A render still running is asked to stop and waited for; its completion
-    // message, if already posted, then finds no component and does nothing.
-    if (renderThread != nullptr)
-        renderThread->cancelAndWait();
-    renderThread.reset();
+    // message, if already posted, then finds no renderer and does nothing.
+    previewRenderer->abandonRunningRender();
 
     stopTimer (timerFitAfterOpen);
-    hostMaskFull.reset();
-    hostMaskPreview.reset();
+    handoff.dropMasks();
 
     // Also an indicator that was created but never shown (it has no parent).
     hideActivityIndicator();
@@ -136,10 +193,7 @@ GenericAppComponent::~GenericAppComponent()
     canvas = nullptr;
 
     // The prototypes outlive the component too.
-    for (auto& category : categories)
-        for (auto* prototype : category.categoryPrototypes)
-            if (prototype->getCallback() == this)
-                prototype->setCallback (nullptr);
+    effects.forgetCallback (this);
 
     if (layerManager != nullptr)
     {
@@ -215,6 +269,7 @@ void GenericAppComponent::initialise()
     // The one stack, never deleted; the photo layer at its bottom.
     layerManager = new LayerManager();
     layerManager->setListener (this);
+    previewRenderer->setStack (layerManager);
     if (layerManager->getNumLayers() == 0)
         layerManager->appendLayer (std::make_unique<StaticImageLayer>());
 
@@ -274,12 +329,8 @@ void GenericAppComponent::initialiseComplete()
     {
         // The request must still be there now that the window is up.
         if (isHostMaskKind (hostKind))
-        {
-            lumetra::app::RequestHead head;
-            const auto status = lumetra::app::checkRequestFiles (exchangePaths, head);
-            if (status != lumetra::app::HandoffStatus::ok)
+            if (const auto status = handoff.checkRequest(); status != lumetra::app::HandoffStatus::ok)
                 endHandoff (status);
-        }
         startTimer (timerLoadExchangeImage, 325);
     }
 }
@@ -289,31 +340,22 @@ void GenericAppComponent::initialiseComplete()
 
 void GenericAppComponent::endHandoff (lumetra::app::HandoffStatus status)
 {
-    // Nothing is written and nothing is shown: the waiting plug-in reads the
-    // exit code.
-    std::fflush (stdout);
-    std::fflush (stderr);
-    std::_Exit (lumetra::app::exitCodeFor (status));
+    lumetra::app::HandoffSession::endProcess (status);
 }
 
 void GenericAppComponent::setUpExchangePaths()
 {
-    if (! isHost (1))
-        return;
-    lumetra::app::installCancelHandler();
-    exchangePaths = lumetra::app::getHandoffPaths();
+    if (isHost (1))
+        handoff.begin();
 }
 
 void GenericAppComponent::readExchangeHeader()
 {
     if (! isHostMaskKind (hostKind))
         return;
-    lumetra::app::RequestHead head;
-    const auto status = lumetra::app::checkRequestFiles (exchangePaths, head);
+    const auto status = handoff.checkRequest();
     if (status != lumetra::app::HandoffStatus::ok)
         endHandoff (status);
-    exchangeName = head.name;
-    actionLength = head.actionLength;
 }
 
 void GenericAppComponent::loadExchangeImage()
@@ -321,25 +363,16 @@ void GenericAppComponent::loadExchangeImage()
     if (! isHostMaskKind (hostKind))
         return;
 
-    lumetra::app::HostRequest request;
-    const auto status = lumetra::app::readHostRequest (exchangePaths, request);
-    if (status != lumetra::app::HandoffStatus::ok || request.original == nullptr)
-        endHandoff (status == lumetra::app::HandoffStatus::ok ? lumetra::app::HandoffStatus::damagedRequest : status);
+    const auto status = handoff.readRequest();
+    if (status != lumetra::app::HandoffStatus::ok)
+        endHandoff (status);
 
-    hostRequest = std::move (request);
-    hostRequestLoaded = true;
-    exchangeName = hostRequest.name;
-    actionLength = hostRequest.actionLength;
-
-    // The host's picture becomes the document's photo.
+    // The host's picture becomes the document's photo; its selection comes
+    // with the session (the preview shows the unselected area unchanged).
     currentImageFile = juce::File();
     imageMetadata.clear();
     resolutionX = resolutionY = 72.0f;
-    setPictures (hostRequest.original->clone().release(), nullptr);
-
-    // The host's selection: the preview shows the unselected area unchanged.
-    hostMaskPreview.reset();
-    hostMaskFull = hostRequest.hostMask;
+    setPictures (handoff.getRequest().original->clone().release(), nullptr);
 
     exchangeImageLoaded();
 }
@@ -363,7 +396,7 @@ void GenericAppComponent::scheduleTestAutoApply()
 
 void GenericAppComponent::exchangeImageLoaded()
 {
-    if (actionLength != 0)
+    if (handoff.isReplay())
     {
         // A replayed action: the recorded settings, applied without asking.
         if (! replayHostAction (true))
@@ -379,12 +412,8 @@ void GenericAppComponent::exchangeImageLoaded()
 
 bool GenericAppComponent::replayHostAction (bool startDocument)
 {
-    auto plist = lumetra::app::readReplaySettings (exchangePaths);
-    if (plist == nullptr)
-        return false;
-
     SxPropertySet set;
-    if (! set.restoreFromXml (*plist))
+    if (! handoff.readReplaySettings (set))
         return false;
 
     suppressPreviewRender = true;
@@ -410,16 +439,14 @@ bool GenericAppComponent::applyToHost()
     layerManager->writeToPropertySet (set, LayerSaveOptions::text());
     if (auto* first = layerManager->getFirstUserLayer())
         setPropertyString (set, "EffectName", first->getTypeName());
-    juce::String text;
-    if (auto xml = set.createXml())
-        text = lumetra::app::makeActionText (*xml);
+    const auto text = lumetra::app::makeActionText (set);
 
     // The host records these settings, and a replay of its action renders
     // them as stored: numbers as text of six significant digits. The result
     // handed back now comes from the very same settings, or a replay could
     // differ from it by a level here and there (or more, where a rounded
     // seed picks other fibres).
-    if (actionLength == 0)
+    if (! handoff.isReplay())
         rebuildStackFrom (set, LayerSaveOptions::text());
 
     auto render = SxRef<SxImageRgbaBytes>::adopt (renderFullResolution());
@@ -434,7 +461,7 @@ bool GenericAppComponent::applyToHost()
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         appName = app->getApplicationName();
 
-    const auto status = lumetra::app::writeHostResult (exchangePaths, appName, text, hostRequest, *render);
+    const auto status = handoff.writeResult (appName, text, *render);
     if (status != lumetra::app::HandoffStatus::ok)
     {
         showAlert ("Not Applied", "The result could not be handed back to the host.");
@@ -758,19 +785,11 @@ void GenericAppComponent::newProjectFromImage (bool markFresh)
     layerManager->appendLayer (std::make_unique<StaticImageLayer>());
     setPictures (originalImage, preview.release());
 
-    // A plug-in host's selection at the preview's size, scaled the same way.
-    hostMaskPreview.reset();
-    if (isHost (1) && hostMaskFull != nullptr)
-    {
-        hostMaskPreview = sxMakeRef<SxImageAlphaByte> (size.x, size.y);
-        hostMaskPreview->blitScaled (*hostMaskFull,
-                                     { 0.0f, 0.0f, (float) hostMaskFull->width - 1.0f, (float) hostMaskFull->height - 1.0f },
-                                     { 0.0f, 0.0f, (float) size.x - 1.0f, (float) size.y - 1.0f }, 1);
-    }
+    // A plug-in host's selection at the preview's size, scaled the same way
+    // (only a plug-in run has one).
+    handoff.scaleMaskToPreview (size.x, size.y);
 
-    for (auto& category : categories)
-        for (auto* prototype : category.categoryPrototypes)
-            prototype->setCallback (this);
+    effects.setCallback (this);
 
     showImage (previewImage);
     if (canvas != nullptr)
@@ -795,7 +814,7 @@ void GenericAppComponent::newProjectFromImage (bool markFresh)
 bool GenericAppComponent::saveOrApply()
 {
     if (isHostMaskKind (hostKind))
-        return hostRequestLoaded && applyToHost();
+        return handoff.isRequestLoaded() && applyToHost();
 
     SxRef<SxImageRgbaBytes> result;
     result = SxRef<SxImageRgbaBytes>::adopt (renderFullResolution());
@@ -866,89 +885,23 @@ void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int
 //==============================================================================
 // Layer prototypes and categories
 
-GenericAppComponent::EffectCategory* GenericAppComponent::getCurrentCategory()
-{
-    if (currentCategory < 0 || currentCategory >= (int) categories.size())
-        return nullptr;
-    return &categories[(size_t) currentCategory];
-}
-
-void GenericAppComponent::addCategory (const juce::String& name, const juce::Image& icon)
-{
-    categories.push_back ({ {}, name, icon });
-    currentCategory = (int) categories.size() - 1;
-}
-
-void GenericAppComponent::addLayerPrototype (Layer* prototype)
-{
-    if (categories.empty())
-    {
-        juce::Image icon;
-        if (auto picture = getImageNamed ("icon_png"))
-        {
-            picture->toJuceImage (icon);
-            if (icon.isValid())
-                icon = icon.rescaled (128, 128);
-        }
-        addCategory (getProductName(), icon);
-    }
-    if (auto* category = getCurrentCategory(); category != nullptr && prototype != nullptr)
-        category->categoryPrototypes.add (prototype);
-}
-
-juce::StringArray GenericAppComponent::getCategoryNames() const
-{
-    juce::StringArray names;
-    for (auto& category : categories)
-        names.add (category.name);
-    return names;
-}
-
-juce::Array<juce::Image> GenericAppComponent::getCategoryIcons() const
-{
-    juce::Array<juce::Image> icons;
-    for (auto& category : categories)
-        icons.add (category.icon);
-    return icons;
-}
-
 void GenericAppComponent::selectCategoryByIndex (int index, int effectIndex, bool flag)
 {
-    if (index == currentCategory)
+    if (! effects.select (index))
         return;
-    currentCategory = juce::jlimit (0, juce::jmax (0, (int) categories.size() - 1), index);
     if (settings != nullptr)
-        settings->setValue ("LastCategory", currentCategory);
+        settings->setValue ("LastCategory", effects.getCurrentIndex());
     selectEffect (effectIndex, flag);
 }
 
 void GenericAppComponent::selectCategoryByName (const juce::String& name, int effectIndex, bool flag)
 {
-    int index = 0;
-    for (int i = 0; i < (int) categories.size(); ++i)
-        if (categories[(size_t) i].name == name)
-        {
-            index = i;
-            break;
-        }
-    selectCategoryByIndex (index, effectIndex, flag);
+    selectCategoryByIndex (effects.findByName (name), effectIndex, flag);
 }
 
 Layer* GenericAppComponent::cloneLayerPrototype (Layer* prototype)
 {
-    if (prototype == nullptr)
-        return nullptr;
-
-    auto* layer = prototype->createNewInstance();
-    layer->randomizeSettings();
-    layer->setManager (layerManager);
-    layer->setCallback (this);
-    if (auto* paper = dynamic_cast<Ripify*> (layer); paper != nullptr && previewImage != nullptr)
-        paper->documentChanged (*previewImage, false);
-    else
-        layer->documentChanged (true);
-    layer->setNeedsRender (true);
-    return layer;
+    return EffectCatalogue::makeLayer (prototype, layerManager, this, previewImage);
 }
 
 void GenericAppComponent::selectEffect (int index, bool flag)
@@ -956,16 +909,14 @@ void GenericAppComponent::selectEffect (int index, bool flag)
     if (layerManager == nullptr || dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) == nullptr)
         return;
 
-    auto* category = getCurrentCategory();
-    if (category == nullptr || index < 0 || index >= category->categoryPrototypes.size())
+    auto* prototype = effects.getPrototype (index);
+    if (prototype == nullptr)
         return;
 
-    for (auto& each : categories)
-        for (auto* prototype : each.categoryPrototypes)
-            prototype->releaseCaches();
+    effects.releaseCaches();
     setActiveTool (nullptr);
 
-    auto* layer = layerManager->appendLayer (std::unique_ptr<Layer> (cloneLayerPrototype (category->categoryPrototypes[index])));
+    auto* layer = layerManager->appendLayer (std::unique_ptr<Layer> (cloneLayerPrototype (prototype)));
     layerManager->selectLayer (layer, true);
     layer->setNeedsRender (true);
     layerManager->invalidateFrom (layer, flag);
@@ -1020,9 +971,8 @@ void GenericAppComponent::wipeUserDataFolder()
 
 int GenericAppComponent::pickRandomEffectIndex()
 {
-    auto* category = getCurrentCategory();
-    const int count = category != nullptr ? category->categoryPrototypes.size() : 0;
-    return count > 0 ? juce::Random().nextInt (count) : 0;
+    juce::Random random;
+    return effects.pickRandomIndex (random);
 }
 
 void GenericAppComponent::randomizeEffect()
@@ -1047,23 +997,7 @@ void GenericAppComponent::selectFirstEffect()
 void LumetraAppComponent::registerLayerPrototypes()
 {
     GenericAppComponentLayers::registerLayerPrototypes();
-
-    // The layer types the user can add, in the order of the add menu.
-    registerPaperLayerPrototype();
-    addLayerPrototype (findLayerPrototype (LayerClassNames::paper));
-    registerPaperControls();
-    registerTextLayerPrototype();
-    registerTextControls();
-    addLayerPrototype (findLayerPrototype (LayerClassNames::text));
-    registerShapeLayerPrototype();
-    registerShapeControls();
-    addLayerPrototype (findLayerPrototype (LayerClassNames::shape));
-    registerTapeLayerPrototype();
-    registerTapeControls();
-    addLayerPrototype (findLayerPrototype (LayerClassNames::tape));
-    registerObjectLayerPrototype();
-    registerObjectControls();
-    addLayerPrototype (findLayerPrototype (LayerClassNames::object));
+    addLumetraEffects (effects);
 }
 
 void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }
@@ -1181,7 +1115,7 @@ void LumetraAppComponent::exchangeImageLoaded()
     currentImageFile = juce::File();
     setPictures (base.release(), nullptr);
 
-    if (actionLength != 0)
+    if (handoff.isReplay())
     {
         if (! replayHostAction (true))
             endHandoff (lumetra::app::HandoffStatus::damagedRequest);
@@ -1212,6 +1146,7 @@ void LumetraAppComponent::exchangeImageLoaded()
 
 void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& files)
 {
+    const auto& categories = effects.getCategories();
     auto* category = categories.empty() ? nullptr : &categories.front();
     if (category == nullptr || category->categoryPrototypes.isEmpty())
         return;
@@ -1289,140 +1224,25 @@ CompositeRequest GenericAppComponent::previewRequest()
 void GenericAppComponent::renderRequested (bool showOverlayFlag, const SxFloatRect* region)
 {
     stopTimer (timerLoadPreset);
-
-    if (previewImage == nullptr || layerManager == nullptr)
-        return;
-
-    const SxFloatRect whole (0.0f, 0.0f, (float) previewImage->width - 1.0f, (float) previewImage->height - 1.0f);
-    SxFloatRect area = region != nullptr ? *region : whole;
-    area.clipTo (whole);
-
-    // One render at a time; a request meanwhile is dropped, and the running
-    // render's catch-up composite shows what it changed. The full-resolution
-    // render (whose activity window runs the message loop while its job
-    // reads the stack) puts the preview back itself.
-    if (suppressPreviewRender || renderThread != nullptr || fullResolutionRenderRunning)
-        return;
-
-    busy = true;
-    if (canvas != nullptr)
-        canvas->repaint();
-
-    showActivityIndicator ("Rendering...", true, showOverlayFlag && shouldShowRenderOverlay());
-
-    if (activityOverlay != nullptr && ! activityOverlay->isCurrentlyModal (false))
-        showOverlay (activityOverlay, true);
-
-    renderThread = std::make_unique<RenderThread> (*this, *layerManager, previewRequest().withRegion (area));
-    renderThread->startThread();
+    if (! suppressPreviewRender)
+        previewRenderer->requestRender (showOverlayFlag, region);
 }
 
-void GenericAppComponent::stopRunningRender()
-{
-    if (renderThread == nullptr)
-        return;
-    renderThread->cancelAndWait();
-    renderThread.reset();
-    // Not busy before the overlay goes: hiding it enables the controls only
-    // when the component is not busy.
-    busy = false;
-    if (activityOverlay != nullptr)
-        hideOverlay (activityOverlay);
-    hideActivityIndicator();
-}
-
-void GenericAppComponent::stopRenderBeforeEdit()
-{
-    // Other threads (the full-resolution job) change the stack only while no
-    // preview render runs.
-    if (! juce::MessageManager::existsAndIsCurrentThread() || renderThread == nullptr)
-        return;
-
-    stopRunningRender();
-    ++rendersStoppedByEdits;
-
-    // The edit usually asks for its own render; if it does not, the stopped
-    // one is asked for again here. A render that finishes meanwhile catches
-    // up on everything with its composite.
-    stoppedRenderToRedo = true;
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<GenericAppComponent> (this)]
-                                     {
-                                         if (auto* self = safe.getComponent();
-                                             self != nullptr && self->stoppedRenderToRedo && ! self->isRenderRunning())
-                                         {
-                                             self->stoppedRenderToRedo = false;
-                                             self->requestRender();
-                                         }
-                                     });
-}
-
-void GenericAppComponent::renderThreadFinished()
-{
-    if (renderThread == nullptr)
-        return;
-
-    stoppedRenderToRedo = false;
-
-    // The thread posted its completion as its last step; once it has ended,
-    // its picture is the message thread's.
-    renderThread->cancelAndWait();
-    auto finished = renderThread->takeFinishedPicture();
-
-    // A render of part of the picture leaves the rest of each layer's picture
-    // as an earlier composite made it: the whole picture is composed from
-    // what the layers keep before it is shown.
-    if (previewImage == nullptr
-        || renderThread->getArea() != SxFloatRect (0.0f, 0.0f, (float) previewImage->width - 1.0f, (float) previewImage->height - 1.0f))
-        finished.reset();
-    showRenderedPreview (std::move (finished));
-
-    // The render is over before its overlay goes, so that hiding the overlay
-    // enables the controls again.
-    busy = false;
-    if (activityOverlay != nullptr)
-        hideOverlay (activityOverlay);
-    hideActivityIndicator();
-
-    renderThread.reset();
-
-    previewRenderFinished();
-}
+void GenericAppComponent::stopRunningRender() { previewRenderer->stopRunningRender(); }
+void GenericAppComponent::stopRenderBeforeEdit() { previewRenderer->stopRenderBeforeEdit(); }
+void GenericAppComponent::renderThreadFinished() { previewRenderer->renderThreadFinished(); }
+bool GenericAppComponent::isRenderRunning() const { return previewRenderer->isRenderRunning(); }
+RenderThread* GenericAppComponent::getRenderThread() const { return previewRenderer->getRenderThread(); }
+int GenericAppComponent::getRendersStoppedByEdits() const noexcept { return previewRenderer->getRendersStoppedByEdits(); }
 
 void GenericAppComponent::showRenderedPreview (SxRef<SxImageRgbaBytes> finished)
 {
-    if (layerManager == nullptr)
-        return;
-
-    // The finished picture is what the stack composes now unless something
-    // changed while the render ran (a request meanwhile was dropped) or it
-    // was stopped: then the stack is composed here, rendering what changed.
-    if (finished != nullptr && layerManager->getComposedPicture() == finished.get())
-        composedPreview = finished.get();
-    else
-        composedPreview = layerManager->renderComposite (previewRequest()).get();
-
-    if (composedPreview != nullptr && isHostMaskKind (hostKind) && previewImage != nullptr && hostMaskPreview != nullptr)
-        composedPreview->compositeOverMasked (*previewImage, *hostMaskPreview);
-
-    showImage (composedPreview);
+    previewRenderer->showRenderedPreview (std::move (finished));
 }
 
 void GenericAppComponent::renderRect (const SxFloatRect& region, bool editingOverlay)
 {
-    if (renderThread != nullptr || fullResolutionRenderRunning || layerManager == nullptr)
-        return;
-
-    composedPreview = layerManager->renderComposite (previewRequest().withRegion (region).withEditingOverlay (editingOverlay)).get();
-
-    if (composedPreview != nullptr && isHostMaskKind (hostKind) && previewImage != nullptr && hostMaskPreview != nullptr)
-    {
-        auto clipped = region;
-        clipped.clipTo ({ 0.0f, 0.0f, (float) previewImage->width - 1.0f, (float) previewImage->height - 1.0f });
-        composedPreview->compositeOverMasked (*previewImage, *hostMaskPreview, &clipped);
-    }
-
-    if (canvas != nullptr)
-        canvas->refreshImageRegion (region);
+    previewRenderer->renderRect (region, editingOverlay);
 }
 
 SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
@@ -1437,7 +1257,7 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
 
     // A preview render still reading the stack is stopped first: the full
     // render changes the photo layer's picture and the layers' geometry.
-    stopRunningRender();
+    previewRenderer->stopRunningRender();
 
     busy = true;
     SxRef<SxImageRgbaBytes> clone;
@@ -1471,9 +1291,9 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
         window.stack = layerManager;
         window.restorePreview = restorePreviewAfterFullRender();
         window.setStatusText ("Saving...");
-        fullResolutionRenderRunning = true;
+        previewRenderer->setFullResolutionRenderRunning (true);
         window.runThread (juce::Thread::Priority::normal);
-        fullResolutionRenderRunning = false;
+        previewRenderer->setFullResolutionRenderRunning (false);
 
         // Whatever the job left undone is put right here.
         if (! fullRenderGeometryRestored)
@@ -1531,12 +1351,93 @@ void GenericAppComponent::renderFullResolutionJob (ThreadedActivityWindow& windo
 //==============================================================================
 // The layers edition
 
-GenericAppComponentLayers::GenericAppComponentLayers() = default;
+// What the share flow asks of the component.
+struct GenericAppComponentLayers::ShareHooks final : ShareFlowOwner
+{
+    explicit ShareHooks (GenericAppComponentLayers& c) : component (c) {}
+
+    juce::String getPictureName() override { return component.getCurrentImageFile().getFileNameWithoutExtension(); }
+
+    juce::Image renderFullResolution() override
+    {
+        auto render = SxRef<SxImageRgbaBytes>::adopt (component.renderFullResolution());
+        component.fullResolutionResult = nullptr;
+
+        juce::Image picture;
+        if (render != nullptr)
+            render->toJuceImage (picture);
+        return picture;
+    }
+
+    void showActivityIndicator (const juce::String& text) override { component.showActivityIndicator (text, true, true); }
+    void hideActivityIndicator() override { component.hideActivityIndicator(); }
+    juce::Component& getCallOutWindow() override { return component.getMainWindow(); }
+    void showModalOverlay (juce::Component& overlay) override { component.showOverlay (&overlay, false); }
+    void hideModalOverlay (juce::Component& overlay) override { component.hideOverlay (&overlay); }
+    bool offersSaveProject() override { return component.hasProjectCommands(); }
+
+    GenericAppComponentLayers& component;
+};
+
+GenericAppComponentLayers::GenericAppComponentLayers()
+    : shareHooks (std::make_unique<ShareHooks> (*this)),
+      shareFlow (std::make_unique<ShareFlow> (*shareHooks, *this))
+{
+}
+
+GenericAppComponentLayers::~GenericAppComponentLayers()
+{
+    flowTimers.reset();
+    projectSession.reset();
+}
+
+//==============================================================================
+// Share panel and send-to: the share flow's
+
+void GenericAppComponentLayers::createShareControllers() { shareFlow->createControllers (getMakerProgramFolder()); }
+SxProShareController* GenericAppComponentLayers::showShareDialog() { return shareFlow->getPanel(); }
+SxProShareController* GenericAppComponentLayers::getShareController() const { return shareFlow->getShareController(); }
+SxProShareSendToAppController* GenericAppComponentLayers::getSendToAppController() const { return shareFlow->getSendToAppController(); }
+SxCallOutBox* GenericAppComponentLayers::getShareCallOut() const { return shareFlow->getCallOut(); }
+void GenericAppComponentLayers::shareDialogClosed() { shareFlow->panelClosed(); }
+
+juce::File GenericAppComponentLayers::getMakerProgramFolder() const
+{
+    return SxProShareSendToAppController::getDefaultProgramFolder();
+}
+
+void GenericAppComponentLayers::showShareMenu (juce::Component* button)
+{
+    if (hasShareMenu() && button != nullptr)
+        shareFlow->showCallOut (*button);
+}
+
+void GenericAppComponentLayers::shareItemChosen (int item)
+{
+    shareDialogClosed();
+
+    switch (item)
+    {
+        case 0: saveOrApply(); return;
+        case 1: saveProject (false); return;
+        case 2: showSavePresetDialog(); return;
+        case 3: shareExtraItem(); return;
+        case 4: openInfoPage(); return;
+        case 5: openProductsPage(); return;
+        case 8: openAdvertisementUrl (ShareFlow::socialPageUrl()); return;
+        case 9: openAdvertisementUrl (ShareFlow::newsletterPageUrl()); return;
+        case 10: openAdvertisementUrl (ShareFlow::supportMailUrl (getProductName())); return;
+        case 11: new SxEmailSignupDialog(); return; // shows itself and deletes itself when closed
+        default: break;
+    }
+
+    shareFlow->sendToProgram (item);
+}
 
 void GenericAppComponentLayers::initialiseComplete()
 {
     startTimer (timerInitialiseComplete, 100);
-    createShareControllers(); // share panel and send-to (app/window/ShareFlow.cpp)
+    createShareControllers(); // share panel and send-to (the share flow, app/share/)
 }
 
 void GenericAppComponentLayers::timerCallback (int timerId)

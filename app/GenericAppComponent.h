@@ -9,13 +9,14 @@
 #include "canvas/GenericAppDocument.h"
 #include "core/geometry/SxGeometry.h"
 #include "core/files/SxPictureFiles.h"
-#include "app/handoff/PluginHandoff.h"
+#include "app/effects/EffectCatalogue.h"
+#include "app/handoff/HandoffSession.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRenderParams.h"
-#include "online/SxProShareController.h"            // share panel (app/window/ShareFlow.cpp)
-#include "online/SxProShareSendToAppController.h"   // share panel (app/window/ShareFlow.cpp)
+#include "online/SxProShareController.h"            // share panel (app/share/)
+#include "online/SxProShareSendToAppController.h"   // share panel (app/share/)
 #include "widgets/SxAppHost.h"
 #include "widgets/SxTool.h"
 
@@ -53,7 +54,9 @@ class SxImageRgbaBytes;
 class SxImageAlphaByte;
 class SxPluginAlertComponent;
 class RenderThread;
-class SxCallOutBox; // share panel (app/window/ShareFlow.cpp)
+class PreviewRenderer;
+class SxCallOutBox; // share panel (app/share/)
+class ShareFlow;
 
 // The host kinds.
 enum HostKind
@@ -234,28 +237,25 @@ public:
     //==============================================================================
     // Layer prototypes in categories, and the effect of a new document
 
-    // One category of layer prototypes (the registry keeps them alive).
-    struct EffectCategory
-    {
-        juce::Array<Layer*> categoryPrototypes;
-        juce::String name;
-        juce::Image icon;
-    };
+    // The categories are the effect catalogue's (app/effects/): one category
+    // of layer prototypes (the registry keeps them alive).
+    using EffectCategory = EffectCatalogue::Category;
+    EffectCatalogue& getEffectCatalogue() { return effects; }
 
     // The record at the current category; null while there is none.
-    EffectCategory* getCurrentCategory();
-    int getCurrentCategoryIndex() const { return currentCategory; }
-    const std::vector<EffectCategory>& getCategories() const { return categories; }
+    EffectCategory* getCurrentCategory() { return effects.getCurrent(); }
+    int getCurrentCategoryIndex() const { return effects.getCurrentIndex(); }
+    const std::vector<EffectCategory>& getCategories() const { return effects.getCategories(); }
 
     // Appends an empty category and makes it current.
-    void addCategory (const juce::String& name, const juce::Image& icon);
+    void addCategory (const juce::String& name, const juce::Image& icon) { effects.addCategory (name, icon); }
 
     // Appends a prototype to the current category; the first call creates
     // the category named after the product.
-    void addLayerPrototype (Layer* prototype);
+    void addLayerPrototype (Layer* prototype) { effects.addPrototype (prototype); }
 
-    juce::StringArray getCategoryNames() const;
-    juce::Array<juce::Image> getCategoryIcons() const;
+    juce::StringArray getCategoryNames() const { return effects.getNames(); }
+    juce::Array<juce::Image> getCategoryIcons() const { return effects.getIcons(); }
 
     // Makes category `index` (limited to the list) current, remembers it as
     // "LastCategory" and selects effect `effectIndex` in it.
@@ -294,10 +294,10 @@ public:
     CompositeRequest previewRequest();
     void activateDefaultTool() override {}
     virtual void requestRender();
-    // Shows the picture a finished preview render handed over; composes the
-    // whole stack first when there is none (the render was stopped or
-    // covered part of the picture) or it is no longer what the stack would
-    // compose (the stack changed meanwhile).
+    // The preview renders are the preview renderer's (app/preview/): these
+    // hand the work to it. The picture a finished render handed over is
+    // shown (the whole stack composed first when it is not what the stack
+    // would compose now); one rectangle is composed and shown at once.
     virtual void showRenderedPreview (SxRef<SxImageRgbaBytes> finished);
     void renderRect (const SxFloatRect& region, bool editingOverlay) override;
     virtual void previewRenderFinished() {}
@@ -305,8 +305,9 @@ public:
     virtual SxImageRgbaBytes* renderFullResolution();
 
     // Whether a threaded preview render is running.
-    bool isRenderRunning() const { return renderThread != nullptr; }
-    RenderThread* getRenderThread() const { return renderThread.get(); }
+    bool isRenderRunning() const;
+    RenderThread* getRenderThread() const;
+    PreviewRenderer& getPreviewRenderer() const { return *previewRenderer; }
 
     // Run by the render thread's completion message on the message thread.
     void renderThreadFinished();
@@ -319,7 +320,7 @@ public:
     // show is asked for again once the edit is through.
     void stopRenderBeforeEdit();
     // How many running renders an edit has stopped.
-    int getRendersStoppedByEdits() const noexcept { return rendersStoppedByEdits; }
+    int getRendersStoppedByEdits() const noexcept;
 
     void layersAboutToChange() override { stopRenderBeforeEdit(); }
     void toolInputArriving() override { stopRenderBeforeEdit(); }
@@ -434,7 +435,7 @@ public:
     virtual void newsCountChanged (int show, int count);
     virtual void requestQuit();
     virtual void showStartupTips() {}
-    // The share call-out at a button, when hasShareMenu (app/window/ShareFlow.cpp).
+    // The share call-out at a button, when hasShareMenu (app/share/).
     virtual void showShareMenu (juce::Component*) {}
     virtual void showPreferences();
     // A random effect of the current category on top of the stack, then new
@@ -506,8 +507,6 @@ protected:
     SxImageRgbaBytes* previewImage = nullptr;
     SxImageRgbaBytes* composedPreview = nullptr;
     SxImageRgbaBytes* fullResolutionResult = nullptr;
-    SxRef<SxImageAlphaByte> hostMaskFull;
-    SxRef<SxImageAlphaByte> hostMaskPreview;
     GenericAppDocument* canvas = nullptr;
     SxActivityContainer* activityOverlay = nullptr;
     SxTool* activeTool = nullptr;
@@ -515,15 +514,10 @@ protected:
     juce::PropertiesFile* settings = nullptr;
     SxPluginAlertComponent* quitAlert = nullptr;
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
-    std::vector<EffectCategory> categories;
-    int currentCategory = 0;
+    EffectCatalogue effects;
 
-    // The plug-in hand-off of this run.
-    lumetra::app::HandoffPaths exchangePaths;
-    lumetra::app::HostRequest hostRequest;
-    juce::String exchangeName;
-    int32_t actionLength = 0;
-    bool hostRequestLoaded = false;
+    // The plug-in hand-off of this run (app/handoff/HandoffSession.h).
+    lumetra::app::HandoffSession handoff;
     bool replayHostAction (bool startDocument);
     bool applyToHost();
     // Rebuilds the layers above the photo from a stored set; the layers
@@ -546,11 +540,12 @@ protected:
     void stopRunningRender();
 
 private:
-    std::unique_ptr<RenderThread> renderThread;
     bool fullRenderGeometryRestored = false;
-    bool stoppedRenderToRedo = false;
-    bool fullResolutionRenderRunning = false;
-    int rendersStoppedByEdits = 0;
+
+    // The preview renders and what they ask of the component.
+    struct PreviewHooks;
+    std::unique_ptr<PreviewHooks> previewHooks;
+    std::unique_ptr<PreviewRenderer> previewRenderer;
 };
 
 // The layers edition: every main component of this program runs in layers
@@ -560,7 +555,7 @@ class GenericAppComponentLayers : public GenericAppComponent,
                                   public SxPopoverComboBoxCallback,
                                   public lumetra::app::ProjectSessionHost,
                                   // ---- end document flows ----
-                                  public SxProShareDialogCallback // share panel (app/window/ShareFlow.cpp)
+                                  public SxProShareDialogCallback // share panel (app/share/)
 {
 public:
     GenericAppComponentLayers();
@@ -657,10 +652,10 @@ protected:
     // ---- end document flows ----
 
 public:
-    // ==== Share panel and send-to (app/window/ShareFlow.cpp): begin ====
+    // ==== Share panel and send-to (the share flow, app/share/): begin ====
     // Both share controllers are made once, when start-up completes, and
     // live as long as the component; the panel is filled when it opens and
-    // emptied when it closes.
+    // emptied when it closes. Each chosen item runs its action here.
     void createShareControllers();
     virtual SxProShareController* showShareDialog();
     void showShareMenu (juce::Component* button) override;
@@ -669,25 +664,17 @@ public:
     virtual void shareExtraItem() {}
     // The folder scanned for the maker's other programs.
     virtual juce::File getMakerProgramFolder() const;
-    SxProShareController* getShareController() const { return shareController.get(); }
-    SxProShareSendToAppController* getSendToAppController() const { return sendToAppController.get(); }
-    SxCallOutBox* getShareCallOut() const { return shareCallOut; }
+    SxProShareController* getShareController() const;
+    SxProShareSendToAppController* getSendToAppController() const;
+    SxCallOutBox* getShareCallOut() const;
 
 private:
-    class SendToAppHost;
-    void closeShareCallOut();
-    // Closes the call-out and joins the scan while the component is still
-    // whole: run by the last of these members to be declared, the first to go.
-    void releaseShareControllers();
-    std::unique_ptr<SxProShareController> shareController;
-    SxCallOutBox* shareCallOut = nullptr;
-    std::unique_ptr<SxSendToAppHost> sendToAppHost;
-    std::unique_ptr<SxProShareSendToAppController> sendToAppController;
-    struct ShareRelease
-    {
-        GenericAppComponentLayers& owner;
-        ~ShareRelease();
-    } shareRelease { *this };
+    // What the share flow asks of the component.
+    struct ShareHooks;
+    std::unique_ptr<ShareHooks> shareHooks;
+    // Declared last, the first member to go: the call-out closes and the
+    // scan is joined while the component is still whole.
+    std::unique_ptr<ShareFlow> shareFlow;
     // ==== Share panel and send-to: end ====
 };
 

@@ -55,7 +55,7 @@ void LumetraAppComponent::showLayerControls (Layer* layer)
 void LumetraAppComponent::syncLayerControlsToSelection()
 {
     // A replayed action of a host shows no panel.
-    if (actionLength != 0)
+    if (handoff.isReplay())
     {
         dropLayerControls();
         return;

@@ -17,8 +17,8 @@
 juce::StringArray LumetraAppComponent::listLayerPrototypes() const
 {
     juce::StringArray names;
-    if (! categories.empty())
-        for (auto* prototype : categories.front().categoryPrototypes)
+    if (! effects.getCategories().empty())
+        for (auto* prototype : effects.getCategories().front().categoryPrototypes)
             names.add (prototype->getTypeName());
     return names;
 }
@@ -47,6 +47,7 @@ Layer* LumetraAppComponent::addLayerRow (Layer* layer)
 
 Layer* LumetraAppComponent::addLayerFromPrototypeIndex (int index)
 {
+    const auto& categories = effects.getCategories();
     if (categories.empty() || ! juce::isPositiveAndBelow (index, categories.front().categoryPrototypes.size()))
         return nullptr;
 

@@ -18,12 +18,6 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "widgets/SxCallOutBox.h"
 
-GenericAppComponentLayers::~GenericAppComponentLayers()
-{
-    flowTimers.reset();
-    projectSession.reset();
-}
-
 //==============================================================================
 // Timers
 
@@ -149,9 +143,7 @@ void GenericAppComponentLayers::showProject (lumetra::app::ProjectContents& cont
     resolutionX = (float) contents.resolutionX;
     resolutionY = (float) contents.resolutionY;
 
-    for (auto& category : categories)
-        for (auto* prototype : category.categoryPrototypes)
-            prototype->setCallback (this);
+    effects.setCallback (this);
 
     if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
         window->setName (file.getFileName());

@@ -4,7 +4,7 @@
 
 #include "app/GenericAppComponent.h"
 
-#include "app/RenderThread.h"
+#include "app/preview/RenderThread.h"
 #include "canvas/tools/SxLayerFunStuffPlacementTool.h"
 #include "canvas/tools/SxPanTool.h"
 #include "layers/object/RipObjectLayer.h"
@@ -21,7 +21,7 @@
 
 namespace
 {
-juce::Image picture (const juce::String& name) { return SxWidgetImages::get (name); }
+juce::Image toolPicture (const juce::String& name) { return SxWidgetImages::get (name); }
 } // namespace
 
 // The tape strip and the object as the main placement tool sees them: their
@@ -166,8 +166,8 @@ LumetraAppComponent::ToolWiringState& LumetraAppComponent::getToolWiring()
 
 std::unique_ptr<SxTool> LumetraAppComponent::createPanTool()
 {
-    return std::make_unique<SxPanTool> ("panTool", picture ("tool_move"), picture ("tool_move_active"),
-                                        picture ("tool_move_active"));
+    return std::make_unique<SxPanTool> ("panTool", toolPicture ("tool_move"), toolPicture ("tool_move_active"),
+                                        toolPicture ("tool_move_active"));
 }
 
 std::unique_ptr<SxTool> LumetraAppComponent::createMainPlacementTool()
@@ -175,9 +175,9 @@ std::unique_ptr<SxTool> LumetraAppComponent::createMainPlacementTool()
     // The placement tools open the items' editors from now on.
     ItemEditors::installItemEditors();
 
-    auto tool = std::make_unique<SxLayerFunStuffPlacementTool> ("placementTool", picture ("icon_Mtab_selection"),
-                                                                picture ("icon_Mtab_selection_active"),
-                                                                picture ("icon_Mtab_selection_active"));
+    auto tool = std::make_unique<SxLayerFunStuffPlacementTool> ("placementTool", toolPicture ("icon_Mtab_selection"),
+                                                                toolPicture ("icon_Mtab_selection_active"),
+                                                                toolPicture ("icon_Mtab_selection_active"));
     tool->layerHost = this;
     tool->renderHost = this;
     getToolWiring();

@@ -9,7 +9,7 @@
 #include "CanvasSessionSupport.h"
 
 #include "app/GenericAppComponent.h"
-#include "app/RenderThread.h"
+#include "app/preview/RenderThread.h"
 #include "canvas/GenericAppDocument.h"
 #include "core/files/SxImageFormats.h"
 #include "core/images/SxImageRgbaBytes.h"

@@ -3,7 +3,7 @@
 
 #include "app/GenericAppComponent.h"
 #include "app/GenericApplication.h"
-#include "app/RenderThread.h"
+#include "app/preview/RenderThread.h"
 #include "app/ThreadedActivityWindow.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixel.h"

@@ -4,7 +4,7 @@
 // dialog seam with failures reported through the alert seam.
 
 #include "app/GenericAppComponent.h"
-#include "app/RenderThread.h"
+#include "app/preview/RenderThread.h"
 #include "core/files/SxImageFormats.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/support/SxRenderMemory.h"

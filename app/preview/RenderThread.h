@@ -1,9 +1,9 @@
 #pragma once
 
-// One preview render at a time on a thread of its own. The thread composes the
-// stack as its request says, keeps the picture and posts its completion
-// message; the message thread takes the picture over (takeFinishedPicture)
-// and shows it.
+// One preview render on a thread of its own. The thread composes the stack as
+// its request says, keeps the picture and posts its completion message; its
+// preview renderer takes the picture over on the message thread
+// (takeFinishedPicture) and shows it.
 
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -11,22 +11,21 @@
 #include "layers/stack/LayerManager.h"
 
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
-class GenericAppComponent;
+class PreviewRenderer;
 
 class RenderPreviewCompleteMessage : public juce::MessageManager::MessageBase
 {
 public:
-    RenderPreviewCompleteMessage (GenericAppComponent* owner, int serial);
+    RenderPreviewCompleteMessage (PreviewRenderer& owner, int serial);
     void messageCallback() override;
 
 private:
-    // The completion finds nothing to do when the component has gone, nor
+    // The completion finds nothing to do when the renderer has gone, nor
     // when its render was stopped and another one has taken its place.
-    juce::Component::SafePointer<juce::Component> owner;
+    juce::WeakReference<PreviewRenderer> owner;
     int serial = 0;
 };
 
@@ -35,7 +34,7 @@ class RenderThread : public juce::Thread
 public:
     // The request's region is the area rendered; its cancel check is the
     // thread's own (getCancelQuery).
-    RenderThread (GenericAppComponent& owner, LayerManager& stack, const CompositeRequest& request);
+    RenderThread (PreviewRenderer& owner, LayerManager& stack, const CompositeRequest& request);
     ~RenderThread() override;
 
     void run() override;

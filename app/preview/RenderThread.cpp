@@ -1,6 +1,6 @@
-#include "app/RenderThread.h"
+#include "app/preview/RenderThread.h"
 
-#include "app/GenericAppComponent.h"
+#include "app/preview/PreviewRenderer.h"
 #include "layers/stack/LayerManager.h"
 #include "rendering/SxRowBands.h"
 
@@ -16,24 +16,24 @@ namespace
 std::atomic<int> nextRenderSerial { 1 };
 } // namespace
 
-RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (GenericAppComponent* component, int renderSerial)
-    : owner (component), serial (renderSerial)
+RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (PreviewRenderer& renderer, int renderSerial)
+    : owner (&renderer), serial (renderSerial)
 {
 }
 
 void RenderPreviewCompleteMessage::messageCallback()
 {
-    if (auto* component = dynamic_cast<GenericAppComponent*> (owner.getComponent()))
-        if (auto* thread = component->getRenderThread(); thread != nullptr && thread->getSerial() == serial)
-            component->renderThreadFinished();
+    if (auto* renderer = owner.get())
+        if (auto* thread = renderer->getRenderThread(); thread != nullptr && thread->getSerial() == serial)
+            renderer->renderThreadFinished();
 }
 
-RenderThread::RenderThread (GenericAppComponent& owner, LayerManager& layerStack, const CompositeRequest& renderRequest)
+RenderThread::RenderThread (PreviewRenderer& owner, LayerManager& layerStack, const CompositeRequest& renderRequest)
     : juce::Thread ("Rendering..."),
       stack (layerStack),
       request (renderRequest),
       serial (nextRenderSerial++),
-      completionMessage (new RenderPreviewCompleteMessage (&owner, serial))
+      completionMessage (new RenderPreviewCompleteMessage (owner, serial))
 {
 }
 

@@ -1,0 +1,163 @@
+// The hand-off session on its own: a request in a folder of its own, the
+// host's picture and selection it keeps, the mask over the preview, the
+// replayed settings and the result handed back.
+
+#include "app/handoff/HandoffSession.h"
+
+#include "core/images/SxPixel.h"
+#include "core/properties/SxPropertySet.h"
+#include "tests/support/TestSupport.h"
+#include "tools/pluginhost/GoldenCases.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumetra::app;
+using lumetra::pluginhost::GoldenCase;
+
+namespace
+{
+juce::File golden (const GoldenCase& c, const char* extension)
+{
+    return lumetra::test::testDataFolder().getChildFile ("handoff").getChildFile (c.name() + extension);
+}
+
+struct HandoffSessionTest : ::testing::Test
+{
+    void SetUp() override { session.setPaths (getHandoffPathsIn (folder.getFolder())); }
+
+    // A golden request as the plug-in leaves it, with its flag.
+    void leaveRequest (const GoldenCase& c)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (golden (c, ".request").loadFileAsData (bytes));
+        ASSERT_TRUE (session.getPaths().image.replaceWithData (bytes.getData(), bytes.getSize()));
+        ASSERT_TRUE (session.getPaths().flag.replaceWithData ("\x20\0\0\0", 4));
+    }
+
+    lumetra::test::TemporaryFolder folder;
+    HandoffSession session;
+};
+
+TEST_F (HandoffSessionTest, AMissingOrDamagedRequestLeavesTheSessionEmpty)
+{
+    EXPECT_EQ (session.checkRequest(), HandoffStatus::missingRequest);
+    EXPECT_EQ (session.readRequest(), HandoffStatus::missingRequest);
+
+    leaveRequest ({ 3, 3, true });
+    ASSERT_FALSE (HasFatalFailure());
+    juce::MemoryBlock bytes;
+    session.getPaths().image.loadFileAsData (bytes);
+    bytes.setSize (bytes.getSize() - 1);
+    session.getPaths().image.replaceWithData (bytes.getData(), bytes.getSize());
+    EXPECT_EQ (session.readRequest(), HandoffStatus::damagedRequest);
+
+    EXPECT_FALSE (session.isRequestLoaded());
+    EXPECT_EQ (session.getRequest().original, nullptr);
+    EXPECT_EQ (session.getFullMask(), nullptr);
+    // Nothing to hand back to: no result and no signal.
+    SxImageRgbaBytes render (5, 3);
+    EXPECT_EQ (session.writeResult ("Lumetra", {}, render), HandoffStatus::writeFailed);
+    EXPECT_FALSE (session.getPaths().data.exists());
+}
+
+TEST_F (HandoffSessionTest, TheRequestBringsThePictureAndTheSelection)
+{
+    const GoldenCase c { 3, 3, true };
+    leaveRequest (c);
+    ASSERT_FALSE (HasFatalFailure());
+
+    ASSERT_EQ (session.checkRequest(), HandoffStatus::ok);
+    EXPECT_EQ (session.getName(), "Lumetra");
+    EXPECT_FALSE (session.isReplay());
+    EXPECT_FALSE (session.isRequestLoaded());
+
+    ASSERT_EQ (session.readRequest(), HandoffStatus::ok);
+    EXPECT_TRUE (session.isRequestLoaded());
+    EXPECT_FALSE (session.getPaths().image.exists()); // read once
+    ASSERT_NE (session.getRequest().original, nullptr);
+    EXPECT_EQ (session.getRequest().original->width, 5);
+    EXPECT_EQ (session.getFullMask(), session.getRequest().hostMask.get());
+    EXPECT_EQ (session.getPreviewMask(), nullptr); // until there is a preview
+
+    // The selection at a preview twice the picture's size.
+    session.scaleMaskToPreview (10, 6);
+    auto* mask = session.getPreviewMask();
+    ASSERT_NE (mask, nullptr);
+    EXPECT_EQ (mask->width, 10);
+    EXPECT_EQ (mask->height, 6);
+    EXPECT_EQ (mask->data[0], 255); // the corner is outside the selection
+
+    session.dropMasks();
+    EXPECT_EQ (session.getFullMask(), nullptr);
+    EXPECT_EQ (session.getPreviewMask(), nullptr);
+}
+
+TEST_F (HandoffSessionTest, OutsideTheSelectionThePreviewShowsTheHostsPicture)
+{
+    leaveRequest ({ 3, 3, true });
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_EQ (session.readRequest(), HandoffStatus::ok);
+
+    SxImageRgbaBytes preview (5, 3), composed (5, 3);
+    const auto host = SxPixel::makeWord (255, 10, 20, 30), effect = SxPixel::makeWord (255, 200, 0, 0);
+    preview.fill (host);
+
+    // No preview mask yet: the composite stays as it is.
+    composed.fill (effect);
+    session.maskPreview (composed, preview, nullptr);
+    EXPECT_EQ (composed.getRow (0)[0].toWord(), effect);
+
+    session.scaleMaskToPreview (5, 3);
+    session.maskPreview (composed, preview, nullptr);
+    EXPECT_EQ (composed.getRow (0)[0].toWord(), host);  // not selected
+    EXPECT_EQ (composed.getRow (2)[4].toWord(), host);
+
+    // Inside a region only (clipped to the picture).
+    composed.fill (effect);
+    const SxFloatRect region (-3.0f, -3.0f, 0.0f, 0.0f);
+    session.maskPreview (composed, preview, &region);
+    EXPECT_EQ (composed.getRow (0)[0].toWord(), host);
+    EXPECT_EQ (composed.getRow (0)[4].toWord(), effect);
+    EXPECT_EQ (composed.getRow (2)[0].toWord(), effect);
+}
+
+TEST_F (HandoffSessionTest, ReplayedSettingsReadOnlyFromAPlistDocument)
+{
+    SxPropertySet settings;
+    EXPECT_FALSE (session.readReplaySettings (settings)); // no action file
+
+    session.getPaths().action.replaceWithText ("not a document");
+    EXPECT_FALSE (session.readReplaySettings (settings));
+
+    SxPropertySet recorded;
+    setPropertyString (recorded, "EffectName", "Invert");
+    session.getPaths().action.replaceWithText (makeActionText (recorded));
+    ASSERT_TRUE (session.readReplaySettings (settings));
+    EXPECT_EQ (settings.getValue ("EffectName"), "Invert");
+}
+
+TEST_F (HandoffSessionTest, TheResultGoesBackInTheRequestsLayout)
+{
+    const GoldenCase c { 11, 4, true };
+    leaveRequest (c);
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_EQ (session.readRequest(), HandoffStatus::ok);
+
+    SxImageRgbaBytes render (session.getRequest().original.get());
+    for (int64_t i = 0; i < render.getPixelCount(); ++i)
+    {
+        render.data[i].r = (uint8_t) (255 - render.data[i].r);
+        render.data[i].g = (uint8_t) (255 - render.data[i].g);
+        render.data[i].b = (uint8_t) (255 - render.data[i].b);
+    }
+    SxPropertySet settings;
+    setPropertyString (settings, "EffectName", "Invert");
+    ASSERT_EQ (session.writeResult ("Lumetra", makeActionText (settings), render), HandoffStatus::ok);
+
+    juce::MemoryBlock written, expected;
+    session.getPaths().image.loadFileAsData (written);
+    golden (c, ".result").loadFileAsData (expected);
+    EXPECT_TRUE (written == expected);
+    EXPECT_EQ (session.getPaths().data.getSize(), 4);
+}
+} // namespace
