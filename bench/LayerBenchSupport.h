@@ -7,15 +7,14 @@
 #include "core/content/SxResourcePack.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/support/SxTiming.h"
+#include "layers/document/Document.h"
 #include "layers/object/RipObjectLayer.h"
 #include "layers/paper/Ripify.h"
 #include "layers/shape/RipShapeLayer.h"
 #include "layers/stack/LayerManager.h"
-#include "layers/stack/StaticImageLayer.h"
 #include "layers/tape/TapeEffect.h"
 #include "layers/text/RipTextLayer.h"
 #include "resources/LumetraResources.h"
-#include "tests/support/QuietStackMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,21 +121,17 @@ struct PhotoDocument
 {
     PhotoDocument (int w, int h, bool fullQualityRender, bool photoShown = false) : fullQuality (fullQualityRender)
     {
-        main.original = makeGradientPhoto (w, h);
-        main.preview = photoShown ? main.original : SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
-        main.scale = (float) std::max (w, h) / 1024.0f;
-        manager.setListener (&main);
-        auto photoLayer = std::make_unique<StaticImageLayer>();
-        photoLayer->setPhoto (main.preview);
-        manager.appendLayer (std::move (photoLayer));
+        main.setPhoto (makeGradientPhoto (w, h));
+        main.setPreview (photoShown ? main.getPhoto() : SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h)));
+        main.startPhotoLayer (main.getPreview()); // effects scaled to the w x h preview
     }
 
-    lumetra::test::QuietStackMain main;
+    Document main;
     // The request of the document's composites: its quality at its scale.
     CompositeRequest request() const { return main.previewRequest().withFullQuality (fullQuality); }
 
     bool fullQuality;
-    LayerManager manager;
+    LayerManager& manager = main.getLayerManager();
 };
 
 // The torn sheet's settings the paper, text and shape cases share.
@@ -153,7 +148,7 @@ inline void setBenchSheetSettings (Ripify& layer)
 
 // A text layer with two lines across most of a w x h document, its sheet
 // printed with the photo (image style 1).
-inline std::unique_ptr<RipTextLayer> makeBenchTextLayer (lumetra::test::QuietStackMain& main, int w, int h)
+inline std::unique_ptr<RipTextLayer> makeBenchTextLayer (Document& main, int w, int h)
 {
     auto layer = std::make_unique<RipTextLayer>();
     layer->setCallback (&main);
@@ -175,7 +170,7 @@ inline std::unique_ptr<RipTextLayer> makeBenchTextLayer (lumetra::test::QuietSta
 
 // A "Heart" shape layer two thirds of the document's height, drawing the
 // document's photo.
-inline std::unique_ptr<RipShapeLayer> makeBenchShapeLayer (lumetra::test::QuietStackMain& main, int w, int h)
+inline std::unique_ptr<RipShapeLayer> makeBenchShapeLayer (Document& main, int w, int h)
 {
     auto layer = std::make_unique<RipShapeLayer>();
     layer->setCallback (&main);
@@ -194,7 +189,7 @@ inline std::unique_ptr<RipShapeLayer> makeBenchShapeLayer (lumetra::test::QuietS
 }
 
 // A "Ribbon Natural" object layer a third of the smaller side, in the middle.
-inline std::unique_ptr<RipObjectLayer> makeBenchObjectLayer (lumetra::test::QuietStackMain& main, int w, int h)
+inline std::unique_ptr<RipObjectLayer> makeBenchObjectLayer (Document& main, int w, int h)
 {
     auto layer = std::make_unique<RipObjectLayer>();
     layer->setCallback (&main);

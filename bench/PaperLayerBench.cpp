@@ -22,13 +22,13 @@ namespace
 {
 using namespace lumetra::bench;
 
-struct Document : PhotoDocument
+struct BenchDocument : PhotoDocument
 {
-    Document (int w, int h, bool torn, bool fullQuality) : PhotoDocument (w, h, fullQuality)
+    BenchDocument (int w, int h, bool torn, bool fullQuality) : PhotoDocument (w, h, fullQuality)
     {
         auto layer = std::make_unique<Ripify>();
         layer->setCallback (&main);
-        layer->documentChanged (*main.preview, false);
+        layer->documentChanged (*main.getPreview(), false);
         setBenchSheetSettings (*layer);
         if (torn)
         {
@@ -58,7 +58,7 @@ void BM_PaperLayerRender (benchmark::State& state)
     const LayerBenchSize size (state);
     const bool torn = state.range (1) == 1;
 
-    Document doc (size.w, size.h, torn, size.full);
+    BenchDocument doc (size.w, size.h, torn, size.full);
     StageClock<Ripify::RenderStageTimes> clock (Ripify::stageTimes);
     auto& times = clock.times;
 

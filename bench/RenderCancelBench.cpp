@@ -35,11 +35,11 @@ using namespace lumetra::bench;
 
 // The sheet the paper case renders, or the paper background the text and
 // tape cases lie on.
-std::unique_ptr<Ripify> makeSheet (lumetra::test::QuietStackMain& main, int w, int h, bool detailed)
+std::unique_ptr<Ripify> makeSheet (Document& main, int w, int h, bool detailed)
 {
     auto layer = std::make_unique<Ripify>();
     layer->setCallback (&main);
-    layer->documentChanged (*main.preview, false);
+    layer->documentChanged (*main.getPreview(), false);
     layer->imageStyleMode = 3;
     layer->ripStyleMode = 0;
     setBenchSheetSettings (*layer);
@@ -61,9 +61,9 @@ std::unique_ptr<Ripify> makeSheet (lumetra::test::QuietStackMain& main, int w, i
 }
 
 // Kinds: 0 paper, 1 text over a sheet, 2 shape, 3 object, 4 tape over a sheet.
-struct Document : PhotoDocument
+struct BenchDocument : PhotoDocument
 {
-    Document (int w, int h, int kind) : PhotoDocument (w, h, false, kind == 3)
+    BenchDocument (int w, int h, int kind) : PhotoDocument (w, h, false, kind == 3)
     {
         if (kind == 1 || kind == 4)
             manager.appendLayer (makeSheet (main, w, h, false));
@@ -107,7 +107,7 @@ void BM_PreviewRenderStop (benchmark::State& state)
 {
     useBuildPack();
     setNumCpusCachedForTesting (4);
-    Document doc (1101, 734, 0);
+    BenchDocument doc (1101, 734, 0);
     doc.manager.renderComposite (doc.request());
 
     // A whole composite: its questions and its time.
@@ -166,7 +166,7 @@ void BM_PreviewRenderStop (benchmark::State& state)
 // The longest stretch of a whole composite between two questions (from the
 // start to the first, between two, from the last to the end), over three
 // composites.
-double longestGapOf (Document& doc, int questionsAtMost, double& composite)
+double longestGapOf (BenchDocument& doc, int questionsAtMost, double& composite)
 {
     std::vector<Clock::time_point> times ((size_t) questionsAtMost + 16);
     std::atomic<size_t> next { 0 };
@@ -196,7 +196,7 @@ void BM_PreviewRenderLongestWait (benchmark::State& state)
 {
     useBuildPack();
     setNumCpusCachedForTesting (4);
-    Document doc (1101, 734, (int) state.range (0));
+    BenchDocument doc (1101, 734, (int) state.range (0));
     doc.manager.renderComposite (doc.request());
 
     std::atomic<int> asked { 0 };

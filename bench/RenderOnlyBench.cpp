@@ -146,8 +146,8 @@ void BM_RenderOnly24MP_Stages (benchmark::State& state)
         auto t1 = std::chrono::steady_clock::now();
         SxRef<SxImageRgbaBytes> result;
         {
-            HeadlessPictureDocument document;
-            document.startFromPhoto (photo, photoFile().getFullPathName());
+            Document document;
+            startDocumentFromPhoto (document, photo, photoFile().getFullPathName());
             photo.picture.reset();
             result = document.renderFullResolution();
         }

@@ -29,8 +29,9 @@ void BM_TapeLayerRender (benchmark::State& state)
     const int style = (int) state.range (1);
     const int w = size.w, h = size.h;
 
-    lumetra::test::QuietStackMain main ((float) std::max (w, h) / 1024.0f);
-    main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+    Document main;
+    main.setPreviewScale ((float) std::max (w, h) / 1024.0f);
+    main.setPreview (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h)));
     const auto below = makeGradientPhoto (w, h); // the picture composed so far
     SxImageAlphaByte coverage (w, h);            // the photo layer's coverage mask
 
@@ -49,7 +50,7 @@ void BM_TapeLayerRender (benchmark::State& state)
     }
 
     LayerRenderParams params;
-    params.scale = main.scale;
+    params.scale = main.getPreviewScale();
     params.imageSoFar = below.get();
     params.baseImage = nullptr;
     params.coverageMask = &coverage;

@@ -26,7 +26,7 @@ struct TextDocument : PhotoDocument
         auto paper = std::make_unique<Ripify>();
         paper->setCallback (&main);
         paper->name = "Background";
-        paper->documentChanged (*main.preview, false);
+        paper->documentChanged (*main.getPreview(), false);
         paper->imageStyleMode = 3;
         manager.appendLayer (std::move (paper));
 

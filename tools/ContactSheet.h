@@ -6,11 +6,9 @@
 // sheet of cells written as PNG.
 #include "core/content/SxResourcePack.h"
 #include "core/files/SxImageFile.h"
+#include "layers/document/Document.h"
 #include "layers/paper/Ripify.h"
-#include "layers/stack/LayerManager.h"
-#include "layers/stack/StaticImageLayer.h"
 #include "resources/LumetraResources.h"
-#include "tests/support/QuietStackMain.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -74,13 +72,9 @@ struct SheetDocument
 {
     explicit SheetDocument (const SxImageRgbaBytes& photo)
     {
-        main.original = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo));
-        main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo.width, photo.height));
-        main.scale = (float) std::max (photo.width, photo.height) / 1024.0f;
-        manager.setListener (&main);
-        auto photoLayer = std::make_unique<StaticImageLayer>();
-        photoLayer->setPhoto (main.preview);
-        manager.appendLayer (std::move (photoLayer));
+        main.setPhoto (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo)));
+        main.setPreview (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo.width, photo.height)));
+        main.startPhotoLayer (main.getPreview());
     }
 
     // The "Background" paper layer drawing the photo, not yet appended.
@@ -89,7 +83,7 @@ struct SheetDocument
         auto paper = std::make_unique<Ripify>();
         paper->setCallback (&main);
         paper->name = "Background";
-        paper->documentChanged (*main.preview, false);
+        paper->documentChanged (*main.getPreview(), false);
         paper->imageStyleMode = 3;
         return paper;
     }
@@ -97,8 +91,9 @@ struct SheetDocument
     // The composite over the grey table (overTable).
     SxRef<SxImageRgbaBytes> renderOverTable();
 
-    lumetra::test::QuietStackMain main;
-    LayerManager manager;
+    // Effects scaled to the preview (the photo layer's picture).
+    Document main;
+    LayerManager& manager = main.getLayerManager();
 };
 
 // A render's transparent parts over a light grey table; null for no render.

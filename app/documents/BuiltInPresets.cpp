@@ -6,9 +6,7 @@
 #include "core/geometry/SxSegment.h"
 #include "core/properties/SxAtomicFile.h"
 #include "layers/paper/Ripify.h"
-#include "layers/stack/LayerCallback.h"
-#include "layers/stack/LayerManager.h"
-#include "layers/stack/StaticImageLayer.h"
+#include "layers/document/Document.h"
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxShading.h"
 
@@ -525,40 +523,15 @@ std::unique_ptr<Ripify> makeSheet (const Sheet& recipe, const SxImageRgbaBytes& 
     return paper;
 }
 
-// The document the thumbnails are made in: a transparent photo layer with
-// the generated photo as the document's own photo.
-class ThumbnailDocument : public LayerManagerCallback, public LayerCallback
+// The document the thumbnails are made in: the generated photo as the
+// document's photo, a transparent preview of its size shown by the photo
+// layer.
+void startThumbnailDocument (Document& document, int width, int height)
 {
-public:
-    ThumbnailDocument (int width, int height)
-        : original (makeBuiltInPresetPhoto (width, height)),
-          preview (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height)))
-    {
-        stack.setListener (this);
-        auto photoLayer = std::make_unique<StaticImageLayer>();
-        photoLayer->setPhoto (preview);
-        stack.appendLayer (std::move (photoLayer));
-    }
-
-    void renderRequested (bool, const SxFloatRect*) override {}
-    void autoRenderRequested (bool, const SxFloatRect*) override {}
-    void activateDefaultTool() override {}
-    SxImageRgbaBytes* getPreviewImage() override { return preview.get(); }
-    SxImageRgbaBytes* getOriginalImage() override { return original.get(); }
-    void repaintCanvas() override {}
-    void layerChanged() override {}
-    void setActiveTool (SxTool*) override {}
-    void renderRect (const SxFloatRect&, bool) override {}
-
-    // A preview composite, effect sizes scaled to the preview.
-    SxRef<SxImageRgbaBytes> renderPreview()
-    {
-        return stack.renderComposite (CompositeRequest().withScale ((float) std::max (preview->width, preview->height) / 1024.0f));
-    }
-
-    SxRef<SxImageRgbaBytes> original, preview;
-    LayerManager stack;
-};
+    document.setPhoto (makeBuiltInPresetPhoto (width, height));
+    document.setPreview (sxMakeRef<SxImageRgbaBytes> (width, height));
+    document.startPhotoLayer (document.getPreview());
+}
 
 // The document size the recipes are laid out and their thumbnails rendered in.
 // Square: a preset applied to a document of any shape is fitted into it
@@ -621,10 +594,11 @@ bool makeBuiltInPresetFiles (int index, BuiltInPresetFiles& files)
     if (index < 0 || index >= (int) recipes().size())
         return false;
 
-    ThumbnailDocument document (thumbnailDocumentWidth, thumbnailDocumentHeight);
-    addBuiltInPresetLayers (index, document.stack, document);
+    Document document;
+    startThumbnailDocument (document, thumbnailDocumentWidth, thumbnailDocumentHeight);
+    addBuiltInPresetLayers (index, document.getLayerManager(), document);
 
-    const auto set = makePresetSet (document.stack, PresetKind::effect);
+    const auto set = makePresetSet (document.getLayerManager(), PresetKind::effect);
     files.preset.reset();
     if (! makeVer2PresetData (set, files.preset))
         return false;

@@ -8,7 +8,6 @@
 #include "layers/text/RipTextLayer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
-#include "layers/stack/StaticImageLayer.h"
 #include "platform/CommandLine.h"
 
 #include <cerrno>
@@ -92,24 +91,6 @@ int fail (const Report& errors, int code, const juce::String& message)
 
 //==============================================================================
 
-HeadlessPictureDocument::HeadlessPictureDocument() : layerManager (std::make_unique<LayerManager>())
-{
-    layerManager->setListener (this);
-}
-
-HeadlessPictureDocument::~HeadlessPictureDocument()
-{
-    layerManager->removeAllLayers (true, true);
-    layerManager->setListener (nullptr);
-}
-
-float HeadlessPictureDocument::getPreviewScale() const
-{
-    if (originalImage == nullptr)
-        return 1.0f;
-    return (float) juce::jmax (originalImage->width, originalImage->height) / 1024.0f;
-}
-
 void setUpBackgroundPaperLayer (Ripify& layer, const juce::String& photoPath, int width, int height)
 {
     layer.name = "Background";
@@ -127,27 +108,10 @@ void setUpBackgroundPaperLayer (Ripify& layer, const juce::String& photoPath, in
     layer.ripStyleMode = 3;
 }
 
-bool HeadlessPictureDocument::startFromPhoto (const SxOpenedPicture& photo, const juce::String& photoPath)
+bool startDocumentFromPhoto (Document& document, const SxOpenedPicture& photo, const juce::String& photoPath)
 {
-    if (photo.picture == nullptr || photo.picture->isNull())
+    if (! document.startFromPhoto (photo.picture, documentPreviewBox, documentPreviewBox))
         return false;
-
-    backgroundImage = photo.picture;
-    originalImage = sxMakeRef<SxImageRgbaBytes> (photo.picture->width, photo.picture->height);
-    if (originalImage == nullptr || originalImage->isNull())
-        return false;
-
-    // The base picture is transparent: its preview is too, at the preview
-    // size of the photo.
-    const auto size = computePreviewSize (originalImage->width, originalImage->height, previewBox, previewBox);
-    previewImage = sxMakeRef<SxImageRgbaBytes> (size.x, size.y);
-    if (previewImage == nullptr || previewImage->isNull())
-        return false;
-
-    layerManager->removeAllLayers (true, true);
-    auto base = std::make_unique<StaticImageLayer>();
-    base->setPhoto (previewImage);
-    layerManager->appendLayer (std::move (base));
 
     registerPaperLayerPrototype();
     registerTextLayerPrototype();
@@ -159,37 +123,16 @@ bool HeadlessPictureDocument::startFromPhoto (const SxOpenedPicture& photo, cons
     if (ripify == nullptr)
         return false;
 
+    auto& preview = *document.getPreview();
+    auto& stack = document.getLayerManager();
     ripify->randomizeSettings();
-    ripify->setManager (layerManager.get());
-    ripify->setCallback (this);
-    ripify->documentChanged (*previewImage, false);
-    setUpBackgroundPaperLayer (*ripify, photoPath, previewImage->width, previewImage->height);
+    ripify->setManager (&stack);
+    ripify->setCallback (&document);
+    ripify->documentChanged (preview, false);
+    setUpBackgroundPaperLayer (*ripify, photoPath, preview.width, preview.height);
     ripify->setNeedsRender (true);
-    layerManager->appendLayer (std::move (paper));
+    stack.appendLayer (std::move (paper));
     return true;
-}
-
-SxRef<SxImageRgbaBytes> HeadlessPictureDocument::renderFullResolution()
-{
-    auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
-    if (photoLayer == nullptr || originalImage == nullptr || previewImage == nullptr)
-        return nullptr;
-
-    SxRef<SxImageRgbaBytes> prepared;
-    if (auto* first = layerManager->getFirstUserLayer())
-        prepared = first->prepareSourceImage (originalImage.get());
-    SxImageRgbaBytes* source = prepared != nullptr ? prepared.get() : originalImage.get();
-
-    photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (source));
-    layerManager->remapAllToDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
-                                          { (float) source->width, (float) source->height });
-    auto result = layerManager->renderComposite (
-        CompositeRequest().withScale (getPreviewScale()).withFullQuality (true).withOwnership (true));
-    // The inverse of the mapping above takes the same two sizes.
-    layerManager->remapAllFromDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
-                                            { (float) source->width, (float) source->height });
-    photoLayer->setPhoto (previewImage);
-    return result;
 }
 
 //==============================================================================
@@ -249,8 +192,8 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
 
     SxRef<SxImageRgbaBytes> result;
     {
-        HeadlessPictureDocument document;
-        if (! document.startFromPhoto (photo, input.getFullPathName()))
+        Document document;
+        if (! startDocumentFromPhoto (document, photo, input.getFullPathName()))
             return fail (errors, renderOnlyUnreadableInput, "cannot start a document from " + input.getFullPathName());
 
         // The base picture of this road is transparent: nothing to park.

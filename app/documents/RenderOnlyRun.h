@@ -7,14 +7,13 @@
 // builds no window and no component, and asks nobody anything.
 
 #include "core/files/SxPictureFiles.h"
-#include "layers/stack/LayerCallback.h"
+#include "layers/document/Document.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
 #include <memory>
 
-class LayerManager;
 class Ripify;
 
 // Exit codes of the run.
@@ -27,50 +26,15 @@ enum RenderOnlyExitCode
     renderOnlyWriteFailed = 5
 };
 
-// A document started from a photo without a window: the stack, its pictures
-// and the answers the layers ask of their owner.
-class HeadlessPictureDocument : public LayerCallback, public LayerManagerCallback
-{
-public:
-    HeadlessPictureDocument();
-    ~HeadlessPictureDocument() override;
+// The preview box of the product: a document's preview is its photo fitted
+// into it.
+constexpr int documentPreviewBox = 1100;
 
-    // Starts the document from an opened photo: the photo becomes the
-    // background picture, the base layer holds a transparent preview-size
-    // picture, and the "Background" paper layer shows the photo.
-    bool startFromPhoto (const SxOpenedPicture& photo, const juce::String& photoPath);
-
-    // The whole document at full resolution; null without a document.
-    SxRef<SxImageRgbaBytes> renderFullResolution();
-
-    LayerManager& getLayerManager() { return *layerManager; }
-    SxImageRgbaBytes* getBackgroundImage() const { return backgroundImage.get(); }
-    // The full-size base picture (transparent on this road).
-    SxImageRgbaBytes* getBaseImage() const { return originalImage.get(); }
-
-    // LayerCallback
-    SxImageRgbaBytes* getPreviewImage() override { return previewImage.get(); }
-    SxImageRgbaBytes* getOriginalImage() override { return backgroundImage.get(); }
-    void repaintCanvas() override {}
-    void layerChanged() override {}
-    void setActiveTool (SxTool*) override {}
-    void renderRect (const SxFloatRect&, bool) override {}
-
-    // LayerManagerCallback: preview renders are switched off.
-    void renderRequested (bool, const SxFloatRect*) override {}
-    void autoRenderRequested (bool, const SxFloatRect*) override {}
-    void activateDefaultTool() override {}
-
-    // The scale of effect sizes: the base picture's larger side / 1024.
-    float getPreviewScale() const;
-
-    // The preview box of the product.
-    static constexpr int previewBox = 1100;
-
-private:
-    std::unique_ptr<LayerManager> layerManager;
-    SxRef<SxImageRgbaBytes> originalImage, previewImage, backgroundImage;
-};
+// Starts the document from an opened photo the way the product opens one
+// (Document::startFromPhoto in the product's preview box), with a paper layer
+// named "Background" over the photo layer that shows the photo. The photo's
+// picture is shared with the document. False when the document cannot start.
+bool startDocumentFromPhoto (Document& document, const SxOpenedPicture& photo, const juce::String& photoPath);
 
 // Sets up the "Background" paper layer over a preview of W x H showing the
 // document's photo (image style 3).

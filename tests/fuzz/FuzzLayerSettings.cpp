@@ -21,7 +21,6 @@
 #include "layers/tape/TapeEffect.h"
 #include "layers/text/RipTextLayer.h"
 #include "tests/fuzz/FuzzStackSupport.h"
-#include "tests/support/QuietStackMain.h"
 
 #include <cstdint>
 #include <cstdlib>

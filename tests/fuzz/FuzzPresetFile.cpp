@@ -5,7 +5,6 @@
 // First byte: bit 0 selects the kind (0 effect, 1 layer).
 #include "tests/fuzz/FuzzStackSupport.h"
 #include "app/documents/PresetFile.h"
-#include "layers/stack/StaticImageLayer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -27,12 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (status == DocumentFileStatus::ok)
     {
-        fuzzstack::QuietMainComponent main;
-        LayerManager stack;
-        stack.setListener (&main);
-        auto photo = std::make_unique<StaticImageLayer>();
-        photo->setPhoto (sxMakeRef<SxImageRgbaBytes> (4, 3));
-        stack.appendLayer (std::move (photo));
+        Document main;
+        main.setPreviewScale (1.0f);
+        main.startPhotoLayer (sxMakeRef<SxImageRgbaBytes> (4, 3));
+        auto& stack = main.getLayerManager();
         applyPresetToStack (contents, stack, &main);
         stack.renderComposite (main.previewRequest());
     }

@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         || ! (contents.resolutionY > 0.0))
         std::abort();
 
-    fuzzstack::QuietMainComponent main;
-    LayerManager stack;
-    stack.setListener (&main);
+    Document main;
+    main.setPreviewScale (1.0f);
+    auto& stack = main.getLayerManager();
     rebuildStackFromProject (contents, stack, &main, contents.originalImage, nullptr);
     stack.renderComposite (main.previewRequest());
     return 0;

@@ -4,6 +4,7 @@
 
 #include "core/content/SxResourcePack.h"
 #include "core/support/SxTiming.h"
+#include "layers/document/Document.h"
 #include "layers/object/RipObjectLayer.h"
 #include "layers/paper/CreaseSubLayer.h"
 #include "layers/paper/Ripify.h"
@@ -14,14 +15,11 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "layers/tape/TapeEffect.h"
 #include "layers/text/RipTextLayer.h"
-#include "tests/support/QuietStackMain.h"
 
 #include <memory>
 
 namespace fuzzstack
 {
-using QuietMainComponent = lumetra::test::QuietStackMain;
-
 // A layer type that only carries a class name, so that stored layers of
 // every kind are read with the base keys alone.
 class NamedLayer : public Layer
@@ -85,13 +83,11 @@ struct SmallDocument
 {
     SmallDocument()
     {
-        manager.setListener (&main);
-        auto photo = std::make_unique<StaticImageLayer>();
-        photo->setPhoto (sxMakeRef<SxImageRgbaBytes> (6, 5));
-        manager.appendLayer (std::move (photo));
+        main.setPreviewScale (0.01f);
+        main.startPhotoLayer (sxMakeRef<SxImageRgbaBytes> (6, 5));
     }
 
-    QuietMainComponent main { 0.01f };
-    LayerManager manager;
+    Document main;
+    LayerManager& manager = main.getLayerManager();
 };
 } // namespace fuzzstack

@@ -12,6 +12,7 @@
 #include "core/content/SxResourcePack.h"
 #include "core/support/SxTiming.h"
 #include "core/geometry/SxTransform.h"
+#include "layers/document/Document.h"
 #include "layers/paper/CreaseSubLayer.h"
 #include "layers/stack/LayerStorage.h"
 #include "rendering/SxHeightMap.h"
@@ -33,26 +34,24 @@
 
 namespace
 {
-// The main component as far as a crease layer asks it: a working picture of
-// a given size and an answer to the host question.
-class DocumentCallback : public LayerCallback
+// The document as far as a crease layer asks it: a working picture of a
+// given size (its photo too), counted undo states and an answer to the host
+// question.
+class DocumentCallback : public Document
 {
 public:
     DocumentCallback (int width, int height)
     {
         if (width > 0 && height > 0)
-            preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
+        {
+            setPreview (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height)));
+            setPhoto (getPreview());
+        }
     }
 
-    SxImageRgbaBytes* getPreviewImage() override { return preview.get(); }
-    SxImageRgbaBytes* getOriginalImage() override { return preview.get(); }
-    void repaintCanvas() override {}
     void layerChanged() override { ++changes; }
-    void setActiveTool (SxTool*) override {}
-    void renderRect (const SxFloatRect&, bool) override {}
     bool isHost (int kind) override { return kind == 1 ? inHost : ! inHost && kind == 0; }
 
-    SxRef<SxImageRgbaBytes> preview;
     bool inHost = false;
     int changes = 0;
 };

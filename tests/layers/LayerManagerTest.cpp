@@ -288,7 +288,7 @@ TEST (LayerStackComposite, FullQualityReleasesIntermediateOutputs)
 TEST (LayerStackComposite, TheRequestSetsOneCompositeOnly)
 {
     Stack s (layersOf ("P"));
-    s.callback.scale = 0.5f;
+    s.callback.setPreviewScale (0.5f);
 
     const auto start = CompositeRequest().withScale (2.5f).withFullQuality (true).withRegion (SxFloatRect (1, 2, 6, 7));
     s.manager.renderComposite (start);

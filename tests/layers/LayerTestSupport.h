@@ -6,6 +6,7 @@
 
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixelHelpers.h"
+#include "layers/document/Document.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
@@ -101,10 +102,13 @@ inline void registerStubPrototypes()
     (void) done;
 }
 
-// Stands in for the main component.
-class RecordingCallback : public LayerManagerCallback, public LayerCallback
+// The document, counting what the stack and the layers ask of it; effects
+// at their 1024-pixel size unless a test fixes another scale.
+class RecordingCallback : public Document
 {
 public:
+    RecordingCallback() { setPreviewScale (1.0f); }
+
     void renderRequested (bool, const SxFloatRect* region) override
     {
         ++renderRequests;
@@ -113,11 +117,7 @@ public:
     void autoRenderRequested (bool overlay, const SxFloatRect* region) override { renderRequested (overlay, region); }
     void activateDefaultTool() override { ++defaultToolCalls; }
 
-    SxImageRgbaBytes* getPreviewImage() override { return nullptr; }
-    SxImageRgbaBytes* getOriginalImage() override { return nullptr; }
-    void repaintCanvas() override {}
     void layerChanged() override { ++changes; }
-    void setActiveTool (SxTool*) override {}
     void renderRect (const SxFloatRect& rect, bool overlay) override
     {
         ++renderRects;
@@ -125,10 +125,6 @@ public:
         lastOverlay = overlay;
     }
 
-    // A preview composite's request at the owner's scale.
-    CompositeRequest previewRequest() const { return CompositeRequest().withScale (scale); }
-
-    float scale = 1.0f;
     int renderRequests = 0;
     bool lastRegionWasWhole = false;
     int defaultToolCalls = 0;
@@ -194,7 +190,7 @@ struct Stack
     }
 
     RecordingCallback callback;
-    LayerManager manager;
+    LayerManager& manager = callback.getLayerManager();
     StaticImageLayer* photo = nullptr;
     std::vector<StubLayer*> stubs;
 };

@@ -14,7 +14,7 @@ namespace
 // has something to darken and lighten.
 struct ObjectDocument : ShapeDocument
 {
-    ObjectDocument (int w = 96, int h = 64) : ShapeDocument (w, h, true) { main.scale = 0.25f; }
+    ObjectDocument (int w = 96, int h = 64) : ShapeDocument (w, h, true) { main.setPreviewScale (0.25f); }
 };
 
 // A 96 x 64 document with the build pack's "Star Gold" at its middle.
@@ -275,7 +275,7 @@ TEST (ObjectLayer, DepthZeroDrawsOnlyTheObject)
         auto& star = addStar (doc, 0.0f);
         const auto result = doc.render (full);
         ASSERT_NE (result, nullptr);
-        const auto d = countDifferences (*doc.main.original, *result, star.getObjectItem().getBoundingBox());
+        const auto d = countDifferences (*doc.main.getPhoto(), *result, star.getObjectItem().getBoundingBox());
         EXPECT_EQ (d.outside, 0);
         EXPECT_GT (d.inside, 0);
     }
@@ -286,7 +286,7 @@ TEST (ObjectLayer, DepthZeroDrawsOnlyTheObject)
     doc.addObject ("No Such Object", { 48, 32 }, { 30, 30 }, 1.0f, 1.0f);
     const auto result = doc.render (false);
     ASSERT_NE (result, nullptr);
-    EXPECT_TRUE (samePixels (*doc.main.original, *result));
+    EXPECT_TRUE (samePixels (*doc.main.getPhoto(), *result));
 }
 
 TEST (ObjectLayer, ReleasedShadingIsMadeAgainBeforeItIsUsed)

@@ -21,7 +21,7 @@ namespace
 SxRef<SxImageRgbaBytes> renderFixture (int style, bool full, bool tornPath)
 {
     PaperDocument doc;
-    doc.main.scale = 0.25f; // effects a quarter of their 1024-pixel size: rims a few pixels wide
+    doc.main.setPreviewScale (0.25f); // effects a quarter of their 1024-pixel size: rims a few pixels wide
     auto& paper = doc.addPaper (style, 0, { 48, 32 }, { 70, 48 });
     auto picture = makeGradient (35, 24);
     paper.setBackgroundImage (picture.get(), {});

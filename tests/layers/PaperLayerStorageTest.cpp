@@ -197,7 +197,7 @@ TEST (PaperLayerStorage, StyleThreeWithoutDocumentPhotoUsesTheStoredPicture)
     set.addImage (stored.get(), "backgroundImage");
 
     PaperDocument doc;
-    doc.main.original.reset();
+    doc.main.setPhoto (nullptr);
     Ripify paper;
     paper.setCallback (&doc.main);
     paper.loadFromPropertySet (set, LayerSaveOptions::text());

@@ -1,12 +1,13 @@
 #pragma once
 
 // A small document for the paper-layer tests: a photo layer and paper layers
-// over it, a main component stand-in with a working picture, a full-size
-// photo and an undo image cache.
+// over it, in a document with a working picture, a full-size photo and an
+// undo image cache.
 
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/content/SxResourcePack.h"
 #include "core/support/SxTiming.h"
+#include "layers/document/Document.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/StaticImageLayer.h"
@@ -14,7 +15,6 @@
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxShading.h"
 #include "tests/support/LayerStackSupport.h"
-#include "tests/support/QuietStackMain.h"
 
 #include <cmath>
 #include <cstring>
@@ -34,10 +34,12 @@ inline SxRef<SxImageRgbaBytes> makeGradient (int width, int height)
     return photo;
 }
 
-class MainStandIn : public lumetra::test::QuietStackMain
+// The document with an undo image cache, counting the undo states asked for;
+// effects at half their 1024-pixel size unless a test fixes another scale.
+class MainStandIn : public Document
 {
 public:
-    MainStandIn() : QuietStackMain (0.5f) {}
+    MainStandIn() { setPreviewScale (0.5f); }
 
     void layerChanged() override { ++changes; }
     SxUndoImageCache* getUndoImageCache() override { return withCache ? &cache : nullptr; }
@@ -85,18 +87,18 @@ inline SxPointList ellipsePath (SxFloatPoint centre, float rx, float ry, int n, 
     return path;
 }
 
-// The document every layer type's tests start from: the main component
-// stand-in and a stack with the photo layer. The document's photo is the
+// The document every layer type's tests start from: the document and its
+// stack with the photo layer. The document's photo is the
 // original picture; the photo layer shows a transparent picture of its size
 // (as in a document started from a photo) or the photo itself.
 struct PhotoDocument
 {
     explicit PhotoDocument (int width = 96, int height = 64, bool photoInPhotoLayer = false)
     {
-        main.original = makeGradient (width, height);
-        main.preview = photoInPhotoLayer ? main.original
-                                         : SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height));
-        lumetra::test::startPhotoStack (manager, main, main.preview);
+        main.setPhoto (makeGradient (width, height));
+        main.setPreview (photoInPhotoLayer ? main.getPhoto()
+                                           : SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (width, height)));
+        main.startPhotoLayer (main.getPreview());
     }
 
     // A new layer of the type for this document, not yet in the stack.
@@ -114,7 +116,7 @@ struct PhotoDocument
     }
 
     MainStandIn main;
-    LayerManager manager;
+    LayerManager& manager = main.getLayerManager();
 };
 
 // Photo layer and paper layers.

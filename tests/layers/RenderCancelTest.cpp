@@ -44,7 +44,7 @@ struct CountingCheck
 // A photo card and a tape strip over it, as the tape tests lay them out.
 TapeEffect& addTapeOverCard (ShapeDocument& doc)
 {
-    doc.append (std::make_unique<tapetest::PhotoCard> (doc.main.original, 120));
+    doc.append (std::make_unique<tapetest::PhotoCard> (doc.main.getPhoto(), 120));
     auto tape = doc.makeLayer<TapeEffect>();
     tapetest::setFixedSettings (*tape, 1);
     tapetest::placeStrip (*tape, { 100, 70 }, { 150, 40 }, 0.4);
@@ -118,7 +118,7 @@ struct CaseDocument
 {
     explicit CaseDocument (const LayerCase& c, bool edited) : doc (200, 140, true), layer (&c.add (doc))
     {
-        doc.main.scale = 0.25f;
+        doc.main.setPreviewScale (0.25f);
         if (edited)
             edit (c);
     }

@@ -228,7 +228,7 @@ TEST (ShapeLayer, BackgroundStyleAndResetPlacement)
     EXPECT_EQ (sizeOf (shape.getBackgroundItem()), SxFloatPoint (120, 60));
     EXPECT_EQ (shape.getBackgroundItem().center, SxFloatPoint (100, 80));
 
-    doc.main.original = makeGradient (30, 60);
+    doc.main.setPhoto (makeGradient (30, 60));
     shape.imageStyleMode = 3;
     shape.applyImageStyle();
     EXPECT_EQ (sizeOf (shape.getBackgroundItem()), SxFloatPoint (60, 120));
@@ -288,7 +288,7 @@ TEST (ShapeLayer, SheetIsCutToTheShapeAndTheTornPaths)
     // An ellipse shape fills its placement's ellipse; a "Remove Edge" path
     // tears a hole into it.
     ShapeDocument doc (96, 64);
-    doc.main.scale = 0.25f;
+    doc.main.setPreviewScale (0.25f);
     auto& shape = doc.addShape ("Wide", { 48, 32 }, { 60, 30 });
     shape.getShading().shadowsEnabled = false;
     const auto plain = doc.render (true);
@@ -326,7 +326,7 @@ TEST (ShapeLayer, SameBytesForAnyNumberOfBands)
         {
             ProcessorCount count (cpus);
             ShapeDocument doc (96, 64);
-            doc.main.scale = 0.25f;
+            doc.main.setPreviewScale (0.25f);
             auto& shape = doc.addShape ("Heart", { 48, 32 }, { 60, 50 }, 0);
             auto picture = makeGradient (40, 30);
             shape.setBackgroundImage (picture.get(), {});

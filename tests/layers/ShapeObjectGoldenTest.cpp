@@ -36,7 +36,7 @@ TEST (ShapeObjectGolden, ShapeWithPictureAndTornPath)
     for (bool full : { false, true })
     {
         ShapeDocument doc;
-        doc.main.scale = 0.25f;
+        doc.main.setPreviewScale (0.25f);
         auto& shape = doc.addShape ("Heart", { 48, 32 }, { 60, 52 }, 0);
         auto picture = makeGradient (40, 30);
         shape.setBackgroundImage (picture.get(), {});
@@ -60,7 +60,7 @@ TEST (ShapeObjectGolden, ObjectWithAndWithoutDepth)
         for (bool full : { false, true })
         {
             ShapeDocument doc (96, 64, true);
-            doc.main.scale = 0.25f;
+            doc.main.setPreviewScale (0.25f);
             auto& object = doc.addObject ("Star Gold", { 45, 30 }, { 34, 34 }, depth, 0.5f);
             object.getObjectItem().orientation = 0.2;
             object.getObjectItem().update();
@@ -123,7 +123,7 @@ TEST (ShapeObjectGolden, ObjectAtTheDocumentsEdges)
             SCOPED_TRACE (c.description);
             const auto first = sameOnEveryBandCount ([&] {
                 ShapeDocument doc (96, 64, true);
-                doc.main.scale = c.scale;
+                doc.main.setPreviewScale (c.scale);
                 auto& object = doc.addObject ("Star Gold", c.centre, { c.side, c.side }, 0.9f, c.radius);
                 object.getObjectItem().orientation = 0.2;
                 object.getObjectItem().update();

@@ -21,7 +21,7 @@ namespace
 SxRef<SxImageRgbaBytes> renderFixture (int style, bool full)
 {
     TapeDocument doc;
-    doc.main.scale = 0.25f;
+    doc.main.setPreviewScale (0.25f);
     auto& tape = doc.addTape (style, { 48, 30 }, { 80, 20 }, 0.35);
     // A cut through the middle of the strip, and part of it put back.
     tape.cutMode = 0;

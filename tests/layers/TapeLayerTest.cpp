@@ -381,7 +381,7 @@ TEST (TapeLayer, NewStripResetAndIdentity)
         TapeDocument doc (200, 100);
         TapeEffect tape;
         draws.next() = 0;
-        tape.placeNewStrip (doc.main.preview.get());
+        tape.placeNewStrip (doc.main.getPreview().get());
         EXPECT_EQ (draws.count(), 5);
         const auto& item = tape.getTapeItem();
         EXPECT_EQ (item.center.x, ScriptedDraws::value (0) * 200.0f * 0.5f + 50.0f);
@@ -443,7 +443,7 @@ TEST (TapeLayerRender, CutAndRestorePaths)
     {
         SCOPED_TRACE (c.name);
         TapeDocument doc (96, 64, false);
-        doc.main.scale = 0.25f;
+        doc.main.setPreviewScale (0.25f);
         auto& tape = doc.addTape (1, { 48, 32 }, { 70, 22 }, 0.0);
         for (int mode : c.modes)
         {
@@ -468,7 +468,7 @@ TEST (TapeLayerRender, CutAndRestorePaths)
 TEST (TapeLayerRender, SerratedEndsAndOutsideStrips)
 {
     TapeDocument doc (96, 64, false);
-    doc.main.scale = 0.25f;
+    doc.main.setPreviewScale (0.25f);
     auto& tape = doc.addTape (1, { 48, 32 }, { 80, 40 }, 0.0);
     tape.serration = 0.0f;
     tape.getShading().removeAllLights(); // no shadows around the strip
@@ -599,7 +599,7 @@ TEST (TapeLayerRender, EditingOverlayDrawsTheStripFromItsPreview)
     const SxFloatRect all (0, 0, 95, 63);
     const auto overlay = doc.render (false, &all, true);
     EXPECT_EQ (overlay->getRow (32)[60], plain->getRow (32)[40]);
-    EXPECT_EQ (overlay->getRow (32)[30], doc.main.original->getRow (32)[30]); // where the strip was
+    EXPECT_EQ (overlay->getRow (32)[30], doc.main.getPhoto()->getRow (32)[30]); // where the strip was
 }
 
 TEST (TapeLayerRender, MissingPackPicturesLeaveTheTextureOut)

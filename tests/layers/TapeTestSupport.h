@@ -89,7 +89,7 @@ struct TapeDocument : papertest::PhotoDocument
     explicit TapeDocument (int width = 96, int height = 64, bool withCard = true) : PhotoDocument (width, height)
     {
         if (withCard)
-            card = &append (std::make_unique<PhotoCard> (main.original, width * 2 / 3));
+            card = &append (std::make_unique<PhotoCard> (main.getPhoto(), width * 2 / 3));
     }
 
     TapeEffect& addTape (int style, SxFloatPoint centre, SxFloatPoint size, double angle)

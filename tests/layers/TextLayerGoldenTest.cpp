@@ -23,7 +23,7 @@ namespace
 SxRef<SxImageRgbaBytes> renderFixture (int style, bool full, bool reversed)
 {
     PaperDocument doc (160, 96);
-    doc.main.scale = 0.25f;
+    doc.main.setPreviewScale (0.25f);
     auto& text = addText (doc, style, "Torn\nText", { 80, 48 }, { 120, 64 });
     text.getTextItem().ripReversed = reversed;
     text.curl = 0.3f;

@@ -105,8 +105,8 @@ TEST (TextLayer, PlacedInTheMiddleOfANewDocument)
     for (auto c : { Case { 1000, 500, { 500, 250 } }, Case { 300, 900, { 500, 1480 } } })
     {
         SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
-        lumetra::test::QuietStackMain main;
-        main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (c.w, c.h));
+        Document main;
+        main.setPreview (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (c.w, c.h)));
         std::vector<float> draws (13, 0.0f);
         draws.insert (draws.end(), { 0.1f, 0.2f, 0.6f, 0.8f });
         FixedDraws fixed (draws);
@@ -253,7 +253,7 @@ TEST (TextLayerRender, EmptyTextDrawsNothing)
         {
             SCOPED_TRACE (juce::String (style) + (full ? " full" : " preview"));
             PaperDocument doc (160, 96);
-            doc.main.scale = 0.25f;
+            doc.main.setPreviewScale (0.25f);
             addText (doc, style, "", { 80, 48 }, { 120, 64 });
             const auto result = doc.render (full);
             ASSERT_NE (result, nullptr);
@@ -273,7 +273,7 @@ TEST (TextLayerRender, SameBytesOnAnyNumberOfProcessors)
             {
                 ProcessorCount count (processors);
                 PaperDocument doc (160, 96);
-                doc.main.scale = 0.25f;
+                doc.main.setPreviewScale (0.25f);
                 auto& text = addText (doc, style, "Bands\nof rows", { 80, 48 }, { 130, 70 });
                 text.wrinkle = 0.3f;
                 text.edgeMode = 0;
@@ -415,7 +415,7 @@ TEST (TextLayerPlacement, StyleChangeCoversTheTextWithThePicturesAspect)
     pinFonts();
     PaperDocument doc (400, 300);
     auto& layer = addText (doc, 0, "Cover", { 120, 100 }, { 200, 50 });
-    doc.main.original = makeGradient (100, 100);
+    doc.main.setPhoto (makeGradient (100, 100));
     layer.imageStyleMode = 3;
     layer.imageStyleChanged();
     EXPECT_EQ (layer.getBackgroundItem().center, SxFloatPoint (120, 100));
@@ -587,7 +587,7 @@ TEST (TextLayerStorage, DamagedValuesRenderSafely)
     {
         SCOPED_TRACE (c.name);
         PaperDocument doc (120, 80);
-        doc.main.scale = 0.25f;
+        doc.main.setPreviewScale (0.25f);
         auto& layer = addText (doc, 0, "Safe", { 60, 40 }, { 80, 40 });
         SxPropertySet set;
         layer.saveToPropertySet (set, LayerSaveOptions::text());

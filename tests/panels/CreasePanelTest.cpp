@@ -3,9 +3,9 @@
 
 #include "tests/canvas/ToolTestSupport.h"
 #include "tests/support/FindComponent.h"
-#include "tests/support/QuietStackMain.h"
 
 #include "canvas/tools/SxCreaseTool.h"
+#include "layers/document/Document.h"
 #include "layers/paper/CreaseSubLayer.h"
 #include "panels/paper/CreasePanel.h"
 #include "widgets/SxLayoutComponent.h"
@@ -19,7 +19,7 @@ namespace
 {
 using lumetra::test::findByName;
 
-struct CountingMain : lumetra::test::QuietStackMain
+struct CountingMain : Document
 {
     void layerChanged() override { ++changes; }
     int changes = 0;
@@ -38,7 +38,7 @@ struct CreasePanelFixture : ::testing::Test
 {
     CreasePanelFixture()
     {
-        main.preview = sxMakeRef<SxImageRgbaBytes> (800, 600);
+        main.setPreview (sxMakeRef<SxImageRgbaBytes> (800, 600));
         layer.setCallback (&main);
         layer.segments.clear();
         layer.creaseData.clear();

@@ -6,6 +6,7 @@
 
 #include "canvas/SxToolCallbacks.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "layers/document/Document.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
@@ -82,13 +83,13 @@ inline std::unique_ptr<Layer> makeNamedLayer (const juce::String& name, const ju
     return layer;
 }
 
-// The main component's side of the panel.
-class FakeMainComponent : public LayerControllerDelegate,
-                          public LayerCallback,
-                          public LayerManagerCallback
+// The document and the main component's side of the panel, counting what
+// the panel asks of them.
+class FakeMainComponent : public Document,
+                          public LayerControllerDelegate
 {
 public:
-    FakeMainComponent() { preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (8, 8)); }
+    FakeMainComponent() { setPreview (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (8, 8))); }
 
     // LayerControllerDelegate
     void showLayerControls (Layer* layer) override
@@ -121,21 +122,13 @@ public:
     void destroyLayerControls (Layer& layer) override { destroyedControls.push_back (&layer); }
     void setQuietRenderOnce() override { ++quietRenders; }
 
-    // LayerCallback
-    SxImageRgbaBytes* getPreviewImage() override { return hasPreview ? preview.get() : nullptr; }
-    SxImageRgbaBytes* getOriginalImage() override { return nullptr; }
-    void repaintCanvas() override {}
+    // The document's answers, counted; no working picture unless hasPreview.
+    SxImageRgbaBytes* getPreviewImage() override { return hasPreview ? Document::getPreviewImage() : nullptr; }
     void layerChanged() override { ++undoSnapshots; }
-    void setActiveTool (SxTool*) override {}
-    void renderRect (const SxFloatRect&, bool) override {}
-
-    // LayerManagerCallback
     void renderRequested (bool, const SxFloatRect*) override { ++renderRequests; }
     void autoRenderRequested (bool, const SxFloatRect*) override { ++renderRequests; }
-    void activateDefaultTool() override {}
 
     LayerController* panel = nullptr;
-    SxRef<SxImageRgbaBytes> preview;
     bool hasPreview = true;
     bool resetAnswer = false;
     int maxLayers = -1;
@@ -166,7 +159,6 @@ protected:
     {
         host.setSize (800, 600);
         main.panel = &panel;
-        manager.setListener (&main);
         manager.appendLayer (makeNamedLayer ("Photo"));
         panel.setDelegate (&main);
         panel.setLayerManager (&manager);
@@ -256,7 +248,7 @@ protected:
     RecordingHost host;
     ManualClock clock;
     FakeMainComponent main;
-    LayerManager manager;
+    LayerManager& manager = main.getLayerManager();
     CountingLayerChangedDelegate changed;
     LayerController panel;
 };

@@ -18,8 +18,8 @@ struct Fixture
 {
     Fixture()
     {
-        main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100));
-        lumetra::test::startPhotoStack (manager, main, main.preview);
+        main.setPreview (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100)));
+        main.startPhotoLayer (main.getPreview());
         auto layer = lumetra::test::makeLayer<RipObjectLayer> (main);
         SxPropertySet set;
         set.setValue ("objectFileName", "Ribbon Natural");
@@ -32,7 +32,7 @@ struct Fixture
     ObjectControls& objectControls() { return *dynamic_cast<ObjectControls*> (controls.get()); }
 
     Main main;
-    LayerManager manager;
+    LayerManager& manager = main.getLayerManager();
     Host host;
     RipObjectLayer* object = nullptr;
     std::unique_ptr<LayerControls> controls;

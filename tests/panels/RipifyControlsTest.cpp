@@ -1,7 +1,7 @@
 #include "panels/paper/RipifyControls.h"
 
 #include "core/images/SxImageRgbaBytes.h"
-#include "layers/stack/LayerCallback.h"
+#include "layers/document/Document.h"
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxShading.h"
 #include "tests/support/FindComponent.h"
@@ -32,17 +32,12 @@ struct FakeHost : LayerControlsHost
     juce::String title;
 };
 
-struct FakeDocument : LayerCallback
+// A document with a 400 x 300 preview, counting the undo states asked for.
+struct FakeDocument : Document
 {
-    SxImageRgbaBytes* getPreviewImage() override { return preview.get(); }
-    SxImageRgbaBytes* getOriginalImage() override { return photo.get(); }
-    void repaintCanvas() override {}
+    FakeDocument() { setPreview (sxMakeRef<SxImageRgbaBytes> (400, 300)); }
     void layerChanged() override { ++changes; }
-    void setActiveTool (SxTool*) override {}
-    void renderRect (const SxFloatRect&, bool) override {}
 
-    SxRef<SxImageRgbaBytes> preview = sxMakeRef<SxImageRgbaBytes> (400, 300);
-    SxRef<SxImageRgbaBytes> photo;
     int changes = 0;
 };
 
@@ -180,7 +175,7 @@ TEST_F (RipifyControlsTest, SegmentControllersCarryTheirSegmentsAndTooltips)
         EXPECT_EQ (background->getRow()->getSegment (i)->getTooltip(), RipifyControls::backgroundStyleTooltips()[i]);
 
     // The fourth segment shows only while the document has its own photo.
-    document.photo = sxMakeRef<SxImageRgbaBytes> (64, 32);
+    document.setPhoto (sxMakeRef<SxImageRgbaBytes> (64, 32));
     build();
     ASSERT_EQ (paper->imageStyleController->getRow()->getNumSegments(), 4);
     EXPECT_TRUE (paper->imageStyleController->getRow()->getSegment (3)->getTooltip().startsWith ("Flags the image"));
@@ -299,7 +294,7 @@ TEST_F (RipifyControlsTest, BackgroundStyleChangesFitThePlacement)
 
     // The document's photo (2:1) inside a 100 x 100 placement, keeping the
     // half-diagonal; the sheet follows.
-    document.photo = sxMakeRef<SxImageRgbaBytes> (200, 100);
+    document.setPhoto (sxMakeRef<SxImageRgbaBytes> (200, 100));
     background.scale = { 100.0f, 100.0f };
     background.update();
     layer.imageStyleMode = 3;

@@ -62,7 +62,7 @@ struct PaperToolsFixture : ::testing::Test
     {
         paper.getShading().shadowsEnabled = false;
         canvas.setSize (1000, 800);
-        canvas.setDocumentImage (doc.main.preview.get());
+        canvas.setDocumentImage (doc.main.getPreview().get());
         canvas.setPan (0.0f, 0.0f);
         host.canvas = &canvas;
         EXPECT_EQ (client.createTools(), 4);

@@ -3,7 +3,7 @@
 // The main component's parts that the shape and object controls tests need.
 
 #include "panels/layers/LayerControls.h"
-#include "tests/support/QuietStackMain.h"
+#include "layers/document/Document.h"
 
 namespace shapecontrolstest
 {
@@ -18,7 +18,7 @@ struct Host : LayerControlsHost
 };
 
 // Counts undo states and render requests.
-struct Main : lumetra::test::QuietStackMain
+struct Main : Document
 {
     void layerChanged() override { ++changes; }
     void renderRequested (bool, const SxFloatRect*) override { ++renders; }

@@ -16,8 +16,8 @@ struct ShapeFixture
 {
     ShapeFixture()
     {
-        main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100));
-        lumetra::test::startPhotoStack (manager, main, main.preview);
+        main.setPreview (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100)));
+        main.startPhotoLayer (main.getPreview());
         auto layer = lumetra::test::makeLayer<RipShapeLayer> (main, SxFloatPoint (200, 100));
         shape = &lumetra::test::appendToStack (manager, std::move (layer));
 
@@ -26,7 +26,7 @@ struct ShapeFixture
     }
 
     Main main;
-    LayerManager manager;
+    LayerManager& manager = main.getLayerManager();
     RipShapeLayer* shape = nullptr;
     Host host;
     std::unique_ptr<LayerControls> controls;

@@ -3,13 +3,13 @@
 // a render.
 #include "panels/tape/TapeControls.h"
 
+#include "layers/document/Document.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/tape/TapeEffect.h"
 #include "rendering/lighting/SxLight.h"
 #include "rendering/lighting/SxShading.h"
 #include "tests/support/LayerStackSupport.h"
-#include "tests/support/QuietStackMain.h"
 #include "widgets/SxColorChipSelectionSlider.h"
 #include "widgets/SxLabelRows.h"
 #include "widgets/SxSlider.h"
@@ -29,7 +29,7 @@ struct Host : LayerControlsHost
     juce::String title;
 };
 
-struct Main : lumetra::test::QuietStackMain
+struct Main : Document
 {
     void layerChanged() override { ++changes; }
     void renderRequested (bool, const SxFloatRect*) override { ++renders; }
@@ -41,8 +41,8 @@ struct Fixture
 {
     Fixture()
     {
-        main.preview = sxMakeRef<SxImageRgbaBytes> (200, 100);
-        lumetra::test::startPhotoStack (manager, main, main.preview);
+        main.setPreview (sxMakeRef<SxImageRgbaBytes> (200, 100));
+        main.startPhotoLayer (main.getPreview());
         tape = &lumetra::test::appendToStack (manager, lumetra::test::makeLayer<TapeEffect> (main));
 
         registerTapeControls();
@@ -65,7 +65,7 @@ struct Fixture
 
     Main main;
     Host host;
-    LayerManager manager;
+    LayerManager& manager = main.getLayerManager();
     TapeEffect* tape = nullptr;
     std::unique_ptr<LayerControls> controls;
 };

@@ -16,8 +16,6 @@
 
 namespace
 {
-using MainStandIn = lumetra::test::QuietStackMain;
-
 SxPointList wobblyEllipse (SxFloatPoint c, float rx, float ry, int n)
 {
     SxPointList path;

@@ -6,38 +6,15 @@
 // with its name.
 #include "app/documents/BuiltInPresets.h"
 #include "app/documents/PresetFile.h"
+#include "layers/document/Document.h"
 #include "layers/paper/Ripify.h"
-#include "layers/stack/LayerCallback.h"
-#include "layers/stack/LayerManager.h"
-#include "layers/stack/StaticImageLayer.h"
 #include "tools/ContactSheet.h"
 
 #include <cstdio>
 
 namespace
 {
-struct MainStandIn : LayerManagerCallback, LayerCallback
-{
-    void renderRequested (bool, const SxFloatRect*) override {}
-    void autoRenderRequested (bool, const SxFloatRect*) override {}
-    void activateDefaultTool() override {}
-    SxImageRgbaBytes* getPreviewImage() override { return preview.get(); }
-    SxImageRgbaBytes* getOriginalImage() override { return original.get(); }
-    void repaintCanvas() override {}
-    void layerChanged() override {}
-    void setActiveTool (SxTool*) override {}
-    void renderRect (const SxFloatRect&, bool) override {}
-
-    // A preview composite's request, effect sizes scaled to the preview.
-    CompositeRequest previewRequest() const
-    {
-        return CompositeRequest().withScale ((float) std::max (preview->width, preview->height) / 1024.0f);
-    }
-
-    SxRef<SxImageRgbaBytes> preview, original;
-};
-
-SxRef<SxImageRgbaBytes> renderPreset (const SxImageRgbaBytes& photo, int index)
+SxRef<SxImageRgbaBytes> renderPreset (const SxRef<SxImageRgbaBytes>& photo, int index)
 {
     using namespace lumetra::app;
     BuiltInPresetFiles files;
@@ -46,19 +23,17 @@ SxRef<SxImageRgbaBytes> renderPreset (const SxImageRgbaBytes& photo, int index)
         || readPresetData (files.preset.getData(), files.preset.getSize(), PresetKind::effect, contents) != DocumentFileStatus::ok)
         return {};
 
-    MainStandIn main;
-    main.original = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo));
-    main.preview = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo.width, photo.height));
-    LayerManager manager;
-    manager.setListener (&main);
-    auto photoLayer = std::make_unique<StaticImageLayer>();
-    photoLayer->setPhoto (main.preview);
-    manager.appendLayer (std::move (photoLayer));
+    // The photo as the document's photo (shared), a transparent preview of
+    // its size shown by the photo layer.
+    Document document;
+    document.setPhoto (photo);
+    document.setPreview (sxMakeRef<SxImageRgbaBytes> (photo->width, photo->height));
+    document.startPhotoLayer (document.getPreview());
 
-    if (applyPresetToStack (contents, manager, &main) != PresetApplyResult::applied)
+    if (applyPresetToStack (contents, document.getLayerManager(), &document) != PresetApplyResult::applied)
         return {};
 
-    return lumetra::sheet::overTable (manager.renderComposite (main.previewRequest()));
+    return lumetra::sheet::overTable (document.renderPreview());
 }
 } // namespace
 
@@ -79,17 +54,16 @@ int main (int argc, char** argv)
                                                            lumetra::sheet::longSideArgument (argc, argv, 480.0f));
     if (preview == nullptr)
         return 1;
-    const SxImageRgbaBytes& photo = *preview;
-    const int w = photo.width, h = photo.height;
+    const int w = preview->width, h = preview->height;
 
     const auto names = lumetra::app::getBuiltInPresetNames();
     std::vector<SxRef<SxImageRgbaBytes>> cells;
     juce::StringArray labels;
-    cells.push_back (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photo)));
+    cells.push_back (preview);
     labels.add ("Photo");
     for (int i = 0; i < names.size(); ++i)
     {
-        cells.push_back (renderPreset (photo, i));
+        cells.push_back (renderPreset (preview, i));
         labels.add (names[i]);
     }
 

@@ -15,9 +15,7 @@
 
 namespace
 {
-using MainStandIn = lumetra::test::QuietStackMain;
-
-SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::function<std::unique_ptr<Layer> (MainStandIn&, SxFloatPoint)>& make)
+SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::function<std::unique_ptr<Layer> (Document&, SxFloatPoint)>& make)
 {
     lumetra::sheet::SheetDocument doc (photo);
     auto& main = doc.main;
@@ -38,7 +36,7 @@ SxRef<SxImageRgbaBytes> renderCell (const SxImageRgbaBytes& photo, const std::fu
     return doc.renderOverTable();
 }
 
-std::unique_ptr<Layer> shape (MainStandIn& main, SxFloatPoint size, const char* name, int style, float angle)
+std::unique_ptr<Layer> shape (Document& main, SxFloatPoint size, const char* name, int style, float angle)
 {
     auto s = std::make_unique<RipShapeLayer>();
     s->setCallback (&main);
@@ -66,7 +64,7 @@ std::unique_ptr<Layer> shape (MainStandIn& main, SxFloatPoint size, const char* 
     return s;
 }
 
-std::unique_ptr<Layer> object (MainStandIn& main, SxFloatPoint size, const char* name, float depth, float radius)
+std::unique_ptr<Layer> object (Document& main, SxFloatPoint size, const char* name, float depth, float radius)
 {
     auto o = std::make_unique<RipObjectLayer>();
     o->setCallback (&main);
@@ -87,15 +85,15 @@ std::unique_ptr<Layer> object (MainStandIn& main, SxFloatPoint size, const char*
 int main (int argc, char** argv)
 {
     return lumetra::sheet::runPhotoSheet (argc, argv, "lumetra_shapesheet", 2, [] (const SxImageRgbaBytes& photo, std::vector<SxRef<SxImageRgbaBytes>>& cells) {
-        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return shape (m, s, "Heart", 3, 0.0f); }));
-        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return shape (m, s, "Star", 1, 0.2f); }));
-        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return shape (m, s, "Cloud", 2, -0.1f); }));
-        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Ribbon Natural", 0.6f, 0.5f); }));
-        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Button Red", 1.0f, 0.3f); }));
-        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Leaf Green", 0.3f, 1.0f); }));
-        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Paper Clip", 0.0f, 0.5f); }));
-        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Star Gold", 0.5f, 0.5f); }));
-        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Heart Pink", 0.5f, 0.5f); }));
-        cells.push_back (renderCell (photo, [] (MainStandIn& m, SxFloatPoint s) { return object (m, s, "Flower Blue", 0.5f, 0.5f); }));
+        cells.push_back (renderCell (photo, [] (Document& m, SxFloatPoint s) { return shape (m, s, "Heart", 3, 0.0f); }));
+        cells.push_back (renderCell (photo, [] (Document& m, SxFloatPoint s) { return shape (m, s, "Star", 1, 0.2f); }));
+        cells.push_back (renderCell (photo, [] (Document& m, SxFloatPoint s) { return shape (m, s, "Cloud", 2, -0.1f); }));
+        cells.push_back (renderCell (photo, [] (Document& m, SxFloatPoint s) { return object (m, s, "Ribbon Natural", 0.6f, 0.5f); }));
+        cells.push_back (renderCell (photo, [] (Document& m, SxFloatPoint s) { return object (m, s, "Button Red", 1.0f, 0.3f); }));
+        cells.push_back (renderCell (photo, [] (Document& m, SxFloatPoint s) { return object (m, s, "Leaf Green", 0.3f, 1.0f); }));
+        cells.push_back (renderCell (photo, [] (Document& m, SxFloatPoint s) { return object (m, s, "Paper Clip", 0.0f, 0.5f); }));
+        cells.push_back (renderCell (photo, [] (Document& m, SxFloatPoint s) { return object (m, s, "Star Gold", 0.5f, 0.5f); }));
+        cells.push_back (renderCell (photo, [] (Document& m, SxFloatPoint s) { return object (m, s, "Heart Pink", 0.5f, 0.5f); }));
+        cells.push_back (renderCell (photo, [] (Document& m, SxFloatPoint s) { return object (m, s, "Flower Blue", 0.5f, 0.5f); }));
     });
 }

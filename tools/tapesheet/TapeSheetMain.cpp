@@ -17,8 +17,6 @@
 
 namespace
 {
-using MainStandIn = lumetra::test::QuietStackMain;
-
 SxPointList wobblyEllipse (SxFloatPoint c, float rx, float ry, int n)
 {
     SxPointList path;

@@ -26,8 +26,6 @@
 
 namespace
 {
-using MainStandIn = lumetra::test::QuietStackMain;
-
 // The fonts the cells name are installed (said on the error stream when not).
 bool sheetFontsFound()
 {

@@ -1,0 +1,104 @@
+// The command-line render's document: a photo started the way the product
+// opens one, with its "Background" paper layer, rendered at full resolution.
+#include "app/documents/RenderOnlyRun.h"
+#include "core/content/SxResourcePack.h"
+#include "core/properties/SxPropertySet.h"
+#include "layers/object/RipObjectLayer.h"
+#include "layers/paper/Ripify.h"
+#include "layers/shape/RipShapeLayer.h"
+#include "layers/tape/TapeEffect.h"
+#include "layers/text/RipTextLayer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerRenderParams.h"
+#include "tests/layers/GoldenPictures.h"
+#include "tests/layers/PaperTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+// A render leaves the layers' geometry as it found it, so a second render
+// gives the same picture.
+TEST (DocumentFromPhoto, RenderingTwiceGivesTheSamePictureAndKeepsTheGeometry)
+{
+    SxOpenedPicture photo;
+    photo.picture = sxMakeRef<SxImageRgbaBytes> (64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            photo.picture->setPixel (SxPixel (255, (uint8_t) (x * 4), (uint8_t) (y * 5), (uint8_t) (x + y)).toWord(), x, y);
+
+    Document document;
+    ASSERT_TRUE (startDocumentFromPhoto (document, photo, ""));
+
+    SxPropertySet before, after;
+    document.getLayerManager().writeToPropertySet (before, LayerSaveOptions::text());
+    const auto first = document.renderFullResolution();
+    document.getLayerManager().writeToPropertySet (after, LayerSaveOptions::text());
+    const auto second = document.renderFullResolution();
+
+    EXPECT_EQ (after.getAllProperties().getAllValues(), before.getAllProperties().getAllValues());
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    ASSERT_EQ (first->width, 64);
+    ASSERT_EQ (first->height, 48);
+    int differing = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            differing += first->getPixel (x, y).toWord() != second->getPixel (x, y).toWord() ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+}
+
+// The photo is shared with the document, which shows a transparent preview
+// in the product's preview box under the "Background" sheet drawing the photo.
+TEST (DocumentFromPhoto, StartsWithTheBackgroundSheetOverThePreview)
+{
+    SxOpenedPicture photo;
+    photo.picture = papertest::makeGradient (200, 100);
+    Document document;
+    ASSERT_TRUE (startDocumentFromPhoto (document, photo, "/photos/beach.jpg"));
+
+    EXPECT_EQ (document.getPhoto(), photo.picture);
+    ASSERT_NE (document.getPreview(), nullptr);
+    EXPECT_EQ (document.getPreview()->width, 1101);
+    EXPECT_EQ (document.getPreview()->height, 548);
+
+    auto& stack = document.getLayerManager();
+    ASSERT_EQ (stack.getNumLayers(), 2);
+    auto* paper = dynamic_cast<Ripify*> (stack.getLayer (1));
+    ASSERT_NE (paper, nullptr);
+    EXPECT_EQ (paper->name, "Background");
+    EXPECT_EQ (paper->imageStyleMode, 3);
+    EXPECT_EQ (paper->ripStyleMode, 3);
+    EXPECT_EQ (paper->backgroundImagePath, "/photos/beach.jpg");
+    EXPECT_EQ (paper->getCallback(), &document);
+    EXPECT_EQ (paper->getBackgroundItem().center, SxFloatPoint (550.5f, 274.0f));
+    EXPECT_EQ (paper->getBackgroundItem().scale, SxFloatPoint (1101.0f, 548.0f));
+
+    SxOpenedPicture none;
+    Document empty;
+    EXPECT_FALSE (startDocumentFromPhoto (empty, none, ""));
+    EXPECT_EQ (empty.getLayerManager().getNumLayers(), 0);
+}
+
+// The command-line render of a small photo, its paper layer's random draws
+// scripted, byte for byte as the render gave it before the document moved
+// to the engine.
+TEST (DocumentFromPhoto, FullRenderOfAPhotoMatchesTheGolden)
+{
+    setResourcePackFile ({});
+    ASSERT_GT (getPackGroupItemCount ("Crinkle_Maps"), 0) << "the build's pack is missing beside the tests";
+    // The prototypes are made first: they draw random settings of their own.
+    registerPaperLayerPrototype();
+    registerTextLayerPrototype();
+    registerShapeLayerPrototype();
+    registerTapeLayerPrototype();
+    registerObjectLayerPrototype();
+    papertest::ScriptedDrawsOf<Ripify> draws;
+
+    SxOpenedPicture photo;
+    photo.picture = papertest::makeGradient (72, 40);
+    Document document;
+    ASSERT_TRUE (startDocumentFromPhoto (document, photo, ""));
+    const auto result = document.renderFullResolution();
+    ASSERT_NE (result, nullptr);
+    goldentest::compareWithGolden (lumetra::test::testDataFolder().getChildFile ("document"), "render_only_full.png", *result);
+}
