@@ -6,7 +6,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
-#include "tests/support/QuietStackMain.h"
+#include "layers/document/Document.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,7 @@ TEST (EffectCatalogue, CallbacksAndCachesReachEveryPrototype)
     catalogue.addPrototype (&b);
     catalogue.addPrototype (&c);
 
-    lumetra::test::QuietStackMain mine, other;
+    Document mine, other;
     catalogue.setCallback (&mine);
     c.setCallback (&other);
     catalogue.releaseCaches();
@@ -133,7 +133,7 @@ TEST (EffectCatalogue, ALayerIsMadeRandomisedForTheStackAndMarkedForRendering)
 
     CountingPrototype prototype ("Glow");
     LayerManager stack;
-    lumetra::test::QuietStackMain main;
+    Document main;
     std::unique_ptr<Layer> made (EffectCatalogue::makeLayer (&prototype, &stack, &main, nullptr));
     auto* layer = dynamic_cast<CountingPrototype*> (made.get());
     ASSERT_NE (layer, nullptr);
