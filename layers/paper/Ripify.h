@@ -191,12 +191,21 @@ protected:
     void renderWrinkle (SxHeightMap& map, const SxFunItem& local, const LayerRenderParams& params);
     void renderFolds (const LayerRenderParams& params, SxHeightMap& map, const SxFunItem& local, SxFloatPoint offset);
 
+    // Composes the bounds-sized effectImage at (effectLeft, effectTop) over
+    // the region of the output, and sets the coverage mask's bytes of the
+    // region to the sheet's alpha (0 where it has no pixels).
+    void composePlacedSheet (SxImageRgbaBytes& output, const SxFloatRect& region, SxImageAlphaByte* coverage);
+
     std::unique_ptr<SxShading> shading;
     std::unique_ptr<SxFunItem> backgroundItem;
     std::unique_ptr<SxFunItem> ripItem;
 
     SxRef<SxImageRgbaBytes> backgroundImage;
     SxRef<SxImageRgbaBytes> effectImage;
+    // Where effectImage's top-left pixel lies in the document: (0, 0) for a
+    // sheet of the document's size; a full-quality sheet keeps the size of
+    // the render's bounds and is composed from there.
+    int effectLeft = 0, effectTop = 0;
     SxRef<SxImageRgbaBytes> capturedImage;
     SxRef<SxImageRgbaBytes> paperImage;
 
