@@ -201,7 +201,9 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
     // below the block are not written yet. The ring holds the rows from the
     // highest one a block reaches to the block's last; when that is most of
     // the picture, one whole copy serves instead.
-    const int blockRows = std::max (256, 64 * getNumCpusCached());
+    // Blocks of at least an eighth of the picture: every block waits for
+    // its slowest band before the next starts.
+    const int blockRows = std::max ({ 256, 64 * getNumCpusCached(), (height + 7) / 8 });
     const auto reaches = findRowReaches (target, map, centre, amount);
     int ringRows = 0;
     for (int top = 0; top < height; top += blockRows)
