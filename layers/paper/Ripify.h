@@ -202,9 +202,11 @@ protected:
 
     SxRef<SxImageRgbaBytes> backgroundImage;
     SxRef<SxImageRgbaBytes> effectImage;
-    // Where effectImage's top-left pixel lies in the document: (0, 0) for a
-    // sheet of the document's size; a full-quality sheet keeps the size of
-    // the render's bounds and is composed from there.
+    // Whether effectImage is a full-quality sheet that keeps the size of the
+    // render's bounds (it is composed from its place, its top-left pixel at
+    // (effectLeft, effectTop) in the document) rather than one of the
+    // document's size.
+    bool effectPlaced = false;
     int effectLeft = 0, effectTop = 0;
     SxRef<SxImageRgbaBytes> capturedImage;
     SxRef<SxImageRgbaBytes> paperImage;

@@ -479,6 +479,7 @@ void Ripify::renderSheet (const LayerRenderParams& params)
     if (params.fullQuality)
     {
         effectImage = effect;
+        effectPlaced = true;
         effectLeft = left;
         effectTop = top;
         clock.lap (&RenderStageTimes::place);
@@ -493,6 +494,7 @@ void Ripify::renderSheet (const LayerRenderParams& params)
     }
     whole->blitFrom (*effect, wholeOf (*effect), SxFloatPoint ((float) left, (float) top));
     effectImage = whole;
+    effectPlaced = false;
     effectLeft = effectTop = 0;
     clock.lap (&RenderStageTimes::place);
 }
@@ -548,8 +550,8 @@ SxImageRgbaBytes* Ripify::renderIfNeeded (LayerRenderParams& params)
         return outputImage.get();
     }
 
-    if (effectImage != nullptr && effectImage->width == output.width && effectImage->height == output.height
-        && effectLeft == 0 && effectTop == 0)
+    if (effectImage != nullptr && ! effectPlaced && effectImage->width == output.width
+        && effectImage->height == output.height)
     {
         output.compositeOver (*effectImage, &region);
 
@@ -567,7 +569,7 @@ SxImageRgbaBytes* Ripify::renderIfNeeded (LayerRenderParams& params)
                 }
         }
     }
-    else if (effectImage != nullptr && ! effectImage->isNull())
+    else if (effectImage != nullptr && effectPlaced && ! effectImage->isNull())
     {
         // The bounds-sized sheet at its place: the output outside it stays
         // as it is (the sheet is transparent there) and so has no coverage.
