@@ -3,6 +3,7 @@
 #include "core/images/SxMaskHelpers.h"
 #include "core/images/SxPixelHelpers.h"
 #include "core/images/SxRectangleDrawing.h"
+#include "core/images/SxSampleRows.h"
 
 #include <algorithm>
 #if defined(__SSE2__)
@@ -309,6 +310,14 @@ SxPixel SxImageRgbaBytes::sampleAt (float x, float y, SxResampleType type) const
         out[c] = clampByte (smoothInterpolate4 (fy, rows[0], rows[1], rows[2], rows[3]) + 0.5f);
     }
     return result;
+}
+
+SxPixel sxSampleRowsBilinear (const SxPixel* row0, const SxPixel* row1, int width, float x, float fy)
+{
+    x = clampCoordinate (x, width);
+    const int x0 = (int) x;
+    const int x1 = x0 < width - 1 ? x0 + 1 : x0;
+    return bilinearFromRows (row0, row1, x0, x1, x - (float) x0, fy);
 }
 
 void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFloatRect& sr, const SxFloatRect& dr,

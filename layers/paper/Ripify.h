@@ -191,12 +191,23 @@ protected:
     void renderWrinkle (SxHeightMap& map, const SxFunItem& local, const LayerRenderParams& params);
     void renderFolds (const LayerRenderParams& params, SxHeightMap& map, const SxFunItem& local, SxFloatPoint offset);
 
+    // Composes the bounds-sized effectImage at (effectLeft, effectTop) over
+    // the region of the output, and sets the coverage mask's bytes of the
+    // region to the sheet's alpha (0 where it has no pixels).
+    void composePlacedSheet (SxImageRgbaBytes& output, const SxFloatRect& region, SxImageAlphaByte* coverage);
+
     std::unique_ptr<SxShading> shading;
     std::unique_ptr<SxFunItem> backgroundItem;
     std::unique_ptr<SxFunItem> ripItem;
 
     SxRef<SxImageRgbaBytes> backgroundImage;
     SxRef<SxImageRgbaBytes> effectImage;
+    // Whether effectImage is a full-quality sheet that keeps the size of the
+    // render's bounds (it is composed from its place, its top-left pixel at
+    // (effectLeft, effectTop) in the document) rather than one of the
+    // document's size.
+    bool effectPlaced = false;
+    int effectLeft = 0, effectTop = 0;
     SxRef<SxImageRgbaBytes> capturedImage;
     SxRef<SxImageRgbaBytes> paperImage;
 

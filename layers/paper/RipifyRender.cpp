@@ -358,9 +358,10 @@ void Ripify::renderSheet (const LayerRenderParams& params)
     const int w = right - left + 1, h = bottom - top + 1;
     const SxFloatPoint offset (-(float) left, -(float) top);
 
+    // The sheet's picture is drawn into the effect picture itself, which the
+    // edge renderer then turns into the sheet pixel by pixel.
     auto effect = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
-    auto picture = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
-    if (effect->isNull() || picture->isNull())
+    if (effect->isNull())
         return;
 
     SxFunItem local;
@@ -369,34 +370,53 @@ void Ripify::renderSheet (const LayerRenderParams& params)
     local.update();
 
     SxStageClock<RenderStageTimes> clock (stageTimes);
-    drawBackground (*picture, local, params);
+    drawBackground (*effect, local, params);
     if (params.isCancelled())
         return;
-    renderTextIntoMask (*picture, offset, params);
+    renderTextIntoMask (*effect, offset, params);
     clock.lap (&RenderStageTimes::picture);
     if (params.isCancelled())
         return;
 
     {
-        SxImageAlphaByte mask (w, h);
-        SxImageAlphaByte band (w, h);
-        SxHeightMap map (w, h);
-        if (mask.isNull() || band.isNull() || map.isEmpty())
+        // Every working picture lives only while a stage still reads it: the
+        // mask until the edge is drawn, the rim band (which only the fibres
+        // read, so only the torn style has one) until the fibres are drawn.
+        // The height map holds the torn style's relief during the edge;
+        // the other styles make it, flat, once the edge is done.
+        auto mask = sxMakeRef<SxImageAlphaByte> (w, h);
+        SxRef<SxImageAlphaByte> band;
+        SxHeightMap map;
+        if (ripStyleMode == 0)
+        {
+            band = sxMakeRef<SxImageAlphaByte> (w, h);
+            map = SxHeightMap (w, h);
+            if (band->isNull() || map.isEmpty())
+                return;
+        }
+        if (mask->isNull())
             return;
 
-        rasterizePointMasks (mask, offset, params);
+        rasterizePointMasks (*mask, offset, params);
         clock.lap (&RenderStageTimes::mask);
         if (params.isCancelled())
             return;
 
-        if (! renderRipEdge (effect.get(), picture.get(), &mask, &map, &band, width,
+        if (! renderRipEdge (effect.get(), effect.get(), mask.get(), map.isEmpty() ? nullptr : &map, band.get(), width,
                              std::clamp (ripSmoothing, 0.0f, 1.0f), ripColor.toWord(), sxTruncToInt (seed * 1000.0f),
                              ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f, params.cancelCheck()))
             return;
 
-        picture.reset(); // only the edge renderer reads it
-        // The heights start again from flat, cleared in row bands.
+        mask.reset();
+        if (map.isEmpty())
         {
+            map = SxHeightMap (w, h);
+            if (map.isEmpty())
+                return;
+        }
+        else
+        {
+            // The heights start again from flat, cleared in row bands.
             SxRowBandOptions options;
             options.name = "PaperClearThread";
             runInRowBands (
@@ -414,9 +434,10 @@ void Ripify::renderSheet (const LayerRenderParams& params)
             const double density = (1.0 - (double) amount) * 1.25 + 0.75 + (double) length * 0.5;
             SxPixel fibre = ripColor;
             fibre.a = (uint8_t) (int) ((float) fibre.a * 0.95f);
-            drawPaperFibres (*effect, nullptr, &band, (float) density, length * 5.0f + 3.0f, false, fibre.toWord(),
+            drawPaperFibres (*effect, nullptr, band.get(), (float) density, length * 5.0f + 3.0f, false, fibre.toWord(),
                              (params.fullQuality ? 0.25f : 0.5f) * s, s);
         }
+        band.reset();
 
         clock.lap (&RenderStageTimes::fibres);
         if (params.isCancelled())
@@ -453,6 +474,18 @@ void Ripify::renderSheet (const LayerRenderParams& params)
         }
     }
 
+    // A full-quality sheet is composed once, straight from the bounds-sized
+    // picture at its place; any other is kept at the document's size.
+    if (params.fullQuality)
+    {
+        effectImage = effect;
+        effectPlaced = true;
+        effectLeft = left;
+        effectTop = top;
+        clock.lap (&RenderStageTimes::place);
+        return;
+    }
+
     auto whole = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (docWidth, docHeight));
     if (whole->isNull())
     {
@@ -461,6 +494,8 @@ void Ripify::renderSheet (const LayerRenderParams& params)
     }
     whole->blitFrom (*effect, wholeOf (*effect), SxFloatPoint ((float) left, (float) top));
     effectImage = whole;
+    effectPlaced = false;
+    effectLeft = effectTop = 0;
     clock.lap (&RenderStageTimes::place);
 }
 
@@ -515,7 +550,8 @@ SxImageRgbaBytes* Ripify::renderIfNeeded (LayerRenderParams& params)
         return outputImage.get();
     }
 
-    if (effectImage != nullptr && effectImage->width == output.width && effectImage->height == output.height)
+    if (effectImage != nullptr && ! effectPlaced && effectImage->width == output.width
+        && effectImage->height == output.height)
     {
         output.compositeOver (*effectImage, &region);
 
@@ -533,6 +569,12 @@ SxImageRgbaBytes* Ripify::renderIfNeeded (LayerRenderParams& params)
                 }
         }
     }
+    else if (effectImage != nullptr && effectPlaced && ! effectImage->isNull())
+    {
+        // The bounds-sized sheet at its place: the output outside it stays
+        // as it is (the sheet is transparent there) and so has no coverage.
+        composePlacedSheet (output, region, params.coverageMask);
+    }
 
     if (isSelected())
         overlayMask.reset();
@@ -541,6 +583,57 @@ SxImageRgbaBytes* Ripify::renderIfNeeded (LayerRenderParams& params)
         effectImage.reset();
 
     return outputImage.get();
+}
+
+void Ripify::composePlacedSheet (SxImageRgbaBytes& output, const SxFloatRect& region, SxImageAlphaByte* coverage)
+{
+    // The region's pixels as compositeOver walks them; the coverage takes
+    // those of its pixel range.
+    const int x0 = std::max (sxTruncToInt (region.left), 0), y0 = std::max (sxTruncToInt (region.top), 0);
+    const int x1 = std::min (sxTruncToInt (std::floor (region.right)), output.width - 1);
+    const int y1 = std::min (sxTruncToInt (std::floor (region.bottom)), output.height - 1);
+    if (x1 < x0 || y1 < y0)
+        return;
+
+    const auto& sheet = *effectImage;
+    int cx0, cy0, cx1, cy1;
+    if (coverage != nullptr
+        && (coverage->width != output.width || coverage->height != output.height
+            || ! pixelRange (region, output.width, output.height, cx0, cy0, cx1, cy1)))
+        coverage = nullptr;
+
+    // The columns of the region the sheet covers.
+    const int sx0 = std::max (x0, effectLeft), sx1 = std::min (x1, effectLeft + sheet.width - 1);
+
+    auto rows = [&] (int top, int bottom) {
+        for (int y = std::max (top, y0); y <= std::min (bottom, y1); ++y)
+        {
+            uint8_t* alpha = coverage != nullptr ? coverage->data + (size_t) y * (size_t) coverage->width : nullptr;
+            const int sy = y - effectTop;
+            if (sy < 0 || sy >= sheet.height || sx1 < sx0)
+            {
+                if (alpha != nullptr)
+                    std::fill (alpha + x0, alpha + x1 + 1, (uint8_t) 0);
+                continue;
+            }
+
+            SxPixel* row = output.getRow (y);
+            const SxPixel* src = sheet.getRow (sy) - effectLeft;
+            for (int x = sx0; x <= sx1; ++x)
+                compositePixelOver (row[x], src[x].toWord());
+
+            if (alpha != nullptr)
+            {
+                std::fill (alpha + x0, alpha + sx0, (uint8_t) 0);
+                for (int x = sx0; x <= sx1; ++x)
+                    alpha[x] = src[x].a;
+                std::fill (alpha + sx1 + 1, alpha + x1 + 1, (uint8_t) 0);
+            }
+        }
+    };
+    SxRowBandOptions options;
+    options.name = "PaperComposeThread";
+    runInRowBands (output.width, output.height, rows, options);
 }
 
 //==============================================================================

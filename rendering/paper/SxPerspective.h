@@ -13,8 +13,8 @@ class SxImageRgbaBytes;
 class SxMaterial;
 
 // Displaces the target in place by the height map (of the target's size) and
-// the prepared material's warp, away from the centre point: every band
-// reads the undisplaced pixels from one private copy.
+// the prepared material's warp, away from the centre point: every pixel
+// reads undisplaced pixels, kept aside only for the rows still to be read.
 void renderPerspective (SxImageRgbaBytes& target, const SxHeightMap& map, const SxMaterial& material, SxFloatPoint centre);
 
 // The whole picture at once on this thread, centred on the map, by the

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -190,16 +191,25 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
     if (target == nullptr || target->data == nullptr || source == nullptr || source->data == nullptr)
         return true;
     const int w = target->width, h = target->height;
-    if (w <= 0 || h <= 0 || source->width != w || source->height != h || ! sameSize (ripMask, w, h))
+    const size_t count = (size_t) std::max (w, 0) * (size_t) std::max (h, 0);
+
+    // Nothing drawn leaves a separate target as it was; a target that is
+    // the source becomes transparent, as a separate new one would stay.
+    const bool inPlace = target == source;
+    const auto drawNothing = [&] {
+        if (inPlace)
+            std::fill (target->data, target->data + count, SxPixel::fromWord (0));
         return true;
+    };
+
+    if (w <= 0 || h <= 0 || source->width != w || source->height != h || ! sameSize (ripMask, w, h))
+        return drawNothing();
     if (rimMask != nullptr && ! sameSize (rimMask, w, h))
         rimMask = nullptr;
     if (heightMap != nullptr && (heightMap->data == nullptr || heightMap->width != w || heightMap->height != h))
         heightMap = nullptr;
     if (! std::isfinite (W) || ! std::isfinite (M) || ! std::isfinite (s) || ! std::isfinite (heightScale))
-        return true;
-
-    const size_t count = (size_t) w * (size_t) h;
+        return drawNothing();
 
     // 1. Coverage: the rip mask scaled by the source's alpha.
     forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
@@ -210,10 +220,20 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
     if (stopped())
         return false;
 
-    // 2. The outer and inner outlines.
-    SxImageAlphaByte outer (w, h), inner (w, h);
+    // 2. The outer and inner outlines. The straight style's outer outline
+    // and both of the flat style's are the rip mask itself: they are read
+    // from it, not copied.
+    const bool outerIsMask = style == 1 || style == 3;
+    const bool innerIsMask = style == 3;
+    std::optional<SxImageAlphaByte> ownOuter, ownInner;
+    if (! outerIsMask)
+        ownOuter.emplace (w, h);
+    if (! innerIsMask)
+        ownInner.emplace (w, h);
+    SxImageAlphaByte& outer = outerIsMask ? *ripMask : *ownOuter;
+    SxImageAlphaByte& inner = innerIsMask ? *ripMask : *ownInner;
     if (outer.data == nullptr || inner.data == nullptr)
-        return true;
+        return drawNothing();
     float A = 0.0f;
     switch (style)
     {
@@ -243,7 +263,6 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
         case 1:
         {
             A = (W * 0.8f + 0.2f) * 10.0f + 4.0f;
-            outer.copyPixelsFrom (*ripMask);
             SxBevelStraight straight;
             bevelMask (ripMask, &inner, truncScaled (s * A), false, &straight);
             break;
@@ -267,8 +286,6 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
             break;
         }
         case 3:
-            outer.copyPixelsFrom (*ripMask);
-            inner.copyPixelsFrom (*ripMask);
             break;
         default:
             break;
@@ -284,20 +301,26 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
         texture = getCachedPackGrayImage ("Generic_Shared_Content", "Newsprint_t");
 
     // 4. Painting: the rim colour through the outer outline, the paper's
-    // face through the inner one (style 3 replaces the target instead).
+    // face through the inner one (style 3 replaces the target instead). A
+    // target that is the source starts transparent: each pixel of the
+    // source is read before its place is written.
     const SxPixel rimPixel = SxPixel::fromWord (rimColor);
     forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
         {
-            const SxPixel& src = source->data[i];
+            const SxPixel src = source->data[i];
             SxPixel& dst = target->data[i];
             if (style == 3)
             {
                 SxPixel p = src;
                 p.a = (uint8_t) (int) ((float) inner.data[i] / 255.0f * (float) src.a);
-                dst = p;
+                // In place, an alpha that stays leaves the pixel untouched.
+                if (! inPlace || p.a != src.a)
+                    dst = p;
                 continue;
             }
+            if (inPlace)
+                dst = SxPixel::fromWord (0);
             if (outer.data[i] != 0)
             {
                 SxPixel c = rimPixel;

@@ -19,7 +19,9 @@ struct SxPixel;
 
 // Styles: 0 torn, 1 straight, 2 torn outline without relief, 3 flat.
 // target, source, ripMask (changed in place), heightMap and rimMask are of
-// one size; heightMap and rimMask may be null; shading may be null.
+// one size; heightMap and rimMask may be null; shading may be null. The
+// target may be the source itself: the sheet then replaces the source's
+// pixels, as if drawn into a transparent target.
 // The cancel check (a render's) is asked between the steps and by the
 // lighting's bands; false when it stopped the work, which leaves every
 // picture and map half made.

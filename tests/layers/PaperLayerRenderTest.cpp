@@ -1,4 +1,5 @@
 #include "tests/layers/PaperTestSupport.h"
+#include "core/images/SxPixelHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -278,4 +279,74 @@ TEST (PaperLayerRender, CoverageMaskTakesTheSheetsAlpha)
     ASSERT_NE (coverage, nullptr);
     EXPECT_EQ (coverage->data[32 * coverage->width + 46], 255);
     EXPECT_EQ (coverage->data[1 * coverage->width + 1], 0);
+}
+
+namespace
+{
+// A paper layer that keeps each sheet it renders, with the sheet's place.
+struct KeptSheet : Ripify
+{
+    void render (LayerRenderParams& params) override
+    {
+        Ripify::render (params);
+        sheet = SxRef<SxImageRgbaBytes>::retain (effectImage.get());
+        left = effectLeft;
+        top = effectTop;
+    }
+
+    SxRef<SxImageRgbaBytes> sheet;
+    int left = 0, top = 0;
+};
+} // namespace
+
+// A full-quality sheet keeps the size of its bounds and is composed from its
+// place: over a region of a picture below, a sheet reaching past the
+// document's top-right corner must land where a document-sized copy would,
+// and the coverage takes its alpha there and 0 elsewhere.
+TEST (PaperLayerRender, FullQualitySheetComposesAtItsPlace)
+{
+    PaperDocument doc (96, 64, true);
+    auto& below = doc.addPaper (3, 3, { 48, 32 }, { 96, 64 });
+    below.getShading().shadowsEnabled = false;
+    doc.render (true);
+    const SxImageRgbaBytes under (*below.getOutputImage());
+
+    auto layer = doc.makeLayer<KeptSheet>();
+    setFixedSettings (*layer, 1, 1);
+    auto& item = layer->getBackgroundItem();
+    item.center = { 84, 8 };
+    item.scale = { 50, 36 };
+    item.update();
+    copyPlacement (layer->getRipItem(), item);
+    auto& paper = doc.append (std::move (layer));
+
+    const SxFloatRect region (30, 0, 95, 40);
+    const auto result = doc.render (true, &region);
+    ASSERT_NE (result, nullptr);
+    ASSERT_NE (paper.sheet, nullptr);
+    EXPECT_EQ (paper.getEffectImage(), nullptr); // freed after a full-quality compose
+    EXPECT_LT (paper.top, 0);
+    EXPECT_GT (paper.left + paper.sheet->width, 96);
+    const auto* coverage = static_cast<StaticImageLayer*> (doc.manager.getLayer (0))->getCoverageMask();
+    ASSERT_NE (coverage, nullptr);
+
+    const auto& out = *paper.getOutputImage();
+    int drawn = 0;
+    for (int y = 0; y <= 40; ++y)
+        for (int x = 30; x <= 95; ++x)
+        {
+            SxPixel expected = under.getRow (y)[x];
+            uint8_t alpha = 0;
+            const int sx = x - paper.left, sy = y - paper.top;
+            if (sx >= 0 && sy >= 0 && sx < paper.sheet->width && sy < paper.sheet->height)
+            {
+                const SxPixel s = paper.sheet->getRow (sy)[sx];
+                compositePixelOver (expected, s.toWord());
+                alpha = s.a;
+            }
+            drawn += alpha != 0 ? 1 : 0;
+            ASSERT_EQ (out.getRow (y)[x], expected) << x << ", " << y;
+            ASSERT_EQ (coverage->data[y * coverage->width + x], alpha) << x << ", " << y;
+        }
+    EXPECT_GT (drawn, 500);
 }

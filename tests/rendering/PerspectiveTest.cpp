@@ -208,3 +208,46 @@ TEST (PerspectiveTest, WholePictureAmountIsResolutionScaleTimesWarp)
         differing += std::abs ((int) whole.data[i].r - (int) banded.data[i].r) > 1;
     EXPECT_EQ (differing, 0);
 }
+
+// A tall picture is displaced in place block by block, the rows it still
+// reads kept aside: it must give what every row reading one whole copy
+// gives, whatever the heights (small ones keep the rows kept aside few;
+// huge, infinite or missing ones, and a map of another size, read from far
+// away) and the processor count.
+TEST (PerspectiveTest, InPlaceBlocksGiveWhatAWholeCopyGives)
+{
+    const int w = 23, h = 1300;
+    struct Case { const char* name; int mapHeight; float warp; int oddRow; float oddValue; SxFloatPoint centre; };
+    const Case cases[] = {
+        { "small heights", h, 6.0f, -1, 0.0f, { 11.0f, 650.0f } },
+        { "centre outside", h, 3.0f, -1, 0.0f, { -40.0f, 1700.0f } },
+        { "one huge row", h, 6.0f, 700, 3.0e4f, { 11.0f, 650.0f } },
+        { "one infinite row", h, 6.0f, 40, INFINITY, { 11.0f, 650.0f } },
+        { "one missing row", h, 6.0f, 1290, std::nanf (""), { 11.0f, 650.0f } },
+        { "one overflowing row", h, 6.0f, 900, 3.0e38f, { 11.0f, 650.0f } },
+        { "shorter map", 1000, 6.0f, -1, 0.0f, { 11.0f, 650.0f } },
+        { "steep", h, 400.0f, -1, 0.0f, { 11.0f, 650.0f } },
+    };
+    for (const auto& c : cases)
+        for (int cpus : { 1, 3, 6 })
+        {
+            SCOPED_TRACE (::testing::Message() << c.name << ", " << cpus << " processors");
+            ScopedCpuCount count (cpus);
+            const SxImageRgbaBytes original = randomPicture (w, h, 31);
+            SxHeightMap map = randomMap (w, c.mapHeight, 32);
+            for (int i = 0; i < w * c.mapHeight; ++i)
+                map.data[i] = std::abs (map.data[i]) * 0.3f;
+            if (c.oddRow >= 0)
+                for (int x = 0; x < w; x += 4)
+                    map.getRow (c.oddRow)[x] = c.oddValue;
+            SxMaterial material;
+            material.warp = c.warp;
+
+            SxImageRgbaBytes expected (original);
+            renderPerspectiveRows (expected, &original, map, material, c.centre,
+                                   SxFloatRect (0.0f, 0.0f, (float) (w - 1), (float) (h - 1)));
+            SxImageRgbaBytes picture (original);
+            renderPerspective (picture, map, material, c.centre);
+            EXPECT_EQ (bytesOf (picture), bytesOf (expected));
+        }
+}

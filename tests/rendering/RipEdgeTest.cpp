@@ -385,3 +385,39 @@ TEST (RipEdgeTest, EveryStyleSameForEveryBandCount)
             }
         }
 }
+
+// The paper layer draws the sheet's picture into the target itself: the edge
+// drawn in place must give what a separate new target gets, for every style
+// (a semi-transparent face, so alphas change and rims blend), and for
+// settings that draw nothing at all.
+TEST (RipEdgeTest, InPlaceGivesWhatASeparateTargetGets)
+{
+    struct Case { int style; float width; };
+    const Case cases[] = { { 0, 0.5f }, { 1, 0.5f }, { 2, 0.5f }, { 3, 0.5f }, { 5, 0.5f }, { 0, std::nanf ("") }, { 3, INFINITY } };
+    for (const auto& c : cases)
+        for (bool lit : { false, true })
+        {
+            SCOPED_TRACE (::testing::Message() << "style " << c.style << " width " << c.width << (lit ? " lit" : ""));
+            SxImageRgbaBytes face = paperFace();
+            for (int i = 0; i < W * H; i += 3)
+                face.data[i].a = (uint8_t) (i % 200);
+
+            SxShading shadingA, shadingB;
+            SxImageRgbaBytes separate (W, H);
+            SxImageAlphaByte ripA = tornRegion(), rimA (W, H);
+            SxHeightMap mapA (W, H);
+            renderRipEdge (&separate, &face, &ripA, &mapA, &rimA, c.width, 0.5f, rimWhite, 9, c.style, 0.175f, 1.5f, true,
+                           lit ? &shadingA : nullptr, 0.5f);
+
+            SxImageRgbaBytes inPlace (face);
+            SxImageAlphaByte ripB = tornRegion(), rimB (W, H);
+            SxHeightMap mapB (W, H);
+            renderRipEdge (&inPlace, &inPlace, &ripB, &mapB, &rimB, c.width, 0.5f, rimWhite, 9, c.style, 0.175f, 1.5f, true,
+                           lit ? &shadingB : nullptr, 0.5f);
+
+            EXPECT_EQ (bytesOf (inPlace), bytesOf (separate));
+            EXPECT_EQ (bytesOf (ripB), bytesOf (ripA));
+            EXPECT_EQ (bytesOf (rimB), bytesOf (rimA));
+            EXPECT_EQ (std::vector<float> (mapB.data, mapB.data + W * H), std::vector<float> (mapA.data, mapA.data + W * H));
+        }
+}

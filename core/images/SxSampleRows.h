@@ -1,0 +1,12 @@
+#pragma once
+
+// Bilinear sampling from two rows of a picture, for loops that keep the rows
+// they read somewhere other than one picture.
+
+#include "core/images/SxPixel.h"
+
+// The bilinear sample between two rows of a picture `width` pixels wide
+// (row1 may be row0), at column x (clamped into the row) and fy (0 .. 1) of
+// the way from row0 to row1: SxImageRgbaBytes::sampleAt's bilinear value at
+// (x, y) for the rows int (y) and the one below it, with fy = y - int (y).
+SxPixel sxSampleRowsBilinear (const SxPixel* row0, const SxPixel* row1, int width, float x, float fy);
