@@ -7,6 +7,7 @@
 #include "rendering/lighting/SxShading.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -96,10 +97,20 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
         || map.height <= 0)
         return true;
 
-    // Every band reads undisplaced pixels from one private copy.
-    auto source = sxMakeRef<SxImageRgbaBytes> (target);
+    // Every band reads undisplaced pixels from one private copy, made in row
+    // bands too (its fresh pages are first written by the band threads)
+    // before any band displaces.
+    auto source = sxMakeRef<SxImageRgbaBytes> (target.width, target.height);
     if (source->data == nullptr)
         return true;
+    {
+        SxRowBandOptions copyOptions;
+        copyOptions.name = "PerspectiveCopyThread";
+        runInRowBands (target.width, target.height, [&] (int top, int bottom) {
+            std::memcpy (source->getRow (top), target.getRow (top),
+                         (size_t) (bottom - top + 1) * (size_t) target.width * sizeof (SxPixel));
+        }, copyOptions);
+    }
 
     const SxImageRgbaBytes* copy = source.get();
     SxRowBandOptions options;
