@@ -270,9 +270,9 @@ struct LayerPeaks
 };
 
 // Renders the document's composite once and the layer once more, measuring
-// the peak memory of each, then in the timed loop with the layer asked to
-// render again each time; the stage times of the two measured renders are
-// dropped.
+// the peak memory of each, then the layer once more unmeasured, and then in
+// the timed loop with the layer asked to render again each time; the stage
+// times of the renders before the loop are dropped.
 template <typename Times>
 LayerPeaks timeComposite (benchmark::State& state, PhotoDocument& document, Layer& layer, Times& times)
 {
@@ -284,6 +284,12 @@ LayerPeaks timeComposite (benchmark::State& state, PhotoDocument& document, Laye
         layer.setNeedsRender (true);
         manager.renderComposite (request);
     });
+    // The measuring handed the freed memory back to the system: one more
+    // render lets the allocator hold again what renders reuse, as it does
+    // between the timed renders, so that the first of them is not slowed by
+    // fresh pages.
+    layer.setNeedsRender (true);
+    manager.renderComposite (request);
     times = {};
 
     for (auto _ : state)
