@@ -3,7 +3,9 @@
 // What the layer-render benchmarks share: the build's pack, a photo-like
 // gradient picture, the document a photo opens as (a photo layer over which
 // the layers go), the benchmark's size and processors, and the peak memory
-// of the first render.
+// of a render: the rise of the process's peak resident size while it runs,
+// the memory freed before it handed back to the system and the peak reset
+// first.
 #include "core/content/SxResourcePack.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/support/SxTiming.h"
@@ -21,12 +23,13 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
 namespace lumetra::bench
 {
-// The process's peak resident size in bytes (VmHWM), and a reset of it.
+// The process's peak resident size in bytes (VmHWM).
 inline int64_t peakResidentBytes()
 {
     std::ifstream status ("/proc/self/status");
@@ -37,21 +40,33 @@ inline int64_t peakResidentBytes()
     return 0;
 }
 
-inline void resetPeakResident()
+// Hands the memory the process has freed back to the system (so that a
+// render reusing it cannot hide what it uses: the band threads' malloc
+// arenas keep what earlier renders freed) and resets the peak resident size
+// to what the process holds now; false when the peak could not be reset.
+inline bool resetPeakResident()
 {
+    malloc_trim (0);
     std::ofstream clear ("/proc/self/clear_refs");
     clear << "5";
+    clear.flush();
+    return (bool) clear;
 }
 
-// The rise of the peak resident size while render runs, the peak being
-// reset first.
+// The most memory the process held at once while render ran, beyond what it
+// held when render started, in bytes; -1 when the peak could not be reset
+// (the process's earlier peak would then be read).
 template <typename Render>
 int64_t peakRiseDuring (Render&& render)
 {
-    resetPeakResident();
+    if (! resetPeakResident())
+    {
+        render();
+        return -1;
+    }
     const int64_t before = peakResidentBytes();
     render();
-    return peakResidentBytes() - before;
+    return std::max<int64_t> (peakResidentBytes() - before, 0);
 }
 
 // Smooth gradients with a diagonal ripple in alpha.
@@ -238,15 +253,38 @@ inline SxPointList benchTornOval (int w, int h)
     return path;
 }
 
-// Renders the document's composite once, measuring the peak memory (the
-// rise returned) and dropping that render's stage times, then in the timed
-// loop with the layer asked to render again each time.
+// The peak memory of a layer case: of the document's first render (every
+// layer and everything the layers keep between renders made from nothing)
+// and of one more render of the layer alone, as the timed loop renders it
+// (the other layers' pictures and the layer's caches already there).
+// Either is -1 when it could not be measured.
+struct LayerPeaks
+{
+    int64_t firstRender = -1;
+    int64_t render = -1;
+};
+
+// Renders the document's composite once and the layer once more, measuring
+// the peak memory of each, then the layer once more unmeasured, and then in
+// the timed loop with the layer asked to render again each time; the stage
+// times of the renders before the loop are dropped.
 template <typename Times>
-int64_t timeComposite (benchmark::State& state, PhotoDocument& document, Layer& layer, Times& times)
+LayerPeaks timeComposite (benchmark::State& state, PhotoDocument& document, Layer& layer, Times& times)
 {
     auto& manager = document.manager;
     const auto request = document.request().withOwnership (true);
-    const int64_t peak = peakRiseDuring ([&] { manager.renderComposite (request); });
+    LayerPeaks peaks;
+    peaks.firstRender = peakRiseDuring ([&] { manager.renderComposite (request); });
+    peaks.render = peakRiseDuring ([&] {
+        layer.setNeedsRender (true);
+        manager.renderComposite (request);
+    });
+    // The measuring handed the freed memory back to the system: one more
+    // render lets the allocator hold again what renders reuse, as it does
+    // between the timed renders, so that the first of them is not slowed by
+    // fresh pages.
+    layer.setNeedsRender (true);
+    manager.renderComposite (request);
     times = {};
 
     for (auto _ : state)
@@ -255,12 +293,24 @@ int64_t timeComposite (benchmark::State& state, PhotoDocument& document, Layer& 
         auto result = manager.renderComposite (request);
         benchmark::DoNotOptimize (result.get());
     }
-    return peak;
+    return peaks;
 }
 
-// The counter "peak_B/px": the peak memory per document pixel.
+// The counter "peak_B/px": the peak memory per document pixel (left out
+// when it could not be measured).
 inline void setPeakCounter (benchmark::State& state, int64_t peak, const LayerBenchSize& size)
 {
-    state.counters["peak_B/px"] = (double) peak / size.pixels();
+    if (peak >= 0)
+        state.counters["peak_B/px"] = (double) peak / size.pixels();
+}
+
+// The counters "peak_B/px" (a render of the layer, as the timed loop does
+// it) and "first_peak_B/px" (the document's first render), per document
+// pixel.
+inline void setPeakCounters (benchmark::State& state, const LayerPeaks& peaks, const LayerBenchSize& size)
+{
+    setPeakCounter (state, peaks.render, size);
+    if (peaks.firstRender >= 0)
+        state.counters["first_peak_B/px"] = (double) peaks.firstRender / size.pixels();
 }
 } // namespace lumetra::bench

@@ -7,11 +7,11 @@
 // and at 6000 x 4000 at full quality on four.
 //
 // Counters: the milliseconds of each stage of the layer's render (averaged
-// over the iterations) and the peak memory of the render in bytes per
-// document pixel (the rise of the process's peak resident size during the
-// first render, the peak being reset first; the photo and the stack exist
-// before it is measured). Goals: preview within 50 ms on one processor, full
-// resolution within 2 s on four, peak under 40 bytes per pixel.
+// over the iterations) and the peak memory in bytes per document pixel:
+// "peak_B/px" of a render of the layer as the timed loop renders it,
+// "first_peak_B/px" of the document's first render (see timeComposite).
+// Goals: preview within 50 ms on one processor, full resolution within 2 s
+// on four, peak under 40 bytes per pixel.
 #include "bench/LayerBenchSupport.h"
 #include "layers/paper/Ripify.h"
 #include "app/documents/RenderOnlyRun.h"
@@ -62,8 +62,8 @@ void BM_PaperLayerRender (benchmark::State& state)
     StageClock<Ripify::RenderStageTimes> clock (Ripify::stageTimes);
     auto& times = clock.times;
 
-    // The first render also measures the peak memory.
-    const int64_t peak = timeComposite (state, doc, *doc.paper, times);
+    // The first two renders measure the peak memory.
+    const LayerPeaks peaks = timeComposite (state, doc, *doc.paper, times);
 
     const double n = (double) state.iterations();
     state.counters["picture_ms"] = times.picture / n;
@@ -75,7 +75,7 @@ void BM_PaperLayerRender (benchmark::State& state)
     state.counters["folds_ms"] = times.folds / n;
     state.counters["shadows_ms"] = times.shadows / n;
     state.counters["place_ms"] = times.place / n;
-    setPeakCounter (state, peak, size);
+    setPeakCounters (state, peaks, size);
 }
 } // namespace
 

@@ -1,7 +1,8 @@
 // The command-line render "Lumetra -r IN,OUT" of a 24-megapixel JPEG to
-// JPEG, beside the libvips command "vips copy" of the same file in the same
-// run: whole processes (wall time, peak resident memory in bytes per pixel),
-// and the render's stages in this process (decode, render, encode).
+// JPEG, beside the libvips command "vips copy" and ImageMagick's "convert"
+// of the same file in the same run: whole processes (wall time, peak
+// resident memory in bytes per pixel, each measured in a process of its
+// own), and the render's stages in this process (decode, render, encode).
 
 #include "bench/BenchPhoto.h"
 #include "app/documents/RenderOnlyRun.h"
@@ -15,8 +16,11 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -57,32 +61,53 @@ struct ProcessRun
     long peakKiB = 0;
 };
 
-// Runs a program to its end with its output thrown away.
+// Runs a program to its end with its output thrown away, as the child of
+// lumetra_peak_run, which reports the program's own peak resident size (a
+// child of this process would be reported at least as large as this
+// process, the benchmark, is).
 ProcessRun runProcess (std::vector<std::string> args)
 {
+    args.insert (args.begin(), LUMETRA_PEAK_RUN);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back (a.data());
     argv.push_back (nullptr);
 
+    ProcessRun run;
+    int report[2];
+    if (pipe (report) != 0)
+        return run;
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2 (&actions, report[1], 1);
+    posix_spawn_file_actions_addclose (&actions, report[0]);
+    posix_spawn_file_actions_addclose (&actions, report[1]);
     posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
 
-    ProcessRun run;
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = -1;
-    if (posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    const bool started = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+    close (report[1]);
+
+    std::string line;
+    char buffer[256];
+    for (ssize_t n; (n = read (report[0], buffer, sizeof (buffer))) > 0;)
+        line.append (buffer, (size_t) n);
+    close (report[0]);
+
+    if (started)
     {
         int status = 0;
-        rusage usage {};
-        wait4 (pid, &status, 0, &usage);
+        waitpid (pid, &status, 0);
         run.seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        run.ok = WIFEXITED (status) && WEXITSTATUS (status) == 0;
-        run.peakKiB = usage.ru_maxrss;
+        long peak = 0;
+        int code = -1;
+        run.ok = WIFEXITED (status) && WEXITSTATUS (status) == 0
+              && std::sscanf (line.c_str(), "peak_kib=%ld exit=%d", &peak, &code) == 2 && code == 0;
+        run.peakKiB = peak;
     }
-    posix_spawn_file_actions_destroy (&actions);
     return run;
 }
 
@@ -126,6 +151,18 @@ void BM_RenderOnly24MP_VipsCopy (benchmark::State& state)
     });
 }
 BENCHMARK (BM_RenderOnly24MP_VipsCopy)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (3);
+
+// ImageMagick's own command (Debian's, by its full name: a "convert" earlier
+// on the path may be something else) on the same file.
+void BM_RenderOnly24MP_MagickConvert (benchmark::State& state)
+{
+    runProgramBenchmark (state, []
+    {
+        return std::vector<std::string> { "convert-im6.q16", photoFile().getFullPathName().toStdString(),
+                                          outputFile().getFullPathName().toStdString() };
+    });
+}
+BENCHMARK (BM_RenderOnly24MP_MagickConvert)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (3);
 
 // The stages of the same run in this process.
 void BM_RenderOnly24MP_Stages (benchmark::State& state)

@@ -8,9 +8,9 @@
 //   ("Ribbon Natural", a third of the smaller side) pressed into it.
 //
 // Counters: the milliseconds of the object layer's stages (averaged over
-// the iterations) and the peak memory of the render in bytes per document
-// pixel (the rise of the process's peak resident size during the first
-// render, the photo and the stack existing before it is measured).
+// the iterations) and the peak memory in bytes per document pixel of a
+// render of the layer ("peak_B/px") and of the document's first render
+// ("first_peak_B/px").
 #include "bench/LayerBenchSupport.h"
 #include "layers/object/RipObjectLayer.h"
 #include "layers/shape/RipShapeLayer.h"
@@ -44,7 +44,7 @@ void BM_ShapeObjectLayerRender (benchmark::State& state)
     StageClock<RipObjectLayer::RenderStageTimes> clock (RipObjectLayer::stageTimes);
     auto& times = clock.times;
 
-    const int64_t peak = timeComposite (state, doc, *doc.layer, times);
+    const LayerPeaks peaks = timeComposite (state, doc, *doc.layer, times);
 
     const double n = (double) state.iterations();
     if (object)
@@ -54,7 +54,7 @@ void BM_ShapeObjectLayerRender (benchmark::State& state)
         state.counters["shading_ms"] = times.shading / n;
         state.counters["compose_ms"] = times.compose / n;
     }
-    setPeakCounter (state, peak, size);
+    setPeakCounters (state, peaks, size);
 }
 } // namespace
 

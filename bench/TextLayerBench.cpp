@@ -9,8 +9,9 @@
 //
 // Counters: the milliseconds of each stage of the layer's render (the text
 // is laid out and drawn in "picture" for the printed letters and in "mask"
-// for the sheet's outline), and the peak memory of the first render in
-// bytes per document pixel.
+// for the sheet's outline), and the peak memory in bytes per document
+// pixel of a render of the text layer ("peak_B/px") and of the document's
+// first render ("first_peak_B/px", the letters drawn and every layer made).
 #include "bench/LayerBenchSupport.h"
 #include "layers/text/RipTextLayer.h"
 
@@ -50,7 +51,7 @@ void BM_TextLayerRender (benchmark::State& state)
     StageClock<Ripify::RenderStageTimes> clock (Ripify::stageTimes);
     auto& times = clock.times;
 
-    const int64_t peak = timeComposite (state, doc, *doc.text, times);
+    const LayerPeaks peaks = timeComposite (state, doc, *doc.text, times);
 
     const double n = (double) state.iterations();
     state.counters["picture_ms"] = times.picture / n;
@@ -60,7 +61,7 @@ void BM_TextLayerRender (benchmark::State& state)
     state.counters["folds_ms"] = times.folds / n;
     state.counters["shadows_ms"] = times.shadows / n;
     state.counters["place_ms"] = times.place / n;
-    setPeakCounter (state, peak, size);
+    setPeakCounters (state, peaks, size);
 }
 } // namespace
 

@@ -2,10 +2,12 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/support/SxLargeBuffers.h"
+#include "rendering/SxRowBands.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -133,17 +135,42 @@ float SxHeightMap::getClampedValue (int x, int y) const noexcept
 
 void SxHeightMap::shiftToMinimum()
 {
-    const auto count = getValueCount();
+    if (isEmpty())
+        return;
+
+    // The lowest height of every row, then of the map, then the shift: in
+    // row bands (the lowest value does not depend on the order it is found in).
+    std::vector<float> rowLowest ((size_t) height, 0.0f);
+    SxRowBandOptions options;
+    options.name = "HeightShiftThread";
+    runInRowBands (width, height, [&] (int top, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+        {
+            const float* row = getRow (y);
+            float lowest = 0.0f;
+            for (int x = 0; x < width; ++x)
+                if (row[x] < lowest)
+                    lowest = row[x];
+            rowLowest[(size_t) y] = lowest;
+        }
+    }, options);
+
     float lowest = 0.0f;
-    for (int64_t i = 0; i < count; ++i)
-        if (data[i] < lowest)
-            lowest = data[i];
+    for (const float v : rowLowest)
+        if (v < lowest)
+            lowest = v;
 
     if (lowest < 0.0f)
     {
         const float shift = -lowest;
-        for (int64_t i = 0; i < count; ++i)
-            data[i] += shift;
+        runInRowBands (width, height, [&] (int top, int bottom) {
+            for (int y = top; y <= bottom; ++y)
+            {
+                float* row = getRow (y);
+                for (int x = 0; x < width; ++x)
+                    row[x] += shift;
+            }
+        }, options);
     }
 }
 
@@ -173,13 +200,17 @@ void floatMapFromAlpha (SxHeightMap& map, const SxImageAlphaByte& mask)
 
     const int w = std::min (map.width, mask.width);
     const int h = std::min (map.height, mask.height);
-    for (int y = 0; y < h; ++y)
-    {
-        const uint8_t* src = mask.data + (int64_t) y * mask.width;
-        float* dst = map.getRow (y);
-        for (int x = 0; x < w; ++x)
-            dst[x] = (float) src[x] / 255.0f;
-    }
+    SxRowBandOptions options;
+    options.name = "HeightFromMaskThread";
+    runInRowBands (w, h, [&] (int top, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+        {
+            const uint8_t* src = mask.data + (int64_t) y * mask.width;
+            float* dst = map.getRow (y);
+            for (int x = 0; x < w; ++x)
+                dst[x] = (float) src[x] / 255.0f;
+        }
+    }, options);
 }
 
 void setFromHeightMap (SxImageAlphaByte& mask, const SxHeightMap& map)

@@ -1,5 +1,7 @@
 #include "rendering/SxRandom.h"
 
+#include <limits>
+
 SxSharedRandom& sharedRandom()
 {
     static SxSharedRandom shared;
@@ -16,6 +18,20 @@ float randomAt (int x, int y)
     auto& shared = sharedRandom();
     shared.random.setSeed ((juce::int64) seed);
     return shared.random.nextFloat();
+}
+
+float randomValueAt (int x, int y) noexcept
+{
+    // The framework's generator seeded with the same value, and its first
+    // float: a 48-bit linear congruential step, the high 32 bits of which
+    // become the float.
+    const uint32_t ux = (uint32_t) x;
+    const uint32_t uy = (uint32_t) y;
+    const uint32_t seed = ((ux + 4660u) * (ux + 18862u)) ^ ((uy + 60138u) * (uy + 43981u));
+    const uint64_t next = ((uint64_t) seed * 0x5deece66dull + 11u) & 0xffffffffffffull;
+    const float value = (float) (uint32_t) (next >> 16)
+                      / ((float) std::numeric_limits<uint32_t>::max() + 1.0f);
+    return value == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : value;
 }
 
 float systemRandom()

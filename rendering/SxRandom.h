@@ -24,6 +24,10 @@ SxSharedRandom& sharedRandom();
 // and leaves its seeded flag as it was.
 float randomAt (int x, int y);
 
+// The value randomAt (x, y) gives, worked out without the shared generator:
+// safe on any thread, and it leaves the shared generator as it is.
+float randomValueAt (int x, int y) noexcept;
+
 // The next float of the framework's system generator.
 float systemRandom();
 

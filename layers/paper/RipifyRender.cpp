@@ -125,7 +125,7 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
         {
             SxImageRgbaBytes colour (50, 50);
             colour.fill (backgroundColor.toWord());
-            local.renderImage (picture, colour, nullptr, soft, false, 1.0f);
+            renderImageInBands (picture, local, colour, soft, false, params.cancelCheck());
             break;
         }
 

@@ -7,10 +7,12 @@
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerStorage.h"
 #include "rendering/SxRandom.h"
+#include "rendering/SxRowBands.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -358,47 +360,60 @@ void RipTextLayer::rasterizeTextMask (SxImageAlphaByte& mask, SxFloatPoint offse
     SxTransform local (textItem->center + offset, textItem->orientation, textItem->scale);
     local.update();
 
-    const size_t count = (size_t) mask.width * (size_t) mask.height;
-    std::memset (mask.data, 0, count);
-
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     const bool inside = pixelRange (local.getBoundingBox(), mask.width, mask.height, x0, y0, x1, y1);
 
     const bool reversed = textItem->ripReversed && ripStyleMode != 3;
     const auto& letters = textItem->ripMask;
+    const bool lettersUsable = usable (letters);
+    const bool withPoints = ripStyleMode != 3 && ! pointMasks.empty();
+    const int width = mask.width;
 
-    if (inside)
-        for (int y = y0; y <= y1; ++y)
-        {
-            uint8_t* row = mask.data + (size_t) y * (size_t) mask.width;
+    // The mask is the letters inside the item and 0 elsewhere; the point
+    // masks, when there are any, are filled in the inverted mask before the
+    // area outside the item is cleared. Every row is worked on its own, in
+    // row bands.
+    auto inBands = [&] (const std::function<void (uint8_t*, int)>& row) {
+        SxRowBandOptions options;
+        options.name = "TextMaskThread";
+        runInRowBands (width, mask.height, [&] (int top, int bottom) {
+            for (int y = top; y <= bottom; ++y)
+                row (mask.data + (size_t) y * (size_t) width, y);
+        }, options);
+    };
+
+    inBands ([&] (uint8_t* row, int y) {
+        std::memset (row, 0, (size_t) width);
+        if (inside && y >= y0 && y <= y1)
             for (int x = x0; x <= x1; ++x)
             {
                 SxFloatPoint uv ((float) x, (float) y);
                 local.documentToUnit (uv);
                 if (! insideUnit (uv))
                     continue;
-                uint8_t b = usable (letters) ? nearestByte (*letters, maskX (uv.x, letters->width), maskY (uv.y, letters->height))
-                                             : 0;
+                uint8_t b = lettersUsable ? nearestByte (*letters, maskX (uv.x, letters->width), maskY (uv.y, letters->height))
+                                          : 0;
                 if (reversed)
                     b = (uint8_t) (255 - b);
                 row[x] = b;
             }
-        }
+        if (withPoints)
+            for (int x = 0; x < width; ++x)
+                row[x] = (uint8_t) (255 - row[x]);
+    });
 
-    mask.invertRegion (nullptr);
+    if (! withPoints)
+        return;
 
-    if (ripStyleMode != 3)
-        for (const auto& source : pointMasks)
-        {
-            SxPointList points = source.points;
-            points.translate (offset);
-            points.fillIntoMask (mask, source.subtract ? 0 : 255);
-        }
+    for (const auto& source : pointMasks)
+    {
+        SxPointList points = source.points;
+        points.translate (offset);
+        points.fillIntoMask (mask, source.subtract ? 0 : 255);
+    }
 
-    if (inside)
-        for (int y = y0; y <= y1; ++y)
-        {
-            uint8_t* row = mask.data + (size_t) y * (size_t) mask.width;
+    inBands ([&] (uint8_t* row, int y) {
+        if (inside && y >= y0 && y <= y1)
             for (int x = x0; x <= x1; ++x)
             {
                 SxFloatPoint uv ((float) x, (float) y);
@@ -406,9 +421,9 @@ void RipTextLayer::rasterizeTextMask (SxImageAlphaByte& mask, SxFloatPoint offse
                 if (! insideUnit (uv))
                     row[x] = 255;
             }
-        }
-
-    mask.invertRegion (nullptr);
+        for (int x = 0; x < width; ++x)
+            row[x] = (uint8_t) (255 - row[x]);
+    });
 }
 
 void RipTextLayer::renderTextIntoMask (SxImageRgbaBytes& picture, SxFloatPoint offset, const LayerRenderParams& params)
@@ -431,38 +446,50 @@ void RipTextLayer::renderTextIntoMask (SxImageRgbaBytes& picture, SxFloatPoint o
     const auto& letters = textItem->glyphMask;
     const bool lettersUsable = usable (letters);
 
-    // The far edges are left out.
+    // The far edges are left out. Every pixel is worked on its own: the rows
+    // run in row bands.
     const int ya = std::max (sxTruncToInt (area.top), 0), xa = std::max (sxTruncToInt (area.left), 0);
-    for (int y = ya; (float) y < area.bottom && y < picture.height; ++y)
-    {
-        SxPixel* row = picture.getRow (y);
-        for (int x = xa; (float) x < area.right && x < picture.width; ++x)
+    int yb = ya;
+    while ((float) yb < area.bottom && yb < picture.height)
+        ++yb;
+    if (yb <= ya)
+        return;
+
+    auto rows = [&] (int top, int bottom) {
+        for (int y = ya + top; y <= ya + bottom; ++y)
         {
-            SxFloatPoint uv ((float) x, (float) y);
-            local.documentToUnit (uv);
-            if (! insideUnit (uv))
-                continue;
-
-            if (ripStyleMode == 3)
+            SxPixel* row = picture.getRow (y);
+            for (int x = xa; (float) x < area.right && x < picture.width; ++x)
             {
-                SxPixel p = colour;
-                p.a = (uint8_t) (int) ((float) colour.a * alpha);
-                row[x] = p;
-                continue;
-            }
+                SxFloatPoint uv ((float) x, (float) y);
+                local.documentToUnit (uv);
+                if (! insideUnit (uv))
+                    continue;
 
-            if (! lettersUsable)
-                continue;
-            const int g = letters->sampleAt (maskX (uv.x, letters->width), maskY (uv.y, letters->height), 1);
-            const int a = (int) ((float) g * alpha);
-            if (a != 0)
-            {
-                SxPixel p = colour;
-                p.a = (uint8_t) a;
-                compositePixelOver (row[x], p.toWord());
+                if (ripStyleMode == 3)
+                {
+                    SxPixel p = colour;
+                    p.a = (uint8_t) (int) ((float) colour.a * alpha);
+                    row[x] = p;
+                    continue;
+                }
+
+                if (! lettersUsable)
+                    continue;
+                const int g = letters->sampleAt (maskX (uv.x, letters->width), maskY (uv.y, letters->height), 1);
+                const int a = (int) ((float) g * alpha);
+                if (a != 0)
+                {
+                    SxPixel p = colour;
+                    p.a = (uint8_t) a;
+                    compositePixelOver (row[x], p.toWord());
+                }
             }
         }
-    }
+    };
+    SxRowBandOptions options;
+    options.name = "TextLettersThread";
+    runInRowBands (picture.width, yb - ya, rows, options);
 }
 
 void RipTextLayer::drawEditingOverlay (SxImageRgbaBytes& output, const LayerRenderParams& params)

@@ -6,6 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 SxMaterial::~SxMaterial() = default;
 
@@ -191,7 +196,84 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
         const float py = (float) y;
         const float dy = sxDisplaceDirection (py, mh * 0.5f, mh);
         const float* mapRow = map.getRow (sxDisplaceIndex (py, map.height));
-        for (int i = 0; i < count; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: the displacement and the texture positions
+        // with the same operations, lane by lane (so the same values); the
+        // taps and samples then pixel by pixel.
+        {
+            const __m128 two75 = _mm_set1_ps (2.75f), amount = _mm_set1_ps (material.warp);
+            const __m128 zero = _mm_setzero_ps(), width = _mm_set1_ps (mw), height = _mm_set1_ps (mh);
+            const __m128 lastX = _mm_set1_ps (mw - 1.0f), lastY = _mm_set1_ps (mh - 1.0f);
+            const __m128 rowY = _mm_set1_ps (py), dyv = _mm_set1_ps (dy);
+            const __m128 infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
+            const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+            const bool tile = material.tileTexture;
+            const __m128 offsetX = _mm_set1_ps (material.textureOffsetX), offsetY = _mm_set1_ps (material.textureOffsetY);
+            const __m128 scale = _mm_set1_ps (material.textureScale), resolution = _mm_set1_ps (material.resolutionScale);
+            const __m128 stretchX = _mm_set1_ps (tw / pictureWidth), stretchY = _mm_set1_ps (th / pictureHeight);
+            auto select = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
+            // wrapped (a, t) of each lane; lanes outside the two sizes either
+            // side take the remainder one by one.
+            auto wrap = [&] (__m128 a, float t) {
+                const __m128 tv = _mm_set1_ps (t), t2 = _mm_set1_ps (t + t), minusT = _mm_set1_ps (-t), minusT2 = _mm_set1_ps (-(t + t));
+                const __m128 inside = _mm_and_ps (_mm_cmpgt_ps (a, minusT), _mm_cmplt_ps (a, tv));
+                const __m128 above = _mm_and_ps (_mm_cmpge_ps (a, tv), _mm_cmplt_ps (a, t2));
+                const __m128 below = _mm_and_ps (_mm_cmplt_ps (a, minusT), _mm_cmpgt_ps (a, minusT2));
+                __m128 r = select (inside, a, select (above, _mm_sub_ps (a, tv), _mm_add_ps (a, tv)));
+                const int handled = _mm_movemask_ps (_mm_or_ps (inside, _mm_or_ps (above, below)));
+                if (handled != 15)
+                {
+                    alignas (16) float lanes[4], results[4];
+                    _mm_store_ps (lanes, a);
+                    _mm_store_ps (results, r);
+                    for (int k = 0; k < 4; ++k)
+                        if ((handled & (1 << k)) == 0)
+                            results[k] = std::fmod (lanes[k], t);
+                    r = _mm_load_ps (results);
+                }
+                return r;
+            };
+            for (; i + 4 <= count; i += 4)
+            {
+                if (need != nullptr && (need[i] | need[i + 1] | need[i + 2] | need[i + 3]) == 0)
+                    continue;
+                const __m128 x = _mm_setr_ps ((float) (first + i), (float) (first + i + 1), (float) (first + i + 2), (float) (first + i + 3));
+                const int* column = columnIndices.data() + i;
+                const __m128 v = _mm_setr_ps (mapRow[column[0]], mapRow[column[1]], mapRow[column[2]], mapRow[column[3]]);
+                const __m128 dxv = _mm_loadu_ps (columnDirections.data() + i);
+                const __m128 finite = _mm_cmplt_ps (_mm_and_ps (v, magnitude), infinity);
+                __m128 nx = _mm_sub_ps (x, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (v, dxv), two75), amount));
+                __m128 ny = _mm_sub_ps (rowY, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (v, dyv), two75), amount));
+                nx = _mm_and_ps (_mm_cmpge_ps (nx, zero), select (_mm_cmpge_ps (nx, width), lastX, nx));
+                ny = _mm_and_ps (_mm_cmpge_ps (ny, zero), select (_mm_cmpge_ps (ny, height), lastY, ny));
+                nx = select (finite, nx, x);
+                ny = select (finite, ny, rowY);
+
+                __m128 u, w;
+                if (tile)
+                {
+                    u = wrap (_mm_div_ps (_mm_div_ps (_mm_add_ps (nx, offsetX), scale), resolution), tw);
+                    w = wrap (_mm_div_ps (_mm_div_ps (_mm_add_ps (ny, offsetY), scale), resolution), th);
+                }
+                else
+                {
+                    u = _mm_mul_ps (stretchX, nx);
+                    w = _mm_mul_ps (stretchY, ny);
+                }
+                u = _mm_and_ps (_mm_cmpgt_ps (u, zero), _mm_min_ps (u, _mm_set1_ps (tw - 1.0f)));
+                w = _mm_and_ps (_mm_cmpgt_ps (w, zero), _mm_min_ps (w, _mm_set1_ps (th)));
+
+                alignas (16) float us[4], vs[4];
+                _mm_store_ps (us, u);
+                _mm_store_ps (vs, w);
+                for (int k = 0; k < 4; ++k)
+                    if (need == nullptr || need[i + k] != 0)
+                        heights[i + k] -= byteHeights[sampleTaps (rowTap (t, vs[k]), columnTap (t, us[k]))];
+            }
+        }
+#endif
+        for (; i < count; ++i)
         {
             if (need != nullptr && need[i] == 0)
                 continue;

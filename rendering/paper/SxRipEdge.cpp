@@ -5,6 +5,7 @@
 #include "core/images/SxMaskHelpers.h"
 #include "core/images/SxPixelHelpers.h"
 #include "core/content/SxResourcePack.h"
+#include "core/support/SxTiming.h"
 #include "rendering/lighting/SxBevel.h"
 #include "rendering/filters/SxBlur.h"
 #include "rendering/paper/SxDropShadow.h"
@@ -20,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -89,8 +92,12 @@ void screenWith (SxImageAlphaByte& mask, const SxImageAlphaByte& other, const Sx
 }
 
 //==============================================================================
-void drawFibreStroke (SxImageRgbaBytes& target, uint32_t colour, SxFloatPoint p0, float w0, float a0,
-                      SxFloatPoint p1, float w1, float a1, float softness)
+namespace
+{
+// drawFibreStroke on rows rowFrom .. rowTo only: every pixel's value is
+// worked out as the whole stroke works it out.
+void drawFibreStrokeRows (SxImageRgbaBytes& target, uint32_t colour, SxFloatPoint p0, float w0, float a0,
+                          SxFloatPoint p1, float w1, float a1, float softness, int rowFrom, int rowTo)
 {
     SxPixel* const data = target.data;
     const int width = target.width, height = target.height;
@@ -108,10 +115,12 @@ void drawFibreStroke (SxImageRgbaBytes& target, uint32_t colour, SxFloatPoint p0
     const float e1 = w1 < 0.01f ? 100.0f : 1.0f / w1;
     const int bx0 = std::max (truncScaled (std::min (p0.x, p1.x) - R), 0);
     const int bx1 = std::min (truncScaled (std::max (p0.x, p1.x) + R), width - 1);
-    const int by0 = std::max (truncScaled (std::min (p0.y, p1.y) - R), 0);
-    const int by1 = std::min (truncScaled (std::max (p0.y, p1.y) + R), height - 1);
+    const int by0 = std::max ({ truncScaled (std::min (p0.y, p1.y) - R), 0, rowFrom });
+    const int by1 = std::min ({ truncScaled (std::max (p0.y, p1.y) + R), height - 1, rowTo });
 
     for (int py = by0; py <= by1; ++py)
+    {
+        SxPixel* row = data + (size_t) py * (size_t) width;
         for (int px = bx0; px <= bx1; ++px)
         {
             const float u = ((float) px - p0.x) * ux + ((float) py - p0.y) * uy;
@@ -133,8 +142,16 @@ void drawFibreStroke (SxImageRgbaBytes& target, uint32_t colour, SxFloatPoint p0
                 continue;
             const int v = std::clamp ((int) ((1.0f - std::sqrt (q)) * 255.0f * alpha), 0, 255);
             if (v != 0)
-                data[(size_t) py * (size_t) width + (size_t) px].blendColor (colour, (float) v / 255.0f);
+                row[px].blendColor (colour, (float) v / 255.0f);
         }
+    }
+}
+} // namespace
+
+void drawFibreStroke (SxImageRgbaBytes& target, uint32_t colour, SxFloatPoint p0, float w0, float a0,
+                      SxFloatPoint p1, float w1, float a1, float softness)
+{
+    drawFibreStrokeRows (target, colour, p0, w0, a0, p1, w1, a1, softness, 0, target.height - 1);
 }
 
 void drawPaperFibres (SxImageRgbaBytes& target, const SxImageRgbaBytes* colourSource, const SxImageAlphaByte* rimMask,
@@ -152,32 +169,95 @@ void drawPaperFibres (SxImageRgbaBytes& target, const SxImageRgbaBytes* colourSo
     const float sxr = fromSource ? (float) colourSource->width / (float) width : 1.0f;
     const float syr = fromSource ? (float) colourSource->height / (float) height : 1.0f;
 
-    // One thread only: randomAt reseeds the shared generator.
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    // A fibre starts from a rim pixel and reaches at most half its length
+    // and its width (or softness) away from it, up or down.
+    const double reachRows = std::ceil (0.5 * std::abs ((double) L) + (double) std::max (s, strokeWidth)) + 2.0;
+    const bool banded = std::isfinite (reachRows) && std::isfinite (strokeWidth) && reachRows < (double) height;
+    const int reach = banded ? (int) reachRows : height;
+
+    // The two ends of the fibre from rim pixel (x, y), k = y x width + x,
+    // with the random values of `random`.
+    auto fibreEnds = [L] (auto&& random, int x, int y, int k) {
+        const SxFloatPoint start ((float) x + (random (k + 1, 0) - 0.5f) * L, (float) y + (random (k + 3, 0) - 0.5f) * L);
+        const SxFloatPoint end ((float) x + (random (k + 2, 0) - 0.5f) * L, (float) y + (random (k + 4, 0) - 0.5f) * L);
+        return std::make_pair (start, end);
+    };
+
+    // The last rim pixel a walk met, and whether it drew a fibre.
+    struct LastValue
+    {
+        int x = -1, y = -1, k = 0;
+        bool drew = false;
+    };
+
+    // Every band walks the rim pixels in the same order (rows, then columns)
+    // and draws the part of each fibre on its own rows, so every pixel
+    // blends the same fibres in the same order whatever the split. The
+    // random values come from randomValueAt, which any thread may call.
+    auto rows = [&] (int top, int bottom, LastValue& last) {
+        const int fromRow = std::max (0, top - reach), toRow = std::min (height - 1, bottom + reach);
+        for (int y = fromRow; y <= toRow; ++y)
         {
-            const int m = rimMask->data[(size_t) y * (size_t) width + (size_t) x];
-            if (m == 0)
-                continue;
-            const int k = (int) ((int64_t) y * width + x);
-            const float r = randomAt (k, 0);
-            if (! ((float) m * p / 255.0f > r))
-                continue;
-            const SxFloatPoint start ((float) x + (randomAt (k + 1, 0) - 0.5f) * L, (float) y + (randomAt (k + 3, 0) - 0.5f) * L);
-            const SxFloatPoint end ((float) x + (randomAt (k + 2, 0) - 0.5f) * L, (float) y + (randomAt (k + 4, 0) - 0.5f) * L);
-            uint32_t c = colour;
-            if (fromSource)
+            const uint8_t* rim = rimMask->data + (size_t) y * (size_t) width;
+            for (int x = 0; x < width; ++x)
             {
-                int cx = x, cy = y;
-                if (sxr != 1.0f || syr != 1.0f)
+                const int m = rim[x];
+                if (m == 0)
+                    continue;
+                const int k = (int) ((int64_t) y * width + x);
+                const float r = randomValueAt (k, 0);
+                const bool draws = (float) m * p / 255.0f > r;
+                last = { x, y, k, draws };
+                if (! draws)
+                    continue;
+                const auto ends = fibreEnds (randomValueAt, x, y, k);
+                uint32_t c = colour;
+                if (fromSource)
                 {
-                    cx = std::clamp ((int) ((float) x * sxr), 0, colourSource->width - 1);
-                    cy = std::clamp ((int) ((float) y * syr), 0, colourSource->height - 1);
+                    int cx = x, cy = y;
+                    if (sxr != 1.0f || syr != 1.0f)
+                    {
+                        cx = std::clamp ((int) ((float) x * sxr), 0, colourSource->width - 1);
+                        cy = std::clamp ((int) ((float) y * syr), 0, colourSource->height - 1);
+                    }
+                    c = colourSource->data[(size_t) cy * (size_t) colourSource->width + (size_t) cx].toWord();
                 }
-                c = colourSource->data[(size_t) cy * (size_t) colourSource->width + (size_t) cx].toWord();
+                drawFibreStrokeRows (target, c, ends.first, strokeWidth, 1.0f, ends.second, strokeWidth, 1.0f, s, top, bottom);
             }
-            drawFibreStroke (target, c, start, strokeWidth, 1.0f, end, strokeWidth, 1.0f, s);
         }
+    };
+
+    LastValue last;
+    if (banded)
+    {
+        const auto bands = computeRowBands (getNumCpusCached(), height);
+        std::vector<LastValue> lasts (bands.size());
+        SxRowBandOptions options;
+        options.name = "FibreBandThread";
+        runRowBands (bands, [&] (int top, int bottom) {
+            size_t index = 0;
+            while (index + 1 < bands.size() && bands[index].top != top)
+                ++index;
+            rows (top, bottom, lasts[index]);
+        }, options);
+        // The rim pixel met last in the walk of all the rows: that of the
+        // last band that met one (its walk reaches as far down as any).
+        for (size_t i = bands.size(); i-- > 0 && last.x < 0;)
+            last = lasts[i];
+    }
+    else
+    {
+        rows (0, height - 1, last);
+    }
+
+    // The shared generator is left as drawing the values one by one from it
+    // leaves it: the last pixel's values are drawn from it again.
+    if (last.x >= 0)
+    {
+        (void) randomAt (last.k, 0);
+        if (last.drew)
+            (void) fibreEnds (randomAt, last.x, last.y, last.k);
+    }
 }
 
 //==============================================================================

@@ -234,6 +234,60 @@ TEST (LightingMaterialTest, TiledPositionsWrapAsTheRemainder)
                 << x << ", " << y;
 }
 
+// The texture heights along a row of a warped material are the heights
+// sampleTextureHeight gives pixel by pixel, whatever the map holds (heights
+// that push positions off the picture or far beyond the texture, heights
+// that are not numbers), tiled or stretched, for runs of any length and
+// start, with and without a mask of the needed columns.
+TEST (LightingMaterialTest, WarpedTextureRowsAreThePixelsOwnSamples)
+{
+    constexpr int w = 23, h = 9;
+    SxImageAlphaByte texture (7, 5);
+    for (int i = 0; i < 35; ++i)
+        texture.data[i] = (uint8_t) ((i * 89 + 17) & 0xff);
+    SxHeightMap map (w, h);
+    const float odd[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), 4.0e6f, -3.0e5f, 250.0f, -40.0f };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            map.data[y * w + x] = (x * 7 + y * 3) % 11 == 0 ? odd[(x + y) % 7] : std::sin ((float) (x * 3 + y)) * 6.0f;
+
+    struct Case { bool tile; float scale, offsetX, offsetY, warp; int first, count; bool withNeed; };
+    const Case cases[] = { { true, 0.5f, 0.0f, 0.0f, 0.775f, 0, w, false }, { true, 0.07f, 3.5f, -2.25f, 1.4f, 2, 19, true },
+                           { false, 0.5f, 0.0f, 0.0f, 0.9f, 1, 22, false }, { false, 1.0f, 0.0f, 0.0f, 40.0f, 0, 7, true },
+                           { true, 0.3f, -50.0f, 9.0f, 0.15f, 5, 13, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "tile " << c.tile << " scale " << c.scale << " first " << c.first << " count " << c.count);
+        SxMaterial material;
+        material.heightTexture = &texture;
+        material.textureDepth = 2.0f;
+        material.tileTexture = c.tile;
+        material.textureScale = c.scale;
+        material.textureOffsetX = c.offsetX;
+        material.textureOffsetY = c.offsetY;
+        material.warp = c.warp;
+        material.prepare (&map, true);
+
+        const SxTextureRows rows (material, c.first, c.count, (float) w, (float) h);
+        for (int y = 0; y < h; ++y)
+        {
+            std::vector<uint8_t> need ((size_t) c.count);
+            for (int i = 0; i < c.count; ++i)
+                need[(size_t) i] = (uint8_t) ((i + y) % 3 != 0);
+            std::vector<float> heights ((size_t) c.count, 1.0f);
+            rows.subtract (heights.data(), y, c.withNeed ? need.data() : nullptr);
+            for (int i = 0; i < c.count; ++i)
+            {
+                const bool needed = ! c.withNeed || need[(size_t) i] != 0;
+                const float expected = needed ? 1.0f - material.sampleTextureHeight ((float) (c.first + i), (float) y, (float) w, (float) h)
+                                              : 1.0f;
+                EXPECT_EQ (heights[(size_t) i], expected) << i << ", " << y;
+            }
+        }
+    }
+}
+
 TEST (LightingShadingTest, CopiesOwnTheirLightsAndFreeThem)
 {
     int deaths = 0;

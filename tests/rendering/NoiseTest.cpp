@@ -59,6 +59,25 @@ TEST (NoiseRandomTest, RandomAtDependsOnThePositionAlone)
     EXPECT_NE (first[1], first[2]);
 }
 
+// randomValueAt is randomAt without the shared generator: the same values,
+// and the generator is left where it was.
+TEST (NoiseRandomTest, RandomValueAtGivesRandomAtsValuesAndLeavesTheGenerator)
+{
+    std::vector<std::pair<int, int>> positions { { 0, 0 }, { 1, 0 }, { 0, 1 }, { -1, -1 }, { 1000, 2000 },
+                                                 { std::numeric_limits<int>::max(), std::numeric_limits<int>::min() },
+                                                 { std::numeric_limits<int>::min(), std::numeric_limits<int>::max() } };
+    for (int k = 0; k < 20000; k += 7)
+        positions.push_back ({ k * 977, 0 });
+
+    for (const auto& [x, y] : positions)
+    {
+        seedSharedRandom (5);
+        const float value = randomValueAt (x, y);
+        EXPECT_EQ (sharedRandom().random.getSeed(), (juce::int64) 5);
+        EXPECT_EQ (value, randomAt (x, y)) << x << "," << y;
+    }
+}
+
 TEST (NoiseRandomTest, RandomAtKeepsTheSeededFlagAndSeedingIsRepeatable)
 {
     sharedRandom().seeded = false;

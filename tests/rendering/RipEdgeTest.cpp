@@ -2,6 +2,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/support/SxTiming.h"
 #include "rendering/SxHeightMap.h"
+#include "rendering/SxRandom.h"
 #include "rendering/paper/SxRipEdge.h"
 #include "rendering/lighting/SxShading.h"
 
@@ -222,6 +223,62 @@ TEST (RipEdgeTest, PaperFibresAreRepeatable)
     SxImageRgbaBytes untouched (r.target);
     drawPaperFibres (untouched, nullptr, &none, 0.9f, 5.0f, false, rimWhite, 0.5f, 1.0f);
     EXPECT_EQ (bytesOf (untouched), bytesOf (r.target));
+}
+
+// The fibres run in row bands. For any processor count they are the fibres
+// drawn one by one down the rim (rows, then columns), each stroke whole, and
+// the shared generator ends where drawing their values from it one by one
+// leaves it.
+TEST (RipEdgeTest, PaperFibresInBandsAreTheFibresDrawnOneByOne)
+{
+    constexpr int w = 90, h = 160;
+    SxImageAlphaByte rim (w, h);
+    SxImageRgbaBytes face (w, h), start (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            // Rims across every band boundary, and a last rim pixel low down.
+            const bool onRim = (y % 37 < 3) || (x % 23 == 5 && y > 10) || (y == h - 2 && x == 41);
+            rim.data[y * w + x] = onRim ? (uint8_t) (120 + (x * 7 + y * 13) % 136) : 0;
+            face.data[y * w + x] = SxPixel (255, (uint8_t) (x * 2), (uint8_t) y, 90);
+            start.data[y * w + x] = SxPixel (200, 30, 40, (uint8_t) (x + y));
+        }
+
+    struct Case { float density, length, strokeWidth, scale; bool fromFace; };
+    const Case cases[] = { { 0.9f, 5.0f, 0.5f, 1.0f, false }, { 0.6f, 9.0f, 1.5f, 2.0f, true }, { 1.2f, 30.0f, 0.25f, 1.5f, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "length " << c.length << " scale " << c.scale);
+
+        // One by one, as a single thread walks the rim.
+        SxImageRgbaBytes expected (start);
+        const float p = (1.0f / c.density) * (1.0f / c.density) / c.scale, L = c.length * c.scale;
+        int strokes = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const int m = rim.data[y * w + x], k = y * w + x;
+                if (m == 0 || ! ((float) m * p / 255.0f > randomAt (k, 0)))
+                    continue;
+                const SxFloatPoint a ((float) x + (randomAt (k + 1, 0) - 0.5f) * L, (float) y + (randomAt (k + 3, 0) - 0.5f) * L);
+                const SxFloatPoint b ((float) x + (randomAt (k + 2, 0) - 0.5f) * L, (float) y + (randomAt (k + 4, 0) - 0.5f) * L);
+                const uint32_t colour = c.fromFace ? face.data[k].toWord() : rimWhite;
+                drawFibreStroke (expected, colour, a, c.strokeWidth, 1.0f, b, c.strokeWidth, 1.0f, c.scale);
+                ++strokes;
+            }
+        ASSERT_GT (strokes, 20);
+        const juce::int64 expectedSeed = sharedRandom().random.getSeed();
+
+        for (int cpus : { 1, 2, 3, 4, 6 })
+        {
+            const ScopedCpuCount cpuCount (cpus);
+            seedSharedRandom (99);
+            SxImageRgbaBytes drawn (start);
+            drawPaperFibres (drawn, &face, &rim, c.density, c.length, c.fromFace, rimWhite, c.strokeWidth, c.scale);
+            EXPECT_EQ (bytesOf (drawn), bytesOf (expected)) << cpus;
+            EXPECT_EQ (sharedRandom().random.getSeed(), expectedSeed) << cpus;
+        }
+    }
 }
 
 TEST (RipEdgeTest, FibreStroke)
