@@ -560,11 +560,6 @@ public:
     LayerManager stack;
 };
 
-// The document size the recipes are laid out and their thumbnails rendered in.
-// Square: a preset applied to a document of any shape is fitted into it
-// centred, and a square layout loses the least on either side.
-constexpr int thumbnailDocumentWidth = 420, thumbnailDocumentHeight = 420;
-
 bool makeVer2PresetData (const SxPropertySet& set, juce::MemoryBlock& result)
 {
     juce::MemoryOutputStream out (result, false);
@@ -616,12 +611,12 @@ void addBuiltInPresetLayers (int index, LayerManager& stack, LayerCallback& call
         stack.selectLayer (top, true);
 }
 
-bool makeBuiltInPresetFiles (int index, BuiltInPresetFiles& files)
+bool makeBuiltInPresetFiles (int index, BuiltInPresetFiles& files, int documentSize)
 {
-    if (index < 0 || index >= (int) recipes().size())
+    if (index < 0 || index >= (int) recipes().size() || documentSize < 1)
         return false;
 
-    ThumbnailDocument document (thumbnailDocumentWidth, thumbnailDocumentHeight);
+    ThumbnailDocument document (documentSize, documentSize);
     addBuiltInPresetLayers (index, document.stack, document);
 
     const auto set = makePresetSet (document.stack, PresetKind::effect);
@@ -643,7 +638,7 @@ bool makeBuiltInPresetFiles (int index, BuiltInPresetFiles& files)
     return true;
 }
 
-bool writeBuiltInPresets (const juce::File& folder)
+bool writeBuiltInPresets (const juce::File& folder, int documentSize)
 {
     if (! folder.isDirectory() && ! folder.createDirectory())
         return false;
@@ -654,7 +649,7 @@ bool writeBuiltInPresets (const juce::File& folder)
     for (int i = 0; i < names.size(); ++i)
     {
         BuiltInPresetFiles files;
-        if (! makeBuiltInPresetFiles (i, files))
+        if (! makeBuiltInPresetFiles (i, files, documentSize))
         {
             allWritten = false;
             continue;
@@ -669,12 +664,12 @@ bool writeBuiltInPresets (const juce::File& folder)
     return allWritten;
 }
 
-bool setUpBuiltInPresets (const juce::File& folder, bool refresh)
+bool setUpBuiltInPresets (const juce::File& folder, bool refresh, int documentSize)
 {
     if (folder.exists() && ! refresh)
         return false;
 
-    writeBuiltInPresets (folder);
+    writeBuiltInPresets (folder, documentSize);
     return true;
 }
 } // namespace lumetra::app
