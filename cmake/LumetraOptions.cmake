@@ -74,7 +74,8 @@ endif()
 
 # lumetra_precompile(<target> [headers...]): the framework's precompiled
 # header (and the extra headers given) for a target of at least three
-# translation units; fewer do not repay making it.
+# translation units; fewer do not repay making it. Targets that compile alike
+# share one precompiled header (lumetra_share_precompiled_headers below).
 function(lumetra_precompile target)
   if(NOT LUMETRA_PCH)
     return()
@@ -85,22 +86,136 @@ function(lumetra_precompile target)
   if(count LESS 3)
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/LumetraFramework.h ${ARGN})
+  set_property(TARGET ${target} PROPERTY LUMETRA_PCH_HEADERS ${PROJECT_SOURCE_DIR}/cmake/pch/LumetraFramework.h ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY LUMETRA_PCH_TARGETS ${target})
 endfunction()
 
+# lumetra_compile_settings(<target> <definitions var> <options var>): the
+# definitions and options a target compiles with, its own and those of every
+# library it links, all the way down (sorted, each once).
+function(lumetra_compile_settings target definitions_var options_var)
+  set(definitions "")
+  set(options "")
+  foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    get_target_property(own ${target} ${property})
+    if(own)
+      list(APPEND ${property} ${own})
+    endif()
+  endforeach()
+  set(definitions ${COMPILE_DEFINITIONS})
+  set(options ${COMPILE_OPTIONS})
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  if(NOT queue)
+    set(queue "")
+  endif()
+  set(seen "")
+  while(queue)
+    list(POP_FRONT queue library)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" library "${library}")
+    if(NOT TARGET "${library}" OR "${library}" IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${library}")
+    get_target_property(more ${library} INTERFACE_COMPILE_DEFINITIONS)
+    if(more)
+      list(APPEND definitions ${more})
+    endif()
+    get_target_property(more ${library} INTERFACE_COMPILE_OPTIONS)
+    if(more)
+      list(APPEND options ${more})
+    endif()
+    get_target_property(more ${library} INTERFACE_LINK_LIBRARIES)
+    if(more)
+      list(APPEND queue ${more})
+    endif()
+  endwhile()
+  foreach(list definitions options)
+    if(NOT "${${list}}" STREQUAL "")
+      list(REMOVE_DUPLICATES ${list})
+      list(SORT ${list})
+    endif()
+  endforeach()
+  set(${definitions_var} "${definitions}" PARENT_SCOPE)
+  set(${options_var} "${options}" PARENT_SCOPE)
+endfunction()
+
+# Making the precompiled header takes 8 to 15 s of processor time a target.
+# Targets whose compiles would read it alike share one: the same kind of
+# target (library or program), the same options and headers, and the same
+# framework modules (the header includes the windowing ones only where they
+# are available). clang takes a precompiled header made with fewer
+# definitions than the file's own command line, never with a definition the
+# file lacks: the target with the fewest definitions (the lowest floor among
+# equals) makes the header, and each other target uses the first made with a
+# subset of its own.
+function(lumetra_share_precompiled_headers)
+  get_property(targets GLOBAL PROPERTY LUMETRA_PCH_TARGETS)
+  set(ordered "")
+  set(index 1000)
+  foreach(target ${targets})
+    lumetra_compile_settings(${target} definitions options)
+    list(LENGTH definitions count)
+    math(EXPR count "1000 + ${count}")
+    math(EXPR index "${index} + 1")
+    list(APPEND ordered "${count}|${index}|${target}")
+  endforeach()
+  list(SORT ordered)
+  set(owners "")
+  foreach(entry ${ordered})
+    string(REGEX REPLACE "^[0-9]+\\|[0-9]+\\|" "" target "${entry}")
+    lumetra_compile_settings(${target} definitions options)
+    get_target_property(type ${target} TYPE)
+    get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+    get_target_property(headers ${target} LUMETRA_PCH_HEADERS)
+    set(modules ${definitions})
+    list(FILTER modules INCLUDE REGEX "^JUCE_MODULE_AVAILABLE_")
+    string(MD5 kind "${type}|${pic}|${options}|${headers}|${modules}")
+    set(owner "")
+    foreach(candidate ${owners})
+      get_target_property(candidate_kind ${candidate} LUMETRA_PCH_KIND)
+      get_target_property(candidate_definitions ${candidate} LUMETRA_PCH_DEFINITIONS)
+      if(NOT candidate_kind STREQUAL kind)
+        continue()
+      endif()
+      set(subset TRUE)
+      foreach(definition ${candidate_definitions})
+        if(NOT "${definition}" IN_LIST definitions)
+          set(subset FALSE)
+          break()
+        endif()
+      endforeach()
+      if(subset)
+        set(owner ${candidate})
+        break()
+      endif()
+    endforeach()
+    if(owner)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+      target_precompile_headers(${target} PRIVATE ${headers})
+      set_target_properties(${target} PROPERTIES LUMETRA_PCH_KIND "${kind}" LUMETRA_PCH_DEFINITIONS "${definitions}")
+      list(APPEND owners ${target})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL lumetra_share_precompiled_headers)
+
 # Unity builds: the listed targets compile their sources eight to a
-# translation unit, so the framework's headers are read once per eight files
-# (GCC gains nothing from a precompiled header here; this makes its build
-# cheaper). Only targets whose sources build and pass as one unit belong
-# here: file-static names of different files must not meet. The listed
-# libraries build as one unit with GCC 12 (core and platform with clang too),
-# and every test passes against them.
-# rendering, layers and panels do not build so today, nor the test binaries of
-# core, rendering and layers (their files share helper names); the filter,
-# stroke and extras libraries are being written and stay out.
+# translation unit, so each eight files read the headers, instantiate the
+# templates they share and write their debug information once. Only targets
+# whose sources build and pass as one unit belong here: file-static names of
+# different files must not meet (put a file's own helpers in an anonymous
+# namespace under a name of its own). Every listed target builds so, and
+# every test passes against them. The layer library and the layer, panel,
+# extras and GUI test programs stay out: their files share helper and
+# fixture names.
 set(lumetra_unity_targets
-    lumetra_platform lumetra_core lumetra_widgets lumetra_canvas lumetra_app_documents lumetra_app lumetra_online)
-option(LUMETRA_UNITY "Build the libraries known to build as one unit as unity builds" ON)
+    lumetra_platform lumetra_core lumetra_rendering lumetra_widgets lumetra_canvas lumetra_panels lumetra_app_documents
+    lumetra_app lumetra_online lumetra_filters lumetra_strokes lumetra_extras lumetra_resources
+    lumetra_platform_tests lumetra_core_tests lumetra_rendering_tests lumetra_filters_tests lumetra_strokes_tests
+    lumetra_resources_tests lumetra_widgets_tests lumetra_canvas_tests lumetra_app_tests lumetra_app_reallayers_tests
+    lumetra_online_tests lumetra_plugin_tests)
+option(LUMETRA_UNITY "Build the targets known to build as one unit as unity builds" ON)
 function(lumetra_apply_unity)
   if(NOT LUMETRA_UNITY)
     return()

@@ -533,11 +533,6 @@ void startThumbnailDocument (Document& document, int width, int height)
     document.startPhotoLayer (document.getPreview());
 }
 
-// The document size the recipes are laid out and their thumbnails rendered in.
-// Square: a preset applied to a document of any shape is fitted into it
-// centred, and a square layout loses the least on either side.
-constexpr int thumbnailDocumentWidth = 420, thumbnailDocumentHeight = 420;
-
 bool makeVer2PresetData (const SxPropertySet& set, juce::MemoryBlock& result)
 {
     juce::MemoryOutputStream out (result, false);
@@ -589,13 +584,13 @@ void addBuiltInPresetLayers (int index, LayerManager& stack, LayerCallback& call
         stack.selectLayer (top, true);
 }
 
-bool makeBuiltInPresetFiles (int index, BuiltInPresetFiles& files)
+bool makeBuiltInPresetFiles (int index, BuiltInPresetFiles& files, int documentSize)
 {
-    if (index < 0 || index >= (int) recipes().size())
+    if (index < 0 || index >= (int) recipes().size() || documentSize < 1)
         return false;
 
     Document document;
-    startThumbnailDocument (document, thumbnailDocumentWidth, thumbnailDocumentHeight);
+    startThumbnailDocument (document, documentSize, documentSize);
     addBuiltInPresetLayers (index, document.getLayerManager(), document);
 
     const auto set = makePresetSet (document.getLayerManager(), PresetKind::effect);
@@ -617,7 +612,7 @@ bool makeBuiltInPresetFiles (int index, BuiltInPresetFiles& files)
     return true;
 }
 
-bool writeBuiltInPresets (const juce::File& folder)
+bool writeBuiltInPresets (const juce::File& folder, int documentSize)
 {
     if (! folder.isDirectory() && ! folder.createDirectory())
         return false;
@@ -628,7 +623,7 @@ bool writeBuiltInPresets (const juce::File& folder)
     for (int i = 0; i < names.size(); ++i)
     {
         BuiltInPresetFiles files;
-        if (! makeBuiltInPresetFiles (i, files))
+        if (! makeBuiltInPresetFiles (i, files, documentSize))
         {
             allWritten = false;
             continue;
@@ -643,12 +638,12 @@ bool writeBuiltInPresets (const juce::File& folder)
     return allWritten;
 }
 
-bool setUpBuiltInPresets (const juce::File& folder, bool refresh)
+bool setUpBuiltInPresets (const juce::File& folder, bool refresh, int documentSize)
 {
     if (folder.exists() && ! refresh)
         return false;
 
-    writeBuiltInPresets (folder);
+    writeBuiltInPresets (folder, documentSize);
     return true;
 }
 } // namespace lumetra::app

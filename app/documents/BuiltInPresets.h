@@ -36,21 +36,28 @@ SxRef<SxImageRgbaBytes> makeBuiltInPresetPhoto (int width, int height);
 // the top one. `callback` is handed to every new layer.
 void addBuiltInPresetLayers (int index, LayerManager& stack, LayerCallback& callback);
 
+// The side of the square document the recipes are laid out and their
+// thumbnails rendered in. Square: a preset applied to a document of any shape
+// is fitted into it centred, and a square layout loses the least on either
+// side. The program always uses this size; a smaller one makes the same
+// presets on a smaller document, quicker to render.
+inline constexpr int builtInPresetDocumentSize = 420;
+
 // The bytes of preset `index`: its "VER2" preset file and its JPEG thumbnail.
 struct BuiltInPresetFiles
 {
     juce::MemoryBlock preset, thumbnail;
 };
 
-bool makeBuiltInPresetFiles (int index, BuiltInPresetFiles& files);
+bool makeBuiltInPresetFiles (int index, BuiltInPresetFiles& files, int documentSize = builtInPresetDocumentSize);
 
 // Writes all 26 files into `folder` (created when missing), each replaced in
 // one step; other files in the folder are left alone. False when a file
 // could not be written.
-bool writeBuiltInPresets (const juce::File& folder);
+bool writeBuiltInPresets (const juce::File& folder, int documentSize = builtInPresetDocumentSize);
 
 // The start-up rule: the files are written when the folder does not exist
 // yet, or when `refresh` asks for it; otherwise nothing happens, even when
 // the user deleted some of them. Returns whether it set about writing.
-bool setUpBuiltInPresets (const juce::File& folder, bool refresh);
+bool setUpBuiltInPresets (const juce::File& folder, bool refresh, int documentSize = builtInPresetDocumentSize);
 } // namespace lumetra::app

@@ -13,7 +13,7 @@
 
 namespace
 {
-inline uint8_t clampByte (int v) noexcept
+inline uint8_t clampBlendByte (int v) noexcept
 {
     return (uint8_t) std::clamp (v, 0, 255);
 }
@@ -370,7 +370,7 @@ void blendSoftLight (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const
     auto soft = [] (int b, int l)
     {
         const int screen = 255 - roundedProduct (255 - l, 255 - b);
-        return clampByte (roundedProduct (roundedProduct (b, l), 255 - b) + roundedProduct (screen, b));
+        return clampBlendByte (roundedProduct (roundedProduct (b, l), 255 - b) + roundedProduct (screen, b));
     };
     forEachPixel (colourExtent (dest, base, layer, rect), [&] (int x, int y)
     {
@@ -658,7 +658,7 @@ void blendSoftDodge (SxImageRgbaBytes& dest, const SxImageRgbaBytes& base, const
     auto soft = [] (int b, int l) -> uint8_t
     {
         if (b + l >= 256)
-            return clampByte (255 - ((255 - b) * 128) / l); // l >= 1 here
+            return clampBlendByte (255 - ((255 - b) * 128) / l); // l >= 1 here
         if (b == 255)
             return 255;
         return (uint8_t) truncToByte ((float) l * 128.0f / (float) (255 - b));

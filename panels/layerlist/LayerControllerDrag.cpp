@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr int slideMs = 150;
+constexpr int dragSlideMs = 150;
 constexpr int armDelayMs = 400;
 constexpr int dropRenderDelayMs = 160;
 
@@ -211,7 +211,7 @@ void LayerController::moveSelectedRowTo (int targetSlot, const std::vector<Layer
         return;
 
     auto slide = [this] (LayerItem* row, int y) {
-        animator.animateComponent (row, { 0, y, row->getWidth(), row->getExpandedHeight() }, 1.0f, slideMs, false,
+        animator.animateComponent (row, { 0, y, row->getWidth(), row->getExpandedHeight() }, 1.0f, dragSlideMs, false,
                                    0.5, 0.5, 0);
     };
 

@@ -21,7 +21,7 @@
 
 namespace
 {
-inline int truncToInt (float v) { return (int) v; }
+inline int truncateToInt (float v) { return (int) v; }
 
 inline uint8_t* bytesOf (SxImageRgbaBytes* image) { return reinterpret_cast<uint8_t*> (image->data); }
 inline const uint8_t* bytesOf (const SxImageRgbaBytes* image) { return reinterpret_cast<const uint8_t*> (image->data); }
@@ -47,17 +47,17 @@ BlurArea boxArea (const SxFloatRect* rect, int W, int H, int srcW, int srcH)
         a.y1 = H - 1;
         return a;
     }
-    a.x0 = std::max (0, truncToInt (rect->left));
-    a.y0 = std::max (0, truncToInt (rect->top));
-    a.x1 = truncToInt (std::min ((float) truncToInt (rect->right), (float) (srcW - 1)));
-    a.y1 = truncToInt (std::min ((float) truncToInt (rect->bottom), (float) (srcH - 1)));
+    a.x0 = std::max (0, truncateToInt (rect->left));
+    a.y0 = std::max (0, truncateToInt (rect->top));
+    a.x1 = truncateToInt (std::min ((float) truncateToInt (rect->right), (float) (srcW - 1)));
+    a.y1 = truncateToInt (std::min ((float) truncateToInt (rect->bottom), (float) (srcH - 1)));
     a.x1 = std::min (a.x1, W - 1);
     a.y1 = std::min (a.y1, H - 1);
     return a;
 }
 
 // How a box mean is stored back into a pixel channel.
-template <typename T> inline T storeMean (float sum, float count) { return (T) truncToInt (sum / count); }
+template <typename T> inline T storeMean (float sum, float count) { return (T) truncateToInt (sum / count); }
 template <> inline float storeMean<float> (float sum, float count) { return sum / count; }
 
 // Box blur of C interleaved channels of type T. Per column a sum over the
@@ -278,7 +278,7 @@ template <typename Image>
 void blendTowards (Image* image, const Image* other, float t)
 {
     const int C = channelsOf (image);
-    const int d = truncToInt (t * 256.0f);
+    const int d = truncateToInt (t * 256.0f);
     const int w = std::min (image->width, other->width);
     const int h = std::min (image->height, other->height);
     for (int y = 0; y < h; ++y)
@@ -313,7 +313,7 @@ void fractionalBlur (const Image* src, Image* dst, float t)
     {
         const float c = std::ceil (t);
         const float f = 1.0f - (c - t);
-        const float whole = (float) truncToInt (t);
+        const float whole = (float) truncateToInt (t);
         if (f == 1.0f)
         {
             boxBlurOf (src, dst, whole);
@@ -340,7 +340,7 @@ void interpolatedBlur (const Image* src, Image* dst, float t)
         return;
     if (! (t == t))
         t = 0.0f;
-    const float lo = (float) truncToInt (t);
+    const float lo = (float) truncateToInt (t);
     const float hi = std::ceil (t);
     Image upper (src->width, src->height);
     fractionalBlur (src, &upper, hi);
@@ -392,7 +392,7 @@ void boxBlurAlpha (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float rad
         copyPixels (src, dst);
         return;
     }
-    const int r = truncToInt (std::min (radius, 1.0e6f) + 0.5f);
+    const int r = truncateToInt (std::min (radius, 1.0e6f) + 0.5f);
     const int W = std::min (src->width, dst->width);
     const int H = std::min (src->height, dst->height);
     const BlurArea area = boxArea (rect, W, H, src->width, src->height);
@@ -410,7 +410,7 @@ void cosineBlurHeightMap (const SxHeightMap* src, SxHeightMap* dst, float radius
         return;
     const int W = std::min (src->width, dst->width);
     const int H = std::min (src->height, dst->height);
-    int r = radius > 0.0f ? truncToInt (std::min (radius, 1.0e6f) + 0.5f) : 0;
+    int r = radius > 0.0f ? truncateToInt (std::min (radius, 1.0e6f) + 0.5f) : 0;
     r = std::min (r, std::max (W, H));
 
     BlurArea a;
@@ -421,10 +421,10 @@ void cosineBlurHeightMap (const SxHeightMap* src, SxHeightMap* dst, float radius
     }
     else
     {
-        a.x0 = std::max (truncToInt (rect->left), 0);
-        a.y0 = std::max (truncToInt (rect->top), 0);
-        a.x1 = std::min (truncToInt (rect->right), dst->width - 1);
-        a.y1 = std::min (truncToInt (rect->bottom), dst->height - 1);
+        a.x0 = std::max (truncateToInt (rect->left), 0);
+        a.y0 = std::max (truncateToInt (rect->top), 0);
+        a.x1 = std::min (truncateToInt (rect->right), dst->width - 1);
+        a.y1 = std::min (truncateToInt (rect->bottom), dst->height - 1);
         a.x1 = std::min (a.x1, W - 1);
         a.y1 = std::min (a.y1, H - 1);
     }
@@ -499,7 +499,7 @@ void boxBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radi
         copyPixels (src, dst);
         return;
     }
-    const int r = truncToInt (std::min (radius, 1.0e6f) + 0.5f);
+    const int r = truncateToInt (std::min (radius, 1.0e6f) + 0.5f);
     const int W = std::min (src->width, dst->width);
     const int H = std::min (src->height, dst->height);
     BlurArea area;
@@ -517,7 +517,7 @@ void alphaWeightedBoxBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* ds
         copyPixels (src, dst);
         return;
     }
-    const int r = truncToInt (std::min (radius, 1.0e6f) + 0.5f);
+    const int r = truncateToInt (std::min (radius, 1.0e6f) + 0.5f);
     const int W = std::min (src->width, dst->width);
     const int H = std::min (src->height, dst->height);
 
@@ -550,12 +550,12 @@ void alphaWeightedBoxBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* ds
         for (int x = 0; x < W; ++x)
         {
             const float a = q[x * 4];
-            d[x * 4] = (uint8_t) std::clamp (truncToInt (a), 0, 255);
+            d[x * 4] = (uint8_t) std::clamp (truncateToInt (a), 0, 255);
             for (int c = 1; c < 4; ++c)
             {
                 // Mean of colour x alpha / 255 over mean alpha / 255.
                 const float v = a > 0.0f ? q[x * 4 + c] / (a / 255.0f) : 0.0f;
-                d[x * 4 + c] = (uint8_t) std::clamp (truncToInt (v), 0, 255);
+                d[x * 4 + c] = (uint8_t) std::clamp (truncateToInt (v), 0, 255);
             }
         }
     }
@@ -565,7 +565,7 @@ void boxBlurHeightMap (const SxHeightMap* src, SxHeightMap* dst, float radius, c
 {
     if (! usable (src) || ! usable (dst) || ! (radius == radius))
         return;
-    const int r = std::max (1, truncToInt (std::min (radius, 1.0e6f) + 0.5f));
+    const int r = std::max (1, truncateToInt (std::min (radius, 1.0e6f) + 0.5f));
     const int W = std::min (src->width, dst->width);
     const int H = std::min (src->height, dst->height);
     BlurArea area;
@@ -573,10 +573,10 @@ void boxBlurHeightMap (const SxHeightMap* src, SxHeightMap* dst, float radius, c
     area.y1 = H - 1;
     if (rect != nullptr)
     {
-        area.x0 = std::clamp (truncToInt (rect->left), 0, W - 1);
-        area.y0 = std::clamp (truncToInt (rect->top), 0, H - 1);
-        area.x1 = std::clamp (truncToInt (rect->right), 0, W - 1);
-        area.y1 = std::clamp (truncToInt (rect->bottom), 0, H - 1);
+        area.x0 = std::clamp (truncateToInt (rect->left), 0, W - 1);
+        area.y0 = std::clamp (truncateToInt (rect->top), 0, H - 1);
+        area.x1 = std::clamp (truncateToInt (rect->right), 0, W - 1);
+        area.y1 = std::clamp (truncateToInt (rect->bottom), 0, H - 1);
     }
     boxBlurPlane<float, 1> (src->data, src->width, dst->data, dst->width, W, H, r, area);
 }
@@ -591,7 +591,7 @@ void boxBlurGray16 (const Gray16Image* src, Gray16Image* dst, float radius, cons
             dst->copyPixelsFrom (*src);
         return;
     }
-    const int r = truncToInt (std::min (radius, 1.0e6f) + 0.5f);
+    const int r = truncateToInt (std::min (radius, 1.0e6f) + 0.5f);
     const int W = std::min (src->width, dst->width);
     const int H = std::min (src->height, dst->height);
     const BlurArea area = boxArea (rect, W, H, src->width, src->height);
@@ -617,7 +617,7 @@ void stackBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float ra
 {
     if (! usable (src) || ! usable (dst))
         return;
-    int r = radius > 0.0f ? truncToInt (std::min (radius, 1.0e6f)) : 0;
+    int r = radius > 0.0f ? truncateToInt (std::min (radius, 1.0e6f)) : 0;
     const int W = std::min (src->width, dst->width);
     const int H = std::min (src->height, dst->height);
     if (r < 1)
@@ -751,11 +751,11 @@ void motionBlurRgba (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float l
 {
     if (! usable (src) || ! usable (dst) || ! (length == length) || ! (angle == angle))
         return;
-    const int L = truncToInt (std::clamp (length, -100000.0f, 100000.0f));
+    const int L = truncateToInt (std::clamp (length, -100000.0f, 100000.0f));
     const int W = std::min (src->width, dst->width);
     const int H = std::min (src->height, dst->height);
-    const int sx = truncToInt (std::cos (angle) * (float) L);
-    const int sy = truncToInt (std::sin (angle) * (float) L);
+    const int sx = truncateToInt (std::cos (angle) * (float) L);
+    const int sy = truncateToInt (std::sin (angle) * (float) L);
 
     // Integer line stepping from (0, 0) to (sx, sy), optionally both ways.
     std::vector<std::pair<int, int>> offsets;

@@ -130,11 +130,11 @@ const uint8_t* pixelBytes (const SxImageRgbaBytes* image) { return reinterpret_c
 uint8_t* pixelBytes (SxImageAlphaByte* image) { return image->data; }
 const uint8_t* pixelBytes (const SxImageAlphaByte* image) { return image->data; }
 
-constexpr int channelsOf (const SxImageRgbaBytes*) { return 4; }
-constexpr int channelsOf (const SxImageAlphaByte*) { return 1; }
+constexpr int sharpenChannels (const SxImageRgbaBytes*) { return 4; }
+constexpr int sharpenChannels (const SxImageAlphaByte*) { return 1; }
 
-void boxBlurOf (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius) { boxBlurRgba (src, dst, radius); }
-void boxBlurOf (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float radius) { boxBlurAlpha (src, dst, radius, nullptr); }
+void sharpenBoxBlur (const SxImageRgbaBytes* src, SxImageRgbaBytes* dst, float radius) { boxBlurRgba (src, dst, radius); }
+void sharpenBoxBlur (const SxImageAlphaByte* src, SxImageAlphaByte* dst, float radius) { boxBlurAlpha (src, dst, radius, nullptr); }
 
 inline uint8_t sharpenByte (int f, int g, double amount)
 {
@@ -148,7 +148,7 @@ inline uint8_t sharpenByte (int f, int g, double amount)
 template <typename Image>
 void sharpenBytes (const Image* f, Image* g, double amount)
 {
-    const size_t count = (size_t) g->width * (size_t) g->height * (size_t) channelsOf (g);
+    const size_t count = (size_t) g->width * (size_t) g->height * (size_t) sharpenChannels (g);
     const uint8_t* from = pixelBytes (f);
     uint8_t* to = pixelBytes (g);
     for (size_t i = 0; i < count; ++i)
@@ -169,7 +169,7 @@ void sharpenAgainstBoxBlur (Image* dst, const Image* src, float radius, float am
         clone = sxMakeRef<Image> (*src);
         src = clone.get();
     }
-    boxBlurOf (src, dst, radius * 1.75f);
+    sharpenBoxBlur (src, dst, radius * 1.75f);
     sharpenBytes (src, dst, (double) amount);
 }
 

@@ -15,7 +15,7 @@ using lumetra::test::makeImage;
 using lumetra::test::makeMask;
 using Pairs = std::vector<std::pair<juce::String, juce::String>>;
 
-Pairs pairsOf (juce::PropertySet& set)
+Pairs xmlPairsOf (juce::PropertySet& set)
 {
     Pairs pairs;
     auto& all = set.getAllProperties();
@@ -62,13 +62,13 @@ struct Ref
     SxRef<Picture> picture;
 };
 
-bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+bool samePicturePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
     return a.width == b.width && a.height == b.height
         && std::memcmp (a.data, b.data, (size_t) a.width * (size_t) a.height * 4) == 0;
 }
 
-bool samePixels (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
+bool samePicturePixels (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
 {
     return a.width == b.width && a.height == b.height
         && std::memcmp (a.data, b.data, (size_t) a.width * (size_t) a.height) == 0;
@@ -88,7 +88,7 @@ TEST (PropertySetXml, SmallSetGivesExactText)
                                "<key>propertyAlphaImageCount</key><string>0</string></dict></plist>");
 
     // Writing leaves the set itself alone.
-    EXPECT_EQ (pairsOf (set), (Pairs { { "name", "paper" } }));
+    EXPECT_EQ (xmlPairsOf (set), (Pairs { { "name", "paper" } }));
 }
 
 TEST (PropertySetXml, CountKeysAlreadyPresentKeepTheirPlace)
@@ -117,7 +117,7 @@ TEST (PropertySetXml, StoredAsValueIsOneLineWithDeclaration)
                "<key>propertyAlphaImageCount</key><string>0</string></dict></plist>");
 
     auto back = createPropertySetFromXmlValue (parent, "layer");
-    EXPECT_EQ (pairsOf (back), (Pairs { { "name", "paper" }, { "propertyImageCount", "0" }, { "propertyAlphaImageCount", "0" } }));
+    EXPECT_EQ (xmlPairsOf (back), (Pairs { { "name", "paper" }, { "propertyImageCount", "0" }, { "propertyAlphaImageCount", "0" } }));
 }
 
 TEST (PropertySetXml, RestoreReadsAlternatingChildrenWhateverTheirNames)
@@ -148,7 +148,7 @@ TEST (PropertySetXml, RestoreReadsAlternatingChildrenWhateverTheirNames)
         SxPropertySet set;
         set.setValue ("old", "gone");
         EXPECT_TRUE (set.restoreFromXml (*xml)) << c.xml;
-        EXPECT_EQ (pairsOf (set), c.expected) << c.xml;
+        EXPECT_EQ (xmlPairsOf (set), c.expected) << c.xml;
         EXPECT_TRUE (set.getImages().empty());
     }
 }
@@ -227,12 +227,12 @@ TEST (PropertySetXml, SmallImageIsPackedAndRestoredUnderItsPath)
 
     SxPropertySet back;
     EXPECT_TRUE (back.restoreFromXml (*xml));
-    EXPECT_EQ (pairsOf (back), (Pairs { { "name", "paper" }, { "propertyImageCount", "1" }, { "propertyAlphaImageCount", "0" } }));
+    EXPECT_EQ (xmlPairsOf (back), (Pairs { { "name", "paper" }, { "propertyImageCount", "1" }, { "propertyAlphaImageCount", "0" } }));
 
     auto restored = back.getImageByPath ("layer/photo");
     ASSERT_NE (restored, nullptr);
     EXPECT_NE (restored, image.get());
-    EXPECT_TRUE (samePixels (*restored, *image.get()));
+    EXPECT_TRUE (samePicturePixels (*restored, *image.get()));
     EXPECT_EQ (restored->getReferenceCount(), 2); // the set is its only holder besides this handle
 }
 
@@ -248,7 +248,7 @@ TEST (PropertySetXml, MaskPayloadIsOneBytePerPixel)
 
     Ref<SxImageAlphaByte> back (SxImageAlphaByte::createFromPropertySet (set, "m", false));
     ASSERT_NE (back.get(), nullptr);
-    EXPECT_TRUE (samePixels (*back.get(), *mask.get()));
+    EXPECT_TRUE (samePicturePixels (*back.get(), *mask.get()));
 }
 
 TEST (PropertySetXml, FlagByteReversesEachColourPixel)
@@ -288,13 +288,13 @@ TEST (PropertySetXml, SetsWithAttachmentsRoundTripInEveryForm)
         EXPECT_EQ (back.getValue ("opacity"), "0.75");
         EXPECT_EQ (back.getImagePaths(), (juce::StringArray { "photo", "paper", "empty" }));
         ASSERT_NE (back.getImageByPath ("photo"), nullptr);
-        EXPECT_TRUE (samePixels (*back.getImageByPath ("photo"), *photo.get()));
+        EXPECT_TRUE (samePicturePixels (*back.getImageByPath ("photo"), *photo.get()));
         ASSERT_NE (back.getImageByPath ("paper"), nullptr);
-        EXPECT_TRUE (samePixels (*back.getImageByPath ("paper"), *paper.get()));
+        EXPECT_TRUE (samePicturePixels (*back.getImageByPath ("paper"), *paper.get()));
         ASSERT_NE (back.getImageByPath ("empty"), nullptr);
         EXPECT_TRUE (back.getImageByPath ("empty")->isNull());
         ASSERT_NE (back.getAlphaImageByPath ("mask"), nullptr);
-        EXPECT_TRUE (samePixels (*back.getAlphaImageByPath ("mask"), *mask.get()));
+        EXPECT_TRUE (samePicturePixels (*back.getAlphaImageByPath ("mask"), *mask.get()));
         EXPECT_FALSE (back.containsKey ("propertyImage0_data"));
         EXPECT_FALSE (back.containsKey ("propertyAlphaPath0"));
     };
@@ -445,7 +445,7 @@ TEST (PropertySetXml, CountAboveEntriesAttachesTheOnesPresentInOrder)
     ASSERT_EQ (set.getImages().size(), 1u);
     ASSERT_NE (set.getImageByPath ("p"), nullptr);
     EXPECT_EQ (set.getImageByPath ("p")->data[0], SxPixel (1, 1, 1, 1));
-    EXPECT_EQ (pairsOf (set), (Pairs { { "propertyImageCount", "5" },
+    EXPECT_EQ (xmlPairsOf (set), (Pairs { { "propertyImageCount", "5" },
                                        { "propertyImage7_data", "beyond the count" },
                                        { "propertyImage01_data", "not an index" } }));
 }
@@ -540,13 +540,13 @@ TEST (PropertySetRawForm, RoundTripAndKeyTexts)
 
     Ref<SxImageRgbaBytes> back (SxImageRgbaBytes::createFromPropertySet (set, "r", true));
     ASSERT_NE (back.get(), nullptr);
-    EXPECT_TRUE (samePixels (*back.get(), *image.get()));
+    EXPECT_TRUE (samePicturePixels (*back.get(), *image.get()));
 
     Ref<SxImageAlphaByte> mask (makeMask (4, 4, 2));
     ASSERT_TRUE (mask->saveToPropertySet (set, "m", true));
     Ref<SxImageAlphaByte> maskBack (SxImageAlphaByte::createFromPropertySet (set, "m", true));
     ASSERT_NE (maskBack.get(), nullptr);
-    EXPECT_TRUE (samePixels (*maskBack.get(), *mask.get()));
+    EXPECT_TRUE (samePicturePixels (*maskBack.get(), *mask.get()));
 }
 
 TEST (PropertySetRawForm, MissingKeysGiveAnEmptyPictureAndDamageGivesNull)

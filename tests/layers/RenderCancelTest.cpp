@@ -41,28 +41,39 @@ struct CountingCheck
     std::atomic<int> asked { 0 };
 };
 
+// Every length of the documents below, halved under the sanitizers: each
+// stop point of each case renders a fresh document up to four times, each
+// render many times slower there. The checks are the same for either size.
+constexpr float lengthScale = lumetra::test::underSanitizers ? 0.5f : 1.0f;
+
+SxFloatPoint scaled (float x, float y)
+{
+    return { x * lengthScale, y * lengthScale };
+}
+
 // A photo card and a tape strip over it, as the tape tests lay them out.
 TapeEffect& addTapeOverCard (ShapeDocument& doc)
 {
-    doc.append (std::make_unique<tapetest::PhotoCard> (doc.main.getPhoto(), 120));
+    doc.append (std::make_unique<tapetest::PhotoCard> (doc.main.getPhoto(), (int) (120 * lengthScale)));
     auto tape = doc.makeLayer<TapeEffect>();
     tapetest::setFixedSettings (*tape, 1);
-    tapetest::placeStrip (*tape, { 100, 70 }, { 150, 40 }, 0.4);
+    tapetest::placeStrip (*tape, scaled (100, 70), scaled (150, 40), 0.4);
     return doc.append (std::move (tape));
 }
 
 Ripify& addSheet (ShapeDocument& doc, bool creases)
 {
-    auto& paper = doc.addPaper (0, 0, { 100, 70 }, { 150, 110 });
+    auto& paper = doc.addPaper (0, 0, scaled (100, 70), scaled (150, 110));
     auto picture = makeGradient (60, 44);
     paper.setBackgroundImage (picture.get(), {});
     paper.wrinkle = 0.3f;
     paper.curl = 0.3f;
     paper.edgeMode = 0;
-    paper.addTornPath (ellipsePath ({ 100, 70 }, 65, 48, 64, 0.1f), { 200, 140 });
+    paper.addTornPath (ellipsePath (scaled (100, 70), 65 * lengthScale, 48 * lengthScale, 64, 0.1f), scaled (200, 140));
     if (creases)
     {
-        for (auto segment : { SxSegment ({ 40, 120 }, { 150, 10 }), SxSegment ({ 30, 30 }, { 170, 110 }) })
+        for (auto segment :
+             { SxSegment (scaled (40, 120), scaled (150, 10)), SxSegment (scaled (30, 30), scaled (170, 110)) })
         {
             paper.manualSegments.push_back (segment);
             SxCreaseData crease;
@@ -88,13 +99,13 @@ const std::vector<LayerCase>& layerCases()
         { "paper", [] (ShapeDocument& d) -> Layer& { return addSheet (d, false); },
           [] (Layer& l) { static_cast<Ripify&> (l).seed = 0.61f; } },
         { "paper with creases", [] (ShapeDocument& d) -> Layer& { return addSheet (d, true); },
-          [] (Layer& l) { static_cast<Ripify&> (l).manualSegments[0].mPt2 = { 160, 20 }; } },
+          [] (Layer& l) { static_cast<Ripify&> (l).manualSegments[0].mPt2 = scaled (160, 20); } },
         { "text",
-          [] (ShapeDocument& d) -> Layer& { return texttest::addText (d, 0, "Tear", { 100, 70 }, { 150, 60 }); },
+          [] (ShapeDocument& d) -> Layer& { return texttest::addText (d, 0, "Tear", scaled (100, 70), scaled (150, 60)); },
           [] (Layer& l) { static_cast<RipTextLayer&> (l).getTextItem().textColor = SxPixel (255, 200, 30, 20); } },
-        { "shape", [] (ShapeDocument& d) -> Layer& { return d.addShape ("Round", { 100, 70 }, { 120, 90 }); },
+        { "shape", [] (ShapeDocument& d) -> Layer& { return d.addShape ("Round", scaled (100, 70), scaled (120, 90)); },
           [] (Layer& l) { static_cast<Ripify&> (l).ripWidth = 0.8f; } },
-        { "object", [] (ShapeDocument& d) -> Layer& { return d.addObject ("Disc", { 100, 70 }, { 60, 60 }); },
+        { "object", [] (ShapeDocument& d) -> Layer& { return d.addObject ("Disc", scaled (100, 70), scaled (60, 60)); },
           [] (Layer& l) { static_cast<RipObjectLayer&> (l).depthStrength = 0.3f; } },
         { "tape", [] (ShapeDocument& d) -> Layer& { return addTapeOverCard (d); },
           [] (Layer& l) { static_cast<TapeEffect&> (l).wrinkle = 0.1f; } },
@@ -103,10 +114,10 @@ const std::vector<LayerCase>& layerCases()
         { "stack",
           [] (ShapeDocument& d) -> Layer& {
               addSheet (d, true);
-              auto& object = d.addObject ("Disc", { 80, 60 }, { 50, 50 });
-              texttest::addText (d, 0, "Ab", { 110, 80 }, { 90, 40 });
+              auto& object = d.addObject ("Disc", scaled (80, 60), scaled (50, 50));
+              texttest::addText (d, 0, "Ab", scaled (110, 80), scaled (90, 40));
               addTapeOverCard (d);
-              d.addPaper (1, 1, { 60, 40 }, { 70, 50 });
+              d.addPaper (1, 1, scaled (60, 40), scaled (70, 50));
               return object;
           },
           [] (Layer& l) { static_cast<RipObjectLayer&> (l).depthStrength = 0.3f; } },
@@ -116,7 +127,8 @@ const std::vector<LayerCase>& layerCases()
 
 struct CaseDocument
 {
-    explicit CaseDocument (const LayerCase& c, bool edited) : doc (200, 140, true), layer (&c.add (doc))
+    explicit CaseDocument (const LayerCase& c, bool edited)
+        : doc ((int) (200 * lengthScale), (int) (140 * lengthScale), true), layer (&c.add (doc))
     {
         doc.main.setPreviewScale (0.25f);
         if (edited)
@@ -214,7 +226,8 @@ TEST (RenderCancel, EveryLayerTypeRendersAsNewAfterAStoppedRender)
             EXPECT_TRUE (samePixels (*expected, *full.picture)) << "a check that never says yes changed the picture";
             EXPECT_GT (full.checks, 12) << "the render asks too seldom to be stopped promptly";
 
-            const SxFloatRect middle (40.0f, 30.0f, 160.0f, 110.0f);
+            const SxFloatRect middle (40.0f * lengthScale, 30.0f * lengthScale, 160.0f * lengthScale,
+                                      110.0f * lengthScale);
             for (int n : stopPoints (full.checks))
             {
                 SCOPED_TRACE ("yes from question " + juce::String (n) + " of " + juce::String (full.checks));
@@ -239,7 +252,7 @@ TEST (RenderCancel, EveryLayerTypeRendersAsNewAfterAStoppedRender)
 
                 // The next composite, even of a small region, gives the
                 // picture of a document that never saw the stopped one.
-                const SxFloatRect small (90.0f, 60.0f, 110.0f, 80.0f);
+                const SxFloatRect small (90.0f * lengthScale, 60.0f * lengthScale, 110.0f * lengthScale, 80.0f * lengthScale);
                 const auto again = d.doc.render (false, warm ? &small : nullptr);
                 ASSERT_NE (again, nullptr);
                 EXPECT_TRUE (samePixels (*expected, *again));

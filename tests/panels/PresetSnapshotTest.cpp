@@ -44,7 +44,11 @@ TEST (PresetBrowserSnapshot, BuiltInPresetsInTheOpenBrowser)
     BrowserHost host;
     host.setSize (1200, 520);
     host.settings->setValue ("presetFavString", "Template 05;");
-    ASSERT_TRUE (lumetra::app::writeBuiltInPresets (host.effectFolder()));
+    // The presets made on a smaller document under the sanitizers, where
+    // their renders take most of the test's time.
+    ASSERT_TRUE (lumetra::app::writeBuiltInPresets (host.effectFolder(), lumetra::test::underSanitizers
+                                                                               ? 160
+                                                                               : lumetra::app::builtInPresetDocumentSize));
 
     auto* panel = new PresetManager();
     host.addAndMakeVisible (panel);

@@ -17,7 +17,7 @@ SxHeightMap mapOf (int w, int h, const std::vector<float>& values)
     return m;
 }
 
-std::vector<float> valuesOf (const SxHeightMap& m)
+std::vector<float> heightValuesOf (const SxHeightMap& m)
 {
     return std::vector<float> (m.data, m.data + m.getValueCount());
 }
@@ -28,7 +28,7 @@ TEST (HeightMapTest, NewMapIsZeroAndCopiesAreIndependent)
     SxHeightMap a (3, 2);
     ASSERT_NE (a.data, nullptr);
     EXPECT_TRUE (a.ownsData);
-    EXPECT_EQ (valuesOf (a), std::vector<float> (6, 0.0f));
+    EXPECT_EQ (heightValuesOf (a), std::vector<float> (6, 0.0f));
 
     SxHeightMap b (a);
     ASSERT_NE (b.data, a.data);
@@ -92,7 +92,7 @@ TEST (HeightMapTest, ShiftToMinimum)
     {
         auto m = mapOf (3, 1, c.in);
         m.shiftToMinimum();
-        EXPECT_EQ (valuesOf (m), c.out);
+        EXPECT_EQ (heightValuesOf (m), c.out);
     }
 }
 
@@ -115,7 +115,7 @@ TEST (HeightMapTest, FloatMapFromAlpha)
     std::fill (full.data, full.data + 6, (uint8_t) 255);
     SxHeightMap m (3, 2);
     floatMapFromAlpha (m, full);
-    EXPECT_EQ (valuesOf (m), std::vector<float> (6, 1.0f));
+    EXPECT_EQ (heightValuesOf (m), std::vector<float> (6, 1.0f));
 
     SxImageAlphaByte mask (2, 3); // another size: only the shared 2 x 2 area
     const uint8_t bytes[] = { 0, 51, 102, 153, 204, 255 };
@@ -123,7 +123,7 @@ TEST (HeightMapTest, FloatMapFromAlpha)
     SxHeightMap n (3, 2);
     std::fill (n.data, n.data + 6, -1.0f);
     floatMapFromAlpha (n, mask);
-    EXPECT_EQ (valuesOf (n), (std::vector<float> { 0.0f, 0.2f, -1.0f, 0.4f, 0.6f, -1.0f }));
+    EXPECT_EQ (heightValuesOf (n), (std::vector<float> { 0.0f, 0.2f, -1.0f, 0.4f, 0.6f, -1.0f }));
 
     SxImageAlphaByte none;
     floatMapFromAlpha (n, none); // nothing to read: nothing changes

@@ -23,6 +23,11 @@ const char* const builtInFiles[] = {
     "Template 14.jpg", "Template 14.pre",
 };
 
+// The side of the document the presets are made in: the program's own, or a
+// smaller one under the sanitizers, where each of the thirteen renders takes
+// seconds. The checks are the same for either.
+constexpr int documentSize = lumetra::test::underSanitizers ? 160 : builtInPresetDocumentSize;
+
 juce::MemoryBlock readAll (const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -44,7 +49,7 @@ const juce::File& writtenOnce()
     static lumetra::test::TemporaryFolder temp;
     static const juce::File folder = [] {
         auto f = temp.getChildFile ("EffectPresets");
-        setUpBuiltInPresets (f, false);
+        setUpBuiltInPresets (f, false, documentSize);
         return f;
     }();
     return folder;
@@ -68,7 +73,7 @@ TEST (BuiltInPresetNames, ThirteenPresetsWithoutElevenAndTwelveEachAThumbnailThe
 
 TEST_F (BuiltInPresetFolderTest, FirstStartWritesEveryFileAndLaterStartsWriteNothing)
 {
-    ASSERT_TRUE (setUpBuiltInPresets (folder, false));
+    ASSERT_TRUE (setUpBuiltInPresets (folder, false, documentSize));
     auto first = contentsOf (folder);
     ASSERT_EQ (first.size(), std::size (builtInFiles));
 
@@ -96,7 +101,7 @@ TEST_F (BuiltInPresetFolderTest, FirstStartWritesEveryFileAndLaterStartsWriteNot
     // The user deletes one preset; the next start leaves the folder as it is.
     ASSERT_TRUE (folder.getChildFile ("Template 03.pre").deleteFile());
     ASSERT_TRUE (folder.getChildFile ("Template 03.jpg").deleteFile());
-    EXPECT_FALSE (setUpBuiltInPresets (folder, false));
+    EXPECT_FALSE (setUpBuiltInPresets (folder, false, documentSize));
     auto second = contentsOf (folder);
     EXPECT_EQ (second.size(), first.size() - 2);
     for (auto& [name, bytes] : second)
@@ -105,7 +110,7 @@ TEST_F (BuiltInPresetFolderTest, FirstStartWritesEveryFileAndLaterStartsWriteNot
 
 TEST_F (BuiltInPresetFolderTest, RebuildRestoresDeletedBuiltInsAndLeavesTheUsersPresetsAlone)
 {
-    ASSERT_TRUE (setUpBuiltInPresets (folder, false));
+    ASSERT_TRUE (setUpBuiltInPresets (folder, false, documentSize));
     const auto original = contentsOf (folder);
 
     const juce::MemoryBlock custom ("VER3 my own look", 16);
@@ -116,7 +121,7 @@ TEST_F (BuiltInPresetFolderTest, RebuildRestoresDeletedBuiltInsAndLeavesTheUsers
     folder.getChildFile ("Template 02.jpg").deleteFile();
     folder.getChildFile ("Template 09.jpg").deleteFile();
 
-    ASSERT_TRUE (setUpBuiltInPresets (folder, true));
+    ASSERT_TRUE (setUpBuiltInPresets (folder, true, documentSize));
     auto rebuilt = contentsOf (folder);
 
     EXPECT_EQ (rebuilt.size(), original.size() + 3);
@@ -132,8 +137,8 @@ TEST (BuiltInPresetFiles, AreTheSameBytesEveryTime)
     for (int index : { 0, builtInPresetCount - 1 })
     {
         BuiltInPresetFiles a, b;
-        ASSERT_TRUE (makeBuiltInPresetFiles (index, a));
-        ASSERT_TRUE (makeBuiltInPresetFiles (index, b));
+        ASSERT_TRUE (makeBuiltInPresetFiles (index, a, documentSize));
+        ASSERT_TRUE (makeBuiltInPresetFiles (index, b, documentSize));
         EXPECT_EQ (a.preset, b.preset) << index;
         EXPECT_EQ (a.thumbnail, b.thumbnail) << index;
     }

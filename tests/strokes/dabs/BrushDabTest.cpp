@@ -32,7 +32,7 @@ public:
     uint8_t value;
 };
 
-uint8_t at (const SxImageAlphaByte& m, int x, int y)
+uint8_t maskAt (const SxImageAlphaByte& m, int x, int y)
 {
     return m.data[(size_t) y * (size_t) m.width + (size_t) x];
 }
@@ -105,8 +105,8 @@ TEST (BrushDab, MaskDabs)
         else
             eraseBrushDab (target, limiting, { 1.5f, 1.5f }, brush, c.parameter);
 
-        EXPECT_EQ (at (target, 1, 1), c.after) << c.name;
-        EXPECT_EQ (at (target, 0, 0), c.before) << c.name;
+        EXPECT_EQ (maskAt (target, 1, 1), c.after) << c.name;
+        EXPECT_EQ (maskAt (target, 0, 0), c.before) << c.name;
     }
 }
 
@@ -144,7 +144,7 @@ TEST (BrushDab, FootprintIsClippedToTheTarget)
     // The cut dab is the right half of the whole one, moved to the edge.
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 3; ++x)
-            EXPECT_EQ (at (half, x, y), at (inside, x + 10, y)) << x << ", " << y;
+            EXPECT_EQ (maskAt (half, x, y), maskAt (inside, x + 10, y)) << x << ", " << y;
 }
 
 TEST (BrushDab, LimitingMaskOfAnotherSizeIsSampled)
@@ -221,7 +221,7 @@ TEST (StrokesIntoMask, OpacityBecomesTheDabValue)
         list.back().mDiameter = 3.0f;
         list.back().strokeStyle = c.style;
         renderStrokesIntoMask (target, list);
-        EXPECT_EQ (at (target, 1, 1), c.after) << c.opacity << " style " << c.style;
+        EXPECT_EQ (maskAt (target, 1, 1), c.after) << c.opacity << " style " << c.style;
     }
 }
 

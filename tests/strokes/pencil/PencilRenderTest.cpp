@@ -13,7 +13,7 @@ using strokestest::samePixels;
 
 namespace
 {
-const SxPixel kInk (255, 10, 20, 30);
+const SxPixel kPencilInk (255, 10, 20, 30);
 
 SxImageRgbaBytes paper (int w, int h)
 {
@@ -25,7 +25,7 @@ SxImageRgbaBytes paper (int w, int h)
 SxStroke strokeOf (std::initializer_list<SxFloatPoint> points, float opacity = 1.0f)
 {
     SxPointList line (points);
-    return SxStroke (line, kInk, opacity);
+    return SxStroke (line, kPencilInk, opacity);
 }
 
 TEST (PencilBrush, FourthPowerProfile)
@@ -86,7 +86,7 @@ TEST (PencilRender, DabsAtTheStrokePoints)
         auto expected = paper (20, 16);
         auto canvas = expected.clone();
         for (const auto& d : c.dabs)
-            paintPencilDab (*canvas, d.first, kInk, brush, d.second, 0.5f, nullptr);
+            paintPencilDab (*canvas, d.first, kPencilInk, brush, d.second, 0.5f, nullptr);
         auto composited = paper (20, 16);
         composited.compositeOver (*canvas);
 
@@ -107,10 +107,10 @@ TEST (PencilRender, DabWeightsAndTexture)
     const int b = brush.stamp->data[2 * 3 + 2];
     ASSERT_GT (b, 0);
     SxPixel expected (255, 255, 255, 255);
-    expected.blendColor (kInk.toWord(), (float) (255 * b) * 0.5f / 65025.0f);
+    expected.blendColor (kPencilInk.toWord(), (float) (255 * b) * 0.5f / 65025.0f);
     SxImageRgbaBytes picture (6, 6);
     picture.fill (SxPixel (255, 255, 255, 255).toWord());
-    paintPencilDab (picture, { 3, 3 }, kInk, brush, 0.5f, 0.0f, nullptr);
+    paintPencilDab (picture, { 3, 3 }, kPencilInk, brush, 0.5f, 0.0f, nullptr);
     EXPECT_EQ (picture.getPixel (3, 3), expected);
     EXPECT_NE (expected, SxPixel (255, 255, 255, 255));
 
@@ -118,10 +118,10 @@ TEST (PencilRender, DabWeightsAndTexture)
     SxImageAlphaByte texture (2, 2);
     SxImageRgbaBytes textured (6, 6);
     textured.fill (SxPixel (255, 255, 255, 255).toWord());
-    paintPencilDab (textured, { 3, 3 }, kInk, brush, 1.0f, 0.85f, &texture);
+    paintPencilDab (textured, { 3, 3 }, kPencilInk, brush, 1.0f, 0.85f, &texture);
     EXPECT_EQ (textured.getPixel (3, 3), SxPixel (255, 255, 255, 255));
     texture.data[3] = 255;   // (1, 1) of every tile; (3, 3) lies there
-    paintPencilDab (textured, { 3, 3 }, kInk, brush, 0.5f, 0.85f, &texture);
+    paintPencilDab (textured, { 3, 3 }, kPencilInk, brush, 0.5f, 0.85f, &texture);
     EXPECT_EQ (textured.getPixel (3, 3), expected);
 }
 

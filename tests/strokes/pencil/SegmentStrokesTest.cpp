@@ -36,7 +36,7 @@ SxImageRgbaBytes sketchPicture()
     return picture;
 }
 
-bool sameStrokes (const SxStrokeList& a, const SxStrokeList& b)
+bool sameSegmentStrokes (const SxStrokeList& a, const SxStrokeList& b)
 {
     if (a.size() != b.size())
         return false;
@@ -120,8 +120,8 @@ TEST (SegmentStrokes, ChainedSegmentsAreJitteredAndCutIntoFivePieces)
     chainSegmentsIntoStrokes (picture, segments, other, 100, 12, 5.0f);
 
     ASSERT_EQ (a.size(), 5u);
-    EXPECT_TRUE (sameStrokes (a, b));
-    EXPECT_FALSE (sameStrokes (a, other));
+    EXPECT_TRUE (sameSegmentStrokes (a, b));
+    EXPECT_FALSE (sameSegmentStrokes (a, other));
 
     // Neighbouring pieces share their boundary sample; the path runs from
     // near (10, 50) to near (70, 50), jittered by at most 2.5 a side.
@@ -146,7 +146,7 @@ TEST (SegmentStrokes, GeneratorsFindLinesRepeatably)
     buildSegmentStrokes (picture, a, 100, 5, 10.0f, brush);
     buildSegmentStrokes (picture, b, 100, 5, 10.0f, brush);
     EXPECT_FALSE (a.empty());
-    EXPECT_TRUE (sameStrokes (a, b));
+    EXPECT_TRUE (sameSegmentStrokes (a, b));
     for (const auto& s : a)
         EXPECT_EQ (s.mDiameter, 3.0f);
 
@@ -154,7 +154,7 @@ TEST (SegmentStrokes, GeneratorsFindLinesRepeatably)
     buildEdgeSegmentStrokes (picture, e1, 100, 5, brush, 0.2f);
     buildEdgeSegmentStrokes (picture, e2, 100, 5, brush, 0.2f);
     EXPECT_FALSE (e1.empty());
-    EXPECT_TRUE (sameStrokes (e1, e2));
+    EXPECT_TRUE (sameSegmentStrokes (e1, e2));
 
     // Appends to what the list holds.
     SxStrokeList appended (2);

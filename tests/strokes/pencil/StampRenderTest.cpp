@@ -14,7 +14,7 @@ using strokestest::samePixels;
 namespace
 {
 const SxPixel kWhite (255, 255, 255, 255);
-const SxPixel kInk (255, 200, 10, 10);
+const SxPixel kStampInk (255, 200, 10, 10);
 
 SxImageRgbaBytes white (int w, int h)
 {
@@ -39,8 +39,8 @@ TEST (RotatedStampDab, TableEntryByAngle)
             table.push_back (stamp);
         }
         auto picture = white (3, 3);
-        paintRotatedStampDab (picture, { 1.6f, 1.6f }, kInk, brush, c.angle, 1.0f, &table);
-        EXPECT_EQ (picture.getPixel (1, 1), kInk) << c.angle;
+        paintRotatedStampDab (picture, { 1.6f, 1.6f }, kStampInk, brush, c.angle, 1.0f, &table);
+        EXPECT_EQ (picture.getPixel (1, 1), kStampInk) << c.angle;
     }
 }
 
@@ -49,10 +49,10 @@ TEST (RotatedStampDab, WithoutATableUsesTheBrushStamp)
     SxBrush brush (5, 1.0f, 1.0f);
     brush.rebuildStamp();
     auto picture = white (9, 9);
-    paintRotatedStampDab (picture, { 4, 4 }, kInk, brush, 1.0f, 0.5f, nullptr);
+    paintRotatedStampDab (picture, { 4, 4 }, kStampInk, brush, 1.0f, 0.5f, nullptr);
     // Stamp pixel (2, 2) lies at (4, 4): x0 = trunc(4 - 2.5) = 1.
     SxPixel expected = kWhite;
-    expected.blendColor (kInk.toWord(), (float) brush.stamp->data[2 * 5 + 2] * 0.5f / 255.0f);
+    expected.blendColor (kStampInk.toWord(), (float) brush.stamp->data[2 * 5 + 2] * 0.5f / 255.0f);
     EXPECT_EQ (picture.getPixel (4, 4), expected);
     EXPECT_EQ (picture.getPixel (0, 0), kWhite);
 }
@@ -92,7 +92,7 @@ TEST (SmudgeStrokes, FivePointsChangeNothingSixPointsSmudgeEach)
         SxPointList line;
         for (int i = 0; i < points; ++i)
             line.add ({ 6.0f + 12.0f * (float) i, 8.0f });
-        return SxStroke (line, kInk, 1.0f);
+        return SxStroke (line, kStampInk, 1.0f);
     };
 
     auto five = white (80, 16);
