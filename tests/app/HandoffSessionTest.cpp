@@ -7,6 +7,7 @@
 #include "core/images/SxPixel.h"
 #include "core/properties/SxPropertySet.h"
 #include "tests/support/TestSupport.h"
+#include "tests/app/HandoffGoldens.h"
 #include "tools/pluginhost/GoldenCases.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,7 @@ using lumetra::pluginhost::GoldenCase;
 
 namespace
 {
-juce::File golden (const GoldenCase& c, const char* extension)
-{
-    return lumetra::test::testDataFolder().getChildFile ("handoff").getChildFile (c.name() + extension);
-}
+using lumetra::test::handoffGolden;
 
 struct HandoffSessionTest : ::testing::Test
 {
@@ -29,7 +27,7 @@ struct HandoffSessionTest : ::testing::Test
     void leaveRequest (const GoldenCase& c)
     {
         juce::MemoryBlock bytes;
-        ASSERT_TRUE (golden (c, ".request").loadFileAsData (bytes));
+        ASSERT_TRUE (handoffGolden (c, ".request").loadFileAsData (bytes));
         ASSERT_TRUE (session.getPaths().image.replaceWithData (bytes.getData(), bytes.getSize()));
         ASSERT_TRUE (session.getPaths().flag.replaceWithData ("\x20\0\0\0", 4));
     }
@@ -156,7 +154,7 @@ TEST_F (HandoffSessionTest, TheResultGoesBackInTheRequestsLayout)
 
     juce::MemoryBlock written, expected;
     session.getPaths().image.loadFileAsData (written);
-    golden (c, ".result").loadFileAsData (expected);
+    handoffGolden (c, ".result").loadFileAsData (expected);
     EXPECT_TRUE (written == expected);
     EXPECT_EQ (session.getPaths().data.getSize(), 4);
 }

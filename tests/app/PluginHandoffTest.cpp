@@ -8,6 +8,7 @@
 #include "plugin/filter/LumetraFilter.h"
 #include "plugin/shared/HandoffFiles.h"
 #include "tests/support/TestSupport.h"
+#include "tests/app/HandoffGoldens.h"
 #include "tools/pluginhost/GoldenCases.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ using lumetra::pluginhost::GoldenCase;
 
 namespace
 {
-juce::File golden (const GoldenCase& c, const char* extension)
-{
-    return lumetra::test::testDataFolder().getChildFile ("handoff").getChildFile (c.name() + extension);
-}
+using lumetra::test::handoffGolden;
 
 // The program's pixel for the golden picture's pixel `i`, from the conversion
 // table (independently of the shared code).
@@ -68,7 +66,7 @@ protected:
     juce::MemoryBlock goldenRequest (const GoldenCase& c = { 3, 3, false })
     {
         juce::MemoryBlock bytes;
-        EXPECT_TRUE (golden (c, ".request").loadFileAsData (bytes));
+        EXPECT_TRUE (handoffGolden (c, ".request").loadFileAsData (bytes));
         return bytes;
     }
 
@@ -128,7 +126,7 @@ TEST_F (ProgramHandoffTest, GoldenRequestsReadIntoThePictureAndResultsWriteByteF
 
         juce::MemoryBlock written, expected;
         paths.image.loadFileAsData (written);
-        golden (c, ".result").loadFileAsData (expected);
+        handoffGolden (c, ".result").loadFileAsData (expected);
         EXPECT_TRUE (written == expected);
 
         juce::MemoryBlock signal;
