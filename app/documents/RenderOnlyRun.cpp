@@ -19,25 +19,10 @@ namespace
 {
 constexpr const char* parkedFileName = "origBeforeEdit.tmp";
 
-bool holdsAnything (const SxImageRgbaBytes& picture)
-{
-    const auto count = picture.getPixelCount();
-    for (int64_t i = 0; i < count; ++i)
-        if (picture.data[i].a != 0)
-            return true;
-    return false;
-}
-
 // The parked source photo is removed however the run ends.
 struct ParkedPhoto
 {
     ~ParkedPhoto() { sxRawImageFile (parkedFileName).deleteFile(); }
-
-    void park (const SxImageRgbaBytes& picture)
-    {
-        if (holdsAnything (picture))
-            picture.saveRawToAppData (parkedFileName);
-    }
 };
 
 // Every "-r" removed, the quotes taken off, the input before the first
@@ -196,9 +181,15 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
         if (! startDocumentFromPhoto (document, photo, input.getFullPathName()))
             return fail (errors, renderOnlyUnreadableInput, "cannot start a document from " + input.getFullPathName());
 
-        // The base picture of this road is transparent: nothing to park.
-        parked.park (*document.getBaseImage());
+        // The base picture of this road is the transparent one the document
+        // has just made: there is nothing to park. (Not even looked at: each
+        // page of it read would be a page more of memory for the whole run.)
         photo.picture.reset();
+
+        // The one render draws the photo into the sheet and reads it no
+        // more: its memory goes before the sheet's working pictures come.
+        if (auto* paper = dynamic_cast<Ripify*> (document.getLayerManager().getLayer (1)))
+            paper->onPhotoDrawn = [&document] { document.setPhoto ({}); };
 
         result = document.renderFullResolution();
     }

@@ -8,6 +8,7 @@
 #include "layers/masks/SxPointMask.h"
 #include "rendering/paper/SxCrease.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,13 @@ public:
     // Where the random values of new settings come from: the system
     // generator, unless a test puts its own sequence here.
     static float (*randomDraw)();
+
+    // Called on the rendering thread once a render has drawn the document's
+    // photo (image style 3) into the sheet, which reads nothing more of it.
+    // An owner that renders once and keeps nothing else reading the photo
+    // (the command-line render) lets it go here, before the sheet's working
+    // pictures are made.
+    std::function<void()> onPhotoDrawn;
 
     // A new crease setting for a line the user draws (random values).
     static SxCreaseData makeRandomCreaseData();

@@ -118,7 +118,11 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
             if (callback != nullptr)
                 if (auto* original = callback->getOriginalImage())
                     if (! original->isNull())
+                    {
                         renderImageInBands (picture, local, *original, soft, bilinear, params.cancelCheck());
+                        if (onPhotoDrawn && ! params.isCancelled())
+                            onPhotoDrawn();
+                    }
             break;
 
         case 1:

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,8 +45,13 @@ inline int truncHeight (float v) { return truncCoordinate (v); }
 // values are read: inside the bounds. A box value depends on the source
 // alone, so each pass restricted to a rectangle gives the same values there;
 // a second pass needs the first one's values within its own radius around
-// the bounds as well.
-void blurInsideBounds (const SxImageAlphaByte& S, SxImageAlphaByte& B, float t, const SxFloatRect& bounds)
+// the bounds as well. Returns the picture holding the blur inside the
+// bounds: B, or for two passes S itself (which the first pass has been read
+// from by then), so that no pass runs in place on a copy of a whole picture.
+// `resultInB` asks for B in every case (its values outside the bounds are
+// then those of a blur done wholly in B).
+const SxImageAlphaByte& blurInsideBounds (SxImageAlphaByte& S, SxImageAlphaByte& B, float t, const SxFloatRect& bounds,
+                                          bool resultInB)
 {
     auto grown = [&] (float by) {
         return SxFloatRect (std::max (bounds.left - by, 0.0f), std::max (bounds.top - by, 0.0f), bounds.right + by, bounds.bottom + by);
@@ -64,7 +70,7 @@ void blurInsideBounds (const SxImageAlphaByte& S, SxImageAlphaByte& B, float t, 
     if (! (t > 0.0f))
     {
         B.copyPixelsFrom (S);
-        return;
+        return B;
     }
     if (t < 3.0f)
     {
@@ -74,7 +80,7 @@ void blurInsideBounds (const SxImageAlphaByte& S, SxImageAlphaByte& B, float t, 
         if (f == 1.0f)
         {
             boxBlurAlpha (&S, &B, whole, &bounds);
-            return;
+            return B;
         }
         SxImageAlphaByte tmp (S.width, S.height);
         boxBlurAlpha (&S, &tmp, c, &bounds);
@@ -83,12 +89,22 @@ void blurInsideBounds (const SxImageAlphaByte& S, SxImageAlphaByte& B, float t, 
         else
             B.copyPixelsFrom (S);
         blendInside (tmp, f);
-        return;
+        return B;
     }
     const float half = std::min (t * 0.5f, 1.0e6f);
     const SxFloatRect first = grown ((float) (int) (half + 0.5f));
     boxBlurAlpha (&S, &B, half, &first);
-    boxBlurAlpha (&B, &B, half, &bounds);
+    boxBlurAlpha (&B, &S, half, &bounds);
+    if (! resultInB)
+        return S;
+
+    // The second pass's rows and columns, as the blur limits them.
+    const int x0 = std::max (0, (int) bounds.left), y0 = std::max (0, (int) bounds.top);
+    const int x1 = std::min ((int) bounds.right, B.width - 1), y1 = std::min ((int) bounds.bottom, B.height - 1);
+    for (int y = y0; y <= y1 && x0 <= x1; ++y)
+        std::memcpy (B.data + (size_t) y * (size_t) B.width + (size_t) x0, S.data + (size_t) y * (size_t) S.width + (size_t) x0,
+                     (size_t) (x1 - x0 + 1));
+    return B;
 }
 
 std::atomic<bool> leavesOutHiddenCasters { true };
@@ -261,25 +277,16 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
             w, rowCount, [&] (int top, int bottom) { rows (firstRow + top, firstRow + bottom); }, options);
     };
 
-    SxRef<SxImageAlphaByte> made;
-    const SxImageAlphaByte* M = mask;
-    if (M == nullptr)
-    {
-        // The sheet's alpha, extracted in row bands.
-        made = sxMakeRef<SxImageAlphaByte> (w, h);
-        if (made->data == nullptr)
-            return;
-        inBands (0, h, [&] (int top, int bottom) {
-            for (int y = top; y <= bottom; ++y)
-            {
-                const SxPixel* src = picture->data + (size_t) y * (size_t) w;
-                uint8_t* dst = made->data + (size_t) y * (size_t) w;
-                for (int x = 0; x < w; ++x)
-                    dst[x] = src[x].a;
-            }
-        });
-        M = made.get();
-    }
+    // The footprint: the mask, or without one the picture's own alpha, read
+    // in place (every `maskStep`th byte). The picture's pixels change only
+    // in the composites, and each of those reads the footprint of a pixel
+    // just before it writes that pixel; with several lights nothing is
+    // written before the last composite. So the alpha read here is always
+    // the alpha the picture had on entry.
+    const uint8_t* maskBytes = mask != nullptr ? mask->data : &picture->data[0].a;
+    const int maskStep = mask != nullptr ? 1 : (int) sizeof (SxPixel);
+    const size_t maskRowBytes = (size_t) w * (size_t) maskStep;
+    auto maskRowAt = [&] (int y) { return maskBytes + (size_t) y * maskRowBytes; };
 
     const bool mapUsable = map != nullptr && map->data != nullptr && map->width > 0 && map->height > 0;
     auto heightAt = [&] (int x, int y) -> float {
@@ -287,7 +294,7 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
             return 0.0f;
         return map->data[(size_t) y * (size_t) map->width + (size_t) x];
     };
-    auto maskAt = [&] (int x, int y) -> int { return M->data[(size_t) y * (size_t) w + (size_t) x]; };
+    auto maskAt = [&] (int x, int y) -> int { return maskRowAt (y)[(size_t) x * (size_t) maskStep]; };
 
     const float k = heightFactor * 10.0f * s * 0.35f;
     // The range of the truncated heights the footprint reads on each mask
@@ -295,7 +302,7 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
     // how far the row's boxes are cast; worked out once, in row bands.
     // On one processor the one band scans every row: the ranges are not
     // needed then.
-    std::vector<int> rowLow ((size_t) M->height, 0), rowHigh ((size_t) M->height, 0);
+    std::vector<int> rowLow ((size_t) h, 0), rowHigh ((size_t) h, 0);
     // (The ranges also bound how far any box lies from its footprint pixel,
     // which decides which pixels can cast a visible shadow: they are worked
     // out on one processor too.)
@@ -319,7 +326,7 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         };
         SxRowBandOptions options;
         options.name = "ShadowHeightsThread";
-        runInRowBands (w, M->height, ranges, options);
+        runInRowBands (w, h, ranges, options);
     }
     const int lowest = rowLow.empty() ? 0 : *std::min_element (rowLow.begin(), rowLow.end());
     const int highest = rowHigh.empty() ? 0 : *std::max_element (rowHigh.begin(), rowHigh.end());
@@ -329,21 +336,21 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
     // runs of such pixels on every mask row, found once in row bands; a row
     // with too many runs to be worth listing counts as wholly see-through.
     constexpr size_t mostRuns = 64;
-    std::vector<std::vector<std::pair<int, int>>> clearRuns ((size_t) M->height);
-    inBands (0, M->height, [&] (int top, int bottom) {
+    std::vector<std::vector<std::pair<int, int>>> clearRuns ((size_t) h);
+    inBands (0, h, [&] (int top, int bottom) {
         for (int y = top; y <= bottom; ++y)
         {
-            const uint8_t* row = M->data + (size_t) y * (size_t) w;
+            const uint8_t* row = maskRowAt (y);
             auto& runs = clearRuns[(size_t) y];
             for (int x = 0; x < w;)
             {
-                if (row[x] == 255)
+                if (row[(size_t) x * (size_t) maskStep] == 255)
                 {
                     ++x;
                     continue;
                 }
                 const int from = x;
-                while (x < w && row[x] != 255)
+                while (x < w && row[(size_t) x * (size_t) maskStep] != 255)
                     ++x;
                 if (runs.size() == mostRuns)
                 {
@@ -376,7 +383,7 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         if (! std::isfinite (ox) || ! std::isfinite (oy) || ! std::isfinite (hx) || ! std::isfinite (hy))
             continue;
 
-        SxImageAlphaByte S (sxTruncToInt ((float) M->width * fss), sxTruncToInt ((float) M->height * fss));
+        SxImageAlphaByte S (sxTruncToInt ((float) w * fss), sxTruncToInt ((float) h * fss));
         if (S.data == nullptr)
             continue;
 
@@ -431,7 +438,7 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         // rows my - nearMask .. my + nearMask, as sorted, merged intervals.
         auto nearColumns = [&] (int my, std::vector<std::pair<int, int>>& out) {
             out.clear();
-            for (int r = std::max (0, my - nearMask); r <= std::min (M->height - 1, my + nearMask); ++r)
+            for (int r = std::max (0, my - nearMask); r <= std::min (h - 1, my + nearMask); ++r)
                 for (const auto& run : clearRuns[(size_t) r])
                     out.push_back ({ run.first - nearMask, run.second + nearMask });
             std::sort (out.begin(), out.end());
@@ -475,8 +482,8 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
                         || (bottom < S.height - 1 && (double) Y + up - rowSlack > (double) bottom))
                         continue;
                 }
-                const uint8_t* maskRow = M->data + (size_t) my * (size_t) w;
-                const uint8_t* maskRowAbove = M->data + (size_t) uy * (size_t) w;
+                const uint8_t* maskRow = maskRowAt (my);
+                const uint8_t* maskRowAbove = maskRowAt (uy);
                 // mx = X / ss, stepped along with X (never negative here).
                 const int firstX = sxTruncToInt (sl);
                 int mx = firstX / ss, phase = firstX - mx * ss;
@@ -519,13 +526,13 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
                             continue;
                         }
                     }
-                    const int c = maskRow[mx];
+                    const int c = maskRow[(size_t) mx * (size_t) maskStep];
                     if (c == 0)
                         continue;
                     const int ux = std::max (mx - 1, 0);
                     const int hC = truncHeight (heightAt (mx, my));
-                    const int hA = maskRowAbove[ux] == 0 ? hC : truncHeight (heightAt (ux, uy));
-                    const int hB = maskRowAbove[mx] == 0 ? hC : truncHeight (heightAt (mx, uy));
+                    const int hA = maskRowAbove[(size_t) ux * (size_t) maskStep] == 0 ? hC : truncHeight (heightAt (ux, uy));
+                    const int hB = maskRowAbove[(size_t) mx * (size_t) maskStep] == 0 ? hC : truncHeight (heightAt (mx, uy));
 
                     const float cx = (float) X - ox, cy = (float) Y - oy;
                     const float pyA = cy - (float) hA * hy, pyB = cy - (float) hB * hy, pyC = cy - (float) hC * hy;
@@ -590,8 +597,8 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         bounds.bottom /= fss;
         if (ss != 1)
         {
-            S.resize (M->width, M->height, 3);
-            if (S.data == nullptr || S.width != M->width || S.height != M->height)
+            S.resize (w, h, 3);
+            if (S.data == nullptr || S.width != w || S.height != h)
                 continue;
         }
         const float more = (float) sxTruncToInt (blur * 1.125f + 4.0f);
@@ -605,11 +612,12 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
 
         if (B == nullptr)
         {
-            B = sxMakeRef<SxImageAlphaByte> (M->width, M->height);
+            B = sxMakeRef<SxImageAlphaByte> (w, h);
             if (B->data == nullptr)
                 return;
         }
-        blurInsideBounds (S, *B, blur, bounds);
+        // A later light's blur may read B just outside its own bounds.
+        const auto& blurred = blurInsideBounds (S, *B, blur, bounds, li + 1 < lights.size());
 
         // Every pixel on its own: the composite runs in row bands.
         const int compositeTop = sxTruncToInt (bounds.top);
@@ -620,7 +628,7 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
             for (int y = top; y <= bottom; ++y)
             {
                 SxPixel* row = picture->data + (size_t) y * (size_t) w;
-                const uint8_t* brow = B->data + (size_t) y * (size_t) w;
+                const uint8_t* brow = blurred.data + (size_t) y * (size_t) w;
                 for (int x = sxTruncToInt (bounds.left); (float) x <= bounds.right; ++x)
                 {
                     const int m = maskAt (x, y);

@@ -33,12 +33,20 @@ uint8_t alphaAt (const SxImageRgbaBytes& p, int x, int y) { return p.data[y * p.
 
 int div255 (int v) { return (v + ((v + 128) >> 8) + 128) >> 8; }
 
-// One light, no supersampling, a flat map: the shadow written out step by
-// step, with the footprint blurred over the whole mask.
-SxImageRgbaBytes referenceShadow (const SxImageRgbaBytes& picture, const SxLight& light, float s, const SxFloatRect& R)
+// One light's footprint, no supersampling, a flat map, written out step by
+// step and blurred over the whole mask, with the rectangle its shadow is
+// drawn in (limited to R); false when nothing casts.
+struct ReferenceFootprint
+{
+    SxRef<SxImageAlphaByte> blurred;
+    SxPixel shadow;
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+bool referenceFootprint (const SxImageRgbaBytes& picture, const SxLight& light, float s, const SxFloatRect& R,
+                         ReferenceFootprint& result)
 {
     const int w = picture.width, h = picture.height;
-    SxImageRgbaBytes out (picture);
     const float blur = (light.shadowRadius * 0.85f + 3.0f) * s;
     SxPixel shadow = light.shadowColor;
     shadow.a = (uint8_t) (int) (light.shadowStrength * 255.0f);
@@ -63,21 +71,70 @@ SxImageRgbaBytes referenceShadow (const SxImageRgbaBytes& picture, const SxLight
                 for (int xx = x0; xx < x1; ++xx)
                     S.data[yy * w + xx] = std::max (S.data[yy * w + xx], (uint8_t) c);
         }
-    if (bx1 < 0) return out;
+    if (bx1 < 0) return false;
     const int more = (int) (blur * 1.125f + 4.0f);
-    const int l = std::clamp (std::clamp (bx0 - more, 0, w - 1), (int) R.left, (int) R.right);
-    const int r = std::clamp (std::clamp (bx1 + more, 0, w - 1), (int) R.left, (int) R.right);
-    const int tp = std::clamp (std::clamp (by0 - more, 0, h - 1), (int) R.top, (int) R.bottom);
-    const int b = std::clamp (std::clamp (by1 + more, 0, h - 1), (int) R.top, (int) R.bottom);
-    SxImageAlphaByte B (w, h);
-    fractionalBlurAlpha (&S, &B, blur, nullptr);
-    for (int y = tp; y <= b; ++y)
+    result.left = std::clamp (std::clamp (bx0 - more, 0, w - 1), (int) R.left, (int) R.right);
+    result.right = std::clamp (std::clamp (bx1 + more, 0, w - 1), (int) R.left, (int) R.right);
+    result.top = std::clamp (std::clamp (by0 - more, 0, h - 1), (int) R.top, (int) R.bottom);
+    result.bottom = std::clamp (std::clamp (by1 + more, 0, h - 1), (int) R.top, (int) R.bottom);
+    result.blurred = sxMakeRef<SxImageAlphaByte> (w, h);
+    fractionalBlurAlpha (&S, result.blurred.get(), blur, nullptr);
+    result.shadow = shadow;
+    return true;
+}
+
+// One light: the shadow composed under the picture's pixels that are not
+// opaque, inside the footprint's rectangle.
+SxImageRgbaBytes referenceShadow (const SxImageRgbaBytes& picture, const SxLight& light, float s, const SxFloatRect& R)
+{
+    const int w = picture.width;
+    SxImageRgbaBytes out (picture);
+    ReferenceFootprint f;
+    if (! referenceFootprint (picture, light, s, R, f))
+        return out;
+    for (int y = f.top; y <= f.bottom; ++y)
+        for (int x = f.left; x <= f.right; ++x)
+        {
+            const SxPixel p = picture.data[y * w + x];
+            if (p.a == 255) continue;
+            SxPixel c = f.shadow;
+            c.a = (uint8_t) div255 (f.blurred->data[y * w + x] * f.shadow.a);
+            compositePixelOver (c, p.toWord());
+            out.data[y * w + x] = c;
+        }
+    return out;
+}
+
+// Several lights: their shadows laid over each other first, each inside
+// its own rectangle, then the picture over them inside the union of the
+// rectangles.
+SxImageRgbaBytes referenceShadows (const SxImageRgbaBytes& picture, const std::vector<const SxLight*>& lights, float s,
+                                   const SxFloatRect& R)
+{
+    const int w = picture.width, h = picture.height;
+    SxImageRgbaBytes out (picture), shadows (w, h);
+    int l = w, t = h, r = -1, b = -1;
+    for (const auto* light : lights)
+    {
+        ReferenceFootprint f;
+        if (! referenceFootprint (picture, *light, s, R, f))
+            continue;
+        l = std::min (l, f.left); t = std::min (t, f.top); r = std::max (r, f.right); b = std::max (b, f.bottom);
+        for (int y = f.top; y <= f.bottom; ++y)
+            for (int x = f.left; x <= f.right; ++x)
+            {
+                if (picture.data[y * w + x].a == 255) continue;
+                SxPixel c = f.shadow;
+                c.a = (uint8_t) div255 (f.blurred->data[y * w + x] * f.shadow.a);
+                compositePixelOver (shadows.data[y * w + x], c.toWord());
+            }
+    }
+    for (int y = t; y <= b; ++y)
         for (int x = l; x <= r; ++x)
         {
             const SxPixel p = picture.data[y * w + x];
             if (p.a == 255) continue;
-            SxPixel c = shadow;
-            c.a = (uint8_t) div255 (B.data[y * w + x] * shadow.a);
+            SxPixel c = shadows.data[y * w + x];
             compositePixelOver (c, p.toWord());
             out.data[y * w + x] = c;
         }
@@ -140,6 +197,46 @@ TEST (DropShadowTest, OneLightMatchesTheStepByStepShadow)
         shading.renderDropShadows (&picture, nullptr, &map, &c.rect, c.scale, 1.0f, false);
         EXPECT_EQ (bytesOf (picture), bytesOf (referenceShadow (original, *shading.lights[0], c.scale, c.rect)))
             << "azimuth " << c.azimuth << " radius " << c.radius;
+    }
+}
+
+// Several lights lay their shadows over each other before the picture goes
+// over them; every light's blur starts from its own footprint, whatever the
+// lights before it left in the working pictures.
+TEST (DropShadowTest, SeveralLightsMatchTheStepByStepShadows)
+{
+    const SxHeightMap map (80, 60);
+    struct Light { float azimuth, elevation, radius; };
+    struct Case { std::vector<Light> lights; float scale; SxFloatRect rect; };
+    const SxFloatRect whole (0.0f, 0.0f, 79.0f, 59.0f), part (30.0f, 31.0f, 79.0f, 59.0f);
+    const Case cases[] = {
+        { { { -0.375f, 0.5f, 10.0f }, { 0.2f, 0.1f, 4.0f } }, 1.0f, whole },                  // two box passes each
+        { { { 0.6f, 0.8f, 0.0f }, { 0.0f, 0.0f, 2.0f } }, 0.5f, whole },                      // mixed box passes
+        { { { 0.2f, 0.1f, 4.0f }, { 0.6f, 0.8f, 0.0f }, { -0.375f, 0.5f, 10.0f } }, 1.0f, whole }, // three, blurs of every kind
+        { { { -0.375f, 0.5f, 10.0f }, { 0.7f, 0.3f, 6.0f } }, 1.0f, part },                   // the rectangle cuts through
+    };
+    for (const auto& c : cases)
+    {
+        SxImageRgbaBytes picture = sheet();
+        picture.data[10 * 80 + 60] = SxPixel (128, 0, 255, 0);
+        for (int x = 20; x < 40; ++x)
+            picture.data[39 * 80 + x].a = 170; // a soft lower rim
+        const SxImageRgbaBytes original (picture);
+        SxShading shading;
+        shading.removeAllLights();
+        for (const auto& l : c.lights)
+            shading.addLight (lightAt (l.azimuth, l.elevation, l.radius));
+        for (int cpus : { 1, 4 })
+        {
+            ScopedCpuCount count (cpus);
+            SxImageRgbaBytes shaded (original);
+            shading.renderDropShadows (&shaded, nullptr, &map, &c.rect, c.scale, 1.0f, false);
+            std::vector<const SxLight*> lights;
+            for (auto* light : shading.lights)
+                lights.push_back (light);
+            EXPECT_EQ (bytesOf (shaded), bytesOf (referenceShadows (original, lights, c.scale, c.rect)))
+                << c.lights.size() << " lights, scale " << c.scale << ", cpus " << cpus;
+        }
     }
 }
 

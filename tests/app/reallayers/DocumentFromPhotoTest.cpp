@@ -102,3 +102,40 @@ TEST (DocumentFromPhoto, FullRenderOfAPhotoMatchesTheGolden)
     ASSERT_NE (result, nullptr);
     goldentest::compareWithGolden (lumetra::test::testDataFolder().getChildFile ("document"), "render_only_full.png", *result);
 }
+
+// The command-line render lets the photo go as soon as the paper layer has
+// drawn it into its sheet, before the sheet's working pictures are made:
+// the picture is the same to the byte, and the photo is gone by the end.
+TEST (DocumentFromPhoto, LettingThePhotoGoOnceDrawnChangesNoPixel)
+{
+    setResourcePackFile ({});
+    registerPaperLayerPrototype();
+    registerTextLayerPrototype();
+    registerShapeLayerPrototype();
+    registerTapeLayerPrototype();
+    registerObjectLayerPrototype();
+    papertest::ScriptedDrawsOf<Ripify> draws;
+
+    SxOpenedPicture photo;
+    photo.picture = papertest::makeGradient (72, 40);
+    Document document;
+    ASSERT_TRUE (startDocumentFromPhoto (document, photo, ""));
+    photo.picture.reset();
+    auto* paper = dynamic_cast<Ripify*> (document.getLayerManager().getLayer (1));
+    ASSERT_NE (paper, nullptr);
+    int calls = 0;
+    bool photoThereWhenCalled = false;
+    paper->onPhotoDrawn = [&]
+    {
+        ++calls;
+        photoThereWhenCalled = document.getPhoto() != nullptr;
+        document.setPhoto ({});
+    };
+
+    const auto result = document.renderFullResolution();
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (calls, 1);
+    EXPECT_TRUE (photoThereWhenCalled);
+    EXPECT_EQ (document.getPhoto(), nullptr);
+    goldentest::compareWithGolden (lumetra::test::testDataFolder().getChildFile ("document"), "render_only_full.png", *result);
+}
