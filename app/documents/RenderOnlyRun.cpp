@@ -188,8 +188,13 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
 
         // The one render draws the photo into the sheet and reads it no
         // more: its memory goes before the sheet's working pictures come.
+        // Nothing shows the sheet's editing overlay, so no picture is kept
+        // for it.
         if (auto* paper = dynamic_cast<Ripify*> (document.getLayerManager().getLayer (1)))
+        {
             paper->onPhotoDrawn = [&document] { document.setPhoto ({}); };
+            paper->keepsCapturedPicture = false;
+        }
 
         result = document.renderFullResolution();
     }

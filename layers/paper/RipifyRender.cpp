@@ -807,20 +807,23 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
         return;
 
     const int cw = right - left + 1, ch = bottom - top + 1;
-    capturedImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (cw, ch));
-    if (capturedImage->isNull())
+    if (keepsCapturedPicture)
     {
-        capturedImage.reset();
-        return;
-    }
-
-    inBands (ch, [&] (int bandTop, int bandBottom) {
-        for (int y = top + bandTop; y <= top + bandBottom; ++y)
+        capturedImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (cw, ch));
+        if (capturedImage->isNull())
         {
-            SxPixel* row = capturedImage->getRow (y - top);
-            forEachInRow (y, left, right, [&] (int x, const SxPixel& p) { row[x - left] = p; });
+            capturedImage.reset();
+            return;
         }
-    });
+
+        inBands (ch, [&] (int bandTop, int bandBottom) {
+            for (int y = top + bandTop; y <= top + bandBottom; ++y)
+            {
+                SxPixel* row = capturedImage->getRow (y - top);
+                forEachInRow (y, left, right, [&] (int x, const SxPixel& p) { row[x - left] = p; });
+            }
+        });
+    }
 
     SxFloatPoint centre ((float) (left + right + 1) / 2.0f / (float) w, (float) (top + bottom + 1) / 2.0f / (float) h);
     backgroundItem->unitToDocument (centre);

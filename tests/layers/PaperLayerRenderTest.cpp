@@ -246,6 +246,38 @@ TEST (PaperLayerRender, CaptureFitsTheSheet)
     EXPECT_EQ (preview->getRow (5)[5].a, 0);
 }
 
+// A layer that keeps no picture for the editing overlay fits the sheet's
+// placement and renders the sheet exactly as one that keeps it.
+TEST (PaperLayerRender, WithoutTheOverlayPictureTheSheetFitsAndRendersTheSame)
+{
+    for (bool full : { false, true })
+    {
+        SCOPED_TRACE (full ? "full" : "preview");
+        SxRef<SxImageRgbaBytes> kept;
+        SxFloatPoint centre, size;
+        for (bool keep : { true, false })
+        {
+            PaperDocument doc;
+            auto& paper = sheet (doc, 0, 1, true);
+            paper.addTornPath (ellipsePath ({ 40, 30 }, 12, 8, 30), { 96, 64 });
+            paper.keepsCapturedPicture = keep;
+            auto result = doc.render (full);
+            ASSERT_NE (result, nullptr);
+            EXPECT_EQ (paper.getCapturedImage() != nullptr, keep);
+            if (keep)
+            {
+                kept = result;
+                centre = paper.getRipItem().center;
+                size = paper.getRipItem().scale;
+                continue;
+            }
+            EXPECT_TRUE (samePixels (*kept, *result));
+            EXPECT_EQ (paper.getRipItem().center, centre);
+            EXPECT_EQ (paper.getRipItem().scale, size);
+        }
+    }
+}
+
 TEST (PaperLayerRender, MoveToolPreviewShowsThePictureInsideTheSheet)
 {
     PaperDocument doc;

@@ -104,9 +104,11 @@ TEST (DocumentFromPhoto, FullRenderOfAPhotoMatchesTheGolden)
 }
 
 // The command-line render lets the photo go as soon as the paper layer has
-// drawn it into its sheet, before the sheet's working pictures are made:
-// the picture is the same to the byte, and the photo is gone by the end.
-TEST (DocumentFromPhoto, LettingThePhotoGoOnceDrawnChangesNoPixel)
+// drawn it into its sheet, before the sheet's working pictures are made, and
+// keeps no picture for the editing overlay: the picture is the same to the
+// byte, the sheet's placement is fitted the same, and what was let go is
+// gone by the end.
+TEST (DocumentFromPhoto, LettingThePhotoGoAndKeepingNoOverlayPictureChangeNoPixel)
 {
     setResourcePackFile ({});
     registerPaperLayerPrototype();
@@ -114,28 +116,41 @@ TEST (DocumentFromPhoto, LettingThePhotoGoOnceDrawnChangesNoPixel)
     registerShapeLayerPrototype();
     registerTapeLayerPrototype();
     registerObjectLayerPrototype();
-    papertest::ScriptedDrawsOf<Ripify> draws;
 
-    SxOpenedPicture photo;
-    photo.picture = papertest::makeGradient (72, 40);
-    Document document;
-    ASSERT_TRUE (startDocumentFromPhoto (document, photo, ""));
-    photo.picture.reset();
-    auto* paper = dynamic_cast<Ripify*> (document.getLayerManager().getLayer (1));
-    ASSERT_NE (paper, nullptr);
-    int calls = 0;
-    bool photoThereWhenCalled = false;
-    paper->onPhotoDrawn = [&]
+    struct Case { bool letPhotoGo, keepOverlayPicture; };
+    const Case cases[] = { { false, true }, { true, true }, { false, false }, { true, false } };
+    SxTransform fitted;
+    for (const auto& c : cases)
     {
-        ++calls;
-        photoThereWhenCalled = document.getPhoto() != nullptr;
-        document.setPhoto ({});
-    };
+        papertest::ScriptedDrawsOf<Ripify> draws;
+        SxOpenedPicture photo;
+        photo.picture = papertest::makeGradient (72, 40);
+        Document document;
+        ASSERT_TRUE (startDocumentFromPhoto (document, photo, ""));
+        photo.picture.reset();
+        auto* paper = dynamic_cast<Ripify*> (document.getLayerManager().getLayer (1));
+        ASSERT_NE (paper, nullptr);
+        int calls = 0;
+        bool photoThereWhenCalled = false;
+        if (c.letPhotoGo)
+            paper->onPhotoDrawn = [&]
+            {
+                ++calls;
+                photoThereWhenCalled = document.getPhoto() != nullptr;
+                document.setPhoto ({});
+            };
+        paper->keepsCapturedPicture = c.keepOverlayPicture;
 
-    const auto result = document.renderFullResolution();
-    ASSERT_NE (result, nullptr);
-    EXPECT_EQ (calls, 1);
-    EXPECT_TRUE (photoThereWhenCalled);
-    EXPECT_EQ (document.getPhoto(), nullptr);
-    goldentest::compareWithGolden (lumetra::test::testDataFolder().getChildFile ("document"), "render_only_full.png", *result);
+        const auto result = document.renderFullResolution();
+        ASSERT_NE (result, nullptr);
+        const auto label = ::testing::Message() << "let the photo go " << c.letPhotoGo << ", overlay picture " << c.keepOverlayPicture;
+        EXPECT_EQ (calls, c.letPhotoGo ? 1 : 0) << label;
+        EXPECT_EQ (photoThereWhenCalled, c.letPhotoGo) << label;
+        EXPECT_EQ (document.getPhoto() == nullptr, c.letPhotoGo) << label;
+        if (&c == cases)
+            fitted = paper->getRipItem();
+        EXPECT_EQ (paper->getRipItem().center, fitted.center) << label;
+        EXPECT_EQ (paper->getRipItem().scale, fitted.scale) << label;
+        goldentest::compareWithGolden (lumetra::test::testDataFolder().getChildFile ("document"), "render_only_full.png", *result);
+    }
 }
