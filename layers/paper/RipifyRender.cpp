@@ -13,6 +13,7 @@
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxRowBands.h"
 #include "core/support/SxTiming.h"
+#include "rendering/paper/SxDropShadow.h"
 #include "rendering/paper/SxRipEdge.h"
 #include "rendering/lighting/SxShading.h"
 
@@ -469,7 +470,7 @@ void Ripify::renderSheet (const LayerRenderParams& params)
         }
 
         if (shading->shadowsEnabled)
-            shading->renderDropShadowsHighQuality (effect.get(), &map, nullptr, s, 1.0f);
+            renderDropShadowsHighQualityTakingHeights (*shading, *effect, map, s, 1.0f);
         clock.lap (&RenderStageTimes::shadows);
         if (params.isCancelled())
         {

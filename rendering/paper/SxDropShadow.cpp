@@ -225,8 +225,14 @@ void SxShading::renderDropShadowsHighQuality (SxImageRgbaBytes* picture, const S
     renderDropShadows (picture, nullptr, map, rect, scale, heightFactor, true);
 }
 
-void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlphaByte* mask, const SxHeightMap* map,
-                                   const SxFloatRect* rect, float s, float heightFactor, bool quality) const
+namespace
+{
+// The drop shadows of renderDropShadows under the lights. `heightsRead`, when
+// given, is called once the map has been read for the last time (the last
+// light's footprint is stamped), before the blur's working pictures are made.
+void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, const SxImageAlphaByte* mask,
+                      const SxHeightMap* map, const SxFloatRect* rect, float s, float heightFactor, bool quality,
+                      const std::function<void()>& heightsRead)
 {
     if (picture == nullptr || picture->data == nullptr || picture->width <= 0 || picture->height <= 0)
         return;
@@ -575,6 +581,8 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
         SxRowBandOptions options;
         options.name = "ShadowStampThread";
         runInRowBands (S.width, S.height, bandOf, options);
+        if (heightsRead && li + 1 == lights.size())
+            heightsRead();
 
         int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
         for (const auto& e : extents)
@@ -681,6 +689,22 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
             }
         });
     }
+}
+
+} // namespace
+
+void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlphaByte* mask, const SxHeightMap* map,
+                                   const SxFloatRect* rect, float s, float heightFactor, bool quality) const
+{
+    castDropShadows (lights, picture, mask, map, rect, s, heightFactor, quality, {});
+}
+
+void renderDropShadowsHighQualityTakingHeights (const SxShading& shading, SxImageRgbaBytes& picture, SxHeightMap& map,
+                                                float scale, float heightFactor)
+{
+    castDropShadows (shading.lights, &picture, nullptr, &map, nullptr, scale, heightFactor, true,
+                     [&map] { map = SxHeightMap(); });
+    map = SxHeightMap();
 }
 
 void setDropShadowLeavesOutHiddenCasters (bool leaveOut)

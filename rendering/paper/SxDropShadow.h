@@ -11,9 +11,11 @@
 
 #include <cstdint>
 
+class SxHeightMap;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
 class SxLight;
+class SxShading;
 
 // A rounded v / 255 for v up to 255 x 255.
 inline int div255 (int v) noexcept { return (v + ((v + 128) >> 8) + 128) >> 8; }
@@ -51,6 +53,13 @@ void tileTexture (SxImageAlphaByte& out, const SxImageAlphaByte& texture, float 
 // azimuth and elevation given in degrees.
 void embossWithTiledTexture (SxImageRgbaBytes& picture, const SxImageAlphaByte& texture, float scale,
                              SxFloatPoint offset, float depth, float azimuthDegrees, float elevationDegrees);
+
+// The shading's renderDropShadowsHighQuality over the whole picture, with
+// the map handed over: it is emptied, its memory freed, as soon as the
+// shadows have read it for the last time, before the blur's working pictures
+// are made, so that a render never holds both. The map is empty afterwards.
+void renderDropShadowsHighQualityTakingHeights (const SxShading& shading, SxImageRgbaBytes& picture, SxHeightMap& map,
+                                                float scale, float heightFactor);
 
 // Tests: whether the drop shadow leaves out footprint pixels whose shadow
 // cannot show (on unless told otherwise), and how many it has left out since

@@ -448,3 +448,32 @@ TEST (DropShadowTest, LeavingOutHiddenCastersChangesNothing)
     }
     EXPECT_GT (leftOut, 0); // the fixture does leave some out
 }
+
+// Handing the heights over gives the same shadows as lending them, for one
+// light and several, on any number of bands; the map is empty afterwards.
+TEST (DropShadowTest, TakingTheHeightsGivesTheSameShadowsAndEmptiesTheMap)
+{
+    const int w = 80, h = 60;
+    SxHeightMap uneven (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            uneven.data[y * w + x] = (float) ((x / 7 + y / 5) % 4) * 1.5f - 2.0f;
+    SxImageRgbaBytes original = sheet();
+    for (int x = 20; x < 40; ++x)
+        original.data[39 * w + x].a = 170; // a soft lower rim
+
+    for (int lights : { 1, 2 })
+        for (int cpus : { 1, 4 })
+        {
+            ScopedCpuCount count (cpus);
+            SxShading shading = lights == 1 ? shadingWith ({ lightAt (0.6f, 0.3f, 4.0f) })
+                                            : shadingWith ({ lightAt (0.6f, 0.3f, 4.0f), lightAt (0.1f, 0.5f, 10.0f) });
+            SxImageRgbaBytes lent (original), taken (original);
+            shading.renderDropShadowsHighQuality (&lent, &uneven, nullptr, 1.0f, 2.0f);
+            SxHeightMap map (uneven);
+            renderDropShadowsHighQualityTakingHeights (shading, taken, map, 1.0f, 2.0f);
+            EXPECT_NE (bytesOf (lent), bytesOf (original));
+            EXPECT_EQ (bytesOf (taken), bytesOf (lent)) << lights << " lights, cpus " << cpus;
+            EXPECT_TRUE (map.isEmpty());
+        }
+}
