@@ -351,7 +351,28 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
     sxPreferHugePages (up.get(), (size_t) w * (size_t) h * sizeof (D));
     const bool lastRepeats = h > n && h >= 2;
     forRowBands (w, h, banded, [&] (int top, int bottom) {
-        std::vector<uint8_t> above ((size_t) w), centre ((size_t) w), below ((size_t) w), flags ((size_t) w);
+        // The working rows (the mask, inverted for an inward bevel): an
+        // outward bevel reads the mask's rows themselves; an inward one
+        // inverts each row once into one of three buffers, the rows asked
+        // for only growing as the band goes down.
+        std::vector<uint8_t> buffers ((size_t) w * 3), flags ((size_t) w);
+        int held[3] = { -1, -1, -1 };
+        auto rowAt = [&] (int r) -> const uint8_t* {
+            if (invert == 0)
+                return src->data + (size_t) r * (size_t) w;
+            int slot = 0;
+            for (int i = 0; i < 3; ++i)
+            {
+                if (held[i] == r)
+                    return buffers.data() + (size_t) i * (size_t) w;
+                if (held[i] < held[slot])
+                    slot = i;
+            }
+            uint8_t* b = buffers.data() + (size_t) slot * (size_t) w;
+            workRow (r, b);
+            held[slot] = r;
+            return b;
+        };
         for (int y = top; y <= bottom; ++y)
         {
             D* u = up.get() + (size_t) y * (size_t) w;
@@ -361,10 +382,10 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
                 std::fill (u, u + w, cap);
                 continue;
             }
-            workRow (row, centre.data());
-            workRow (row == 0 ? 0 : row - 1, above.data());
-            workRow (row + 1, below.data());
-            markMaskBoundary (flags.data(), above.data(), centre.data(), below.data(), w);
+            const uint8_t* above = rowAt (row == 0 ? 0 : row - 1);
+            const uint8_t* centre = rowAt (row);
+            const uint8_t* below = rowAt (row + 1);
+            markMaskBoundary (flags.data(), above, centre, below, w);
             for (int x = 0; x < w; ++x)
                 u[x] = flags[(size_t) x] ? (D) 0 : cap;
         }
