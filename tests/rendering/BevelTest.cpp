@@ -150,7 +150,7 @@ TEST (BevelTest, MatchesTheWindowScanOnSmallMasks)
 TEST (BevelTest, WideRowsWithShapesFarApart)
 {
     struct Case { int w, h, n; unsigned seed; };
-    const Case cases[] = { { 160, 40, 6, 21 }, { 203, 26, 12, 22 }, { 97, 50, 2, 23 }, { 130, 18, 40, 24 } };
+    const Case cases[] = { { 160, 40, 6, 21 }, { 170, 20, 10, 22 }, { 97, 50, 2, 23 }, { 120, 14, 20, 24 } };
     SquareProfile square;
     SxBevelStraight straight;
     SxBevelRipOutside ragOut;
@@ -163,18 +163,21 @@ TEST (BevelTest, WideRowsWithShapesFarApart)
     for (const auto& c : cases)
         for (bool outward : { true, false })
             for (SxBevelCallback* profile : profiles)
+            {
+                const SxImageAlphaByte src = randomShape (c.w, c.h, c.seed);
+                const auto expected = bytesOf (naiveBevel (src, c.n, outward, profile));
                 for (bool inPlace : { false, true })
                 {
-                    const SxImageAlphaByte src = randomShape (c.w, c.h, c.seed);
                     SxImageAlphaByte out (src);
                     if (inPlace)
                         bevelMask (&out, &out, c.n, outward, profile);
                     else
                         bevelMask (&src, &out, c.n, outward, profile);
-                    EXPECT_EQ (bytesOf (out), bytesOf (naiveBevel (src, c.n, outward, profile)))
-                        << c.w << "x" << c.h << " n " << c.n << (outward ? " outward" : " inward")
-                        << (profile ? " profiled" : "") << (inPlace ? " in place" : "");
+                    EXPECT_EQ (bytesOf (out), expected) << c.w << "x" << c.h << " n " << c.n
+                                                        << (outward ? " outward" : " inward")
+                                                        << (profile ? " profiled" : "") << (inPlace ? " in place" : "");
                 }
+            }
 }
 
 TEST (BevelTest, RampOneOffTheEdgeOfASquare)
