@@ -4,12 +4,16 @@
 // layer over it, its two-line text across most of the picture; edge style 0
 // (letters grown by the margin, bevelled) and style 3 (letters drawn at four
 // times the size and reduced). Preview at 1101 pixels on one processor, and
-// 6000 x 4000 at full quality on four. Only the text layer renders in the
-// timed loop.
+// 6000 x 4000 at full quality on four. The timed loop asks only the text
+// layer to render again; at preview quality it alone renders, but a
+// full-quality composite lets go of the output of the layer below the one
+// it has just rendered, so at full size the "Background" paper layer renders
+// again in every pass as well.
 //
-// Counters: the milliseconds of each stage of the layer's render (the text
-// is laid out and drawn in "picture" for the printed letters and in "mask"
-// for the sheet's outline), and the peak memory in bytes per document
+// Counters: the milliseconds of each stage of the paper layers' renders (of
+// both layers when both render; the text is laid out and drawn in
+// "picture" for the printed letters and in "mask" for the sheet's outline),
+// and the peak memory in bytes per document
 // pixel of a render of the text layer ("peak_B/px") and of the document's
 // first render ("first_peak_B/px", the letters drawn and every layer made).
 #include "bench/LayerBenchSupport.h"

@@ -55,10 +55,35 @@ bool boxContains (const SxFloatRect& outer, const SxFloatRect& inner)
 inline float maskX (float u, int gw) { return u * (float) gw * 0.5f + (float) gw * 0.25f; }
 inline float maskY (float v, int gh) { return v * (float) gh * 0.5f + (float) gh * 0.25f; }
 
+// The pinned truncation clamped to the mask gives what sxTruncToInt clamped
+// to it gives, without a call per pixel.
 inline uint8_t nearestByte (const SxImageAlphaByte& m, float x, float y)
 {
-    const int ix = std::clamp (sxTruncToInt (x), 0, m.width - 1), iy = std::clamp (sxTruncToInt (y), 0, m.height - 1);
+    const int ix = std::clamp (sxTruncToIntPinned (x), 0, m.width - 1);
+    const int iy = std::clamp (sxTruncToIntPinned (y), 0, m.height - 1);
     return m.data[(size_t) iy * (size_t) m.width + (size_t) ix];
+}
+
+// t.documentToUnit (p) for the per-pixel loops: a rectangle's mapping (no
+// perspective terms) worked out here, with the same operations in the same
+// order; anything else goes to the transform.
+inline void documentToUnitInLoop (const SxTransform& t, SxFloatPoint& p)
+{
+    if (t.invH == 0.0f && t.invK == 0.0f && ! t.isDegenerate())
+    {
+        const float dx = p.x - t.origin.x;
+        const float dy = p.y - t.origin.y;
+        const float pu = (t.axisX * dx + t.axisY * dy) * t.inverseLength;
+        const float q = (t.axisX * dy - t.axisY * dx) * t.vScale;
+        const float u = t.invG * q + pu;
+        if (std::isfinite (u) && std::isfinite (q))
+        {
+            p.x = u;
+            p.y = q;
+            return;
+        }
+    }
+    t.documentToUnit (p);
 }
 
 inline bool usable (const SxRef<SxImageAlphaByte>& m) { return m != nullptr && ! m->isNull() && m->width > 0 && m->height > 0; }
@@ -388,7 +413,7 @@ void RipTextLayer::rasterizeTextMask (SxImageAlphaByte& mask, SxFloatPoint offse
             for (int x = x0; x <= x1; ++x)
             {
                 SxFloatPoint uv ((float) x, (float) y);
-                local.documentToUnit (uv);
+                documentToUnitInLoop (local, uv);
                 if (! insideUnit (uv))
                     continue;
                 uint8_t b = lettersUsable ? nearestByte (*letters, maskX (uv.x, letters->width), maskY (uv.y, letters->height))
@@ -417,7 +442,7 @@ void RipTextLayer::rasterizeTextMask (SxImageAlphaByte& mask, SxFloatPoint offse
             for (int x = x0; x <= x1; ++x)
             {
                 SxFloatPoint uv ((float) x, (float) y);
-                local.documentToUnit (uv);
+                documentToUnitInLoop (local, uv);
                 if (! insideUnit (uv))
                     row[x] = 255;
             }
@@ -462,7 +487,7 @@ void RipTextLayer::renderTextIntoMask (SxImageRgbaBytes& picture, SxFloatPoint o
             for (int x = xa; (float) x < area.right && x < picture.width; ++x)
             {
                 SxFloatPoint uv ((float) x, (float) y);
-                local.documentToUnit (uv);
+                documentToUnitInLoop (local, uv);
                 if (! insideUnit (uv))
                     continue;
 

@@ -3,6 +3,7 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/support/SxLargeBuffers.h"
 #include "rendering/filters/SxBlur.h"
+#include "rendering/paper/SxCrease.h"
 #include "rendering/SxRowBands.h"
 
 #include <algorithm>
@@ -28,10 +29,15 @@ float SxBevelStraight::evaluate (float t, float, float, float) { return t <= 0.0
 namespace
 {
 // The noise the torn profiles compare a ramp position with.
-inline float ripNoise (const SxOctaveNoise& noise, float noiseScale, float x, float y, float scale)
+inline float ripNoiseCoordinate (float noiseScale, float v, float scale)
 {
     const float k = noiseScale * 12.0f;
-    return noise.getValue (x / scale / k + 100.0f, y / scale / k + 100.0f);
+    return v / scale / k + 100.0f;
+}
+
+inline float ripNoise (const SxOctaveNoise& noise, float noiseScale, float x, float y, float scale)
+{
+    return noise.getValue (ripNoiseCoordinate (noiseScale, x, scale), ripNoiseCoordinate (noiseScale, y, scale));
 }
 } // namespace
 
@@ -156,6 +162,69 @@ struct ParabolaEnvelope
     }
 };
 
+// One row of pass 3: every column's distance to the nearest flagged row
+// below steps one row up (0 on a flagged pixel of this row, else one more,
+// capped), and the columns whose nearest flagged row above or below lies
+// within n rows are listed in order; their count is returned.
+template <typename D>
+int stepDownAndFindNear (const D* u, D* down, int w, D cap, D n, int* near)
+{
+    int count = 0;
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<D, uint8_t>)
+    {
+        // Bytes: down + 1 never passes cap (at most 255) while down < cap.
+        const __m128i capBytes = _mm_set1_epi8 ((char) cap), one = _mm_set1_epi8 (1), zero = _mm_setzero_si128();
+        const __m128i limit = _mm_set1_epi8 ((char) n);
+        for (; x + 16 <= w; x += 16)
+        {
+            const __m128i here = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (u + x));
+            const __m128i stepped = _mm_min_epu8 (_mm_adds_epu8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (down + x)), one), capBytes);
+            const __m128i dn = _mm_andnot_si128 (_mm_cmpeq_epi8 (here, zero), stepped);
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (down + x), dn);
+            // d <= n  <=>  min (d, n) == d
+            const __m128i d = _mm_min_epu8 (here, dn);
+            int bits = _mm_movemask_epi8 (_mm_cmpeq_epi8 (_mm_min_epu8 (d, limit), d));
+            while (bits != 0)
+            {
+                near[count++] = x + __builtin_ctz ((unsigned) bits);
+                bits &= bits - 1;
+            }
+        }
+    }
+#endif
+    for (; x < w; ++x)
+    {
+        const D dn = u[x] == 0 ? (D) 0 : (down[x] < cap ? (D) (down[x] + 1) : cap);
+        down[x] = dn;
+        if (std::min (u[x], dn) <= n)
+            near[count++] = x;
+    }
+    return count;
+}
+
+// The first column from `from` on (before `end`) whose byte is neither 0
+// nor 255; `end` when there is none.
+inline int nextPartial (const uint8_t* s, int from, int end)
+{
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi8 ((char) 0xff);
+    for (; x + 16 <= end; x += 16)
+    {
+        const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (s + x));
+        const int flat = _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi8 (v, zero), _mm_cmpeq_epi8 (v, full)));
+        if (flat != 0xffff)
+            return x + __builtin_ctz ((unsigned) ~flat & 0xffffu);
+    }
+#endif
+    for (; x < end; ++x)
+        if (s[x] != 0 && s[x] != 255)
+            return x;
+    return end;
+}
+
 template <typename P>
 inline float callProfile (P* profile, float t, float x, float y)
 {
@@ -164,6 +233,69 @@ inline float callProfile (P* profile, float t, float x, float y)
     else
         return profile->P::evaluate (t, x, y, 1.0f);
 }
+
+// A profile asked along one row of the bevel, from left to right: the torn
+// profiles take their noise through a row walker (the same values as the
+// noise itself, with the row's lattice work done once); any other profile
+// is asked as it is.
+template <typename P>
+struct ProfileAlongRow
+{
+    explicit ProfileAlongRow (P* p) : profile (p) {}
+    void startRow (int) {}
+    float evaluate (float t, int x, int y) { return callProfile (profile, t, (float) x, (float) y); }
+    P* profile;
+};
+
+template <typename Rip>
+struct RipProfileAlongRow
+{
+    explicit RipProfileAlongRow (Rip* p) : profile (p) {}
+    void startRow (int y)
+    {
+        rowY = y;
+        started = false;
+    }
+    float noiseAt (int x)
+    {
+        if (! started)
+        {
+            row.start (profile->noise, ripNoiseCoordinate (profile->noiseScale, (float) rowY, 1.0f));
+            started = true;
+        }
+        return row.getValue (ripNoiseCoordinate (profile->noiseScale, (float) x, 1.0f));
+    }
+    Rip* profile;
+    SxNoiseRow row;
+    int rowY = 0;
+    bool started = false;
+};
+
+template <>
+struct ProfileAlongRow<SxBevelRipOutside> : RipProfileAlongRow<SxBevelRipOutside>
+{
+    using RipProfileAlongRow::RipProfileAlongRow;
+    // As SxBevelRipOutside::evaluate.
+    float evaluate (float t, int x, int)
+    {
+        if (t >= 1.0f) return 1.0f;
+        if (t <= 0.0f) return 0.0f;
+        return noiseAt (x) <= t ? 1.0f : 0.0f;
+    }
+};
+
+template <>
+struct ProfileAlongRow<SxBevelRipInside> : RipProfileAlongRow<SxBevelRipInside>
+{
+    using RipProfileAlongRow::RipProfileAlongRow;
+    // As SxBevelRipInside::evaluate.
+    float evaluate (float t, int x, int)
+    {
+        if (t >= 1.0f) return 1.0f;
+        if (t <= 0.0f) return 0.0f;
+        return t > noiseAt (x) ? 1.0f : 0.0f;
+    }
+};
 
 template <typename D>
 void bevelWithProfile (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, SxBevelCallback* profile);
@@ -219,7 +351,28 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
     sxPreferHugePages (up.get(), (size_t) w * (size_t) h * sizeof (D));
     const bool lastRepeats = h > n && h >= 2;
     forRowBands (w, h, banded, [&] (int top, int bottom) {
-        std::vector<uint8_t> above ((size_t) w), centre ((size_t) w), below ((size_t) w), flags ((size_t) w);
+        // The working rows (the mask, inverted for an inward bevel): an
+        // outward bevel reads the mask's rows themselves; an inward one
+        // inverts each row once into one of three buffers, the rows asked
+        // for only growing as the band goes down.
+        std::vector<uint8_t> buffers ((size_t) w * 3), flags ((size_t) w);
+        int held[3] = { -1, -1, -1 };
+        auto rowAt = [&] (int r) -> const uint8_t* {
+            if (invert == 0)
+                return src->data + (size_t) r * (size_t) w;
+            int slot = 0;
+            for (int i = 0; i < 3; ++i)
+            {
+                if (held[i] == r)
+                    return buffers.data() + (size_t) i * (size_t) w;
+                if (held[i] < held[slot])
+                    slot = i;
+            }
+            uint8_t* b = buffers.data() + (size_t) slot * (size_t) w;
+            workRow (r, b);
+            held[slot] = r;
+            return b;
+        };
         for (int y = top; y <= bottom; ++y)
         {
             D* u = up.get() + (size_t) y * (size_t) w;
@@ -229,10 +382,10 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
                 std::fill (u, u + w, cap);
                 continue;
             }
-            workRow (row, centre.data());
-            workRow (row == 0 ? 0 : row - 1, above.data());
-            workRow (row + 1, below.data());
-            markMaskBoundary (flags.data(), above.data(), centre.data(), below.data(), w);
+            const uint8_t* above = rowAt (row == 0 ? 0 : row - 1);
+            const uint8_t* centre = rowAt (row);
+            const uint8_t* below = rowAt (row + 1);
+            markMaskBoundary (flags.data(), above, centre, below, w);
             for (int x = 0; x < w; ++x)
                 u[x] = flags[(size_t) x] ? (D) 0 : cap;
         }
@@ -264,7 +417,10 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
     }
 
     // Pass 3, upwards: the nearest flagged row below, the row's envelope and
-    // the output row.
+    // the output row. Only columns with a flagged pixel within n rows
+    // ("near" columns) join the envelope, and only pixels within n columns
+    // of a near column can have a cone: the others keep their own value, so
+    // the envelope is asked only there.
     const double nn = (double) n * (double) n;
     const double reach = 4.0 * nn;
     const double inf = std::numeric_limits<double>::infinity();
@@ -289,34 +445,31 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
             }
         }
 
-        std::vector<double> g ((size_t) w);
+        std::vector<double> g ((size_t) w);      // set at near columns only
+        std::vector<uint8_t> isNear ((size_t) w, 0); // cleared again after each row
+        std::vector<int> near ((size_t) w);
         std::vector<uint8_t> work ((size_t) w);
         ParabolaEnvelope env;
         env.reset (w);
+        ProfileAlongRow<P> rowProfile (profile);
 
         for (int y = bottom; y >= top; --y)
         {
+            rowProfile.startRow (y);
             const D* u = up.get() + (size_t) y * (size_t) w;
-            int firstNear = w, lastNear = -1; // columns with a flagged pixel within reach
+            const int nearCount = stepDownAndFindNear (u, down.data(), w, cap, (D) n, near.data());
             env.count = 0;
-            for (int x = 0; x < w; ++x)
+            for (int i = 0; i < nearCount; ++i)
             {
-                const D dn = u[x] == 0 ? (D) 0 : (down[(size_t) x] < cap ? (D) (down[(size_t) x] + 1) : cap);
-                down[(size_t) x] = dn;
-                const D d = std::min (u[x], dn);
-                if (d > (D) n)
-                {
-                    g[(size_t) x] = inf;
-                    continue;
-                }
+                const int x = near[(size_t) i];
+                const D d = std::min (u[x], down[(size_t) x]);
                 const double e = d == 0 ? 0.0 : (2.0 * d - 1.0);
                 g[(size_t) x] = e * e;
+                isNear[(size_t) x] = 1;
                 env.add (2 * x, e * e);
-                firstNear = std::min (firstNear, x);
-                lastNear = x;
             }
 
-            workRow (y, work.data());
+            const uint8_t* s = src->data + (size_t) y * (size_t) w;
             uint8_t* out = dst->data + (size_t) y * (size_t) dst->width;
 
             auto finish = [&] (int x, int v) {
@@ -330,7 +483,7 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
                     }
                 if (profile != nullptr)
                 {
-                    float p = callProfile (profile, (float) v / 255.0f, (float) x, (float) y);
+                    float p = rowProfile.evaluate ((float) v / 255.0f, x, y);
                     if (! (p > 0.0f)) p = 0.0f;
                     if (p > 1.0f) p = 1.0f;
                     v = (int) (p * 255.0f);
@@ -338,37 +491,63 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
                 out[x] = (uint8_t) (v ^ invert);
             };
 
-            // Only columns within n of a flagged column can have a cone.
-            const int coneFrom = lastNear < 0 ? w : std::max (0, firstNear - n);
-            const int coneTo = lastNear < 0 ? -1 : std::min (w - 1, lastNear + n);
-
-            for (int x = 0; x < coneFrom; ++x)
-                finish (x, work[(size_t) x]);
+            // Pixels without a cone: the source's own value through the
+            // profile. Without a profile that is the source byte itself, and
+            // our profiles change only the bytes strictly between 0 and 255.
+            auto keep = [&] (int from, int to) {
+                if (from > to)
+                    return;
+                if (profile == nullptr || ownProfile)
+                {
+                    if (out != s)
+                        std::memcpy (out + from, s + from, (size_t) (to - from + 1));
+                    if (profile == nullptr)
+                        return;
+                    for (int x = nextPartial (s, from, to + 1); x <= to; x = nextPartial (s, x + 1, to + 1))
+                        finish (x, s[x] ^ invert);
+                    return;
+                }
+                for (int x = from; x <= to; ++x)
+                    finish (x, s[x] ^ invert);
+            };
 
             int k = 0;
-            for (int x = coneFrom; x <= coneTo; ++x)
+            int doneTo = -1; // every column up to here is written
+            for (int i = 0; i < nearCount;)
             {
-                int cone = 0;
-                double m = g[(size_t) x];
-                // Envelope at 2x - 1 and then at 2x + 1 (queries only grow).
-                for (int side = -1; side <= 1; side += 2)
-                {
-                    const double q = 2.0 * x + side;
-                    while (k + 1 < env.count && env.from[(size_t) k + 1] <= q) ++k;
-                    const double dq = q - env.centre[(size_t) k];
-                    m = std::min (m, dq * dq + env.value[(size_t) k]);
-                }
-                if (m < reach)
-                {
-                    const double q = (m * 0.25) / nn;
-                    if (q < 1.0)
-                        cone = (int) ((1.0 - std::sqrt (q)) * 255.0);
-                }
-                finish (x, std::max ((int) work[(size_t) x], cone));
-            }
+                // One run of columns within n of near columns.
+                const int from = std::max (0, near[(size_t) i] - n);
+                int to = std::min (w - 1, near[(size_t) i] + n);
+                for (++i; i < nearCount && near[(size_t) i] - n <= to + 1; ++i)
+                    to = std::min (w - 1, near[(size_t) i] + n);
 
-            for (int x = std::max (coneTo + 1, coneFrom); x < w; ++x)
-                finish (x, work[(size_t) x]);
+                keep (doneTo + 1, from - 1);
+                for (int x = std::max (from, doneTo + 1); x <= to; ++x)
+                {
+                    int cone = 0;
+                    double m = isNear[(size_t) x] ? g[(size_t) x] : inf;
+                    // Envelope at 2x - 1 and then at 2x + 1 (queries only grow).
+                    for (int side = -1; side <= 1; side += 2)
+                    {
+                        const double q = 2.0 * x + side;
+                        while (k + 1 < env.count && env.from[(size_t) k + 1] <= q) ++k;
+                        const double dq = q - env.centre[(size_t) k];
+                        m = std::min (m, dq * dq + env.value[(size_t) k]);
+                    }
+                    if (m < reach)
+                    {
+                        const double q = (m * 0.25) / nn;
+                        if (q < 1.0)
+                            cone = (int) ((1.0 - std::sqrt (q)) * 255.0);
+                    }
+                    finish (x, std::max ((int) (uint8_t) (s[x] ^ invert), cone));
+                }
+                doneTo = std::max (doneTo, to);
+            }
+            keep (doneTo + 1, w - 1);
+
+            for (int i = 0; i < nearCount; ++i)
+                isNear[(size_t) near[(size_t) i]] = 0;
         }
     });
 }

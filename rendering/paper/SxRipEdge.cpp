@@ -384,42 +384,12 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
     // face through the inner one (style 3 replaces the target instead). A
     // target that is the source starts transparent: each pixel of the
     // source is read before its place is written.
-    const SxPixel rimPixel = SxPixel::fromWord (rimColor);
-    forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-        {
-            const SxPixel src = source->data[i];
-            SxPixel& dst = target->data[i];
-            if (style == 3)
-            {
-                SxPixel p = src;
-                p.a = (uint8_t) (int) ((float) inner.data[i] / 255.0f * (float) src.a);
-                // In place, an alpha that stays leaves the pixel untouched.
-                if (! inPlace || p.a != src.a)
-                    dst = p;
-                continue;
-            }
-            if (inPlace)
-                dst = SxPixel::fromWord (0);
-            if (outer.data[i] != 0)
-            {
-                SxPixel c = rimPixel;
-                c.a = outer.data[i];
-                compositePixelOver (dst, c.toWord());
-            }
-            if (inner.data[i] > 0)
-            {
-                SxPixel p = src;
-                p.a = (uint8_t) (int) ((float) inner.data[i] / 255.0f * (float) src.a);
-                compositePixelOver (dst, p.toWord());
-            }
-        }
-    });
-
-    if (stopped())
-        return false;
-
     // 5. The rim: the band between the two outlines.
+    // 7. The rip mask becomes the outer outline screened with the inner one
+    // (nothing after this pass reads the rip mask, and each pixel's outlines
+    // are read before the mask's byte there is written: the outlines may be
+    // the mask itself).
+    // The three are one pass over the pixels.
     SxRef<SxImageAlphaByte> ownRim;
     if (rimMask == nullptr && style == 0 && shading != nullptr)
     {
@@ -427,11 +397,47 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
         ownRim = sxMakeRef<SxImageAlphaByte> (w, h);
         rimMask = ownRim->data != nullptr ? ownRim.get() : nullptr;
     }
-    if (rimMask != nullptr)
-        forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
-            for (size_t i = begin; i < end; ++i)
-                rimMask->data[i] = (uint8_t) std::max (0, (int) outer.data[i] - (int) inner.data[i]);
-        });
+    const SxPixel rimPixel = SxPixel::fromWord (rimColor);
+    uint8_t* const rim = rimMask != nullptr ? rimMask->data : nullptr;
+    forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+        {
+            const uint8_t o = outer.data[i], n = inner.data[i];
+            const SxPixel src = source->data[i];
+            SxPixel& dst = target->data[i];
+            if (style == 3)
+            {
+                SxPixel p = src;
+                p.a = (uint8_t) (int) ((float) n / 255.0f * (float) src.a);
+                // In place, an alpha that stays leaves the pixel untouched.
+                if (! inPlace || p.a != src.a)
+                    dst = p;
+            }
+            else
+            {
+                if (inPlace)
+                    dst = SxPixel::fromWord (0);
+                if (o != 0)
+                {
+                    SxPixel c = rimPixel;
+                    c.a = o;
+                    compositePixelOver (dst, c.toWord());
+                }
+                if (n > 0)
+                {
+                    SxPixel p = src;
+                    p.a = (uint8_t) (int) ((float) n / 255.0f * (float) src.a);
+                    compositePixelOver (dst, p.toWord());
+                }
+            }
+            if (rim != nullptr)
+                rim[i] = (uint8_t) std::max (0, (int) o - (int) n);
+            ripMask->data[i] = (uint8_t) (o + (255 - o) * n / 255);
+        }
+    });
+
+    if (stopped())
+        return false;
 
     // 6. The raised, lit rim of the torn style.
     if (style == 0)
@@ -458,13 +464,17 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
                 if (stopped())
                     return false;
                 boxBlurAlpha (&relief, &relief, s * 3.0f, nullptr);
-                floatMapFromAlpha (*map, relief);
+                // The heights, scaled where they are above 0, in one pass.
+                forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
+                    for (size_t i = begin; i < end; ++i)
+                    {
+                        float v = (float) relief.data[i] / 255.0f;
+                        if (v > 0.0f)
+                            v *= heightScale;
+                        map->data[i] = v;
+                    }
+                });
             }
-            forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
-                for (size_t i = begin; i < end; ++i)
-                    if (map->data[i] > 0.0f)
-                        map->data[i] *= heightScale;
-            });
 
             if (shading != nullptr && rimMask != nullptr)
             {
@@ -486,13 +496,5 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
         }
     }
 
-    // 7. The rip mask becomes the outer outline screened with the inner one.
-    forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-        {
-            const uint8_t v = outer.data[i];
-            ripMask->data[i] = (uint8_t) (v + (255 - v) * inner.data[i] / 255);
-        }
-    });
     return true;
 }

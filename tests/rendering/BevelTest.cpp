@@ -144,6 +144,42 @@ TEST (BevelTest, MatchesTheWindowScanOnSmallMasks)
             }
 }
 
+// Rows wider than the vector steps, with small shapes far apart: the bevel
+// asks for cones only near the shapes, and the partial values scattered
+// between them still go through the profile. In place and not.
+TEST (BevelTest, WideRowsWithShapesFarApart)
+{
+    struct Case { int w, h, n; unsigned seed; };
+    const Case cases[] = { { 160, 40, 6, 21 }, { 170, 20, 10, 22 }, { 97, 50, 2, 23 }, { 120, 14, 20, 24 } };
+    SquareProfile square;
+    SxBevelStraight straight;
+    SxBevelRipOutside ragOut;
+    ragOut.noise.setSeed (4);
+    ragOut.noiseScale = 0.2f;
+    SxBevelRipInside ragIn;
+    ragIn.noise.setSeed (9);
+    ragIn.noiseScale = 3.0f;
+    SxBevelCallback* const profiles[] = { nullptr, &square, &straight, &ragOut, &ragIn };
+    for (const auto& c : cases)
+        for (bool outward : { true, false })
+            for (SxBevelCallback* profile : profiles)
+            {
+                const SxImageAlphaByte src = randomShape (c.w, c.h, c.seed);
+                const auto expected = bytesOf (naiveBevel (src, c.n, outward, profile));
+                for (bool inPlace : { false, true })
+                {
+                    SxImageAlphaByte out (src);
+                    if (inPlace)
+                        bevelMask (&out, &out, c.n, outward, profile);
+                    else
+                        bevelMask (&src, &out, c.n, outward, profile);
+                    EXPECT_EQ (bytesOf (out), expected) << c.w << "x" << c.h << " n " << c.n
+                                                        << (outward ? " outward" : " inward")
+                                                        << (profile ? " profiled" : "") << (inPlace ? " in place" : "");
+                }
+            }
+}
+
 TEST (BevelTest, RampOneOffTheEdgeOfASquare)
 {
     for (int n : { 1, 2, 4, 7, 10 })

@@ -94,6 +94,29 @@ TEST (RipEdgeTest, FlatStyleIsAPureReplace)
     EXPECT_EQ (bytesOf (r.rip), bytesOf (region));
 }
 
+// The flat style's outlines are the rip mask itself, which the call also
+// rewrites: with soft values (over an opaque face, so that the coverage is
+// the mask) every pixel's face alpha and screened mask byte come from the
+// mask as it was.
+TEST (RipEdgeTest, FlatStyleWithASoftMaskReadsTheMaskBeforeRewritingIt)
+{
+    Result r;
+    for (int i = 0; i < W * H; ++i)
+        r.rip.data[i] = (uint8_t) ((i * 7) % 256);
+    const SxImageAlphaByte before (r.rip);
+    SxImageRgbaBytes face = paperFace();
+    for (int i = 0; i < W * H; ++i)
+        face.data[i].a = 255;
+    renderRipEdge (&r.target, &face, &r.rip, &r.map, &r.rim, 0.5f, 0.5f, rimWhite, 1, 3, 0.175f, 1.0f, true, nullptr, 0.5f);
+    for (int i = 0; i < W * H; ++i)
+    {
+        const int v = before.data[i];
+        ASSERT_EQ (r.rip.data[i], (uint8_t) (v + (255 - v) * v / 255)) << i;
+        ASSERT_LE (std::abs ((int) r.target.data[i].a - v), 1) << i;
+        ASSERT_EQ (r.rim.data[i], 0);
+    }
+}
+
 TEST (RipEdgeTest, StraightStyleHasARimOfConstantWidth)
 {
     Result r = renderStyle (1, 1);
