@@ -458,6 +458,10 @@ TEST (BlurTest, BoxBlurSameBytesForEveryBandCount)
     const Case cases[] = {
         { 300, 260, 1, false, false }, { 300, 260, 3, true, false },  { 257, 300, 12, false, true },
         { 280, 290, 40, true, true },  { 90, 260, 60, false, false },
+        // In place, a private copy of over a megabyte (of the mask here, of
+        // the picture below), copied in row bands: of the rows the rectangle's
+        // windows read, or of every row.
+        { 1100, 960, 3, true, true },  { 600, 450, 4, true, false },
     };
     for (const auto& c : cases)
     {
