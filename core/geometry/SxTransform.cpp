@@ -66,31 +66,6 @@ bool SxUnitMapping::compute (const SxFloatPoint corners[4], bool singlePrecision
     return true;
 }
 
-void sxMapToUnit (SxFloatPoint& p, SxFloatPoint origin, float axisX, float axisY, float inverseLength,
-                  float vScale, float invG, float invH, float invK)
-{
-    const float dx = p.x - origin.x;
-    const float dy = p.y - origin.y;
-    const float pu = (axisX * dx + axisY * dy) * inverseLength;
-    const float q = (axisX * dy - axisY * dx) * vScale;
-    const float t = invG * q + pu;
-
-    // A rectangle (or any parallelogram) has invH = invK = 0: both
-    // denominators are exactly 1 for finite values, and the quotients are
-    // t and q themselves.
-    if (invH == 0.0f && invK == 0.0f && std::isfinite (t) && std::isfinite (q))
-    {
-        p.x = t;
-        p.y = q;
-        return;
-    }
-
-    const float uDen = invH * q + 1.0f;
-    const float vDen = t * invK + 1.0f;
-    p.x = (float) ((double) t / (double) uDen);
-    p.y = (float) ((double) q / (double) vDen);
-}
-
 SxFloatPoint sxBlendCorners (const SxFloatPoint corners[4], float u, float v)
 {
     const SxFloatPoint l = corners[0] + (corners[1] - corners[0]) * v;

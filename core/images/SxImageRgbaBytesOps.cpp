@@ -159,29 +159,6 @@ int SxImageRgbaBytes::getRowBytes() const
     return width * 4;
 }
 
-SxPixel* SxImageRgbaBytes::getRow (int y)
-{
-    return data + (size_t) y * (size_t) width;
-}
-
-const SxPixel* SxImageRgbaBytes::getRow (int y) const
-{
-    return data + (size_t) y * (size_t) width;
-}
-
-SxPixel SxImageRgbaBytes::getPixel (int x, int y) const
-{
-    if (x < 0 || y < 0 || x >= width || y >= height || data == nullptr)
-        return {};
-    return data[(size_t) y * (size_t) width + (size_t) x];
-}
-
-void SxImageRgbaBytes::getPixelIfInside (SxPixel& pixel, int x, int y) const
-{
-    if (x >= 0 && y >= 0 && x < width && y < height && data != nullptr)
-        pixel = data[(size_t) y * (size_t) width + (size_t) x];
-}
-
 void SxImageRgbaBytes::setPixel (uint32_t colour, int x, int y)
 {
     data[(size_t) y * (size_t) width + (size_t) x] = SxPixel::fromWord (colour);
