@@ -1,5 +1,6 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxFlattenPixel.h"
 #include "core/images/SxMaskHelpers.h"
 #include "core/images/SxPixelHelpers.h"
 #include "core/images/SxRectangleDrawing.h"
@@ -688,25 +689,7 @@ void SxImageRgbaBytes::flattenOntoColor (uint32_t colour)
     const size_t count = (size_t) width * (size_t) height;
 
     for (size_t i = 0; i < count; ++i)
-    {
-        SxPixel& p = data[i];
-        if (p.a == 0)
-        {
-            p = c;
-            continue;
-        }
-        if (p.a == 255)
-            continue;
-
-        const int t = (255 - p.a) * c.a;
-        const int k = (t + ((t + 128) >> 8) + 128) >> 8;
-        const int a = p.a;
-        const float f = (float) (1.0 / (double) (a + k));
-        p.a = (uint8_t) (a + k);
-        p.r = (uint8_t) (int) ((float) (c.r * k + p.r * a) * f);
-        p.g = (uint8_t) (int) ((float) (c.g * k + p.g * a) * f);
-        p.b = (uint8_t) (int) ((float) (c.b * k + p.b * a) * f);
-    }
+        data[i] = sxFlattenedOnto (data[i], c);
 }
 
 void SxImageRgbaBytes::multiplyAlphaBy (const SxImageRgbaBytes& other, const SxFloatRect* rect)
