@@ -1,4 +1,5 @@
 #include "core/geometry/SxTransform.h"
+#include "core/images/SxBilinearSample.h"
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixelHelpers.h"
@@ -452,7 +453,7 @@ void SxTransform::renderImageInWindow (SxImageRgbaBytes& window, int windowX, in
             if (! insideUnitSquare (p))
                 continue;
 
-            SxPixel pixel = bilinear ? src.sampleAt (p.x * srcW, p.y * srcH, SxResampleType::bilinear)
+            SxPixel pixel = bilinear ? sxSampleBilinear (src, p.x * srcW, p.y * srcH)
                                      : src.getPixel ((int) (p.x * srcW), (int) (p.y * srcH));
 
             // Soft coverage is exactly 1 for every pixel inside the unit
