@@ -5,6 +5,7 @@
 #include "rendering/SxRowBands.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -15,22 +16,22 @@ namespace
 // come only from damaged input.
 constexpr int64_t kMaxHeights = (int64_t) 1 << 30;
 
-// A new zeroed buffer of width x height floats, or null when the size is
-// negative, zero, too large or cannot be allocated.
-float* allocateHeights (int width, int height)
+// A new buffer of width x height floats, zeroed unless `zeroed` is false
+// (its every value about to be written), or null when the size is negative,
+// zero, too large or cannot be allocated. Zeroed by calloc: a buffer of
+// fresh pages is zero already and its pages stay untouched until their
+// first write (on the band thread that writes them, often), instead of
+// being written once more with zeros here.
+float* allocateHeights (int width, int height, bool zeroed = true)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
     const auto count = (int64_t) width * (int64_t) height;
     if (count > kMaxHeights)
         return nullptr;
-    // Marked before the zeros are written, which touches every page.
-    auto* heights = new (std::nothrow) float[(size_t) count];
-    if (heights != nullptr)
-    {
-        sxPreferHugePages (heights, (size_t) count * sizeof (float));
-        std::fill (heights, heights + count, 0.0f);
-    }
+    const size_t bytes = (size_t) count * sizeof (float);
+    auto* heights = static_cast<float*> (zeroed ? std::calloc ((size_t) count, sizeof (float)) : std::malloc (bytes));
+    sxPreferHugePages (heights, bytes);
     return heights;
 }
 } // namespace
@@ -60,7 +61,7 @@ SxHeightMap::SxHeightMap (const SxHeightMap& other)
 {
     if (! other.isEmpty())
     {
-        data = allocateHeights (other.width, other.height);
+        data = allocateHeights (other.width, other.height, false);
         if (data != nullptr)
         {
             width = other.width;
@@ -113,7 +114,7 @@ SxHeightMap::~SxHeightMap()
 void SxHeightMap::release() noexcept
 {
     if (ownsData)
-        delete[] data;
+        std::free (data);
     data = nullptr;
     width = height = 0;
     ownsData = false;

@@ -8,6 +8,7 @@
 #include "core/files/SxImageFormats.h"
 
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxLargeBuffers.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -92,6 +93,7 @@ struct JpegReadJob
     bool toPixels = false; // decode into `pixels` instead of `image`
     int orientation = 1;   // with `pixels`: turn as EXIF orientation 2 to 8 says
     SxRef<SxImageRgbaBytes> pixels;
+    std::unique_ptr<SxPageBacker> backer; // of `pixels`: goes before them
     std::vector<SxPixel> band;
     juce::Image image;
     std::unique_ptr<juce::Image::BitmapData> bits;
@@ -179,6 +181,12 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     // segment saying so.
     const bool inverted = cinfo.saw_Adobe_marker != 0;
     int bandStart = 0, bandFill = 0;
+
+    // The picture's fresh pages are backed on another thread while the
+    // rows are decoded into them.
+    if (job.toPixels)
+        job.backer = std::make_unique<SxPageBacker> (job.pixels->data,
+                                                     (size_t) job.pixels->getPixelCount() * sizeof (SxPixel));
 
     while (cinfo.output_scanline < cinfo.output_height)
     {
@@ -482,6 +490,7 @@ bool runDecode (juce::InputStream& input, JpegReadJob& job)
         ok = false;
     }
     jpeg_destroy_decompress (&cinfo);
+    job.backer.reset();
     job.bits.reset();
     return ok;
 }

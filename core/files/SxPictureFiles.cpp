@@ -1,4 +1,5 @@
 #include "core/files/SxPictureFiles.h"
+#include "core/images/SxFlattenPixel.h"
 #include "core/support/SxRenderMemory.h"
 
 #include "core/files/SxExifReader.h"
@@ -471,24 +472,22 @@ SxSaveResult writePictureFile (const SxImageRgbaBytes& picture, const juce::File
     // The encoders take the picture's rows one at a time as they go: no
     // full-size copy of the picture is made for them.
     const int width = picture.width;
-    SxImageRgbaBytes scratch (width, 1);
-    if (scratch.isNull())
-        return SxSaveResult::writeFailed;
 
     const bool ok = writeFileAtomically (target, [&] (juce::OutputStream& out)
     {
         if (type == SxPictureFileType::jpeg)
         {
-            // Flattened onto white.
+            // Flattened onto white, pixel by pixel on the way.
+            const SxPixel white = SxPixel::fromWord (SxPixel::makeWord (255, 255, 255, 255));
             const SxJpegImageFormat::RowSource rows = [&] (int y, juce::uint8* rgb)
             {
-                std::memcpy (scratch.data, picture.data + (size_t) y * (size_t) width, sizeof (SxPixel) * (size_t) width);
-                scratch.flattenOntoColor (SxPixel::makeWord (255, 255, 255, 255));
+                const SxPixel* src = picture.data + (size_t) y * (size_t) width;
                 for (int x = 0; x < width; ++x, rgb += 3)
                 {
-                    rgb[0] = scratch.data[x].r;
-                    rgb[1] = scratch.data[x].g;
-                    rgb[2] = scratch.data[x].b;
+                    const SxPixel p = sxFlattenedOnto (src[x], white);
+                    rgb[0] = p.r;
+                    rgb[1] = p.g;
+                    rgb[2] = p.b;
                 }
             };
             SxJpegImageFormat jpeg;

@@ -5,6 +5,7 @@
 // with a destructor lives in a job object owned by the caller.
 
 #include "core/files/SxImageFormats.h"
+#include "core/support/SxLargeBuffers.h"
 
 #include <png.h>
 
@@ -59,6 +60,7 @@ struct PngReadJob
     juce::InputStream* input = nullptr;
     juce::Image image;
     std::unique_ptr<juce::Image::BitmapData> bits;
+    std::unique_ptr<SxPageBacker> backer; // of the pixels of `bits`: goes before them
     std::vector<png_bytep> rows;
     bool hasAlpha = false;
     bool hasPhys = false;
@@ -124,6 +126,12 @@ bool runPngRead (png_structp png, png_infop info, PngReadJob& job)
     job.image = juce::Image (job.hasAlpha ? juce::Image::ARGB : juce::Image::RGB, (int) width, (int) height,
                              false, juce::SoftwareImageType());
     job.bits = std::make_unique<juce::Image::BitmapData> (job.image, juce::Image::BitmapData::writeOnly);
+    // The rows are all written: the fresh pages of a large picture are huge
+    // ones where the system has them, and are backed on another thread while
+    // the rows are decoded into them.
+    const size_t pixelBytes = (size_t) job.bits->lineStride * (size_t) height;
+    sxPreferHugePages (job.bits->data, pixelBytes);
+    job.backer = std::make_unique<SxPageBacker> (job.bits->data, pixelBytes);
     job.rows.resize (height);
     for (png_uint_32 y = 0; y < height; ++y)
         job.rows[y] = job.bits->getLinePointer ((int) y);
@@ -267,6 +275,7 @@ juce::Image SxPngImageFormat::decodeImage (juce::InputStream& input)
     }
     png_destroy_read_struct (&png, &info, nullptr);
 
+    job.backer.reset();
     job.bits.reset();
     if (! ok || ! job.image.isValid())
         return {};

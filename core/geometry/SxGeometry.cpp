@@ -8,22 +8,6 @@
 #include <cmath>
 #include <limits>
 
-int sxTruncToInt (double v)
-{
-    if (! (v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    if (v <= -2147483648.0)
-        return std::numeric_limits<int>::min();
-    return (int) v;
-}
-
-int sxTruncToInt (float v)
-{
-    return sxTruncToInt ((double) v);
-}
-
 //==============================================================================
 SxFloatPoint SxFloatPoint::midpointWith (SxFloatPoint other) const
 {

@@ -5,6 +5,7 @@
 // on them live with the types below; these records are usable everywhere.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 struct SxFloatRect;
@@ -105,8 +106,22 @@ inline const SxFloatRect kSxEmptyRect { 50000.0f, 50000.0f, -50000.0f, -50000.0f
 // Float to int truncation toward zero that never overflows: NaN gives 0 and
 // values beyond the int range give its ends. Pixel loops use it for
 // coordinates that may come from damaged documents.
-int sxTruncToInt (float v);
-int sxTruncToInt (double v);
+// Inline: pixel loops call it for every pixel.
+inline int sxTruncToInt (double v) noexcept
+{
+    if (! (v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return (int) v;
+}
+
+inline int sxTruncToInt (float v) noexcept
+{
+    return sxTruncToInt ((double) v);
+}
 
 // Float to int truncation toward zero for mask coordinates: NaN gives 0 and
 // values at or beyond one billion either way are pinned there, far outside

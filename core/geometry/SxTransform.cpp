@@ -1,4 +1,5 @@
 #include "core/geometry/SxTransform.h"
+#include "core/images/SxBilinearSample.h"
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixelHelpers.h"
@@ -64,31 +65,6 @@ bool SxUnitMapping::compute (const SxFloatPoint corners[4], bool singlePrecision
     invK = f - 1.0f;
     vScale = inverseLength * reciprocalP1y;
     return true;
-}
-
-void sxMapToUnit (SxFloatPoint& p, SxFloatPoint origin, float axisX, float axisY, float inverseLength,
-                  float vScale, float invG, float invH, float invK)
-{
-    const float dx = p.x - origin.x;
-    const float dy = p.y - origin.y;
-    const float pu = (axisX * dx + axisY * dy) * inverseLength;
-    const float q = (axisX * dy - axisY * dx) * vScale;
-    const float t = invG * q + pu;
-
-    // A rectangle (or any parallelogram) has invH = invK = 0: both
-    // denominators are exactly 1 for finite values, and the quotients are
-    // t and q themselves.
-    if (invH == 0.0f && invK == 0.0f && std::isfinite (t) && std::isfinite (q))
-    {
-        p.x = t;
-        p.y = q;
-        return;
-    }
-
-    const float uDen = invH * q + 1.0f;
-    const float vDen = t * invK + 1.0f;
-    p.x = (float) ((double) t / (double) uDen);
-    p.y = (float) ((double) q / (double) vDen);
 }
 
 SxFloatPoint sxBlendCorners (const SxFloatPoint corners[4], float u, float v)
@@ -477,7 +453,7 @@ void SxTransform::renderImageInWindow (SxImageRgbaBytes& window, int windowX, in
             if (! insideUnitSquare (p))
                 continue;
 
-            SxPixel pixel = bilinear ? src.sampleAt (p.x * srcW, p.y * srcH, SxResampleType::bilinear)
+            SxPixel pixel = bilinear ? sxSampleBilinear (src, p.x * srcW, p.y * srcH)
                                      : src.getPixel ((int) (p.x * srcW), (int) (p.y * srcH));
 
             // Soft coverage is exactly 1 for every pixel inside the unit

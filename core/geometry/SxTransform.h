@@ -2,6 +2,7 @@
 
 #include "core/geometry/SxGeometry.h"
 
+#include <cmath>
 #include <cstdint>
 
 class SxImageRgbaBytes;
@@ -140,9 +141,32 @@ struct SxUnitMapping
     bool compute (const SxFloatPoint corners[4], bool singlePrecisionLength);
 };
 
-// The mapping of a document point to (u, v) with the cached values.
-void sxMapToUnit (SxFloatPoint& p, SxFloatPoint origin, float axisX, float axisY, float inverseLength,
-                  float vScale, float invG, float invH, float invK);
+// The mapping of a document point to (u, v) with the cached values (inline:
+// the placement loops call it for every pixel).
+inline void sxMapToUnit (SxFloatPoint& p, SxFloatPoint origin, float axisX, float axisY, float inverseLength,
+                  float vScale, float invG, float invH, float invK)
+{
+    const float dx = p.x - origin.x;
+    const float dy = p.y - origin.y;
+    const float pu = (axisX * dx + axisY * dy) * inverseLength;
+    const float q = (axisX * dy - axisY * dx) * vScale;
+    const float t = invG * q + pu;
+
+    // A rectangle (or any parallelogram) has invH = invK = 0: both
+    // denominators are exactly 1 for finite values, and the quotients are
+    // t and q themselves.
+    if (invH == 0.0f && invK == 0.0f && std::isfinite (t) && std::isfinite (q))
+    {
+        p.x = t;
+        p.y = q;
+        return;
+    }
+
+    const float uDen = invH * q + 1.0f;
+    const float vDen = t * invK + 1.0f;
+    p.x = (float) ((double) t / (double) uDen);
+    p.y = (float) ((double) q / (double) vDen);
+}
 
 // The bilinear blend of the four corners at (u, v).
 SxFloatPoint sxBlendCorners (const SxFloatPoint corners[4], float u, float v);

@@ -122,6 +122,9 @@ SxImageRgbaBytes::SxImageRgbaBytes (const juce::Image& image)
         return;
 
     const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::readOnly);
+    // Every pixel is written, in order: the fresh pages are backed on another
+    // thread meanwhile.
+    const SxPageBacker backer (data, (size_t) getPixelCount() * sizeof (SxPixel));
 
     for (int y = 0; y < height; ++y)
     {
@@ -182,7 +185,10 @@ SxImageRgbaBytes::SxImageRgbaBytes (const SxImageRgbaBytes* other)
         return;
 
     if (other->data != nullptr)
+    {
+        const SxPageBacker backer (data, (size_t) getPixelCount() * sizeof (SxPixel));
         std::memcpy (data, other->data, (size_t) getPixelCount() * sizeof (SxPixel));
+    }
 }
 
 SxImageRgbaBytes::~SxImageRgbaBytes()

@@ -125,10 +125,20 @@ public:
     // --- Size, pixel, row and column access ---
     juce::Rectangle<int> getBounds() const;
     int getRowBytes() const;
-    SxPixel* getRow (int y);                       // no bounds test
-    const SxPixel* getRow (int y) const;
-    SxPixel getPixel (int x, int y) const;          // transparent black outside
-    void getPixelIfInside (SxPixel& pixel, int x, int y) const;
+    // Inline: pixel loops call these for every pixel.
+    SxPixel* getRow (int y) { return data + (size_t) y * (size_t) width; } // no bounds test
+    const SxPixel* getRow (int y) const { return data + (size_t) y * (size_t) width; }
+    SxPixel getPixel (int x, int y) const // transparent black outside
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height || data == nullptr)
+            return {};
+        return data[(size_t) y * (size_t) width + (size_t) x];
+    }
+    void getPixelIfInside (SxPixel& pixel, int x, int y) const
+    {
+        if (x >= 0 && y >= 0 && x < width && y < height && data != nullptr)
+            pixel = data[(size_t) y * (size_t) width + (size_t) x];
+    }
     void setPixel (uint32_t colour, int x, int y);  // no bounds test
     void getPixelBytes (uint8_t* bytes, int x, int y) const;
     void setPixelBytes (const uint8_t* bytes, int x, int y);

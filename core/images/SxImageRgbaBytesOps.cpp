@@ -1,5 +1,7 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxBilinearSample.h"
+#include "core/images/SxFlattenPixel.h"
 #include "core/images/SxMaskHelpers.h"
 #include "core/images/SxPixelHelpers.h"
 #include "core/images/SxRectangleDrawing.h"
@@ -86,66 +88,7 @@ inline void compositeWithCoverage (SxPixel& d, const SxPixel& s, int c)
     d.b = (uint8_t) (int) (((double) s.b * c + (double) d.b * rest) * inv + 0.5);
 }
 
-// One channel of a blend towards a target: c x (1 - t) + o x t in single
-// precision, truncated and limited to 0..255 (the blendPixelTowards rule).
-inline uint8_t mixChannel (uint8_t current, uint8_t target, float t, float rest)
-{
-    const float v = (float) target * t + (float) current * rest;
-    return v >= 255.0f ? 255 : (v > 0.0f ? (uint8_t) (int) v : 0);
-}
-
-[[maybe_unused]] inline SxPixel mixPixels (const SxPixel& c, const SxPixel& o, float t)
-{
-    const float rest = 1.0f - t;
-    return SxPixel (mixChannel (c.a, o.a, t, rest), mixChannel (c.r, o.r, t, rest),
-                    mixChannel (c.g, o.g, t, rest), mixChannel (c.b, o.b, t, rest));
-}
-
-// Bilinear sample from two rows: three blends, each truncated.
-#if defined(__SSE2__)
-// The same arithmetic four channels at a time: each lane computes
-// o x t + c x (1 - t) in single precision, limits it to 0..255 and truncates,
-// exactly as mixChannel does.
-inline __m128 pixelLanes (const SxPixel& p)
-{
-    const uint32_t w = p.toWord();
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bytes = _mm_cvtsi32_si128 ((int) w);
-    return _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (bytes, zero), zero));
-}
-
-inline __m128 mixLanes (__m128 c, __m128 o, __m128 t, __m128 rest)
-{
-    const __m128 v = _mm_add_ps (_mm_mul_ps (o, t), _mm_mul_ps (c, rest));
-    const __m128 limited = _mm_min_ps (_mm_max_ps (v, _mm_setzero_ps()), _mm_set1_ps (255.0f));
-    return _mm_cvtepi32_ps (_mm_cvttps_epi32 (limited));
-}
-
-inline SxPixel bilinearFromRows (const SxPixel* row0, const SxPixel* row1, int x0, int x1, float fx, float fy)
-{
-    const __m128 tx = _mm_set1_ps (fx), rx = _mm_set1_ps (1.0f - fx);
-    const __m128 top = mixLanes (pixelLanes (row0[x0]), pixelLanes (row0[x1]), tx, rx);
-    const __m128 bottom = mixLanes (pixelLanes (row1[x0]), pixelLanes (row1[x1]), tx, rx);
-    const __m128 result = mixLanes (top, bottom, _mm_set1_ps (fy), _mm_set1_ps (1.0f - fy));
-
-    const __m128i i32 = _mm_cvttps_epi32 (result);
-    const __m128i i16 = _mm_packs_epi32 (i32, i32);
-    return SxPixel::fromWord ((uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (i16, i16)));
-}
-#else
-inline SxPixel bilinearFromRows (const SxPixel* row0, const SxPixel* row1, int x0, int x1, float fx, float fy)
-{
-    const SxPixel top = mixPixels (row0[x0], row0[x1], fx);
-    const SxPixel bottom = mixPixels (row1[x0], row1[x1], fx);
-    return mixPixels (top, bottom, fy);
-}
-#endif
-
-inline float clampCoordinate (float v, int size)
-{
-    const float last = (float) (size - 1);
-    return v >= 0.0f ? (v <= last ? v : last) : 0.0f; // NaN goes to 0
-}
+using namespace sxbilinear;
 } // namespace
 
 //==============================================================================
@@ -157,29 +100,6 @@ juce::Rectangle<int> SxImageRgbaBytes::getBounds() const
 int SxImageRgbaBytes::getRowBytes() const
 {
     return width * 4;
-}
-
-SxPixel* SxImageRgbaBytes::getRow (int y)
-{
-    return data + (size_t) y * (size_t) width;
-}
-
-const SxPixel* SxImageRgbaBytes::getRow (int y) const
-{
-    return data + (size_t) y * (size_t) width;
-}
-
-SxPixel SxImageRgbaBytes::getPixel (int x, int y) const
-{
-    if (x < 0 || y < 0 || x >= width || y >= height || data == nullptr)
-        return {};
-    return data[(size_t) y * (size_t) width + (size_t) x];
-}
-
-void SxImageRgbaBytes::getPixelIfInside (SxPixel& pixel, int x, int y) const
-{
-    if (x >= 0 && y >= 0 && x < width && y < height && data != nullptr)
-        pixel = data[(size_t) y * (size_t) width + (size_t) x];
 }
 
 void SxImageRgbaBytes::setPixel (uint32_t colour, int x, int y)
@@ -252,17 +172,7 @@ SxPixel SxImageRgbaBytes::sampleAt (float x, float y, SxResampleType type) const
         return data[(size_t) (int) y * (size_t) width + (size_t) (int) x];
 
     if (type == SxResampleType::bilinear)
-    {
-        const int y0 = (int) y;
-        const int y1 = y0 < height - 1 ? y0 + 1 : y0;
-        const int x0 = (int) x;
-        const int x1 = x0 < width - 1 ? x0 + 1 : x0;
-        const float fx = x - (float) x0;
-
-        const SxPixel* row0 = data + (size_t) y0 * (size_t) width;
-        const SxPixel* row1 = data + (size_t) y1 * (size_t) width;
-        return bilinearFromRows (row0, row1, x0, x1, fx, y - (float) y0);
-    }
+        return bilinearAtClamped (data, width, height, x, y);
 
     const int cx = (int) x, cy = (int) y;
     const float fx = x - (float) cx, fy = y - (float) cy;
@@ -310,14 +220,6 @@ SxPixel SxImageRgbaBytes::sampleAt (float x, float y, SxResampleType type) const
         out[c] = clampByte (smoothInterpolate4 (fy, rows[0], rows[1], rows[2], rows[3]) + 0.5f);
     }
     return result;
-}
-
-SxPixel sxSampleRowsBilinear (const SxPixel* row0, const SxPixel* row1, int width, float x, float fy)
-{
-    x = clampCoordinate (x, width);
-    const int x0 = (int) x;
-    const int x1 = x0 < width - 1 ? x0 + 1 : x0;
-    return bilinearFromRows (row0, row1, x0, x1, x - (float) x0, fy);
 }
 
 void SxImageRgbaBytes::resampleFrom (const SxImageRgbaBytes& source, const SxFloatRect& sr, const SxFloatRect& dr,
@@ -711,25 +613,7 @@ void SxImageRgbaBytes::flattenOntoColor (uint32_t colour)
     const size_t count = (size_t) width * (size_t) height;
 
     for (size_t i = 0; i < count; ++i)
-    {
-        SxPixel& p = data[i];
-        if (p.a == 0)
-        {
-            p = c;
-            continue;
-        }
-        if (p.a == 255)
-            continue;
-
-        const int t = (255 - p.a) * c.a;
-        const int k = (t + ((t + 128) >> 8) + 128) >> 8;
-        const int a = p.a;
-        const float f = (float) (1.0 / (double) (a + k));
-        p.a = (uint8_t) (a + k);
-        p.r = (uint8_t) (int) ((float) (c.r * k + p.r * a) * f);
-        p.g = (uint8_t) (int) ((float) (c.g * k + p.g * a) * f);
-        p.b = (uint8_t) (int) ((float) (c.b * k + p.b * a) * f);
-    }
+        data[i] = sxFlattenedOnto (data[i], c);
 }
 
 void SxImageRgbaBytes::multiplyAlphaBy (const SxImageRgbaBytes& other, const SxFloatRect* rect)

@@ -8,8 +8,10 @@
 // hundred times instead of tens of thousands. Only a preference: where the
 // system offers no huge pages nothing changes, and the contents are never
 // touched.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -33,3 +35,25 @@ inline void sxPreferHugePages (void* data, size_t bytes) noexcept
     (void) bytes;
 #endif
 }
+
+// Backs the pages of a large buffer that one thread is about to write whole
+// (a decoder filling a fresh picture row by row), on a helper thread, from
+// the start of the buffer on, while that thread writes. Each fresh page then
+// costs the writer nothing: the helper asks the system to back the pages
+// (MADV_POPULATE_WRITE), which leaves the contents as they are, so the
+// writer may write the same pages at the same time. Where the system cannot
+// do that, or the buffer is small, nothing happens. The helper stops and is
+// joined when the object goes.
+class SxPageBacker
+{
+public:
+    SxPageBacker (void* data, size_t bytes);
+    ~SxPageBacker();
+
+    SxPageBacker (const SxPageBacker&) = delete;
+    SxPageBacker& operator= (const SxPageBacker&) = delete;
+
+private:
+    std::atomic<bool> stop { false };
+    std::thread helper;
+};

@@ -213,13 +213,32 @@ void boxBlurPlane (const T* src, int srcStride, T* dst, int dstStride, int W, in
         return;
 
     // src and dst may share their buffer: with a tall window a private copy
-    // is as cheap as the ring of rows.
+    // is as cheap as the ring of rows. Only the rows the area's windows read
+    // are copied, a large copy in row bands so that the band threads first
+    // write its fresh pages; the rows outside are never touched.
     std::unique_ptr<T[]> copy;
     auto copySource = [&] {
         const size_t n = (size_t) srcStride * (size_t) H;
         copy.reset (new T[n]);
         sxPreferHugePages (copy.get(), n * sizeof (T));
-        std::copy (src, src + n, copy.get());
+        const int first = std::max (area.y0 - r - 1, 0);
+        const int last = std::min (area.y1 + r, H - 1);
+        const T* from = src;
+        T* to = copy.get();
+        const size_t stride = (size_t) srcStride;
+        auto copyRows = [from, to, stride, first] (int top, int bottom) {
+            std::copy (from + (size_t) (first + top) * stride, from + (size_t) (first + bottom + 1) * stride,
+                       to + (size_t) (first + top) * stride);
+        };
+        const int rows = last - first + 1;
+        if ((size_t) rows * stride * sizeof (T) < ((size_t) 1 << 20))
+            copyRows (0, rows - 1);
+        else
+        {
+            SxRowBandOptions options;
+            options.name = "BlurCopyThread";
+            runInRowBands (srcStride, rows, copyRows, options);
+        }
         src = copy.get();
     };
     if (src == dst && (long long) (r + 1) >= (long long) H)

@@ -215,12 +215,21 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
         ringRows = std::max (ringRows, bottom - first + 1);
     }
 
+    const size_t rowBytes = (size_t) width * sizeof (SxPixel);
+    SxRowBandOptions copyOptions;
+    copyOptions.name = "PerspectiveCopyThread";
+
     if (ringRows * 2 > height)
     {
-        // Every band reads undisplaced pixels from one private copy.
-        auto source = sxMakeRef<SxImageRgbaBytes> (target);
+        // Every band reads undisplaced pixels from one private copy, made in
+        // row bands too, so that the band threads first write its fresh
+        // pages, before any band displaces.
+        auto source = sxMakeRef<SxImageRgbaBytes> (width, height);
         if (source->data == nullptr)
             return true;
+        runInRowBands (width, height, [&] (int top, int bottom) {
+            std::memcpy (source->getRow (top), target.getRow (top), (size_t) (bottom - top + 1) * rowBytes);
+        }, copyOptions);
         const SxImageRgbaBytes* copy = source.get();
         return runInRowBands (
             width, height,
@@ -233,12 +242,15 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
     SxImageRgbaBytes ring (width, ringRows);
     if (ring.data == nullptr)
         return true;
-    const size_t rowBytes = (size_t) width * sizeof (SxPixel);
     for (int top = 0; top < height; top += blockRows)
     {
+        // The block's rows are saved in row bands: the ring's fresh pages are
+        // first written by the band threads, not all by this one.
         const int bottom = std::min (top + blockRows, height) - 1;
-        for (int y = top; y <= bottom; ++y)
-            std::memcpy (ring.getRow (y % ringRows), target.getRow (y), rowBytes);
+        runInRowBands (width, bottom - top + 1, [&] (int first, int last) {
+            for (int y = top + first; y <= top + last; ++y)
+                std::memcpy (ring.getRow (y % ringRows), target.getRow (y), rowBytes);
+        }, copyOptions);
 
         const auto rowOf = [&] (int r) -> const SxPixel* {
             return r > bottom ? target.getRow (r) : ring.getRow (r % ringRows);

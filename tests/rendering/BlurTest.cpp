@@ -486,3 +486,39 @@ TEST (BlurTest, BoxBlurSameBytesForEveryBandCount)
         }
     }
 }
+
+// In place, a source of over a megabyte is copied in row bands (only the
+// rows the rectangle's windows read, or every row): each band count gives
+// what one band, blurring in place through its ring of rows, gives.
+TEST (BlurTest, LargeInPlaceBlurCopiesItsSourceInBands)
+{
+    struct Case { int w, h, r; bool rgba, inRect; };
+    const Case cases[] = { { 1100, 960, 3, false, true }, { 600, 450, 4, true, false }, { 1100, 960, 9, false, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.w << "x" << c.h << " r " << c.r << (c.rgba ? " picture" : " mask"));
+        std::mt19937 gen ((unsigned) (c.w * 7 + c.r));
+        SxImageAlphaByte mask (c.w, c.h);
+        SxImageRgbaBytes picture (c.w, c.h);
+        for (int i = 0; i < c.w * c.h; ++i)
+        {
+            mask.data[i] = (uint8_t) (gen() & 0xff);
+            picture.data[i] = SxPixel::fromWord ((uint32_t) gen());
+        }
+        const SxFloatRect rect (7.0f, 70.0f, (float) c.w - 20.0f, (float) c.h - 3.0f);
+        auto blurred = [&] (int cpus) {
+            ScopedCpuCount count (cpus);
+            SxImageAlphaByte m (mask);
+            SxImageRgbaBytes p (picture);
+            if (c.rgba)
+                boxBlurRgba (&p, &p, (float) c.r);
+            else
+                boxBlurAlpha (&m, &m, (float) c.r, c.inRect ? &rect : nullptr);
+            return c.rgba ? std::vector<uint8_t> ((const uint8_t*) p.data, (const uint8_t*) (p.data + c.w * c.h))
+                          : bytesOf (m);
+        };
+        const auto oneBand = blurred (1);
+        for (int cpus : { 2, 4, 6 })
+            EXPECT_TRUE (blurred (cpus) == oneBand) << cpus << " processors";
+    }
+}

@@ -23,6 +23,29 @@ std::vector<float> heightValuesOf (const SxHeightMap& m)
 }
 } // namespace
 
+// A new map is zero even where its memory held an earlier map's heights,
+// and a copy holds every height of its source, at sizes the allocator
+// serves from its own pool and from fresh pages alike.
+TEST (HeightMapTest, NewMapsStartAtZeroAndCopiesAreWhole)
+{
+    const std::pair<int, int> sizes[] = { { 3, 2 }, { 300, 200 }, { 800, 700 } };
+    for (const auto& [w, h] : sizes)
+    {
+        SCOPED_TRACE (::testing::Message() << w << " x " << h);
+        for (int round = 0; round < 3; ++round)
+        {
+            SxHeightMap map (w, h);
+            ASSERT_NE (map.data, nullptr);
+            const auto values = heightValuesOf (map);
+            EXPECT_EQ (std::count (values.begin(), values.end(), 0.0f), (long) values.size());
+            for (int64_t i = 0; i < map.getValueCount(); ++i)
+                map.data[i] = 7.5f + (float) (i % 13);
+            const SxHeightMap copy (map);
+            EXPECT_EQ (heightValuesOf (copy), heightValuesOf (map));
+        }
+    }
+}
+
 TEST (HeightMapTest, NewMapIsZeroAndCopiesAreIndependent)
 {
     SxHeightMap a (3, 2);
