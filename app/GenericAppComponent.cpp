@@ -99,7 +99,7 @@ struct GenericAppComponent::PreviewHooks final : PreviewRendererOwner
 {
     explicit PreviewHooks (GenericAppComponent& c) : component (c) {}
 
-    const SxImageRgbaBytes* getPreviewPicture() override { return component.previewImage; }
+    const SxImageRgbaBytes* getPreviewPicture() override { return component.document.getPreview().get(); }
     CompositeRequest previewRequest() override { return component.previewRequest(); }
 
     void previewRenderStarting (bool showOverlay) override
@@ -125,10 +125,10 @@ struct GenericAppComponent::PreviewHooks final : PreviewRendererOwner
 
     void showComposedPreview (SxImageRgbaBytes* composed, const SxFloatRect* region) override
     {
-        component.composedPreview = composed;
+        component.composedPreview = SxRef<SxImageRgbaBytes>::retain (composed);
         // The host's selection: outside it the preview shows the host's
         // picture unchanged.
-        auto* preview = component.previewImage;
+        auto* preview = component.document.getPreview().get();
         if (composed != nullptr && isHostMaskKind (component.hostKind) && preview != nullptr)
             component.handoff.maskPreview (*composed, *preview, region);
 
@@ -195,19 +195,14 @@ GenericAppComponent::~GenericAppComponent()
     // The prototypes outlive the component too.
     effects.forgetCallback (this);
 
-    if (layerManager != nullptr)
-    {
-        // The stack outlives the component; it no longer reports here.
-        layerManager->setListener (nullptr);
-        if (auto* photo = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)))
-            photo->setPhoto (nullptr);
-    }
-
-    if (previewImage != nullptr)
-        previewImage->decReferenceCount();
-    if (originalImage != nullptr && originalImage != previewImage)
-        originalImage->decReferenceCount();
-    previewImage = originalImage = nullptr;
+    // The document's stack goes with the component, after this body: it no
+    // longer reports here, and its layers ask nothing of it on their way.
+    auto& stack = document.getLayerManager();
+    stack.setListener (nullptr);
+    for (int i = 0; i < stack.getNumLayers(); ++i)
+        if (auto* layer = stack.getLayer (i); layer != nullptr && layer->getCallback() == this)
+            layer->setCallback (nullptr);
+    composedPreview.reset();
 
     setLookAndFeel (nullptr);
     if (SxAppHost::getInstance() == this)
@@ -266,8 +261,8 @@ void GenericAppComponent::initialise()
     versionCode = currentVersionCode;
     settings->setValue ("lastVersionNumber", currentVersionCode);
 
-    // The one stack, never deleted; the photo layer at its bottom.
-    layerManager = new LayerManager();
+    // The one stack, the document's; the photo layer at its bottom.
+    layerManager = &document.getLayerManager();
     layerManager->setListener (this);
     previewRenderer->setStack (layerManager);
     if (layerManager->getNumLayers() == 0)
@@ -372,7 +367,7 @@ void GenericAppComponent::loadExchangeImage()
     currentImageFile = juce::File();
     imageMetadata.clear();
     resolutionX = resolutionY = 72.0f;
-    setPictures (handoff.getRequest().original->clone().release(), nullptr);
+    setPictures (handoff.getRequest().original->clone(), nullptr);
 
     exchangeImageLoaded();
 }
@@ -449,8 +444,7 @@ bool GenericAppComponent::applyToHost()
     if (! handoff.isReplay())
         rebuildStackFrom (set, LayerSaveOptions::text());
 
-    auto render = SxRef<SxImageRgbaBytes>::adopt (renderFullResolution());
-    fullResolutionResult = nullptr;
+    const auto render = renderFullResolution();
     if (render == nullptr)
     {
         showAlert ("Not Applied", "The picture could not be rendered.");
@@ -539,7 +533,7 @@ void GenericAppComponent::timerCallback (int timerId)
 
         case timerPresetPreviews:
             // Only with preset previews switched on, which no class does.
-            if (shouldRenderPresetPreviews() && (previewImage == nullptr || busy))
+            if (shouldRenderPresetPreviews() && (document.getPreview() == nullptr || busy))
                 startTimer (timerPresetPreviews, 100);
             break;
 
@@ -552,25 +546,18 @@ void GenericAppComponent::timerCallback (int timerId)
 //==============================================================================
 // Pictures
 
-void GenericAppComponent::setPictures (SxImageRgbaBytes* newOriginal, SxImageRgbaBytes* newPreview)
+void GenericAppComponent::setPictures (SxRef<SxImageRgbaBytes> newOriginal, SxRef<SxImageRgbaBytes> newPreview)
 {
     // A preview render in flight reads the photo layer's picture: it ends
     // before the pictures change under it.
     stopRenderBeforeEdit();
 
-    auto* oldOriginal = originalImage;
-    auto* oldPreview = previewImage;
-    originalImage = newOriginal;
-    previewImage = newPreview;
+    document.setBaseImage (std::move (newOriginal));
+    document.setPreview (std::move (newPreview));
 
     if (layerManager != nullptr)
-        if (auto* photo = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)))
-            photo->setPhoto (SxRef<SxImageRgbaBytes>::retain (previewImage));
-
-    if (oldPreview != nullptr && oldPreview != newPreview && oldPreview != newOriginal)
-        oldPreview->decReferenceCount();
-    if (oldOriginal != nullptr && oldOriginal != oldPreview && oldOriginal != newOriginal && oldOriginal != newPreview)
-        oldOriginal->decReferenceCount();
+        if (auto* photo = document.getPhotoLayer())
+            photo->setPhoto (document.getPreview());
 }
 
 void GenericAppComponent::showImage (SxImageRgbaBytes* picture)
@@ -756,8 +743,8 @@ void GenericAppComponent::openImage (const juce::File& file, bool fitCanvas)
     if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
         window->setName (file.getFileName());
 
-    setPictures (photo.picture.release(), nullptr);
-    parkPhoto (*originalImage);
+    setPictures (std::move (photo.picture), nullptr);
+    parkPhoto (*document.getBaseImage());
     newProjectFromImage (false);
 
     if (fitCanvas)
@@ -766,24 +753,25 @@ void GenericAppComponent::openImage (const juce::File& file, bool fitCanvas)
 
 void GenericAppComponent::newProjectFromImage (bool markFresh)
 {
-    if (originalImage == nullptr || layerManager == nullptr)
+    const auto original = document.getBaseImage();
+    if (original == nullptr || layerManager == nullptr)
         return;
     if (markFresh && settings != nullptr)
         settings->setValue ("freshProject", true);
 
     const auto box = getPreviewBounds();
-    const auto size = computePreviewSize (originalImage->width, originalImage->height, (int) (box.right - box.left),
+    const auto size = computePreviewSize (original->width, original->height, (int) (box.right - box.left),
                                           (int) (box.bottom - box.top));
     auto preview = sxMakeRef<SxImageRgbaBytes> (size.x, size.y);
-    preview->resampleFrom (*originalImage,
-                           { 0.0f, 0.0f, (float) originalImage->width - 1.0f, (float) originalImage->height - 1.0f },
+    preview->resampleFrom (*original,
+                           { 0.0f, 0.0f, (float) original->width - 1.0f, (float) original->height - 1.0f },
                            { 0.0f, 0.0f, (float) size.x - 1.0f, (float) size.y - 1.0f },
                            isHighQualityPreview() ? SxResampleType (3) : SxResampleType (1));
 
     setActiveTool (nullptr);
     layerManager->removeAllLayers (true, true);
     layerManager->appendLayer (std::make_unique<StaticImageLayer>());
-    setPictures (originalImage, preview.release());
+    setPictures (original, std::move (preview));
 
     // A plug-in host's selection at the preview's size, scaled the same way
     // (only a plug-in run has one).
@@ -791,7 +779,7 @@ void GenericAppComponent::newProjectFromImage (bool markFresh)
 
     effects.setCallback (this);
 
-    showImage (previewImage);
+    showImage (document.getPreview().get());
     if (canvas != nullptr)
         canvas->fitToWindow (false);
 
@@ -816,9 +804,7 @@ bool GenericAppComponent::saveOrApply()
     if (isHostMaskKind (hostKind))
         return handoff.isRequestLoaded() && applyToHost();
 
-    SxRef<SxImageRgbaBytes> result;
-    result = SxRef<SxImageRgbaBytes>::adopt (renderFullResolution());
-    fullResolutionResult = nullptr;
+    const auto result = renderFullResolution();
 
     juce::File target;
     if (renderOnly)
@@ -901,7 +887,7 @@ void GenericAppComponent::selectCategoryByName (const juce::String& name, int ef
 
 Layer* GenericAppComponent::cloneLayerPrototype (Layer* prototype)
 {
-    return EffectCatalogue::makeLayer (prototype, layerManager, this, previewImage);
+    return EffectCatalogue::makeLayer (prototype, layerManager, this, document.getPreview().get());
 }
 
 void GenericAppComponent::selectEffect (int index, bool flag)
@@ -1026,13 +1012,13 @@ LumetraAppComponent::~LumetraAppComponent()
             if (auto* layer = layerManager->getLayer (i))
                 if (layer->getCallback() == this)
                     layer->setCallback (nullptr);
-    backgroundImage.reset();
+    document.setPhoto (nullptr);
 }
 
 bool LumetraAppComponent::hasDocument() const
 {
     return layerManager != nullptr && layerManager->getNumLayers() > 0
-           && dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) != nullptr && previewImage != nullptr;
+           && dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) != nullptr && document.getPreview() != nullptr;
 }
 
 void LumetraAppComponent::openImage (const juce::File& file, bool)
@@ -1083,13 +1069,13 @@ void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int
     resolutionX = photo.resolutionX;
     resolutionY = photo.resolutionY;
 
-    backgroundImage = std::move (photo.picture);
-    setPictures (base.release(), nullptr);
-    parkPhoto (*originalImage);
+    document.setPhoto (std::move (photo.picture));
+    setPictures (std::move (base), nullptr);
+    parkPhoto (*document.getBaseImage());
     newProjectFromImage (false);
 
-    if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && previewImage != nullptr)
-        setUpBackgroundPaperLayer (*paper, file.getFullPathName(), previewImage->width, previewImage->height);
+    if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && document.getPreview() != nullptr)
+        setUpBackgroundPaperLayer (*paper, file.getFullPathName(), document.getPreview()->width, document.getPreview()->height);
     // The first undo state is the document with its photo in place.
     pushFirstSnapshot();
     if (onLayersChanged) // panels: the rows show the named "Background" layer
@@ -1102,18 +1088,19 @@ void LumetraAppComponent::exchangeImageLoaded()
     // ---- document flows ----
     closeNewProjectWizard();
     // ---- end document flows ----
-    if (originalImage == nullptr)
+    const auto hostPicture = document.getBaseImage();
+    if (hostPicture == nullptr)
         return;
 
     // The host's picture becomes the document's photo; the original under
     // the paper layers is transparent white of its size.
-    backgroundImage = originalImage->clone();
-    auto base = sxMakeRef<SxImageRgbaBytes> (originalImage->width, originalImage->height);
-    if (backgroundImage == nullptr || base == nullptr || base->isNull())
+    document.setPhoto (hostPicture->clone());
+    auto base = sxMakeRef<SxImageRgbaBytes> (hostPicture->width, hostPicture->height);
+    if (document.getPhoto() == nullptr || base == nullptr || base->isNull())
         endHandoff (lumetra::app::HandoffStatus::damagedRequest);
     base->fill (0x00FFFFFFu);
     currentImageFile = juce::File();
-    setPictures (base.release(), nullptr);
+    setPictures (std::move (base), nullptr);
 
     if (handoff.isReplay())
     {
@@ -1122,15 +1109,15 @@ void LumetraAppComponent::exchangeImageLoaded()
         return;
     }
 
-    parkPhoto (*originalImage);
+    parkPhoto (*document.getBaseImage());
     newProjectFromImage (false);
-    if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && previewImage != nullptr)
+    if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && document.getPreview() != nullptr)
     {
-        setUpBackgroundPaperLayer (*paper, {}, previewImage->width, previewImage->height);
+        setUpBackgroundPaperLayer (*paper, {}, document.getPreview()->width, document.getPreview()->height);
         // The photo keeps its own proportions, as a replay of this document
         // places it.
         auto& item = paper->getBackgroundItem();
-        const float aspect = (float) backgroundImage->width / (float) backgroundImage->height;
+        const float aspect = (float) document.getPhoto()->width / (float) document.getPhoto()->height;
         if (aspect < 1.0f)
             item.scale.y = item.scale.x / aspect;
         else
@@ -1151,7 +1138,8 @@ void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& file
     if (category == nullptr || category->categoryPrototypes.isEmpty())
         return;
 
-    const float w = (float) previewImage->width, h = (float) previewImage->height;
+    const auto& preview = document.getPreview();
+    const float w = (float) preview->width, h = (float) preview->height;
     auto& random = juce::Random::getSystemRandom();
     for (auto& path : files)
     {
@@ -1166,7 +1154,7 @@ void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& file
         layer->name = file.getFileNameWithoutExtension();
         if (auto* paper = dynamic_cast<Ripify*> (layer))
         {
-            paper->documentChanged (*previewImage, false);
+            paper->documentChanged (*preview, false);
             const float s = 0.45f * random.nextFloat() + 0.2f;
             const double angle = 0.2 * random.nextFloat() - 0.1;
             const float r3 = random.nextFloat(), r4 = random.nextFloat();
@@ -1206,14 +1194,9 @@ void GenericAppComponent::autoRenderRequested (bool showOverlay, const SxFloatRe
 
 float GenericAppComponent::getPreviewScale()
 {
-    if (originalImage == nullptr || layerManager == nullptr)
+    if (document.getBaseImage() == nullptr || layerManager == nullptr)
         return 1.0f;
-
-    auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
-    auto* photo = photoLayer != nullptr ? photoLayer->getPhoto() : nullptr;
-    if (photo == nullptr)
-        return 1.0f;
-    return (float) juce::jmax (photo->width, photo->height) / 1024.0f;
+    return document.getPreviewScale();
 }
 
 CompositeRequest GenericAppComponent::previewRequest()
@@ -1245,13 +1228,15 @@ void GenericAppComponent::renderRect (const SxFloatRect& region, bool editingOve
     previewRenderer->renderRect (region, editingOverlay);
 }
 
-SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
+SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
 {
     // Nothing to render without a photo and its preview.
-    if (layerManager == nullptr || originalImage == nullptr || previewImage == nullptr)
+    const auto original = document.getBaseImage();
+    const auto preview = document.getPreview();
+    if (layerManager == nullptr || original == nullptr || preview == nullptr)
         return nullptr;
 
-    auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
+    auto* photoLayer = document.getPhotoLayer();
     if (photoLayer == nullptr)
         return nullptr;
 
@@ -1276,14 +1261,14 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
     // photo layer alone the photo itself is the source.
     SxRef<SxImageRgbaBytes> prepared;
     if (auto* first = layerManager->getFirstUserLayer())
-        prepared = first->prepareSourceImage (originalImage);
-    SxImageRgbaBytes* source = prepared != nullptr ? prepared.get() : originalImage;
+        prepared = first->prepareSourceImage (original.get());
+    SxImageRgbaBytes* source = prepared != nullptr ? prepared.get() : original.get();
 
     photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (source));
-    layerManager->remapAllToDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
+    layerManager->remapAllToDocumentSize ({ (float) preview->width, (float) preview->height },
                                           { (float) source->width, (float) source->height });
 
-    fullResolutionResult = nullptr;
+    fullResolutionResult.reset();
     fullRenderGeometryRestored = false;
     {
         RenderHiResActivityThread window ("Rendering...", 10000);
@@ -1297,12 +1282,12 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
 
         // Whatever the job left undone is put right here.
         if (! fullRenderGeometryRestored)
-            layerManager->remapAllFromDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
+            layerManager->remapAllFromDocumentSize ({ (float) preview->width, (float) preview->height },
                                                     { (float) source->width, (float) source->height });
-        if (photoLayer->getPhoto() != previewImage)
+        if (photoLayer->getPhoto() != preview.get())
         {
-            photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (previewImage));
-            composedPreview = layerManager->renderComposite (previewRequest()).get();
+            photoLayer->setPhoto (preview);
+            composedPreview = layerManager->renderComposite (previewRequest());
         }
     }
 
@@ -1310,7 +1295,7 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
 
     if (canvas != nullptr)
         canvas->toolDrawingSuppressed = false;
-    showImage (composedPreview);
+    showImage (composedPreview.get());
     clone.reset();
 
     busy = false;
@@ -1320,31 +1305,31 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
     if (juce::Component::getNumCurrentlyModalComponents() == 0)
         setOverlayControlsEnabled (true);
     previewRenderFinished();
-    return fullResolutionResult;
+    return std::move (fullResolutionResult);
 }
 
 void GenericAppComponent::renderFullResolutionJob (ThreadedActivityWindow& window)
 {
-    auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
+    auto* photoLayer = document.getPhotoLayer();
     auto* full = photoLayer != nullptr ? photoLayer->getPhoto() : nullptr;
-    if (full == nullptr)
+    const auto& preview = document.getPreview();
+    if (full == nullptr || preview == nullptr)
         return;
 
     // The scale follows the full-size picture the photo layer now holds.
     fullResolutionResult = layerManager->renderComposite (CompositeRequest()
                                                               .withScale (getPreviewScale())
                                                               .withFullQuality (true)
-                                                              .withOwnership (true))
-                               .release();
+                                                              .withOwnership (true));
     // The inverse of the mapping made before the render: the same two sizes.
-    layerManager->remapAllFromDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
+    layerManager->remapAllFromDocumentSize ({ (float) preview->width, (float) preview->height },
                                             { (float) full->width, (float) full->height });
     fullRenderGeometryRestored = true;
 
     if (static_cast<RenderHiResActivityThread&> (window).restorePreview)
     {
-        photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (previewImage));
-        composedPreview = layerManager->renderComposite (previewRequest()).get();
+        photoLayer->setPhoto (preview);
+        composedPreview = layerManager->renderComposite (previewRequest());
     }
 }
 
@@ -1360,8 +1345,7 @@ struct GenericAppComponentLayers::ShareHooks final : ShareFlowOwner
 
     juce::Image renderFullResolution() override
     {
-        auto render = SxRef<SxImageRgbaBytes>::adopt (component.renderFullResolution());
-        component.fullResolutionResult = nullptr;
+        const auto render = component.renderFullResolution();
 
         juce::Image picture;
         if (render != nullptr)

@@ -8,10 +8,12 @@
 
 #include "canvas/GenericAppDocument.h"
 #include "core/geometry/SxGeometry.h"
+#include "core/images/SxSmartPtr.h"
 #include "core/files/SxPictureFiles.h"
 #include "app/effects/EffectCatalogue.h"
 #include "app/handoff/HandoffSession.h"
 #include "app/window/MainWindowParts.h"
+#include "layers/document/Document.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRenderParams.h"
@@ -191,7 +193,7 @@ public:
     virtual void setUpExchangePaths();
     virtual void readExchangeHeader();
     virtual void loadExchangeImage();
-    // The host's picture has been read into originalImage: open it for
+    // The host's picture is the document's full-size picture: open it for
     // editing, or replay the recorded action and hand the result back.
     virtual void exchangeImageLoaded();
     virtual void openFiles (const juce::StringArray&) {}
@@ -204,7 +206,7 @@ public:
     // The photo chooser, then openImage.
     void getPhoto();
 
-    // Starts a document from originalImage: the preview, the photo layer,
+    // Starts a document from the full-size picture: the preview, the photo layer,
     // the first effect.
     virtual void newProjectFromImage (bool markFresh);
 
@@ -229,7 +231,8 @@ public:
     juce::File getCurrentImageFile() const { return currentImageFile; }
     float getResolutionX() const { return resolutionX; }
     float getResolutionY() const { return resolutionY; }
-    SxImageRgbaBytes* getFullSizeOriginal() const { return originalImage; }
+    // The full-size picture under the layers (the document holds it).
+    SxImageRgbaBytes* getFullSizeOriginal() const { return document.getBaseImage().get(); }
 
     // Shows a picture on the canvas.
     virtual void showImage (SxImageRgbaBytes* picture);
@@ -302,7 +305,7 @@ public:
     void renderRect (const SxFloatRect& region, bool editingOverlay) override;
     virtual void previewRenderFinished() {}
     // A new full-size composite that the caller owns; null without a photo.
-    virtual SxImageRgbaBytes* renderFullResolution();
+    virtual SxRef<SxImageRgbaBytes> renderFullResolution();
 
     // Whether a threaded preview render is running.
     bool isRenderRunning() const;
@@ -338,8 +341,10 @@ public:
     //==============================================================================
     // LayerCallback
 
-    SxImageRgbaBytes* getPreviewImage() override { return previewImage; }
-    SxImageRgbaBytes* getOriginalImage() override { return originalImage; }
+    // Borrowed from the document: the preview, and the full-size picture the
+    // layers draw from (the product answers with its own photo).
+    SxImageRgbaBytes* getPreviewImage() override { return document.getPreview().get(); }
+    SxImageRgbaBytes* getOriginalImage() override { return document.getBaseImage().get(); }
     void repaintCanvas() override;
     void layerChanged() override {}
     void setActiveTool (SxTool* tool) override;
@@ -477,12 +482,17 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Document pictures. Replacing one frees the one before.
-    void setPictures (SxImageRgbaBytes* newOriginal, SxImageRgbaBytes* newPreview);
+    // The document's full-size picture and preview (either may be null). A
+    // preview render still running is stopped first; the photo layer then
+    // shows the new preview. The document shares the pictures with whoever
+    // else holds them.
+    void setPictures (SxRef<SxImageRgbaBytes> newOriginal, SxRef<SxImageRgbaBytes> newPreview);
 
     GenericAppDocument* getCanvas() const { return canvas; }
     LayerManager* getLayerManager() const { return layerManager; }
-    SxImageRgbaBytes* getComposedPreview() const { return composedPreview; }
+    // The picture the canvas shows: the last preview composite (the top
+    // layer's picture, shared with it).
+    SxImageRgbaBytes* getComposedPreview() const { return composedPreview.get(); }
 
     int hostKind = hostStandalone;
     bool quitting = false;
@@ -503,10 +513,11 @@ protected:
     // The settings file of the product name in the roaming folder.
     virtual juce::PropertiesFile* createSettings();
 
-    SxImageRgbaBytes* originalImage = nullptr;
-    SxImageRgbaBytes* previewImage = nullptr;
-    SxImageRgbaBytes* composedPreview = nullptr;
-    SxImageRgbaBytes* fullResolutionResult = nullptr;
+    // The document: the full-size picture under the layers (its base), the
+    // preview, the product's photo, and the one layer stack (layerManager
+    // points at it from initialise on).
+    Document document;
+    SxRef<SxImageRgbaBytes> composedPreview;
     GenericAppDocument* canvas = nullptr;
     SxActivityContainer* activityOverlay = nullptr;
     SxTool* activeTool = nullptr;
@@ -540,6 +551,8 @@ protected:
     void stopRunningRender();
 
 private:
+    // What the full-resolution job made, and whether it put the geometry back.
+    SxRef<SxImageRgbaBytes> fullResolutionResult;
     bool fullRenderGeometryRestored = false;
 
     // The preview renders and what they ask of the component.
@@ -809,7 +822,7 @@ public:
     std::function<void (int, int)> onDocumentSizeShown;
 
     void showStartupTips() override;
-    SxImageRgbaBytes* getProjectBackgroundImage() override { return backgroundImage.get(); }
+    SxImageRgbaBytes* getProjectBackgroundImage() override { return document.getPhoto().get(); }
     void readProjectFields (lumetra::app::ProjectContents& contents) override;
     bool asksBeforeOpeningPhoto() const override { return true; }
     // The open pop-over's third entry is "New Project".
@@ -827,8 +840,8 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     // The document's photo, which paper layers of image style 3 draw.
-    SxImageRgbaBytes* getOriginalImage() override { return backgroundImage.get(); }
-    SxImageRgbaBytes* getBackgroundImage() const { return backgroundImage.get(); }
+    SxImageRgbaBytes* getOriginalImage() override { return document.getPhoto().get(); }
+    SxImageRgbaBytes* getBackgroundImage() const { return document.getPhoto().get(); }
 
     juce::String getProductName() const override { return "Lumetra"; }
     juce::String getShareHashtag() const override { return "#Lumetra"; }
@@ -867,8 +880,6 @@ private:
     // Whether the stack holds a document: the photo layer and a preview.
     bool hasDocument() const;
     void addDroppedPictureLayers (const juce::StringArray& files);
-
-    SxRef<SxImageRgbaBytes> backgroundImage;
 
     // ---- layer controls and document flows ----
     void dropAllLayerControls() override { dropLayerControls(); }
@@ -964,7 +975,7 @@ public:
     bool isHost (int kind) override { return GenericAppComponentLayers::isHost (kind); }
     juce::Array<Layer*> getCurrentCategoryPrototypes() override;
     Layer* getFirstUserLayer() override;
-    bool hasPreviewImage() override { return previewImage != nullptr; }
+    bool hasPreviewImage() override { return document.getPreview() != nullptr; }
     bool canvasShowsPicture() override;
 
 private:

@@ -97,6 +97,6 @@ void LumetraAppComponent::newProjectFromImage (bool markFresh)
     syncLayerControlsToSelection();
     if (onLayersChanged) // the layers panel's rows follow the new stack
         onLayersChanged();
-    if (originalImage != nullptr)
-        showDocumentSize (originalImage->width, originalImage->height);
+    if (const auto& original = document.getBaseImage())
+        showDocumentSize (original->width, original->height);
 }

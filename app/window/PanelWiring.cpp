@@ -123,8 +123,8 @@ void LumetraAppComponent::renderRequested (bool showOverlay, const SxFloatRect* 
 void LumetraAppComponent::buildDocumentSizeReadout (juce::Component& subToolContent)
 {
     documentSizeAddon->buildReadout (&subToolContent);
-    if (originalImage != nullptr)
-        documentSizeAddon->setDocumentSize ((float) originalImage->width, (float) originalImage->height);
+    if (const auto& original = document.getBaseImage())
+        documentSizeAddon->setDocumentSize ((float) original->width, (float) original->height);
 }
 
 void LumetraAppComponent::documentSizeApplied (DocumentSizeAddon*, SxFloatPoint size)

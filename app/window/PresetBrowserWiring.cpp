@@ -51,7 +51,7 @@ void LumetraAppComponent::presetChosen (const juce::File& presetFile)
         return;
 
     chosenPresetFile = presetFile;
-    if (previewImage == nullptr)
+    if (document.getPreview() == nullptr)
         return;
 
     showActivityIndicator ("Loading Preset", true, true);

@@ -58,9 +58,9 @@ protected:
     }
 };
 
-SxImageRgbaBytes* makePhoto (int width, int height)
+SxRef<SxImageRgbaBytes> makePhoto (int width, int height)
 {
-    auto* photo = new SxImageRgbaBytes (width, height);
+    auto photo = sxMakeRef<SxImageRgbaBytes> (width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             photo->getRow (y)[x] = SxPixel (255, (uint8_t) (40 + 180 * x / width), (uint8_t) (90 + 120 * y / height), 150);
