@@ -15,6 +15,7 @@
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "layers/document/FullResolutionRender.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxPropertySet.h"
@@ -1231,19 +1232,16 @@ void GenericAppComponent::renderRect (const SxFloatRect& region, bool editingOve
 SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
 {
     // Nothing to render without a photo and its preview.
-    const auto original = document.getBaseImage();
-    const auto preview = document.getPreview();
-    if (layerManager == nullptr || original == nullptr || preview == nullptr)
-        return nullptr;
-
-    auto* photoLayer = document.getPhotoLayer();
-    if (photoLayer == nullptr)
+    if (layerManager == nullptr || document.getBaseImage() == nullptr || document.getPreview() == nullptr
+        || document.getPhotoLayer() == nullptr)
         return nullptr;
 
     // A preview render still reading the stack is stopped first: the full
     // render changes the photo layer's picture and the layers' geometry.
     previewRenderer->stopRunningRender();
 
+    // The canvas shows a copy of its picture meanwhile: the render may let
+    // go of the layers' preview pictures.
     busy = true;
     SxRef<SxImageRgbaBytes> clone;
     if (canvas != nullptr)
@@ -1257,41 +1255,24 @@ SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
         }
     }
 
-    // The first layer above the photo prepares the source picture; with the
-    // photo layer alone the photo itself is the source.
-    SxRef<SxImageRgbaBytes> prepared;
-    if (auto* first = layerManager->getFirstUserLayer())
-        prepared = first->prepareSourceImage (original.get());
-    SxImageRgbaBytes* source = prepared != nullptr ? prepared.get() : original.get();
-
-    photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (source));
-    layerManager->remapAllToDocumentSize ({ (float) preview->width, (float) preview->height },
-                                          { (float) source->width, (float) source->height });
-
-    fullResolutionResult.reset();
-    fullRenderGeometryRestored = false;
+    SxRef<SxImageRgbaBytes> result;
     {
+        // Prepared here, composed on the activity window's thread while this
+        // thread waits in its modal loop, put back here.
+        FullResolutionRender render (document);
         RenderHiResActivityThread window ("Rendering...", 10000);
-        window.owner = this;
-        window.stack = layerManager;
-        window.restorePreview = restorePreviewAfterFullRender();
+        window.render = [&render, composePreview = restorePreviewAfterFullRender()] { render.run (composePreview); };
         window.setStatusText ("Saving...");
         previewRenderer->setFullResolutionRenderRunning (true);
         window.runThread (juce::Thread::Priority::normal);
         previewRenderer->setFullResolutionRenderRunning (false);
 
-        // Whatever the job left undone is put right here.
-        if (! fullRenderGeometryRestored)
-            layerManager->remapAllFromDocumentSize ({ (float) preview->width, (float) preview->height },
-                                                    { (float) source->width, (float) source->height });
-        if (photoLayer->getPhoto() != preview.get())
-        {
-            photoLayer->setPhoto (preview);
+        render.finish();
+        result = render.takeResult();
+        composedPreview = render.takeComposedPreview();
+        if (composedPreview == nullptr)
             composedPreview = layerManager->renderComposite (previewRequest());
-        }
     }
-
-    prepared.reset();
 
     if (canvas != nullptr)
         canvas->toolDrawingSuppressed = false;
@@ -1305,32 +1286,7 @@ SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
     if (juce::Component::getNumCurrentlyModalComponents() == 0)
         setOverlayControlsEnabled (true);
     previewRenderFinished();
-    return std::move (fullResolutionResult);
-}
-
-void GenericAppComponent::renderFullResolutionJob (ThreadedActivityWindow& window)
-{
-    auto* photoLayer = document.getPhotoLayer();
-    auto* full = photoLayer != nullptr ? photoLayer->getPhoto() : nullptr;
-    const auto& preview = document.getPreview();
-    if (full == nullptr || preview == nullptr)
-        return;
-
-    // The scale follows the full-size picture the photo layer now holds.
-    fullResolutionResult = layerManager->renderComposite (CompositeRequest()
-                                                              .withScale (getPreviewScale())
-                                                              .withFullQuality (true)
-                                                              .withOwnership (true));
-    // The inverse of the mapping made before the render: the same two sizes.
-    layerManager->remapAllFromDocumentSize ({ (float) preview->width, (float) preview->height },
-                                            { (float) full->width, (float) full->height });
-    fullRenderGeometryRestored = true;
-
-    if (static_cast<RenderHiResActivityThread&> (window).restorePreview)
-    {
-        photoLayer->setPhoto (preview);
-        composedPreview = layerManager->renderComposite (previewRequest());
-    }
+    return result;
 }
 
 //==============================================================================

@@ -305,6 +305,9 @@ public:
     void renderRect (const SxFloatRect& region, bool editingOverlay) override;
     virtual void previewRenderFinished() {}
     // A new full-size composite that the caller owns; null without a photo.
+    // The document's FullResolutionRender composes it under the activity
+    // window; the canvas keeps a copy of its picture meanwhile, and shows the
+    // preview composed again afterwards.
     virtual SxRef<SxImageRgbaBytes> renderFullResolution();
 
     // Whether a threaded preview render is running.
@@ -327,9 +330,6 @@ public:
 
     void layersAboutToChange() override { stopRenderBeforeEdit(); }
     void toolInputArriving() override { stopRenderBeforeEdit(); }
-
-    // The job of the full-resolution render, on the activity window's thread.
-    void renderFullResolutionJob (class ThreadedActivityWindow& window);
 
     //==============================================================================
     // Activity indicator
@@ -551,10 +551,6 @@ protected:
     void stopRunningRender();
 
 private:
-    // What the full-resolution job made, and whether it put the geometry back.
-    SxRef<SxImageRgbaBytes> fullResolutionResult;
-    bool fullRenderGeometryRestored = false;
-
     // The preview renders and what they ask of the component.
     struct PreviewHooks;
     std::unique_ptr<PreviewHooks> previewHooks;
