@@ -1,17 +1,13 @@
 #include "app/GenericAppComponent.h"
 
-#include "app/documents/BuiltInPresets.h"
 #include "app/documents/PresetFile.h"
 #include "app/GenericApplication.h"
 #include "app/preview/PreviewRenderer.h"
 #include "app/preview/RenderThread.h"
-#include "app/share/ShareFlow.h"
 #include "app/ThreadedActivityWindow.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxImageAlphaByte.h"
 #include "core/files/SxImageFile.h"
-#include "layers/paper/Ripify.h"
-#include "panels/layerlist/LayerController.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
@@ -22,11 +18,8 @@
 #include "core/support/SxAppServices.h"
 #include "platform/AppDataFiles.h"
 #include "platform/gui/FileDialogs.h"
-#include "platform/CommandLine.h"
-#include "platform/HostProcess.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAlertComponent.h"
-#include "online/SxEmailSignupDialog.h"
 #include "widgets/SxMainLookAndFeel.h"
 
 #include <cstdio>
@@ -35,8 +28,6 @@
 namespace
 {
 GenericAppComponent* mainComponentInstance = nullptr;
-
-bool isHostMaskKind (int kind) { return kind == hostPhotoshop || kind == hostPaintShop || kind == hostAffinityPhoto; }
 
 constexpr const char* parkedPhotoName = "origBeforeEdit.tmp";
 
@@ -72,29 +63,6 @@ bool nameHasDropEnding (const juce::String& name, const juce::String& projectExt
 void parkFullSizeOriginal (const SxImageRgbaBytes& picture) { parkPhoto (picture); }
 // ---- end document flows ----
 
-int detectHostKind (const juce::String& text)
-{
-    if (text.isEmpty())
-        return hostStandalone;
-    if (text.containsIgnoreCase ("lightroom"))
-        return hostLightroom;
-    if (text.containsIgnoreCase ("photoshop"))
-        return hostPhotoshop;
-    if (text.containsIgnoreCase ("paintShop"))
-        return hostPaintShop;
-
-    // The executable's base name: after the last folder separator, before the
-    // last dot (when there is one).
-    auto name = text.substring (juce::jmax (text.lastIndexOfChar ('\\'), text.lastIndexOfChar ('/')) + 1);
-    if (name.containsChar ('.'))
-        name = name.upToLastOccurrenceOf (".", false, false);
-    if (name == "Photo")
-        return hostAffinityPhoto;
-    if (text.containsIgnoreCase ("Affinity"))
-        return hostAffinityPhoto;
-    return hostStandalone;
-}
-
 // What the preview renderer asks of the component.
 struct GenericAppComponent::PreviewHooks final : PreviewRendererOwner
 {
@@ -110,7 +78,7 @@ struct GenericAppComponent::PreviewHooks final : PreviewRendererOwner
         if (component.canvas != nullptr)
             component.canvas->repaint();
         component.showActivityIndicator ("Rendering...", true, showOverlay && component.shouldShowRenderOverlay());
-        if (auto* overlay = component.activityOverlay; overlay != nullptr && ! overlay->isCurrentlyModal (false))
+        if (auto* overlay = component.getActivityOverlay(); overlay != nullptr && ! overlay->isCurrentlyModal (false))
             component.showOverlay (overlay, true);
     }
 
@@ -119,8 +87,8 @@ struct GenericAppComponent::PreviewHooks final : PreviewRendererOwner
         // Not busy before the overlay goes: hiding it enables the controls
         // only when the component is not busy.
         component.busy = false;
-        if (component.activityOverlay != nullptr)
-            component.hideOverlay (component.activityOverlay);
+        if (component.getActivityOverlay() != nullptr)
+            component.hideOverlay (component.getActivityOverlay());
         component.hideActivityIndicator();
     }
 
@@ -219,21 +187,7 @@ GenericAppComponent* GenericAppComponent::getInstance() { return mainComponentIn
 
 void GenericAppComponent::detectHost (const juce::String& commandLine)
 {
-    if (commandLine == lumetra::platform::pluginCommandLine)
-    {
-        hostText = commandLine;
-    }
-    else
-    {
-        const auto line = lumetra::platform::formatProcessIdLine (lumetra::platform::getProcessIds());
-        std::fputs (line.toRawUTF8(), stdout);
-        std::fflush (stdout);
-
-        hostText = lumetra::platform::getParentExecutable();
-        if (hostText.isEmpty())
-            hostText = commandLine;
-    }
-
+    hostText = findHostText (commandLine);
     hostKind = detectHostKind (hostText);
 }
 
@@ -499,15 +453,7 @@ void GenericAppComponent::prepareForShutdown()
         settings->saveIfNeeded();
 }
 
-bool GenericAppComponent::isHost (int kind) const
-{
-    switch (kind)
-    {
-        case 1: return hostKind == 2 || hostKind == 3 || hostKind == 4 || hostKind == 8 || hostKind == 9 || hostKind == 10;
-        case 7: return hostKind == 5 || hostKind == 6;
-        default: return hostKind == kind;
-    }
-}
+bool GenericAppComponent::isHost (int kind) const { return isHostOfKind (hostKind, kind); }
 
 //==============================================================================
 // Timers: every id is a one-shot.
@@ -635,51 +581,10 @@ void GenericAppComponent::setActiveTool (SxTool* tool)
 
 void GenericAppComponent::showActivityIndicator (const juce::String& title, bool animate, bool show)
 {
-    if (activityOverlay == nullptr)
-    {
-        activityOverlay = new SxActivityContainer();
-        if (! show)
-            return;
-        if (canvas != nullptr)
-            canvas->addAndMakeVisible (activityOverlay);
-        activityOverlay->toFront (false);
-    }
-    else if (! show)
-    {
-        return;
-    }
-
-    if (canvas != nullptr)
-    {
-        if (activityOverlay->getParentComponent() != canvas)
-            canvas->addAndMakeVisible (activityOverlay);
-        activityOverlay->setCentrePosition (canvas->getWidth() / 2, canvas->getHeight() / 2);
-    }
-    activityOverlay->setVisible (true);
-    activityOverlay->setTitle (title);
-    if (animate)
-    {
-        activityOverlay->setIndicatorStyle (false);
-        activityOverlay->startIndicator();
-    }
-    else
-    {
-        activityOverlay->setIndicatorStyle (true);
-    }
+    activityIndicator.show (canvas, title, animate, show);
 }
 
-void GenericAppComponent::hideActivityIndicator()
-{
-    if (activityOverlay == nullptr)
-        return;
-
-    if (activityOverlay->isCurrentlyModal (false))
-        activityOverlay->exitModalState (0);
-    if (auto* parent = activityOverlay->getParentComponent())
-        parent->removeChildComponent (activityOverlay);
-    delete activityOverlay;
-    activityOverlay = nullptr;
-}
+void GenericAppComponent::hideActivityIndicator() { activityIndicator.hide(); }
 
 //==============================================================================
 // Opening and saving pictures
@@ -981,206 +886,6 @@ void GenericAppComponent::selectFirstEffect()
     requestRender();
 }
 
-void LumetraAppComponent::registerLayerPrototypes()
-{
-    GenericAppComponentLayers::registerLayerPrototypes();
-    addLumetraEffects (effects);
-}
-
-void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }
-
-SxFloatRect LumetraAppComponent::getMaxPlacedImageSize() const
-{
-    const int choice = settings != nullptr ? settings->getIntValue ("RenderSize", 2) : 2;
-    const float side = choice == 0 ? 850.0f : choice == 1 ? 1400.0f : 2400.0f;
-    return { 0.0f, 0.0f, side, side };
-}
-
-LumetraAppComponent::~LumetraAppComponent()
-{
-    // ---- layer controls: they go before the layers they show ----
-    dropLayerControls();
-    // ---- end layer controls ----
-    // ---- panels: the layers panel asks nothing more of this component ----
-    if (auto* panel = getLayerController())
-        panel->setDelegate (nullptr);
-    onLayersChanged = nullptr;
-    onLayerControlsChanged = nullptr;
-    // ---- end panels ----
-    // The layers may still ask for the photo while the stack goes.
-    if (layerManager != nullptr)
-        for (int i = 0; i < layerManager->getNumLayers(); ++i)
-            if (auto* layer = layerManager->getLayer (i))
-                if (layer->getCallback() == this)
-                    layer->setCallback (nullptr);
-    document.setPhoto (nullptr);
-}
-
-bool LumetraAppComponent::hasDocument() const
-{
-    return layerManager != nullptr && layerManager->getNumLayers() > 0
-           && dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) != nullptr && document.getPreview() != nullptr;
-}
-
-void LumetraAppComponent::openImage (const juce::File& file, bool)
-{
-    currentImageFile = file;
-    filesDropped (juce::StringArray (file.getFullPathName()), 0, 0);
-}
-
-void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int)
-{
-    // ---- document flows ----
-    closeNewProjectWizard();
-    // ---- end document flows ----
-    if (files.isEmpty())
-        return;
-
-    if (hasDocument())
-    {
-        addDroppedPictureLayers (files);
-        return;
-    }
-
-    const juce::File file (files[0]);
-    if (file.getFileExtension() == "." + getProjectFileExtension() && hostKind == hostStandalone)
-    {
-        openProject (file);
-        if (settings != nullptr)
-            settings->setValue ("ImagePath", file.getFullPathName());
-        return;
-    }
-
-    // Read first: a photo that cannot be read changes nothing.
-    SxOpenedPicture photo;
-    if (! readPhoto (file, photo))
-        return;
-    auto base = sxMakeRef<SxImageRgbaBytes> (photo.picture->width, photo.picture->height);
-    if (base == nullptr || base->isNull())
-        return;
-
-    if (settings != nullptr)
-        settings->setValue ("ImagePath", file.getFullPathName());
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
-        window->setName (file.getFileName());
-    // The photo that starts the document is the current image file (saves
-    // and send-to name their pictures after it).
-    currentImageFile = file;
-    imageMetadata = photo.metadata;
-    resolutionX = photo.resolutionX;
-    resolutionY = photo.resolutionY;
-
-    document.setPhoto (std::move (photo.picture));
-    setPictures (std::move (base), nullptr);
-    parkPhoto (*document.getBaseImage());
-    newProjectFromImage (false);
-
-    if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && document.getPreview() != nullptr)
-        setUpBackgroundPaperLayer (*paper, file.getFullPathName(), document.getPreview()->width, document.getPreview()->height);
-    // The first undo state is the document with its photo in place.
-    pushFirstSnapshot();
-    if (onLayersChanged) // panels: the rows show the named "Background" layer
-        onLayersChanged();
-    requestRender();
-}
-
-void LumetraAppComponent::exchangeImageLoaded()
-{
-    // ---- document flows ----
-    closeNewProjectWizard();
-    // ---- end document flows ----
-    const auto hostPicture = document.getBaseImage();
-    if (hostPicture == nullptr)
-        return;
-
-    // The host's picture becomes the document's photo; the original under
-    // the paper layers is transparent white of its size.
-    document.setPhoto (hostPicture->clone());
-    auto base = sxMakeRef<SxImageRgbaBytes> (hostPicture->width, hostPicture->height);
-    if (document.getPhoto() == nullptr || base == nullptr || base->isNull())
-        endHandoff (lumetra::app::HandoffStatus::damagedRequest);
-    base->fill (0x00FFFFFFu);
-    currentImageFile = juce::File();
-    setPictures (std::move (base), nullptr);
-
-    if (handoff.isReplay())
-    {
-        if (! replayHostAction (true))
-            endHandoff (lumetra::app::HandoffStatus::damagedRequest);
-        return;
-    }
-
-    parkPhoto (*document.getBaseImage());
-    newProjectFromImage (false);
-    if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && document.getPreview() != nullptr)
-    {
-        setUpBackgroundPaperLayer (*paper, {}, document.getPreview()->width, document.getPreview()->height);
-        // The photo keeps its own proportions, as a replay of this document
-        // places it.
-        auto& item = paper->getBackgroundItem();
-        const float aspect = (float) document.getPhoto()->width / (float) document.getPhoto()->height;
-        if (aspect < 1.0f)
-            item.scale.y = item.scale.x / aspect;
-        else
-            item.scale.x = item.scale.y * aspect;
-        item.update();
-    }
-    pushFirstSnapshot(); // the first undo state holds the host's picture
-    if (onLayersChanged) // panels
-        onLayersChanged();
-    requestRender();
-    scheduleTestAutoApply();
-}
-
-void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& files)
-{
-    const auto& categories = effects.getCategories();
-    auto* category = categories.empty() ? nullptr : &categories.front();
-    if (category == nullptr || category->categoryPrototypes.isEmpty())
-        return;
-
-    const auto& preview = document.getPreview();
-    const float w = (float) preview->width, h = (float) preview->height;
-    auto& random = juce::Random::getSystemRandom();
-    for (auto& path : files)
-    {
-        const juce::File file (path);
-        if (file.getFileExtension().toLowerCase() == ".qrp")
-            continue;
-
-        auto* layer = category->categoryPrototypes[0]->createNewInstance();
-        layer->randomizeSettings();
-        layer->setManager (layerManager);
-        layer->setCallback (this);
-        layer->name = file.getFileNameWithoutExtension();
-        if (auto* paper = dynamic_cast<Ripify*> (layer))
-        {
-            paper->documentChanged (*preview, false);
-            const float s = 0.45f * random.nextFloat() + 0.2f;
-            const double angle = 0.2 * random.nextFloat() - 0.1;
-            const float r3 = random.nextFloat(), r4 = random.nextFloat();
-            for (auto* placement : { (SxTransform*) &paper->getRipItem(), (SxTransform*) &paper->getBackgroundItem() })
-            {
-                placement->scale = { w * s, h * s };
-                placement->orientation = angle;
-                placement->center = { w * (0.6f * r4 + 0.25f), h * (0.6f * r3 + 0.25f) };
-                placement->update();
-            }
-            paper->setBackgroundImage (nullptr, file.getFullPathName());
-        }
-        layer->setNeedsRender (true);
-        const int selected = layerManager->getSelectedLayerIndex();
-        auto* inserted = selected < 0 ? layerManager->appendLayer (std::unique_ptr<Layer> (layer))
-                                      : layerManager->insertLayerAt (std::unique_ptr<Layer> (layer), selected);
-        layerManager->invalidateFrom (inserted, false);
-    }
-    if (onLayersChanged) // panels
-        onLayersChanged();
-    // The new sheets are a change of the document: undo takes them away.
-    layerChanged();
-    requestRender();
-}
-
 //==============================================================================
 // Rendering
 
@@ -1289,126 +994,3 @@ SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
     return result;
 }
 
-//==============================================================================
-// The layers edition
-
-// What the share flow asks of the component.
-struct GenericAppComponentLayers::ShareHooks final : ShareFlowOwner
-{
-    explicit ShareHooks (GenericAppComponentLayers& c) : component (c) {}
-
-    juce::String getPictureName() override { return component.getCurrentImageFile().getFileNameWithoutExtension(); }
-
-    juce::Image renderFullResolution() override
-    {
-        const auto render = component.renderFullResolution();
-
-        juce::Image picture;
-        if (render != nullptr)
-            render->toJuceImage (picture);
-        return picture;
-    }
-
-    void showActivityIndicator (const juce::String& text) override { component.showActivityIndicator (text, true, true); }
-    void hideActivityIndicator() override { component.hideActivityIndicator(); }
-    juce::Component& getCallOutWindow() override { return component.getMainWindow(); }
-    void showModalOverlay (juce::Component& overlay) override { component.showOverlay (&overlay, false); }
-    void hideModalOverlay (juce::Component& overlay) override { component.hideOverlay (&overlay); }
-    bool offersSaveProject() override { return component.hasProjectCommands(); }
-
-    GenericAppComponentLayers& component;
-};
-
-GenericAppComponentLayers::GenericAppComponentLayers()
-    : shareHooks (std::make_unique<ShareHooks> (*this)),
-      shareFlow (std::make_unique<ShareFlow> (*shareHooks, *this))
-{
-}
-
-GenericAppComponentLayers::~GenericAppComponentLayers()
-{
-    flowTimers.reset();
-    projectSession.reset();
-}
-
-//==============================================================================
-// Share panel and send-to: the share flow's
-
-void GenericAppComponentLayers::createShareControllers() { shareFlow->createControllers (getMakerProgramFolder()); }
-SxProShareController* GenericAppComponentLayers::showShareDialog() { return shareFlow->getPanel(); }
-SxProShareController* GenericAppComponentLayers::getShareController() const { return shareFlow->getShareController(); }
-SxProShareSendToAppController* GenericAppComponentLayers::getSendToAppController() const { return shareFlow->getSendToAppController(); }
-SxCallOutBox* GenericAppComponentLayers::getShareCallOut() const { return shareFlow->getCallOut(); }
-void GenericAppComponentLayers::shareDialogClosed() { shareFlow->panelClosed(); }
-
-juce::File GenericAppComponentLayers::getMakerProgramFolder() const
-{
-    return SxProShareSendToAppController::getDefaultProgramFolder();
-}
-
-void GenericAppComponentLayers::showShareMenu (juce::Component* button)
-{
-    if (hasShareMenu() && button != nullptr)
-        shareFlow->showCallOut (*button);
-}
-
-void GenericAppComponentLayers::shareItemChosen (int item)
-{
-    shareDialogClosed();
-
-    switch (item)
-    {
-        case 0: saveOrApply(); return;
-        case 1: saveProject (false); return;
-        case 2: showSavePresetDialog(); return;
-        case 3: shareExtraItem(); return;
-        case 4: openInfoPage(); return;
-        case 5: openProductsPage(); return;
-        case 8: openAdvertisementUrl (ShareFlow::socialPageUrl()); return;
-        case 9: openAdvertisementUrl (ShareFlow::newsletterPageUrl()); return;
-        case 10: openAdvertisementUrl (ShareFlow::supportMailUrl (getProductName())); return;
-        case 11: new SxEmailSignupDialog(); return; // shows itself and deletes itself when closed
-        default: break;
-    }
-
-    shareFlow->sendToProgram (item);
-}
-
-void GenericAppComponentLayers::initialiseComplete()
-{
-    startTimer (timerInitialiseComplete, 100);
-    createShareControllers(); // share panel and send-to (the share flow, app/share/)
-}
-
-void GenericAppComponentLayers::timerCallback (int timerId)
-{
-    if (timerId == timerInitialiseComplete)
-    {
-        stopTimer (timerId);
-        GenericAppComponent::initialiseComplete();
-        return;
-    }
-    // ---- document flows: the save pop-over's choices ----
-    if (timerId == timerSaveOrApply || timerId == timerSaveProjectFromPopover)
-    {
-        stopTimer (timerId);
-        if (timerId == timerSaveOrApply)
-            saveOrApply();
-        else
-            saveProject (false);
-        return;
-    }
-    // ---- end document flows ----
-    GenericAppComponent::timerCallback (timerId);
-}
-
-//==============================================================================
-void LumetraAppComponent::setUpPresetFolders (bool refresh)
-{
-    lumetra::app::setUpBuiltInPresets (lumetra::app::getPresetFolder(), refresh);
-}
-
-void LumetraAppComponent::refreshPresets()
-{
-    setUpPresetFolders (true);
-}

@@ -2,7 +2,7 @@
 // the selected one, its controls (panel, tools, keys) exist; they are
 // dropped before the selection moves on or the layer goes away.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"

@@ -3,7 +3,7 @@
 // on timer 'RIPL'), the row operation that puts a new layer into the stack,
 // and the browser's preset-change report.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "layers/paper/Ripify.h"
 #include "layers/shape/RipShapeLayer.h"

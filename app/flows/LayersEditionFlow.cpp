@@ -4,7 +4,7 @@
 // question before a photo replaces the document, undo snapshots and the
 // flows' timers.
 
-#include "app/GenericAppComponent.h"
+#include "app/GenericAppComponentLayers.h"
 
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/DocumentFileStatus.h"

@@ -5,7 +5,7 @@
 // background photo, the start-up tips and the change of the document's
 // pixel size.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "app/documents/RenderOnlyRun.h"
 #include "core/content/SxResourcePack.h"

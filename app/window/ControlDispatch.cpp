@@ -3,7 +3,7 @@
 // right-hand panel and its splitter layout, and enabling the controls as a
 // group.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "canvas/GenericAppDocument.h"
 #include "core/images/SxImageRgbaBytes.h"

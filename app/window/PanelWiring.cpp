@@ -3,7 +3,7 @@
 // pages in the adjust panel, the document-size read-out and the colour
 // history kept with projects.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/ProjectFile.h"

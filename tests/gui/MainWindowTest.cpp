@@ -3,7 +3,7 @@
 // the sliding right-hand panel, overlays and exclusive mode, the about box,
 // the web pages and the news button. Also writes a picture of the window.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 #include "app/window/WebPages.h"
 #include "canvas/GenericAppDocument.h"
 #include "core/images/SxImageRgbaBytes.h"
