@@ -158,6 +158,19 @@ GenericAppComponent::~GenericAppComponent()
     if (canvas != nullptr)
         canvas->currentTool = nullptr;
 
+    // The window's tools go with its parts, after the canvas: none may keep
+    // it (a tool that goes asks its canvas whether it is the current one).
+    auto forgetCanvas = [this] (SxTool* tool)
+    {
+        if (tool != nullptr && tool->canvas == canvas)
+            tool->canvas = nullptr;
+    };
+    for (auto* tool : ui.globalTools)
+        forgetCanvas (tool);
+    forgetCanvas (ui.panTool.get());
+    forgetCanvas (ui.mainPlacementTool.get());
+    forgetCanvas (activeTool);
+
     deleteAllChildren();
     canvas = nullptr;
 
