@@ -12,6 +12,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "layers/document/FullResolutionRender.h"
+#include "app/documents/ParkedOriginal.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxPropertySet.h"
@@ -29,21 +30,6 @@ namespace
 {
 GenericAppComponent* mainComponentInstance = nullptr;
 
-constexpr const char* parkedPhotoName = "origBeforeEdit.tmp";
-
-// The parked photo is written only when it holds something.
-void parkPhoto (const SxImageRgbaBytes& picture)
-{
-    const auto count = picture.getPixelCount();
-    for (int64_t i = 0; i < count; ++i)
-        if (picture.data[i].a != 0)
-        {
-            picture.saveRawToAppData (parkedPhotoName);
-            return;
-        }
-    sxRawImageFile (parkedPhotoName).deleteFile();
-}
-
 GenericAppComponent::AlertHandler& alertHandlerSlot()
 {
     static GenericAppComponent::AlertHandler handler;
@@ -58,10 +44,6 @@ bool nameHasDropEnding (const juce::String& name, const juce::String& projectExt
     return projectExtension.isNotEmpty() && name.endsWithIgnoreCase (projectExtension);
 }
 } // namespace
-
-// ---- document flows: the parked photo's one writer ----
-void parkFullSizeOriginal (const SxImageRgbaBytes& picture) { parkPhoto (picture); }
-// ---- end document flows ----
 
 // What the preview renderer asks of the component.
 struct GenericAppComponent::PreviewHooks final : PreviewRendererOwner
@@ -448,7 +430,7 @@ bool GenericAppComponent::quitRequested()
 
     if (! isHost (1))
     {
-        sxRawImageFile (parkedPhotoName).deleteFile();
+        lumetra::app::removeParkedOriginal();
         return true;
     }
 
@@ -663,7 +645,7 @@ void GenericAppComponent::openImage (const juce::File& file, bool fitCanvas)
         window->setName (file.getFileName());
 
     setPictures (std::move (photo.picture), nullptr);
-    parkPhoto (*document.getBaseImage());
+    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
     newProjectFromImage (false);
 
     if (fitCanvas)
@@ -856,23 +838,7 @@ Layer* GenericAppComponent::addLayerFromPrototype (Layer* prototype, bool flag)
     return layer;
 }
 
-void GenericAppComponent::wipeUserDataFolder()
-{
-    const auto folder = getSxProductDataFolder();
-    if (! folder.isDirectory())
-        return;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles,
-                                                            juce::File::FollowSymlinks::no))
-        entry.getFile().deleteFile();
-
-    juce::Array<juce::File> folders;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories | juce::File::ignoreHiddenFiles,
-                                                            juce::File::FollowSymlinks::no))
-        folders.add (entry.getFile());
-    for (auto& each : folders)
-        each.isSymbolicLink() ? each.deleteFile() : each.deleteRecursively (false);
-}
+void GenericAppComponent::wipeUserDataFolder() { lumetra::platform::deleteFolderContents (getSxProductDataFolder()); }
 
 int GenericAppComponent::pickRandomEffectIndex()
 {

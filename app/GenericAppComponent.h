@@ -40,12 +40,6 @@ class RenderThread;
 class PreviewRenderer;
 class LayerControls;
 
-// ---- document flows ----
-// Parks the full-size original as "origBeforeEdit.tmp" in the product's
-// folder (a picture that holds nothing is not kept).
-void parkFullSizeOriginal (const SxImageRgbaBytes& picture);
-// ---- end document flows ----
-
 // The main component's one-shot timers.
 enum MainTimerId
 {

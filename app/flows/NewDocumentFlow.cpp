@@ -7,6 +7,7 @@
 
 #include "app/program/LumetraAppComponent.h"
 
+#include "app/documents/ParkedOriginal.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/content/SxResourcePack.h"
 #include "panels/wizard/SxNewProjectWizard.h"
@@ -326,7 +327,7 @@ void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& reque
     }
 
     setPictures (std::move (base), nullptr);
-    parkFullSizeOriginal (*document.getBaseImage());
+    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
     newProjectFromImage (false);
     setUpBackgroundLayer (request.backgroundMode, request.backgroundMode == 0 ? file.getFullPathName() : juce::String(),
                           request.colour, request.paperName);
@@ -425,7 +426,7 @@ bool LumetraAppComponent::documentSizeApplied (int width, int height)
     dropLayerControls();
 
     setPictures (std::move (resized), nullptr);
-    parkFullSizeOriginal (*document.getBaseImage());
+    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
 
     layerManager->removeAllLayers (true, true);
     layerManager->appendLayer (std::make_unique<StaticImageLayer>());

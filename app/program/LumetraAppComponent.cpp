@@ -7,6 +7,7 @@
 #include "app/program/LumetraAppComponent.h"
 
 #include "app/documents/BuiltInPresets.h"
+#include "app/documents/ParkedOriginal.h"
 #include "app/documents/PresetFile.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -107,7 +108,7 @@ void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int
 
     document.setPhoto (std::move (photo.picture));
     setPictures (std::move (base), nullptr);
-    parkFullSizeOriginal (*document.getBaseImage());
+    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
     newProjectFromImage (false);
 
     if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && document.getPreview() != nullptr)
@@ -145,7 +146,7 @@ void LumetraAppComponent::exchangeImageLoaded()
         return;
     }
 
-    parkFullSizeOriginal (*document.getBaseImage());
+    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
     newProjectFromImage (false);
     if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && document.getPreview() != nullptr)
     {
