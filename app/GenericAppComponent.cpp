@@ -502,6 +502,13 @@ void GenericAppComponent::setPictures (SxRef<SxImageRgbaBytes> newOriginal, SxRe
             photo->setPhoto (document.getPreview());
 }
 
+void GenericAppComponent::setDocumentPhoto (SxRef<SxImageRgbaBytes> newPhoto)
+{
+    // The paper layers of a running preview render draw from the photo.
+    stopRenderBeforeEdit();
+    document.setPhoto (std::move (newPhoto));
+}
+
 void GenericAppComponent::showImage (SxImageRgbaBytes* picture)
 {
     if (canvas != nullptr)

@@ -447,6 +447,9 @@ public:
     // shows the new preview. The document shares the pictures with whoever
     // else holds them.
     void setPictures (SxRef<SxImageRgbaBytes> newOriginal, SxRef<SxImageRgbaBytes> newPreview);
+    // The product's photo, what its layers draw from (may be null): a preview
+    // render still running is stopped first, as for setPictures.
+    void setDocumentPhoto (SxRef<SxImageRgbaBytes> newPhoto);
 
     GenericAppDocument* getCanvas() const { return canvas; }
     LayerManager* getLayerManager() const { return layerManager; }

@@ -185,7 +185,7 @@ void LumetraAppComponent::resetWorkspace()
     setActiveTool (nullptr);
 
     setPictures (nullptr, nullptr);
-    document.setPhoto (nullptr);
+    setDocumentPhoto (nullptr);
     lastAddedLayer = nullptr;
 
     if (layerManager != nullptr)
@@ -319,11 +319,11 @@ void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& reque
         imageMetadata = photo.metadata;
         resolutionX = photo.resolutionX;
         resolutionY = photo.resolutionY;
-        document.setPhoto (std::move (photo.picture));
+        setDocumentPhoto (std::move (photo.picture));
     }
     else
     {
-        document.setPhoto (nullptr);
+        setDocumentPhoto (nullptr);
     }
 
     setPictures (std::move (base), nullptr);
@@ -352,7 +352,7 @@ void LumetraAppComponent::openProject (const juce::File& file)
 
 void LumetraAppComponent::readProjectFields (lumetra::app::ProjectContents& contents)
 {
-    document.setPhoto (contents.backgroundImage);
+    setDocumentPhoto (contents.backgroundImage);
 }
 
 //==============================================================================

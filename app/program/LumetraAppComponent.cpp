@@ -34,6 +34,9 @@ SxFloatRect LumetraAppComponent::getMaxPlacedImageSize() const
 
 LumetraAppComponent::~LumetraAppComponent()
 {
+    // A preview render still running reads the layers, their controls' and
+    // the document's pictures: it ends before any of them goes.
+    stopRunningRender();
     // ---- layer controls: they go before the layers they show ----
     dropLayerControls();
     // ---- end layer controls ----
@@ -49,7 +52,6 @@ LumetraAppComponent::~LumetraAppComponent()
             if (auto* layer = layerManager->getLayer (i))
                 if (layer->getCallback() == this)
                     layer->setCallback (nullptr);
-    document.setPhoto (nullptr);
 }
 
 bool LumetraAppComponent::hasDocument() const
@@ -106,7 +108,7 @@ void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int
     resolutionX = photo.resolutionX;
     resolutionY = photo.resolutionY;
 
-    document.setPhoto (std::move (photo.picture));
+    setDocumentPhoto (std::move (photo.picture));
     setPictures (std::move (base), nullptr);
     lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
     newProjectFromImage (false);
@@ -131,7 +133,7 @@ void LumetraAppComponent::exchangeImageLoaded()
 
     // The host's picture becomes the document's photo; the original under
     // the paper layers is transparent white of its size.
-    document.setPhoto (hostPicture->clone());
+    setDocumentPhoto (hostPicture->clone());
     auto base = sxMakeRef<SxImageRgbaBytes> (hostPicture->width, hostPicture->height);
     if (document.getPhoto() == nullptr || base == nullptr || base->isNull())
         endHandoff (lumetra::app::HandoffStatus::damagedRequest);
