@@ -4,6 +4,7 @@
 #include "app/GenericApplication.h"
 #include "app/preview/PreviewRenderer.h"
 #include "app/preview/RenderThread.h"
+#include "app/window/PictureSaving.h"
 #include "app/ThreadedActivityWindow.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxImageAlphaByte.h"
@@ -714,50 +715,21 @@ bool GenericAppComponent::saveOrApply()
 
     const auto result = renderFullResolution();
 
-    juce::File target;
-    if (renderOnly)
-    {
-        target = juce::File::getCurrentWorkingDirectory().getChildFile (renderOutputPath);
-    }
-    else
-    {
-        const juce::File remembered (settings != nullptr ? settings->getValue ("ImagePath") : juce::String());
-        auto start = remembered;
-        if (currentImageFile.getFullPathName().isNotEmpty())
-            start = remembered.withFileExtension (currentImageFile.getFileExtension());
-        const auto ext = start.getFileExtension().toLowerCase();
-        if (ext != ".tiff" && ext != ".tif" && ext != ".jpg" && ext != ".jpeg" && ext != ".png")
-            start = remembered.withFileExtension (".png");
-        target = lumetra::platform::FileDialogs::get().browseForFileToSave (
-            { "Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif" });
-    }
+    lumetra::app::PictureSaveContext context;
+    context.settings = settings;
+    context.useImageLocation = useImageLocation;
+    context.currentImageFile = currentImageFile;
+    context.renderOnly = renderOnly;
+    context.renderOutputPath = renderOutputPath;
+    context.resolutionX = resolutionX;
+    context.resolutionY = resolutionY;
+    context.metadata = imageMetadata;
+    context.alert = &GenericAppComponent::showAlert;
 
+    const auto target = lumetra::app::choosePictureSaveTarget (context);
     if (target == juce::File() || result == nullptr)
         return false;
-
-    if (target.getFileExtension().isEmpty() && settings != nullptr)
-        target = juce::File (target.getFullPathName() + juce::File (settings->getValue ("ImagePath")).getFileExtension());
-    if (renderOnly)
-        target = findFreeFileName (target);
-
-    if (! useImageLocation && settings != nullptr)
-        settings->setValue ("ImagePath", target.getFullPathName());
-
-    switch (writePictureFile (*result, target, resolutionX, resolutionY, imageMetadata))
-    {
-        case SxSaveResult::saved: return true;
-        case SxSaveResult::unknownType:
-            showAlert ("Image Not Saved", "Choose a file name ending in .jpg, .png or .tif.");
-            return false;
-        case SxSaveResult::tooLarge:
-            showAlert ("Image Not Saved", "The picture is too large to save (at most "
-                                              + juce::String (sxMaxPictureSide) + " pixels a side).");
-            return false;
-        case SxSaveResult::writeFailed:
-        default:
-            showAlert ("Image Not Saved", "The picture could not be written to " + target.getFullPathName() + ".");
-            return false;
-    }
+    return lumetra::app::writeSavedPicture (*result, target, context);
 }
 
 bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
