@@ -433,6 +433,11 @@ protected:
     void setUpCommandManager();
     // Before the look-and-feel and the command manager go.
     void releaseWindowParts();
+    // The document: the full-size picture under the layers (its base), the
+    // preview, the product's photo, and the one layer stack (layerManager
+    // points at it from initialise on). Declared before the window's parts,
+    // so its layers go after the tools and panels that show them.
+    Document document;
     MainWindowParts ui;
 
 public:
@@ -476,10 +481,6 @@ protected:
     // The settings file of the product name in the roaming folder.
     virtual juce::PropertiesFile* createSettings();
 
-    // The document: the full-size picture under the layers (its base), the
-    // preview, the product's photo, and the one layer stack (layerManager
-    // points at it from initialise on).
-    Document document;
     SxRef<SxImageRgbaBytes> composedPreview;
     GenericAppDocument* canvas = nullptr;
     CanvasActivityIndicator activityIndicator;
