@@ -1,31 +1,27 @@
 #include "app/GenericAppComponent.h"
 
-#include "app/documents/BuiltInPresets.h"
 #include "app/documents/PresetFile.h"
 #include "app/GenericApplication.h"
 #include "app/preview/PreviewRenderer.h"
 #include "app/preview/RenderThread.h"
-#include "app/share/ShareFlow.h"
+#include "app/window/PictureSaving.h"
 #include "app/ThreadedActivityWindow.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxImageAlphaByte.h"
 #include "core/files/SxImageFile.h"
-#include "layers/paper/Ripify.h"
-#include "panels/layerlist/LayerController.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "layers/document/FullResolutionRender.h"
+#include "app/documents/ParkedOriginal.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxPropertySet.h"
 #include "core/support/SxAppServices.h"
 #include "platform/AppDataFiles.h"
 #include "platform/gui/FileDialogs.h"
-#include "platform/CommandLine.h"
-#include "platform/HostProcess.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAlertComponent.h"
-#include "online/SxEmailSignupDialog.h"
 #include "widgets/SxMainLookAndFeel.h"
 
 #include <cstdio>
@@ -34,23 +30,6 @@
 namespace
 {
 GenericAppComponent* mainComponentInstance = nullptr;
-
-bool isHostMaskKind (int kind) { return kind == hostPhotoshop || kind == hostPaintShop || kind == hostAffinityPhoto; }
-
-constexpr const char* parkedPhotoName = "origBeforeEdit.tmp";
-
-// The parked photo is written only when it holds something.
-void parkPhoto (const SxImageRgbaBytes& picture)
-{
-    const auto count = picture.getPixelCount();
-    for (int64_t i = 0; i < count; ++i)
-        if (picture.data[i].a != 0)
-        {
-            picture.saveRawToAppData (parkedPhotoName);
-            return;
-        }
-    sxRawImageFile (parkedPhotoName).deleteFile();
-}
 
 GenericAppComponent::AlertHandler& alertHandlerSlot()
 {
@@ -67,39 +46,12 @@ bool nameHasDropEnding (const juce::String& name, const juce::String& projectExt
 }
 } // namespace
 
-// ---- document flows: the parked photo's one writer ----
-void parkFullSizeOriginal (const SxImageRgbaBytes& picture) { parkPhoto (picture); }
-// ---- end document flows ----
-
-int detectHostKind (const juce::String& text)
-{
-    if (text.isEmpty())
-        return hostStandalone;
-    if (text.containsIgnoreCase ("lightroom"))
-        return hostLightroom;
-    if (text.containsIgnoreCase ("photoshop"))
-        return hostPhotoshop;
-    if (text.containsIgnoreCase ("paintShop"))
-        return hostPaintShop;
-
-    // The executable's base name: after the last folder separator, before the
-    // last dot (when there is one).
-    auto name = text.substring (juce::jmax (text.lastIndexOfChar ('\\'), text.lastIndexOfChar ('/')) + 1);
-    if (name.containsChar ('.'))
-        name = name.upToLastOccurrenceOf (".", false, false);
-    if (name == "Photo")
-        return hostAffinityPhoto;
-    if (text.containsIgnoreCase ("Affinity"))
-        return hostAffinityPhoto;
-    return hostStandalone;
-}
-
 // What the preview renderer asks of the component.
 struct GenericAppComponent::PreviewHooks final : PreviewRendererOwner
 {
     explicit PreviewHooks (GenericAppComponent& c) : component (c) {}
 
-    const SxImageRgbaBytes* getPreviewPicture() override { return component.previewImage; }
+    const SxImageRgbaBytes* getPreviewPicture() override { return component.document.getPreview().get(); }
     CompositeRequest previewRequest() override { return component.previewRequest(); }
 
     void previewRenderStarting (bool showOverlay) override
@@ -109,7 +61,7 @@ struct GenericAppComponent::PreviewHooks final : PreviewRendererOwner
         if (component.canvas != nullptr)
             component.canvas->repaint();
         component.showActivityIndicator ("Rendering...", true, showOverlay && component.shouldShowRenderOverlay());
-        if (auto* overlay = component.activityOverlay; overlay != nullptr && ! overlay->isCurrentlyModal (false))
+        if (auto* overlay = component.getActivityOverlay(); overlay != nullptr && ! overlay->isCurrentlyModal (false))
             component.showOverlay (overlay, true);
     }
 
@@ -118,17 +70,17 @@ struct GenericAppComponent::PreviewHooks final : PreviewRendererOwner
         // Not busy before the overlay goes: hiding it enables the controls
         // only when the component is not busy.
         component.busy = false;
-        if (component.activityOverlay != nullptr)
-            component.hideOverlay (component.activityOverlay);
+        if (component.getActivityOverlay() != nullptr)
+            component.hideOverlay (component.getActivityOverlay());
         component.hideActivityIndicator();
     }
 
     void showComposedPreview (SxImageRgbaBytes* composed, const SxFloatRect* region) override
     {
-        component.composedPreview = composed;
+        component.composedPreview = SxRef<SxImageRgbaBytes>::retain (composed);
         // The host's selection: outside it the preview shows the host's
         // picture unchanged.
-        auto* preview = component.previewImage;
+        auto* preview = component.document.getPreview().get();
         if (composed != nullptr && isHostMaskKind (component.hostKind) && preview != nullptr)
             component.handoff.maskPreview (*composed, *preview, region);
 
@@ -189,25 +141,33 @@ GenericAppComponent::~GenericAppComponent()
     if (canvas != nullptr)
         canvas->currentTool = nullptr;
 
+    // The window's tools go with its parts, after the canvas: none may keep
+    // it (a tool that goes asks its canvas whether it is the current one).
+    auto forgetCanvas = [this] (SxTool* tool)
+    {
+        if (tool != nullptr && tool->canvas == canvas)
+            tool->canvas = nullptr;
+    };
+    for (auto* tool : ui.globalTools)
+        forgetCanvas (tool);
+    forgetCanvas (ui.panTool.get());
+    forgetCanvas (ui.mainPlacementTool.get());
+    forgetCanvas (activeTool);
+
     deleteAllChildren();
     canvas = nullptr;
 
     // The prototypes outlive the component too.
     effects.forgetCallback (this);
 
-    if (layerManager != nullptr)
-    {
-        // The stack outlives the component; it no longer reports here.
-        layerManager->setListener (nullptr);
-        if (auto* photo = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)))
-            photo->setPhoto (nullptr);
-    }
-
-    if (previewImage != nullptr)
-        previewImage->decReferenceCount();
-    if (originalImage != nullptr && originalImage != previewImage)
-        originalImage->decReferenceCount();
-    previewImage = originalImage = nullptr;
+    // The document's stack goes with the component, after this body: it no
+    // longer reports here, and its layers ask nothing of it on their way.
+    auto& stack = document.getLayerManager();
+    stack.setListener (nullptr);
+    for (int i = 0; i < stack.getNumLayers(); ++i)
+        if (auto* layer = stack.getLayer (i); layer != nullptr && layer->getCallback() == this)
+            layer->setCallback (nullptr);
+    composedPreview.reset();
 
     setLookAndFeel (nullptr);
     if (SxAppHost::getInstance() == this)
@@ -223,21 +183,7 @@ GenericAppComponent* GenericAppComponent::getInstance() { return mainComponentIn
 
 void GenericAppComponent::detectHost (const juce::String& commandLine)
 {
-    if (commandLine == lumetra::platform::pluginCommandLine)
-    {
-        hostText = commandLine;
-    }
-    else
-    {
-        const auto line = lumetra::platform::formatProcessIdLine (lumetra::platform::getProcessIds());
-        std::fputs (line.toRawUTF8(), stdout);
-        std::fflush (stdout);
-
-        hostText = lumetra::platform::getParentExecutable();
-        if (hostText.isEmpty())
-            hostText = commandLine;
-    }
-
+    hostText = findHostText (commandLine);
     hostKind = detectHostKind (hostText);
 }
 
@@ -266,8 +212,8 @@ void GenericAppComponent::initialise()
     versionCode = currentVersionCode;
     settings->setValue ("lastVersionNumber", currentVersionCode);
 
-    // The one stack, never deleted; the photo layer at its bottom.
-    layerManager = new LayerManager();
+    // The one stack, the document's; the photo layer at its bottom.
+    layerManager = &document.getLayerManager();
     layerManager->setListener (this);
     previewRenderer->setStack (layerManager);
     if (layerManager->getNumLayers() == 0)
@@ -372,7 +318,7 @@ void GenericAppComponent::loadExchangeImage()
     currentImageFile = juce::File();
     imageMetadata.clear();
     resolutionX = resolutionY = 72.0f;
-    setPictures (handoff.getRequest().original->clone().release(), nullptr);
+    setPictures (handoff.getRequest().original->clone(), nullptr);
 
     exchangeImageLoaded();
 }
@@ -449,8 +395,7 @@ bool GenericAppComponent::applyToHost()
     if (! handoff.isReplay())
         rebuildStackFrom (set, LayerSaveOptions::text());
 
-    auto render = SxRef<SxImageRgbaBytes>::adopt (renderFullResolution());
-    fullResolutionResult = nullptr;
+    const auto render = renderFullResolution();
     if (render == nullptr)
     {
         showAlert ("Not Applied", "The picture could not be rendered.");
@@ -486,7 +431,7 @@ bool GenericAppComponent::quitRequested()
 
     if (! isHost (1))
     {
-        sxRawImageFile (parkedPhotoName).deleteFile();
+        lumetra::app::removeParkedOriginal();
         return true;
     }
 
@@ -504,15 +449,7 @@ void GenericAppComponent::prepareForShutdown()
         settings->saveIfNeeded();
 }
 
-bool GenericAppComponent::isHost (int kind) const
-{
-    switch (kind)
-    {
-        case 1: return hostKind == 2 || hostKind == 3 || hostKind == 4 || hostKind == 8 || hostKind == 9 || hostKind == 10;
-        case 7: return hostKind == 5 || hostKind == 6;
-        default: return hostKind == kind;
-    }
-}
+bool GenericAppComponent::isHost (int kind) const { return isHostOfKind (hostKind, kind); }
 
 //==============================================================================
 // Timers: every id is a one-shot.
@@ -539,7 +476,7 @@ void GenericAppComponent::timerCallback (int timerId)
 
         case timerPresetPreviews:
             // Only with preset previews switched on, which no class does.
-            if (shouldRenderPresetPreviews() && (previewImage == nullptr || busy))
+            if (shouldRenderPresetPreviews() && (document.getPreview() == nullptr || busy))
                 startTimer (timerPresetPreviews, 100);
             break;
 
@@ -552,25 +489,25 @@ void GenericAppComponent::timerCallback (int timerId)
 //==============================================================================
 // Pictures
 
-void GenericAppComponent::setPictures (SxImageRgbaBytes* newOriginal, SxImageRgbaBytes* newPreview)
+void GenericAppComponent::setPictures (SxRef<SxImageRgbaBytes> newOriginal, SxRef<SxImageRgbaBytes> newPreview)
 {
     // A preview render in flight reads the photo layer's picture: it ends
     // before the pictures change under it.
     stopRenderBeforeEdit();
 
-    auto* oldOriginal = originalImage;
-    auto* oldPreview = previewImage;
-    originalImage = newOriginal;
-    previewImage = newPreview;
+    document.setBaseImage (std::move (newOriginal));
+    document.setPreview (std::move (newPreview));
 
     if (layerManager != nullptr)
-        if (auto* photo = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)))
-            photo->setPhoto (SxRef<SxImageRgbaBytes>::retain (previewImage));
+        if (auto* photo = document.getPhotoLayer())
+            photo->setPhoto (document.getPreview());
+}
 
-    if (oldPreview != nullptr && oldPreview != newPreview && oldPreview != newOriginal)
-        oldPreview->decReferenceCount();
-    if (oldOriginal != nullptr && oldOriginal != oldPreview && oldOriginal != newOriginal && oldOriginal != newPreview)
-        oldOriginal->decReferenceCount();
+void GenericAppComponent::setDocumentPhoto (SxRef<SxImageRgbaBytes> newPhoto)
+{
+    // The paper layers of a running preview render draw from the photo.
+    stopRenderBeforeEdit();
+    document.setPhoto (std::move (newPhoto));
 }
 
 void GenericAppComponent::showImage (SxImageRgbaBytes* picture)
@@ -647,51 +584,10 @@ void GenericAppComponent::setActiveTool (SxTool* tool)
 
 void GenericAppComponent::showActivityIndicator (const juce::String& title, bool animate, bool show)
 {
-    if (activityOverlay == nullptr)
-    {
-        activityOverlay = new SxActivityContainer();
-        if (! show)
-            return;
-        if (canvas != nullptr)
-            canvas->addAndMakeVisible (activityOverlay);
-        activityOverlay->toFront (false);
-    }
-    else if (! show)
-    {
-        return;
-    }
-
-    if (canvas != nullptr)
-    {
-        if (activityOverlay->getParentComponent() != canvas)
-            canvas->addAndMakeVisible (activityOverlay);
-        activityOverlay->setCentrePosition (canvas->getWidth() / 2, canvas->getHeight() / 2);
-    }
-    activityOverlay->setVisible (true);
-    activityOverlay->setTitle (title);
-    if (animate)
-    {
-        activityOverlay->setIndicatorStyle (false);
-        activityOverlay->startIndicator();
-    }
-    else
-    {
-        activityOverlay->setIndicatorStyle (true);
-    }
+    activityIndicator.show (canvas, title, animate, show);
 }
 
-void GenericAppComponent::hideActivityIndicator()
-{
-    if (activityOverlay == nullptr)
-        return;
-
-    if (activityOverlay->isCurrentlyModal (false))
-        activityOverlay->exitModalState (0);
-    if (auto* parent = activityOverlay->getParentComponent())
-        parent->removeChildComponent (activityOverlay);
-    delete activityOverlay;
-    activityOverlay = nullptr;
-}
+void GenericAppComponent::hideActivityIndicator() { activityIndicator.hide(); }
 
 //==============================================================================
 // Opening and saving pictures
@@ -756,8 +652,8 @@ void GenericAppComponent::openImage (const juce::File& file, bool fitCanvas)
     if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
         window->setName (file.getFileName());
 
-    setPictures (photo.picture.release(), nullptr);
-    parkPhoto (*originalImage);
+    setPictures (std::move (photo.picture), nullptr);
+    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
     newProjectFromImage (false);
 
     if (fitCanvas)
@@ -766,24 +662,25 @@ void GenericAppComponent::openImage (const juce::File& file, bool fitCanvas)
 
 void GenericAppComponent::newProjectFromImage (bool markFresh)
 {
-    if (originalImage == nullptr || layerManager == nullptr)
+    const auto original = document.getBaseImage();
+    if (original == nullptr || layerManager == nullptr)
         return;
     if (markFresh && settings != nullptr)
         settings->setValue ("freshProject", true);
 
     const auto box = getPreviewBounds();
-    const auto size = computePreviewSize (originalImage->width, originalImage->height, (int) (box.right - box.left),
+    const auto size = computePreviewSize (original->width, original->height, (int) (box.right - box.left),
                                           (int) (box.bottom - box.top));
     auto preview = sxMakeRef<SxImageRgbaBytes> (size.x, size.y);
-    preview->resampleFrom (*originalImage,
-                           { 0.0f, 0.0f, (float) originalImage->width - 1.0f, (float) originalImage->height - 1.0f },
+    preview->resampleFrom (*original,
+                           { 0.0f, 0.0f, (float) original->width - 1.0f, (float) original->height - 1.0f },
                            { 0.0f, 0.0f, (float) size.x - 1.0f, (float) size.y - 1.0f },
                            isHighQualityPreview() ? SxResampleType (3) : SxResampleType (1));
 
     setActiveTool (nullptr);
     layerManager->removeAllLayers (true, true);
     layerManager->appendLayer (std::make_unique<StaticImageLayer>());
-    setPictures (originalImage, preview.release());
+    setPictures (original, std::move (preview));
 
     // A plug-in host's selection at the preview's size, scaled the same way
     // (only a plug-in run has one).
@@ -791,7 +688,7 @@ void GenericAppComponent::newProjectFromImage (bool markFresh)
 
     effects.setCallback (this);
 
-    showImage (previewImage);
+    showImage (document.getPreview().get());
     if (canvas != nullptr)
         canvas->fitToWindow (false);
 
@@ -816,54 +713,23 @@ bool GenericAppComponent::saveOrApply()
     if (isHostMaskKind (hostKind))
         return handoff.isRequestLoaded() && applyToHost();
 
-    SxRef<SxImageRgbaBytes> result;
-    result = SxRef<SxImageRgbaBytes>::adopt (renderFullResolution());
-    fullResolutionResult = nullptr;
+    const auto result = renderFullResolution();
 
-    juce::File target;
-    if (renderOnly)
-    {
-        target = juce::File::getCurrentWorkingDirectory().getChildFile (renderOutputPath);
-    }
-    else
-    {
-        const juce::File remembered (settings != nullptr ? settings->getValue ("ImagePath") : juce::String());
-        auto start = remembered;
-        if (currentImageFile.getFullPathName().isNotEmpty())
-            start = remembered.withFileExtension (currentImageFile.getFileExtension());
-        const auto ext = start.getFileExtension().toLowerCase();
-        if (ext != ".tiff" && ext != ".tif" && ext != ".jpg" && ext != ".jpeg" && ext != ".png")
-            start = remembered.withFileExtension (".png");
-        target = lumetra::platform::FileDialogs::get().browseForFileToSave (
-            { "Save Image Location", start, "*.jpg;*.jpeg;*.png;*.tif" });
-    }
+    lumetra::app::PictureSaveContext context;
+    context.settings = settings;
+    context.useImageLocation = useImageLocation;
+    context.currentImageFile = currentImageFile;
+    context.renderOnly = renderOnly;
+    context.renderOutputPath = renderOutputPath;
+    context.resolutionX = resolutionX;
+    context.resolutionY = resolutionY;
+    context.metadata = imageMetadata;
+    context.alert = &GenericAppComponent::showAlert;
 
+    const auto target = lumetra::app::choosePictureSaveTarget (context);
     if (target == juce::File() || result == nullptr)
         return false;
-
-    if (target.getFileExtension().isEmpty() && settings != nullptr)
-        target = juce::File (target.getFullPathName() + juce::File (settings->getValue ("ImagePath")).getFileExtension());
-    if (renderOnly)
-        target = findFreeFileName (target);
-
-    if (! useImageLocation && settings != nullptr)
-        settings->setValue ("ImagePath", target.getFullPathName());
-
-    switch (writePictureFile (*result, target, resolutionX, resolutionY, imageMetadata))
-    {
-        case SxSaveResult::saved: return true;
-        case SxSaveResult::unknownType:
-            showAlert ("Image Not Saved", "Choose a file name ending in .jpg, .png or .tif.");
-            return false;
-        case SxSaveResult::tooLarge:
-            showAlert ("Image Not Saved", "The picture is too large to save (at most "
-                                              + juce::String (sxMaxPictureSide) + " pixels a side).");
-            return false;
-        case SxSaveResult::writeFailed:
-        default:
-            showAlert ("Image Not Saved", "The picture could not be written to " + target.getFullPathName() + ".");
-            return false;
-    }
+    return lumetra::app::writeSavedPicture (*result, target, context);
 }
 
 bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
@@ -901,7 +767,7 @@ void GenericAppComponent::selectCategoryByName (const juce::String& name, int ef
 
 Layer* GenericAppComponent::cloneLayerPrototype (Layer* prototype)
 {
-    return EffectCatalogue::makeLayer (prototype, layerManager, this, previewImage);
+    return EffectCatalogue::makeLayer (prototype, layerManager, this, document.getPreview().get());
 }
 
 void GenericAppComponent::selectEffect (int index, bool flag)
@@ -951,23 +817,7 @@ Layer* GenericAppComponent::addLayerFromPrototype (Layer* prototype, bool flag)
     return layer;
 }
 
-void GenericAppComponent::wipeUserDataFolder()
-{
-    const auto folder = getSxProductDataFolder();
-    if (! folder.isDirectory())
-        return;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles,
-                                                            juce::File::FollowSymlinks::no))
-        entry.getFile().deleteFile();
-
-    juce::Array<juce::File> folders;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories | juce::File::ignoreHiddenFiles,
-                                                            juce::File::FollowSymlinks::no))
-        folders.add (entry.getFile());
-    for (auto& each : folders)
-        each.isSymbolicLink() ? each.deleteFile() : each.deleteRecursively (false);
-}
+void GenericAppComponent::wipeUserDataFolder() { lumetra::platform::deleteFolderContents (getSxProductDataFolder()); }
 
 int GenericAppComponent::pickRandomEffectIndex()
 {
@@ -994,204 +844,6 @@ void GenericAppComponent::selectFirstEffect()
     requestRender();
 }
 
-void LumetraAppComponent::registerLayerPrototypes()
-{
-    GenericAppComponentLayers::registerLayerPrototypes();
-    addLumetraEffects (effects);
-}
-
-void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }
-
-SxFloatRect LumetraAppComponent::getMaxPlacedImageSize() const
-{
-    const int choice = settings != nullptr ? settings->getIntValue ("RenderSize", 2) : 2;
-    const float side = choice == 0 ? 850.0f : choice == 1 ? 1400.0f : 2400.0f;
-    return { 0.0f, 0.0f, side, side };
-}
-
-LumetraAppComponent::~LumetraAppComponent()
-{
-    // ---- layer controls: they go before the layers they show ----
-    dropLayerControls();
-    // ---- end layer controls ----
-    // ---- panels: the layers panel asks nothing more of this component ----
-    if (auto* panel = getLayerController())
-        panel->setDelegate (nullptr);
-    onLayersChanged = nullptr;
-    onLayerControlsChanged = nullptr;
-    // ---- end panels ----
-    // The layers may still ask for the photo while the stack goes.
-    if (layerManager != nullptr)
-        for (int i = 0; i < layerManager->getNumLayers(); ++i)
-            if (auto* layer = layerManager->getLayer (i))
-                if (layer->getCallback() == this)
-                    layer->setCallback (nullptr);
-    backgroundImage.reset();
-}
-
-bool LumetraAppComponent::hasDocument() const
-{
-    return layerManager != nullptr && layerManager->getNumLayers() > 0
-           && dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) != nullptr && previewImage != nullptr;
-}
-
-void LumetraAppComponent::openImage (const juce::File& file, bool)
-{
-    currentImageFile = file;
-    filesDropped (juce::StringArray (file.getFullPathName()), 0, 0);
-}
-
-void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int)
-{
-    // ---- document flows ----
-    closeNewProjectWizard();
-    // ---- end document flows ----
-    if (files.isEmpty())
-        return;
-
-    if (hasDocument())
-    {
-        addDroppedPictureLayers (files);
-        return;
-    }
-
-    const juce::File file (files[0]);
-    if (file.getFileExtension() == "." + getProjectFileExtension() && hostKind == hostStandalone)
-    {
-        openProject (file);
-        if (settings != nullptr)
-            settings->setValue ("ImagePath", file.getFullPathName());
-        return;
-    }
-
-    // Read first: a photo that cannot be read changes nothing.
-    SxOpenedPicture photo;
-    if (! readPhoto (file, photo))
-        return;
-    auto base = sxMakeRef<SxImageRgbaBytes> (photo.picture->width, photo.picture->height);
-    if (base == nullptr || base->isNull())
-        return;
-
-    if (settings != nullptr)
-        settings->setValue ("ImagePath", file.getFullPathName());
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
-        window->setName (file.getFileName());
-    // The photo that starts the document is the current image file (saves
-    // and send-to name their pictures after it).
-    currentImageFile = file;
-    imageMetadata = photo.metadata;
-    resolutionX = photo.resolutionX;
-    resolutionY = photo.resolutionY;
-
-    backgroundImage = std::move (photo.picture);
-    setPictures (base.release(), nullptr);
-    parkPhoto (*originalImage);
-    newProjectFromImage (false);
-
-    if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && previewImage != nullptr)
-        setUpBackgroundPaperLayer (*paper, file.getFullPathName(), previewImage->width, previewImage->height);
-    // The first undo state is the document with its photo in place.
-    pushFirstSnapshot();
-    if (onLayersChanged) // panels: the rows show the named "Background" layer
-        onLayersChanged();
-    requestRender();
-}
-
-void LumetraAppComponent::exchangeImageLoaded()
-{
-    // ---- document flows ----
-    closeNewProjectWizard();
-    // ---- end document flows ----
-    if (originalImage == nullptr)
-        return;
-
-    // The host's picture becomes the document's photo; the original under
-    // the paper layers is transparent white of its size.
-    backgroundImage = originalImage->clone();
-    auto base = sxMakeRef<SxImageRgbaBytes> (originalImage->width, originalImage->height);
-    if (backgroundImage == nullptr || base == nullptr || base->isNull())
-        endHandoff (lumetra::app::HandoffStatus::damagedRequest);
-    base->fill (0x00FFFFFFu);
-    currentImageFile = juce::File();
-    setPictures (base.release(), nullptr);
-
-    if (handoff.isReplay())
-    {
-        if (! replayHostAction (true))
-            endHandoff (lumetra::app::HandoffStatus::damagedRequest);
-        return;
-    }
-
-    parkPhoto (*originalImage);
-    newProjectFromImage (false);
-    if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && previewImage != nullptr)
-    {
-        setUpBackgroundPaperLayer (*paper, {}, previewImage->width, previewImage->height);
-        // The photo keeps its own proportions, as a replay of this document
-        // places it.
-        auto& item = paper->getBackgroundItem();
-        const float aspect = (float) backgroundImage->width / (float) backgroundImage->height;
-        if (aspect < 1.0f)
-            item.scale.y = item.scale.x / aspect;
-        else
-            item.scale.x = item.scale.y * aspect;
-        item.update();
-    }
-    pushFirstSnapshot(); // the first undo state holds the host's picture
-    if (onLayersChanged) // panels
-        onLayersChanged();
-    requestRender();
-    scheduleTestAutoApply();
-}
-
-void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& files)
-{
-    const auto& categories = effects.getCategories();
-    auto* category = categories.empty() ? nullptr : &categories.front();
-    if (category == nullptr || category->categoryPrototypes.isEmpty())
-        return;
-
-    const float w = (float) previewImage->width, h = (float) previewImage->height;
-    auto& random = juce::Random::getSystemRandom();
-    for (auto& path : files)
-    {
-        const juce::File file (path);
-        if (file.getFileExtension().toLowerCase() == ".qrp")
-            continue;
-
-        auto* layer = category->categoryPrototypes[0]->createNewInstance();
-        layer->randomizeSettings();
-        layer->setManager (layerManager);
-        layer->setCallback (this);
-        layer->name = file.getFileNameWithoutExtension();
-        if (auto* paper = dynamic_cast<Ripify*> (layer))
-        {
-            paper->documentChanged (*previewImage, false);
-            const float s = 0.45f * random.nextFloat() + 0.2f;
-            const double angle = 0.2 * random.nextFloat() - 0.1;
-            const float r3 = random.nextFloat(), r4 = random.nextFloat();
-            for (auto* placement : { (SxTransform*) &paper->getRipItem(), (SxTransform*) &paper->getBackgroundItem() })
-            {
-                placement->scale = { w * s, h * s };
-                placement->orientation = angle;
-                placement->center = { w * (0.6f * r4 + 0.25f), h * (0.6f * r3 + 0.25f) };
-                placement->update();
-            }
-            paper->setBackgroundImage (nullptr, file.getFullPathName());
-        }
-        layer->setNeedsRender (true);
-        const int selected = layerManager->getSelectedLayerIndex();
-        auto* inserted = selected < 0 ? layerManager->appendLayer (std::unique_ptr<Layer> (layer))
-                                      : layerManager->insertLayerAt (std::unique_ptr<Layer> (layer), selected);
-        layerManager->invalidateFrom (inserted, false);
-    }
-    if (onLayersChanged) // panels
-        onLayersChanged();
-    // The new sheets are a change of the document: undo takes them away.
-    layerChanged();
-    requestRender();
-}
-
 //==============================================================================
 // Rendering
 
@@ -1206,14 +858,9 @@ void GenericAppComponent::autoRenderRequested (bool showOverlay, const SxFloatRe
 
 float GenericAppComponent::getPreviewScale()
 {
-    if (originalImage == nullptr || layerManager == nullptr)
+    if (document.getBaseImage() == nullptr || layerManager == nullptr)
         return 1.0f;
-
-    auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
-    auto* photo = photoLayer != nullptr ? photoLayer->getPhoto() : nullptr;
-    if (photo == nullptr)
-        return 1.0f;
-    return (float) juce::jmax (photo->width, photo->height) / 1024.0f;
+    return document.getPreviewScale();
 }
 
 CompositeRequest GenericAppComponent::previewRequest()
@@ -1245,20 +892,19 @@ void GenericAppComponent::renderRect (const SxFloatRect& region, bool editingOve
     previewRenderer->renderRect (region, editingOverlay);
 }
 
-SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
+SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
 {
     // Nothing to render without a photo and its preview.
-    if (layerManager == nullptr || originalImage == nullptr || previewImage == nullptr)
-        return nullptr;
-
-    auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
-    if (photoLayer == nullptr)
+    if (layerManager == nullptr || document.getBaseImage() == nullptr || document.getPreview() == nullptr
+        || document.getPhotoLayer() == nullptr)
         return nullptr;
 
     // A preview render still reading the stack is stopped first: the full
     // render changes the photo layer's picture and the layers' geometry.
     previewRenderer->stopRunningRender();
 
+    // The canvas shows a copy of its picture meanwhile: the render may let
+    // go of the layers' preview pictures.
     busy = true;
     SxRef<SxImageRgbaBytes> clone;
     if (canvas != nullptr)
@@ -1272,45 +918,28 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
         }
     }
 
-    // The first layer above the photo prepares the source picture; with the
-    // photo layer alone the photo itself is the source.
-    SxRef<SxImageRgbaBytes> prepared;
-    if (auto* first = layerManager->getFirstUserLayer())
-        prepared = first->prepareSourceImage (originalImage);
-    SxImageRgbaBytes* source = prepared != nullptr ? prepared.get() : originalImage;
-
-    photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (source));
-    layerManager->remapAllToDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
-                                          { (float) source->width, (float) source->height });
-
-    fullResolutionResult = nullptr;
-    fullRenderGeometryRestored = false;
+    SxRef<SxImageRgbaBytes> result;
     {
+        // Prepared here, composed on the activity window's thread while this
+        // thread waits in its modal loop, put back here.
+        FullResolutionRender render (document);
         RenderHiResActivityThread window ("Rendering...", 10000);
-        window.owner = this;
-        window.stack = layerManager;
-        window.restorePreview = restorePreviewAfterFullRender();
+        window.render = [&render, composePreview = restorePreviewAfterFullRender()] { render.run (composePreview); };
         window.setStatusText ("Saving...");
         previewRenderer->setFullResolutionRenderRunning (true);
         window.runThread (juce::Thread::Priority::normal);
         previewRenderer->setFullResolutionRenderRunning (false);
 
-        // Whatever the job left undone is put right here.
-        if (! fullRenderGeometryRestored)
-            layerManager->remapAllFromDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
-                                                    { (float) source->width, (float) source->height });
-        if (photoLayer->getPhoto() != previewImage)
-        {
-            photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (previewImage));
-            composedPreview = layerManager->renderComposite (previewRequest()).get();
-        }
+        render.finish();
+        result = render.takeResult();
+        composedPreview = render.takeComposedPreview();
+        if (composedPreview == nullptr)
+            composedPreview = layerManager->renderComposite (previewRequest());
     }
-
-    prepared.reset();
 
     if (canvas != nullptr)
         canvas->toolDrawingSuppressed = false;
-    showImage (composedPreview);
+    showImage (composedPreview.get());
     clone.reset();
 
     busy = false;
@@ -1320,155 +949,6 @@ SxImageRgbaBytes* GenericAppComponent::renderFullResolution()
     if (juce::Component::getNumCurrentlyModalComponents() == 0)
         setOverlayControlsEnabled (true);
     previewRenderFinished();
-    return fullResolutionResult;
+    return result;
 }
 
-void GenericAppComponent::renderFullResolutionJob (ThreadedActivityWindow& window)
-{
-    auto* photoLayer = dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0));
-    auto* full = photoLayer != nullptr ? photoLayer->getPhoto() : nullptr;
-    if (full == nullptr)
-        return;
-
-    // The scale follows the full-size picture the photo layer now holds.
-    fullResolutionResult = layerManager->renderComposite (CompositeRequest()
-                                                              .withScale (getPreviewScale())
-                                                              .withFullQuality (true)
-                                                              .withOwnership (true))
-                               .release();
-    // The inverse of the mapping made before the render: the same two sizes.
-    layerManager->remapAllFromDocumentSize ({ (float) previewImage->width, (float) previewImage->height },
-                                            { (float) full->width, (float) full->height });
-    fullRenderGeometryRestored = true;
-
-    if (static_cast<RenderHiResActivityThread&> (window).restorePreview)
-    {
-        photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (previewImage));
-        composedPreview = layerManager->renderComposite (previewRequest()).get();
-    }
-}
-
-//==============================================================================
-// The layers edition
-
-// What the share flow asks of the component.
-struct GenericAppComponentLayers::ShareHooks final : ShareFlowOwner
-{
-    explicit ShareHooks (GenericAppComponentLayers& c) : component (c) {}
-
-    juce::String getPictureName() override { return component.getCurrentImageFile().getFileNameWithoutExtension(); }
-
-    juce::Image renderFullResolution() override
-    {
-        auto render = SxRef<SxImageRgbaBytes>::adopt (component.renderFullResolution());
-        component.fullResolutionResult = nullptr;
-
-        juce::Image picture;
-        if (render != nullptr)
-            render->toJuceImage (picture);
-        return picture;
-    }
-
-    void showActivityIndicator (const juce::String& text) override { component.showActivityIndicator (text, true, true); }
-    void hideActivityIndicator() override { component.hideActivityIndicator(); }
-    juce::Component& getCallOutWindow() override { return component.getMainWindow(); }
-    void showModalOverlay (juce::Component& overlay) override { component.showOverlay (&overlay, false); }
-    void hideModalOverlay (juce::Component& overlay) override { component.hideOverlay (&overlay); }
-    bool offersSaveProject() override { return component.hasProjectCommands(); }
-
-    GenericAppComponentLayers& component;
-};
-
-GenericAppComponentLayers::GenericAppComponentLayers()
-    : shareHooks (std::make_unique<ShareHooks> (*this)),
-      shareFlow (std::make_unique<ShareFlow> (*shareHooks, *this))
-{
-}
-
-GenericAppComponentLayers::~GenericAppComponentLayers()
-{
-    flowTimers.reset();
-    projectSession.reset();
-}
-
-//==============================================================================
-// Share panel and send-to: the share flow's
-
-void GenericAppComponentLayers::createShareControllers() { shareFlow->createControllers (getMakerProgramFolder()); }
-SxProShareController* GenericAppComponentLayers::showShareDialog() { return shareFlow->getPanel(); }
-SxProShareController* GenericAppComponentLayers::getShareController() const { return shareFlow->getShareController(); }
-SxProShareSendToAppController* GenericAppComponentLayers::getSendToAppController() const { return shareFlow->getSendToAppController(); }
-SxCallOutBox* GenericAppComponentLayers::getShareCallOut() const { return shareFlow->getCallOut(); }
-void GenericAppComponentLayers::shareDialogClosed() { shareFlow->panelClosed(); }
-
-juce::File GenericAppComponentLayers::getMakerProgramFolder() const
-{
-    return SxProShareSendToAppController::getDefaultProgramFolder();
-}
-
-void GenericAppComponentLayers::showShareMenu (juce::Component* button)
-{
-    if (hasShareMenu() && button != nullptr)
-        shareFlow->showCallOut (*button);
-}
-
-void GenericAppComponentLayers::shareItemChosen (int item)
-{
-    shareDialogClosed();
-
-    switch (item)
-    {
-        case 0: saveOrApply(); return;
-        case 1: saveProject (false); return;
-        case 2: showSavePresetDialog(); return;
-        case 3: shareExtraItem(); return;
-        case 4: openInfoPage(); return;
-        case 5: openProductsPage(); return;
-        case 8: openAdvertisementUrl (ShareFlow::socialPageUrl()); return;
-        case 9: openAdvertisementUrl (ShareFlow::newsletterPageUrl()); return;
-        case 10: openAdvertisementUrl (ShareFlow::supportMailUrl (getProductName())); return;
-        case 11: new SxEmailSignupDialog(); return; // shows itself and deletes itself when closed
-        default: break;
-    }
-
-    shareFlow->sendToProgram (item);
-}
-
-void GenericAppComponentLayers::initialiseComplete()
-{
-    startTimer (timerInitialiseComplete, 100);
-    createShareControllers(); // share panel and send-to (the share flow, app/share/)
-}
-
-void GenericAppComponentLayers::timerCallback (int timerId)
-{
-    if (timerId == timerInitialiseComplete)
-    {
-        stopTimer (timerId);
-        GenericAppComponent::initialiseComplete();
-        return;
-    }
-    // ---- document flows: the save pop-over's choices ----
-    if (timerId == timerSaveOrApply || timerId == timerSaveProjectFromPopover)
-    {
-        stopTimer (timerId);
-        if (timerId == timerSaveOrApply)
-            saveOrApply();
-        else
-            saveProject (false);
-        return;
-    }
-    // ---- end document flows ----
-    GenericAppComponent::timerCallback (timerId);
-}
-
-//==============================================================================
-void LumetraAppComponent::setUpPresetFolders (bool refresh)
-{
-    lumetra::app::setUpBuiltInPresets (lumetra::app::getPresetFolder(), refresh);
-}
-
-void LumetraAppComponent::refreshPresets()
-{
-    setUpPresetFolders (true);
-}

@@ -1,5 +1,7 @@
 #include "app/GenericApplication.h"
 
+#include "app/program/LumetraAppComponent.h"
+
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/properties/SxAtomicFile.h"

@@ -1,9 +1,6 @@
 #include "app/ThreadedActivityWindow.h"
 
 #include "app/GenericAppComponent.h"
-#include "core/images/SxImageRgbaBytes.h"
-#include "layers/stack/LayerManager.h"
-#include "layers/stack/StaticImageLayer.h"
 #include "widgets/SxActivityContainer.h"
 
 ThreadedActivityWindow::ThreadedActivityWindow (const juce::String& status, int stopTimeoutMs)
@@ -133,9 +130,8 @@ RenderHiResActivityThread::RenderHiResActivityThread (const juce::String& status
 
 void RenderHiResActivityThread::run()
 {
-    if (owner == nullptr || stack == nullptr)
-        return;
-    owner->renderFullResolutionJob (*this);
+    if (render)
+        render();
 }
 
 SavePresetActivityWindow::SavePresetActivityWindow() : ThreadedActivityWindow ("Saving Preset...", 10000) {}

@@ -60,16 +60,15 @@ private:
     bool overlayEnded = false;
 };
 
-// The full-resolution composite under a modal activity window.
+// The full-resolution composite under a modal activity window: the
+// render's own step that composes runs as the job.
 class RenderHiResActivityThread : public ThreadedActivityWindow
 {
 public:
     RenderHiResActivityThread (const juce::String& status, int stopTimeoutMs);
     void run() override;
 
-    GenericAppComponent* owner = nullptr;
-    class LayerManager* stack = nullptr;
-    bool restorePreview = true;
+    std::function<void()> render;
 };
 
 // Saves a preset ("Saving Preset..."): the owner writes it.

@@ -21,4 +21,21 @@ juce::File getCrashDumpFolder()
 {
     return roaming().getChildFile ("QuorlanCommon").getChildFile ("CrashDumps");
 }
+
+void deleteFolderContents (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles,
+                                                            juce::File::FollowSymlinks::no))
+        entry.getFile().deleteFile();
+
+    juce::Array<juce::File> folders;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories | juce::File::ignoreHiddenFiles,
+                                                            juce::File::FollowSymlinks::no))
+        folders.add (entry.getFile());
+    for (auto& each : folders)
+        each.isSymbolicLink() ? each.deleteFile() : each.deleteRecursively (false);
+}
 } // namespace lumetra::platform

@@ -13,4 +13,9 @@ juce::File getSettingsFile (const juce::String& productName);
 // Where crash dumps go: "QuorlanCommon/CrashDumps" in the roaming folder.
 // Not created here.
 juce::File getCrashDumpFolder();
+
+// Deletes every non-hidden file below the folder, then every non-hidden
+// folder directly inside it; links are deleted, never followed. Nothing
+// when it is not a folder.
+void deleteFolderContents (const juce::File& folder);
 } // namespace lumetra::platform

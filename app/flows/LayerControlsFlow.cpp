@@ -2,7 +2,7 @@
 // the selected one, its controls (panel, tools, keys) exist; they are
 // dropped before the selection moves on or the layer goes away.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
@@ -97,6 +97,6 @@ void LumetraAppComponent::newProjectFromImage (bool markFresh)
     syncLayerControlsToSelection();
     if (onLayersChanged) // the layers panel's rows follow the new stack
         onLayersChanged();
-    if (originalImage != nullptr)
-        showDocumentSize (originalImage->width, originalImage->height);
+    if (const auto& original = document.getBaseImage())
+        showDocumentSize (original->width, original->height);
 }

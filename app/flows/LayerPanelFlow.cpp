@@ -3,7 +3,7 @@
 // on timer 'RIPL'), the row operation that puts a new layer into the stack,
 // and the browser's preset-change report.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "layers/paper/Ripify.h"
 #include "layers/shape/RipShapeLayer.h"
@@ -64,9 +64,9 @@ Layer* LumetraAppComponent::addLayerFromPrototypeIndex (int index)
         paper->getBackgroundItem().isFreeFormAspect = paper->getRipItem().isFreeFormAspect = true;
 
         // A plain paper sheet gets its own size and place.
-        if (paper->getClassName() == LayerClassNames::paper && previewImage != nullptr)
+        if (paper->getClassName() == LayerClassNames::paper && document.getPreview() != nullptr)
         {
-            const float w = (float) previewImage->width, h = (float) previewImage->height;
+            const float w = (float) document.getPreview()->width, h = (float) document.getPreview()->height;
             const float a = random.nextFloat();
             const float s = 0.45f * a + 0.2f;
             const float ry = random.nextFloat();
@@ -86,7 +86,7 @@ Layer* LumetraAppComponent::addLayerFromPrototypeIndex (int index)
     if (auto* shape = dynamic_cast<RipShapeLayer*> (layer))
         shape->applyImageStyle();
     if (auto* tape = dynamic_cast<TapeEffect*> (layer))
-        tape->placeNewStrip (previewImage);
+        tape->placeNewStrip (document.getPreview().get());
     // ---- end tools and preset browser wiring ----
 
     startFlowTimer (timerFirstLayerRender, 550);

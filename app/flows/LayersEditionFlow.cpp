@@ -4,7 +4,7 @@
 // question before a photo replaces the document, undo snapshots and the
 // flows' timers.
 
-#include "app/GenericAppComponent.h"
+#include "app/GenericAppComponentLayers.h"
 
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/DocumentFileStatus.h"
@@ -90,11 +90,11 @@ bool GenericAppComponentLayers::saveProject (bool openPendingAfterwards)
 
 lumetra::app::DocumentFileStatus GenericAppComponentLayers::writeProject (const juce::File& file)
 {
-    if (layerManager == nullptr || originalImage == nullptr)
+    if (layerManager == nullptr || document.getBaseImage() == nullptr)
         return lumetra::app::DocumentFileStatus::noPhoto;
 
     lumetra::app::ProjectFields fields;
-    fields.originalImage = originalImage;
+    fields.originalImage = document.getBaseImage().get();
     fields.backgroundImage = getProjectBackgroundImage();
     fields.resolutionX = resolutionX;
     fields.resolutionY = resolutionY;
@@ -136,7 +136,7 @@ void GenericAppComponentLayers::showProject (lumetra::app::ProjectContents& cont
                            isHighQualityPreview() ? SxResampleType (3) : SxResampleType (1));
 
     lumetra::app::rebuildStackFromProject (contents, *layerManager, this, preview, getProjectColourHistory());
-    setPictures (original.release(), preview.release());
+    setPictures (std::move (original), std::move (preview));
 
     currentImageFile = juce::File();
     imageMetadata.clear();
@@ -148,7 +148,7 @@ void GenericAppComponentLayers::showProject (lumetra::app::ProjectContents& cont
     if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
         window->setName (file.getFileName());
 
-    showImage (previewImage);
+    showImage (document.getPreview().get());
     if (canvas != nullptr)
         canvas->fitToWindow (false);
     previewPicturesBuilt();
@@ -198,7 +198,7 @@ bool GenericAppComponentLayers::quitRequested()
 {
     // The plug-in's own quit question covers its case; a render-only run
     // has nothing to ask about.
-    if (! isHost (1) && ! renderOnly && previewImage != nullptr && getProjectSession().hasUnsavedChanges())
+    if (! isHost (1) && ! renderOnly && document.getPreview() != nullptr && getProjectSession().hasUnsavedChanges())
     {
         switch (lumetra::app::DocumentDialogs::get().askToSaveChanges())
         {
@@ -235,7 +235,7 @@ void GenericAppComponentLayers::openPhotoWithoutAsking (const juce::File& file, 
 
 void GenericAppComponentLayers::layerChanged()
 {
-    if (previewImage == nullptr || layerManager == nullptr)
+    if (document.getPreview() == nullptr || layerManager == nullptr)
         return;
 
     SxPropertySet set;
@@ -266,7 +266,7 @@ void GenericAppComponentLayers::redo() { restoreUndoSnapshot (undoStore.redo());
 void GenericAppComponentLayers::restoreUndoSnapshot (SxPropertySet snapshot)
 {
     // An empty set: nothing to undo or redo.
-    if (previewImage == nullptr || layerManager == nullptr || snapshot.getAllProperties().size() == 0)
+    if (document.getPreview() == nullptr || layerManager == nullptr || snapshot.getAllProperties().size() == 0)
         return;
 
     rebuildStackFrom (snapshot, LayerSaveOptions::memory());

@@ -5,8 +5,9 @@
 // background photo, the start-up tips and the change of the document's
 // pixel size.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
+#include "app/documents/ParkedOriginal.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/content/SxResourcePack.h"
 #include "panels/wizard/SxNewProjectWizard.h"
@@ -184,7 +185,7 @@ void LumetraAppComponent::resetWorkspace()
     setActiveTool (nullptr);
 
     setPictures (nullptr, nullptr);
-    backgroundImage.reset();
+    setDocumentPhoto (nullptr);
     lastAddedLayer = nullptr;
 
     if (layerManager != nullptr)
@@ -211,10 +212,10 @@ void LumetraAppComponent::setUpBackgroundLayer (int mode, const juce::String& ph
                                                 const juce::String& paperName)
 {
     auto* layer = layerManager != nullptr ? dynamic_cast<Ripify*> (layerManager->getLayer (1)) : nullptr;
-    if (layer == nullptr || previewImage == nullptr)
+    if (layer == nullptr || document.getPreview() == nullptr)
         return;
 
-    setUpBackgroundPaperLayer (*layer, photoPath, previewImage->width, previewImage->height);
+    setUpBackgroundPaperLayer (*layer, photoPath, document.getPreview()->width, document.getPreview()->height);
     if (mode == 1)
     {
         layer->backgroundImagePath = {};
@@ -318,15 +319,15 @@ void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& reque
         imageMetadata = photo.metadata;
         resolutionX = photo.resolutionX;
         resolutionY = photo.resolutionY;
-        backgroundImage = std::move (photo.picture);
+        setDocumentPhoto (std::move (photo.picture));
     }
     else
     {
-        backgroundImage.reset();
+        setDocumentPhoto (nullptr);
     }
 
-    setPictures (base.release(), nullptr);
-    parkFullSizeOriginal (*originalImage);
+    setPictures (std::move (base), nullptr);
+    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
     newProjectFromImage (false);
     setUpBackgroundLayer (request.backgroundMode, request.backgroundMode == 0 ? file.getFullPathName() : juce::String(),
                           request.colour, request.paperName);
@@ -335,7 +336,7 @@ void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& reque
     pushFirstSnapshot();
     if (onLayersChanged)
         onLayersChanged();
-    showDocumentSize (originalImage->width, originalImage->height);
+    showDocumentSize (document.getBaseImage()->width, document.getBaseImage()->height);
 }
 
 //==============================================================================
@@ -345,13 +346,13 @@ void LumetraAppComponent::openProject (const juce::File& file)
 {
     closeNewProjectWizard();
     GenericAppComponentLayers::openProject (file);
-    if (originalImage != nullptr)
-        showDocumentSize (originalImage->width, originalImage->height);
+    if (const auto& original = document.getBaseImage())
+        showDocumentSize (original->width, original->height);
 }
 
 void LumetraAppComponent::readProjectFields (lumetra::app::ProjectContents& contents)
 {
-    backgroundImage = contents.backgroundImage;
+    setDocumentPhoto (contents.backgroundImage);
 }
 
 //==============================================================================
@@ -371,7 +372,7 @@ void LumetraAppComponent::showStartupTips()
 
 bool LumetraAppComponent::canEditDocumentSize() const
 {
-    if (isWizardShowing() || originalImage == nullptr)
+    if (isWizardShowing() || document.getBaseImage() == nullptr)
         return false;
     return hostKind != hostPhotoshop;
 }
@@ -391,7 +392,7 @@ bool LumetraAppComponent::documentSizeApplied (int width, int height)
     SxRef<SxImageRgbaBytes> resized, preview;
     try
     {
-        resized = originalImage->clone();
+        resized = document.getBaseImage()->clone();
         if (resized != nullptr)
             resized->resize (width, height, SxResampleType (3));
 
@@ -424,20 +425,20 @@ bool LumetraAppComponent::documentSizeApplied (int width, int height)
     setActiveTool (nullptr);
     dropLayerControls();
 
-    setPictures (resized.release(), nullptr);
-    parkFullSizeOriginal (*originalImage);
+    setPictures (std::move (resized), nullptr);
+    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
 
     layerManager->removeAllLayers (true, true);
     layerManager->appendLayer (std::make_unique<StaticImageLayer>());
-    setPictures (originalImage, preview.release());
-    showImage (previewImage);
+    setPictures (document.getBaseImage(), std::move (preview));
+    showImage (document.getPreview().get());
     if (canvas != nullptr)
         canvas->fitToWindow (false);
 
     setActiveTool (nullptr);
     layerManager->readFromPropertySet (set, this, LayerSaveOptions::memory());
     // The reader's base layer shows the new preview.
-    setPictures (originalImage, previewImage);
+    setPictures (document.getBaseImage(), document.getPreview());
 
     if (onLayersChanged)
         onLayersChanged();

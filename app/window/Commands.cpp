@@ -1,7 +1,7 @@
 // The main component's commands (menu entries and keyboard shortcuts) and
 // its four menus, and the preferences panel that one command opens.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "app/documents/PresetFile.h"
 #include "app/window/WebPages.h"

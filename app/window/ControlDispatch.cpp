@@ -3,7 +3,7 @@
 // right-hand panel and its splitter layout, and enabling the controls as a
 // group.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "canvas/GenericAppDocument.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -73,7 +73,7 @@ void GenericAppComponent::controlChanged (juce::Component* component)
     }
     else if (name == "originalButton")
     {
-        if (originalImage != nullptr && originalImage->width > 0 && originalImage->height > 0)
+        if (const auto& original = document.getBaseImage(); original != nullptr && original->width > 0 && original->height > 0)
         {
             bool down = false;
             if (auto* menuButton = dynamic_cast<SxMainMenuButton*> (component))
@@ -384,7 +384,7 @@ void GenericAppComponent::layOutRightHandPanel (bool storeProportions)
 
 void GenericAppComponent::enableControls()
 {
-    if (previewImage == nullptr || ui.exclusiveMode)
+    if (document.getPreview() == nullptr || ui.exclusiveMode)
         return;
 
     ui.controlsEnabled = true;
@@ -429,15 +429,15 @@ void GenericAppComponent::showOriginal (bool down)
     if (down)
     {
         if (canvas != nullptr)
-            canvas->setDocumentImage (previewImage);
+            canvas->setDocumentImage (document.getPreview().get());
         ui.showingOriginal = true;
         return;
     }
 
     if (layerManager != nullptr)
     {
-        composedPreview = layerManager->renderComposite (previewRequest()).get();
-        showImage (composedPreview);
+        composedPreview = layerManager->renderComposite (previewRequest());
+        showImage (composedPreview.get());
     }
     ui.showingOriginal = false;
 }

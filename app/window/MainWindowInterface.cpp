@@ -1,7 +1,7 @@
 // The main window's user interface: every child of the main component, built
 // once right after initialise, and the tooltips the buttons end with.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "canvas/GenericAppDocument.h"
 #include "canvas/SxToolCallbacks.h"

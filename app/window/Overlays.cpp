@@ -1,7 +1,7 @@
 // Exclusive mode, the tooltip window, the about box, the maker's web pages
 // and the news and notification checks of the main window.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "app/window/WebPages.h"
 #include "online/SxAdvertisementClass.h"

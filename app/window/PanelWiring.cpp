@@ -3,7 +3,7 @@
 // pages in the adjust panel, the document-size read-out and the colour
 // history kept with projects.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/ProjectFile.h"
@@ -123,8 +123,8 @@ void LumetraAppComponent::renderRequested (bool showOverlay, const SxFloatRect* 
 void LumetraAppComponent::buildDocumentSizeReadout (juce::Component& subToolContent)
 {
     documentSizeAddon->buildReadout (&subToolContent);
-    if (originalImage != nullptr)
-        documentSizeAddon->setDocumentSize ((float) originalImage->width, (float) originalImage->height);
+    if (const auto& original = document.getBaseImage())
+        documentSizeAddon->setDocumentSize ((float) original->width, (float) original->height);
 }
 
 void LumetraAppComponent::documentSizeApplied (DocumentSizeAddon*, SxFloatPoint size)

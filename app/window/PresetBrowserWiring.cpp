@@ -2,7 +2,7 @@
 // answers its questions about the program's state and loads the preset the
 // user clicks into the document.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "app/documents/PresetFile.h"
 #include "layers/stack/Layer.h"
@@ -51,7 +51,7 @@ void LumetraAppComponent::presetChosen (const juce::File& presetFile)
         return;
 
     chosenPresetFile = presetFile;
-    if (previewImage == nullptr)
+    if (document.getPreview() == nullptr)
         return;
 
     showActivityIndicator ("Loading Preset", true, true);

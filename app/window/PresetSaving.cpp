@@ -3,7 +3,7 @@
 // replaced, the writer under its activity window, and the preset browser
 // listing the new file.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "app/ThreadedActivityWindow.h"
 #include "app/documents/DocumentDialogs.h"

@@ -2,7 +2,7 @@
 // placement tool, and the main component's answers to them (the layers with
 // placed items, the layer selection and removal, renders and undo states).
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include "app/preview/RenderThread.h"
 #include "canvas/tools/SxLayerFunStuffPlacementTool.h"

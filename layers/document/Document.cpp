@@ -1,6 +1,7 @@
 #include "layers/document/Document.h"
 
 #include "core/files/SxPictureFiles.h"
+#include "layers/document/FullResolutionRender.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/StaticImageLayer.h"
 
@@ -105,31 +106,10 @@ SxRef<SxImageRgbaBytes> Document::renderPreview()
 
 SxRef<SxImageRgbaBytes> Document::renderFullResolution()
 {
-    auto* photoLayer = getPhotoLayer();
-    if (photoLayer == nullptr || baseImage == nullptr || preview == nullptr)
-        return nullptr;
-
-    // The first layer above the photo prepares the source picture; with the
-    // photo layer alone the base picture itself is the source.
-    SxRef<SxImageRgbaBytes> prepared;
-    if (auto* first = layerManager.getFirstUserLayer())
-        prepared = first->prepareSourceImage (baseImage.get());
-    SxImageRgbaBytes* source = prepared != nullptr ? prepared.get() : baseImage.get();
-
-    const SxFloatPoint previewSize { (float) preview->width, (float) preview->height };
-    const SxFloatPoint sourceSize { (float) source->width, (float) source->height };
-    auto shownBefore = SxRef<SxImageRgbaBytes>::retain (photoLayer->getPhoto());
-
-    photoLayer->setPhoto (SxRef<SxImageRgbaBytes>::retain (source));
-    layerManager.remapAllToDocumentSize (previewSize, sourceSize);
-    auto result = layerManager.renderComposite (CompositeRequest()
-                                                    .withScale ((float) std::max (source->width, source->height) / 1024.0f)
-                                                    .withFullQuality (true)
-                                                    .withOwnership (true));
-    // The inverse of the mapping above takes the same two sizes.
-    layerManager.remapAllFromDocumentSize (previewSize, sourceSize);
-    photoLayer->setPhoto (std::move (shownBefore));
-    return result;
+    FullResolutionRender render (*this);
+    render.run (false);
+    render.finish();
+    return render.takeResult();
 }
 
 //==============================================================================

@@ -94,7 +94,8 @@ public:
     // it while the layers' geometry is mapped to its size, effects scaled to
     // it; then the geometry and the photo layer's preview are put back, so a
     // second render gives the same picture. Null without a photo layer, a
-    // base picture and a preview.
+    // base picture and a preview. (FullResolutionRender makes it in steps,
+    // for a caller that composes on another thread.)
     SxRef<SxImageRgbaBytes> renderFullResolution();
 
     //==============================================================================

@@ -37,7 +37,7 @@ struct RecordingShareOwner : ShareFlowOwner, SxProShareDialogCallback
     ShareFlow* flow = nullptr;
 };
 
-void pump (int ms = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+void pumpMessages (int ms = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
 struct ShareFlowOnItsOwn : ::testing::Test
 {
@@ -53,7 +53,7 @@ struct ShareFlowOnItsOwn : ::testing::Test
     void TearDown() override
     {
         flow.reset();
-        pump();
+        pumpMessages();
     }
 
     juce::Array<int> entryIds()
@@ -121,7 +121,7 @@ TEST_F (ShareFlowOnItsOwn, TheCallOutIsFilledOnceAndOpensOnceAtATime)
         EXPECT_EQ (flow->getCallOut(), nullptr);
         EXPECT_TRUE (flow->getShareController()->getEntries().empty());
         EXPECT_FALSE (owner.calls.contains ("closed"));
-        pump();
+        pumpMessages();
         flow.reset();
     }
 }
@@ -134,7 +134,7 @@ TEST_F (ShareFlowOnItsOwn, ACallOutDismissedOnItsSideReportsThePanelClosed)
     flow->getCallOut()->closeRequested(); // Escape or a click outside
     EXPECT_EQ (flow->getCallOut(), nullptr);
     EXPECT_EQ (owner.calls, juce::StringArray ({ "show call-out", "closed" }));
-    pump(); // the dismissed box frees itself
+    pumpMessages(); // the dismissed box frees itself
 }
 
 TEST_F (ShareFlowOnItsOwn, AnOpenCallOutGoesWithTheFlow)

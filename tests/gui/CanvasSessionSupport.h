@@ -6,7 +6,7 @@
 
 #include "DocumentFlowTestSupport.h"
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 #include "canvas/GenericAppDocument.h"
 #include "panels/layers/LayerControls.h"
 #include "core/files/SxImageFormats.h"

@@ -4,7 +4,7 @@
 // with its own settings file and no preview renders, picture files, recorded
 // alerts, a hand-moved clock and a stand-in wizard.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 #include "core/files/SxImageFormats.h"
 #include "widgets/SxClock.h"
 #include "widgets/SxClockTimer.h"

@@ -73,9 +73,9 @@ protected:
     }
 };
 
-SxImageRgbaBytes* makePhoto (int width, int height)
+SxRef<SxImageRgbaBytes> makePhoto (int width, int height)
 {
-    auto* photo = new SxImageRgbaBytes (width, height);
+    auto photo = sxMakeRef<SxImageRgbaBytes> (width, height);
     photo->fill (SxPixel::makeWord (255, 10, 200, 10));
     return photo;
 }
@@ -225,8 +225,7 @@ TEST (FullResolution, WithOnlyThePhotoLayerItRendersThePhoto)
     component.setPictures (makePhoto (64, 48), makePhoto (32, 24));
     component.showImage (component.getPreviewImage());
 
-    std::unique_ptr<SxImageRgbaBytes, void (*) (SxImageRgbaBytes*)> result (
-        component.renderFullResolution(), [] (SxImageRgbaBytes* p) { if (p) p->decReferenceCount(); });
+    const auto result = component.renderFullResolution();
     ASSERT_NE (result, nullptr);
     EXPECT_EQ (result->width, 64);
     EXPECT_EQ (result->height, 48);

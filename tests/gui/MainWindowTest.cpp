@@ -3,7 +3,7 @@
 // the sliding right-hand panel, overlays and exclusive mode, the about box,
 // the web pages and the news button. Also writes a picture of the window.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 #include "app/window/WebPages.h"
 #include "canvas/GenericAppDocument.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -58,9 +58,9 @@ protected:
     }
 };
 
-SxImageRgbaBytes* makePhoto (int width, int height)
+SxRef<SxImageRgbaBytes> makePhoto (int width, int height)
 {
-    auto* photo = new SxImageRgbaBytes (width, height);
+    auto photo = sxMakeRef<SxImageRgbaBytes> (width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             photo->getRow (y)[x] = SxPixel (255, (uint8_t) (40 + 180 * x / width), (uint8_t) (90 + 120 * y / height), 150);

@@ -3,7 +3,7 @@
 // keeps the document when a file cannot be read, and saves through the
 // dialog seam with failures reported through the alert seam.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 #include "app/preview/RenderThread.h"
 #include "core/files/SxImageFormats.h"
 #include "core/images/SxImageRgbaBytes.h"

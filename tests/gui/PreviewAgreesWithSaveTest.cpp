@@ -203,7 +203,7 @@ TEST_P (PreviewAgreesWithSave, TheSavedPictureLooksLikeThePreview)
     auto shown = stack.renderComposite (c.previewRequest().withOwnership (true));
     ASSERT_NE (shown, nullptr);
 
-    auto full = SxRef<SxImageRgbaBytes>::adopt (c.renderFullResolution());
+    auto full = c.renderFullResolution();
     ASSERT_NE (full, nullptr);
     ASSERT_EQ (full->width, 1500);
     SxImageRgbaBytes scaled (shown->width, shown->height);

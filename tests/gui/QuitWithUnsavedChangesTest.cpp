@@ -7,7 +7,7 @@
 #include "DocumentFlowTestSupport.h"
 
 #include "app/documents/DocumentDialogs.h"
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 #include "layers/stack/LayerManager.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // argument, the picture written behind the "Saving..." window. Also the
 // notification check that a new document starts after enough saves.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 #include "app/ThreadedActivityWindow.h"
 #include "app/window/WebPages.h"
 #include "online/SxEmailSignupDialog.h"

@@ -1,7 +1,8 @@
 // The document without a window: starting from a photo, the preview scale,
-// the full-resolution render, its answers to the layers and the stack, and
-// its pictures shared rather than copied.
+// the full-resolution render (whole, and in its steps), its answers to the
+// layers and the stack, and its pictures shared rather than copied.
 #include "layers/document/Document.h"
+#include "layers/document/FullResolutionRender.h"
 
 #include "tests/layers/LayerTestSupport.h"
 
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <thread>
 
 using namespace layertest;
 
@@ -311,4 +313,105 @@ TEST (Document, HostMaskIsScaledToThePreview)
 
     document.setHostMask (nullptr);
     EXPECT_EQ (document.getPreviewHostMask(), nullptr);
+}
+
+//==============================================================================
+// The full-resolution render in steps, as the program runs it: prepared and
+// finished on the document's thread, composed on another.
+
+TEST (FullResolutionRender, ComposesOnAnotherThreadAndPutsThePreviewBackThere)
+{
+    Document document;
+    ASSERT_TRUE (document.startFromPhoto (makePhoto (300, 150), 99, 99));
+    auto& layer = addRecordingLayer (document);
+    const auto base = document.getBaseImage();
+    const auto preview = document.getPreview();
+    const std::pair<SxFloatPoint, SxFloatPoint> sizes { { 100.0f, 50.0f }, { 300.0f, 150.0f } };
+
+    FullResolutionRender render (document);
+    ASSERT_TRUE (render.isPrepared());
+    // Prepared: the photo layer shows the base, the geometry is at its size.
+    EXPECT_EQ (document.getPhotoLayer()->getPhoto(), base.get());
+    ASSERT_EQ (layer.mappings.size(), 1u);
+    EXPECT_EQ (layer.mappings[0], sizes);
+    EXPECT_TRUE (layer.inverseMappings.empty());
+
+    std::thread worker ([&] { render.run (true); });
+    worker.join();
+
+    const auto result = render.takeResult();
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (result->width, 300);
+    EXPECT_EQ (result->height, 150);
+    EXPECT_EQ (result->getReferenceCount(), 1) << "the caller owns the result";
+    ASSERT_EQ (layer.inverseMappings.size(), 1u);
+    EXPECT_EQ (layer.inverseMappings[0], sizes);
+
+    // The preview was put back and composed on the same thread.
+    EXPECT_EQ (document.getPhotoLayer()->getPhoto(), preview.get());
+    const auto composed = render.takeComposedPreview();
+    ASSERT_NE (composed, nullptr);
+    EXPECT_EQ (composed.get(), layer.getOutputImage());
+    EXPECT_EQ (composed->width, 100);
+    EXPECT_FALSE (layer.getRenderParams().fullQuality);
+    EXPECT_FLOAT_EQ (layer.getRenderParams().scale, 100.0f / 1024.0f);
+    EXPECT_EQ (layer.renders, 2);
+
+    // Nothing is left to put back, and a second run renders nothing.
+    render.run (true);
+    render.finish();
+    EXPECT_EQ (layer.inverseMappings.size(), 1u);
+    EXPECT_EQ (layer.renders, 2);
+    EXPECT_EQ (document.getPhotoLayer()->getPhoto(), preview.get());
+}
+
+TEST (FullResolutionRender, PutsBackWhatItsRunLeftUndone)
+{
+    struct Case
+    {
+        const char* name;
+        bool runs;
+        bool finishedByTheDestructor;
+    };
+    for (auto c : { Case { "never run", false, false }, Case { "run without the preview", true, false },
+                    Case { "gone before finishing", true, true } })
+    {
+        SCOPED_TRACE (c.name);
+        Document document;
+        ASSERT_TRUE (document.startFromPhoto (makePhoto (40, 20), 19, 19));
+        auto& layer = addRecordingLayer (document);
+        const auto preview = document.getPreview();
+
+        SxRef<SxImageRgbaBytes> result, composed;
+        {
+            FullResolutionRender render (document);
+            if (c.runs)
+                render.run (false);
+            EXPECT_EQ (layer.inverseMappings.size(), c.runs ? 1u : 0u);
+            EXPECT_NE (document.getPhotoLayer()->getPhoto(), preview.get()) << "still the full-size source";
+            if (! c.finishedByTheDestructor)
+                render.finish();
+            result = render.takeResult();
+            composed = render.takeComposedPreview();
+        }
+
+        EXPECT_EQ (result != nullptr, c.runs);
+        EXPECT_EQ (composed, nullptr);
+        EXPECT_EQ (layer.renders, c.runs ? 1 : 0);
+        ASSERT_EQ (layer.mappings.size(), 1u);
+        ASSERT_EQ (layer.inverseMappings.size(), 1u) << "mapped back exactly once";
+        EXPECT_EQ (layer.inverseMappings[0], layer.mappings[0]);
+        EXPECT_EQ (document.getPhotoLayer()->getPhoto(), preview.get());
+    }
+}
+
+TEST (FullResolutionRender, WithoutADocumentToRenderDoesNothing)
+{
+    Document document;
+    FullResolutionRender render (document);
+    EXPECT_FALSE (render.isPrepared());
+    render.run (true);
+    render.finish();
+    EXPECT_EQ (render.takeResult(), nullptr);
+    EXPECT_EQ (render.takeComposedPreview(), nullptr);
 }

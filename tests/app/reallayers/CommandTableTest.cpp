@@ -2,7 +2,7 @@
 // command is active in the program and in a plug-in host), the name of the
 // save command by host, and the four menus as lists of command ids.
 
-#include "app/GenericAppComponent.h"
+#include "app/program/LumetraAppComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,150 @@
+#pragma once
+
+// The layers edition of the main component: projects through the project
+// session, undo snapshots, the open and save pop-overs, the flows' timers
+// (app/flows/LayersEditionFlow.cpp) and the share flow (app/share/).
+
+#include "app/GenericAppComponent.h"
+
+#include "app/documents/ProjectSession.h"
+#include "app/flows/FlowTimers.h"
+#include "layers/undo/SxUndo.h"
+#include "layers/undo/SxUndoImageCache.h"
+#include "online/SxProShareController.h"
+#include "online/SxProShareSendToAppController.h"
+#include "widgets/SxCallbacks.h"
+
+#include <memory>
+
+class SxCallOutBox;
+class ShareFlow;
+
+// The layers edition: every main component of this program runs in layers
+// mode; its start-up completion waits for its timer.
+class GenericAppComponentLayers : public GenericAppComponent,
+                                  // ---- document flows (app/flows/) ----
+                                  public SxPopoverComboBoxCallback,
+                                  public lumetra::app::ProjectSessionHost,
+                                  // ---- end document flows ----
+                                  public SxProShareDialogCallback // share panel (app/share/)
+{
+public:
+    GenericAppComponentLayers();
+
+    bool isLayersMode() const override { return true; }
+    void initialiseComplete() override;
+    void timerCallback (int timerId) override;
+
+    // ---- document flows (app/flows/LayersEditionFlow.cpp) ----
+    ~GenericAppComponentLayers() override;
+
+    // The top bar's pop-overs: "openProjectImageComboBox" (0 get a photo,
+    // else the project chooser) and "saveProjectImageComboBox" (0 save the
+    // picture, else the project, each 100 ms later on the flow timers).
+    virtual void comboItemChosen (const juce::String& boxName, int index);
+    void popoverItemSelected (SxPopoverComboBox* box, int index) override;
+
+    // Asks about unsaved changes before a photo replaces the document (when
+    // asksBeforeOpeningPhoto); then the photo opens as the base class opens it.
+    void openImage (const juce::File& file, bool fitCanvas) override;
+    virtual bool asksBeforeOpeningPhoto() const { return false; }
+
+    // Quitting with unsaved changes asks the unsaved-changes question first:
+    // Cancel, or a save that is cancelled or fails, keeps the program
+    // running.
+    bool quitRequested() override;
+
+    // Projects: the open dialog, opening (with the unsaved question), saving
+    // in place or through the dialog. A damaged project changes nothing and
+    // the user is told.
+    bool openChooser() override;
+    void openProject (const juce::File& file) override;
+    bool saveProject (bool openPendingAfterwards) override;
+    virtual void resetWorkspace() {}
+    virtual void showNewProjectWizard() {}
+    // The wizard comes first; the window then sets its tooltips.
+    void setUpTooltips() override;
+    // ==== Main window (app/window/): the top bar's tooltips ====
+    void setUpWindowTooltips();
+    // Run by opening a project after the preview pictures are built.
+    virtual void previewPicturesBuilt() {}
+    // The product's own picture kept with projects (none here).
+    virtual SxImageRgbaBytes* getProjectBackgroundImage() { return nullptr; }
+    virtual void readProjectFields (lumetra::app::ProjectContents& contents) {}
+    // The colour history kept with projects (none here).
+    virtual lumetra::app::ProjectColourHistory* getProjectColourHistory() { return nullptr; }
+    lumetra::app::ProjectSession& getProjectSession();
+
+    // ProjectSessionHost
+    lumetra::app::DocumentFileStatus writeProject (const juce::File& file) override;
+    void showProject (lumetra::app::ProjectContents& contents, const juce::File& file) override;
+    void openPhoto (const juce::File& file) override;
+    void startNewProject() override;
+    void reportFailure (const juce::File& file, lumetra::app::DocumentFileStatus status) override;
+    void saveSettings() override;
+
+    // Undo: every change a layer reports is a whole-stack snapshot; the
+    // second snapshot of a document ends its fresh state.
+    // After each snapshot the undo image cache lets go of the pictures no
+    // stored state refers to any more.
+    void layerChanged() override;
+    SxUndo& getUndoStore() { return undoStore; }
+    // The pictures of the undo snapshots (owned here, emptied with the store).
+    SxUndoImageCache* getUndoImageCache() override { return &undoImageCache; }
+    // The previous or next snapshot becomes the stack (nothing without a
+    // document or at either end of the store); the controls are dropped
+    // first and shown again for the selected layer afterwards.
+    void undo() override;
+    void redo() override;
+
+    // The flows' one-shot timers run on the toolkit's clock.
+    void startFlowTimer (int timerId, int milliseconds);
+    bool isFlowTimerRunning (int timerId) const;
+
+protected:
+    // Opening a photo without the question.
+    void openPhotoWithoutAsking (const juce::File& file, bool fitCanvas);
+    // Every layer above the photo drops its controls (the product's hook).
+    virtual void dropAllLayerControls() {}
+    // The selected layer's controls again after the stack was rebuilt.
+    virtual void showSelectedLayerControls() {}
+    // The stack was rebuilt from a snapshot: the product's layers panel
+    // follows it.
+    virtual void layerRowsChanged() {}
+    void restoreUndoSnapshot (SxPropertySet snapshot);
+    // Empties the undo store and the pictures its states kept.
+    void resetUndo();
+    void rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options) override;
+
+    SxUndo undoStore;
+    SxUndoImageCache undoImageCache;
+    std::unique_ptr<FlowTimers> flowTimers;
+    std::unique_ptr<lumetra::app::ProjectSession> projectSession;
+    // ---- end document flows ----
+
+public:
+    // ==== Share panel and send-to (the share flow, app/share/): begin ====
+    // Both share controllers are made once, when start-up completes, and
+    // live as long as the component; the panel is filled when it opens and
+    // emptied when it closes. Each chosen item runs its action here.
+    void createShareControllers();
+    virtual SxProShareController* showShareDialog();
+    void showShareMenu (juce::Component* button) override;
+    void shareItemChosen (int item) override;
+    void shareDialogClosed() override;
+    virtual void shareExtraItem() {}
+    // The folder scanned for the maker's other programs.
+    virtual juce::File getMakerProgramFolder() const;
+    SxProShareController* getShareController() const;
+    SxProShareSendToAppController* getSendToAppController() const;
+    SxCallOutBox* getShareCallOut() const;
+
+private:
+    // What the share flow asks of the component.
+    struct ShareHooks;
+    std::unique_ptr<ShareHooks> shareHooks;
+    // Declared last, the first member to go: the call-out closes and the
+    // scan is joined while the component is still whole.
+    std::unique_ptr<ShareFlow> shareFlow;
+    // ==== Share panel and send-to: end ====
+};

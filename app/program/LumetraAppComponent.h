@@ -1,0 +1,346 @@
+#pragma once
+
+// The product, Lumetra: the main component of the layers edition with its
+// layer types, layers panel, layer controls, tools, preset browser, new
+// documents and document size. Its photo starts the document drawn by the
+// "Background" paper layer.
+
+#include "app/GenericAppComponentLayers.h"
+
+#include "app/flows/NewProjectWizardSeam.h"
+#include "canvas/SxToolCallbacks.h"
+#include "panels/document/ColorHistoryAddon.h"
+#include "panels/document/DocumentSizeAddon.h"
+#include "panels/layerlist/LayerControllerDelegate.h"
+#include "panels/layers/LayerControls.h"
+#include "panels/presets/PresetBrowserHost.h"
+
+#include <memory>
+
+class LayerController;
+
+// The product.
+class LumetraAppComponent : public GenericAppComponentLayers,
+                            // ---- layer controls and document flows (app/flows/) ----
+                            public LayerControlsHost,
+                            public SxNewProjectWizardCallback,
+                            // ---- end layer controls and document flows ----
+                            // ---- panels (app/window/PanelWiring.cpp) ----
+                            public LayerControllerDelegate,
+                            public DocumentSizeAddonCallback,
+                            // ---- end panels ----
+                            // ---- tools and preset browser wiring ----
+                            public SxLayerPlacementHost,
+                            public SxToolRenderHost,
+                            public PresetManagerCallback,
+                            public PresetBrowserHost,
+                            // ---- end tools and preset browser wiring ----
+                            // ---- saving presets (app/window/PresetSaving.cpp) ----
+                            public SxNamingDialogCallback
+{
+public:
+    LumetraAppComponent();
+    ~LumetraAppComponent() override;
+
+    // The placed-picture box from the setting "RenderSize": 0 gives an
+    // 850 box, 1 a 1400 box, anything else (and no setting) a 2400 box.
+    SxFloatRect getMaxPlacedImageSize() const override;
+
+    // Tab ("Hide Panels") on the start screen moves the focus between its
+    // width and height boxes; elsewhere it hides or shows the panels.
+    bool perform (const InvocationInfo& info) override;
+
+    // ---- panels (app/window/PanelWiring.cpp) ----
+    void initialise() override;
+    // The layers panel, its rows following the stack.
+    juce::Component* createLayersPanel() override;
+    LayerController* getLayerController() const;
+    DocumentSizeAddon& getDocumentSizeAddon() { return *documentSizeAddon; }
+    ColorHistoryAddon& getColorHistory() { return colorHistory; }
+    lumetra::app::ProjectColourHistory* getProjectColourHistory() override;
+    void showProject (lumetra::app::ProjectContents& contents, const juce::File& file) override;
+
+    // LayerControllerDelegate (showLayerControls and newProjectFromImage
+    // below serve it too)
+    Layer* cloneLayerPrototype (Layer* prototype) override;
+    int getMaxLayerCount() const override { return GenericAppComponentLayers::getMaxLayerCount(); }
+    void listLayerPrototypes (SxPopoverComboBox& popover) override;
+    void addLayerFromPrototypeIndex (SxPopoverComboBox* popover, int index) override;
+    void destroyLayerControls (Layer& layer) override;
+    void setQuietRenderOnce() override { quietRenderOnce = true; }
+    // Asked through the program's document dialogs (tests script them).
+    bool confirmResetLayers (const juce::String& title, const juce::String& text) override;
+    void layerRowControlChanged (Layer& layer, juce::Component* control) override;
+    void renderRequested (bool showOverlay, const SxFloatRect* region) override;
+
+    // DocumentSizeAddonCallback
+    void documentSizeApplied (DocumentSizeAddon* addon, SxFloatPoint size) override;
+    bool canEditDocumentSize (DocumentSizeAddon* addon) override;
+    // ---- end panels ----
+
+    // ---- layer controls (app/flows/LayerControlsFlow.cpp) ----
+    // While a layer is the selected one its controls exist: built when it
+    // becomes selected, dropped when the selection moves on.
+    LayerControls* getSelectedLayerControls() const override { return selectedLayerControls.get(); }
+    // The layers panel's request: drop the controls shown, then build the
+    // layer's (none for null or the photo layer).
+    void showLayerControls (Layer* layer) override;
+    void dropLayerControls();
+    // Builds or drops the controls so that they belong to the selected layer.
+    void syncLayerControlsToSelection();
+    juce::String getControlsTitle() const { return controlsTitle; }
+    // Told whenever the controls were built or dropped (the window lays the
+    // pages out).
+    std::function<void (LayerControls*)> onLayerControlsChanged;
+
+    // T picks the main placement tool (the key stays unhandled); other keys
+    // go to the selected layer's controls first (app/window/ControlDispatch.cpp).
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    // LayerControlsHost (and the tool host both bases share)
+    GenericAppDocument* getDocumentCanvas() override { return canvas; }
+    void setControlsTitle (const juce::String& title) override { controlsTitle = title; }
+    void aboutToEditLayer() override { stopRenderBeforeEdit(); }
+    juce::Array<SxTool*> getGlobalTools() override { return GenericAppComponentLayers::getGlobalTools(); }
+    SxTool* getPanTool() override { return GenericAppComponentLayers::getPanTool(); }
+    void setActiveTool (SxTool* tool) override;
+
+    void selectEffect (int index, bool flag) override;
+
+    // ---- layer categories, presets and the layers panel (app/flows/LayerPanelFlow.cpp) ----
+    // The layers panel's add menu: the type names of the first category.
+    juce::StringArray listLayerPrototypes() const;
+    // Adds a clone of prototype [index] of the first category above the
+    // selection; a plain paper layer gets a random place and size; its first
+    // render comes from timer 'RIPL'.
+    virtual Layer* addLayerFromPrototypeIndex (int index);
+    Layer* getLastAddedLayer() const { return lastAddedLayer; }
+    // The preset browser changed its presets.
+    void presetsChanged() override;
+    // Puts a new layer into the stack above the selection, selects it and
+    // records an undo state (the layers panel's row operation).
+    Layer* addLayerRow (Layer* layer);
+    // The layers panel rebuilds its rows (wired by the window).
+    std::function<void()> onLayersChanged;
+    // "Select All": every layer above the photo; with several selected no
+    // layer shows its controls.
+    void selectAll() override;
+
+    // ---- new documents and document size (app/flows/NewDocumentFlow.cpp) ----
+    void newProject (bool resetWhenFresh) override;
+    void resetWorkspace() override;
+    void openProject (const juce::File& file) override;
+    void newProjectFromImage (bool markFresh) override;
+    void showNewProjectWizard() override;
+    void newProjectRequested (const SxNewProjectSettings& settings) override;
+    void wizardClosed (juce::Component* wizard) override;
+    void openProjectRequested (juce::Component* wizard) override;
+    bool isWizardShowing() const { return newProjectWizard != nullptr; }
+    void closeNewProjectWizard();
+    juce::Component* getNewProjectWizard() const { return newProjectWizard.getComponent(); }
+    // How the wizard is made (the program installs the document panel's).
+    static void setNewProjectWizardFactory (SxNewProjectWizardFactory factory);
+
+    // The document-size pop-over: sizes from 1 to sxMaxStoredImageSide a
+    // side; others are refused with a message and change nothing.
+    bool documentSizeApplied (int width, int height);
+    bool canEditDocumentSize() const;
+    // The size the read-out shows ("Doc Size: w x h"); wired by the window.
+    juce::Point<int> getShownDocumentSize() const { return shownDocumentSize; }
+    std::function<void (int, int)> onDocumentSizeShown;
+
+    void showStartupTips() override;
+    SxImageRgbaBytes* getProjectBackgroundImage() override { return document.getPhoto().get(); }
+    void readProjectFields (lumetra::app::ProjectContents& contents) override;
+    bool asksBeforeOpeningPhoto() const override { return true; }
+    // The open pop-over's third entry is "New Project".
+    void comboItemChosen (const juce::String& boxName, int index) override;
+
+    void timerCallback (int timerId) override;
+    // ---- end layer controls and document flows ----
+
+    // A photo starts a document drawn by the "Background" paper layer when
+    // there is none; with a document it becomes a new paper layer.
+    void openImage (const juce::File& file, bool fitCanvas) override;
+    // The host's picture is the document's photo, drawn by the "Background"
+    // paper layer; a replay rebuilds the recorded stack over it.
+    void exchangeImageLoaded() override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // The document's photo, which paper layers of image style 3 draw.
+    SxImageRgbaBytes* getOriginalImage() override { return document.getPhoto().get(); }
+    SxImageRgbaBytes* getBackgroundImage() const { return document.getPhoto().get(); }
+
+    juce::String getProductName() const override { return "Lumetra"; }
+    juce::String getShareHashtag() const override { return "#Lumetra"; }
+    juce::String getBundleIdentifier() const override { return "com.quorlan.LumetraMac"; }
+    juce::String getProjectFileExtension() const override { return "qrp"; }
+    bool isHostDetectionEnabled() const override { return true; }
+    bool hasProjectCommands() const override { return true; }
+    bool hasNewProjectCommand() const override { return true; }
+    bool hasCropButton() const override { return false; }
+    bool hasOriginalButton() const override { return false; }
+    bool hasToolStrip() const override { return true; }
+    bool hasProductTips() const override { return true; }
+    // ==== Main window (app/window/): begin ====
+    void buildUserInterface() override;
+    SxTool* getMainPlacementTool() override { return ui.mainPlacementTool.get(); }
+    virtual std::unique_ptr<SxTool> createMainPlacementTool();
+    // The document-size read-out inside the sub-tool content.
+    virtual void buildDocumentSizeReadout (juce::Component& subToolContent);
+    void activateDefaultTool() override;
+    void controlChanged (juce::Component* component) override;
+    void openInfoPage() override;
+    juce::String getInfoPageUrl() const override;
+    // ==== Main window (app/window/): end ====
+    void registerLayerPrototypes() override;
+    void selectFirstEffect() override;
+    SxFloatRect getPreviewBounds() const override { return { 0.0f, 0.0f, 1100.0f, 1100.0f }; }
+    bool isHighQualityPreview() const override { return true; }
+
+    // The built-in presets: written into the preset folder when it is
+    // missing, and again (never touching the user's own presets) when the
+    // user rebuilds the default presets.
+    void setUpPresetFolders (bool refresh) override;
+    void refreshPresets() override;
+
+private:
+    // Whether the stack holds a document: the photo layer and a preview.
+    bool hasDocument() const;
+    void addDroppedPictureLayers (const juce::StringArray& files);
+
+    // ---- layer controls and document flows ----
+    void dropAllLayerControls() override { dropLayerControls(); }
+    void showSelectedLayerControls() override { syncLayerControlsToSelection(); }
+    void layerRowsChanged() override
+    {
+        if (onLayersChanged)
+            onLayersChanged();
+    }
+    void setUpBackgroundLayer (int mode, const juce::String& photoPath, SxPixel colour, const juce::String& paper);
+    void showDocumentSize (int width, int height);
+    void pushFirstSnapshot();
+
+    std::unique_ptr<LayerControls> selectedLayerControls;
+    Layer* controlsLayer = nullptr;
+    juce::String controlsTitle;
+    Layer* lastAddedLayer = nullptr;
+    juce::Component::SafePointer<juce::Component> newProjectWizard;
+    juce::Point<int> shownDocumentSize;
+    // ---- end layer controls and document flows ----
+
+    // ---- panels ----
+    // The colour history as the project files read and write it.
+    struct ProjectColours : lumetra::app::ProjectColourHistory
+    {
+        explicit ProjectColours (ColorHistoryAddon& h) : history (h) {}
+        void saveToPropertySet (SxPropertySet& set) const override { history.saveToPropertySet (set); }
+        void loadFromPropertySet (const SxPropertySet& set) override { history.loadFromPropertySet (set); }
+        ColorHistoryAddon& history;
+    };
+    std::unique_ptr<DocumentSizeAddon> documentSizeAddon;
+    ColorHistoryAddon colorHistory;
+    std::unique_ptr<ProjectColours> projectColours;
+    bool quietRenderOnce = false;
+    // ---- end panels ----
+    // ---- tools and preset browser wiring ----
+    // (app/window/ToolWiring.cpp, app/window/PresetBrowserWiring.cpp)
+public:
+    // The global tools: the pan tool, and the main placement tool over every
+    // layer that hands out placed items (the item editors are installed with
+    // it, once).
+    std::unique_ptr<SxTool> createPanTool() override;
+
+    // SxLayerPlacementHost: the layers above the photo with placed items (a
+    // paper layer's sheet through its own sheet answers); the selection and
+    // removal go through the layers panel when it is the real one, else
+    // straight to the stack.
+    std::vector<ItemLayer> getItemLayers() override;
+    void selectLayerRow (Layer* layer, bool additive) override;
+    void deleteLayerRow (Layer* layer) override;
+    void removeSelectedLayers() override;
+    // One undo snapshot after the rows the placement tool deleted.
+    void recordDeletionSnapshot();
+    bool deletionSnapshotPending = false;
+
+    // SxToolRenderHost (and the layers' callback, which shares two calls).
+    void renderRect (const SxFloatRect& documentRect, bool editingOverlay) override;
+    void layerChanged() override;
+    bool isRenderingFullSize() const override;
+
+    // The preset browser.
+    juce::Component* createPresetBrowser() override;
+    void setPresetThumbnailsEnabled (bool enabled) override;
+    void setOverlayControlsEnabled (bool enabled) override;
+    class PresetManager* getPresetManager() const;
+    // The browser's choice: the preset is loaded 100 ms later on the flow
+    // timers (timerLoadPreset), unless a render runs, the component is busy
+    // or no photo is open.
+    void presetChosen (const juce::File& presetFile) override;
+    // Reads the chosen preset and applies it to the stack; a preset that
+    // cannot be read changes nothing and the user is told.
+    bool loadChosenPreset();
+    // The preset load of the timer dispatcher; false for other ids.
+    bool presetTimerCallback (int timerId);
+
+    // PresetManagerCallback
+    using GenericAppComponentLayers::isBusy;
+    bool isBusy() override { return busy; }
+    void presetListChanged (const juce::File& presetFile) override;
+    void randomizeRequested() override;
+    void selectEffectIndex (int index) override;
+    using GenericAppComponentLayers::getCategoryIcons;
+    juce::Array<juce::Image> getCategoryIcons() override { return GenericAppComponentLayers::getCategoryIcons(); }
+    using GenericAppComponentLayers::getCategoryNames;
+    juce::StringArray getCategoryNames() override { return GenericAppComponentLayers::getCategoryNames(); }
+    void selectCategoryByIndex (int index, int effectIndex, bool render) override;
+    void selectCategoryByName (const juce::String& name, int effectIndex, bool render) override;
+
+    // PresetBrowserHost
+    using GenericAppComponentLayers::isLayersMode;
+    bool isLayersMode() override { return true; }
+    using GenericAppComponentLayers::isHost;
+    bool isHost (int kind) override { return GenericAppComponentLayers::isHost (kind); }
+    juce::Array<Layer*> getCurrentCategoryPrototypes() override;
+    Layer* getFirstUserLayer() override;
+    bool hasPreviewImage() override { return document.getPreview() != nullptr; }
+    bool canvasShowsPicture() override;
+
+private:
+    // The sheet answers of the paper layers, kept while their layers are in
+    // the stack.
+    struct ToolWiringState;
+    std::shared_ptr<ToolWiringState> toolWiring;
+    ToolWiringState& getToolWiring();
+    juce::File chosenPresetFile;
+    // ---- end tools and preset browser wiring ----
+
+public:
+    // ---- saving presets (app/window/PresetSaving.cpp) ----
+    // The naming dialog "PresetSaveDialog" ("Save Preset") for an effect
+    // preset: the menu, the preset browser's "+" and the share menu.
+    void showSavePresetDialog() override;
+    // The naming dialog "PresetLayersSaveDialog" for a preset of the
+    // selected layers (the layers panel's "Save Layer Preset").
+    void showSaveLayersPresetDialog() override;
+    // SxNamingDialogCallback: the name typed into the current dialog.
+    void nameEntered (juce::String name, SxNamingDialog* dialog) override;
+    // Decides the kind by the dialog, asks before replacing a preset of that
+    // name (Cancel opens the dialog again 400 ms later) and saves under the
+    // activity window.
+    void nameChosen (SxNamingDialog* dialog, const juce::String& name);
+    // Writes <name>.prel (selected layers) or <name>.pre into the preset
+    // folder, with its thumbnail; runs on the activity window's thread.
+    void writePreset (const juce::String& name, bool selectedLayersOnly);
+    // The naming dialog on screen, or null.
+    SxNamingDialog* getNamingDialog() const;
+    // The preset the last save wrote (empty before any, or when it failed).
+    juce::File getLastSavedPreset() const { return lastSavedPreset; }
+
+private:
+    void openNamingDialog (const juce::String& dialogName, const juce::String& title);
+    bool presetSaveTimerCallback (int timerId);
+    juce::Component::SafePointer<juce::Component> namingDialog;
+    juce::File lastSavedPreset;
+    // ---- end saving presets ----
+};
