@@ -1,5 +1,6 @@
 #include "filters/equalise/FourierEqualise.h"
 
+#include "core/geometry/SxGeometry.h"
 #include "core/images/SxImageRgbaBytes.h"
 
 #include <algorithm>
@@ -61,18 +62,6 @@ inline int16_t wrap16 (int32_t v) noexcept
 {
     const uint32_t u = (uint32_t) v & 0xffffu;
     return (int16_t) (u >= 0x8000u ? (int32_t) u - 0x10000 : (int32_t) u);
-}
-
-// trunc(x) held in the 32-bit range; not a number gives 0.
-inline int32_t truncToInt (double x) noexcept
-{
-    if (! (x == x))
-        return 0;
-    if (x >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (x <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return (int32_t) x;
 }
 
 // (-1)^(k+1) x 16 / (pi^2 (2k - 1)^2): the coefficients of y = 2x.
@@ -351,7 +340,7 @@ void FourierHeJob::startAccumulator()
     if (settings.diagnosticField != 0)
         return;
     const FourierHeSettings& s = settings;
-    const int16_t k0 = wrap16 (truncToInt (64.0 * (-(255.0 - 2.0 * (double) s.inputOffset) * (double) s.addbackFactor
+    const int16_t k0 = wrap16 (sxTruncToInt (64.0 * (-(255.0 - 2.0 * (double) s.inputOffset) * (double) s.addbackFactor
                                                    - 255.0 * (double) s.passThrough)));
     const float half = s.passThrough / 2.0f;
     const size_t n = accumulator.size();
@@ -359,7 +348,7 @@ void FourierHeJob::startAccumulator()
     {
         const int grey = 256 * inputGreys[i] + (inputLow.empty() ? 0 : inputLow[i]);
         const float v = (float) grey * half + (float) k0 + (float) accumulator[i];
-        accumulator[i] = wrap16 (truncToInt ((double) v));
+        accumulator[i] = wrap16 (sxTruncToInt ((double) v));
     }
 }
 
@@ -440,9 +429,9 @@ void FourierHeJob::buildTables()
     {
         const double theta = t.omega * ((double) v - c0);
         const double field = t.pass == 1 ? std::cos (theta) : std::sin (theta);
-        t.fieldTable[v] = truncToInt (field * fieldScale + 0.5);
-        t.responseTable[v] = t.pass == 1 ? truncToInt (m2 * std::sin (theta) + 0.5)
-                                         : truncToInt (0.5 - (m2 * std::cos (theta) - m3));
+        t.fieldTable[v] = sxTruncToInt (field * fieldScale + 0.5);
+        t.responseTable[v] = t.pass == 1 ? sxTruncToInt (m2 * std::sin (theta) + 0.5)
+                                         : sxTruncToInt (0.5 - (m2 * std::cos (theta) - m3));
     }
 }
 
@@ -456,7 +445,7 @@ int32_t FourierHeJob::fieldValueAt (size_t i) const
     const uint8_t lo = separate ? (referenceLow.empty() ? 0 : referenceLow[i]) : inputLow[i];
     const double value = t.pass == 1 ? t.highCos[hi] * t.lowCos[lo] - t.highSin[hi] * t.lowSin[lo]
                                      : t.highSin[hi] * t.lowCos[lo] + t.highCos[hi] * t.lowSin[lo];
-    return truncToInt (t.fieldScaled * value + 0.5);
+    return sxTruncToInt (t.fieldScaled * value + 0.5);
 }
 
 int32_t FourierHeJob::responseValueAt (size_t i) const
@@ -468,8 +457,8 @@ int32_t FourierHeJob::responseValueAt (size_t i) const
     const uint8_t lo = inputLow[i];
     const double m2 = t.seriesMantissa;
     if (t.pass == 1)
-        return truncToInt (m2 * (t.highSin[hi] * t.lowCos[lo] + t.highCos[hi] * t.lowSin[lo]) + 0.5);
-    return truncToInt (-m2 * (t.highCos[hi] * t.lowCos[lo] - t.highSin[hi] * t.lowSin[lo]) + 0.5 + t.addbackMantissa);
+        return sxTruncToInt (m2 * (t.highSin[hi] * t.lowCos[lo] + t.highCos[hi] * t.lowSin[lo]) + 0.5);
+    return sxTruncToInt (-m2 * (t.highCos[hi] * t.lowCos[lo] - t.highSin[hi] * t.lowSin[lo]) + 0.5 + t.addbackMantissa);
 }
 
 void FourierHeJob::windowFilterPass()
@@ -685,9 +674,9 @@ void equalizeHistogramFourier (SxImageRgbaBytes& destination, const SxImageRgbaB
     FourierHeJob job (destination, source);
 
     const float r = (100.0f * windowScale + 10.0f) * (float) std::max (w, h) / 1024.0f;
-    const int size = std::max (0, std::min ({ truncToInt ((double) r), w - 1, h - 1 }));
+    const int size = std::max (0, std::min ({ sxTruncToInt ((double) r), w - 1, h - 1 }));
     const float terms = 15.0f * termScale;
-    const int n = terms >= (float) maxFourierTerms ? maxFourierTerms : std::max (0, truncToInt ((double) terms));
+    const int n = terms >= (float) maxFourierTerms ? maxFourierTerms : std::max (0, sxTruncToInt ((double) terms));
 
     FourierHeSettings& s = job.settings;
     s.inputKind = 0;

@@ -113,6 +113,25 @@ class SquareProfile : public SxBevelCallback
 public:
     float evaluate (float t, float, float, float) override { return t * t; }
 };
+
+// No profile, a square one, the straight one and the two torn ones, seeded:
+// the inward torn one's noise scale is the case's to choose.
+struct EveryProfile
+{
+    explicit EveryProfile (float insideNoiseScale)
+    {
+        ragOut.noise.setSeed (4);
+        ragOut.noiseScale = 0.2f;
+        ragIn.noise.setSeed (9);
+        ragIn.noiseScale = insideNoiseScale;
+    }
+
+    SquareProfile square;
+    SxBevelStraight straight;
+    SxBevelRipOutside ragOut;
+    SxBevelRipInside ragIn;
+    SxBevelCallback* const profiles[5] = { nullptr, &square, &straight, &ragOut, &ragIn };
+};
 } // namespace
 
 TEST (BevelTest, MatchesTheWindowScanOnSmallMasks)
@@ -123,18 +142,10 @@ TEST (BevelTest, MatchesTheWindowScanOnSmallMasks)
         { 16, 12, 1, 7 }, { 16, 12, 2, 8 }, { 20, 17, 3, 9 }, { 25, 21, 5, 10 }, { 30, 24, 8, 11 },
         { 33, 29, 13, 12 }, { 12, 40, 30, 13 }, { 24, 24, 24, 14 },
     };
-    SquareProfile square;
-    SxBevelStraight straight;
-    SxBevelRipOutside ragOut;
-    ragOut.noise.setSeed (4);
-    ragOut.noiseScale = 0.2f;
-    SxBevelRipInside ragIn;
-    ragIn.noise.setSeed (9);
-    ragIn.noiseScale = 0.3f;
-    SxBevelCallback* const profiles[] = { nullptr, &square, &straight, &ragOut, &ragIn };
+    EveryProfile every (0.3f);
     for (const auto& c : cases)
         for (bool outward : { true, false })
-            for (SxBevelCallback* profile : profiles)
+            for (SxBevelCallback* profile : every.profiles)
             {
                 const SxImageAlphaByte src = randomShape (c.w, c.h, c.seed);
                 SxImageAlphaByte dst (c.w, c.h);
@@ -151,18 +162,10 @@ TEST (BevelTest, WideRowsWithShapesFarApart)
 {
     struct Case { int w, h, n; unsigned seed; };
     const Case cases[] = { { 160, 40, 6, 21 }, { 170, 20, 10, 22 }, { 97, 50, 2, 23 }, { 120, 14, 20, 24 } };
-    SquareProfile square;
-    SxBevelStraight straight;
-    SxBevelRipOutside ragOut;
-    ragOut.noise.setSeed (4);
-    ragOut.noiseScale = 0.2f;
-    SxBevelRipInside ragIn;
-    ragIn.noise.setSeed (9);
-    ragIn.noiseScale = 3.0f;
-    SxBevelCallback* const profiles[] = { nullptr, &square, &straight, &ragOut, &ragIn };
+    EveryProfile every (3.0f);
     for (const auto& c : cases)
         for (bool outward : { true, false })
-            for (SxBevelCallback* profile : profiles)
+            for (SxBevelCallback* profile : every.profiles)
             {
                 const SxImageAlphaByte src = randomShape (c.w, c.h, c.seed);
                 const auto expected = bytesOf (naiveBevel (src, c.n, outward, profile));
