@@ -365,7 +365,9 @@ bool GenericAppComponent::replayHostAction (bool startDocument)
     suppressPreviewRender = true;
     if (startDocument)
         newProjectFromImage (false);
-    layerManager->readFromPropertySet (set, this, LayerSaveOptions::text());
+    // The same rebuild as an undo's or a preset's: the layers panel, the
+    // controls and the tools let go of the layers it replaces.
+    rebuildStackFrom (set, LayerSaveOptions::text());
     if (layerManager->getNumLayers() == 0 || dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) == nullptr)
         return false;
     return saveOrApply();
