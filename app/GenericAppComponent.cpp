@@ -354,32 +354,17 @@ bool GenericAppComponent::applyToHost()
     if (layerManager == nullptr)
         return false;
 
-    SxPropertySet set;
-    const auto text = lumetra::app::HandoffSession::recordStack (*layerManager, set);
-
-    // The host records these settings, and a replay of its action renders
-    // them as stored: numbers as text of six significant digits. The result
-    // handed back now comes from the very same settings, or a replay could
-    // differ from it by a level here and there (or more, where a rounded
-    // seed picks other fibres).
-    if (! handoff.isReplay())
-        rebuildStackFrom (set, LayerSaveOptions::text());
-
-    const auto render = renderFullResolution();
-    if (render == nullptr)
-    {
+    using Outcome = lumetra::app::HandoffSession::ApplyOutcome;
+    const auto outcome = handoff.apply (
+        *layerManager, [this] (const SxPropertySet& set) { rebuildStackFrom (set, LayerSaveOptions::text()); },
+        [this] { return renderFullResolution(); });
+    if (outcome == Outcome::notRendered)
         showAlert ("Not Applied", "The picture could not be rendered.");
-        return false;
-    }
-
-    if (handoff.handBack (text, *render) != lumetra::app::HandoffStatus::ok)
-    {
+    else if (outcome == Outcome::notHandedBack)
         showAlert ("Not Applied", "The result could not be handed back to the host.");
-        return false;
-    }
-
-    GenericApplication::quitMessageLoop();
-    return true;
+    else
+        GenericApplication::quitMessageLoop();
+    return outcome == Outcome::applied;
 }
 
 void GenericAppComponent::runRenderOnly()

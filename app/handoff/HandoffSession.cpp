@@ -102,6 +102,25 @@ HandoffStatus HandoffSession::handBack (const juce::String& actionText, const Sx
     return writeResult (appName, actionText, render);
 }
 
+HandoffSession::ApplyOutcome HandoffSession::apply (LayerManager& stack,
+                                                   const std::function<void (const SxPropertySet&)>& rebuild,
+                                                   const std::function<SxRef<SxImageRgbaBytes>()>& render) const
+{
+    SxPropertySet settings;
+    const auto text = recordStack (stack, settings);
+
+    // Numbers as text of six significant digits: a result rendered from the
+    // stack as it is could differ from a replay by a level here and there
+    // (or more, where a rounded seed picks other fibres).
+    if (! isReplay())
+        rebuild (settings);
+
+    const auto picture = render();
+    if (picture == nullptr)
+        return ApplyOutcome::notRendered;
+    return handBack (text, *picture) == HandoffStatus::ok ? ApplyOutcome::applied : ApplyOutcome::notHandedBack;
+}
+
 void HandoffSession::scaleMaskToPreview (int width, int height)
 {
     previewMask.reset();

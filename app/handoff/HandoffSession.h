@@ -93,6 +93,22 @@ public:
     // The same, named after the running application ("Lumetra" without one).
     HandoffStatus handBack (const juce::String& actionText, const SxImageRgbaBytes& render) const;
 
+    // What applying the stack to the host came to.
+    enum class ApplyOutcome
+    {
+        applied,
+        notRendered,
+        notHandedBack
+    };
+
+    // Records the stack's settings and hands back the picture `render`
+    // gives (null: nothing is handed back). Outside a replay the stack is
+    // first rebuilt from the recorded settings through `rebuild`: the host
+    // records them as text, and a replay of its action renders them as
+    // stored, so the result handed back now comes from the very same text.
+    ApplyOutcome apply (LayerManager& stack, const std::function<void (const SxPropertySet&)>& rebuild,
+                        const std::function<SxRef<SxImageRgbaBytes>()>& render) const;
+
     // Ends the process with the status's exit code at once: nothing is
     // written and nothing is shown; the waiting plug-in reads the code.
     [[noreturn]] static void endProcess (HandoffStatus status);

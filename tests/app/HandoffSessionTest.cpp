@@ -247,6 +247,45 @@ TEST_F (HandoffSessionTest, TheStartUpCheckIsOnlyForTheHostsThatHandOverAPicture
                                (size_t) picture->getPixelCount() * sizeof (picture->data[0])));
 }
 
+TEST_F (HandoffSessionTest, ApplyingRebuildsFromTheRecordedTextThenHandsTheRenderBack)
+{
+    using Outcome = HandoffSession::ApplyOutcome;
+    LayerManager stack;
+    stack.appendLayer (std::make_unique<StaticImageLayer>());
+    stack.appendLayer (std::make_unique<TypedLayer>());
+
+    juce::StringArray steps;
+    const auto rebuild = [&] (const SxPropertySet& settings)
+    { steps.add ("rebuild " + settings.getValue ("EffectName")); };
+    SxRef<SxImageRgbaBytes> picture;
+    const auto render = [&]
+    {
+        steps.add ("render");
+        return picture;
+    };
+
+    // No request read: the render cannot be handed back.
+    picture = sxMakeRef<SxImageRgbaBytes> (5, 3);
+    EXPECT_EQ (session.apply (stack, rebuild, render), Outcome::notHandedBack);
+    EXPECT_EQ (steps.joinIntoString (", "), "rebuild Torn Edge, render");
+
+    leaveRequest ({ 3, 3, true });
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_EQ (session.readRequest(), HandoffStatus::ok);
+    ASSERT_FALSE (session.isReplay());
+
+    // Nothing rendered: nothing handed back, no signal.
+    steps.clear();
+    picture = nullptr;
+    EXPECT_EQ (session.apply (stack, rebuild, render), Outcome::notRendered);
+    EXPECT_EQ (steps.joinIntoString (", "), "rebuild Torn Edge, render");
+    EXPECT_FALSE (session.getPaths().data.exists());
+
+    picture = session.getRequest().original->clone();
+    EXPECT_EQ (session.apply (stack, rebuild, render), Outcome::applied);
+    EXPECT_TRUE (session.getPaths().data.exists());
+}
+
 using HandoffSessionDeathTest = HandoffSessionTest;
 
 TEST_F (HandoffSessionDeathTest, AMissingRequestEndsTheProcessWithItsCode)
