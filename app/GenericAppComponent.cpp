@@ -25,9 +25,6 @@
 #include "widgets/SxAlertComponent.h"
 #include "widgets/SxMainLookAndFeel.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace
 {
 GenericAppComponent* mainComponentInstance = nullptr;
