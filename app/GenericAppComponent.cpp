@@ -14,6 +14,7 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "layers/document/FullResolutionRender.h"
 #include "app/documents/ParkedOriginal.h"
+#include "app/documents/PhotoOpening.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxPropertySet.h"
@@ -24,9 +25,6 @@
 #include "widgets/SxAlertComponent.h"
 #include "widgets/SxMainLookAndFeel.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace
 {
 GenericAppComponent* mainComponentInstance = nullptr;
@@ -35,14 +33,6 @@ GenericAppComponent::AlertHandler& alertHandlerSlot()
 {
     static GenericAppComponent::AlertHandler handler;
     return handler;
-}
-
-bool nameHasDropEnding (const juce::String& name, const juce::String& projectExtension)
-{
-    for (auto* ending : { "qhp", "JPG", "PNG", "JPEG", "TIF", "TIFF" })
-        if (name.endsWithIgnoreCase (ending))
-            return true;
-    return projectExtension.isNotEmpty() && name.endsWithIgnoreCase (projectExtension);
 }
 } // namespace
 
@@ -274,9 +264,7 @@ void GenericAppComponent::initialiseComplete()
     if (isHost (1))
     {
         // The request must still be there now that the window is up.
-        if (isHostMaskKind (hostKind))
-            if (const auto status = handoff.checkRequest(); status != lumetra::app::HandoffStatus::ok)
-                endHandoff (status);
+        handoff.checkRequestOrEnd (hostKind);
         startTimer (timerLoadExchangeImage, 325);
     }
 }
@@ -295,49 +283,32 @@ void GenericAppComponent::setUpExchangePaths()
         handoff.begin();
 }
 
-void GenericAppComponent::readExchangeHeader()
-{
-    if (! isHostMaskKind (hostKind))
-        return;
-    const auto status = handoff.checkRequest();
-    if (status != lumetra::app::HandoffStatus::ok)
-        endHandoff (status);
-}
+void GenericAppComponent::readExchangeHeader() { handoff.checkRequestOrEnd (hostKind); }
 
 void GenericAppComponent::loadExchangeImage()
 {
     if (! isHostMaskKind (hostKind))
         return;
 
-    const auto status = handoff.readRequest();
-    if (status != lumetra::app::HandoffStatus::ok)
-        endHandoff (status);
-
     // The host's picture becomes the document's photo; its selection comes
     // with the session (the preview shows the unselected area unchanged).
+    auto picture = handoff.readPictureOrEnd();
     currentImageFile = juce::File();
     imageMetadata.clear();
     resolutionX = resolutionY = 72.0f;
-    setPictures (handoff.getRequest().original->clone(), nullptr);
+    setPictures (std::move (picture), nullptr);
 
     exchangeImageLoaded();
 }
 
 void GenericAppComponent::scheduleTestAutoApply()
 {
-#if LUMETRA_TEST_HOOKS
-    // Test builds only: LUMETRA_TEST_AUTO_APPLY_MS applies that long after the
-    // picture opened, as if the user had pressed Apply.
-    if (const auto* value = std::getenv ("LUMETRA_TEST_AUTO_APPLY_MS"); value != nullptr && *value != 0)
+    juce::Component::SafePointer<GenericAppComponent> self (this);
+    lumetra::app::HandoffSession::scheduleTestAutoApply ([self]
     {
-        juce::Component::SafePointer<GenericAppComponent> self (this);
-        juce::Timer::callAfterDelay (juce::jmax (0, juce::String (value).getIntValue()), [self]
-        {
-            if (self != nullptr)
-                self->saveOrApply();
-        });
-    }
-#endif
+        if (self != nullptr)
+            self->saveOrApply();
+    });
 }
 
 void GenericAppComponent::exchangeImageLoaded()
@@ -358,17 +329,16 @@ void GenericAppComponent::exchangeImageLoaded()
 
 bool GenericAppComponent::replayHostAction (bool startDocument)
 {
-    SxPropertySet set;
-    if (! handoff.readReplaySettings (set))
-        return false;
-
-    suppressPreviewRender = true;
-    if (startDocument)
-        newProjectFromImage (false);
-    layerManager->readFromPropertySet (set, this, LayerSaveOptions::text());
-    if (layerManager->getNumLayers() == 0 || dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) == nullptr)
-        return false;
-    return saveOrApply();
+    const bool replayed = handoff.replayInto (*layerManager, [this, startDocument] (const SxPropertySet& set)
+    {
+        suppressPreviewRender = true;
+        if (startDocument)
+            newProjectFromImage (false);
+        // The same rebuild as an undo's or a preset's: the layers panel, the
+        // controls and the tools let go of the layers it replaces.
+        rebuildStackFrom (set, LayerSaveOptions::text());
+    });
+    return replayed && saveOrApply();
 }
 
 void GenericAppComponent::rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options)
@@ -381,40 +351,17 @@ bool GenericAppComponent::applyToHost()
     if (layerManager == nullptr)
         return false;
 
-    SxPropertySet set;
-    layerManager->writeToPropertySet (set, LayerSaveOptions::text());
-    if (auto* first = layerManager->getFirstUserLayer())
-        setPropertyString (set, "EffectName", first->getTypeName());
-    const auto text = lumetra::app::makeActionText (set);
-
-    // The host records these settings, and a replay of its action renders
-    // them as stored: numbers as text of six significant digits. The result
-    // handed back now comes from the very same settings, or a replay could
-    // differ from it by a level here and there (or more, where a rounded
-    // seed picks other fibres).
-    if (! handoff.isReplay())
-        rebuildStackFrom (set, LayerSaveOptions::text());
-
-    const auto render = renderFullResolution();
-    if (render == nullptr)
-    {
+    using Outcome = lumetra::app::HandoffSession::ApplyOutcome;
+    const auto outcome = handoff.apply (
+        *layerManager, [this] (const SxPropertySet& set) { rebuildStackFrom (set, LayerSaveOptions::text()); },
+        [this] { return renderFullResolution(); });
+    if (outcome == Outcome::notRendered)
         showAlert ("Not Applied", "The picture could not be rendered.");
-        return false;
-    }
-
-    juce::String appName = "Lumetra";
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        appName = app->getApplicationName();
-
-    const auto status = handoff.writeResult (appName, text, *render);
-    if (status != lumetra::app::HandoffStatus::ok)
-    {
+    else if (outcome == Outcome::notHandedBack)
         showAlert ("Not Applied", "The result could not be handed back to the host.");
-        return false;
-    }
-
-    GenericApplication::quitMessageLoop();
-    return true;
+    else
+        GenericApplication::quitMessageLoop();
+    return outcome == Outcome::applied;
 }
 
 void GenericAppComponent::runRenderOnly()
@@ -610,14 +557,7 @@ void GenericAppComponent::showAlert (const juce::String& title, const juce::Stri
 
 bool GenericAppComponent::readPhoto (const juce::File& file, SxOpenedPicture& photo)
 {
-    if (! readPictureFile (file, photo))
-        return false;
-    // What the decoder could make of a damaged file opens, and the user is
-    // told that parts of it may be wrong.
-    if (photo.damage.isNotEmpty())
-        showAlert ("Damaged Picture", "The file " + file.getFileName() + " is damaged (" + photo.damage
-                                          + "). What could be read of it is opened; parts of the picture may be wrong.");
-    return true;
+    return lumetra::app::PhotoOpening (&GenericAppComponent::showAlert).read (file, photo);
 }
 
 void GenericAppComponent::getPhoto()
@@ -636,12 +576,8 @@ void GenericAppComponent::openImage (const juce::File& file, bool fitCanvas)
     // that cannot be read (or could not be rendered in the memory free)
     // changes nothing, and the user is told why.
     SxOpenedPicture photo;
-    if (! readPhoto (file, photo))
-    {
-        showAlert ("Photo Not Opened", photo.error.substring (0, 1).toUpperCase() + photo.error.substring (1)
-                                           + ". Nothing was changed.");
+    if (! lumetra::app::PhotoOpening (&GenericAppComponent::showAlert).readOrTell (file, photo))
         return;
-    }
 
     if (settings != nullptr)
         settings->removeValue ("freshProjectUndoCount");
@@ -669,13 +605,9 @@ void GenericAppComponent::newProjectFromImage (bool markFresh)
         settings->setValue ("freshProject", true);
 
     const auto box = getPreviewBounds();
-    const auto size = computePreviewSize (original->width, original->height, (int) (box.right - box.left),
-                                          (int) (box.bottom - box.top));
-    auto preview = sxMakeRef<SxImageRgbaBytes> (size.x, size.y);
-    preview->resampleFrom (*original,
-                           { 0.0f, 0.0f, (float) original->width - 1.0f, (float) original->height - 1.0f },
-                           { 0.0f, 0.0f, (float) size.x - 1.0f, (float) size.y - 1.0f },
-                           isHighQualityPreview() ? SxResampleType (3) : SxResampleType (1));
+    auto preview = lumetra::app::PhotoOpening::makePreview (*original, (int) (box.right - box.left),
+                                                            (int) (box.bottom - box.top), isHighQualityPreview());
+    const int previewWidth = preview->width, previewHeight = preview->height;
 
     setActiveTool (nullptr);
     layerManager->removeAllLayers (true, true);
@@ -684,7 +616,7 @@ void GenericAppComponent::newProjectFromImage (bool markFresh)
 
     // A plug-in host's selection at the preview's size, scaled the same way
     // (only a plug-in run has one).
-    handoff.scaleMaskToPreview (size.x, size.y);
+    handoff.scaleMaskToPreview (previewWidth, previewHeight);
 
     effects.setCallback (this);
 
@@ -737,7 +669,7 @@ bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files
     if (isHost (1))
         return false;
     for (auto& name : files)
-        if (nameHasDropEnding (name, getProjectFileExtension()))
+        if (lumetra::app::PhotoOpening::opensDroppedName (name, getProjectFileExtension()))
             return true;
     return false;
 }
@@ -772,20 +704,12 @@ Layer* GenericAppComponent::cloneLayerPrototype (Layer* prototype)
 
 void GenericAppComponent::selectEffect (int index, bool flag)
 {
-    if (layerManager == nullptr || dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) == nullptr)
-        return;
-
-    auto* prototype = effects.getPrototype (index);
+    auto* prototype = effects.takePrototypeFor (index, layerManager);
     if (prototype == nullptr)
         return;
-
-    effects.releaseCaches();
     setActiveTool (nullptr);
-
-    auto* layer = layerManager->appendLayer (std::unique_ptr<Layer> (cloneLayerPrototype (prototype)));
-    layerManager->selectLayer (layer, true);
-    layer->setNeedsRender (true);
-    layerManager->invalidateFrom (layer, flag);
+    EffectCatalogue::place (*layerManager, std::unique_ptr<Layer> (cloneLayerPrototype (prototype)),
+                            EffectCatalogue::Placement::appendAndSelect, flag);
 }
 
 Layer* GenericAppComponent::addLayerFromPrototype (Layer* prototype, bool flag)
@@ -795,26 +719,10 @@ Layer* GenericAppComponent::addLayerFromPrototype (Layer* prototype, bool flag)
 
     // Always a clone: the registry owns the prototypes, and the stack deletes
     // the layers it holds.
-    std::unique_ptr<Layer> clone (cloneLayerPrototype (prototype));
-    if (clone == nullptr)
-        return nullptr;
-
-    Layer* layer = clone.get();
-    if (isLayersMode())
-    {
-        layerManager->appendLayer (std::move (clone));
-    }
-    else
-    {
-        if (auto* first = layerManager->getFirstUserLayer())
-            layerManager->replaceLayer (std::move (clone), first);
-        else
-            layerManager->appendLayer (std::move (clone));
-        layerManager->selectLayer (layer, true);
-    }
-    layer->setNeedsRender (true);
-    layerManager->invalidateFrom (layer, flag);
-    return layer;
+    return EffectCatalogue::place (*layerManager, std::unique_ptr<Layer> (cloneLayerPrototype (prototype)),
+                                   isLayersMode() ? EffectCatalogue::Placement::append
+                                                  : EffectCatalogue::Placement::replaceFirstAndSelect,
+                                   flag);
 }
 
 void GenericAppComponent::wipeUserDataFolder() { lumetra::platform::deleteFolderContents (getSxProductDataFolder()); }

@@ -4,6 +4,8 @@
 #include "layers/paper/Ripify.h"
 #include "layers/shape/RipShapeLayer.h"
 #include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/tape/TapeEffect.h"
 #include "layers/text/RipTextLayer.h"
@@ -121,6 +123,34 @@ Layer* EffectCatalogue::makeLayer (const Layer* prototype, LayerManager* stack, 
     else
         layer->documentChanged (true);
     layer->setNeedsRender (true);
+    return layer;
+}
+
+Layer* EffectCatalogue::takePrototypeFor (int index, const LayerManager* stack)
+{
+    if (stack == nullptr || dynamic_cast<const StaticImageLayer*> (stack->getLayer (0)) == nullptr)
+        return nullptr;
+    auto* prototype = getPrototype (index);
+    if (prototype != nullptr)
+        releaseCaches();
+    return prototype;
+}
+
+Layer* EffectCatalogue::place (LayerManager& stack, std::unique_ptr<Layer> made, Placement placement, bool flag)
+{
+    if (made == nullptr)
+        return nullptr;
+
+    Layer* layer = made.get();
+    auto* first = placement == Placement::replaceFirstAndSelect ? stack.getFirstUserLayer() : nullptr;
+    if (first != nullptr)
+        stack.replaceLayer (std::move (made), first);
+    else
+        stack.appendLayer (std::move (made));
+    if (placement != Placement::append)
+        stack.selectLayer (layer, true);
+    layer->setNeedsRender (true);
+    stack.invalidateFrom (layer, flag);
     return layer;
 }
 

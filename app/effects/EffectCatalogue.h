@@ -8,6 +8,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Layer;
@@ -69,6 +70,27 @@ public:
     // owns it; null without a prototype.
     static Layer* makeLayer (const Layer* prototype, LayerManager* stack, LayerCallback* callback,
                              const SxImageRgbaBytes* preview);
+
+    // The prototype of the current category's [index] a new layer is made
+    // from, when the stack can take one (its bottom is the photo layer);
+    // every prototype lets go of its cached pictures first. Null, releasing
+    // nothing, otherwise.
+    Layer* takePrototypeFor (int index, const LayerManager* stack);
+
+    // Where a new layer goes: appended and selected (an effect picked from
+    // the category), appended (the layers mode), or in place of the first
+    // layer above the photo (appended when there is none) and selected.
+    enum class Placement
+    {
+        appendAndSelect,
+        append,
+        replaceFirstAndSelect
+    };
+
+    // Puts a new layer into the stack, marked for rendering, and invalidates
+    // the stack from it (`flag` as invalidateFrom takes it). The stack owns
+    // it; null (changing nothing) without a layer.
+    static Layer* place (LayerManager& stack, std::unique_ptr<Layer> layer, Placement placement, bool flag);
 
 private:
     std::vector<Category> categories;

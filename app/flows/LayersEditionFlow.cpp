@@ -8,6 +8,7 @@
 
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/DocumentFileStatus.h"
+#include "app/documents/PhotoOpening.h"
 #include "app/documents/ProjectFile.h"
 #include "app/ThreadedActivityWindow.h"
 #include "app/flows/FlowTimers.h"
@@ -128,12 +129,8 @@ void GenericAppComponentLayers::showProject (lumetra::app::ProjectContents& cont
 
     auto original = contents.originalImage;
     const auto box = getPreviewBounds();
-    const auto size = computePreviewSize (original->width, original->height, (int) (box.right - box.left),
-                                          (int) (box.bottom - box.top));
-    auto preview = sxMakeRef<SxImageRgbaBytes> (size.x, size.y);
-    preview->resampleFrom (*original, { 0.0f, 0.0f, (float) original->width - 1.0f, (float) original->height - 1.0f },
-                           { 0.0f, 0.0f, (float) size.x - 1.0f, (float) size.y - 1.0f },
-                           isHighQualityPreview() ? SxResampleType (3) : SxResampleType (1));
+    auto preview = lumetra::app::PhotoOpening::makePreview (*original, (int) (box.right - box.left),
+                                                            (int) (box.bottom - box.top), isHighQualityPreview());
 
     lumetra::app::rebuildStackFromProject (contents, *layerManager, this, preview, getProjectColourHistory());
     setPictures (std::move (original), std::move (preview));

@@ -3,6 +3,12 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
+#include "app/handoff/HostDetection.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
+
+#include <juce_events/juce_events.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +50,75 @@ HandoffStatus HandoffSession::readRequest()
     previewMask.reset();
     fullMask = request.hostMask;
     return status;
+}
+
+void HandoffSession::checkRequestOrEnd (int hostKind)
+{
+    if (! isHostMaskKind (hostKind))
+        return;
+    if (const auto status = checkRequest(); status != HandoffStatus::ok)
+        endProcess (status);
+}
+
+SxRef<SxImageRgbaBytes> HandoffSession::readPictureOrEnd()
+{
+    if (const auto status = readRequest(); status != HandoffStatus::ok)
+        endProcess (status);
+    return request.original->clone();
+}
+
+juce::String HandoffSession::recordStack (LayerManager& stack, SxPropertySet& settings)
+{
+    stack.writeToPropertySet (settings, LayerSaveOptions::text());
+    if (auto* first = stack.getFirstUserLayer())
+        setPropertyString (settings, "EffectName", first->getTypeName());
+    return makeActionText (settings);
+}
+
+bool HandoffSession::replayInto (LayerManager& stack, const std::function<void (const SxPropertySet&)>& rebuild) const
+{
+    SxPropertySet settings;
+    if (! readReplaySettings (settings))
+        return false;
+    rebuild (settings);
+    return stack.getNumLayers() > 0 && dynamic_cast<StaticImageLayer*> (stack.getLayer (0)) != nullptr;
+}
+
+void HandoffSession::scheduleTestAutoApply (std::function<void()> apply)
+{
+#if LUMETRA_TEST_HOOKS
+    if (const auto* value = std::getenv ("LUMETRA_TEST_AUTO_APPLY_MS"); value != nullptr && *value != 0)
+        juce::Timer::callAfterDelay (juce::jmax (0, juce::String (value).getIntValue()), std::move (apply));
+#else
+    juce::ignoreUnused (apply);
+#endif
+}
+
+HandoffStatus HandoffSession::handBack (const juce::String& actionText, const SxImageRgbaBytes& render) const
+{
+    juce::String appName = "Lumetra";
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        appName = app->getApplicationName();
+    return writeResult (appName, actionText, render);
+}
+
+HandoffSession::ApplyOutcome HandoffSession::apply (LayerManager& stack,
+                                                   const std::function<void (const SxPropertySet&)>& rebuild,
+                                                   const std::function<SxRef<SxImageRgbaBytes>()>& render) const
+{
+    SxPropertySet settings;
+    const auto text = recordStack (stack, settings);
+
+    // Numbers as text of six significant digits: a result rendered from the
+    // stack as it is could differ from a replay by a level here and there
+    // (or more, where a rounded seed picks other fibres).
+    if (! isReplay())
+        rebuild (settings);
+
+    const auto picture = render();
+    if (picture == nullptr)
+        return ApplyOutcome::notRendered;
+    return handBack (text, *picture) == HandoffStatus::ok ? ApplyOutcome::applied : ApplyOutcome::notHandedBack;
 }
 
 void HandoffSession::scaleMaskToPreview (int width, int height)

@@ -9,6 +9,9 @@
 #include "app/handoff/PluginHandoff.h"
 #include "core/geometry/SxGeometry.h"
 
+#include <functional>
+
+class LayerManager;
 class SxPropertySet;
 
 namespace lumetra::app
@@ -34,6 +37,14 @@ public:
     // ok leaves the session as it was; a request without a picture is
     // damagedRequest.
     HandoffStatus readRequest();
+
+    // The start-up check, for the hosts that hand over a picture through
+    // the plug-in's files (`hostKind` of no such host: nothing). A request
+    // that is missing or does not read ends the process with its code.
+    void checkRequestOrEnd (int hostKind);
+    // Reads the whole request, or ends the process as above; a copy of the
+    // host's picture, for the document.
+    SxRef<SxImageRgbaBytes> readPictureOrEnd();
 
     bool isRequestLoaded() const noexcept { return requestLoaded; }
     const HostRequest& getRequest() const noexcept { return request; }
@@ -61,10 +72,42 @@ public:
     // do not read.
     bool readReplaySettings (SxPropertySet& settings) const;
 
+    // The settings the host records for a result of the stack (its layers
+    // as text, "EffectName" the type of its first layer above the photo),
+    // and their action text.
+    static juce::String recordStack (LayerManager& stack, SxPropertySet& settings);
+
+    // A replayed action's settings, rebuilt into the stack by `rebuild`;
+    // false when they are missing, do not read or leave the stack without
+    // the photo layer at its bottom.
+    bool replayInto (LayerManager& stack, const std::function<void (const SxPropertySet&)>& rebuild) const;
+
+    // Test builds only: with LUMETRA_TEST_AUTO_APPLY_MS set, `apply` runs
+    // that many milliseconds later, as if the user had pressed Apply.
+    static void scheduleTestAutoApply (std::function<void()> apply);
+
     // Hands the result back (the request must have been read); ok, or
     // writeFailed with no result signal written.
     HandoffStatus writeResult (const juce::String& applicationName, const juce::String& actionText,
                                const SxImageRgbaBytes& render) const;
+    // The same, named after the running application ("Lumetra" without one).
+    HandoffStatus handBack (const juce::String& actionText, const SxImageRgbaBytes& render) const;
+
+    // What applying the stack to the host came to.
+    enum class ApplyOutcome
+    {
+        applied,
+        notRendered,
+        notHandedBack
+    };
+
+    // Records the stack's settings and hands back the picture `render`
+    // gives (null: nothing is handed back). Outside a replay the stack is
+    // first rebuilt from the recorded settings through `rebuild`: the host
+    // records them as text, and a replay of its action renders them as
+    // stored, so the result handed back now comes from the very same text.
+    ApplyOutcome apply (LayerManager& stack, const std::function<void (const SxPropertySet&)>& rebuild,
+                        const std::function<SxRef<SxImageRgbaBytes>()>& render) const;
 
     // Ends the process with the status's exit code at once: nothing is
     // written and nothing is shown; the waiting plug-in reads the code.

@@ -6,6 +6,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "layers/document/Document.h"
 
 #include <gtest/gtest.h>
@@ -146,5 +147,74 @@ TEST (EffectCatalogue, ALayerIsMadeRandomisedForTheStackAndMarkedForRendering)
     EXPECT_TRUE (layer->needsRender());
     EXPECT_EQ (stack.getNumLayers(), 0); // not in the stack yet
     EXPECT_EQ (prototype.randomized, 0);
+}
+TEST (EffectCatalogue, APrototypeIsTakenOnlyForAStackOnThePhotoLayer)
+{
+    EffectCatalogue catalogue;
+    CountingPrototype a, b;
+    catalogue.addCategory ("One", {});
+    catalogue.addPrototype (&a);
+    catalogue.addPrototype (&b);
+
+    LayerManager bare, onPhoto;
+    bare.appendLayer (std::make_unique<CountingPrototype>());
+    onPhoto.appendLayer (std::make_unique<StaticImageLayer>());
+
+    struct Case { const char* name; const LayerManager* stack; int index; Layer* taken; };
+    const Case cases[] = { { "no stack", nullptr, 0, nullptr },
+                           { "no photo layer", &bare, 0, nullptr },
+                           { "no such prototype", &onPhoto, 2, nullptr },
+                           { "second", &onPhoto, 1, &b } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (catalogue.takePrototypeFor (c.index, c.stack), c.taken);
+    }
+    // Only a prototype taken makes every prototype let go of its caches.
+    EXPECT_EQ (a.releases, 1);
+    EXPECT_EQ (b.releases, 1);
+}
+
+TEST (EffectCatalogue, ANewLayerGoesWhereItsPlacementSays)
+{
+    using Placement = EffectCatalogue::Placement;
+    struct Case
+    {
+        const char* name;
+        Placement placement;
+        int layersAbove;       // user layers before the new one
+        int expectedPosition;  // where the new layer ends
+        int expectedCount;
+        bool selected;
+    };
+    const Case cases[] = {
+        { "append and select", Placement::appendAndSelect, 2, 3, 4, true },
+        { "append", Placement::append, 2, 3, 4, false },
+        { "replace the first", Placement::replaceFirstAndSelect, 2, 1, 3, true },
+        { "replace on the photo alone", Placement::replaceFirstAndSelect, 0, 1, 2, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LayerManager stack;
+        stack.appendLayer (std::make_unique<StaticImageLayer>());
+        for (int i = 0; i < c.layersAbove; ++i)
+            stack.appendLayer (std::make_unique<CountingPrototype>());
+        auto* kept = stack.getLayer (c.layersAbove); // the top layer before
+        if (kept != nullptr && c.layersAbove > 0)
+            stack.selectLayer (kept, false);
+
+        auto* layer = EffectCatalogue::place (stack, std::make_unique<CountingPrototype> ("New"), c.placement, false);
+        ASSERT_NE (layer, nullptr);
+        EXPECT_EQ (stack.getNumLayers(), c.expectedCount);
+        EXPECT_EQ (stack.getLayer (c.expectedPosition), layer);
+        EXPECT_EQ (layer->isSelected(), c.selected);
+        EXPECT_TRUE (layer->needsRender());
+    }
+
+    LayerManager stack;
+    stack.appendLayer (std::make_unique<StaticImageLayer>());
+    EXPECT_EQ (EffectCatalogue::place (stack, nullptr, Placement::appendAndSelect, false), nullptr);
+    EXPECT_EQ (stack.getNumLayers(), 1);
 }
 } // namespace

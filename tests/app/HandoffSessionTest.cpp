@@ -4,13 +4,22 @@
 
 #include "app/handoff/HandoffSession.h"
 
+#include "app/handoff/HostDetection.h"
+#include "plugin/shared/HandoffFormat.h"
+
+#include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixel.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "core/properties/SxPropertySet.h"
 #include "tests/support/TestSupport.h"
 #include "tests/app/HandoffGoldens.h"
 #include "tools/pluginhost/GoldenCases.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace lumetra::app;
 using lumetra::pluginhost::GoldenCase;
@@ -150,12 +159,139 @@ TEST_F (HandoffSessionTest, TheResultGoesBackInTheRequestsLayout)
     }
     SxPropertySet settings;
     setPropertyString (settings, "EffectName", "Invert");
-    ASSERT_EQ (session.writeResult ("Lumetra", makeActionText (settings), render), HandoffStatus::ok);
+    // Handed back outside an application: named "Lumetra", as the goldens are.
+    ASSERT_EQ (session.handBack (makeActionText (settings), render), HandoffStatus::ok);
 
     juce::MemoryBlock written, expected;
     session.getPaths().image.loadFileAsData (written);
     handoffGolden (c, ".result").loadFileAsData (expected);
     EXPECT_TRUE (written == expected);
     EXPECT_EQ (session.getPaths().data.getSize(), 4);
+}
+// A layer above the photo with a type of its own.
+class TypedLayer : public Layer
+{
+public:
+    Layer* createNewInstance() const override { return new TypedLayer(); }
+    juce::String getClassName() const override { return "HandoffSessionTestLayer"; }
+    juce::String getTypeName() const override { return "Torn Edge"; }
+};
+
+TEST_F (HandoffSessionTest, TheStackIsRecordedNamedAfterItsFirstLayerAboveThePhoto)
+{
+    LayerManager stack;
+    stack.appendLayer (std::make_unique<StaticImageLayer>());
+    SxPropertySet photoOnly;
+    const auto photoText = HandoffSession::recordStack (stack, photoOnly);
+    EXPECT_FALSE (photoOnly.getAllProperties().containsKey ("EffectName"));
+    EXPECT_EQ (lumetra::handoff::checkActionText (photoText.toStdString()), "");
+
+    stack.appendLayer (std::make_unique<TypedLayer>());
+    stack.appendLayer (std::make_unique<TypedLayer>());
+    SxPropertySet settings;
+    const auto text = HandoffSession::recordStack (stack, settings);
+    EXPECT_EQ (settings.getValue ("EffectName"), "Torn Edge");
+    EXPECT_EQ (text, makeActionText (settings));
+    EXPECT_EQ (lumetra::handoff::checkActionText (text.toStdString()), "");
+}
+
+TEST_F (HandoffSessionTest, AReplayRebuildsTheStackAndNeedsThePhotoLayerAtItsBottom)
+{
+    LayerManager stack;
+    int rebuilds = 0;
+    juce::var effectName;
+    const auto rebuild = [&] (const SxPropertySet& settings)
+    {
+        ++rebuilds;
+        effectName = settings.getValue ("EffectName");
+    };
+
+    // No recorded action: nothing is rebuilt.
+    EXPECT_FALSE (session.replayInto (stack, rebuild));
+    EXPECT_EQ (rebuilds, 0);
+
+    SxPropertySet recorded;
+    setPropertyString (recorded, "EffectName", "Torn Edge");
+    ASSERT_TRUE (session.getPaths().action.replaceWithText (makeActionText (recorded)));
+
+    // A rebuild that leaves no photo layer at the bottom fails the replay.
+    EXPECT_FALSE (session.replayInto (stack, rebuild));
+    EXPECT_EQ (rebuilds, 1);
+    EXPECT_EQ (effectName, "Torn Edge");
+    stack.appendLayer (std::make_unique<TypedLayer>());
+    EXPECT_FALSE (session.replayInto (stack, rebuild));
+
+    LayerManager sound;
+    sound.appendLayer (std::make_unique<StaticImageLayer>());
+    EXPECT_TRUE (session.replayInto (sound, rebuild));
+    EXPECT_EQ (rebuilds, 3);
+}
+
+TEST_F (HandoffSessionTest, TheStartUpCheckIsOnlyForTheHostsThatHandOverAPicture)
+{
+    // A standalone run has no request to check: the process goes on.
+    session.checkRequestOrEnd (hostStandalone);
+    EXPECT_EQ (session.getName(), "");
+
+    leaveRequest ({ 3, 3, true });
+    ASSERT_FALSE (HasFatalFailure());
+    session.checkRequestOrEnd (hostPhotoshop);
+    EXPECT_EQ (session.getName(), "Lumetra");
+
+    // The picture for the document is a copy of the host's.
+    const auto picture = session.readPictureOrEnd();
+    ASSERT_NE (picture, nullptr);
+    EXPECT_NE (picture.get(), session.getRequest().original.get());
+    EXPECT_EQ (picture->width, session.getRequest().original->width);
+    EXPECT_EQ (0, std::memcmp (picture->data, session.getRequest().original->data,
+                               (size_t) picture->getPixelCount() * sizeof (picture->data[0])));
+}
+
+TEST_F (HandoffSessionTest, ApplyingRebuildsFromTheRecordedTextThenHandsTheRenderBack)
+{
+    using Outcome = HandoffSession::ApplyOutcome;
+    LayerManager stack;
+    stack.appendLayer (std::make_unique<StaticImageLayer>());
+    stack.appendLayer (std::make_unique<TypedLayer>());
+
+    juce::StringArray steps;
+    const auto rebuild = [&] (const SxPropertySet& settings)
+    { steps.add ("rebuild " + settings.getValue ("EffectName")); };
+    SxRef<SxImageRgbaBytes> picture;
+    const auto render = [&]
+    {
+        steps.add ("render");
+        return picture;
+    };
+
+    // No request read: the render cannot be handed back.
+    picture = sxMakeRef<SxImageRgbaBytes> (5, 3);
+    EXPECT_EQ (session.apply (stack, rebuild, render), Outcome::notHandedBack);
+    EXPECT_EQ (steps.joinIntoString (", "), "rebuild Torn Edge, render");
+
+    leaveRequest ({ 3, 3, true });
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_EQ (session.readRequest(), HandoffStatus::ok);
+    ASSERT_FALSE (session.isReplay());
+
+    // Nothing rendered: nothing handed back, no signal.
+    steps.clear();
+    picture = nullptr;
+    EXPECT_EQ (session.apply (stack, rebuild, render), Outcome::notRendered);
+    EXPECT_EQ (steps.joinIntoString (", "), "rebuild Torn Edge, render");
+    EXPECT_FALSE (session.getPaths().data.exists());
+
+    picture = session.getRequest().original->clone();
+    EXPECT_EQ (session.apply (stack, rebuild, render), Outcome::applied);
+    EXPECT_TRUE (session.getPaths().data.exists());
+}
+
+using HandoffSessionDeathTest = HandoffSessionTest;
+
+TEST_F (HandoffSessionDeathTest, AMissingRequestEndsTheProcessWithItsCode)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (session.checkRequestOrEnd (hostPhotoshop), ::testing::ExitedWithCode (handoffExitMissingRequest), "");
+    EXPECT_EXIT (session.readPictureOrEnd(), ::testing::ExitedWithCode (handoffExitMissingRequest), "");
 }
 } // namespace

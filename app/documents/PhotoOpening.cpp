@@ -1,0 +1,47 @@
+#include "app/documents/PhotoOpening.h"
+
+#include "core/images/SxImageRgbaBytes.h"
+
+namespace lumetra::app
+{
+bool PhotoOpening::read (const juce::File& file, SxOpenedPicture& photo) const
+{
+    if (! readPictureFile (file, photo))
+        return false;
+    // What the decoder could make of a damaged file opens, and the user is
+    // told that parts of it may be wrong.
+    if (photo.damage.isNotEmpty() && alert)
+        alert ("Damaged Picture", "The file " + file.getFileName() + " is damaged (" + photo.damage
+                                      + "). What could be read of it is opened; parts of the picture may be wrong.");
+    return true;
+}
+
+bool PhotoOpening::readOrTell (const juce::File& file, SxOpenedPicture& photo) const
+{
+    if (read (file, photo))
+        return true;
+    if (alert)
+        alert ("Photo Not Opened", photo.error.substring (0, 1).toUpperCase() + photo.error.substring (1)
+                                       + ". Nothing was changed.");
+    return false;
+}
+
+bool PhotoOpening::opensDroppedName (const juce::String& name, const juce::String& projectExtension)
+{
+    for (auto* ending : { "qhp", "JPG", "PNG", "JPEG", "TIF", "TIFF" })
+        if (name.endsWithIgnoreCase (ending))
+            return true;
+    return projectExtension.isNotEmpty() && name.endsWithIgnoreCase (projectExtension);
+}
+
+SxRef<SxImageRgbaBytes> PhotoOpening::makePreview (const SxImageRgbaBytes& original, int boxWidth, int boxHeight,
+                                                   bool highQuality)
+{
+    const auto size = computePreviewSize (original.width, original.height, boxWidth, boxHeight);
+    auto preview = sxMakeRef<SxImageRgbaBytes> (size.x, size.y);
+    preview->resampleFrom (original, { 0.0f, 0.0f, (float) original.width - 1.0f, (float) original.height - 1.0f },
+                           { 0.0f, 0.0f, (float) size.x - 1.0f, (float) size.y - 1.0f },
+                           highQuality ? SxResampleType (3) : SxResampleType (1));
+    return preview;
+}
+} // namespace lumetra::app

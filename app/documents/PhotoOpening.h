@@ -1,0 +1,44 @@
+#pragma once
+
+// Opening a photo as a document, without the window: reading it (what a
+// damaged file gives opens, with a notice), what the user is told when it
+// does not open, which dropped files open, and the preview made of the
+// opened picture.
+
+#include "core/files/SxPictureFiles.h"
+
+#include <functional>
+
+namespace lumetra::app
+{
+class PhotoOpening
+{
+public:
+    // Where the notices go: a title and a message.
+    using Alert = std::function<void (const juce::String& title, const juce::String& message)>;
+
+    explicit PhotoOpening (Alert alertToUse) : alert (std::move (alertToUse)) {}
+
+    // Reads a photo; false (with `photo.error` set) tells nothing, the
+    // callers say what failed. A photo read from data the decoder calls
+    // damaged is read, with a "Damaged Picture" notice.
+    bool read (const juce::File& file, SxOpenedPicture& photo) const;
+
+    // The same, and a photo that cannot be read is told as "Photo Not
+    // Opened" with its reason: nothing of the document changes.
+    bool readOrTell (const juce::File& file, SxOpenedPicture& photo) const;
+
+    // Whether a dropped file's name is one this program opens: the photo
+    // kinds, the old project kind and the product's project extension.
+    static bool opensDroppedName (const juce::String& name, const juce::String& projectExtension);
+
+    // The preview of `original` fitted into a box of the given size (its
+    // aspect kept), resampled smoothly for a high-quality preview, else
+    // quickly.
+    static SxRef<SxImageRgbaBytes> makePreview (const SxImageRgbaBytes& original, int boxWidth, int boxHeight,
+                                                bool highQuality);
+
+private:
+    Alert alert;
+};
+} // namespace lumetra::app
