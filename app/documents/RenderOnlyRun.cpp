@@ -1,5 +1,6 @@
 #include "app/documents/RenderOnlyRun.h"
 
+#include "app/documents/ParkedOriginal.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "layers/paper/Ripify.h"
 #include "layers/object/RipObjectLayer.h" // shape and object layers
@@ -17,12 +18,10 @@
 
 namespace
 {
-constexpr const char* parkedFileName = "origBeforeEdit.tmp";
-
 // The parked source photo is removed however the run ends.
 struct ParkedPhoto
 {
-    ~ParkedPhoto() { sxRawImageFile (parkedFileName).deleteFile(); }
+    ~ParkedPhoto() { lumetra::app::removeParkedOriginal(); }
 };
 
 // Every "-r" removed, the quotes taken off, the input before the first
