@@ -1,12 +1,23 @@
 // The layers edition of the main component: its start-up completion on a
-// timer, the save pop-over's timers, and the share flow's hooks and items.
-// Its projects, undo and pop-overs are in app/flows/LayersEditionFlow.cpp.
+// timer, the open and save pop-overs, projects through the project session
+// (the unsaved-changes question, save in place or through the dialog, the
+// file to open afterwards), the question before a photo replaces the
+// document, undo snapshots, the flows' timers, and the share flow's hooks and
+// items.
 
 #include "app/GenericAppComponentLayers.h"
 
+#include "app/ThreadedActivityWindow.h"
+#include "app/documents/DocumentDialogs.h"
+#include "app/documents/DocumentFileStatus.h"
+#include "app/documents/PhotoOpening.h"
+#include "app/documents/ProjectFile.h"
 #include "app/share/ShareFlow.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
+#include "layers/stack/LayerManager.h"
 #include "online/SxEmailSignupDialog.h"
+#include "widgets/SxCallOutBox.h"
 
 // What the share flow asks of the component.
 struct GenericAppComponentLayers::ShareHooks final : ShareFlowOwner
@@ -116,4 +127,245 @@ void GenericAppComponentLayers::timerCallback (int timerId)
     }
     // ---- end document flows ----
     GenericAppComponent::timerCallback (timerId);
+}
+
+//==============================================================================
+// Timers
+
+void GenericAppComponentLayers::startFlowTimer (int timerId, int milliseconds)
+{
+    if (flowTimers == nullptr)
+        flowTimers = std::make_unique<FlowTimers> ([this] (int id) { timerCallback (id); });
+    flowTimers->startTimer (timerId, milliseconds);
+}
+
+bool GenericAppComponentLayers::isFlowTimerRunning (int timerId) const
+{
+    return flowTimers != nullptr && flowTimers->isTimerRunning (timerId);
+}
+
+void GenericAppComponentLayers::setUpTooltips()
+{
+    showNewProjectWizard();
+    setUpWindowTooltips();
+}
+
+//==============================================================================
+// Pop-overs
+
+void GenericAppComponentLayers::popoverItemSelected (SxPopoverComboBox* box, int index)
+{
+    if (box != nullptr)
+        comboItemChosen (box->getName(), index);
+}
+
+void GenericAppComponentLayers::comboItemChosen (const juce::String& boxName, int index)
+{
+    if (boxName == "openProjectImageComboBox")
+    {
+        if (index == 0)
+            getPhoto();
+        else
+            openChooser();
+    }
+    else if (boxName == "saveProjectImageComboBox")
+    {
+        startFlowTimer (index == 0 ? timerSaveOrApply : timerSaveProjectFromPopover, 100);
+    }
+}
+
+//==============================================================================
+// Projects
+
+lumetra::app::ProjectSession& GenericAppComponentLayers::getProjectSession()
+{
+    if (projectSession == nullptr)
+    {
+        // Before the settings exist (a component that was never initialised)
+        // the session works on a settings object of its own.
+        static juce::PropertySet noSettings;
+        juce::PropertySet& store = settings != nullptr ? static_cast<juce::PropertySet&> (*settings) : noSettings;
+        projectSession = std::make_unique<lumetra::app::ProjectSession> (store, *this, getProjectFileExtension());
+    }
+    return *projectSession;
+}
+
+bool GenericAppComponentLayers::openChooser() { return getProjectSession().openChooser(); }
+
+void GenericAppComponentLayers::openProject (const juce::File& file) { getProjectSession().openProject (file); }
+
+bool GenericAppComponentLayers::saveProject (bool openPendingAfterwards)
+{
+    return getProjectSession().saveProject (openPendingAfterwards);
+}
+
+lumetra::app::DocumentFileStatus GenericAppComponentLayers::writeProject (const juce::File& file)
+{
+    if (layerManager == nullptr || document.getBaseImage() == nullptr)
+        return lumetra::app::DocumentFileStatus::noPhoto;
+
+    lumetra::app::ProjectFields fields;
+    fields.originalImage = document.getBaseImage().get();
+    fields.backgroundImage = getProjectBackgroundImage();
+    fields.resolutionX = resolutionX;
+    fields.resolutionY = resolutionY;
+    fields.colourHistory = getProjectColourHistory();
+
+    // Written on the activity window's thread while the message thread waits
+    // in its modal loop: nothing edits the stack meanwhile.
+    auto status = lumetra::app::DocumentFileStatus::cannotWrite;
+    bool written = false;
+    {
+        SaveProjectActivityWindow window;
+        window.writeProject = [&] {
+            status = lumetra::app::writeProjectFile (file, *layerManager, fields);
+            written = true;
+        };
+        window.runThread();
+    }
+    if (! written)
+        status = lumetra::app::writeProjectFile (file, *layerManager, fields);
+    return status;
+}
+
+void GenericAppComponentLayers::showProject (lumetra::app::ProjectContents& contents, const juce::File& file)
+{
+    if (layerManager == nullptr || contents.originalImage == nullptr)
+        return;
+
+    dropAllLayerControls();
+    setActiveTool (nullptr);
+    readProjectFields (contents);
+
+    auto original = contents.originalImage;
+    const auto box = getPreviewBounds();
+    auto preview = lumetra::app::PhotoOpening::makePreview (*original, (int) (box.right - box.left),
+                                                            (int) (box.bottom - box.top), isHighQualityPreview());
+
+    lumetra::app::rebuildStackFromProject (contents, *layerManager, this, preview, getProjectColourHistory());
+    setPictures (std::move (original), std::move (preview));
+
+    currentImageFile = juce::File();
+    imageMetadata.clear();
+    resolutionX = (float) contents.resolutionX;
+    resolutionY = (float) contents.resolutionY;
+
+    effects.setCallback (this);
+
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+        window->setName (file.getFileName());
+
+    showImage (document.getPreview().get());
+    if (canvas != nullptr)
+        canvas->fitToWindow (false);
+    previewPicturesBuilt();
+
+    // A freshly opened project is saved as it is.
+    resetUndo();
+    if (settings != nullptr)
+    {
+        settings->removeValue ("freshProjectUndoCount");
+        settings->setValue ("freshProject", true);
+    }
+    layerChanged();
+
+    showSelectedLayerControls();
+    requestRender();
+}
+
+void GenericAppComponentLayers::openPhoto (const juce::File& file)
+{
+    // After the save the document is saved: the question does not come again.
+    openImage (file, true);
+}
+
+void GenericAppComponentLayers::startNewProject()
+{
+    // The save that "New Project" started has finished: a new document.
+    resetWorkspace();
+    newProject (false);
+}
+
+void GenericAppComponentLayers::reportFailure (const juce::File& file, lumetra::app::DocumentFileStatus status)
+{
+    const bool writing = status == lumetra::app::DocumentFileStatus::cannotWrite;
+    showAlert (writing ? "Project Not Saved" : "Project Not Opened", lumetra::app::failureMessage (status, file));
+}
+
+void GenericAppComponentLayers::saveSettings()
+{
+    if (settings != nullptr)
+        settings->saveIfNeeded();
+}
+
+//==============================================================================
+// Quitting
+
+bool GenericAppComponentLayers::quitRequested()
+{
+    // The plug-in's own quit question covers its case; a render-only run
+    // has nothing to ask about.
+    if (! isHost (1) && ! renderOnly && document.getPreview() != nullptr && getProjectSession().hasUnsavedChanges())
+    {
+        switch (lumetra::app::DocumentDialogs::get().askToSaveChanges())
+        {
+            case lumetra::app::DocumentDialogs::SaveChangesAnswer::cancel: return false;
+            case lumetra::app::DocumentDialogs::SaveChangesAnswer::no: break;
+            case lumetra::app::DocumentDialogs::SaveChangesAnswer::yes:
+                if (! getProjectSession().saveProject (false))
+                    return false;
+                break;
+        }
+    }
+    return GenericAppComponent::quitRequested();
+}
+
+//==============================================================================
+// Photos
+
+void GenericAppComponentLayers::openImage (const juce::File& file, bool fitCanvas)
+{
+    if (asksBeforeOpeningPhoto() && ! getProjectSession().confirmBeforeOpening (file.getFullPathName()))
+        return;
+    openPhotoWithoutAsking (file, fitCanvas);
+}
+
+void GenericAppComponentLayers::openPhotoWithoutAsking (const juce::File& file, bool fitCanvas)
+{
+    dropAllLayerControls();
+    GenericAppComponent::openImage (file, fitCanvas);
+    showSelectedLayerControls();
+}
+
+//==============================================================================
+// Undo
+
+void GenericAppComponentLayers::layerChanged()
+{
+    if (document.getPreview() != nullptr && layerManager != nullptr)
+        undoHistory.record (*layerManager, settings);
+}
+
+void GenericAppComponentLayers::resetUndo() { undoHistory.reset(); }
+
+void GenericAppComponentLayers::undo() { restoreUndoSnapshot (undoHistory.undo()); }
+
+void GenericAppComponentLayers::redo() { restoreUndoSnapshot (undoHistory.redo()); }
+
+void GenericAppComponentLayers::restoreUndoSnapshot (SxPropertySet snapshot)
+{
+    // An empty set: nothing to undo or redo.
+    if (document.getPreview() == nullptr || layerManager == nullptr || snapshot.getAllProperties().size() == 0)
+        return;
+
+    rebuildStackFrom (snapshot, LayerSaveOptions::memory());
+}
+
+void GenericAppComponentLayers::rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options)
+{
+    setActiveTool (nullptr);
+    dropAllLayerControls();
+    layerManager->readFromPropertySet (set, this, options);
+    layerRowsChanged();
+    showSelectedLayerControls();
 }

@@ -1,15 +1,14 @@
 #pragma once
 
 // The layers edition of the main component: projects through the project
-// session, undo snapshots, the open and save pop-overs, the flows' timers
-// (app/flows/LayersEditionFlow.cpp) and the share flow (app/share/).
+// session, undo snapshots (UndoHistory), the open and save pop-overs, the
+// flows' timers and the share flow (app/share/).
 
 #include "app/GenericAppComponent.h"
 
 #include "app/documents/ProjectSession.h"
 #include "app/flows/FlowTimers.h"
-#include "layers/undo/SxUndo.h"
-#include "layers/undo/SxUndoImageCache.h"
+#include "app/documents/UndoHistory.h"
 #include "online/SxProShareController.h"
 #include "online/SxProShareSendToAppController.h"
 #include "widgets/SxCallbacks.h"
@@ -22,10 +21,8 @@ class ShareFlow;
 // The layers edition: every main component of this program runs in layers
 // mode; its start-up completion waits for its timer.
 class GenericAppComponentLayers : public GenericAppComponent,
-                                  // ---- document flows (app/flows/) ----
                                   public SxPopoverComboBoxCallback,
                                   public lumetra::app::ProjectSessionHost,
-                                  // ---- end document flows ----
                                   public SxProShareDialogCallback // share panel (app/share/)
 {
 public:
@@ -35,7 +32,6 @@ public:
     void initialiseComplete() override;
     void timerCallback (int timerId) override;
 
-    // ---- document flows (app/flows/LayersEditionFlow.cpp) ----
     ~GenericAppComponentLayers() override;
 
     // The top bar's pop-overs: "openProjectImageComboBox" (0 get a photo,
@@ -64,7 +60,7 @@ public:
     virtual void showNewProjectWizard() {}
     // The wizard comes first; the window then sets its tooltips.
     void setUpTooltips() override;
-    // ==== Main window (app/window/): the top bar's tooltips ====
+    // The top bar's tooltips (the window's).
     void setUpWindowTooltips();
     // Run by opening a project after the preview pictures are built.
     virtual void previewPicturesBuilt() {}
@@ -88,9 +84,9 @@ public:
     // After each snapshot the undo image cache lets go of the pictures no
     // stored state refers to any more.
     void layerChanged() override;
-    SxUndo& getUndoStore() { return undoStore; }
+    SxUndo& getUndoStore() { return undoHistory.getStore(); }
     // The pictures of the undo snapshots (owned here, emptied with the store).
-    SxUndoImageCache* getUndoImageCache() override { return &undoImageCache; }
+    SxUndoImageCache* getUndoImageCache() override { return &undoHistory.getImageCache(); }
     // The previous or next snapshot becomes the stack (nothing without a
     // document or at either end of the store); the controls are dropped
     // first and shown again for the selected layer afterwards.
@@ -116,11 +112,9 @@ protected:
     void resetUndo();
     void rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options) override;
 
-    SxUndo undoStore;
-    SxUndoImageCache undoImageCache;
+    UndoHistory undoHistory;
     std::unique_ptr<FlowTimers> flowTimers;
     std::unique_ptr<lumetra::app::ProjectSession> projectSession;
-    // ---- end document flows ----
 
 public:
     // ==== Share panel and send-to (the share flow, app/share/): begin ====

@@ -1,102 +1,94 @@
-// The main component's side of the layers' window parts: while one layer is
-// the selected one, its controls (panel, tools, keys) exist; they are
-// dropped before the selection moves on or the layer goes away.
+// The selected layer's controls: built when a layer becomes the one
+// selected, dropped (the window letting go of their pages first) before the
+// selection moves on or the layer goes.
 
-#include "app/program/LumetraAppComponent.h"
+#include "app/flows/LayerControlsFlow.h"
 
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
-#include "panels/presets/PresetManager.h"
+#include "panels/layers/LayerControls.h"
 
-void LumetraAppComponent::dropLayerControls()
+LayerControlsFlow::LayerControlsFlow (LayerControlsFlowOwner& o) : owner (o) {}
+
+LayerControlsFlow::~LayerControlsFlow() { drop(); }
+
+void LayerControlsFlow::drop()
 {
-    if (selectedLayerControls == nullptr)
+    if (controls == nullptr)
     {
-        controlsLayer = nullptr;
+        layer = nullptr;
         return;
     }
 
     // Taken out first: dropping may call back here (the active tool).
-    auto controls = std::move (selectedLayerControls);
-    controlsLayer = nullptr;
+    auto dropped = std::move (controls);
+    layer = nullptr;
 
     // The window lets go of the pages before they go.
-    if (onLayerControlsChanged)
-        onLayerControlsChanged (nullptr);
+    owner.layerControlsChanged (nullptr);
 
-    controls->destroyControls();
-    controls.reset();
+    dropped->destroyControls();
+    dropped.reset();
 }
 
-void LumetraAppComponent::showLayerControls (Layer* layer)
+void LayerControlsFlow::show (Layer* newLayer)
 {
-    dropLayerControls();
+    drop();
 
-    if (layer == nullptr || dynamic_cast<StaticImageLayer*> (layer) != nullptr)
+    if (newLayer == nullptr || dynamic_cast<StaticImageLayer*> (newLayer) != nullptr)
         return;
 
-    controlsTitle = "ADJUST : " + layer->getTypeName();
+    title = "ADJUST : " + newLayer->getTypeName();
 
-    auto controls = LayerControlsRegistry::create (*layer, *this);
-    controls->createControls();
-    if (hasToolStrip())
-        controls->createTools();
-    controls->updateControls();
+    auto made = LayerControlsRegistry::create (*newLayer, owner.getControlsHost());
+    made->createControls();
+    if (owner.buildsLayerTools())
+        made->createTools();
+    made->updateControls();
 
-    selectedLayerControls = std::move (controls);
-    controlsLayer = layer;
-    selectedLayerControls->updateControlStates();
+    controls = std::move (made);
+    layer = newLayer;
+    controls->updateControlStates();
 
-    if (onLayerControlsChanged)
-        onLayerControlsChanged (selectedLayerControls.get());
+    owner.layerControlsChanged (controls.get());
 }
 
-void LumetraAppComponent::syncLayerControlsToSelection()
+void LayerControlsFlow::syncToSelection()
 {
-    // A replayed action of a host shows no panel.
-    if (handoff.isReplay())
+    if (owner.showsNoControls())
     {
-        dropLayerControls();
+        drop();
         return;
     }
 
     Layer* selected = nullptr;
-    if (layerManager != nullptr && layerManager->getSelectedLayers().size() == 1)
-        selected = layerManager->getSelectedLayer();
+    auto* stack = owner.getLayerManager();
+    if (stack != nullptr && stack->getSelectedLayers().size() == 1)
+        selected = stack->getSelectedLayer();
 
-    if (selected != nullptr && selected == controlsLayer && selectedLayerControls != nullptr)
+    if (selected != nullptr && selected == layer && controls != nullptr)
         return;
 
-    showLayerControls (selected);
+    show (selected);
 }
 
-void LumetraAppComponent::setActiveTool (SxTool* tool)
+void LayerControlsFlow::layerGoes (Layer& goingLayer)
 {
-    // The selected layer may refuse a tool.
-    if (tool != nullptr && tool != activeTool && selectedLayerControls != nullptr
-        && ! selectedLayerControls->canUseTool (tool))
-        return;
-    GenericAppComponentLayers::setActiveTool (tool);
+    if (layer == &goingLayer)
+        drop();
 }
 
-void LumetraAppComponent::selectEffect (int index, bool flag)
+bool LayerControlsFlow::refusesTool (SxTool* tool, SxTool* activeTool) const
 {
-    dropLayerControls();
-    GenericAppComponentLayers::selectEffect (index, flag);
-    syncLayerControlsToSelection();
+    return tool != nullptr && tool != activeTool && controls != nullptr && ! controls->canUseTool (tool);
 }
 
-void LumetraAppComponent::newProjectFromImage (bool markFresh)
+void LayerControlsFlow::refresh (Layer& changedLayer)
 {
-    // The stack is rebuilt: no controls may outlive their layer.
-    dropLayerControls();
-    if (auto* browser = getPresetManager()) // tools and preset browser wiring
-        browser->endDeleteMode();
-    GenericAppComponentLayers::newProjectFromImage (markFresh);
-    syncLayerControlsToSelection();
-    if (onLayersChanged) // the layers panel's rows follow the new stack
-        onLayersChanged();
-    if (const auto& original = document.getBaseImage())
-        showDocumentSize (original->width, original->height);
+    if (controls != nullptr && layer == &changedLayer)
+    {
+        controls->updateControls();
+        controls->updateControlStates();
+    }
 }

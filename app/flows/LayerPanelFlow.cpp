@@ -1,10 +1,11 @@
-// The main component's answers to the layers panel and the preset browser:
-// the add menu's prototypes, adding a layer from it (with the first render
-// on timer 'RIPL'), the row operation that puts a new layer into the stack,
-// and the browser's preset-change report.
+// The layer rows: the add menu's prototypes, adding a layer from it (with the
+// first render on timer 'RIPL'), the row operation that puts a new layer into
+// the stack, "Select All", and the placement tool's selection and removal.
 
-#include "app/program/LumetraAppComponent.h"
+#include "app/flows/LayerPanelFlow.h"
 
+#include "app/effects/EffectCatalogue.h"
+#include "core/images/SxImageRgbaBytes.h"
 #include "layers/paper/Ripify.h"
 #include "layers/shape/RipShapeLayer.h"
 #include "layers/tape/TapeEffect.h"
@@ -12,50 +13,56 @@
 #include "layers/stack/LayerManager.h"
 #include "panels/layerlist/LayerController.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cmath>
 
-juce::StringArray LumetraAppComponent::listLayerPrototypes() const
+LayerPanelFlow::LayerPanelFlow (LayerPanelFlowOwner& o) : owner (o) {}
+
+juce::StringArray LayerPanelFlow::listLayerPrototypes() const
 {
     juce::StringArray names;
-    if (! effects.getCategories().empty())
-        for (auto* prototype : effects.getCategories().front().categoryPrototypes)
+    const auto& categories = owner.getEffects().getCategories();
+    if (! categories.empty())
+        for (auto* prototype : categories.front().categoryPrototypes)
             names.add (prototype->getTypeName());
     return names;
 }
 
-Layer* LumetraAppComponent::addLayerRow (Layer* layer)
+Layer* LayerPanelFlow::addLayerRow (Layer* layer)
 {
-    if (layer == nullptr || layerManager == nullptr)
+    auto* stack = owner.getLayerManager();
+    if (layer == nullptr || stack == nullptr)
         return nullptr;
 
     // With the layers panel the row comes with the layer: the panel selects
     // it (its controls follow) and records the undo state.
-    if (auto* panel = getLayerController())
+    if (auto* panel = owner.getLayersPanel())
     {
         auto* row = panel->addLayerRow (std::unique_ptr<Layer> (layer), -1);
         return row != nullptr ? &row->getLayer() : nullptr;
     }
 
-    auto* added = layerManager->addLayerAfterSelection (std::unique_ptr<Layer> (layer));
-    layerManager->selectLayer (added, true);
-    if (onLayersChanged)
-        onLayersChanged();
-    syncLayerControlsToSelection();
-    layerChanged();
+    auto* added = stack->addLayerAfterSelection (std::unique_ptr<Layer> (layer));
+    stack->selectLayer (added, true);
+    owner.layerRowsChanged();
+    owner.syncLayerControls();
+    owner.layerChanged();
     return added;
 }
 
-Layer* LumetraAppComponent::addLayerFromPrototypeIndex (int index)
+Layer* LayerPanelFlow::addLayerFromPrototypeIndex (int index)
 {
-    const auto& categories = effects.getCategories();
+    const auto& categories = owner.getEffects().getCategories();
     if (categories.empty() || ! juce::isPositiveAndBelow (index, categories.front().categoryPrototypes.size()))
         return nullptr;
 
-    auto* layer = cloneLayerPrototype (categories.front().categoryPrototypes[index]);
+    auto* layer = owner.cloneLayerPrototype (categories.front().categoryPrototypes[index]);
     if (layer == nullptr)
         return nullptr;
     lastAddedLayer = layer;
 
+    auto* preview = owner.getDocumentPreview();
     auto& random = juce::Random::getSystemRandom();
     if (auto* paper = dynamic_cast<Ripify*> (layer))
     {
@@ -64,9 +71,9 @@ Layer* LumetraAppComponent::addLayerFromPrototypeIndex (int index)
         paper->getBackgroundItem().isFreeFormAspect = paper->getRipItem().isFreeFormAspect = true;
 
         // A plain paper sheet gets its own size and place.
-        if (paper->getClassName() == LayerClassNames::paper && document.getPreview() != nullptr)
+        if (paper->getClassName() == LayerClassNames::paper && preview != nullptr)
         {
-            const float w = (float) document.getPreview()->width, h = (float) document.getPreview()->height;
+            const float w = (float) preview->width, h = (float) preview->height;
             const float a = random.nextFloat();
             const float s = 0.45f * a + 0.2f;
             const float ry = random.nextFloat();
@@ -80,48 +87,190 @@ Layer* LumetraAppComponent::addLayerFromPrototypeIndex (int index)
         }
     }
 
-    // ---- tools and preset browser wiring: the shape and tape layers ----
     // A shape's picture placement follows the style just drawn; a new tape
     // strip gets its own place on the document.
     if (auto* shape = dynamic_cast<RipShapeLayer*> (layer))
         shape->applyImageStyle();
     if (auto* tape = dynamic_cast<TapeEffect*> (layer))
-        tape->placeNewStrip (document.getPreview().get());
-    // ---- end tools and preset browser wiring ----
+        tape->placeNewStrip (preview);
 
-    startFlowTimer (timerFirstLayerRender, 550);
+    owner.startFirstRenderTimer();
     return addLayerRow (layer);
 }
 
-void LumetraAppComponent::selectAll()
+void LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
 {
-    if (layerManager == nullptr)
+    auto* stack = owner.getLayerManager();
+    auto* preview = owner.getDocumentPreview();
+    const auto& categories = owner.getEffects().getCategories();
+    auto* category = categories.empty() ? nullptr : &categories.front();
+    if (category == nullptr || category->categoryPrototypes.isEmpty() || stack == nullptr || preview == nullptr)
         return;
-    for (int i = 1; i < layerManager->getNumLayers(); ++i)
-        layerManager->selectLayer (layerManager->getLayer (i), false);
-    if (onLayersChanged)
-        onLayersChanged();
-    syncLayerControlsToSelection();
-}
 
-void LumetraAppComponent::presetsChanged()
-{
-    startTimer (timerPresetPreviews, 500);
-}
-
-void LumetraAppComponent::timerCallback (int timerId)
-{
-    if (timerId == timerFirstLayerRender)
+    const float w = (float) preview->width, h = (float) preview->height;
+    auto& random = juce::Random::getSystemRandom();
+    for (auto& path : files)
     {
-        stopTimer (timerId);
-        // The layer may have gone meanwhile.
-        // (findLayer answers the layer count for a layer it does not hold.)
-        if (lastAddedLayer != nullptr && layerManager != nullptr
-            && layerManager->findLayer (lastAddedLayer) < layerManager->getNumLayers())
-            lastAddedLayer->requestRender();
+        const juce::File file (path);
+        if (file.getFileExtension().toLowerCase() == ".qrp")
+            continue;
+
+        auto* layer = category->categoryPrototypes[0]->createNewInstance();
+        layer->randomizeSettings();
+        layer->setManager (stack);
+        layer->setCallback (&owner.getLayerCallback());
+        layer->name = file.getFileNameWithoutExtension();
+        if (auto* paper = dynamic_cast<Ripify*> (layer))
+        {
+            paper->documentChanged (*preview, false);
+            const float s = 0.45f * random.nextFloat() + 0.2f;
+            const double angle = 0.2 * random.nextFloat() - 0.1;
+            const float r3 = random.nextFloat(), r4 = random.nextFloat();
+            for (auto* placement : { (SxTransform*) &paper->getRipItem(), (SxTransform*) &paper->getBackgroundItem() })
+            {
+                placement->scale = { w * s, h * s };
+                placement->orientation = angle;
+                placement->center = { w * (0.6f * r4 + 0.25f), h * (0.6f * r3 + 0.25f) };
+                placement->update();
+            }
+            paper->setBackgroundImage (nullptr, file.getFullPathName());
+        }
+        layer->setNeedsRender (true);
+        const int selected = stack->getSelectedLayerIndex();
+        auto* inserted = selected < 0 ? stack->appendLayer (std::unique_ptr<Layer> (layer))
+                                      : stack->insertLayerAt (std::unique_ptr<Layer> (layer), selected);
+        stack->invalidateFrom (inserted, false);
+    }
+    owner.layerRowsChanged();
+    // The new sheets are a change of the document: undo takes them away.
+    owner.layerChanged();
+    owner.requestRender();
+}
+
+void LayerPanelFlow::firstLayerRenderDue()
+{
+    // The layer may have gone meanwhile.
+    // (findLayer answers the layer count for a layer it does not hold.)
+    auto* stack = owner.getLayerManager();
+    if (lastAddedLayer != nullptr && stack != nullptr && stack->findLayer (lastAddedLayer) < stack->getNumLayers())
+        lastAddedLayer->requestRender();
+}
+
+void LayerPanelFlow::layerGoes (Layer& layer)
+{
+    if (lastAddedLayer == &layer)
+        lastAddedLayer = nullptr;
+}
+
+void LayerPanelFlow::selectAll()
+{
+    auto* stack = owner.getLayerManager();
+    if (stack == nullptr)
+        return;
+    for (int i = 1; i < stack->getNumLayers(); ++i)
+        stack->selectLayer (stack->getLayer (i), false);
+    owner.layerRowsChanged();
+    owner.syncLayerControls();
+}
+
+void LayerPanelFlow::selectLayerRow (Layer* layer, bool additive)
+{
+    if (auto* panel = owner.getLayersPanel())
+    {
+        panel->selectLayerRow (layer, additive);
         return;
     }
-    if (presetTimerCallback (timerId)) // tools and preset browser wiring
+
+    // Without the panel the stack itself takes the selection.
+    auto* stack = owner.getLayerManager();
+    if (stack == nullptr)
         return;
-    GenericAppComponentLayers::timerCallback (timerId);
+    if (layer == nullptr)
+    {
+        if (! additive)
+            stack->deselectAllBut (nullptr, true);
+    }
+    else if (additive)
+    {
+        if (layer->isSelected())
+            stack->deselectAllBut (layer, false);
+        else
+            stack->selectLayer (layer, false);
+    }
+    else
+    {
+        stack->selectLayer (layer, true);
+    }
+
+    owner.layerRowsChanged();
+    owner.syncLayerControls();
+    owner.placementToolFollows();
+}
+
+void LayerPanelFlow::deleteLayerRow (Layer* layer)
+{
+    if (auto* panel = owner.getLayersPanel())
+    {
+        panel->deleteLayerRow (layer);
+        recordDeletionSnapshot();
+        return;
+    }
+
+    // The photo layer stays.
+    auto* stack = owner.getLayerManager();
+    if (layer == nullptr || stack == nullptr || stack->findLayer (layer) <= 0 || stack->findLayer (layer) >= stack->getNumLayers())
+        return;
+
+    // A preview render still reading the stack stops first; its completion
+    // composes the stack as it is then.
+    owner.stopRenderReadingStack();
+    if (layer == owner.getControlsLayer() || layer->isSelected())
+        owner.dropLayerControls();
+    if (lastAddedLayer == layer)
+        lastAddedLayer = nullptr;
+    stack->deleteLayer (layer);
+    stack->invalidateAll();
+
+    owner.layerRowsChanged();
+    owner.syncLayerControls();
+    owner.placementToolFollows();
+    owner.layerChanged();
+    owner.requestRender();
+}
+
+void LayerPanelFlow::recordDeletionSnapshot()
+{
+    // The placement frame's close button deletes every selected sheet, one
+    // row at a time: the deletions become one undo step, recorded once they
+    // are all done.
+    if (deletionSnapshotPending)
+        return;
+    deletionSnapshotPending = true;
+    juce::MessageManager::callAsync ([safe = juce::WeakReference<LayerPanelFlow> (this)]
+                                     {
+                                         if (auto* self = safe.get())
+                                         {
+                                             self->deletionSnapshotPending = false;
+                                             self->owner.layerChanged();
+                                         }
+                                     });
+}
+
+void LayerPanelFlow::removeSelectedLayers()
+{
+    if (auto* panel = owner.getLayersPanel())
+    {
+        // As the panel's own remove button.
+        juce::TextButton remove ("removeLayerButton");
+        panel->controlChanged (&remove);
+        return;
+    }
+
+    auto* stack = owner.getLayerManager();
+    if (stack == nullptr)
+        return;
+    auto selected = stack->getSelectedLayers();
+    for (auto* layer : selected)
+        if (stack->findLayer (layer) > 0)
+            deleteLayerRow (layer);
 }

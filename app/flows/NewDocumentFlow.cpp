@@ -1,18 +1,15 @@
 // How the product starts and clears documents: "New Project" with its
 // unsaved-changes question, the new-project wizard and the document it asks
-// for (a photo, a colour or a paper, always shown through the "Background"
-// paper layer over a transparent base picture), projects with their
-// background photo, the start-up tips and the change of the document's
-// pixel size.
+// for, the first undo state of a new document, the start-up tips and the
+// change of the document's pixel size.
 
-#include "app/program/LumetraAppComponent.h"
+#include "app/flows/NewDocumentFlow.h"
 
-#include "app/documents/ParkedOriginal.h"
+#include "app/documents/ProjectSession.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/content/SxResourcePack.h"
-#include "panels/wizard/SxNewProjectWizard.h"
 #include "core/files/SxImageFile.h"
-#include "core/images/SxImageRgbaBytes.h"
+#include "core/files/SxPictureFiles.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxPropertySet.h"
 #include "layers/paper/Ripify.h"
@@ -20,6 +17,8 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "online/SxInfoWizardController.h"
+#include "panels/wizard/SxNewProjectWizard.h"
+#include "widgets/SxComponent.h"
 
 #include <new>
 
@@ -80,17 +79,19 @@ juce::Image embeddedPicture (const juce::String& name)
 }
 } // namespace
 
+NewDocumentFlow::NewDocumentFlow (NewDocumentFlowOwner& o) : owner (o) {}
+
 //==============================================================================
 // The wizard
 
-void LumetraAppComponent::setNewProjectWizardFactory (SxNewProjectWizardFactory factory)
+void NewDocumentFlow::setWizardFactory (SxNewProjectWizardFactory factory)
 {
     wizardFactorySlot() = std::move (factory);
 }
 
-void LumetraAppComponent::showNewProjectWizard()
+void NewDocumentFlow::showWizard()
 {
-    if (isHost (1) || newProjectWizard != nullptr)
+    if (! owner.offersWizard() || wizard != nullptr)
         return;
 
     auto& factory = wizardFactorySlot();
@@ -99,74 +100,59 @@ void LumetraAppComponent::showNewProjectWizard()
     for (int i = 1; i <= 13; ++i)
         pictures.add (embeddedPicture (juce::String::formatted ("Rip_ProjectWizard_%02d", i)));
 
-    juce::Component* wizard = nullptr;
+    juce::Component* made = nullptr;
     if (factory)
     {
-        wizard = factory (*this, pictures, "infoPage", wizardTipTexts());
+        made = factory (owner.getWizardCallback(), pictures, "infoPage", wizardTipTexts());
     }
     else
     {
         // The program's own start screen; "More Info..." opens the info page.
-        auto* page = new SxNewProjectWizard (this, pictures, "infoPage", wizardTipTexts());
-        juce::Component::SafePointer<LumetraAppComponent> self (this);
-        page->openInfoLink = [self] (const juce::String&)
+        auto* page = new SxNewProjectWizard (&owner.getWizardCallback(), pictures, "infoPage", wizardTipTexts());
+        page->openInfoLink = [self = juce::WeakReference<NewDocumentFlow> (this)] (const juce::String&)
         {
-            if (self != nullptr)
-                self->openInfoPage();
+            if (auto* flow = self.get())
+                flow->owner.openInfoPage();
         };
         page->buildPage();
-        wizard = page;
+        made = page;
     }
+    if (made == nullptr)
+        return;
+
+    wizard = made;
+    owner.getWizardParent().addAndMakeVisible (made);
+    sxSetBounds (*made, "(effectControlComponent.left / 2) - (780 / 2), ((presetControlComponent.top) / 2) - 238, "
+                        "left + 868, top + 544");
+}
+
+void NewDocumentFlow::closeWizard()
+{
     if (wizard == nullptr)
         return;
 
-    newProjectWizard = wizard;
-    addAndMakeVisible (wizard);
-    sxSetBounds (*wizard, "(effectControlComponent.left / 2) - (780 / 2), ((presetControlComponent.top) / 2) - 238, "
-                          "left + 868, top + 544");
+    auto* closing = wizard.getComponent();
+    owner.getWizardParent().removeChildComponent (closing);
+    owner.getWizardCallback().wizardClosed (closing);
+    delete closing;
 }
 
-void LumetraAppComponent::closeNewProjectWizard()
+bool NewDocumentFlow::moveFocusInWizard()
 {
-    if (newProjectWizard == nullptr)
-        return;
-
-    auto* wizard = newProjectWizard.getComponent();
-    removeChildComponent (wizard);
-    wizardClosed (wizard);
-    delete wizard;
-}
-
-void LumetraAppComponent::wizardClosed (juce::Component*) { newProjectWizard = nullptr; }
-
-bool LumetraAppComponent::perform (const InvocationInfo& info)
-{
-    if (info.commandID == commandHidePanels)
-        if (auto* wizard = dynamic_cast<SxNewProjectWizard*> (newProjectWizard.getComponent()))
-            if (wizard->moveFocusBetweenSizeEditors())
-                return true;
-    return GenericAppComponentLayers::perform (info);
-}
-
-void LumetraAppComponent::openProjectRequested (juce::Component*) { openChooser(); }
-
-void LumetraAppComponent::comboItemChosen (const juce::String& boxName, int index)
-{
-    if (boxName == "openProjectImageComboBox" && index == 2)
-        newProject (true);
-    else
-        GenericAppComponentLayers::comboItemChosen (boxName, index);
+    if (auto* page = dynamic_cast<SxNewProjectWizard*> (wizard.getComponent()))
+        return page->moveFocusBetweenSizeEditors();
+    return false;
 }
 
 //==============================================================================
 // New project and reset
 
-void LumetraAppComponent::newProject (bool resetWhenFresh)
+void NewDocumentFlow::newProject (bool resetWhenFresh)
 {
     if (isWizardShowing())
         return;
 
-    auto& session = getProjectSession();
+    auto& session = owner.getProjectSession();
     const bool unsaved = session.hasUnsavedChanges();
 
     // Cancel, a cancelled or failed save, or a save that opens the new
@@ -175,30 +161,29 @@ void LumetraAppComponent::newProject (bool resetWhenFresh)
         return;
 
     if (unsaved || resetWhenFresh)
-        resetWorkspace();
-    showNewProjectWizard();
+        owner.resetWorkspace();
+    owner.showNewProjectWizard();
 }
 
-void LumetraAppComponent::resetWorkspace()
+void NewDocumentFlow::resetWorkspace()
 {
-    dropLayerControls();
-    setActiveTool (nullptr);
+    owner.dropLayerControls();
+    owner.putAwayTool();
 
-    setPictures (nullptr, nullptr);
-    setDocumentPhoto (nullptr);
-    lastAddedLayer = nullptr;
+    owner.setPictures (nullptr, nullptr);
+    owner.setDocumentPhoto (nullptr);
+    owner.forgetLastAddedLayer();
 
-    if (layerManager != nullptr)
+    if (auto* stack = owner.getLayerManager())
     {
-        layerManager->selectLayer (nullptr, true);
-        layerManager->removeAllLayers (true, true);
+        stack->selectLayer (nullptr, true);
+        stack->removeAllLayers (true, true);
     }
-    if (onLayersChanged)
-        onLayersChanged();
+    owner.layerRowsChanged();
 
-    resetUndo();
-    showImage (nullptr);
-    if (settings != nullptr)
+    owner.resetUndo();
+    owner.showImage (nullptr);
+    if (auto* settings = owner.getSettings())
     {
         settings->setValue ("freshProject", true);
         settings->removeValue ("freshProjectUndoCount");
@@ -208,14 +193,16 @@ void LumetraAppComponent::resetWorkspace()
 //==============================================================================
 // The document the wizard asks for
 
-void LumetraAppComponent::setUpBackgroundLayer (int mode, const juce::String& photoPath, SxPixel colour,
-                                                const juce::String& paperName)
+void NewDocumentFlow::setUpBackgroundLayer (int mode, const juce::String& photoPath, SxPixel colour,
+                                            const juce::String& paperName)
 {
-    auto* layer = layerManager != nullptr ? dynamic_cast<Ripify*> (layerManager->getLayer (1)) : nullptr;
-    if (layer == nullptr || document.getPreview() == nullptr)
+    auto* stack = owner.getLayerManager();
+    auto* layer = stack != nullptr ? dynamic_cast<Ripify*> (stack->getLayer (1)) : nullptr;
+    const auto preview = owner.getPreviewPicture();
+    if (layer == nullptr || preview == nullptr)
         return;
 
-    setUpBackgroundPaperLayer (*layer, photoPath, document.getPreview()->width, document.getPreview()->height);
+    setUpBackgroundPaperLayer (*layer, photoPath, preview->width, preview->height);
     if (mode == 1)
     {
         layer->backgroundImagePath = {};
@@ -229,41 +216,41 @@ void LumetraAppComponent::setUpBackgroundLayer (int mode, const juce::String& ph
         layer->imageStyleMode = 2;
     }
 
-    if (selectedLayerControls != nullptr && controlsLayer == layer)
-    {
-        selectedLayerControls->updateControls();
-        selectedLayerControls->updateControlStates();
-    }
+    owner.refreshLayerControls (*layer);
 }
 
-void LumetraAppComponent::showDocumentSize (int width, int height)
+void NewDocumentFlow::showDocumentSize (int width, int height)
 {
     shownDocumentSize = { width, height };
-    if (onDocumentSizeShown)
-        onDocumentSizeShown (width, height);
+    owner.documentSizeShown (width, height);
 }
 
-void LumetraAppComponent::pushFirstSnapshot()
+void NewDocumentFlow::showBaseImageSize()
+{
+    if (const auto base = owner.getBaseImage())
+        showDocumentSize (base->width, base->height);
+}
+
+void NewDocumentFlow::pushFirstSnapshot()
 {
     // The first snapshot of the new document keeps it fresh.
-    resetUndo();
-    if (settings != nullptr)
+    owner.resetUndo();
+    if (auto* settings = owner.getSettings())
     {
         settings->removeValue ("freshProjectUndoCount");
         settings->setValue ("freshProject", true);
     }
-    layerChanged();
+    owner.layerChanged();
 }
 
-void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& request)
+void NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
 {
-    newProjectWizard = nullptr;
+    wizard = nullptr;
 
     const juce::File file = request.imageFile;
-    if (request.backgroundMode == 0 && lumetra::app::isProjectPath (file.getFullPathName(), getProjectFileExtension())
-        && hostKind == hostStandalone)
+    if (request.backgroundMode == 0 && owner.opensAsProject (file))
     {
-        openProject (file);
+        owner.openProject (file);
         return;
     }
 
@@ -272,9 +259,9 @@ void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& reque
     SxRef<SxImageRgbaBytes> base;
     if (request.backgroundMode == 0)
     {
-        if (! readPhoto (file, photo) || photo.picture == nullptr)
+        if (! owner.readPhoto (file, photo) || photo.picture == nullptr)
         {
-            showAlert ("New Project", "The picture " + file.getFullPathName() + " could not be read.");
+            owner.showAlert ("New Project", "The picture " + file.getFullPathName() + " could not be read.");
             return;
         }
         base = sxMakeRef<SxImageRgbaBytes> (photo.picture->width, photo.picture->height);
@@ -283,7 +270,7 @@ void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& reque
     {
         if (! isStorableSize (request.width, request.height))
         {
-            showAlert ("New Project", sizeRangeText());
+            owner.showAlert ("New Project", sizeRangeText());
             return;
         }
         try
@@ -297,68 +284,128 @@ void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& reque
     }
     if (base == nullptr || base->isNull())
     {
-        showAlert ("New Project", "There is not enough memory for a document of that size.");
+        owner.showAlert ("New Project", "There is not enough memory for a document of that size.");
         return;
     }
 
-    if (settings != nullptr)
+    if (auto* settings = owner.getSettings())
     {
         settings->setValue ("freshProject", true);
         settings->setValue ("ImagePath", request.backgroundMode == 0 ? file.getFullPathName() : juce::String());
         settings->removeValue ("freshProjectUndoCount");
     }
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
-        window->setName (request.backgroundMode == 0 ? file.getFileName() : juce::String());
+    owner.setWindowName (request.backgroundMode == 0 ? file.getFileName() : juce::String());
 
-    dropLayerControls();
-    currentImageFile = juce::File();
-    imageMetadata.clear();
-    resolutionX = resolutionY = 72.0f;
+    owner.dropLayerControls();
     if (request.backgroundMode == 0)
     {
-        imageMetadata = photo.metadata;
-        resolutionX = photo.resolutionX;
-        resolutionY = photo.resolutionY;
-        setDocumentPhoto (std::move (photo.picture));
+        owner.setPictureInfo ({}, photo.metadata, photo.resolutionX, photo.resolutionY);
+        owner.setDocumentPhoto (std::move (photo.picture));
     }
     else
     {
-        setDocumentPhoto (nullptr);
+        owner.setPictureInfo ({}, {}, 72.0f, 72.0f);
+        owner.setDocumentPhoto (nullptr);
     }
 
-    setPictures (std::move (base), nullptr);
-    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
-    newProjectFromImage (false);
+    owner.setPictures (std::move (base), nullptr);
+    owner.parkOriginal();
+    owner.newProjectFromImage();
     setUpBackgroundLayer (request.backgroundMode, request.backgroundMode == 0 ? file.getFullPathName() : juce::String(),
                           request.colour, request.paperName);
-    requestRender();
+    owner.requestRender();
 
     pushFirstSnapshot();
-    if (onLayersChanged)
-        onLayersChanged();
-    showDocumentSize (document.getBaseImage()->width, document.getBaseImage()->height);
+    owner.layerRowsChanged();
+    showBaseImageSize();
 }
 
-//==============================================================================
-// Projects
-
-void LumetraAppComponent::openProject (const juce::File& file)
+void NewDocumentFlow::startFromPhoto (const juce::File& file)
 {
-    closeNewProjectWizard();
-    GenericAppComponentLayers::openProject (file);
-    if (const auto& original = document.getBaseImage())
-        showDocumentSize (original->width, original->height);
+    // Read first: a photo that cannot be read changes nothing.
+    SxOpenedPicture photo;
+    if (! owner.readPhoto (file, photo))
+        return;
+    auto base = sxMakeRef<SxImageRgbaBytes> (photo.picture->width, photo.picture->height);
+    if (base == nullptr || base->isNull())
+        return;
+
+    if (auto* settings = owner.getSettings())
+        settings->setValue ("ImagePath", file.getFullPathName());
+    owner.setWindowName (file.getFileName());
+    // The photo that starts the document is the current image file (saves
+    // and send-to name their pictures after it).
+    owner.setPictureInfo (file, photo.metadata, photo.resolutionX, photo.resolutionY);
+
+    owner.setDocumentPhoto (std::move (photo.picture));
+    owner.setPictures (std::move (base), nullptr);
+    owner.parkOriginal();
+    owner.newProjectFromImage();
+
+    auto* stack = owner.getLayerManager();
+    const auto preview = owner.getPreviewPicture();
+    if (auto* paper = stack != nullptr ? dynamic_cast<Ripify*> (stack->getLayer (1)) : nullptr; paper != nullptr && preview != nullptr)
+        setUpBackgroundPaperLayer (*paper, file.getFullPathName(), preview->width, preview->height);
+    // The first undo state is the document with its photo in place.
+    pushFirstSnapshot();
+    owner.layerRowsChanged(); // the rows show the named "Background" layer
+    owner.requestRender();
 }
 
-void LumetraAppComponent::readProjectFields (lumetra::app::ProjectContents& contents)
+void NewDocumentFlow::startFromHostPicture()
 {
-    setDocumentPhoto (contents.backgroundImage);
+    const auto hostPicture = owner.getBaseImage();
+    if (hostPicture == nullptr)
+        return;
+
+    // The host's picture becomes the document's photo; the original under
+    // the paper layers is transparent white of its size.
+    owner.setDocumentPhoto (hostPicture->clone());
+    auto base = sxMakeRef<SxImageRgbaBytes> (hostPicture->width, hostPicture->height);
+    if (owner.getDocumentPhoto() == nullptr || base == nullptr || base->isNull())
+    {
+        owner.endHandoffAsDamaged();
+        return;
+    }
+    base->fill (0x00FFFFFFu);
+    owner.forgetPictureFile();
+    owner.setPictures (std::move (base), nullptr);
+
+    if (owner.isReplay())
+    {
+        if (! owner.replayHostAction())
+            owner.endHandoffAsDamaged();
+        return;
+    }
+
+    owner.parkOriginal();
+    owner.newProjectFromImage();
+    auto* stack = owner.getLayerManager();
+    const auto preview = owner.getPreviewPicture();
+    const auto photo = owner.getDocumentPhoto();
+    if (auto* paper = stack != nullptr ? dynamic_cast<Ripify*> (stack->getLayer (1)) : nullptr; paper != nullptr && preview != nullptr)
+    {
+        setUpBackgroundPaperLayer (*paper, {}, preview->width, preview->height);
+        // The photo keeps its own proportions, as a replay of this document
+        // places it.
+        auto& item = paper->getBackgroundItem();
+        const float aspect = (float) photo->width / (float) photo->height;
+        if (aspect < 1.0f)
+            item.scale.y = item.scale.x / aspect;
+        else
+            item.scale.x = item.scale.y * aspect;
+        item.update();
+    }
+    pushFirstSnapshot(); // the first undo state holds the host's picture
+    owner.layerRowsChanged();
+    owner.requestRender();
+    owner.scheduleTestAutoApply();
 }
 
 //==============================================================================
 // Start-up tips
 
-void LumetraAppComponent::showStartupTips()
+void NewDocumentFlow::showStartupTips()
 {
     juce::Array<juce::Image> pages;
     for (auto* name : { "Rip_Info-01", "Rip_Info-02", "Rip_Info-04", "Rip_Info-05", "Rip_Info-06", "Rip_Info-07",
@@ -370,21 +417,22 @@ void LumetraAppComponent::showStartupTips()
 //==============================================================================
 // Document size
 
-bool LumetraAppComponent::canEditDocumentSize() const
+bool NewDocumentFlow::canEditDocumentSize()
 {
-    if (isWizardShowing() || document.getBaseImage() == nullptr)
+    if (isWizardShowing() || owner.getBaseImage() == nullptr)
         return false;
-    return hostKind != hostPhotoshop;
+    return owner.allowsDocumentSize();
 }
 
-bool LumetraAppComponent::documentSizeApplied (int width, int height)
+bool NewDocumentFlow::documentSizeApplied (int width, int height)
 {
-    if (! canEditDocumentSize() || layerManager == nullptr)
+    auto* stack = owner.getLayerManager();
+    if (! canEditDocumentSize() || stack == nullptr)
         return false;
 
     if (! isStorableSize (width, height))
     {
-        showAlert ("Document Size Not Changed", sizeRangeText());
+        owner.showAlert ("Document Size Not Changed", sizeRangeText());
         return false;
     }
 
@@ -392,11 +440,11 @@ bool LumetraAppComponent::documentSizeApplied (int width, int height)
     SxRef<SxImageRgbaBytes> resized, preview;
     try
     {
-        resized = document.getBaseImage()->clone();
+        resized = owner.getBaseImage()->clone();
         if (resized != nullptr)
             resized->resize (width, height, SxResampleType (3));
 
-        const auto box = getPreviewBounds();
+        const auto box = owner.getPreviewBounds();
         const auto size = computePreviewSize (width, height, (int) (box.right - box.left), (int) (box.bottom - box.top));
         preview = sxMakeRef<SxImageRgbaBytes> (size.x, size.y);
         if (resized != nullptr && ! resized->isNull() && preview != nullptr && ! preview->isNull())
@@ -411,40 +459,38 @@ bool LumetraAppComponent::documentSizeApplied (int width, int height)
     if (resized == nullptr || resized->isNull() || resized->width != width || resized->height != height
         || preview == nullptr || preview->isNull())
     {
-        showAlert ("Document Size Not Changed", "There is not enough memory for a document of that size.");
+        owner.showAlert ("Document Size Not Changed", "There is not enough memory for a document of that size.");
         return false;
     }
 
-    resetUndo();
+    owner.resetUndo();
 
     SxPropertySet set;
-    layerManager->writeToPropertySet (set, LayerSaveOptions::memory());
-    if (layerManager->getSelectedLayers().size() == 1)
-        setPropertyInt (set, "ActiveUndoLayer", layerManager->getSelectedLayerIndex());
+    stack->writeToPropertySet (set, LayerSaveOptions::memory());
+    if (stack->getSelectedLayers().size() == 1)
+        setPropertyInt (set, "ActiveUndoLayer", stack->getSelectedLayerIndex());
 
-    setActiveTool (nullptr);
-    dropLayerControls();
+    owner.putAwayTool();
+    owner.dropLayerControls();
 
-    setPictures (std::move (resized), nullptr);
-    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
+    owner.setPictures (std::move (resized), nullptr);
+    owner.parkOriginal();
 
-    layerManager->removeAllLayers (true, true);
-    layerManager->appendLayer (std::make_unique<StaticImageLayer>());
-    setPictures (document.getBaseImage(), std::move (preview));
-    showImage (document.getPreview().get());
-    if (canvas != nullptr)
-        canvas->fitToWindow (false);
+    stack->removeAllLayers (true, true);
+    stack->appendLayer (std::make_unique<StaticImageLayer>());
+    owner.setPictures (owner.getBaseImage(), std::move (preview));
+    owner.showImage (owner.getPreviewPicture().get());
+    owner.fitCanvas();
 
-    setActiveTool (nullptr);
-    layerManager->readFromPropertySet (set, this, LayerSaveOptions::memory());
+    owner.putAwayTool();
+    stack->readFromPropertySet (set, &owner.getLayerCallback(), LayerSaveOptions::memory());
     // The reader's base layer shows the new preview.
-    setPictures (document.getBaseImage(), document.getPreview());
+    owner.setPictures (owner.getBaseImage(), owner.getPreviewPicture());
 
-    if (onLayersChanged)
-        onLayersChanged();
-    syncLayerControlsToSelection();
+    owner.layerRowsChanged();
+    owner.syncLayerControls();
 
     showDocumentSize (width, height);
-    layerChanged();
+    owner.layerChanged();
     return true;
 }

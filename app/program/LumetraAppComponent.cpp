@@ -1,21 +1,69 @@
 // The product's own operations: its layer types and first effect, the
 // placed-picture box, the built-in presets, and how a dropped photo or the
 // host's picture starts a document drawn by the "Background" paper layer.
-// Its panels, tools, presets and flows are wired in app/window/ and
-// app/flows/.
+// The work of its panels, tools, presets and flows is done by the objects it
+// owns; its overrides hand over to them.
 
 #include "app/program/LumetraAppComponent.h"
 
 #include "app/documents/BuiltInPresets.h"
+#include "app/documents/DocumentDialogs.h"
 #include "app/documents/ParkedOriginal.h"
 #include "app/documents/PresetFile.h"
 #include "app/documents/RenderOnlyRun.h"
+#include "app/program/LumetraAppComponentHooks.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "panels/layerlist/LayerController.h"
+#include "panels/presets/PresetManager.h"
+#include "widgets/SxCallOutBox.h"
+#include "widgets/SxSimpleComponents.h"
+
+#include <cmath>
+
+LumetraAppComponent::LumetraAppComponent()
+    : documentSizeAddon (std::make_unique<DocumentSizeAddon> (*this)),
+      projectColours (std::make_unique<ProjectColours> (colorHistory)),
+      hooks (std::make_unique<Hooks> (*this)),
+      layerControls (std::make_unique<LayerControlsFlow> (*hooks)),
+      layerRows (std::make_unique<LayerPanelFlow> (*hooks)),
+      toolWiring (std::make_unique<ToolWiring> (*hooks)),
+      presetLoading (std::make_unique<PresetBrowserWiring> (*hooks)),
+      presetSaving (std::make_unique<PresetSaving> (*hooks)),
+      newDocument (std::make_unique<NewDocumentFlow> (*hooks))
+{
+    // The adjust panel shows the selected layer's pages, captioned with its
+    // type; it lets go of them before they are dropped.
+    onLayerControlsChanged = [this] (LayerControls* controls)
+    {
+        showLayerControlsPages (controls);
+        if (auto* title = ui.adjustTitleLabel)
+            title->setText (controls != nullptr ? "ADJUST : " + controls->getLayer().getTypeName() : juce::String ("ADJUST"),
+                            juce::dontSendNotification);
+    };
+}
+
+LumetraAppComponent::~LumetraAppComponent()
+{
+    // A preview render still running reads the layers, their controls' and
+    // the document's pictures: it ends before any of them goes.
+    stopRunningRender();
+    // The layer controls go before the layers they show.
+    dropLayerControls();
+    // The layers panel asks nothing more of this component.
+    if (auto* panel = getLayerController())
+        panel->setDelegate (nullptr);
+    onLayerControlsChanged = nullptr;
+    // The layers may still ask for the photo while the stack goes.
+    if (layerManager != nullptr)
+        for (int i = 0; i < layerManager->getNumLayers(); ++i)
+            if (auto* layer = layerManager->getLayer (i))
+                if (layer->getCallback() == this)
+                    layer->setCallback (nullptr);
+}
 
 void LumetraAppComponent::registerLayerPrototypes()
 {
@@ -32,27 +80,290 @@ SxFloatRect LumetraAppComponent::getMaxPlacedImageSize() const
     return { 0.0f, 0.0f, side, side };
 }
 
-LumetraAppComponent::~LumetraAppComponent()
+bool LumetraAppComponent::perform (const InvocationInfo& info)
 {
-    // A preview render still running reads the layers, their controls' and
-    // the document's pictures: it ends before any of them goes.
-    stopRunningRender();
-    // ---- layer controls: they go before the layers they show ----
-    dropLayerControls();
-    // ---- end layer controls ----
-    // ---- panels: the layers panel asks nothing more of this component ----
-    if (auto* panel = getLayerController())
-        panel->setDelegate (nullptr);
-    onLayersChanged = nullptr;
-    onLayerControlsChanged = nullptr;
-    // ---- end panels ----
-    // The layers may still ask for the photo while the stack goes.
-    if (layerManager != nullptr)
-        for (int i = 0; i < layerManager->getNumLayers(); ++i)
-            if (auto* layer = layerManager->getLayer (i))
-                if (layer->getCallback() == this)
-                    layer->setCallback (nullptr);
+    if (info.commandID == commandHidePanels && newDocument->moveFocusInWizard())
+        return true;
+    return GenericAppComponentLayers::perform (info);
 }
+
+void LumetraAppComponent::timerCallback (int timerId)
+{
+    switch (timerId)
+    {
+        case timerFirstLayerRender: stopTimer (timerId); layerRows->firstLayerRenderDue(); return;
+        case timerSavePresetDialogAgain: showSavePresetDialog(); return;
+        case timerSaveLayersPresetDialogAgain: showSaveLayersPresetDialog(); return;
+        case timerPresetPanelRebuild: presetSaving->refreshBrowser(); return;
+        case timerLoadPreset: loadChosenPreset(); return;
+        default: GenericAppComponentLayers::timerCallback (timerId); return;
+    }
+}
+
+//==============================================================================
+// Panels
+
+void LumetraAppComponent::initialise()
+{
+    GenericAppComponentLayers::initialise();
+    colorHistory.loadColorHistory();
+}
+
+juce::Component* LumetraAppComponent::createLayersPanel()
+{
+    auto* panel = new LayerController();
+    panel->setDelegate (this);
+    panel->setLayerManager (layerManager);
+    panel->setLayerCallback (this);
+    panel->setComponentID ("layerContainer");
+    return panel;
+}
+
+LayerController* LumetraAppComponent::getLayerController() const { return dynamic_cast<LayerController*> (ui.layersPanel); }
+
+void LumetraAppComponent::showLayerRows()
+{
+    if (auto* panel = getLayerController())
+    {
+        panel->update();
+        panel->scrollToSelectedRow();
+    }
+}
+
+Layer* LumetraAppComponent::cloneLayerPrototype (Layer* prototype) { return GenericAppComponentLayers::cloneLayerPrototype (prototype); }
+
+void LumetraAppComponent::listLayerPrototypes (SxPopoverComboBox& popover)
+{
+    for (auto& name : listLayerPrototypes())
+        popover.addEntry (name);
+}
+
+void LumetraAppComponent::addLayerFromPrototypeIndex (SxPopoverComboBox*, int index) { addLayerFromPrototypeIndex (index); }
+
+void LumetraAppComponent::destroyLayerControls (Layer& layer)
+{
+    layerControls->layerGoes (layer);
+    layerRows->layerGoes (layer); // its first render must not find it
+}
+
+bool LumetraAppComponent::confirmResetLayers (const juce::String& title, const juce::String& text)
+{
+    return lumetra::app::DocumentDialogs::get().askToResetLayers (title, text);
+}
+
+void LumetraAppComponent::layerRowControlChanged (Layer& layer, juce::Component* control)
+{
+    // The row has set the layer's opacity: the composite is drawn again.
+    if (control != nullptr && control->getName() == "layerOpacitySlider" && layerManager != nullptr)
+    {
+        layerManager->invalidateAbove (&layer, false);
+        layerManager->notifyRenderRequested();
+    }
+}
+
+void LumetraAppComponent::renderRequested (bool showOverlay, const SxFloatRect* region)
+{
+    if (quietRenderOnce)
+    {
+        quietRenderOnce = false;
+        showOverlay = false;
+    }
+    GenericAppComponentLayers::renderRequested (showOverlay, region);
+}
+
+void LumetraAppComponent::buildDocumentSizeReadout (juce::Component& subToolContent)
+{
+    documentSizeAddon->buildReadout (&subToolContent);
+    if (const auto& original = document.getBaseImage())
+        documentSizeAddon->setDocumentSize ((float) original->width, (float) original->height);
+}
+
+void LumetraAppComponent::documentSizeApplied (DocumentSizeAddon*, SxFloatPoint size)
+{
+    documentSizeApplied ((int) std::lround (size.x), (int) std::lround (size.y));
+}
+
+bool LumetraAppComponent::canEditDocumentSize (DocumentSizeAddon*) { return canEditDocumentSize(); }
+
+lumetra::app::ProjectColourHistory* LumetraAppComponent::getProjectColourHistory() { return projectColours.get(); }
+
+void LumetraAppComponent::showProject (lumetra::app::ProjectContents& contents, const juce::File& file)
+{
+    GenericAppComponentLayers::showProject (contents, file);
+    showLayerRows();
+}
+
+//==============================================================================
+// Layer controls (LayerControlsFlow)
+
+LayerControls* LumetraAppComponent::getSelectedLayerControls() const { return layerControls->getControls(); }
+void LumetraAppComponent::showLayerControls (Layer* layer) { layerControls->show (layer); }
+void LumetraAppComponent::dropLayerControls() { layerControls->drop(); }
+void LumetraAppComponent::syncLayerControlsToSelection() { layerControls->syncToSelection(); }
+juce::String LumetraAppComponent::getControlsTitle() const { return layerControls->getTitle(); }
+void LumetraAppComponent::setControlsTitle (const juce::String& title) { layerControls->setTitle (title); }
+
+void LumetraAppComponent::setActiveTool (SxTool* tool)
+{
+    if (! layerControls->refusesTool (tool, activeTool))
+        GenericAppComponentLayers::setActiveTool (tool);
+}
+
+void LumetraAppComponent::selectEffect (int index, bool flag)
+{
+    dropLayerControls();
+    GenericAppComponentLayers::selectEffect (index, flag);
+    syncLayerControlsToSelection();
+}
+
+void LumetraAppComponent::newProjectFromImage (bool markFresh)
+{
+    // The stack is rebuilt: no controls may outlive their layer.
+    dropLayerControls();
+    if (auto* browser = getPresetManager())
+        browser->endDeleteMode();
+    GenericAppComponentLayers::newProjectFromImage (markFresh);
+    syncLayerControlsToSelection();
+    showLayerRows();
+    newDocument->showBaseImageSize();
+}
+
+//==============================================================================
+// The layer rows (LayerPanelFlow)
+
+juce::StringArray LumetraAppComponent::listLayerPrototypes() const { return layerRows->listLayerPrototypes(); }
+Layer* LumetraAppComponent::addLayerFromPrototypeIndex (int index) { return layerRows->addLayerFromPrototypeIndex (index); }
+Layer* LumetraAppComponent::getLastAddedLayer() const { return layerRows->getLastAddedLayer(); }
+Layer* LumetraAppComponent::addLayerRow (Layer* layer) { return layerRows->addLayerRow (layer); }
+void LumetraAppComponent::selectAll() { layerRows->selectAll(); }
+void LumetraAppComponent::selectLayerRow (Layer* layer, bool additive) { layerRows->selectLayerRow (layer, additive); }
+void LumetraAppComponent::deleteLayerRow (Layer* layer) { layerRows->deleteLayerRow (layer); }
+void LumetraAppComponent::removeSelectedLayers() { layerRows->removeSelectedLayers(); }
+
+//==============================================================================
+// New documents and document size (NewDocumentFlow)
+
+void LumetraAppComponent::setNewProjectWizardFactory (SxNewProjectWizardFactory factory)
+{
+    NewDocumentFlow::setWizardFactory (std::move (factory));
+}
+
+void LumetraAppComponent::showNewProjectWizard() { newDocument->showWizard(); }
+void LumetraAppComponent::closeNewProjectWizard() { newDocument->closeWizard(); }
+void LumetraAppComponent::wizardClosed (juce::Component*) { newDocument->wizardClosed(); }
+bool LumetraAppComponent::isWizardShowing() const { return newDocument->isWizardShowing(); }
+juce::Component* LumetraAppComponent::getNewProjectWizard() const { return newDocument->getWizard(); }
+void LumetraAppComponent::openProjectRequested (juce::Component*) { openChooser(); }
+void LumetraAppComponent::newProject (bool resetWhenFresh) { newDocument->newProject (resetWhenFresh); }
+void LumetraAppComponent::resetWorkspace() { newDocument->resetWorkspace(); }
+void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& request) { newDocument->newProjectRequested (request); }
+bool LumetraAppComponent::documentSizeApplied (int width, int height) { return newDocument->documentSizeApplied (width, height); }
+bool LumetraAppComponent::canEditDocumentSize() const { return newDocument->canEditDocumentSize(); }
+juce::Point<int> LumetraAppComponent::getShownDocumentSize() const { return newDocument->getShownDocumentSize(); }
+void LumetraAppComponent::showStartupTips() { NewDocumentFlow::showStartupTips(); }
+void LumetraAppComponent::readProjectFields (lumetra::app::ProjectContents& contents) { setDocumentPhoto (contents.backgroundImage); }
+
+void LumetraAppComponent::comboItemChosen (const juce::String& boxName, int index)
+{
+    if (boxName == "openProjectImageComboBox" && index == 2)
+        newProject (true);
+    else
+        GenericAppComponentLayers::comboItemChosen (boxName, index);
+}
+
+void LumetraAppComponent::openProject (const juce::File& file)
+{
+    closeNewProjectWizard();
+    GenericAppComponentLayers::openProject (file);
+    newDocument->showBaseImageSize();
+}
+
+//==============================================================================
+// Tools (ToolWiring)
+
+std::unique_ptr<SxTool> LumetraAppComponent::createPanTool() { return ToolWiring::createPanTool(); }
+
+std::unique_ptr<SxTool> LumetraAppComponent::createMainPlacementTool()
+{
+    return toolWiring->createMainPlacementTool (*this, *this);
+}
+
+std::vector<SxLayerPlacementHost::ItemLayer> LumetraAppComponent::getItemLayers() { return toolWiring->getItemLayers (layerManager); }
+void LumetraAppComponent::renderRect (const SxFloatRect& rect, bool overlay) { GenericAppComponentLayers::renderRect (rect, overlay); }
+void LumetraAppComponent::layerChanged() { GenericAppComponentLayers::layerChanged(); }
+
+bool LumetraAppComponent::isRenderingFullSize() const
+{
+    // The full-resolution render keeps the tools from drawing meanwhile.
+    return canvas != nullptr && canvas->toolDrawingSuppressed;
+}
+
+//==============================================================================
+// The preset browser (PresetBrowserWiring)
+
+juce::Component* LumetraAppComponent::createPresetBrowser() { return PresetBrowserWiring::createBrowser (*this, *this, getWidth()); }
+PresetManager* LumetraAppComponent::getPresetManager() const { return dynamic_cast<PresetManager*> (ui.presetBrowser); }
+
+void LumetraAppComponent::setPresetThumbnailsEnabled (bool enabled)
+{
+    if (auto* browser = getPresetManager())
+        if (auto* list = browser->getList())
+            list->setEnabled (enabled);
+}
+
+void LumetraAppComponent::setOverlayControlsEnabled (bool enabled)
+{
+    GenericAppComponentLayers::setOverlayControlsEnabled (enabled);
+    if (auto* browser = getPresetManager())
+        browser->setEnabled (enabled);
+}
+
+void LumetraAppComponent::presetChosen (const juce::File& presetFile) { presetLoading->presetChosen (presetFile); }
+bool LumetraAppComponent::loadChosenPreset() { return presetLoading->loadChosenPreset(); }
+void LumetraAppComponent::presetListChanged (const juce::File&) { startTimer (timerPresetPreviews, 1000); }
+void LumetraAppComponent::presetsChanged() { startTimer (timerPresetPreviews, 500); }
+void LumetraAppComponent::randomizeRequested() { presetLoading->randomizeSelectedLayer(); }
+
+void LumetraAppComponent::selectEffectIndex (int index)
+{
+    selectEffect (index, true);
+    layerChanged();
+    startTimer (timerPresetPreviews, 2000);
+}
+
+void LumetraAppComponent::selectCategoryByIndex (int index, int effectIndex, bool render)
+{
+    GenericAppComponentLayers::selectCategoryByIndex (index, effectIndex, render);
+}
+
+void LumetraAppComponent::selectCategoryByName (const juce::String& name, int effectIndex, bool render)
+{
+    GenericAppComponentLayers::selectCategoryByName (name, effectIndex, render);
+}
+
+juce::Array<Layer*> LumetraAppComponent::getCurrentCategoryPrototypes()
+{
+    if (auto* category = getCurrentCategory())
+        return category->categoryPrototypes;
+    return {};
+}
+
+Layer* LumetraAppComponent::getFirstUserLayer() { return layerManager != nullptr ? layerManager->getFirstUserLayer() : nullptr; }
+bool LumetraAppComponent::canvasShowsPicture() { return canvas != nullptr && canvas->getDocumentImage() != nullptr; }
+
+//==============================================================================
+// Saving presets (PresetSaving)
+
+void LumetraAppComponent::showSavePresetDialog() { presetSaving->showSavePresetDialog(); }
+void LumetraAppComponent::showSaveLayersPresetDialog() { presetSaving->showSaveLayersPresetDialog(); }
+void LumetraAppComponent::nameEntered (juce::String name, SxNamingDialog* dialog) { presetSaving->nameChosen (dialog, name); }
+void LumetraAppComponent::nameChosen (SxNamingDialog* dialog, const juce::String& name) { presetSaving->nameChosen (dialog, name); }
+void LumetraAppComponent::writePreset (const juce::String& name, bool layersOnly) { presetSaving->writePreset (name, layersOnly); }
+SxNamingDialog* LumetraAppComponent::getNamingDialog() const { return presetSaving->getNamingDialog(); }
+juce::File LumetraAppComponent::getLastSavedPreset() const { return presetSaving->getLastSavedPreset(); }
+
+//==============================================================================
+// Documents from photos and the host's picture
 
 bool LumetraAppComponent::hasDocument() const
 {
@@ -68,15 +379,13 @@ void LumetraAppComponent::openImage (const juce::File& file, bool)
 
 void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int)
 {
-    // ---- document flows ----
     closeNewProjectWizard();
-    // ---- end document flows ----
     if (files.isEmpty())
         return;
 
     if (hasDocument())
     {
-        addDroppedPictureLayers (files);
+        layerRows->addDroppedPictureLayers (files);
         return;
     }
 
@@ -89,134 +398,13 @@ void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int
         return;
     }
 
-    // Read first: a photo that cannot be read changes nothing.
-    SxOpenedPicture photo;
-    if (! readPhoto (file, photo))
-        return;
-    auto base = sxMakeRef<SxImageRgbaBytes> (photo.picture->width, photo.picture->height);
-    if (base == nullptr || base->isNull())
-        return;
-
-    if (settings != nullptr)
-        settings->setValue ("ImagePath", file.getFullPathName());
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
-        window->setName (file.getFileName());
-    // The photo that starts the document is the current image file (saves
-    // and send-to name their pictures after it).
-    currentImageFile = file;
-    imageMetadata = photo.metadata;
-    resolutionX = photo.resolutionX;
-    resolutionY = photo.resolutionY;
-
-    setDocumentPhoto (std::move (photo.picture));
-    setPictures (std::move (base), nullptr);
-    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
-    newProjectFromImage (false);
-
-    if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && document.getPreview() != nullptr)
-        setUpBackgroundPaperLayer (*paper, file.getFullPathName(), document.getPreview()->width, document.getPreview()->height);
-    // The first undo state is the document with its photo in place.
-    pushFirstSnapshot();
-    if (onLayersChanged) // panels: the rows show the named "Background" layer
-        onLayersChanged();
-    requestRender();
+    newDocument->startFromPhoto (file);
 }
 
 void LumetraAppComponent::exchangeImageLoaded()
 {
-    // ---- document flows ----
     closeNewProjectWizard();
-    // ---- end document flows ----
-    const auto hostPicture = document.getBaseImage();
-    if (hostPicture == nullptr)
-        return;
-
-    // The host's picture becomes the document's photo; the original under
-    // the paper layers is transparent white of its size.
-    setDocumentPhoto (hostPicture->clone());
-    auto base = sxMakeRef<SxImageRgbaBytes> (hostPicture->width, hostPicture->height);
-    if (document.getPhoto() == nullptr || base == nullptr || base->isNull())
-        endHandoff (lumetra::app::HandoffStatus::damagedRequest);
-    base->fill (0x00FFFFFFu);
-    currentImageFile = juce::File();
-    setPictures (std::move (base), nullptr);
-
-    if (handoff.isReplay())
-    {
-        if (! replayHostAction (true))
-            endHandoff (lumetra::app::HandoffStatus::damagedRequest);
-        return;
-    }
-
-    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
-    newProjectFromImage (false);
-    if (auto* paper = dynamic_cast<Ripify*> (layerManager->getLayer (1)); paper != nullptr && document.getPreview() != nullptr)
-    {
-        setUpBackgroundPaperLayer (*paper, {}, document.getPreview()->width, document.getPreview()->height);
-        // The photo keeps its own proportions, as a replay of this document
-        // places it.
-        auto& item = paper->getBackgroundItem();
-        const float aspect = (float) document.getPhoto()->width / (float) document.getPhoto()->height;
-        if (aspect < 1.0f)
-            item.scale.y = item.scale.x / aspect;
-        else
-            item.scale.x = item.scale.y * aspect;
-        item.update();
-    }
-    pushFirstSnapshot(); // the first undo state holds the host's picture
-    if (onLayersChanged) // panels
-        onLayersChanged();
-    requestRender();
-    scheduleTestAutoApply();
-}
-
-void LumetraAppComponent::addDroppedPictureLayers (const juce::StringArray& files)
-{
-    const auto& categories = effects.getCategories();
-    auto* category = categories.empty() ? nullptr : &categories.front();
-    if (category == nullptr || category->categoryPrototypes.isEmpty())
-        return;
-
-    const auto& preview = document.getPreview();
-    const float w = (float) preview->width, h = (float) preview->height;
-    auto& random = juce::Random::getSystemRandom();
-    for (auto& path : files)
-    {
-        const juce::File file (path);
-        if (file.getFileExtension().toLowerCase() == ".qrp")
-            continue;
-
-        auto* layer = category->categoryPrototypes[0]->createNewInstance();
-        layer->randomizeSettings();
-        layer->setManager (layerManager);
-        layer->setCallback (this);
-        layer->name = file.getFileNameWithoutExtension();
-        if (auto* paper = dynamic_cast<Ripify*> (layer))
-        {
-            paper->documentChanged (*preview, false);
-            const float s = 0.45f * random.nextFloat() + 0.2f;
-            const double angle = 0.2 * random.nextFloat() - 0.1;
-            const float r3 = random.nextFloat(), r4 = random.nextFloat();
-            for (auto* placement : { (SxTransform*) &paper->getRipItem(), (SxTransform*) &paper->getBackgroundItem() })
-            {
-                placement->scale = { w * s, h * s };
-                placement->orientation = angle;
-                placement->center = { w * (0.6f * r4 + 0.25f), h * (0.6f * r3 + 0.25f) };
-                placement->update();
-            }
-            paper->setBackgroundImage (nullptr, file.getFullPathName());
-        }
-        layer->setNeedsRender (true);
-        const int selected = layerManager->getSelectedLayerIndex();
-        auto* inserted = selected < 0 ? layerManager->appendLayer (std::unique_ptr<Layer> (layer))
-                                      : layerManager->insertLayerAt (std::unique_ptr<Layer> (layer), selected);
-        layerManager->invalidateFrom (inserted, false);
-    }
-    if (onLayersChanged) // panels
-        onLayersChanged();
-    // The new sheets are a change of the document: undo takes them away.
-    layerChanged();
-    requestRender();
+    newDocument->startFromHostPicture();
 }
 
 //==============================================================================

@@ -3,7 +3,9 @@
 // The product, Lumetra: the main component of the layers edition with its
 // layer types, layers panel, layer controls, tools, preset browser, new
 // documents and document size. Its photo starts the document drawn by the
-// "Background" paper layer.
+// "Background" paper layer. The work of each concern is done by an object it
+// owns (app/flows/, app/window/); its overrides and operations hand over to
+// them.
 
 #include "app/GenericAppComponentLayers.h"
 
@@ -18,24 +20,24 @@
 #include <memory>
 
 class LayerController;
+class LayerControlsFlow;
+class LayerPanelFlow;
+class NewDocumentFlow;
+class PresetBrowserWiring;
+class PresetManager;
+class PresetSaving;
+class ToolWiring;
 
 // The product.
 class LumetraAppComponent : public GenericAppComponentLayers,
-                            // ---- layer controls and document flows (app/flows/) ----
                             public LayerControlsHost,
                             public SxNewProjectWizardCallback,
-                            // ---- end layer controls and document flows ----
-                            // ---- panels (app/window/PanelWiring.cpp) ----
                             public LayerControllerDelegate,
                             public DocumentSizeAddonCallback,
-                            // ---- end panels ----
-                            // ---- tools and preset browser wiring ----
                             public SxLayerPlacementHost,
                             public SxToolRenderHost,
                             public PresetManagerCallback,
                             public PresetBrowserHost,
-                            // ---- end tools and preset browser wiring ----
-                            // ---- saving presets (app/window/PresetSaving.cpp) ----
                             public SxNamingDialogCallback
 {
 public:
@@ -50,7 +52,7 @@ public:
     // width and height boxes; elsewhere it hides or shows the panels.
     bool perform (const InvocationInfo& info) override;
 
-    // ---- panels (app/window/PanelWiring.cpp) ----
+    // ---- panels ----
     void initialise() override;
     // The layers panel, its rows following the stack.
     juce::Component* createLayersPanel() override;
@@ -76,19 +78,18 @@ public:
     // DocumentSizeAddonCallback
     void documentSizeApplied (DocumentSizeAddon* addon, SxFloatPoint size) override;
     bool canEditDocumentSize (DocumentSizeAddon* addon) override;
-    // ---- end panels ----
 
-    // ---- layer controls (app/flows/LayerControlsFlow.cpp) ----
+    // ---- layer controls (LayerControlsFlow) ----
     // While a layer is the selected one its controls exist: built when it
     // becomes selected, dropped when the selection moves on.
-    LayerControls* getSelectedLayerControls() const override { return selectedLayerControls.get(); }
+    LayerControls* getSelectedLayerControls() const override;
     // The layers panel's request: drop the controls shown, then build the
     // layer's (none for null or the photo layer).
     void showLayerControls (Layer* layer) override;
     void dropLayerControls();
     // Builds or drops the controls so that they belong to the selected layer.
     void syncLayerControlsToSelection();
-    juce::String getControlsTitle() const { return controlsTitle; }
+    juce::String getControlsTitle() const;
     // Told whenever the controls were built or dropped (the window lays the
     // pages out).
     std::function<void (LayerControls*)> onLayerControlsChanged;
@@ -99,34 +100,32 @@ public:
 
     // LayerControlsHost (and the tool host both bases share)
     GenericAppDocument* getDocumentCanvas() override { return canvas; }
-    void setControlsTitle (const juce::String& title) override { controlsTitle = title; }
+    void setControlsTitle (const juce::String& title) override;
     void aboutToEditLayer() override { stopRenderBeforeEdit(); }
     juce::Array<SxTool*> getGlobalTools() override { return GenericAppComponentLayers::getGlobalTools(); }
     SxTool* getPanTool() override { return GenericAppComponentLayers::getPanTool(); }
+    // The selected layer may refuse a tool.
     void setActiveTool (SxTool* tool) override;
-
     void selectEffect (int index, bool flag) override;
 
-    // ---- layer categories, presets and the layers panel (app/flows/LayerPanelFlow.cpp) ----
+    // ---- the layer rows (LayerPanelFlow) ----
     // The layers panel's add menu: the type names of the first category.
     juce::StringArray listLayerPrototypes() const;
     // Adds a clone of prototype [index] of the first category above the
     // selection; a plain paper layer gets a random place and size; its first
     // render comes from timer 'RIPL'.
     virtual Layer* addLayerFromPrototypeIndex (int index);
-    Layer* getLastAddedLayer() const { return lastAddedLayer; }
+    Layer* getLastAddedLayer() const;
     // The preset browser changed its presets.
     void presetsChanged() override;
     // Puts a new layer into the stack above the selection, selects it and
     // records an undo state (the layers panel's row operation).
     Layer* addLayerRow (Layer* layer);
-    // The layers panel rebuilds its rows (wired by the window).
-    std::function<void()> onLayersChanged;
     // "Select All": every layer above the photo; with several selected no
     // layer shows its controls.
     void selectAll() override;
 
-    // ---- new documents and document size (app/flows/NewDocumentFlow.cpp) ----
+    // ---- new documents and document size (NewDocumentFlow) ----
     void newProject (bool resetWhenFresh) override;
     void resetWorkspace() override;
     void openProject (const juce::File& file) override;
@@ -135,9 +134,9 @@ public:
     void newProjectRequested (const SxNewProjectSettings& settings) override;
     void wizardClosed (juce::Component* wizard) override;
     void openProjectRequested (juce::Component* wizard) override;
-    bool isWizardShowing() const { return newProjectWizard != nullptr; }
+    bool isWizardShowing() const;
     void closeNewProjectWizard();
-    juce::Component* getNewProjectWizard() const { return newProjectWizard.getComponent(); }
+    juce::Component* getNewProjectWizard() const;
     // How the wizard is made (the program installs the document panel's).
     static void setNewProjectWizardFactory (SxNewProjectWizardFactory factory);
 
@@ -145,9 +144,8 @@ public:
     // side; others are refused with a message and change nothing.
     bool documentSizeApplied (int width, int height);
     bool canEditDocumentSize() const;
-    // The size the read-out shows ("Doc Size: w x h"); wired by the window.
-    juce::Point<int> getShownDocumentSize() const { return shownDocumentSize; }
-    std::function<void (int, int)> onDocumentSizeShown;
+    // The size the read-out shows ("Doc Size: w x h").
+    juce::Point<int> getShownDocumentSize() const;
 
     void showStartupTips() override;
     SxImageRgbaBytes* getProjectBackgroundImage() override { return document.getPhoto().get(); }
@@ -157,7 +155,6 @@ public:
     void comboItemChosen (const juce::String& boxName, int index) override;
 
     void timerCallback (int timerId) override;
-    // ---- end layer controls and document flows ----
 
     // A photo starts a document drawn by the "Background" paper layer when
     // there is none; with a document it becomes a new paper layer.
@@ -204,75 +201,27 @@ public:
     void setUpPresetFolders (bool refresh) override;
     void refreshPresets() override;
 
-private:
-    // Whether the stack holds a document: the photo layer and a preview.
-    bool hasDocument() const;
-    void addDroppedPictureLayers (const juce::StringArray& files);
-
-    // ---- layer controls and document flows ----
-    void dropAllLayerControls() override { dropLayerControls(); }
-    void showSelectedLayerControls() override { syncLayerControlsToSelection(); }
-    void layerRowsChanged() override
-    {
-        if (onLayersChanged)
-            onLayersChanged();
-    }
-    void setUpBackgroundLayer (int mode, const juce::String& photoPath, SxPixel colour, const juce::String& paper);
-    void showDocumentSize (int width, int height);
-    void pushFirstSnapshot();
-
-    std::unique_ptr<LayerControls> selectedLayerControls;
-    Layer* controlsLayer = nullptr;
-    juce::String controlsTitle;
-    Layer* lastAddedLayer = nullptr;
-    juce::Component::SafePointer<juce::Component> newProjectWizard;
-    juce::Point<int> shownDocumentSize;
-    // ---- end layer controls and document flows ----
-
-    // ---- panels ----
-    // The colour history as the project files read and write it.
-    struct ProjectColours : lumetra::app::ProjectColourHistory
-    {
-        explicit ProjectColours (ColorHistoryAddon& h) : history (h) {}
-        void saveToPropertySet (SxPropertySet& set) const override { history.saveToPropertySet (set); }
-        void loadFromPropertySet (const SxPropertySet& set) override { history.loadFromPropertySet (set); }
-        ColorHistoryAddon& history;
-    };
-    std::unique_ptr<DocumentSizeAddon> documentSizeAddon;
-    ColorHistoryAddon colorHistory;
-    std::unique_ptr<ProjectColours> projectColours;
-    bool quietRenderOnce = false;
-    // ---- end panels ----
-    // ---- tools and preset browser wiring ----
-    // (app/window/ToolWiring.cpp, app/window/PresetBrowserWiring.cpp)
-public:
+    // ---- tools (ToolWiring) ----
     // The global tools: the pan tool, and the main placement tool over every
-    // layer that hands out placed items (the item editors are installed with
-    // it, once).
+    // layer that hands out placed items.
     std::unique_ptr<SxTool> createPanTool() override;
-
-    // SxLayerPlacementHost: the layers above the photo with placed items (a
-    // paper layer's sheet through its own sheet answers); the selection and
-    // removal go through the layers panel when it is the real one, else
-    // straight to the stack.
+    // SxLayerPlacementHost: the layers above the photo with placed items;
+    // the selection and removal go through the layers panel when it is the
+    // real one, else straight to the stack (LayerPanelFlow).
     std::vector<ItemLayer> getItemLayers() override;
     void selectLayerRow (Layer* layer, bool additive) override;
     void deleteLayerRow (Layer* layer) override;
     void removeSelectedLayers() override;
-    // One undo snapshot after the rows the placement tool deleted.
-    void recordDeletionSnapshot();
-    bool deletionSnapshotPending = false;
-
     // SxToolRenderHost (and the layers' callback, which shares two calls).
     void renderRect (const SxFloatRect& documentRect, bool editingOverlay) override;
     void layerChanged() override;
     bool isRenderingFullSize() const override;
 
-    // The preset browser.
+    // ---- the preset browser (PresetBrowserWiring) ----
     juce::Component* createPresetBrowser() override;
     void setPresetThumbnailsEnabled (bool enabled) override;
     void setOverlayControlsEnabled (bool enabled) override;
-    class PresetManager* getPresetManager() const;
+    PresetManager* getPresetManager() const;
     // The browser's choice: the preset is loaded 100 ms later on the flow
     // timers (timerLoadPreset), unless a render runs, the component is busy
     // or no photo is open.
@@ -280,8 +229,6 @@ public:
     // Reads the chosen preset and applies it to the stack; a preset that
     // cannot be read changes nothing and the user is told.
     bool loadChosenPreset();
-    // The preset load of the timer dispatcher; false for other ids.
-    bool presetTimerCallback (int timerId);
 
     // PresetManagerCallback
     using GenericAppComponentLayers::isBusy;
@@ -306,17 +253,7 @@ public:
     bool hasPreviewImage() override { return document.getPreview() != nullptr; }
     bool canvasShowsPicture() override;
 
-private:
-    // The sheet answers of the paper layers, kept while their layers are in
-    // the stack.
-    struct ToolWiringState;
-    std::shared_ptr<ToolWiringState> toolWiring;
-    ToolWiringState& getToolWiring();
-    juce::File chosenPresetFile;
-    // ---- end tools and preset browser wiring ----
-
-public:
-    // ---- saving presets (app/window/PresetSaving.cpp) ----
+    // ---- saving presets (PresetSaving) ----
     // The naming dialog "PresetSaveDialog" ("Save Preset") for an effect
     // preset: the menu, the preset browser's "+" and the share menu.
     void showSavePresetDialog() override;
@@ -335,12 +272,39 @@ public:
     // The naming dialog on screen, or null.
     SxNamingDialog* getNamingDialog() const;
     // The preset the last save wrote (empty before any, or when it failed).
-    juce::File getLastSavedPreset() const { return lastSavedPreset; }
+    juce::File getLastSavedPreset() const;
 
 private:
-    void openNamingDialog (const juce::String& dialogName, const juce::String& title);
-    bool presetSaveTimerCallback (int timerId);
-    juce::Component::SafePointer<juce::Component> namingDialog;
-    juce::File lastSavedPreset;
-    // ---- end saving presets ----
+    // Whether the stack holds a document: the photo layer and a preview.
+    bool hasDocument() const;
+    // The layers panel's rows follow the stack.
+    void showLayerRows();
+
+    void dropAllLayerControls() override { dropLayerControls(); }
+    void showSelectedLayerControls() override { syncLayerControlsToSelection(); }
+    void layerRowsChanged() override { showLayerRows(); }
+
+    // The colour history as the project files read and write it.
+    struct ProjectColours : lumetra::app::ProjectColourHistory
+    {
+        explicit ProjectColours (ColorHistoryAddon& h) : history (h) {}
+        void saveToPropertySet (SxPropertySet& set) const override { history.saveToPropertySet (set); }
+        void loadFromPropertySet (const SxPropertySet& set) override { history.loadFromPropertySet (set); }
+        ColorHistoryAddon& history;
+    };
+    std::unique_ptr<DocumentSizeAddon> documentSizeAddon;
+    ColorHistoryAddon colorHistory;
+    std::unique_ptr<ProjectColours> projectColours;
+    bool quietRenderOnce = false;
+
+    // What the objects below ask of the component (app/program/ProductHooks.h);
+    // declared first of them, it goes last.
+    struct Hooks;
+    std::unique_ptr<Hooks> hooks;
+    std::unique_ptr<LayerControlsFlow> layerControls;
+    std::unique_ptr<LayerPanelFlow> layerRows;
+    std::unique_ptr<ToolWiring> toolWiring;
+    std::unique_ptr<PresetBrowserWiring> presetLoading;
+    std::unique_ptr<PresetSaving> presetSaving;
+    std::unique_ptr<NewDocumentFlow> newDocument;
 };

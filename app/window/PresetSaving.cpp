@@ -3,12 +3,11 @@
 // replaced, the writer under its activity window, and the preset browser
 // listing the new file.
 
-#include "app/program/LumetraAppComponent.h"
+#include "app/window/PresetSaving.h"
 
 #include "app/ThreadedActivityWindow.h"
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/PresetFile.h"
-#include "layers/stack/LayerManager.h"
 #include "panels/presets/PresetManager.h"
 #include "widgets/SxNamingDialog.h"
 
@@ -17,40 +16,37 @@ namespace
 constexpr const char* effectPresetDialogName = "PresetSaveDialog";
 } // namespace
 
-SxNamingDialog* LumetraAppComponent::getNamingDialog() const
+PresetSaving::PresetSaving (PresetSavingOwner& o) : owner (o) {}
+
+SxNamingDialog* PresetSaving::getNamingDialog() const
 {
     return dynamic_cast<SxNamingDialog*> (namingDialog.getComponent());
 }
 
-void LumetraAppComponent::openNamingDialog (const juce::String& dialogName, const juce::String& title)
+void PresetSaving::openNamingDialog (const juce::String& dialogName, const juce::String& title)
 {
     // One naming dialog at a time: a new one replaces the one on screen,
     // whose name then no longer counts.
     if (auto* old = getNamingDialog())
     {
         if (old->isCurrentlyModal (false))
-            hideOverlay (old);
+            owner.hideOverlay (old);
         delete old;
     }
-    namingDialog = new SxNamingDialog (dialogName, this, title);
+    namingDialog = new SxNamingDialog (dialogName, &owner.getNamingCallback(), title);
 }
 
-void LumetraAppComponent::showSavePresetDialog()
+void PresetSaving::showSavePresetDialog()
 {
     openNamingDialog (effectPresetDialogName, "Save Preset");
 }
 
-void LumetraAppComponent::showSaveLayersPresetDialog()
+void PresetSaving::showSaveLayersPresetDialog()
 {
     openNamingDialog (lumetra::app::layerPresetDialogName, "Save selected Layer(s) as Preset");
 }
 
-void LumetraAppComponent::nameEntered (juce::String name, SxNamingDialog* dialog)
-{
-    nameChosen (dialog, name);
-}
-
-void LumetraAppComponent::nameChosen (SxNamingDialog* dialog, const juce::String& name)
+void PresetSaving::nameChosen (SxNamingDialog* dialog, const juce::String& name)
 {
     using namespace lumetra::app;
 
@@ -58,75 +54,71 @@ void LumetraAppComponent::nameChosen (SxNamingDialog* dialog, const juce::String
         return;
 
     const auto kind = presetKindForDialog (dialog->getName());
-    const auto folder = getPresetFolder();
+    const auto folder = owner.getPresetFolder();
 
-    if (canvas != nullptr)
-        canvas->setMouseCursor (juce::MouseCursor::NormalCursor);
+    owner.aboutToAsk();
     const auto decision = decidePresetSave (folder, name, DocumentDialogs::get());
-    if (activeTool != nullptr)
-        activeTool->prepareTool();
+    owner.doneAsking();
 
     switch (decision)
     {
         case PresetSaveDecision::ignore: return;
-        case PresetSaveDecision::askNameAgain:
-            startFlowTimer (kind == PresetKind::layer ? timerSaveLayersPresetDialogAgain : timerSavePresetDialogAgain, 400);
-            return;
+        case PresetSaveDecision::askNameAgain: owner.askNameAgainLater (kind == PresetKind::layer); return;
         case PresetSaveDecision::write: break;
     }
 
     // A preview render still reading the stack is stopped first: the writer
     // composes the stack on the activity window's thread.
-    stopRunningRender();
+    owner.stopRender();
     lastSavedPreset = juce::File();
 
-    SavePresetActivityWindow window;
-    window.presetName = name;
-    window.layerPreset = kind == PresetKind::layer;
-    window.writePreset = [this] (const juce::String& presetName, bool layerPreset) { writePreset (presetName, layerPreset); };
-    window.runThread (juce::Thread::Priority::normal);
+    const bool layerPreset = kind == PresetKind::layer;
+    owner.runPresetWriter (name, layerPreset, [this, name, layerPreset] { writePreset (name, layerPreset); });
 
     if (lastSavedPreset == juce::File())
-        showAlert ("Preset Not Saved", "The preset \"" + name + "\" could not be written to " + folder.getFullPathName() + ".");
+        owner.showAlert ("Preset Not Saved", "The preset \"" + name + "\" could not be written to " + folder.getFullPathName() + ".");
 
     // Whatever went before the save may have left the controls disabled.
     if (juce::Component::getNumCurrentlyModalComponents() == 0)
-        setOverlayControlsEnabled (true);
+        owner.enableOverlayControls();
 
-    startFlowTimer (timerPresetPanelRebuild, 400);
-    startTimer (timerPresetPreviews, 2000);
+    owner.refreshBrowserLater();
+    owner.refreshPreviewsLater();
 }
 
-void LumetraAppComponent::writePreset (const juce::String& name, bool selectedLayersOnly)
+void PresetSaving::writePreset (const juce::String& name, bool selectedLayersOnly)
 {
     using namespace lumetra::app;
 
-    if (layerManager == nullptr)
+    auto* stack = owner.getLayerManager();
+    if (stack == nullptr)
         return;
 
     const auto kind = selectedLayersOnly ? PresetKind::layer : PresetKind::effect;
-    const auto folder = getPresetFolder();
+    const auto folder = owner.getPresetFolder();
 
-    // The thumbnail comes from the preview-size composite of the stack.
-    auto* composite = layerManager->renderComposite (previewRequest()).get();
-    if (writePresetFile (folder, name, kind, *layerManager, composite) == DocumentFileStatus::ok)
+    // The thumbnail comes from the preview-size composite of the stack (held
+    // while the file is written).
+    const auto composite = stack->renderComposite (owner.previewRequest());
+    if (writePresetFile (folder, name, kind, *stack, composite.get()) == DocumentFileStatus::ok)
         lastSavedPreset = folder.getChildFile (name + presetExtension (kind));
 }
 
-bool LumetraAppComponent::presetSaveTimerCallback (int timerId)
+void PresetSaving::refreshBrowser()
 {
-    switch (timerId)
+    if (auto* browser = owner.getPresetBrowser())
     {
-        case timerSavePresetDialogAgain: showSavePresetDialog(); return true;
-        case timerSaveLayersPresetDialogAgain: showSaveLayersPresetDialog(); return true;
-        case timerPresetPanelRebuild:
-            if (auto* browser = getPresetManager())
-            {
-                if (lastSavedPreset != juce::File())
-                    browser->forgetRenderedPreview (lastSavedPreset);
-                browser->buildOrRefresh();
-            }
-            return true;
-        default: return false;
+        if (lastSavedPreset != juce::File())
+            browser->forgetRenderedPreview (lastSavedPreset);
+        browser->buildOrRefresh();
     }
+}
+
+void PresetSaving::runUnderActivityWindow (const juce::String& name, bool layerPreset, std::function<void()> write)
+{
+    SavePresetActivityWindow window;
+    window.presetName = name;
+    window.layerPreset = layerPreset;
+    window.writePreset = [&write] (const juce::String&, bool) { write(); };
+    window.runThread (juce::Thread::Priority::normal);
 }

@@ -1,0 +1,99 @@
+#pragma once
+
+// The layer rows: the layers panel's add menu (the first category's
+// prototypes), a new layer put into the stack above the selection (with its
+// first render a little later), "Select All", and the selection and removal
+// of rows the placement tool asks for. With the real layers panel the rows
+// go through it; without it (a panel of another kind, or none) straight to
+// the stack.
+
+#include <juce_core/juce_core.h>
+
+class EffectCatalogue;
+class Layer;
+class LayerCallback;
+class LayerController;
+class LayerManager;
+class SxImageRgbaBytes;
+
+// What the layer rows ask of the main component.
+class LayerPanelFlowOwner
+{
+public:
+    virtual ~LayerPanelFlowOwner() = default;
+    virtual LayerManager* getLayerManager() = 0;
+    // The real layers panel, or null.
+    virtual LayerController* getLayersPanel() = 0;
+    virtual const EffectCatalogue& getEffects() = 0;
+    // The callback of the layers made here.
+    virtual LayerCallback& getLayerCallback() = 0;
+    // A new layer from a prototype (null when none can be made).
+    virtual Layer* cloneLayerPrototype (Layer* prototype) = 0;
+    // The document's preview (null without a document).
+    virtual SxImageRgbaBytes* getDocumentPreview() = 0;
+    // The panel's rows follow the stack.
+    virtual void layerRowsChanged() = 0;
+    // The controls follow the selection.
+    virtual void syncLayerControls() = 0;
+    // The layer goes: controls that show it are dropped.
+    virtual void dropLayerControls() = 0;
+    virtual Layer* getControlsLayer() = 0;
+    // A render still reading the stack stops and is waited for.
+    virtual void stopRenderReadingStack() = 0;
+    // The placement tool follows the selection or the stack.
+    virtual void placementToolFollows() = 0;
+    // An undo state of the stack as it is.
+    virtual void layerChanged() = 0;
+    virtual void requestRender() = 0;
+    // Runs firstLayerRenderDue a little later (550 ms).
+    virtual void startFirstRenderTimer() = 0;
+};
+
+class LayerPanelFlow
+{
+public:
+    explicit LayerPanelFlow (LayerPanelFlowOwner& owner);
+
+    // The add menu: the type names of the first category.
+    juce::StringArray listLayerPrototypes() const;
+    // Adds a clone of prototype [index] of the first category above the
+    // selection; a paper layer shows a colour or a paper at random, a plain
+    // paper sheet gets a random place and size; its first render comes
+    // from the timer. Null for an index outside the category.
+    Layer* addLayerFromPrototypeIndex (int index);
+    // Each dropped picture (not a project) becomes a new layer of the first
+    // prototype named after the file, above the selection; a paper sheet
+    // shows the picture at a random place, size and slight angle. One undo
+    // state for them all. Needs a document (a preview).
+    void addDroppedPictureLayers (const juce::StringArray& files);
+    // Puts a new layer into the stack above the selection, selects it and
+    // records an undo state.
+    Layer* addLayerRow (Layer* layer);
+    // The timer's first render of the layer last added, when it is still in
+    // the stack.
+    void firstLayerRenderDue();
+    Layer* getLastAddedLayer() const { return lastAddedLayer; }
+    // The layer goes: its first render must not find it.
+    void layerGoes (Layer& layer);
+    void forgetLastAddedLayer() { lastAddedLayer = nullptr; }
+
+    // "Select All": every layer above the photo.
+    void selectAll();
+    // The placement tool's selection: one layer, one more (additive: a
+    // selected layer leaves the selection), or none.
+    void selectLayerRow (Layer* layer, bool additive);
+    // Removes one row (never the photo layer's); through the panel, the
+    // removals of one gesture become one undo step.
+    void deleteLayerRow (Layer* layer);
+    void removeSelectedLayers();
+    // One undo state after every row of the gesture is gone.
+    void recordDeletionSnapshot();
+    bool isDeletionSnapshotPending() const { return deletionSnapshotPending; }
+
+private:
+    LayerPanelFlowOwner& owner;
+    Layer* lastAddedLayer = nullptr;
+    bool deletionSnapshotPending = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (LayerPanelFlow)
+};

@@ -1,0 +1,163 @@
+#pragma once
+
+// How the product starts and clears documents: "New Project" with its
+// unsaved-changes question, the new-project wizard and the document it asks
+// for (a photo, a colour or a paper, always shown through the "Background"
+// paper layer over a transparent base picture), the first undo state of a
+// new document, the start-up tips and the change of the document's pixel
+// size.
+
+#include "app/flows/NewProjectWizardSeam.h"
+#include "core/geometry/SxGeometry.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/images/SxSmartPtr.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Layer;
+class LayerCallback;
+class LayerManager;
+struct SxOpenedPicture;
+
+namespace lumetra::app
+{
+class ProjectSession;
+}
+
+// What the document flow asks of the main component.
+class NewDocumentFlowOwner
+{
+public:
+    virtual ~NewDocumentFlowOwner() = default;
+
+    // ---- the wizard ----
+    // A plug-in run shows no wizard.
+    virtual bool offersWizard() = 0;
+    virtual SxNewProjectWizardCallback& getWizardCallback() = 0;
+    // The component the wizard is shown in.
+    virtual juce::Component& getWizardParent() = 0;
+    virtual void openInfoPage() = 0;
+    virtual void showNewProjectWizard() = 0;
+
+    // ---- projects ----
+    virtual lumetra::app::ProjectSession& getProjectSession() = 0;
+    virtual void resetWorkspace() = 0;
+    // Whether the wizard's file opens as a project (a project file in the
+    // standalone program).
+    virtual bool opensAsProject (const juce::File& file) = 0;
+    virtual void openProject (const juce::File& file) = 0;
+
+    // ---- the document ----
+    virtual bool readPhoto (const juce::File& file, SxOpenedPicture& photo) = 0;
+    virtual void showAlert (const juce::String& title, const juce::String& text) = 0;
+    // The settings (null before the component has them).
+    virtual juce::PropertySet* getSettings() = 0;
+    virtual void setWindowName (const juce::String& name) = 0;
+    // The picture file the document is named after (none for a document of
+    // the wizard) and what it keeps of the photo.
+    virtual void setPictureInfo (const juce::File& file, const juce::NamedValueSet& metadata, float resolutionX,
+                                 float resolutionY) = 0;
+    virtual void setDocumentPhoto (SxRef<SxImageRgbaBytes> photo) = 0;
+    virtual void setPictures (SxRef<SxImageRgbaBytes> base, SxRef<SxImageRgbaBytes> preview) = 0;
+    virtual SxRef<SxImageRgbaBytes> getBaseImage() = 0;
+    virtual SxRef<SxImageRgbaBytes> getPreviewPicture() = 0;
+    virtual SxFloatRect getPreviewBounds() = 0;
+    // The base picture parked while the program edits it.
+    virtual void parkOriginal() = 0;
+    // The stack of a new document (the photo layer and the paper layer).
+    virtual void newProjectFromImage() = 0;
+    virtual LayerManager* getLayerManager() = 0;
+    virtual LayerCallback& getLayerCallback() = 0;
+    // Whether the host lets the document's size change.
+    virtual bool allowsDocumentSize() = 0;
+
+    // ---- a plug-in run ----
+    virtual SxRef<SxImageRgbaBytes> getDocumentPhoto() = 0;
+    // The document is named after no picture file.
+    virtual void forgetPictureFile() = 0;
+    // Whether the run replays a recorded action, and the replay (the stack
+    // rebuilt over the host's picture; false when it cannot be).
+    virtual bool isReplay() = 0;
+    virtual bool replayHostAction() = 0;
+    // The run ends, telling the host its request was damaged.
+    virtual void endHandoffAsDamaged() = 0;
+    virtual void scheduleTestAutoApply() = 0;
+
+    // ---- what follows a change of the document ----
+    virtual void dropLayerControls() = 0;
+    virtual void syncLayerControls() = 0;
+    // The controls of the layer show its settings again.
+    virtual void refreshLayerControls (Layer& layer) = 0;
+    virtual void putAwayTool() = 0;
+    virtual void forgetLastAddedLayer() = 0;
+    virtual void layerRowsChanged() = 0;
+    virtual void showImage (SxImageRgbaBytes* picture) = 0;
+    virtual void fitCanvas() = 0;
+    virtual void resetUndo() = 0;
+    virtual void layerChanged() = 0;
+    virtual void requestRender() = 0;
+    // The size read-out shows this size.
+    virtual void documentSizeShown (int width, int height) = 0;
+};
+
+class NewDocumentFlow
+{
+public:
+    explicit NewDocumentFlow (NewDocumentFlowOwner& owner);
+
+    // How the wizard is made (the program installs the document panel's).
+    static void setWizardFactory (SxNewProjectWizardFactory factory);
+
+    // The wizard: shown once (never in a plug-in run), closed and deleted.
+    void showWizard();
+    void closeWizard();
+    void wizardClosed() { wizard = nullptr; }
+    bool isWizardShowing() const { return wizard != nullptr; }
+    juce::Component* getWizard() const { return wizard.getComponent(); }
+    // Tab on the wizard's page moves the focus between its width and height
+    // boxes; false when there is no such page.
+    bool moveFocusInWizard();
+
+    // "New Project": asks about unsaved changes, clears the workspace when
+    // the document had changes (or when asked to) and shows the wizard.
+    void newProject (bool resetWhenFresh);
+    // No document, no layers, no undo states; the next document is fresh.
+    void resetWorkspace();
+    // The wizard's request: a project file opens as a project; a photo that
+    // cannot be read, a size outside 1 to sxMaxStoredImageSide or a picture
+    // that cannot be made changes nothing and the user is told.
+    void newProjectRequested (const SxNewProjectSettings& request);
+
+    // A photo starts a document drawn by the "Background" paper layer, named
+    // after the photo; a photo that cannot be read changes nothing.
+    void startFromPhoto (const juce::File& file);
+
+    // The host's picture (the document's base picture as it arrived) becomes
+    // the document's photo over a transparent white base; a replay rebuilds
+    // the recorded stack over it, otherwise the "Background" paper layer
+    // shows it in its own proportions.
+    void startFromHostPicture();
+
+    // The first undo state of a new document, which keeps it fresh.
+    void pushFirstSnapshot();
+
+    // The document-size pop-over: sizes from 1 to sxMaxStoredImageSide a
+    // side; others are refused with a message and change nothing.
+    bool documentSizeApplied (int width, int height);
+    bool canEditDocumentSize();
+    void showDocumentSize (int width, int height);
+    // The base picture's size, when there is one.
+    void showBaseImageSize();
+    juce::Point<int> getShownDocumentSize() const { return shownDocumentSize; }
+
+    static void showStartupTips();
+
+private:
+    void setUpBackgroundLayer (int mode, const juce::String& photoPath, SxPixel colour, const juce::String& paper);
+
+    NewDocumentFlowOwner& owner;
+    juce::Component::SafePointer<juce::Component> wizard;
+    juce::Point<int> shownDocumentSize;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (NewDocumentFlow)
+};
