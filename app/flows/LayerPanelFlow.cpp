@@ -19,6 +19,36 @@
 
 LayerPanelFlow::LayerPanelFlow (LayerPanelFlowOwner& o) : owner (o) {}
 
+LayerController* LayerPanelFlow::createPanel (LayerControllerDelegate& delegate, LayerManager* stack, LayerCallback& callback)
+{
+    auto* panel = new LayerController();
+    panel->setDelegate (&delegate);
+    panel->setLayerManager (stack);
+    panel->setLayerCallback (&callback);
+    panel->setComponentID ("layerContainer");
+    return panel;
+}
+
+void LayerPanelFlow::showRows()
+{
+    if (auto* panel = owner.getLayersPanel())
+    {
+        panel->update();
+        panel->scrollToSelectedRow();
+    }
+}
+
+void LayerPanelFlow::rowControlChanged (Layer& layer, juce::Component* control)
+{
+    // The row has set the layer's opacity: the composite is drawn again.
+    auto* stack = owner.getLayerManager();
+    if (control != nullptr && control->getName() == "layerOpacitySlider" && stack != nullptr)
+    {
+        stack->invalidateAbove (&layer, false);
+        stack->notifyRenderRequested();
+    }
+}
+
 juce::StringArray LayerPanelFlow::listLayerPrototypes() const
 {
     juce::StringArray names;

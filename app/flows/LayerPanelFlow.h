@@ -13,8 +13,14 @@ class EffectCatalogue;
 class Layer;
 class LayerCallback;
 class LayerController;
+class LayerControllerDelegate;
 class LayerManager;
 class SxImageRgbaBytes;
+
+namespace juce
+{
+class Component;
+}
 
 // What the layer rows ask of the main component.
 class LayerPanelFlowOwner
@@ -53,6 +59,15 @@ class LayerPanelFlow
 {
 public:
     explicit LayerPanelFlow (LayerPanelFlowOwner& owner);
+
+    // The layers panel ("layerContainer") over the stack, reporting to the
+    // delegate; its layers report to the callback.
+    static LayerController* createPanel (LayerControllerDelegate& delegate, LayerManager* stack, LayerCallback& callback);
+    // The panel's rows follow the stack and show the selected one.
+    void showRows();
+    // A row's control changed its layer: the layer's opacity asks for the
+    // composite above it again.
+    void rowControlChanged (Layer& layer, juce::Component* control);
 
     // The add menu: the type names of the first category.
     juce::StringArray listLayerPrototypes() const;

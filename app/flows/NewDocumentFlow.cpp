@@ -320,6 +320,30 @@ void NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
     showBaseImageSize();
 }
 
+void NewDocumentFlow::openDropped (const juce::StringArray& files)
+{
+    closeWizard();
+    if (files.isEmpty())
+        return;
+
+    if (owner.hasDocument())
+    {
+        owner.addDroppedPictureLayers (files);
+        return;
+    }
+
+    const juce::File file (files[0]);
+    if (owner.isDroppedProject (file))
+    {
+        owner.openProject (file);
+        if (auto* settings = owner.getSettings())
+            settings->setValue ("ImagePath", file.getFullPathName());
+        return;
+    }
+
+    startFromPhoto (file);
+}
+
 void NewDocumentFlow::startFromPhoto (const juce::File& file)
 {
     // Read first: a photo that cannot be read changes nothing.

@@ -71,6 +71,15 @@ public:
     // Whether the host lets the document's size change.
     virtual bool allowsDocumentSize() = 0;
 
+    // ---- dropped files ----
+    // Whether the stack holds a document (the photo layer and a preview).
+    virtual bool hasDocument() = 0;
+    // Whether a dropped file opens as a project (one of this program's
+    // projects in the standalone program).
+    virtual bool isDroppedProject (const juce::File& file) = 0;
+    // The dropped pictures become new layers of the document.
+    virtual void addDroppedPictureLayers (const juce::StringArray& files) = 0;
+
     // ---- a plug-in run ----
     virtual SxRef<SxImageRgbaBytes> getDocumentPhoto() = 0;
     // The document is named after no picture file.
@@ -128,6 +137,10 @@ public:
     // that cannot be made changes nothing and the user is told.
     void newProjectRequested (const SxNewProjectSettings& request);
 
+    // Dropped files (and a photo opened): the wizard closes; with a document
+    // each picture becomes a new layer; without one a project opens, or the
+    // first picture starts a document.
+    void openDropped (const juce::StringArray& files);
     // A photo starts a document drawn by the "Background" paper layer, named
     // after the photo; a photo that cannot be read changes nothing.
     void startFromPhoto (const juce::File& file);

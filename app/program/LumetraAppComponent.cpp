@@ -70,7 +70,6 @@ void LumetraAppComponent::registerLayerPrototypes()
     GenericAppComponentLayers::registerLayerPrototypes();
     addLumetraEffects (effects);
 }
-
 void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }
 
 SxFloatRect LumetraAppComponent::getMaxPlacedImageSize() const
@@ -109,28 +108,16 @@ void LumetraAppComponent::initialise()
     colorHistory.loadColorHistory();
 }
 
-juce::Component* LumetraAppComponent::createLayersPanel()
-{
-    auto* panel = new LayerController();
-    panel->setDelegate (this);
-    panel->setLayerManager (layerManager);
-    panel->setLayerCallback (this);
-    panel->setComponentID ("layerContainer");
-    return panel;
-}
+juce::Component* LumetraAppComponent::createLayersPanel() { return LayerPanelFlow::createPanel (*this, layerManager, *this); }
 
 LayerController* LumetraAppComponent::getLayerController() const { return dynamic_cast<LayerController*> (ui.layersPanel); }
 
-void LumetraAppComponent::showLayerRows()
-{
-    if (auto* panel = getLayerController())
-    {
-        panel->update();
-        panel->scrollToSelectedRow();
-    }
-}
+void LumetraAppComponent::showLayerRows() { layerRows->showRows(); }
 
-Layer* LumetraAppComponent::cloneLayerPrototype (Layer* prototype) { return GenericAppComponentLayers::cloneLayerPrototype (prototype); }
+Layer* LumetraAppComponent::cloneLayerPrototype (Layer* prototype)
+{
+    return GenericAppComponentLayers::cloneLayerPrototype (prototype);
+}
 
 void LumetraAppComponent::listLayerPrototypes (SxPopoverComboBox& popover)
 {
@@ -153,12 +140,7 @@ bool LumetraAppComponent::confirmResetLayers (const juce::String& title, const j
 
 void LumetraAppComponent::layerRowControlChanged (Layer& layer, juce::Component* control)
 {
-    // The row has set the layer's opacity: the composite is drawn again.
-    if (control != nullptr && control->getName() == "layerOpacitySlider" && layerManager != nullptr)
-    {
-        layerManager->invalidateAbove (&layer, false);
-        layerManager->notifyRenderRequested();
-    }
+    layerRows->rowControlChanged (layer, control);
 }
 
 void LumetraAppComponent::renderRequested (bool showOverlay, const SxFloatRect* region)
@@ -256,12 +238,21 @@ juce::Component* LumetraAppComponent::getNewProjectWizard() const { return newDo
 void LumetraAppComponent::openProjectRequested (juce::Component*) { openChooser(); }
 void LumetraAppComponent::newProject (bool resetWhenFresh) { newDocument->newProject (resetWhenFresh); }
 void LumetraAppComponent::resetWorkspace() { newDocument->resetWorkspace(); }
-void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& request) { newDocument->newProjectRequested (request); }
-bool LumetraAppComponent::documentSizeApplied (int width, int height) { return newDocument->documentSizeApplied (width, height); }
+void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& request)
+{
+    newDocument->newProjectRequested (request);
+}
+bool LumetraAppComponent::documentSizeApplied (int width, int height)
+{
+    return newDocument->documentSizeApplied (width, height);
+}
 bool LumetraAppComponent::canEditDocumentSize() const { return newDocument->canEditDocumentSize(); }
 juce::Point<int> LumetraAppComponent::getShownDocumentSize() const { return newDocument->getShownDocumentSize(); }
 void LumetraAppComponent::showStartupTips() { NewDocumentFlow::showStartupTips(); }
-void LumetraAppComponent::readProjectFields (lumetra::app::ProjectContents& contents) { setDocumentPhoto (contents.backgroundImage); }
+void LumetraAppComponent::readProjectFields (lumetra::app::ProjectContents& contents)
+{
+    setDocumentPhoto (contents.backgroundImage);
+}
 
 void LumetraAppComponent::comboItemChosen (const juce::String& boxName, int index)
 {
@@ -288,8 +279,14 @@ std::unique_ptr<SxTool> LumetraAppComponent::createMainPlacementTool()
     return toolWiring->createMainPlacementTool (*this, *this);
 }
 
-std::vector<SxLayerPlacementHost::ItemLayer> LumetraAppComponent::getItemLayers() { return toolWiring->getItemLayers (layerManager); }
-void LumetraAppComponent::renderRect (const SxFloatRect& rect, bool overlay) { GenericAppComponentLayers::renderRect (rect, overlay); }
+std::vector<SxLayerPlacementHost::ItemLayer> LumetraAppComponent::getItemLayers()
+{
+    return toolWiring->getItemLayers (layerManager);
+}
+void LumetraAppComponent::renderRect (const SxFloatRect& rect, bool overlay)
+{
+    GenericAppComponentLayers::renderRect (rect, overlay);
+}
 void LumetraAppComponent::layerChanged() { GenericAppComponentLayers::layerChanged(); }
 
 bool LumetraAppComponent::isRenderingFullSize() const
@@ -301,21 +298,18 @@ bool LumetraAppComponent::isRenderingFullSize() const
 //==============================================================================
 // The preset browser (PresetBrowserWiring)
 
-juce::Component* LumetraAppComponent::createPresetBrowser() { return PresetBrowserWiring::createBrowser (*this, *this, getWidth()); }
+juce::Component* LumetraAppComponent::createPresetBrowser()
+{
+    return PresetBrowserWiring::createBrowser (*this, *this, getWidth());
+}
 PresetManager* LumetraAppComponent::getPresetManager() const { return dynamic_cast<PresetManager*> (ui.presetBrowser); }
 
-void LumetraAppComponent::setPresetThumbnailsEnabled (bool enabled)
-{
-    if (auto* browser = getPresetManager())
-        if (auto* list = browser->getList())
-            list->setEnabled (enabled);
-}
+void LumetraAppComponent::setPresetThumbnailsEnabled (bool enabled) { presetLoading->setThumbnailsEnabled (enabled); }
 
 void LumetraAppComponent::setOverlayControlsEnabled (bool enabled)
 {
     GenericAppComponentLayers::setOverlayControlsEnabled (enabled);
-    if (auto* browser = getPresetManager())
-        browser->setEnabled (enabled);
+    presetLoading->setBrowserEnabled (enabled);
 }
 
 void LumetraAppComponent::presetChosen (const juce::File& presetFile) { presetLoading->presetChosen (presetFile); }
@@ -331,14 +325,13 @@ void LumetraAppComponent::selectEffectIndex (int index)
     startTimer (timerPresetPreviews, 2000);
 }
 
-void LumetraAppComponent::selectCategoryByIndex (int index, int effectIndex, bool render)
+void LumetraAppComponent::selectCategoryByIndex (int index, int effect, bool render)
 {
-    GenericAppComponentLayers::selectCategoryByIndex (index, effectIndex, render);
+    GenericAppComponentLayers::selectCategoryByIndex (index, effect, render);
 }
-
-void LumetraAppComponent::selectCategoryByName (const juce::String& name, int effectIndex, bool render)
+void LumetraAppComponent::selectCategoryByName (const juce::String& name, int effect, bool render)
 {
-    GenericAppComponentLayers::selectCategoryByName (name, effectIndex, render);
+    GenericAppComponentLayers::selectCategoryByName (name, effect, render);
 }
 
 juce::Array<Layer*> LumetraAppComponent::getCurrentCategoryPrototypes()
@@ -348,7 +341,10 @@ juce::Array<Layer*> LumetraAppComponent::getCurrentCategoryPrototypes()
     return {};
 }
 
-Layer* LumetraAppComponent::getFirstUserLayer() { return layerManager != nullptr ? layerManager->getFirstUserLayer() : nullptr; }
+Layer* LumetraAppComponent::getFirstUserLayer()
+{
+    return layerManager != nullptr ? layerManager->getFirstUserLayer() : nullptr;
+}
 bool LumetraAppComponent::canvasShowsPicture() { return canvas != nullptr && canvas->getDocumentImage() != nullptr; }
 
 //==============================================================================
@@ -357,19 +353,19 @@ bool LumetraAppComponent::canvasShowsPicture() { return canvas != nullptr && can
 void LumetraAppComponent::showSavePresetDialog() { presetSaving->showSavePresetDialog(); }
 void LumetraAppComponent::showSaveLayersPresetDialog() { presetSaving->showSaveLayersPresetDialog(); }
 void LumetraAppComponent::nameEntered (juce::String name, SxNamingDialog* dialog) { presetSaving->nameChosen (dialog, name); }
-void LumetraAppComponent::nameChosen (SxNamingDialog* dialog, const juce::String& name) { presetSaving->nameChosen (dialog, name); }
-void LumetraAppComponent::writePreset (const juce::String& name, bool layersOnly) { presetSaving->writePreset (name, layersOnly); }
+void LumetraAppComponent::nameChosen (SxNamingDialog* dialog, const juce::String& name)
+{
+    presetSaving->nameChosen (dialog, name);
+}
+void LumetraAppComponent::writePreset (const juce::String& name, bool layersOnly)
+{
+    presetSaving->writePreset (name, layersOnly);
+}
 SxNamingDialog* LumetraAppComponent::getNamingDialog() const { return presetSaving->getNamingDialog(); }
 juce::File LumetraAppComponent::getLastSavedPreset() const { return presetSaving->getLastSavedPreset(); }
 
 //==============================================================================
 // Documents from photos and the host's picture
-
-bool LumetraAppComponent::hasDocument() const
-{
-    return layerManager != nullptr && layerManager->getNumLayers() > 0
-           && dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) != nullptr && document.getPreview() != nullptr;
-}
 
 void LumetraAppComponent::openImage (const juce::File& file, bool)
 {
@@ -377,29 +373,7 @@ void LumetraAppComponent::openImage (const juce::File& file, bool)
     filesDropped (juce::StringArray (file.getFullPathName()), 0, 0);
 }
 
-void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int)
-{
-    closeNewProjectWizard();
-    if (files.isEmpty())
-        return;
-
-    if (hasDocument())
-    {
-        layerRows->addDroppedPictureLayers (files);
-        return;
-    }
-
-    const juce::File file (files[0]);
-    if (file.getFileExtension() == "." + getProjectFileExtension() && hostKind == hostStandalone)
-    {
-        openProject (file);
-        if (settings != nullptr)
-            settings->setValue ("ImagePath", file.getFullPathName());
-        return;
-    }
-
-    newDocument->startFromPhoto (file);
-}
+void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int) { newDocument->openDropped (files); }
 
 void LumetraAppComponent::exchangeImageLoaded()
 {
@@ -414,8 +388,4 @@ void LumetraAppComponent::setUpPresetFolders (bool refresh)
 {
     lumetra::app::setUpBuiltInPresets (lumetra::app::getPresetFolder(), refresh);
 }
-
-void LumetraAppComponent::refreshPresets()
-{
-    setUpPresetFolders (true);
-}
+void LumetraAppComponent::refreshPresets() { setUpPresetFolders (true); }

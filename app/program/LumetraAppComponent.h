@@ -62,8 +62,7 @@ public:
     lumetra::app::ProjectColourHistory* getProjectColourHistory() override;
     void showProject (lumetra::app::ProjectContents& contents, const juce::File& file) override;
 
-    // LayerControllerDelegate (showLayerControls and newProjectFromImage
-    // below serve it too)
+    // LayerControllerDelegate (with showLayerControls and newProjectFromImage)
     Layer* cloneLayerPrototype (Layer* prototype) override;
     int getMaxLayerCount() const override { return GenericAppComponentLayers::getMaxLayerCount(); }
     void listLayerPrototypes (SxPopoverComboBox& popover) override;
@@ -90,8 +89,7 @@ public:
     // Builds or drops the controls so that they belong to the selected layer.
     void syncLayerControlsToSelection();
     juce::String getControlsTitle() const;
-    // Told whenever the controls were built or dropped (the window lays the
-    // pages out).
+    // Told whenever the controls were built or dropped (the window's pages).
     std::function<void (LayerControls*)> onLayerControlsChanged;
 
     // T picks the main placement tool (the key stays unhandled); other keys
@@ -144,8 +142,7 @@ public:
     // side; others are refused with a message and change nothing.
     bool documentSizeApplied (int width, int height);
     bool canEditDocumentSize() const;
-    // The size the read-out shows ("Doc Size: w x h").
-    juce::Point<int> getShownDocumentSize() const;
+    juce::Point<int> getShownDocumentSize() const; // the read-out's "Doc Size: w x h"
 
     void showStartupTips() override;
     SxImageRgbaBytes* getProjectBackgroundImage() override { return document.getPhoto().get(); }
@@ -179,7 +176,6 @@ public:
     bool hasOriginalButton() const override { return false; }
     bool hasToolStrip() const override { return true; }
     bool hasProductTips() const override { return true; }
-    // ==== Main window (app/window/): begin ====
     void buildUserInterface() override;
     SxTool* getMainPlacementTool() override { return ui.mainPlacementTool.get(); }
     virtual std::unique_ptr<SxTool> createMainPlacementTool();
@@ -189,7 +185,6 @@ public:
     void controlChanged (juce::Component* component) override;
     void openInfoPage() override;
     juce::String getInfoPageUrl() const override;
-    // ==== Main window (app/window/): end ====
     void registerLayerPrototypes() override;
     void selectFirstEffect() override;
     SxFloatRect getPreviewBounds() const override { return { 0.0f, 0.0f, 1100.0f, 1100.0f }; }
@@ -222,12 +217,10 @@ public:
     void setPresetThumbnailsEnabled (bool enabled) override;
     void setOverlayControlsEnabled (bool enabled) override;
     PresetManager* getPresetManager() const;
-    // The browser's choice: the preset is loaded 100 ms later on the flow
-    // timers (timerLoadPreset), unless a render runs, the component is busy
-    // or no photo is open.
+    // The browser's choice, loaded 100 ms later (timerLoadPreset) unless a
+    // render runs, the component is busy or no photo is open.
     void presetChosen (const juce::File& presetFile) override;
-    // Reads the chosen preset and applies it to the stack; a preset that
-    // cannot be read changes nothing and the user is told.
+    // The chosen preset applied to the stack (one that cannot be read is told).
     bool loadChosenPreset();
 
     // PresetManagerCallback
@@ -262,12 +255,9 @@ public:
     void showSaveLayersPresetDialog() override;
     // SxNamingDialogCallback: the name typed into the current dialog.
     void nameEntered (juce::String name, SxNamingDialog* dialog) override;
-    // Decides the kind by the dialog, asks before replacing a preset of that
-    // name (Cancel opens the dialog again 400 ms later) and saves under the
-    // activity window.
+    // Asks before replacing a preset of that name, then saves it.
     void nameChosen (SxNamingDialog* dialog, const juce::String& name);
-    // Writes <name>.prel (selected layers) or <name>.pre into the preset
-    // folder, with its thumbnail; runs on the activity window's thread.
+    // Writes <name>.prel (selected layers) or <name>.pre, with its thumbnail.
     void writePreset (const juce::String& name, bool selectedLayersOnly);
     // The naming dialog on screen, or null.
     SxNamingDialog* getNamingDialog() const;
@@ -275,8 +265,6 @@ public:
     juce::File getLastSavedPreset() const;
 
 private:
-    // Whether the stack holds a document: the photo layer and a preview.
-    bool hasDocument() const;
     // The layers panel's rows follow the stack.
     void showLayerRows();
 

@@ -7,6 +7,7 @@
 #include "app/documents/PresetFile.h"
 #include "app/documents/ProjectFile.h"
 #include "app/preview/RenderThread.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "panels/layerlist/LayerController.h"
 
 void LumetraAppComponent::Hooks::showAlert (const juce::String& title, const juce::String& text)
@@ -109,4 +110,21 @@ void LumetraAppComponent::Hooks::fitCanvas()
 void LumetraAppComponent::Hooks::documentSizeShown (int width, int height)
 {
     component.documentSizeAddon->setDocumentSize ((float) width, (float) height);
+}
+
+bool LumetraAppComponent::Hooks::hasDocument()
+{
+    auto* stack = component.layerManager;
+    return stack != nullptr && stack->getNumLayers() > 0 && dynamic_cast<StaticImageLayer*> (stack->getLayer (0)) != nullptr
+           && component.document.getPreview() != nullptr;
+}
+
+bool LumetraAppComponent::Hooks::isDroppedProject (const juce::File& file)
+{
+    return file.getFileExtension() == "." + component.getProjectFileExtension() && component.hostKind == hostStandalone;
+}
+
+void LumetraAppComponent::Hooks::addDroppedPictureLayers (const juce::StringArray& files)
+{
+    component.layerRows->addDroppedPictureLayers (files);
 }

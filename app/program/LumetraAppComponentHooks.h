@@ -84,7 +84,7 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     bool readPhoto (const juce::File& file, SxOpenedPicture& photo) override { return component.readPhoto (file, photo); }
     juce::PropertySet* getSettings() override { return component.settings; }
     void setWindowName (const juce::String& name) override;
-    void setPictureInfo (const juce::File& file, const juce::NamedValueSet& metadata, float resolutionX, float resolutionY) override;
+    void setPictureInfo (const juce::File& file, const juce::NamedValueSet& metadata, float resX, float resY) override;
     void setDocumentPhoto (SxRef<SxImageRgbaBytes> photo) override { component.setDocumentPhoto (std::move (photo)); }
     void setPictures (SxRef<SxImageRgbaBytes> base, SxRef<SxImageRgbaBytes> preview) override;
     SxRef<SxImageRgbaBytes> getBaseImage() override { return component.document.getBaseImage(); }
@@ -100,6 +100,9 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     void fitCanvas() override;
     void resetUndo() override { component.resetUndo(); }
     void documentSizeShown (int width, int height) override;
+    bool hasDocument() override;
+    bool isDroppedProject (const juce::File& file) override;
+    void addDroppedPictureLayers (const juce::StringArray& files) override;
     SxRef<SxImageRgbaBytes> getDocumentPhoto() override { return component.document.getPhoto(); }
     void forgetPictureFile() override { component.currentImageFile = juce::File(); }
     bool isReplay() override { return component.handoff.isReplay(); }

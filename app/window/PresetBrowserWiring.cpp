@@ -22,6 +22,19 @@ PresetManager* PresetBrowserWiring::createBrowser (PresetManagerCallback& callba
     return browser;
 }
 
+void PresetBrowserWiring::setThumbnailsEnabled (bool enabled)
+{
+    if (auto* browser = owner.getPresetBrowser())
+        if (auto* list = browser->getList())
+            list->setEnabled (enabled);
+}
+
+void PresetBrowserWiring::setBrowserEnabled (bool enabled)
+{
+    if (auto* browser = owner.getPresetBrowser())
+        browser->setEnabled (enabled);
+}
+
 void PresetBrowserWiring::presetChosen (const juce::File& presetFile)
 {
     owner.cancelPresetLoad();

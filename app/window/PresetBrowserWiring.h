@@ -37,6 +37,8 @@ public:
     virtual void placementToolFollows() = 0;
     virtual void layerChanged() = 0;
     virtual void requestRender() = 0;
+    // The browser the window shows (null before it is built).
+    virtual PresetManager* getPresetBrowser() = 0;
 };
 
 class PresetBrowserWiring
@@ -47,6 +49,10 @@ public:
     // The browser ("presetControlComponent") reporting to the callback and
     // asking the host, as wide as the window.
     static PresetManager* createBrowser (PresetManagerCallback& callback, PresetBrowserHost& host, int width);
+
+    // The browser's thumbnails, or the whole browser, take clicks or not.
+    void setThumbnailsEnabled (bool enabled);
+    void setBrowserEnabled (bool enabled);
 
     // The browser's choice: kept and loaded later, with the indicator shown.
     void presetChosen (const juce::File& presetFile);
