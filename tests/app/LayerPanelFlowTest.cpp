@@ -1,0 +1,226 @@
+// The layer rows on their own, without a layers panel: the stack takes the
+// adds, the selection and the removals itself, and the owner hears what
+// follows each of them.
+
+#include "app/effects/EffectCatalogue.h"
+#include "app/flows/LayerPanelFlow.h"
+#include "tests/layers/LayerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+using layertest::StubLayer;
+
+struct RecordingRowsOwner : LayerPanelFlowOwner
+{
+    explicit RecordingRowsOwner (layertest::Stack& s) : stack (s) {}
+
+    LayerManager* getLayerManager() override { return &stack.manager; }
+    LayerController* getLayersPanel() override { return nullptr; }
+    const EffectCatalogue& getEffects() override { return effects; }
+    LayerCallback& getLayerCallback() override { return stack.callback; }
+    Layer* cloneLayerPrototype (Layer* prototype) override
+    {
+        if (prototype == nullptr)
+            return nullptr;
+        auto* layer = prototype->createNewInstance();
+        layer->setManager (&stack.manager);
+        layer->setCallback (&stack.callback);
+        return layer;
+    }
+    SxImageRgbaBytes* getDocumentPreview() override { return preview.get(); }
+    void layerRowsChanged() override { calls.add ("rows"); }
+    void syncLayerControls() override { calls.add ("sync"); }
+    void dropLayerControls() override
+    {
+        calls.add ("drop");
+        controlsLayer = nullptr;
+    }
+    Layer* getControlsLayer() override { return controlsLayer; }
+    void stopRenderReadingStack() override { calls.add ("stop"); }
+    void placementToolFollows() override { calls.add ("tool"); }
+    void layerChanged() override { calls.add ("undo"); }
+    void requestRender() override { calls.add ("render"); }
+    void startFirstRenderTimer() override { calls.add ("timer"); }
+
+    layertest::Stack& stack;
+    EffectCatalogue effects;
+    SxRef<SxImageRgbaBytes> preview = layertest::makePhoto (16, 12);
+    Layer* controlsLayer = nullptr;
+    juce::StringArray calls;
+};
+
+// The photo, a paper stub and a tape stub; the paper one is selected. The
+// first category offers a paper and a tape prototype.
+struct LayerRows : ::testing::Test
+{
+    LayerRows()
+    {
+        owner.effects.addPrototype (&paperPrototype);
+        owner.effects.addPrototype (&tapePrototype);
+        stack.manager.selectLayer (paper(), true);
+    }
+
+    StubLayer* paper() const { return stack.stubs[0]; }
+    StubLayer* tape() const { return stack.stubs[1]; }
+
+    std::set<Layer*> selected() const
+    {
+        std::set<Layer*> result;
+        for (int i = 0; i < stack.manager.getNumLayers(); ++i)
+            if (stack.manager.getLayer (i)->isSelected())
+                result.insert (stack.manager.getLayer (i));
+        return result;
+    }
+
+    layertest::Stack stack { layertest::layersOf ("PT") };
+    RecordingRowsOwner owner { stack };
+    LayerPanelFlow rows { owner };
+    StubLayer paperPrototype { LayerClassNames::paper, false };
+    StubLayer tapePrototype { LayerClassNames::tape, true };
+};
+} // namespace
+
+TEST_F (LayerRows, TheAddMenuListsTheFirstCategory)
+{
+    juce::StringArray expected;
+    expected.add (paperPrototype.getTypeName());
+    expected.add (tapePrototype.getTypeName());
+    EXPECT_EQ (rows.listLayerPrototypes(), expected);
+
+    EffectCatalogue none;
+    std::swap (owner.effects, none);
+    EXPECT_TRUE (rows.listLayerPrototypes().isEmpty());
+}
+
+TEST_F (LayerRows, OnlyAPrototypeOfTheFirstCategoryIsAdded)
+{
+    for (int index : { -1, 2, 100 })
+    {
+        SCOPED_TRACE (index);
+        EXPECT_EQ (rows.addLayerFromPrototypeIndex (index), nullptr);
+        EXPECT_EQ (stack.manager.getNumLayers(), 3);
+        EXPECT_TRUE (owner.calls.isEmpty());
+        EXPECT_EQ (rows.getLastAddedLayer(), nullptr);
+    }
+}
+
+TEST_F (LayerRows, AnAddedLayerGoesAboveTheSelectionAloneSelectedWithOneUndoState)
+{
+    auto* added = rows.addLayerFromPrototypeIndex (1);
+    ASSERT_NE (added, nullptr);
+    EXPECT_EQ (added->getClassName(), LayerClassNames::tape);
+    EXPECT_EQ (stack.manager.findLayer (added), 2); // above the selected paper, below the tape
+    EXPECT_EQ (selected(), std::set<Layer*> { added });
+    EXPECT_EQ (rows.getLastAddedLayer(), added);
+    EXPECT_EQ (owner.calls, juce::StringArray ({ "timer", "rows", "sync", "undo" }));
+}
+
+TEST_F (LayerRows, TheFirstRenderReachesTheAddedLayerOnlyWhileItIsInTheStack)
+{
+    auto* added = rows.addLayerFromPrototypeIndex (0);
+    ASSERT_NE (added, nullptr);
+    stack.settle();
+    rows.firstLayerRenderDue();
+    EXPECT_TRUE (added->needsRender());
+
+    // Deleted before its timer: the timer finds nothing (no read of the
+    // deleted layer).
+    rows.deleteLayerRow (added);
+    EXPECT_EQ (rows.getLastAddedLayer(), nullptr);
+    rows.firstLayerRenderDue();
+
+    // A layer the panel reports gone is forgotten the same way.
+    auto* second = rows.addLayerFromPrototypeIndex (0);
+    rows.layerGoes (*second);
+    EXPECT_EQ (rows.getLastAddedLayer(), nullptr);
+}
+
+TEST_F (LayerRows, ThePlacementToolsSelectionGoesToTheStack)
+{
+    struct Case
+    {
+        const char* label;
+        int layer; // -1: none, 0: paper, 1: tape
+        bool additive;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        { "another alone", 1, false, { 1 } },
+        { "another added", 1, true, { 0, 1 } },
+        { "the selected one taken out", 0, true, {} },
+        { "none", -1, false, {} },
+        { "none added: nothing changes", -1, true, { 0 } },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        stack.manager.selectLayer (paper(), true);
+        owner.calls.clear();
+
+        rows.selectLayerRow (c.layer < 0 ? nullptr : stack.stubs[(size_t) c.layer], c.additive);
+
+        std::set<Layer*> expected;
+        for (int i : c.expected)
+            expected.insert (stack.stubs[(size_t) i]);
+        EXPECT_EQ (selected(), expected);
+        EXPECT_EQ (owner.calls, juce::StringArray ({ "rows", "sync", "tool" }));
+    }
+}
+
+TEST_F (LayerRows, DeletingARowStopsTheRenderFirstAndNeverTakesThePhoto)
+{
+    StubLayer stranger (LayerClassNames::paper, false);
+    for (Layer* refused : { (Layer*) stack.photo, (Layer*) &stranger, (Layer*) nullptr })
+    {
+        rows.deleteLayerRow (refused);
+        EXPECT_EQ (stack.manager.getNumLayers(), 3);
+        EXPECT_TRUE (owner.calls.isEmpty());
+    }
+
+    // An unselected layer whose controls are not shown keeps the controls.
+    owner.controlsLayer = paper();
+    rows.deleteLayerRow (tape());
+    EXPECT_EQ (stack.manager.getNumLayers(), 2);
+    EXPECT_EQ (owner.calls, juce::StringArray ({ "stop", "rows", "sync", "tool", "undo", "render" }));
+
+    // The selected one drops them, before it goes.
+    owner.calls.clear();
+    rows.deleteLayerRow (paper());
+    EXPECT_EQ (stack.manager.getNumLayers(), 1);
+    EXPECT_EQ (owner.calls, juce::StringArray ({ "stop", "drop", "rows", "sync", "tool", "undo", "render" }));
+}
+
+TEST_F (LayerRows, SelectAllAndRemoveSelectedLeaveThePhoto)
+{
+    rows.selectAll();
+    EXPECT_EQ (selected(), (std::set<Layer*> { paper(), tape() }));
+    EXPECT_EQ (owner.calls, juce::StringArray ({ "rows", "sync" }));
+
+    stack.photo->setSelected (true);
+    rows.removeSelectedLayers();
+    ASSERT_EQ (stack.manager.getNumLayers(), 1);
+    EXPECT_EQ (stack.manager.getLayer (0), stack.photo);
+}
+
+TEST_F (LayerRows, DroppedPicturesBecomeNamedLayersAboveTheSelectionWithOneUndoState)
+{
+    rows.addDroppedPictureLayers ({ "/photos/beach.jpg", "/photos/old.qrp", "/photos/dunes.png" });
+
+    ASSERT_EQ (stack.manager.getNumLayers(), 5);
+    // Each goes directly above the selected paper, so the later one lies
+    // below the earlier.
+    EXPECT_EQ (stack.manager.getLayer (2)->name, "dunes");
+    EXPECT_EQ (stack.manager.getLayer (3)->name, "beach");
+    EXPECT_EQ (owner.calls, juce::StringArray ({ "rows", "undo", "render" }));
+
+    // Without a document nothing is added.
+    owner.preview = nullptr;
+    owner.calls.clear();
+    rows.addDroppedPictureLayers ({ "/photos/more.jpg" });
+    EXPECT_EQ (stack.manager.getNumLayers(), 5);
+    EXPECT_TRUE (owner.calls.isEmpty());
+}
