@@ -3,6 +3,7 @@
 // the remembered place, and the failures told as "Image Not Saved".
 
 #include "app/window/PictureSaving.h"
+#include "platform/gui/FileDialogs.h"
 
 #include "tests/support/TestSupport.h"
 
