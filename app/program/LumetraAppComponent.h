@@ -285,7 +285,7 @@ private:
     std::unique_ptr<ProjectColours> projectColours;
     bool quietRenderOnce = false;
 
-    // What the objects below ask of the component (app/program/ProductHooks.h);
+    // What the objects below ask of the component (LumetraAppComponentHooks.h);
     // declared first of them, it goes last.
     struct Hooks;
     std::unique_ptr<Hooks> hooks;
