@@ -4,6 +4,7 @@
 #include "app/GenericApplication.h"
 #include "app/preview/PreviewRenderer.h"
 #include "app/preview/RenderThread.h"
+#include "app/window/MainWindowObjects.h"
 #include "app/window/PictureSaving.h"
 #include "app/ThreadedActivityWindow.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -95,7 +96,8 @@ GenericAppComponent::GenericAppComponent()
     SxAppHost::setInstance (this);
     lookAndFeel = std::make_unique<SxMainLookAndFeel>();
     setLookAndFeel (lookAndFeel.get());
-    setUpCommandManager(); // main window (app/window/)
+    windowObjects = std::make_unique<MainWindowObjects> (*this);
+    windowObjects->commands.setUpManager (*this, *this, *this);
 
     // The first prototype without a category joins one named after the
     // product, with its icon.
@@ -114,7 +116,8 @@ GenericAppComponent::GenericAppComponent()
 
 GenericAppComponent::~GenericAppComponent()
 {
-    releaseWindowParts(); // main window (app/window/)
+    hideTooltips();
+    windowObjects->commands.releaseManager (*this, *this);
 
     // A render still running is asked to stop and waited for; its completion
     // message, if already posted, then finds no renderer and does nothing.
@@ -491,6 +494,24 @@ void GenericAppComponent::setOverlayControlsEnabled (bool enabled)
         enableControls();
     else
         disableControls();
+}
+
+void GenericAppComponent::showOriginal (bool down)
+{
+    if (down)
+    {
+        if (canvas != nullptr)
+            canvas->setDocumentImage (document.getPreview().get());
+        ui.showingOriginal = true;
+        return;
+    }
+
+    if (layerManager != nullptr)
+    {
+        composedPreview = layerManager->renderComposite (previewRequest());
+        showImage (composedPreview.get());
+    }
+    ui.showingOriginal = false;
 }
 
 void GenericAppComponent::setActiveTool (SxTool* tool)
