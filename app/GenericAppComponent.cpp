@@ -2,10 +2,13 @@
 
 #include "app/documents/PresetFile.h"
 #include "app/GenericApplication.h"
+#include "app/preview/FullResolutionOnCanvas.h"
+#include "app/preview/MainComponentPreview.h"
 #include "app/preview/PreviewRenderer.h"
 #include "app/preview/RenderThread.h"
 #include "app/window/MainWindowObjects.h"
 #include "app/window/PictureSaving.h"
+#include "app/window/UserAlerts.h"
 #include "app/ThreadedActivityWindow.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxImageAlphaByte.h"
@@ -29,67 +32,11 @@
 namespace
 {
 GenericAppComponent* mainComponentInstance = nullptr;
-
-GenericAppComponent::AlertHandler& alertHandlerSlot()
-{
-    static GenericAppComponent::AlertHandler handler;
-    return handler;
-}
 } // namespace
-
-// What the preview renderer asks of the component.
-struct GenericAppComponent::PreviewHooks final : PreviewRendererOwner
-{
-    explicit PreviewHooks (GenericAppComponent& c) : component (c) {}
-
-    const SxImageRgbaBytes* getPreviewPicture() override { return component.document.getPreview().get(); }
-    CompositeRequest previewRequest() override { return component.previewRequest(); }
-
-    void previewRenderStarting (bool showOverlay) override
-    {
-        // A render always blocks input, visibly or not.
-        component.busy = true;
-        if (component.canvas != nullptr)
-            component.canvas->repaint();
-        component.showActivityIndicator ("Rendering...", true, showOverlay && component.shouldShowRenderOverlay());
-        if (auto* overlay = component.getActivityOverlay(); overlay != nullptr && ! overlay->isCurrentlyModal (false))
-            component.showOverlay (overlay, true);
-    }
-
-    void previewRenderEnded() override
-    {
-        // Not busy before the overlay goes: hiding it enables the controls
-        // only when the component is not busy.
-        component.busy = false;
-        if (component.getActivityOverlay() != nullptr)
-            component.hideOverlay (component.getActivityOverlay());
-        component.hideActivityIndicator();
-    }
-
-    void showComposedPreview (SxImageRgbaBytes* composed, const SxFloatRect* region) override
-    {
-        component.composedPreview = SxRef<SxImageRgbaBytes>::retain (composed);
-        // The host's selection: outside it the preview shows the host's
-        // picture unchanged.
-        auto* preview = component.document.getPreview().get();
-        if (composed != nullptr && isHostMaskKind (component.hostKind) && preview != nullptr)
-            component.handoff.maskPreview (*composed, *preview, region);
-
-        if (region == nullptr)
-            component.showImage (composed);
-        else if (component.canvas != nullptr)
-            component.canvas->refreshImageRegion (*region);
-    }
-
-    void previewRenderFinished() override { component.previewRenderFinished(); }
-    void renderStoppedByEditAgain() override { component.requestRender(); }
-
-    GenericAppComponent& component;
-};
 
 GenericAppComponent::GenericAppComponent()
     : juce::ImageComponent (juce::String()),
-      previewHooks (std::make_unique<PreviewHooks> (*this)),
+      previewHooks (std::make_unique<MainComponentPreview> (*this)),
       previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks))
 {
     mainComponentInstance = this;
@@ -136,16 +83,7 @@ GenericAppComponent::~GenericAppComponent()
 
     // The window's tools go with its parts, after the canvas: none may keep
     // it (a tool that goes asks its canvas whether it is the current one).
-    auto forgetCanvas = [this] (SxTool* tool)
-    {
-        if (tool != nullptr && tool->canvas == canvas)
-            tool->canvas = nullptr;
-    };
-    for (auto* tool : ui.globalTools)
-        forgetCanvas (tool);
-    forgetCanvas (ui.panTool.get());
-    forgetCanvas (ui.mainPlacementTool.get());
-    forgetCanvas (activeTool);
+    windowObjects->letToolsForgetCanvas();
 
     deleteAllChildren();
     canvas = nullptr;
@@ -562,18 +500,12 @@ void GenericAppComponent::hideActivityIndicator() { activityIndicator.hide(); }
 
 GenericAppComponent::AlertHandler GenericAppComponent::installAlertHandler (AlertHandler handler)
 {
-    return std::exchange (alertHandlerSlot(), std::move (handler));
+    return lumetra::app::installAlertHandler (std::move (handler));
 }
 
 void GenericAppComponent::showAlert (const juce::String& title, const juce::String& message)
 {
-    if (auto& handler = alertHandlerSlot())
-    {
-        handler (title, message);
-        return;
-    }
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && juce::Desktop::getInstance().getDisplays().displays.size() > 0)
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    lumetra::app::showUserAlert (title, message);
 }
 
 bool GenericAppComponent::readPhoto (const juce::File& file, SxOpenedPicture& photo)
@@ -832,44 +764,13 @@ SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
     // render changes the photo layer's picture and the layers' geometry.
     previewRenderer->stopRunningRender();
 
-    // The canvas shows a copy of its picture meanwhile: the render may let
-    // go of the layers' preview pictures.
     busy = true;
-    SxRef<SxImageRgbaBytes> clone;
-    if (canvas != nullptr)
-    {
-        canvas->toolDrawingSuppressed = true;
-        canvas->repaint();
-        if (auto* shown = canvas->getDocumentImage())
-        {
-            clone = shown->clone();
-            canvas->setDocumentImage (clone.get());
-        }
-    }
-
-    SxRef<SxImageRgbaBytes> result;
-    {
-        // Prepared here, composed on the activity window's thread while this
-        // thread waits in its modal loop, put back here.
-        FullResolutionRender render (document);
-        RenderHiResActivityThread window ("Rendering...", 10000);
-        window.render = [&render, composePreview = restorePreviewAfterFullRender()] { render.run (composePreview); };
-        window.setStatusText ("Saving...");
-        previewRenderer->setFullResolutionRenderRunning (true);
-        window.runThread (juce::Thread::Priority::normal);
-        previewRenderer->setFullResolutionRenderRunning (false);
-
-        render.finish();
-        result = render.takeResult();
-        composedPreview = render.takeComposedPreview();
-        if (composedPreview == nullptr)
-            composedPreview = layerManager->renderComposite (previewRequest());
-    }
-
-    if (canvas != nullptr)
-        canvas->toolDrawingSuppressed = false;
-    showImage (composedPreview.get());
-    clone.reset();
+    lumetra::app::FullResolutionOnCanvas onCanvas { document, *previewRenderer, canvas };
+    onCanvas.composePreviewAfter = restorePreviewAfterFullRender();
+    onCanvas.previewRequest = [this] { return previewRequest(); };
+    onCanvas.showPreview = [this] (SxImageRgbaBytes* picture) { showImage (picture); };
+    auto outcome = onCanvas.run();
+    composedPreview = std::move (outcome.composedPreview);
 
     busy = false;
     // The activity window's overlay went while the render was still busy,
@@ -878,6 +779,6 @@ SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
     if (juce::Component::getNumCurrentlyModalComponents() == 0)
         setOverlayControlsEnabled (true);
     previewRenderFinished();
-    return result;
+    return std::move (outcome.result);
 }
 

@@ -39,6 +39,7 @@ class SxPluginAlertComponent;
 class RenderThread;
 class PreviewRenderer;
 class MainWindowObjects;
+class MainComponentPreview;
 class LayerControls;
 
 class GenericAppComponent : public juce::ImageComponent,
@@ -497,7 +498,7 @@ protected:
 
 private:
     // The preview renders and what they ask of the component.
-    struct PreviewHooks;
-    std::unique_ptr<PreviewHooks> previewHooks;
+    friend class MainComponentPreview;
+    std::unique_ptr<MainComponentPreview> previewHooks;
     std::unique_ptr<PreviewRenderer> previewRenderer;
 };

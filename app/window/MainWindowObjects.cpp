@@ -41,6 +41,21 @@ MainWindowObjects::MainWindowObjects (GenericAppComponent& c)
 
 MainWindowObjects::~MainWindowObjects() = default;
 
+void MainWindowObjects::letToolsForgetCanvas()
+{
+    auto* canvas = component.canvas;
+    auto forget = [canvas] (SxTool* tool)
+    {
+        if (tool != nullptr && tool->canvas == canvas)
+            tool->canvas = nullptr;
+    };
+    for (auto* tool : component.ui.globalTools)
+        forget (tool);
+    forget (component.ui.panTool.get());
+    forget (component.ui.mainPlacementTool.get());
+    forget (component.activeTool);
+}
+
 //==============================================================================
 int MainWindowObjects::getHostKind() const { return component.getHostKind(); }
 bool MainWindowObjects::isLayersMode() const { return component.isLayersMode(); }

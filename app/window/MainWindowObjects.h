@@ -36,6 +36,10 @@ public:
     WindowOverlays overlays;
     MainWindowBuilder builder;
 
+    // Before the window's parts and its canvas go: no tool of the window,
+    // nor the active one, keeps the canvas.
+    void letToolsForgetCanvas();
+
 private:
     // Shared by several of the interfaces.
     int getHostKind() const override;
