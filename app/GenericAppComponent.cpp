@@ -1,30 +1,19 @@
 #include "app/GenericAppComponent.h"
 
-#include "app/documents/PresetFile.h"
 #include "app/GenericApplication.h"
-#include "app/preview/FullResolutionOnCanvas.h"
 #include "app/preview/MainComponentPreview.h"
 #include "app/preview/PreviewRenderer.h"
-#include "app/preview/RenderThread.h"
+#include "app/window/ActiveToolSwitch.h"
 #include "app/window/MainWindowObjects.h"
-#include "app/window/PictureSaving.h"
 #include "app/window/UserAlerts.h"
-#include "app/ThreadedActivityWindow.h"
-#include "core/images/SxImageRgbaBytes.h"
-#include "core/images/SxImageAlphaByte.h"
 #include "core/files/SxImageFile.h"
+#include "core/images/SxImageRgbaBytes.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
-#include "layers/document/FullResolutionRender.h"
 #include "app/documents/ParkedOriginal.h"
-#include "app/documents/PhotoOpening.h"
-#include "app/documents/RenderOnlyRun.h"
-#include "core/properties/SxImageSerialisation.h"
-#include "core/properties/SxPropertySet.h"
 #include "core/support/SxAppServices.h"
 #include "platform/AppDataFiles.h"
-#include "platform/gui/FileDialogs.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAlertComponent.h"
 #include "widgets/SxMainLookAndFeel.h"
@@ -210,101 +199,6 @@ void GenericAppComponent::initialiseComplete()
     }
 }
 
-//==============================================================================
-// The plug-in hand-off
-
-void GenericAppComponent::endHandoff (lumetra::app::HandoffStatus status)
-{
-    lumetra::app::HandoffSession::endProcess (status);
-}
-
-void GenericAppComponent::setUpExchangePaths()
-{
-    if (isHost (1))
-        handoff.begin();
-}
-
-void GenericAppComponent::readExchangeHeader() { handoff.checkRequestOrEnd (hostKind); }
-
-void GenericAppComponent::loadExchangeImage()
-{
-    if (! isHostMaskKind (hostKind))
-        return;
-
-    // The host's picture becomes the document's photo; its selection comes
-    // with the session (the preview shows the unselected area unchanged).
-    auto picture = handoff.readPictureOrEnd();
-    currentImageFile = juce::File();
-    imageMetadata.clear();
-    resolutionX = resolutionY = 72.0f;
-    setPictures (std::move (picture), nullptr);
-
-    exchangeImageLoaded();
-}
-
-void GenericAppComponent::scheduleTestAutoApply()
-{
-    juce::Component::SafePointer<GenericAppComponent> self (this);
-    lumetra::app::HandoffSession::scheduleTestAutoApply ([self]
-    {
-        if (self != nullptr)
-            self->saveOrApply();
-    });
-}
-
-void GenericAppComponent::exchangeImageLoaded()
-{
-    if (handoff.isReplay())
-    {
-        // A replayed action: the recorded settings, applied without asking.
-        if (! replayHostAction (true))
-            endHandoff (lumetra::app::HandoffStatus::damagedRequest);
-        return;
-    }
-
-    newProjectFromImage (false);
-    if (canvas != nullptr)
-        canvas->fitToWindow (false);
-    scheduleTestAutoApply();
-}
-
-bool GenericAppComponent::replayHostAction (bool startDocument)
-{
-    const bool replayed = handoff.replayInto (*layerManager, [this, startDocument] (const SxPropertySet& set)
-    {
-        suppressPreviewRender = true;
-        if (startDocument)
-            newProjectFromImage (false);
-        // The same rebuild as an undo's or a preset's: the layers panel, the
-        // controls and the tools let go of the layers it replaces.
-        rebuildStackFrom (set, LayerSaveOptions::text());
-    });
-    return replayed && saveOrApply();
-}
-
-void GenericAppComponent::rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options)
-{
-    layerManager->readFromPropertySet (set, this, options);
-}
-
-bool GenericAppComponent::applyToHost()
-{
-    if (layerManager == nullptr)
-        return false;
-
-    using Outcome = lumetra::app::HandoffSession::ApplyOutcome;
-    const auto outcome = handoff.apply (
-        *layerManager, [this] (const SxPropertySet& set) { rebuildStackFrom (set, LayerSaveOptions::text()); },
-        [this] { return renderFullResolution(); });
-    if (outcome == Outcome::notRendered)
-        showAlert ("Not Applied", "The picture could not be rendered.");
-    else if (outcome == Outcome::notHandedBack)
-        showAlert ("Not Applied", "The result could not be handed back to the host.");
-    else
-        GenericApplication::quitMessageLoop();
-    return outcome == Outcome::applied;
-}
-
 void GenericAppComponent::runRenderOnly()
 {
     suppressPreviewRender = true;
@@ -452,38 +346,7 @@ void GenericAppComponent::showOriginal (bool down)
     ui.showingOriginal = false;
 }
 
-void GenericAppComponent::setActiveTool (SxTool* tool)
-{
-    if (tool == activeTool)
-        return;
-
-    if (tool != nullptr)
-    {
-        if (activeTool != nullptr)
-            activeTool->setSelected (false);
-        if (canvas != nullptr)
-            canvas->currentTool = nullptr;
-        activeTool = tool;
-        tool->canvas = canvas;
-        if (canvas != nullptr)
-            canvas->currentTool = tool;
-        tool->setSelected (true);
-    }
-    else
-    {
-        if (activeTool != nullptr)
-            activeTool->setSelected (false);
-        activeTool = nullptr;
-        if (canvas != nullptr)
-        {
-            canvas->currentTool = nullptr;
-            canvas->setMouseCursor (juce::MouseCursor::NormalCursor);
-        }
-    }
-
-    if (canvas != nullptr)
-        canvas->repaint();
-}
+void GenericAppComponent::setActiveTool (SxTool* tool) { lumetra::app::switchActiveTool (activeTool, tool, canvas); }
 
 //==============================================================================
 // Activity indicator
@@ -506,131 +369,6 @@ GenericAppComponent::AlertHandler GenericAppComponent::installAlertHandler (Aler
 void GenericAppComponent::showAlert (const juce::String& title, const juce::String& message)
 {
     lumetra::app::showUserAlert (title, message);
-}
-
-bool GenericAppComponent::readPhoto (const juce::File& file, SxOpenedPicture& photo)
-{
-    return lumetra::app::PhotoOpening (&GenericAppComponent::showAlert).read (file, photo);
-}
-
-void GenericAppComponent::getPhoto()
-{
-    const auto file = lumetra::platform::FileDialogs::get().browseForFileToOpen (
-        { "Image Selection", "*.jpg;*.jpeg;*.png;*.tiff;*.tif" });
-    if (file.existsAsFile())
-        openImage (file, false);
-    if (useImageLocation && settings != nullptr)
-        settings->setValue ("ImagePath", file.getFullPathName());
-}
-
-void GenericAppComponent::openImage (const juce::File& file, bool fitCanvas)
-{
-    // The photo is read before anything of the current document goes; one
-    // that cannot be read (or could not be rendered in the memory free)
-    // changes nothing, and the user is told why.
-    SxOpenedPicture photo;
-    if (! lumetra::app::PhotoOpening (&GenericAppComponent::showAlert).readOrTell (file, photo))
-        return;
-
-    if (settings != nullptr)
-        settings->removeValue ("freshProjectUndoCount");
-    currentImageFile = file;
-    imageMetadata = photo.metadata;
-    resolutionX = photo.resolutionX;
-    resolutionY = photo.resolutionY;
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
-        window->setName (file.getFileName());
-
-    setPictures (std::move (photo.picture), nullptr);
-    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
-    newProjectFromImage (false);
-
-    if (fitCanvas)
-        startTimer (timerFitAfterOpen, 1500);
-}
-
-void GenericAppComponent::newProjectFromImage (bool markFresh)
-{
-    const auto original = document.getBaseImage();
-    if (original == nullptr || layerManager == nullptr)
-        return;
-    if (markFresh && settings != nullptr)
-        settings->setValue ("freshProject", true);
-
-    const auto box = getPreviewBounds();
-    auto preview = lumetra::app::PhotoOpening::makePreview (*original, (int) (box.right - box.left),
-                                                            (int) (box.bottom - box.top), isHighQualityPreview());
-    const int previewWidth = preview->width, previewHeight = preview->height;
-
-    setActiveTool (nullptr);
-    layerManager->removeAllLayers (true, true);
-    layerManager->appendLayer (std::make_unique<StaticImageLayer>());
-    setPictures (original, std::move (preview));
-
-    // A plug-in host's selection at the preview's size, scaled the same way
-    // (only a plug-in run has one).
-    handoff.scaleMaskToPreview (previewWidth, previewHeight);
-
-    effects.setCallback (this);
-
-    showImage (document.getPreview().get());
-    if (canvas != nullptr)
-        canvas->fitToWindow (false);
-
-    // main window (app/window/): the controls come on with the first picture
-    if (! ui.firstImageWasShown)
-    {
-        ui.firstImageWasShown = true;
-        firstImageShown();
-    }
-
-    selectFirstEffect();
-    layerChanged();
-    // ==== Online services: the notification check after enough saves ====
-    if (settings != nullptr && settings->getIntValue ("currentSaveCount_v2", 0) > 5)
-        startNotificationCheck();
-    // ==== Online services: end ====
-    startTimer (timerPresetPreviews, 100);
-}
-
-bool GenericAppComponent::saveOrApply()
-{
-    if (isHostMaskKind (hostKind))
-        return handoff.isRequestLoaded() && applyToHost();
-
-    const auto result = renderFullResolution();
-
-    lumetra::app::PictureSaveContext context;
-    context.settings = settings;
-    context.useImageLocation = useImageLocation;
-    context.currentImageFile = currentImageFile;
-    context.renderOnly = renderOnly;
-    context.renderOutputPath = renderOutputPath;
-    context.resolutionX = resolutionX;
-    context.resolutionY = resolutionY;
-    context.metadata = imageMetadata;
-    context.alert = &GenericAppComponent::showAlert;
-
-    const auto target = lumetra::app::choosePictureSaveTarget (context);
-    if (target == juce::File() || result == nullptr)
-        return false;
-    return lumetra::app::writeSavedPicture (*result, target, context);
-}
-
-bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
-{
-    if (isHost (1))
-        return false;
-    for (auto& name : files)
-        if (lumetra::app::PhotoOpening::opensDroppedName (name, getProjectFileExtension()))
-            return true;
-    return false;
-}
-
-void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int)
-{
-    if (! files.isEmpty())
-        openImage (juce::File (files[0]), false);
 }
 
 //==============================================================================
@@ -704,81 +442,3 @@ void GenericAppComponent::selectFirstEffect()
     selectEffect (0, false);
     requestRender();
 }
-
-//==============================================================================
-// Rendering
-
-void GenericAppComponent::requestRender() { renderRequested (true, nullptr); }
-
-void GenericAppComponent::autoRenderRequested (bool showOverlay, const SxFloatRect* region)
-{
-    if (settings != nullptr && settings->getBoolValue ("manualRedraw", false) && allowsManualRedraw())
-        return;
-    renderRequested (showOverlay, region);
-}
-
-float GenericAppComponent::getPreviewScale()
-{
-    if (document.getBaseImage() == nullptr || layerManager == nullptr)
-        return 1.0f;
-    return document.getPreviewScale();
-}
-
-CompositeRequest GenericAppComponent::previewRequest()
-{
-    return CompositeRequest().withScale (getPreviewScale());
-}
-
-void GenericAppComponent::renderRequested (bool showOverlayFlag, const SxFloatRect* region)
-{
-    stopTimer (timerLoadPreset);
-    if (! suppressPreviewRender)
-        previewRenderer->requestRender (showOverlayFlag, region);
-}
-
-void GenericAppComponent::stopRunningRender() { previewRenderer->stopRunningRender(); }
-void GenericAppComponent::stopRenderBeforeEdit() { previewRenderer->stopRenderBeforeEdit(); }
-void GenericAppComponent::renderThreadFinished() { previewRenderer->renderThreadFinished(); }
-bool GenericAppComponent::isRenderRunning() const { return previewRenderer->isRenderRunning(); }
-RenderThread* GenericAppComponent::getRenderThread() const { return previewRenderer->getRenderThread(); }
-int GenericAppComponent::getRendersStoppedByEdits() const noexcept { return previewRenderer->getRendersStoppedByEdits(); }
-
-void GenericAppComponent::showRenderedPreview (SxRef<SxImageRgbaBytes> finished)
-{
-    previewRenderer->showRenderedPreview (std::move (finished));
-}
-
-void GenericAppComponent::renderRect (const SxFloatRect& region, bool editingOverlay)
-{
-    previewRenderer->renderRect (region, editingOverlay);
-}
-
-SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
-{
-    // Nothing to render without a photo and its preview.
-    if (layerManager == nullptr || document.getBaseImage() == nullptr || document.getPreview() == nullptr
-        || document.getPhotoLayer() == nullptr)
-        return nullptr;
-
-    // A preview render still reading the stack is stopped first: the full
-    // render changes the photo layer's picture and the layers' geometry.
-    previewRenderer->stopRunningRender();
-
-    busy = true;
-    lumetra::app::FullResolutionOnCanvas onCanvas { document, *previewRenderer, canvas };
-    onCanvas.composePreviewAfter = restorePreviewAfterFullRender();
-    onCanvas.previewRequest = [this] { return previewRequest(); };
-    onCanvas.showPreview = [this] (SxImageRgbaBytes* picture) { showImage (picture); };
-    auto outcome = onCanvas.run();
-    composedPreview = std::move (outcome.composedPreview);
-
-    busy = false;
-    // The activity window's overlay went while the render was still busy,
-    // which left the controls disabled; they come back once nothing else is
-    // modal.
-    if (juce::Component::getNumCurrentlyModalComponents() == 0)
-        setOverlayControlsEnabled (true);
-    previewRenderFinished();
-    return std::move (outcome.result);
-}
-
