@@ -285,20 +285,20 @@ void MainWindowBuilder::build()
     };
 
     parts.undoButton = addTopButton (new SxMainMenuButton ("undoButton", windowPicture ("tool_undo"),
-                                                        "Click to undo your last change!"),
-                                  "(parent.width - 256 - 130)/2 - 146 + 165 + 20, 1, left + 50, top + 30", &listener,
-                                  "Undo the last edit");
+                                                           "Click to undo your last change!"),
+                                     "(parent.width - 256 - 130)/2 - 146 + 165 + 20, 1, left + 50, top + 30", &listener,
+                                     "Undo the last edit");
     parts.zoomInButton = addTopButton (new SxMainMenuButton ("zoomInButton", windowPicture ("tool_zoom-in"), "Click to zoom in!"),
-                                    "(parent.width - 256 - 130)/2 - 104 + 165 + 40, 1, left + 50, top + 30", canvas,
-                                    "Zoom in to examine small details.");
+                                       "(parent.width - 256 - 130)/2 - 104 + 165 + 40, 1, left + 50, top + 30", canvas,
+                                       "Zoom in to examine small details.");
     parts.zoomOutButton = addTopButton (new SxMainMenuButton ("zoomOutButton", windowPicture ("tool_zoom-out"),
-                                                           "Click to zoom out!"),
-                                     "(parent.width - 256 - 130)/2 - 20 + 165 + 80, 1, left + 50, top + 30", canvas,
-                                     "Zoom Out to view a larger proportion of your image.");
+                                                              "Click to zoom out!"),
+                                        "(parent.width - 256 - 130)/2 - 20 + 165 + 80, 1, left + 50, top + 30", canvas,
+                                        "Zoom Out to view a larger proportion of your image.");
     parts.redoButton = addTopButton (new SxMainMenuButton ("redoButton", windowPicture ("tool_redo"),
-                                                        "Click to redo your last change!"),
-                                  "(parent.width - 256 - 130)/2 + 22 + 165 + 100, 1, left + 50, top + 30", &listener,
-                                  "Redo the last edit that was undone.");
+                                                           "Click to redo your last change!"),
+                                     "(parent.width - 256 - 130)/2 + 22 + 165 + 100, 1, left + 50, top + 30", &listener,
+                                     "Redo the last edit that was undone.");
 
     // 13. The show-original button.
     {
@@ -321,18 +321,18 @@ void MainWindowBuilder::build()
 
     // 14-17. Info, products, news, randomize.
     parts.infoButton = addTopButton (new SxMainMenuButton ("infoButton", windowPicture ("tool_info"), "Click to go to the website!"),
-                                  "parent.width - 180, 1, left + 50, top + 30", &listener,
-                                  "Opens the Info Page for this product. Internet connection required to view Info Page using web browser.");
+                                     "parent.width - 180, 1, left + 50, top + 30", &listener,
+                                     "Opens the Info Page for this product. Internet connection required to view Info Page using web browser.");
     parts.productsButton = addTopButton (new SxMainMenuButton ("productsButton", windowPicture ("tool_products"),
-                                                            "Click to go to the website!"),
-                                      "parent.width - 126, 1, left + 50, top + 30", &listener, "Takes you to our website.");
+                                                               "Click to go to the website!"),
+                                         "parent.width - 126, 1, left + 50, top + 30", &listener, "Takes you to our website.");
     parts.newsButton = new SxNotifyButton ("newsButton", windowPicture ("tool_news"), "News from Quorlan");
     addTopButton (parts.newsButton, "parent.width - 234, 1, left + 50, top + 30", &listener, "Shows the Latest News.");
     parts.newsButton->setVisible (false);
     parts.randomizeButton = addTopButton (new SxMainMenuButton ("randomizeButton", windowPicture ("tool_randomize"),
-                                                             "Click to go to the website!"),
-                                       "parent.width - 68, 1, left + 50, top + 30", &listener,
-                                       "Randomizes the Styles. This feature creates thousands of variations by switching 'Styles' and adjusting their settings.");
+                                                                "Click to go to the website!"),
+                                          "parent.width - 68, 1, left + 50, top + 30", &listener,
+                                          "Randomizes the Styles. This feature creates thousands of variations by switching 'Styles' and adjusting their settings.");
     if (owner.isLayersMode())
         parts.randomizeButton->setVisible (false);
 
@@ -401,8 +401,8 @@ void MainWindowBuilder::build()
 
         parts.randomizeEffectButton = new SxImageButton ("randomizeEffectButton");
         parts.randomizeEffectButton->setImages (false, true, true, windowPicture ("tool_random-style_light"), 1.0f, {},
-                                             windowPicture ("tool_random-style-hover_light"), 1.0f, {},
-                                             windowPicture ("tool_random-style-hover"), 1.0f, {});
+                                                windowPicture ("tool_random-style-hover_light"), 1.0f, {},
+                                                windowPicture ("tool_random-style-hover"), 1.0f, {});
         parts.adjustPanel->addAndMakeVisible (parts.randomizeEffectButton);
         sxSetBounds (*parts.randomizeEffectButton, "parent.width - 50, -7, left + 44, top + 44");
         parts.randomizeEffectButton->setTooltip (
@@ -440,9 +440,9 @@ void MainWindowBuilder::build()
         return arrow;
     };
     parts.arrowRightButton = makeArrow ("arrowRightButton", "ui_arrow-right", 0.0f,
-                                     "parent.width - 256 - 33, 33, left + 41, top + 30", "Click to hide the Adjust Tab.");
+                                        "parent.width - 256 - 33, 33, left + 41, top + 30", "Click to hide the Adjust Tab.");
     parts.leftArrowButton = makeArrow ("leftArrowButton", "ui_arrow-left", 1.0f, "parent.width - 35, 33, left + 41, top + 30",
-                                    "Click to show the Adjust Tab.");
+                                       "Click to show the Adjust Tab.");
     parts.leftArrowButton->setEnabled (true);
 
     // 24. The preset browser in front.
