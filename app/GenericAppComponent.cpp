@@ -1,26 +1,19 @@
 #include "app/GenericAppComponent.h"
 
-#include "app/documents/PresetFile.h"
 #include "app/GenericApplication.h"
+#include "app/preview/MainComponentPreview.h"
 #include "app/preview/PreviewRenderer.h"
-#include "app/preview/RenderThread.h"
-#include "app/window/PictureSaving.h"
-#include "app/ThreadedActivityWindow.h"
-#include "core/images/SxImageRgbaBytes.h"
-#include "core/images/SxImageAlphaByte.h"
+#include "app/window/ActiveToolSwitch.h"
+#include "app/window/MainWindowObjects.h"
+#include "app/window/UserAlerts.h"
 #include "core/files/SxImageFile.h"
+#include "core/images/SxImageRgbaBytes.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
-#include "layers/document/FullResolutionRender.h"
 #include "app/documents/ParkedOriginal.h"
-#include "app/documents/PhotoOpening.h"
-#include "app/documents/RenderOnlyRun.h"
-#include "core/properties/SxImageSerialisation.h"
-#include "core/properties/SxPropertySet.h"
 #include "core/support/SxAppServices.h"
 #include "platform/AppDataFiles.h"
-#include "platform/gui/FileDialogs.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAlertComponent.h"
 #include "widgets/SxMainLookAndFeel.h"
@@ -28,74 +21,19 @@
 namespace
 {
 GenericAppComponent* mainComponentInstance = nullptr;
-
-GenericAppComponent::AlertHandler& alertHandlerSlot()
-{
-    static GenericAppComponent::AlertHandler handler;
-    return handler;
-}
 } // namespace
-
-// What the preview renderer asks of the component.
-struct GenericAppComponent::PreviewHooks final : PreviewRendererOwner
-{
-    explicit PreviewHooks (GenericAppComponent& c) : component (c) {}
-
-    const SxImageRgbaBytes* getPreviewPicture() override { return component.document.getPreview().get(); }
-    CompositeRequest previewRequest() override { return component.previewRequest(); }
-
-    void previewRenderStarting (bool showOverlay) override
-    {
-        // A render always blocks input, visibly or not.
-        component.busy = true;
-        if (component.canvas != nullptr)
-            component.canvas->repaint();
-        component.showActivityIndicator ("Rendering...", true, showOverlay && component.shouldShowRenderOverlay());
-        if (auto* overlay = component.getActivityOverlay(); overlay != nullptr && ! overlay->isCurrentlyModal (false))
-            component.showOverlay (overlay, true);
-    }
-
-    void previewRenderEnded() override
-    {
-        // Not busy before the overlay goes: hiding it enables the controls
-        // only when the component is not busy.
-        component.busy = false;
-        if (component.getActivityOverlay() != nullptr)
-            component.hideOverlay (component.getActivityOverlay());
-        component.hideActivityIndicator();
-    }
-
-    void showComposedPreview (SxImageRgbaBytes* composed, const SxFloatRect* region) override
-    {
-        component.composedPreview = SxRef<SxImageRgbaBytes>::retain (composed);
-        // The host's selection: outside it the preview shows the host's
-        // picture unchanged.
-        auto* preview = component.document.getPreview().get();
-        if (composed != nullptr && isHostMaskKind (component.hostKind) && preview != nullptr)
-            component.handoff.maskPreview (*composed, *preview, region);
-
-        if (region == nullptr)
-            component.showImage (composed);
-        else if (component.canvas != nullptr)
-            component.canvas->refreshImageRegion (*region);
-    }
-
-    void previewRenderFinished() override { component.previewRenderFinished(); }
-    void renderStoppedByEditAgain() override { component.requestRender(); }
-
-    GenericAppComponent& component;
-};
 
 GenericAppComponent::GenericAppComponent()
     : juce::ImageComponent (juce::String()),
-      previewHooks (std::make_unique<PreviewHooks> (*this)),
+      previewHooks (std::make_unique<MainComponentPreview> (*this)),
       previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks))
 {
     mainComponentInstance = this;
     SxAppHost::setInstance (this);
     lookAndFeel = std::make_unique<SxMainLookAndFeel>();
     setLookAndFeel (lookAndFeel.get());
-    setUpCommandManager(); // main window (app/window/)
+    windowObjects = std::make_unique<MainWindowObjects> (*this);
+    windowObjects->commands.setUpManager (*this, *this, *this);
 
     // The first prototype without a category joins one named after the
     // product, with its icon.
@@ -114,7 +52,8 @@ GenericAppComponent::GenericAppComponent()
 
 GenericAppComponent::~GenericAppComponent()
 {
-    releaseWindowParts(); // main window (app/window/)
+    hideTooltips();
+    windowObjects->commands.releaseManager (*this, *this);
 
     // A render still running is asked to stop and waited for; its completion
     // message, if already posted, then finds no renderer and does nothing.
@@ -133,16 +72,7 @@ GenericAppComponent::~GenericAppComponent()
 
     // The window's tools go with its parts, after the canvas: none may keep
     // it (a tool that goes asks its canvas whether it is the current one).
-    auto forgetCanvas = [this] (SxTool* tool)
-    {
-        if (tool != nullptr && tool->canvas == canvas)
-            tool->canvas = nullptr;
-    };
-    for (auto* tool : ui.globalTools)
-        forgetCanvas (tool);
-    forgetCanvas (ui.panTool.get());
-    forgetCanvas (ui.mainPlacementTool.get());
-    forgetCanvas (activeTool);
+    windowObjects->letToolsForgetCanvas();
 
     deleteAllChildren();
     canvas = nullptr;
@@ -267,101 +197,6 @@ void GenericAppComponent::initialiseComplete()
         handoff.checkRequestOrEnd (hostKind);
         startTimer (timerLoadExchangeImage, 325);
     }
-}
-
-//==============================================================================
-// The plug-in hand-off
-
-void GenericAppComponent::endHandoff (lumetra::app::HandoffStatus status)
-{
-    lumetra::app::HandoffSession::endProcess (status);
-}
-
-void GenericAppComponent::setUpExchangePaths()
-{
-    if (isHost (1))
-        handoff.begin();
-}
-
-void GenericAppComponent::readExchangeHeader() { handoff.checkRequestOrEnd (hostKind); }
-
-void GenericAppComponent::loadExchangeImage()
-{
-    if (! isHostMaskKind (hostKind))
-        return;
-
-    // The host's picture becomes the document's photo; its selection comes
-    // with the session (the preview shows the unselected area unchanged).
-    auto picture = handoff.readPictureOrEnd();
-    currentImageFile = juce::File();
-    imageMetadata.clear();
-    resolutionX = resolutionY = 72.0f;
-    setPictures (std::move (picture), nullptr);
-
-    exchangeImageLoaded();
-}
-
-void GenericAppComponent::scheduleTestAutoApply()
-{
-    juce::Component::SafePointer<GenericAppComponent> self (this);
-    lumetra::app::HandoffSession::scheduleTestAutoApply ([self]
-    {
-        if (self != nullptr)
-            self->saveOrApply();
-    });
-}
-
-void GenericAppComponent::exchangeImageLoaded()
-{
-    if (handoff.isReplay())
-    {
-        // A replayed action: the recorded settings, applied without asking.
-        if (! replayHostAction (true))
-            endHandoff (lumetra::app::HandoffStatus::damagedRequest);
-        return;
-    }
-
-    newProjectFromImage (false);
-    if (canvas != nullptr)
-        canvas->fitToWindow (false);
-    scheduleTestAutoApply();
-}
-
-bool GenericAppComponent::replayHostAction (bool startDocument)
-{
-    const bool replayed = handoff.replayInto (*layerManager, [this, startDocument] (const SxPropertySet& set)
-    {
-        suppressPreviewRender = true;
-        if (startDocument)
-            newProjectFromImage (false);
-        // The same rebuild as an undo's or a preset's: the layers panel, the
-        // controls and the tools let go of the layers it replaces.
-        rebuildStackFrom (set, LayerSaveOptions::text());
-    });
-    return replayed && saveOrApply();
-}
-
-void GenericAppComponent::rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options)
-{
-    layerManager->readFromPropertySet (set, this, options);
-}
-
-bool GenericAppComponent::applyToHost()
-{
-    if (layerManager == nullptr)
-        return false;
-
-    using Outcome = lumetra::app::HandoffSession::ApplyOutcome;
-    const auto outcome = handoff.apply (
-        *layerManager, [this] (const SxPropertySet& set) { rebuildStackFrom (set, LayerSaveOptions::text()); },
-        [this] { return renderFullResolution(); });
-    if (outcome == Outcome::notRendered)
-        showAlert ("Not Applied", "The picture could not be rendered.");
-    else if (outcome == Outcome::notHandedBack)
-        showAlert ("Not Applied", "The result could not be handed back to the host.");
-    else
-        GenericApplication::quitMessageLoop();
-    return outcome == Outcome::applied;
 }
 
 void GenericAppComponent::runRenderOnly()
@@ -493,38 +328,25 @@ void GenericAppComponent::setOverlayControlsEnabled (bool enabled)
         disableControls();
 }
 
-void GenericAppComponent::setActiveTool (SxTool* tool)
+void GenericAppComponent::showOriginal (bool down)
 {
-    if (tool == activeTool)
+    if (down)
+    {
+        if (canvas != nullptr)
+            canvas->setDocumentImage (document.getPreview().get());
+        ui.showingOriginal = true;
         return;
-
-    if (tool != nullptr)
-    {
-        if (activeTool != nullptr)
-            activeTool->setSelected (false);
-        if (canvas != nullptr)
-            canvas->currentTool = nullptr;
-        activeTool = tool;
-        tool->canvas = canvas;
-        if (canvas != nullptr)
-            canvas->currentTool = tool;
-        tool->setSelected (true);
-    }
-    else
-    {
-        if (activeTool != nullptr)
-            activeTool->setSelected (false);
-        activeTool = nullptr;
-        if (canvas != nullptr)
-        {
-            canvas->currentTool = nullptr;
-            canvas->setMouseCursor (juce::MouseCursor::NormalCursor);
-        }
     }
 
-    if (canvas != nullptr)
-        canvas->repaint();
+    if (layerManager != nullptr)
+    {
+        composedPreview = layerManager->renderComposite (previewRequest());
+        showImage (composedPreview.get());
+    }
+    ui.showingOriginal = false;
 }
+
+void GenericAppComponent::setActiveTool (SxTool* tool) { lumetra::app::switchActiveTool (activeTool, tool, canvas); }
 
 //==============================================================================
 // Activity indicator
@@ -541,143 +363,12 @@ void GenericAppComponent::hideActivityIndicator() { activityIndicator.hide(); }
 
 GenericAppComponent::AlertHandler GenericAppComponent::installAlertHandler (AlertHandler handler)
 {
-    return std::exchange (alertHandlerSlot(), std::move (handler));
+    return lumetra::app::installAlertHandler (std::move (handler));
 }
 
 void GenericAppComponent::showAlert (const juce::String& title, const juce::String& message)
 {
-    if (auto& handler = alertHandlerSlot())
-    {
-        handler (title, message);
-        return;
-    }
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && juce::Desktop::getInstance().getDisplays().displays.size() > 0)
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
-}
-
-bool GenericAppComponent::readPhoto (const juce::File& file, SxOpenedPicture& photo)
-{
-    return lumetra::app::PhotoOpening (&GenericAppComponent::showAlert).read (file, photo);
-}
-
-void GenericAppComponent::getPhoto()
-{
-    const auto file = lumetra::platform::FileDialogs::get().browseForFileToOpen (
-        { "Image Selection", "*.jpg;*.jpeg;*.png;*.tiff;*.tif" });
-    if (file.existsAsFile())
-        openImage (file, false);
-    if (useImageLocation && settings != nullptr)
-        settings->setValue ("ImagePath", file.getFullPathName());
-}
-
-void GenericAppComponent::openImage (const juce::File& file, bool fitCanvas)
-{
-    // The photo is read before anything of the current document goes; one
-    // that cannot be read (or could not be rendered in the memory free)
-    // changes nothing, and the user is told why.
-    SxOpenedPicture photo;
-    if (! lumetra::app::PhotoOpening (&GenericAppComponent::showAlert).readOrTell (file, photo))
-        return;
-
-    if (settings != nullptr)
-        settings->removeValue ("freshProjectUndoCount");
-    currentImageFile = file;
-    imageMetadata = photo.metadata;
-    resolutionX = photo.resolutionX;
-    resolutionY = photo.resolutionY;
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
-        window->setName (file.getFileName());
-
-    setPictures (std::move (photo.picture), nullptr);
-    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
-    newProjectFromImage (false);
-
-    if (fitCanvas)
-        startTimer (timerFitAfterOpen, 1500);
-}
-
-void GenericAppComponent::newProjectFromImage (bool markFresh)
-{
-    const auto original = document.getBaseImage();
-    if (original == nullptr || layerManager == nullptr)
-        return;
-    if (markFresh && settings != nullptr)
-        settings->setValue ("freshProject", true);
-
-    const auto box = getPreviewBounds();
-    auto preview = lumetra::app::PhotoOpening::makePreview (*original, (int) (box.right - box.left),
-                                                            (int) (box.bottom - box.top), isHighQualityPreview());
-    const int previewWidth = preview->width, previewHeight = preview->height;
-
-    setActiveTool (nullptr);
-    layerManager->removeAllLayers (true, true);
-    layerManager->appendLayer (std::make_unique<StaticImageLayer>());
-    setPictures (original, std::move (preview));
-
-    // A plug-in host's selection at the preview's size, scaled the same way
-    // (only a plug-in run has one).
-    handoff.scaleMaskToPreview (previewWidth, previewHeight);
-
-    effects.setCallback (this);
-
-    showImage (document.getPreview().get());
-    if (canvas != nullptr)
-        canvas->fitToWindow (false);
-
-    // main window (app/window/): the controls come on with the first picture
-    if (! ui.firstImageWasShown)
-    {
-        ui.firstImageWasShown = true;
-        firstImageShown();
-    }
-
-    selectFirstEffect();
-    layerChanged();
-    // ==== Online services: the notification check after enough saves ====
-    if (settings != nullptr && settings->getIntValue ("currentSaveCount_v2", 0) > 5)
-        startNotificationCheck();
-    // ==== Online services: end ====
-    startTimer (timerPresetPreviews, 100);
-}
-
-bool GenericAppComponent::saveOrApply()
-{
-    if (isHostMaskKind (hostKind))
-        return handoff.isRequestLoaded() && applyToHost();
-
-    const auto result = renderFullResolution();
-
-    lumetra::app::PictureSaveContext context;
-    context.settings = settings;
-    context.useImageLocation = useImageLocation;
-    context.currentImageFile = currentImageFile;
-    context.renderOnly = renderOnly;
-    context.renderOutputPath = renderOutputPath;
-    context.resolutionX = resolutionX;
-    context.resolutionY = resolutionY;
-    context.metadata = imageMetadata;
-    context.alert = &GenericAppComponent::showAlert;
-
-    const auto target = lumetra::app::choosePictureSaveTarget (context);
-    if (target == juce::File() || result == nullptr)
-        return false;
-    return lumetra::app::writeSavedPicture (*result, target, context);
-}
-
-bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)
-{
-    if (isHost (1))
-        return false;
-    for (auto& name : files)
-        if (lumetra::app::PhotoOpening::opensDroppedName (name, getProjectFileExtension()))
-            return true;
-    return false;
-}
-
-void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int)
-{
-    if (! files.isEmpty())
-        openImage (juce::File (files[0]), false);
+    lumetra::app::showUserAlert (title, message);
 }
 
 //==============================================================================
@@ -751,112 +442,3 @@ void GenericAppComponent::selectFirstEffect()
     selectEffect (0, false);
     requestRender();
 }
-
-//==============================================================================
-// Rendering
-
-void GenericAppComponent::requestRender() { renderRequested (true, nullptr); }
-
-void GenericAppComponent::autoRenderRequested (bool showOverlay, const SxFloatRect* region)
-{
-    if (settings != nullptr && settings->getBoolValue ("manualRedraw", false) && allowsManualRedraw())
-        return;
-    renderRequested (showOverlay, region);
-}
-
-float GenericAppComponent::getPreviewScale()
-{
-    if (document.getBaseImage() == nullptr || layerManager == nullptr)
-        return 1.0f;
-    return document.getPreviewScale();
-}
-
-CompositeRequest GenericAppComponent::previewRequest()
-{
-    return CompositeRequest().withScale (getPreviewScale());
-}
-
-void GenericAppComponent::renderRequested (bool showOverlayFlag, const SxFloatRect* region)
-{
-    stopTimer (timerLoadPreset);
-    if (! suppressPreviewRender)
-        previewRenderer->requestRender (showOverlayFlag, region);
-}
-
-void GenericAppComponent::stopRunningRender() { previewRenderer->stopRunningRender(); }
-void GenericAppComponent::stopRenderBeforeEdit() { previewRenderer->stopRenderBeforeEdit(); }
-void GenericAppComponent::renderThreadFinished() { previewRenderer->renderThreadFinished(); }
-bool GenericAppComponent::isRenderRunning() const { return previewRenderer->isRenderRunning(); }
-RenderThread* GenericAppComponent::getRenderThread() const { return previewRenderer->getRenderThread(); }
-int GenericAppComponent::getRendersStoppedByEdits() const noexcept { return previewRenderer->getRendersStoppedByEdits(); }
-
-void GenericAppComponent::showRenderedPreview (SxRef<SxImageRgbaBytes> finished)
-{
-    previewRenderer->showRenderedPreview (std::move (finished));
-}
-
-void GenericAppComponent::renderRect (const SxFloatRect& region, bool editingOverlay)
-{
-    previewRenderer->renderRect (region, editingOverlay);
-}
-
-SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
-{
-    // Nothing to render without a photo and its preview.
-    if (layerManager == nullptr || document.getBaseImage() == nullptr || document.getPreview() == nullptr
-        || document.getPhotoLayer() == nullptr)
-        return nullptr;
-
-    // A preview render still reading the stack is stopped first: the full
-    // render changes the photo layer's picture and the layers' geometry.
-    previewRenderer->stopRunningRender();
-
-    // The canvas shows a copy of its picture meanwhile: the render may let
-    // go of the layers' preview pictures.
-    busy = true;
-    SxRef<SxImageRgbaBytes> clone;
-    if (canvas != nullptr)
-    {
-        canvas->toolDrawingSuppressed = true;
-        canvas->repaint();
-        if (auto* shown = canvas->getDocumentImage())
-        {
-            clone = shown->clone();
-            canvas->setDocumentImage (clone.get());
-        }
-    }
-
-    SxRef<SxImageRgbaBytes> result;
-    {
-        // Prepared here, composed on the activity window's thread while this
-        // thread waits in its modal loop, put back here.
-        FullResolutionRender render (document);
-        RenderHiResActivityThread window ("Rendering...", 10000);
-        window.render = [&render, composePreview = restorePreviewAfterFullRender()] { render.run (composePreview); };
-        window.setStatusText ("Saving...");
-        previewRenderer->setFullResolutionRenderRunning (true);
-        window.runThread (juce::Thread::Priority::normal);
-        previewRenderer->setFullResolutionRenderRunning (false);
-
-        render.finish();
-        result = render.takeResult();
-        composedPreview = render.takeComposedPreview();
-        if (composedPreview == nullptr)
-            composedPreview = layerManager->renderComposite (previewRequest());
-    }
-
-    if (canvas != nullptr)
-        canvas->toolDrawingSuppressed = false;
-    showImage (composedPreview.get());
-    clone.reset();
-
-    busy = false;
-    // The activity window's overlay went while the render was still busy,
-    // which left the controls disabled; they come back once nothing else is
-    // modal.
-    if (juce::Component::getNumCurrentlyModalComponents() == 0)
-        setOverlayControlsEnabled (true);
-    previewRenderFinished();
-    return result;
-}
-

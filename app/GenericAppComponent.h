@@ -38,29 +38,9 @@ class SxImageAlphaByte;
 class SxPluginAlertComponent;
 class RenderThread;
 class PreviewRenderer;
+class MainWindowObjects;
+class MainComponentPreview;
 class LayerControls;
-
-// The main component's one-shot timers.
-enum MainTimerId
-{
-    timerPanelClosed = 100,
-    timerPanelOpened = 101,
-    timerLoadPreset = 300,
-    timerSaveProject = 303,
-    timerPresetPanelRebuild = 500,
-    timerSavePresetDialogAgain = 512,
-    timerSaveLayersPresetDialogAgain = 513,
-    timerHideFirstOverlay = 601,
-    timerHideSecondOverlay = 701,
-    timerInitialiseComplete = 1000,
-    timerSaveOrApply = 1100,
-    timerSaveProjectFromPopover = 1101,
-    timerPresetPreviews = 3005,
-    timerFitAfterOpen = 8200,
-    timerLoadExchangeImage = 8300,
-    timerFocusCanvas = 9000,
-    timerFirstLayerRender = 0x5249504c // 'RIPL'
-};
 
 class GenericAppComponent : public juce::ImageComponent,
                             public LayerManagerCallback,
@@ -322,10 +302,11 @@ public:
 
     //==============================================================================
     // ==== Main window (app/window/): begin ====
-    // The window's parts, built once by buildUserInterface
-    // (MainWindowInterface.cpp); the control dispatch, keys and panel layout
-    // (ControlDispatch.cpp); overlays, tooltips, about box and web pages
-    // (Overlays.cpp); commands and menus (Commands.cpp).
+    // The window's objects (app/window/MainWindowObjects.h) do this work:
+    // the build of its parts (MainWindowBuilder), the right-hand panel
+    // (RightHandPanel), the controls (WindowControls), the keys (WindowKeys),
+    // the overlays and notices (WindowOverlays), the commands and menus
+    // (MainCommands). These members hand the work to them.
 
     virtual void buildUserInterface();
     virtual void setUpTooltips() {}
@@ -345,7 +326,7 @@ public:
 
     const MainWindowParts& getWindowParts() const { return ui; }
     MainWindowParts& getWindowParts() { return ui; }
-    juce::ApplicationCommandManager* getCommandManager() const { return ui.commandManager.get(); }
+    juce::ApplicationCommandManager* getCommandManager() const;
 
     // SxToolHost
     juce::Array<SxTool*> getGlobalTools() override { return ui.globalTools; }
@@ -371,8 +352,7 @@ public:
     void clickPresetBrowserButton (const juce::String& buttonName);
     // Hides both panels, or shows both when both are hidden.
     void togglePanels();
-    // At the end of start-up: the panels the user left open come back
-    // ("PresetManagerOpened", "effectControlComponentOpened", both default on).
+    // At the end of start-up: the panels the user left open come back.
     void restorePanelsAtStart();
 
     virtual void enableControls();
@@ -430,15 +410,17 @@ public:
     void menuItemSelected (int, int) override {}
 
 protected:
-    void setUpCommandManager();
-    // Before the look-and-feel and the command manager go.
-    void releaseWindowParts();
     // The document: the full-size picture under the layers (its base), the
     // preview, the product's photo, and the one layer stack (layerManager
     // points at it from initialise on). Declared before the window's parts,
     // so its layers go after the tools and panels that show them.
     Document document;
     MainWindowParts ui;
+
+private:
+    // The window's objects; they go before the parts they point at.
+    friend class MainWindowObjects;
+    std::unique_ptr<MainWindowObjects> windowObjects;
 
 public:
     // ==== Main window (app/window/): end ====
@@ -516,7 +498,7 @@ protected:
 
 private:
     // The preview renders and what they ask of the component.
-    struct PreviewHooks;
-    std::unique_ptr<PreviewHooks> previewHooks;
+    friend class MainComponentPreview;
+    std::unique_ptr<MainComponentPreview> previewHooks;
     std::unique_ptr<PreviewRenderer> previewRenderer;
 };

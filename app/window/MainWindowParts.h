@@ -3,11 +3,12 @@
 // The main window's parts as the main component keeps them: the top bar and
 // its buttons, the right-hand panel (layers panel, splitter, adjust panel),
 // the preset browser, the sub-tool bar with the tool strip, the global tools,
-// the tooltip window, the command manager and the state the controls share
+// the tooltip window and the state the controls share
 // (enabled as a group, exclusive mode, the space-bar pan). The children are
 // owned through the component tree; what is owned here says so.
 
 #include "widgets/EaseComponentAnimator.h"
+#include "widgets/SxComponent.h"
 #include "widgets/SxTool.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,6 +32,28 @@ class SxNotifyButton;
 class SxPreferenceComponent;
 class SxTabSegmentController;
 class SxToolTabController;
+
+// The main component's one-shot timers.
+enum MainTimerId
+{
+    timerPanelClosed = 100,
+    timerPanelOpened = 101,
+    timerLoadPreset = 300,
+    timerSaveProject = 303,
+    timerPresetPanelRebuild = 500,
+    timerSavePresetDialogAgain = 512,
+    timerSaveLayersPresetDialogAgain = 513,
+    timerHideFirstOverlay = 601,
+    timerHideSecondOverlay = 701,
+    timerInitialiseComplete = 1000,
+    timerSaveOrApply = 1100,
+    timerSaveProjectFromPopover = 1101,
+    timerPresetPreviews = 3005,
+    timerFitAfterOpen = 8200,
+    timerLoadExchangeImage = 8300,
+    timerFocusCanvas = 9000,
+    timerFirstLayerRender = 0x5249504c // 'RIPL'
+};
 
 // The command ids of the main component.
 enum MainCommandId
@@ -69,12 +92,13 @@ class GenericAppComponentStretchableLayoutResizerBar : public juce::StretchableL
 {
 public:
     GenericAppComponentStretchableLayoutResizerBar (juce::StretchableLayoutManager* layout, int itemIndex,
-                                                    GenericAppComponent& owner);
+                                                    juce::Component& window);
 
     void paint (juce::Graphics& g) override;
     void hasBeenMoved() override;
 
-    GenericAppComponent& owner;
+    // The window whose layout follows the splitter (borrowed).
+    juce::Component& window;
 };
 
 struct MainWindowParts
@@ -147,8 +171,6 @@ struct MainWindowParts
     EaseComponentAnimatorLinkedBottomToTopComponent panelAnimator;
     EaseComponentAnimator preferencesAnimator;
     SxPreferenceComponent* preferencesPanel = nullptr;
-
-    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
 
     // Whether a key is held down now (the framework's query unless a test
     // installs its own).

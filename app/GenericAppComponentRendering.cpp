@@ -1,0 +1,88 @@
+// The main component's renders: the preview renders are its PreviewRenderer's
+// (app/preview/), the full-resolution render runs on the canvas through
+// FullResolutionOnCanvas (app/preview/); the component keeps the busy state,
+// the controls and the picture it shows.
+
+#include "app/GenericAppComponent.h"
+
+#include "app/preview/FullResolutionOnCanvas.h"
+#include "app/preview/PreviewRenderer.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "layers/stack/LayerManager.h"
+
+//==============================================================================
+// Rendering
+
+void GenericAppComponent::requestRender() { renderRequested (true, nullptr); }
+
+void GenericAppComponent::autoRenderRequested (bool showOverlay, const SxFloatRect* region)
+{
+    if (settings != nullptr && settings->getBoolValue ("manualRedraw", false) && allowsManualRedraw())
+        return;
+    renderRequested (showOverlay, region);
+}
+
+float GenericAppComponent::getPreviewScale()
+{
+    if (document.getBaseImage() == nullptr || layerManager == nullptr)
+        return 1.0f;
+    return document.getPreviewScale();
+}
+
+CompositeRequest GenericAppComponent::previewRequest()
+{
+    return CompositeRequest().withScale (getPreviewScale());
+}
+
+void GenericAppComponent::renderRequested (bool showOverlayFlag, const SxFloatRect* region)
+{
+    stopTimer (timerLoadPreset);
+    if (! suppressPreviewRender)
+        previewRenderer->requestRender (showOverlayFlag, region);
+}
+
+void GenericAppComponent::stopRunningRender() { previewRenderer->stopRunningRender(); }
+void GenericAppComponent::stopRenderBeforeEdit() { previewRenderer->stopRenderBeforeEdit(); }
+void GenericAppComponent::renderThreadFinished() { previewRenderer->renderThreadFinished(); }
+bool GenericAppComponent::isRenderRunning() const { return previewRenderer->isRenderRunning(); }
+RenderThread* GenericAppComponent::getRenderThread() const { return previewRenderer->getRenderThread(); }
+int GenericAppComponent::getRendersStoppedByEdits() const noexcept { return previewRenderer->getRendersStoppedByEdits(); }
+
+void GenericAppComponent::showRenderedPreview (SxRef<SxImageRgbaBytes> finished)
+{
+    previewRenderer->showRenderedPreview (std::move (finished));
+}
+
+void GenericAppComponent::renderRect (const SxFloatRect& region, bool editingOverlay)
+{
+    previewRenderer->renderRect (region, editingOverlay);
+}
+
+SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
+{
+    // Nothing to render without a photo and its preview.
+    if (layerManager == nullptr || document.getBaseImage() == nullptr || document.getPreview() == nullptr
+        || document.getPhotoLayer() == nullptr)
+        return nullptr;
+
+    // A preview render still reading the stack is stopped first: the full
+    // render changes the photo layer's picture and the layers' geometry.
+    previewRenderer->stopRunningRender();
+
+    busy = true;
+    lumetra::app::FullResolutionOnCanvas onCanvas { document, *previewRenderer, canvas };
+    onCanvas.composePreviewAfter = restorePreviewAfterFullRender();
+    onCanvas.previewRequest = [this] { return previewRequest(); };
+    onCanvas.showPreview = [this] (SxImageRgbaBytes* picture) { showImage (picture); };
+    auto outcome = onCanvas.run();
+    composedPreview = std::move (outcome.composedPreview);
+
+    busy = false;
+    // The activity window's overlay went while the render was still busy,
+    // which left the controls disabled; they come back once nothing else is
+    // modal.
+    if (juce::Component::getNumCurrentlyModalComponents() == 0)
+        setOverlayControlsEnabled (true);
+    previewRenderFinished();
+    return std::move (outcome.result);
+}

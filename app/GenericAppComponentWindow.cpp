@@ -1,0 +1,68 @@
+// The main component's window members: each hands its work to one of the
+// window's objects (app/window/MainWindowObjects.h).
+
+#include "app/GenericAppComponent.h"
+
+#include "app/window/MainWindowObjects.h"
+#include "app/window/WebPages.h"
+
+// The window's parts
+void GenericAppComponent::buildUserInterface() { windowObjects->builder.build(); }
+juce::Component* GenericAppComponent::createLayersPanel() { return MainWindowBuilder::makePlaceholderLayersPanel().release(); }
+juce::Component* GenericAppComponent::createPresetBrowser() { return MainWindowBuilder::makePlaceholderPresetBrowser().release(); }
+std::unique_ptr<SxTool> GenericAppComponent::createPanTool() { return MainWindowBuilder::makePanTool(); }
+void GenericAppComponent::showLayerControlsPages (LayerControls* controls) { windowObjects->builder.showLayerControlsPages (controls); }
+
+// The controls
+void GenericAppComponent::buttonClicked (juce::Button* button) { controlChanged (button); }
+void GenericAppComponent::controlChanged (juce::Component* component) { windowObjects->controls.controlChanged (component); }
+void GenericAppComponent::enableControls() { windowObjects->controls.enable(); }
+void GenericAppComponent::disableControls() { windowObjects->controls.disable(); }
+void GenericAppComponent::firstImageShown() { windowObjects->controls.firstImageShown(); }
+void GenericAppComponent::beginExclusiveMode (juce::Component* owner) { windowObjects->controls.beginExclusiveMode (owner); }
+void GenericAppComponent::endExclusiveMode() { windowObjects->controls.endExclusiveMode(); }
+
+// The keys
+bool GenericAppComponent::keyPressed (const juce::KeyPress& key) { return windowObjects->keys.keyPressed (key); }
+bool GenericAppComponent::keyStateChanged (bool isKeyDown) { return windowObjects->keys.keyStateChanged (isKeyDown); }
+
+// The panels
+void GenericAppComponent::layOutRightHandPanel (bool storeProportions) { windowObjects->panel.layOut (storeProportions); }
+void GenericAppComponent::hideRightHandPanel() { windowObjects->panel.hide(); }
+void GenericAppComponent::showRightHandPanel() { windowObjects->panel.show(); }
+bool GenericAppComponent::isRightHandPanelHidden() const { return windowObjects->panel.isHidden(); }
+bool GenericAppComponent::isPresetBrowserHidden() const { return windowObjects->panel.isPresetBrowserHidden(); }
+void GenericAppComponent::clickPresetBrowserButton (const juce::String& name) { windowObjects->panel.clickPresetBrowserButton (name); }
+void GenericAppComponent::togglePanels() { windowObjects->panel.toggle(); }
+void GenericAppComponent::restorePanelsAtStart() { windowObjects->panel.restoreAtStart(); }
+
+bool GenericAppComponent::windowTimerCallback (int timerId)
+{
+    return windowObjects->panel.timerFired (timerId) || windowObjects->overlays.timerFired (timerId);
+}
+
+// Overlays, web pages and notices
+void GenericAppComponent::showTooltips() { windowObjects->overlays.showTooltips(); }
+void GenericAppComponent::hideTooltips() { windowObjects->overlays.hideTooltips(); }
+void GenericAppComponent::showAboutBox() { windowObjects->overlays.showAboutBox(); }
+void GenericAppComponent::showPreferences() { windowObjects->overlays.showPreferences(); }
+void GenericAppComponent::startNotificationCheck() { windowObjects->overlays.startNotificationCheck(); }
+void GenericAppComponent::startNewsCheck() { windowObjects->overlays.startNewsCheck(); }
+void GenericAppComponent::newsCountChanged (int show, int count) { windowObjects->overlays.newsCountChanged (show, count); }
+void GenericAppComponent::openProductsPage() { openAdvertisementUrl (lumetra::app::getProductsPageUrl()); }
+void GenericAppComponent::openAdvertisementUrl (const juce::String& url) { lumetra::app::openWebPage (url); }
+
+void GenericAppComponent::requestQuit()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+}
+
+// Commands and menus
+juce::ApplicationCommandManager* GenericAppComponent::getCommandManager() const { return windowObjects->commands.getManager(); }
+juce::ApplicationCommandTarget* GenericAppComponent::getNextCommandTarget() { return findFirstTargetParentComponent(); }
+void GenericAppComponent::getAllCommands (juce::Array<juce::CommandID>& commands) { windowObjects->commands.getAllCommands (commands); }
+void GenericAppComponent::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& result) { windowObjects->commands.getCommandInfo (id, result); }
+bool GenericAppComponent::perform (const InvocationInfo& info) { return windowObjects->commands.perform (info.commandID); }
+juce::StringArray GenericAppComponent::getMenuBarNames() { return MainCommands::getMenuBarNames(); }
+juce::PopupMenu GenericAppComponent::getMenuForIndex (int index, const juce::String&) { return windowObjects->commands.getMenu (index); }

@@ -1,0 +1,81 @@
+#pragma once
+
+// Builds the main window's parts once (the top bar and its buttons by host
+// kind, the preset browser, the right-hand panel with the layers panel, the
+// splitter and the adjust panel in the layers mode, the arrows, the sub-tool
+// bar and the tool strip, the online panels, the pan tool) into the parts
+// the main component keeps, and shows a layer's controls in the adjust panel.
+// The panels that other folders provide come from the owner's factories;
+// until those are connected, placeholders stand in.
+
+#include "app/window/MainWindowParts.h"
+
+#include <memory>
+
+class GenericAppDocument;
+class LayerControls;
+class SxTool;
+
+// What the build asks of the window it builds.
+class MainWindowBuilderOwner
+{
+public:
+    virtual ~MainWindowBuilderOwner() = default;
+
+    virtual juce::PropertiesFile* getSettings() = 0;
+    virtual int getHostKind() const = 0;
+    virtual GenericAppDocument* getCanvas() = 0;
+    virtual bool hasCropButton() const = 0;
+    virtual bool hasOriginalButton() const = 0;
+    virtual bool hasToolStrip() const = 0;
+    virtual bool isLayersMode() const = 0;
+    // The number of prototypes of the current category (-1 without one).
+    virtual int getCurrentCategorySize() const = 0;
+
+    // The parts other folders provide (owned by the window once added).
+    virtual juce::Component* createLayersPanel() = 0;
+    virtual juce::Component* createPresetBrowser() = 0;
+    virtual std::unique_ptr<SxTool> createPanTool() = 0;
+
+    virtual void showTooltips() = 0;
+    virtual void hideTooltips() = 0;
+    virtual void startNewsCheck() = 0;
+    virtual void setActiveTool (SxTool* tool) = 0;
+    virtual void disableControls() = 0;
+    virtual void startTimer (int timerId, int milliseconds) = 0;
+    virtual void restoreSplitterProportions() = 0;
+
+    // What the built parts report: the right-hand panel resized, an address
+    // to open, the news count.
+    virtual void layOutRightHandPanel() = 0;
+    virtual void openAdvertisementUrl (const juce::String& url) = 0;
+    virtual void newsCountChanged (int show, int count) = 0;
+};
+
+class MainWindowBuilder
+{
+public:
+    // The parts and the window are borrowed; the listener hears the window's
+    // buttons.
+    MainWindowBuilder (MainWindowParts& parts, juce::Component& window, juce::Button::Listener& listener,
+                       MainWindowBuilderOwner& owner);
+
+    // Once; a second call does nothing.
+    void build();
+
+    // The adjust panel shows these controls' tab pages and the tool strip
+    // their tools; the window offers them every key first (null: none).
+    void showLayerControlsPages (LayerControls* controls);
+
+    // The stand-ins and the pan tool the window makes until other folders
+    // provide their own.
+    static std::unique_ptr<juce::Component> makePlaceholderLayersPanel();
+    static std::unique_ptr<juce::Component> makePlaceholderPresetBrowser();
+    static std::unique_ptr<SxTool> makePanTool();
+
+private:
+    MainWindowParts& parts;
+    juce::Component& window;
+    juce::Button::Listener& listener;
+    MainWindowBuilderOwner& owner;
+};

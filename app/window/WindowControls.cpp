@@ -1,0 +1,128 @@
+#include "app/window/WindowControls.h"
+
+#include "app/handoff/HostDetection.h"
+#include "online/SxNewsController.h"
+#include "widgets/SxImageButton.h"
+#include "widgets/SxMainMenuButton.h"
+#include "widgets/SxTabs.h"
+
+WindowControls::WindowControls (MainWindowParts& p, WindowControlsOwner& o) : parts (p), owner (o) {}
+
+void WindowControls::controlChanged (juce::Component* component)
+{
+    if (component == nullptr)
+        return;
+
+    const auto name = component->getName();
+
+    if (name == "randomizeEffectButton")
+        owner.clickPresetBrowserButton (name);
+    else if (name == "getPhotoButton")
+        owner.getPhoto();
+    else if (name == "arrowRightButton")
+        owner.hideRightHandPanel();
+    else if (name == "leftArrowButton")
+        owner.showRightHandPanel();
+    else if (name == "cancelPreferenceButton" || name == "savePreferenceDoneButton")
+        owner.closePreferences();
+    else if (name == "savePhotoButton")
+    {
+        if (owner.hasShareMenu())
+            owner.showShareMenu (component); // the share call-out (app/share/)
+        else
+            owner.saveOrApply();
+    }
+    else if (name == "originalButton")
+    {
+        if (owner.hasOriginal())
+        {
+            bool down = false;
+            if (auto* menuButton = dynamic_cast<SxMainMenuButton*> (component))
+                down = menuButton->isPressed();
+            else if (auto* button = dynamic_cast<juce::Button*> (component))
+                down = button->isDown();
+            owner.showOriginal (down);
+        }
+    }
+    else if (name == "randomizeButton")
+        owner.randomizeEffect();
+    else if (name == "undoButton")
+        owner.undo();
+    else if (name == "redoButton")
+        owner.redo();
+    else if (name == "infoButton")
+    {
+        if (owner.hasProductTips())
+            owner.showProductTips();
+        else
+            owner.openInfoPage();
+    }
+    else if (name == "newsButton")
+    {
+        if (parts.newsController != nullptr)
+            parts.newsController->showNewsPopover (component);
+    }
+    else if (name == "productsButton")
+        owner.openProductsPage();
+
+    if (isHostOfKind (owner.getHostKind(), 1))
+    {
+        if (name == "pluginQuitAlertApplyButton")
+            owner.saveOrApply();
+        else if (name == "pluginQuitAlertQuitButton")
+            owner.quit();
+    }
+}
+
+void WindowControls::setGroupEnabled (bool enabled)
+{
+    parts.controlsEnabled = enabled;
+    // The get-photo button comes on with the group but does not go off with
+    // it (the Get Photo command says whether it may be used).
+    if (enabled && parts.getPhotoButton != nullptr)
+        parts.getPhotoButton->setEnabled (true);
+    for (auto* c : { (juce::Component*) parts.savePhotoButton, (juce::Component*) parts.zoomInButton,
+                     (juce::Component*) parts.undoButton, (juce::Component*) parts.cropButton,
+                     (juce::Component*) parts.zoomOutButton, (juce::Component*) parts.redoButton,
+                     (juce::Component*) parts.originalButton, (juce::Component*) parts.randomizeButton,
+                     (juce::Component*) parts.randomizeEffectButton, parts.presetBrowser })
+        if (c != nullptr)
+            c->setEnabled (enabled);
+    if (parts.toolStrip != nullptr)
+        parts.toolStrip->setEnabled (enabled);
+    owner.menuItemsChanged();
+}
+
+void WindowControls::enable()
+{
+    if (! owner.hasPreview() || parts.exclusiveMode)
+        return;
+    setGroupEnabled (true);
+}
+
+void WindowControls::disable() { setGroupEnabled (false); }
+
+void WindowControls::firstImageShown()
+{
+    owner.enableControls();
+    owner.takeKeyboardFocus();
+    if (parts.presetBrowser != nullptr)
+        parts.presetBrowser->setEnabled (true);
+    owner.repaintCanvas();
+}
+
+void WindowControls::beginExclusiveMode (juce::Component* exclusiveOwner)
+{
+    owner.disableControls();
+    parts.exclusiveMode = true;
+    parts.exclusiveOwner = exclusiveOwner;
+    owner.setPresetThumbnailsEnabled (false);
+}
+
+void WindowControls::endExclusiveMode()
+{
+    parts.exclusiveMode = false;
+    parts.exclusiveOwner = nullptr;
+    owner.enableControls();
+    owner.setPresetThumbnailsEnabled (true);
+}

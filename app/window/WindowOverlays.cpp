@@ -1,0 +1,131 @@
+#include "app/window/WindowOverlays.h"
+
+#include "online/SxAdvertisementClass.h"
+#include "online/SxNewsController.h"
+#include "widgets/SxImageButton.h"
+#include "widgets/SxMainMenuButton.h"
+#include "widgets/SxPreferenceComponent.h"
+#include "widgets/SxSimpleComponents.h"
+#include "widgets/SxWidgetImages.h"
+
+WindowOverlays::WindowOverlays (MainWindowParts& p, juce::Component& w, Hooks h)
+    : parts (p), window (w), hooks (std::move (h))
+{
+}
+
+//==============================================================================
+void WindowOverlays::showTooltips()
+{
+    if (auto* settings = hooks.settings(); settings != nullptr && ! settings->getBoolValue ("showToolTips", true))
+        return;
+    if (parts.tooltipWindow != nullptr)
+        return;
+
+    parts.tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 800);
+    parts.tooltipWindow->setLookAndFeel (hooks.lookAndFeel());
+}
+
+void WindowOverlays::hideTooltips()
+{
+    if (parts.tooltipWindow != nullptr)
+        parts.tooltipWindow->setLookAndFeel (nullptr);
+    parts.tooltipWindow.reset();
+}
+
+//==============================================================================
+void WindowOverlays::showAboutBox()
+{
+    // A full click catcher over the canvas area that closes itself.
+    auto* box = new SxInputCloseComponent ("aboutBox");
+    window.addAndMakeVisible (box);
+    box->setBounds ("((effectControlComponent.left) / 2) - 200, ((presetControlComponent.top) / 2) - 98, left + 400, top + 266");
+
+    auto* rounded = new SxRoundedComponent ("aboutBoxRounded", 4.5f, false, false, false, false);
+    box->addAndMakeVisible (rounded);
+    rounded->setBounds ("0, 0, left + parent.width, top + parent.height");
+
+    auto* icon = new SxImageComponent (juce::String());
+    icon->setImage (SxWidgetImages::get ("icon_png"), juce::RectanglePlacement::stretchToFit);
+    rounded->addAndMakeVisible (icon);
+    sxSetBounds (*icon, "34, 33, left + 130, top + 130");
+
+    auto addLabel = [box] (const juce::String& name, const juce::String& text, const juce::String& bounds)
+    {
+        auto* label = new SxLabel (name, text);
+        label->setFont (juce::Font (15.0f, juce::Font::plain));
+        label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+        label->setJustificationType (juce::Justification::centredLeft);
+        box->addAndMakeVisible (label);
+        sxSetBounds (*label, bounds);
+    };
+    addLabel ("AboutBoxNameLabel", hooks.productName() + " - x64", "174, 33, left + 190, top + 20");
+    addLabel ("AboutBoxCompanyLabel", "Quorlan Software", "174, 61, left + 190, top + 20");
+    addLabel ("AboutBoxVersionLabel", "Version : 1.1.2", "174, 89, left + 190, top + 20");
+}
+
+//==============================================================================
+void WindowOverlays::showPreferences()
+{
+    if (parts.preferencesPanel != nullptr)
+        return;
+
+    auto* panel = new SxPreferenceComponent();
+    panel->setName ("preferenceDialog");
+    window.addAndMakeVisible (panel);
+    parts.preferencesPanel = panel;
+    // Centred (450 wide) above the top edge.
+    sxSetBounds (*panel, "(parent.width / 2) - 225, -236, left+450, top+235");
+
+    // It slides down to hang from the top edge, 25 pixels still hidden.
+    const auto target = panel->getBounds().withY (panel->getY() + panel->getHeight() - 25);
+    parts.preferencesAnimator.animateComponent (panel, target, 1.0f, 300, false, 0.5, 0.5, 10);
+    hooks.showOverlay (panel);
+}
+
+void WindowOverlays::closePreferences()
+{
+    auto* panel = parts.preferencesPanel;
+    if (panel == nullptr || parts.preferencesAnimator.isAnimating (panel))
+        return;
+
+    sxSetPositioner (*panel, nullptr);
+    const auto target = panel->getBounds().translated (0, -(panel->getHeight() + 47));
+    parts.preferencesAnimator.animateComponent (panel, target, 1.0f, 300, false, 0.5, 0.5, 9);
+    hooks.startTimer (timerHideFirstOverlay, 300);
+}
+
+bool WindowOverlays::timerFired (int timerId)
+{
+    if (timerId != timerHideFirstOverlay)
+        return false;
+
+    if (auto* panel = parts.preferencesPanel)
+    {
+        parts.preferencesPanel = nullptr;
+        hooks.hideOverlay (panel);
+        window.removeChildComponent (panel);
+        delete panel;
+    }
+    return true;
+}
+
+//==============================================================================
+void WindowOverlays::startNotificationCheck()
+{
+    if (parts.notificationPanel != nullptr)
+        parts.notificationPanel->checkForNotification();
+}
+
+void WindowOverlays::startNewsCheck()
+{
+    if (parts.newsController != nullptr)
+        parts.newsController->startNewsCheck();
+}
+
+void WindowOverlays::newsCountChanged (int show, int count)
+{
+    if (parts.newsButton == nullptr)
+        return;
+    parts.newsButton->setVisible (show != 0);
+    parts.newsButton->setCount (count);
+}
