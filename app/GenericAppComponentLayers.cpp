@@ -2,8 +2,8 @@
 // timer, the open and save pop-overs, projects through the project session
 // (the unsaved-changes question, save in place or through the dialog, the
 // file to open afterwards), the question before a photo replaces the
-// document, undo snapshots, the flows' timers, and the share flow's hooks and
-// items.
+// document, undo snapshots, the flows' timers, the share flow's hooks and
+// items, and the window tooltips it replaces once the parts are built.
 
 #include "app/GenericAppComponentLayers.h"
 
@@ -368,4 +368,42 @@ void GenericAppComponentLayers::rebuildStackFrom (const SxPropertySet& set, Laye
     layerManager->readFromPropertySet (set, this, options);
     layerRowsChanged();
     showSelectedLayerControls();
+}
+
+void GenericAppComponentLayers::setUpWindowTooltips()
+{
+    struct Replacement
+    {
+        const char* name;
+        const char* tooltip;
+    };
+    static const Replacement replacements[] = {
+        { "getPhotoButton", "Load a photo or project from your hard drive" },
+        { "savePhotoButton", "Save your image or project to your hard drive" },
+        { "cropButton", "Cut out an area of your image hiding the rest" },
+        { "zoomInButton", "Zoom in to examine small details : keyboard (+)" },
+        { "panTool", "Move your image within the app (spacebar)" },
+        { "zoomOutButton", "Zoom Out to view a larger proportion of your image : keyboard (-)" },
+        { "redoButton", "Redo the last edit that was undone" },
+        { "originalButton", "Hold down to view the original image for a quick comparison" },
+        { "infoButton", "Opens up the Product Tips dialog" },
+        { "productsButton", "Takes you to our website" },
+        { "leftArrowButton", "Click to hide/show layers and settings" },
+    };
+
+    juce::Array<juce::SettableTooltipClient*> clients;
+    for (auto* c : { (juce::Component*) ui.getPhotoButton, (juce::Component*) ui.savePhotoButton,
+                     (juce::Component*) ui.cropButton, (juce::Component*) ui.zoomInButton,
+                     (juce::Component*) ui.panTool.get(), (juce::Component*) ui.zoomOutButton,
+                     (juce::Component*) ui.redoButton, (juce::Component*) ui.originalButton,
+                     (juce::Component*) ui.infoButton, (juce::Component*) ui.productsButton,
+                     (juce::Component*) ui.leftArrowButton })
+    {
+        if (c == nullptr)
+            continue;
+        for (auto& r : replacements)
+            if (c->getName() == r.name)
+                if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (c))
+                    client->setTooltip (r.tooltip);
+    }
 }

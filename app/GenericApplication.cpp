@@ -340,7 +340,7 @@ QuorMainWindow::QuorMainWindow (GenericApplication& application)
 
     setContentOwned (mainComponent, true);
     centreWithSize (getWidth(), getHeight());
-    setMenuBar (mainComponent); // the window's menu bar (app/window/Commands.cpp)
+    setMenuBar (mainComponent); // the window's menu bar (app/window/MainCommands.h)
 
     windowLookAndFeel = std::make_unique<SxMainWindowLookAndFeel>();
     setLookAndFeel (windowLookAndFeel.get());

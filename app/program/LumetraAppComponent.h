@@ -93,7 +93,7 @@ public:
     std::function<void (LayerControls*)> onLayerControlsChanged;
 
     // T picks the main placement tool (the key stays unhandled); other keys
-    // go to the selected layer's controls first (app/window/ControlDispatch.cpp).
+    // go to the selected layer's controls first (app/program/LumetraAppComponentWindow.cpp).
     bool keyPressed (const juce::KeyPress& key) override;
 
     // LayerControlsHost (and the tool host both bases share)

@@ -1,11 +1,15 @@
-// The product's additions to the main window's parts (the main placement
-// tool, the document size readout) and the layers edition's final tooltips.
-// The parts themselves are built by app/window/MainWindowBuilder.h.
+// The product's additions to the main window: its parts (the main placement
+// tool, the document size readout), its own control dispatch and keys ahead
+// of the main window's (app/window/WindowControls.h, app/window/WindowKeys.h),
+// the default tool and the info page. The parts themselves are built by
+// app/window/MainWindowBuilder.h.
 
 #include "app/program/LumetraAppComponent.h"
 
+#include "app/window/WebPages.h"
 #include "canvas/GenericAppDocument.h"
 #include "panels/layerlist/LayerController.h"
+#include "panels/layers/LayerControls.h"
 #include "widgets/SxImageButton.h"
 #include "widgets/SxTabs.h"
 #include "widgets/SxWidgetImages.h"
@@ -63,40 +67,44 @@ void LumetraAppComponent::buildUserInterface()
     }
 }
 
-void GenericAppComponentLayers::setUpWindowTooltips()
+void LumetraAppComponent::controlChanged (juce::Component* component)
 {
-    struct Replacement
-    {
-        const char* name;
-        const char* tooltip;
-    };
-    static const Replacement replacements[] = {
-        { "getPhotoButton", "Load a photo or project from your hard drive" },
-        { "savePhotoButton", "Save your image or project to your hard drive" },
-        { "cropButton", "Cut out an area of your image hiding the rest" },
-        { "zoomInButton", "Zoom in to examine small details : keyboard (+)" },
-        { "panTool", "Move your image within the app (spacebar)" },
-        { "zoomOutButton", "Zoom Out to view a larger proportion of your image : keyboard (-)" },
-        { "redoButton", "Redo the last edit that was undone" },
-        { "originalButton", "Hold down to view the original image for a quick comparison" },
-        { "infoButton", "Opens up the Product Tips dialog" },
-        { "productsButton", "Takes you to our website" },
-        { "leftArrowButton", "Click to hide/show layers and settings" },
-    };
+    // The main placement tool answers its own reset button.
+    if (component != nullptr && component->getName() == "resetToolButton")
+        return;
+    GenericAppComponentLayers::controlChanged (component);
+}
 
-    juce::Array<juce::SettableTooltipClient*> clients;
-    for (auto* c : { (juce::Component*) ui.getPhotoButton, (juce::Component*) ui.savePhotoButton,
-                     (juce::Component*) ui.cropButton, (juce::Component*) ui.zoomInButton,
-                     (juce::Component*) ui.panTool.get(), (juce::Component*) ui.zoomOutButton,
-                     (juce::Component*) ui.redoButton, (juce::Component*) ui.originalButton,
-                     (juce::Component*) ui.infoButton, (juce::Component*) ui.productsButton,
-                     (juce::Component*) ui.leftArrowButton })
+bool LumetraAppComponent::keyPressed (const juce::KeyPress& key)
+{
+    // T (any modifiers) picks the main placement tool; the key stays
+    // unhandled.
+    if (key.getKeyCode() == 'T' || key.getKeyCode() == 't')
     {
-        if (c == nullptr)
-            continue;
-        for (auto& r : replacements)
-            if (c->getName() == r.name)
-                if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (c))
-                    client->setTooltip (r.tooltip);
+        if (auto* tool = getMainPlacementTool(); tool != nullptr && ! tool->isSelected())
+            setActiveTool (tool);
+        return false;
     }
+    // The selected layer's controls, unless the adjust panel shows them (the
+    // base class offers the key to those).
+    if (auto* controls = getSelectedLayerControls();
+        controls != nullptr && controls != getShownLayerControls() && ! busy && controls->keyPressed (key))
+        return true;
+    return GenericAppComponentLayers::keyPressed (key);
+}
+
+void LumetraAppComponent::activateDefaultTool()
+{
+    if (auto* tool = getMainPlacementTool())
+        setActiveTool (tool);
+}
+
+void LumetraAppComponent::openInfoPage()
+{
+    openAdvertisementUrl (getInfoPageUrl());
+}
+
+juce::String LumetraAppComponent::getInfoPageUrl() const
+{
+    return lumetra::app::getLumetraInfoPageUrl();
 }
