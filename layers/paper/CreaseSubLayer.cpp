@@ -377,6 +377,9 @@ void CreaseSubLayer::renderCreases (const LayerRenderParams& params, SxImageRgba
     {
         const SxImageRgbaBytes& reference = params.imageSoFar != nullptr ? *params.imageSoFar : picture;
         shading->prepareLights (reference, true);
-        shading->illuminate (nullptr, picture, mask, heightMap, material, 1.0f, nullptr, params.cancelCheck());
+        if (shownArea.isEmpty() || shading->illuminateAsTranslucent)
+            shading->illuminate (nullptr, picture, mask, heightMap, material, 1.0f, nullptr, params.cancelCheck());
+        else
+            shading->illuminateArea (nullptr, picture, mask, heightMap, material, 1.0f, shownArea, params.cancelCheck());
     }
 }

@@ -303,6 +303,12 @@ void Ripify::renderFolds (const LayerRenderParams& params, SxHeightMap& map, con
     folds->paperTextureStrength = ripBumpMaskStrength * 0.55f;
     folds->segments = std::move (segments);
     folds->creaseData = std::move (creases);
+    // Of the sheet's picture only the document's part is ever shown (the
+    // captured picture is taken before the folds): the light, which leaves
+    // an opaque sheet's alpha alone, is needed there alone.
+    if (params.imageSoFar != nullptr)
+        folds->shownArea = { offset.x, offset.y, offset.x + (float) params.imageSoFar->width - 1.0f,
+                             offset.y + (float) params.imageSoFar->height - 1.0f };
     folds->renderCreases (params, *effectImage, local, map, nullptr, shading.get(), local.center);
 }
 
@@ -752,18 +758,26 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
     const auto& effect = *effectImage;
     const SxFloatPoint* corners = backgroundItem->corners;
 
-    auto forEachInRow = [&] (int y, int x0, int x1, auto&& visit) {
+    // A row's two edge points: the left one and the way to the right one.
+    struct RowEnds { SxFloatPoint l, d; };
+    auto rowEnds = [&] (int y) {
         const float v = (float) y / (float) h;
         const SxFloatPoint l = corners[0] + (corners[1] - corners[0]) * v;
         const SxFloatPoint r = corners[2] + (corners[3] - corners[2]) * v;
-        const SxFloatPoint d = r - l;
-        for (int x = x0; x <= x1; ++x)
-        {
-            const SxFloatPoint p = (l + d * ((float) x / (float) w)) + offset;
-            const int ex = sxTruncToInt (p.x), ey = sxTruncToInt (p.y);
-            if (p.x >= 0.0f && p.y >= 0.0f && ex < effect.width && ey < effect.height)
-                visit (x, effect.getRow (ey)[ex]);
-        }
+        return RowEnds { l, r - l };
+    };
+    // The effect pixel under column x of a row (its unit point x / w given
+    // as u), or null outside the effect picture.
+    auto effectPixel = [&] (const RowEnds& ends, float u) -> const SxPixel* {
+        const SxFloatPoint p = (ends.l + ends.d * u) + offset;
+        const int ex = sxTruncToInt (p.x), ey = sxTruncToInt (p.y);
+        if (p.x >= 0.0f && p.y >= 0.0f && ex < effect.width && ey < effect.height)
+            return effect.getRow (ey) + ex;
+        return nullptr;
+    };
+    auto shows = [&] (const RowEnds& ends, int x) {
+        const SxPixel* p = effectPixel (ends, (float) x / (float) w);
+        return p != nullptr && p->a > 5;
     };
 
     // Both passes run in row bands: every row is read and written on its
@@ -774,6 +788,8 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
         runInRowBands (w, rowCount, rows, options);
     };
 
+    // The box: a row's first and last showing columns, found from either
+    // end (the columns between them cannot widen the box).
     struct Box { int left, top, right, bottom; };
     const auto bands = computeRowBands (getNumCpusCached(), h);
     std::vector<Box> boxes (bands.size(), Box { w, h, -1, -1 });
@@ -783,15 +799,21 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
             ++index;
         Box b = boxes[index];
         for (int y = first; y <= last; ++y)
-            forEachInRow (y, 0, w - 1, [&] (int x, const SxPixel& p) {
-                if (p.a > 5)
-                {
-                    b.left = std::min (b.left, x);
-                    b.right = std::max (b.right, x);
-                    b.top = std::min (b.top, y);
-                    b.bottom = std::max (b.bottom, y);
-                }
-            });
+        {
+            const RowEnds ends = rowEnds (y);
+            int x = 0;
+            while (x < w && ! shows (ends, x))
+                ++x;
+            if (x == w)
+                continue;
+            int x1 = w - 1;
+            while (x1 > x && ! shows (ends, x1))
+                --x1;
+            b.left = std::min (b.left, x);
+            b.right = std::max (b.right, x1);
+            b.top = std::min (b.top, y);
+            b.bottom = std::max (b.bottom, y);
+        }
         boxes[index] = b;
     });
 
@@ -817,11 +839,20 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
             return;
         }
 
+        // The unit columns of the box, worked out once (no larger than a
+        // row of the captured picture).
+        std::vector<float> columns ((size_t) cw);
+        for (int x = left; x <= right; ++x)
+            columns[(size_t) (x - left)] = (float) x / (float) w;
+
         inBands (ch, [&] (int bandTop, int bandBottom) {
             for (int y = top + bandTop; y <= top + bandBottom; ++y)
             {
                 SxPixel* row = capturedImage->getRow (y - top);
-                forEachInRow (y, left, right, [&] (int x, const SxPixel& p) { row[x - left] = p; });
+                const RowEnds ends = rowEnds (y);
+                for (int i = 0; i < cw; ++i)
+                    if (const SxPixel* p = effectPixel (ends, columns[(size_t) i]))
+                        row[i] = *p;
             }
         });
     }

@@ -405,6 +405,20 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
             const uint8_t o = outer.data[i], n = inner.data[i];
             const SxPixel src = source->data[i];
             SxPixel& dst = target->data[i];
+            if (style == 3 && (n == 255 || n == 0))
+            {
+                // Both outlines are the mask: n / 255 x alpha is the alpha
+                // itself (inside, where the mask stays 255) or 0 (outside,
+                // where it stays 0), and there is no rim.
+                SxPixel p = src;
+                if (n == 0)
+                    p.a = 0;
+                if (! inPlace || p.a != src.a)
+                    dst = p;
+                if (rim != nullptr)
+                    rim[i] = 0;
+                continue;
+            }
             if (style == 3)
             {
                 SxPixel p = src;
