@@ -40,6 +40,36 @@ inline bool insideUnit (const SxFloatPoint& p) noexcept
 constexpr int pictureRowsPerStep = 32;
 constexpr int wrinkleRowsPerStep = 32;
 
+// The picture left in `slot` when it has this size and nothing else holds
+// it, cleared to zeros; otherwise a new one (the slot's picture let go
+// first). The slot is empty afterwards.
+template <typename Picture>
+SxRef<Picture> takeCleared (SxRef<Picture>& slot, int w, int h)
+{
+    auto picture = std::move (slot);
+    if (picture != nullptr && picture->data != nullptr && picture->width == w && picture->height == h
+        && picture->getReferenceCount() == 1)
+    {
+        std::memset ((void*) picture->data, 0, (size_t) w * (size_t) h * sizeof (*picture->data));
+        return picture;
+    }
+    picture.reset();
+    return SxRef<Picture>::adopt (new Picture (w, h));
+}
+
+// The same for a height map: the slot's, when it has this size, set to 0.
+SxHeightMap takeCleared (SxHeightMap& slot, int w, int h)
+{
+    SxHeightMap map = std::move (slot);
+    if (! map.isEmpty() && map.width == w && map.height == h)
+    {
+        std::fill (map.data, map.data + map.getValueCount(), 0.0f);
+        return map;
+    }
+    map = SxHeightMap();
+    return SxHeightMap (w, h);
+}
+
 // placement.renderImage over the whole picture, in row bands: each band
 // draws the rows of the placement's range that fall in it, through a copy of
 // the placement of its own. Every pixel depends only on its own position.
@@ -315,6 +345,9 @@ void Ripify::renderFolds (const LayerRenderParams& params, SxHeightMap& map, con
 //==============================================================================
 void Ripify::render (LayerRenderParams& params)
 {
+    // A document-sized preview sheet is kept for the next preview's.
+    if (! params.fullQuality && effectImage != nullptr && ! effectPlaced)
+        scratch.whole = std::move (effectImage);
     effectImage.reset();
 
     // The sheet first, the output picture afterwards: the two are never
@@ -369,9 +402,15 @@ void Ripify::renderSheet (const LayerRenderParams& params)
     const int w = right - left + 1, h = bottom - top + 1;
     const SxFloatPoint offset (-(float) left, -(float) top);
 
+    // A preview takes over the last preview's working pictures; a
+    // full-quality render starts without any.
+    const bool reuse = ! params.fullQuality;
+    if (! reuse)
+        scratch = {};
+
     // The sheet's picture is drawn into the effect picture itself, which the
     // edge renderer then turns into the sheet pixel by pixel.
-    auto effect = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+    auto effect = reuse ? takeCleared (scratch.sheet, w, h) : SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
     if (effect->isNull())
         return;
 
@@ -395,13 +434,13 @@ void Ripify::renderSheet (const LayerRenderParams& params)
         // read, so only the torn style has one) until the fibres are drawn.
         // The height map holds the torn style's relief during the edge;
         // the other styles make it, flat, once the edge is done.
-        auto mask = sxMakeRef<SxImageAlphaByte> (w, h);
+        auto mask = reuse ? takeCleared (scratch.mask, w, h) : sxMakeRef<SxImageAlphaByte> (w, h);
         SxRef<SxImageAlphaByte> band;
         SxHeightMap map;
         if (ripStyleMode == 0)
         {
             band = sxMakeRef<SxImageAlphaByte> (w, h);
-            map = SxHeightMap (w, h);
+            map = reuse ? takeCleared (scratch.heights, w, h) : SxHeightMap (w, h);
             if (band->isNull() || map.isEmpty())
                 return;
         }
@@ -418,10 +457,12 @@ void Ripify::renderSheet (const LayerRenderParams& params)
                              ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f, params.cancelCheck()))
             return;
 
+        if (reuse)
+            scratch.mask = std::move (mask);
         mask.reset();
         if (map.isEmpty())
         {
-            map = SxHeightMap (w, h);
+            map = reuse ? takeCleared (scratch.heights, w, h) : SxHeightMap (w, h);
             if (map.isEmpty())
                 return;
         }
@@ -475,8 +516,17 @@ void Ripify::renderSheet (const LayerRenderParams& params)
             return;
         }
 
+        // A full-quality render lets the heights go once the shadows have
+        // read them; a preview keeps them for the next one.
         if (shading->shadowsEnabled)
-            renderDropShadowsHighQualityTakingHeights (*shading, *effect, map, s, 1.0f);
+        {
+            if (reuse)
+                shading->renderDropShadowsHighQuality (effect.get(), &map, nullptr, s, 1.0f);
+            else
+                renderDropShadowsHighQualityTakingHeights (*shading, *effect, map, s, 1.0f);
+        }
+        if (reuse)
+            scratch.heights = std::move (map);
         clock.lap (&RenderStageTimes::shadows);
         if (params.isCancelled())
         {
@@ -497,7 +547,7 @@ void Ripify::renderSheet (const LayerRenderParams& params)
         return;
     }
 
-    auto whole = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (docWidth, docHeight));
+    auto whole = takeCleared (scratch.whole, docWidth, docHeight);
     if (whole->isNull())
     {
         effectImage.reset();
@@ -507,6 +557,7 @@ void Ripify::renderSheet (const LayerRenderParams& params)
     effectImage = whole;
     effectPlaced = false;
     effectLeft = effectTop = 0;
+    scratch.sheet = std::move (effect);
     clock.lap (&RenderStageTimes::place);
 }
 
@@ -737,7 +788,9 @@ void Ripify::drawEditingOverlayWithMask (SxImageRgbaBytes& output, const SxImage
 //==============================================================================
 void Ripify::captureLayerImage (SxFloatPoint offset)
 {
-    capturedImage.reset();
+    // The last render's picture, written over by this one when it has the
+    // same size (see below).
+    auto previous = std::move (capturedImage);
 
     if (effectImage == nullptr || effectImage->isNull())
         return;
@@ -832,7 +885,15 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
     const int cw = right - left + 1, ch = bottom - top + 1;
     if (keepsCapturedPicture)
     {
-        capturedImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (cw, ch));
+        // Every pixel is written below, so the last picture serves as it is
+        // when it has this size and nothing else holds it; otherwise it goes
+        // before a new one is made.
+        if (previous != nullptr && previous->data != nullptr && previous->width == cw && previous->height == ch
+            && previous->getReferenceCount() == 1)
+            capturedImage = std::move (previous);
+        previous.reset();
+        if (capturedImage == nullptr)
+            capturedImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (cw, ch));
         if (capturedImage->isNull())
         {
             capturedImage.reset();
@@ -851,8 +912,10 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
                 SxPixel* row = capturedImage->getRow (y - top);
                 const RowEnds ends = rowEnds (y);
                 for (int i = 0; i < cw; ++i)
-                    if (const SxPixel* p = effectPixel (ends, columns[(size_t) i]))
-                        row[i] = *p;
+                {
+                    const SxPixel* p = effectPixel (ends, columns[(size_t) i]);
+                    row[i] = p != nullptr ? *p : SxPixel();
+                }
             }
         });
     }
