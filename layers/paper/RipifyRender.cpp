@@ -821,11 +821,13 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
     };
     // The effect pixel under column x of a row (its unit point x / w given
     // as u), or null outside the effect picture.
+    // (A position at or above 0 truncates below the size exactly when it
+    // lies below the size, which a float holds exactly.)
+    const float effectWidth = (float) effect.width, effectHeight = (float) effect.height;
     auto effectPixel = [&] (const RowEnds& ends, float u) -> const SxPixel* {
         const SxFloatPoint p = (ends.l + ends.d * u) + offset;
-        const int ex = sxTruncToInt (p.x), ey = sxTruncToInt (p.y);
-        if (p.x >= 0.0f && p.y >= 0.0f && ex < effect.width && ey < effect.height)
-            return effect.getRow (ey) + ex;
+        if (p.x >= 0.0f && p.y >= 0.0f && p.x < effectWidth && p.y < effectHeight)
+            return effect.getRow ((int) p.y) + (int) p.x;
         return nullptr;
     };
     auto shows = [&] (const RowEnds& ends, int x) {

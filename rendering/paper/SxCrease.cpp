@@ -361,6 +361,27 @@ void SxHeightMap::renderCreasesInBand (SxHeightMap* second, SxSegmentList segmen
             const int cy0 = std::max (truncClamped (std::min (y1, y2) - r), area.top);
             const int cy1 = std::min (truncClamped (std::max (y1, y2) + r), std::min (h - 1, area.bottom));
             const float F = (crease.mDepth * 0.5f + 0.5f) * 7.0f;
+            if (type == 9 && r != 0 && second == nullptr)
+            {
+                // The curl on one map (the paper layer's): the sums below,
+                // with what stays the same taken out of the loop so that it
+                // runs in registers (a height written could otherwise be
+                // the crease's depth).
+                const float depth = crease.mDepth;
+                for (int y = std::max (cy0, 0); y <= cy1; ++y)
+                {
+                    float* row = data + (size_t) y * (size_t) w;
+                    const double ay = y - y1;
+                    for (int x = std::max (cx0, 0); x <= cx1; ++x)
+                    {
+                        const double ax = x - x1;
+                        const double perp = ux * ay - uy * ax;
+                        const float C = std::clamp ((float) std::abs (perp / r), 0.0f, 1.0f);
+                        row[x] += C * C * C * 1.45f * depth * 7.0f * side;
+                    }
+                }
+                continue;
+            }
             for (int y = std::max (cy0, 0); y <= cy1; ++y)
                 for (int x = std::max (cx0, 0); x <= cx1; ++x)
                 {

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -144,6 +145,41 @@ inline void raiseBytes (uint8_t* row, int from, int to, uint8_t value) noexcept
 #endif
     for (; x < to; ++x)
         row[x] = std::max (row[x], value);
+}
+
+// The range of truncHeight over a row of heights, 0 included: the
+// truncation keeps the order of the values, so it is that of the row's
+// smallest and largest value; NaNs (which truncate to 0) are passed over.
+inline void truncatedHeightRange (const float* row, int n, int& lo, int& hi) noexcept
+{
+    float smallest = std::numeric_limits<float>::infinity(), largest = -smallest;
+    int x = 0;
+#if defined(__SSE2__)
+    __m128 mn = _mm_set1_ps (smallest), mx = _mm_set1_ps (largest);
+    for (; x + 4 <= n; x += 4)
+    {
+        const __m128 v = _mm_loadu_ps (row + x);
+        mn = _mm_min_ps (v, mn); // v < mn ? v : mn: a NaN keeps mn
+        mx = _mm_max_ps (v, mx);
+    }
+    float lanes[4];
+    _mm_storeu_ps (lanes, mn);
+    for (float v : lanes)
+        smallest = std::min (smallest, v);
+    _mm_storeu_ps (lanes, mx);
+    for (float v : lanes)
+        largest = std::max (largest, v);
+#endif
+    for (; x < n; ++x)
+    {
+        const float v = row[x];
+        if (v < smallest)
+            smallest = v;
+        if (v > largest)
+            largest = v;
+    }
+    lo = std::min (0, truncHeight (smallest));
+    hi = std::max (0, truncHeight (largest));
 }
 
 inline float shadowBlur (const SxLight& light, float s) noexcept { return (light.shadowRadius * 0.85f + 3.0f) * s; }
@@ -320,12 +356,7 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
             {
                 const float* row = map->data + (size_t) y * (size_t) map->width;
                 int lo = 0, hi = 0;
-                for (int x = 0; x < map->width; ++x)
-                {
-                    const int v = truncHeight (row[x]);
-                    lo = std::min (lo, v);
-                    hi = std::max (hi, v);
-                }
+                truncatedHeightRange (row, map->width, lo, hi);
                 rowLow[(size_t) y] = lo;
                 rowHigh[(size_t) y] = hi;
             }
