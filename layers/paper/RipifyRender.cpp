@@ -516,14 +516,15 @@ void Ripify::renderSheet (const LayerRenderParams& params)
             return;
         }
 
-        // A full-quality render lets the heights go once the shadows have
-        // read them; a preview keeps them for the next one.
+        // The shadows are drawn where the document shows the sheet (every
+        // part of the sheet still casts). A full-quality render lets the
+        // heights go once the shadows have read them; a preview keeps them
+        // for the next one.
         if (shading->shadowsEnabled)
         {
-            if (reuse)
-                shading->renderDropShadowsHighQuality (effect.get(), &map, nullptr, s, 1.0f);
-            else
-                renderDropShadowsHighQualityTakingHeights (*shading, *effect, map, s, 1.0f);
+            const SxFloatRect shown (offset.x, offset.y, offset.x + (float) docWidth - 1.0f,
+                                     offset.y + (float) docHeight - 1.0f);
+            renderDropShadowsShownIn (*shading, *effect, map, s, 1.0f, shown, ! reuse);
         }
         if (reuse)
             scratch.heights = std::move (map);

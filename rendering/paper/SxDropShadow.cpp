@@ -266,9 +266,11 @@ namespace
 // The drop shadows of renderDropShadows under the lights. `heightsRead`, when
 // given, is called once the map has been read for the last time (the last
 // light's footprint is stamped), before the blur's working pictures are made.
+// `shown`, when given, limits the blur and the composite (not the stamps)
+// to the pixels that can show.
 void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, const SxImageAlphaByte* mask,
                       const SxHeightMap* map, const SxFloatRect* rect, float s, float heightFactor, bool quality,
-                      const std::function<void()>& heightsRead)
+                      const std::function<void()>& heightsRead, const SxFloatRect* shown = nullptr)
 {
     if (picture == nullptr || picture->data == nullptr || picture->width <= 0 || picture->height <= 0)
         return;
@@ -647,6 +649,17 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
         bounds.bottom += more;
         bounds.clipTo (SxFloatRect (0.0f, 0.0f, (float) (w - 1), (float) (h - 1)));
         bounds.clipTo (R);
+        if (shown != nullptr)
+        {
+            // Blur values inside a rectangle do not depend on it, so the
+            // shown part is blurred and composed as the whole is there.
+            // A light whose shadow lies wholly outside draws nothing.
+            if (! (bounds.left <= shown->right && shown->left <= bounds.right && bounds.top <= shown->bottom
+                   && shown->top <= bounds.bottom))
+                continue;
+            bounds = SxFloatRect (std::max (bounds.left, shown->left), std::max (bounds.top, shown->top),
+                                  std::min (bounds.right, shown->right), std::min (bounds.bottom, shown->bottom));
+        }
         unionBounds.unionWith (bounds);
 
         if (B == nullptr)
@@ -736,6 +749,21 @@ void renderDropShadowsHighQualityTakingHeights (const SxShading& shading, SxImag
     castDropShadows (shading.lights, &picture, nullptr, &map, nullptr, scale, heightFactor, true,
                      [&map] { map = SxHeightMap(); });
     map = SxHeightMap();
+}
+
+void renderDropShadowsShownIn (const SxShading& shading, SxImageRgbaBytes& picture, SxHeightMap& map, float scale,
+                               float heightFactor, const SxFloatRect& shown, bool takeHeights)
+{
+    if (takeHeights)
+    {
+        castDropShadows (shading.lights, &picture, nullptr, &map, nullptr, scale, heightFactor, true,
+                         [&map] { map = SxHeightMap(); }, &shown);
+        map = SxHeightMap();
+    }
+    else
+    {
+        castDropShadows (shading.lights, &picture, nullptr, &map, nullptr, scale, heightFactor, true, {}, &shown);
+    }
 }
 
 void setDropShadowLeavesOutHiddenCasters (bool leaveOut)

@@ -527,3 +527,64 @@ TEST (DropShadowTest, HeightsThatAreNotNumbersOrHugeCastAsWithEveryCasterOnOneBa
             EXPECT_EQ (render (true, cpus), plain) << (extremes ? "with" : "without") << " infinities, cpus " << cpus;
     }
 }
+
+TEST (DropShadowTest, ShownPartIsDrawnAsTheWholeDrawsIt)
+{
+    // Inside the shown rectangle every pixel is the whole render's, outside
+    // it every pixel keeps the picture's, for one light and two, with and
+    // without supersampling, handing the heights over or not; the casters
+    // outside the rectangle still cast into it.
+    const int w = 110, h = 80;
+    SxImageRgbaBytes sheetPicture (w, h);
+    SxHeightMap map (w, h);
+    for (int y = 10; y < 70; ++y)
+        for (int x = 8; x < 71; ++x)
+        {
+            const bool rim = x < 12 || y < 14 || x > 66 || y > 65;
+            sheetPicture.data[y * w + x] = SxPixel ((uint8_t) (rim ? 110 : 255), 30, 120, 200);
+            map.data[y * w + x] = (float) ((x / 6 + y / 9) % 4) - 1.0f;
+        }
+
+    struct Case
+    {
+        const char* name;
+        SxFloatRect shown;
+        int lights;
+        float scale;
+        bool takeHeights;
+    };
+    const Case cases[] = {
+        { "the middle, one light", { 30, 20, 70, 50 }, 1, 1.0f, false },
+        { "a corner, two lights", { 0, 0, 40, 30 }, 2, 1.0f, true },
+        { "supersampled, right edge", { 60, 5, 109, 79 }, 1, 0.4f, true },
+        { "beyond the picture", { -20, -20, 200, 200 }, 2, 0.4f, false },
+        { "one row", { 0, 66, 109, 66 }, 1, 1.0f, false },
+        { "where no shadow falls", { 95, 72, 109, 79 }, 1, 1.0f, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto shading = c.lights == 1 ? shadingWith ({ lightAt (0.2f, 0.3f, 4.0f) })
+                                     : shadingWith ({ lightAt (0.2f, 0.3f, 4.0f), lightAt (0.7f, 0.2f, 2.0f) });
+        SxImageRgbaBytes whole (sheetPicture);
+        shading.renderDropShadows (&whole, nullptr, &map, nullptr, c.scale, 1.0f, true);
+        ASSERT_NE (bytesOf (whole), bytesOf (sheetPicture));
+
+        for (int cpus : { 1, 4 })
+        {
+            ScopedCpuCount count (cpus);
+            SxImageRgbaBytes part (sheetPicture);
+            SxHeightMap heights (map);
+            renderDropShadowsShownIn (shading, part, heights, c.scale, 1.0f, c.shown, c.takeHeights);
+            EXPECT_EQ (heights.isEmpty(), c.takeHeights);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const bool shows = (float) x >= c.shown.left && (float) x <= c.shown.right
+                                    && (float) y >= c.shown.top && (float) y <= c.shown.bottom;
+                    ASSERT_EQ (part.data[y * w + x], (shows ? whole : sheetPicture).data[y * w + x])
+                        << x << ", " << y << ", " << cpus << " processors";
+                }
+        }
+    }
+}
