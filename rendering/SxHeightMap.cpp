@@ -10,6 +10,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // The most heights a map holds: a 32767 x 32767 picture fits; larger sizes
@@ -149,7 +153,20 @@ void SxHeightMap::shiftToMinimum()
         {
             const float* row = getRow (y);
             float lowest = 0.0f;
-            for (int x = 0; x < width; ++x)
+            int x = 0;
+#if defined(__SSE2__)
+            // Four at a time: v < lowest ? v : lowest, as below (a NaN
+            // keeps the lowest so far).
+            __m128 lanes = _mm_setzero_ps();
+            for (; x + 4 <= width; x += 4)
+                lanes = _mm_min_ps (_mm_loadu_ps (row + x), lanes);
+            float four[4];
+            _mm_storeu_ps (four, lanes);
+            for (const float v : four)
+                if (v < lowest)
+                    lowest = v;
+#endif
+            for (; x < width; ++x)
                 if (row[x] < lowest)
                     lowest = row[x];
             rowLowest[(size_t) y] = lowest;
@@ -164,7 +181,7 @@ void SxHeightMap::shiftToMinimum()
     if (lowest < 0.0f)
     {
         const float shift = -lowest;
-        runInRowBands (width, height, [&] (int top, int bottom) {
+        runInRowBands (width, height, [&, shift] (int top, int bottom) {
             for (int y = top; y <= bottom; ++y)
             {
                 float* row = getRow (y);

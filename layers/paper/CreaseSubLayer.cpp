@@ -311,17 +311,6 @@ void CreaseSubLayer::renderCreases (const LayerRenderParams& params, SxImageRgba
 
     if (count > 0)
     {
-        const CrinkleChoice choice = chooseCrinkleTextures (seed);
-
-        // The cached pictures are shared: blend into a copy of the first.
-        SxRef<SxImageAlphaByte> crinkle;
-        if (auto first = getCachedPackGrayImage ("Crinkle_Maps", "Texture_" + juce::String (choice.first)))
-        {
-            crinkle = sxMakeRef<SxImageAlphaByte> (*first);
-            if (auto second = getCachedPackGrayImage ("Crinkle_Maps", "Texture_" + juce::String (choice.second)))
-                crinkle->blendTowards (*second, choice.blend);
-        }
-
         const int seedBase = sxTruncToInt (seed * 2000.0f);
         SxSegmentList segmentCopies (segments.begin(), segments.begin() + (std::ptrdiff_t) count);
         SxCreaseList creaseCopies (creaseData.begin(), creaseData.begin() + (std::ptrdiff_t) count);
@@ -330,6 +319,22 @@ void CreaseSubLayer::renderCreases (const LayerRenderParams& params, SxImageRgba
             segmentCopies[i].computeDirection();
             creaseCopies[i].prepare (segmentCopies[i], seedBase);
         }
+
+        // The crinkle texture roughens the uneven rounded creases alone; it
+        // is made only when one of them is drawn. The cached pictures are
+        // shared: blend into a copy of the first.
+        SxRef<SxImageAlphaByte> crinkle;
+        const bool crinkled = std::any_of (creaseCopies.begin(), creaseCopies.end(), [] (const SxCreaseData& d) {
+            return (d.mCreaseType == 0 || d.mCreaseType == 1) && d.mUneven != 0.0f;
+        });
+        const CrinkleChoice choice = chooseCrinkleTextures (seed);
+        if (crinkled)
+            if (auto first = getCachedPackGrayImage ("Crinkle_Maps", "Texture_" + juce::String (choice.first)))
+            {
+                crinkle = sxMakeRef<SxImageAlphaByte> (*first);
+                if (auto second = getCachedPackGrayImage ("Crinkle_Maps", "Texture_" + juce::String (choice.second)))
+                    crinkle->blendTowards (*second, choice.blend);
+            }
 
         const bool done = heightMap.renderCreases (nullptr, std::move (segmentCopies), std::move (creaseCopies),
                                                    crinkle != nullptr && ! crinkle->isNull() ? crinkle.get() : nullptr,
@@ -377,6 +382,9 @@ void CreaseSubLayer::renderCreases (const LayerRenderParams& params, SxImageRgba
     {
         const SxImageRgbaBytes& reference = params.imageSoFar != nullptr ? *params.imageSoFar : picture;
         shading->prepareLights (reference, true);
-        shading->illuminate (nullptr, picture, mask, heightMap, material, 1.0f, nullptr, params.cancelCheck());
+        if (shownArea.isEmpty() || shading->illuminateAsTranslucent)
+            shading->illuminate (nullptr, picture, mask, heightMap, material, 1.0f, nullptr, params.cancelCheck());
+        else
+            shading->illuminateArea (nullptr, picture, mask, heightMap, material, 1.0f, shownArea, params.cancelCheck());
     }
 }

@@ -111,6 +111,13 @@ public:
     SxCreaseList creaseData;                          // crease i belongs to segment i
     SxSegmentList segments;                           // document pixels
 
+    // Set for a render by a caller that knows which part of the picture can
+    // ever show (picture pixels, inclusive edges); empty means all of it.
+    // A picture lit as opaque changes only its colours, so only this part
+    // is lit; one lit as translucent is lit whole (its alpha counts
+    // everywhere). Not stored.
+    SxFloatRect shownArea = kSxEmptyRect;
+
 private:
     struct NoRandom {};
     explicit CreaseSubLayer (NoRandom);

@@ -7,6 +7,7 @@
 #include "layers/paper/RipifyItems.h"
 #include "layers/masks/SxPointMask.h"
 #include "rendering/paper/SxCrease.h"
+#include "rendering/SxHeightMap.h"
 
 #include <functional>
 #include <memory>
@@ -230,6 +231,21 @@ protected:
     SxRef<SxImageAlphaByte> overlayMask;
 
 private:
+    // The working pictures a preview render leaves for the next one: the
+    // sheet's picture, its mask and heights, and the document-sized sheet.
+    // A render of the same size takes them over (when nothing else holds
+    // them) and clears them, so that their memory stays mapped between
+    // renders instead of being faulted in afresh each time. A full-quality
+    // render lets them go before it starts, so that they never add to its
+    // peak.
+    struct PreviewScratch
+    {
+        SxRef<SxImageRgbaBytes> sheet, whole;
+        SxRef<SxImageAlphaByte> mask;
+        SxHeightMap heights;
+    };
+    PreviewScratch scratch;
+
     // Moves the sheet, its items, torn paths and creases from one document
     // size to another; sizes that are not positive change nothing.
     void rescaleGeometry (SxFloatPoint to, SxFloatPoint from);

@@ -40,6 +40,36 @@ inline bool insideUnit (const SxFloatPoint& p) noexcept
 constexpr int pictureRowsPerStep = 32;
 constexpr int wrinkleRowsPerStep = 32;
 
+// The picture left in `slot` when it has this size and nothing else holds
+// it, cleared to zeros; otherwise a new one (the slot's picture let go
+// first). The slot is empty afterwards.
+template <typename Picture>
+SxRef<Picture> takeCleared (SxRef<Picture>& slot, int w, int h)
+{
+    auto picture = std::move (slot);
+    if (picture != nullptr && picture->data != nullptr && picture->width == w && picture->height == h
+        && picture->getReferenceCount() == 1)
+    {
+        std::memset ((void*) picture->data, 0, (size_t) w * (size_t) h * sizeof (*picture->data));
+        return picture;
+    }
+    picture.reset();
+    return SxRef<Picture>::adopt (new Picture (w, h));
+}
+
+// The same for a height map: the slot's, when it has this size, set to 0.
+SxHeightMap takeCleared (SxHeightMap& slot, int w, int h)
+{
+    SxHeightMap map = std::move (slot);
+    if (! map.isEmpty() && map.width == w && map.height == h)
+    {
+        std::fill (map.data, map.data + map.getValueCount(), 0.0f);
+        return map;
+    }
+    map = SxHeightMap();
+    return SxHeightMap (w, h);
+}
+
 // placement.renderImage over the whole picture, in row bands: each band
 // draws the rows of the placement's range that fall in it, through a copy of
 // the placement of its own. Every pixel depends only on its own position.
@@ -303,12 +333,21 @@ void Ripify::renderFolds (const LayerRenderParams& params, SxHeightMap& map, con
     folds->paperTextureStrength = ripBumpMaskStrength * 0.55f;
     folds->segments = std::move (segments);
     folds->creaseData = std::move (creases);
+    // Of the sheet's picture only the document's part is ever shown (the
+    // captured picture is taken before the folds): the light, which leaves
+    // an opaque sheet's alpha alone, is needed there alone.
+    if (params.imageSoFar != nullptr)
+        folds->shownArea = { offset.x, offset.y, offset.x + (float) params.imageSoFar->width - 1.0f,
+                             offset.y + (float) params.imageSoFar->height - 1.0f };
     folds->renderCreases (params, *effectImage, local, map, nullptr, shading.get(), local.center);
 }
 
 //==============================================================================
 void Ripify::render (LayerRenderParams& params)
 {
+    // A document-sized preview sheet is kept for the next preview's.
+    if (! params.fullQuality && effectImage != nullptr && ! effectPlaced)
+        scratch.whole = std::move (effectImage);
     effectImage.reset();
 
     // The sheet first, the output picture afterwards: the two are never
@@ -363,9 +402,15 @@ void Ripify::renderSheet (const LayerRenderParams& params)
     const int w = right - left + 1, h = bottom - top + 1;
     const SxFloatPoint offset (-(float) left, -(float) top);
 
+    // A preview takes over the last preview's working pictures; a
+    // full-quality render starts without any.
+    const bool reuse = ! params.fullQuality;
+    if (! reuse)
+        scratch = {};
+
     // The sheet's picture is drawn into the effect picture itself, which the
     // edge renderer then turns into the sheet pixel by pixel.
-    auto effect = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
+    auto effect = reuse ? takeCleared (scratch.sheet, w, h) : SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
     if (effect->isNull())
         return;
 
@@ -389,13 +434,13 @@ void Ripify::renderSheet (const LayerRenderParams& params)
         // read, so only the torn style has one) until the fibres are drawn.
         // The height map holds the torn style's relief during the edge;
         // the other styles make it, flat, once the edge is done.
-        auto mask = sxMakeRef<SxImageAlphaByte> (w, h);
+        auto mask = reuse ? takeCleared (scratch.mask, w, h) : sxMakeRef<SxImageAlphaByte> (w, h);
         SxRef<SxImageAlphaByte> band;
         SxHeightMap map;
         if (ripStyleMode == 0)
         {
             band = sxMakeRef<SxImageAlphaByte> (w, h);
-            map = SxHeightMap (w, h);
+            map = reuse ? takeCleared (scratch.heights, w, h) : SxHeightMap (w, h);
             if (band->isNull() || map.isEmpty())
                 return;
         }
@@ -412,10 +457,12 @@ void Ripify::renderSheet (const LayerRenderParams& params)
                              ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f, params.cancelCheck()))
             return;
 
+        if (reuse)
+            scratch.mask = std::move (mask);
         mask.reset();
         if (map.isEmpty())
         {
-            map = SxHeightMap (w, h);
+            map = reuse ? takeCleared (scratch.heights, w, h) : SxHeightMap (w, h);
             if (map.isEmpty())
                 return;
         }
@@ -469,8 +516,18 @@ void Ripify::renderSheet (const LayerRenderParams& params)
             return;
         }
 
+        // The shadows are drawn where the document shows the sheet (every
+        // part of the sheet still casts). A full-quality render lets the
+        // heights go once the shadows have read them; a preview keeps them
+        // for the next one.
         if (shading->shadowsEnabled)
-            renderDropShadowsHighQualityTakingHeights (*shading, *effect, map, s, 1.0f);
+        {
+            const SxFloatRect shown (offset.x, offset.y, offset.x + (float) docWidth - 1.0f,
+                                     offset.y + (float) docHeight - 1.0f);
+            renderDropShadowsShownIn (*shading, *effect, map, s, 1.0f, shown, ! reuse);
+        }
+        if (reuse)
+            scratch.heights = std::move (map);
         clock.lap (&RenderStageTimes::shadows);
         if (params.isCancelled())
         {
@@ -491,7 +548,7 @@ void Ripify::renderSheet (const LayerRenderParams& params)
         return;
     }
 
-    auto whole = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (docWidth, docHeight));
+    auto whole = takeCleared (scratch.whole, docWidth, docHeight);
     if (whole->isNull())
     {
         effectImage.reset();
@@ -501,6 +558,7 @@ void Ripify::renderSheet (const LayerRenderParams& params)
     effectImage = whole;
     effectPlaced = false;
     effectLeft = effectTop = 0;
+    scratch.sheet = std::move (effect);
     clock.lap (&RenderStageTimes::place);
 }
 
@@ -731,7 +789,9 @@ void Ripify::drawEditingOverlayWithMask (SxImageRgbaBytes& output, const SxImage
 //==============================================================================
 void Ripify::captureLayerImage (SxFloatPoint offset)
 {
-    capturedImage.reset();
+    // The last render's picture, written over by this one when it has the
+    // same size (see below).
+    auto previous = std::move (capturedImage);
 
     if (effectImage == nullptr || effectImage->isNull())
         return;
@@ -752,18 +812,28 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
     const auto& effect = *effectImage;
     const SxFloatPoint* corners = backgroundItem->corners;
 
-    auto forEachInRow = [&] (int y, int x0, int x1, auto&& visit) {
+    // A row's two edge points: the left one and the way to the right one.
+    struct RowEnds { SxFloatPoint l, d; };
+    auto rowEnds = [&] (int y) {
         const float v = (float) y / (float) h;
         const SxFloatPoint l = corners[0] + (corners[1] - corners[0]) * v;
         const SxFloatPoint r = corners[2] + (corners[3] - corners[2]) * v;
-        const SxFloatPoint d = r - l;
-        for (int x = x0; x <= x1; ++x)
-        {
-            const SxFloatPoint p = (l + d * ((float) x / (float) w)) + offset;
-            const int ex = sxTruncToInt (p.x), ey = sxTruncToInt (p.y);
-            if (p.x >= 0.0f && p.y >= 0.0f && ex < effect.width && ey < effect.height)
-                visit (x, effect.getRow (ey)[ex]);
-        }
+        return RowEnds { l, r - l };
+    };
+    // The effect pixel under column x of a row (its unit point x / w given
+    // as u), or null outside the effect picture.
+    // (A position at or above 0 truncates below the size exactly when it
+    // lies below the size, which a float holds exactly.)
+    const float effectWidth = (float) effect.width, effectHeight = (float) effect.height;
+    auto effectPixel = [&] (const RowEnds& ends, float u) -> const SxPixel* {
+        const SxFloatPoint p = (ends.l + ends.d * u) + offset;
+        if (p.x >= 0.0f && p.y >= 0.0f && p.x < effectWidth && p.y < effectHeight)
+            return effect.getRow ((int) p.y) + (int) p.x;
+        return nullptr;
+    };
+    auto shows = [&] (const RowEnds& ends, int x) {
+        const SxPixel* p = effectPixel (ends, (float) x / (float) w);
+        return p != nullptr && p->a > 5;
     };
 
     // Both passes run in row bands: every row is read and written on its
@@ -774,6 +844,8 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
         runInRowBands (w, rowCount, rows, options);
     };
 
+    // The box: a row's first and last showing columns, found from either
+    // end (the columns between them cannot widen the box).
     struct Box { int left, top, right, bottom; };
     const auto bands = computeRowBands (getNumCpusCached(), h);
     std::vector<Box> boxes (bands.size(), Box { w, h, -1, -1 });
@@ -783,15 +855,21 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
             ++index;
         Box b = boxes[index];
         for (int y = first; y <= last; ++y)
-            forEachInRow (y, 0, w - 1, [&] (int x, const SxPixel& p) {
-                if (p.a > 5)
-                {
-                    b.left = std::min (b.left, x);
-                    b.right = std::max (b.right, x);
-                    b.top = std::min (b.top, y);
-                    b.bottom = std::max (b.bottom, y);
-                }
-            });
+        {
+            const RowEnds ends = rowEnds (y);
+            int x = 0;
+            while (x < w && ! shows (ends, x))
+                ++x;
+            if (x == w)
+                continue;
+            int x1 = w - 1;
+            while (x1 > x && ! shows (ends, x1))
+                --x1;
+            b.left = std::min (b.left, x);
+            b.right = std::max (b.right, x1);
+            b.top = std::min (b.top, y);
+            b.bottom = std::max (b.bottom, y);
+        }
         boxes[index] = b;
     });
 
@@ -810,18 +888,37 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
     const int cw = right - left + 1, ch = bottom - top + 1;
     if (keepsCapturedPicture)
     {
-        capturedImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (cw, ch));
+        // Every pixel is written below, so the last picture serves as it is
+        // when it has this size and nothing else holds it; otherwise it goes
+        // before a new one is made.
+        if (previous != nullptr && previous->data != nullptr && previous->width == cw && previous->height == ch
+            && previous->getReferenceCount() == 1)
+            capturedImage = std::move (previous);
+        previous.reset();
+        if (capturedImage == nullptr)
+            capturedImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (cw, ch));
         if (capturedImage->isNull())
         {
             capturedImage.reset();
             return;
         }
 
+        // The unit columns of the box, worked out once (no larger than a
+        // row of the captured picture).
+        std::vector<float> columns ((size_t) cw);
+        for (int x = left; x <= right; ++x)
+            columns[(size_t) (x - left)] = (float) x / (float) w;
+
         inBands (ch, [&] (int bandTop, int bandBottom) {
             for (int y = top + bandTop; y <= top + bandBottom; ++y)
             {
                 SxPixel* row = capturedImage->getRow (y - top);
-                forEachInRow (y, left, right, [&] (int x, const SxPixel& p) { row[x - left] = p; });
+                const RowEnds ends = rowEnds (y);
+                for (int i = 0; i < cw; ++i)
+                {
+                    const SxPixel* p = effectPixel (ends, columns[(size_t) i]);
+                    row[i] = p != nullptr ? *p : SxPixel();
+                }
             }
         });
     }

@@ -98,6 +98,15 @@ public:
                      const SxHeightMap& map, const SxMaterial& material, float opacity, SxFloatRect* rect,
                      const SxCancelCheck& cancel = {}) const;
 
+    // As illuminate without a rectangle, on the rows and columns of `area`
+    // alone (inclusive edges, truncated, clipped to the target), split into
+    // row bands on worker threads: every pixel there is lit exactly as the
+    // whole-picture form lights it, and the pixels outside keep theirs. For
+    // callers that know which part of the target can ever show.
+    bool illuminateArea (const SxImageRgbaBytes* base, SxImageRgbaBytes& target, const SxImageAlphaByte* mask,
+                         const SxHeightMap& map, const SxMaterial& material, float opacity, const SxFloatRect& area,
+                         const SxCancelCheck& cancel = {}) const;
+
     // Shades every pixel of the band rectangle (edges inclusive, truncated).
     void illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& target, const SxImageAlphaByte* mask,
                          const SxHeightMap& map, const SxMaterial& material, float opacity,

@@ -13,6 +13,10 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 //==============================================================================
 SxCreaseData::SxCreaseData()
 {
@@ -361,6 +365,56 @@ void SxHeightMap::renderCreasesInBand (SxHeightMap* second, SxSegmentList segmen
             const int cy0 = std::max (truncClamped (std::min (y1, y2) - r), area.top);
             const int cy1 = std::min (truncClamped (std::max (y1, y2) + r), std::min (h - 1, area.bottom));
             const float F = (crease.mDepth * 0.5f + 0.5f) * 7.0f;
+            if (type == 9 && r != 0 && second == nullptr)
+            {
+                // The curl on one map (the paper layer's): the sums below,
+                // with what stays the same taken out of the loop so that it
+                // runs in registers (a height written could otherwise be
+                // the crease's depth).
+                const float depth = crease.mDepth;
+#if defined(__SSE2__)
+                // Four at a time, each lane the scalar operations below.
+                const __m128d vux = _mm_set1_pd (ux), vuy = _mm_set1_pd (uy), vx1 = _mm_set1_pd (x1);
+                const __m128d vr = _mm_set1_pd ((double) r), signBit = _mm_set1_pd (-0.0);
+                const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
+                auto lanesC = [&] (__m128d ax, __m128d uxay) {
+                    const __m128d perp = _mm_sub_pd (uxay, _mm_mul_pd (vuy, ax));
+                    return _mm_cvtpd_ps (_mm_andnot_pd (signBit, _mm_div_pd (perp, vr)));
+                };
+#endif
+                for (int y = std::max (cy0, 0); y <= cy1; ++y)
+                {
+                    float* row = data + (size_t) y * (size_t) w;
+                    const double ay = y - y1;
+                    int x = std::max (cx0, 0);
+#if defined(__SSE2__)
+                    const __m128d uxay = _mm_mul_pd (vux, _mm_set1_pd (ay));
+                    for (; x + 3 <= cx1; x += 4)
+                    {
+                        const __m128d ax01 = _mm_sub_pd (_mm_set_pd ((double) (x + 1), (double) x), vx1);
+                        const __m128d ax23 = _mm_sub_pd (_mm_set_pd ((double) (x + 3), (double) (x + 2)), vx1);
+                        __m128 C = _mm_movelh_ps (lanesC (ax01, uxay), lanesC (ax23, uxay));
+                        // std::clamp (C, 0, 1): below 0 gives 0, above 1 gives 1, NaN stays.
+                        const __m128 above = _mm_cmplt_ps (one, C), below = _mm_cmplt_ps (C, zero);
+                        C = _mm_or_ps (_mm_and_ps (above, one), _mm_andnot_ps (above, C));
+                        C = _mm_andnot_ps (below, C);
+                        __m128 v = _mm_mul_ps (_mm_mul_ps (C, C), C);
+                        v = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (_mm_mul_ps (v, _mm_set1_ps (1.45f)), _mm_set1_ps (depth)),
+                                                    _mm_set1_ps (7.0f)),
+                                        _mm_set1_ps (side));
+                        _mm_storeu_ps (row + x, _mm_add_ps (_mm_loadu_ps (row + x), v));
+                    }
+#endif
+                    for (; x <= cx1; ++x)
+                    {
+                        const double ax = x - x1;
+                        const double perp = ux * ay - uy * ax;
+                        const float C = std::clamp ((float) std::abs (perp / r), 0.0f, 1.0f);
+                        row[x] += C * C * C * 1.45f * depth * 7.0f * side;
+                    }
+                }
+                continue;
+            }
             for (int y = std::max (cy0, 0); y <= cy1; ++y)
                 for (int x = std::max (cx0, 0); x <= cx1; ++x)
                 {

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -146,6 +147,41 @@ inline void raiseBytes (uint8_t* row, int from, int to, uint8_t value) noexcept
         row[x] = std::max (row[x], value);
 }
 
+// The range of truncHeight over a row of heights, 0 included: the
+// truncation keeps the order of the values, so it is that of the row's
+// smallest and largest value; NaNs (which truncate to 0) are passed over.
+inline void truncatedHeightRange (const float* row, int n, int& lo, int& hi) noexcept
+{
+    float smallest = std::numeric_limits<float>::infinity(), largest = -smallest;
+    int x = 0;
+#if defined(__SSE2__)
+    __m128 mn = _mm_set1_ps (smallest), mx = _mm_set1_ps (largest);
+    for (; x + 4 <= n; x += 4)
+    {
+        const __m128 v = _mm_loadu_ps (row + x);
+        mn = _mm_min_ps (v, mn); // v < mn ? v : mn: a NaN keeps mn
+        mx = _mm_max_ps (v, mx);
+    }
+    float lanes[4];
+    _mm_storeu_ps (lanes, mn);
+    for (float v : lanes)
+        smallest = std::min (smallest, v);
+    _mm_storeu_ps (lanes, mx);
+    for (float v : lanes)
+        largest = std::max (largest, v);
+#endif
+    for (; x < n; ++x)
+    {
+        const float v = row[x];
+        if (v < smallest)
+            smallest = v;
+        if (v > largest)
+            largest = v;
+    }
+    lo = std::min (0, truncHeight (smallest));
+    hi = std::max (0, truncHeight (largest));
+}
+
 inline float shadowBlur (const SxLight& light, float s) noexcept { return (light.shadowRadius * 0.85f + 3.0f) * s; }
 } // namespace
 
@@ -230,9 +266,11 @@ namespace
 // The drop shadows of renderDropShadows under the lights. `heightsRead`, when
 // given, is called once the map has been read for the last time (the last
 // light's footprint is stamped), before the blur's working pictures are made.
+// `shown`, when given, limits the blur and the composite (not the stamps)
+// to the pixels that can show.
 void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, const SxImageAlphaByte* mask,
                       const SxHeightMap* map, const SxFloatRect* rect, float s, float heightFactor, bool quality,
-                      const std::function<void()>& heightsRead)
+                      const std::function<void()>& heightsRead, const SxFloatRect* shown = nullptr)
 {
     if (picture == nullptr || picture->data == nullptr || picture->width <= 0 || picture->height <= 0)
         return;
@@ -320,12 +358,7 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
             {
                 const float* row = map->data + (size_t) y * (size_t) map->width;
                 int lo = 0, hi = 0;
-                for (int x = 0; x < map->width; ++x)
-                {
-                    const int v = truncHeight (row[x]);
-                    lo = std::min (lo, v);
-                    hi = std::max (hi, v);
-                }
+                truncatedHeightRange (row, map->width, lo, hi);
                 rowLow[(size_t) y] = lo;
                 rowHigh[(size_t) y] = hi;
             }
@@ -616,6 +649,17 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
         bounds.bottom += more;
         bounds.clipTo (SxFloatRect (0.0f, 0.0f, (float) (w - 1), (float) (h - 1)));
         bounds.clipTo (R);
+        if (shown != nullptr)
+        {
+            // Blur values inside a rectangle do not depend on it, so the
+            // shown part is blurred and composed as the whole is there.
+            // A light whose shadow lies wholly outside draws nothing.
+            if (! (bounds.left <= shown->right && shown->left <= bounds.right && bounds.top <= shown->bottom
+                   && shown->top <= bounds.bottom))
+                continue;
+            bounds = SxFloatRect (std::max (bounds.left, shown->left), std::max (bounds.top, shown->top),
+                                  std::min (bounds.right, shown->right), std::min (bounds.bottom, shown->bottom));
+        }
         unionBounds.unionWith (bounds);
 
         if (B == nullptr)
@@ -705,6 +749,21 @@ void renderDropShadowsHighQualityTakingHeights (const SxShading& shading, SxImag
     castDropShadows (shading.lights, &picture, nullptr, &map, nullptr, scale, heightFactor, true,
                      [&map] { map = SxHeightMap(); });
     map = SxHeightMap();
+}
+
+void renderDropShadowsShownIn (const SxShading& shading, SxImageRgbaBytes& picture, SxHeightMap& map, float scale,
+                               float heightFactor, const SxFloatRect& shown, bool takeHeights)
+{
+    if (takeHeights)
+    {
+        castDropShadows (shading.lights, &picture, nullptr, &map, nullptr, scale, heightFactor, true,
+                         [&map] { map = SxHeightMap(); }, &shown);
+        map = SxHeightMap();
+    }
+    else
+    {
+        castDropShadows (shading.lights, &picture, nullptr, &map, nullptr, scale, heightFactor, true, {}, &shown);
+    }
 }
 
 void setDropShadowLeavesOutHiddenCasters (bool leaveOut)

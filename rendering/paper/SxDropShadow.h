@@ -61,6 +61,15 @@ void embossWithTiledTexture (SxImageRgbaBytes& picture, const SxImageAlphaByte& 
 void renderDropShadowsHighQualityTakingHeights (const SxShading& shading, SxImageRgbaBytes& picture, SxHeightMap& map,
                                                 float scale, float heightFactor);
 
+// The shading's renderDropShadowsHighQuality over the whole picture (the
+// map handed over as above when `takeHeights`), drawn only inside `shown`
+// (picture pixels, inclusive edges): every pixel there becomes what the
+// whole render makes it, the pixels outside keep theirs. Every footprint
+// pixel still casts; only the blur and the composite are left out where
+// nothing shows. For callers that show only part of the picture.
+void renderDropShadowsShownIn (const SxShading& shading, SxImageRgbaBytes& picture, SxHeightMap& map, float scale,
+                               float heightFactor, const SxFloatRect& shown, bool takeHeights);
+
 // Tests: whether the drop shadow leaves out footprint pixels whose shadow
 // cannot show (on unless told otherwise), and how many it has left out since
 // the last call.

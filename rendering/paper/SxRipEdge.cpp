@@ -292,9 +292,12 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
         return drawNothing();
 
     // 1. Coverage: the rip mask scaled by the source's alpha.
+    // (The pointers are taken once: a byte store could otherwise alias them.)
     forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
+        uint8_t* const mask = ripMask->data;
+        const SxPixel* const face = source->data;
         for (size_t i = begin; i < end; ++i)
-            ripMask->data[i] = (uint8_t) div255 (ripMask->data[i] * source->data[i].a);
+            mask[i] = (uint8_t) div255 (mask[i] * face[i].a);
     });
 
     if (stopped())
@@ -400,11 +403,30 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
     const SxPixel rimPixel = SxPixel::fromWord (rimColor);
     uint8_t* const rim = rimMask != nullptr ? rimMask->data : nullptr;
     forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
+        const uint8_t* const outerBytes = outer.data;
+        const uint8_t* const innerBytes = inner.data;
+        const SxPixel* const face = source->data;
+        SxPixel* const out = target->data;
+        uint8_t* const mask = ripMask->data;
         for (size_t i = begin; i < end; ++i)
         {
-            const uint8_t o = outer.data[i], n = inner.data[i];
-            const SxPixel src = source->data[i];
-            SxPixel& dst = target->data[i];
+            const uint8_t o = outerBytes[i], n = innerBytes[i];
+            const SxPixel src = face[i];
+            SxPixel& dst = out[i];
+            if (style == 3 && (n == 255 || n == 0))
+            {
+                // Both outlines are the mask: n / 255 x alpha is the alpha
+                // itself (inside, where the mask stays 255) or 0 (outside,
+                // where it stays 0), and there is no rim.
+                SxPixel p = src;
+                if (n == 0)
+                    p.a = 0;
+                if (! inPlace || p.a != src.a)
+                    dst = p;
+                if (rim != nullptr)
+                    rim[i] = 0;
+                continue;
+            }
             if (style == 3)
             {
                 SxPixel p = src;
@@ -432,7 +454,7 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
             }
             if (rim != nullptr)
                 rim[i] = (uint8_t) std::max (0, (int) o - (int) n);
-            ripMask->data[i] = (uint8_t) (o + (255 - o) * n / 255);
+            mask[i] = (uint8_t) (o + (255 - o) * n / 255);
         }
     });
 

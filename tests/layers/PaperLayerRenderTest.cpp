@@ -382,3 +382,95 @@ TEST (PaperLayerRender, FullQualitySheetComposesAtItsPlace)
         }
     EXPECT_GT (drawn, 500);
 }
+
+TEST (PaperLayerRender, ARenderAfterAnotherIsTheRenderOfAFreshLayer)
+{
+    // One layer renders a sequence of settings; after each render its
+    // picture, sheet and captured picture are those of a fresh layer
+    // rendering the same settings once. The working pictures a preview
+    // leaves behind are taken over by the next one of the same size, so
+    // anything of an earlier render left in them would show here.
+    struct Step
+    {
+        const char* name;
+        int edgeStyle;
+        bool tornPath;
+        SxFloatPoint centre, size;
+        bool fullQuality;
+    };
+    const Step steps[] = {
+        { "torn style with a torn path", 0, true, { 48, 32 }, { 64, 44 }, false },
+        { "flat style, same size, no path", 3, false, { 48, 32 }, { 64, 44 }, false },
+        { "straight style, moved, same size", 1, false, { 40, 30 }, { 64, 44 }, false },
+        { "full quality between previews", 1, false, { 40, 30 }, { 64, 44 }, true },
+        { "torn style again", 0, true, { 40, 30 }, { 64, 44 }, false },
+        { "a smaller sheet", 2, false, { 50, 34 }, { 30, 20 }, false },
+        { "a sheet over the document's edge", 3, true, { 90, 10 }, { 64, 44 }, false },
+    };
+
+    auto configure = [] (Ripify& paper, const Step& step) {
+        paper.ripStyleMode = step.edgeStyle;
+        paper.clearTornPaths();
+        if (step.tornPath)
+        {
+            paper.edgeMode = 0;
+            paper.addTornPath (ellipsePath ({ 46, 33 }, 27, 17, 40, 0.08f), { 96, 64 });
+        }
+        auto& item = paper.getBackgroundItem();
+        item.center = step.centre;
+        item.scale = step.size;
+        item.update();
+        copyPlacement (paper.getRipItem(), item);
+        paper.setNeedsRender (true);
+    };
+
+    PaperDocument kept;
+    auto& paper = kept.addPaper (0, 1, { 48, 32 }, { 64, 44 });
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        configure (paper, step);
+        const auto picture = kept.render (step.fullQuality);
+
+        PaperDocument fresh;
+        auto& other = fresh.addPaper (0, 1, { 48, 32 }, { 64, 44 });
+        configure (other, step);
+        const auto expected = fresh.render (step.fullQuality);
+
+        ASSERT_NE (picture, nullptr);
+        ASSERT_NE (expected, nullptr);
+        EXPECT_TRUE (samePixels (*picture, *expected));
+        ASSERT_EQ (paper.getEffectImage() == nullptr, other.getEffectImage() == nullptr);
+        if (paper.getEffectImage() != nullptr)
+            EXPECT_TRUE (samePixels (*paper.getEffectImage(), *other.getEffectImage()));
+        ASSERT_NE (paper.getCapturedImage(), nullptr);
+        ASSERT_NE (other.getCapturedImage(), nullptr);
+        EXPECT_TRUE (samePixels (*paper.getCapturedImage(), *other.getCapturedImage()));
+    }
+}
+
+TEST (PaperLayerRender, PicturesHeldElsewhereAreNeverWrittenOver)
+{
+    // The sheet and the captured picture of one preview, still held by
+    // someone else, keep their pixels through the next preview of the same
+    // size.
+    PaperDocument doc;
+    auto& paper = sheet (doc, 0, 1, true);
+    doc.render();
+    auto sheetHeld = SxRef<SxImageRgbaBytes>::retain (paper.getEffectImage());
+    auto capturedHeld = SxRef<SxImageRgbaBytes>::retain (paper.getCapturedImage());
+    ASSERT_NE (sheetHeld, nullptr);
+    ASSERT_NE (capturedHeld, nullptr);
+    const SxImageRgbaBytes sheetBefore (*sheetHeld), capturedBefore (*capturedHeld);
+
+    paper.backgroundColor = SxPixel (255, 20, 200, 90); // the same outline in another colour
+    paper.setNeedsRender (true);
+    doc.render();
+    ASSERT_EQ (paper.getCapturedImage()->width, capturedHeld->width);
+    ASSERT_EQ (paper.getCapturedImage()->height, capturedHeld->height);
+    EXPECT_FALSE (samePixels (*paper.getCapturedImage(), capturedBefore));
+    EXPECT_NE (paper.getEffectImage(), sheetHeld.get());
+    EXPECT_NE (paper.getCapturedImage(), capturedHeld.get());
+    EXPECT_TRUE (samePixels (*sheetHeld, sheetBefore));
+    EXPECT_TRUE (samePixels (*capturedHeld, capturedBefore));
+}

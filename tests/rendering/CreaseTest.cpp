@@ -127,6 +127,52 @@ TEST (CreaseTest, FoldsAndGrooves)
     EXPECT_EQ (g.data[15 * 30 + 20], 0.0f); // outside the box
 }
 
+TEST (CreaseTest, AGrooveOnOneMapIsTheGrooveOnTwo)
+{
+    // A groove drawn on one map takes a path of its own; its heights are
+    // those the two-map path gives the first map, bit for bit: slanted and
+    // steep lines, boxes cut by the map's edges at any column (widths that
+    // are not multiples of four), over heights already there, on any band
+    // split.
+    struct Case
+    {
+        const char* name;
+        int w, h;
+        SxSegment segment;
+        float width, depth;
+        int wayup;
+    };
+    const Case cases[] = {
+        { "slanted, wide", 37, 23, SxSegment ({ 3.3f, 2.1f }, { 31.7f, 19.4f }), 9.5f, 0.8f, 0 },
+        { "steep, narrow, the other way up", 29, 41, SxSegment ({ 14.2f, -3.0f }, { 16.9f, 44.0f }), 3.0f, 0.35f, 1 },
+        { "beyond the left and top edges", 18, 13, SxSegment ({ -6.0f, -2.0f }, { 7.5f, 30.0f }), 12.0f, 1.0f, 0 },
+        { "one column wide", 1, 9, SxSegment ({ 0.0f, 0.0f }, { 0.5f, 8.0f }), 2.0f, 0.5f, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxCreaseData groove = plainCrease (9, c.wayup);
+        groove.mWidth = c.width;
+        groove.mDepth = c.depth;
+        auto start = [&] {
+            SxHeightMap m (c.w, c.h);
+            for (int i = 0; i < c.w * c.h; ++i)
+                m.data[i] = (float) (i % 11) * 0.37f - 1.1f;
+            return m;
+        };
+        SxHeightMap two = start(), second (c.w, c.h);
+        two.renderCreases (&second, { c.segment }, { groove }, nullptr);
+        for (int cpus : { 1, 3 })
+        {
+            ScopedCpuCount count (cpus);
+            SxHeightMap one = start();
+            one.renderCreases (nullptr, { c.segment }, { groove }, nullptr);
+            EXPECT_EQ (valuesOf (one), valuesOf (two)) << cpus << " processors";
+            EXPECT_NE (valuesOf (one), valuesOf (start()));
+        }
+    }
+}
+
 TEST (CreaseTest, ZeroLengthSegmentIsAHundredthLong)
 {
     SxCreaseData crease = plainCrease (1, 1);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace lumetra::test;
@@ -476,4 +477,114 @@ TEST (DropShadowTest, TakingTheHeightsGivesTheSameShadowsAndEmptiesTheMap)
             EXPECT_EQ (bytesOf (taken), bytesOf (lent)) << lights << " lights, cpus " << cpus;
             EXPECT_TRUE (map.isEmpty());
         }
+}
+
+TEST (DropShadowTest, HeightsThatAreNotNumbersOrHugeCastAsWithEveryCasterOnOneBand)
+{
+    // The range of heights on each row bounds which rows a band scans and
+    // which casters may be left out. Rows holding NaN, infinities, huge
+    // values, only negative or only positive heights (on a width that is not
+    // a multiple of four) must give the shadows of the plain scan: one band,
+    // every caster stamped.
+    const int w = 123, h = 70;
+    SxImageRgbaBytes sheetPicture (w, h);
+    SxHeightMap map (w, h);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (int y = 6; y < 64; ++y)
+        for (int x = 9; x < w; ++x)
+        {
+            const bool rim = x < 13 || y < 10 || x > 118 || y > 59 || (x > 50 && x < 54);
+            sheetPicture.data[y * w + x] = SxPixel ((uint8_t) (rim ? 140 : 255), 40, 90, 160);
+            map.data[y * w + x] = (float) ((x / 7 + y / 5) % 6) - 2.0f;
+        }
+    for (int y = 20; y < 30; ++y) // rows of only negative, then only positive heights
+        for (int x = 0; x < w; ++x)
+            map.data[y * w + x] = y < 25 ? -3.5f - (float) (x % 3) : 2.5f + (float) (x % 4);
+    const struct { int x, y; float v; } odd[] = {
+        { 121, 12, nan }, { 122, 13, 7.0f }, { 40, 33, nan }, { 60, 40, 1.0e12f }, { 61, 41, -1.0e12f },
+        { 122, 44, -20.0f }, { 121, 15, 25.0f }, { 30, 50, inf }, { 31, 52, -inf }, { 0, 55, nan },
+    };
+
+    for (const bool extremes : { false, true })
+    {
+        SxHeightMap heights (map);
+        for (const auto& o : odd)
+            if (extremes || std::isnan (o.v) || std::abs (o.v) < 100.0f)
+                heights.data[o.y * w + o.x] = o.v;
+
+        auto render = [&] (bool leaveOut, int cpus) {
+            ScopedCpuCount count (cpus);
+            setDropShadowLeavesOutHiddenCasters (leaveOut);
+            SxImageRgbaBytes picture (sheetPicture);
+            SxShading shading = shadingWith ({ lightAt (0.3f, 0.3f, 2.0f) });
+            shading.renderDropShadows (&picture, nullptr, &heights, nullptr, 0.5f, 1.0f, true);
+            setDropShadowLeavesOutHiddenCasters (true);
+            return bytesOf (picture);
+        };
+        const auto plain = render (false, 1);
+        EXPECT_NE (plain, bytesOf (sheetPicture));
+        for (int cpus : { 1, 3, 8 })
+            EXPECT_EQ (render (true, cpus), plain) << (extremes ? "with" : "without") << " infinities, cpus " << cpus;
+    }
+}
+
+TEST (DropShadowTest, ShownPartIsDrawnAsTheWholeDrawsIt)
+{
+    // Inside the shown rectangle every pixel is the whole render's, outside
+    // it every pixel keeps the picture's, for one light and two, with and
+    // without supersampling, handing the heights over or not; the casters
+    // outside the rectangle still cast into it.
+    const int w = 110, h = 80;
+    SxImageRgbaBytes sheetPicture (w, h);
+    SxHeightMap map (w, h);
+    for (int y = 10; y < 70; ++y)
+        for (int x = 8; x < 71; ++x)
+        {
+            const bool rim = x < 12 || y < 14 || x > 66 || y > 65;
+            sheetPicture.data[y * w + x] = SxPixel ((uint8_t) (rim ? 110 : 255), 30, 120, 200);
+            map.data[y * w + x] = (float) ((x / 6 + y / 9) % 4) - 1.0f;
+        }
+
+    struct Case
+    {
+        const char* name;
+        SxFloatRect shown;
+        int lights;
+        float scale;
+        bool takeHeights;
+    };
+    const Case cases[] = {
+        { "the middle, one light", { 30, 20, 70, 50 }, 1, 1.0f, false },
+        { "a corner, two lights", { 0, 0, 40, 30 }, 2, 1.0f, true },
+        { "supersampled, right edge", { 60, 5, 109, 79 }, 1, 0.4f, true },
+        { "beyond the picture", { -20, -20, 200, 200 }, 2, 0.4f, false },
+        { "one row", { 0, 66, 109, 66 }, 1, 1.0f, false },
+        { "where no shadow falls", { 95, 72, 109, 79 }, 1, 1.0f, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto shading = c.lights == 1 ? shadingWith ({ lightAt (0.2f, 0.3f, 4.0f) })
+                                     : shadingWith ({ lightAt (0.2f, 0.3f, 4.0f), lightAt (0.7f, 0.2f, 2.0f) });
+        SxImageRgbaBytes whole (sheetPicture);
+        shading.renderDropShadows (&whole, nullptr, &map, nullptr, c.scale, 1.0f, true);
+        ASSERT_NE (bytesOf (whole), bytesOf (sheetPicture));
+
+        for (int cpus : { 1, 4 })
+        {
+            ScopedCpuCount count (cpus);
+            SxImageRgbaBytes part (sheetPicture);
+            SxHeightMap heights (map);
+            renderDropShadowsShownIn (shading, part, heights, c.scale, 1.0f, c.shown, c.takeHeights);
+            EXPECT_EQ (heights.isEmpty(), c.takeHeights);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const bool shows = (float) x >= c.shown.left && (float) x <= c.shown.right
+                                    && (float) y >= c.shown.top && (float) y <= c.shown.bottom;
+                    ASSERT_EQ (part.data[y * w + x], (shows ? whole : sheetPicture).data[y * w + x])
+                        << x << ", " << y << ", " << cpus << " processors";
+                }
+        }
+    }
 }

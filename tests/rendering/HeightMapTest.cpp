@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -116,6 +117,39 @@ TEST (HeightMapTest, ShiftToMinimum)
         auto m = mapOf (3, 1, c.in);
         m.shiftToMinimum();
         EXPECT_EQ (heightValuesOf (m), c.out);
+    }
+}
+
+TEST (HeightMapTest, ShiftToMinimumOverWholeRows)
+{
+    // Rows of 7: the lowest height is found four at a time and then in the
+    // rest, a NaN anywhere is passed over (and stays NaN), -0 is no lower
+    // than 0.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        std::vector<float> in;
+        float shift;
+    };
+    const Case cases[] = {
+        { "lowest in the first four", { 1, -2, 3, 0.5f, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4 }, 2.0f },
+        { "lowest in the rest", { 1, 2, 3, 4, 5, -6.5f, 7, 1, 1, 1, 1, 1, 1, 1 }, 6.5f },
+        { "lowest on the second row", { 1, 2, 3, 4, 5, 6, 7, 0, -1, -9, 0, 0, 0, -3 }, 9.0f },
+        { "NaNs in both parts", { nan, -1, 3, 4, 5, nan, -4, nan, nan, nan, nan, nan, nan, nan }, 4.0f },
+        { "only -0 and above: no shift", { -0.0f, 1, 2, 3, 4, 5, -0.0f, 0, 0, 0, 0, 0, 0, 0 }, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto m = mapOf (7, 2, c.in);
+        m.shiftToMinimum();
+        const auto out = heightValuesOf (m);
+        for (size_t i = 0; i < c.in.size(); ++i)
+            if (std::isnan (c.in[i]))
+                EXPECT_TRUE (std::isnan (out[i])) << i;
+            else
+                EXPECT_EQ (out[i], c.shift == 0.0f ? c.in[i] : c.in[i] + c.shift) << i;
     }
 }
 

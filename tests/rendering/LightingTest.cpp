@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <thread>
 #include <cstring>
 #include <vector>
@@ -726,6 +727,67 @@ TEST (LightingIlluminateTest, BitIdenticalForEveryBandSplitAndRun)
         },
         steps));
     EXPECT_TRUE (samePixels (concurrent, reference));
+}
+
+TEST (LightingIlluminateTest, AnAreaIsLitAsTheWholePictureLightsIt)
+{
+    // Inside the area every pixel is the whole-picture result, outside it
+    // every pixel is untouched, for any band split. The texture is read at
+    // columns that start inside the picture, and the refraction reads the
+    // unlit picture beyond the area's edges.
+    const int w = 41, h = 29;
+    SxImageRgbaBytes source (w, h);
+    SxHeightMap map (w, h);
+    makeScene (source, map);
+    SxImageAlphaByte texture (16, 16);
+    for (int i = 0; i < 256; ++i)
+        texture.data[i] = (uint8_t) ((i * 53) & 0xff);
+
+    SxShading shading;
+    SxMaterial material;
+    material.heightTexture = &texture;
+    material.textureDepth = 2.0f;
+    material.warp = 0.3f;
+    material.refraction = 0.5f;
+    material.prepare (&map, true);
+    shading.prepareLights (source, true);
+
+    SxImageRgbaBytes whole (source);
+    shading.illuminate (&whole, whole, nullptr, map, material, 1.0f, nullptr);
+    ASSERT_FALSE (samePixels (whole, source));
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        SxFloatRect area;
+        int x0, y0, x1, y1; // the pixels lit (none when x1 < x0)
+    };
+    const Case cases[] = {
+        { "inside, fractional edges truncated", { 5.7f, 3.2f, 20.9f, 17.5f }, 5, 3, 20, 17 },
+        { "the whole picture", { 0.0f, 0.0f, (float) (w - 1), (float) (h - 1) }, 0, 0, w - 1, h - 1 },
+        { "over every edge", { -9.0f, -4.0f, 1.0e9f, 1.0e9f }, 0, 0, w - 1, h - 1 },
+        { "one row at the bottom", { 10.0f, (float) (h - 1), 12.0f, (float) (h + 3) }, 10, h - 1, 12, h - 1 },
+        { "one column at the left", { -1.0f, 4.0f, 0.5f, 6.0f }, 0, 4, 0, 6 },
+        { "wholly outside", { (float) w, 2.0f, (float) w + 5.0f, 8.0f }, 0, 0, -1, -1 },
+        { "above the picture", { 2.0f, -8.0f, 9.0f, -1.0f }, 0, 0, -1, -1 },
+        { "turned inside out", { 20.0f, 3.0f, 10.0f, 8.0f }, 0, 0, -1, -1 },
+        { "not a number", { nan, 3.0f, 10.0f, 8.0f }, 0, 0, -1, -1 },
+    };
+    for (const auto& c : cases)
+        for (int cpus : { 1, 4 })
+        {
+            SCOPED_TRACE (std::string (c.name) + ", " + std::to_string (cpus) + " processors");
+            ScopedCpuCount count (cpus);
+            SxImageRgbaBytes target (source);
+            EXPECT_TRUE (shading.illuminateArea (&target, target, nullptr, map, material, 1.0f, c.area));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const bool lit = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
+                    ASSERT_EQ (target.getRow (y)[x], (lit ? whole : source).getRow (y)[x]) << x << ", " << y;
+                }
+        }
 }
 
 TEST (LightingIlluminateTest, MaskOpacityAndAlpha)
