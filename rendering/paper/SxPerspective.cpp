@@ -116,8 +116,8 @@ public:
             {
                 const int r0 = ys0[k], c0 = xs0[k];
                 const int r1 = r0 < height - 1 ? r0 + 1 : r0;
-                const int c1 = c0 < width - 1 ? c0 + 1 : c0;
-                out[x + k] = sxbilinear::bilinearFromRows (rows[r0], rows[r1], c0, c1, fxs[k], fys[k]);
+                out[x + k] = c0 < width - 1 ? sxSampleRowsBilinearPair (rows[r0], rows[r1], c0, fxs[k], fys[k])
+                                            : sxbilinear::bilinearFromRows (rows[r0], rows[r1], c0, c0, fxs[k], fys[k]);
             }
         }
 #endif
