@@ -45,11 +45,11 @@ struct FullScene
             texture.data[i] = (uint8_t) (gen() & 0xff);
     }
 
-    void prepare (SxMaterial& material, bool withTexture)
+    void prepare (SxMaterial& material, bool withTexture, bool tile = false)
     {
         material.warp = 0.4f * 1.25f + 0.15f;
         material.textureDepth = 0.35f;
-        material.tileTexture = true;
+        material.tileTexture = tile;
         material.heightTexture = withTexture ? &texture : nullptr;
         material.prepare (&map, true);
     }
@@ -83,13 +83,14 @@ void BM_Perspective_Full (benchmark::State& state)
 BENCHMARK (BM_Perspective_Full)->Arg (1)->Arg (4)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
 
 // The warped relief texture's heights subtracted along 1000 full rows, on one
-// thread, as the lighting takes them. Arg: 0 every pixel, 1 only under a mask
-// of every other run of 64 columns.
+// thread, as the lighting takes them. Args: 0 every pixel, 1 only under a
+// mask of every other run of 64 columns; the texture stretched over the
+// picture (0) or tiled (1).
 void BM_TextureRows_Warped (benchmark::State& state)
 {
     auto& scene = fullScene();
     SxMaterial material;
-    scene.prepare (material, true);
+    scene.prepare (material, true, state.range (1) != 0);
     const SxTextureRows rows (material, 0, kFullW, (float) kFullW, (float) kFullH);
     std::vector<float> heights ((size_t) kFullW);
     std::vector<uint8_t> need ((size_t) kFullW);
@@ -107,5 +108,5 @@ void BM_TextureRows_Warped (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * (int64_t) kFullW * 1000);
 }
-BENCHMARK (BM_TextureRows_Warped)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
+BENCHMARK (BM_TextureRows_Warped)->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 0, 1 })->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
 } // namespace
