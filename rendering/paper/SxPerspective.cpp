@@ -130,9 +130,6 @@ public:
         }
     }
 
-    int firstColumn() const noexcept { return x0; }
-    int columnCount() const noexcept { return count; }
-
 private:
     // The sample at a point that is a number: held inside the picture.
     SxPixel sample (const SxPixel* const* rows, float x, float y) const
