@@ -212,6 +212,9 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
             const __m128 offsetX = _mm_set1_ps (material.textureOffsetX), offsetY = _mm_set1_ps (material.textureOffsetY);
             const __m128 scale = _mm_set1_ps (material.textureScale), resolution = _mm_set1_ps (material.resolutionScale);
             const __m128 stretchX = _mm_set1_ps (tw / pictureWidth), stretchY = _mm_set1_ps (th / pictureHeight);
+            const __m128 texel = _mm_set1_ps (256.0f);
+            const __m128i lastRow = _mm_set1_epi32 (t.height - 1);
+            const __m128i whole = _mm_set1_epi32 (256), half = _mm_set1_epi32 (127), byteMask = _mm_set1_epi32 (0xff);
             auto select = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
             // wrapped (a, t) of each lane; lanes outside the two sizes either
             // side take the remainder one by one.
@@ -264,12 +267,44 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
                 u = _mm_and_ps (_mm_cmpgt_ps (u, zero), _mm_min_ps (u, _mm_set1_ps (tw - 1.0f)));
                 w = _mm_and_ps (_mm_cmpgt_ps (w, zero), _mm_min_ps (w, _mm_set1_ps (th)));
 
-                alignas (16) float us[4], vs[4];
-                _mm_store_ps (us, u);
-                _mm_store_ps (vs, w);
+                // The sampler's taps (as rowTap and columnTap find them) of
+                // positions already inside the texture: across 0 .. tw - 1,
+                // down 0 .. th, the last row repeated below the texture.
+                const __m128i columns0 = _mm_cvttps_epi32 (u);
+                const __m128i fxs = _mm_cvttps_epi32 (_mm_mul_ps (_mm_sub_ps (u, _mm_cvtepi32_ps (columns0)), texel));
+                __m128i rows0 = _mm_cvttps_epi32 (w);
+                const __m128i below = _mm_cmpgt_epi32 (rows0, lastRow);
+                rows0 = _mm_or_si128 (_mm_and_si128 (below, lastRow), _mm_andnot_si128 (below, rows0));
+                const __m128i fys = _mm_cvttps_epi32 (_mm_mul_ps (_mm_sub_ps (w, _mm_cvtepi32_ps (rows0)), texel));
+                alignas (16) int xs0[4], ys0[4], upper[4], lower[4], samples[4];
+                _mm_store_si128 ((__m128i*) xs0, columns0);
+                _mm_store_si128 ((__m128i*) ys0, rows0);
+                // The four texels of each tap, two to a 32-bit lane: the
+                // blends of sampleTaps then go four samples at a time, each
+                // a byte times a weight of at most 256 plus another, the
+                // same sums in 32 bits as in 64.
+                for (int k = 0; k < 4; ++k)
+                {
+                    const int y0 = ys0[k], x0 = xs0[k];
+                    const uint8_t* r0 = t.data + (size_t) y0 * (size_t) t.width;
+                    const uint8_t* r1 = y0 < t.height - 1 ? r0 + t.width : r0;
+                    const int x1 = x0 < t.width - 1 ? x0 + 1 : x0;
+                    upper[k] = (int) r0[x0] | ((int) r0[x1] << 16);
+                    lower[k] = (int) r1[x0] | ((int) r1[x1] << 16);
+                }
+                const __m128i acrossWeights = _mm_or_si128 (_mm_sub_epi32 (whole, fxs), _mm_slli_epi32 (fxs, 16));
+                const __m128i downWeights = _mm_or_si128 (_mm_sub_epi32 (whole, fys), _mm_slli_epi32 (fys, 16));
+                const __m128i top = _mm_and_si128 (
+                    _mm_srai_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_load_si128 ((const __m128i*) upper), acrossWeights), half), 8),
+                    byteMask);
+                const __m128i bottom = _mm_and_si128 (
+                    _mm_srai_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_load_si128 ((const __m128i*) lower), acrossWeights), half), 8),
+                    byteMask);
+                _mm_store_si128 ((__m128i*) samples,
+                                 _mm_srai_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_or_si128 (top, _mm_slli_epi32 (bottom, 16)), downWeights), half), 8));
                 for (int k = 0; k < 4; ++k)
                     if (need == nullptr || need[i + k] != 0)
-                        heights[i + k] -= byteHeights[sampleTaps (rowTap (t, vs[k]), columnTap (t, us[k]))];
+                        heights[i + k] -= byteHeights[samples[k] < 0 ? 0 : (samples[k] > 255 ? 255 : samples[k])];
             }
         }
 #endif

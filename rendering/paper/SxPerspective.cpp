@@ -8,66 +8,168 @@
 #include "rendering/lighting/SxMaterial.h"
 #include "rendering/lighting/SxShading.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
 namespace
 {
-// Fills the band of the target from an undisplaced picture of its size,
-// whose row r is rowOf (r), sampled bilinearly where each pixel's displaced
-// point lands. The displacement's direction across and the map column
-// depend on the column alone, and are taken once per column.
-template <typename RowOf>
-void displaceRows (const RowOf& rowOf, SxImageRgbaBytes& target, const SxHeightMap& map, SxFloatPoint centre,
-                   float amount, const SxFloatRect& band)
+// Fills rows of the target from an undisplaced picture of its size, whose
+// row r is rows[r], sampled bilinearly where each pixel's displaced point
+// lands. The displacement's direction across and the map column depend on
+// the column alone, and are taken once per render.
+class Displacer
 {
-    const int width = target.width, height = target.height;
-    const int x0 = std::max (0, sxTruncToInt (band.left));
-    const int y0 = std::max (0, sxTruncToInt (band.top));
-    const float right = std::min (band.right, (float) (width - 1));
-    const float bottom = std::min (band.bottom, (float) (height - 1));
-    if (! ((float) x0 <= right))
-        return;
-
-    // Without heights no point moves.
-    const bool moves = ! map.isEmpty();
-    const float mw = (float) map.width, mh = (float) map.height;
-    std::vector<float> directions;
-    std::vector<int> columns;
-    for (int x = x0; moves && (float) x <= right; ++x)
+public:
+    Displacer (const SxImageRgbaBytes& target, const SxHeightMap& map, SxFloatPoint centreToUse, float amountToUse,
+               float left, float right)
+        : heightMap (map), centre (centreToUse), amount (amountToUse), width (target.width), height (target.height),
+          x0 (std::max (0, sxTruncToInt (left))), moves (! map.isEmpty()), mw ((float) map.width),
+          mh ((float) map.height)
     {
-        directions.push_back (sxDisplaceDirection ((float) x, centre.x, mw));
-        columns.push_back (sxDisplaceIndex ((float) x, map.width));
-    }
-
-    for (int y = y0; (float) y <= bottom; ++y)
-    {
-        SxPixel* row = target.data + (size_t) y * (size_t) width;
-        const float dy = sxDisplaceDirection ((float) y, centre.y, mh);
-        const float* mapRow = moves ? map.getRow (sxDisplaceIndex ((float) y, map.height)) : nullptr;
-        for (int x = x0; (float) x <= right; ++x)
+        const float last = std::min (right, (float) (width - 1));
+        for (int x = x0; (float) x <= last; ++x)
+            ++count;
+        if (! moves)
+            return;
+        directions.resize ((size_t) count);
+        columns.resize ((size_t) count);
+        for (int i = 0; i < count; ++i)
         {
-            const size_t i = (size_t) (x - x0);
-            SxFloatPoint p ((float) x, (float) y);
-            if (moves)
-                sxDisplaceByHeight (p, directions[i], dy, mapRow[columns[i]], mw, mh, amount);
-            // Heights that are not numbers leave the pixel where it is.
-            const float px = p.x == p.x ? std::clamp (p.x, 0.0f, (float) (width - 1)) : (float) x;
-            const float py = p.y == p.y ? std::clamp (p.y, 0.0f, (float) (height - 1)) : (float) y;
-            const int r0 = (int) py;
-            const int r1 = r0 < height - 1 ? r0 + 1 : r0;
-            row[x] = sxSampleRowsBilinear (rowOf (r0), rowOf (r1), width, px, py - (float) r0);
+            directions[(size_t) i] = sxDisplaceDirection ((float) (x0 + i), centre.x, mw);
+            columns[(size_t) i] = sxDisplaceIndex ((float) (x0 + i), map.width);
         }
     }
+
+    // Fills row y of the target (whose pixels are `out`).
+    void displaceRow (const SxPixel* const* rows, SxPixel* out, int y) const
+    {
+        if (count <= 0)
+            return;
+        if (! moves)
+        {
+            // Without heights no point moves: every pixel samples itself.
+            for (int x = x0; x < x0 + count; ++x)
+                out[x] = sample (rows, (float) x, (float) y);
+            return;
+        }
+
+        const float dy = sxDisplaceDirection ((float) y, centre.y, mh);
+        const float* mapRow = heightMap.getRow (sxDisplaceIndex ((float) y, heightMap.height));
+        const float py = (float) y;
+        int i = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: the displaced point and its clamping with
+        // the operations of sxDisplaceByHeight and std::clamp, lane by lane
+        // (so the same values); a height that is not finite keeps the
+        // pixel's own point. The samples then pixel by pixel.
+        const __m128 two75 = _mm_set1_ps (2.75f), amountLanes = _mm_set1_ps (amount);
+        const __m128 zero = _mm_setzero_ps(), mapWidth = _mm_set1_ps (mw), mapHeight = _mm_set1_ps (mh);
+        const __m128 mapLastX = _mm_set1_ps (mw - 1.0f), mapLastY = _mm_set1_ps (mh - 1.0f);
+        const __m128 lastX = _mm_set1_ps ((float) (width - 1)), lastY = _mm_set1_ps ((float) (height - 1));
+        const __m128 rowY = _mm_set1_ps (py), dyLanes = _mm_set1_ps (dy);
+        const __m128 infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const auto select = [] (__m128 mask, __m128 a, __m128 b) {
+            return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
+        };
+        // std::clamp (v, 0, last) of values that are numbers.
+        const auto clampLanes = [&] (__m128 v, __m128 last) {
+            return select (_mm_cmplt_ps (v, zero), zero, select (_mm_cmplt_ps (last, v), last, v));
+        };
+        const int* column = columns.data();
+        const float* direction = directions.data();
+        for (; i + 4 <= count; i += 4)
+        {
+            const int x = x0 + i;
+            const __m128 xs = _mm_setr_ps ((float) x, (float) (x + 1), (float) (x + 2), (float) (x + 3));
+            const __m128 v = _mm_setr_ps (mapRow[column[i]], mapRow[column[i + 1]], mapRow[column[i + 2]],
+                                          mapRow[column[i + 3]]);
+            const __m128 finite = _mm_cmplt_ps (_mm_and_ps (v, magnitude), infinity);
+            const __m128 dx = _mm_loadu_ps (direction + i);
+            __m128 nx = _mm_sub_ps (xs, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (v, dx), two75), amountLanes));
+            __m128 ny = _mm_sub_ps (rowY, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (v, dyLanes), two75), amountLanes));
+            nx = _mm_and_ps (_mm_cmpge_ps (nx, zero), select (_mm_cmpge_ps (nx, mapWidth), mapLastX, nx));
+            ny = _mm_and_ps (_mm_cmpge_ps (ny, zero), select (_mm_cmpge_ps (ny, mapHeight), mapLastY, ny));
+            const __m128 px = clampLanes (select (finite, nx, xs), lastX);
+            const __m128 pyLanes = clampLanes (select (finite, ny, rowY), lastY);
+
+            // The sampler's columns and rows: the points lie inside the
+            // picture, where its own clamping changes nothing.
+            const __m128i columns0 = _mm_cvttps_epi32 (px);
+            const __m128i rows0 = _mm_cvttps_epi32 (pyLanes);
+            alignas (16) float fxs[4], fys[4];
+            alignas (16) int xs0[4], ys0[4];
+            _mm_store_ps (fxs, _mm_sub_ps (px, _mm_cvtepi32_ps (columns0)));
+            _mm_store_ps (fys, _mm_sub_ps (pyLanes, _mm_cvtepi32_ps (rows0)));
+            _mm_store_si128 ((__m128i*) xs0, columns0);
+            _mm_store_si128 ((__m128i*) ys0, rows0);
+            for (int k = 0; k < 4; ++k)
+            {
+                const int r0 = ys0[k], c0 = xs0[k];
+                const int r1 = r0 < height - 1 ? r0 + 1 : r0;
+                out[x + k] = c0 < width - 1 ? sxSampleRowsBilinearPair (rows[r0], rows[r1], c0, fxs[k], fys[k])
+                                            : sxbilinear::bilinearFromRows (rows[r0], rows[r1], c0, c0, fxs[k], fys[k]);
+            }
+        }
+#endif
+        for (; i < count; ++i)
+        {
+            const int x = x0 + i;
+            SxFloatPoint p ((float) x, py);
+            sxDisplaceByHeight (p, directions[(size_t) i], dy, mapRow[columns[(size_t) i]], mw, mh, amount);
+            out[x] = sample (rows, p.x, p.y);
+        }
+    }
+
+private:
+    // The sample at a point that is a number: held inside the picture.
+    SxPixel sample (const SxPixel* const* rows, float x, float y) const
+    {
+        const float px = std::clamp (x, 0.0f, (float) (width - 1));
+        const float py = std::clamp (y, 0.0f, (float) (height - 1));
+        const int r0 = (int) py;
+        const int r1 = r0 < height - 1 ? r0 + 1 : r0;
+        return sxSampleRowsBilinear (rows[r0], rows[r1], width, px, py - (float) r0);
+    }
+
+    const SxHeightMap& heightMap;
+    const SxFloatPoint centre;
+    const float amount;
+    const int width, height, x0;
+    int count = 0;
+    const bool moves;
+    const float mw, mh;
+    std::vector<float> directions;
+    std::vector<int> columns;
+};
+
+// The row pointers of a whole picture.
+std::vector<const SxPixel*> rowsOf (const SxImageRgbaBytes& picture)
+{
+    std::vector<const SxPixel*> rows ((size_t) picture.height);
+    for (int r = 0; r < picture.height; ++r)
+        rows[(size_t) r] = picture.getRow (r);
+    return rows;
 }
 
 void displaceFromCopy (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, const SxHeightMap& map,
                        SxFloatPoint centre, float amount, const SxFloatRect& band)
 {
-    displaceRows ([&source] (int r) { return source.getRow (r); }, target, map, centre, amount, band);
+    const Displacer displacer (target, map, centre, amount, band.left, band.right);
+    const auto rows = rowsOf (source);
+    const int y0 = std::max (0, sxTruncToInt (band.top));
+    const float bottom = std::min (band.bottom, (float) (target.height - 1));
+    for (int y = y0; (float) y <= bottom; ++y)
+        displacer.displaceRow (rows.data(), target.getRow (y), y);
 }
 
 // The rows of the undisplaced picture that displaceRows reads for each row
@@ -89,6 +191,54 @@ std::vector<RowReach> findRowReaches (const SxImageRgbaBytes& target, const SxHe
         float low = 0.0f, high = 0.0f;
         bool finite = false, other = false;
     };
+    // The lowest and highest finite height of a row (any zero's sign is
+    // of no matter: it moves no point), and whether any is not finite.
+    const auto rangeOf = [] (const float* row, int count) {
+        float low = std::numeric_limits<float>::infinity(), high = -low;
+        bool other = false;
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128 infinity = _mm_set1_ps (low), minusInfinity = _mm_set1_ps (high);
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        __m128 lows = infinity, highs = minusInfinity, others = _mm_setzero_ps();
+        for (; x + 4 <= count; x += 4)
+        {
+            const __m128 v = _mm_loadu_ps (row + x);
+            const __m128 finite = _mm_cmplt_ps (_mm_and_ps (v, magnitude), infinity);
+            lows = _mm_min_ps (lows, _mm_or_ps (_mm_and_ps (finite, v), _mm_andnot_ps (finite, infinity)));
+            highs = _mm_max_ps (highs, _mm_or_ps (_mm_and_ps (finite, v), _mm_andnot_ps (finite, minusInfinity)));
+            others = _mm_or_ps (others, _mm_andnot_ps (finite, _mm_castsi128_ps (_mm_set1_epi32 (-1))));
+        }
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, lows);
+        for (const float v : lanes)
+            low = std::min (low, v);
+        _mm_store_ps (lanes, highs);
+        for (const float v : lanes)
+            high = std::max (high, v);
+        other = _mm_movemask_ps (others) != 0;
+#endif
+        for (; x < count; ++x)
+        {
+            const float v = row[x];
+            if (! std::isfinite (v))
+            {
+                other = true;
+                continue;
+            }
+            low = std::min (low, v);
+            high = std::max (high, v);
+        }
+        Range range;
+        range.finite = low <= high;
+        range.other = other;
+        if (range.finite)
+        {
+            range.low = low;
+            range.high = high;
+        }
+        return range;
+    };
     std::vector<Range> ranges ((size_t) map.height);
     SxRowBandOptions options;
     options.name = "PerspectiveReachThread";
@@ -96,23 +246,7 @@ std::vector<RowReach> findRowReaches (const SxImageRgbaBytes& target, const SxHe
         map.width, map.height,
         [&] (int top, int bottom) {
             for (int r = top; r <= bottom; ++r)
-            {
-                Range range;
-                const float* row = map.getRow (r);
-                for (int x = 0; x < map.width; ++x)
-                {
-                    const float v = row[x];
-                    if (! std::isfinite (v))
-                    {
-                        range.other = true;
-                        continue;
-                    }
-                    range.low = range.finite ? std::min (range.low, v) : v;
-                    range.high = range.finite ? std::max (range.high, v) : v;
-                    range.finite = true;
-                }
-                ranges[(size_t) r] = range;
-            }
+                ranges[(size_t) r] = rangeOf (map.getRow (r), map.width);
         },
         options);
 
@@ -146,6 +280,105 @@ std::vector<RowReach> findRowReaches (const SxImageRgbaBytes& target, const SxHe
         reaches[(size_t) y] = anywhere ? RowReach { 0, height - 1 } : RowReach { first, last };
     }
     return reaches;
+}
+
+// A buffer of pixels left as the allocator gives it: whoever fills it first
+// touches its pages.
+class RowStore
+{
+public:
+    bool allocate (size_t pixels)
+    {
+        if (pixels == 0)
+            return true;
+        data.reset (static_cast<SxPixel*> (std::malloc (pixels * sizeof (SxPixel))));
+        return data != nullptr;
+    }
+
+    SxPixel* row (int r, int width) const noexcept { return data.get() + (size_t) r * (size_t) width; }
+
+private:
+    struct Free
+    {
+        void operator() (SxPixel* p) const noexcept { std::free (p); }
+    };
+    std::unique_ptr<SxPixel, Free> data;
+};
+
+// What one band of the in-place displacement keeps: the rows all its rows
+// read (reach), the ring of its own rows it has saved (ringRows long: the
+// most any of its rows reads of its own rows above it, itself included),
+// and its halo, the undisplaced rows of its own that other bands read: the
+// first ones (read by the bands above) and the last ones (read by the bands
+// below), one run when they meet.
+struct BandPlan
+{
+    SxRowBand band;
+    RowReach reach;
+    int ringRows = 1;
+    SxRowBand haloFirst, haloLast; // rows of the band, possibly empty
+    RowStore ring, halo;
+    std::vector<const SxPixel*> rows; // while displacing: where each row it reads is
+
+    int haloRows() const noexcept
+    {
+        return (haloFirst.bottom - haloFirst.top + 1) + (haloLast.bottom - haloLast.top + 1);
+    }
+
+    // The halo row holding row r of the band, or -1 when it holds none.
+    int haloSlot (int r) const noexcept
+    {
+        if (r >= haloFirst.top && r <= haloFirst.bottom)
+            return r - haloFirst.top;
+        if (r >= haloLast.top && r <= haloLast.bottom)
+            return (haloFirst.bottom - haloFirst.top + 1) + r - haloLast.top;
+        return -1;
+    }
+};
+
+std::vector<BandPlan> planBands (const std::vector<SxRowBand>& bands, const std::vector<RowReach>& reaches)
+{
+    std::vector<BandPlan> plans;
+    for (const auto& band : bands)
+    {
+        if (band.isEmpty())
+            continue;
+        BandPlan plan;
+        plan.band = band;
+        plan.reach = { band.top, band.bottom };
+        for (int y = band.top; y <= band.bottom; ++y)
+        {
+            const RowReach& r = reaches[(size_t) y];
+            plan.reach.first = std::min (plan.reach.first, r.first);
+            plan.reach.last = std::max (plan.reach.last, r.last);
+            plan.ringRows = std::max (plan.ringRows, y - std::max (r.first, band.top) + 1);
+        }
+        plans.push_back (std::move (plan));
+    }
+    for (auto& plan : plans)
+    {
+        // The rows of this band that the other bands read: every band reads
+        // one run of rows around its own.
+        int firstEnd = plan.band.top - 1, lastStart = plan.band.bottom + 1;
+        for (const auto& other : plans)
+        {
+            if (other.band.bottom < plan.band.top)
+                firstEnd = std::max (firstEnd, std::min (other.reach.last, plan.band.bottom));
+            else if (other.band.top > plan.band.bottom)
+                lastStart = std::min (lastStart, std::max (other.reach.first, plan.band.top));
+        }
+        if (lastStart <= firstEnd + 1)
+        {
+            plan.haloFirst = plan.band;
+            plan.haloLast = { plan.band.bottom + 1, plan.band.bottom };
+        }
+        else
+        {
+            plan.haloFirst = { plan.band.top, firstEnd };
+            plan.haloLast = { lastStart, plan.band.bottom };
+        }
+    }
+    return plans;
 }
 } // namespace
 
@@ -189,80 +422,108 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
 
     const int width = target.width, height = target.height;
     const float amount = material.warp * (float) std::max (width, height) / 1024.0f;
+    const size_t rowBytes = (size_t) width * sizeof (SxPixel);
 
     SxRowBandOptions options;
     options.rowsPerStep = sxPerspectiveRowsPerStep;
     options.cancel = &cancel;
     options.name = "PerspectiveThread";
-
-    // The target is displaced in place, one block of rows after another.
-    // Every pixel reads undisplaced pixels: those of the block and of the
-    // rows above it that it reaches come from a ring of saved rows, those
-    // below the block are not written yet. The ring holds the rows from the
-    // highest one a block reaches to the block's last; when that is most of
-    // the picture, one whole copy serves instead.
-    // Blocks of at least an eighth of the picture: every block waits for
-    // its slowest band before the next starts.
-    const int blockRows = std::max ({ 256, 64 * getNumCpusCached(), (height + 7) / 8 });
-    const auto reaches = findRowReaches (target, map, centre, amount);
-    int ringRows = 0;
-    for (int top = 0; top < height; top += blockRows)
-    {
-        const int bottom = std::min (top + blockRows, height) - 1;
-        int first = top;
-        for (int y = top; y <= bottom; ++y)
-            first = std::min (first, reaches[(size_t) y].first);
-        ringRows = std::max (ringRows, bottom - first + 1);
-    }
-
-    const size_t rowBytes = (size_t) width * sizeof (SxPixel);
     SxRowBandOptions copyOptions;
     copyOptions.name = "PerspectiveCopyThread";
 
-    if (ringRows * 2 > height)
+    const Displacer displacer (target, map, centre, amount, 0.0f, (float) (width - 1));
+    const auto reaches = findRowReaches (target, map, centre, amount);
+    const auto bands = computeRowBands (getNumCpusCached(), height);
+    auto plans = planBands (bands, reaches);
+
+    size_t keptRows = 0;
+    for (const auto& plan : plans)
+        keptRows += (size_t) plan.ringRows + (size_t) plan.haloRows();
+
+    if (keptRows * 2 > (size_t) height)
     {
-        // Every band reads undisplaced pixels from one private copy, made in
-        // row bands too, so that the band threads first write its fresh
+        // The rows the bands read of each other's are most of the picture:
+        // every band reads undisplaced pixels from one private copy, made in
+        // the same bands first, so that the band threads write its fresh
         // pages, before any band displaces.
-        auto source = sxMakeRef<SxImageRgbaBytes> (width, height);
-        if (source->data == nullptr)
+        RowStore copy;
+        if (! copy.allocate ((size_t) width * (size_t) height))
             return true;
-        runInRowBands (width, height, [&] (int top, int bottom) {
-            std::memcpy (source->getRow (top), target.getRow (top), (size_t) (bottom - top + 1) * rowBytes);
+        runRowBands (bands, [&] (int top, int bottom) {
+            std::memcpy (copy.row (top, width), target.getRow (top), (size_t) (bottom - top + 1) * rowBytes);
         }, copyOptions);
-        const SxImageRgbaBytes* copy = source.get();
-        return runInRowBands (
-            width, height,
+        std::vector<const SxPixel*> rows ((size_t) height);
+        for (int r = 0; r < height; ++r)
+            rows[(size_t) r] = copy.row (r, width);
+        return runRowBands (
+            bands,
             [&] (int top, int bottom) {
-                displaceFromCopy (*copy, target, map, centre, amount, rowsRect (width, top, bottom));
+                for (int y = top; y <= bottom; ++y)
+                    displacer.displaceRow (rows.data(), target.getRow (y), y);
             },
             options);
     }
 
-    SxImageRgbaBytes ring (width, ringRows);
-    if (ring.data == nullptr)
+    // One banded pass that displaces every band in place, each band running
+    // to its end without waiting for the others. Before it, in the same
+    // bands, each band saves the undisplaced rows of its own that the other
+    // bands read (its halo) and makes room for its ring. A band then reads
+    // the rows of other bands from their halos, its own rows above the one
+    // it fills (and that one) from its ring, where each row goes just before
+    // it is displaced, and its rows below straight from the picture, not yet
+    // written.
+    const auto planOf = [&plans] (int row) -> BandPlan& {
+        for (auto& plan : plans)
+            if (row >= plan.band.top && row <= plan.band.bottom)
+                return plan;
+        jassertfalse;
+        return plans.front();
+    };
+    std::atomic<bool> allocated { true };
+    runRowBands (bands, [&] (int top, int bottom) {
+        BandPlan& plan = planOf (top);
+        if (! plan.halo.allocate ((size_t) plan.haloRows() * (size_t) width)
+            || ! plan.ring.allocate ((size_t) plan.ringRows * (size_t) width))
+        {
+            allocated = false;
+            return;
+        }
+        for (int y = std::max (top, plan.band.top); y <= bottom; ++y)
+            if (const int slot = plan.haloSlot (y); slot >= 0)
+                std::memcpy (plan.halo.row (slot, width), target.getRow (y), rowBytes);
+    }, copyOptions);
+    if (! allocated)
         return true;
-    for (int top = 0; top < height; top += blockRows)
-    {
-        // The block's rows are saved in row bands: the ring's fresh pages are
-        // first written by the band threads, not all by this one.
-        const int bottom = std::min (top + blockRows, height) - 1;
-        runInRowBands (width, bottom - top + 1, [&] (int first, int last) {
-            for (int y = top + first; y <= top + last; ++y)
-                std::memcpy (ring.getRow (y % ringRows), target.getRow (y), rowBytes);
-        }, copyOptions);
 
-        const auto rowOf = [&] (int r) -> const SxPixel* {
-            return r > bottom ? target.getRow (r) : ring.getRow (r % ringRows);
-        };
-        const bool finished = runInRowBands (
-            width, bottom - top + 1,
-            [&] (int first, int last) {
-                displaceRows (rowOf, target, map, centre, amount, rowsRect (width, top + first, top + last));
-            },
-            options);
-        if (! finished)
-            return false;
-    }
-    return true;
+    return runRowBands (
+        bands,
+        [&] (int top, int bottom) {
+            BandPlan& plan = planOf (top);
+            if (top == plan.band.top)
+            {
+                // The rows this band reads: other bands' from their halos,
+                // its own from the picture until they go into the ring.
+                plan.rows.assign ((size_t) height, nullptr);
+                for (int r = plan.reach.first; r <= plan.reach.last; ++r)
+                {
+                    if (r >= plan.band.top && r <= plan.band.bottom)
+                    {
+                        plan.rows[(size_t) r] = target.getRow (r);
+                        continue;
+                    }
+                    const BandPlan& owner = planOf (r);
+                    const int slot = owner.haloSlot (r);
+                    jassert (slot >= 0);
+                    plan.rows[(size_t) r] = slot >= 0 ? owner.halo.row (slot, width) : target.getRow (r);
+                }
+            }
+            for (int y = top; y <= bottom; ++y)
+            {
+                SxPixel* saved = plan.ring.row (y % plan.ringRows, width);
+                std::memcpy (saved, target.getRow (y), rowBytes);
+                plan.rows[(size_t) y] = saved;
+                displacer.displaceRow (plan.rows.data(), target.getRow (y), y);
+            }
+        },
+        options);
 }

@@ -251,3 +251,52 @@ TEST (PerspectiveTest, InPlaceBlocksGiveWhatAWholeCopyGives)
             EXPECT_EQ (bytesOf (picture), bytesOf (expected));
         }
 }
+
+// The in-place render runs every band to its end at once: a band reads the
+// rows of the bands around it from what they saved before any band began,
+// and its own rows from its ring or from below. Rows whose heights reach far
+// up and down (across several bands, some not numbers) must read the
+// undisplaced rows for every band count, as every row reading one whole copy
+// does.
+TEST (PerspectiveTest, BandsReadingEachOthersRowsGiveWhatAWholeCopyGives)
+{
+    const int w = 9, h = 600;
+    struct FarRow { int row; float height; };
+    struct Case { const char* name; std::vector<FarRow> far; bool oddHeights; SxFloatPoint centre; };
+    const Case cases[] = {
+        // About 40 rows either way from rows near the ends of their bands.
+        { "two rows reaching both ways", { { 146, 6.0f }, { 452, 6.0f } }, false, { 4.0f, 300.0f } },
+        { "heights that are not numbers", { { 146, 6.0f }, { 452, 6.0f } }, true, { 4.0f, 300.0f } },
+        // About 100 rows either way: across two bands above and below.
+        { "one row reaching across bands", { { 140, 14.0f } }, false, { 4.0f, 300.0f } },
+        // Every row's point moves towards a centre below the picture.
+        { "centre below", { { 500, 3.0f } }, false, { 4.0f, 900.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        const SxImageRgbaBytes original = randomPicture (w, h, 41);
+        SxHeightMap map = randomMap (w, h, 42);
+        for (int i = 0; i < w * h; ++i)
+            map.data[i] *= 0.1f;
+        for (const auto& f : c.far)
+            for (int x = 0; x < w; ++x)
+                map.getRow (f.row)[x] = x % 2 == 0 ? f.height : -f.height;
+        if (c.oddHeights)
+            for (int i = 0; i < w * h; i += 37)
+                map.data[i] = i % 3 == 0 ? std::nanf ("") : (i % 3 == 1 ? INFINITY : -INFINITY);
+        SxMaterial material;
+        material.warp = 8.0f;
+
+        SxImageRgbaBytes expected (original);
+        renderPerspectiveRows (expected, &original, map, material, c.centre,
+                               SxFloatRect (0.0f, 0.0f, (float) (w - 1), (float) (h - 1)));
+        ASSERT_NE (bytesOf (expected), bytesOf (original)) << c.name;
+        for (int cpus : { 1, 2, 4, 5, 7, 12 })
+        {
+            ScopedCpuCount count (cpus);
+            SxImageRgbaBytes picture (original);
+            renderPerspective (picture, map, material, c.centre);
+            EXPECT_EQ (bytesOf (picture), bytesOf (expected)) << c.name << ", " << cpus << " processors";
+        }
+    }
+}
