@@ -21,9 +21,13 @@ bool PhotoOpening::readOrTell (const juce::File& file, SxOpenedPicture& photo) c
     if (read (file, photo))
         return true;
     if (alert)
-        alert ("Photo Not Opened", photo.error.substring (0, 1).toUpperCase() + photo.error.substring (1)
-                                       + ". Nothing was changed.");
+        alert ("Photo Not Opened", notOpenedMessage (photo.error));
     return false;
+}
+
+juce::String PhotoOpening::notOpenedMessage (const juce::String& error)
+{
+    return error.substring (0, 1).toUpperCase() + error.substring (1) + ". Nothing was changed.";
 }
 
 bool PhotoOpening::opensDroppedName (const juce::String& name, const juce::String& projectExtension)

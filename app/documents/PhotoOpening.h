@@ -28,6 +28,9 @@ public:
     // Opened" with its reason: nothing of the document changes.
     bool readOrTell (const juce::File& file, SxOpenedPicture& photo) const;
 
+    // The "Photo Not Opened" message for a read that failed with `error`.
+    static juce::String notOpenedMessage (const juce::String& error);
+
     // Whether a dropped file's name is one this program opens: the photo
     // kinds, the old project kind and the product's project extension.
     static bool opensDroppedName (const juce::String& name, const juce::String& projectExtension);

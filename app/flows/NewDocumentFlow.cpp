@@ -5,6 +5,7 @@
 
 #include "app/flows/NewDocumentFlow.h"
 
+#include "app/documents/PhotoOpening.h"
 #include "app/documents/ProjectSession.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/content/SxResourcePack.h"
@@ -346,10 +347,14 @@ void NewDocumentFlow::openDropped (const juce::StringArray& files)
 
 void NewDocumentFlow::startFromPhoto (const juce::File& file)
 {
-    // Read first: a photo that cannot be read changes nothing.
+    // Read first: a photo that cannot be read changes nothing, and the user
+    // is told why.
     SxOpenedPicture photo;
     if (! owner.readPhoto (file, photo))
+    {
+        owner.showAlert ("Photo Not Opened", lumetra::app::PhotoOpening::notOpenedMessage (photo.error));
         return;
+    }
     auto base = sxMakeRef<SxImageRgbaBytes> (photo.picture->width, photo.picture->height);
     if (base == nullptr || base->isNull())
         return;

@@ -49,7 +49,11 @@ struct RecordingDocumentOwner : NewDocumentFlowOwner, SxNewProjectWizardCallback
     void resetWorkspace() override { calls.add ("reset"); }
     bool opensAsProject (const juce::File& file) override { return file.hasFileExtension ("qrp"); }
     void openProject (const juce::File& file) override { calls.add ("open " + file.getFileName()); }
-    bool readPhoto (const juce::File&, SxOpenedPicture&) override { return false; }
+    bool readPhoto (const juce::File& file, SxOpenedPicture& photo) override
+    {
+        photo.error = "the file " + file.getFileName() + " holds no picture";
+        return false;
+    }
     void showAlert (const juce::String& title, const juce::String& text) override { alerts.add (title + ": " + text); }
     juce::PropertySet* getSettings() override { return &settings; }
     void setWindowName (const juce::String& name) override { windowName = name; }
@@ -260,6 +264,16 @@ TEST_F (NewDocument, ARequestThatCannotBeMetChangesNothingAndIsTold)
     flow.newProjectRequested (project);
     EXPECT_EQ (owner.calls, juce::StringArray ("open poster.qrp"));
     EXPECT_TRUE (owner.alerts.isEmpty());
+}
+
+TEST_F (NewDocument, ADroppedPhotoThatCannotBeReadChangesNothingAndIsTold)
+{
+    flow.openDropped (juce::StringArray ("/photos/broken.jpg"));
+    EXPECT_EQ (owner.alerts, juce::StringArray ("Photo Not Opened: The file broken.jpg holds no picture. Nothing was changed."));
+    EXPECT_TRUE (owner.calls.isEmpty());
+    EXPECT_EQ (owner.windowName, "before");
+    EXPECT_EQ (owner.pictureFile, juce::File ("/photos/before.jpg"));
+    EXPECT_FALSE (owner.settings.containsKey ("ImagePath"));
 }
 
 TEST_F (NewDocument, AColourDocumentIsAFreshNamelessDocumentOfTheAskedSize)
