@@ -1,6 +1,5 @@
 #include "app/documents/RenderOnlyRun.h"
 
-#include "app/documents/ParkedOriginal.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "layers/paper/Ripify.h"
 #include "layers/object/RipObjectLayer.h" // shape and object layers
@@ -18,12 +17,6 @@
 
 namespace
 {
-// The parked source photo is removed however the run ends.
-struct ParkedPhoto
-{
-    ~ParkedPhoto() { lumetra::app::removeParkedOriginal(); }
-};
-
 // Every "-r" removed, the quotes taken off, the input before the first
 // comma, the output what is left once every copy of the input's text and
 // every comma are gone.
@@ -128,7 +121,8 @@ bool isRenderOnlyCommandLine (const juce::String& line)
 
 int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& workingFolder, const Report& errors)
 {
-    ParkedPhoto parked;
+    // The run parks no photo, so it removes none: the parked photo is one
+    // per user, and a desktop session running beside it keeps its own.
 
     auto paths = lumetra::platform::parseRenderOnlyCommandLine (commandLine);
     if (! paths)

@@ -308,6 +308,25 @@ TEST (RenderOnlyRun, ThePhotoIsOpenedOnce)
     }
 }
 
+TEST (RenderOnlyRun, ADesktopSessionsParkedPhotoIsLeftAlone)
+{
+    // The parked photo is one per user: a render that parked none, whether
+    // it succeeds or fails, leaves the one a running desktop session parked.
+    Sandbox box;
+    ASSERT_TRUE (box.parked().getParentDirectory().createDirectory());
+    const juce::String parkedBytes = "a desktop session's photo";
+    ASSERT_TRUE (box.parked().replaceWithText (parkedBytes));
+    const auto in = box.file (inputs[0].name);
+    inputs[0].write (in);
+    for (const juce::String arguments : { in.getFullPathName() + "," + box.file ("parked-out.png").getFullPathName(),
+                                          box.file ("missing.png").getFullPathName() + ",never.png" })
+    {
+        runProgram (box, { "-r", arguments });
+        EXPECT_EQ (box.parked().loadFileAsString(), parkedBytes) << arguments;
+    }
+    EXPECT_TRUE (box.file ("parked-out.png").existsAsFile());
+}
+
 TEST (RenderOnlyRun, TiffOutputDeclaresUnassociatedAlphaInchesAndStrips)
 {
     Sandbox box;
