@@ -41,19 +41,28 @@ constexpr int pictureRowsPerStep = 32;
 constexpr int wrinkleRowsPerStep = 32;
 
 // The picture left in `slot` when it has this size and nothing else holds
-// it, cleared to zeros; otherwise a new one (the slot's picture let go
-// first). The slot is empty afterwards.
+// it, its pixels as they were; otherwise null, the slot's picture let go.
+// The slot is empty afterwards.
 template <typename Picture>
-SxRef<Picture> takeCleared (SxRef<Picture>& slot, int w, int h)
+SxRef<Picture> takeUnshared (SxRef<Picture>& slot, int w, int h)
 {
     auto picture = std::move (slot);
     if (picture != nullptr && picture->data != nullptr && picture->width == w && picture->height == h
         && picture->getReferenceCount() == 1)
+        return picture;
+    return {};
+}
+
+// The same, cleared to zeros; otherwise a new one (the slot's picture let go
+// first).
+template <typename Picture>
+SxRef<Picture> takeCleared (SxRef<Picture>& slot, int w, int h)
+{
+    if (auto picture = takeUnshared (slot, w, h))
     {
         std::memset ((void*) picture->data, 0, (size_t) w * (size_t) h * sizeof (*picture->data));
         return picture;
     }
-    picture.reset();
     return SxRef<Picture>::adopt (new Picture (w, h));
 }
 
@@ -891,10 +900,7 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
         // Every pixel is written below, so the last picture serves as it is
         // when it has this size and nothing else holds it; otherwise it goes
         // before a new one is made.
-        if (previous != nullptr && previous->data != nullptr && previous->width == cw && previous->height == ch
-            && previous->getReferenceCount() == 1)
-            capturedImage = std::move (previous);
-        previous.reset();
+        capturedImage = takeUnshared (previous, cw, ch);
         if (capturedImage == nullptr)
             capturedImage = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (cw, ch));
         if (capturedImage->isNull())

@@ -743,27 +743,33 @@ void SxShading::renderDropShadows (SxImageRgbaBytes* picture, const SxImageAlpha
     castDropShadows (lights, picture, mask, map, rect, s, heightFactor, quality, {});
 }
 
+namespace
+{
+// The high-quality drop shadows over the whole picture; with `takeHeights`
+// the map is let go once it has been read for the last time, before the
+// blur's working pictures are made; with `shown` only that part is drawn.
+void castHighQuality (const SxShading& shading, SxImageRgbaBytes& picture, SxHeightMap& map, float scale,
+                      float heightFactor, bool takeHeights, const SxFloatRect* shown)
+{
+    std::function<void()> heightsRead;
+    if (takeHeights)
+        heightsRead = [&map] { map = SxHeightMap(); };
+    castDropShadows (shading.lights, &picture, nullptr, &map, nullptr, scale, heightFactor, true, heightsRead, shown);
+    if (takeHeights)
+        map = SxHeightMap();
+}
+} // namespace
+
 void renderDropShadowsHighQualityTakingHeights (const SxShading& shading, SxImageRgbaBytes& picture, SxHeightMap& map,
                                                 float scale, float heightFactor)
 {
-    castDropShadows (shading.lights, &picture, nullptr, &map, nullptr, scale, heightFactor, true,
-                     [&map] { map = SxHeightMap(); });
-    map = SxHeightMap();
+    castHighQuality (shading, picture, map, scale, heightFactor, true, nullptr);
 }
 
 void renderDropShadowsShownIn (const SxShading& shading, SxImageRgbaBytes& picture, SxHeightMap& map, float scale,
                                float heightFactor, const SxFloatRect& shown, bool takeHeights)
 {
-    if (takeHeights)
-    {
-        castDropShadows (shading.lights, &picture, nullptr, &map, nullptr, scale, heightFactor, true,
-                         [&map] { map = SxHeightMap(); }, &shown);
-        map = SxHeightMap();
-    }
-    else
-    {
-        castDropShadows (shading.lights, &picture, nullptr, &map, nullptr, scale, heightFactor, true, {}, &shown);
-    }
+    castHighQuality (shading, picture, map, scale, heightFactor, takeHeights, &shown);
 }
 
 void setDropShadowLeavesOutHiddenCasters (bool leaveOut)
