@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstring>
 
 namespace
 {
@@ -87,24 +87,62 @@ SxPointList SxPointList::resampled (float spacing)
 //==============================================================================
 namespace
 {
+// One edge of the fill's edge table and, while it crosses the rows being
+// filled, its x on the current row with the state of the row-by-row error
+// stepping: per row x moves by q = dx / dy (truncated), the error by
+// 2 |dx - dy q|, and once the error passes dy, x moves one more towards dx's
+// side and the error falls by 2 dy.
+//
+// Coordinates are limited to +-2^29 before they get here, so every position,
+// difference and x on a row fits 32 bits (the edge table of a path of
+// millions of points stays small); the error and products take 64.
 struct FillEdge
 {
-    int64_t xUpper, yUpper, yMax, dx, dy;
+    int32_t xUpper = 0, yUpper = 0, yMax = 0, dx = 0, dy = 1;
+    int32_t x = 0, q = 0, side = 1;
+    int64_t error = 0, errorStep = 0;
 
-    // The x that the row-by-row error stepping reaches on row y: after k steps
-    // x = xUpper + k q + sign(dx) c, where c counts the error corrections,
-    // which is the ceiling of (2 |r| k - dy) / (2 dy) (never negative).
-    int64_t xAt (int64_t y) const
+    FillEdge() = default;
+    FillEdge (int64_t xu, int64_t yu, int64_t ym, int64_t ddx, int64_t ddy)
+        : xUpper ((int32_t) xu), yUpper ((int32_t) yu), yMax ((int32_t) ym), dx ((int32_t) ddx), dy ((int32_t) ddy)
+    {
+    }
+
+    // Where the stepping stands on row y: after k rows the error has been
+    // corrected c times, c the ceiling of (2 |r| k - dy) / (2 dy) (never
+    // negative) with r = dx - q dy, and the error left is 2 |r| k - 2 dy c.
+    void standOn (int64_t y)
     {
         const int64_t k = y - yUpper;
-        const int64_t q = dx / dy;
-        const int64_t r = dx - q * dy;
-        const int64_t num = 2 * (r < 0 ? -r : r) * k - dy;
-        const int64_t den = 2 * dy;
+        q = dx / dy;
+        const int64_t r = (int64_t) dx - (int64_t) q * dy;
+        errorStep = 2 * (r < 0 ? -r : r);
+        side = dx > 0 ? 1 : -1;
+
+        const int64_t num = errorStep * k - dy;
+        const int64_t den = 2 * (int64_t) dy;
         const int64_t corrections = num > 0 ? (num + den - 1) / den : 0;
-        return xUpper + k * q + (dx > 0 ? corrections : -corrections);
+        x = (int32_t) (xUpper + k * q + side * corrections);
+        error = errorStep * k - den * corrections;
+    }
+
+    void stepOneRow()
+    {
+        x += q;
+        error += errorStep;
+        if (error > dy)
+        {
+            x += side;
+            error -= 2 * (int64_t) dy;
+        }
     }
 };
+
+// The order a new edge is placed by: by x, and for equal x by slope dx / dy.
+bool placedBefore (const FillEdge& a, const FillEdge& b)
+{
+    return a.x < b.x || (a.x == b.x && (int64_t) a.dx * b.dy < (int64_t) a.dy * b.dx);
+}
 
 int64_t truncForFill (float v)
 {
@@ -112,6 +150,49 @@ int64_t truncForFill (float v)
     if (! (v == v))
         return 0;
     return (int64_t) std::max (-bound, std::min ((double) v, bound));
+}
+
+// Inserts the edges starting on this row into the active list, each before
+// the first active edge that is not placed before it (by x, then slope), one
+// after the other: the edges of a path that crosses itself leave the list
+// out of order, and each new edge still goes where that first-match rule
+// puts it. For a new edge e that place is just before the first old edge
+// whose order is at least e's (a new edge placed earlier and not below e
+// would sit at that same old edge), and the new edges that share a place
+// end up in ascending order (equal ones cross every row at the same x, so
+// their order changes nothing). So: a binary search of the running maximum
+// of the old edges' order for each, then one merge.
+void insertStartingEdges (std::vector<FillEdge>& active, const FillEdge* starting, size_t count,
+                          std::vector<size_t>& runningMax, std::vector<std::pair<size_t, size_t>>& places)
+{
+    runningMax.resize (active.size());
+    for (size_t i = 0; i < active.size(); ++i)
+        runningMax[i] = (i == 0 || placedBefore (active[runningMax[i - 1]], active[i])) ? i : runningMax[i - 1];
+
+    places.clear();
+    for (size_t j = 0; j < count; ++j)
+    {
+        const auto& e = starting[j];
+        const auto first = std::partition_point (runningMax.begin(), runningMax.end(),
+                                                 [&] (size_t m) { return placedBefore (active[m], e); });
+        places.emplace_back ((size_t) (first - runningMax.begin()), j);
+    }
+
+    std::sort (places.begin(), places.end(), [&] (const auto& a, const auto& b)
+    {
+        return a.first != b.first ? a.first < b.first : placedBefore (starting[a.second], starting[b.second]);
+    });
+
+    // Merged in place from the back.
+    size_t old = active.size(), to = old + count, next = count;
+    active.resize (to);
+    while (next > 0)
+    {
+        if (old > 0 && places[next - 1].first < old)
+            active[--to] = active[--old];
+        else
+            active[--to] = starting[places[--next].second];
+    }
 }
 } // namespace
 
@@ -123,106 +204,120 @@ void SxPointList::fillIntoMask (SxImageAlphaByte& mask, uint8_t value)
     if (points.front() != points.back())
         points.push_back (points.front());
 
+    const int64_t w = mask.width, h = mask.height;
+    if (mask.data == nullptr || w <= 0 || h <= 0)
+        return;
+
+    // The edge table, by upper row. Horizontal edges cross no row.
     const size_t n = points.size();
-    std::vector<int64_t> xs (n), ys (n);
+    std::vector<FillEdge> edges;
+    edges.reserve (n);
     int64_t minY = 5000000, maxY = 0;
 
     for (size_t i = 0; i < n; ++i)
     {
-        xs[i] = truncForFill (points[i].x);
-        ys[i] = truncForFill (points[i].y);
-        minY = std::min (minY, ys[i]);
-        maxY = std::max (maxY, ys[i]);
-    }
-
-    // Edge table: each bucket lists its edges most recently added first.
-    std::vector<FillEdge> edges;
-    std::map<int64_t, std::vector<int>> buckets;
-    std::vector<int64_t> eventRows;
-
-    for (size_t i = 0; i < n; ++i)
-    {
         const size_t j = (i + 1) % n;
-        if (ys[i] == ys[j])
-            continue;
+        const int64_t xi = truncForFill (points[i].x), yi = truncForFill (points[i].y);
+        const int64_t xj = truncForFill (points[j].x), yj = truncForFill (points[j].y);
+        minY = std::min (minY, yi);
+        maxY = std::max (maxY, yi);
 
-        const bool iUpper = ys[i] < ys[j];
-        const size_t u = iUpper ? i : j, l = iUpper ? j : i;
-        FillEdge e { xs[u], ys[u], ys[l], xs[l] - xs[u], ys[l] - ys[u] };
-        auto& bucket = buckets[e.yUpper];
-        bucket.insert (bucket.begin(), (int) edges.size());
-        eventRows.push_back (e.yUpper);
-        eventRows.push_back (e.yMax);
-        edges.push_back (e);
+        if (yi < yj)
+            edges.emplace_back (xi, yi, yj, xj - xi, yj - yi);
+        else if (yi > yj)
+            edges.emplace_back (xj, yj, yi, xi - xj, yi - yj);
     }
 
-    std::sort (eventRows.begin(), eventRows.end());
+    std::sort (edges.begin(), edges.end(), [] (const FillEdge& a, const FillEdge& b) { return a.yUpper < b.yUpper; });
 
-    const int64_t w = mask.width, h = mask.height;
-    const bool canWrite = mask.data != nullptr && w > 0 && h > 0;
-    std::vector<int> active;
-    std::vector<int64_t> activeX;
-
+    const int64_t lastRow = std::min<int64_t> (maxY, h - 1);
+    std::vector<FillEdge> active;
+    std::vector<size_t> runningMax;
+    std::vector<std::pair<size_t, size_t>> places;
+    size_t nextEdge = 0;
     int64_t y = minY;
-    while (y <= maxY)
+
+    // Above the mask nothing is written, but the order of the active list
+    // is made there: only the rows where an edge starts or ends are visited,
+    // each edge standing at its x on that row.
+    while (y < 0 && y <= lastRow)
     {
-        // a. finished edges leave; the others stand at their x for this row
-        std::vector<int> stillActive;
-        stillActive.reserve (active.size());
-        for (int id : active)
-            if (edges[(size_t) id].yMax != y)
-                stillActive.push_back (id);
-        active.swap (stillActive);
+        size_t kept = 0;
+        for (auto& e : active)
+            if (e.yMax != y)
+                active[kept++] = e;
+        active.resize (kept);
 
-        activeX.resize (active.size());
-        for (size_t k = 0; k < active.size(); ++k)
-            activeX[k] = edges[(size_t) active[k]].xAt (y);
+        for (auto& e : active)
+            e.standOn (y);
 
-        // b. edges starting on this row join, sorted by x, then by slope
-        auto bucket = buckets.find (y);
-        if (bucket != buckets.end())
+        const size_t firstStarting = nextEdge;
+        for (; nextEdge < edges.size() && edges[nextEdge].yUpper == y; ++nextEdge)
+            edges[nextEdge].standOn (y);
+        if (nextEdge > firstStarting)
+            insertStartingEdges (active, edges.data() + firstStarting, nextEdge - firstStarting, runningMax, places);
+
+        int64_t next = nextEdge < edges.size() ? (int64_t) edges[nextEdge].yUpper : maxY + 1;
+        for (const auto& e : active)
+            next = std::min<int64_t> (next, e.yMax);
+        y = std::max (y + 1, next);
+
+        if (y >= 0)
         {
-            for (int id : bucket->second)
-            {
-                const FillEdge& e = edges[(size_t) id];
-                size_t pos = 0;
-                for (; pos < active.size(); ++pos)
-                {
-                    const FillEdge& a = edges[(size_t) active[pos]];
-                    const int64_t ax = activeX[pos];
-                    if (ax > e.xUpper || (ax == e.xUpper && a.dx * e.dy >= a.dy * e.dx))
-                        break;
-                }
-                active.insert (active.begin() + (long) pos, id);
-                activeX.insert (activeX.begin() + (long) pos, e.xUpper);
-            }
+            // Into the mask: the edges still crossing stand on its first row.
+            y = 0;
+            for (auto& e : active)
+                if (e.yMax != y)
+                    e.standOn (y);
+            // (finished ones leave in the row loop below)
+            break;
         }
+    }
+
+    bool entering = true;
+    while (y <= lastRow)
+    {
+        // a. finished edges leave; the others step to this row (the first
+        //    row of the mask has them standing there already)
+        size_t kept = 0;
+        for (auto& e : active)
+        {
+            if (e.yMax == y)
+                continue;
+            if (! entering)
+                e.stepOneRow();
+            active[kept++] = e;
+        }
+        active.resize (kept);
+        entering = false;
+
+        // b. edges starting on this row join
+        const size_t firstStarting = nextEdge;
+        for (; nextEdge < edges.size() && edges[nextEdge].yUpper == y; ++nextEdge)
+            edges[nextEdge].standOn (y);
+        if (nextEdge > firstStarting)
+            insertStartingEdges (active, edges.data() + firstStarting, nextEdge - firstStarting, runningMax, places);
 
         // c. the pixels strictly between each pair of crossings
-        if (canWrite && y >= 0 && y < h)
+        uint8_t* row = mask.data + y * w;
+        for (size_t k = 0; k + 1 < active.size(); k += 2)
         {
-            uint8_t* row = mask.data + y * w;
-            for (size_t k = 0; k + 1 < active.size(); k += 2)
-            {
-                const int64_t from = std::max<int64_t> (activeX[k] + 1, 0);
-                const int64_t to = std::min<int64_t> (activeX[k + 1] - 1, w - 1);
-                for (int64_t x = from; x <= to; ++x)
-                    row[x] = value;
-            }
+            const int64_t from = std::max<int64_t> (active[k].x + 1, 0);
+            const int64_t to = std::min<int64_t> (active[k + 1].x - 1, w - 1);
+            if (from <= to)
+                std::memset (row + from, value, (size_t) (to - from + 1));
         }
 
-        // Rows outside the mask write nothing: jump to the next row where an
-        // edge starts or ends, or where the mask begins.
-        int64_t next = y + 1;
-        if (! canWrite || next < 0 || next >= h)
+        ++y;
+
+        // Nothing crosses the rows until the next edge starts.
+        if (active.empty())
         {
-            auto it = std::lower_bound (eventRows.begin(), eventRows.end(), next);
-            int64_t target = it != eventRows.end() ? *it : maxY + 1;
-            if (canWrite && next < 0)
-                target = std::min<int64_t> (target, 0);
-            next = std::max (next, target);
+            if (nextEdge == edges.size())
+                break;
+            y = std::max<int64_t> (y, edges[nextEdge].yUpper);
+            entering = true;
         }
-        y = next;
     }
 }
 

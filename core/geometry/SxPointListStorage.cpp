@@ -78,10 +78,13 @@ void loadPackedForm (SxPointList& list, const juce::String& text)
 
 void loadPointListFromPropertySet (SxPointList& list, const juce::PropertySet& set, const juce::String& key)
 {
-    const auto text = set.getValue (key);
+    // Through the set's key index: a layer reads thousands of these.
+    const auto* stored = findStoredValue (set, key);
 
-    if (text.isEmpty())
+    if (stored == nullptr || stored->isEmpty())
         return;
+
+    const auto text = *stored;
 
     if (auto xml = parseXmlSafely (text))
     {

@@ -62,6 +62,7 @@ public:
     }
 
     bool hasFailed() const noexcept { return failed; }
+    int getErrorNumber() const noexcept { return errorNumber; }
 
 private:
     static constexpr size_t bufferSize = 1 << 16;
@@ -88,6 +89,7 @@ private:
                     continue;
 
                 failed = true;
+                errorNumber = errno;
                 return false;
             }
 
@@ -103,7 +105,10 @@ private:
     size_t used = 0;
     juce::int64 position = 0;
     bool failed = false;
+    int errorNumber = 0;
 };
+
+thread_local int lastSaveError = 0;
 
 // The saves in progress, for a signal handler to remove their temporary
 // files: a slot is free (0), being filled (1) or names a file (2).
@@ -141,6 +146,25 @@ void untrackTemporary (int slot)
 
 constexpr const char* temporaryInfix = ".tmp";
 
+// The start of the temporary names of saves to `target`: "." + its name +
+// ".tmp". A name near the system's limit of 255 bytes keeps only as much of
+// itself as leaves room for the dot, the infix and 16 hex digits (cut
+// between characters), so a legal target name never makes the temporary
+// name too long.
+std::string temporaryPrefix (const juce::File& target)
+{
+    constexpr size_t nameMax = 255, room = nameMax - 1 - 4 - 16;
+    auto name = target.getFileName().toStdString();
+    if (name.size() > room)
+    {
+        size_t cut = room;
+        while (cut > 0 && ((unsigned char) name[cut] & 0xc0) == 0x80)
+            --cut; // not inside a UTF-8 sequence
+        name.resize (cut);
+    }
+    return "." + name + temporaryInfix;
+}
+
 // Whether `name` is "." + targetName + ".tmp" + 1 to 16 hex digits.
 bool isTemporaryNameOf (const char* name, const std::string& prefix)
 {
@@ -161,7 +185,7 @@ bool isTemporaryNameOf (const char* name, const std::string& prefix)
 // to a save in progress (here or in another process) and is kept.
 void removeStaleTemporaries (const juce::File& target)
 {
-    const auto prefix = ("." + target.getFileName() + temporaryInfix).toStdString();
+    const auto prefix = temporaryPrefix (target);
     auto* dir = ::opendir (target.getParentDirectory().getFullPathName().toRawUTF8());
     if (dir == nullptr)
         return;
@@ -199,7 +223,7 @@ int createTemporarySibling (const juce::File& target, juce::File& temporary)
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporary = folder.getChildFile ("." + target.getFileName() + temporaryInfix
+        temporary = folder.getChildFile (juce::String::fromUTF8 (temporaryPrefix (target).c_str())
                                          + juce::String::toHexString (random.nextInt64()));
         const auto* path = temporary.getFullPathName().toRawUTF8();
         auto fd = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -262,11 +286,15 @@ namespace
 bool writeAndPlace (const juce::File& target, bool replaces, const std::function<bool (juce::OutputStream&)>& writer,
                     const std::function<bool (const juce::File& temporary)>& place)
 {
+    lastSaveError = 0;
     juce::File temporary;
     auto fd = createTemporarySibling (target, temporary);
 
     if (fd < 0)
+    {
+        lastSaveError = errno != 0 ? errno : EIO;
         return false;
+    }
 
     const int slot = trackTemporary (temporary);
 
@@ -275,6 +303,8 @@ bool writeAndPlace (const juce::File& target, bool replaces, const std::function
         DescriptorOutputStream out (fd);
         ok = writer (out);
         out.flush();
+        if (out.hasFailed())
+            lastSaveError = out.getErrorNumber();
         ok = ok && ! out.hasFailed();
     }
 
@@ -284,8 +314,16 @@ bool writeAndPlace (const juce::File& target, bool replaces, const std::function
 
     // The file stays open, and so locked, until it has its final name: no
     // other save takes it for a stale one.
-    ok = ok && ::fsync (fd) == 0;
-    ok = ok && place (temporary);
+    if (ok && ::fsync (fd) != 0)
+    {
+        lastSaveError = errno;
+        ok = false;
+    }
+    if (ok && ! place (temporary))
+    {
+        lastSaveError = errno != 0 ? errno : EIO;
+        ok = false;
+    }
 
     if (! ok)
         ::unlink (temporary.getFullPathName().toRawUTF8());
@@ -385,6 +423,11 @@ juce::File writeNewFileAtomically (const juce::File& target, const std::function
     return ok ? written : juce::File();
 }
 
+int getLastSaveErrorNumber() noexcept
+{
+    return lastSaveError;
+}
+
 juce::File numberedFileName (const juce::File& target, int n)
 {
     if (n <= 0)
@@ -415,8 +458,18 @@ void installSaveCleanupOnTermination()
     struct sigaction action {};
     action.sa_handler = removeSaveTemporariesAndEnd;
     sigemptyset (&action.sa_mask);
-    for (int s : { SIGINT, SIGTERM })
-        ::sigaction (s, &action, nullptr);
+
+    // Every catchable signal whose default action ends the process, unless
+    // something already handles or ignores it. (The crash signals are the
+    // crash handler's, which removes the files too.)
+    for (int s : { SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+                   SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT })
+    {
+        struct sigaction current {};
+        if (::sigaction (s, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0
+            && current.sa_handler == SIG_DFL)
+            ::sigaction (s, &action, nullptr);
+    }
 }
 
 bool writeFileAtomically (const juce::File& target, const void* data, size_t size)

@@ -12,7 +12,8 @@
 // A target that is a symbolic link stays a link: the file it points to is
 // the one replaced.
 //
-// The fresh file is named "." + the target's name + ".tmp" + hex digits and
+// The fresh file is named "." + the target's name + ".tmp" + hex digits
+// (the name cut short when it would pass the system's 255 bytes) and
 // is locked (flock) for as long as its save runs. A save removes the
 // unlocked files of that naming beside its target first: they are what a
 // save that was killed left behind, never the file of a save in progress.
@@ -55,6 +56,12 @@ private:
     SxNewFileScope* outer = nullptr;
 };
 
+// Why the last save on this thread that failed while writing failed: the
+// system's error number (ENOSPC for a full disk, ENAMETOOLONG, EFBIG past
+// the file size limit ...); 0 when it wrote everything or the writer itself
+// gave up.
+int getLastSaveErrorNumber() noexcept;
+
 // `target` itself for 0, else the path without its final extension followed
 // by " (n)" and the extension.
 juce::File numberedFileName (const juce::File& target, int n);
@@ -63,6 +70,8 @@ juce::File numberedFileName (const juce::File& target, int n);
 // to call from a signal handler.
 void removeTemporaryFilesOfSaves() noexcept;
 
-// Makes SIGINT and SIGTERM remove the temporary files of the saves in
-// progress and then end the process by the same signal.
+// Makes every catchable signal that would end the process (SIGHUP, SIGINT,
+// SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1 ...) and that nothing handles
+// or ignores yet remove the temporary files of the saves in progress and
+// then end the process by the same signal.
 void installSaveCleanupOnTermination();

@@ -25,15 +25,28 @@ juce::String formatPropertyFloat (double value)
     return juce::String (text, (size_t) (result.ptr - text));
 }
 
+namespace
+{
+// getDoubleValue of any set, looked up through its index when it has one.
+double storedDouble (const juce::PropertySet& set, const juce::String& key, double fallback)
+{
+    if (auto* text = findStoredValue (set, key))
+        return text->getDoubleValue();
+
+    auto* other = set.getFallbackPropertySet();
+    return other != nullptr ? other->getDoubleValue (key, fallback) : fallback;
+}
+} // namespace
+
 double readStoredDouble (const juce::PropertySet& set, const juce::String& key, double fallback)
 {
-    const double v = set.getDoubleValue (key, fallback);
+    const double v = storedDouble (set, key, fallback);
     return std::isfinite (v) ? v : fallback;
 }
 
 float readStoredFloat (const juce::PropertySet& set, const juce::String& key, float fallback)
 {
-    const double v = set.getDoubleValue (key, (double) fallback);
+    const double v = storedDouble (set, key, (double) fallback);
 
     if (! std::isfinite (v) || std::fabs (v) > (double) std::numeric_limits<float>::max())
         return fallback;
@@ -41,24 +54,50 @@ float readStoredFloat (const juce::PropertySet& set, const juce::String& key, fl
     return (float) v;
 }
 
+namespace
+{
+// Every typed setter stores through the set's own indexed setValue when it
+// has one.
+void storeText (juce::PropertySet& set, const juce::String& key, const juce::String& text)
+{
+    if (auto* indexed = dynamic_cast<SxPropertySet*> (&set))
+        indexed->setValue (key, text);
+    else
+        set.setValue (key, text);
+}
+} // namespace
+
+const juce::String* findStoredValue (const juce::PropertySet& set, juce::StringRef key)
+{
+    auto& pairs = const_cast<juce::PropertySet&> (set).getAllProperties();
+    int index;
+
+    if (auto* indexed = dynamic_cast<const SxPropertySet*> (&set))
+        index = indexed->indexOfKey (key);
+    else
+        index = pairs.getAllKeys().indexOf (key, false);
+
+    return index >= 0 ? &pairs.getAllValues().getReference (index) : nullptr;
+}
+
 void setPropertyString (juce::PropertySet& set, const juce::String& key, const juce::String& value)
 {
-    set.setValue (key, value);
+    storeText (set, key, value);
 }
 
 void setPropertyInt (juce::PropertySet& set, const juce::String& key, int value)
 {
-    set.setValue (key, juce::String (value));
+    storeText (set, key, juce::String (value));
 }
 
 void setPropertyFloat (juce::PropertySet& set, const juce::String& key, float value)
 {
-    set.setValue (key, formatPropertyFloat ((double) value));
+    storeText (set, key, formatPropertyFloat ((double) value));
 }
 
 void setPropertyBool (juce::PropertySet& set, const juce::String& key, bool value)
 {
-    set.setValue (key, value ? "1" : "0");
+    storeText (set, key, value ? "1" : "0");
 }
 
 //==============================================================================
@@ -80,6 +119,157 @@ SxPropertySet::SxPropertySet (const SxPropertySet& other)
 SxPropertySet::~SxPropertySet()
 {
     releaseAttachments();
+}
+
+//==============================================================================
+int SxPropertySet::indexOfKey (juce::StringRef key) const noexcept
+{
+    const juce::ScopedLock lock (getLock());
+    auto& keys = const_cast<SxPropertySet*> (this)->getAllProperties().getAllKeys();
+
+    if (keys.size() < indexedFrom)
+        return keys.indexOf (key, false);
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (keyIndex == nullptr || keyIndex->count != keys.size() || keyIndex->storage != keys.begin())
+        {
+            // The first of equal keys is the one the framework finds.
+            auto fresh = std::make_unique<KeyIndex>();
+            fresh->positions.reserve ((size_t) keys.size());
+            for (int i = 0; i < keys.size(); ++i)
+                fresh->positions.emplace (keys[i], i);
+            fresh->count = keys.size();
+            fresh->storage = keys.begin();
+            keyIndex = std::move (fresh);
+        }
+
+        auto found = keyIndex->positions.find (juce::String (key));
+        if (found == keyIndex->positions.end())
+            return -1;
+
+        // A key replaced in place behind the index's back: build it again.
+        if (found->second < keys.size() && keys[found->second] == key)
+            return found->second;
+
+        keyIndex.reset();
+    }
+
+    return keys.indexOf (key, false);
+}
+
+void SxPropertySet::propertyChanged()
+{
+    if (! keepIndexOnChange)
+        keyIndex.reset();
+}
+
+juce::String SxPropertySet::getValue (juce::StringRef key, const juce::String& defaultValue) const noexcept
+{
+    if (auto* text = findStoredValue (*this, key))
+        return *text;
+
+    auto* other = getFallbackPropertySet();
+    return other != nullptr ? other->getValue (key, defaultValue) : defaultValue;
+}
+
+int SxPropertySet::getIntValue (juce::StringRef key, int defaultValue) const noexcept
+{
+    if (auto* text = findStoredValue (*this, key))
+        return text->getIntValue();
+
+    auto* other = getFallbackPropertySet();
+    return other != nullptr ? other->getIntValue (key, defaultValue) : defaultValue;
+}
+
+double SxPropertySet::getDoubleValue (juce::StringRef key, double defaultValue) const noexcept
+{
+    if (auto* text = findStoredValue (*this, key))
+        return text->getDoubleValue();
+
+    auto* other = getFallbackPropertySet();
+    return other != nullptr ? other->getDoubleValue (key, defaultValue) : defaultValue;
+}
+
+bool SxPropertySet::getBoolValue (juce::StringRef key, bool defaultValue) const noexcept
+{
+    if (auto* text = findStoredValue (*this, key))
+        return text->getIntValue() != 0;
+
+    auto* other = getFallbackPropertySet();
+    return other != nullptr ? other->getBoolValue (key, defaultValue) : defaultValue;
+}
+
+std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef key) const
+{
+    return juce::parseXML (getValue (key));
+}
+
+bool SxPropertySet::containsKey (juce::StringRef key) const noexcept
+{
+    return indexOfKey (key) >= 0;
+}
+
+void SxPropertySet::setValue (juce::StringRef key, const juce::var& value)
+{
+    jassert (key.isNotEmpty()); // as the framework: an empty key is not stored
+
+    if (key.isEmpty())
+        return;
+
+    const auto text = value.toString();
+    const juce::ScopedLock lock (getLock());
+    const int index = indexOfKey (key);
+    auto& pairs = getAllProperties();
+
+    // The lists are the array's own members, exposed read-only; both change
+    // together (as in SxPropertyPairWriter).
+    auto& keys = const_cast<juce::StringArray&> (pairs.getAllKeys());
+    auto& values = const_cast<juce::StringArray&> (pairs.getAllValues());
+
+    if (index >= 0)
+    {
+        if (values[index] == text)
+            return;
+
+        values.set (index, text);
+    }
+    else
+    {
+        const juce::String newKey (key);
+        keys.add (newKey);
+        values.add (text);
+
+        if (keyIndex != nullptr && keyIndex->count == keys.size() - 1)
+        {
+            keyIndex->positions.emplace (newKey, keys.size() - 1);
+            keyIndex->count = keys.size();
+            keyIndex->storage = keys.begin();
+        }
+    }
+
+    const juce::ScopedValueSetter<bool> keep (keepIndexOnChange, true);
+    propertyChanged();
+}
+
+void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)
+{
+    setValue (key, xml == nullptr ? juce::var()
+                                  : juce::var (xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())));
+}
+
+void SxPropertySet::removeValue (juce::StringRef key)
+{
+    const juce::ScopedLock lock (getLock());
+    const int index = indexOfKey (key);
+
+    if (index < 0)
+        return;
+
+    auto& pairs = getAllProperties();
+    const_cast<juce::StringArray&> (pairs.getAllKeys()).remove (index);
+    const_cast<juce::StringArray&> (pairs.getAllValues()).remove (index);
+    propertyChanged(); // positions after it moved: the index goes
 }
 
 void SxPropertySet::releaseAttachments()

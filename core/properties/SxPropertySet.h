@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class SxImageRgbaBytes;
@@ -37,6 +38,12 @@ juce::String formatPropertyFloat (double value);
 double readStoredDouble (const juce::PropertySet& set, const juce::String& key, double fallback);
 float readStoredFloat (const juce::PropertySet& set, const juce::String& key, float fallback);
 
+// The stored text of `key` in any set (null when the key is missing; the
+// set's fallback set is not asked). An SxPropertySet answers through its key
+// index, so reading n numbered keys of a large set costs n look-ups, not n
+// scans of every key. The text lives in the set until it next changes.
+const juce::String* findStoredValue (const juce::PropertySet& set, juce::StringRef key);
+
 //==============================================================================
 // The settings and document record of layers, lights, presets, projects and
 // undo states: case-sensitive string keys to string values (the framework's
@@ -60,6 +67,27 @@ public:
     // Drops this set's attachments and child sets, shares the other's
     // pictures, copies its child sets and pairs, then notifies.
     SxPropertySet& operator= (const SxPropertySet& other);
+
+    //==============================================================================
+    // The framework's accessors of the pairs, the same in what they answer and
+    // change, but looking keys up through a hash index once the set holds more
+    // than a few dozen pairs (the framework's own look-up compares the key
+    // with every key before it). Reached through a juce::PropertySet
+    // reference, the framework's versions still answer correctly: every
+    // change to the pairs that does not go through these drops the index, or
+    // changes the key list so that the index sees it is stale.
+    juce::String getValue (juce::StringRef key, const juce::String& defaultValue = {}) const noexcept;
+    int getIntValue (juce::StringRef key, int defaultValue = 0) const noexcept;
+    double getDoubleValue (juce::StringRef key, double defaultValue = 0.0) const noexcept;
+    bool getBoolValue (juce::StringRef key, bool defaultValue = false) const noexcept;
+    std::unique_ptr<juce::XmlElement> getXmlValue (juce::StringRef key) const;
+    bool containsKey (juce::StringRef key) const noexcept;
+    void setValue (juce::StringRef key, const juce::var& value);
+    void setValue (juce::StringRef key, const juce::XmlElement* xml);
+    void removeValue (juce::StringRef key);
+
+    // The position of `key` in the pairs, -1 when it is missing.
+    int indexOfKey (juce::StringRef key) const noexcept;
 
     //==============================================================================
     // Attachments. A path (or child name) is used at most once: attaching
@@ -140,8 +168,27 @@ public:
     // a broken zlib stream or a stream form cut short).
     static std::unique_ptr<SxPropertySet> loadFromFile (const juce::File& file);
 
+protected:
+    void propertyChanged() override;
+
 private:
     void releaseAttachments();
+
+    // Keys to their positions, for sets past `indexedFrom` pairs. Valid while
+    // the key list has the count and the storage it was built from; dropped
+    // by every change the framework reports (a subclass that overrides
+    // propertyChanged calls this class's). A key found is checked against the
+    // list, so a key renamed in place behind the set's back is not found
+    // under its old name; nothing renames keys in place.
+    struct KeyIndex
+    {
+        std::unordered_map<juce::String, int> positions;
+        int count = 0;
+        const juce::String* storage = nullptr;
+    };
+    static constexpr int indexedFrom = 32;
+    mutable std::unique_ptr<KeyIndex> keyIndex;
+    bool keepIndexOnChange = false;
 
     std::vector<SxRef<SxImageRgbaBytes>> images;
     juce::StringArray imagePaths;

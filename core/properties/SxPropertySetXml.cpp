@@ -322,7 +322,7 @@ bool SxPropertySet::storeAsXmlValue (juce::PropertySet& target, const juce::Stri
     if (xml == nullptr)
         return false;
 
-    target.setValue (key, writeOneLineDocument (*xml));
+    setPropertyString (target, key, writeOneLineDocument (*xml));
     return true;
 }
 

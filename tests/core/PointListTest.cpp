@@ -2,6 +2,7 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/geometry/SxPointList.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -211,8 +212,46 @@ TEST (PointList, FillMatchesTheRowSteppedScanOfTheEdgeTable)
         all.push_back (p);
     }
 
+    // Longer paths: many edges start on one row, cross each other and the
+    // top of the mask, and join a list already out of order.
+    for (int n = 0; n < 12; ++n)
+    {
+        std::vector<SxFloatPoint> p;
+        const int count = 50 + random.nextInt (250);
+        const float spread = n < 6 ? 4.0f : 30.0f;
+        for (int i = 0; i < count; ++i)
+            p.push_back ({ random.nextFloat() * 30.0f - 5.0f, random.nextFloat() * spread - (n % 3 == 0 ? 8.0f : 1.0f) });
+        all.push_back (p);
+    }
+
     for (size_t i = 0; i < all.size(); ++i)
         EXPECT_EQ (fillOf (all[i], 20, 20), referenceFill (all[i], 20, 20)) << "polygon " << i;
+}
+
+// A torn path of two hundred thousand points over a preview's few hundred
+// rows: thousands of edges start on every row. Each used to be put at the
+// front of its row's list and then found its place in the active list by a
+// linear search (minutes at two million points); the fill now sorts.
+TEST (PointList, FillOfAPathWithManyPointsPerRowIsFast)
+{
+    const int count = lumetra::test::underSanitizers ? 20000 : 200000;
+    const int w = 600, h = 120;
+    std::vector<SxFloatPoint> p;
+    p.reserve ((size_t) count + 2);
+
+    // A jagged top edge between rows 10 and 14 from left to right, then the
+    // straight bottom edge back.
+    for (int i = 0; i < count; ++i)
+        p.push_back ({ 20.0f + 560.0f * (float) i / (float) count, 10.0f + (float) ((i * 7) % 5) });
+    p.push_back ({ 580.0f, 100.0f });
+    p.push_back ({ 20.0f, 100.0f });
+
+    const auto filled = fillOf (p, w, h);
+    for (int y = 15; y < 100; ++y)
+        for (int x = 21; x < 580; x += 37)
+            ASSERT_EQ (filled[(size_t) (y * w + x)], 1) << x << "," << y;
+    for (int x = 0; x < w; ++x)
+        ASSERT_EQ (filled[(size_t) (100 * w + x)], 0);
 }
 
 TEST (PointList, FillOfFarAwayOrDamagedCoordinatesIsQuickAndSafe)

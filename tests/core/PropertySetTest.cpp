@@ -51,7 +51,11 @@ SxPropertySet readStreamForm (const Bytes& bytes, bool* complete = nullptr)
 struct CountingSet : SxPropertySet
 {
     using SxPropertySet::operator=;
-    void propertyChanged() override { ++changes; }
+    void propertyChanged() override
+    {
+        SxPropertySet::propertyChanged();
+        ++changes;
+    }
     int changes = 0;
 };
 } // namespace
@@ -400,6 +404,86 @@ TEST (PropertySetStream, ManyPairsReadInLinearTime)
     EXPECT_TRUE (set.readFromStream (in));
     ASSERT_EQ (set.getAllProperties().size(), count);
     EXPECT_EQ (set.getValue ("k199999"), "199999");
+}
+
+//==============================================================================
+// The key index of large sets.
+
+TEST (PropertySetKeyIndex, AnswersAsTheFrameworkAfterEveryKindOfChange)
+{
+    SxPropertySet set;
+    juce::PropertySet& base = set;
+    for (int i = 0; i < 100; ++i)
+        setPropertyInt (set, "k" + juce::String (i), i);
+
+    auto agrees = [&] (const char* step)
+    {
+        for (const auto* key : { "k0", "k7", "k99", "k100", "new", "K7", "" })
+        {
+            EXPECT_EQ (set.getValue (key, "-"), base.getValue (key, "-")) << step << " " << key;
+            EXPECT_EQ (set.containsKey (key), base.containsKey (key)) << step << " " << key;
+            EXPECT_EQ (set.getIntValue (key, -1), base.getIntValue (key, -1)) << step << " " << key;
+            EXPECT_EQ (findStoredValue (base, key) != nullptr, base.containsKey (key)) << step << " " << key;
+        }
+    };
+
+    agrees ("indexed");
+    base.setValue ("new", 5); // through the framework
+    agrees ("added by the framework");
+    base.removeValue ("k7");
+    agrees ("removed by the framework");
+    set.removeValue ("k0");
+    agrees ("removed");
+    set.setValue ("k7", 70);
+    agrees ("added");
+    EXPECT_EQ (set.getIntValue ("k7"), 70);
+
+    // The pairs edited behind the set's back, as the stream reader does.
+    auto& keys = const_cast<juce::StringArray&> (set.getAllProperties().getAllKeys());
+    auto& values = const_cast<juce::StringArray&> (set.getAllProperties().getAllValues());
+    keys.add ("k100");
+    values.add ("100");
+    agrees ("appended to the lists");
+    keys.set (keys.indexOf ("k99"), "k99 renamed"); // a key renamed in place
+    agrees ("renamed in place");
+
+    SxPropertySet other;
+    for (int i = 0; i < 100; ++i)
+        setPropertyInt (other, "k" + juce::String (i * 2), i);
+    set = other;
+    agrees ("assigned");
+
+    base.clear();
+    agrees ("cleared");
+
+    // The fallback set answers for missing keys.
+    SxPropertySet fallback;
+    setPropertyInt (fallback, "new", 42);
+    for (int i = 0; i < 100; ++i)
+        setPropertyInt (set, "k" + juce::String (i), i);
+    set.setFallbackPropertySet (&fallback);
+    EXPECT_EQ (set.getIntValue ("new", 0), 42);
+    EXPECT_EQ (set.getValue ("k3"), "3");
+}
+
+TEST (PropertySetKeyIndex, NumberedKeysOfALargeSetAreWrittenAndReadInLinearTime)
+{
+    // Two hundred thousand numbered keys, written one by one and read back
+    // one by one: the framework's look-up compares a key with every key
+    // before it, which would take minutes here.
+    const int count = lumetra::test::underSanitizers ? 50000 : 200000;
+    SxPropertySet set;
+    for (int i = 0; i < count; ++i)
+        setPropertyInt (set, "pointMask" + juce::String (i), i);
+    for (int i = 0; i < count; ++i)
+        setPropertyInt (set, "pointMask" + juce::String (i), i + 1); // replaces in place
+
+    ASSERT_EQ (set.getAllProperties().size(), count);
+    long long sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += set.getIntValue ("pointMask" + juce::String (i), 0) + (set.containsKey ("subMask" + juce::String (i)) ? 1 : 0);
+    EXPECT_EQ (sum, (long long) count * (count + 1) / 2);
+    EXPECT_DOUBLE_EQ (readStoredDouble (set, "pointMask" + juce::String (count - 1), 0.0), (double) count);
 }
 
 TEST (PropertySetStream, ToMemoryBlockHoldsTheStreamForm)
