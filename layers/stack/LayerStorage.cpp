@@ -96,10 +96,8 @@ int readBoundedCount (const juce::PropertySet& set, const juce::String& key)
 
 bool holdsXml (const juce::PropertySet& set, const juce::String& key)
 {
-    if (! set.containsKey (key))
-        return false;
-
-    return parseXmlSafely (set.getValue (key)) != nullptr;
+    auto* text = findStoredValue (set, key);
+    return text != nullptr && parseXmlSafely (*text) != nullptr;
 }
 
 void writeSubLayers (const Layer& layer, SxPropertySet& set, const juce::String& index)

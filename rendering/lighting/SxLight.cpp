@@ -109,7 +109,8 @@ void SxLight::saveToPropertySet (juce::PropertySet& parent, const juce::String& 
 
 void SxLight::loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key)
 {
-    const auto xml = parent.getXmlValue (key);
+    const auto* text = findStoredValue (parent, key);
+    const auto xml = text != nullptr ? juce::parseXML (*text) : nullptr;
     if (xml == nullptr)
         return;
 
