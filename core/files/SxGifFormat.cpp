@@ -6,6 +6,8 @@
 
 #include "core/files/SxImageFormats.h"
 
+#include <new>
+
 #include <array>
 #include <vector>
 
@@ -136,7 +138,16 @@ private:
         if (input.read (&minCodeSize, 1) != 1 || minCodeSize < 1 || minCodeSize > 11)
             return {};
 
-        std::vector<juce::uint8> indices ((size_t) width * (size_t) height, 0);
+        std::vector<juce::uint8> indices;
+        try
+        {
+            indices.assign ((size_t) width * (size_t) height, 0);
+        }
+        catch (const std::bad_alloc&)
+        {
+            SxDecoderMessages::addOutOfMemory (width, height);
+            return {};
+        }
         if (! decodeLzw (minCodeSize, indices))
             return {};
 
@@ -144,9 +155,18 @@ private:
         if (hasAlpha)
             palette[(size_t) transparent].setARGB (0, 0, 0, 0);
 
+        if (! SxDecoderMessages::memoryForPixels (width, height, 4))
+            return {};
         juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, false,
                            juce::SoftwareImageType());
         const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+        // The framework's picture gives no pixels, without a word, when the
+        // memory is not there.
+        if (bits.data == nullptr)
+        {
+            SxDecoderMessages::addOutOfMemory (width, height);
+            return {};
+        }
 
         const bool interlaced = (flags & 0x40) != 0;
         int sourceRow = 0;

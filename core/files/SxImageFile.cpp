@@ -3,12 +3,14 @@
 #include "core/files/SxExifReader.h"
 #include "core/content/SxImageCache.h"
 #include "core/files/SxImageFormats.h"
+#include "core/support/SxFileReading.h"
 
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -336,32 +338,143 @@ SxRef<SxImageRgbaBytes> createOrientedImage (const SxImageRgbaBytes& source, int
     return result;
 }
 
+namespace
+{
+juce::uint32 bigEndian32 (const juce::uint8* p) { return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3]; }
+juce::uint32 bigEndian16 (const juce::uint8* p) { return ((juce::uint32) p[0] << 8) | p[1]; }
+
+bool probeJpegSize (const juce::uint8* d, size_t size, juce::int64& width, juce::int64& height)
+{
+    size_t at = 2;
+    while (at + 4 <= size)
+    {
+        if (d[at] != 0xff)
+            return false;
+        const int marker = d[at + 1];
+        if (marker == 0xff)
+        {
+            ++at; // fill byte
+            continue;
+        }
+        if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01)
+        {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xda || marker == 0xd9)
+            return false; // the pixels begin (or the picture ends) before any frame header
+        const size_t length = bigEndian16 (d + at + 2);
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame)
+        {
+            if (at + 9 > size)
+                return false;
+            height = bigEndian16 (d + at + 5);
+            width = bigEndian16 (d + at + 7);
+            return true;
+        }
+        if (length < 2)
+            return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
+bool probeTiffSize (const juce::uint8* d, size_t size, juce::int64& width, juce::int64& height)
+{
+    const bool little = d[0] == 'I';
+    auto read16 = [&] (size_t at) { return little ? (juce::uint32) (d[at] | (d[at + 1] << 8)) : bigEndian16 (d + at); };
+    auto read32 = [&] (size_t at)
+    {
+        return little ? (juce::uint32) d[at] | ((juce::uint32) d[at + 1] << 8) | ((juce::uint32) d[at + 2] << 16) | ((juce::uint32) d[at + 3] << 24)
+                      : bigEndian32 (d + at);
+    };
+    const size_t ifd = read32 (4);
+    if (ifd < 8 || ifd + 2 > size)
+        return false;
+    const size_t entries = read16 (ifd);
+    width = height = -1;
+    for (size_t i = 0; i < entries && ifd + 2 + (i + 1) * 12 <= size; ++i)
+    {
+        const size_t entry = ifd + 2 + i * 12;
+        const auto tag = read16 (entry), type = read16 (entry + 2);
+        const juce::int64 value = type == 3 ? (juce::int64) read16 (entry + 8) : type == 4 ? (juce::int64) read32 (entry + 8) : -1;
+        if (tag == 256)
+            width = value;
+        else if (tag == 257)
+            height = value;
+    }
+    return width >= 0 && height >= 0;
+}
+} // namespace
+
+bool sxProbePictureSize (const void* data, size_t size, juce::int64& width, juce::int64& height)
+{
+    auto* d = static_cast<const juce::uint8*> (data);
+    if (d == nullptr)
+        return false;
+
+    static const juce::uint8 pngSignature[8] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+    if (size >= 24 && std::memcmp (d, pngSignature, 8) == 0 && std::memcmp (d + 12, "IHDR", 4) == 0)
+    {
+        width = bigEndian32 (d + 16);
+        height = bigEndian32 (d + 20);
+        return true;
+    }
+    if (size >= 10 && (std::memcmp (d, "GIF87a", 6) == 0 || std::memcmp (d, "GIF89a", 6) == 0))
+    {
+        width = d[6] | (d[7] << 8);
+        height = d[8] | (d[9] << 8);
+        return true;
+    }
+    if (size >= 4 && d[0] == 0xff && d[1] == 0xd8 && d[2] == 0xff)
+        return probeJpegSize (d, size, width, height);
+    if (size >= 8 && ((d[0] == 'I' && d[1] == 'I' && d[2] == 42 && d[3] == 0) || (d[0] == 'M' && d[1] == 'M' && d[2] == 0 && d[3] == 42)))
+        return probeTiffSize (d, size, width, height);
+    return false;
+}
+
 bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error)
 {
     bytes.reset();
     const auto path = file.getFullPathName();
-    if (! file.existsAsFile())
+
+    // Only a regular file is opened, without waiting (a FIFO would block the
+    // open for ever), and a file larger than any picture is not read.
+    SxRegularFileReader reader (file, SxImageFormats::maxFileBytes);
+    if (! reader.isOpen())
     {
-        error = "cannot read " + path + ": no such file";
+        error = (reader.getError().startsWith ("the file is too large") ? "cannot open " : "cannot read ") + path + ": "
+                + reader.getError();
         return false;
     }
 
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
+    // The head first: a file that no decoder knows, or whose header asks for
+    // a picture too large to open, is refused before the rest is read (a
+    // sparse file of a gigabyte of nothing costs one block).
+    const auto length = reader.getSize();
+    const auto headSize = (size_t) std::min<juce::int64> (length, 1 << 16);
+    juce::MemoryBlock head (headSize, false);
+    if (headSize > 0 && ! reader.read (head.getData(), headSize))
     {
-        error = "cannot read " + path + ": " + stream.getStatus().getErrorMessage();
+        error = "cannot read " + path + ": " + reader.getError();
         return false;
     }
 
-    // The length is asked of the open file's name: a file that grows
-    // meanwhile is read up to the length it had.
-    const juce::int64 length = stream.getTotalLength();
-    if (length > SxImageFormats::maxFileBytes)
     {
-        error = "cannot open " + path + ": the file is too large (" + juce::String (length)
-                + " bytes; a picture file of at most " + juce::String (SxImageFormats::maxFileBytes)
-                + " bytes is read)";
-        return false;
+        // A known signature goes on even when its header is damaged: the
+        // decoder says what is wrong with it.
+        auto* d = static_cast<const juce::uint8*> (head.getData());
+        const auto n = head.getSize();
+        const bool known = n < 8 || (d[0] == 0x89 && d[1] == 'P' && d[2] == 'N' && d[3] == 'G')
+                           || std::memcmp (d, "GIF8", 4) == 0 || (d[0] == 0xff && d[1] == 0xd8)
+                           || std::memcmp (d, "II*", 4) == 0 || std::memcmp (d, "MM\0*", 4) == 0;
+        juce::MemoryInputStream stream (head.getData(), head.getSize(), false);
+        if (! known && SxImageFormats::findFormatForStream (stream) == nullptr)
+        {
+            error = "cannot read " + path + ": not a picture this program can open";
+            return false;
+        }
     }
 
     try
@@ -374,22 +487,13 @@ bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juc
         return false;
     }
 
-    size_t done = 0;
-    while (done < bytes.getSize())
+    std::memcpy (bytes.getData(), head.getData(), headSize);
+    if ((size_t) length > headSize && ! reader.read (static_cast<char*> (bytes.getData()) + headSize, (size_t) length - headSize))
     {
-        const auto chunk = (int) std::min<size_t> (bytes.getSize() - done, (size_t) 1 << 30);
-        const int got = stream.read (static_cast<char*> (bytes.getData()) + done, chunk);
-        if (got <= 0)
-            break;
-        done += (size_t) got;
-    }
-    if (stream.getStatus().failed())
-    {
-        error = "cannot read " + path + ": " + stream.getStatus().getErrorMessage();
+        error = "cannot read " + path + ": " + reader.getError();
         bytes.reset();
         return false;
     }
-    bytes.setSize (done);
     return true;
 }
 
@@ -465,13 +569,12 @@ SxRef<SxImageAlphaByte> getGrayImageNamed (const juce::String& name)
     if (name.isEmpty())
         return nullptr;
 
-    const auto file = fileForName (name);
-    if (! file.existsAsFile())
+    // A name may come from a document: only a regular picture file is read.
+    juce::MemoryBlock bytes;
+    juce::String error;
+    if (! readPictureFileBytes (fileForName (name), bytes, error))
         return nullptr;
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return nullptr;
-    return createGrayImageFromMemory (nullptr, 0, &stream);
+    return createGrayImageFromMemory (bytes.getData(), bytes.getSize());
 }
 
 SxRef<SxImageRgbaBytes> createImageFromMemory (const void* data, size_t size, juce::InputStream* stream)

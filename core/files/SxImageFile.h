@@ -24,9 +24,16 @@ SxRef<SxImageRgbaBytes> loadImageFileBytes (const void* data, size_t size, const
 
 // A picture file's bytes, read into `bytes` with one open. False, with
 // `error` saying why in one line for the user, when the file does not exist,
-// cannot be read, or is larger than SxImageFormats::maxFileBytes (such a
-// file is not read at all).
+// is not a regular file (a FIFO is never waited for), cannot be read, or is
+// larger than SxImageFormats::maxFileBytes (such a file is not read at
+// all), or when its first 64 KB are no picture any decoder knows (the rest
+// is then not read).
 bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error);
+
+// The width and height a PNG, GIF, JPEG or TIFF header declares, read from
+// the first bytes of the file without decoding anything. False when the
+// bytes are none of these or the header is not in them.
+bool sxProbePictureSize (const void* data, size_t size, juce::int64& width, juce::int64& height);
 
 // A picture by exact name: the embedded pictures, then the binary resources,
 // then the name as a file path (loadImageFile).

@@ -1,4 +1,8 @@
 #include "core/files/SxImageFormats.h"
+#include "core/support/SxRenderMemory.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -45,6 +49,30 @@ void SxDecoderMessages::add (const juce::String& message, bool damaged)
         messages->messages.add (message.trim());
     if (damaged && messages->damage.isEmpty())
         messages->damage = message.trim();
+}
+
+void SxDecoderMessages::addOutOfMemory (juce::int64 width, juce::int64 height)
+{
+    sxNoteFailedPictureAllocation();
+    if (auto* messages = currentDecoderMessages; messages != nullptr && messages->outOfMemory.isEmpty())
+        messages->outOfMemory = juce::String (width) + " x " + juce::String (height) + " pixels";
+}
+
+bool SxDecoderMessages::memoryForPixels (juce::int64 width, juce::int64 height, int bytesPerPixel)
+{
+    // Asked of the allocator itself (large blocks are mapped, not touched).
+    // The empty statement that takes the pointer keeps the compiler from
+    // dropping the pair of calls, as it may for memory nobody uses.
+    const auto bytes = (size_t) std::max<juce::int64> (1, width) * (size_t) std::max<juce::int64> (1, height) * (size_t) bytesPerPixel + 4096;
+    void* probe = std::malloc (bytes);
+    asm volatile ("" : : "r"(probe) : "memory");
+    if (probe != nullptr)
+    {
+        std::free (probe);
+        return true;
+    }
+    addOutOfMemory (width, height);
+    return false;
 }
 
 juce::ImageFileFormat* const* getDefaultImageFormats()

@@ -135,9 +135,23 @@ public:
     // still have been decoded, with some pixels guessed); empty when none did.
     juce::String damage;
 
+    // Set when a decoder could not get the memory for the picture: "W x H
+    // pixels".
+    juce::String outOfMemory;
+
     // For the decoders: `damaged` when the message is about broken data
     // rather than something merely unusual.
     static void add (const juce::String& message, bool damaged);
+
+    // For the decoders: the pixels of a width x height picture could not be
+    // given memory (the decoder then gives up).
+    static void addOutOfMemory (juce::int64 width, juce::int64 height);
+
+    // For the decoders, before they make the framework's picture (which
+    // gives no pixels, without a word, when the memory is not there): false,
+    // with addOutOfMemory, when width x height pixels of `bytesPerPixel`
+    // cannot be allocated now.
+    static bool memoryForPixels (juce::int64 width, juce::int64 height, int bytesPerPixel);
 
 private:
     SxDecoderMessages* outer = nullptr;

@@ -156,8 +156,18 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     }
     else
     {
+        if (! SxDecoderMessages::memoryForPixels (width, height, 4))
+            return false;
         job.image = juce::Image (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
         job.bits = std::make_unique<juce::Image::BitmapData> (job.image, juce::Image::BitmapData::writeOnly);
+        if (job.bits->data == nullptr)
+        {
+            // No memory for the pixels (the framework says nothing).
+            job.bits.reset();
+            job.image = {};
+            SxDecoderMessages::addOutOfMemory (width, height);
+            return false;
+        }
     }
     if (cmyk)
         job.row.resize ((size_t) width * 4);

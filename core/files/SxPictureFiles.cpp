@@ -10,7 +10,9 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace
@@ -250,6 +252,26 @@ static bool readPicture (const juce::File& file, const void* data, size_t size, 
 {
     const auto name = file.getFileName();
 
+    // The size the header declares is checked before anything is decoded:
+    // a picture too large to open, or to render in the memory free now, is
+    // refused without asking for its pixels.
+    {
+        juce::int64 width = 0, height = 0;
+        if (sxProbePictureSize (data, size, width, height) && width > 0 && height > 0)
+        {
+            if (width > sxMaxPictureSide || height > sxMaxPictureSide)
+            {
+                result.error = "cannot open " + file.getFullPathName() + ": " + tooLargeMessage ((int) std::min<juce::int64> (width, INT_MAX), (int) std::min<juce::int64> (height, INT_MAX));
+                return false;
+            }
+            if (const auto problem = renderMemoryProblem ((int) width, (int) height); problem.isNotEmpty())
+            {
+                result.error = "cannot open " + file.getFullPathName() + ": " + problem;
+                return false;
+            }
+        }
+    }
+
     if (isTiffName (name))
     {
         SxTiffResolution resolution;
@@ -344,9 +366,33 @@ bool readPictureBytes (const juce::File& file, const void* data, size_t size, Sx
 {
     result = SxOpenedPicture();
     SxDecoderMessages messages;
-    const bool ok = readPicture (file, data, size, result);
+    const auto failedAllocations = sxFailedPictureAllocations();
+    bool ok;
+    try
+    {
+        ok = readPicture (file, data, size, result);
+    }
+    catch (const std::bad_alloc&)
+    {
+        result = SxOpenedPicture();
+        ok = false;
+        if (messages.outOfMemory.isEmpty())
+            messages.outOfMemory = "its pixels";
+    }
     result.decoderMessages = messages.messages;
     result.damage = messages.damage;
+
+    // Out of memory is one reason, whichever step met it.
+    if (! ok && (messages.outOfMemory.isNotEmpty() || sxFailedPictureAllocations() != failedAllocations))
+    {
+        juce::int64 width = 0, height = 0;
+        if (messages.outOfMemory.isEmpty() && sxProbePictureSize (data, size, width, height))
+            messages.outOfMemory = juce::String (width) + " x " + juce::String (height) + " pixels";
+        result.picture.reset();
+        result.error = "cannot open " + file.getFullPathName() + ": the picture is too large to render in the memory available"
+                       + (messages.outOfMemory.isNotEmpty() ? " (" + messages.outOfMemory + ")" : juce::String());
+        return false;
+    }
     if (! ok && result.damage.isNotEmpty() && result.error.endsWith (": not a picture this program can open"))
         result.error = "cannot read " + file.getFullPathName() + ": damaged data: " + result.damage;
     return ok;

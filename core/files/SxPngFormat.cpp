@@ -123,9 +123,20 @@ bool runPngRead (png_structp png, png_infop info, PngReadJob& job)
     if (png_get_valid (png, info, PNG_INFO_pHYs) != 0)
         job.hasPhys = png_get_pHYs (png, info, &job.physX, &job.physY, &job.physUnit) != 0;
 
+    // The framework's picture gives no pixels, without a word, when the
+    // memory is not there: nothing may be written through it then.
+    if (! SxDecoderMessages::memoryForPixels (width, height, 4))
+        return false;
     job.image = juce::Image (job.hasAlpha ? juce::Image::ARGB : juce::Image::RGB, (int) width, (int) height,
                              false, juce::SoftwareImageType());
     job.bits = std::make_unique<juce::Image::BitmapData> (job.image, juce::Image::BitmapData::writeOnly);
+    if (job.bits->data == nullptr)
+    {
+        job.bits.reset();
+        job.image = {};
+        SxDecoderMessages::addOutOfMemory (width, height);
+        return false;
+    }
     // The rows are all written: the fresh pages of a large picture are huge
     // ones where the system has them, and are backed on another thread while
     // the rows are decoded into them.

@@ -49,6 +49,8 @@ Image RAWJuceImageFormat::decodeImage (InputStream& input)
     if (input.getTotalLength() >= 0 && blockSize > left + maxUnbackedBytes)
         return {};
 
+    if (! SxDecoderMessages::memoryForPixels (width, height, 4))
+        return {};
     Image image;
     try
     {
@@ -63,6 +65,12 @@ Image RAWJuceImageFormat::decodeImage (InputStream& input)
     int64 delivered = 0;
     {
         const Image::BitmapData bits (image, Image::BitmapData::writeOnly);
+        if (bits.data == nullptr)
+        {
+            // No memory for the pixels (the framework says nothing).
+            SxDecoderMessages::addOutOfMemory (width, height);
+            return {};
+        }
         const int rowSize = (int) jmin<int64> (stride, (int64) bits.lineStride);
         HeapBlock<uint8> padding ((size_t) jmax<int64> (0, stride - rowSize) + 1);
 

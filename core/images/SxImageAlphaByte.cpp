@@ -1,4 +1,5 @@
 #include "core/images/SxImageAlphaByte.h"
+#include "core/support/SxRenderMemory.h"
 
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixelHelpers.h"
@@ -23,6 +24,11 @@ uint8_t* allocateBytes (int w, int h)
     if (bytes <= 0)
         return nullptr;
     auto* data = static_cast<uint8_t*> (std::calloc ((size_t) bytes, 1));
+    if (data == nullptr)
+    {
+        sxNoteFailedPictureAllocation();
+        return nullptr;
+    }
     sxPreferHugePages (data, (size_t) bytes);
     return data;
 }

@@ -1,4 +1,5 @@
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxRenderMemory.h"
 
 #include "core/support/SxAppServices.h"
 #include "core/support/SxLargeBuffers.h"
@@ -80,7 +81,10 @@ bool SxImageRgbaBytes::allocate (int newWidth, int newHeight)
 
     data = static_cast<SxPixel*> (std::calloc ((size_t) bytes, 1));
     if (data == nullptr)
+    {
+        sxNoteFailedPictureAllocation();
         return false;
+    }
     sxPreferHugePages (data, (size_t) bytes);
 
     width = newWidth;

@@ -1,6 +1,8 @@
 #include "core/support/SxRenderMemory.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 namespace
 {
 std::atomic<juce::int64> availableForTesting { -1 };
+std::atomic<juce::int64> failedAllocations { 0 };
 
 juce::int64 readMemAvailable()
 {
@@ -62,4 +65,42 @@ juce::String renderMemoryProblem (int width, int height)
     return "the picture is too large to render in the memory available (" + juce::String (width) + " x "
            + juce::String (height) + " pixels need about " + juce::String ((needed + megabyte - 1) / megabyte)
            + " MB; " + juce::String (available / megabyte) + " MB are free)";
+}
+
+juce::int64 sxFailedPictureAllocations() noexcept
+{
+    return failedAllocations.load();
+}
+
+void sxNoteFailedPictureAllocation() noexcept
+{
+    failedAllocations.fetch_add (1);
+}
+
+juce::int64 documentMemoryNeeded (int width, int height, int layers)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    const auto larger = (juce::int64) std::max (width, height);
+    const double fit = larger > sxPreviewBoxSide ? (double) sxPreviewBoxSide / (double) larger : 1.0;
+    const auto previewPixels = (juce::int64) std::ceil (width * fit) * (juce::int64) std::ceil (height * fit);
+    return (juce::int64) width * (juce::int64) height * sxRenderBytesPerPixel
+           + (juce::int64) std::max (0, layers) * previewPixels * sxLayerBytesPerPreviewPixel;
+}
+
+juce::String documentMemoryProblem (int width, int height, int layers)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    const auto available = getAvailableMemoryBytes();
+    if (available < 0)
+        return {};
+    const auto needed = documentMemoryNeeded (width, height, layers);
+    if (needed <= available)
+        return {};
+    constexpr juce::int64 megabyte = 1024 * 1024;
+    return "the document is too large to render in the memory available (" + juce::String (width) + " x "
+           + juce::String (height) + " pixels and " + juce::String (layers) + (layers == 1 ? " layer" : " layers")
+           + " need about " + juce::String ((needed + megabyte - 1) / megabyte) + " MB; "
+           + juce::String (available / megabyte) + " MB are free)";
 }

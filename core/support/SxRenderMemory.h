@@ -25,3 +25,29 @@ void setAvailableMemoryForTesting (juce::int64 bytes);
 // available now (or when that cannot be told); otherwise why not, in one
 // sentence fragment for the user.
 juce::String renderMemoryProblem (int width, int height);
+
+// Bytes each layer keeps for every pixel of the document's preview (its
+// output and its working pictures: about 15 MB besides its output for a
+// paper layer at the 1101-pixel preview).
+constexpr juce::int64 sxLayerBytesPerPreviewPixel = 16;
+
+// The side of the box the document's preview is fitted into.
+constexpr int sxPreviewBoxSide = 1101;
+
+// The memory a width x height document of `layers` layers above its photo
+// needs at the most: the full-size render, and every layer's pictures at
+// the preview's size.
+juce::int64 documentMemoryNeeded (int width, int height, int layers);
+
+// As renderMemoryProblem, for a document of `layers` layers: empty when it
+// fits in the memory available now, otherwise why not with the figures.
+juce::String documentMemoryProblem (int width, int height, int layers);
+
+// How many picture allocations of a valid size have failed in this process:
+// the system had no memory for them. A stage that fails can tell by this
+// count (taken before and after) that it ran out of memory rather than met
+// bad data.
+juce::int64 sxFailedPictureAllocations() noexcept;
+
+// For the picture classes and the decoders: one more allocation failed.
+void sxNoteFailedPictureAllocation() noexcept;

@@ -1,5 +1,7 @@
 #include "layers/paper/Ripify.h"
 
+#include "core/files/SxPictureFiles.h"
+
 #include "core/files/SxImageFile.h"
 #include "core/content/SxResourcePack.h"
 #include "layers/stack/LayerCallback.h"
@@ -307,9 +309,15 @@ void Ripify::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions opt
         if (backgroundImage == nullptr)
             backgroundImage = set.getImageByPath ("backgroundImage");
 
-        if (backgroundImage == nullptr && backgroundImagePath.isNotEmpty()
-            && juce::File::isAbsolutePath (backgroundImagePath) && juce::File (backgroundImagePath).existsAsFile())
-            backgroundImage = loadImageFile (juce::File (backgroundImagePath));
+        // A picture the document names on the user's disk is opened as a
+        // photo is: only a regular file, within the photo's limits of size
+        // and memory.
+        if (backgroundImage == nullptr && backgroundImagePath.isNotEmpty() && juce::File::isAbsolutePath (backgroundImagePath))
+        {
+            SxOpenedPicture named;
+            if (readPictureFile (juce::File (backgroundImagePath), named))
+                backgroundImage = std::move (named.picture);
+        }
     }
     else if (imageStyleMode == 3 && ! options.inMemory && original == nullptr)
     {

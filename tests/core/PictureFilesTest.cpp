@@ -13,7 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <zlib.h>
 
 #include <unistd.h>
 
@@ -380,3 +389,202 @@ TEST (PictureFiles, WhatADecoderDoesNotKnowIsKeptAsAMessageNotAsDamage)
         EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
     }
 }
+
+//==============================================================================
+// Files that are not what a picture file is.
+
+namespace
+{
+// The bytes this process has read through read() so far.
+juce::int64 bytesReadByThisProcess()
+{
+    const auto io = juce::File ("/proc/self/io").loadFileAsString();
+    return io.fromFirstOccurrenceOf ("rchar:", false, false).trim().getLargeIntValue();
+}
+} // namespace
+
+TEST (PictureFiles, AFifoOrAFolderIsRefusedAtOnceAndNeverWaitedFor)
+{
+    lumetra::test::TemporaryFolder folder;
+    const auto fifo = folder.getChildFile ("photo.jpg");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto subfolder = folder.getChildFile ("folder.png");
+    ASSERT_TRUE (subfolder.createDirectory());
+
+    // Should the open wait for a writer, one comes after a while and the
+    // test fails instead of hanging.
+    std::atomic<bool> done { false }, foundWaiting { false };
+    std::thread writer ([&]
+    {
+        for (int i = 0; i < 500 && ! done; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        // (A writer's open succeeds only while a reader has the FIFO open.)
+        if (! done)
+            if (const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+            {
+                foundWaiting = true;
+                ::close (fd);
+            }
+    });
+
+    SxOpenedPicture photo;
+    EXPECT_FALSE (readPictureFile (fifo, photo));
+    EXPECT_TRUE (photo.error.contains ("not a regular file (a FIFO)")) << photo.error;
+    EXPECT_EQ (loadImageFile (fifo), nullptr);
+    EXPECT_EQ (getGrayImageNamed (fifo.getFullPathName()), nullptr);
+    done = true;
+    writer.join();
+    EXPECT_FALSE (foundWaiting);
+
+    EXPECT_FALSE (readPictureFile (subfolder, photo));
+    EXPECT_TRUE (photo.error.contains ("not a regular file (a folder)")) << photo.error;
+}
+
+TEST (PictureFiles, AFileNoDecoderKnowsIsRefusedAfterItsFirstBlock)
+{
+    // A gigabyte of nothing (sparse: no disk space taken) under a picture's
+    // name is refused once its first 64 KB are seen, not after all of it.
+    lumetra::test::TemporaryFolder folder;
+    const auto file = folder.getChildFile ("nothing.png");
+    ASSERT_TRUE (file.create());
+    ASSERT_EQ (truncate (file.getFullPathName().toRawUTF8(), (off_t) 1 << 30), 0);
+
+    const auto before = bytesReadByThisProcess();
+    SxOpenedPicture photo;
+    EXPECT_FALSE (readPictureFile (file, photo));
+    EXPECT_TRUE (photo.error.contains ("not a picture this program can open")) << photo.error;
+    EXPECT_LT (bytesReadByThisProcess() - before, (juce::int64) 1 << 20);
+}
+
+TEST (PictureFiles, AHeaderAskingForAPictureTooLargeIsCalledTooLargeBeforeDecoding)
+{
+    // The first bytes of a PNG of 100000 x 100000 and a JPEG of 65500 x
+    // 65500 pixels: their size, not their data, refuses them.
+    juce::MemoryOutputStream png;
+    png.write ("\x89PNG\r\n\x1a\n", 8);
+    png.writeIntBigEndian (13);
+    png.write ("IHDR", 4);
+    png.writeIntBigEndian (100000);
+    png.writeIntBigEndian (100000);
+    png.write ("\x08\x02\x00\x00\x00", 5);
+    png.writeIntBigEndian (0);
+
+    juce::MemoryOutputStream jpeg;
+    const unsigned char sof[] = { 0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 'J', 'F', 0xff, 0xc0, 0x00, 0x11, 0x08,
+                                  0xff, 0xdc, 0xff, 0xdc, 0x03, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1 };
+    jpeg.write (sof, sizeof (sof));
+
+    struct Case
+    {
+        const char* name;
+        const juce::MemoryOutputStream& bytes;
+        const char* size;
+    };
+    const Case cases[] = { { "huge.png", png, "100000 x 100000" }, { "huge.jpg", jpeg, "65500 x 65500" } };
+    for (const auto& c : cases)
+    {
+        SxOpenedPicture photo;
+        EXPECT_FALSE (readPictureBytes (juce::File ("/" + juce::String (c.name)), c.bytes.getData(), c.bytes.getDataSize(), photo));
+        EXPECT_TRUE (photo.error.contains (juce::String ("the picture is too large (") + c.size)) << photo.error;
+    }
+
+    // The header's size is what the memory check asks about, too.
+    struct Restore
+    {
+        ~Restore() { setAvailableMemoryForTesting (-1); }
+    } restore;
+    setAvailableMemoryForTesting (100 << 20);
+    juce::MemoryOutputStream big;
+    big.write ("\x89PNG\r\n\x1a\n", 8);
+    big.writeIntBigEndian (13);
+    big.write ("IHDR", 4);
+    big.writeIntBigEndian (16384);
+    big.writeIntBigEndian (16384);
+    big.write ("\x08\x02\x00\x00\x00", 5);
+    SxOpenedPicture photo;
+    EXPECT_FALSE (readPictureBytes (juce::File ("/big.png"), big.getData(), big.getDataSize(), photo));
+    EXPECT_TRUE (photo.error.contains ("too large to render in the memory available (16384 x 16384 pixels")) << photo.error;
+}
+
+#if ! LUMETRA_TEST_UNDER_SANITIZERS
+namespace
+{
+// A PNG of width x height whose data stops at once, padded so that the
+// decoder's size check believes it: the pixels are asked for before the
+// data is found missing.
+juce::MemoryBlock pngAskingFor (int width, int height)
+{
+    juce::MemoryOutputStream png;
+    png.write ("\x89PNG\r\n\x1a\n", 8);
+    png.writeIntBigEndian (13);
+    png.write ("IHDR", 4);
+    png.writeIntBigEndian (width);
+    png.writeIntBigEndian (height);
+    png.write ("\x08\x02\x00\x00\x00", 5);
+    png.writeIntBigEndian ((int) crc32 (0, static_cast<const unsigned char*> (png.getData()) + 12, 17));
+    // The data chunk's header: the decoder stops reading chunks there.
+    const juce::int64 padding = (juce::int64) height * (width * 3 + 1) / 1000;
+    png.writeIntBigEndian ((int) padding);
+    png.write ("IDAT", 4);
+    png.writeRepeatedByte (0, (size_t) padding);
+    return png.getMemoryBlock();
+}
+
+// A GIF of width x height with an empty picture (a clear code, then the
+// end), padded in the same way.
+juce::MemoryBlock gifAskingFor (int width, int height)
+{
+    juce::MemoryOutputStream gif;
+    gif.write ("GIF89a", 6);
+    gif.writeShort ((short) width);
+    gif.writeShort ((short) height);
+    const unsigned char rest[] = { 0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x2c, 0, 0, 0, 0 };
+    gif.write (rest, sizeof (rest));
+    gif.writeShort ((short) width);
+    gif.writeShort ((short) height);
+    const unsigned char data[] = { 0, 2, 1, 0x2c, 0, 0x3b };
+    gif.write (data, sizeof (data));
+    gif.writeRepeatedByte (0, (size_t) ((juce::int64) width * height / 4000));
+    return gif.getMemoryBlock();
+}
+} // namespace
+
+TEST (PictureFiles, APictureTheMemoryCannotHoldIsRefusedAsTooLargeNeverWrittenThroughNothing)
+{
+    // In a child whose address space ends 40 MB past what it uses, the
+    // framework's picture of a 6000 x 4000 GIF or an 8000 x 8000 PNG gets no
+    // pixels; the decoders used to write through the missing buffer.
+    const std::pair<const char*, juce::MemoryBlock> files[] = { { "/huge.png", pngAskingFor (8000, 8000) },
+                                                                { "/huge.gif", gifAskingFor (6000, 4000) } };
+    for (const auto& [name, bytes] : files)
+    {
+        SCOPED_TRACE (name);
+        const pid_t child = fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            setAvailableMemoryForTesting ((juce::int64) 1 << 40);
+            long pages = 0;
+            if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+            {
+                if (std::fscanf (statm, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose (statm);
+            }
+            const rlim_t limit = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + (40 << 20);
+            const rlimit space { limit, limit };
+            setrlimit (RLIMIT_AS, &space);
+            SxOpenedPicture photo;
+            const bool read = readPictureBytes (juce::File (name), bytes.getData(), bytes.getSize(), photo);
+            const bool refused = ! read && photo.error.contains ("too large to render in the memory available");
+            if (! refused)
+                std::fprintf (stderr, "%s\n", photo.error.toRawUTF8());
+            _exit (refused ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ (waitpid (child, &status, 0), child);
+        EXPECT_TRUE (WIFEXITED (status)) << "ended by signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
+        EXPECT_EQ (WIFEXITED (status) ? WEXITSTATUS (status) : -1, 0);
+    }
+}
+#endif

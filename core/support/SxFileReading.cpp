@@ -1,0 +1,130 @@
+#include "core/support/SxFileReading.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+juce::String kindOf (mode_t mode)
+{
+    if (S_ISDIR (mode))
+        return "a folder";
+    if (S_ISFIFO (mode))
+        return "a FIFO";
+    if (S_ISSOCK (mode))
+        return "a socket";
+    if (S_ISCHR (mode) || S_ISBLK (mode))
+        return "a device";
+    return "not a file";
+}
+} // namespace
+
+SxRegularFileReader::SxRegularFileReader (const juce::File& file, juce::int64 maxBytes)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+    {
+        error = "no such file";
+        return;
+    }
+
+    // Without O_NONBLOCK the open of a FIFO waits for a writer.
+    const int opened = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened < 0)
+    {
+        error = errno == ENOENT ? juce::String ("no such file") : juce::String (std::strerror (errno));
+        return;
+    }
+
+    struct stat info {};
+    if (::fstat (opened, &info) != 0)
+    {
+        error = std::strerror (errno);
+        ::close (opened);
+        return;
+    }
+    if (! S_ISREG (info.st_mode))
+    {
+        error = "not a regular file (" + kindOf (info.st_mode) + ")";
+        ::close (opened);
+        return;
+    }
+    if (info.st_size > maxBytes)
+    {
+        error = "the file is too large (" + juce::String ((juce::int64) info.st_size) + " bytes; at most "
+                + juce::String (maxBytes) + " are read)";
+        ::close (opened);
+        return;
+    }
+
+    // A regular file reads the same either way; the flag goes for clarity.
+    ::fcntl (opened, F_SETFL, ::fcntl (opened, F_GETFL) & ~O_NONBLOCK);
+    fd = opened;
+    size = (juce::int64) info.st_size;
+}
+
+SxRegularFileReader::~SxRegularFileReader()
+{
+    if (fd >= 0)
+        ::close (fd);
+}
+
+bool SxRegularFileReader::read (void* into, size_t count)
+{
+    if (fd < 0)
+        return false;
+
+    auto* out = static_cast<char*> (into);
+    while (count > 0)
+    {
+        const auto got = ::read (fd, out, std::min<size_t> (count, (size_t) 1 << 30));
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            error = std::strerror (errno);
+            return false;
+        }
+        if (got == 0)
+        {
+            error = "the file ended early (it shrank while it was read)";
+            return false;
+        }
+        out += got;
+        count -= (size_t) got;
+    }
+    return true;
+}
+
+bool sxReadRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& bytes, juce::String& error)
+{
+    bytes.reset();
+    SxRegularFileReader reader (file, maxBytes);
+    if (! reader.isOpen())
+    {
+        error = reader.getError();
+        return false;
+    }
+
+    try
+    {
+        bytes.setSize ((size_t) reader.getSize(), false);
+    }
+    catch (const std::bad_alloc&)
+    {
+        error = "not enough memory for its " + juce::String (reader.getSize()) + " bytes";
+        return false;
+    }
+
+    if (reader.getSize() > 0 && ! reader.read (bytes.getData(), bytes.getSize()))
+    {
+        error = reader.getError();
+        bytes.reset();
+        return false;
+    }
+    return true;
+}
