@@ -11,6 +11,7 @@
 #include "platform/SingleInstance.h"
 #include "widgets/SxMainLookAndFeel.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -114,7 +115,9 @@ void GenericApplication::quitMessageLoop()
 GenericApplication::GenericApplication()
 {
     const bool renderOnlyRun = lumetra::platform::parseRenderOnlyCommandLine (programCommandLine()).has_value();
-    lumetra::platform::CrashHandler::install (lumetra::platform::makeCrashHandlerOptions (hasDisplay() && ! renderOnlyRun));
+    auto crashOptions = lumetra::platform::makeCrashHandlerOptions (hasDisplay() && ! renderOnlyRun);
+    crashOptions.cleanUp = removeTemporaryFilesOfSaves; // a crash leaves no half-written save behind
+    lumetra::platform::CrashHandler::install (crashOptions);
     applicationInstance = this;
 }
 
@@ -157,6 +160,11 @@ void GenericApplication::initialise (const juce::String&)
         // Ctrl+C or a kill ends the run at once, without its output: the
         // framework's own SIGINT handler would only ask the (never running)
         // message loop to quit.
+        // Output to a closed pipe or past the file size limit fails as a
+        // write with its reason instead of ending the run: `Lumetra -r ... |
+        // head` still renders, and "cannot write" says why.
+        ::signal (SIGPIPE, SIG_IGN);
+        ::signal (SIGXFSZ, SIG_IGN);
         installSaveCleanupOnTermination();
         std::fputs (lumetra::platform::formatProcessIdLine (lumetra::platform::getProcessIds()).toRawUTF8(), stdout);
         std::fflush (stdout);

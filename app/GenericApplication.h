@@ -39,7 +39,10 @@ public:
     static void quitMessageLoop();
 
     const juce::String getApplicationName() override { return "GenericApp"; }
-    const juce::String getApplicationVersion() override { return "1.1.2"; }
+    // The version the program reports ("Lumetra --version", the settings).
+    static constexpr const char* programVersion = "1.1.2";
+
+    const juce::String getApplicationVersion() override { return programVersion; }
 
     // The framework's own check never hands a second start's command line
     // over on Linux; our single-instance socket does (see initialise).

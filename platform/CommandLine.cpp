@@ -66,11 +66,38 @@ std::optional<RenderOnlyPaths> parseRenderOnlyCommandLine (const juce::String& c
         return std::nullopt;
 
     auto pair = unquoteCommandLinePath (commandLine.substring (2).trim());
-    auto comma = pair.indexOfChar (',');
-    if (comma < 0)
+
+    // The pair splits at the first comma standing alone; a doubled comma is
+    // one comma of a name, in either path.
+    juce::String input, output;
+    bool split = false;
+    for (auto p = pair.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        auto& into = split ? output : input;
+        if (*p != ',')
+        {
+            into += juce::String::charToString (*p);
+            continue;
+        }
+        auto next = p + 1;
+        if (*next == ',')
+        {
+            into += ",";
+            p = next;
+        }
+        else if (! split)
+        {
+            split = true;
+        }
+        else
+        {
+            into += ",";
+        }
+    }
+    if (! split)
         return std::nullopt;
 
-    RenderOnlyPaths paths { pair.substring (0, comma).trim(), pair.substring (comma + 1).trim() };
+    RenderOnlyPaths paths { input.trim(), output.trim() };
     if (paths.input.isEmpty() || paths.output.isEmpty())
         return std::nullopt;
     return paths;

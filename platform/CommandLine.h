@@ -41,7 +41,8 @@ struct RenderOnlyPaths
 
 // The render-only form "-r IN,OUT": "-r" as the first word, then the input
 // and output paths split at the first comma (quotes taken off the pair as a
-// whole, each path trimmed). Nothing when the command line is not of that
+// whole, each path trimmed). A comma inside a name is written twice: ",,"
+// stands for one comma of the input or the output and never splits them. Nothing when the command line is not of that
 // form or one of the paths is empty. Paths are not checked for existence.
 std::optional<RenderOnlyPaths> parseRenderOnlyCommandLine (const juce::String& commandLine);
 

@@ -32,6 +32,7 @@ struct Prepared
     char folder[maxPath] = {};     // with a trailing slash; empty: write no dump
     const char* header = "";       // the client-information lines
     char* const* messageArgv = nullptr;
+    void (*cleanUp)() noexcept = nullptr;
 };
 
 Prepared prepared;
@@ -310,6 +311,8 @@ void handleCrash (int signal, siginfo_t* info, void* context)
     }
 
     auto savedErrno = errno;
+    if (prepared.cleanUp != nullptr)
+        prepared.cleanUp();
     writeDump (signal, info, context);
     startMessageProcess();
     errno = savedErrno;
@@ -371,6 +374,7 @@ void CrashHandler::install (const CrashHandlerOptions& options)
     for (auto& key : options.clientInfo.getAllKeys())
         header << key << ": " << options.clientInfo[key] << "\n";
     next.header = copyString (header);
+    next.cleanUp = options.cleanUp;
 
     // The message helper's argument vector.
     if (! options.messageCommand.isEmpty() && juce::File::isAbsolutePath (options.messageCommand[0]))

@@ -34,6 +34,11 @@ struct CrashHandlerOptions
 
     // Lines "key: value" written into every dump's header.
     juce::StringPairArray clientInfo;
+
+    // Called first when a crash is caught, on the failing thread (so only
+    // what is safe in a signal handler): the program removes the temporary
+    // files of its saves in progress here.
+    void (*cleanUp)() noexcept = nullptr;
 };
 
 // The program's options: dumps into "QuorlanCommon/CrashDumps" of the roaming

@@ -1,6 +1,8 @@
 #include "app/documents/RenderOnlyRun.h"
 
+#include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxImageSerialisation.h"
+#include "core/support/SxRenderMemory.h"
 #include "layers/paper/Ripify.h"
 #include "layers/object/RipObjectLayer.h" // shape and object layers
 #include "layers/shape/RipShapeLayer.h"
@@ -57,6 +59,15 @@ juce::String whyFolderIsNotWritable (const juce::File& folder)
 }
 
 using Report = std::function<void (const juce::String&)>;
+
+// Why a save failed, from the system's error number of the write.
+juce::String whySaveFailed()
+{
+    const int number = getLastSaveErrorNumber();
+    if (number == EFBIG)
+        return "the file would pass the file size limit";
+    return number != 0 ? juce::String (std::strerror (number)) : juce::String ("the picture writer failed");
+}
 
 int fail (const Report& errors, int code, const juce::String& message)
 {
@@ -126,7 +137,7 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
 
     auto paths = lumetra::platform::parseRenderOnlyCommandLine (commandLine);
     if (! paths)
-        return fail (errors, renderOnlyMissingInput, "usage: Lumetra -r INPUT,OUTPUT");
+        return fail (errors, renderOnlyMissingInput, "usage: Lumetra -r INPUT,OUTPUT (Lumetra --help says more)");
 
     // The older textual reading of the line, for a line the argument
     // reading finds no input in.
@@ -168,11 +179,27 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
         if (errors)
             errors ("Lumetra: warning: " + input.getFullPathName() + ": " + message);
 
+    // From here on a failed allocation means the document does not fit in
+    // the memory the run may use: one reason, whatever stage met it.
+    const auto failedAllocations = sxFailedPictureAllocations();
+    const int photoWidth = photo.picture->width, photoHeight = photo.picture->height;
+    const auto outOfMemory = [&]
+    {
+        return fail (errors, renderOnlyUnreadableInput,
+                     "cannot render " + input.getFullPathName() + ": the picture is too large to render in the memory available ("
+                         + juce::String (photoWidth) + " x " + juce::String (photoHeight) + " pixels)");
+    };
+
     SxRef<SxImageRgbaBytes> result;
+    try
     {
         Document document;
         if (! startDocumentFromPhoto (document, photo, input.getFullPathName()))
+        {
+            if (sxFailedPictureAllocations() != failedAllocations)
+                return outOfMemory();
             return fail (errors, renderOnlyUnreadableInput, "cannot start a document from " + input.getFullPathName());
+        }
 
         // The base picture of this road is the transparent one the document
         // has just made: there is nothing to park. (Not even looked at: each
@@ -191,19 +218,74 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
 
         result = document.renderFullResolution();
     }
-    if (result == nullptr || result->isNull())
+    catch (const std::bad_alloc&)
+    {
+        result.reset();
+        return outOfMemory();
+    }
+    if (result == nullptr || result->isNull() || sxFailedPictureAllocations() != failedAllocations)
+    {
+        if (sxFailedPictureAllocations() != failedAllocations)
+            return outOfMemory();
         return fail (errors, renderOnlyWriteFailed, "the render failed");
+    }
 
     juce::File written;
-    switch (writeNewPictureFile (*result, target, photo.resolutionX, photo.resolutionY, photo.metadata, written))
+    SxSaveResult saved;
+    try
     {
-        case SxSaveResult::saved: return renderOnlySucceeded;
+        saved = writeNewPictureFile (*result, target, photo.resolutionX, photo.resolutionY, photo.metadata, written);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return outOfMemory();
+    }
+    switch (saved)
+    {
+        case SxSaveResult::saved:
+            // Another file had the name: say which one was written.
+            if (written != target && errors)
+                errors ("Lumetra: " + target.getFullPathName() + " exists; wrote " + written.getFullPathName());
+            return renderOnlySucceeded;
         case SxSaveResult::unknownType:
             return fail (errors, renderOnlyUnknownOutputType, "unknown output type: " + target.getFullPathName());
         case SxSaveResult::tooLarge:
             return fail (errors, renderOnlyWriteFailed,
                          "the picture is too large to save (at most " + juce::String (sxMaxPictureSide) + " pixels a side)");
         case SxSaveResult::writeFailed:
-        default: return fail (errors, renderOnlyWriteFailed, "cannot write " + target.getFullPathName());
+        default:
+            if (sxFailedPictureAllocations() != failedAllocations)
+                return outOfMemory();
+            return fail (errors, renderOnlyWriteFailed, "cannot write " + target.getFullPathName() + ": " + whySaveFailed());
     }
+}
+
+juce::String renderOnlyUsage()
+{
+    return "Usage: Lumetra [PICTURE | PROJECT]\n"
+           "       Lumetra -r INPUT,OUTPUT\n"
+           "       Lumetra --help | -h | --version\n"
+           "\n"
+           "Without -r the window opens (it needs a display), with the picture or\n"
+           "project named, if any.\n"
+           "\n"
+           "-r INPUT,OUTPUT  renders the photo INPUT (JPEG, PNG, GIF or TIFF) as a new\n"
+           "    document shows it, a torn paper sheet over it, at full size into\n"
+           "    OUTPUT, without a window or a display. OUTPUT's extension (.jpg,\n"
+           "    .jpeg, .png, .tif or .tiff) chooses its type; without one it takes\n"
+           "    INPUT's. An existing file is never replaced: the picture takes the\n"
+           "    first free name of OUTPUT, \"NAME (1).EXT\", \"NAME (2).EXT\" ..., and\n"
+           "    standard error says which file was written. Relative paths start in\n"
+           "    the current folder. A comma inside a name is written twice:\n"
+           "    -r \"a,,b.jpg,out.png\" renders a,b.jpg into out.png.\n"
+           "\n"
+           "Exit codes of -r:\n"
+           "    0  the picture was written\n"
+           "    2  no INPUT,OUTPUT pair, or no such input file\n"
+           "    3  the input is not a picture this program can open, is damaged, is\n"
+           "       too large, or is too large to render in the memory available\n"
+           "    4  OUTPUT's type is unknown\n"
+           "    5  the output could not be written (the reason follows the message)\n"
+           "Standard output carries one line, the process ids; every message goes to\n"
+           "standard error.\n";
 }

@@ -43,6 +43,10 @@ void setUpBackgroundPaperLayer (Ripify& layer, const juce::String& photoPath, in
 // Whether a command line asks for the render-only run ("-r" as its first word).
 bool isRenderOnlyCommandLine (const juce::String& commandLine);
 
+// What "Lumetra --help" prints: the forms of the command line, the rules of
+// the render-only run and its exit codes.
+juce::String renderOnlyUsage();
+
 // Runs "-r IN,OUT" (the command line as rebuilt from the arguments); relative
 // paths are taken from `workingFolder`. A failure is reported as one line
 // through `report`. Returns the exit code.

@@ -68,6 +68,18 @@ int main (int argc, char* argv[])
     if (argc > 1 && std::strcmp (argv[1], lumetra::platform::crashMessageArgument) == 0)
         return lumetra::app::runCrashMessage (argc, const_cast<const char**> (argv));
 
+    // Asking how to use the program needs no window, with or without a display.
+    if (argc > 1 && (std::strcmp (argv[1], "--help") == 0 || std::strcmp (argv[1], "-h") == 0))
+    {
+        std::fputs (renderOnlyUsage().toRawUTF8(), stdout);
+        return std::fflush (stdout) == 0 ? 0 : 1;
+    }
+    if (argc > 1 && std::strcmp (argv[1], "--version") == 0)
+    {
+        std::fputs ((juce::String ("Lumetra ") + GenericApplication::programVersion + "\n").toRawUTF8(), stdout);
+        return std::fflush (stdout) == 0 ? 0 : 1;
+    }
+
     const auto commandLine = lumetra::platform::buildCommandLine (joinSplitRenderOnlyArguments (argc, argv));
 
     // Only the render-only form runs without a display; anything else would
@@ -75,7 +87,7 @@ int main (int argc, char* argv[])
     if (! hasDisplay() && ! isRenderOnlyCommandLine (commandLine))
     {
         std::fputs ("Lumetra: no display to open the window on; without one only the render-only form runs: "
-                    "Lumetra -r INPUT,OUTPUT\n",
+                    "Lumetra -r INPUT,OUTPUT (Lumetra --help says more)\n",
                     stderr);
         return 1;
     }

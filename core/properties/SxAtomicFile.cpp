@@ -459,11 +459,16 @@ void installSaveCleanupOnTermination()
     action.sa_handler = removeSaveTemporariesAndEnd;
     sigemptyset (&action.sa_mask);
 
-    // Every catchable signal whose default action ends the process, unless
-    // something already handles or ignores it. (The crash signals are the
-    // crash handler's, which removes the files too.)
-    for (int s : { SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
-                   SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT })
+    // Ctrl+C and a kill always (the framework's own SIGINT handler would
+    // only ask a message loop to quit); every other catchable signal whose
+    // default action ends the process unless something already handles or
+    // ignores it. (The crash signals are the crash handler's, which removes
+    // the files too.)
+    for (int s : { SIGINT, SIGTERM })
+        ::sigaction (s, &action, nullptr);
+
+    for (int s : { SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                   SIGIO, SIGPWR, SIGSTKFLT })
     {
         struct sigaction current {};
         if (::sigaction (s, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0

@@ -70,8 +70,8 @@ juce::File numberedFileName (const juce::File& target, int n);
 // to call from a signal handler.
 void removeTemporaryFilesOfSaves() noexcept;
 
-// Makes every catchable signal that would end the process (SIGHUP, SIGINT,
-// SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1 ...) and that nothing handles
-// or ignores yet remove the temporary files of the saves in progress and
-// then end the process by the same signal.
+// Makes SIGINT, SIGTERM and every other catchable signal that would end the
+// process (SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1 ...) and that nothing
+// handles or ignores yet remove the temporary files of the saves in
+// progress and then end the process by the same signal.
 void installSaveCleanupOnTermination();

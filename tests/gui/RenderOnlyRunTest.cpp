@@ -4,6 +4,7 @@
 // display at all, and the one line of any other start without a display.
 
 #include "core/files/SxImageFormats.h"
+#include "core/properties/SxAtomicFile.h"
 #include "core/files/SxPictureFiles.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "tests/support/DamagedPictures.h"
@@ -17,7 +18,9 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <sys/stat.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 namespace
 {
@@ -262,6 +265,10 @@ TEST (RenderOnlyRun, EveryPhotoKindRendersToEveryOutputKind)
             if (! outName.containsChar ('.'))
                 expected = box.file (requested + in.getFileExtension());
 
+            // "photo-out" takes the photo's extension: the name "out.jpg" gave
+            // it a moment ago, so the picture goes under the next free name
+            // and standard error says which.
+            const bool taken = expected.exists();
             const auto run = runProgram (box, { "-r", in.getFullPathName() + "," + box.file (requested).getFullPathName() });
             const auto label = juce::String (input.name) + " -> " + requested;
             ASSERT_EQ (run.out.size(), 1) << label;
@@ -278,7 +285,17 @@ TEST (RenderOnlyRun, EveryPhotoKindRendersToEveryOutputKind)
             }
 
             EXPECT_EQ (run.exitCode, 0) << label << " " << run.err.joinIntoString ("|");
-            EXPECT_TRUE (run.err.isEmpty()) << label;
+            if (taken)
+            {
+                const auto written = numberedFileName (expected, 1);
+                ASSERT_EQ (run.err.size(), 1) << label;
+                EXPECT_EQ (run.err[0], "Lumetra: " + expected.getFullPathName() + " exists; wrote " + written.getFullPathName());
+                expected = written;
+            }
+            else
+            {
+                EXPECT_TRUE (run.err.isEmpty()) << label;
+            }
             ASSERT_TRUE (expected.existsAsFile()) << label;
             const auto decoded = decodeOutput (expected);
             EXPECT_EQ (decoded.width, input.width) << label;
@@ -359,9 +376,20 @@ TEST (RenderOnlyRun, AnExistingTargetIsNeverOverwritten)
     box.file ("again (1).png").replaceWithText ("mine too");
     box.file ("again.png").replaceWithText ("mine");
 
-    EXPECT_EQ (runProgram (box, { "-r", "in.png,out.png" }).exitCode, 0);
+    // Standard error says which file was written when it is not the name
+    // asked for.
+    const auto run = runProgram (box, { "-r", "in.png,out.png" });
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_EQ (run.err, juce::StringArray ("Lumetra: " + box.file ("out.png").getFullPathName() + " exists; wrote "
+                                           + box.file ("out (1).png").getFullPathName()));
     EXPECT_EQ (box.file ("out.png").loadFileAsString(), "mine");
     EXPECT_TRUE (SxImageFormats::loadFrom (box.file ("out (1).png")).isValid());
+
+    // The input as its own output is kept too.
+    const auto same = runProgram (box, { "-r", "in.png,in.png" });
+    EXPECT_EQ (same.exitCode, 0);
+    EXPECT_EQ (same.err, juce::StringArray ("Lumetra: " + box.file ("in.png").getFullPathName() + " exists; wrote "
+                                            + box.file ("in (1).png").getFullPathName()));
 
     // The extension is added before the search.
     EXPECT_EQ (runProgram (box, { "-r", "in.png,again" }).exitCode, 0);
@@ -416,7 +444,10 @@ TEST (RenderOnlyRun, InterruptOrTerminateEndsTheRunWithoutOutput)
     Sandbox box;
     writeLargePng (box.file ("big.png"), 2000, 1300);
 
-    for (const int signalNumber : { SIGINT, SIGTERM })
+    // Every signal that ends the run takes its temporary file with it (the
+    // shell's hang-up, quit, alarms and user signals as well as Ctrl+C and
+    // a kill).
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1 })
     {
         SCOPED_TRACE (signalNumber);
         auto running = startProgram (box, { "-r", "big.png,out.png" });
@@ -561,7 +592,7 @@ TEST (ProgramWithoutDisplay, AnyStartButTheRenderOnlyFormSaysWhatItNeedsInOneLin
 {
     Sandbox box;
     writePngWithAlpha (box.file ("photo.png"));
-    const juce::StringArray starts[] = { {}, { "--help" }, { "photo.png" } };
+    const juce::StringArray starts[] = { {}, { "photo.png" } };
     for (const auto& arguments : starts)
     {
         const auto run = runProgram (box, arguments, true);
@@ -573,6 +604,136 @@ TEST (ProgramWithoutDisplay, AnyStartButTheRenderOnlyFormSaysWhatItNeedsInOneLin
         EXPECT_TRUE (run.err[0].contains ("-r INPUT,OUTPUT")) << run.err[0];
         EXPECT_TRUE (run.out.isEmpty()) << label;
     }
+}
+
+TEST (ProgramStart, HelpAndVersionPrintOnStandardOutputWithOrWithoutADisplay)
+{
+    Sandbox box;
+    for (const bool noDisplay : { false, true })
+    {
+        for (const auto* flag : { "--help", "-h" })
+        {
+            const auto run = runProgram (box, { flag }, noDisplay);
+            const auto label = juce::String (flag) + (noDisplay ? " without a display" : " with a display");
+            EXPECT_EQ (run.exitCode, 0) << label;
+            EXPECT_TRUE (run.err.isEmpty()) << label << ": " << run.err.joinIntoString ("|");
+            ASSERT_FALSE (run.out.isEmpty()) << label;
+            EXPECT_TRUE (run.out[0].startsWith ("Usage: Lumetra")) << label;
+            const auto text = run.out.joinIntoString ("\n");
+            EXPECT_TRUE (text.contains ("-r INPUT,OUTPUT")) << label;
+            EXPECT_TRUE (text.contains ("Exit codes")) << label;
+        }
+        const auto run = runProgram (box, { "--version" }, noDisplay);
+        EXPECT_EQ (run.exitCode, 0);
+        EXPECT_EQ (run.out, juce::StringArray ("Lumetra 1.1.2"));
+        EXPECT_TRUE (run.err.isEmpty());
+    }
+}
+
+TEST (RenderOnlyRun, NamesWithCommasNearTheLengthLimitAndAFifoForInput)
+{
+    Sandbox box;
+    writePngWithAlpha (box.file ("a,b.png"));
+
+    // A doubled comma is a comma of the name.
+    auto run = runProgram (box, { "-r", "a,,b.png,c,,d.png" });
+    EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+    EXPECT_EQ (decodeOutput (box.file ("c,d.png")).width, 96);
+
+    // A name of 250 bytes is legal; its temporary file's name must be too.
+    const auto longName = juce::String::repeatedString ("n", 246) + ".png";
+    run = runProgram (box, { "-r", "a,,b.png," + longName });
+    EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+    EXPECT_EQ (decodeOutput (box.file (longName)).width, 96);
+
+    // A FIFO is refused at once, not waited on for a writer.
+    ASSERT_EQ (::mkfifo (box.file ("fifo.png").getFullPathName().toRawUTF8(), 0600), 0);
+    auto running = startProgram (box, { "-r", "fifo.png,out.png" });
+    run = finishProgram (running, 20);
+    EXPECT_EQ (run.exitCode, 3);
+    ASSERT_EQ (run.err.size(), 1);
+    EXPECT_TRUE (run.err[0].contains ("not a regular file (a FIFO)")) << run.err[0];
+}
+
+// Runs the program under the shell's `prlimit` with the limit given.
+RunResult runLimited (const Sandbox& box, const juce::String& limit, const juce::StringArray& arguments)
+{
+    lumetra::test::ProgramLaunch launch;
+    launch.program = "/usr/bin/prlimit";
+    launch.arguments = { limit, LUMETRA_PROGRAM };
+    launch.arguments.addArray (arguments);
+    launch.removedVariables.add ("LUMETRA_TEST_*");
+    launch.setVariables.set ("HOME", box.root.getFullPathName());
+    launch.setVariables.set ("XDG_CONFIG_HOME", box.root.getChildFile (".config").getFullPathName());
+    launch.workingFolder = box.root;
+    launch.standardOutput = box.file ("limited-out.txt");
+    launch.standardError = box.file ("limited-err.txt");
+    RunningProgram running { lumetra::test::LaunchedProgram (launch), launch.standardOutput, launch.standardError };
+    return finishProgram (running);
+}
+
+TEST (RenderOnlyRun, LimitsOfMemoryAndFileSizeAndAClosedPipeAreToldNotCrashedOn)
+{
+    if (! juce::File ("/usr/bin/prlimit").existsAsFile())
+        GTEST_SKIP() << "prlimit is not installed";
+    Sandbox box;
+
+    // An 8000 x 8000 PNG of 187 KB, all zero: its pixels cannot be had in
+    // 200 MB of address space.
+    {
+        juce::MemoryOutputStream idat;
+        {
+            juce::GZIPCompressorOutputStream zip (idat, 9); // the zlib form
+            juce::HeapBlock<char> row (1 + 3 * 8000, true);
+            for (int y = 0; y < 8000; ++y)
+                zip.write (row, 1 + 3 * 8000);
+        }
+        juce::MemoryOutputStream png;
+        auto chunk = [&png] (const char* type, const void* data, size_t size)
+        {
+            juce::MemoryBlock body (type, 4);
+            body.append (data, size);
+            png.writeIntBigEndian ((int) size);
+            png.write (body.getData(), body.getSize());
+            png.writeIntBigEndian ((int) crc32 (0, static_cast<const unsigned char*> (body.getData()), (unsigned) body.getSize()));
+        };
+        png.write ("\x89PNG\r\n\x1a\n", 8);
+        const unsigned char header[] = { 0, 0, 0x1f, 0x40, 0, 0, 0x1f, 0x40, 8, 2, 0, 0, 0 };
+        chunk ("IHDR", header, sizeof (header));
+        chunk ("IDAT", idat.getData(), idat.getDataSize());
+        chunk ("IEND", nullptr, 0);
+        ASSERT_TRUE (box.file ("zero.png").replaceWithData (png.getData(), png.getDataSize()));
+    }
+    auto run = runLimited (box, "--as=204800000", { "-r", "zero.png,out.png" });
+    EXPECT_EQ (run.exitCode, 3) << run.err.joinIntoString ("|");
+    ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+    EXPECT_TRUE (run.err[0].contains ("too large to render in the memory available (8000 x 8000 pixels)")) << run.err[0];
+
+    // Past the file size limit the write fails with that reason, and no
+    // temporary file stays.
+    writeLargePng (box.file ("in.png"), 300, 200);
+    run = runLimited (box, "--fsize=20000", { "-r", "in.png,big.png" });
+    EXPECT_EQ (run.exitCode, 5);
+    ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+    EXPECT_TRUE (run.err[0].contains ("cannot write " + box.file ("big.png").getFullPathName() + ": the file would pass the file size limit"))
+        << run.err[0];
+    EXPECT_FALSE (box.file ("big.png").exists());
+    EXPECT_TRUE (temporariesOf (box, "big.png").isEmpty());
+
+    // Standard output closed early (`| true`) neither kills the render nor
+    // loses its picture.
+    lumetra::test::ProgramLaunch launch;
+    launch.program = "/bin/sh";
+    launch.arguments = { "-c", "\"$0\" -r in.png,piped.png | true", LUMETRA_PROGRAM };
+    launch.removedVariables.add ("LUMETRA_TEST_*");
+    launch.setVariables.set ("HOME", box.root.getFullPathName());
+    launch.workingFolder = box.root;
+    launch.standardOutput = box.file ("pipe-out.txt");
+    launch.standardError = box.file ("pipe-err.txt");
+    RunningProgram piped { lumetra::test::LaunchedProgram (launch), launch.standardOutput, launch.standardError };
+    run = finishProgram (piped);
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_EQ (decodeOutput (box.file ("piped.png")).width, 300) << run.err.joinIntoString ("|");
 }
 
 TEST (RenderOnlyRun, ExiftoolSeesTheMetadataAndResolutionOfTheJpegInput)

@@ -66,6 +66,11 @@ TEST (CommandLine, RenderOnlyForm)
         // Only the first comma splits; the output may hold commas and the
         // input's text.
         { "-r /a.jpg,/b,c/a.jpg", true, "/a.jpg", "/b,c/a.jpg" },
+        // A doubled comma is a comma of the name it stands in.
+        { "-r /a,,b.jpg,/out.png", true, "/a,b.jpg", "/out.png" },
+        { "-r /a,,,/o,,k.png", true, "/a,", "/o,k.png" },
+        { "-r \"/my a,,b.jpg,/my out.png\"", true, "/my a,b.jpg", "/my out.png" },
+        { "-r /a,,b.jpg", false, "", "" },
         { "-r\t/a.jpg,/b.png", true, "/a.jpg", "/b.png" },
         { "-r /a.jpg", false, "", "" },
         { "-r /a.jpg,", false, "", "" },
