@@ -193,7 +193,10 @@ public:
     Layer* getFirstUserLayer() const;
 
     //==============================================================================
-    // Stored forms
+    // Stored forms. A stored layer whose class no prototype knows is read as
+    // an UnknownLayer (layers/stack/UnknownLayer.h), which keeps its place
+    // and writes its stored set back unchanged; countUnknownLayers says how
+    // many the stack holds.
 
     void writeToPropertySet (SxPropertySet& set, LayerSaveOptions options);
     void readFromPropertySet (const SxPropertySet& set, LayerCallback* callback, LayerSaveOptions options);

@@ -6,6 +6,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerStorage.h"
+#include "layers/stack/UnknownLayer.h"
 
 namespace
 {
@@ -18,6 +19,18 @@ SxPropertySet entrySet (const SxPropertySet& set, const juce::String& key, Layer
         return set.getChildSet (key);
 
     return createPropertySetFromXmlValue (set, key);
+}
+// The layer a stored entry names; a class no prototype knows is kept as an
+// UnknownLayer, so that nothing of the file is lost at the next save. An
+// entry without a class name holds nothing to keep: none.
+std::unique_ptr<Layer> createStoredLayer (const SxPropertySet& set, const juce::String& key)
+{
+    const auto* className = findStoredValue (set, key);
+    if (className == nullptr)
+        return {};
+    if (auto layer = createLayerByClassName (*className))
+        return layer;
+    return std::make_unique<UnknownLayer> (*className);
 }
 } // namespace
 
@@ -101,7 +114,7 @@ void LayerManager::readFromPropertySet (const SxPropertySet& set, LayerCallback*
 
     for (int i = 1; i <= count; ++i)
     {
-        auto layer = createLayerByClassName (set.getValue (numbered ("ClassName", i)));
+        auto layer = createStoredLayer (set, numbered ("ClassName", i));
 
         if (layer == nullptr)
             continue;
@@ -169,7 +182,7 @@ bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback*
 
     for (int i = 0; i < count; ++i)
     {
-        auto layer = createLayerByClassName (set.getValue (numbered ("ClassName", i)));
+        auto layer = createStoredLayer (set, numbered ("ClassName", i));
 
         if (layer == nullptr)
             continue;

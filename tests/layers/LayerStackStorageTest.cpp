@@ -1,4 +1,6 @@
 #include "tests/layers/LayerTestSupport.h"
+#include "layers/stack/LayerStorage.h"
+#include "layers/stack/UnknownLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -134,19 +136,50 @@ TEST (LayerStackStorage, ReaderGivenTheOtherFormFindsNoDictionaries)
     }
 }
 
-TEST (LayerStackStorage, UnknownClassNameIsSkipped)
+// A class no prototype knows (a newer program's layer, or a name damaged in
+// its letter case) keeps its place as a stand-in that shows the picture
+// below, and the next save writes its entry back as it was read.
+TEST (LayerStackStorage, AnUnknownClassIsKeptAndWrittenBackUnchanged)
 {
     ThreeLayers source;
-    SxPropertySet set;
-    source.manager.writeToPropertySet (set, LayerSaveOptions::text());
-    set.setValue ("ClassName2", "Tapeeffect"); // letter case matters
+    for (auto options : { LayerSaveOptions::text(), LayerSaveOptions::memory() })
+    {
+        SxPropertySet set;
+        source.manager.writeToPropertySet (set, options);
+        set.setValue ("ClassName2", "Tapeeffect"); // letter case matters
 
-    Stack target ({});
-    target.manager.readFromPropertySet (set, &target.callback, LayerSaveOptions::text());
-    ASSERT_EQ (target.manager.getNumLayers(), 3);
-    EXPECT_EQ (stubAt (target.manager, 1)->value, 10);
-    EXPECT_EQ (stubAt (target.manager, 2)->value, 30);
-    EXPECT_EQ (stubAt (target.manager, 2)->getClassName(), "RipTextLayer");
+        Stack target ({});
+        target.manager.readFromPropertySet (set, &target.callback, options);
+        ASSERT_EQ (target.manager.getNumLayers(), 4);
+        EXPECT_EQ (stubAt (target.manager, 1)->value, 10);
+        EXPECT_EQ (stubAt (target.manager, 3)->value, 30);
+        EXPECT_EQ (stubAt (target.manager, 3)->getClassName(), "RipTextLayer");
+        auto* unknown = dynamic_cast<UnknownLayer*> (target.manager.getLayer (2));
+        ASSERT_NE (unknown, nullptr);
+        EXPECT_EQ (unknown->getClassName(), "Tapeeffect");
+        EXPECT_EQ (unknown->getDisplayName(), "Layer 2");
+        juce::StringArray names;
+        EXPECT_EQ (countUnknownLayers (target.manager, &names), 1);
+        EXPECT_EQ (names, juce::StringArray { "Tapeeffect" });
+
+        SxPropertySet again;
+        target.manager.writeToPropertySet (again, options);
+        EXPECT_EQ (again.getValue ("ClassName2"), "Tapeeffect");
+        if (options.inMemory)
+            EXPECT_TRUE (haveSameContent (again.getChildSet ("EffectDictionary2"), set.getChildSet ("EffectDictionary2")));
+        else
+            EXPECT_EQ (again.getValue ("EffectDictionary2"), set.getValue ("EffectDictionary2"));
+
+        // It passes the picture below through.
+        auto below = sxMakeRef<SxImageRgbaBytes> (4, 3);
+        below->fill (SxPixel::makeWord (255, 9, 8, 7));
+        LayerRenderParams params;
+        params.imageSoFar = below.get();
+        params.bounds = SxFloatRect (0, 0, 3, 2);
+        auto* out = unknown->renderIfNeeded (params);
+        ASSERT_NE (out, nullptr);
+        EXPECT_EQ (out->data[5].toWord(), below->data[5].toWord());
+    }
 }
 
 TEST (LayerStackStorage, SelectionAfterARebuild)
@@ -363,9 +396,10 @@ TEST (LayerStackStorage, PresetEntriesWithoutDictionaryOrWithNoLayers)
     Stack target (layersOf ("P"));
     target.stubs[0]->setSelected (true);
     EXPECT_TRUE (target.manager.addLayersFromPreset (preset, &target.callback));
-    ASSERT_EQ (target.manager.getNumLayers(), 3);
+    ASSERT_EQ (target.manager.getNumLayers(), 4); // the unknown class kept in its place
     EXPECT_EQ (stubAt (target.manager, 2)->getClassName(), "RipObjectLayer");
     EXPECT_EQ (stubAt (target.manager, 2)->loads, 0); // as constructed
+    EXPECT_EQ (target.manager.getLayer (3)->getClassName(), "NoSuchLayer");
     EXPECT_FALSE (target.stubs[0]->isSelected());
 
     SxPropertySet empty;
@@ -373,8 +407,8 @@ TEST (LayerStackStorage, PresetEntriesWithoutDictionaryOrWithNoLayers)
     target.callback.renderRequests = 0;
     target.manager.selectLayer (nullptr, true);
     EXPECT_TRUE (target.manager.addLayersFromPreset (empty, &target.callback));
-    EXPECT_EQ (target.manager.getNumLayers(), 3);
-    EXPECT_TRUE (target.manager.getLayer (2)->isSelected());
+    EXPECT_EQ (target.manager.getNumLayers(), 4);
+    EXPECT_TRUE (target.manager.getLayer (3)->isSelected());
     EXPECT_EQ (target.callback.renderRequests, 1);
 }
 
