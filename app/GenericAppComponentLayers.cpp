@@ -288,8 +288,19 @@ void GenericAppComponentLayers::startNewProject()
 
 void GenericAppComponentLayers::reportFailure (const juce::File& file, lumetra::app::DocumentFileStatus status)
 {
+    reportFailure (file, status, {});
+}
+
+void GenericAppComponentLayers::reportFailure (const juce::File& file, lumetra::app::DocumentFileStatus status,
+                                               const juce::String& reason)
+{
     const bool writing = status == lumetra::app::DocumentFileStatus::cannotWrite;
-    showAlert (writing ? "Project Not Saved" : "Project Not Opened", lumetra::app::failureMessage (status, file));
+    showAlert (writing ? "Project Not Saved" : "Project Not Opened", lumetra::app::failureMessage (status, file, reason));
+}
+
+void GenericAppComponentLayers::reportNotice (const juce::String& title, const juce::String& message)
+{
+    showAlert (title, message);
 }
 
 void GenericAppComponentLayers::saveSettings()

@@ -77,6 +77,8 @@ public:
     void openPhoto (const juce::File& file) override;
     void startNewProject() override;
     void reportFailure (const juce::File& file, lumetra::app::DocumentFileStatus status) override;
+    void reportFailure (const juce::File& file, lumetra::app::DocumentFileStatus status, const juce::String& reason) override;
+    void reportNotice (const juce::String& title, const juce::String& message) override;
     void saveSettings() override;
 
     // Undo: every change a layer reports is a whole-stack snapshot; the

@@ -2,29 +2,51 @@
 
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
+#include "layers/stack/LayerRegistry.h"
 
 #include <charconv>
 #include <cmath>
 
 namespace lumetra::app
 {
-juce::String failureMessage (DocumentFileStatus status, const juce::File& file)
+juce::String failureMessage (DocumentFileStatus status, const juce::File& file, const juce::String& reason)
 {
     const auto name = "\"" + file.getFileName() + "\"";
+    const auto why = reason.isNotEmpty() ? " (" + reason + ")" : juce::String();
 
     switch (status)
     {
         case DocumentFileStatus::ok:          return {};
-        case DocumentFileStatus::cannotOpen:  return name + " could not be opened.";
-        case DocumentFileStatus::damaged:     return name + " is damaged and could not be read. Nothing was changed.";
+        case DocumentFileStatus::cannotOpen:  return name + " could not be opened" + why + ".";
+        case DocumentFileStatus::damaged:     return name + " is damaged and could not be read" + why + ". Nothing was changed.";
         case DocumentFileStatus::notAPreset:  return name + " is not a layer preset. Nothing was changed.";
         case DocumentFileStatus::noPhoto:     return name + " holds no photo. Nothing was changed.";
         case DocumentFileStatus::tooLargeToRender:
-            return name + " is too large to render in the memory this computer has free. Nothing was changed.";
-        case DocumentFileStatus::cannotWrite: return name + " could not be saved.";
+            return name + " is too large to render in the memory this computer has free" + why + ". Nothing was changed.";
+        case DocumentFileStatus::cannotWrite: return name + " could not be saved" + why + ".";
     }
 
     return {};
+}
+
+juce::StringArray unknownLayerClasses (const SxPropertySet& set, int firstIndex)
+{
+    juce::StringArray names;
+    const int count = juce::jlimit (0, maxStoredLayers, set.getIntValue ("LayerCount", 0));
+    for (int i = firstIndex; i < firstIndex + count; ++i)
+        if (const auto* name = findStoredValue (set, "ClassName" + juce::String (i)); name != nullptr && ! isLayerClassRegistered (*name))
+            names.addIfNotAlreadyThere (*name);
+    return names;
+}
+
+juce::String unknownLayersNotice (const juce::File& file, int count, const juce::StringArray& classNames)
+{
+    if (count <= 0)
+        return {};
+    return "\"" + file.getFileName() + "\" has " + (count == 1 ? juce::String ("a layer") : juce::String (count) + " layers")
+           + " of a kind this version cannot show (" + classNames.joinIntoString (", ") + "). "
+           + (count == 1 ? "It is kept as it was" : "They are kept as they were")
+           + " and saved back with the document, but " + (count == 1 ? "shows" : "show") + " nothing.";
 }
 
 namespace
@@ -48,39 +70,99 @@ int storedCount (const SxPropertySet& set, const juce::String& key, int pairs)
 
 // A stored layer's settings: present and whole XML. A text cut short would
 // load as an empty set, that is as a default layer in place of the stored one.
-bool holdsWholeXml (const SxPropertySet& set, const juce::String& key)
+std::unique_ptr<juce::XmlElement> wholeXml (const SxPropertySet& set, const juce::String& key)
 {
-    return set.containsKey (key) && parseXmlSafely (set.getValue (key)) != nullptr;
+    const auto* text = findStoredValue (set, key);
+    return text != nullptr ? parseXmlSafely (*text) : nullptr;
+}
+
+// The counts a layer's settings hold against the limits: its paths
+// ("totalMaskCount") and the points of each path, told from the length of
+// its text (8 bytes a point, 4 characters of text for 3 bytes) without
+// decoding it.
+bool withinStoredLimits (const juce::XmlElement& settings, int layer, juce::String* reason)
+{
+    const auto* dict = settings.getFirstChildElement();
+    if (dict == nullptr)
+        return true;
+
+    for (auto* key = dict->getFirstChildElement(); key != nullptr; key = key->getNextElement())
+    {
+        auto* value = key->getNextElement();
+        if (value == nullptr)
+            break;
+        const auto name = key->getAllSubText();
+
+        if (name == "totalMaskCount")
+        {
+            const auto paths = value->getAllSubText().trim().getLargeIntValue();
+            if (paths > maxStoredPathsPerLayer)
+            {
+                if (reason != nullptr)
+                    *reason = "layer " + juce::String (layer) + " has " + juce::String (paths) + " paths; at most "
+                              + juce::String (maxStoredPathsPerLayer) + " are read";
+                return false;
+            }
+        }
+        else if (name.startsWith ("pointMask"))
+        {
+            const auto points = (juce::int64) value->getAllSubText().length() * 3 / 4 / 8;
+            if (points > maxStoredPointsPerPath)
+            {
+                if (reason != nullptr)
+                    *reason = "a path of layer " + juce::String (layer) + " has about " + juce::String (points)
+                              + " points; at most " + juce::String (maxStoredPointsPerPath) + " are read";
+                return false;
+            }
+        }
+        key = value;
+    }
+    return true;
 }
 } // namespace
 
-bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex)
+bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex, juce::String* reason)
 {
+    auto refuse = [reason] (const juce::String& why)
+    {
+        if (reason != nullptr)
+            *reason = why;
+        return false;
+    };
+
     const int pairs = const_cast<SxPropertySet&> (set).getAllProperties().size();
     const int count = storedCount (set, "LayerCount", pairs);
 
     if (count < 0)
-        return false;
+        return refuse ("its layer count is not the number of layers it holds");
+    if (count > maxStoredLayers)
+        return refuse ("it has " + juce::String (count) + " layers; at most " + juce::String (maxStoredLayers) + " are read");
 
     for (int i = firstIndex; i < firstIndex + count; ++i)
     {
         const juce::String index (i);
+        const int layer = i - firstIndex + 1;
 
-        if (! set.containsKey ("ClassName" + index) || ! holdsWholeXml (set, "EffectDictionary" + index))
+        if (! set.containsKey ("ClassName" + index))
+            return refuse ("layer " + juce::String (layer) + " has no kind");
+
+        const auto settings = wholeXml (set, "EffectDictionary" + index);
+        if (settings == nullptr)
+            return refuse ("the settings of layer " + juce::String (layer) + " are missing or cut short");
+        if (! withinStoredLimits (*settings, layer, reason))
             return false;
 
         const int subLayers = storedCount (set, "SubLayerCount" + index, pairs);
 
         if (subLayers < 0)
-            return false;
+            return refuse ("the sub-layer count of layer " + juce::String (layer) + " is not a count");
 
         for (int j = 0; j < subLayers; ++j)
         {
             const auto suffix = index + "Sub" + juce::String (j);
 
-            if (! set.containsKey ("SubLayerClassName" + suffix)
-                || ! holdsWholeXml (set, "SubLayerEffectDictionary" + suffix))
-                return false;
+            if (! set.containsKey ("SubLayerClassName" + suffix) || wholeXml (set, "SubLayerEffectDictionary" + suffix) == nullptr)
+                return refuse ("a sub-layer of layer " + juce::String (layer) + " is missing or cut short");
         }
     }
 

@@ -19,8 +19,16 @@ enum class DocumentFileStatus
     cannotWrite  // the file could not be written; the previous file is intact
 };
 
-// A sentence for the user; empty for ok.
-juce::String failureMessage (DocumentFileStatus status, const juce::File& file);
+// A sentence for the user; empty for ok. With a reason (what the reader
+// found: "layer 3 has no settings", "not a regular file (a FIFO)", the
+// memory figures ...) the sentence says it.
+juce::String failureMessage (DocumentFileStatus status, const juce::File& file, const juce::String& reason = {});
+
+// Limits on what a stored document may hold, far beyond any real one; a
+// file past them is refused with the limit in the reason.
+inline constexpr int maxStoredLayers = 4096;
+inline constexpr int maxStoredPathsPerLayer = 1 << 20;
+inline constexpr juce::int64 maxStoredPointsPerPath = juce::int64 (1) << 24;
 
 // Whether the stack set's counts match the entries that are really there:
 // "LayerCount" and each counted layer's "SubLayerCount<i>" (when present)
@@ -30,7 +38,17 @@ juce::String failureMessage (DocumentFileStatus status, const juce::File& file);
 // sub-layer, each with its settings ("EffectDictionary<i>",
 // "SubLayerEffectDictionary<i>Sub<j>") as whole XML. A file failing this is
 // refused whole: no layer of it is replaced by a default one.
-bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex);
+// Also refused: more layers, paths in a layer or points in a path than the
+// limits above. `reason`, when given, receives why a set was refused.
+bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex, juce::String* reason = nullptr);
+
+// The stored class names of the set's layers that no registered prototype
+// knows (each once); their layers are kept as stand-ins.
+juce::StringArray unknownLayerClasses (const SxPropertySet& set, int firstIndex);
+
+// The sentence that tells the user how many layers of `file` are kept but
+// cannot be shown; empty for none.
+juce::String unknownLayersNotice (const juce::File& file, int count, const juce::StringArray& classNames);
 
 // A decimal number from a file's text without the framework's parser (whose
 // exponent arithmetic overflows on long exponents): leading white space and

@@ -3,6 +3,7 @@
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/StoredFileBytes.h"
 #include "core/support/SxAppServices.h"
+#include "core/support/SxRenderMemory.h"
 #include "core/properties/SxAtomicFile.h"
 #include "core/files/SxImageFile.h"
 #include "core/files/SxImageFormats.h"
@@ -173,11 +174,13 @@ DocumentFileStatus writePresetFile (const juce::File& folder, const juce::String
 DocumentFileStatus readPresetFile (const juce::File& file, PresetContents& contents)
 {
     juce::MemoryBlock bytes;
-    const auto status = loadStoredFile (file, bytes);
+    juce::String reason;
+    const auto status = loadStoredFile (file, bytes, &reason);
 
     if (status != DocumentFileStatus::ok)
     {
         contents = {};
+        contents.problem = reason;
         return status;
     }
 
@@ -198,14 +201,20 @@ DocumentFileStatus readPresetData (const void* data, size_t size, PresetKind kin
         size_t offset = 0, length = 0;
 
         if (! readThumbnailPlace (bytes, size, offset, length) || ! readStreamForm (bytes + ver3HeaderSize, offset - ver3HeaderSize, set))
+        {
+            contents.problem = "its settings or its thumbnail lie outside the file";
             return DocumentFileStatus::damaged;
+        }
 
         form = PresetForm::ver3;
     }
     else if (hasTag (bytes, size, "VER2"))
     {
         if (! readStreamForm (bytes + 4, size - 4, set))
+        {
+            contents.problem = "its settings end before the count they announce";
             return DocumentFileStatus::damaged;
+        }
 
         form = PresetForm::ver2;
     }
@@ -215,17 +224,29 @@ DocumentFileStatus readPresetData (const void* data, size_t size, PresetKind kin
             return DocumentFileStatus::notAPreset;
 
         if (! readXmlForm (bytes, size, set))
+        {
+            contents.problem = "its settings are not whole XML";
             return DocumentFileStatus::damaged;
+        }
 
         form = PresetForm::xml;
     }
 
-    if (! hasConsistentLayerCount (set, kind == PresetKind::layer ? 0 : 1))
+    const int firstIndex = kind == PresetKind::layer ? 0 : 1;
+    if (! hasConsistentLayerCount (set, firstIndex, &contents.problem))
         return DocumentFileStatus::damaged;
 
     contents.form = form;
+    contents.unknownLayerClasses = unknownLayerClasses (set, firstIndex);
     contents.set = std::move (set);
     return DocumentFileStatus::ok;
+}
+
+juce::String presetMemoryProblem (const PresetContents& contents, const LayerManager& stack, int width, int height)
+{
+    const int stored = juce::jmax (0, contents.set.getIntValue ("LayerCount", 0));
+    const int kept = contents.kind == PresetKind::layer ? juce::jmax (0, stack.getNumLayers() - 1) : 0;
+    return documentMemoryProblem (width, height, kept + stored);
 }
 
 PresetApplyResult applyPresetToStack (const PresetContents& contents, LayerManager& stack, LayerCallback* callback)

@@ -117,6 +117,13 @@ struct PresetContents
     PresetKind kind = PresetKind::effect;
     PresetForm form = PresetForm::ver3;
     SxPropertySet set;
+
+    // After a failure: what the reader found (the rest is empty).
+    juce::String problem;
+
+    // After a read: the stored layer classes no prototype knows (their
+    // layers are kept as stand-ins; the user is told).
+    juce::StringArray unknownLayerClasses;
 };
 
 // Reads a preset of the file's kind (presetKindForFile). On any failure the
@@ -125,6 +132,12 @@ DocumentFileStatus readPresetFile (const juce::File& file, PresetContents& conte
 
 // The same from bytes, of the given kind.
 DocumentFileStatus readPresetData (const void* data, size_t size, PresetKind kind, PresetContents& contents);
+
+// Empty when the document of width x height, with the layers it would have
+// once the preset is applied (an effect preset's in place of the stack's,
+// a layer preset's on top), fits in the memory available now; otherwise why
+// not, with the figures. Asked before the preset is applied.
+juce::String presetMemoryProblem (const PresetContents& contents, const LayerManager& stack, int width, int height);
 
 enum class PresetApplyResult
 {

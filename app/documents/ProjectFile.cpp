@@ -49,18 +49,41 @@ DocumentFileStatus takePicture (SxPropertySet& set, const juce::String& prefix, 
     return DocumentFileStatus::ok;
 }
 
+// Whether the document, its photo of the size its header gives and its
+// layers, could be rendered in the memory free now: checked before the
+// photo's pixels are unpacked.
+DocumentFileStatus checkMemory (const SxPropertySet& set, const juce::String& prefix, ProjectContents& contents)
+{
+    const auto* packed = findStoredValue (set, prefix + "_data");
+    int width = 0, height = 0;
+    if (packed == nullptr || ! sxReadPackedImageSize (*packed, width, height))
+        return DocumentFileStatus::ok; // missing or damaged: the unpacking says so
+
+    const int layers = juce::jmax (0, set.getIntValue ("LayerCount", 0));
+    contents.problem = documentMemoryProblem (width, height, layers);
+    return contents.problem.isEmpty() ? DocumentFileStatus::ok : DocumentFileStatus::tooLargeToRender;
+}
+
 DocumentFileStatus readCurrentForm (const char* data, size_t size, ProjectContents& contents)
 {
     if (! readStreamForm (data + 4, size - 4, contents.set))
+    {
+        contents.problem = "its settings end before the count they announce";
+        return DocumentFileStatus::damaged;
+    }
+
+    if (! hasConsistentLayerCount (contents.set, 1, &contents.problem))
         return DocumentFileStatus::damaged;
 
-    if (! hasConsistentLayerCount (contents.set, 1))
-        return DocumentFileStatus::damaged;
+    if (const auto status = checkMemory (contents.set, originalKey, contents); status != DocumentFileStatus::ok)
+        return status;
 
     auto status = takePicture (contents.set, originalKey, true, contents.originalImage);
 
     if (status == DocumentFileStatus::ok)
         status = takePicture (contents.set, backgroundKey, false, contents.backgroundImage);
+    if (status == DocumentFileStatus::damaged && contents.problem.isEmpty())
+        contents.problem = "its photo is damaged";
 
     contents.resolutionX = readResolution (contents.set, "doc_WidthDPI");
     contents.resolutionY = readResolution (contents.set, "doc_HeightDPI");
@@ -80,9 +103,12 @@ DocumentFileStatus readOldForm (const char* data, size_t size, ProjectContents& 
     auto* end = static_cast<const char*> (std::memchr (text, 0, size - 4));
 
     if (end == nullptr || ! readXmlForm (text, (size_t) (end - text), contents.set))
+    {
+        contents.problem = "its settings are not whole XML";
         return DocumentFileStatus::damaged;
+    }
 
-    if (! hasConsistentLayerCount (contents.set, 1))
+    if (! hasConsistentLayerCount (contents.set, 1, &contents.problem))
         return DocumentFileStatus::damaged;
 
     const auto blockStart = (size_t) (end + 1 - data);
@@ -90,7 +116,10 @@ DocumentFileStatus readOldForm (const char* data, size_t size, ProjectContents& 
     contents.originalImage = SxImageRgbaBytes::createFromStream (block);
 
     if (contents.originalImage == nullptr || contents.originalImage->isNull())
+    {
+        contents.problem = "its photo is damaged";
         return DocumentFileStatus::damaged;
+    }
 
     return DocumentFileStatus::ok;
 }
@@ -152,11 +181,13 @@ DocumentFileStatus writeProjectFile (const juce::File& file, LayerManager& stack
 DocumentFileStatus readProjectFile (const juce::File& file, ProjectContents& contents)
 {
     juce::MemoryBlock bytes;
-    const auto status = loadStoredFile (file, bytes);
+    juce::String reason;
+    const auto status = loadStoredFile (file, bytes, &reason);
 
     if (status != DocumentFileStatus::ok)
     {
         contents = {};
+        contents.problem = reason;
         return status;
     }
 
@@ -173,11 +204,26 @@ DocumentFileStatus readProjectData (const void* data, size_t size, ProjectConten
 
     // A document its full-size render could not finish in the memory free
     // now is refused whole, not opened to fail at the save.
-    if (status == DocumentFileStatus::ok && read.originalImage != nullptr
-        && renderMemoryProblem (read.originalImage->width, read.originalImage->height).isNotEmpty())
-        status = DocumentFileStatus::tooLargeToRender;
+    if (status == DocumentFileStatus::ok && read.originalImage != nullptr)
+    {
+        const int layers = juce::jmax (0, read.set.getIntValue ("LayerCount", 0));
+        read.problem = documentMemoryProblem (read.originalImage->width, read.originalImage->height, layers);
+        if (read.problem.isNotEmpty())
+            status = DocumentFileStatus::tooLargeToRender;
+    }
 
-    contents = status == DocumentFileStatus::ok ? std::move (read) : ProjectContents();
+    if (status == DocumentFileStatus::ok)
+    {
+        contents = std::move (read);
+        contents.problem = {};
+        contents.unknownLayerClasses = unknownLayerClasses (contents.set, 1);
+    }
+    else
+    {
+        const auto problem = read.problem;
+        contents = ProjectContents();
+        contents.problem = problem;
+    }
     return status;
 }
 

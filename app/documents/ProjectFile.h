@@ -74,10 +74,21 @@ struct ProjectContents
     double resolutionX = defaultProjectResolution;
     double resolutionY = defaultProjectResolution;
     bool oldForm = false;
+
+    // After a failure: what the reader found, for failureMessage (the rest
+    // of the contents is empty).
+    juce::String problem;
+
+    // After a read: the stored layer classes no prototype knows (their
+    // layers are kept as stand-ins; the user is told).
+    juce::StringArray unknownLayerClasses;
 };
 
 // Reads a whole project. ok only with a consistent stack set and a decoded
-// original photo; on any failure the contents are left empty.
+// original photo; on any failure the contents are left empty but for the
+// problem. A document that could not be rendered in the memory free now
+// (its photo, as its header gives it, and its layers) is refused before the
+// photo is unpacked.
 DocumentFileStatus readProjectFile (const juce::File& file, ProjectContents& contents);
 DocumentFileStatus readProjectData (const void* data, size_t size, ProjectContents& contents);
 

@@ -87,13 +87,23 @@ bool ProjectSession::openProject (const juce::File& file)
 
     if (status != DocumentFileStatus::ok)
     {
-        host.reportFailure (file, status);
+        host.reportFailure (file, status, contents.problem);
         return false;
     }
 
     settings.setValue (imagePathKey, file.getFullPathName());
     host.saveSettings();
+    // The layers of classes this version does not know, kept as stand-ins.
+    const auto unknown = contents.unknownLayerClasses;
+    int unknownCount = 0;
+    const int layers = juce::jlimit (0, maxStoredLayers, contents.set.getIntValue ("LayerCount", 0));
+    for (int i = 1; i <= layers && ! unknown.isEmpty(); ++i)
+        if (unknown.contains (contents.set.getValue ("ClassName" + juce::String (i))))
+            ++unknownCount;
+
     host.showProject (contents, file);
+    if (unknownCount > 0)
+        host.reportNotice ("Layer Not Shown", unknownLayersNotice (file, unknownCount, unknown));
     return true;
 }
 

@@ -42,6 +42,20 @@ public:
     // Tells the user that a file could not be read or written.
     virtual void reportFailure (const juce::File& file, DocumentFileStatus status) = 0;
 
+    // The same with what the reader found (failureMessage's reason).
+    virtual void reportFailure (const juce::File& file, DocumentFileStatus status, const juce::String& reason)
+    {
+        juce::ignoreUnused (reason);
+        reportFailure (file, status);
+    }
+
+    // Tells the user something about a project that opened (its layers of
+    // a kind this version cannot show).
+    virtual void reportNotice (const juce::String& title, const juce::String& message)
+    {
+        juce::ignoreUnused (title, message);
+    }
+
     // The settings changed and should reach the disk.
     virtual void saveSettings() {}
 };

@@ -2,34 +2,45 @@
 
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
+#include "core/support/SxFileReading.h"
 
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace lumetra::app
 {
-DocumentFileStatus loadStoredFile (const juce::File& file, juce::MemoryBlock& bytes)
+DocumentFileStatus loadStoredFile (const juce::File& file, juce::MemoryBlock& bytes, juce::String* reason)
 {
-    if (! file.existsAsFile())
+    // Only a regular file, opened without waiting (a FIFO would block for
+    // ever), and never one larger than its 32-bit offsets can address.
+    SxRegularFileReader reader (file, std::numeric_limits<juce::int32>::max());
+    if (! reader.isOpen())
+    {
+        if (reason != nullptr)
+            *reason = reader.getError();
+        return reader.getError().startsWith ("the file is too large") ? DocumentFileStatus::damaged
+                                                                        : DocumentFileStatus::cannotOpen;
+    }
+
+    try
+    {
+        bytes.setSize ((size_t) reader.getSize());
+    }
+    catch (const std::bad_alloc&)
+    {
+        if (reason != nullptr)
+            *reason = "not enough memory for its " + juce::String (reader.getSize()) + " bytes";
         return DocumentFileStatus::cannotOpen;
+    }
 
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
+    if (reader.getSize() > 0 && ! reader.read (bytes.getData(), bytes.getSize()))
+    {
+        if (reason != nullptr)
+            *reason = reader.getError();
+        bytes.reset();
         return DocumentFileStatus::cannotOpen;
-
-    const auto total = in.getTotalLength();
-
-    if (total < 0)
-        return DocumentFileStatus::cannotOpen;
-
-    if (total > std::numeric_limits<juce::int32>::max())
-        return DocumentFileStatus::damaged;
-
-    bytes.setSize ((size_t) total);
-
-    if (total > 0 && in.read (bytes.getData(), (int) total) != (int) total)
-        return DocumentFileStatus::cannotOpen;
+    }
 
     return DocumentFileStatus::ok;
 }

@@ -14,8 +14,10 @@ class SxPropertySet;
 namespace lumetra::app
 {
 // The whole file. Files larger than their 32-bit offsets can address are
-// damaged; missing or unreadable files cannot be opened.
-DocumentFileStatus loadStoredFile (const juce::File& file, juce::MemoryBlock& bytes);
+// damaged; missing or unreadable files, and anything but a regular file (a
+// FIFO is never waited for), cannot be opened. `reason`, when given, says
+// why.
+DocumentFileStatus loadStoredFile (const juce::File& file, juce::MemoryBlock& bytes, juce::String* reason = nullptr);
 
 // Whether the data starts with the four characters of `tag`.
 bool hasTag (const char* data, size_t size, const char (&tag)[5]);

@@ -3,6 +3,10 @@
 
 #include "app/window/PresetBrowserWiring.h"
 
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/UnknownLayer.h"
+#include "core/images/SxImageRgbaBytes.h"
+
 #include "app/documents/PresetFile.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
@@ -57,19 +61,34 @@ bool PresetBrowserWiring::loadChosenPreset()
 
     lumetra::app::PresetContents contents;
     const auto status = lumetra::app::readPresetFile (chosenPresetFile, contents);
+    const auto presetName = "The preset \"" + chosenPresetFile.getFileNameWithoutExtension() + "\"";
     if (status != lumetra::app::DocumentFileStatus::ok)
     {
         owner.hideActivityIndicator();
-        owner.showAlert ("Preset Not Loaded", "The preset \"" + chosenPresetFile.getFileNameWithoutExtension()
-                                                 + "\" could not be read.");
+        owner.showAlert ("Preset Not Loaded", presetName + " could not be read"
+                                                  + (contents.problem.isNotEmpty() ? " (" + contents.problem + ")." : juce::String (".")));
         return false;
     }
+
+    // The layers it would give the document must fit in the memory free,
+    // with the document's photo at full size.
+    if (auto* photo = owner.getLayerCallback().getOriginalImage())
+        if (const auto problem = lumetra::app::presetMemoryProblem (contents, *stack, photo->width, photo->height);
+            problem.isNotEmpty())
+        {
+            owner.hideActivityIndicator();
+            owner.showAlert ("Preset Not Loaded", presetName + " was not applied: " + problem + ".");
+            return false;
+        }
 
     // The stack is rebuilt: no controls may outlive their layer.
     owner.dropLayerControls();
     const auto result = lumetra::app::applyPresetToStack (contents, *stack, &owner.getLayerCallback());
     if (result == lumetra::app::PresetApplyResult::tooManyLayers)
         owner.showAlert ("Preset Not Loaded", "The preset's layers would pass the document's layer limit.");
+    else if (result == lumetra::app::PresetApplyResult::applied && ! contents.unknownLayerClasses.isEmpty())
+        owner.showAlert ("Layer Not Shown", lumetra::app::unknownLayersNotice (chosenPresetFile, countUnknownLayers (*stack),
+                                                                               contents.unknownLayerClasses));
     stack->invalidateAll();
 
     owner.layerRowsChanged();

@@ -674,6 +674,23 @@ SxRef<SxImageRgbaBytes> sxCreateImageFromPackedText (const juce::String& text)
     return inflateColourPayload (inflater, compressed.getSize(), false, true);
 }
 
+bool sxReadPackedImageSize (const juce::String& text, int& width, int& height)
+{
+    juce::MemoryBlock compressed;
+
+    if (text.isEmpty() || ! sxDecodeBase64Text (text, compressed))
+        return false;
+
+    Inflater inflater (compressed.getData(), compressed.getSize());
+    PayloadHeader header;
+    if (! readPayloadHeader (inflater, compressed.getSize(), 4, header))
+        return false;
+
+    width = header.width;
+    height = header.height;
+    return true;
+}
+
 SxRef<SxImageAlphaByte> sxCreateAlphaImageFromPropertySet (const juce::PropertySet& set, const juce::String& prefix,
                                                            bool raw)
 {

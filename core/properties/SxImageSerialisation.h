@@ -80,6 +80,11 @@ SxRef<SxImageAlphaByte> sxCreateAlphaImageFromPropertySet (const juce::PropertyS
 
 // The same from the text of a "_data" key of the packed form.
 SxRef<SxImageRgbaBytes> sxCreateImageFromPackedText (const juce::String& text);
+
+// The width and height of a colour picture in that text, read from the
+// start of its stream without unpacking the pixels. False when the text or
+// the header is damaged, or the size cannot be the size of the data.
+bool sxReadPackedImageSize (const juce::String& text, int& width, int& height);
 SxRef<SxImageAlphaByte> sxCreateAlphaImageFromPackedText (const juce::String& text);
 
 //==============================================================================
