@@ -26,7 +26,7 @@ void savePointListToPropertySet (const SxPointList& list, juce::PropertySet& set
         }
     }
 
-    set.setValue (key, block.toBase64Encoding());
+    setPropertyString (set, key, block.toBase64Encoding()); // through the set's key index
 }
 
 namespace

@@ -122,6 +122,18 @@ SxPropertySet::~SxPropertySet()
 }
 
 //==============================================================================
+namespace
+{
+// FNV-1a over the key's UTF-8 bytes.
+size_t hashOfKey (const char* text) noexcept
+{
+    uint64_t h = 14695981039346656037ull;
+    for (auto* p = reinterpret_cast<const unsigned char*> (text); *p != 0; ++p)
+        h = (h ^ *p) * 1099511628211ull;
+    return (size_t) (h ^ (h >> 29));
+}
+} // namespace
+
 int SxPropertySet::indexOfKey (juce::StringRef key) const noexcept
 {
     const juce::ScopedLock lock (getLock());
@@ -130,32 +142,46 @@ int SxPropertySet::indexOfKey (juce::StringRef key) const noexcept
     if (keys.size() < indexedFrom)
         return keys.indexOf (key, false);
 
-    for (int attempt = 0; attempt < 2; ++attempt)
+    if (keyIndex == nullptr || keyIndex->count != keys.size() || keyIndex->storage != keys.begin())
     {
-        if (keyIndex == nullptr || keyIndex->count != keys.size() || keyIndex->storage != keys.begin())
+        // The first of equal keys is the one the framework finds.
+        auto fresh = std::make_unique<KeyIndex>();
+        size_t capacity = 64;
+        while (capacity < (size_t) keys.size() * 2)
+            capacity *= 2;
+        fresh->slots.assign (capacity, -1);
+        fresh->mask = capacity - 1;
+        for (int i = 0; i < keys.size(); ++i)
         {
-            // The first of equal keys is the one the framework finds.
-            auto fresh = std::make_unique<KeyIndex>();
-            fresh->positions.reserve ((size_t) keys.size());
-            for (int i = 0; i < keys.size(); ++i)
-                fresh->positions.emplace (keys[i], i);
-            fresh->count = keys.size();
-            fresh->storage = keys.begin();
-            keyIndex = std::move (fresh);
+            const char* text = keys.getReference (i).toRawUTF8();
+            for (size_t slot = hashOfKey (text) & fresh->mask;; slot = (slot + 1) & fresh->mask)
+            {
+                const int at = fresh->slots[slot];
+                if (at < 0)
+                {
+                    fresh->slots[slot] = i;
+                    break;
+                }
+                if (std::strcmp (keys.getReference (at).toRawUTF8(), text) == 0)
+                    break;
+            }
         }
-
-        auto found = keyIndex->positions.find (juce::String (key));
-        if (found == keyIndex->positions.end())
-            return -1;
-
-        // A key replaced in place behind the index's back: build it again.
-        if (found->second < keys.size() && keys[found->second] == key)
-            return found->second;
-
-        keyIndex.reset();
+        fresh->count = keys.size();
+        fresh->storage = keys.begin();
+        keyIndex = std::move (fresh);
     }
 
-    return keys.indexOf (key, false);
+    // A key renamed in place behind the set's back no longer matches its
+    // slot and is passed over.
+    const char* text = key.text.getAddress();
+    for (size_t slot = hashOfKey (text) & keyIndex->mask;; slot = (slot + 1) & keyIndex->mask)
+    {
+        const int at = keyIndex->slots[slot];
+        if (at < 0)
+            return -1;
+        if (at < keys.size() && std::strcmp (keys.getReference (at).toRawUTF8(), text) == 0)
+            return at;
+    }
 }
 
 void SxPropertySet::propertyChanged()
@@ -240,9 +266,14 @@ void SxPropertySet::setValue (juce::StringRef key, const juce::var& value)
         keys.add (newKey);
         values.add (text);
 
-        if (keyIndex != nullptr && keyIndex->count == keys.size() - 1)
+        // Kept up to date while it has room; grown by a rebuild otherwise.
+        if (keyIndex != nullptr && keyIndex->count == keys.size() - 1 && (size_t) keys.size() * 2 <= keyIndex->slots.size())
         {
-            keyIndex->positions.emplace (newKey, keys.size() - 1);
+            const char* text = keys.getReference (keys.size() - 1).toRawUTF8();
+            size_t slot = hashOfKey (text) & keyIndex->mask;
+            while (keyIndex->slots[slot] >= 0)
+                slot = (slot + 1) & keyIndex->mask;
+            keyIndex->slots[slot] = keys.size() - 1;
             keyIndex->count = keys.size();
             keyIndex->storage = keys.begin();
         }

@@ -6,7 +6,6 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class SxImageRgbaBytes;
@@ -182,7 +181,11 @@ private:
     // under its old name; nothing renames keys in place.
     struct KeyIndex
     {
-        std::unordered_map<juce::String, int> positions;
+        // Open addressing: each slot holds a position in the key list, or -1;
+        // a key's slot is found by the hash of its text and compared with
+        // the key at that position, so a look-up allocates nothing.
+        std::vector<int> slots;
+        size_t mask = 0;
         int count = 0;
         const juce::String* storage = nullptr;
     };

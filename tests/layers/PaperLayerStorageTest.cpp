@@ -1,4 +1,5 @@
 #include "tests/layers/PaperTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include "core/properties/SxPropertySet.h"
 #include "layers/stack/LayerRegistry.h"
@@ -277,6 +278,36 @@ TEST (PaperLayerStorage, CraftedCountsAreBoundedByTheSet)
     EXPECT_LE ((size_t) paper.getShading().lights.size(), stored);
     EXPECT_LE (paper.manualSegments.size(), stored);
     EXPECT_TRUE (paper.manualSegmentData.empty());
+}
+
+// Fifty thousand paths: their numbered keys used to be found by comparing
+// each with the keys before it, minutes for a project of this many; now the
+// set's index finds them, and the layer stores and reads them in linear time.
+TEST (PaperLayerStorage, ALayerOfFiftyThousandPathsIsStoredAndReadInLinearTime)
+{
+    const int count = lumetra::test::underSanitizers ? 5000 : 50000;
+    PaperDocument doc;
+    Ripify paper;
+    paper.setCallback (&doc.main);
+    for (int i = 0; i < count; ++i)
+    {
+        SxPointMask mask;
+        mask.points = { { (float) (i % 100), 1.0f }, { 5.0f, 9.0f }, { 2.0f, (float) (i % 50) } };
+        mask.subtract = i % 3 == 0;
+        paper.pointMasks.push_back (mask);
+    }
+
+    for (auto options : { LayerSaveOptions::memory(), LayerSaveOptions::text() })
+    {
+        SxPropertySet set;
+        paper.saveToPropertySet (set, options);
+        Ripify copy;
+        copy.setCallback (&doc.main);
+        copy.loadFromPropertySet (set, options);
+        ASSERT_EQ (copy.pointMasks.size(), (size_t) count);
+        EXPECT_EQ (copy.pointMasks[(size_t) count - 1].points, paper.pointMasks[(size_t) count - 1].points);
+        EXPECT_EQ (copy.pointMasks[(size_t) count - 1].subtract, paper.pointMasks[(size_t) count - 1].subtract);
+    }
 }
 
 TEST (PaperLayerStorage, PathsAndCreasesFollowTheDocumentSize)

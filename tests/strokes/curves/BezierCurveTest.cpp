@@ -2,6 +2,7 @@
 
 #include "core/properties/SxPropertySet.h"
 #include "tests/strokes/StrokesTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,23 @@ TEST (BezierCurve, StoredFormRoundTripsAndCountsItsKeys)
     EXPECT_EQ (loaded.points, curve.points);
     EXPECT_TRUE (loaded.Closed);
     EXPECT_FALSE (loaded.PositivePath);
+}
+
+// Forty thousand anchors are 240 000 numbered keys: each used to be found
+// by comparing it with the keys before it (minutes); the set's key index
+// finds them at once, both ways.
+TEST (BezierCurve, ALongCurveIsStoredAndLoadedInLinearTime)
+{
+    const int anchors = lumetra::test::underSanitizers ? 4000 : 40000;
+    SxBezierCurve curve;
+    for (int i = 0; i < anchors; ++i)
+        curve.points.push_back (corner ((float) i, (float) (i % 97)));
+
+    SxPropertySet parent;
+    curve.saveToPropertySet (parent, "curve");
+    SxBezierCurve loaded;
+    ASSERT_TRUE (loaded.loadFromPropertySet (parent, "curve"));
+    EXPECT_EQ (loaded.points, curve.points);
 }
 
 TEST (BezierCurve, StoredFormDefaultsAndDamage)
