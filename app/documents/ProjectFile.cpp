@@ -97,7 +97,10 @@ DocumentFileStatus readOldForm (const char* data, size_t size, ProjectContents& 
     // An int32 nobody reads, then the XML text up to its 0 byte, which must
     // lie inside the file.
     if (size < 4)
+    {
+        contents.problem = "it is too short to be a project";
         return DocumentFileStatus::damaged;
+    }
 
     const char* text = data + 4;
     auto* end = static_cast<const char*> (std::memchr (text, 0, size - 4));

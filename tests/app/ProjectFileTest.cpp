@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace lumetra::app;
 using docfiles::int32At;
 using docfiles::streamKeys;
@@ -256,10 +258,112 @@ TEST_F (ProjectFileTest, DamagedProjectsAreRefusedWhole)
         EXPECT_EQ (readProjectData (c.bytes.getData(), c.bytes.getSize(), contents), c.status) << c.what;
         EXPECT_EQ (contents.set.getAllProperties().size(), 0) << c.what;
         EXPECT_FALSE (contents.originalImage) << c.what;
+        // Every damaged project says what is wrong with it.
+        if (c.status == DocumentFileStatus::damaged)
+            EXPECT_TRUE (contents.problem.isNotEmpty()) << c.what;
     }
 
     ProjectContents contents;
     EXPECT_EQ (readProjectFile (temp.getChildFile ("missing.qrp"), contents), DocumentFileStatus::cannotOpen);
+}
+
+TEST_F (ProjectFileTest, TheReasonOfARefusalIsToldWithTheLimitsAndFigures)
+{
+    // A FIFO under a project's name is refused at once.
+    const auto fifo = temp.getChildFile ("waiting.qrp");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ProjectContents contents;
+    EXPECT_EQ (readProjectFile (fifo, contents), DocumentFileStatus::cannotOpen);
+    EXPECT_EQ (contents.problem, "not a regular file (a FIFO)");
+    EXPECT_EQ (failureMessage (DocumentFileStatus::cannotOpen, fifo, contents.problem),
+               "\"waiting.qrp\" could not be opened (not a regular file (a FIFO)).");
+
+    // Counts past what any real document holds are refused with the limit.
+    SxPropertySet many;
+    setPropertyInt (many, "LayerCount", maxStoredLayers + 1);
+    for (int i = 0; i < maxStoredLayers + 2; ++i)
+        setPropertyInt (many, "pad" + juce::String (i), i);
+    juce::String reason;
+    EXPECT_FALSE (hasConsistentLayerCount (many, 1, &reason));
+    EXPECT_EQ (reason, "it has 4097 layers; at most 4096 are read");
+
+    SxPropertySet paths, layer;
+    setPropertyInt (layer, "totalMaskCount", maxStoredPathsPerLayer + 1);
+    setPropertyInt (paths, "LayerCount", 1);
+    setPropertyString (paths, "ClassName1", "Ripify");
+    ASSERT_TRUE (layer.storeAsXmlValue (paths, "EffectDictionary1"));
+    EXPECT_FALSE (hasConsistentLayerCount (paths, 1, &reason));
+    EXPECT_EQ (reason, "layer 1 has 1048577 paths; at most 1048576 are read");
+}
+
+// The memory a document needs (its full-size render and every layer's
+// pictures at the preview's size) is weighed against what is free before
+// its photo is unpacked: a 16384 x 16384 photo is refused on its header.
+TEST_F (ProjectFileTest, ADocumentTooLargeForTheMemoryIsRefusedBeforeItsPhotoIsUnpacked)
+{
+    struct Restore
+    {
+        ~Restore() { setAvailableMemoryForTesting (-1); }
+    } restore;
+    setAvailableMemoryForTesting ((juce::int64) 1 << 30);
+
+    // The header of a 16384-square photo, then a megabyte of noise that
+    // would not unpack into it.
+    juce::MemoryBlock payload;
+    {
+        juce::MemoryOutputStream raw;
+        const unsigned char header[] = { 0, 0x00, 0x40, 0x00, 0x40 };
+        raw.write (header, sizeof (header));
+        juce::Random random (7);
+        for (int i = 0; i < (1 << 20) + (1 << 16); ++i)
+            raw.writeByte ((char) random.nextInt (256));
+        ASSERT_TRUE (sxZlibCompress (raw.getData(), raw.getDataSize(), 1, payload));
+    }
+    SxPropertySet set;
+    setPropertyString (set, "ORIG_IMAGE_data", sxEncodeBase64Text (payload.getData(), payload.getSize()));
+    const auto huge = ver2Of (set);
+    ProjectContents contents;
+    const auto before = sxFailedPictureAllocations();
+    EXPECT_EQ (readProjectData (huge.getData(), huge.getSize(), contents), DocumentFileStatus::tooLargeToRender);
+    EXPECT_TRUE (contents.problem.startsWith ("the document is too large to render in the memory available (16384 x 16384 "
+                                              "pixels and 0 layers need about 12288 MB; 1024 MB are free)"))
+        << contents.problem;
+    EXPECT_EQ (sxFailedPictureAllocations(), before);
+
+    // A small photo under two thousand layers: the layers' pictures count.
+    SxPropertySet layers;
+    ASSERT_TRUE (original->saveToPropertySet (layers, "ORIG_IMAGE", false));
+    setPropertyInt (layers, "LayerCount", 2000);
+    for (int i = 1; i <= 2000; ++i)
+    {
+        setPropertyString (layers, "ClassName" + juce::String (i), "Ripify");
+        setPropertyString (layers, "EffectDictionary" + juce::String (i), "<plist><dict/></plist>");
+    }
+    setAvailableMemoryForTesting (50 << 20);
+    const auto bytes = ver2Of (layers);
+    EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::tooLargeToRender);
+    EXPECT_EQ (contents.problem, "the document is too large to render in the memory available (64 x 48 pixels and "
+                                 "2000 layers need about 94 MB; 50 MB are free)");
+    EXPECT_FALSE (contents.originalImage);
+
+    setAvailableMemoryForTesting ((juce::int64) 1 << 40);
+    EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::ok);
+}
+
+// A layer of a class this version does not know is named, so that the user
+// can be told; the stack keeps it.
+TEST_F (ProjectFileTest, LayersOfAnUnknownKindAreNamedForTheUser)
+{
+    SxPropertySet set;
+    ASSERT_TRUE (makeProjectSet (document.stack.manager, fields, set));
+    setPropertyString (set, "ClassName1", "FutureLayer");
+    const auto bytes = ver2Of (set);
+    ProjectContents contents;
+    ASSERT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::ok);
+    EXPECT_EQ (contents.unknownLayerClasses, juce::StringArray ("FutureLayer"));
+    EXPECT_EQ (unknownLayersNotice (juce::File ("/tmp/scene.qrp"), 1, contents.unknownLayerClasses),
+               "\"scene.qrp\" has a layer of a kind this version cannot show (FutureLayer). It is kept as it was and "
+               "saved back with the document, but shows nothing.");
 }
 
 TEST_F (ProjectFileTest, FailedWriteLeavesThePreviousFile)
