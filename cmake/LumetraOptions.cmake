@@ -16,6 +16,17 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   endif()
 endif()
 
+# LUMETRA_LINE_TABLES: a RelWithDebInfo build with clang keeps only the line
+# tables (every frame of a backtrace still names its file and line, without
+# the types and variables a debugger shows). The test command builds so: its
+# objects compile in about a seventh less time and link faster. A build for
+# the debugger leaves it off.
+option(LUMETRA_LINE_TABLES "RelWithDebInfo with clang: line tables only instead of full debug information" OFF)
+if(LUMETRA_LINE_TABLES AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # After RelWithDebInfo's -g on the command line: the last level given wins.
+  add_compile_options("$<$<CONFIG:RelWithDebInfo>:-gline-tables-only>")
+endif()
+
 # Sanitizer and fuzzing instrumentation applies to every target below this
 # directory, JUCE included, so that its containers and our code agree.
 if(LUMETRA_SANITIZE)
