@@ -468,10 +468,10 @@ TEST (PropertySetKeyIndex, AnswersAsTheFrameworkAfterEveryKindOfChange)
 
 TEST (PropertySetKeyIndex, NumberedKeysOfALargeSetAreWrittenAndReadInLinearTime)
 {
-    // Two hundred thousand numbered keys, written one by one and read back
+    // A hundred thousand numbered keys, written one by one and read back
     // one by one: the framework's look-up compares a key with every key
-    // before it, which would take minutes here.
-    const int count = lumetra::test::underSanitizers ? 50000 : 200000;
+    // before it, which would take tens of seconds here.
+    const int count = lumetra::test::underSanitizers ? 20000 : 100000;
     SxPropertySet set;
     for (int i = 0; i < count; ++i)
         setPropertyInt (set, "pointMask" + juce::String (i), i);

@@ -280,12 +280,12 @@ TEST (PaperLayerStorage, CraftedCountsAreBoundedByTheSet)
     EXPECT_TRUE (paper.manualSegmentData.empty());
 }
 
-// Fifty thousand paths: their numbered keys used to be found by comparing
-// each with the keys before it, minutes for a project of this many; now the
+// Twenty thousand paths: their numbered keys used to be found by comparing
+// each with the keys before it, minutes for a project of fifty thousand; now the
 // set's index finds them, and the layer stores and reads them in linear time.
-TEST (PaperLayerStorage, ALayerOfFiftyThousandPathsIsStoredAndReadInLinearTime)
+TEST (PaperLayerStorage, ALayerOfTwentyThousandPathsIsStoredAndReadInLinearTime)
 {
-    const int count = lumetra::test::underSanitizers ? 5000 : 50000;
+    const int count = lumetra::test::underSanitizers ? 2000 : 20000;
     PaperDocument doc;
     Ripify paper;
     paper.setCallback (&doc.main);

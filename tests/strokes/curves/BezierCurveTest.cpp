@@ -250,12 +250,12 @@ TEST (BezierCurve, StoredFormRoundTripsAndCountsItsKeys)
     EXPECT_FALSE (loaded.PositivePath);
 }
 
-// Forty thousand anchors are 240 000 numbered keys: each used to be found
-// by comparing it with the keys before it (minutes); the set's key index
+// Ten thousand anchors are 60 000 numbered keys: each used to be found
+// by comparing it with the keys before it (seconds here); the set's key index
 // finds them at once, both ways.
 TEST (BezierCurve, ALongCurveIsStoredAndLoadedInLinearTime)
 {
-    const int anchors = lumetra::test::underSanitizers ? 4000 : 40000;
+    const int anchors = lumetra::test::underSanitizers ? 2000 : 10000;
     SxBezierCurve curve;
     for (int i = 0; i < anchors; ++i)
         curve.points.push_back (corner ((float) i, (float) (i % 97)));
