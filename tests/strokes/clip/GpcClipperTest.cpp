@@ -1,4 +1,5 @@
 #include "strokes/clip/GpcClipper.h"
+#include "tests/strokes/clip/TornOutlines.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,14 @@ double polygonArea (const GpcPolygon& p)
     for (int c = 0; c < p.numContours; ++c)
         a += (p.hole[c] ? -1.0 : 1.0) * contourArea (p.contour[c]);
     return a;
+}
+
+Points toPoints (const lumetra::cliptest::Outline& outline, double scale)
+{
+    Points points;
+    for (auto& p : outline)
+        points.push_back ({ (double) p.x * scale, (double) p.y * scale });
+    return points;
 }
 
 std::set<std::pair<double, double>> cornerSet (const GpcVertexList& c)
@@ -394,5 +403,199 @@ TEST (GpcClipperTest, AreasMatchTheClipperLibrary)
         }
     }
     EXPECT_EQ (compared, 480);
+
+    // Torn outlines of hundreds of vertices, whose edges cross many times.
+    for (auto& pair : lumetra::cliptest::tornOutlinePairs (6, 600, 99))
+    {
+        const std::vector<Points> s { toPoints (pair.first, 1.0) }, c { toPoints (pair.second, 1.0) };
+        for (int op = 0; op < 4; ++op)
+        {
+            Poly subject, clip, result;
+            subject.add (s[0]);
+            clip.add (c[0]);
+            ASSERT_TRUE (gpcPolygonClip ((GpcOperation) op, subject.p, clip.p, result.p));
+            const double expected = clipperArea ((GpcOperation) op, s, c);
+            EXPECT_NEAR (polygonArea (result.p), expected, 1e-9 * expected) << "torn, op " << op;
+        }
+    }
 }
 #endif
+
+namespace
+{
+// A digest of everything a clip hands back: the contour count, then per
+// contour its hole flag, its vertex count and the bytes of its vertices.
+struct ResultDigest
+{
+    uint64_t value = 1469598103934665603ull;
+
+    void add (const void* data, size_t bytes)
+    {
+        const auto* p = static_cast<const unsigned char*> (data);
+        for (size_t i = 0; i < bytes; ++i)
+            value = (value ^ p[i]) * 1099511628211ull;
+    }
+
+    void add (const GpcPolygon& p)
+    {
+        add (&p.numContours, sizeof (int));
+        for (int c = 0; c < p.numContours; ++c)
+        {
+            add (&p.hole[c], sizeof (int));
+            add (&p.contour[c].numVertices, sizeof (int));
+            add (p.contour[c].vertex, sizeof (GpcVertex) * (size_t) p.contour[c].numVertices);
+        }
+    }
+};
+
+// A staircase of whole-unit steps: many horizontal edges, and edges that
+// coincide with those of a shifted copy.
+Points staircase (double x0, double y0, int steps)
+{
+    Points points { { x0, y0 } };
+    for (int i = 0; i < steps; ++i)
+    {
+        points.push_back ({ x0 + i + 1, y0 + i });
+        points.push_back ({ x0 + i + 1, y0 + i + 1 });
+    }
+    points.push_back ({ x0, y0 + steps });
+    return points;
+}
+
+// One family of inputs: the subject's and the clip's contours (with hole
+// flags) of every case.
+struct Contours
+{
+    std::vector<Points> contours;
+    std::vector<int> holes;
+
+    void add (Points p, int hole = 0)
+    {
+        contours.push_back (std::move (p));
+        holes.push_back (hole);
+    }
+};
+
+struct Family
+{
+    const char* name;
+    std::vector<std::pair<Contours, Contours>> cases;
+};
+
+std::vector<Family> recordedFamilies()
+{
+    using namespace lumetra::cliptest;
+    std::vector<Family> families;
+
+    {
+        Family f { "torn outlines", {} };
+        for (auto& pair : tornOutlinePairs (12, 600, 2024))
+        {
+            Contours s, c;
+            s.add (toPoints (pair.first, 1.0));
+            c.add (toPoints (pair.second, 1.0));
+            f.cases.emplace_back (std::move (s), std::move (c));
+        }
+        families.push_back (std::move (f));
+    }
+    {
+        // Off the integer grid, so crossings fall anywhere.
+        Family f { "torn outlines, fractional", {} };
+        for (auto& pair : tornOutlinePairs (6, 300, 77))
+        {
+            Contours s, c;
+            s.add (toPoints (pair.first, 1.0 / 7.0));
+            c.add (toPoints (pair.second, 1.0 / 7.0));
+            f.cases.emplace_back (std::move (s), std::move (c));
+        }
+        families.push_back (std::move (f));
+    }
+    {
+        // Several contours each, with holes, some far apart.
+        Family f { "torn outlines with holes", {} };
+        OutlineRandom random (5);
+        for (int i = 0; i < 4; ++i)
+        {
+            Contours s, c;
+            s.add (toPoints (tornOutline (random, 400, 50000, 50000, 40000, 35000), 1.0));
+            s.add (toPoints (tornOutline (random, 200, 50000, 50000, 15000, 12000), 1.0), 1);
+            s.add (toPoints (tornOutline (random, 100, 150000, 50000, 10000, 9000), 1.0));
+            c.add (toPoints (tornOutline (random, 300, 60000 + i * 5000, 45000, 30000, 30000), 1.0));
+            c.add (toPoints (tornOutline (random, 300, 20000, 90000, 20000, 25000), 1.0));
+            f.cases.emplace_back (std::move (s), std::move (c));
+        }
+        families.push_back (std::move (f));
+    }
+    {
+        // Random vertices: self-crossing contours.
+        Family f { "self-crossing", {} };
+        OutlineRandom random (31);
+        for (int i = 0; i < 40; ++i)
+        {
+            Contours s, c;
+            for (auto* side : { &s, &c })
+            {
+                Points p;
+                const int n = 3 + (int) (random.next() % 14);
+                for (int k = 0; k < n; ++k)
+                    p.push_back ({ (double) (random.next() % 1000), (double) (random.next() % 1000) });
+                side->add (std::move (p));
+            }
+            f.cases.emplace_back (std::move (s), std::move (c));
+        }
+        families.push_back (std::move (f));
+    }
+    {
+        // Shared and overlapping edges, horizontal runs.
+        Family f { "coincident edges", {} };
+        for (int shift = 0; shift < 4; ++shift)
+        {
+            Contours s, c;
+            s.add (staircase (0, 0, 12));
+            s.add (square (3, 3, 9, 9), 1);
+            c.add (staircase (shift, shift % 2, 12));
+            c.add (square (0, 0, 6, 6 + shift));
+            f.cases.emplace_back (std::move (s), std::move (c));
+        }
+        families.push_back (std::move (f));
+    }
+    return families;
+}
+
+uint64_t digestOf (const Family& family)
+{
+    ResultDigest digest;
+    for (auto& [s, c] : family.cases)
+        for (int op = 0; op < 4; ++op)
+        {
+            Poly subject, clip, result;
+            for (size_t i = 0; i < s.contours.size(); ++i)
+                subject.add (s.contours[i], s.holes[i]);
+            for (size_t i = 0; i < c.contours.size(); ++i)
+                clip.add (c.contours[i], c.holes[i]);
+            EXPECT_TRUE (gpcPolygonClip ((GpcOperation) op, subject.p, clip.p, result.p));
+            digest.add (result.p);
+        }
+    return digest.value;
+}
+} // namespace
+
+// The clipper's results, vertex for vertex (their order, the contours'
+// order and hole flags included), are those it has always given.
+TEST (GpcClipperTest, ResultsAreTheRecordedOnes)
+{
+    const std::pair<const char*, uint64_t> recorded[] = {
+        { "torn outlines", 0x56ff0b099f439051ull },
+        { "torn outlines, fractional", 0xa856592f13165abdull },
+        { "torn outlines with holes", 0x2685efd733c7f8dfull },
+        { "self-crossing", 0x39bbc4194694d770ull },
+        { "coincident edges", 0x67abffd0d9e2ab10ull },
+    };
+    const auto families = recordedFamilies();
+    ASSERT_EQ (families.size(), std::size (recorded));
+    for (size_t i = 0; i < families.size(); ++i)
+    {
+        EXPECT_STREQ (families[i].name, recorded[i].first);
+        EXPECT_EQ (digestOf (families[i]), recorded[i].second) << families[i].name;
+    }
+}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <set>
@@ -255,4 +256,77 @@ TEST (SeedsTest, LabelHelpersAndTheDriver)
     }
     for (auto& entry : coloursOf)
         EXPECT_EQ (entry.second.size(), 1u);
+}
+
+namespace
+{
+// A photo-like picture of a fixed sequence: soft gradients, a few
+// discs of other colours, fine grain and hard edges.
+SxImageRgbaBytes photoLike (int w, int h)
+{
+    SxImageRgbaBytes image (w, h);
+    uint32_t noise = 2024;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = (int) (noise >> 27) - 16;
+            int r = 40 + x * 150 / w + grain, g = 90 + y * 120 / h + grain / 2, b = 200 - (x + y) * 100 / (w + h);
+            for (int k = 0; k < 5; ++k)
+            {
+                const int cx = (k * 37 + 11) % w, cy = (k * 53 + 7) % h, radius = 9 + k * 4;
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < radius * radius)
+                {
+                    r = 255 - r / 2 + grain;
+                    g = (g * k) / 5 + 30;
+                    b = 60 + k * 30;
+                }
+            }
+            auto clamp = [] (int v) { return (uint8_t) std::max (0, std::min (255, v)); };
+            image.getRow (y)[x] = SxPixel (255, clamp (r), clamp (g), clamp (b));
+        }
+    return image;
+}
+
+uint64_t labelDigest (const int32_t* labels, size_t count)
+{
+    uint64_t d = 1469598103934665603ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*> (labels);
+    for (size_t i = 0; i < count * sizeof (int32_t); ++i)
+        d = (d ^ bytes[i]) * 1099511628211ull;
+    return d;
+}
+} // namespace
+
+// The superpixels of both forms, label for label, are those they have
+// always been.
+TEST (SeedsTest, LabelsAreTheRecordedOnes)
+{
+    const int w = 150, h = 110;
+    const SxImageRgbaBytes image = photoLike (w, h);
+    struct Case
+    {
+        bool meanPixels;
+        int superpixels, bins, neighbourhood, iterations;
+        float threshold, spatialWeight;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        { false, 40, 5, 0, 4, 0.0f, 0.0f, 0x34eecd4cdac2abf6ull },
+        { false, 90, 4, 1, 2, 0.05f, 0.0f, 0x07fd9fe22a4ee7cfull },
+        { true, 40, 5, 1, 4, 0.0f, 0.25f, 0x23e00d3174c9eacfull },
+        { true, 60, 3, 0, 3, 0.0f, 0.0f, 0xd71fa2229004c3efull },
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<SEEDSRevised> seeds;
+        if (c.meanPixels)
+            seeds = std::make_unique<SEEDSRevisedMeanPixels> (image, c.superpixels, c.bins, c.neighbourhood, c.threshold, c.spatialWeight);
+        else
+            seeds = std::make_unique<SEEDSRevised> (image, c.superpixels, c.bins, c.neighbourhood, c.threshold);
+        seeds->initialize();
+        seeds->iterate (c.iterations);
+        const uint64_t digest = labelDigest (seeds->getLabels(), (size_t) w * h);
+        EXPECT_EQ (digest, c.digest) << c.meanPixels << " " << c.superpixels;
+    }
 }
