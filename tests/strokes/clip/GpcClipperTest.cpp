@@ -303,6 +303,73 @@ TEST (GpcClipperTest, RunningOutOfMemoryFailsTheClipAndKeepsTheInputs)
     EXPECT_EQ (p.p.numContours, 1);
 }
 
+TEST (GpcClipperTest, DegenerateInputIsClippedWithoutFault)
+{
+    // Random polygons on a grid of 6 x 6 values: vertices and edges meet
+    // and coincide everywhere, where contours could be named that were
+    // never opened. Every clip completes and gives whole contours.
+    lumetra::cliptest::OutlineRandom random (7);
+    for (int t = 0; t < 300; ++t)
+    {
+        Points s, c;
+        for (auto* side : { &s, &c })
+        {
+            const int n = 3 + (int) (random.next() % 8);
+            for (int i = 0; i < n; ++i)
+                side->push_back ({ (double) (random.next() % 6), (double) (random.next() % 6) });
+        }
+        for (int op = 0; op < 4; ++op)
+        {
+            Poly subject, clip, result;
+            subject.add (s);
+            clip.add (c);
+            ASSERT_TRUE (gpcPolygonClip ((GpcOperation) op, subject.p, clip.p, result.p)) << t;
+            for (int k = 0; k < result.p.numContours; ++k)
+                EXPECT_GE (result.p.contour[k].numVertices, 3) << t;
+        }
+    }
+}
+
+TEST (GpcClipperTest, PolygonsThatAreNotWellFormedFailTheClip)
+{
+    struct Case
+    {
+        const char* name;
+        double badX, badY;
+    };
+    const Case cases[] = { { "not a number", std::nan (""), 1.0 }, { "infinite", 1.0, HUGE_VAL },
+                           { "minus infinite", -HUGE_VAL, 0.5 } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Poly subject, clip, result;
+        subject.add (square (0, 0, 2, 2));
+        clip.add ({ { 1, 1 }, { c.badX, c.badY }, { 3, 3 }, { 1, 3 } });
+        EXPECT_FALSE (gpcPolygonClip (gpcUnion, subject.p, clip.p, result.p));
+        EXPECT_EQ (result.p.numContours, 0);
+        EXPECT_EQ (result.p.contour, nullptr);
+        // A result that is also an input stays as it came in.
+        EXPECT_FALSE (gpcPolygonClip (gpcIntersection, clip.p, subject.p, clip.p));
+        ASSERT_EQ (clip.p.numContours, 1);
+        EXPECT_EQ (clip.p.contour[0].numVertices, 4);
+        EXPECT_EQ (subject.p.contour[0].numVertices, 4);
+    }
+
+    // A negative vertex count, a missing vertex array, an unknown operation.
+    Poly good, result;
+    good.add (square (0, 0, 1, 1));
+    GpcVertexList negative { -4, good.p.contour[0].vertex };
+    int hole = 0;
+    GpcPolygon bad { 1, &hole, &negative };
+    EXPECT_FALSE (gpcPolygonClip (gpcUnion, good.p, bad, result.p));
+    EXPECT_EQ (negative.numVertices, -4);
+    GpcVertexList missing { 4, nullptr };
+    bad.contour = &missing;
+    EXPECT_FALSE (gpcPolygonClip (gpcDifference, bad, good.p, result.p));
+    EXPECT_FALSE (gpcPolygonClip ((GpcOperation) 7, good.p, good.p, result.p));
+    EXPECT_EQ (result.p.numContours, 0);
+}
+
 #if LUMETRA_HAVE_CLIPPER
 namespace
 {
