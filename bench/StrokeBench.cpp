@@ -104,78 +104,84 @@ void BM_StrokesIntoMask24MP (benchmark::State& state)
 }
 BENCHMARK (BM_StrokesIntoMask24MP)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
 
-void BM_TraceMask24MP_Lumetra (benchmark::State& state)
+// Our tracer: the mask traced into closed curves.
+size_t traceLumetra (const SxImageAlphaByte& mask)
+{
+    std::vector<SxBezierCurve> out;
+    traceMaskToClosedCurves (out, mask, traceTurdSize, -1, -1);
+    benchmark::DoNotOptimize (out.data());
+    return out.size();
+}
+
+// potrace's library on the same mask, as its best caller would use it: the
+// bitmap filled with the same ink test a word at a time, potrace's defaults
+// with the same speckle limit and corner threshold, the traced paths left
+// in memory (ours turns them into curves besides). 0 when potrace failed.
+size_t tracePotrace (const SxImageAlphaByte& mask)
+{
+    constexpr int wordBits = (int) (sizeof (potrace_word) * 8);
+    const int wordsPerRow = (maskWidth + wordBits - 1) / wordBits;
+    potrace_bitmap_t bitmap;
+    bitmap.w = maskWidth;
+    bitmap.h = maskHeight;
+    bitmap.dy = wordsPerRow;
+    bitmap.map = static_cast<potrace_word*> (std::calloc ((size_t) wordsPerRow * maskHeight, sizeof (potrace_word)));
+    if (bitmap.map == nullptr)
+        return 0;
+    for (int y = 0; y < maskHeight; ++y)
+    {
+        const uint8_t* row = mask.data + (size_t) y * maskWidth;
+        potrace_word* words = bitmap.map + (size_t) y * (size_t) wordsPerRow;
+        for (int x0 = 0; x0 < maskWidth; x0 += wordBits)
+        {
+            potrace_word word = 0;
+            const int n = std::min (wordBits, maskWidth - x0);
+            for (int b = 0; b < n; ++b)
+                word |= (potrace_word) (row[x0 + b] >= 76) << (wordBits - 1 - b);
+            words[x0 / wordBits] = word;
+        }
+    }
+
+    potrace_param_t* param = potrace_param_default();
+    param->turdsize = traceTurdSize;
+    param->alphamax = 1.0;
+    potrace_state_t* traced = potrace_trace (param, &bitmap);
+    std::free (bitmap.map);
+    size_t paths = 0;
+    if (traced != nullptr && traced->status == POTRACE_STATUS_OK)
+        for (const potrace_path_t* path = traced->plist; path != nullptr; path = path->next)
+            ++paths;
+    if (traced != nullptr)
+        potrace_state_free (traced);
+    potrace_param_free (param);
+    return paths;
+}
+
+// potrace makes and frees many small blocks, and how long that takes depends
+// on what the heap went through before: each side traces once untimed, so
+// that the timed traces meet the heap a trace leaves.
+template <size_t (*trace) (const SxImageAlphaByte&)>
+void runTrace (benchmark::State& state)
 {
     const auto& mask = traceMask();
-    size_t curves = 0;
+    size_t curves = trace (mask);
+    if (curves == 0)
+    {
+        state.SkipWithError ("tracing failed");
+        return;
+    }
 
     for (auto _ : state)
-    {
-        std::vector<SxBezierCurve> out;
-        traceMaskToClosedCurves (out, mask, traceTurdSize, -1, -1);
-        curves = out.size();
-        benchmark::DoNotOptimize (out.data());
-    }
+        curves = trace (mask);
 
     state.counters["curves"] = (double) curves;
     state.counters["Mpx/s"] = benchmark::Counter (maskPixels * 1.0e-6 * (double) state.iterations(),
                                                   benchmark::Counter::kIsRate);
 }
+
+void BM_TraceMask24MP_Lumetra (benchmark::State& state) { runTrace<traceLumetra> (state); }
 BENCHMARK (BM_TraceMask24MP_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 
-// potrace's library on the same mask, as its best caller would use it: the
-// bitmap filled with the same ink test a word at a time, potrace's defaults
-// with the same speckle limit and corner threshold, the traced paths left
-// in memory (ours turns them into curves besides).
-void BM_TraceMask24MP_Potrace (benchmark::State& state)
-{
-    const auto& mask = traceMask();
-    constexpr int wordBits = (int) (sizeof (potrace_word) * 8);
-    const int wordsPerRow = (maskWidth + wordBits - 1) / wordBits;
-    size_t paths = 0;
-
-    for (auto _ : state)
-    {
-        potrace_bitmap_t bitmap;
-        bitmap.w = maskWidth;
-        bitmap.h = maskHeight;
-        bitmap.dy = wordsPerRow;
-        bitmap.map = static_cast<potrace_word*> (std::calloc ((size_t) wordsPerRow * maskHeight, sizeof (potrace_word)));
-        for (int y = 0; y < maskHeight; ++y)
-        {
-            const uint8_t* row = mask.data + (size_t) y * maskWidth;
-            potrace_word* words = bitmap.map + (size_t) y * (size_t) wordsPerRow;
-            for (int x0 = 0; x0 < maskWidth; x0 += wordBits)
-            {
-                potrace_word word = 0;
-                const int n = std::min (wordBits, maskWidth - x0);
-                for (int b = 0; b < n; ++b)
-                    word |= (potrace_word) (row[x0 + b] >= 76) << (wordBits - 1 - b);
-                words[x0 / wordBits] = word;
-            }
-        }
-
-        potrace_param_t* param = potrace_param_default();
-        param->turdsize = traceTurdSize;
-        param->alphamax = 1.0;
-        potrace_state_t* traced = potrace_trace (param, &bitmap);
-        std::free (bitmap.map);
-        if (traced == nullptr || traced->status != POTRACE_STATUS_OK)
-        {
-            potrace_param_free (param);
-            state.SkipWithError ("potrace failed");
-            return;
-        }
-        paths = 0;
-        for (const potrace_path_t* path = traced->plist; path != nullptr; path = path->next)
-            ++paths;
-        potrace_state_free (traced);
-        potrace_param_free (param);
-    }
-
-    state.counters["curves"] = (double) paths;
-    state.counters["Mpx/s"] = benchmark::Counter (maskPixels * 1.0e-6 * (double) state.iterations(),
-                                                  benchmark::Counter::kIsRate);
-}
+void BM_TraceMask24MP_Potrace (benchmark::State& state) { runTrace<tracePotrace> (state); }
 BENCHMARK (BM_TraceMask24MP_Potrace)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 } // namespace
