@@ -1,5 +1,6 @@
 // The polygon clipper against the Clipper library, intersection and union,
-// each case ours and then theirs so that the two alternate in one run:
+// each case the clipper as it was (when the tests' reference is built), ours
+// and then theirs, so that they alternate in one run:
 //
 // - torn: 200 pairs of torn-paper outlines of 600 vertices each (the tests'
 //   torn outlines), the shapes the clipper meets in torn sheets: the case
@@ -23,6 +24,10 @@
 
 #if LUMETRA_HAVE_CLIPPER
  #include <polyclipping/clipper.hpp>
+#endif
+
+#if LUMETRA_HAVE_STROKES_BEFORE
+ #include "tests/reference/strokes/ReferenceStrokes.h"
 #endif
 
 namespace
@@ -79,7 +84,9 @@ const std::vector<PolygonPair>& pairs (Shapes shapes)
     return shapes == Shapes::torn ? torn : shapes == Shapes::star ? star : crossing;
 }
 
-void clipLumetra (benchmark::State& state, Shapes shapes, bool unite)
+using ClipFunction = bool (*) (GpcOperation, GpcPolygon&, GpcPolygon&, GpcPolygon&);
+
+void clipLumetra (benchmark::State& state, Shapes shapes, bool unite, ClipFunction clipPolygons)
 {
     const auto& all = pairs (shapes);
     const GpcOperation op = unite ? gpcUnion : gpcIntersection;
@@ -107,7 +114,7 @@ void clipLumetra (benchmark::State& state, Shapes shapes, bool unite)
             GpcPolygon subject { 1, &holes[2 * i], &lists[2 * i] };
             GpcPolygon clip { 1, &holes[2 * i + 1], &lists[2 * i + 1] };
             GpcPolygon result;
-            gpcPolygonClip (op, subject, clip, result);
+            clipPolygons (op, subject, clip, result);
             contours += result.numContours;
             for (int c = 0; c < result.numContours; ++c)
                 points += result.contour[c].numVertices;
@@ -167,8 +174,13 @@ const bool registered = []
         {
             const std::string suffix = std::string ("/") + name + (unite ? "/union" : "/intersection");
             const Shapes s = shapes;
+#if LUMETRA_HAVE_STROKES_BEFORE
+            benchmark::RegisterBenchmark (("BM_ClipPolygons_Before" + suffix).c_str(), [s, unite] (benchmark::State& st) {
+                clipLumetra (st, s, unite, lumetra::reference::gpcPolygonClipAsBefore);
+            })->Unit (benchmark::kMillisecond);
+#endif
             benchmark::RegisterBenchmark (("BM_ClipPolygons_Lumetra" + suffix).c_str(),
-                                          [s, unite] (benchmark::State& st) { clipLumetra (st, s, unite); })
+                                          [s, unite] (benchmark::State& st) { clipLumetra (st, s, unite, gpcPolygonClip); })
                 ->Unit (benchmark::kMillisecond);
 #if LUMETRA_HAVE_CLIPPER
             benchmark::RegisterBenchmark (("BM_ClipPolygons_ClipperLib" + suffix).c_str(),

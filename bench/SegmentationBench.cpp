@@ -27,6 +27,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if LUMETRA_HAVE_STROKES_BEFORE
+ #include "tests/reference/strokes/ReferenceStrokes.h"
+#endif
+
 #if LUMETRA_HAVE_OPENCV
  #include <opencv2/core.hpp>
  #include <opencv2/imgproc.hpp>
@@ -223,6 +227,7 @@ const SeedsGrid& seedsGrid()
 // Ours in both forms: moving pixels by histograms (as OpenCV's SEEDS does)
 // with no gain window, and by mean colour and position with a 3 x 3 window
 // (no peer for the second).
+template <typename Histograms, typename MeanPixels, typename Base>
 void runSeeds (benchmark::State& state, bool meanPixels)
 {
     const auto& p = photo();
@@ -231,11 +236,11 @@ void runSeeds (benchmark::State& state, bool meanPixels)
     std::vector<int32_t> labels;
     for (auto _ : state)
     {
-        std::unique_ptr<SEEDSRevised> seeds;
+        std::unique_ptr<Base> seeds;
         if (meanPixels)
-            seeds = std::make_unique<SEEDSRevisedMeanPixels> (p, grid.blockWidth, grid.blockHeight, seedsBins, seedsLevels, 1, 0.0f, 0.25f);
+            seeds = std::make_unique<MeanPixels> (p, grid.blockWidth, grid.blockHeight, seedsBins, seedsLevels, 1, 0.0f, 0.25f);
         else
-            seeds = std::make_unique<SEEDSRevised> (p, seedsLevels, grid.blockWidth, grid.blockHeight, seedsBins, 0, 0.0f);
+            seeds = std::make_unique<Histograms> (p, seedsLevels, grid.blockWidth, grid.blockHeight, seedsBins, 0, 0.0f);
         seeds->initialize();
         seeds->iterate (seedsIterations);
         // The labels copied out, as OpenCV's getLabels does.
@@ -250,7 +255,20 @@ void runSeeds (benchmark::State& state, bool meanPixels)
     state.counters["Mpx"] = p.width * p.height / 1.0e6;
 }
 
-void BM_SeedsHistogramsLumetra (benchmark::State& state) { runSeeds (state, false); }
+#if LUMETRA_HAVE_STROKES_BEFORE
+// SEEDS as it was, for the "before" beside ours and OpenCV's.
+void BM_SeedsHistogramsBefore (benchmark::State& state)
+{
+    namespace before = lumetra::reference;
+    runSeeds<before::SEEDSRevised, before::SEEDSRevisedMeanPixels, before::SEEDSRevised> (state, false);
+}
+BENCHMARK (BM_SeedsHistogramsBefore)->Unit (benchmark::kMillisecond);
+#endif
+
+void BM_SeedsHistogramsLumetra (benchmark::State& state)
+{
+    runSeeds<SEEDSRevised, SEEDSRevisedMeanPixels, SEEDSRevised> (state, false);
+}
 BENCHMARK (BM_SeedsHistogramsLumetra)->Unit (benchmark::kMillisecond);
 
 #if LUMETRA_HAVE_OPENCV
@@ -284,6 +302,9 @@ void BM_SeedsOpenCV (benchmark::State& state)
 BENCHMARK (BM_SeedsOpenCV)->Unit (benchmark::kMillisecond);
 #endif
 
-void BM_SeedsMeanPixelsLumetra (benchmark::State& state) { runSeeds (state, true); }
+void BM_SeedsMeanPixelsLumetra (benchmark::State& state)
+{
+    runSeeds<SEEDSRevised, SEEDSRevisedMeanPixels, SEEDSRevised> (state, true);
+}
 BENCHMARK (BM_SeedsMeanPixelsLumetra)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -14,6 +14,10 @@
 
 #include <potracelib.h>
 
+#if LUMETRA_HAVE_STROKES_BEFORE
+ #include "tests/reference/strokes/ReferenceStrokes.h"
+#endif
+
 
 #include <algorithm>
 #include <cmath>
@@ -178,6 +182,20 @@ void runTrace (benchmark::State& state)
     state.counters["Mpx/s"] = benchmark::Counter (maskPixels * 1.0e-6 * (double) state.iterations(),
                                                   benchmark::Counter::kIsRate);
 }
+
+#if LUMETRA_HAVE_STROKES_BEFORE
+// The tracer as it was, for the "before" beside ours and potrace's.
+size_t traceBefore (const SxImageAlphaByte& mask)
+{
+    std::vector<SxBezierCurve> out;
+    lumetra::reference::traceMaskToClosedCurvesAsBefore (out, mask, traceTurdSize, -1, -1);
+    benchmark::DoNotOptimize (out.data());
+    return out.size();
+}
+
+void BM_TraceMask24MP_Before (benchmark::State& state) { runTrace<traceBefore> (state); }
+BENCHMARK (BM_TraceMask24MP_Before)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+#endif
 
 void BM_TraceMask24MP_Lumetra (benchmark::State& state) { runTrace<traceLumetra> (state); }
 BENCHMARK (BM_TraceMask24MP_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);

@@ -1,4 +1,5 @@
 #include "strokes/clip/GpcClipper.h"
+#include "tests/reference/strokes/ReferenceStrokes.h"
 #include "tests/strokes/clip/TornOutlines.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <set>
 #include <utility>
@@ -664,5 +666,76 @@ TEST (GpcClipperTest, ResultsAreTheRecordedOnes)
     {
         EXPECT_STREQ (families[i].name, recorded[i].first);
         EXPECT_EQ (digestOf (families[i]), recorded[i].second) << families[i].name;
+    }
+}
+
+namespace
+{
+// The same contours in the same order, with the same hole flags and the
+// same vertices, bit for bit.
+::testing::AssertionResult samePolygons (const GpcPolygon& a, const GpcPolygon& b)
+{
+    if (a.numContours != b.numContours)
+        return ::testing::AssertionFailure() << a.numContours << " contours against " << b.numContours;
+    for (int c = 0; c < a.numContours; ++c)
+    {
+        if (a.hole[c] != b.hole[c] || a.contour[c].numVertices != b.contour[c].numVertices)
+            return ::testing::AssertionFailure() << "contour " << c << " differs in its hole flag or size";
+        if (std::memcmp (a.contour[c].vertex, b.contour[c].vertex, sizeof (GpcVertex) * (size_t) a.contour[c].numVertices) != 0)
+            return ::testing::AssertionFailure() << "contour " << c << " differs in its vertices";
+    }
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+// Outlines in general position (the clipper as it was cannot take some
+// degenerate ones): every operation gives what it gave before.
+TEST (GpcClipperTest, ResultsAreThoseOfTheClipperAsItWas)
+{
+    using namespace lumetra::cliptest;
+    OutlineRandom random (2718);
+    auto check = [] (const Contours& s, const Contours& c, const char* what)
+    {
+        for (int op = 0; op < 4; ++op)
+        {
+            Poly subject, clip, result, before;
+            for (size_t i = 0; i < s.contours.size(); ++i)
+                subject.add (s.contours[i], s.holes[i]);
+            for (size_t i = 0; i < c.contours.size(); ++i)
+                clip.add (c.contours[i], c.holes[i]);
+            ASSERT_TRUE (gpcPolygonClip ((GpcOperation) op, subject.p, clip.p, result.p));
+            ASSERT_TRUE (lumetra::reference::gpcPolygonClipAsBefore ((GpcOperation) op, subject.p, clip.p, before.p));
+            EXPECT_TRUE (samePolygons (result.p, before.p)) << what << ", operation " << op;
+        }
+    };
+
+    for (int i = 0; i < 8; ++i)
+    {
+        // Torn outlines of up to 700 vertices, some with a hole, on and off
+        // the integer grid.
+        const double scale = i % 2 == 0 ? 1.0 : 1.0 / 3.0;
+        const int n = 50 + (int) (random.next() % 650);
+        Contours s, c;
+        s.add (toPoints (tornOutline (random, n, 50000, 50000, random.between (20000, 40000), random.between (20000, 40000)), scale));
+        if (i % 3 == 0)
+            s.add (toPoints (tornOutline (random, n / 3 + 3, 50000, 50000, 8000, 9000), scale), 1);
+        c.add (toPoints (tornOutline (random, 700 - n / 2, random.between (30000, 70000), random.between (30000, 70000),
+                                      random.between (15000, 40000), random.between (15000, 40000)), scale));
+        check (s, c, "torn outlines");
+    }
+    for (int i = 0; i < 30; ++i)
+    {
+        // Self-crossing contours of random vertices over a wide range.
+        Contours s, c;
+        for (auto* side : { &s, &c })
+            for (int k = 0; k < 1 + i % 2; ++k)
+            {
+                Points p;
+                const int n = 3 + (int) (random.next() % 25);
+                for (int v = 0; v < n; ++v)
+                    p.push_back ({ (double) (random.next() % 100000), (double) (random.next() % 100000) });
+                side->add (std::move (p), k);
+            }
+        check (s, c, "self-crossing");
     }
 }

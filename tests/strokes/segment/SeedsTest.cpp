@@ -1,5 +1,6 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "strokes/segment/SxSeeds.h"
+#include "tests/reference/strokes/ReferenceStrokes.h"
 
 #include <gtest/gtest.h>
 
@@ -328,5 +329,64 @@ TEST (SeedsTest, LabelsAreTheRecordedOnes)
         seeds->iterate (c.iterations);
         const uint64_t digest = labelDigest (seeds->getLabels(), (size_t) w * h);
         EXPECT_EQ (digest, c.digest) << c.meanPixels << " " << c.superpixels;
+    }
+}
+
+// Pictures of random sizes (the smallest a few pixels across) and every
+// form and setting: the labels are those of SEEDS as it was.
+TEST (SeedsTest, LabelsAreThoseOfSeedsAsItWas)
+{
+    uint32_t random = 99;
+    auto next = [&] { random = random * 1664525u + 1013904223u; return random >> 8; };
+    for (int t = 0; t < 40; ++t)
+    {
+        const int w = 3 + (int) (next() % 120), h = 3 + (int) (next() % 90);
+        SxImageRgbaBytes image (w, h);
+        const int patches = 1 + (int) (next() % 6);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const int p = ((x * patches) / w + (y * 3) / h + (int) ((x ^ y) % 7 == 0)) % 5;
+                image.getRow (y)[x] = SxPixel (255, (uint8_t) (p * 50 + next() % 20), (uint8_t) (200 - p * 30 + next() % 15),
+                                               (uint8_t) ((p * 77 + next() % 30) & 255));
+            }
+        const bool meanPixels = next() % 2 != 0;
+        const int bins = 1 + (int) (next() % 6), neighbourhood = (int) (next() % 3), iterations = 1 + (int) (next() % 4);
+        const float threshold = (float) (next() % 3) * 0.02f, weight = (float) (next() % 3) * 0.2f;
+        const bool byCount = next() % 2 != 0;
+        const int superpixels = 2 + (int) (next() % 60);
+        const int levels = 1 + (int) (next() % 4), bw = 1 + (int) (next() % 4), bh = 1 + (int) (next() % 4);
+
+        std::unique_ptr<SEEDSRevised> seeds;
+        std::unique_ptr<lumetra::reference::SEEDSRevised> before;
+        if (meanPixels && byCount)
+        {
+            seeds = std::make_unique<SEEDSRevisedMeanPixels> (image, superpixels, bins, neighbourhood, threshold, weight);
+            before = std::make_unique<lumetra::reference::SEEDSRevisedMeanPixels> (image, superpixels, bins, neighbourhood, threshold, weight);
+        }
+        else if (meanPixels)
+        {
+            seeds = std::make_unique<SEEDSRevisedMeanPixels> (image, bw, bh, bins, levels, neighbourhood, threshold, weight);
+            before = std::make_unique<lumetra::reference::SEEDSRevisedMeanPixels> (image, bw, bh, bins, levels, neighbourhood, threshold, weight);
+        }
+        else if (byCount)
+        {
+            seeds = std::make_unique<SEEDSRevised> (image, superpixels, bins, neighbourhood, threshold);
+            before = std::make_unique<lumetra::reference::SEEDSRevised> (image, superpixels, bins, neighbourhood, threshold);
+        }
+        else
+        {
+            seeds = std::make_unique<SEEDSRevised> (image, levels, bw, bh, bins, neighbourhood, threshold);
+            before = std::make_unique<lumetra::reference::SEEDSRevised> (image, levels, bw, bh, bins, neighbourhood, threshold);
+        }
+        seeds->initialize();
+        before->initialize();
+        seeds->iterate (iterations);
+        before->iterate (iterations);
+        // A second call runs the pixel sweeps once more.
+        seeds->iterate (1);
+        before->iterate (1);
+        ASSERT_EQ (std::memcmp (seeds->getLabels(), before->getLabels(), sizeof (int32_t) * (size_t) w * (size_t) h), 0)
+            << "picture " << t << ", " << w << " x " << h;
     }
 }
