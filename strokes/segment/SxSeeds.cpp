@@ -209,8 +209,14 @@ void SEEDSRevised::goDownOneLevel()
         const int i = std::min (y / minBlockHeight, oldY - 1);
         int32_t* row = &labels[(size_t) y * (size_t) width];
         const int32_t* blockRow = &blockLabels[(size_t) i * (size_t) oldX];
-        for (int x = 0; x < width; ++x)
-            row[x] = blockRow[std::min (x / minBlockWidth, oldX - 1)];
+        // Block j covers the columns j x bw up to the next block's; the last
+        // one reaches the picture's right edge.
+        for (int j = 0; j < oldX; ++j)
+        {
+            const int from = j * minBlockWidth;
+            const int to = j == oldX - 1 ? width : std::min (from + minBlockWidth, width);
+            std::fill (row + from, row + to, blockRow[j]);
+        }
     }
     blockWidth = blockHeight = 1;
     blocksX = width;
@@ -662,6 +668,24 @@ void SEEDSRevised::sweepPixelsAs (Self& self)
         uint8_t* flags = &updateFlags[(size_t) y * (size_t) w];
         int32_t* row = &labels[(size_t) y * (size_t) w];
         const bool innerRow = y > 0 && y < h - 1;
+        if (y + 2 < h)
+        {
+            // The next row's flagged pixels will read the labels of the row
+            // below it and their own bins: fetched a row ahead.
+            const uint8_t* nextFlags = flags + w;
+            const int32_t* below = row + 2 * (size_t) w;
+            const uint16_t* bins = &binOf[(size_t) (y + 1) * (size_t) w];
+            for (int g = 0; g + 16 <= w; g += 16)
+            {
+                uint64_t sixteen[2];
+                std::memcpy (sixteen, nextFlags + g, sizeof sixteen);
+                if ((sixteen[0] | sixteen[1]) != 0)
+                {
+                    __builtin_prefetch (below + g);
+                    __builtin_prefetch (bins + g);
+                }
+            }
+        }
         int x = 0;
         while (x < w)
         {
