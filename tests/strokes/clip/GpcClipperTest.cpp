@@ -654,10 +654,10 @@ uint64_t digestOf (const Family& family)
 TEST (GpcClipperTest, ResultsAreTheRecordedOnes)
 {
     const std::pair<const char*, uint64_t> recorded[] = {
-        { "torn outlines", 0x56ff0b099f439051ull },
-        { "torn outlines, fractional", 0xa856592f13165abdull },
-        { "torn outlines with holes", 0x2685efd733c7f8dfull },
-        { "self-crossing", 0x39bbc4194694d770ull },
+        { "torn outlines", 0xea28476381419338ull },
+        { "torn outlines, fractional", 0xdb510296f311c26ull },
+        { "torn outlines with holes", 0x7b0f0465be373051ull },
+        { "self-crossing", 0x600033619fc8c916ull },
         { "coincident edges", 0x67abffd0d9e2ab10ull },
     };
     const auto families = recordedFamilies();
@@ -716,11 +716,11 @@ TEST (GpcClipperTest, ResultsAreThoseOfTheClipperAsItWas)
         const double scale = i % 2 == 0 ? 1.0 : 1.0 / 3.0;
         const int n = 50 + (int) (random.next() % 650);
         Contours s, c;
-        s.add (toPoints (tornOutline (random, n, 50000, 50000, random.between (20000, 40000), random.between (20000, 40000)), scale));
+        s.add (toPoints (tornOutline (random, n, 50000, 50000, random.uniform (20000, 40000), random.uniform (20000, 40000)), scale));
         if (i % 3 == 0)
             s.add (toPoints (tornOutline (random, n / 3 + 3, 50000, 50000, 8000, 9000), scale), 1);
-        c.add (toPoints (tornOutline (random, 700 - n / 2, random.between (30000, 70000), random.between (30000, 70000),
-                                      random.between (15000, 40000), random.between (15000, 40000)), scale));
+        c.add (toPoints (tornOutline (random, 700 - n / 2, random.uniform (30000, 70000), random.uniform (30000, 70000),
+                                      random.uniform (15000, 40000), random.uniform (15000, 40000)), scale));
         check (s, c, "torn outlines");
     }
     for (int i = 0; i < 30; ++i)

@@ -6,6 +6,8 @@
 // falls. The vertices are whole numbers (the Clipper library works on
 // integers) and the same on every run.
 
+#include "resources/content/ContentNoise.h"
+
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -20,29 +22,8 @@ struct OutlinePoint
 
 using Outline = std::vector<OutlinePoint>;
 
-// A small generator whose sequence is fixed (splitmix64).
-class OutlineRandom
-{
-public:
-    explicit OutlineRandom (uint64_t seed) : state (seed) {}
-
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-
-    // A value in [0, 1).
-    double unit() { return (double) (next() >> 11) * (1.0 / 9007199254740992.0); }
-
-    // A value in [lo, hi).
-    double between (double lo, double hi) { return lo + (hi - lo) * unit(); }
-
-private:
-    uint64_t state;
-};
+// The content generator's seeded generator: the same numbers on every run.
+using OutlineRandom = lumetra::content::Rng;
 
 // One outline of `vertices` points around (cx, cy) with radii (rx, ry).
 inline Outline tornOutline (OutlineRandom& random, int vertices, double cx, double cy, double rx, double ry)
@@ -51,14 +32,14 @@ inline Outline tornOutline (OutlineRandom& random, int vertices, double cx, doub
     const double amplitudes[] = { 0.06, 0.035, 0.02, 0.01 };
     double phases[4];
     for (double& p : phases)
-        p = random.between (0.0, 6.283185307179586);
+        p = random.uniform (0.0, 6.283185307179586);
 
     Outline outline;
     outline.reserve ((size_t) vertices);
     for (int i = 0; i < vertices; ++i)
     {
         const double a = 6.283185307179586 * i / vertices;
-        double f = 1.0 + random.between (-0.008, 0.008);
+        double f = 1.0 + random.uniform (-0.008, 0.008);
         for (int k = 0; k < 4; ++k)
             f += amplitudes[k] * std::sin (frequencies[k] * a + phases[k]);
         outline.push_back ({ (int64_t) std::llround (cx + rx * f * std::cos (a)),
@@ -78,12 +59,12 @@ inline std::vector<std::pair<Outline, Outline>> tornOutlinePairs (int count, int
     pairs.reserve ((size_t) count);
     for (int i = 0; i < count; ++i)
     {
-        const double cx = random.between (45000.0, 55000.0), cy = random.between (45000.0, 55000.0);
-        const double rx = random.between (30000.0, 40000.0), ry = random.between (25000.0, 40000.0);
+        const double cx = random.uniform (45000.0, 55000.0), cy = random.uniform (45000.0, 55000.0);
+        const double rx = random.uniform (30000.0, 40000.0), ry = random.uniform (25000.0, 40000.0);
         Outline first = tornOutline (random, vertices, cx, cy, rx, ry);
-        const double dx = random.between (-0.4, 0.4) * rx, dy = random.between (-0.4, 0.4) * ry;
-        Outline second = tornOutline (random, vertices, cx + dx, cy + dy, rx * random.between (0.8, 1.1),
-                                      ry * random.between (0.8, 1.1));
+        const double dx = random.uniform (-0.4, 0.4) * rx, dy = random.uniform (-0.4, 0.4) * ry;
+        Outline second = tornOutline (random, vertices, cx + dx, cy + dy, rx * random.uniform (0.8, 1.1),
+                                      ry * random.uniform (0.8, 1.1));
         pairs.emplace_back (std::move (first), std::move (second));
     }
     return pairs;
