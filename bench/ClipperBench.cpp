@@ -11,8 +11,9 @@
 // The Clipper library works on integers; both get the same whole-number
 // coordinates, both use the even-odd rule, and the library is called as it
 // is fastest: one clipper object cleared between pairs, the result as plain
-// paths. Each side clips on the calling thread only (neither has threads of
-// its own); run the benchmark under `taskset -c N` to keep it on one core.
+// paths. Each side clips on the calling thread only (neither starts threads;
+// our row bands are held to one all the same); run the benchmark under
+// `taskset -c N` to keep it on one core.
 #include "bench/BenchPeers.h"
 #include "strokes/clip/GpcClipper.h"
 #include "tests/strokes/clip/TornOutlines.h"
@@ -88,6 +89,7 @@ using ClipFunction = bool (*) (GpcOperation, GpcPolygon&, GpcPolygon&, GpcPolygo
 
 void clipLumetra (benchmark::State& state, Shapes shapes, bool unite, ClipFunction clipPolygons)
 {
+    lumetra::bench::OneBandThread oneThread;
     const auto& all = pairs (shapes);
     const GpcOperation op = unite ? gpcUnion : gpcIntersection;
     // The polygons are built once; the clip is what is timed.
@@ -129,6 +131,7 @@ void clipLumetra (benchmark::State& state, Shapes shapes, bool unite, ClipFuncti
 #if LUMETRA_HAVE_CLIPPER
 void clipClipperLib (benchmark::State& state, Shapes shapes, bool unite)
 {
+    lumetra::bench::OneBandThread oneThread;
     const auto& all = pairs (shapes);
     const auto type = unite ? ClipperLib::ctUnion : ClipperLib::ctIntersection;
     std::vector<ClipperLib::Path> paths;

@@ -10,8 +10,8 @@
 // count), 5 bins per channel, 4 iterations, both moving pixels by colour
 // histograms alone (OpenCV's shape prior off: ours has none), the Lab
 // conversion part of the work on both sides. OpenCV runs on one thread
-// (cv::setNumThreads); ours has no threads. Run the benchmark under
-// `taskset -c N` to keep both on one core.
+// (cv::setNumThreads), ours too (its row bands held to one). Run the
+// benchmark under `taskset -c N` to keep both on one core.
 //
 // The photo is LUMETRA_BENCH_PHOTO when set, else a Debian wallpaper photo
 // (mate-backgrounds: leaves and grass with water drops), scaled to about
@@ -230,6 +230,7 @@ const SeedsGrid& seedsGrid()
 template <typename Histograms, typename MeanPixels, typename Base>
 void runSeeds (benchmark::State& state, bool meanPixels)
 {
+    lumetra::bench::OneBandThread oneThread;
     const auto& p = photo();
     const SeedsGrid& grid = seedsGrid();
     int superpixels = 0;
@@ -278,6 +279,7 @@ BENCHMARK (BM_SeedsHistogramsLumetra)->Unit (benchmark::kMillisecond);
 // Lab conversion, the iterations and the labels are timed.
 void BM_SeedsOpenCV (benchmark::State& state)
 {
+    lumetra::bench::OneBandThread oneThread;
     const int saved = cv::getNumThreads();
     cv::setNumThreads (1);
     const cv::Mat& bgr = photoBgr();

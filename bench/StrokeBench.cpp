@@ -167,6 +167,7 @@ size_t tracePotrace (const SxImageAlphaByte& mask)
 template <size_t (*trace) (const SxImageAlphaByte&)>
 void runTrace (benchmark::State& state)
 {
+    lumetra::bench::OneBandThread oneThread;
     const auto& mask = traceMask();
     size_t curves = trace (mask);
     if (curves == 0)
