@@ -19,6 +19,7 @@
 #include "tests/strokes/clip/TornOutlines.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,9 +88,28 @@ const std::vector<PolygonPair>& pairs (Shapes shapes)
 
 using ClipFunction = bool (*) (GpcOperation, GpcPolygon&, GpcPolygon&, GpcPolygon&);
 
+// A program that works on photos has made and freed blocks of megabytes long
+// before it clips, which raises the C library's limits for mapping and for
+// giving back memory; a fresh benchmark process has not, and would hand the
+// heap back to the system (and fault it in again) after every clip of any
+// side that uses a few hundred kilobytes. Every side is timed in the state a
+// photo program is in, whatever ran before it in the run.
+void likeAPhotoProgram()
+{
+    static const bool done = []
+    {
+        void* block = std::malloc ((size_t) 16 << 20);
+        benchmark::DoNotOptimize (block);
+        std::free (block);
+        return true;
+    }();
+    (void) done;
+}
+
 void clipLumetra (benchmark::State& state, Shapes shapes, bool unite, ClipFunction clipPolygons)
 {
     lumetra::bench::OneBandThread oneThread;
+    likeAPhotoProgram();
     const auto& all = pairs (shapes);
     const GpcOperation op = unite ? gpcUnion : gpcIntersection;
     // The polygons are built once; the clip is what is timed.
@@ -132,6 +152,7 @@ void clipLumetra (benchmark::State& state, Shapes shapes, bool unite, ClipFuncti
 void clipClipperLib (benchmark::State& state, Shapes shapes, bool unite)
 {
     lumetra::bench::OneBandThread oneThread;
+    likeAPhotoProgram();
     const auto& all = pairs (shapes);
     const auto type = unite ? ClipperLib::ctUnion : ClipperLib::ctIntersection;
     std::vector<ClipperLib::Path> paths;
