@@ -5,6 +5,7 @@
 // thread limits that are given back afterwards), and the peak memory of a
 // case, reported per pixel beside its time.
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -233,6 +234,20 @@ struct MagickThreads
     ExceptionInfo* exception = nullptr;
 };
 #endif
+
+//==============================================================================
+// Our row bands split as for one processor for the life of one benchmark, so
+// that ours gets no more threads than a one-thread peer; the count is given
+// back afterwards.
+class OneBandThread
+{
+public:
+    OneBandThread() { setNumCpusCachedForTesting (1); }
+    ~OneBandThread() { setNumCpusCachedForTesting (0); }
+
+    OneBandThread (const OneBandThread&) = delete;
+    OneBandThread& operator= (const OneBandThread&) = delete;
+};
 
 //==============================================================================
 // The pixels of a colour image as R, G, B, A bytes, the layout the peers take.

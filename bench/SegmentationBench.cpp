@@ -1,11 +1,21 @@
-// Graph-based segmentation and SEEDS superpixels on a 2-megapixel photo, one
-// core each, against OpenCV's ximgproc graph segmentation and SEEDS in the
-// same run. Beside each time: the number of regions and the boundary recall
-// (the share of the photo's strong edges, found by OpenCV's Canny, that lie
-// within 2 pixels of a region border).
+// Graph-based segmentation and SEEDS superpixels on a real 2-megapixel
+// photo, against OpenCV's ximgproc graph segmentation and SEEDS in the same
+// run, ours first and then theirs. Beside each time: the number of regions
+// and the boundary recall (the share of the photo's strong edges, found by
+// OpenCV's Canny, that lie within 2 pixels of a region border).
+//
+// SEEDS runs like for like: the same number of block levels, the same
+// superpixel grid and so the same number of superpixels (OpenCV's grid for
+// 400 wanted superpixels, ours given the block size that makes the same
+// count), 5 bins per channel, 4 iterations, both moving pixels by colour
+// histograms alone (OpenCV's shape prior off: ours has none), the Lab
+// conversion part of the work on both sides. OpenCV runs on one thread
+// (cv::setNumThreads), ours too (its row bands held to one). Run the
+// benchmark under `taskset -c N` to keep both on one core.
 //
 // The photo is LUMETRA_BENCH_PHOTO when set, else a Debian wallpaper photo
-// when installed (mate-backgrounds), else the synthetic benchmark photo.
+// (mate-backgrounds: leaves and grass with water drops), scaled to about
+// 2 megapixels; the synthetic benchmark photo when neither is there.
 #include "bench/BenchPeers.h"
 #include "bench/BenchPhoto.h"
 #include "core/files/SxImageFile.h"
@@ -16,6 +26,10 @@
 
 #include <cstdlib>
 #include <vector>
+
+#if LUMETRA_HAVE_STROKES_BEFORE
+ #include "tests/reference/strokes/ReferenceStrokes.h"
+#endif
 
 #if LUMETRA_HAVE_OPENCV
  #include <opencv2/core.hpp>
@@ -28,14 +42,14 @@ namespace
 {
 constexpr float graphSigma = 0.5f, graphK = 300.0f;
 constexpr int graphMinSize = 50;
-constexpr int seedsSuperpixels = 400, seedsBins = 5, seedsIterations = 4;
+constexpr int seedsSuperpixels = 400, seedsLevels = 4, seedsBins = 5, seedsIterations = 4;
 
 const SxImageRgbaBytes& photo()
 {
     static const SxRef<SxImageRgbaBytes> picture = []
     {
         const char* named = std::getenv ("LUMETRA_BENCH_PHOTO");
-        const juce::File file (named != nullptr ? juce::String (named) : juce::String ("/usr/share/backgrounds/mate/nature/FreshFlower.jpg"));
+        const juce::File file (named != nullptr ? juce::String (named) : juce::String ("/usr/share/backgrounds/mate/nature/RainDrops.jpg"));
         SxRef<SxImageRgbaBytes> loaded;
         if (file.existsAsFile())
             loaded = loadImageFile (file);
@@ -146,38 +160,6 @@ void BM_GraphSegmentationLumetra (benchmark::State& state)
 }
 BENCHMARK (BM_GraphSegmentationLumetra)->Unit (benchmark::kMillisecond);
 
-// Ours in both forms: moving pixels by histograms (as OpenCV's SEEDS does)
-// with no gain window, and by mean colour and position with a 3 x 3 window.
-template <typename Seeds>
-void runSeeds (benchmark::State& state, int neighbourhood, bool meanPixels)
-{
-    const auto& p = photo();
-    int superpixels = 0;
-    std::vector<int32_t> labels;
-    for (auto _ : state)
-    {
-        std::unique_ptr<SEEDSRevised> seeds;
-        if (meanPixels)
-            seeds = std::make_unique<SEEDSRevisedMeanPixels> (p, seedsSuperpixels, seedsBins, neighbourhood, 0.0f, 0.25f);
-        else
-            seeds = std::make_unique<SEEDSRevised> (p, seedsSuperpixels, seedsBins, neighbourhood, 0.0f);
-        seeds->initialize();
-        seeds->iterate (seedsIterations);
-        superpixels = countDistinctLabels (seeds->getLabels(), p.height, p.width);
-        labels.assign (seeds->getLabels(), seeds->getLabels() + (size_t) p.width * p.height);
-    }
-    state.counters["sets"] = superpixels;
-#if LUMETRA_HAVE_OPENCV
-    state.counters["recall"] = boundaryRecall (labels.data(), p.width, p.height);
-#endif
-}
-
-void BM_SeedsHistogramsLumetra (benchmark::State& state) { runSeeds<SEEDSRevised> (state, 0, false); }
-BENCHMARK (BM_SeedsHistogramsLumetra)->Unit (benchmark::kMillisecond);
-
-void BM_SeedsMeanPixelsLumetra (benchmark::State& state) { runSeeds<SEEDSRevisedMeanPixels> (state, 1, true); }
-BENCHMARK (BM_SeedsMeanPixelsLumetra)->Unit (benchmark::kMillisecond);
-
 #if LUMETRA_HAVE_OPENCV
 void BM_GraphSegmentationOpenCV (benchmark::State& state)
 {
@@ -198,28 +180,133 @@ void BM_GraphSegmentationOpenCV (benchmark::State& state)
     cv::setNumThreads (saved);
 }
 BENCHMARK (BM_GraphSegmentationOpenCV)->Unit (benchmark::kMillisecond);
+#endif
 
-void BM_SeedsOpenCV (benchmark::State& state)
+// The SEEDS grid both sides use: OpenCV's for the wanted number of
+// superpixels at seedsLevels levels, and the smallest block of ours (as
+// square as can be) whose grid has the same number of superpixels.
+struct SeedsGrid
 {
-    const int saved = cv::getNumThreads();
-    cv::setNumThreads (1);
-    const cv::Mat& bgr = photoBgr();
-    cv::Mat labels;
+    int blockWidth = 2, blockHeight = 2;
+    int superpixels = 0;     // ours
+    int peerSuperpixels = 0; // OpenCV's
+};
+
+const SeedsGrid& seedsGrid()
+{
+    static const SeedsGrid grid = []
+    {
+        const auto& p = photo();
+        SeedsGrid g;
+        int wanted = seedsSuperpixels;
+#if LUMETRA_HAVE_OPENCV
+        wanted = cv::ximgproc::createSuperpixelSEEDS (p.width, p.height, 3, seedsSuperpixels, seedsLevels, 0, seedsBins, false)
+                     ->getNumberOfSuperpixels();
+        g.peerSuperpixels = wanted;
+#endif
+        const int scale = 1 << (seedsLevels - 1);
+        int bestError = -1;
+        for (int bw = 1; bw <= 64; ++bw)
+            for (int bh = 1; bh <= 64; ++bh)
+            {
+                const int count = (p.width / (scale * bw)) * (p.height / (scale * bh));
+                const int error = std::abs (count - wanted) * 1000 + std::abs (bw - bh);
+                if (count > 0 && (bestError < 0 || error < bestError))
+                {
+                    bestError = error;
+                    g.blockWidth = bw;
+                    g.blockHeight = bh;
+                    g.superpixels = count;
+                }
+            }
+        return g;
+    }();
+    return grid;
+}
+
+// Ours in both forms: moving pixels by histograms (as OpenCV's SEEDS does)
+// with no gain window, and by mean colour and position with a 3 x 3 window
+// (no peer for the second).
+template <typename Histograms, typename MeanPixels, typename Base>
+void runSeeds (benchmark::State& state, bool meanPixels)
+{
+    lumetra::bench::OneBandThread oneThread;
+    const auto& p = photo();
+    const SeedsGrid& grid = seedsGrid();
     int superpixels = 0;
+    std::vector<int32_t> labels;
     for (auto _ : state)
     {
-        // Like ours: the Lab conversion and the set-up are part of the work.
-        cv::Mat lab;
-        cv::cvtColor (bgr, lab, cv::COLOR_BGR2Lab);
-        auto seeds = cv::ximgproc::createSuperpixelSEEDS (bgr.cols, bgr.rows, 3, seedsSuperpixels, 4, 2, seedsBins, false);
-        seeds->iterate (lab, seedsIterations);
-        seeds->getLabels (labels);
+        std::unique_ptr<Base> seeds;
+        if (meanPixels)
+            seeds = std::make_unique<MeanPixels> (p, grid.blockWidth, grid.blockHeight, seedsBins, seedsLevels, 1, 0.0f, 0.25f);
+        else
+            seeds = std::make_unique<Histograms> (p, seedsLevels, grid.blockWidth, grid.blockHeight, seedsBins, 0, 0.0f);
+        seeds->initialize();
+        seeds->iterate (seedsIterations);
+        // The labels copied out, as OpenCV's getLabels does.
+        labels.assign (seeds->getLabels(), seeds->getLabels() + (size_t) p.width * p.height);
         superpixels = seeds->getNumberOfSuperpixels();
     }
     state.counters["sets"] = superpixels;
+    state.counters["distinct"] = countDistinctLabels (labels.data(), p.height, p.width);
+#if LUMETRA_HAVE_OPENCV
+    state.counters["recall"] = boundaryRecall (labels.data(), p.width, p.height);
+#endif
+    state.counters["Mpx"] = p.width * p.height / 1.0e6;
+}
+
+#if LUMETRA_HAVE_STROKES_BEFORE
+// SEEDS as it was, for the "before" beside ours and OpenCV's.
+void BM_SeedsHistogramsBefore (benchmark::State& state)
+{
+    namespace before = lumetra::reference;
+    runSeeds<before::SEEDSRevised, before::SEEDSRevisedMeanPixels, before::SEEDSRevised> (state, false);
+}
+BENCHMARK (BM_SeedsHistogramsBefore)->Unit (benchmark::kMillisecond);
+#endif
+
+void BM_SeedsHistogramsLumetra (benchmark::State& state)
+{
+    runSeeds<SEEDSRevised, SEEDSRevisedMeanPixels, SEEDSRevised> (state, false);
+}
+BENCHMARK (BM_SeedsHistogramsLumetra)->Unit (benchmark::kMillisecond);
+
+#if LUMETRA_HAVE_OPENCV
+// OpenCV's SEEDS object holds every structure a picture of its size needs
+// and serves picture after picture (its documentation advises making it
+// once): the peer's best call makes it before the timed loop, so that the
+// Lab conversion, the iterations and the labels are timed.
+void BM_SeedsOpenCV (benchmark::State& state)
+{
+    lumetra::bench::OneBandThread oneThread;
+    const int saved = cv::getNumThreads();
+    cv::setNumThreads (1);
+    const cv::Mat& bgr = photoBgr();
+    const SeedsGrid& grid = seedsGrid();
+    auto seeds = cv::ximgproc::createSuperpixelSEEDS (bgr.cols, bgr.rows, 3, seedsSuperpixels, seedsLevels, 0, seedsBins, false);
+    cv::Mat lab, labels;
+    for (auto _ : state)
+    {
+        cv::cvtColor (bgr, lab, cv::COLOR_BGR2Lab);
+        seeds->iterate (lab, seedsIterations);
+        seeds->getLabels (labels);
+    }
+    const int superpixels = seeds->getNumberOfSuperpixels();
+    state.counters["sets"] = superpixels;
+    state.counters["distinct"] = countDistinctLabels (labels.ptr<int32_t>(), bgr.rows, bgr.cols);
     state.counters["recall"] = boundaryRecall (labels.ptr<int32_t>(), bgr.cols, bgr.rows);
+    state.counters["Mpx"] = bgr.cols * bgr.rows / 1.0e6;
+    if (superpixels != grid.superpixels)
+        state.SetLabel ("superpixel counts differ");
     cv::setNumThreads (saved);
 }
 BENCHMARK (BM_SeedsOpenCV)->Unit (benchmark::kMillisecond);
 #endif
+
+void BM_SeedsMeanPixelsLumetra (benchmark::State& state)
+{
+    runSeeds<SEEDSRevised, SEEDSRevisedMeanPixels, SEEDSRevised> (state, true);
+}
+BENCHMARK (BM_SeedsMeanPixelsLumetra)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -1,6 +1,8 @@
 // The stroke library at full photo size: 10,000 strokes stamped into a
 // 24-megapixel mask, and a 24-megapixel mask traced into curves beside
-// potrace's own command line on the same bitmap (written as a PBM file).
+// potrace's library called directly on the same mask, both in this process
+// and on its calling thread (neither has threads of its own; run the
+// benchmark under `taskset -c N` to keep both on one core).
 #include "BenchPeers.h"
 
 #include "core/images/SxImageAlphaByte.h"
@@ -10,17 +12,17 @@
 
 #include <juce_core/juce_core.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <potracelib.h>
 
-#include <chrono>
+#if LUMETRA_HAVE_STROKES_BEFORE
+ #include "tests/reference/strokes/ReferenceStrokes.h"
+#endif
+
+
+#include <algorithm>
 #include <cmath>
-#include <string>
+#include <cstdlib>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -90,30 +92,6 @@ const SxImageAlphaByte& traceMask()
     return mask;
 }
 
-// The same bitmap as a PBM file (ink black), written once per run.
-const juce::File& tracePbmFile()
-{
-    static juce::File file = []
-    {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumetra_bench_trace.pbm");
-        const auto& mask = traceMask();
-        juce::MemoryOutputStream out;
-        out << "P4\n" << maskWidth << " " << maskHeight << "\n";
-        std::vector<uint8_t> row ((size_t) (maskWidth + 7) / 8);
-        for (int y = 0; y < maskHeight; ++y)
-        {
-            std::fill (row.begin(), row.end(), (uint8_t) 0);
-            for (int x = 0; x < maskWidth; ++x)
-                if (mask.data[(size_t) y * maskWidth + (size_t) x] >= 76)
-                    row[(size_t) x / 8] |= (uint8_t) (0x80 >> (x % 8));
-            out.write (row.data(), row.size());
-        }
-        f.replaceWithData (out.getData(), out.getDataSize());
-        return f;
-    }();
-    return file;
-}
-
 void BM_StrokesIntoMask24MP (benchmark::State& state)
 {
     const SxStrokeList strokes = makeStrokes();
@@ -130,62 +108,99 @@ void BM_StrokesIntoMask24MP (benchmark::State& state)
 }
 BENCHMARK (BM_StrokesIntoMask24MP)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
 
-void BM_TraceMask24MP_Lumetra (benchmark::State& state)
+// Our tracer: the mask traced into closed curves.
+size_t traceLumetra (const SxImageAlphaByte& mask)
 {
+    std::vector<SxBezierCurve> out;
+    traceMaskToClosedCurves (out, mask, traceTurdSize, -1, -1);
+    benchmark::DoNotOptimize (out.data());
+    return out.size();
+}
+
+// potrace's library on the same mask, as its best caller would use it: the
+// bitmap filled with the same ink test a word at a time, potrace's defaults
+// with the same speckle limit and corner threshold, the traced paths left
+// in memory (ours turns them into curves besides). 0 when potrace failed.
+size_t tracePotrace (const SxImageAlphaByte& mask)
+{
+    constexpr int wordBits = (int) (sizeof (potrace_word) * 8);
+    const int wordsPerRow = (maskWidth + wordBits - 1) / wordBits;
+    potrace_bitmap_t bitmap;
+    bitmap.w = maskWidth;
+    bitmap.h = maskHeight;
+    bitmap.dy = wordsPerRow;
+    bitmap.map = static_cast<potrace_word*> (std::calloc ((size_t) wordsPerRow * maskHeight, sizeof (potrace_word)));
+    if (bitmap.map == nullptr)
+        return 0;
+    for (int y = 0; y < maskHeight; ++y)
+    {
+        const uint8_t* row = mask.data + (size_t) y * maskWidth;
+        potrace_word* words = bitmap.map + (size_t) y * (size_t) wordsPerRow;
+        for (int x0 = 0; x0 < maskWidth; x0 += wordBits)
+        {
+            potrace_word word = 0;
+            const int n = std::min (wordBits, maskWidth - x0);
+            for (int b = 0; b < n; ++b)
+                word |= (potrace_word) (row[x0 + b] >= 76) << (wordBits - 1 - b);
+            words[x0 / wordBits] = word;
+        }
+    }
+
+    potrace_param_t* param = potrace_param_default();
+    param->turdsize = traceTurdSize;
+    param->alphamax = 1.0;
+    potrace_state_t* traced = potrace_trace (param, &bitmap);
+    std::free (bitmap.map);
+    size_t paths = 0;
+    if (traced != nullptr && traced->status == POTRACE_STATUS_OK)
+        for (const potrace_path_t* path = traced->plist; path != nullptr; path = path->next)
+            ++paths;
+    if (traced != nullptr)
+        potrace_state_free (traced);
+    potrace_param_free (param);
+    return paths;
+}
+
+// potrace makes and frees many small blocks, and how long that takes depends
+// on what the heap went through before: each side traces once untimed, so
+// that the timed traces meet the heap a trace leaves.
+template <size_t (*trace) (const SxImageAlphaByte&)>
+void runTrace (benchmark::State& state)
+{
+    lumetra::bench::OneBandThread oneThread;
     const auto& mask = traceMask();
-    size_t curves = 0;
+    size_t curves = trace (mask);
+    if (curves == 0)
+    {
+        state.SkipWithError ("tracing failed");
+        return;
+    }
 
     for (auto _ : state)
-    {
-        std::vector<SxBezierCurve> out;
-        traceMaskToClosedCurves (out, mask, traceTurdSize, -1, -1);
-        curves = out.size();
-        benchmark::DoNotOptimize (out.data());
-    }
+        curves = trace (mask);
 
     state.counters["curves"] = (double) curves;
     state.counters["Mpx/s"] = benchmark::Counter (maskPixels * 1.0e-6 * (double) state.iterations(),
                                                   benchmark::Counter::kIsRate);
 }
+
+#if LUMETRA_HAVE_STROKES_BEFORE
+// The tracer as it was, for the "before" beside ours and potrace's.
+size_t traceBefore (const SxImageAlphaByte& mask)
+{
+    std::vector<SxBezierCurve> out;
+    lumetra::reference::traceMaskToClosedCurvesAsBefore (out, mask, traceTurdSize, -1, -1);
+    benchmark::DoNotOptimize (out.data());
+    return out.size();
+}
+
+void BM_TraceMask24MP_Before (benchmark::State& state) { runTrace<traceBefore> (state); }
+BENCHMARK (BM_TraceMask24MP_Before)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+#endif
+
+void BM_TraceMask24MP_Lumetra (benchmark::State& state) { runTrace<traceLumetra> (state); }
 BENCHMARK (BM_TraceMask24MP_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 
-// potrace's command line on the PBM file of the same mask, with the same
-// speckle limit and corner threshold, writing its SVG to /dev/null.
-void BM_TraceMask24MP_PotraceCommandLine (benchmark::State& state)
-{
-    const std::string input = tracePbmFile().getFullPathName().toStdString();
-    std::vector<std::string> args { "potrace", "-b", "svg", "-t", std::to_string (traceTurdSize), "-a", "1",
-                                    "-o", "/dev/null", input };
-
-    for (auto _ : state)
-    {
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back (a.data());
-        argv.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-
-        const auto start = std::chrono::steady_clock::now();
-        pid_t pid = -1;
-        int status = -1;
-        if (posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-            waitpid (pid, &status, 0);
-        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        posix_spawn_file_actions_destroy (&actions);
-
-        if (pid < 0 || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
-        {
-            state.SkipWithError ("potrace is missing or failed");
-            return;
-        }
-        state.SetIterationTime (seconds);
-    }
-
-    state.counters["Mpx/s"] = benchmark::Counter (maskPixels * 1.0e-6 * (double) state.iterations(),
-                                                  benchmark::Counter::kIsRate);
-}
-BENCHMARK (BM_TraceMask24MP_PotraceCommandLine)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (3);
+void BM_TraceMask24MP_Potrace (benchmark::State& state) { runTrace<tracePotrace> (state); }
+BENCHMARK (BM_TraceMask24MP_Potrace)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 } // namespace

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -79,19 +81,52 @@ void* checkedMalloc (size_t bytes, const char* label)
     return p;
 }
 
-// The working memory of one clip: bump allocation from chunks, all freed at
-// once when the clip ends, whether it finished or ran out of memory.
+// The working memory of one clip: bump allocation from chunks, all given
+// back at once when the clip ends, whether it finished or ran out of memory.
+// One block of the size a clip used is kept for the thread's next clip (up
+// to `keptBytes`), so that clip after clip does not fault in fresh pages.
 class Arena
 {
 public:
-    Arena() = default;
+    static constexpr size_t keptBytes = (size_t) 8 << 20;
+
+    Arena()
+    {
+        Kept& k = kept();
+        if (k.block != nullptr)
+        {
+            chunks.push_back ({ k.block, k.size }); // when this throws, the block stays kept
+            next = k.block;
+            end = k.block + k.size;
+            k.block = nullptr;
+            k.size = 0;
+        }
+    }
+
     Arena (const Arena&) = delete;
     Arena& operator= (const Arena&) = delete;
 
     ~Arena()
     {
-        for (auto* c : chunks)
-            std::free (c);
+        size_t total = 0;
+        for (auto& c : chunks)
+            total += c.second;
+
+        Kept& k = kept();
+        if (chunks.size() == 1 && total <= keptBytes)
+        {
+            k.block = chunks[0].first;
+            k.size = chunks[0].second;
+            return;
+        }
+
+        for (auto& c : chunks)
+            std::free (c.first);
+
+        // Several chunks: one block of their total serves the next clip.
+        total = std::min (total, keptBytes);
+        k.block = static_cast<char*> (std::malloc (total));
+        k.size = k.block != nullptr ? total : 0;
     }
 
     template <typename T>
@@ -114,6 +149,19 @@ public:
     }
 
 private:
+    struct Kept
+    {
+        char* block = nullptr;
+        size_t size = 0;
+        ~Kept() { std::free (block); }
+    };
+
+    static Kept& kept()
+    {
+        static thread_local Kept k;
+        return k;
+    }
+
     void* allocate (size_t bytes, const char* label)
     {
         if (injectedFailure())
@@ -130,7 +178,7 @@ private:
             char* c = static_cast<char*> (std::malloc (size));
             if (c == nullptr)
                 reportFailure (label);
-            chunks.push_back (c);
+            chunks.push_back ({ c, size });
             next = c;
             end = c + size;
             if (chunkSize < (size_t) 1 << 22)
@@ -141,7 +189,7 @@ private:
         return p;
     }
 
-    std::vector<char*> chunks;
+    std::vector<std::pair<char*, size_t>> chunks;
     char* next = nullptr;
     char* end = nullptr;
     size_t chunkSize = 16384;
@@ -163,11 +211,13 @@ struct OutputPolygon
     VertexNode* v[2] = { nullptr, nullptr };
     OutputPolygon* next = nullptr;
     OutputPolygon* proxy = nullptr;
+    // The polygons whose proxy this one is (itself first), while it is one.
+    OutputPolygon* nextMember = nullptr;
+    OutputPolygon* lastMember = nullptr;
 };
 
 struct GpcEdge
 {
-    GpcVertex vertex; // spare slot, used while the table is built
     GpcVertex bottom, top;
     double xBottom = 0.0, xTop = 0.0, slope = 0.0;
     int kind = 0;
@@ -195,11 +245,13 @@ struct Intersection
     double x = 0.0, y = 0.0;
 };
 
+// A node of the sorted edge table, which lists the edges of a scanbeam by
+// descending x at its top; `prev` is the index of the next node (-1: none).
 struct SortedEdge
 {
-    GpcEdge* edge = nullptr;
-    double xBottom = 0.0, xTop = 0.0, slope = 0.0;
-    SortedEdge* prev = nullptr;
+    GpcEdge* edge;
+    double xBottom, xTop, slope;
+    int prev;
 };
 
 struct BoundStart
@@ -209,20 +261,21 @@ struct BoundStart
 };
 
 //==============================================================================
-inline int prevIndex (int i, int n) { return (i - 1 + n) % n; }
-inline int nextIndex (int i, int n) { return (i + 1) % n; }
-
-inline bool isOptimal (const GpcVertex* v, int i, int n)
+struct ScanbeamKey
 {
-    return v[prevIndex (i, n)].y != v[i].y || v[nextIndex (i, n)].y != v[i].y;
-}
+    uint64_t key;
+    double y;
+};
 
 struct ClipState
 {
     Arena arena;
     std::vector<double> scanbeamYs;
+    std::vector<ScanbeamKey> scanbeamKeys[2];
+    std::vector<GpcVertex> optimal; // one contour's vertices that make edges
     std::vector<BoundStart> bounds;
     std::vector<Intersection> intersections;
+    std::vector<SortedEdge> sorted; // one scanbeam's, reused
     OutputPolygon* outputs = nullptr;
 };
 
@@ -233,19 +286,48 @@ void pushChecked (std::vector<T>& v, const T& value, const char* label)
     catch (const std::bad_alloc&) { reportFailure (label); }
 }
 
+template <typename T>
+void reserveChecked (std::vector<T>& v, size_t count, const char* label)
+{
+    try { v.reserve (count); }
+    catch (const std::bad_alloc&) { reportFailure (label); }
+    catch (const std::length_error&) { reportFailure (label); }
+}
+
+// Calls f (i) for every vertex of the contour whose y differs from its
+// previous or its next vertex's y (indices wrap around).
+template <typename F>
+void forOptimalVertices (const GpcVertex* v, int n, F f)
+{
+    if (n <= 0)
+        return;
+    double previous = v[n - 1].y;
+    for (int i = 0; i < n; ++i)
+    {
+        const double y = v[i].y;
+        const double next = v[i + 1 == n ? 0 : i + 1].y;
+        if (previous != y || next != y)
+            f (i);
+        previous = y;
+    }
+}
+
 GpcEdge* buildEdgeTable (ClipState& state, GpcPolygon& p, int kind, GpcOperation op)
 {
-    int total = 0;
+    size_t total = 0;
+    int longest = 0;
     for (int c = 0; c < p.numContours; ++c)
     {
         const GpcVertexList& contour = p.contour[c];
-        for (int i = 0; i < contour.numVertices; ++i)
-            if (isOptimal (contour.vertex, i, contour.numVertices))
-                ++total;
+        forOptimalVertices (contour.vertex, contour.numVertices, [&] (int) { ++total; });
+        longest = std::max (longest, contour.numVertices);
     }
 
-    auto* table = state.arena.makeArray<GpcEdge> ((size_t) total, "edge table creation");
-    int edgeIndex = 0;
+    auto* table = state.arena.makeArray<GpcEdge> (total, "edge table creation");
+    reserveChecked (state.scanbeamYs, state.scanbeamYs.size() + total, "scanbeam tree insertion");
+    reserveChecked (state.optimal, (size_t) longest, "edge table creation");
+    size_t edgeIndex = 0;
+    const int clipSide = (op == gpcDifference) ? RIGHT : LEFT;
 
     for (int c = 0; c < p.numContours; ++c)
     {
@@ -256,82 +338,135 @@ GpcEdge* buildEdgeTable (ClipState& state, GpcPolygon& p, int kind, GpcOperation
             continue;
         }
 
-        int n = 0;
-        for (int i = 0; i < contour.numVertices; ++i)
-        {
-            if (isOptimal (contour.vertex, i, contour.numVertices))
-            {
-                table[n].vertex = contour.vertex[i];
-                pushChecked (state.scanbeamYs, contour.vertex[i].y, "scanbeam tree insertion");
-                ++n;
-            }
-        }
+        auto& v = state.optimal;
+        v.clear();
+        forOptimalVertices (contour.vertex, contour.numVertices, [&] (int i) {
+            v.push_back (contour.vertex[i]);
+            state.scanbeamYs.push_back (contour.vertex[i].y);
+        });
+        const int n = (int) v.size();
+        auto next = [n] (int i) { return i + 1 == n ? 0 : i + 1; };
+        auto prev = [n] (int i) { return i == 0 ? n - 1 : i - 1; };
 
         auto makeBound = [&] (int minimum, int numEdges, bool forward)
         {
             GpcEdge* e = table + edgeIndex;
-            edgeIndex += numEdges;
-            int v = minimum;
+            edgeIndex += (size_t) numEdges;
+            int at = minimum;
             e[0].bundleState[BELOW] = unbundled;
             e[0].bundle[BELOW][CLIP] = 0;
             e[0].bundle[BELOW][SUBJECT] = 0;
             for (int i = 0; i < numEdges; ++i)
             {
                 GpcEdge& edge = e[i];
-                edge.xBottom = table[v].vertex.x;
-                edge.bottom = table[v].vertex;
-                v = forward ? nextIndex (v, n) : prevIndex (v, n);
-                edge.top = table[v].vertex;
-                edge.slope = (table[v].vertex.x - edge.bottom.x) / (edge.top.y - edge.bottom.y);
+                edge.xBottom = v[(size_t) at].x;
+                edge.bottom = v[(size_t) at];
+                at = forward ? next (at) : prev (at);
+                edge.top = v[(size_t) at];
+                edge.slope = (edge.top.x - edge.bottom.x) / (edge.top.y - edge.bottom.y);
                 edge.kind = kind;
                 edge.output[ABOVE] = nullptr;
                 edge.output[BELOW] = nullptr;
                 edge.nextActive = nullptr;
                 edge.prevActive = nullptr;
-                edge.successor = (numEdges > 1 && i < numEdges - 1) ? &e[i + 1] : nullptr;
-                edge.predecessor = (numEdges > 1 && i > 0) ? &e[i - 1] : nullptr;
+                edge.successor = i < numEdges - 1 ? &e[i + 1] : nullptr;
+                edge.predecessor = i > 0 ? &e[i - 1] : nullptr;
                 edge.nextBound = nullptr;
-                edge.bundleSide[CLIP] = (op == gpcDifference) ? RIGHT : LEFT;
+                edge.bundleSide[CLIP] = clipSide;
                 edge.bundleSide[SUBJECT] = LEFT;
             }
-            pushChecked (state.bounds, BoundStart { table[minimum].vertex.y, e }, "LMT insertion");
+            pushChecked (state.bounds, BoundStart { v[(size_t) minimum].y, e }, "LMT insertion");
         };
 
-        // Forward pass.
+        // Forward pass: bounds rising with the vertex order.
         for (int m = 0; m < n; ++m)
         {
-            if (table[prevIndex (m, n)].vertex.y >= table[m].vertex.y
-                && table[nextIndex (m, n)].vertex.y > table[m].vertex.y)
+            if (v[(size_t) prev (m)].y >= v[(size_t) m].y && v[(size_t) next (m)].y > v[(size_t) m].y)
             {
                 int numEdges = 1;
-                int mx = nextIndex (m, n);
-                while (table[nextIndex (mx, n)].vertex.y > table[mx].vertex.y)
+                int top = next (m);
+                while (v[(size_t) next (top)].y > v[(size_t) top].y)
                 {
                     ++numEdges;
-                    mx = nextIndex (mx, n);
+                    top = next (top);
                 }
                 makeBound (m, numEdges, true);
             }
         }
 
-        // Reverse pass.
+        // Reverse pass: bounds rising against it.
         for (int m = 0; m < n; ++m)
         {
-            if (table[prevIndex (m, n)].vertex.y > table[m].vertex.y
-                && table[nextIndex (m, n)].vertex.y >= table[m].vertex.y)
+            if (v[(size_t) prev (m)].y > v[(size_t) m].y && v[(size_t) next (m)].y >= v[(size_t) m].y)
             {
                 int numEdges = 1;
-                int mx = prevIndex (m, n);
-                while (table[prevIndex (mx, n)].vertex.y > table[mx].vertex.y)
+                int top = prev (m);
+                while (v[(size_t) prev (top)].y > v[(size_t) top].y)
                 {
                     ++numEdges;
-                    mx = prevIndex (mx, n);
+                    top = prev (top);
                 }
                 makeBound (m, numEdges, false);
             }
         }
     }
     return table;
+}
+
+// The scanbeam table: the distinct y values of every vertex added, in
+// ascending order, each as it was first added (0 and -0 are one value).
+// A stable radix sort on the values' ordered bit patterns.
+void makeScanbeamTable (ClipState& state)
+{
+    auto& ys = state.scanbeamYs;
+    auto& a = state.scanbeamKeys[0];
+    auto& b = state.scanbeamKeys[1];
+    const size_t n = ys.size();
+    try
+    {
+        a.resize (n);
+        b.resize (n);
+    }
+    catch (const std::bad_alloc&)
+    {
+        reportFailure ("sbt creation");
+    }
+    if (injectedFailure())
+        reportFailure ("sbt creation");
+
+    size_t counts[8][256] = {};
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double y = ys[i] == 0.0 ? 0.0 : ys[i];
+        uint64_t bits;
+        std::memcpy (&bits, &y, sizeof bits);
+        const uint64_t key = (bits >> 63) != 0 ? ~bits : bits | ((uint64_t) 1 << 63);
+        a[i] = { key, ys[i] };
+        for (int d = 0; d < 8; ++d)
+            counts[d][(key >> (8 * d)) & 0xff]++;
+    }
+
+    for (int d = 0; d < 8; ++d)
+    {
+        const int shift = 8 * d;
+        if (n == 0 || counts[d][(a[0].key >> shift) & 0xff] == n)
+            continue; // every key has this digit
+        size_t offset = 0;
+        for (auto& c : counts[d])
+        {
+            const size_t k = c;
+            c = offset;
+            offset += k;
+        }
+        for (size_t i = 0; i < n; ++i)
+            b[counts[d][(a[i].key >> shift) & 0xff]++] = a[i];
+        a.swap (b);
+    }
+
+    ys.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (i == 0 || a[i].key != a[i - 1].key)
+            ys.push_back (a[i].y);
 }
 
 // The local minima table: one node per distinct bound-start y, ascending;
@@ -392,53 +527,66 @@ void addEdgeToActive (GpcEdge*& aet, GpcEdge* edge)
 void buildIntersectionTable (ClipState& state, GpcEdge* aet, double dy)
 {
     state.intersections.clear();
-    SortedEdge* st = nullptr;
+    auto& sorted = state.sorted;
+    sorted.clear();
+    int head = -1;
 
     for (GpcEdge* edge = aet; edge != nullptr; edge = edge->nextActive)
     {
         if (! (edge->bundleState[ABOVE] == bundleHead || edge->bundle[ABOVE][CLIP] || edge->bundle[ABOVE][SUBJECT]))
             continue;
 
-        SortedEdge** slot = &st;
-        for (;;)
+        if (sorted.size() == sorted.capacity())
         {
-            SortedEdge* node = *slot;
-            if (node == nullptr)
-            {
-                auto* n = state.arena.make<SortedEdge> ("ST insertion");
-                n->edge = edge;
-                n->xBottom = edge->xBottom;
-                n->xTop = edge->xTop;
-                n->slope = edge->slope;
-                n->prev = nullptr;
-                *slot = n;
-                break;
-            }
-
-            const double den = (node->xTop - node->xBottom) - (edge->xTop - edge->xBottom);
-            if (edge->xTop >= node->xTop || edge->slope == node->slope || std::fabs (den) <= DBL_EPSILON)
-            {
-                auto* n = state.arena.make<SortedEdge> ("ST insertion");
-                n->edge = edge;
-                n->xBottom = edge->xBottom;
-                n->xTop = edge->xTop;
-                n->slope = edge->slope;
-                n->prev = node;
-                *slot = n;
-                break;
-            }
-
-            const double r = (edge->xBottom - node->xBottom) / den;
-            const double x = node->xBottom + r * (node->xTop - node->xBottom);
-            const double y = r * dy;
-            pushChecked (state.intersections, Intersection { node->edge, edge, x, y }, "IT insertion");
-            slot = &node->prev;
+            if (injectedFailure())
+                reportFailure ("ST insertion");
+            try { sorted.reserve (sorted.size() * 2 + 16); }
+            catch (const std::bad_alloc&) { reportFailure ("ST insertion"); }
         }
+
+        // The edge walks the table from its largest top x down: every edge
+        // it passes crosses it inside the scanbeam.
+        int owner = -1; // the node whose link is the slot; -1 for the head
+        int node = head;
+        while (node >= 0)
+        {
+            const SortedEdge& n = sorted[(size_t) node];
+            const double den = (n.xTop - n.xBottom) - (edge->xTop - edge->xBottom);
+            if (edge->xTop >= n.xTop || edge->slope == n.slope || std::fabs (den) <= DBL_EPSILON)
+                break;
+
+            const double r = (edge->xBottom - n.xBottom) / den;
+            const double x = n.xBottom + r * (n.xTop - n.xBottom);
+            const double y = r * dy;
+            pushChecked (state.intersections, Intersection { n.edge, edge, x, y }, "IT insertion");
+            owner = node;
+            node = n.prev;
+        }
+
+        const int index = (int) sorted.size();
+        sorted.push_back ({ edge, edge->xBottom, edge->xTop, edge->slope, node });
+        (owner < 0 ? head : sorted[(size_t) owner].prev) = index;
     }
 
-    // Ascending y; equal y in the order found.
-    std::stable_sort (state.intersections.begin(), state.intersections.end(),
-                      [] (const Intersection& a, const Intersection& b) { return a.y < b.y; });
+    // Ascending y; equal y in the order found. Few crossings share a
+    // scanbeam: a stable insertion sort without a buffer.
+    auto& it = state.intersections;
+    if (it.size() > 32)
+    {
+        std::stable_sort (it.begin(), it.end(), [] (const Intersection& a, const Intersection& b) { return a.y < b.y; });
+        return;
+    }
+    for (size_t i = 1; i < it.size(); ++i)
+    {
+        const Intersection v = it[i];
+        size_t j = i;
+        while (j > 0 && v.y < it[j - 1].y)
+        {
+            it[j] = it[j - 1];
+            --j;
+        }
+        it[j] = v;
+    }
 }
 
 //==============================================================================
@@ -451,6 +599,8 @@ void addLocalMinimum (ClipState& state, GpcEdge* edge, double x, double y)
     nv->y = y;
     nv->next = nullptr;
     p->proxy = p;
+    p->nextMember = nullptr;
+    p->lastMember = p;
     p->active = 1;
     p->hole = 0;
     p->next = state.outputs;
@@ -460,8 +610,13 @@ void addLocalMinimum (ClipState& state, GpcEdge* edge, double x, double y)
     edge->output[ABOVE] = p;
 }
 
+// A vertex event can name a contour that degenerate input (edges meeting
+// on the grid of a few values, say) never opened: the primitives then leave
+// the contours as they are rather than follow a null pointer.
 void addLeft (ClipState& state, OutputPolygon* p, double x, double y)
 {
+    if (p == nullptr)
+        return;
     auto* nv = state.arena.make<VertexNode> ("vertex node creation");
     nv->x = x;
     nv->y = y;
@@ -471,6 +626,8 @@ void addLeft (ClipState& state, OutputPolygon* p, double x, double y)
 
 void addRight (ClipState& state, OutputPolygon* p, double x, double y)
 {
+    if (p == nullptr)
+        return;
     auto* nv = state.arena.make<VertexNode> ("vertex node creation");
     nv->x = x;
     nv->y = y;
@@ -479,39 +636,45 @@ void addRight (ClipState& state, OutputPolygon* p, double x, double y)
     p->proxy->v[RIGHT] = nv;
 }
 
-void redirectProxies (OutputPolygon* list, OutputPolygon* from, OutputPolygon* to)
+// Every output polygon whose proxy is `from` becomes inactive and takes
+// `to` as its proxy; `from`'s members join `to`'s.
+void redirectProxies (OutputPolygon* from, OutputPolygon* to)
 {
-    for (; list != nullptr; list = list->next)
+    for (OutputPolygon* m = from; m != nullptr; m = m->nextMember)
     {
-        if (list->proxy == from)
-        {
-            list->active = 0;
-            list->proxy = to;
-        }
+        m->active = 0;
+        m->proxy = to;
     }
+    to->lastMember->nextMember = from;
+    to->lastMember = from->lastMember;
+    from->lastMember = nullptr;
 }
 
-void mergeLeft (OutputPolygon* p, OutputPolygon* q, OutputPolygon* list)
+void mergeLeft (OutputPolygon* p, OutputPolygon* q)
 {
+    if (p == nullptr || q == nullptr)
+        return;
     q->proxy->hole = 1;
     if (p->proxy != q->proxy)
     {
         OutputPolygon* target = p->proxy;
         target->v[RIGHT]->next = q->proxy->v[LEFT];
         q->proxy->v[LEFT] = target->v[LEFT];
-        redirectProxies (list, target, q->proxy);
+        redirectProxies (target, q->proxy);
     }
 }
 
-void mergeRight (OutputPolygon* p, OutputPolygon* q, OutputPolygon* list)
+void mergeRight (OutputPolygon* p, OutputPolygon* q)
 {
+    if (p == nullptr || q == nullptr)
+        return;
     q->proxy->hole = 0;
     if (p->proxy != q->proxy)
     {
         OutputPolygon* target = p->proxy;
         q->proxy->v[RIGHT]->next = target->v[LEFT];
         q->proxy->v[RIGHT] = target->v[RIGHT];
-        redirectProxies (list, target, q->proxy);
+        redirectProxies (target, q->proxy);
     }
 }
 
@@ -618,11 +781,8 @@ void sweep (ClipState& state, GpcOperation op, GpcPolygon& subject, GpcPolygon& 
 
     auto lmt = buildLocalMinima (state);
 
-    auto& sbt = state.scanbeamYs;
-    std::sort (sbt.begin(), sbt.end());
-    sbt.erase (std::unique (sbt.begin(), sbt.end()), sbt.end());
-    if (injectedFailure())
-        reportFailure ("sbt creation");
+    makeScanbeamTable (state);
+    const auto& sbt = state.scanbeamYs;
 
     int parity[2] = { LEFT, LEFT };
     if (op == gpcDifference)
@@ -786,7 +946,7 @@ void sweep (ClipState& state, GpcOperation op, GpcPolygon& subject, GpcPolygon& 
                     break;
                 case externalMaximum:
                     emitLeft (cf);
-                    mergeRight (cf, edge->output[BELOW], state.outputs);
+                    mergeRight (cf, edge->output[BELOW]);
                     cf = nullptr;
                     break;
                 case internalLeftIntermediate:
@@ -802,20 +962,20 @@ void sweep (ClipState& state, GpcOperation op, GpcPolygon& subject, GpcPolygon& 
                     break;
                 case internalMaximum:
                     emitRight (cf);
-                    mergeLeft (cf, edge->output[BELOW], state.outputs);
+                    mergeLeft (cf, edge->output[BELOW]);
                     cf = nullptr;
                     edge->output[BELOW] = nullptr;
                     break;
                 case internalMaximumAndMinimum:
                     emitRight (cf);
-                    mergeLeft (cf, edge->output[BELOW], state.outputs);
+                    mergeLeft (cf, edge->output[BELOW]);
                     edge->output[BELOW] = nullptr;
                     addLocalMinimum (state, edge, xb, yb);
                     cf = edge->output[ABOVE];
                     break;
                 case externalMaximumAndMinimum:
                     emitLeft (cf);
-                    mergeRight (cf, edge->output[BELOW], state.outputs);
+                    mergeRight (cf, edge->output[BELOW]);
                     edge->output[BELOW] = nullptr;
                     addLocalMinimum (state, edge, xb, yb);
                     cf = edge->output[ABOVE];
@@ -947,7 +1107,7 @@ void sweep (ClipState& state, GpcOperation op, GpcPolygon& subject, GpcPolygon& 
                         if (p != nullptr && q != nullptr)
                         {
                             addLeft (state, p, ix, iy);
-                            mergeRight (p, q, state.outputs);
+                            mergeRight (p, q);
                             e0->output[ABOVE] = nullptr;
                             e1->output[ABOVE] = nullptr;
                         }
@@ -972,7 +1132,7 @@ void sweep (ClipState& state, GpcOperation op, GpcPolygon& subject, GpcPolygon& 
                         if (p != nullptr && q != nullptr)
                         {
                             addRight (state, p, ix, iy);
-                            mergeLeft (p, q, state.outputs);
+                            mergeLeft (p, q);
                             e0->output[ABOVE] = nullptr;
                             e1->output[ABOVE] = nullptr;
                         }
@@ -981,7 +1141,7 @@ void sweep (ClipState& state, GpcOperation op, GpcPolygon& subject, GpcPolygon& 
                         if (p != nullptr && q != nullptr)
                         {
                             addRight (state, p, ix, iy);
-                            mergeLeft (p, q, state.outputs);
+                            mergeLeft (p, q);
                             addLocalMinimum (state, e0, ix, iy);
                             e1->output[ABOVE] = e0->output[ABOVE];
                         }
@@ -990,7 +1150,7 @@ void sweep (ClipState& state, GpcOperation op, GpcPolygon& subject, GpcPolygon& 
                         if (p != nullptr && q != nullptr)
                         {
                             addLeft (state, p, ix, iy);
-                            mergeRight (p, q, state.outputs);
+                            mergeRight (p, q);
                             addLocalMinimum (state, e0, ix, iy);
                             e1->output[ABOVE] = e0->output[ABOVE];
                         }
@@ -1137,6 +1297,24 @@ void sweep (ClipState& state, GpcOperation op, GpcPolygon& subject, GpcPolygon& 
         throw;
     }
 }
+
+// Counts that are not negative, arrays where there are entries, and finite
+// vertices.
+bool isWellFormed (const GpcPolygon& p)
+{
+    if (p.numContours < 0 || (p.numContours > 0 && (p.contour == nullptr || p.hole == nullptr)))
+        return false;
+    for (int c = 0; c < p.numContours; ++c)
+    {
+        const GpcVertexList& contour = p.contour[c];
+        if (contour.numVertices < 0 || (contour.numVertices > 0 && contour.vertex == nullptr))
+            return false;
+        for (int i = 0; i < contour.numVertices; ++i)
+            if (! std::isfinite (contour.vertex[i].x) || ! std::isfinite (contour.vertex[i].y))
+                return false;
+    }
+    return true;
+}
 } // namespace
 
 //==============================================================================
@@ -1198,6 +1376,13 @@ void gpcFreePolygon (GpcPolygon& polygon)
 
 bool gpcPolygonClip (GpcOperation op, GpcPolygon& subject, GpcPolygon& clip, GpcPolygon& result)
 {
+    if (op < gpcDifference || op > gpcUnion || ! isWellFormed (subject) || ! isWellFormed (clip))
+    {
+        if (&result != &subject && &result != &clip)
+            setEmpty (result);
+        return false;
+    }
+
     if ((subject.numContours == 0 && clip.numContours == 0)
         || (subject.numContours == 0 && (op == gpcIntersection || op == gpcDifference))
         || (clip.numContours == 0 && op == gpcIntersection))

@@ -10,6 +10,13 @@
 // writes "gpc malloc failure: <what>" to standard error, frees everything it
 // made, leaves the result empty (an input that is also the result is left as
 // it came in), gives every input its own vertex counts back and returns false.
+// A polygon that is not well formed (a vertex that is not a finite number, a
+// negative count, a missing array) or an unknown operation fails the clip
+// the same way, without a message. Degenerate input (vertices and edges
+// meeting anywhere) is clipped.
+//
+// The clip keeps one block of its working memory (as much as its last clip
+// used, at most 8 MB) for the next clip on the same thread.
 
 // One vertex.
 struct GpcVertex
@@ -48,7 +55,8 @@ bool gpcAddContour (GpcPolygon& polygon, const GpcVertexList& contour, int hole)
 
 // result = subject <op> clip. The result's previous arrays are not freed,
 // except that result may be the very polygon passed as subject or clip: that
-// input is then replaced by the result. False when memory ran out (see above).
+// input is then replaced by the result. False when memory ran out or the
+// input is not well formed (see above).
 bool gpcPolygonClip (GpcOperation op, GpcPolygon& subject, GpcPolygon& clip, GpcPolygon& result);
 
 // Frees every contour's vertices, the hole and contour arrays; numContours 0.

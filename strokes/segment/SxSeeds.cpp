@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 #include <unordered_map>
 
 //==============================================================================
@@ -208,8 +209,14 @@ void SEEDSRevised::goDownOneLevel()
         const int i = std::min (y / minBlockHeight, oldY - 1);
         int32_t* row = &labels[(size_t) y * (size_t) width];
         const int32_t* blockRow = &blockLabels[(size_t) i * (size_t) oldX];
-        for (int x = 0; x < width; ++x)
-            row[x] = blockRow[std::min (x / minBlockWidth, oldX - 1)];
+        // Block j covers the columns j x bw up to the next block's; the last
+        // one reaches the picture's right edge.
+        for (int j = 0; j < oldX; ++j)
+        {
+            const int from = j * minBlockWidth;
+            const int to = j == oldX - 1 ? width : std::min (from + minBlockWidth, width);
+            std::fill (row + from, row + to, blockRow[j]);
+        }
     }
     blockWidth = blockHeight = 1;
     blocksX = width;
@@ -258,9 +265,9 @@ void SEEDSRevised::initializeHistograms()
     for (int y = 0; y < height; ++y)
     {
         const SxPixel* row = image->getRow (y);
-        int32_t* out = &binOf[(size_t) y * (size_t) width];
+        uint16_t* out = &binOf[(size_t) y * (size_t) width];
         for (int x = 0; x < width; ++x)
-            out[x] = (quantised[0][row[x].r] * bins + quantised[1][row[x].g]) * bins + quantised[2][row[x].b];
+            out[x] = (uint16_t) ((quantised[0][row[x].r] * bins + quantised[1][row[x].g]) * bins + quantised[2][row[x].b]);
     }
 
     for (int level = 1; level <= levels; ++level)
@@ -280,7 +287,11 @@ void SEEDSRevised::initializeHistograms()
             offsets.assign ((size_t) gx * (size_t) gy + 1, 0);
             counts.reserve ((size_t) width * (size_t) height / 2);
         }
-        std::vector<int32_t> gathered ((size_t) (2 * minBlockWidth) * (size_t) (2 * minBlockHeight) + (size_t) width + (size_t) height);
+        // Each block's bins are counted in a full histogram, and the bins
+        // it touched are read out in ascending order and cleared again.
+        std::vector<int32_t> scratch ((size_t) histogramSize, 0);
+        std::vector<int32_t> touched;
+        touched.reserve ((size_t) histogramSize);
         for (int i = 0; i < gy; ++i)
         {
             const int rowStart = i * minBlockHeight;
@@ -290,37 +301,34 @@ void SEEDSRevised::initializeHistograms()
                 const int columnStart = j * minBlockWidth;
                 const int columnEnd = (j == gx - 1) ? width : columnStart + minBlockWidth;
                 sizeAt (1, i, j) = std::max (0, rowEnd - rowStart) * std::max (0, columnEnd - columnStart);
-                if (dense)
-                {
-                    int32_t* target = superpixelHistogramAt (i, j);
-                    for (int y = rowStart; y < rowEnd; ++y)
-                        for (int x = columnStart; x < columnEnd; ++x)
-                            target[binAt (y, x)]++;
-                    continue;
-                }
-                // A level-1 block has fewer than 4 bw bh pixels: their bins are
-                // sorted by insertion and counted in runs.
-                int n = 0;
+                int32_t* target = dense ? superpixelHistogramAt (i, j) : scratch.data();
                 for (int y = rowStart; y < rowEnd; ++y)
-                    for (int x = columnStart; x < columnEnd; ++x)
-                    {
-                        const int32_t bin = binAt (y, x);
-                        int k = n++;
-                        gathered[(size_t) k] = bin;
-                        while (k > 0 && gathered[(size_t) k - 1] > bin)
-                        {
-                            gathered[(size_t) k] = gathered[(size_t) k - 1];
-                            gathered[(size_t) --k] = bin;
-                        }
-                    }
-                for (int k = 0; k < n;)
                 {
-                    int e = k;
-                    while (e < n && gathered[(size_t) e] == gathered[(size_t) k])
-                        ++e;
-                    counts.push_back ({ gathered[(size_t) k], (int32_t) (e - k) });
-                    k = e;
+                    const uint16_t* bin = &binOf[(size_t) y * (size_t) width];
+                    for (int x = columnStart; x < columnEnd; ++x)
+                        if (target[bin[x]]++ == 0 && ! dense)
+                            touched.push_back (bin[x]);
                 }
+                if (dense)
+                    continue;
+                // Few distinct bins: an insertion sort.
+                for (size_t k = 1; k < touched.size(); ++k)
+                {
+                    const int32_t v = touched[k];
+                    size_t m = k;
+                    while (m > 0 && touched[m - 1] > v)
+                    {
+                        touched[m] = touched[m - 1];
+                        --m;
+                    }
+                    touched[m] = v;
+                }
+                for (int32_t bin : touched)
+                {
+                    counts.push_back ({ bin, scratch[(size_t) bin] });
+                    scratch[(size_t) bin] = 0;
+                }
+                touched.clear();
                 offsets[(size_t) i * (size_t) gx + (size_t) j + 1] = (uint32_t) counts.size();
             }
         }
@@ -395,26 +403,6 @@ void SEEDSRevised::iterate (int iterations)
     resetUpdateFlags();
     for (int i = 0; i < 2 * iterations; ++i)
         sweepPixels();
-}
-
-void SEEDSRevised::sweepPixels()
-{
-    // An element whose flag is not set returns at once from its update;
-    // the sweep jumps from flagged pixel to flagged pixel instead.
-    for (int r = 0; r < height; ++r)
-    {
-        const uint8_t* row = &updateFlags[(size_t) r * (size_t) width];
-        int c = 0;
-        while (c < width)
-        {
-            const void* found = std::memchr (row + c, 1, (size_t) (width - c));
-            if (found == nullptr)
-                break;
-            c = (int) (static_cast<const uint8_t*> (found) - row);
-            updatePixel (r, c);
-            ++c;
-        }
-    }
 }
 
 void SEEDSRevised::resetUpdateFlags()
@@ -631,6 +619,200 @@ void SEEDSRevised::updatePixel (int y, int x)
     updatePixelAs (*this, y, x);
 }
 
+namespace
+{
+// Which moves would cut an inner element's superpixel apart, by the
+// pattern of its eight neighbours that carry its label (bits: up-left, up,
+// up-right, left, right, down-left, down, down-right): bit n of the entry
+// forbids the move to neighbour n (0 down, 1 up, 2 right, 3 left), as the
+// four split tests decide it.
+struct SplitTable
+{
+    uint8_t forbidden[256];
+
+    SplitTable()
+    {
+        for (int m = 0; m < 256; ++m)
+        {
+            const bool ul = m & 1, u = m & 2, ur = m & 4, lf = m & 8, rt = m & 16, dl = m & 32, d = m & 64, dr = m & 128;
+            const bool down = (! u && lf && rt) || (u && lf && ! ul) || (u && rt && ! ur);
+            const bool up = (! d && lf && rt) || (d && lf && ! dl) || (d && rt && ! dr);
+            const bool right = (! lf && u && d) || (lf && u && ! ul) || (lf && d && ! dl);
+            const bool left = (! rt && u && d) || (rt && u && ! ur) || (rt && d && ! dr);
+            forbidden[m] = (uint8_t) (down | (up << 1) | (right << 2) | (left << 3));
+        }
+    }
+};
+
+const SplitTable splitTable;
+
+// Whether the labels p[-1] to p[8] and the eight above and below p[0] to
+// p[7] are all one label.
+inline bool eightInside (const int32_t* p, int w)
+{
+    const int32_t s = p[0];
+    int32_t differ = (p[-1] ^ s) | (p[8] ^ s);
+    for (int k = 0; k < 8; ++k)
+        differ |= (p[k] ^ s) | (p[k - w] ^ s) | (p[k + w] ^ s);
+    return differ == 0;
+}
+} // namespace
+
+template <typename Self>
+void SEEDSRevised::sweepPixelsAs (Self& self)
+{
+    const int w = width, h = height;
+    int32_t* top = sizes[(size_t) levels].data();
+    for (int y = 0; y < h; ++y)
+    {
+        uint8_t* flags = &updateFlags[(size_t) y * (size_t) w];
+        int32_t* row = &labels[(size_t) y * (size_t) w];
+        const bool innerRow = y > 0 && y < h - 1;
+        if (y + 2 < h)
+        {
+            // The next row's flagged pixels will read the labels of the row
+            // below it and their own bins: fetched a row ahead.
+            const uint8_t* nextFlags = flags + w;
+            const int32_t* below = row + 2 * (size_t) w;
+            const uint16_t* bins = &binOf[(size_t) (y + 1) * (size_t) w];
+            for (int g = 0; g + 16 <= w; g += 16)
+            {
+                uint64_t sixteen[2];
+                std::memcpy (sixteen, nextFlags + g, sizeof sixteen);
+                if ((sixteen[0] | sixteen[1]) != 0)
+                {
+                    __builtin_prefetch (below + g);
+                    __builtin_prefetch (bins + g);
+                }
+            }
+        }
+        int x = 0;
+        while (x < w)
+        {
+            // The flags are read as the sweep reaches them: a move sets
+            // those of its neighbours, which later pixels of the sweep see.
+            if (x + 8 <= w)
+            {
+                uint64_t eight;
+                std::memcpy (&eight, flags + x, sizeof eight);
+                if (eight == 0)
+                {
+                    x += 8;
+                    continue;
+                }
+                // Eight flagged pixels inside one superpixel (their row from
+                // the left neighbour to the right one, and the rows above and
+                // below them, of one label) would each only have its flag
+                // cleared.
+                if (eight == 0x0101010101010101ull && innerRow && x > 0 && x + 8 < w && eightInside (row + x, w))
+                {
+                    std::memset (flags + x, 0, 8);
+                    x += 8;
+                    continue;
+                }
+            }
+            if (flags[x] != 1)
+            {
+                ++x;
+                continue;
+            }
+            if (! innerRow || x == 0 || x == w - 1)
+            {
+                updatePixelAs (self, y, x);
+                ++x;
+                continue;
+            }
+
+            flags[x] = 0;
+            const int32_t* p = row + x;
+            const int32_t s = p[0];
+            const int32_t up = p[-w], down = p[w], left = p[-1], right = p[1];
+            if (up == s && down == s && left == s && right == s)
+            {
+                ++x;
+                continue;
+            }
+            if (! (top[s] > minimumSize))
+            {
+                ++x;
+                continue;
+            }
+
+            const unsigned around = (unsigned) (p[-w - 1] == s) | (unsigned) (up == s) << 1 | (unsigned) (p[-w + 1] == s) << 2
+                                  | (unsigned) (left == s) << 3 | (unsigned) (right == s) << 4
+                                  | (unsigned) (p[w - 1] == s) << 5 | (unsigned) (down == s) << 6 | (unsigned) (p[w + 1] == s) << 7;
+            const unsigned forbidden = splitTable.forbidden[around];
+            const float own = self.fitByLabel (y, x, s);
+            const int32_t targets[4] = { down, up, right, left };
+            const int targetRows[4] = { y + 1, y - 1, y, y };
+            const int targetColumns[4] = { x, x, x + 1, x - 1 };
+            float best = 0.0f;
+            int candidate = -1;
+            for (int n = 0; n < 4; ++n)
+            {
+                if (targets[n] == s || ((forbidden >> n) & 1u) != 0)
+                    continue;
+                const float fit = self.fitByLabel (y, x, targets[n]);
+                const float g = self.gainByLabels (y, x, targetRows[n], targetColumns[n], s, targets[n], own, fit);
+                if (g > best)
+                {
+                    best = g;
+                    candidate = n;
+                }
+            }
+            if (candidate >= 0)
+            {
+                const int32_t t = targets[candidate];
+                self.moveByLabels (y, x, s, t);
+                // As setFlagsAfterMove: the pixel, then a neighbour that is
+                // flagged already or carries another label.
+                flags[x] = 1;
+                uint8_t* const at = flags + x;
+                uint8_t* const neighbourFlags[4] = { at + w, at - w, at + 1, at - 1 };
+                for (int n = 0; n < 4; ++n)
+                {
+                    uint8_t& f = *neighbourFlags[n];
+                    f = (f == 1 || targets[n] != t) ? 1 : 0;
+                }
+            }
+            ++x;
+        }
+    }
+}
+
+void SEEDSRevised::sweepPixels()
+{
+    // Objects of exactly these classes sweep with their arithmetic called
+    // directly; any other class through its own virtual operations.
+    if (typeid (*this) == typeid (SEEDSRevised))
+    {
+        sweepPixelsAs (*this);
+        return;
+    }
+    if (typeid (*this) == typeid (SEEDSRevisedMeanPixels))
+    {
+        sweepPixelsAs (static_cast<SEEDSRevisedMeanPixels&> (*this));
+        return;
+    }
+
+    // An element whose flag is not set returns at once from its update;
+    // the sweep jumps from flagged pixel to flagged pixel instead.
+    for (int r = 0; r < height; ++r)
+    {
+        const uint8_t* row = &updateFlags[(size_t) r * (size_t) width];
+        int c = 0;
+        while (c < width)
+        {
+            const void* found = std::memchr (row + c, 1, (size_t) (width - c));
+            if (found == nullptr)
+                break;
+            c = (int) (static_cast<const uint8_t*> (found) - row);
+            updatePixel (r, c);
+            ++c;
+        }
+    }
+}
+
 float SEEDSRevised::pixelOwnFit (int y, int x, int spRow, int spColumn)
 {
     return pixelFit (y, x, spRow, spColumn);
@@ -638,7 +820,7 @@ float SEEDSRevised::pixelOwnFit (int y, int x, int spRow, int spColumn)
 
 float SEEDSRevised::pixelFit (int y, int x, int spRow, int spColumn)
 {
-    return (float) superpixelHistogramAt (spRow, spColumn)[binAt (y, x)] / (float) sizeAt (levels, spRow, spColumn);
+    return fitByLabel (y, x, spRow * superpixelsX + spColumn);
 }
 
 void SEEDSRevised::countWindow (int py, int px, int qy, int qx, int e, int f, int& g, int& h) const
@@ -665,11 +847,18 @@ void SEEDSRevised::countWindow (int py, int px, int qy, int qx, int e, int f, in
 
 float SEEDSRevised::pixelMoveGain (int py, int px, int qy, int qx, float own, float fit)
 {
-    if (neighbourhoodSize < 1)
-        return fit - own;
-    int g = 0, h = 0;
-    countWindow (py, px, qy, qx, labelAt (py, px), labelAt (qy, qx), g, h);
-    return fit * (float) h - own * (float) g;
+    return gainByLabels (py, px, qy, qx, labelAt (py, px), labelAt (qy, qx), own, fit);
+}
+
+void SEEDSRevised::moveByLabels (int y, int x, int32_t from, int32_t to)
+{
+    labelAt (y, x) = to;
+    const size_t bin = (size_t) binAt (y, x);
+    int32_t* top = sizes[(size_t) levels].data();
+    top[from]--;
+    superpixelHistograms[(size_t) from * (size_t) histogramSize + bin]--;
+    top[to]++;
+    superpixelHistograms[(size_t) to * (size_t) histogramSize + bin]++;
 }
 
 void SEEDSRevised::movePixel (int y, int x, int targetRow, int targetColumn, int oldSpRow, int oldSpColumn,
@@ -745,27 +934,28 @@ float SEEDSRevisedMeanPixels::pixelOwnFit (int y, int x, int spRow, int spColumn
 
 float SEEDSRevisedMeanPixels::pixelFit (int y, int x, int spRow, int spColumn)
 {
-    float f[5];
-    featuresAt (y, x, f);
-    const float* mean = &superpixelMeans[((size_t) spRow * (size_t) superpixelsX + (size_t) spColumn) * 5];
-    const float m0 = mean[0], m1 = mean[1], m2 = mean[2];
-    const float colour = ((m0 - f[0]) * (m0 - f[0]) + (m1 - f[1]) * (m1 - f[1]) + (m2 - f[2]) * (m2 - f[2])) / colourNormaliser;
-    if (spatialWeight > 0.0f)
-    {
-        const float mx = mean[3], my = mean[4];
-        return ((my - (float) y) * (my - (float) y) + (mx - (float) x) * (mx - (float) x)) / spatialNormaliser * spatialWeight
-             + (1.0f - spatialWeight) * colour;
-    }
-    return colour;
+    return fitByLabel (y, x, spRow * superpixelsX + spColumn);
 }
 
 float SEEDSRevisedMeanPixels::pixelMoveGain (int py, int px, int qy, int qx, float own, float fit)
 {
-    if (neighbourhoodSize < 1)
-        return own - fit;
-    int g = 0, h = 0;
-    countWindow (py, px, qy, qx, labelAt (py, px), labelAt (qy, qx), g, h);
-    return own / (float) g - fit / (float) h;
+    return gainByLabels (py, px, qy, qx, labelAt (py, px), labelAt (qy, qx), own, fit);
+}
+
+void SEEDSRevisedMeanPixels::moveByLabels (int y, int x, int32_t from, int32_t to)
+{
+    SEEDSRevised::moveByLabels (y, x, from, to);
+    float f[5];
+    featuresAt (y, x, f);
+    float* sumFrom = &superpixelSums[(size_t) from * 5];
+    float* sumTo = &superpixelSums[(size_t) to * 5];
+    for (int i = 0; i < 5; ++i)
+    {
+        sumFrom[i] -= f[i];
+        sumTo[i] += f[i];
+    }
+    refreshMeans ((size_t) from);
+    refreshMeans ((size_t) to);
 }
 
 void SEEDSRevisedMeanPixels::movePixel (int y, int x, int targetRow, int targetColumn, int oldSpRow, int oldSpColumn,

@@ -132,6 +132,31 @@ protected:
     // lets them be called directly).
     template <typename Self>
     void updatePixelAs (Self& self, int row, int column);
+    // One pixel sweep of an object whose class is exactly Self: inner pixels
+    // are updated in place with Self's label-addressed fit, gain and move
+    // (the arithmetic of its pixelFit, pixelMoveGain and movePixel), the
+    // picture's outermost rows and columns through updatePixelAs.
+    template <typename Self>
+    void sweepPixelsAs (Self& self);
+
+    // The histogram fit of the pixel's bin to the superpixel with the given
+    // label, the gain of a move from label e to label f, and the move itself
+    // (labels, sizes and histograms; not the update flags).
+    float fitByLabel (int row, int column, int32_t label) const
+    {
+        return (float) superpixelHistograms[(size_t) label * (size_t) histogramSize + (size_t) binAt (row, column)]
+             / (float) sizes[(size_t) levels][(size_t) label];
+    }
+    float gainByLabels (int row, int column, int neighbourRow, int neighbourColumn, int32_t e, int32_t f, float own,
+                        float fit) const
+    {
+        if (neighbourhoodSize < 1)
+            return fit - own;
+        int g = 0, h = 0;
+        countWindow (row, column, neighbourRow, neighbourColumn, e, f, g, h);
+        return fit * (float) h - own * (float) g;
+    }
+    void moveByLabels (int row, int column, int32_t from, int32_t to);
 
     SxRef<SxImageRgbaBytes> image; // the class's own Lab copy
     int height = 0, width = 0;
@@ -158,7 +183,7 @@ protected:
     std::vector<int> levelColumns;                     // [level]: blocksXAtLevel
     int channels = 3;
     int histogramSize = 0;
-    std::vector<int32_t> binOf;
+    std::vector<uint16_t> binOf;                      // below bins^3 <= 64000
     bool histogramsReady = false;
     std::vector<uint8_t> updateFlags;
 
@@ -200,6 +225,35 @@ protected:
         f[4] = (float) row;
     }
     const SxPixel* labPixels = nullptr;
+
+    friend class SEEDSRevised;
+    // The cost of the pixel in the superpixel with the given label, the gain
+    // of a move from label e to label f, and the move (see the base class).
+    float fitByLabel (int row, int column, int32_t label) const
+    {
+        float f[5];
+        featuresAt (row, column, f);
+        const float* mean = &superpixelMeans[(size_t) label * 5];
+        const float m0 = mean[0], m1 = mean[1], m2 = mean[2];
+        const float colour = ((m0 - f[0]) * (m0 - f[0]) + (m1 - f[1]) * (m1 - f[1]) + (m2 - f[2]) * (m2 - f[2])) / colourNormaliser;
+        if (spatialWeight > 0.0f)
+        {
+            const float mx = mean[3], my = mean[4];
+            return ((my - (float) row) * (my - (float) row) + (mx - (float) column) * (mx - (float) column)) / spatialNormaliser * spatialWeight
+                 + (1.0f - spatialWeight) * colour;
+        }
+        return colour;
+    }
+    float gainByLabels (int row, int column, int neighbourRow, int neighbourColumn, int32_t e, int32_t f, float own,
+                        float fit) const
+    {
+        if (neighbourhoodSize < 1)
+            return own - fit;
+        int g = 0, h = 0;
+        countWindow (row, column, neighbourRow, neighbourColumn, e, f, g, h);
+        return own / (float) g - fit / (float) h;
+    }
+    void moveByLabels (int row, int column, int32_t from, int32_t to);
 
     int featureSize = 5;
     std::vector<float> superpixelSums; // per superpixel: the sums of the features

@@ -4,6 +4,7 @@
 
 #include <potracelib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -56,7 +57,7 @@ Bitmap makeBitmap (int w, int h)
 
 // Sets the bits of the ink pixels: bytes of at least 76 when low is -1,
 // otherwise bytes in low..high; `inset` leaves the outermost rows and columns
-// clear.
+// clear. A word of the bitmap is made at a time.
 void setInkBits (potrace_bitmap_t& bm, const SxImageAlphaByte& mask, int low, int high, bool inset)
 {
     const int w = mask.width;
@@ -64,19 +65,26 @@ void setInkBits (potrace_bitmap_t& bm, const SxImageAlphaByte& mask, int low, in
     const int first = inset ? 1 : 0;
     const int lastX = inset ? w - 2 : w - 1;
     const int lastY = inset ? h - 2 : h - 1;
-    const int lo = low == -1 ? 76 : low;
-    const int hi = low == -1 ? 255 : high;
+    // The ink range within the byte values.
+    const int lo = low == -1 ? 76 : std::max (low, 0);
+    const int hi = low == -1 ? 255 : std::min (high, 255);
+    if (lo > hi)
+        return; // no byte is ink
+    const unsigned span = (unsigned) (hi - lo);
 
     for (int y = first; y <= lastY; ++y)
     {
         const uint8_t* row = mask.data + (size_t) y * (size_t) w;
         potrace_word* words = bm.map + (size_t) y * (size_t) bm.dy;
 
-        for (int x = first; x <= lastX; ++x)
+        for (int x0 = 0; x0 <= lastX; x0 += wordBits)
         {
-            const int v = row[x];
-            if (v >= lo && v <= hi)
-                words[x / wordBits] |= topBit >> (x % wordBits);
+            const int from = std::max (x0, first), to = std::min (x0 + wordBits - 1, lastX);
+            potrace_word word = 0;
+            // A byte v is ink when v - lo, taken unsigned, is at most span.
+            for (int x = from; x <= to; ++x)
+                word |= (potrace_word) ((unsigned) (row[x] - lo) <= span) << (wordBits - 1 - (x - x0));
+            words[x0 / wordBits] = word;
         }
     }
 }
@@ -150,42 +158,24 @@ SxBezierPoint anchorAt (SxFloatPoint p)
 
 // A closed curve of one anchor per segment: anchor k at the end of segment
 // k, its incoming handle w (curve) or the vertex (corner) of segment k, its
-// outgoing handle u of segment k + 1 (curve) or that segment's end (corner).
+// outgoing handle u of segment k + 1 (curve) or that segment's end (corner),
+// the last anchor's taken from segment 0.
 SxBezierCurve closedCurveOf (const potrace_path_t& path)
 {
     const auto& curve = path.curve;
     const int n = curve.n;
 
-    std::vector<SxFloatPoint> list;
-    list.reserve ((size_t) n * 3);
-    for (int i = 0; i < n; ++i)
-    {
-        const auto* c = curve.c[i];
-        if (curve.tag[i] == POTRACE_CURVETO)
-        {
-            list.push_back (toPoint (c[0]));
-            list.push_back (toPoint (c[2]));
-            list.push_back (toPoint (c[1]));
-        }
-        else
-        {
-            list.push_back (toPoint (c[2]));
-            list.push_back (toPoint (c[2]));
-            list.push_back (toPoint (c[1]));
-        }
-    }
-
-    if (! list.empty())
-    {
-        const SxFloatPoint first = list.front();
-        list.erase (list.begin());
-        list.push_back (first);
-    }
-
     SxBezierCurve result;
-    result.points.reserve ((size_t) n);
-    for (size_t i = 0; i + 2 < list.size(); i += 3)
-        result.points.push_back ({ list[i], list[i + 1], list[i + 2] });
+    result.points.reserve ((size_t) std::max (n, 0));
+    for (int k = 0; k < n; ++k)
+    {
+        const auto* c = curve.c[k];
+        const int next = k + 1 == n ? 0 : k + 1;
+        const auto* d = curve.c[next];
+        const SxFloatPoint incoming = toPoint (c[1]); // w, or the corner's vertex
+        const SxFloatPoint outgoing = toPoint (curve.tag[next] == POTRACE_CURVETO ? d[0] : d[2]);
+        result.points.push_back ({ toPoint (c[2]), incoming, outgoing });
+    }
 
     result.Closed = true;
     result.PositivePath = path.sign == '+';
@@ -242,6 +232,10 @@ void traceMaskToClosedCurves (std::vector<SxBezierCurve>& curves, const SxImageA
     if (! traceMask (traced, mask, turdSize, low, high, false))
         return;
 
+    size_t count = 0;
+    for (const potrace_path_t* path = traced.paths(); path != nullptr; path = path->next)
+        ++count;
+    curves.reserve (curves.size() + count);
     for (const potrace_path_t* path = traced.paths(); path != nullptr; path = path->next)
         curves.push_back (closedCurveOf (*path));
 }

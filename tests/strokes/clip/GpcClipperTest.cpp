@@ -1,10 +1,13 @@
 #include "strokes/clip/GpcClipper.h"
+#include "tests/reference/strokes/ReferenceStrokes.h"
+#include "tests/strokes/clip/TornOutlines.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <set>
 #include <utility>
@@ -61,6 +64,14 @@ double polygonArea (const GpcPolygon& p)
     for (int c = 0; c < p.numContours; ++c)
         a += (p.hole[c] ? -1.0 : 1.0) * contourArea (p.contour[c]);
     return a;
+}
+
+Points toPoints (const lumetra::cliptest::Outline& outline, double scale)
+{
+    Points points;
+    for (auto& p : outline)
+        points.push_back ({ (double) p.x * scale, (double) p.y * scale });
+    return points;
 }
 
 std::set<std::pair<double, double>> cornerSet (const GpcVertexList& c)
@@ -294,6 +305,73 @@ TEST (GpcClipperTest, RunningOutOfMemoryFailsTheClipAndKeepsTheInputs)
     EXPECT_EQ (p.p.numContours, 1);
 }
 
+TEST (GpcClipperTest, DegenerateInputIsClippedWithoutFault)
+{
+    // Random polygons on a grid of 6 x 6 values: vertices and edges meet
+    // and coincide everywhere, where contours could be named that were
+    // never opened. Every clip completes and gives whole contours.
+    lumetra::cliptest::OutlineRandom random (7);
+    for (int t = 0; t < 300; ++t)
+    {
+        Points s, c;
+        for (auto* side : { &s, &c })
+        {
+            const int n = 3 + (int) (random.next() % 8);
+            for (int i = 0; i < n; ++i)
+                side->push_back ({ (double) (random.next() % 6), (double) (random.next() % 6) });
+        }
+        for (int op = 0; op < 4; ++op)
+        {
+            Poly subject, clip, result;
+            subject.add (s);
+            clip.add (c);
+            ASSERT_TRUE (gpcPolygonClip ((GpcOperation) op, subject.p, clip.p, result.p)) << t;
+            for (int k = 0; k < result.p.numContours; ++k)
+                EXPECT_GE (result.p.contour[k].numVertices, 3) << t;
+        }
+    }
+}
+
+TEST (GpcClipperTest, PolygonsThatAreNotWellFormedFailTheClip)
+{
+    struct Case
+    {
+        const char* name;
+        double badX, badY;
+    };
+    const Case cases[] = { { "not a number", std::nan (""), 1.0 }, { "infinite", 1.0, HUGE_VAL },
+                           { "minus infinite", -HUGE_VAL, 0.5 } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Poly subject, clip, result;
+        subject.add (square (0, 0, 2, 2));
+        clip.add ({ { 1, 1 }, { c.badX, c.badY }, { 3, 3 }, { 1, 3 } });
+        EXPECT_FALSE (gpcPolygonClip (gpcUnion, subject.p, clip.p, result.p));
+        EXPECT_EQ (result.p.numContours, 0);
+        EXPECT_EQ (result.p.contour, nullptr);
+        // A result that is also an input stays as it came in.
+        EXPECT_FALSE (gpcPolygonClip (gpcIntersection, clip.p, subject.p, clip.p));
+        ASSERT_EQ (clip.p.numContours, 1);
+        EXPECT_EQ (clip.p.contour[0].numVertices, 4);
+        EXPECT_EQ (subject.p.contour[0].numVertices, 4);
+    }
+
+    // A negative vertex count, a missing vertex array, an unknown operation.
+    Poly good, result;
+    good.add (square (0, 0, 1, 1));
+    GpcVertexList negative { -4, good.p.contour[0].vertex };
+    int hole = 0;
+    GpcPolygon bad { 1, &hole, &negative };
+    EXPECT_FALSE (gpcPolygonClip (gpcUnion, good.p, bad, result.p));
+    EXPECT_EQ (negative.numVertices, -4);
+    GpcVertexList missing { 4, nullptr };
+    bad.contour = &missing;
+    EXPECT_FALSE (gpcPolygonClip (gpcDifference, bad, good.p, result.p));
+    EXPECT_FALSE (gpcPolygonClip ((GpcOperation) 7, good.p, good.p, result.p));
+    EXPECT_EQ (result.p.numContours, 0);
+}
+
 #if LUMETRA_HAVE_CLIPPER
 namespace
 {
@@ -394,5 +472,270 @@ TEST (GpcClipperTest, AreasMatchTheClipperLibrary)
         }
     }
     EXPECT_EQ (compared, 480);
+
+    // Torn outlines of hundreds of vertices, whose edges cross many times.
+    for (auto& pair : lumetra::cliptest::tornOutlinePairs (6, 600, 99))
+    {
+        const std::vector<Points> s { toPoints (pair.first, 1.0) }, c { toPoints (pair.second, 1.0) };
+        for (int op = 0; op < 4; ++op)
+        {
+            Poly subject, clip, result;
+            subject.add (s[0]);
+            clip.add (c[0]);
+            ASSERT_TRUE (gpcPolygonClip ((GpcOperation) op, subject.p, clip.p, result.p));
+            const double expected = clipperArea ((GpcOperation) op, s, c);
+            EXPECT_NEAR (polygonArea (result.p), expected, 1e-9 * expected) << "torn, op " << op;
+        }
+    }
 }
 #endif
+
+namespace
+{
+// A digest of everything a clip hands back: the contour count, then per
+// contour its hole flag, its vertex count and the bytes of its vertices.
+struct ResultDigest
+{
+    uint64_t value = 1469598103934665603ull;
+
+    void add (const void* data, size_t bytes)
+    {
+        const auto* p = static_cast<const unsigned char*> (data);
+        for (size_t i = 0; i < bytes; ++i)
+            value = (value ^ p[i]) * 1099511628211ull;
+    }
+
+    void add (const GpcPolygon& p)
+    {
+        add (&p.numContours, sizeof (int));
+        for (int c = 0; c < p.numContours; ++c)
+        {
+            add (&p.hole[c], sizeof (int));
+            add (&p.contour[c].numVertices, sizeof (int));
+            add (p.contour[c].vertex, sizeof (GpcVertex) * (size_t) p.contour[c].numVertices);
+        }
+    }
+};
+
+// A staircase of whole-unit steps: many horizontal edges, and edges that
+// coincide with those of a shifted copy.
+Points staircase (double x0, double y0, int steps)
+{
+    Points points { { x0, y0 } };
+    for (int i = 0; i < steps; ++i)
+    {
+        points.push_back ({ x0 + i + 1, y0 + i });
+        points.push_back ({ x0 + i + 1, y0 + i + 1 });
+    }
+    points.push_back ({ x0, y0 + steps });
+    return points;
+}
+
+// One family of inputs: the subject's and the clip's contours (with hole
+// flags) of every case.
+struct Contours
+{
+    std::vector<Points> contours;
+    std::vector<int> holes;
+
+    void add (Points p, int hole = 0)
+    {
+        contours.push_back (std::move (p));
+        holes.push_back (hole);
+    }
+};
+
+struct Family
+{
+    const char* name;
+    std::vector<std::pair<Contours, Contours>> cases;
+};
+
+std::vector<Family> recordedFamilies()
+{
+    using namespace lumetra::cliptest;
+    std::vector<Family> families;
+
+    {
+        Family f { "torn outlines", {} };
+        for (auto& pair : tornOutlinePairs (12, 600, 2024))
+        {
+            Contours s, c;
+            s.add (toPoints (pair.first, 1.0));
+            c.add (toPoints (pair.second, 1.0));
+            f.cases.emplace_back (std::move (s), std::move (c));
+        }
+        families.push_back (std::move (f));
+    }
+    {
+        // Off the integer grid, so crossings fall anywhere.
+        Family f { "torn outlines, fractional", {} };
+        for (auto& pair : tornOutlinePairs (6, 300, 77))
+        {
+            Contours s, c;
+            s.add (toPoints (pair.first, 1.0 / 7.0));
+            c.add (toPoints (pair.second, 1.0 / 7.0));
+            f.cases.emplace_back (std::move (s), std::move (c));
+        }
+        families.push_back (std::move (f));
+    }
+    {
+        // Several contours each, with holes, some far apart.
+        Family f { "torn outlines with holes", {} };
+        OutlineRandom random (5);
+        for (int i = 0; i < 4; ++i)
+        {
+            Contours s, c;
+            s.add (toPoints (tornOutline (random, 400, 50000, 50000, 40000, 35000), 1.0));
+            s.add (toPoints (tornOutline (random, 200, 50000, 50000, 15000, 12000), 1.0), 1);
+            s.add (toPoints (tornOutline (random, 100, 150000, 50000, 10000, 9000), 1.0));
+            c.add (toPoints (tornOutline (random, 300, 60000 + i * 5000, 45000, 30000, 30000), 1.0));
+            c.add (toPoints (tornOutline (random, 300, 20000, 90000, 20000, 25000), 1.0));
+            f.cases.emplace_back (std::move (s), std::move (c));
+        }
+        families.push_back (std::move (f));
+    }
+    {
+        // Random vertices: self-crossing contours.
+        Family f { "self-crossing", {} };
+        OutlineRandom random (31);
+        for (int i = 0; i < 40; ++i)
+        {
+            Contours s, c;
+            for (auto* side : { &s, &c })
+            {
+                Points p;
+                const int n = 3 + (int) (random.next() % 14);
+                for (int k = 0; k < n; ++k)
+                    p.push_back ({ (double) (random.next() % 1000), (double) (random.next() % 1000) });
+                side->add (std::move (p));
+            }
+            f.cases.emplace_back (std::move (s), std::move (c));
+        }
+        families.push_back (std::move (f));
+    }
+    {
+        // Shared and overlapping edges, horizontal runs.
+        Family f { "coincident edges", {} };
+        for (int shift = 0; shift < 4; ++shift)
+        {
+            Contours s, c;
+            s.add (staircase (0, 0, 12));
+            s.add (square (3, 3, 9, 9), 1);
+            c.add (staircase (shift, shift % 2, 12));
+            c.add (square (0, 0, 6, 6 + shift));
+            f.cases.emplace_back (std::move (s), std::move (c));
+        }
+        families.push_back (std::move (f));
+    }
+    return families;
+}
+
+uint64_t digestOf (const Family& family)
+{
+    ResultDigest digest;
+    for (auto& [s, c] : family.cases)
+        for (int op = 0; op < 4; ++op)
+        {
+            Poly subject, clip, result;
+            for (size_t i = 0; i < s.contours.size(); ++i)
+                subject.add (s.contours[i], s.holes[i]);
+            for (size_t i = 0; i < c.contours.size(); ++i)
+                clip.add (c.contours[i], c.holes[i]);
+            EXPECT_TRUE (gpcPolygonClip ((GpcOperation) op, subject.p, clip.p, result.p));
+            digest.add (result.p);
+        }
+    return digest.value;
+}
+} // namespace
+
+// The clipper's results, vertex for vertex (their order, the contours'
+// order and hole flags included), are those it has always given.
+TEST (GpcClipperTest, ResultsAreTheRecordedOnes)
+{
+    const std::pair<const char*, uint64_t> recorded[] = {
+        { "torn outlines", 0xea28476381419338ull },
+        { "torn outlines, fractional", 0xdb510296f311c26ull },
+        { "torn outlines with holes", 0x7b0f0465be373051ull },
+        { "self-crossing", 0x600033619fc8c916ull },
+        { "coincident edges", 0x67abffd0d9e2ab10ull },
+    };
+    const auto families = recordedFamilies();
+    ASSERT_EQ (families.size(), std::size (recorded));
+    for (size_t i = 0; i < families.size(); ++i)
+    {
+        EXPECT_STREQ (families[i].name, recorded[i].first);
+        EXPECT_EQ (digestOf (families[i]), recorded[i].second) << families[i].name;
+    }
+}
+
+namespace
+{
+// The same contours in the same order, with the same hole flags and the
+// same vertices, bit for bit.
+::testing::AssertionResult samePolygons (const GpcPolygon& a, const GpcPolygon& b)
+{
+    if (a.numContours != b.numContours)
+        return ::testing::AssertionFailure() << a.numContours << " contours against " << b.numContours;
+    for (int c = 0; c < a.numContours; ++c)
+    {
+        if (a.hole[c] != b.hole[c] || a.contour[c].numVertices != b.contour[c].numVertices)
+            return ::testing::AssertionFailure() << "contour " << c << " differs in its hole flag or size";
+        if (std::memcmp (a.contour[c].vertex, b.contour[c].vertex, sizeof (GpcVertex) * (size_t) a.contour[c].numVertices) != 0)
+            return ::testing::AssertionFailure() << "contour " << c << " differs in its vertices";
+    }
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+// Outlines in general position (the clipper as it was cannot take some
+// degenerate ones): every operation gives what it gave before.
+TEST (GpcClipperTest, ResultsAreThoseOfTheClipperAsItWas)
+{
+    using namespace lumetra::cliptest;
+    OutlineRandom random (2718);
+    auto check = [] (const Contours& s, const Contours& c, const char* what)
+    {
+        for (int op = 0; op < 4; ++op)
+        {
+            Poly subject, clip, result, before;
+            for (size_t i = 0; i < s.contours.size(); ++i)
+                subject.add (s.contours[i], s.holes[i]);
+            for (size_t i = 0; i < c.contours.size(); ++i)
+                clip.add (c.contours[i], c.holes[i]);
+            ASSERT_TRUE (gpcPolygonClip ((GpcOperation) op, subject.p, clip.p, result.p));
+            ASSERT_TRUE (lumetra::reference::gpcPolygonClipAsBefore ((GpcOperation) op, subject.p, clip.p, before.p));
+            EXPECT_TRUE (samePolygons (result.p, before.p)) << what << ", operation " << op;
+        }
+    };
+
+    for (int i = 0; i < 8; ++i)
+    {
+        // Torn outlines of up to 700 vertices, some with a hole, on and off
+        // the integer grid.
+        const double scale = i % 2 == 0 ? 1.0 : 1.0 / 3.0;
+        const int n = 50 + (int) (random.next() % 650);
+        Contours s, c;
+        s.add (toPoints (tornOutline (random, n, 50000, 50000, random.uniform (20000, 40000), random.uniform (20000, 40000)), scale));
+        if (i % 3 == 0)
+            s.add (toPoints (tornOutline (random, n / 3 + 3, 50000, 50000, 8000, 9000), scale), 1);
+        c.add (toPoints (tornOutline (random, 700 - n / 2, random.uniform (30000, 70000), random.uniform (30000, 70000),
+                                      random.uniform (15000, 40000), random.uniform (15000, 40000)), scale));
+        check (s, c, "torn outlines");
+    }
+    for (int i = 0; i < 30; ++i)
+    {
+        // Self-crossing contours of random vertices over a wide range.
+        Contours s, c;
+        for (auto* side : { &s, &c })
+            for (int k = 0; k < 1 + i % 2; ++k)
+            {
+                Points p;
+                const int n = 3 + (int) (random.next() % 25);
+                for (int v = 0; v < n; ++v)
+                    p.push_back ({ (double) (random.next() % 100000), (double) (random.next() % 100000) });
+                side->add (std::move (p), k);
+            }
+        check (s, c, "self-crossing");
+    }
+}

@@ -1,11 +1,13 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "strokes/segment/SxSeeds.h"
+#include "tests/reference/strokes/ReferenceStrokes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <set>
@@ -255,4 +257,136 @@ TEST (SeedsTest, LabelHelpersAndTheDriver)
     }
     for (auto& entry : coloursOf)
         EXPECT_EQ (entry.second.size(), 1u);
+}
+
+namespace
+{
+// A photo-like picture of a fixed sequence: soft gradients, a few
+// discs of other colours, fine grain and hard edges.
+SxImageRgbaBytes photoLike (int w, int h)
+{
+    SxImageRgbaBytes image (w, h);
+    uint32_t noise = 2024;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = (int) (noise >> 27) - 16;
+            int r = 40 + x * 150 / w + grain, g = 90 + y * 120 / h + grain / 2, b = 200 - (x + y) * 100 / (w + h);
+            for (int k = 0; k < 5; ++k)
+            {
+                const int cx = (k * 37 + 11) % w, cy = (k * 53 + 7) % h, radius = 9 + k * 4;
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < radius * radius)
+                {
+                    r = 255 - r / 2 + grain;
+                    g = (g * k) / 5 + 30;
+                    b = 60 + k * 30;
+                }
+            }
+            auto clamp = [] (int v) { return (uint8_t) std::max (0, std::min (255, v)); };
+            image.getRow (y)[x] = SxPixel (255, clamp (r), clamp (g), clamp (b));
+        }
+    return image;
+}
+
+uint64_t labelDigest (const int32_t* labels, size_t count)
+{
+    uint64_t d = 1469598103934665603ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*> (labels);
+    for (size_t i = 0; i < count * sizeof (int32_t); ++i)
+        d = (d ^ bytes[i]) * 1099511628211ull;
+    return d;
+}
+} // namespace
+
+// The superpixels of both forms, label for label, are those they have
+// always been.
+TEST (SeedsTest, LabelsAreTheRecordedOnes)
+{
+    const int w = 150, h = 110;
+    const SxImageRgbaBytes image = photoLike (w, h);
+    struct Case
+    {
+        bool meanPixels;
+        int superpixels, bins, neighbourhood, iterations;
+        float threshold, spatialWeight;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        { false, 40, 5, 0, 4, 0.0f, 0.0f, 0x34eecd4cdac2abf6ull },
+        { false, 90, 4, 1, 2, 0.05f, 0.0f, 0x07fd9fe22a4ee7cfull },
+        { true, 40, 5, 1, 4, 0.0f, 0.25f, 0x23e00d3174c9eacfull },
+        { true, 60, 3, 0, 3, 0.0f, 0.0f, 0xd71fa2229004c3efull },
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<SEEDSRevised> seeds;
+        if (c.meanPixels)
+            seeds = std::make_unique<SEEDSRevisedMeanPixels> (image, c.superpixels, c.bins, c.neighbourhood, c.threshold, c.spatialWeight);
+        else
+            seeds = std::make_unique<SEEDSRevised> (image, c.superpixels, c.bins, c.neighbourhood, c.threshold);
+        seeds->initialize();
+        seeds->iterate (c.iterations);
+        const uint64_t digest = labelDigest (seeds->getLabels(), (size_t) w * h);
+        EXPECT_EQ (digest, c.digest) << c.meanPixels << " " << c.superpixels;
+    }
+}
+
+// Pictures of random sizes (the smallest a few pixels across) and every
+// form and setting: the labels are those of SEEDS as it was.
+TEST (SeedsTest, LabelsAreThoseOfSeedsAsItWas)
+{
+    uint32_t random = 99;
+    auto next = [&] { random = random * 1664525u + 1013904223u; return random >> 8; };
+    for (int t = 0; t < 40; ++t)
+    {
+        const int w = 3 + (int) (next() % 120), h = 3 + (int) (next() % 90);
+        SxImageRgbaBytes image (w, h);
+        const int patches = 1 + (int) (next() % 6);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const int p = ((x * patches) / w + (y * 3) / h + (int) ((x ^ y) % 7 == 0)) % 5;
+                image.getRow (y)[x] = SxPixel (255, (uint8_t) (p * 50 + next() % 20), (uint8_t) (200 - p * 30 + next() % 15),
+                                               (uint8_t) ((p * 77 + next() % 30) & 255));
+            }
+        const bool meanPixels = next() % 2 != 0;
+        const int bins = 1 + (int) (next() % 6), neighbourhood = (int) (next() % 3), iterations = 1 + (int) (next() % 4);
+        const float threshold = (float) (next() % 3) * 0.02f, weight = (float) (next() % 3) * 0.2f;
+        const bool byCount = next() % 2 != 0;
+        const int superpixels = 2 + (int) (next() % 60);
+        const int levels = 1 + (int) (next() % 4), bw = 1 + (int) (next() % 4), bh = 1 + (int) (next() % 4);
+
+        std::unique_ptr<SEEDSRevised> seeds;
+        std::unique_ptr<lumetra::reference::SEEDSRevised> before;
+        if (meanPixels && byCount)
+        {
+            seeds = std::make_unique<SEEDSRevisedMeanPixels> (image, superpixels, bins, neighbourhood, threshold, weight);
+            before = std::make_unique<lumetra::reference::SEEDSRevisedMeanPixels> (image, superpixels, bins, neighbourhood, threshold, weight);
+        }
+        else if (meanPixels)
+        {
+            seeds = std::make_unique<SEEDSRevisedMeanPixels> (image, bw, bh, bins, levels, neighbourhood, threshold, weight);
+            before = std::make_unique<lumetra::reference::SEEDSRevisedMeanPixels> (image, bw, bh, bins, levels, neighbourhood, threshold, weight);
+        }
+        else if (byCount)
+        {
+            seeds = std::make_unique<SEEDSRevised> (image, superpixels, bins, neighbourhood, threshold);
+            before = std::make_unique<lumetra::reference::SEEDSRevised> (image, superpixels, bins, neighbourhood, threshold);
+        }
+        else
+        {
+            seeds = std::make_unique<SEEDSRevised> (image, levels, bw, bh, bins, neighbourhood, threshold);
+            before = std::make_unique<lumetra::reference::SEEDSRevised> (image, levels, bw, bh, bins, neighbourhood, threshold);
+        }
+        seeds->initialize();
+        before->initialize();
+        seeds->iterate (iterations);
+        before->iterate (iterations);
+        // A second call runs the pixel sweeps once more.
+        seeds->iterate (1);
+        before->iterate (1);
+        ASSERT_EQ (std::memcmp (seeds->getLabels(), before->getLabels(), sizeof (int32_t) * (size_t) w * (size_t) h), 0)
+            << "picture " << t << ", " << w << " x " << h;
+    }
 }

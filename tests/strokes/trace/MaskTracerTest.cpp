@@ -1,9 +1,11 @@
 #include "strokes/trace/SxMaskTracer.h"
 
 #include "core/images/SxImageAlphaByte.h"
+#include "tests/reference/strokes/ReferenceStrokes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -207,3 +209,42 @@ TEST (MaskTracer, FailuresReportOnStandardErrorAndProduceNothing)
     }
 }
 } // namespace
+
+// Masks of random sizes and blobs, every kind of ink selection (the plain
+// threshold, ranges, ranges reaching past the byte values, an empty one):
+// the closed curves are those of the tracer as it was, bit for bit.
+TEST (MaskTracer, ClosedCurvesAreThoseOfTheTracerAsItWas)
+{
+    uint32_t random = 5;
+    auto next = [&] { random = random * 1664525u + 1013904223u; return random >> 8; };
+    const int ranges[][2] = { { -1, -1 }, { -1, 7 }, { 10, 200 }, { 100, 100 }, { -5, 80 }, { 150, 400 }, { 200, 100 }, { 0, 255 } };
+    for (int t = 0; t < 12; ++t)
+    {
+        const int w = 1 + (int) (next() % 300), h = 1 + (int) (next() % 200);
+        SxImageAlphaByte mask (w, h);
+        for (int i = 0; i < 40; ++i)
+        {
+            const int cx = (int) (next() % (unsigned) w), cy = (int) (next() % (unsigned) h), r = 1 + (int) (next() % 30);
+            const uint8_t v = (uint8_t) (next() % 256);
+            for (int y = std::max (0, cy - r); y < std::min (h, cy + r); ++y)
+                for (int x = std::max (0, cx - r); x < std::min (w, cx + r); ++x)
+                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r)
+                        mask.data[(size_t) y * (size_t) w + (size_t) x] = v;
+        }
+        for (auto& range : ranges)
+        {
+            std::vector<SxBezierCurve> curves, before;
+            traceMaskToClosedCurves (curves, mask, 2, range[0], range[1]);
+            lumetra::reference::traceMaskToClosedCurvesAsBefore (before, mask, 2, range[0], range[1]);
+            ASSERT_EQ (curves.size(), before.size()) << t << " " << range[0] << ".." << range[1];
+            for (size_t c = 0; c < curves.size(); ++c)
+            {
+                ASSERT_EQ (curves[c].points.size(), before[c].points.size());
+                EXPECT_EQ (std::memcmp (curves[c].points.data(), before[c].points.data(),
+                                        curves[c].points.size() * sizeof (SxBezierPoint)), 0);
+                EXPECT_EQ (curves[c].PositivePath, before[c].PositivePath);
+                EXPECT_EQ (curves[c].Closed, before[c].Closed);
+            }
+        }
+    }
+}
