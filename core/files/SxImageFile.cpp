@@ -487,7 +487,8 @@ bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juc
         return false;
     }
 
-    std::memcpy (bytes.getData(), head.getData(), headSize);
+    if (headSize > 0)
+        std::memcpy (bytes.getData(), head.getData(), headSize);
     if ((size_t) length > headSize && ! reader.read (static_cast<char*> (bytes.getData()) + headSize, (size_t) length - headSize))
     {
         error = "cannot read " + path + ": " + reader.getError();

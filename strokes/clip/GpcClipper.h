@@ -40,7 +40,9 @@ struct GpcPolygon
     GpcVertexList* contour = nullptr;
 };
 
-enum GpcOperation
+// Its own underlying type, so that a caller's value out of the range below is
+// a value the clip can refuse rather than one the type cannot hold.
+enum GpcOperation : int
 {
     gpcDifference = 0,   // subject minus clip
     gpcIntersection = 1, // subject and clip
