@@ -1,4 +1,5 @@
 #include "platform/CommandLine.h"
+#include "platform/Utf8Text.h"
 
 namespace lumetra::platform
 {
@@ -30,7 +31,7 @@ juce::String buildCommandLine (const std::vector<std::string>& arguments)
     juce::StringArray parts;
     for (auto& a : arguments)
     {
-        auto argument = juce::String::fromUTF8 (a.data(), (int) a.size());
+        auto argument = makeStringFromUtf8 (a.data(), a.size());
         parts.add (hasInnerBlank (argument) ? "\"" + argument + "\"" : argument);
     }
     return parts.joinIntoString (" ");

@@ -1,4 +1,5 @@
 #include "platform/CrashHandler.h"
+#include "platform/Utf8Text.h"
 
 #include "platform/AppDataFiles.h"
 #include "platform/CommandLine.h"
@@ -432,7 +433,7 @@ bool CrashHandler::isInstalled()
 
 juce::String CrashHandler::getDumpFolderPath()
 {
-    return juce::String::fromUTF8 (prepared.folder);
+    return makeStringFromUtf8 (prepared.folder);
 }
 
 #if LUMETRA_TEST_HOOKS

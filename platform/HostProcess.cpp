@@ -1,4 +1,5 @@
 #include "platform/HostProcess.h"
+#include "platform/Utf8Text.h"
 
 #include <cstdio>
 #include <limits.h>
@@ -23,7 +24,7 @@ juce::String getProcessExecutable (int pid)
     auto length = readlink (link, target, PATH_MAX);
     if (length <= 0)
         return {};
-    return juce::String::fromUTF8 (target, (int) length);
+    return makeStringFromUtf8 (target, (size_t) length);
 }
 
 juce::String getParentExecutable()

@@ -1,4 +1,5 @@
 #include "platform/InstanceMessage.h"
+#include "platform/Utf8Text.h"
 
 #include <cstring>
 
@@ -8,47 +9,6 @@ namespace
 {
 const uint8_t magic[4] = { 'L', 'M', 'C', 'L' };
 
-// Strict UTF-8: no zero byte, no overlong forms, no surrogates, nothing
-// above U+10FFFF, no sequence cut short.
-bool isStrictUtf8 (const uint8_t* p, size_t size)
-{
-    size_t i = 0;
-    while (i < size)
-    {
-        auto c = p[i];
-        if (c == 0)
-            return false;
-        if (c < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        size_t extra = 0;
-        uint32_t value = 0, minimum = 0;
-        if ((c & 0xe0) == 0xc0)
-            extra = 1, value = c & 0x1fu, minimum = 0x80;
-        else if ((c & 0xf0) == 0xe0)
-            extra = 2, value = c & 0x0fu, minimum = 0x800;
-        else if ((c & 0xf8) == 0xf0)
-            extra = 3, value = c & 0x07u, minimum = 0x10000;
-        else
-            return false;
-
-        if (size - i - 1 < extra)
-            return false;
-        for (size_t k = 1; k <= extra; ++k)
-        {
-            if ((p[i + k] & 0xc0) != 0x80)
-                return false;
-            value = (value << 6) | (p[i + k] & 0x3fu);
-        }
-        if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
 } // namespace
 
 std::optional<std::vector<uint8_t>> encode (const juce::String& commandLine)
@@ -80,9 +40,11 @@ std::optional<uint32_t> readLength (const uint8_t* header)
 
 std::optional<juce::String> decodeText (const uint8_t* data, size_t size)
 {
-    if (size > maxTextBytes || ! isStrictUtf8 (data, size))
+    // Only well-formed UTF-8 without a NUL is a command line.
+    auto* text = reinterpret_cast<const char*> (data);
+    if (size > maxTextBytes || ! isWellFormedUtf8 (text, size))
         return std::nullopt;
-    return juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    return makeStringFromUtf8 (text, size);
 }
 
 std::optional<juce::String> decode (const uint8_t* data, size_t size)

@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "platform/Utf8Text.h"
 
 #include "platform/InstanceMessage.h"
 
@@ -126,7 +127,7 @@ juce::File getUserRuntimeFolder()
 {
     if (auto* runtime = std::getenv ("XDG_RUNTIME_DIR"))
         if (runtime[0] == '/' && isPrivateFolder (runtime))
-            return juce::File (juce::String::fromUTF8 (runtime));
+            return juce::File (makeStringFromUtf8 (runtime));
 
     auto fallback = "/tmp/lumetra-" + juce::String ((unsigned int) geteuid());
     // mkdir fails harmlessly when the folder exists; the check then decides.

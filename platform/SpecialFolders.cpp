@@ -1,4 +1,5 @@
 #include "platform/SpecialFolders.h"
+#include "platform/Utf8Text.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -11,7 +12,7 @@ namespace
 juce::String environment (const char* name)
 {
     if (auto* value = std::getenv (name))
-        return juce::String::fromUTF8 (value);
+        return makeStringFromUtf8 (value);
     return {};
 }
 
@@ -36,7 +37,9 @@ juce::File userDir (const char* key, const char* fallbackName)
     auto dirsFile = xdgBase ("XDG_CONFIG_HOME", ".config").getChildFile ("user-dirs.dirs");
     if (dirsFile.existsAsFile() && dirsFile.getSize() < 1024 * 1024)
     {
-        auto path = parseUserDirsEntry (dirsFile.loadFileAsString(), key, home);
+        juce::MemoryBlock bytes;
+        dirsFile.loadFileAsData (bytes);
+        auto path = parseUserDirsEntry (makeStringFromUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize()), key, home);
         // An entry equal to the home folder means "disabled" in xdg-user-dirs.
         if (path.isNotEmpty() && juce::File (path) != home)
             return juce::File (path);
@@ -53,7 +56,7 @@ juce::File getHomeFolder()
 
     if (auto* pw = getpwuid (getuid()))
         if (pw->pw_dir != nullptr)
-            return juce::File (juce::String::fromUTF8 (pw->pw_dir));
+            return juce::File (makeStringFromUtf8 (pw->pw_dir));
 
     return juce::File ("/tmp");
 }

@@ -2,6 +2,7 @@
 
 #include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxPropertySet.h"
+#include "core/properties/SxSafeText.h"
 #include "platform/SpecialFolders.h"
 #include "plugin/shared/HandoffFiles.h"
 
@@ -26,7 +27,7 @@ bool opensForUpdate (const juce::File& file)
 HandoffStatus convertRequest (handoff::HandoffRequest&& read, HostRequest& request)
 {
     const auto& h = read.header;
-    request.name = juce::String::fromUTF8 (read.name.c_str());
+    request.name = makeStringFromUtf8 (read.name.data(), read.name.size());
     request.actionLength = read.actionBlockLength;
     request.header = h;
 
@@ -119,7 +120,7 @@ HandoffStatus checkRequestFiles (const HandoffPaths& paths, RequestHead& head)
     if (! handoff::readRequestHead (source, read))
         return HandoffStatus::damagedRequest;
 
-    head.name = juce::String::fromUTF8 (read.name.c_str());
+    head.name = makeStringFromUtf8 (read.name.data(), read.name.size());
     head.actionLength = read.actionLength;
     return HandoffStatus::ok;
 }
@@ -158,7 +159,17 @@ std::unique_ptr<juce::XmlElement> readReplaySettings (const HandoffPaths& paths)
     if (! paths.action.existsAsFile() || paths.action.getSize() > (juce::int64) handoff::maxActionBytes * 2)
         return nullptr;
 
-    auto xml = juce::XmlDocument::parse (paths.action);
+    juce::MemoryBlock bytes;
+    if (! paths.action.loadFileAsData (bytes))
+        return nullptr;
+
+    // A byte-order mark in front is not part of the text.
+    auto* text = static_cast<const char*> (bytes.getData());
+    auto size = bytes.getSize();
+    if (size >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+        text += 3, size -= 3;
+
+    auto xml = parseXmlSafely (makeStringFromUtf8 (text, size));
 
     if (xml == nullptr || ! xml->hasTagName ("plist"))
         return nullptr;

@@ -34,8 +34,8 @@ juce::String readText (const char* data, size_t size, size_t& pos)
     while (pos < size && data[pos] != 0)
         ++pos;
 
-    // Every byte that is not part of a well-formed UTF-8 sequence becomes
-    // '?', so that no text operation can run past the end of a damaged one.
+    // Every ill-formed part of the UTF-8 becomes '?', so that no text
+    // operation can run past the end of a damaged one.
     auto text = makeStringFromUtf8 (data + start, pos - start, "?");
 
     if (pos < size)

@@ -1,124 +1,9 @@
 #include "core/properties/SxSafeText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-
-namespace
-{
-// The length of the well-formed UTF-8 sequence at `p`, or 0.
-size_t wellFormedLength (const unsigned char* p, const unsigned char* end)
-{
-    auto c = p[0];
-
-    if (c < 0x80)
-        return 1;
-
-    auto continuation = [&] (size_t i, unsigned char low = 0x80, unsigned char high = 0xbf)
-    {
-        return p + i < end && p[i] >= low && p[i] <= high;
-    };
-
-    if (c >= 0xc2 && c <= 0xdf)
-        return continuation (1) ? 2 : 0;
-
-    if (c >= 0xe0 && c <= 0xef)
-    {
-        auto low = c == 0xe0 ? 0xa0 : 0x80;
-        auto high = c == 0xed ? 0x9f : 0xbf;
-        return continuation (1, (unsigned char) low, (unsigned char) high) && continuation (2) ? 3 : 0;
-    }
-
-    if (c >= 0xf0 && c <= 0xf4)
-    {
-        auto low = c == 0xf0 ? 0x90 : 0x80;
-        auto high = c == 0xf4 ? 0x8f : 0xbf;
-        return continuation (1, (unsigned char) low, (unsigned char) high) && continuation (2) && continuation (3) ? 4 : 0;
-    }
-
-    return 0;
-}
-} // namespace
-
-namespace
-{
-// The end of the well-formed prefix of the text.
-const unsigned char* wellFormedPrefixEnd (const unsigned char* p, const unsigned char* end)
-{
-    while (p < end)
-    {
-        // Eight ASCII bytes at a time.
-        while (end - p >= 8)
-        {
-            uint64_t word;
-            std::memcpy (&word, p, 8);
-
-            if ((word & 0x8080808080808080ull) != 0 || ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0)
-                break;
-
-            p += 8;
-        }
-
-        if (p == end)
-            break;
-
-        auto n = *p < 0x80 ? 1 : wellFormedLength (p, end);
-
-        if (n == 0 || *p == 0)
-            break;
-
-        p += n;
-    }
-
-    return p;
-}
-} // namespace
-
-bool isWellFormedUtf8 (const char* data, size_t size)
-{
-    auto* p = reinterpret_cast<const unsigned char*> (data);
-    return wellFormedPrefixEnd (p, p + size) == p + size;
-}
-
-juce::String makeStringFromUtf8 (const char* data, size_t size)
-{
-    return makeStringFromUtf8 (data, size, "\xef\xbf\xbd");
-}
-
-juce::String makeStringFromUtf8 (const char* data, size_t size, const char* replacement)
-{
-    if (size == 0)
-        return {};
-
-    auto* p = reinterpret_cast<const unsigned char*> (data);
-    auto* end = p + size;
-    auto* scan = wellFormedPrefixEnd (p, end);
-
-    // Taken over byte for byte: the framework copies UTF-8 into UTF-8 as is.
-    if (scan == end)
-        return juce::String (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + size));
-
-    juce::MemoryOutputStream repaired (size + 16);
-    repaired.write (data, (size_t) (scan - p));
-
-    while (scan < end)
-    {
-        auto n = wellFormedLength (scan, end);
-
-        if (n == 0 || *scan == 0)
-        {
-            repaired.write (replacement, std::strlen (replacement));
-            ++scan;
-        }
-        else
-        {
-            repaired.write (scan, n);
-            scan += n;
-        }
-    }
-
-    return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (repaired.getData())),
-                         juce::CharPointer_UTF8 (static_cast<const char*> (repaired.getData()) + repaired.getDataSize()));
-}
+#include <limits>
 
 //==============================================================================
 namespace
@@ -476,3 +361,111 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int
 
     return juce::parseXML (text);
 }
+
+//==============================================================================
+namespace
+{
+bool isDigit (char c) { return c >= '0' && c <= '9'; }
+} // namespace
+
+double safeDoubleValue (const juce::String& text) noexcept
+{
+    // The framework reads up to 18 significant digits and counts each
+    // further digit before the point into the exponent; an exponent of ten
+    // digits or more, or a thousand digits too many, is beyond its
+    // arithmetic.
+    constexpr int significantDigits = 18;
+    const char* s = text.getCharPointer().findEndOfWhitespace().getAddress();
+    const bool negative = *s == '-';
+
+    if (*s == '-' || *s == '+')
+        ++s;
+
+    int64_t extraExponent = 0, significant = 0;
+    bool digits = false, point = false;
+
+    for (;; ++s)
+    {
+        if (isDigit (*s))
+        {
+            digits = true;
+
+            if (! point && (significant > 0 || *s != '0') && ++significant > significantDigits)
+                ++extraExponent;
+        }
+        else if (*s == '.' && ! point)
+        {
+            point = true;
+        }
+        else
+        {
+            break;
+        }
+    }
+
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+
+    if (digits && (*s == 'e' || *s == 'E'))
+    {
+        const char* e = s + 1;
+        const bool negativeExponent = *e == '-';
+
+        if (*e == '-' || *e == '+')
+            ++e;
+
+        while (*e == '0')
+            ++e;
+
+        const char* first = e;
+
+        while (isDigit (*e))
+            ++e;
+
+        if (e - first > 9)
+        {
+            if (negativeExponent)
+                return negative ? -0.0 : 0.0;
+
+            return negative ? -inf : inf;
+        }
+    }
+    else if (extraExponent > 999)
+    {
+        return negative ? -inf : inf;
+    }
+
+    return text.getDoubleValue();
+}
+
+namespace
+{
+// The framework's integer reading (blanks, an optional "-", then digits) with
+// the value held at the ends of Int instead of wrapping round.
+template <typename Int>
+Int saturatedIntValue (const juce::String& text) noexcept
+{
+    const char* s = text.getCharPointer().findEndOfWhitespace().getAddress();
+    const bool negative = *s == '-';
+
+    if (negative)
+        ++s;
+
+    // The magnitude of the lowest value, one more than the highest.
+    constexpr auto limit = (uint64_t) std::numeric_limits<Int>::max() + 1;
+    uint64_t v = 0;
+
+    for (; isDigit (*s); ++s)
+    {
+        const auto digit = (uint64_t) (*s - '0');
+        v = v > (limit - digit) / 10 ? limit : v * 10 + digit;
+    }
+
+    if (negative)
+        return v == limit ? std::numeric_limits<Int>::min() : (Int) -(int64_t) v;
+
+    return (Int) std::min (v, limit - 1);
+}
+} // namespace
+
+int safeIntValue (const juce::String& text) noexcept { return saturatedIntValue<int> (text); }
+juce::int64 safeLargeIntValue (const juce::String& text) noexcept { return saturatedIntValue<juce::int64> (text); }

@@ -4,21 +4,12 @@
 // string and XML code sees them: damaged UTF-8 repaired, XML checked for what
 // the framework's parser cannot take.
 
+#include "platform/Utf8Text.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstring>
 #include <memory>
-
-// Text from outside the program as a String: well-formed UTF-8 is taken as it
-// is; every byte that does not belong to a well-formed sequence becomes
-// U+FFFD. The framework's string code walks UTF-8 assuming it is well formed
-// and can read past the end of damaged text, so nothing read from a file
-// reaches it unchecked.
-juce::String makeStringFromUtf8 (const char* data, size_t size);
-
-// As above, with the UTF-8 text `replacement` in place of each such byte.
-juce::String makeStringFromUtf8 (const char* data, size_t size, const char* replacement);
-bool isWellFormedUtf8 (const char* data, size_t size);
 
 // The number of bytes a String holds. The framework's getNumBytesAsUTF8
 // decodes the text and stops early on damaged UTF-8, so code that walks raw
@@ -31,3 +22,15 @@ inline size_t rawByteLength (const juce::String& text) { return std::strlen (tex
 // character references too long for the framework's arithmetic. Damaged
 // UTF-8 is repaired first, as by makeStringFromUtf8.
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth = 256);
+
+// Numbers in text from outside the program. The framework's getDoubleValue
+// and getIntValue keep the exponent and the digits in int arithmetic that
+// overflows on long exponents ("1e6666666666") and on the lowest integer
+// ("-2147483648"). These answer what the framework answers wherever its
+// arithmetic holds; beyond that a number too large is infinite (negative
+// when it is), one too small is zero, and an integer outside its type is
+// held at the nearest end of the type. What a reader does with an infinite
+// value is its own rule.
+double safeDoubleValue (const juce::String& text) noexcept;
+int safeIntValue (const juce::String& text) noexcept;
+juce::int64 safeLargeIntValue (const juce::String& text) noexcept;

@@ -295,3 +295,29 @@ TEST (ProgramHandoffCancel, TerminationEndsTheProcessWith175)
     ASSERT_TRUE (WIFEXITED (status));
     EXPECT_EQ (WEXITSTATUS (status), 175);
 }
+
+// A request whose name is not well-formed UTF-8 (lone continuation bytes,
+// a lead byte cut short, bytes FF) once made the framework's conversion
+// write past the end of the name's text. The name reads with each
+// ill-formed part replaced and nothing else lost.
+TEST_F (ProgramHandoffTest, IllFormedNameReadsWithReplacements)
+{
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (lumetra::test::testDataFolder().getChildFile ("damaged/handoff-name-ill-formed-utf8.request").loadFileAsData (bytes));
+
+    const juce::String r = juce::CharPointer_UTF8 ("\xef\xbf\xbd");
+    const juce::String x32 = juce::String::repeatedString ("x", 32);
+    const auto expected = "Lum`" + r + r + "\x15" + r + " T+\t6" + r + "@sK(V" + r + juce::String::repeatedString (r, 6)
+                        + x32.dropLastCharacters (1) + juce::String::repeatedString (r, 8) + x32 + juce::String::repeatedString (r, 16);
+
+    writeRequest (bytes);
+    RequestHead head;
+    ASSERT_EQ (checkRequestFiles (paths, head), HandoffStatus::ok);
+    EXPECT_EQ (head.name, expected);
+    EXPECT_EQ (head.name.getNumBytesAsUTF8(), std::strlen (head.name.toRawUTF8()));
+
+    HostRequest request;
+    const auto status = decodeHostRequest (bytes.getData(), bytes.getSize(), request);
+    EXPECT_EQ (status, HandoffStatus::ok);
+    EXPECT_EQ (request.name, expected);
+}
