@@ -27,14 +27,22 @@ juce::String formatPropertyFloat (double value)
 
 namespace
 {
-// getDoubleValue of any set, looked up through its index when it has one.
+// The text of `key` in the set or, when it has none, in its fallback sets,
+// looked up through each set's index when it has one.
+const juce::String* findInFallbackChain (const juce::PropertySet& set, juce::StringRef key)
+{
+    for (auto* s = &set; s != nullptr; s = s->getFallbackPropertySet())
+        if (auto* text = findStoredValue (*s, key))
+            return text;
+
+    return nullptr;
+}
+
+// getDoubleValue of any set, without the framework's number parsing.
 double storedDouble (const juce::PropertySet& set, const juce::String& key, double fallback)
 {
-    if (auto* text = findStoredValue (set, key))
-        return text->getDoubleValue();
-
-    auto* other = set.getFallbackPropertySet();
-    return other != nullptr ? other->getDoubleValue (key, fallback) : fallback;
+    auto* text = findInFallbackChain (set, key);
+    return text != nullptr ? safeDoubleValue (*text) : fallback;
 }
 } // namespace
 
@@ -42,6 +50,12 @@ double readStoredDouble (const juce::PropertySet& set, const juce::String& key, 
 {
     const double v = storedDouble (set, key, fallback);
     return std::isfinite (v) ? v : fallback;
+}
+
+int readStoredInt (const juce::PropertySet& set, const juce::String& key, int fallback)
+{
+    auto* text = findInFallbackChain (set, key);
+    return text != nullptr ? safeIntValue (*text) : fallback;
 }
 
 float readStoredFloat (const juce::PropertySet& set, const juce::String& key, float fallback)
@@ -201,29 +215,20 @@ juce::String SxPropertySet::getValue (juce::StringRef key, const juce::String& d
 
 int SxPropertySet::getIntValue (juce::StringRef key, int defaultValue) const noexcept
 {
-    if (auto* text = findStoredValue (*this, key))
-        return text->getIntValue();
-
-    auto* other = getFallbackPropertySet();
-    return other != nullptr ? other->getIntValue (key, defaultValue) : defaultValue;
+    auto* text = findInFallbackChain (*this, key);
+    return text != nullptr ? safeIntValue (*text) : defaultValue;
 }
 
 double SxPropertySet::getDoubleValue (juce::StringRef key, double defaultValue) const noexcept
 {
-    if (auto* text = findStoredValue (*this, key))
-        return text->getDoubleValue();
-
-    auto* other = getFallbackPropertySet();
-    return other != nullptr ? other->getDoubleValue (key, defaultValue) : defaultValue;
+    auto* text = findInFallbackChain (*this, key);
+    return text != nullptr ? safeDoubleValue (*text) : defaultValue;
 }
 
 bool SxPropertySet::getBoolValue (juce::StringRef key, bool defaultValue) const noexcept
 {
-    if (auto* text = findStoredValue (*this, key))
-        return text->getIntValue() != 0;
-
-    auto* other = getFallbackPropertySet();
-    return other != nullptr ? other->getBoolValue (key, defaultValue) : defaultValue;
+    auto* text = findInFallbackChain (*this, key);
+    return text != nullptr ? safeIntValue (*text) != 0 : defaultValue;
 }
 
 std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef key) const

@@ -37,6 +37,10 @@ juce::String formatPropertyFloat (double value);
 double readStoredDouble (const juce::PropertySet& set, const juce::String& key, double fallback);
 float readStoredFloat (const juce::PropertySet& set, const juce::String& key, float fallback);
 
+// getIntValue of any set without the framework's number parsing: a number
+// outside int is held at the nearest end of int.
+int readStoredInt (const juce::PropertySet& set, const juce::String& key, int fallback);
+
 // The stored text of `key` in any set (null when the key is missing; the
 // set's fallback set is not asked). An SxPropertySet answers through its key
 // index, so reading n numbered keys of a large set costs n look-ups, not n
@@ -207,6 +211,15 @@ private:
 // The set whose XML form is the text of `key`; an empty set when the key is
 // missing or its text does not parse.
 SxPropertySet createPropertySetFromXmlValue (const juce::PropertySet& source, const juce::String& key);
+
+// Reads the XML value of `key` as written by SxPropertySet::storeAsXmlValue
+// into `set`, for readers that refuse anything else: false, with the reason
+// in `reason` when given, when the key is missing or empty, when its text
+// does not parse, when the document is not a "plist" holding a "dict", or
+// when the set lacks `requiredKey`, which every stored set of the reader's
+// kind holds.
+bool readStoredXmlValue (const juce::PropertySet& source, const juce::String& key, const char* requiredKey,
+                         SxPropertySet& set, juce::String* reason = nullptr);
 
 // As SxPropertySet::storeAsXmlValue.
 bool storePropertySetAsXmlValue (juce::PropertySet& target, const juce::String& key,

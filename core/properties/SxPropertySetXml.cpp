@@ -85,7 +85,7 @@ bool restoreAttachments (juce::StringPairArray& pairs, const char* countKey, con
 {
     SxPropertyPairWriter writer (pairs);
     auto* countText = writer.find (countKey);
-    auto count = countText != nullptr ? countText->getIntValue() : 0;
+    auto count = countText != nullptr ? safeIntValue (*countText) : 0;
 
     if (count <= 0)
         return true;
@@ -335,6 +335,40 @@ SxPropertySet createPropertySetFromXmlValue (const juce::PropertySet& source, co
         set.restoreFromXml (*xml);
 
     return set;
+}
+
+bool readStoredXmlValue (const juce::PropertySet& source, const juce::String& key, const char* requiredKey,
+                         SxPropertySet& set, juce::String* reason)
+{
+    auto refuse = [reason, &key] (const juce::String& why)
+    {
+        if (reason != nullptr)
+            *reason = "\"" + key + "\" " + why;
+        return false;
+    };
+
+    const auto text = source.getValue (key);
+
+    if (text.isEmpty())
+        return refuse ("is missing or empty");
+
+    const auto xml = parseXmlSafely (text);
+
+    if (xml == nullptr)
+        return refuse ("is not an XML document");
+
+    if (! xml->hasTagName ("plist") || xml->getFirstChildElement() == nullptr
+        || ! xml->getFirstChildElement()->hasTagName ("dict"))
+        return refuse ("is not a stored property set (its document is <" + xml->getTagName() + ">)");
+
+    SxPropertySet read;
+    read.restoreFromXml (*xml);
+
+    if (! read.containsKey (requiredKey))
+        return refuse ("lacks \"" + juce::String (requiredKey) + "\"");
+
+    set = read;
+    return true;
 }
 
 bool storePropertySetAsXmlValue (juce::PropertySet& target, const juce::String& key, const SxPropertySet& set,

@@ -2,7 +2,6 @@
 
 #include "core/images/SxPixelHelpers.h"
 #include "core/properties/SxPropertySet.h"
-#include "core/properties/SxSafeText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -333,25 +332,23 @@ void SxBezierCurve::saveToPropertySet (juce::PropertySet& parent, const juce::St
     child.storeAsXmlValue (parent, key);
 }
 
-bool SxBezierCurve::loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key)
+bool SxBezierCurve::loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key, juce::String* reason)
 {
-    const auto text = parent.getValue (key);
-    if (text.isEmpty())
-        return false;
-
-    const auto xml = parseXmlSafely (text);
-    if (xml == nullptr)
-        return false;
-
+    // Every stored curve holds its anchor count.
     SxPropertySet child;
-    child.restoreFromXml (*xml);
+    if (! readStoredXmlValue (parent, key, "PointCount", child, reason))
+        return false;
 
     // Every anchor needs six keys of its own: a larger count can only come
     // from a damaged set, which is refused before anything is reserved.
     const int pairs = child.getAllProperties().size();
     const int count = child.getIntValue ("PointCount", 0);
     if (count < 0 || count > pairs / 6)
+    {
+        if (reason != nullptr)
+            *reason = "\"" + key + "\" claims " + juce::String (count) + " anchors, more than it holds";
         return false;
+    }
 
     Closed = child.getIntValue ("Closed", 0) != 0;
     PositivePath = child.getIntValue ("PositivePath", 0) != 0;
@@ -363,7 +360,7 @@ bool SxBezierCurve::loadFromPropertySet (const juce::PropertySet& parent, const 
         const juce::String index (i);
         float v[6];
         for (int k = 0; k < 6; ++k)
-            v[k] = (float) child.getDoubleValue (index + anchorKeys[k], 0.0);
+            v[k] = readStoredFloat (child, index + anchorKeys[k], 0.0f);
         points.push_back ({ { v[0], v[1] }, { v[2], v[3] }, { v[4], v[5] } });
     }
 

@@ -107,10 +107,13 @@ public:
     virtual void saveToPropertySet (juce::PropertySet& parent, const juce::String& key) const;
 
     // Replaces the curve from the child set under `key`. A missing key, text
-    // that is not a stored set, or an anchor count that the set cannot hold
-    // leaves the curve unchanged; missing numbers read as 0. Returns whether
-    // the curve was replaced.
-    virtual bool loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key);
+    // that is not a stored curve (a stored set with its "PointCount"), or an
+    // anchor count that the set cannot hold leaves the curve unchanged and
+    // says why in `reason` when given; missing numbers, and numbers that are
+    // not finite or too large for a float, read as 0. Returns whether the
+    // curve was replaced.
+    virtual bool loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key,
+                                      juce::String* reason = nullptr);
 
     std::vector<SxBezierPoint> points;
     bool Closed = false;

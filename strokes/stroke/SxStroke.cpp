@@ -3,7 +3,6 @@
 #include "core/geometry/SxPointListStorage.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
-#include "core/properties/SxSafeText.h"
 #include "rendering/SxRandom.h"
 
 #include <algorithm>
@@ -44,18 +43,12 @@ void SxStroke::saveToPropertySet (juce::PropertySet& parent, const juce::String&
     child.storeAsXmlValue (parent, key);
 }
 
-bool SxStroke::loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key)
+bool SxStroke::loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key, juce::String* reason)
 {
-    const auto text = parent.getValue (key);
-    if (text.isEmpty())
-        return false;
-
-    const auto xml = parseXmlSafely (text);
-    if (xml == nullptr)
-        return false; // not a stored set: refused whole
-
+    // Every stored stroke holds its line.
     SxPropertySet child;
-    child.restoreFromXml (*xml);
+    if (! readStoredXmlValue (parent, key, "mLine", child, reason))
+        return false; // not a stored stroke: refused whole
 
     mLine = SxPointList();
     loadPointListFromPropertySet (mLine, child, "mLine");
@@ -65,9 +58,9 @@ bool SxStroke::loadFromPropertySet (const juce::PropertySet& parent, const juce:
     mColor.g = byte ("mColor.green");
     mColor.b = byte ("mColor.blue");
     mColor.a = byte ("mColor.alpha");
-    mOpacity = (float) child.getDoubleValue ("mOpacity", 1.0);
-    mDiameter = (float) child.getDoubleValue ("mDiameter", 50.0);
-    mSoftness = (float) child.getDoubleValue ("mSoftness", 1.0);
+    mOpacity = readStoredFloat (child, "mOpacity", 1.0f);
+    mDiameter = readStoredFloat (child, "mDiameter", 50.0f);
+    mSoftness = readStoredFloat (child, "mSoftness", 1.0f);
     strokeStyle = child.getIntValue ("strokeStyle", 0);
     return true;
 }

@@ -39,9 +39,12 @@ public:
 
     // Replaces the stroke from the child set under `key`; keys the set lacks
     // take their stored defaults (white, opacity 1, diameter 50, softness 1,
-    // style 0). A missing key, or text that is not a stored set, leaves the
-    // stroke unchanged. Returns whether the stroke was replaced.
-    virtual bool loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key);
+    // style 0), and so do numbers that are not finite or too large for a
+    // float. A missing key, or text that is not a stored stroke (a stored
+    // set with its "mLine"), leaves the stroke unchanged and says why in
+    // `reason` when given. Returns whether the stroke was replaced.
+    virtual bool loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key,
+                                      juce::String* reason = nullptr);
 
     void setDiameter (float d) { mDiameter = d; }
     float getDiameter() const { return mDiameter; }

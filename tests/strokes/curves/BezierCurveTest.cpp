@@ -301,5 +301,32 @@ TEST (BezierCurve, StoredFormDefaultsAndDamage)
     EXPECT_FALSE (c.loadFromPropertySet (junk, "c"));
     EXPECT_FALSE (c.loadFromPropertySet (junk, "absent"));
     EXPECT_EQ (c.points, original.points);
+
+    // XML that is not a stored curve is refused with the reason.
+    const std::pair<juce::String, const char*> refused[] = {
+        { lumetra::test::testDataFolder().getChildFile ("damaged/stroke-long-exponent.xml").loadFileAsString(), "its document is <p>" },
+        { "<a><b/></a>", "its document is <a>" },
+        { "<plist><dict><key>Closed</key><string>1</string></dict></plist>", "lacks \"PointCount\"" },
+    };
+
+    for (const auto& [text, why] : refused)
+    {
+        SCOPED_TRACE (text);
+        junk.setValue ("c", text);
+        juce::String reason;
+        EXPECT_FALSE (c.loadFromPropertySet (junk, "c", &reason));
+        EXPECT_TRUE (reason.contains (why)) << reason;
+        EXPECT_EQ (c.points, original.points);
+    }
+
+    // Numbers beyond the parser's arithmetic read as 0.
+    SxBezierCurve big = original;
+    ASSERT_TRUE (big.loadFromPropertySet (store ({ { "PointCount", "1" }, { "0mAnchor.x", "1e6666666666" },
+                                                   { "0mAnchor.y", "-1e-99999999999" }, { "0mHandle1.x", "1e39" },
+                                                   { "0mHandle1.y", "nan" }, { "0mHandle2.x", "-inf" }, { "0mHandle2.y", "2.5" } }), "c"));
+    ASSERT_EQ (big.points.size(), 1u);
+    EXPECT_EQ (big.points[0].mAnchor, SxFloatPoint (0, 0));
+    EXPECT_EQ (big.points[0].mHandle1, SxFloatPoint (0, 0));
+    EXPECT_EQ (big.points[0].mHandle2, SxFloatPoint (0, 2.5f));
 }
 } // namespace

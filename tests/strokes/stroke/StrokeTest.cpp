@@ -4,10 +4,12 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 #include "tests/strokes/StrokesTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using strokestest::ownKeyCount;
 
@@ -130,11 +132,57 @@ TEST (Stroke, MissingOrDamagedStoredStrokeLeavesTheStrokeAlone)
 TEST (Stroke, ColourBytesAreTheLowBytesOfTheStoredNumbers)
 {
     SxPropertySet child;
+    child.setValue ("mLine", "");
     child.setValue ("mColor.red", "257");
     child.setValue ("mColor.alpha", "-1");
     SxStroke stroke;
     ASSERT_TRUE (stroke.loadFromPropertySet (parentWith (child), "stroke"));
     EXPECT_EQ (stroke.mColor, SxPixel (255, 1, 255, 255));
+}
+
+// A stored stroke is a stored set with its line: other XML is refused with
+// the reason, and numbers beyond the parser's arithmetic (the exponent of
+// the first) read as the defaults, or as zero when they are that small.
+TEST (Stroke, OtherXmlIsRefusedAndLongExponentsReadAsDefaults)
+{
+    const auto found = lumetra::test::testDataFolder().getChildFile ("damaged/stroke-long-exponent.xml").loadFileAsString();
+    ASSERT_TRUE (found.contains ("1e6666666666"));
+
+    const std::pair<juce::String, const char*> refused[] = {
+        { found, "its document is <p>" },
+        { "<a><b/></a>", "its document is <a>" },
+        { "<plist><dict><key>mDiameter</key><string>2</string></dict></plist>", "lacks \"mLine\"" },
+        { "<plist><dict>", "is not an XML document" },
+    };
+
+    for (const auto& [text, why] : refused)
+    {
+        SCOPED_TRACE (text);
+        SxPropertySet parent;
+        parent.setValue ("stroke", text);
+        SxStroke stroke = strokeThrough ({ { 1, 1 } });
+        juce::String reason;
+        EXPECT_FALSE (stroke.loadFromPropertySet (parent, "stroke", &reason));
+        EXPECT_TRUE (reason.contains (why)) << reason;
+        EXPECT_TRUE (reason.contains ("\"stroke\"")) << reason;
+        EXPECT_EQ (stroke.mLine.size(), 1);
+    }
+
+    SxPropertySet child;
+    savePointListToPropertySet (SxPointList { { 5, 6 } }, child, "mLine");
+    child.setValue ("mDiameter", "1e6666666666");
+    child.setValue ("mOpacity", "-1e-99999999999");
+    child.setValue ("mSoftness", juce::String::repeatedString ("9", 5000));
+    child.setValue ("mColor.red", "-2147483648");
+    child.setValue ("strokeStyle", "99999999999999999999");
+    SxStroke stroke;
+    ASSERT_TRUE (stroke.loadFromPropertySet (parentWith (child), "stroke"));
+    EXPECT_EQ (stroke.mDiameter, 50.0f);
+    EXPECT_EQ (stroke.mOpacity, 0.0f);
+    EXPECT_EQ (stroke.mSoftness, 1.0f);
+    EXPECT_EQ (stroke.mColor.r, 0);
+    EXPECT_EQ (stroke.strokeStyle, std::numeric_limits<int>::max());
+    ASSERT_EQ (stroke.mLine.size(), 1);
 }
 
 struct RescaleCase
