@@ -8,6 +8,7 @@
 #include "app/window/UserAlerts.h"
 #include "core/files/SxImageFile.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
@@ -127,8 +128,8 @@ void GenericAppComponent::initialise()
 
     // The settings object lives as long as the process.
     settings = createSettings();
-    useImageLocation = settings->getBoolValue ("useImageLocation", true);
-    lastVersionNumber = settings->getIntValue ("lastVersionNumber", 0);
+    useImageLocation = readStoredBool (*settings, "useImageLocation", true);
+    lastVersionNumber = readStoredInt (*settings, "lastVersionNumber", 0);
     versionCode = currentVersionCode;
     settings->setValue ("lastVersionNumber", currentVersionCode);
 
@@ -308,10 +309,10 @@ juce::Colour GenericAppComponent::getCanvasBackgroundColour() const
 {
     if (settings == nullptr)
         return juce::Colours::transparentWhite;
-    return juce::Colour::fromFloatRGBA ((float) settings->getIntValue ("backgroundColor.red", 255) / 255.0f,
-                                        (float) settings->getIntValue ("backgroundColor.green", 255) / 255.0f,
-                                        (float) settings->getIntValue ("backgroundColor.blue", 255) / 255.0f,
-                                        (float) settings->getIntValue ("backgroundColor.alpha", 0) / 255.0f);
+    return juce::Colour::fromFloatRGBA ((float) readStoredInt (*settings, "backgroundColor.red", 255) / 255.0f,
+                                        (float) readStoredInt (*settings, "backgroundColor.green", 255) / 255.0f,
+                                        (float) readStoredInt (*settings, "backgroundColor.blue", 255) / 255.0f,
+                                        (float) readStoredInt (*settings, "backgroundColor.alpha", 0) / 255.0f);
 }
 
 void GenericAppComponent::paint (juce::Graphics& g)

@@ -99,7 +99,7 @@ void GenericAppComponent::newProjectFromImage (bool markFresh)
     selectFirstEffect();
     layerChanged();
     // ==== Online services: the notification check after enough saves ====
-    if (settings != nullptr && settings->getIntValue ("currentSaveCount_v2", 0) > 5)
+    if (settings != nullptr && readStoredInt (*settings, "currentSaveCount_v2", 0) > 5)
         startNotificationCheck();
     // ==== Online services: end ====
     startTimer (timerPresetPreviews, 100);

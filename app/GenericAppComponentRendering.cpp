@@ -8,6 +8,7 @@
 #include "app/preview/FullResolutionOnCanvas.h"
 #include "app/preview/PreviewRenderer.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
 
 //==============================================================================
@@ -17,7 +18,7 @@ void GenericAppComponent::requestRender() { renderRequested (true, nullptr); }
 
 void GenericAppComponent::autoRenderRequested (bool showOverlay, const SxFloatRect* region)
 {
-    if (settings != nullptr && settings->getBoolValue ("manualRedraw", false) && allowsManualRedraw())
+    if (settings != nullptr && readStoredBool (*settings, "manualRedraw", false) && allowsManualRedraw())
         return;
     renderRequested (showOverlay, region);
 }

@@ -305,12 +305,12 @@ bool SxPostRequest::send (juce::MemoryBlock* replyBody, int timeoutMs, size_t ma
 
             bodyStart = (found - begin) + 4;
             auto head = makeStringFromUtf8 (begin, (size_t) (found - begin));
-            status = head.fromFirstOccurrenceOf (" ", false, false).substring (0, 3).getIntValue();
+            status = safeIntValue (head.fromFirstOccurrenceOf (" ", false, false).substring (0, 3));
 
             for (auto& line : juce::StringArray::fromLines (head))
             {
                 if (line.startsWithIgnoreCase ("Content-Length:"))
-                    contentLength = line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+                    contentLength = safeLargeIntValue (line.fromFirstOccurrenceOf (":", false, false).trim());
                 else if (line.startsWithIgnoreCase ("Transfer-Encoding:") && line.containsIgnoreCase ("chunked"))
                     chunked = true;
             }

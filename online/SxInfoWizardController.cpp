@@ -1,5 +1,6 @@
 #include "online/SxInfoWizardController.h"
 
+#include "core/properties/SxPropertySet.h"
 #include "online/SxNewsletter.h"
 #include "online/SxOnlineServices.h"
 #include "widgets/SxAlertComponent.h"
@@ -49,7 +50,7 @@ SxInfoWizardController* SxInfoWizardController::open (const juce::Array<juce::Im
         return nullptr;
 
     auto* settings = host->getSettingsFile();
-    const bool shouldOpen = settings == nullptr || settings->getBoolValue (getOpenKey (name), true);
+    const bool shouldOpen = settings == nullptr || readStoredBool (*settings, getOpenKey (name), true);
 
     if (! shouldOpen && ! forceOpen)
         return nullptr;

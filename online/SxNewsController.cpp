@@ -1,6 +1,7 @@
 #include "online/SxNewsController.h"
 
 #include "core/properties/SxPropertySet.h"
+#include "core/properties/SxSafeText.h"
 #include "online/SxHttp.h"
 #include "online/SxOnlinePictures.h"
 #include "online/SxOnlineServices.h"
@@ -31,7 +32,7 @@ juce::String SxNewsObject::storageNameFor (const juce::String& url)
 
 int SxNewsObject::numberFor (const juce::String& storageName)
 {
-    return storageName.getIntValue();
+    return safeIntValue (storageName);
 }
 
 juce::StringArray SxNewsObject::splitTokens (const juce::String& text)

@@ -2,6 +2,7 @@
 
 #include "core/content/SxImageCache.h"
 #include "core/content/SxResourcePack.h"
+#include "core/properties/SxPropertySet.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAppHost.h"
 #include "widgets/SxCallOutBox.h"
@@ -215,7 +216,7 @@ bool GenericImageList::shouldCloseAfterChoice()
 {
     if (auto* host = SxAppHost::getInstance())
         if (auto* settings = host->getSettingsFile())
-            return settings->getBoolValue ("shouldCloseImageList", true);
+            return readStoredBool (*settings, "shouldCloseImageList", true);
 
     return true;
 }

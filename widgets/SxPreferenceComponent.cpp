@@ -1,5 +1,6 @@
 #include "widgets/SxPreferenceComponent.h"
 
+#include "core/properties/SxPropertySet.h"
 #include "widgets/SxAppHost.h"
 #include "widgets/SxCheckbox.h"
 #include "widgets/SxColorPicker.h"
@@ -55,18 +56,18 @@ SxPreferenceComponent::SxPreferenceComponent()
     addAndMakeVisible (saveLocation);
     saveLocation->setBounds (25, 73, 180, 15);
 
-    const bool useImage = settings == nullptr || settings->getBoolValue ("useImageLocation", true);
+    const bool useImage = settings == nullptr || readStoredBool (*settings, "useImageLocation", true);
     imageLocation->setChecked (useImage);
     saveLocation->setChecked (! useImage);
 
     tooltips = new SxCheckbox ("showTooltips", "Show Tooltips", this);
     addAndMakeVisible (tooltips);
     tooltips->setBounds (25, 100, 180, 15);
-    tooltips->setChecked (settings == nullptr || settings->getBoolValue ("showToolTips", true));
+    tooltips->setChecked (settings == nullptr || readStoredBool (*settings, "showToolTips", true));
 
     const auto byte = [settings] (const char* key, int fallback)
     {
-        const int v = settings != nullptr ? settings->getIntValue (key, fallback) : fallback;
+        const int v = settings != nullptr ? readStoredInt (*settings, key, fallback) : fallback;
         return (uint8_t) juce::jlimit (0, 255, v);
     };
     backgroundColour = SxPixel (byte ("backgroundColor.alpha", 0), byte ("backgroundColor.red", 255),
@@ -134,7 +135,7 @@ void SxPreferenceComponent::controlChanged (juce::Component* control)
         if (settings != nullptr)
             settings->setValue ("showToolTips", tooltips->isChecked());
 
-        const bool show = settings != nullptr ? settings->getBoolValue ("showToolTips", true) : tooltips->isChecked();
+        const bool show = settings != nullptr ? readStoredBool (*settings, "showToolTips", true) : tooltips->isChecked();
 
         if (host != nullptr)
         {

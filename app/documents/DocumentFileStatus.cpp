@@ -95,7 +95,7 @@ bool withinStoredLimits (const juce::XmlElement& settings, int layer, juce::Stri
 
         if (name == "totalMaskCount")
         {
-            const auto paths = value->getAllSubText().trim().getLargeIntValue();
+            const auto paths = safeLargeIntValue (value->getAllSubText().trim());
             if (paths > maxStoredPathsPerLayer)
             {
                 if (reason != nullptr)

@@ -1,5 +1,6 @@
 #include "app/documents/ProjectSession.h"
 
+#include "core/properties/SxPropertySet.h"
 #include "platform/SpecialFolders.h"
 
 namespace lumetra::app
@@ -25,7 +26,7 @@ DocumentDialogs& ProjectSession::dialogs() const
 
 bool ProjectSession::hasUnsavedChanges() const
 {
-    return ! settings.getBoolValue (freshProjectKey, true);
+    return ! readStoredBool (settings, freshProjectKey, true);
 }
 
 bool ProjectSession::cameFromProject() const

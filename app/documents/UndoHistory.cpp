@@ -17,7 +17,7 @@ void UndoHistory::record (LayerManager& stack, juce::PropertySet* settings)
 
     if (settings == nullptr)
         return;
-    const int count = settings->getIntValue ("freshProjectUndoCount", 0);
+    const int count = readStoredInt (*settings, "freshProjectUndoCount", 0);
     settings->setValue ("freshProjectUndoCount", count + 1);
     if (count > 0)
         settings->setValue ("freshProject", false);

@@ -13,6 +13,7 @@
 #include "app/documents/RenderOnlyRun.h"
 #include "app/program/LumetraAppComponentHooks.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
@@ -74,7 +75,7 @@ void LumetraAppComponent::selectFirstEffect() { selectEffect (0, false); }
 
 SxFloatRect LumetraAppComponent::getMaxPlacedImageSize() const
 {
-    const int choice = settings != nullptr ? settings->getIntValue ("RenderSize", 2) : 2;
+    const int choice = settings != nullptr ? readStoredInt (*settings, "RenderSize", 2) : 2;
     const float side = choice == 0 ? 850.0f : choice == 1 ? 1400.0f : 2400.0f;
     return { 0.0f, 0.0f, side, side };
 }

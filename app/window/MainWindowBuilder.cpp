@@ -2,6 +2,7 @@
 
 #include "app/handoff/HostDetection.h"
 #include "canvas/GenericAppDocument.h"
+#include "core/properties/SxPropertySet.h"
 #include "online/SxAdvertisementClass.h"
 #include "online/SxNewsController.h"
 #include "panels/layers/LayerControls.h"
@@ -197,7 +198,7 @@ void MainWindowBuilder::build()
         settings->setValue ("freshProject", true);
         settings->saveIfNeeded();
     }
-    if (settings == nullptr || settings->getBoolValue ("showToolTips", true))
+    if (settings == nullptr || readStoredBool (*settings, "showToolTips", true))
         owner.showTooltips();
     else
         owner.hideTooltips();

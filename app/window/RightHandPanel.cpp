@@ -1,6 +1,7 @@
 #include "app/window/RightHandPanel.h"
 
 #include "app/window/MainWindowParts.h"
+#include "core/properties/SxPropertySet.h"
 #include "widgets/SxImageButton.h"
 #include "widgets/SxSimpleComponents.h"
 
@@ -110,7 +111,7 @@ void RightHandPanel::toggle()
 void RightHandPanel::restoreAtStart()
 {
     auto* file = settings();
-    const auto opened = [file] (const char* key) { return file == nullptr || file->getBoolValue (key, true); };
+    const auto opened = [file] (const char* key) { return file == nullptr || readStoredBool (*file, key, true); };
 
     if (parts.presetBrowser != nullptr && opened ("PresetManagerOpened") && isPresetBrowserHidden())
         clickPresetBrowserButton ("upArrowButton");
@@ -151,8 +152,8 @@ bool RightHandPanel::timerFired (int timerId)
 void RightHandPanel::restoreProportions()
 {
     auto* file = settings();
-    const double layersSize = file != nullptr ? file->getDoubleValue ("layerSplitterBarSize", -0.25) : -0.25;
-    const double adjustSize = file != nullptr ? file->getDoubleValue ("controlSplitterBarSize", -0.75) : -0.75;
+    const double layersSize = file != nullptr ? readStoredDouble (*file, "layerSplitterBarSize", -0.25) : -0.25;
+    const double adjustSize = file != nullptr ? readStoredDouble (*file, "controlSplitterBarSize", -0.75) : -0.75;
     parts.splitterLayout.setItemLayout (0, -0.25, -0.8, layersSize);
     parts.splitterLayout.setItemLayout (1, 8, 8, 8);
     parts.splitterLayout.setItemLayout (2, -0.25, -0.8, adjustSize);

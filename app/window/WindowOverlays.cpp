@@ -1,5 +1,6 @@
 #include "app/window/WindowOverlays.h"
 
+#include "core/properties/SxPropertySet.h"
 #include "online/SxAdvertisementClass.h"
 #include "online/SxNewsController.h"
 #include "widgets/SxImageButton.h"
@@ -16,7 +17,7 @@ WindowOverlays::WindowOverlays (MainWindowParts& p, juce::Component& w, Hooks h)
 //==============================================================================
 void WindowOverlays::showTooltips()
 {
-    if (auto* settings = hooks.settings(); settings != nullptr && ! settings->getBoolValue ("showToolTips", true))
+    if (auto* settings = hooks.settings(); settings != nullptr && ! readStoredBool (*settings, "showToolTips", true))
         return;
     if (parts.tooltipWindow != nullptr)
         return;

@@ -98,14 +98,14 @@ bool readGroupItems (const juce::String& value, SxPackGroup& group)
 
     // Every item needs its own keys, so a count above the pairs present is a
     // damaged catalog: it is cut to what can be there.
-    const int count = juce::jlimit (0, index.size(), get ("Count").getIntValue());
+    const int count = juce::jlimit (0, index.size(), safeIntValue (get ("Count")));
 
     for (int j = 0; j < count; ++j)
     {
         const auto number = juce::String (j);
         group.itemNames.add (get ("Name" + number));
-        group.itemPositions.add (get ("Location" + number).getIntValue());
-        group.itemSizes.add (get ("Size" + number).getIntValue());
+        group.itemPositions.add (safeIntValue (get ("Location" + number)));
+        group.itemSizes.add (safeIntValue (get ("Size" + number)));
     }
 
     group.itemCount = count;
@@ -146,7 +146,7 @@ void readCatalogInto (const juce::File& file, std::vector<SxPackGroup>& groups, 
         return;
 
     const auto pairs = parsePairs (block);
-    version = pairs.getValue ("binaryFileVersion", {}).getIntValue();
+    version = safeIntValue (pairs.getValue ("binaryFileVersion", {}));
 
     for (int e = 0; e < pairs.size(); ++e)
     {

@@ -8,6 +8,7 @@
 #include "core/files/SxImageFormats.h"
 
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxSafeText.h"
 #include "core/support/SxLargeBuffers.h"
 
 #include <csetjmp>
@@ -33,7 +34,7 @@ juce::String messageText (j_common_ptr cinfo)
 {
     char text[JMSG_LENGTH_MAX] = {};
     (*cinfo->err->format_message) (cinfo, text);
-    return juce::String (text);
+    return makeStringFromUtf8 (text);
 }
 
 void jpegErrorExit (j_common_ptr cinfo)
@@ -442,7 +443,7 @@ juce::MemoryBlock decodeMarkerData (const juce::String& text)
     if (dot <= 0)
         return block;
 
-    const juce::int64 declared = text.substring (0, dot).getLargeIntValue();
+    const juce::int64 declared = safeLargeIntValue (text.substring (0, dot));
     const juce::int64 available = ((juce::int64) (text.length() - dot - 1) * 6) / 8 + 1;
     if (declared < 0 || declared > 65533 || declared > available)
         return block;

@@ -130,13 +130,13 @@ const juce::XmlElement* SxPlistDictionary::valueAfter (const juce::String& key) 
 }
 
 juce::String SxPlistDictionary::getStringAt (int index) const { return textOf (valueAt (index)); }
-int SxPlistDictionary::getIntAt (int index) const { return textOf (valueAt (index)).getIntValue(); }
-float SxPlistDictionary::getFloatAt (int index) const { return textOf (valueAt (index)).getFloatValue(); }
+int SxPlistDictionary::getIntAt (int index) const { return safeIntValue (textOf (valueAt (index))); }
+float SxPlistDictionary::getFloatAt (int index) const { return (float) safeDoubleValue (textOf (valueAt (index))); }
 bool SxPlistDictionary::getBoolAt (int index) const { return isTrueText (textOf (valueAt (index))); }
 
 juce::String SxPlistDictionary::getString (const juce::String& key) const { return textOf (valueAfter (key)); }
-int SxPlistDictionary::getInt (const juce::String& key) const { return textOf (valueAfter (key)).getIntValue(); }
-float SxPlistDictionary::getFloat (const juce::String& key) const { return textOf (valueAfter (key)).getFloatValue(); }
+int SxPlistDictionary::getInt (const juce::String& key) const { return safeIntValue (textOf (valueAfter (key))); }
+float SxPlistDictionary::getFloat (const juce::String& key) const { return (float) safeDoubleValue (textOf (valueAfter (key))); }
 
 bool SxPlistDictionary::getBool (const juce::String& key) const
 {

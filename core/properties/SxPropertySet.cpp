@@ -38,9 +38,11 @@ const juce::String* findInFallbackChain (const juce::PropertySet& set, juce::Str
     return nullptr;
 }
 
-// getDoubleValue of any set, without the framework's number parsing.
+// getDoubleValue of any set, without the framework's number parsing. The
+// set's lock is held while its text is read, as the framework's getters do.
 double storedDouble (const juce::PropertySet& set, const juce::String& key, double fallback)
 {
+    const juce::ScopedLock lock (set.getLock());
     auto* text = findInFallbackChain (set, key);
     return text != nullptr ? safeDoubleValue (*text) : fallback;
 }
@@ -54,8 +56,16 @@ double readStoredDouble (const juce::PropertySet& set, const juce::String& key, 
 
 int readStoredInt (const juce::PropertySet& set, const juce::String& key, int fallback)
 {
+    const juce::ScopedLock lock (set.getLock());
     auto* text = findInFallbackChain (set, key);
     return text != nullptr ? safeIntValue (*text) : fallback;
+}
+
+bool readStoredBool (const juce::PropertySet& set, const juce::String& key, bool fallback)
+{
+    const juce::ScopedLock lock (set.getLock());
+    auto* text = findInFallbackChain (set, key);
+    return text != nullptr ? safeIntValue (*text) != 0 : fallback;
 }
 
 float readStoredFloat (const juce::PropertySet& set, const juce::String& key, float fallback)
@@ -89,7 +99,14 @@ const juce::String* findStoredValue (const juce::PropertySet& set, juce::StringR
     if (auto* indexed = dynamic_cast<const SxPropertySet*> (&set))
         index = indexed->indexOfKey (key);
     else
+    {
+        // A set that ignores the case of keys (the framework's settings
+        // files) finds a key written in another case, as its getters do.
         index = pairs.getAllKeys().indexOf (key, false);
+
+        if (index < 0 && set.containsKey (key))
+            index = pairs.getAllKeys().indexOf (key, true);
+    }
 
     return index >= 0 ? &pairs.getAllValues().getReference (index) : nullptr;
 }
@@ -233,7 +250,7 @@ bool SxPropertySet::getBoolValue (juce::StringRef key, bool defaultValue) const 
 
 std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef key) const
 {
-    return juce::parseXML (getValue (key));
+    return parseXmlSafely (getValue (key));
 }
 
 bool SxPropertySet::containsKey (juce::StringRef key) const noexcept

@@ -37,9 +37,11 @@ juce::String formatPropertyFloat (double value);
 double readStoredDouble (const juce::PropertySet& set, const juce::String& key, double fallback);
 float readStoredFloat (const juce::PropertySet& set, const juce::String& key, float fallback);
 
-// getIntValue of any set without the framework's number parsing: a number
-// outside int is held at the nearest end of int.
+// getIntValue and getBoolValue of any set (a settings file, say) without the
+// framework's number parsing: a number outside int is held at the nearest
+// end of int.
 int readStoredInt (const juce::PropertySet& set, const juce::String& key, int fallback);
+bool readStoredBool (const juce::PropertySet& set, const juce::String& key, bool fallback);
 
 // The stored text of `key` in any set (null when the key is missing; the
 // set's fallback set is not asked). An SxPropertySet answers through its key

@@ -1,5 +1,6 @@
 #include "extras/tools/SxWizardController.h"
 
+#include "core/properties/SxPropertySet.h"
 #include "widgets/SxAppHost.h"
 
 juce::String SxWizardController::settingsKeyFor (const juce::String& name)
@@ -15,7 +16,7 @@ SxWizardController* SxWizardController::openIfDue (const juce::Image& picture, c
 
     auto* settings = host->getSettingsFile();
     const auto key = settingsKeyFor (name);
-    const bool due = settings == nullptr || settings->getBoolValue (key, true);
+    const bool due = settings == nullptr || readStoredBool (*settings, key, true);
     if (! (due || force))
         return nullptr;
 

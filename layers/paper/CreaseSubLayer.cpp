@@ -5,6 +5,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/content/SxResourcePack.h"
 #include "core/geometry/SxTransform.h"
+#include "core/properties/SxSafeText.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerStorage.h"
 #include "rendering/SxHeightMap.h"
@@ -358,7 +359,7 @@ void CreaseSubLayer::renderCreases (const LayerRenderParams& params, SxImageRgba
     const juce::String percentage = getPaperTextureScale (paperTextureFileName);
     if (paperTextureFileName.isNotEmpty() && percentage.isNotEmpty())
     {
-        const int p = percentage.getIntValue();
+        const int p = safeIntValue (percentage);
         k = p == 0 ? 1.0f : (float) p / 100.0f;
         tile = paperTextureFileName.endsWith ("_t");
     }

@@ -91,7 +91,7 @@ SxPixel readColourKeys (const SxPropertySet& set, const juce::String& key)
 int readBoundedCount (const juce::PropertySet& set, const juce::String& key)
 {
     const int stored = pairsOf (set).size();
-    return juce::jlimit (0, stored, set.getIntValue (key, 0));
+    return juce::jlimit (0, stored, readStoredInt (set, key, 0));
 }
 
 bool holdsXml (const juce::PropertySet& set, const juce::String& key)

@@ -2,6 +2,7 @@
 
 #include "core/content/SxResourcePack.h"
 #include "core/properties/SxImageSerialisation.h"
+#include "core/properties/SxPropertySet.h"
 #include "widgets/GenericImageList.h"
 #include "widgets/SxAlertComponent.h"
 #include "widgets/SxAppHost.h"
@@ -424,7 +425,7 @@ void SxNewProjectWizard::readSettings()
 {
     auto* props = settings();
     auto readInt = [props] (const char* key, int fallback)
-    { return props != nullptr ? props->getIntValue (key, fallback) : fallback; };
+    { return props != nullptr ? readStoredInt (*props, key, fallback) : fallback; };
 
     backgroundMode = readInt (keyBackgroundMode, 1);
     sizeMode = readInt (keySizeMode, 2);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/properties/SxPropertySet.h"
+#include "core/properties/SxSafeText.h"
 
 SxLight::SxLight()
 {
@@ -55,7 +56,7 @@ namespace
 {
 // Colour channels are stored as numbers; reading truncates them into a byte
 // without clamping, as the stored files expect.
-uint8_t channelFrom (const juce::PropertySet& set, const juce::String& key)
+uint8_t channelFrom (const SxPropertySet& set, const juce::String& key)
 {
     const double v = set.getDoubleValue (key, 0.0);
     if (! std::isfinite (v) || std::fabs (v) > 2.0e9)
@@ -63,7 +64,7 @@ uint8_t channelFrom (const juce::PropertySet& set, const juce::String& key)
     return (uint8_t) (int) v;
 }
 
-float floatFrom (const juce::PropertySet& set, const juce::String& key, double fallback = 0.0)
+float floatFrom (const SxPropertySet& set, const juce::String& key, double fallback = 0.0)
 {
     return (float) set.getDoubleValue (key, fallback);
 }
@@ -76,7 +77,7 @@ void putColour (SxPropertySet& set, const juce::String& prefix, SxPixel c)
     setPropertyFloat (set, prefix + ".alpha", (float) c.a);
 }
 
-SxPixel colourFrom (const juce::PropertySet& set, const juce::String& prefix)
+SxPixel colourFrom (const SxPropertySet& set, const juce::String& prefix)
 {
     SxPixel c;
     c.r = channelFrom (set, prefix + ".red");
@@ -110,7 +111,7 @@ void SxLight::saveToPropertySet (juce::PropertySet& parent, const juce::String& 
 void SxLight::loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key)
 {
     const auto* text = findStoredValue (parent, key);
-    const auto xml = text != nullptr ? juce::parseXML (*text) : nullptr;
+    const auto xml = text != nullptr ? parseXmlSafely (*text) : nullptr;
     if (xml == nullptr)
         return;
 

@@ -4,6 +4,7 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixelHelpers.h"
+#include "core/properties/SxSafeText.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/lighting/SxIlluminate.h"
 #include "rendering/lighting/SxLight.h"
@@ -1139,7 +1140,8 @@ void SxShading::saveToPropertySet (juce::PropertySet& parent, const juce::String
 
 void SxShading::loadFromPropertySet (const juce::PropertySet& parent, const juce::String& key)
 {
-    const auto xml = parent.getXmlValue (key);
+    const auto* text = findStoredValue (parent, key);
+    const auto xml = text != nullptr ? parseXmlSafely (*text) : nullptr;
     if (xml == nullptr)
         return;
 
