@@ -7,6 +7,7 @@
 #include "platform/SpecialFolders.h"
 #include "plugin/filter/LumetraFilter.h"
 #include "plugin/shared/HandoffFiles.h"
+#include "tests/support/OutsideBytesCases.h"
 #include "tests/support/TestSupport.h"
 #include "tests/app/HandoffGoldens.h"
 #include "tools/pluginhost/GoldenCases.h"
@@ -320,4 +321,33 @@ TEST_F (ProgramHandoffTest, IllFormedNameReadsWithReplacements)
     const auto status = decodeHostRequest (bytes.getData(), bytes.getSize(), request);
     EXPECT_EQ (status, HandoffStatus::ok);
     EXPECT_EQ (request.name, expected);
+}
+
+// Every ill-formed pattern of the shared table as the request's name: the
+// name reads repaired, and the rest of the request as from the golden file.
+TEST_F (ProgramHandoffTest, IllFormedNamesOfTheSharedTableReadRepaired)
+{
+    const auto golden = goldenRequest();
+    int32_t oldLength = 0;
+    std::memcpy (&oldLength, golden.getData(), 4);
+    HostRequest plain;
+    ASSERT_EQ (decodeHostRequest (golden.getData(), golden.getSize(), plain), HandoffStatus::ok);
+
+    for (const auto& c : lumetra::test::illFormedTextCases())
+    {
+        SCOPED_TRACE (c.what);
+        const auto name = lumetra::test::rawText (c);
+        const auto length = (int32_t) name.size() + 1;
+        juce::MemoryOutputStream request;
+        request.write (&length, 4);
+        request.write (name.data(), name.size() + 1);
+        request.write (static_cast<const char*> (golden.getData()) + 4 + oldLength, golden.getSize() - 4 - (size_t) oldLength);
+
+        HostRequest read;
+        ASSERT_EQ (decodeHostRequest (request.getData(), request.getDataSize(), read), HandoffStatus::ok);
+        EXPECT_TRUE (lumetra::test::isRepairedFrom (read.name, c)) << read.name;
+        EXPECT_EQ (read.width(), plain.width());
+        EXPECT_EQ (read.height(), plain.height());
+        EXPECT_EQ (read.inData, plain.inData);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "core/properties/SxPropertySet.h"
 #include "tests/strokes/StrokesTestSupport.h"
+#include "tests/support/OutsideBytesCases.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,28 @@ TEST (BezierCurve, StoredFormRoundTripsAndCountsItsKeys)
     EXPECT_EQ (loaded.points, curve.points);
     EXPECT_TRUE (loaded.Closed);
     EXPECT_FALSE (loaded.PositivePath);
+}
+
+// Every long number of the shared table, in each of an anchor's numbers: a
+// stored number that is no finite float reads as 0.
+TEST (BezierCurve, LongNumbersReadAsZero)
+{
+    for (const auto& c : lumetra::test::longNumberCases())
+    {
+        SCOPED_TRACE (c.text);
+        SxPropertySet child, parent;
+        child.setValue ("PointCount", "1");
+        for (auto* key : { "0mAnchor.x", "0mAnchor.y", "0mHandle1.x", "0mHandle1.y", "0mHandle2.x", "0mHandle2.y" })
+            child.setValue (key, c.text);
+        child.storeAsXmlValue (parent, "c");
+
+        SxBezierCurve curve;
+        ASSERT_TRUE (curve.loadFromPropertySet (parent, "c"));
+        ASSERT_EQ (curve.points.size(), 1u);
+        const auto v = lumetra::test::storedFloatFor (c.value, 0.0f);
+        const SxBezierPoint expected { { v, v }, { v, v }, { v, v } };
+        EXPECT_EQ (curve.points[0], expected);
+    }
 }
 
 // Ten thousand anchors are 60 000 numbered keys: each used to be found

@@ -4,6 +4,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 #include "tests/strokes/StrokesTestSupport.h"
+#include "tests/support/OutsideBytesCases.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,28 @@ TEST (Stroke, OtherXmlIsRefusedAndLongExponentsReadAsDefaults)
     EXPECT_EQ (stroke.mColor.r, 0);
     EXPECT_EQ (stroke.strokeStyle, std::numeric_limits<int>::max());
     ASSERT_EQ (stroke.mLine.size(), 1);
+}
+
+// Every long number of the shared table, in each of the stroke's numbers:
+// a stored number that is no finite float reads as the key's default.
+TEST (Stroke, LongNumbersReadAsTheStoredDefaults)
+{
+    using lumetra::test::storedFloatFor;
+
+    for (const auto& c : lumetra::test::longNumberCases())
+    {
+        SCOPED_TRACE (c.text);
+        SxPropertySet child;
+        savePointListToPropertySet (SxPointList { { 5, 6 } }, child, "mLine");
+        for (auto* key : { "mOpacity", "mDiameter", "mSoftness" })
+            child.setValue (key, c.text);
+
+        SxStroke stroke;
+        ASSERT_TRUE (stroke.loadFromPropertySet (parentWith (child), "stroke"));
+        EXPECT_EQ (stroke.mOpacity, storedFloatFor (c.value, 1.0f));
+        EXPECT_EQ (stroke.mDiameter, storedFloatFor (c.value, 50.0f));
+        EXPECT_EQ (stroke.mSoftness, storedFloatFor (c.value, 1.0f));
+    }
 }
 
 struct RescaleCase
