@@ -1,6 +1,7 @@
 // The preset readers: any bytes, read as an effect or a layer preset, either
-// load a consistent set into a stack or change nothing; the embedded
-// thumbnail is decoded only from inside the data.
+// load a consistent set into a stack of the program's real layer types, which
+// renders a small preview, or change nothing; the embedded thumbnail is
+// decoded only from inside the data.
 //
 // First byte: bit 0 selects the kind (0 effect, 1 layer).
 #include "tests/fuzz/FuzzStackSupport.h"
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
 
-    fuzzstack::registerNamedPrototypes();
+    fuzzstack::prepareRealLayerRun();
     using namespace lumetra::app;
 
     const auto kind = (data[0] & 1) != 0 ? PresetKind::layer : PresetKind::effect;
@@ -26,12 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (status == DocumentFileStatus::ok)
     {
-        Document main;
-        main.setPreviewScale (1.0f);
-        main.startPhotoLayer (sxMakeRef<SxImageRgbaBytes> (4, 3));
-        auto& stack = main.getLayerManager();
-        applyPresetToStack (contents, stack, &main);
-        stack.renderComposite (main.previewRequest());
+        fuzzstack::PreviewDocument document;
+        applyPresetToStack (contents, document.manager, &document.main);
+        document.main.renderPreview();
     }
 
     decodeEmbeddedThumbnail (data + 1, size - 1); // the handle gives the picture back

@@ -1,6 +1,7 @@
 // The project readers (the "VER2" stream form and the old XML form with its
 // "IMAG" block): any bytes either give a consistent set with a decoded photo
-// or are refused with nothing handed on; what was read rebuilds a stack.
+// or are refused with nothing handed on; what was read rebuilds a stack of
+// the program's real layer types, which renders a small preview.
 #include "tests/fuzz/FuzzStackSupport.h"
 #include "app/documents/ProjectFile.h"
 
@@ -9,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    fuzzstack::registerNamedPrototypes();
+    fuzzstack::prepareRealLayerRun();
     using namespace lumetra::app;
 
     ProjectContents contents;
@@ -27,10 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         || ! (contents.resolutionY > 0.0))
         std::abort();
 
-    Document main;
-    main.setPreviewScale (1.0f);
-    auto& stack = main.getLayerManager();
-    rebuildStackFromProject (contents, stack, &main, contents.originalImage, nullptr);
-    stack.renderComposite (main.previewRequest());
+    // The stack is rebuilt over a small photo rather than the decoded one, so
+    // that a large photo in the file costs its decoding only.
+    fuzzstack::PreviewDocument document;
+    rebuildStackFromProject (contents, document.manager, &document.main, document.main.getPreview(), nullptr);
+    document.main.renderPreview();
+
     return 0;
 }

@@ -20,30 +20,6 @@
 
 namespace fuzzstack
 {
-// A layer type that only carries a class name, so that stored layers of
-// every kind are read with the base keys alone.
-class NamedLayer : public Layer
-{
-public:
-    explicit NamedLayer (const char* name) : className (name) {}
-    Layer* createNewInstance() const override { return new NamedLayer (className); }
-    juce::String getClassName() const override { return className; }
-    const char* className;
-};
-
-// Registers a NamedLayer for each of the program's layer and sub-layer
-// types, once.
-inline void registerNamedPrototypes()
-{
-    static const bool done = [] {
-        for (auto* name : { "Ripify", "RipTextLayer", "RipShapeLayer", "TapeEffect", "RipObjectLayer" })
-            registerLayerPrototype (std::make_unique<NamedLayer> (name));
-        registerSubLayerPrototype (std::make_unique<NamedLayer> ("CreaseSubLayer"));
-        return true;
-    }();
-    (void) done;
-}
-
 // Registers the program's real layer and sub-layer types, once.
 inline void registerRealPrototypes()
 {
@@ -85,6 +61,22 @@ struct SmallDocument
     {
         main.setPreviewScale (0.01f);
         main.startPhotoLayer (sxMakeRef<SxImageRgbaBytes> (6, 5));
+    }
+
+    Document main;
+    LayerManager& manager = main.getLayerManager();
+};
+// A document as the program starts one from a photo, on a 64 x 48 photo: a
+// transparent preview of the photo's size, shown by the photo layer, and the
+// preview scale that follows from it. A stored stack read into it renders a
+// preview in a few milliseconds whatever photo its file carries.
+struct PreviewDocument
+{
+    PreviewDocument()
+    {
+        main.setPhoto (sxMakeRef<SxImageRgbaBytes> (64, 48));
+        main.setPreview (sxMakeRef<SxImageRgbaBytes> (64, 48));
+        main.startPhotoLayer (main.getPreview());
     }
 
     Document main;

@@ -7,6 +7,7 @@
 #include "strokes/dabs/SxBrushDabs.h"
 #include "strokes/stroke/SxStroke.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -31,11 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         if (! back.loadFromPropertySet (stored, "item") || back.mLine.size() != stroke.mLine.size())
             std::abort();
 
-        // Draw what was read when its brush is of a sensible size; the
-        // coordinates and opacity may be anything.
-        if (std::abs (stroke.mDiameter) <= 64.0f && stroke.mLine.size() <= 4096)
+        // Draw what was read, any diameter the run can afford: building the
+        // brush costs its diameter squared, each point a dab of at most the
+        // mask's pixels. The coordinates and opacity may be anything.
+        constexpr int side = 64;
+        constexpr double budget = 4.0 * 1024.0 * 1024.0;
+        const double diameter = std::abs ((double) stroke.mDiameter) + 1.0;
+        const double brush = diameter * diameter;
+        const double cost = brush + (double) stroke.mLine.size() * std::min (brush, (double) (side * side));
+        if (cost <= budget)
         {
-            SxImageAlphaByte mask (32, 32);
+            SxImageAlphaByte mask (side, side);
             renderStrokesIntoMask (mask, { stroke });
         }
     }
