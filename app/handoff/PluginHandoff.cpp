@@ -2,6 +2,8 @@
 
 #include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxPropertySet.h"
+#include "core/properties/SxSafeText.h"
+#include "core/support/SxFileReading.h"
 #include "platform/SpecialFolders.h"
 #include "plugin/shared/HandoffFiles.h"
 
@@ -155,10 +157,12 @@ HandoffStatus decodeHostRequest (const void* data, size_t size, HostRequest& req
 std::unique_ptr<juce::XmlElement> readReplaySettings (const HandoffPaths& paths)
 {
     // A settings text is small; anything far larger than the cap is damage.
-    if (! paths.action.existsAsFile() || paths.action.getSize() > (juce::int64) handoff::maxActionBytes * 2)
+    juce::MemoryBlock bytes;
+    juce::String error;
+    if (! sxReadRegularFile (paths.action, (juce::int64) handoff::maxActionBytes * 2, bytes, error))
         return nullptr;
 
-    auto xml = juce::XmlDocument::parse (paths.action);
+    auto xml = parseXmlSafely (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
 
     if (xml == nullptr || ! xml->hasTagName ("plist"))
         return nullptr;
