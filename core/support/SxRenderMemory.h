@@ -14,7 +14,9 @@
 constexpr juce::int64 sxRenderBytesPerPixel = 48;
 
 // The memory available to a new allocation now: MemAvailable of
-// /proc/meminfo, else the physical memory; -1 when neither can be read.
+// /proc/meminfo, else the physical memory, and less when the process's
+// address-space limit or its control group's memory limit leaves less; -1
+// when none can be read.
 juce::int64 getAvailableMemoryBytes();
 
 // Makes getAvailableMemoryBytes answer `bytes` (tests); a negative value
