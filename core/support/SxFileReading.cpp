@@ -166,12 +166,18 @@ int SxRegularFileInputStream::read (void* destBuffer, int maxBytesToRead)
     if (wanted <= 0)
         return 0;
 
-    const auto got = reader.readSome (destBuffer, (size_t) wanted);
-    if (got <= 0)
-        return 0;
+    auto* out = static_cast<char*> (destBuffer);
+    juce::int64 done = 0;
+    while (done < wanted)
+    {
+        const auto got = reader.readSome (out + done, (size_t) (wanted - done));
+        if (got <= 0)
+            break;
+        done += got;
+    }
 
-    position += got;
-    return (int) got;
+    position += done;
+    return (int) done;
 }
 
 bool SxRegularFileInputStream::setPosition (juce::int64 newPosition)
