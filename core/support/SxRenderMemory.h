@@ -29,9 +29,9 @@ void setAvailableMemoryForTesting (juce::int64 bytes);
 juce::String renderMemoryProblem (int width, int height);
 
 // Bytes each layer keeps for every pixel of the document's preview (its
-// output and its working pictures: about 15 MB besides its output for a
-// paper layer at the 1101-pixel preview).
-constexpr juce::int64 sxLayerBytesPerPreviewPixel = 16;
+// output and its working pictures: a paper layer at the 1101-pixel preview
+// holds about 24 MB once the preview is rendered, 30 bytes a pixel).
+constexpr juce::int64 sxLayerBytesPerPreviewPixel = 32;
 
 // The side of the box the document's preview is fitted into.
 constexpr int sxPreviewBoxSide = 1101;
