@@ -3,13 +3,15 @@
 // lumetra_hostilefiles curve <curve file>
 //
 // Documents far past what a user makes, for measuring how the program meets
-// them (the figures are measured by hand, not tested: see the README).
+// them (the figures are measured by hand; the tests use small ones).
 // "write" makes the same files every time:
 //   mask2m.qrp       a paper layer whose torn path has 2,000,000 points
 //   masks50k.qrp     a paper layer of 50,000 torn paths
 //   layers2000.qrp   2,000 paper layers
 //   square16384.qrp  a 16384 x 16384 photo (all black) under one paper layer
 //   layers1000.pre   a preset of 1,000 paper layers
+//   fifo-picture.qrp a paper layer whose picture is picture.fifo, a FIFO
+//                    beside it (made too)
 //   curve40k.set     a property set holding a curve of 40,000 anchors
 //   black8000.png    an 8000 x 8000 PNG, all zero (about 187 KB)
 //   black6000x4000.gif  a 6000 x 4000 GIF, all black (about 13 MB)
@@ -36,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <zlib.h>
 
 using namespace lumetra::app;
@@ -250,6 +253,14 @@ int writeAll (const juce::File& folder, int presetLayers)
     ok = writeProject (folder.getChildFile ("masks50k.qrp"), photo, manyPaths, 1) && ok;
     ok = writeProject (folder.getChildFile ("layers2000.qrp"), photo, plain, 2000) && ok;
     ok = writePreset (folder.getChildFile ("layers1000.pre"), plain, 1000) && ok;
+
+    const auto fifo = folder.getChildFile ("picture.fifo");
+    fifo.deleteFile();
+    auto namedPicture = plain;
+    setPropertyInt (namedPicture, "imageStyleMode", 0);
+    setPropertyString (namedPicture, "backgroundImagePath", fifo.getFullPathName());
+    ok = ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600) == 0
+         && writeProject (folder.getChildFile ("fifo-picture.qrp"), photo, namedPicture, 1) && ok;
 
     SxBezierCurve curve;
     for (int i = 0; i < 40000; ++i)
