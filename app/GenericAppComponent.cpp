@@ -14,6 +14,7 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "app/documents/ParkedOriginal.h"
 #include "core/support/SxAppServices.h"
+#include "core/support/SxFileReading.h"
 #include "platform/AppDataFiles.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAlertComponent.h"
@@ -22,7 +23,21 @@
 namespace
 {
 GenericAppComponent* mainComponentInstance = nullptr;
+
+// The program's settings are a few hundred values; far beyond this is not
+// a settings file.
+constexpr juce::int64 maxSettingsFileBytes = 64 * 1024 * 1024;
 } // namespace
+
+juce::PropertiesFile* makeSettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options)
+{
+    // The framework reads the file as it is made, and would wait for ever on
+    // a FIFO and read any size. Something at the name that is not a
+    // settings file is left alone: this run keeps its settings in memory.
+    if (file.exists() && ! SxRegularFileReader (file, maxSettingsFileBytes).isOpen())
+        return new juce::PropertiesFile (juce::File(), options);
+    return new juce::PropertiesFile (file, options);
+}
 
 GenericAppComponent::GenericAppComponent()
     : juce::ImageComponent (juce::String()),
@@ -116,7 +131,7 @@ juce::PropertiesFile* GenericAppComponent::createSettings()
     options.folderName = getProductName();
     options.osxLibrarySubFolder = "Application Support";
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    return new juce::PropertiesFile (lumetra::platform::getSettingsFile (getProductName()), options);
+    return makeSettingsFile (lumetra::platform::getSettingsFile (getProductName()), options);
 }
 
 void GenericAppComponent::initialise()

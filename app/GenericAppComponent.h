@@ -42,6 +42,10 @@ class MainWindowObjects;
 class MainComponentPreview;
 class LayerControls;
 
+// The settings kept at `file`; kept in memory only (and the file left alone)
+// when what is at the name is not a regular file of a settings file's size.
+juce::PropertiesFile* makeSettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options);
+
 class GenericAppComponent : public juce::ImageComponent,
                             public LayerManagerCallback,
                             public LayerCallback,

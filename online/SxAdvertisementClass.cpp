@@ -1,6 +1,7 @@
 #include "online/SxAdvertisementClass.h"
 
 #include "core/properties/SxPropertySet.h"
+#include "core/support/SxFileReading.h"
 #include "online/SxHttp.h"
 #include "online/SxNewsController.h"
 #include "online/SxOnlinePictures.h"
@@ -228,11 +229,11 @@ void SxAdvertisementClass::checkForNotification()
 
         auto pictureFile = getRemindFolder().getChildFile (current->notificationID + ".quorPicture");
 
-        if (isPlainFileName (current->notificationID) && pictureFile.existsAsFile()
-            && pictureFile.getSize() <= (juce::int64) SxOnlinePictures::maxEncodedBytes)
+        if (isPlainFileName (current->notificationID) && pictureFile.existsAsFile())
         {
             juce::MemoryBlock bytes;
-            if (pictureFile.loadFileAsData (bytes))
+            juce::String error;
+            if (sxReadRegularFile (pictureFile, (juce::int64) SxOnlinePictures::maxEncodedBytes, bytes, error))
                 if (auto loaded = SxOnlinePictures::decode (bytes.getData(), bytes.getSize()); loaded.isValid())
                     current->picture = loaded;
         }

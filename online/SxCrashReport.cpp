@@ -3,6 +3,7 @@
 #include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
+#include "core/support/SxFileReading.h"
 #include "online/SxHttp.h"
 #include "online/SxOnlinePictures.h"
 #include "online/SxOnlineServices.h"
@@ -23,12 +24,10 @@ SxEmailCrashesThread::SxEmailCrashesThread (const juce::File& file)
 
 bool SxEmailCrashesThread::buildRequest (SxPostRequest& request) const
 {
-    if (! dump.existsAsFile() || dump.getSize() > maxDumpBytes)
-        return false;
-
     juce::MemoryBlock bytes;
+    juce::String error;
 
-    if (! dump.loadFileAsData (bytes))
+    if (! sxReadRegularFile (dump, maxDumpBytes, bytes, error))
         return false;
 
     request.addParameter ("message", SxOnlineServices::getProductName());

@@ -5,6 +5,7 @@
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
+#include "core/support/SxFileReading.h"
 #include "online/SxHttp.h"
 #include "widgets/SxImageButton.h"
 
@@ -197,12 +198,10 @@ bool readLocalText (const juce::File& file, size_t maxBytes, juce::String& text)
 {
     text = {};
 
-    if (! file.existsAsFile() || file.getSize() > (juce::int64) maxBytes)
-        return false;
-
     juce::MemoryBlock bytes;
+    juce::String error;
 
-    if (! file.loadFileAsData (bytes) || bytes.getSize() > maxBytes)
+    if (! sxReadRegularFile (file, (juce::int64) maxBytes, bytes, error))
         return false;
 
     text = makeStringFromUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize());

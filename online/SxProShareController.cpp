@@ -2,6 +2,7 @@
 
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxAtomicFile.h"
+#include "core/support/SxFileReading.h"
 #include "online/SxHttp.h"
 #include "online/SxNewsController.h"
 #include "online/SxOnlinePictures.h"
@@ -74,12 +75,12 @@ void SxQuorRecommendedApp::loadIcon()
 
     const auto cacheFile = getIconCacheFile();
 
-    if (cacheFile != juce::File() && cacheFile.existsAsFile()
-        && cacheFile.getSize() <= (juce::int64) SxOnlinePictures::maxEncodedBytes)
+    if (cacheFile != juce::File() && cacheFile.existsAsFile())
     {
         juce::MemoryBlock bytes;
+        juce::String error;
 
-        if (cacheFile.loadFileAsData (bytes))
+        if (sxReadRegularFile (cacheFile, (juce::int64) SxOnlinePictures::maxEncodedBytes, bytes, error))
             icon = SxOnlinePictures::decode (bytes.getData(), bytes.getSize());
 
         if (icon.getWidth() >= 1 && icon.getHeight() >= 1)

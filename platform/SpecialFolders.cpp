@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumetra::platform
@@ -14,6 +15,15 @@ juce::String environment (const char* name)
     if (auto* value = std::getenv (name))
         return makeStringFromUtf8 (value);
     return {};
+}
+
+// Whether `file` is a regular file (through links) of under `maxBytes`; a
+// FIFO at the name would hold up its read for ever.
+bool isSmallRegularFile (const juce::File& file, juce::int64 maxBytes)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)
+           && (juce::int64) info.st_size < maxBytes;
 }
 
 // An XDG base-directory variable counts only when it holds an absolute path.
@@ -35,7 +45,7 @@ juce::File userDir (const char* key, const char* fallbackName)
         return juce::File (fromEnv);
 
     auto dirsFile = xdgBase ("XDG_CONFIG_HOME", ".config").getChildFile ("user-dirs.dirs");
-    if (dirsFile.existsAsFile() && dirsFile.getSize() < 1024 * 1024)
+    if (isSmallRegularFile (dirsFile, 1024 * 1024))
     {
         juce::MemoryBlock bytes;
         dirsFile.loadFileAsData (bytes);

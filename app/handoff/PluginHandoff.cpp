@@ -3,6 +3,7 @@
 #include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
+#include "core/support/SxFileReading.h"
 #include "platform/SpecialFolders.h"
 #include "plugin/shared/HandoffFiles.h"
 
@@ -156,11 +157,9 @@ HandoffStatus decodeHostRequest (const void* data, size_t size, HostRequest& req
 std::unique_ptr<juce::XmlElement> readReplaySettings (const HandoffPaths& paths)
 {
     // A settings text is small; anything far larger than the cap is damage.
-    if (! paths.action.existsAsFile() || paths.action.getSize() > (juce::int64) handoff::maxActionBytes * 2)
-        return nullptr;
-
     juce::MemoryBlock bytes;
-    if (! paths.action.loadFileAsData (bytes))
+    juce::String error;
+    if (! sxReadRegularFile (paths.action, (juce::int64) handoff::maxActionBytes * 2, bytes, error))
         return nullptr;
 
     // A byte-order mark in front is not part of the text.

@@ -2,6 +2,7 @@
 
 #include "core/support/SxAppServices.h"
 #include "core/files/SxImageFormats.h"
+#include "core/support/SxFileReading.h"
 
 //==============================================================================
 juce::Image SxTimedImageEntries::find (const juce::String& key)
@@ -150,7 +151,7 @@ juce::Image SxImageCacheFile::getFromKey (const juce::String& key)
     if (! file.existsAsFile())
         return {};
 
-    juce::FileInputStream in (file);
+    SxRegularFileInputStream in (file, SxImageFormats::maxFileBytes);
     if (! in.openedOk())
         return {};
 

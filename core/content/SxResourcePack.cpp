@@ -8,6 +8,7 @@
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxPropertySetPairs.h"
 #include "core/properties/SxSafeText.h"
+#include "core/support/SxFileReading.h"
 #include "platform/SpecialFolders.h"
 
 namespace
@@ -112,6 +113,9 @@ bool readGroupItems (const juce::String& value, SxPackGroup& group)
     return true;
 }
 
+// Offsets and lengths in a pack count in 32 bits.
+constexpr juce::int64 maxPackBytes = juce::int64 (1) << 32;
+
 int64_t readInt64 (juce::InputStream& in)
 {
     char bytes[8] = {};
@@ -126,7 +130,7 @@ void readCatalogInto (const juce::File& file, std::vector<SxPackGroup>& groups, 
     groups.clear();
     version = 0;
 
-    juce::FileInputStream in (file);
+    SxRegularFileInputStream in (file, maxPackBytes);
     if (! in.openedOk())
         return;
 
@@ -212,7 +216,7 @@ bool readItemBytes (const juce::String& group, const juce::String& item, juce::H
     if (version != 0 || position < 8 || itemSize < 0)
         return false;
 
-    juce::FileInputStream in (getResourcePackFile());
+    SxRegularFileInputStream in (getResourcePackFile(), maxPackBytes);
     if (! in.openedOk())
         return false;
 

@@ -1,6 +1,8 @@
 #include "core/files/SxExifReader.h"
 #include "core/properties/SxAtomicFile.h"
 #include "core/geometry/SxGeometry.h"
+#include "core/files/SxImageFormats.h"
+#include "core/support/SxFileReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1331,13 +1333,17 @@ SxExifInfo readExifInfo (const void* data, size_t size)
     return result;
 }
 
+// A photo's file is held to the limit every picture reader keeps.
+constexpr juce::int64 maxJpegFileBytes = SxImageFormats::maxFileBytes;
+
 int readJpegFile (const char* path, int mode)
 {
     const juce::ScopedLock lock (getJpegReaderLock());
 
     std::memset (&sxJpegImageInfo, 0, sizeof (sxJpegImageInfo));
 
-    std::FILE* file = std::fopen (path, "rb");
+    juce::String error;
+    std::FILE* file = sxOpenRegularFile (juce::File (juce::String::fromUTF8 (path)), maxJpegFileBytes, error);
     if (file == nullptr)
     {
         message ("can't open '%s'\n", path);
@@ -1753,13 +1759,13 @@ bool replaceJpegThumbnail (const juce::File& source)
         || (format != fmtUShort && format != fmtULong))
         return false;
 
-    const juce::int64 newSize = source.getSize();
-    if (! source.existsAsFile() || newSize < 0 || 8 + thumbnailOffset + (uint64_t) newSize > maxSectionLength
-        || (format == fmtUShort && newSize > 0xFFFF))
+    juce::MemoryBlock thumbnail;
+    juce::String error;
+    if (! sxReadRegularFile (source, (juce::int64) maxSectionLength, thumbnail, error))
         return false;
 
-    juce::MemoryBlock thumbnail;
-    if (! source.loadFileAsData (thumbnail) || (juce::int64) thumbnail.getSize() != newSize)
+    const auto newSize = (juce::int64) thumbnail.getSize();
+    if (8 + thumbnailOffset + (uint64_t) newSize > maxSectionLength || (format == fmtUShort && newSize > 0xFFFF))
         return false;
 
     exif->data.resize ((size_t) (8 + thumbnailOffset));

@@ -1,5 +1,6 @@
 #include "core/files/SxImageFormats.h"
 #include "core/support/SxRenderMemory.h"
+#include "core/support/SxFileReading.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -119,9 +120,7 @@ juce::Image SxImageFormats::loadFrom (const void* data, size_t numBytes)
 
 juce::Image SxImageFormats::loadFrom (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-    juce::FileInputStream stream (file);
+    SxRegularFileInputStream stream (file, maxFileBytes);
     if (! stream.openedOk())
         return {};
     juce::BufferedInputStream buffered (stream, 8192);

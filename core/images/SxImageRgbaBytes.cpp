@@ -1,5 +1,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/support/SxRenderMemory.h"
+#include "core/files/SxImageFormats.h"
+#include "core/support/SxFileReading.h"
 
 #include "core/support/SxAppServices.h"
 #include "core/support/SxLargeBuffers.h"
@@ -309,7 +311,7 @@ bool SxImageRgbaBytes::restoreFromSwap (bool deleteFile)
     ownsData = true;
 
     const auto file = getSwapFile();
-    juce::FileInputStream in (file);
+    SxRegularFileInputStream in (file, SxImageFormats::maxFileBytes);
     if (! in.openedOk() || in.getTotalLength() < 4)
         return false;
 

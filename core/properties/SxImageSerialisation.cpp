@@ -8,6 +8,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
+#include "core/support/SxFileReading.h"
 
 #include <zlib.h>
 
@@ -796,7 +797,7 @@ bool SxImageRgbaBytes::loadRawFromAppData (const juce::String& fileName, bool de
 
     auto file = sxRawImageFile (fileName);
     {
-        juce::FileInputStream in (file);
+        SxRegularFileInputStream in (file, SxImageFormats::maxFileBytes);
 
         if (! in.openedOk() || in.getTotalLength() < 4)
             return false;

@@ -3,6 +3,7 @@
 #include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
+#include "core/support/SxFileReading.h"
 
 namespace
 {
@@ -46,16 +47,20 @@ bool SxPlistDictionary::parseText (const juce::String& xmlText)
     return true;
 }
 
+namespace
+{
+// A dictionary of settings; anything near this size is not one.
+constexpr juce::int64 maxFileBytes = 64 * 1024 * 1024;
+} // namespace
+
 bool SxPlistDictionary::loadFromFile (const juce::File& file)
 {
     filePath = file.getFullPathName();
 
-    if (! file.existsAsFile())
-        return false;
-
     juce::MemoryBlock bytes;
+    juce::String error;
 
-    if (! file.loadFileAsData (bytes))
+    if (! sxReadRegularFile (file, maxFileBytes, bytes, error))
         return false;
 
     auto* data = static_cast<const unsigned char*> (bytes.getData());

@@ -6,6 +6,7 @@
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxPropertySetPairs.h"
 #include "core/properties/SxSafeText.h"
+#include "core/support/SxFileReading.h"
 
 #include <algorithm>
 #include <charconv>
@@ -698,7 +699,8 @@ std::unique_ptr<SxPropertySet> SxPropertySet::loadFromFile (const juce::File& fi
 {
     juce::MemoryBlock content;
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (content) || content.getSize() < 4)
+    juce::String error;
+    if (! sxReadRegularFile (file, std::numeric_limits<juce::int32>::max(), content, error) || content.getSize() < 4)
         return nullptr;
 
     auto tag = (juce::int32) juce::ByteOrder::littleEndianInt (content.getData());

@@ -1,5 +1,6 @@
 #include "core/support/SxFileReading.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -97,6 +98,94 @@ bool SxRegularFileReader::read (void* into, size_t count)
         out += got;
         count -= (size_t) got;
     }
+    return true;
+}
+
+juce::int64 SxRegularFileReader::readSome (void* into, size_t count)
+{
+    if (fd < 0)
+        return -1;
+
+    for (;;)
+    {
+        const auto got = ::read (fd, into, std::min<size_t> (count, (size_t) 1 << 30));
+        if (got >= 0)
+            return (juce::int64) got;
+        if (errno != EINTR)
+        {
+            error = std::strerror (errno);
+            return -1;
+        }
+    }
+}
+
+bool SxRegularFileReader::seek (juce::int64 position)
+{
+    return fd >= 0 && position >= 0 && ::lseek (fd, (off_t) position, SEEK_SET) == (off_t) position;
+}
+
+int SxRegularFileReader::release() noexcept
+{
+    const int handed = fd;
+    fd = -1;
+    return handed;
+}
+
+std::FILE* sxOpenRegularFile (const juce::File& file, juce::int64 maxBytes, juce::String& error)
+{
+    SxRegularFileReader reader (file, maxBytes);
+    if (! reader.isOpen())
+    {
+        error = reader.getError();
+        return nullptr;
+    }
+
+    const int fd = reader.release();
+    auto* stream = ::fdopen (fd, "rb");
+    if (stream == nullptr)
+    {
+        error = std::strerror (errno);
+        ::close (fd);
+    }
+    return stream;
+}
+
+SxRegularFileInputStream::SxRegularFileInputStream (const juce::File& file, juce::int64 maxBytes)
+    : reader (file, maxBytes)
+{
+}
+
+int SxRegularFileInputStream::read (void* destBuffer, int maxBytesToRead)
+{
+    if (! reader.isOpen() || destBuffer == nullptr || maxBytesToRead <= 0)
+        return 0;
+
+    // Never past the size the file had when it was opened: a file that
+    // grows meanwhile does not make the reader take more than its limit.
+    const auto wanted = std::min<juce::int64> (maxBytesToRead, reader.getSize() - position);
+    if (wanted <= 0)
+        return 0;
+
+    auto* out = static_cast<char*> (destBuffer);
+    juce::int64 done = 0;
+    while (done < wanted)
+    {
+        const auto got = reader.readSome (out + done, (size_t) (wanted - done));
+        if (got <= 0)
+            break;
+        done += got;
+    }
+
+    position += done;
+    return (int) done;
+}
+
+bool SxRegularFileInputStream::setPosition (juce::int64 newPosition)
+{
+    newPosition = juce::jlimit<juce::int64> (0, reader.getSize(), newPosition);
+    if (! reader.seek (newPosition))
+        return false;
+    position = newPosition;
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdio>
+
 // An open regular file: closes itself.
 class SxRegularFileReader
 {
@@ -32,6 +34,18 @@ public:
     // the reason in getError()) when the file ended first or a read failed.
     bool read (void* into, size_t count);
 
+    // Reads up to `count` bytes; the number read, 0 at the end, -1 on an
+    // error (its reason in getError()).
+    juce::int64 readSome (void* into, size_t count);
+
+    // Moves the read position; false when the file is not open or the
+    // system refuses.
+    bool seek (juce::int64 position);
+
+    // Hands the descriptor over to the caller, who closes it; -1 when the
+    // file is not open.
+    int release() noexcept;
+
 private:
     int fd = -1;
     juce::int64 size = 0;
@@ -42,3 +56,29 @@ private:
 // file of at most `maxBytes`. False, with `error` as SxRegularFileReader
 // gives it, otherwise; no memory is asked for before the checks pass.
 bool sxReadRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& bytes, juce::String& error);
+
+// The file as a C stream for reading (the caller closes it), when it is a
+// regular file of at most `maxBytes`; null, with `error` set, otherwise.
+std::FILE* sxOpenRegularFile (const juce::File& file, juce::int64 maxBytes, juce::String& error);
+
+// The same checks in front of a stream, for readers that seek or read in
+// pieces: a closed stream (openedOk() false, the reason in getError()) when
+// the file is not a regular file of at most `maxBytes`.
+class SxRegularFileInputStream : public juce::InputStream
+{
+public:
+    SxRegularFileInputStream (const juce::File& file, juce::int64 maxBytes);
+
+    bool openedOk() const noexcept { return reader.isOpen(); }
+    const juce::String& getError() const noexcept { return reader.getError(); }
+
+    juce::int64 getTotalLength() override { return reader.getSize(); }
+    bool isExhausted() override { return position >= reader.getSize(); }
+    int read (void* destBuffer, int maxBytesToRead) override;
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64 newPosition) override;
+
+private:
+    SxRegularFileReader reader;
+    juce::int64 position = 0;
+};

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -32,18 +34,88 @@ juce::int64 readMemAvailable()
     std::fclose (file);
     return result;
 }
+
+// What the process's address-space limit (ulimit -v, prlimit --as) leaves
+// beyond what it has mapped; -1 without a limit.
+juce::int64 addressSpaceLeft()
+{
+    rlimit limit {};
+    if (getrlimit (RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    std::FILE* file = std::fopen ("/proc/self/statm", "r");
+    if (file == nullptr)
+        return -1;
+    long long pages = 0;
+    const bool read = std::fscanf (file, "%lld", &pages) == 1;
+    std::fclose (file);
+    if (! read)
+        return -1;
+    const auto mapped = (juce::int64) pages * (juce::int64) sysconf (_SC_PAGESIZE);
+    return std::max<juce::int64> (0, (juce::int64) limit.rlim_cur - mapped);
+}
+
+// A whole number from the first line of a file under /sys or /proc; -1 when
+// there is none ("max" included).
+juce::int64 readNumberFile (const char* path)
+{
+    std::FILE* file = std::fopen (path, "r");
+    if (file == nullptr)
+        return -1;
+    long long value = -1;
+    if (std::fscanf (file, "%lld", &value) != 1)
+        value = -1;
+    std::fclose (file);
+    return (juce::int64) value;
+}
+
+// What the memory limit of the process's control group (version 2) leaves;
+// -1 without one.
+juce::int64 controlGroupMemoryLeft()
+{
+    std::FILE* file = std::fopen ("/proc/self/cgroup", "r");
+    if (file == nullptr)
+        return -1;
+    char line[4096];
+    std::string group;
+    while (std::fgets (line, sizeof (line), file) != nullptr)
+        if (std::strncmp (line, "0::", 3) == 0)
+        {
+            group = line + 3;
+            while (! group.empty() && (group.back() == '\n' || group.back() == '\r'))
+                group.pop_back();
+            break;
+        }
+    std::fclose (file);
+    if (group.empty() || group.front() != '/')
+        return -1;
+
+    const std::string folder = "/sys/fs/cgroup" + (group == "/" ? std::string() : group);
+    const auto limit = readNumberFile ((folder + "/memory.max").c_str());
+    const auto used = readNumberFile ((folder + "/memory.current").c_str());
+    if (limit < 0 || used < 0)
+        return -1;
+    return std::max<juce::int64> (0, limit - used);
+}
 } // namespace
 
 juce::int64 getAvailableMemoryBytes()
 {
     if (const auto forced = availableForTesting.load(); forced >= 0)
         return forced;
-    if (const auto available = readMemAvailable(); available > 0)
-        return available;
-    const long pages = sysconf (_SC_PHYS_PAGES), pageSize = sysconf (_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0)
-        return (juce::int64) pages * (juce::int64) pageSize;
-    return -1;
+
+    juce::int64 available = readMemAvailable();
+    if (available <= 0)
+    {
+        const long pages = sysconf (_SC_PHYS_PAGES), pageSize = sysconf (_SC_PAGESIZE);
+        available = pages > 0 && pageSize > 0 ? (juce::int64) pages * (juce::int64) pageSize : -1;
+    }
+
+    // A limit on the process (its address space, its control group's
+    // memory) leaves it less than the machine has free.
+    for (const auto left : { addressSpaceLeft(), controlGroupMemoryLeft() })
+        if (left >= 0)
+            available = available < 0 ? left : std::min (available, left);
+    return available;
 }
 
 void setAvailableMemoryForTesting (juce::int64 bytes)

@@ -14,7 +14,9 @@
 constexpr juce::int64 sxRenderBytesPerPixel = 48;
 
 // The memory available to a new allocation now: MemAvailable of
-// /proc/meminfo, else the physical memory; -1 when neither can be read.
+// /proc/meminfo, else the physical memory, and less when the process's
+// address-space limit or its control group's memory limit leaves less; -1
+// when none can be read.
 juce::int64 getAvailableMemoryBytes();
 
 // Makes getAvailableMemoryBytes answer `bytes` (tests); a negative value
@@ -27,9 +29,9 @@ void setAvailableMemoryForTesting (juce::int64 bytes);
 juce::String renderMemoryProblem (int width, int height);
 
 // Bytes each layer keeps for every pixel of the document's preview (its
-// output and its working pictures: about 15 MB besides its output for a
-// paper layer at the 1101-pixel preview).
-constexpr juce::int64 sxLayerBytesPerPreviewPixel = 16;
+// output and its working pictures: a paper layer at the 1101-pixel preview
+// holds about 24 MB once the preview is rendered, 30 bytes a pixel).
+constexpr juce::int64 sxLayerBytesPerPreviewPixel = 32;
 
 // The side of the box the document's preview is fitted into.
 constexpr int sxPreviewBoxSide = 1101;

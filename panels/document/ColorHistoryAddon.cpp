@@ -3,6 +3,7 @@
 #include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
+#include "core/support/SxFileReading.h"
 #include "platform/SpecialFolders.h"
 
 #include <juce_events/juce_events.h>
@@ -110,20 +111,9 @@ juce::StringPairArray ColorHistoryFile::parseValues (const juce::String& text)
 
 juce::StringPairArray ColorHistoryFile::readValues (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxFileBytes)
-        return juce::StringPairArray (false);
-
     juce::MemoryBlock bytes;
-    {
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
-            return juce::StringPairArray (false);
-
-        // Read at most the limit, whatever the size said a moment ago.
-        in.readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1);
-    }
-
-    if ((juce::int64) bytes.getSize() > maxFileBytes)
+    juce::String error;
+    if (! sxReadRegularFile (file, maxFileBytes, bytes, error))
         return juce::StringPairArray (false);
 
     return parseValues (makeStringFromUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize()));

@@ -2,6 +2,7 @@
 
 #include "core/files/SxImageFile.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxFileReading.h"
 
 #include <cstring>
 
@@ -10,6 +11,9 @@ namespace PresetPreviews
 namespace
 {
 constexpr size_t headerSize = 8; // "VER3" and the offset
+
+// A preset's preview sits after its settings, at a 32-bit offset.
+constexpr juce::int64 maxPresetBytes = (juce::int64) 0x7fffffff + maxPictureBytes;
 
 bool readOffset (const void* header, size_t size, juce::int64& offset)
 {
@@ -51,13 +55,9 @@ juce::Image decodeEmbeddedPreview (const void* data, size_t size)
 
 juce::Image loadPicture (const juce::File& file)
 {
-    const auto size = file.getSize();
-
-    if (size <= 0 || size > maxPictureBytes)
-        return {};
-
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != size)
+    juce::String error;
+    if (! sxReadRegularFile (file, maxPictureBytes, bytes, error) || bytes.isEmpty())
         return {};
 
     return decodePicture (bytes.getData(), bytes.getSize());
@@ -65,7 +65,7 @@ juce::Image loadPicture (const juce::File& file)
 
 juce::Image loadEmbeddedPreview (const juce::File& presetFile)
 {
-    juce::FileInputStream in (presetFile);
+    SxRegularFileInputStream in (presetFile, maxPresetBytes);
 
     if (! in.openedOk())
         return {};

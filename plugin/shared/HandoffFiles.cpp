@@ -8,19 +8,44 @@
 
 namespace lumetra::handoff
 {
+namespace
+{
+// The descriptor of `path` opened with `access`, when it is a regular file;
+// -1 otherwise. The open never waits, whatever the name turns out to be.
+int openRegularFile (const std::string& path, int access)
+{
+    const int fd = ::open (path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+    if (fd < 0)
+        return -1;
+
+    struct stat info {};
+
+    if (fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        ::close (fd);
+        return -1;
+    }
+
+    ::fcntl (fd, F_SETFL, ::fcntl (fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+} // namespace
+
 FileSource::FileSource (const std::string& path)
 {
-    file = std::fopen (path.c_str(), "rb");
+    // Opened without waiting (a FIFO at the name would block the open for
+    // ever) and kept only when it is a regular file.
+    const int fd = openRegularFile (path, O_RDONLY);
 
-    if (file == nullptr)
+    if (fd < 0)
         return;
 
     struct stat info {};
 
-    if (fstat (fileno (file), &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0)
+    if (fstat (fd, &info) != 0 || info.st_size < 0 || (file = fdopen (fd, "rb")) == nullptr)
     {
-        std::fclose (file);
-        file = nullptr;
+        ::close (fd);
         return;
     }
 
@@ -63,12 +88,12 @@ std::string joinPath (const std::string& folder, const std::string& name)
 
 bool fileOpensForUpdate (const std::string& path)
 {
-    auto* f = std::fopen (path.c_str(), "r+b");
+    const int fd = openRegularFile (path, O_RDWR);
 
-    if (f == nullptr)
+    if (fd < 0)
         return false;
 
-    std::fclose (f);
+    ::close (fd);
     return true;
 }
 

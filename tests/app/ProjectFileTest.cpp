@@ -343,7 +343,7 @@ TEST_F (ProjectFileTest, ADocumentTooLargeForTheMemoryIsRefusedBeforeItsPhotoIsU
     const auto bytes = ver2Of (layers);
     EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::tooLargeToRender);
     EXPECT_EQ (contents.problem, "the document is too large to render in the memory available (64 x 48 pixels and "
-                                 "2000 layers need about 94 MB; 50 MB are free)");
+                                 "2000 layers need about 188 MB; 50 MB are free)");
     EXPECT_FALSE (contents.originalImage);
 
     setAvailableMemoryForTesting ((juce::int64) 1 << 40);

@@ -262,6 +262,34 @@ TEST (PictureFiles, APhotoTooLargeToRenderInTheFreeMemoryIsRefused)
     EXPECT_TRUE (renderMemoryProblem (0, 0).isEmpty());
 }
 
+// A limit on the process's address space (ulimit -v, prlimit --as) leaves
+// it less than the machine has free: what it allows beyond what is mapped
+// is what a picture can have.
+TEST (PictureFiles, AnAddressSpaceLimitCountsAsTheMemoryAvailable)
+{
+    setAvailableMemoryForTesting (-1);
+    rlimit kept {};
+    ASSERT_EQ (getrlimit (RLIMIT_AS, &kept), 0);
+    long long pages = 0;
+    std::FILE* statm = std::fopen ("/proc/self/statm", "r");
+    ASSERT_NE (statm, nullptr);
+    ASSERT_EQ (std::fscanf (statm, "%lld", &pages), 1);
+    std::fclose (statm);
+    const auto mapped = (juce::int64) pages * sysconf (_SC_PAGESIZE);
+
+    constexpr juce::int64 room = 256 << 20;
+    rlimit tight = kept;
+    tight.rlim_cur = (rlim_t) (mapped + room);
+    ASSERT_EQ (setrlimit (RLIMIT_AS, &tight), 0);
+    const auto available = getAvailableMemoryBytes();
+    const auto problem = renderMemoryProblem (8000, 8000);
+    ASSERT_EQ (setrlimit (RLIMIT_AS, &kept), 0);
+
+    EXPECT_GT (available, 0);
+    EXPECT_LE (available, room);
+    EXPECT_TRUE (problem.startsWith ("the picture is too large to render in the memory available (8000 x 8000")) << problem;
+}
+
 TEST (PictureFiles, APictureFileIsOpenedOnce)
 {
     // Sniffing the format, decoding, the EXIF orientation and resolution,
