@@ -159,6 +159,8 @@ public:
     // that fails is reported through the alert seam and leaves any previous
     // file as it was. Returns whether a picture was written.
     virtual bool saveOrApply();
+    // A standalone picture save wrote its file; nothing here.
+    virtual void pictureSaved() {}
 
     // Drops: pictures and projects by their names; nothing while a host owns
     // the picture.

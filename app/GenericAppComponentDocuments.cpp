@@ -126,7 +126,11 @@ bool GenericAppComponent::saveOrApply()
     const auto target = lumetra::app::choosePictureSaveTarget (context);
     if (target == juce::File() || result == nullptr)
         return false;
-    return lumetra::app::writeSavedPicture (*result, target, context);
+    if (! lumetra::app::writeSavedPicture (*result, target, context))
+        return false;
+    if (! renderOnly)
+        pictureSaved();
+    return true;
 }
 
 bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files)

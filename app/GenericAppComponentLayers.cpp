@@ -309,6 +309,8 @@ void GenericAppComponentLayers::saveSettings()
         settings->saveIfNeeded();
 }
 
+void GenericAppComponentLayers::pictureSaved() { getProjectSession().markSaved(); }
+
 //==============================================================================
 // Quitting
 

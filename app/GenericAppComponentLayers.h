@@ -100,6 +100,9 @@ public:
     bool isFlowTimerRunning (int timerId) const;
 
 protected:
+    // A saved picture holds what the user made: quitting does not ask again
+    // until the next change.
+    void pictureSaved() override;
     // Opening a photo without the question.
     void openPhotoWithoutAsking (const juce::File& file, bool fitCanvas);
     // Every layer above the photo drops its controls (the product's hook).

@@ -489,12 +489,15 @@ void GenericAppDocument::fitToWindow (bool animate)
         currentTool->prepareTool();
 }
 
-void GenericAppDocument::showActualSize()
+void GenericAppDocument::showActualSize() { showDocumentAtActualSize (1.0f); }
+
+void GenericAppDocument::showDocumentAtActualSize (float documentPixelsPerPicturePixel)
 {
     const auto size = getImageSize();
-    zoom = 1.0f;
-    panX = ((float) getWidth() - size.x) * 0.5f;
-    panY = ((float) getHeight() - size.y) * 0.5f;
+    zoom = documentPixelsPerPicturePixel > 0.0f && std::isfinite (documentPixelsPerPicturePixel) ? documentPixelsPerPicturePixel
+                                                                                                   : 1.0f;
+    panX = ((float) getWidth() - size.x * zoom) * 0.5f;
+    panY = ((float) getHeight() - size.y * zoom) * 0.5f;
     repaint();
     if (currentTool != nullptr)
         currentTool->prepareTool();

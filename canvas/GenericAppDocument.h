@@ -73,6 +73,10 @@ public:
     virtual void animateZoomTo (float target, SxFloatPoint viewPoint, bool animate);
     virtual void fitToWindow (bool animate);
     virtual void showActualSize();
+    // Centres the picture at the zoom that shows one pixel of the document
+    // it stands for per view pixel: `documentPixelsPerPicturePixel` is the
+    // document's width over the shown picture's (1 when it is the document).
+    void showDocumentAtActualSize (float documentPixelsPerPicturePixel);
     void panBy (SxFloatPoint& delta) override;
 
     SxFloatPoint imageToView (SxFloatPoint p) const;

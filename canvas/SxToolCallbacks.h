@@ -138,6 +138,11 @@ public:
 
     virtual void deleteItem (SxFunItem* item) {}
 
+    // Puts a new item on top of the list getItems hands out and takes it
+    // over; false when the client keeps no added items (the caller still
+    // owns it then).
+    virtual bool appendItem (SxFunItem* item) { return false; }
+
     // Moves an item to another position of the list getItems hands out (0 the
     // bottom); true when the client moved it. The default keeps its order.
     virtual bool moveItem (SxFunItem* item, int newIndex) { return false; }

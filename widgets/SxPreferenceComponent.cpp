@@ -77,7 +77,9 @@ SxPreferenceComponent::SxPreferenceComponent()
     colourChip->chip->setAlphaShown (true);
     addAndMakeVisible (colourChip);
     sxSetPositioner (*colourChip, nullptr);
-    colourChip->setBounds (170, 52, 120, 35);
+    // Wide enough for its whole caption (which sits right-aligned before the
+    // chip), and right of the location check boxes.
+    colourChip->setBounds (205, 52, 230, 35);
     colourChip->owner = this;
     colourChip->update();
 

@@ -145,16 +145,21 @@ bool ProjectSession::saveProject (bool openPendingAfterwards)
         return false;
     }
 
-    // The saved document is the state the next change starts from: its
-    // first snapshot already ends the fresh state.
-    settings.setValue (freshUndoCountKey, 1);
-    settings.setValue (freshProjectKey, true);
-    host.saveSettings();
+    markSaved();
 
     if (openPendingAfterwards)
         openPending();
 
     return true;
+}
+
+void ProjectSession::markSaved()
+{
+    // The saved document is the state the next change starts from: its
+    // first snapshot already ends the fresh state.
+    settings.setValue (freshUndoCountKey, 1);
+    settings.setValue (freshProjectKey, true);
+    host.saveSettings();
 }
 
 void ProjectSession::openPending()

@@ -93,6 +93,10 @@ public:
     // the project was written.
     bool saveProject (bool openPendingAfterwards);
 
+    // The document as it is now has been saved (as a project or as a
+    // picture): leaving it asks nothing until the next change.
+    void markSaved();
+
     ProjectSaveRequest makeSaveRequest() const;
     ProjectOpenRequest makeOpenRequest() const;
 

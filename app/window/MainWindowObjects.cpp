@@ -109,7 +109,15 @@ void MainWindowObjects::fitInWindow()
 
 void MainWindowObjects::showActualSize()
 {
-    if (auto* canvas = component.getCanvas())
+    // The canvas shows the preview: 100 % is the full-size document's pixels.
+    auto* canvas = component.getCanvas();
+    if (canvas == nullptr)
+        return;
+    const auto* original = component.getFullSizeOriginal();
+    const auto* preview = component.getPreviewImage();
+    if (original != nullptr && preview != nullptr && preview->width > 0 && original->width > 0)
+        canvas->showDocumentAtActualSize ((float) original->width / (float) preview->width);
+    else
         canvas->showActualSize();
 }
 

@@ -304,6 +304,7 @@ void SxFunStuffPlacementTool::mouseUp (const juce::MouseEvent& e)
                 item->toggleLocked();
                 repaintCanvas();
                 break;
+            case itemClone: cloneItem (*item); break;
             default: break;
         }
     }
@@ -317,6 +318,31 @@ void SxFunStuffPlacementTool::mouseUp (const juce::MouseEvent& e)
     }
 
     mode = itemNone;
+}
+
+void SxFunStuffPlacementTool::cloneItem (SxFunItem& original)
+{
+    if (itemCallback == nullptr)
+        return;
+    std::unique_ptr<SxFunItem> copy (original.createNewInstance());
+    if (copy == nullptr)
+        return;
+    copy->copyFrom (original);
+    copy->isSelected = true;
+    copy->center = copy->center + SxFloatPoint (30.0f, 30.0f);
+    copy->update();
+
+    if (! itemCallback->appendItem (copy.get()))
+        return;
+    auto* added = copy.release();
+    original.isSelected = false;
+    grabbedItem = added;
+    itemCallback->selectionChanged (this, added);
+    itemCallback->transformChanged (this, added, *added, added->getBoundingBox(), true);
+    renderArea (added->getBoundingBox(), false);
+    if (renderHost != nullptr)
+        renderHost->layerChanged();
+    repaintCanvas();
 }
 
 void SxFunStuffPlacementTool::mouseMove (const juce::MouseEvent& e)

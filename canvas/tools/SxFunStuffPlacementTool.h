@@ -76,6 +76,9 @@ protected:
     std::vector<SxFunItem*> getFunItems();
     void moveActiveItemTo (bool top);
     SxFloatPoint rotationHandlePosition (const SxFunItem& item) const;
+    // The clone button: a selected copy 30 pixels right of and below the
+    // original on top of the client's list, one undo step.
+    void cloneItem (SxFunItem& original);
 
     SxFunItem* grabbedItem = nullptr;
     SxFunItem* itemHoverItem = nullptr;

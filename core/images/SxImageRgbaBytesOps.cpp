@@ -1111,8 +1111,13 @@ void SxImageRgbaBytes::fitToRect (const SxFloatRect& rect)
     if (width <= 0 || height <= 0)
         return;
 
+    if (rw <= 0 || rh <= 0)
+        return;
+
+    // A picture whose shape is wider than the box's takes the box's width, any
+    // other the box's height, so the result lies inside the box both ways.
     int newWidth, newHeight;
-    if ((float) width / (float) height > 1.0f)
+    if ((float) width / (float) height <= (float) rw / (float) rh)
     {
         newHeight = rh;
         newWidth = sxTruncToInt ((float) newHeight * (float) width / (float) height);

@@ -7,7 +7,8 @@
 // outside the pictures.
 //
 // The per-channel square median of colour pictures that goes with these is
-// medianFilterRgba (filters/median/SxHistogramMedian.h).
+// medianFilter (filters/median/SxHistogramMedian.h), which gives every pixel
+// the source's alpha.
 
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxImageAlphaByte.h"

@@ -19,7 +19,11 @@ int histogramPercentile (const int32_t* counts, int64_t target) noexcept
     return 0;
 }
 
-void medianFilterRgba (const SxImageRgbaBytes* source, SxImageRgbaBytes* dest, float radius)
+namespace
+{
+// The sliding-histogram median of red, green and blue; each destination
+// pixel's alpha is its own, or with takeSourceAlpha the source pixel's.
+void medianOfColours (const SxImageRgbaBytes* source, SxImageRgbaBytes* dest, float radius, bool takeSourceAlpha)
 {
     if (source == nullptr || dest == nullptr || source->isNull() || dest->isNull()
         || source->width != dest->width || source->height != dest->height)
@@ -119,9 +123,22 @@ void medianFilterRgba (const SxImageRgbaBytes* source, SxImageRgbaBytes* dest, f
         {
             const int32_t* block = blocks.data() + (size_t) k * blockSize;
             SxPixel& d = dest->data[(size_t) k * (size_t) w + (size_t) i];
+            if (takeSourceAlpha)
+                d.a = pixel (i, k).a;
             d.r = (uint8_t) histogramPercentile (block, target);
             d.g = (uint8_t) histogramPercentile (block + 256, target);
             d.b = (uint8_t) histogramPercentile (block + 512, target);
         }
     }
+}
+} // namespace
+
+void medianFilterRgba (const SxImageRgbaBytes* source, SxImageRgbaBytes* dest, float radius)
+{
+    medianOfColours (source, dest, radius, false);
+}
+
+void medianFilter (const SxImageRgbaBytes* source, SxImageRgbaBytes* dest, float radius)
+{
+    medianOfColours (source, dest, radius, true);
 }

@@ -17,3 +17,7 @@ int histogramPercentile (const int32_t* counts, int64_t target) noexcept;
 // A radius of 0 (or less), or one whose triple exceeds the width or the
 // height, copies the source. source may be dest; both have the same size.
 void medianFilterRgba (const SxImageRgbaBytes* source, SxImageRgbaBytes* dest, float radius);
+
+// The same median, each destination pixel taking the alpha of the source
+// pixel at its place (the region tools' median); the copies are as above.
+void medianFilter (const SxImageRgbaBytes* source, SxImageRgbaBytes* dest, float radius);

@@ -141,7 +141,9 @@ void TapeEffect::randomizeSettings()
     switch ((int) (draw() * 2.0f))
     {
         case 0: ripColor = SxPixel (255, 0, 200, 255); break;
-        case 1: ripColor = SxPixel (255, 0, 0, 0); break;
+        // The light default tint: a black one would turn every style of tape,
+        // masking tape above all, a dirty grey.
+        case 1: ripColor = SxPixel (255, 229, 229, 229); break;
         default: ripColor = SxPixel (255, 255, 255, 255); break; // a draw of exactly 1
     }
 }

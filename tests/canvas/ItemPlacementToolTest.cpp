@@ -33,8 +33,15 @@ struct FakeItems : SxFunStuffPlacementToolCallback, OwnedFunItems
         return true;
     }
     void resetItem (SxFunItem* item) override { resets.push_back (item); }
+    bool appendItem (SxFunItem* item) override
+    {
+        items.emplace_back (item);
+        return true;
+    }
+    void selectionChanged (SxTool*, SxFunItem* item) override { chosen.push_back (item); }
 
     int steps = 0, finals = 0;
+    std::vector<SxFunItem*> chosen;
     bool canMove = true;
     std::vector<SxFunItem*> deleted, resets;
 };
@@ -102,6 +109,43 @@ TEST_F (ItemToolFixture, ButtonsActOnAClickAndSmallItemsOfferOnlyCloseAndReset)
     gesture.press (edit.x, edit.y);
     EXPECT_NE (tool.getItemMode(), 10);
     EXPECT_FALSE (tool.isLargeEnoughForButtons (item));
+}
+
+TEST_F (ItemToolFixture, TheCloneButtonAddsASelectedCopyBelowAndRightOfTheItem)
+{
+    item.itemCloneButton = true;
+    item.itemResetButton = true;
+    item.orientation = 0.25f;
+    item.update();
+    const auto clone = tool.getFunButtonPosition (item, SxFunStuffPlacementTool::buttonDistance, 2);
+    gesture.click (clone.x, clone.y);
+
+    ASSERT_EQ (client.items.size(), 2u);
+    auto& copy = *client.items.back();
+    EXPECT_EQ (copy.center, SxFloatPoint (330, 280));
+    EXPECT_EQ (copy.scale, item.scale);
+    EXPECT_FLOAT_EQ (copy.orientation, 0.25f);
+    EXPECT_TRUE (copy.itemResetButton);
+    EXPECT_TRUE (copy.isSelected);
+    EXPECT_FALSE (item.isSelected);
+    EXPECT_EQ (client.chosen.back(), &copy);
+    EXPECT_EQ (client.finals, 1);
+    EXPECT_EQ (host.undoSteps, 1);
+
+    // A client that keeps no added items: nothing changes.
+    struct Refusing : FakeItems
+    {
+        bool appendItem (SxFunItem*) override { return false; }
+    } refusing;
+    auto& only = refusing.add ({ 300, 250 }, { 200, 100 });
+    only.itemCloneButton = true;
+    tool.itemCallback = &refusing;
+    tool.selectSingleItem (&only);
+    gesture.click (clone.x, clone.y);
+    EXPECT_EQ (refusing.items.size(), 1u);
+    EXPECT_TRUE (only.isSelected);
+    EXPECT_EQ (host.undoSteps, 1);
+    tool.itemCallback = &client;
 }
 
 TEST_F (ItemToolFixture, ALockedItemIsPickedButNotMoved)

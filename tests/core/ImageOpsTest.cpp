@@ -729,9 +729,26 @@ TEST (ImageOps, ShrinkFitTileAndNineSlice)
     wide->shrinkToFit ({ 0, 0, 400, 400 }); // never grows
     EXPECT_EQ (wide->width, 100);
 
-    ImagePtr fit = coordinates (200, 100);
-    fit->fitToRect ({ 0, 0, 79, 79 }); // wide: takes the rectangle's height
-    EXPECT_EQ (std::pair (fit->width, fit->height), std::pair (160, 80));
+    // The fitted picture keeps its shape and lies inside the box both ways,
+    // whichever of the two is wider; it never grows.
+    struct FitCase { int w, h; float right, bottom; int fw, fh; };
+    const FitCase fits[] = {
+        { 200, 100, 79, 79, 80, 40 },    // landscape into a square
+        { 100, 200, 79, 79, 40, 80 },    // portrait into a square
+        { 300, 100, 149, 99, 150, 50 },  // landscape into a wide box, narrower than the picture
+        { 200, 100, 299, 59, 120, 60 },  // landscape into a wider box: its height limits
+        { 100, 300, 99, 149, 50, 150 },  // portrait into a tall box
+        { 100, 50, 79, 79, 80, 40 },
+        { 60, 40, 99, 99, 60, 40 },      // already inside
+    };
+    for (const auto& c : fits)
+    {
+        ImagePtr fit = coordinates (c.w, c.h);
+        fit->fitToRect ({ 0, 0, c.right, c.bottom });
+        EXPECT_EQ (std::pair (fit->width, fit->height), std::pair (c.fw, c.fh)) << c.w << "x" << c.h << " into " << c.right + 1 << "x" << c.bottom + 1;
+        EXPECT_LE (fit->width, (int) c.right + 1);
+        EXPECT_LE (fit->height, (int) c.bottom + 1);
+    }
 
     ImagePtr tile = coordinates (2, 2);
     SxImageRgbaBytes tiled (5, 5);

@@ -239,6 +239,16 @@ TEST (HistogramMedian, PercentileFindsTheFirstBinThatReachesTheTarget)
 // window reaches past the edge.
 TEST (HistogramMedian, EqualsTheWrittenOutMedianAndKeepsTheDestinationAlpha)
 {
+    // medianFilterRgba keeps each destination pixel's alpha; medianFilter
+    // gives it the source's. The colours are the same median.
+    struct Kind
+    {
+        const char* name;
+        void (*filter) (const SxImageRgbaBytes*, SxImageRgbaBytes*, float);
+        bool sourceAlpha;
+    };
+    const Kind kinds[] = { { "medianFilterRgba", &medianFilterRgba, false }, { "medianFilter", &medianFilter, true } };
+
     struct Case
     {
         int w, h;
@@ -246,13 +256,14 @@ TEST (HistogramMedian, EqualsTheWrittenOutMedianAndKeepsTheDestinationAlpha)
     };
     const Case cases[] = { { 13, 9, 1.0f }, { 13, 9, 2.4f }, { 9, 13, 3.0f }, { 30, 12, 4.0f }, { 6, 6, 1.6f } };
 
+    for (const Kind& kind : kinds)
     for (const Case& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.w << " x " << c.h << ", r " << c.r);
+        SCOPED_TRACE (testing::Message() << kind.name << ", " << c.w << " x " << c.h << ", r " << c.r);
         const SxImageRgbaBytes src = makeNoise (c.w, c.h, (uint32_t) (c.w * c.h));
         SxImageRgbaBytes dst = makeNoise (c.w, c.h, 99);
         const SxImageRgbaBytes before (dst);
-        medianFilterRgba (&src, &dst, c.r);
+        kind.filter (&src, &dst, c.r);
 
         const SxImageRgbaBytes expected = naiveColour (src, (int) std::lround (c.r));
         for (int y = 0; y < c.h; ++y)
@@ -260,13 +271,13 @@ TEST (HistogramMedian, EqualsTheWrittenOutMedianAndKeepsTheDestinationAlpha)
             {
                 const SxPixel e = pixelAt (expected, x, y);
                 const SxPixel a = pixelAt (dst, x, y);
-                ASSERT_EQ (describePixel (a), describePixel (SxPixel (pixelAt (before, x, y).a, e.r, e.g, e.b)))
-                    << "at " << x << ", " << y;
+                const uint8_t alpha = pixelAt (kind.sourceAlpha ? src : before, x, y).a;
+                ASSERT_EQ (describePixel (a), describePixel (SxPixel (alpha, e.r, e.g, e.b))) << "at " << x << ", " << y;
             }
 
         // In place: the source's alpha stays.
         SxImageRgbaBytes inPlace (src);
-        medianFilterRgba (&inPlace, &inPlace, c.r);
+        kind.filter (&inPlace, &inPlace, c.r);
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
                 ASSERT_EQ (pixelAt (inPlace, x, y).a, pixelAt (src, x, y).a);

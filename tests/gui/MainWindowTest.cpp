@@ -521,6 +521,22 @@ TEST_F (MainWindowFixture, OverlaysAndExclusiveModeHoldTheControlsOff)
     component->removeChildComponent (&second);
 }
 
+TEST_F (MainWindowFixture, ActualSizeShowsOneDocumentPixelPerScreenPixel)
+{
+    // A 640 x 480 document shown through its 320 x 240 preview.
+    openPicture();
+    component->getCommandManager()->invokeDirectly (0x3004, false);
+    auto* canvas = component->getCanvas();
+    ASSERT_NE (canvas, nullptr);
+    EXPECT_FLOAT_EQ (canvas->getZoom(), 2.0f);
+    const auto left = canvas->imageToView ({ 0.0f, 0.0f }), right = canvas->imageToView ({ 320.0f, 240.0f });
+    EXPECT_FLOAT_EQ (right.x - left.x, 640.0f);
+    EXPECT_FLOAT_EQ (right.y - left.y, 480.0f);
+    // Centred in the canvas.
+    EXPECT_NEAR ((left.x + right.x) * 0.5f, (float) canvas->getWidth() * 0.5f, 0.5f);
+    EXPECT_NEAR ((left.y + right.y) * 0.5f, (float) canvas->getHeight() * 0.5f, 0.5f);
+}
+
 TEST_F (MainWindowFixture, AboutBoxShowsNameCompanyAndVersionUntilClicked)
 {
     openPicture();

@@ -36,7 +36,7 @@ TEST_F (PreferenceComponentTest, WithoutSettingsShowsTheDefaultsAndWritesNothing
     auto& chip = *panel->getColourChip().chip;
     EXPECT_TRUE (chip.isAlphaShown());
     EXPECT_EQ (chip.getColour(), juce::Colour ((juce::uint8) 255, 255, 255, (juce::uint8) 0));
-    EXPECT_EQ (panel->getColourChip().getBounds(), juce::Rectangle<int> (170, 52, 120, 35));
+    EXPECT_EQ (panel->getColourChip().getBounds(), juce::Rectangle<int> (205, 52, 230, 35));
 
     EXPECT_EQ (panel->getImageLocationCheckbox().getBounds(), juce::Rectangle<int> (25, 55, 180, 15));
     EXPECT_EQ (panel->getSaveLocationCheckbox().getBounds(), juce::Rectangle<int> (25, 73, 180, 15));
@@ -144,3 +144,26 @@ TEST_F (PreferenceComponentTest, ColourAndButtonsReachTheSettingsAndTheMainCompo
     EXPECT_EQ (host.changedControls, juce::Array<juce::Component*> ({ &panel->getDoneButton() }));
 }
 } // namespace
+
+TEST_F (PreferenceComponentTest, TheColourCaptionIsShownWholeAndCoversNoCheckBox)
+{
+    auto* panel = openPanel();
+    auto& control = panel->getColourChip();
+    auto* caption = dynamic_cast<juce::Label*> (control.findChildWithID ("SxLabelColorPickerLabel"));
+    if (caption == nullptr)
+        for (auto* child : control.getChildren())
+            if (child->getName() == "SxLabelColorPickerLabel")
+                caption = dynamic_cast<juce::Label*> (child);
+    ASSERT_NE (caption, nullptr);
+    EXPECT_EQ (caption->getText(), "Background Color");
+
+    // The part of the caption inside its control (and the panel) holds the
+    // whole text.
+    const auto shown = caption->getBounds().getIntersection (control.getLocalBounds());
+    const float textWidth = caption->getFont().getStringWidthFloat (caption->getText());
+    EXPECT_GE ((float) shown.getWidth(), textWidth + (float) caption->getBorderSize().getLeftAndRight());
+    EXPECT_TRUE (panel->getLocalBounds().contains (control.getBounds()));
+
+    for (auto* box : { &panel->getImageLocationCheckbox(), &panel->getSaveLocationCheckbox() })
+        EXPECT_FALSE (box->getBounds().intersects (control.getBounds())) << box->getName();
+}

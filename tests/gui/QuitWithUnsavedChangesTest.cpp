@@ -9,6 +9,7 @@
 #include "app/documents/DocumentDialogs.h"
 #include "app/program/LumetraAppComponent.h"
 #include "layers/stack/LayerManager.h"
+#include "platform/gui/FileDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +124,39 @@ TEST (QuitWithUnsavedChanges, TheFirstEditAfterASaveIsUnsavedToo)
         EXPECT_FALSE (c.quitRequested());
         EXPECT_EQ (dialogs.saveChangesQuestions, 2) << "Quit";
     }
+}
+
+TEST (QuitWithUnsavedChanges, ASavedPictureIsNotAskedAboutUntilTheNextChange)
+{
+    Folder folder;
+    RecordedAlerts alerts;
+    Component<LumetraAppComponent> c;
+    c.openImage (writePng (folder.file ("photo.png"), 80, 60), false);
+    ASSERT_NE (c.getFullSizeOriginal(), nullptr);
+    c.addLayerFromPrototypeIndex (0);
+    ASSERT_FALSE (c.isFresh());
+
+    {
+        // A save that writes nothing leaves the changes unsaved.
+        lumetra::platform::ScriptedFileDialogs files { folder.file ("missing/out.png") };
+        EXPECT_FALSE (c.saveOrApply());
+    }
+    EXPECT_FALSE (c.isFresh());
+    {
+        lumetra::platform::ScriptedFileDialogs files { folder.file ("out.png") };
+        ASSERT_TRUE (c.saveOrApply());
+    }
+    EXPECT_TRUE (c.isFresh());
+    // The next change is unsaved again.
+    c.addLayerFromPrototypeIndex (0);
+    EXPECT_FALSE (c.isFresh());
+    {
+        lumetra::platform::ScriptedFileDialogs files { folder.file ("again.png") };
+        ASSERT_TRUE (c.saveOrApply());
+    }
+
+    lumetra::app::ScriptedDocumentDialogs dialogs;
+    dialogs.saveChangesAnswers = { Answer::cancel };
+    EXPECT_TRUE (c.quitRequested());
+    EXPECT_EQ (dialogs.saveChangesQuestions, 0);
 }

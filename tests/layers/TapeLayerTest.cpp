@@ -338,7 +338,7 @@ TEST (TapeLayer, RandomDrawsInOrder)
         float colourDraw;
         SxPixel colour;
     };
-    const Case cases[] = { { 0.2f, SxPixel (255, 0, 200, 255) }, { 0.7f, SxPixel (255, 0, 0, 0) },
+    const Case cases[] = { { 0.2f, SxPixel (255, 0, 200, 255) }, { 0.7f, SxPixel (255, 229, 229, 229) },
                            { 1.0f, SxPixel (255, 255, 255, 255) } };
     for (auto& c : cases)
     {
