@@ -139,6 +139,21 @@ void SxOctaveNoise::rebuildOctaves()
     }
 }
 
+float SxOctaveNoise::octaveValue (float x, float y, int octave, int s) const noexcept
+{
+    const LatticeCell cell = latticeCell (x, y, steps[octave], s, seed);
+    const auto c00 = (float) latticeHash16 ((uint32_t) cell.cx, cell.row0);
+    const auto c10 = (float) latticeHash16 ((uint32_t) cell.cx + 1u, cell.row0);
+    const auto c01 = (float) latticeHash16 ((uint32_t) cell.cx, cell.row1);
+    const auto c11 = (float) latticeHash16 ((uint32_t) cell.cx + 1u, cell.row1);
+
+    const float sx = smooth (cell.fx);
+    const float sy = smooth (cell.fy);
+    const float top = c00 + (c10 - c00) * sx;
+    const float bottom = c01 + (c11 - c01) * sx;
+    return top + (bottom - top) * sy;
+}
+
 float SxOctaveNoise::getValue (float x, float y) const
 {
     if (octaveCount < 1)
@@ -149,22 +164,32 @@ float SxOctaveNoise::getValue (float x, float y) const
     const int count = octaveCount > maxOctaves ? maxOctaves : octaveCount;
 
     for (int i = 0; i < count; ++i)
-    {
-        const LatticeCell cell = latticeCell (x, y, steps[i], s, seed);
-        const auto c00 = (float) latticeHash16 ((uint32_t) cell.cx, cell.row0);
-        const auto c10 = (float) latticeHash16 ((uint32_t) cell.cx + 1u, cell.row0);
-        const auto c01 = (float) latticeHash16 ((uint32_t) cell.cx, cell.row1);
-        const auto c11 = (float) latticeHash16 ((uint32_t) cell.cx + 1u, cell.row1);
-
-        const float sx = smooth (cell.fx);
-        const float sy = smooth (cell.fy);
-        const float top = c00 + (c10 - c00) * sx;
-        const float bottom = c01 + (c11 - c01) * sx;
-        const float value = top + (bottom - top) * sy;
-
-        acc = truncToInt ((float) acc + value * weights[i]);
-    }
+        acc = truncToInt ((float) acc + octaveValue (x, y, i, s) * weights[i]);
     return (float) acc * kInv65535;
+}
+
+void SxOctaveNoise::getValues (const float* x, const float* y, float* out, int count) const
+{
+    const int octaves = octaveCount < 1 ? 0 : (octaveCount > maxOctaves ? maxOctaves : octaveCount);
+    const int s = truncToInt (seed);
+
+    // A lane's sum is made exactly as getValue makes it, octave by octave;
+    // the lanes only interleave the independent points.
+    for (int start = 0; start < count; start += lanes)
+    {
+        const int n = count - start < lanes ? count - start : lanes;
+        const float* xs = x + start;
+        const float* ys = y + start;
+        int acc[lanes] = {};
+        for (int i = 0; i < octaves; ++i)
+        {
+            const float w = weights[i];
+            for (int j = 0; j < n; ++j)
+                acc[j] = truncToInt ((float) acc[j] + octaveValue (xs[j], ys[j], i, s) * w);
+        }
+        for (int j = 0; j < n; ++j)
+            out[start + j] = (float) acc[j] * kInv65535;
+    }
 }
 
 float SxOctaveNoise::getWarpedValue (float x, float y, int type) const
@@ -184,6 +209,34 @@ float SxOctaveNoise::getWarpedValue (float x, float y, int type) const
         }
         default:
             return 0.0f;
+    }
+}
+
+void SxOctaveNoise::getWarpedValues (const float* x, const float* y, float* out, int count, int type) const
+{
+    if (type != 1 && type != 5 && type != 2)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = 0.0f;
+        return;
+    }
+
+    // In lanes: the first values for a block of points, then the warped
+    // positions, then the values there.
+    for (int start = 0; start < count; start += lanes)
+    {
+        const int n = count - start < lanes ? count - start : lanes;
+        const float* xs = x + start;
+        const float* ys = y + start;
+        float first[lanes], wx[lanes], wy[lanes];
+        getValues (xs, ys, first, n);
+        for (int j = 0; j < n; ++j)
+        {
+            const float w = first[j] * scale;
+            wx[j] = type == 2 ? xs[j] : xs[j] + w;
+            wy[j] = type == 2 ? w + 6.0f * ys[j] : ys[j] + w;
+        }
+        getValues (wx, wy, out + start, n);
     }
 }
 
