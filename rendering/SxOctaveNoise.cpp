@@ -52,6 +52,49 @@ inline LatticeCell latticeCell (float x, float y, float step, int s, float seed)
     c.row1 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) c.cy + 1u, (uint32_t) s) + seed);
     return c;
 }
+
+// The corner of the cell holding (x, y) at one octave's step and the
+// position inside it, as latticeCell finds them.
+inline void cellPosition (float x, float y, float step, int& cx, int& cy, float& fx, float& fy) noexcept
+{
+    const float u = limitLatticeCoordinate (x * step);
+    const float v = limitLatticeCoordinate (y * step);
+    cx = x < 0.0f ? (int) u - 1 : (int) u;
+    cy = y < 0.0f ? (int) v - 1 : (int) v;
+    fx = u - (float) cx;
+    fy = v - (float) cy;
+}
+
+// The four corner values of the cell at (cx, cy).
+struct CellCorners
+{
+    int cx = 0, cy = 0;
+    float c00 = 0, c10 = 0, c01 = 0, c11 = 0;
+};
+
+inline CellCorners cellCorners (int cx, int cy, int s, float seed) noexcept
+{
+    const auto row0 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) cy, (uint32_t) s) + seed);
+    const auto row1 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) cy + 1u, (uint32_t) s) + seed);
+    CellCorners c;
+    c.cx = cx;
+    c.cy = cy;
+    c.c00 = (float) latticeHash16 ((uint32_t) cx, row0);
+    c.c10 = (float) latticeHash16 ((uint32_t) cx + 1u, row0);
+    c.c01 = (float) latticeHash16 ((uint32_t) cx, row1);
+    c.c11 = (float) latticeHash16 ((uint32_t) cx + 1u, row1);
+    return c;
+}
+
+// The smoothed blend of the corners at (fx, fy) inside the cell.
+inline float blendCorners (const CellCorners& c, float fx, float fy) noexcept
+{
+    const float sx = smooth (fx);
+    const float sy = smooth (fy);
+    const float top = c.c00 + (c.c10 - c.c00) * sx;
+    const float bottom = c.c01 + (c.c11 - c.c01) * sx;
+    return top + (bottom - top) * sy;
+}
 } // namespace
 
 SxOctaveNoise::SxOctaveNoise()
@@ -141,17 +184,10 @@ void SxOctaveNoise::rebuildOctaves()
 
 float SxOctaveNoise::octaveValue (float x, float y, int octave, int s) const noexcept
 {
-    const LatticeCell cell = latticeCell (x, y, steps[octave], s, seed);
-    const auto c00 = (float) latticeHash16 ((uint32_t) cell.cx, cell.row0);
-    const auto c10 = (float) latticeHash16 ((uint32_t) cell.cx + 1u, cell.row0);
-    const auto c01 = (float) latticeHash16 ((uint32_t) cell.cx, cell.row1);
-    const auto c11 = (float) latticeHash16 ((uint32_t) cell.cx + 1u, cell.row1);
-
-    const float sx = smooth (cell.fx);
-    const float sy = smooth (cell.fy);
-    const float top = c00 + (c10 - c00) * sx;
-    const float bottom = c01 + (c11 - c01) * sx;
-    return top + (bottom - top) * sy;
+    int cx, cy;
+    float fx, fy;
+    cellPosition (x, y, steps[octave], cx, cy, fx, fy);
+    return blendCorners (cellCorners (cx, cy, s, seed), fx, fy);
 }
 
 float SxOctaveNoise::getValue (float x, float y) const
@@ -173,8 +209,11 @@ void SxOctaveNoise::getValues (const float* x, const float* y, float* out, int c
     const int octaves = octaveCount < 1 ? 0 : (octaveCount > maxOctaves ? maxOctaves : octaveCount);
     const int s = truncToInt (seed);
 
-    // A lane's sum is made exactly as getValue makes it, octave by octave;
-    // the lanes only interleave the independent points.
+    // Neighbouring points mostly fall in the same lattice cell of an
+    // octave: each octave keeps the corners of the last cell it met. A
+    // point's sum is made exactly as getValue makes it, octave by octave.
+    CellCorners last[maxOctaves];
+    bool known[maxOctaves] = {};
     for (int start = 0; start < count; start += lanes)
     {
         const int n = count - start < lanes ? count - start : lanes;
@@ -184,8 +223,20 @@ void SxOctaveNoise::getValues (const float* x, const float* y, float* out, int c
         for (int i = 0; i < octaves; ++i)
         {
             const float w = weights[i];
+            const float step = steps[i];
+            CellCorners& corners = last[i];
             for (int j = 0; j < n; ++j)
-                acc[j] = truncToInt ((float) acc[j] + octaveValue (xs[j], ys[j], i, s) * w);
+            {
+                int cx, cy;
+                float fx, fy;
+                cellPosition (xs[j], ys[j], step, cx, cy, fx, fy);
+                if (! known[i] || corners.cx != cx || corners.cy != cy)
+                {
+                    corners = cellCorners (cx, cy, s, seed);
+                    known[i] = true;
+                }
+                acc[j] = truncToInt ((float) acc[j] + blendCorners (corners, fx, fy) * w);
+            }
         }
         for (int j = 0; j < n; ++j)
             out[start + j] = (float) acc[j] * kInv65535;

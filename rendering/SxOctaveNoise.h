@@ -61,7 +61,7 @@ public:
     int32_t octaveCount = 4;
 
     // The points the many-point calls evaluate together.
-    static constexpr int lanes = 8;
+    static constexpr int lanes = 64;
 
 private:
     // One octave's smoothed lattice value at (x, y), before its weight;

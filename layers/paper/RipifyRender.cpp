@@ -178,9 +178,10 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
             if (paperTextureImagePath.isEmpty())
                 break;
 
+            // Decoded once for the process and shared, read only.
             if (paperImage == nullptr)
-                paperImage = loadPackColorImage (params.fullQuality ? paperGroup() : paperPreviewGroup(),
-                                                 paperTextureImagePath);
+                paperImage = getCachedPackColorImage (params.fullQuality ? paperGroup() : paperPreviewGroup(),
+                                                      paperTextureImagePath);
 
             if (paperImage == nullptr || paperImage->isNull() || paperImage->width <= 0 || paperImage->height <= 0)
             {
@@ -236,7 +237,7 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
             options.name = "PaperTextureThread";
             runInRowBands (picture.width, picture.height, rows, options);
 
-            paperImage.reset(); // loaded again at every render
+            paperImage.reset(); // the cache keeps it
             break;
         }
 

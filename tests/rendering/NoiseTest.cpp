@@ -284,11 +284,14 @@ TEST (NoiseOctaveTest, ManyPointsGiveTheSinglePointValues)
     };
     const Case cases[] = { { 840, 10.0f, 1.0f, 0.5f, 4 }, { 3, 2.5f, 0.7f, 0.65f, 8 }, { 1, 10.0f, 1.0f, 0.5f, 0 },
                            { -7, 0.0f, 0.0f, 0.5f, 4 } };
+    // Runs of close points (mostly in one lattice cell) broken by far
+    // ones, and back again; more than two blocks of lanes in all.
     std::vector<float> xs, ys;
-    for (int i = 0; i < 21; ++i)
+    for (int i = 0; i < 2 * SxOctaveNoise::lanes + 5; ++i)
     {
-        xs.push_back (-40.0f + (float) i * 3.71f);
-        ys.push_back (12.5f - (float) i * 1.93f);
+        const bool far = i % 7 == 3;
+        xs.push_back (far ? -40.0f + (float) i * 3.71f : (float) i * 0.05f);
+        ys.push_back (far ? 12.5f - (float) i * 1.93f : 0.3f - (float) i * 0.011f);
     }
     xs.push_back (std::nanf (""));
     ys.push_back (1.0e12f);
