@@ -5,6 +5,7 @@
 // own), and the render's stages in this process (decode, render, encode).
 
 #include "bench/BenchPhoto.h"
+#include "bench/ProcessRun.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/files/SxImageFormats.h"
 #include "core/files/SxPictureFiles.h"
@@ -12,21 +13,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace
 {
+using lumetra::bench::runProcess;
 constexpr int photoWidth = 6000;
 constexpr int photoHeight = 4000;
 constexpr double photoPixels = (double) photoWidth * photoHeight;
@@ -53,63 +47,6 @@ const juce::File& photoFile()
 }
 
 juce::File outputFile() { return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumetra_render_bench_out.jpg"); }
-
-struct ProcessRun
-{
-    bool ok = false;
-    double seconds = 0;
-    long peakKiB = 0;
-};
-
-// Runs a program to its end with its output thrown away, as the child of
-// lumetra_peak_run, which reports the program's own peak resident size (a
-// child of this process would be reported at least as large as this
-// process, the benchmark, is).
-ProcessRun runProcess (std::vector<std::string> args)
-{
-    args.insert (args.begin(), LUMETRA_PEAK_RUN);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back (a.data());
-    argv.push_back (nullptr);
-
-    ProcessRun run;
-    int report[2];
-    if (pipe (report) != 0)
-        return run;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, report[1], 1);
-    posix_spawn_file_actions_addclose (&actions, report[0]);
-    posix_spawn_file_actions_addclose (&actions, report[1]);
-    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    const bool started = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy (&actions);
-    close (report[1]);
-
-    std::string line;
-    char buffer[256];
-    for (ssize_t n; (n = read (report[0], buffer, sizeof (buffer))) > 0;)
-        line.append (buffer, (size_t) n);
-    close (report[0]);
-
-    if (started)
-    {
-        int status = 0;
-        waitpid (pid, &status, 0);
-        run.seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        long peak = 0;
-        int code = -1;
-        run.ok = WIFEXITED (status) && WEXITSTATUS (status) == 0
-              && std::sscanf (line.c_str(), "peak_kib=%ld exit=%d", &peak, &code) == 2 && code == 0;
-        run.peakKiB = peak;
-    }
-    return run;
-}
 
 void runProgramBenchmark (benchmark::State& state, const std::function<std::vector<std::string>()>& command)
 {

@@ -52,6 +52,49 @@ inline LatticeCell latticeCell (float x, float y, float step, int s, float seed)
     c.row1 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) c.cy + 1u, (uint32_t) s) + seed);
     return c;
 }
+
+// The corner of the cell holding (x, y) at one octave's step and the
+// position inside it, as latticeCell finds them.
+inline void cellPosition (float x, float y, float step, int& cx, int& cy, float& fx, float& fy) noexcept
+{
+    const float u = limitLatticeCoordinate (x * step);
+    const float v = limitLatticeCoordinate (y * step);
+    cx = x < 0.0f ? (int) u - 1 : (int) u;
+    cy = y < 0.0f ? (int) v - 1 : (int) v;
+    fx = u - (float) cx;
+    fy = v - (float) cy;
+}
+
+// The four corner values of the cell at (cx, cy).
+struct CellCorners
+{
+    int cx = 0, cy = 0;
+    float c00 = 0, c10 = 0, c01 = 0, c11 = 0;
+};
+
+inline CellCorners cellCorners (int cx, int cy, int s, float seed) noexcept
+{
+    const auto row0 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) cy, (uint32_t) s) + seed);
+    const auto row1 = (uint32_t) truncToInt ((float) latticeHash16 ((uint32_t) cy + 1u, (uint32_t) s) + seed);
+    CellCorners c;
+    c.cx = cx;
+    c.cy = cy;
+    c.c00 = (float) latticeHash16 ((uint32_t) cx, row0);
+    c.c10 = (float) latticeHash16 ((uint32_t) cx + 1u, row0);
+    c.c01 = (float) latticeHash16 ((uint32_t) cx, row1);
+    c.c11 = (float) latticeHash16 ((uint32_t) cx + 1u, row1);
+    return c;
+}
+
+// The smoothed blend of the corners at (fx, fy) inside the cell.
+inline float blendCorners (const CellCorners& c, float fx, float fy) noexcept
+{
+    const float sx = smooth (fx);
+    const float sy = smooth (fy);
+    const float top = c.c00 + (c.c10 - c.c00) * sx;
+    const float bottom = c.c01 + (c.c11 - c.c01) * sx;
+    return top + (bottom - top) * sy;
+}
 } // namespace
 
 SxOctaveNoise::SxOctaveNoise()
@@ -139,6 +182,14 @@ void SxOctaveNoise::rebuildOctaves()
     }
 }
 
+float SxOctaveNoise::octaveValue (float x, float y, int octave, int s) const noexcept
+{
+    int cx, cy;
+    float fx, fy;
+    cellPosition (x, y, steps[octave], cx, cy, fx, fy);
+    return blendCorners (cellCorners (cx, cy, s, seed), fx, fy);
+}
+
 float SxOctaveNoise::getValue (float x, float y) const
 {
     if (octaveCount < 1)
@@ -149,22 +200,47 @@ float SxOctaveNoise::getValue (float x, float y) const
     const int count = octaveCount > maxOctaves ? maxOctaves : octaveCount;
 
     for (int i = 0; i < count; ++i)
-    {
-        const LatticeCell cell = latticeCell (x, y, steps[i], s, seed);
-        const auto c00 = (float) latticeHash16 ((uint32_t) cell.cx, cell.row0);
-        const auto c10 = (float) latticeHash16 ((uint32_t) cell.cx + 1u, cell.row0);
-        const auto c01 = (float) latticeHash16 ((uint32_t) cell.cx, cell.row1);
-        const auto c11 = (float) latticeHash16 ((uint32_t) cell.cx + 1u, cell.row1);
-
-        const float sx = smooth (cell.fx);
-        const float sy = smooth (cell.fy);
-        const float top = c00 + (c10 - c00) * sx;
-        const float bottom = c01 + (c11 - c01) * sx;
-        const float value = top + (bottom - top) * sy;
-
-        acc = truncToInt ((float) acc + value * weights[i]);
-    }
+        acc = truncToInt ((float) acc + octaveValue (x, y, i, s) * weights[i]);
     return (float) acc * kInv65535;
+}
+
+void SxOctaveNoise::getValues (const float* x, const float* y, float* out, int count) const
+{
+    const int octaves = octaveCount < 1 ? 0 : (octaveCount > maxOctaves ? maxOctaves : octaveCount);
+    const int s = truncToInt (seed);
+
+    // Neighbouring points mostly fall in the same lattice cell of an
+    // octave: each octave keeps the corners of the last cell it met. A
+    // point's sum is made exactly as getValue makes it, octave by octave.
+    CellCorners last[maxOctaves];
+    bool known[maxOctaves] = {};
+    for (int start = 0; start < count; start += lanes)
+    {
+        const int n = count - start < lanes ? count - start : lanes;
+        const float* xs = x + start;
+        const float* ys = y + start;
+        int acc[lanes] = {};
+        for (int i = 0; i < octaves; ++i)
+        {
+            const float w = weights[i];
+            const float step = steps[i];
+            CellCorners& corners = last[i];
+            for (int j = 0; j < n; ++j)
+            {
+                int cx, cy;
+                float fx, fy;
+                cellPosition (xs[j], ys[j], step, cx, cy, fx, fy);
+                if (! known[i] || corners.cx != cx || corners.cy != cy)
+                {
+                    corners = cellCorners (cx, cy, s, seed);
+                    known[i] = true;
+                }
+                acc[j] = truncToInt ((float) acc[j] + blendCorners (corners, fx, fy) * w);
+            }
+        }
+        for (int j = 0; j < n; ++j)
+            out[start + j] = (float) acc[j] * kInv65535;
+    }
 }
 
 float SxOctaveNoise::getWarpedValue (float x, float y, int type) const
@@ -184,6 +260,34 @@ float SxOctaveNoise::getWarpedValue (float x, float y, int type) const
         }
         default:
             return 0.0f;
+    }
+}
+
+void SxOctaveNoise::getWarpedValues (const float* x, const float* y, float* out, int count, int type) const
+{
+    if (type != 1 && type != 5 && type != 2)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = 0.0f;
+        return;
+    }
+
+    // In lanes: the first values for a block of points, then the warped
+    // positions, then the values there.
+    for (int start = 0; start < count; start += lanes)
+    {
+        const int n = count - start < lanes ? count - start : lanes;
+        const float* xs = x + start;
+        const float* ys = y + start;
+        float first[lanes], wx[lanes], wy[lanes];
+        getValues (xs, ys, first, n);
+        for (int j = 0; j < n; ++j)
+        {
+            const float w = first[j] * scale;
+            wx[j] = type == 2 ? xs[j] : xs[j] + w;
+            wy[j] = type == 2 ? w + 6.0f * ys[j] : ys[j] + w;
+        }
+        getValues (wx, wy, out + start, n);
     }
 }
 

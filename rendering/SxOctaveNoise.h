@@ -31,9 +31,16 @@ public:
 
     float getValue (float x, float y) const;
 
+    // getValue of `count` points (x[i], y[i]) into out[i], the same values,
+    // evaluated a block of points at a time.
+    void getValues (const float* x, const float* y, float* out, int count) const;
+
     // Types 1 and 5 warp both coordinates by the noise, type 2 warps y;
     // any other type gives 0.
     float getWarpedValue (float x, float y, int type) const;
+
+    // getWarpedValue of `count` points into out[i], the same values.
+    void getWarpedValues (const float* x, const float* y, float* out, int count, int type) const;
 
     // Noise that repeats every `size` units vertically.
     float getTiledValue (float x, float y) const;
@@ -52,4 +59,12 @@ public:
     float weights[maxOctaves] = {};
     float steps[maxOctaves] = {};
     int32_t octaveCount = 4;
+
+    // The points the many-point calls evaluate together.
+    static constexpr int lanes = 64;
+
+private:
+    // One octave's smoothed lattice value at (x, y), before its weight;
+    // `s` is the seed truncated.
+    float octaveValue (float x, float y, int octave, int s) const noexcept;
 };

@@ -178,9 +178,10 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
             if (paperTextureImagePath.isEmpty())
                 break;
 
+            // Decoded once for the process and shared, read only.
             if (paperImage == nullptr)
-                paperImage = loadPackColorImage (params.fullQuality ? paperGroup() : paperPreviewGroup(),
-                                                 paperTextureImagePath);
+                paperImage = getCachedPackColorImage (params.fullQuality ? paperGroup() : paperPreviewGroup(),
+                                                      paperTextureImagePath);
 
             if (paperImage == nullptr || paperImage->isNull() || paperImage->width <= 0 || paperImage->height <= 0)
             {
@@ -206,28 +207,37 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
             const int pw = paperImage->width, ph = paperImage->height;
             const uint32_t tint = paperTintColor.toWord();
 
-            for (int y = y0; y <= y1; ++y)
+            const SxImageRgbaBytes& texture = *paperImage;
+            auto rows = [&] (int bandTop, int bandBottom)
             {
-                SxPixel* row = picture.getRow (y);
-                for (int x = x0; x <= x1; ++x)
+                const int top = std::max (y0, bandTop), bottom = std::min (y1, bandBottom);
+                for (int y = top; y <= bottom; ++y)
                 {
-                    SxFloatPoint uv ((float) x, (float) y), pq ((float) x, (float) y);
-                    local.documentToUnit (uv);
-                    paper.documentToUnit (pq);
-                    if (! insideUnit (uv) || ! insideUnit (pq))
-                        continue;
+                    SxPixel* row = picture.getRow (y);
+                    for (int x = x0; x <= x1; ++x)
+                    {
+                        SxFloatPoint uv ((float) x, (float) y), pq ((float) x, (float) y);
+                        local.documentToUnit (uv);
+                        paper.documentToUnit (pq);
+                        if (! insideUnit (uv) || ! insideUnit (pq))
+                            continue;
 
-                    SxPixel p = paperImage->getRow (std::min ((int) (pq.y * (float) ph), ph - 1))
-                                    [std::min ((int) (pq.x * (float) pw), pw - 1)];
-                    if (paperTintStrength != 0.0f)
-                        ::tint (p, tint, paperTintStrength);
-                    if (soft)
-                        p.a = (uint8_t) (int) ((float) p.a * local.coverageAt ((float) x, (float) y, true));
-                    compositePixelOver (row[x], p.toWord());
+                        SxPixel p = texture.getRow (std::min ((int) (pq.y * (float) ph), ph - 1))[std::min ((int) (pq.x * (float) pw), pw - 1)];
+                        if (paperTintStrength != 0.0f)
+                            ::tint (p, tint, paperTintStrength);
+                        if (soft)
+                            p.a = (uint8_t) (int) ((float) p.a * local.coverageAt ((float) x, (float) y, true));
+                        compositePixelOver (row[x], p.toWord());
+                    }
                 }
-            }
+            };
+            SxRowBandOptions options;
+            options.rowsPerStep = pictureRowsPerStep;
+            options.cancel = &params.cancelCheck();
+            options.name = "PaperTextureThread";
+            runInRowBands (picture.width, picture.height, rows, options);
 
-            paperImage.reset(); // loaded again at every render
+            paperImage.reset(); // the cache keeps it
             break;
         }
 
@@ -263,22 +273,40 @@ void Ripify::renderWrinkle (SxHeightMap& map, const SxFunItem& local, const Laye
     const float angle = -(float) local.orientation;
     const float amount = std::clamp (wrinkle, 0.0f, 1.0f) * 6.0f;
 
-    for (int y = y0; y <= y1; ++y)
-    {
-        // One thread walks these rows: the render's cancel check is asked
-        // every step of rows, as the banded stages ask it.
-        if ((y - y0) % wrinkleRowsPerStep == 0 && params.isCancelled())
-            return;
+    // The rotation about the centre, as SxFloatPoint::rotateAround makes it.
+    const float cosA = std::cos (angle), sinA = std::sin (angle);
 
-        float* row = map.getRow (y);
-        for (int x = x0; x <= x1; ++x)
+    auto rows = [&] (int bandTop, int bandBottom)
+    {
+        const int top = std::max (y0, bandTop), bottom = std::min (y1, bandBottom);
+        constexpr int chunk = 256;
+        float nx[chunk], ny[chunk], n[chunk];
+        for (int y = top; y <= bottom; ++y)
         {
-            SxFloatPoint p ((float) x, (float) y);
-            p.rotateAround (angle, centre);
-            const float n = noise.getWarpedValue (p.x * 0.00125f * H, p.y * 0.00125f * 3.0f * H, 1);
-            row[x] += amount * (n - 0.25f);
+            float* row = map.getRow (y);
+            const float dy = (float) y - centre.y;
+            for (int x = x0; x <= x1; x += chunk)
+            {
+                const int count = std::min (chunk, x1 - x + 1);
+                for (int i = 0; i < count; ++i)
+                {
+                    const float dx = (float) (x + i) - centre.x;
+                    const float px = dx * cosA + dy * sinA + centre.x;
+                    const float py = dy * cosA - dx * sinA + centre.y;
+                    nx[i] = px * 0.00125f * H;
+                    ny[i] = py * 0.00125f * 3.0f * H;
+                }
+                noise.getWarpedValues (nx, ny, n, count, 1);
+                for (int i = 0; i < count; ++i)
+                    row[x + i] += amount * (n[i] - 0.25f);
+            }
         }
-    }
+    };
+    SxRowBandOptions options;
+    options.rowsPerStep = wrinkleRowsPerStep;
+    options.cancel = &params.cancelCheck();
+    options.name = "PaperWrinkleThread";
+    runInRowBands (map.width, map.height, rows, options);
 }
 
 void Ripify::renderFolds (const LayerRenderParams& params, SxHeightMap& map, const SxFunItem& local, SxFloatPoint offset)

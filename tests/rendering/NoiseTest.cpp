@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <vector>
@@ -268,6 +269,62 @@ TEST (NoiseOctaveTest, WarpedValueTypes)
     EXPECT_EQ (n.getWarpedValue (x, y, 2), n.getValue (x, base + 6.0f * y));
     for (int type : { 0, 3, 4, 6, -1, 99 })
         EXPECT_EQ (n.getWarpedValue (x, y, type), 0.0f) << type;
+}
+
+// The many-point calls give each point's single-point value bit for bit,
+// whatever the count (a partial block of lanes, one point, none), the
+// settings or the warp type, odd coordinates included.
+TEST (NoiseOctaveTest, ManyPointsGiveTheSinglePointValues)
+{
+    struct Case
+    {
+        int seed;
+        float size, scale, persistence;
+        int octaves;
+    };
+    const Case cases[] = { { 840, 10.0f, 1.0f, 0.5f, 4 }, { 3, 2.5f, 0.7f, 0.65f, 8 }, { 1, 10.0f, 1.0f, 0.5f, 0 },
+                           { -7, 0.0f, 0.0f, 0.5f, 4 } };
+    // Runs of close points (mostly in one lattice cell) broken by far
+    // ones, and back again; more than two blocks of lanes in all.
+    std::vector<float> xs, ys;
+    for (int i = 0; i < 2 * SxOctaveNoise::lanes + 5; ++i)
+    {
+        const bool far = i % 7 == 3;
+        xs.push_back (far ? -40.0f + (float) i * 3.71f : (float) i * 0.05f);
+        ys.push_back (far ? 12.5f - (float) i * 1.93f : 0.3f - (float) i * 0.011f);
+    }
+    xs.push_back (std::nanf (""));
+    ys.push_back (1.0e12f);
+    xs.push_back (-1.0e12f);
+    ys.push_back (std::numeric_limits<float>::infinity());
+    const int count = (int) xs.size();
+
+    for (const auto& c : cases)
+    {
+        const SxOctaveNoise n = noiseWith (c.seed, c.size, c.scale, c.persistence, c.octaves);
+        for (int used : { count, SxOctaveNoise::lanes, 1, 0 })
+        {
+            std::vector<float> out ((size_t) count + 1, -99.0f);
+            n.getValues (xs.data(), ys.data(), out.data(), used);
+            for (int i = 0; i < used; ++i)
+            {
+                const float one = n.getValue (xs[(size_t) i], ys[(size_t) i]);
+                EXPECT_EQ (std::memcmp (&out[(size_t) i], &one, sizeof (float)), 0) << "seed " << c.seed << " point " << i;
+            }
+            EXPECT_EQ (out[(size_t) used], -99.0f) << "wrote past the count";
+            for (int type : { 1, 2, 5, 0, 7 })
+            {
+                std::fill (out.begin(), out.end(), -99.0f);
+                n.getWarpedValues (xs.data(), ys.data(), out.data(), used, type);
+                for (int i = 0; i < used; ++i)
+                {
+                    const float one = n.getWarpedValue (xs[(size_t) i], ys[(size_t) i], type);
+                    EXPECT_EQ (std::memcmp (&out[(size_t) i], &one, sizeof (float)), 0) << "seed " << c.seed << " type " << type << " point " << i;
+                }
+                EXPECT_EQ (out[(size_t) used], -99.0f) << "wrote past the count";
+            }
+        }
+    }
 }
 
 TEST (NoiseOctaveTest, OddParametersNeverFail)
