@@ -171,6 +171,32 @@ void medianColourOurs (benchmark::State& state, int r)
     finish (state);
 }
 
+// Not a timing: the picture converter against the pixel form for every one
+// of the 2^24 colours (a few seconds, so outside the test command). The case
+// fails with the first differing colour; "mismatches" counts them.
+void labEveryColourCheck (benchmark::State& state)
+{
+    SxImageRgbaBytes colours (4096, 4096), lab (4096, 4096);
+    for (int c = 0; c < (1 << 24); ++c)
+        colours.data[c] = SxPixel (255, (uint8_t) (c >> 16), (uint8_t) (c >> 8), (uint8_t) c);
+    long bad = 0;
+    for (auto _ : state)
+    {
+        convertToLab (colours, lab);
+        bad = 0;
+        for (int c = 0; c < (1 << 24); ++c)
+        {
+            LabColor exact;
+            pixelToLab (colours.data[c], exact);
+            auto byteOf = [] (float v) { return (uint8_t) (v <= 0.0f ? 0 : (v >= 255.0f ? 255 : (int) v)); };
+            if (lab.data[c] != SxPixel (255, byteOf (exact.l * 2.55f), byteOf (exact.a + 128.0f), byteOf (exact.b + 128.0f))
+                && bad++ == 0)
+                state.SkipWithError (("colour " + std::to_string (c) + " differs from the pixel form").c_str());
+        }
+    }
+    state.counters["mismatches"] = (double) bad;
+}
+
 #if LUMETRA_HAVE_OPENCV
 cv::Mat greyMat() { return cv::Mat (kernelGrey().height, kernelGrey().width, CV_8UC1, kernelGrey().data); }
 
@@ -272,6 +298,8 @@ const bool registered = []
                       PEER (gaussianPeer (s, sigma)));
     }
     registerPair ("Lab", [] (benchmark::State& s) { labOurs (s); }, PEER (labPeer (s)));
+    benchmark::RegisterBenchmark ("BM_Kernel_LabEveryColourCheck", labEveryColourCheck)
+        ->Unit (benchmark::kMillisecond)->Iterations (1);
     registerPair ("MedianGrey/r:2", [] (benchmark::State& s) { medianGreyOurs (s, 2); },
                   PEER (medianPeer (s, greyMat(), 2)));
     registerPair ("MedianColour/r:2", [] (benchmark::State& s) { medianColourOurs (s, 2); },

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -519,30 +521,266 @@ void convertToLabFloat (const SxImageRgbaBytes& picture, SxImageRgbaFloat& outpu
     }
 }
 
+namespace
+{
+// The byte Lab form without the float cube roots where that is safe. The
+// X, Y, Z floats come from tables of the nine products (the same doubles,
+// added in the same order). Each cube root is then taken in double to
+// within a few parts in 10^11 of the float power's exact value, which the
+// float power itself misses by less than one unit in its last place; each
+// byte's value before truncation is formed from those in double. Where
+// that value lies within kLabByteMargin of a whole number, the rounding of
+// the float steps could decide the byte, and the colour goes the exact way.
+// The margin is several times the worst difference (the float power's own
+// error magnified by the factor 500 of a, the float roundings of L, a and b
+// and their last steps), and every one of the 2^24 colours has been checked
+// against the exact way.
+constexpr double kLabByteMargin = 5.0e-4;
+
+struct ByteLabTables
+{
+    // x[c][v]: the X product of channel c at byte v, likewise Y and Z.
+    double x[3][256], y[3][256], z[3][256];
+    // Per 1/128 of an octave of t from 2^-7 up to 2 (the float's exponent
+    // and top seven fraction bits): t^(-1/3) at the bucket's middle, and the
+    // factor t^(p - 1/3) that turns the cube root into the power p = 1/3 as
+    // a float.
+    static constexpr int kFirstBucket = 120 << 7, kBuckets = 8 << 7;
+    double guess[kBuckets], skew[kBuckets];
+
+    ByteLabTables()
+    {
+        const float* lin = linearTable().values;
+        for (int v = 0; v < 256; ++v)
+        {
+            const double c = lin[v];
+            x[0][v] = 0.41239558896741424 * c;
+            x[1][v] = 0.3575834307637148 * c;
+            x[2][v] = 0.18049264738170157 * c;
+            y[0][v] = 0.21258623078559555 * c;
+            y[1][v] = 0.7151703037034108 * c;
+            y[2][v] = 0.07220049864333623 * c;
+            z[0][v] = 0.019297215491746945 * c;
+            z[1][v] = 0.11918386458084854 * c;
+            z[2][v] = 0.9504971251315798 * c;
+        }
+        const double p = (double) (1.0f / 3.0f);
+        for (int i = 0; i < kBuckets; ++i)
+        {
+            const uint32_t bits = ((uint32_t) (i + kFirstBucket) << 16) | 0x8000u;
+            float middle;
+            std::memcpy (&middle, &bits, sizeof (middle));
+            guess[i] = std::pow ((double) middle, -1.0 / 3.0);
+            skew[i] = std::pow ((double) middle, p - 1.0 / 3.0);
+        }
+    }
+
+    // labF (t) to within the margin's allowance; NaN where no bucket holds t.
+    double companded (float t) const
+    {
+        const double td = t;
+        if (! (td >= kLabEpsilon))
+            return (double) (float) (kLabKappa * td + kLabOffset);
+        uint32_t bits;
+        std::memcpy (&bits, &t, sizeof (bits));
+        const int bucket = (int) (bits >> 16) - kFirstBucket;
+        if (bucket < 0 || bucket >= kBuckets)
+            return std::numeric_limits<double>::quiet_NaN();
+        // Two Newton steps for t^(-1/3), free of division.
+        double r = guess[bucket];
+        r = r * (4.0 - td * r * r * r) * (1.0 / 3.0);
+        r = r * (4.0 - td * r * r * r) * (1.0 / 3.0);
+        return td * r * r * skew[bucket];
+    }
+};
+
+const ByteLabTables& byteLabTables()
+{
+    static const ByteLabTables tables; // thread-safe initialisation
+    return tables;
+}
+
+// truncToByte of a value known to within the margin; false when the margin
+// reaches a whole number that decides the byte (or the value is NaN).
+inline bool decidedByte (double v, uint8_t& out)
+{
+    if (v < 1.0 - kLabByteMargin)
+    {
+        out = 0;
+        return true;
+    }
+    if (v >= 255.0 + kLabByteMargin)
+    {
+        out = 255;
+        return true;
+    }
+    const double whole = std::floor (v);
+    const double part = v - whole;
+    if (! (part >= kLabByteMargin && part <= 1.0 - kLabByteMargin))
+        return false;
+    out = (uint8_t) (int) whole;
+    return true;
+}
+
+// The three bytes of the byte Lab form the fast way; false when one of them
+// must be taken the exact way.
+inline bool fastByteLab (const ByteLabTables& t, uint8_t r, uint8_t g, uint8_t b, uint8_t& lb, uint8_t& ab, uint8_t& bb)
+{
+    const float x = (float) (t.x[0][r] + t.x[1][g] + t.x[2][b]);
+    const float y = (float) (t.y[0][r] + t.y[1][g] + t.y[2][b]);
+    const float z = (float) (t.z[0][r] + t.z[1][g] + t.z[2][b]);
+    const double fx = t.companded ((float) ((double) x / kWhiteX));
+    const double fy = t.companded (y);
+    const double fz = t.companded ((float) ((double) z / kWhiteZ));
+    return decidedByte ((116.0 * fy - 16.0) * (double) 2.55f, lb) && decidedByte (500.0 * (fx - fy) + 128.0, ab)
+        && decidedByte (200.0 * (fy - fz) + 128.0, bb);
+}
+
+// The fast form four colours at a time: lane l of the vectors is colour l.
+// The same operations as fastByteLab, lane by lane, so the same decisions.
+#if defined(__clang__)
+ #pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+typedef double LabD4 __attribute__ ((vector_size (32)));
+typedef int64_t LabL4 __attribute__ ((vector_size (32)));
+typedef float LabF4 __attribute__ ((vector_size (16)));
+typedef int32_t LabI4 __attribute__ ((vector_size (16)));
+typedef uint32_t LabU4 __attribute__ ((vector_size (16)));
+
+inline __attribute__ ((always_inline)) LabD4 companded4 (const ByteLabTables& t, LabF4 tf, LabL4& fine)
+{
+    const LabD4 td = __builtin_convertvector (tf, LabD4);
+    const LabD4 linear = __builtin_convertvector (__builtin_convertvector (kLabKappa * td + kLabOffset, LabF4), LabD4);
+    LabU4 bits;
+    std::memcpy (&bits, &tf, sizeof (bits));
+    const LabI4 bucket = (LabI4) (bits >> 16) - ByteLabTables::kFirstBucket;
+    const LabI4 inside = (LabI4) (bucket >= 0) & (LabI4) (bucket < ByteLabTables::kBuckets);
+    const LabI4 index = bucket & inside;
+    const LabD4 guess = { t.guess[index[0]], t.guess[index[1]], t.guess[index[2]], t.guess[index[3]] };
+    const LabD4 skew = { t.skew[index[0]], t.skew[index[1]], t.skew[index[2]], t.skew[index[3]] };
+    LabD4 r = guess;
+    r = r * (4.0 - td * r * r * r) * (1.0 / 3.0);
+    r = r * (4.0 - td * r * r * r) * (1.0 / 3.0);
+    const LabD4 root = td * r * r * skew;
+    const LabL4 above = (LabL4) (td >= kLabEpsilon);
+    fine &= ~above | __builtin_convertvector (inside, LabL4);
+    return (LabD4) (((LabL4) root & above) | ((LabL4) linear & ~above));
+}
+
+// The bytes of four values known to within the margin (as decidedByte);
+// lanes where the margin reaches a deciding whole number clear `fine`.
+inline __attribute__ ((always_inline)) LabI4 decidedBytes4 (LabD4 v, LabL4& fine)
+{
+    const LabL4 low = (LabL4) (v < 1.0 - kLabByteMargin);
+    const LabL4 high = (LabL4) (v >= 255.0 + kLabByteMargin);
+    const LabD4 top = { 255.0, 255.0, 255.0, 255.0 };
+    const LabD4 clamped = (LabD4) (((LabL4) v & ~(low | high)) | ((LabL4) top & high));
+    const LabL4 whole = __builtin_convertvector (clamped, LabL4);
+    const LabD4 part = clamped - __builtin_convertvector (whole, LabD4);
+    fine &= low | high | ((LabL4) (part >= kLabByteMargin) & (LabL4) (part <= 1.0 - kLabByteMargin));
+    return __builtin_convertvector (whole, LabI4);
+}
+
+inline __attribute__ ((always_inline)) bool fastByteLab4Body (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+    LabF4 x, y, z;
+    for (int l = 0; l < 4; ++l)
+    {
+        const SxPixel p = in[l];
+        x[l] = (float) (t.x[0][p.r] + t.x[1][p.g] + t.x[2][p.b]);
+        y[l] = (float) (t.y[0][p.r] + t.y[1][p.g] + t.y[2][p.b]);
+        z[l] = (float) (t.z[0][p.r] + t.z[1][p.g] + t.z[2][p.b]);
+    }
+    LabL4 fine = { -1, -1, -1, -1 };
+    const LabD4 fx = companded4 (t, __builtin_convertvector (__builtin_convertvector (x, LabD4) / kWhiteX, LabF4), fine);
+    const LabD4 fy = companded4 (t, y, fine);
+    const LabD4 fz = companded4 (t, __builtin_convertvector (__builtin_convertvector (z, LabD4) / kWhiteZ, LabF4), fine);
+    const LabI4 lb = decidedBytes4 ((116.0 * fy - 16.0) * (double) 2.55f, fine);
+    const LabI4 ab = decidedBytes4 (500.0 * (fx - fy) + 128.0, fine);
+    const LabI4 bb = decidedBytes4 (200.0 * (fy - fz) + 128.0, fine);
+    if ((fine[0] & fine[1] & fine[2] & fine[3]) == 0)
+        return false;
+    for (int l = 0; l < 4; ++l)
+        out[l] = SxPixel (in[l].a, (uint8_t) lb[l], (uint8_t) ab[l], (uint8_t) bb[l]);
+    return true;
+}
+
+bool fastByteLab4Baseline (const ByteLabTables& t, const SxPixel* in, SxPixel* out) { return fastByteLab4Body (t, in, out); }
+
+#if defined(__x86_64__) && ! defined(__AVX2__)
+__attribute__ ((target ("avx2"))) bool fastByteLab4Avx2 (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+    return fastByteLab4Body (t, in, out);
+}
+
+const bool labUseAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+#endif
+
+// Four colours the fast way; false (nothing written) when one of them needs
+// the exact way.
+inline bool fastByteLab4 (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+#if defined(__x86_64__) && ! defined(__AVX2__)
+    if (labUseAvx2)
+        return fastByteLab4Avx2 (t, in, out);
+#endif
+    return fastByteLab4Baseline (t, in, out);
+}
+
+// The byte Lab form of one colour the exact way: L x 2.55, a + 128 and
+// b + 128 in single precision, truncated and clamped.
+inline void exactByteLab (const float* lin, uint8_t r, uint8_t g, uint8_t b, uint8_t& lb, uint8_t& ab, uint8_t& bb)
+{
+    float L, a, bl;
+    byteColourToLab (lin, r, g, b, L, a, bl);
+    lb = truncToByte (L * 2.55f);
+    ab = truncToByte (a + 128.0f);
+    bb = truncToByte (bl + 128.0f);
+}
+} // namespace
+
 void convertToLab (const SxImageRgbaBytes& picture, SxImageRgbaBytes& output)
 {
     if (picture.isNull() || output.isNull())
         return;
     const float* lin = linearTable().values;
+    const ByteLabTables& tables = byteLabTables();
     const int w = std::min (picture.width, output.width);
     const int h = std::min (picture.height, output.height);
     for (int y = 0; y < h; ++y)
     {
         const SxPixel* in = picture.getRow (y);
         SxPixel* out = output.getRow (y);
+        // Four colours at a time where all four can be had the fast way;
+        // the rest one by one. In place, each four are read before they are
+        // written.
+        int x = 0;
+        for (; x + 4 <= w; x += 4)
+            if (! fastByteLab4 (tables, in + x, out + x))
+                for (int i = x; i < x + 4; ++i)
+                {
+                    const SxPixel p = in[i];
+                    uint8_t lb, ab, bb;
+                    if (! fastByteLab (tables, p.r, p.g, p.b, lb, ab, bb))
+                        exactByteLab (lin, p.r, p.g, p.b, lb, ab, bb);
+                    out[i] = SxPixel (p.a, lb, ab, bb);
+                }
         // Runs of one colour (flat areas) reuse the previous answer.
         bool havePrevious = false;
         uint8_t pr = 0, pg = 0, pb = 0, lb = 0, ab = 0, bb = 0;
-        for (int x = 0; x < w; ++x)
+        for (; x < w; ++x)
         {
             const SxPixel p = in[x];
             if (! havePrevious || p.r != pr || p.g != pg || p.b != pb)
             {
-                float L, a, b;
-                byteColourToLab (lin, p.r, p.g, p.b, L, a, b);
-                lb = truncToByte (L * 2.55f);
-                ab = truncToByte (a + 128.0f);
-                bb = truncToByte (b + 128.0f);
+                if (! fastByteLab (tables, p.r, p.g, p.b, lb, ab, bb))
+                    exactByteLab (lin, p.r, p.g, p.b, lb, ab, bb);
                 pr = p.r;
                 pg = p.g;
                 pb = p.b;
