@@ -526,7 +526,7 @@ namespace
 // The byte Lab form without the float cube roots where that is safe. The
 // X, Y, Z floats come from tables of the nine products (the same doubles,
 // added in the same order). Each cube root is then taken in double to
-// within a few parts in 10^11 of the float power's exact value, which the
+// within about one part in 10^7 of the float power's exact value, which the
 // float power itself misses by less than one unit in its last place; each
 // byte's value before truncation is formed from those in double. Where
 // that value lies within kLabByteMargin of a whole number, the rounding of
@@ -541,11 +541,11 @@ struct ByteLabTables
 {
     // x[c][v]: the X product of channel c at byte v, likewise Y and Z.
     double x[3][256], y[3][256], z[3][256];
-    // Per 1/128 of an octave of t from 2^-7 up to 2 (the float's exponent
-    // and top seven fraction bits): t^(-1/3) at the bucket's middle, and the
+    // Per 1/1024 of an octave of t from 2^-7 up to 2 (the float's exponent
+    // and top ten fraction bits): t^(-1/3) at the bucket's middle, and the
     // factor t^(p - 1/3) that turns the cube root into the power p = 1/3 as
     // a float.
-    static constexpr int kFirstBucket = 120 << 7, kBuckets = 8 << 7;
+    static constexpr int kShift = 13, kFirstBucket = 120 << (23 - kShift), kBuckets = 8 << (23 - kShift);
     double guess[kBuckets], skew[kBuckets];
 
     ByteLabTables()
@@ -567,7 +567,7 @@ struct ByteLabTables
         const double p = (double) (1.0f / 3.0f);
         for (int i = 0; i < kBuckets; ++i)
         {
-            const uint32_t bits = ((uint32_t) (i + kFirstBucket) << 16) | 0x8000u;
+            const uint32_t bits = ((uint32_t) (i + kFirstBucket) << kShift) | (1u << (kShift - 1));
             float middle;
             std::memcpy (&middle, &bits, sizeof (middle));
             guess[i] = std::pow ((double) middle, -1.0 / 3.0);
@@ -583,12 +583,11 @@ struct ByteLabTables
             return (double) (float) (kLabKappa * td + kLabOffset);
         uint32_t bits;
         std::memcpy (&bits, &t, sizeof (bits));
-        const int bucket = (int) (bits >> 16) - kFirstBucket;
+        const int bucket = (int) (bits >> kShift) - kFirstBucket;
         if (bucket < 0 || bucket >= kBuckets)
             return std::numeric_limits<double>::quiet_NaN();
-        // Two Newton steps for t^(-1/3), free of division.
+        // One Newton step for t^(-1/3), free of division.
         double r = guess[bucket];
-        r = r * (4.0 - td * r * r * r) * (1.0 / 3.0);
         r = r * (4.0 - td * r * r * r) * (1.0 / 3.0);
         return td * r * r * skew[bucket];
     }
@@ -655,13 +654,12 @@ inline __attribute__ ((always_inline)) LabD4 companded4 (const ByteLabTables& t,
     const LabD4 linear = __builtin_convertvector (__builtin_convertvector (kLabKappa * td + kLabOffset, LabF4), LabD4);
     LabU4 bits;
     std::memcpy (&bits, &tf, sizeof (bits));
-    const LabI4 bucket = (LabI4) (bits >> 16) - ByteLabTables::kFirstBucket;
+    const LabI4 bucket = (LabI4) (bits >> ByteLabTables::kShift) - ByteLabTables::kFirstBucket;
     const LabI4 inside = (LabI4) (bucket >= 0) & (LabI4) (bucket < ByteLabTables::kBuckets);
     const LabI4 index = bucket & inside;
     const LabD4 guess = { t.guess[index[0]], t.guess[index[1]], t.guess[index[2]], t.guess[index[3]] };
     const LabD4 skew = { t.skew[index[0]], t.skew[index[1]], t.skew[index[2]], t.skew[index[3]] };
     LabD4 r = guess;
-    r = r * (4.0 - td * r * r * r) * (1.0 / 3.0);
     r = r * (4.0 - td * r * r * r) * (1.0 / 3.0);
     const LabD4 root = td * r * r * skew;
     const LabL4 above = (LabL4) (td >= kLabEpsilon);
