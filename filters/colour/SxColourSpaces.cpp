@@ -539,8 +539,10 @@ constexpr double kLabByteMargin = 5.0e-4;
 
 struct ByteLabTables
 {
-    // x[c][v]: the X product of channel c at byte v, likewise Y and Z.
+    // x[c][v]: the X product of channel c at byte v, likewise Y and Z;
+    // xyz[c][v]: the three side by side (and a zero), for one load.
     double x[3][256], y[3][256], z[3][256];
+    alignas (32) double xyz[3][256][4];
     // Per 1/1024 of an octave of t from 2^-7 up to 2 (the float's exponent
     // and top ten fraction bits): t^(-1/3) at the bucket's middle, and the
     // factor t^(p - 1/3) that turns the cube root into the power p = 1/3 as
@@ -563,6 +565,13 @@ struct ByteLabTables
             z[0][v] = 0.019297215491746945 * c;
             z[1][v] = 0.11918386458084854 * c;
             z[2][v] = 0.9504971251315798 * c;
+            for (int k = 0; k < 3; ++k)
+            {
+                xyz[k][v][0] = x[k][v];
+                xyz[k][v][1] = y[k][v];
+                xyz[k][v][2] = z[k][v];
+                xyz[k][v][3] = 0.0;
+            }
         }
         const double p = (double) (1.0f / 3.0f);
         for (int i = 0; i < kBuckets; ++i)
@@ -648,6 +657,13 @@ typedef float LabF4 __attribute__ ((vector_size (16)));
 typedef int32_t LabI4 __attribute__ ((vector_size (16)));
 typedef uint32_t LabU4 __attribute__ ((vector_size (16)));
 
+template <typename V> inline __attribute__ ((always_inline)) V loadLab (const double* p)
+{
+    V v;
+    std::memcpy (&v, p, sizeof (V));
+    return v;
+}
+
 inline __attribute__ ((always_inline)) LabD4 companded4 (const ByteLabTables& t, LabF4 tf, LabL4& fine)
 {
     const LabD4 td = __builtin_convertvector (tf, LabD4);
@@ -675,22 +691,28 @@ inline __attribute__ ((always_inline)) LabI4 decidedBytes4 (LabD4 v, LabL4& fine
     const LabL4 high = (LabL4) (v >= 255.0 + kLabByteMargin);
     const LabD4 top = { 255.0, 255.0, 255.0, 255.0 };
     const LabD4 clamped = (LabD4) (((LabL4) v & ~(low | high)) | ((LabL4) top & high));
-    const LabL4 whole = __builtin_convertvector (clamped, LabL4);
+    const LabI4 whole = __builtin_convertvector (clamped, LabI4);
     const LabD4 part = clamped - __builtin_convertvector (whole, LabD4);
     fine &= low | high | ((LabL4) (part >= kLabByteMargin) & (LabL4) (part <= 1.0 - kLabByteMargin));
-    return __builtin_convertvector (whole, LabI4);
+    return whole;
 }
 
 inline __attribute__ ((always_inline)) bool fastByteLab4Body (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
 {
-    LabF4 x, y, z;
+    // X, Y and Z of each colour side by side, then turned so that lane l
+    // is colour l.
+    LabF4 c[4];
     for (int l = 0; l < 4; ++l)
     {
         const SxPixel p = in[l];
-        x[l] = (float) (t.x[0][p.r] + t.x[1][p.g] + t.x[2][p.b]);
-        y[l] = (float) (t.y[0][p.r] + t.y[1][p.g] + t.y[2][p.b]);
-        z[l] = (float) (t.z[0][p.r] + t.z[1][p.g] + t.z[2][p.b]);
+        const LabD4 sum = loadLab<LabD4> (t.xyz[0][p.r]) + loadLab<LabD4> (t.xyz[1][p.g]) + loadLab<LabD4> (t.xyz[2][p.b]);
+        c[l] = __builtin_convertvector (sum, LabF4);
     }
+    const LabF4 lo01 = __builtin_shufflevector (c[0], c[1], 0, 4, 1, 5), lo23 = __builtin_shufflevector (c[2], c[3], 0, 4, 1, 5);
+    const LabF4 hi01 = __builtin_shufflevector (c[0], c[1], 2, 6, 3, 7), hi23 = __builtin_shufflevector (c[2], c[3], 2, 6, 3, 7);
+    const LabF4 x = __builtin_shufflevector (lo01, lo23, 0, 1, 4, 5);
+    const LabF4 y = __builtin_shufflevector (lo01, lo23, 2, 3, 6, 7);
+    const LabF4 z = __builtin_shufflevector (hi01, hi23, 0, 1, 4, 5);
     LabL4 fine = { -1, -1, -1, -1 };
     const LabD4 fx = companded4 (t, __builtin_convertvector (__builtin_convertvector (x, LabD4) / kWhiteX, LabF4), fine);
     const LabD4 fy = companded4 (t, y, fine);
@@ -700,8 +722,11 @@ inline __attribute__ ((always_inline)) bool fastByteLab4Body (const ByteLabTable
     const LabI4 bb = decidedBytes4 (200.0 * (fy - fz) + 128.0, fine);
     if ((fine[0] & fine[1] & fine[2] & fine[3]) == 0)
         return false;
-    for (int l = 0; l < 4; ++l)
-        out[l] = SxPixel (in[l].a, (uint8_t) lb[l], (uint8_t) ab[l], (uint8_t) bb[l]);
+    // A pixel's bytes are A, then L, a and b: as a little-endian word.
+    LabU4 words;
+    std::memcpy (&words, in, sizeof (words));
+    words = (words & 0xffu) | ((LabU4) lb << 8) | ((LabU4) ab << 16) | ((LabU4) bb << 24);
+    std::memcpy (out, &words, sizeof (words));
     return true;
 }
 
