@@ -156,6 +156,29 @@ inline __attribute__ ((always_inline)) void boxMeansBody (const uint32_t* hi, co
         out[i] = (uint8_t) truncateToInt ((float) (hi[i] - lo[i]) / (rows * cols[i]));
 }
 
+// The same truncated means where every count is one value c of at most
+// kBoxReciprocalLimit: a sum s is a whole number, so s / c lies at least 1 / c
+// from the next whole number above unless it is one, and trunc (s x (1 / c)
+// + 0.5 / c) in single precision is off from s / c by under 7e-5 (the sums
+// of bytes give means of at most 255), less than 0.5 / c: the same whole
+// part as the division's.
+constexpr float kBoxReciprocalLimit = 7000.0f;
+
+inline __attribute__ ((always_inline)) void boxEvenMeansBody (const uint32_t* hi, const uint32_t* lo, float count,
+                                                              uint8_t* out, int n)
+{
+    const float reciprocal = 1.0f / count, half = 0.5f / count;
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const BoxU32x8 sum = boxLoad<BoxU32x8> (hi + i) - boxLoad<BoxU32x8> (lo + i);
+        const BoxF32x8 mean = __builtin_convertvector ((BoxI32x8) sum, BoxF32x8) * reciprocal + half;
+        boxStore (out + i, __builtin_convertvector (__builtin_convertvector (mean, BoxI32x8), BoxU8x8));
+    }
+    for (; i < n; ++i)
+        out[i] = (uint8_t) truncateToInt ((float) (hi[i] - lo[i]) * reciprocal + half);
+}
+
 template <int C>
 void boxUpdateAndScanBaseline (const uint8_t* a, const uint8_t* r, uint32_t* s, uint32_t* p, int n)
 {
@@ -165,6 +188,11 @@ void boxUpdateAndScanBaseline (const uint8_t* a, const uint8_t* r, uint32_t* s, 
 void boxMeansBaseline (const uint32_t* hi, const uint32_t* lo, const float* cols, float rows, uint8_t* out, int n)
 {
     boxMeansBody (hi, lo, cols, rows, out, n);
+}
+
+void boxEvenMeansBaseline (const uint32_t* hi, const uint32_t* lo, float count, uint8_t* out, int n)
+{
+    boxEvenMeansBody (hi, lo, count, out, n);
 }
 
 #if defined(__x86_64__) && ! defined(__AVX2__)
@@ -179,6 +207,12 @@ __attribute__ ((target ("avx2"))) void boxMeansAvx2 (const uint32_t* hi, const u
                                                       float rows, uint8_t* out, int n)
 {
     boxMeansBody (hi, lo, cols, rows, out, n);
+}
+
+__attribute__ ((target ("avx2"))) void boxEvenMeansAvx2 (const uint32_t* hi, const uint32_t* lo, float count,
+                                                          uint8_t* out, int n)
+{
+    boxEvenMeansBody (hi, lo, count, out, n);
 }
 
 bool boxHasAvx2()
@@ -209,6 +243,15 @@ void boxMeans (const uint32_t* hi, const uint32_t* lo, const float* cols, float 
         return boxMeansAvx2 (hi, lo, cols, rows, out, n);
 #endif
     boxMeansBaseline (hi, lo, cols, rows, out, n);
+}
+
+void boxEvenMeans (const uint32_t* hi, const uint32_t* lo, float count, uint8_t* out, int n)
+{
+#if defined(__x86_64__) && ! defined(__AVX2__)
+    if (boxUseAvx2)
+        return boxEvenMeansAvx2 (hi, lo, count, out, n);
+#endif
+    boxEvenMeansBaseline (hi, lo, count, out, n);
 }
 
 // How a box mean is stored back into a pixel channel.
@@ -317,9 +360,15 @@ void boxBlurPlaneImpl (const T* src, int srcStride, T* dst, int dstStride, int W
             {
                 for (int x = area.x0; x < inner0; ++x)
                     edge (x);
-                boxMeans (p + (size_t) (inner0 + r + 1 - cx0) * C, p + (size_t) (inner0 - r - cx0) * C,
-                          colsOf.data() + (size_t) (inner0 - area.x0) * C, rowsIn, d + (inner0 - area.x0) * C,
-                          (inner1 - inner0 + 1) * C);
+                // Inside, every window has 2r + 1 columns.
+                const float count = rowsIn * (float) (2 * r + 1);
+                if (count <= kBoxReciprocalLimit)
+                    boxEvenMeans (p + (size_t) (inner0 + r + 1 - cx0) * C, p + (size_t) (inner0 - r - cx0) * C, count,
+                                  d + (inner0 - area.x0) * C, (inner1 - inner0 + 1) * C);
+                else
+                    boxMeans (p + (size_t) (inner0 + r + 1 - cx0) * C, p + (size_t) (inner0 - r - cx0) * C,
+                              colsOf.data() + (size_t) (inner0 - area.x0) * C, rowsIn, d + (inner0 - area.x0) * C,
+                              (inner1 - inner0 + 1) * C);
                 for (int x = inner1 + 1; x <= area.x1; ++x)
                     edge (x);
             }
