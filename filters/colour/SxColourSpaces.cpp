@@ -549,6 +549,7 @@ struct ByteLabTables
     // a float.
     static constexpr int kShift = 13, kFirstBucket = 120 << (23 - kShift), kBuckets = 8 << (23 - kShift);
     double guess[kBuckets], skew[kBuckets];
+    float guessFloat[kBuckets]; // guess in single precision
 
     ByteLabTables()
     {
@@ -581,6 +582,7 @@ struct ByteLabTables
             std::memcpy (&middle, &bits, sizeof (middle));
             guess[i] = std::pow ((double) middle, -1.0 / 3.0);
             skew[i] = std::pow ((double) middle, p - 1.0 / 3.0);
+            guessFloat[i] = (float) guess[i];
         }
     }
 
@@ -745,6 +747,105 @@ const bool labUseAvx2 = []
 }();
 #endif
 
+// Eight colours at a time in single precision: the cube roots come within
+// a few units in the last place of the float power (the factor between the
+// cube root and the power is below one unit and left out), which the wider
+// margin allows for; colours near a deciding whole number go the four-lane
+// or the exact way.
+constexpr float kLabByteMargin8 = 1.0e-3f;
+
+typedef float LabF8 __attribute__ ((vector_size (32)));
+typedef int32_t LabI8 __attribute__ ((vector_size (32)));
+typedef uint32_t LabU8 __attribute__ ((vector_size (32)));
+
+inline __attribute__ ((always_inline)) LabF8 companded8 (const ByteLabTables& t, LabF8 tf, LabI8& fine)
+{
+    const LabF8 linear = (float) kLabKappa * tf + (float) kLabOffset;
+    LabU8 bits;
+    std::memcpy (&bits, &tf, sizeof (bits));
+    const LabI8 bucket = (LabI8) (bits >> ByteLabTables::kShift) - ByteLabTables::kFirstBucket;
+    const LabI8 inside = (bucket >= 0) & (bucket < ByteLabTables::kBuckets);
+    const LabI8 index = bucket & inside;
+    const float* g = t.guessFloat;
+    LabF8 r = { g[index[0]], g[index[1]], g[index[2]], g[index[3]], g[index[4]], g[index[5]], g[index[6]], g[index[7]] };
+    r = r * (4.0f - tf * r * r * r) * (1.0f / 3.0f);
+    const LabF8 root = tf * r * r;
+    const LabI8 above = tf >= (float) kLabEpsilon;
+    fine &= ~above | inside;
+    return (LabF8) (((LabI8) root & above) | ((LabI8) linear & ~above));
+}
+
+inline __attribute__ ((always_inline)) LabI8 decidedBytes8 (LabF8 v, LabI8& fine)
+{
+    const LabI8 low = v < 1.0f - kLabByteMargin8;
+    const LabI8 high = v >= 255.0f + kLabByteMargin8;
+    const LabF8 top = { 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f };
+    const LabF8 clamped = (LabF8) (((LabI8) v & ~(low | high)) | ((LabI8) top & high));
+    const LabI8 whole = __builtin_convertvector (clamped, LabI8);
+    const LabF8 part = clamped - __builtin_convertvector (whole, LabF8);
+    fine &= low | high | ((part >= kLabByteMargin8) & (part <= 1.0f - kLabByteMargin8));
+    return whole;
+}
+
+inline __attribute__ ((always_inline)) bool fastByteLab8Body (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+    LabF4 c[8];
+    for (int l = 0; l < 8; ++l)
+    {
+        const SxPixel p = in[l];
+        const LabD4 sum = loadLab<LabD4> (t.xyz[0][p.r]) + loadLab<LabD4> (t.xyz[1][p.g]) + loadLab<LabD4> (t.xyz[2][p.b]);
+        c[l] = __builtin_convertvector (sum, LabF4);
+    }
+    LabF4 x4[2], y4[2], z4[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        const LabF4* q = c + 4 * h;
+        const LabF4 lo01 = __builtin_shufflevector (q[0], q[1], 0, 4, 1, 5), lo23 = __builtin_shufflevector (q[2], q[3], 0, 4, 1, 5);
+        const LabF4 hi01 = __builtin_shufflevector (q[0], q[1], 2, 6, 3, 7), hi23 = __builtin_shufflevector (q[2], q[3], 2, 6, 3, 7);
+        x4[h] = __builtin_shufflevector (lo01, lo23, 0, 1, 4, 5);
+        y4[h] = __builtin_shufflevector (lo01, lo23, 2, 3, 6, 7);
+        z4[h] = __builtin_shufflevector (hi01, hi23, 0, 1, 4, 5);
+    }
+    const LabF8 x = __builtin_shufflevector (x4[0], x4[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    const LabF8 y = __builtin_shufflevector (y4[0], y4[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    const LabF8 z = __builtin_shufflevector (z4[0], z4[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    LabI8 fine = { -1, -1, -1, -1, -1, -1, -1, -1 };
+    const LabF8 fx = companded8 (t, x * (float) (1.0 / kWhiteX), fine);
+    const LabF8 fy = companded8 (t, y, fine);
+    const LabF8 fz = companded8 (t, z * (float) (1.0 / kWhiteZ), fine);
+    const LabI8 lb = decidedBytes8 ((116.0f * fy - 16.0f) * 2.55f, fine);
+    const LabI8 ab = decidedBytes8 (500.0f * (fx - fy) + 128.0f, fine);
+    const LabI8 bb = decidedBytes8 (200.0f * (fy - fz) + 128.0f, fine);
+    LabI8 all = fine;
+    for (int l = 1; l < 8; ++l)
+        all[0] &= all[l];
+    if (all[0] == 0)
+        return false;
+    LabU8 words;
+    std::memcpy (&words, in, sizeof (words));
+    words = (words & 0xffu) | ((LabU8) lb << 8) | ((LabU8) ab << 16) | ((LabU8) bb << 24);
+    std::memcpy (out, &words, sizeof (words));
+    return true;
+}
+
+bool fastByteLab8Baseline (const ByteLabTables& t, const SxPixel* in, SxPixel* out) { return fastByteLab8Body (t, in, out); }
+
+#if defined(__x86_64__) && ! defined(__AVX2__)
+__attribute__ ((target ("avx2"))) bool fastByteLab8Avx2 (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+    return fastByteLab8Body (t, in, out);
+}
+#endif
+
+inline bool fastByteLab8 (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+#if defined(__x86_64__) && ! defined(__AVX2__)
+    if (labUseAvx2)
+        return fastByteLab8Avx2 (t, in, out);
+#endif
+    return fastByteLab8Baseline (t, in, out);
+}
+
 // Four colours the fast way; false (nothing written) when one of them needs
 // the exact way.
 inline bool fastByteLab4 (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
@@ -780,37 +881,32 @@ void convertToLab (const SxImageRgbaBytes& picture, SxImageRgbaBytes& output)
     {
         const SxPixel* in = picture.getRow (y);
         SxPixel* out = output.getRow (y);
-        // Four colours at a time where all four can be had the fast way;
-        // the rest one by one. In place, each four are read before they are
-        // written.
+        // Eight colours at a time where all eight can be had the fast way in
+        // single precision, else four in double, else one by one. In place,
+        // each group is read before it is written.
+        auto one = [&] (int i) {
+            const SxPixel p = in[i];
+            uint8_t lb, ab, bb;
+            if (! fastByteLab (tables, p.r, p.g, p.b, lb, ab, bb))
+                exactByteLab (lin, p.r, p.g, p.b, lb, ab, bb);
+            out[i] = SxPixel (p.a, lb, ab, bb);
+        };
+        auto four = [&] (int i) {
+            if (! fastByteLab4 (tables, in + i, out + i))
+                for (int k = i; k < i + 4; ++k)
+                    one (k);
+        };
         int x = 0;
-        for (; x + 4 <= w; x += 4)
-            if (! fastByteLab4 (tables, in + x, out + x))
-                for (int i = x; i < x + 4; ++i)
-                {
-                    const SxPixel p = in[i];
-                    uint8_t lb, ab, bb;
-                    if (! fastByteLab (tables, p.r, p.g, p.b, lb, ab, bb))
-                        exactByteLab (lin, p.r, p.g, p.b, lb, ab, bb);
-                    out[i] = SxPixel (p.a, lb, ab, bb);
-                }
-        // Runs of one colour (flat areas) reuse the previous answer.
-        bool havePrevious = false;
-        uint8_t pr = 0, pg = 0, pb = 0, lb = 0, ab = 0, bb = 0;
-        for (; x < w; ++x)
-        {
-            const SxPixel p = in[x];
-            if (! havePrevious || p.r != pr || p.g != pg || p.b != pb)
+        for (; x + 8 <= w; x += 8)
+            if (! fastByteLab8 (tables, in + x, out + x))
             {
-                if (! fastByteLab (tables, p.r, p.g, p.b, lb, ab, bb))
-                    exactByteLab (lin, p.r, p.g, p.b, lb, ab, bb);
-                pr = p.r;
-                pg = p.g;
-                pb = p.b;
-                havePrevious = true;
+                four (x);
+                four (x + 4);
             }
-            out[x] = SxPixel (p.a, lb, ab, bb);
-        }
+        for (; x + 4 <= w; x += 4)
+            four (x);
+        for (; x < w; ++x)
+            one (x);
     }
 }
 
