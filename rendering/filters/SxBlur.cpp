@@ -124,9 +124,11 @@ inline __attribute__ ((always_inline)) void boxUpdateAndScanBody (const uint8_t*
         if (removed != nullptr)
             s -= __builtin_convertvector (boxLoad<BoxU8x8> (removed + i), BoxU32x8);
         boxStore (colSum + i, s);
-        const BoxU32x8 run = boxInclusiveScan<C> (s) + carry;
-        boxStore (prefix + C + i, run);
-        carry = boxLastPixel<C> (run);
+        // The carry gains the block's own total, so that the next block
+        // waits for one addition only (whole numbers add in any order).
+        const BoxU32x8 scanned = boxInclusiveScan<C> (s);
+        boxStore (prefix + C + i, scanned + carry);
+        carry += boxLastPixel<C> (scanned);
     }
     for (; i < n; ++i)
     {
