@@ -55,6 +55,12 @@ void recursiveGaussianLines (const uint8_t* first, ptrdiff_t along, ptrdiff_t ac
 void recursiveGaussianRows (const uint8_t* first, ptrdiff_t stride, int count, int lanes,
                             const RecursiveGaussianCoefficients& c, double* forward, double* backward, uint8_t* block);
 
+// The other way for rows: the bytes of storeRecursiveLines (forward,
+// backward, first, 1, stride, count, lanes), sixteen rows turned back from
+// `block` (count x 16 bytes).
+void storeRecursiveRows (const double* forward, const double* backward, uint8_t* first, ptrdiff_t stride, int count,
+                         int lanes, uint8_t* block);
+
 // The byte at dst + k x along + l x across becomes the clamped, truncated
 // forward + backward of lane l, sample k.
 void storeRecursiveLines (const double* forward, const double* backward, uint8_t* dst, ptrdiff_t along,

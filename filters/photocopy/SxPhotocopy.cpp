@@ -57,8 +57,8 @@ void blurMaps (PhotocopyMaps& maps, float radius, float detail)
         uint8_t* coarseRows = coarse + (size_t) y0 * w;
         recursiveGaussianRows (fineRows, w, w, lanes, cf, f1.data(), b1.data(), block.data());
         recursiveGaussianRows (coarseRows, w, w, lanes, cc, f2.data(), b2.data(), block.data());
-        storeRecursiveLines (f1.data(), b1.data(), fineRows, 1, w, w, lanes);
-        storeRecursiveLines (f2.data(), b2.data(), coarseRows, 1, w, w, lanes);
+        storeRecursiveRows (f1.data(), b1.data(), fineRows, w, w, lanes, block.data());
+        storeRecursiveRows (f2.data(), b2.data(), coarseRows, w, w, lanes, block.data());
     }
 }
 

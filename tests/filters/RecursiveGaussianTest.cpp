@@ -155,6 +155,11 @@ TEST (RecursiveGaussian, RowsOnTheirSideMatchTheRowsReadInPlace)
                 recursiveGaussianLines (rows.data, 1, stride, count, lanes, c, f.data(), b.data());
                 recursiveGaussianRows (rows.data, stride, count, lanes, c, fRows.data(), bRows.data(), block.data());
                 EXPECT_TRUE (f == fRows && b == bRows) << "sigma " << sigma << ", " << lanes << " rows of " << count;
+
+                SxImageAlphaByte stored (rows), storedRows (rows);
+                storeRecursiveLines (f.data(), b.data(), stored.data, 1, stride, count, lanes);
+                storeRecursiveRows (f.data(), b.data(), storedRows.data, stride, count, lanes, block.data());
+                EXPECT_TRUE (picturesEqual (storedRows, stored)) << "sigma " << sigma << ", " << lanes << " rows of " << count;
             }
 }
 
