@@ -140,21 +140,31 @@ struct VipsThreads
 // picture to a disk cache; the comparison is of in-memory work, so the run
 // gives MagickCore a policy of its own, with limits above what any benchmark
 // here needs. It is read when MagickCore starts, from the folder named by
-// MAGICK_CONFIGURE_PATH, so it must be in place before then: main calls this
-// first.
-inline void useBenchmarkMagickPolicy()
+// MAGICK_CONFIGURE_PATH: main writes it first, starts MagickCore and then
+// removes the folder, so that no run (not even one that is killed or
+// aborts) leaves it behind.
+inline char* benchmarkMagickPolicyFolder()
 {
     static char folder[] = "/tmp/lumetra_bench_magick_XXXXXX";
+    return folder;
+}
+
+inline void removeBenchmarkMagickPolicy()
+{
+    const std::string folder (benchmarkMagickPolicyFolder());
+    if (folder.find ("XXXXXX") != std::string::npos)
+        return; // never made
+    std::remove ((folder + "/policy.xml").c_str());
+    std::remove (folder.c_str());
+}
+
+inline void useBenchmarkMagickPolicy()
+{
     static const bool written = []
     {
+        char* folder = benchmarkMagickPolicyFolder();
         if (mkdtemp (folder) == nullptr)
             return false;
-
-        // The folder goes when the run ends.
-        std::atexit ([] {
-            std::remove ((std::string (folder) + "/policy.xml").c_str());
-            std::remove (folder);
-        });
 
         std::ofstream policy (std::string (folder) + "/policy.xml");
         policy << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -177,7 +187,10 @@ inline void useBenchmarkMagickPolicy()
         policy.close();
 
         if (! policy)
+        {
+            removeBenchmarkMagickPolicy();
             return false;
+        }
 
         setenv ("MAGICK_CONFIGURE_PATH", folder, 1);
         return true;
@@ -213,11 +226,16 @@ inline void startMagick()
 }
 
 // MagickCore with a given thread limit for the life of one benchmark; the
-// limit is given back afterwards, and the exception record is shared.
+// limit is given back afterwards, and the exception record is shared. The
+// case is labelled with the library's channel depth ("ImageMagick Q16":
+// Debian's build works in 16 bits a channel, whatever the pictures hold).
 struct MagickThreads
 {
-    explicit MagickThreads (int threads)
+    MagickThreads (int threads, benchmark::State& state)
     {
+        size_t depth = 0;
+        GetMagickQuantumDepth (&depth);
+        state.SetLabel ("ImageMagick Q" + std::to_string (depth));
         startMagick();
         saved = GetMagickResourceLimit (ThreadResource);
         SetMagickResourceLimit (ThreadResource, (MagickSizeType) threads);

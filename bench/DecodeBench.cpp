@@ -109,7 +109,7 @@ BENCHMARK (BM_DecodeJpeg24MP_Vips)->Unit (benchmark::kMillisecond)->UseRealTime(
 #if LUMETRA_HAVE_MAGICK
 void BM_DecodeJpeg24MP_Magick (benchmark::State& state)
 {
-    lumetra::bench::MagickThreads single (1);
+    lumetra::bench::MagickThreads single (1, state);
     const auto path = photoFile().getFullPathName();
     lumetra::bench::PeakMemoryCounter peak (state, (double) photoWidth * photoHeight);
 

@@ -179,7 +179,7 @@ BENCHMARK (BM_FilterPaletteRemapDither_Lumetra)->Unit (benchmark::kMillisecond)-
 #if LUMETRA_HAVE_MAGICK
 static void BM_FilterPaletteRemapDither_MagickColors (benchmark::State& state)
 {
-    lumetra::bench::MagickThreads single (1);
+    lumetra::bench::MagickThreads single (1, state);
     std::vector<uint8_t> rgba = rgbaBytes (benchPicture());
     Image* original = ConstituteImage (kWidth, kHeight, "RGBA", CharPixel, rgba.data(), single.exception);
     if (original == nullptr)

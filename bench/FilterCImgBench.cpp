@@ -61,6 +61,7 @@ constexpr float kSpatialSigma = 5.0f, kRangeSigma = 30.0f;
 
 void BM_FilterBilateral_Lumetra (benchmark::State& state)
 {
+    lumetra::bench::OneBandThread single; // one thread, like the peers
     SxImageRgbaBytes source (kBilateralW, kBilateralH);
     fillPhotoLike (source);
     SxImageRgbaBytes picture (source);
@@ -102,6 +103,7 @@ constexpr int kResizeW = 2400, kResizeH = 1600;
 // Lanczos resize to half size and to one and a half times the size.
 void BM_FilterLanczos_Lumetra (benchmark::State& state)
 {
+    lumetra::bench::OneBandThread single; // one thread, like the peers
     const double scale = (double) state.range (0) / 100.0;
     SxImageRgbaBytes source (kResizeW, kResizeH);
     fillPhotoLike (source);
@@ -150,6 +152,7 @@ constexpr int kEqualiseW = 6000, kEqualiseH = 4000;
 
 void BM_FilterEqualise24MP_Lumetra (benchmark::State& state)
 {
+    lumetra::bench::OneBandThread single; // one thread, like the peers
     SxImageRgbaBytes source (kEqualiseW, kEqualiseH);
     fillPhotoLike (source);
     SxImageRgbaBytes picture (kEqualiseW, kEqualiseH);

@@ -1,8 +1,10 @@
 // The filter library's shared routines next to the same work in OpenCV and
 // libvips (each single-threaded, in memory, in the same run): the recursive
-// Gaussian at sigma 2, 10 and 40, the Lab conversion and the normal blend of
-// two pictures, all on 24-megapixel pictures (6000 x 4000). Both sides make
-// their output pictures outside the timed loop where they can.
+// Gaussian at the sigmas the program uses (2, 2.2 and 3.3; the argument is
+// in tenths), the Lab conversion and the normal blend of two pictures, all
+// on 24-megapixel pictures (6000 x 4000). Both sides make their output
+// pictures outside the timed loop where they can. libvips blurs at its
+// accurate setting (a float kernel), the accuracy of ours.
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "filters/blend/SxBlendModes.h"
@@ -73,7 +75,8 @@ static void BM_FilterGaussian_Lumetra (benchmark::State& state)
 {
     SxImageAlphaByte source (kWidth, kHeight), out (kWidth, kHeight);
     fillMask (source);
-    const double sigma = (double) state.range (0);
+    const double sigma = (double) state.range (0) / 10.0;
+    lumetra::bench::OneBandThread single;
     lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
     for (auto _ : state)
     {
@@ -82,7 +85,7 @@ static void BM_FilterGaussian_Lumetra (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * kPixels);
 }
-BENCHMARK (BM_FilterGaussian_Lumetra)->Arg (2)->Arg (10)->Arg (40)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_FilterGaussian_Lumetra)->ArgName ("sigma_tenths")->Arg (20)->Arg (22)->Arg (33)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 #if LUMETRA_HAVE_OPENCV
 static void BM_FilterGaussian_OpenCv (benchmark::State& state)
@@ -92,7 +95,7 @@ static void BM_FilterGaussian_OpenCv (benchmark::State& state)
     fillMask (source);
     const cv::Mat in (kHeight, kWidth, CV_8UC1, source.data);
     cv::Mat out (kHeight, kWidth, CV_8UC1);
-    const double sigma = (double) state.range (0);
+    const double sigma = (double) state.range (0) / 10.0;
     lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
     for (auto _ : state)
     {
@@ -101,7 +104,7 @@ static void BM_FilterGaussian_OpenCv (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * kPixels);
 }
-BENCHMARK (BM_FilterGaussian_OpenCv)->Arg (2)->Arg (10)->Arg (40)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_FilterGaussian_OpenCv)->ArgName ("sigma_tenths")->Arg (20)->Arg (22)->Arg (33)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif
 
 #if LUMETRA_HAVE_VIPS
@@ -110,13 +113,13 @@ static void BM_FilterGaussian_Vips (benchmark::State& state)
     lumetra::bench::VipsThreads single (1);
     SxImageAlphaByte source (kWidth, kHeight);
     fillMask (source);
-    const double sigma = (double) state.range (0);
+    const double sigma = (double) state.range (0) / 10.0;
     lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
     for (auto _ : state)
     {
         VipsImage* in = vips_image_new_from_memory (source.data, (size_t) kPixels, kWidth, kHeight, 1, VIPS_FORMAT_UCHAR);
         VipsImage* out = nullptr;
-        if (vips_gaussblur (in, &out, sigma, nullptr) == 0)
+        if (vips_gaussblur (in, &out, sigma, "precision", VIPS_PRECISION_FLOAT, nullptr) == 0)
         {
             lumetra::bench::evaluateVips (out);
             g_object_unref (out);
@@ -130,7 +133,7 @@ static void BM_FilterGaussian_Vips (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * kPixels);
 }
-BENCHMARK (BM_FilterGaussian_Vips)->Arg (2)->Arg (10)->Arg (40)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_FilterGaussian_Vips)->ArgName ("sigma_tenths")->Arg (20)->Arg (22)->Arg (33)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif
 
 //==============================================================================
@@ -141,6 +144,7 @@ static void BM_FilterLab_Lumetra (benchmark::State& state)
     SxImageRgbaBytes source (kWidth, kHeight), out (kWidth, kHeight);
     fillPhoto (source, 3, true);
     lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    lumetra::bench::OneBandThread single;
     for (auto _ : state)
     {
         convertToLab (source, out);
@@ -208,6 +212,7 @@ static void BM_FilterBlendNormal_Lumetra (benchmark::State& state)
     fillPhoto (base, 1, false);
     fillPhoto (layer, 2, false);
     lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    lumetra::bench::OneBandThread single;
     for (auto _ : state)
     {
         blendNormal (out, base, layer);

@@ -62,6 +62,7 @@ void medianArgs (benchmark::internal::Benchmark* b)
 //==============================================================================
 static void BM_FilterMedian_ConstantTime (benchmark::State& state)
 {
+    lumetra::bench::OneBandThread single; // one thread, like the peers
     const int r = (int) state.range (0);
     const bool colour = state.range (1) != 0;
     preparePictures();
@@ -88,6 +89,7 @@ BENCHMARK (BM_FilterMedian_ConstantTime)->Apply (medianArgs);
 // The sliding-histogram median filters R, G and B of colour pictures only.
 static void BM_FilterMedian_SlidingHistogram (benchmark::State& state)
 {
+    lumetra::bench::OneBandThread single; // one thread, like the peers
     const int r = (int) state.range (0);
 
     if (state.range (1) == 0)
@@ -148,6 +150,7 @@ BENCHMARK (BM_FilterMedian_OpenCv)->Apply (medianArgs);
 // source is scratch, so every iteration starts from a fresh copy.
 static void BM_FilterMedian_MakeEdgeMask (benchmark::State& state)
 {
+    lumetra::bench::OneBandThread single; // one thread, like the peers
     preparePictures();
     SxImageAlphaByte src (greyPhoto()), dst (kWidth, kHeight);
     lumetra::bench::PeakMemoryCounter peak (state, (double) kWidth * kHeight);

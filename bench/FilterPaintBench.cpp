@@ -69,7 +69,7 @@ BENCHMARK (BM_FilterPaint_OilPaintDisc)->ArgName ("r")->Arg (3)->Unit (benchmark
 static void BM_FilterPaint_OilPaintMagick (benchmark::State& state)
 {
     const int r = (int) state.range (0);
-    lumetra::bench::MagickThreads single (1);
+    lumetra::bench::MagickThreads single (1, state);
     auto bytes = rgbaBytesOf (paintPhoto());
     Image* in = ConstituteImage (kWidth, kHeight, "RGBA", CharPixel, bytes.data(), single.exception);
     {
@@ -104,7 +104,7 @@ BENCHMARK (BM_FilterPaint_Halftone)->ArgName ("oversample")->Arg (1)->Arg (3)->U
 #if LUMETRA_HAVE_MAGICK
 static void BM_FilterPaint_OrderedDitherMagick (benchmark::State& state)
 {
-    lumetra::bench::MagickThreads single (1);
+    lumetra::bench::MagickThreads single (1, state);
     auto bytes = rgbaBytesOf (paintPhoto());
     Image* in = ConstituteImage (kWidth, kHeight, "RGBA", CharPixel, bytes.data(), single.exception);
     {

@@ -112,7 +112,7 @@ BENCHMARK (BM_CompositeOver_VipsFloatIntoNewPicture)->Unit (benchmark::kMillisec
 #if LUMETRA_HAVE_MAGICK
 static void BM_CompositeOver_Magick (benchmark::State& state)
 {
-    lumetra::bench::MagickThreads single (1);
+    lumetra::bench::MagickThreads single (1, state);
     SxImageRgbaBytes base (kColourSide, kColourSide), over (kColourSide, kColourSide);
     fillColour (base, 1);
     fillColour (over, 2);
@@ -173,7 +173,7 @@ BENCHMARK (BM_MaskShrinkArea_Vips)->Unit (benchmark::kMillisecond)->UseRealTime(
 #if LUMETRA_HAVE_MAGICK
 static void BM_MaskShrinkArea_Magick (benchmark::State& state)
 {
-    lumetra::bench::MagickThreads single (1);
+    lumetra::bench::MagickThreads single (1, state);
     SxImageAlphaByte source (kMaskSide, kMaskSide);
     fillMask (source);
     Image* in = ConstituteImage (kMaskSide, kMaskSide, "I", CharPixel, source.data, single.exception);
@@ -236,7 +236,7 @@ BENCHMARK (BM_MaskGrowBilinear_Vips)->Unit (benchmark::kMillisecond)->UseRealTim
 #if LUMETRA_HAVE_MAGICK
 static void BM_MaskGrowBilinear_Magick (benchmark::State& state)
 {
-    lumetra::bench::MagickThreads single (1);
+    lumetra::bench::MagickThreads single (1, state);
     SxImageAlphaByte source (kSmallMaskSide, kSmallMaskSide);
     fillMask (source);
     Image* in = ConstituteImage (kSmallMaskSide, kSmallMaskSide, "I", CharPixel, source.data, single.exception);

@@ -120,7 +120,7 @@ void BM_MagickShade (benchmark::State& state)
 {
     const int w = (int) state.range (0), h = (int) state.range (1);
     const auto& scene = sceneFor (w, h);
-    lumetra::bench::MagickThreads threads ((int) state.range (2));
+    lumetra::bench::MagickThreads threads ((int) state.range (2), state);
     ExceptionInfo* exception = threads.exception;
 
     Image* heights = ConstituteImage ((size_t) w, (size_t) h, "I", FloatPixel, scene.map.data, exception);

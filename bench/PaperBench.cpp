@@ -330,7 +330,7 @@ BENCHMARK (BM_VipsGaussblur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMil
 // BlurImage (the -blur operator) of the same mask, sigma of a box of radius r.
 void BM_MagickBlur (benchmark::State& state)
 {
-    lumetra::bench::MagickThreads single (1);
+    lumetra::bench::MagickThreads single (1, state);
     const SxImageAlphaByte& mask = tornMask();
     const int r = (int) state.range (0);
     const double sigma = std::sqrt (((2.0 * r + 1.0) * (2.0 * r + 1.0) - 1.0) / 12.0);

@@ -297,7 +297,7 @@ ImageInfo* unfilteredPngInfo (ExceptionInfo* exception)
 
 void BM_PeerMagickPngWrite24MP (benchmark::State& state)
 {
-    lumetra::bench::MagickThreads single (1);
+    lumetra::bench::MagickThreads single (1, state);
     auto* info = unfilteredPngInfo (single.exception);
     auto* image = info != nullptr ? magickPhoto (single.exception) : nullptr;
 
@@ -332,7 +332,7 @@ void BM_PeerMagickPngWrite24MP (benchmark::State& state)
 
 void BM_PeerMagickPngRead24MP (benchmark::State& state)
 {
-    lumetra::bench::MagickThreads single (1);
+    lumetra::bench::MagickThreads single (1, state);
     auto* info = unfilteredPngInfo (single.exception);
     auto* image = info != nullptr ? magickPhoto (single.exception) : nullptr;
 

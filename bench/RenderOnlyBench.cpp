@@ -46,6 +46,10 @@ const juce::File& photoFile()
     return file;
 }
 
+// Every side writes its JPEG as the render does: quality 85, colour at half
+// the resolution both ways (4:2:0).
+const std::string ourJpegVips = "[Q=85,subsample_mode=on]";
+
 juce::File outputFile() { return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumetra_render_bench_out.jpg"); }
 
 void runProgramBenchmark (benchmark::State& state, const std::function<std::vector<std::string>()>& command)
@@ -84,20 +88,23 @@ void BM_RenderOnly24MP_VipsCopy (benchmark::State& state)
     runProgramBenchmark (state, []
     {
         return std::vector<std::string> { "vips", "copy", photoFile().getFullPathName().toStdString(),
-                                          outputFile().getFullPathName().toStdString() };
+                                          outputFile().getFullPathName().toStdString() + ourJpegVips };
     });
 }
 BENCHMARK (BM_RenderOnly24MP_VipsCopy)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (3);
 
 // ImageMagick's own command (Debian's, by its full name: a "convert" earlier
-// on the path may be something else) on the same file.
+// on the path may be something else) on the same file; Debian's build works
+// in 16 bits a channel.
 void BM_RenderOnly24MP_MagickConvert (benchmark::State& state)
 {
     runProgramBenchmark (state, []
     {
         return std::vector<std::string> { "convert-im6.q16", photoFile().getFullPathName().toStdString(),
+                                          "-quality", "85", "-sampling-factor", "2x2,1x1,1x1",
                                           outputFile().getFullPathName().toStdString() };
     });
+    state.SetLabel ("ImageMagick Q16");
 }
 BENCHMARK (BM_RenderOnly24MP_MagickConvert)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (3);
 

@@ -96,7 +96,7 @@ void BM_MagickGrayTexture (benchmark::State& state)
     if (! usePack())
         return state.SkipWithError ("no Lumetra.bin beside the build");
 
-    lumetra::bench::MagickThreads single (1);
+    lumetra::bench::MagickThreads single (1, state);
     lumetra::bench::PeakMemoryCounter peak (state, texturePixels);
     for (auto _ : state)
     {

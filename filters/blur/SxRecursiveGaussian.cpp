@@ -420,6 +420,40 @@ void transposeTile16 (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptr
 }
 } // namespace
 
+void recursiveGaussianRows (const uint8_t* first, ptrdiff_t stride, int count, int lanes,
+                            const RecursiveGaussianCoefficients& c, double* forward, double* backward, uint8_t* block)
+{
+    if (lanes != kFastLanes || count <= 0)
+    {
+        recursiveLines (first, 1, stride, count, lanes, c, forward, backward);
+        return;
+    }
+    const int tiled = count / 16 * 16;
+    for (int k = 0; k < tiled; k += 16)
+        transposeTile16 (first + k, stride, block + (size_t) k * 16, 16);
+    for (int l = 0; l < 16; ++l)
+        for (int k = tiled; k < count; ++k)
+            block[(size_t) k * 16 + l] = first[l * stride + k];
+    recursiveLines (block, 16, 1, count, 16, c, forward, backward);
+}
+
+void storeRecursiveRows (const double* forward, const double* backward, uint8_t* first, ptrdiff_t stride, int count,
+                         int lanes, uint8_t* block)
+{
+    if (lanes != kFastLanes || count <= 0)
+    {
+        storeRecursiveLines (forward, backward, first, 1, stride, count, lanes);
+        return;
+    }
+    storeBytes (forward, backward, block, (size_t) count * 16);
+    const int tiled = count / 16 * 16;
+    for (int k = 0; k < tiled; k += 16)
+        transposeTile16 (block + (size_t) k * 16, 16, first + k, stride);
+    for (int l = 0; l < 16; ++l)
+        for (int k = tiled; k < count; ++k)
+            first[l * stride + k] = block[(size_t) k * 16 + l];
+}
+
 void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& destination, double sigma)
 {
     if (source.isNull() || destination.isNull())

@@ -47,6 +47,20 @@ void storeRecursiveSum (const double* forward, const double* backward, uint8_t* 
 void recursiveGaussianLines (const uint8_t* first, ptrdiff_t along, ptrdiff_t across, int count, int lanes,
                              const RecursiveGaussianCoefficients& c, double* forward, double* backward);
 
+// The recursions of `lanes` neighbouring rows of `count` bytes, `stride`
+// bytes apart: the same results in the same places as
+// recursiveGaussianLines (first, 1, stride, count, lanes, ...). Sixteen rows
+// are turned on their side through `block` (count x 16 bytes) first, so that
+// their samples lie side by side like a picture's columns.
+void recursiveGaussianRows (const uint8_t* first, ptrdiff_t stride, int count, int lanes,
+                            const RecursiveGaussianCoefficients& c, double* forward, double* backward, uint8_t* block);
+
+// The other way for rows: the bytes of storeRecursiveLines (forward,
+// backward, first, 1, stride, count, lanes), sixteen rows turned back from
+// `block` (count x 16 bytes).
+void storeRecursiveRows (const double* forward, const double* backward, uint8_t* first, ptrdiff_t stride, int count,
+                         int lanes, uint8_t* block);
+
 // The byte at dst + k x along + l x across becomes the clamped, truncated
 // forward + backward of lane l, sample k.
 void storeRecursiveLines (const double* forward, const double* backward, uint8_t* dst, ptrdiff_t along,

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -519,37 +521,392 @@ void convertToLabFloat (const SxImageRgbaBytes& picture, SxImageRgbaFloat& outpu
     }
 }
 
+namespace
+{
+// The byte Lab form without the float cube roots where that is safe. The
+// X, Y, Z floats come from tables of the nine products (the same doubles,
+// added in the same order). Each cube root is then taken in double to
+// within about one part in 10^7 of the float power's exact value, which the
+// float power itself misses by less than one unit in its last place; each
+// byte's value before truncation is formed from those in double. Where
+// that value lies within kLabByteMargin of a whole number, the rounding of
+// the float steps could decide the byte, and the colour goes the exact way.
+// The margin is several times the worst difference (the float power's own
+// error magnified by the factor 500 of a, the float roundings of L, a and b
+// and their last steps), and every one of the 2^24 colours has been checked
+// against the exact way.
+constexpr double kLabByteMargin = 5.0e-4;
+
+struct ByteLabTables
+{
+    // x[c][v]: the X product of channel c at byte v, likewise Y and Z;
+    // xyz[c][v]: the three side by side (and a zero), for one load.
+    double x[3][256], y[3][256], z[3][256];
+    alignas (32) double xyz[3][256][4];
+    // Per 1/1024 of an octave of t from 2^-7 up to 2 (the float's exponent
+    // and top ten fraction bits): t^(-1/3) at the bucket's middle, and the
+    // factor t^(p - 1/3) that turns the cube root into the power p = 1/3 as
+    // a float.
+    static constexpr int kShift = 13, kFirstBucket = 120 << (23 - kShift), kBuckets = 8 << (23 - kShift);
+    double guess[kBuckets], skew[kBuckets];
+    float guessFloat[kBuckets]; // guess in single precision
+
+    ByteLabTables()
+    {
+        const float* lin = linearTable().values;
+        for (int v = 0; v < 256; ++v)
+        {
+            const double c = lin[v];
+            x[0][v] = 0.41239558896741424 * c;
+            x[1][v] = 0.3575834307637148 * c;
+            x[2][v] = 0.18049264738170157 * c;
+            y[0][v] = 0.21258623078559555 * c;
+            y[1][v] = 0.7151703037034108 * c;
+            y[2][v] = 0.07220049864333623 * c;
+            z[0][v] = 0.019297215491746945 * c;
+            z[1][v] = 0.11918386458084854 * c;
+            z[2][v] = 0.9504971251315798 * c;
+            for (int k = 0; k < 3; ++k)
+            {
+                xyz[k][v][0] = x[k][v];
+                xyz[k][v][1] = y[k][v];
+                xyz[k][v][2] = z[k][v];
+                xyz[k][v][3] = 0.0;
+            }
+        }
+        const double p = (double) (1.0f / 3.0f);
+        for (int i = 0; i < kBuckets; ++i)
+        {
+            const uint32_t bits = ((uint32_t) (i + kFirstBucket) << kShift) | (1u << (kShift - 1));
+            float middle;
+            std::memcpy (&middle, &bits, sizeof (middle));
+            guess[i] = std::pow ((double) middle, -1.0 / 3.0);
+            skew[i] = std::pow ((double) middle, p - 1.0 / 3.0);
+            guessFloat[i] = (float) guess[i];
+        }
+    }
+
+    // labF (t) to within the margin's allowance; NaN where no bucket holds t.
+    double companded (float t) const
+    {
+        const double td = t;
+        if (! (td >= kLabEpsilon))
+            return (double) (float) (kLabKappa * td + kLabOffset);
+        uint32_t bits;
+        std::memcpy (&bits, &t, sizeof (bits));
+        const int bucket = (int) (bits >> kShift) - kFirstBucket;
+        if (bucket < 0 || bucket >= kBuckets)
+            return std::numeric_limits<double>::quiet_NaN();
+        // One Newton step for t^(-1/3), free of division.
+        double r = guess[bucket];
+        r = r * (4.0 - td * r * r * r) * (1.0 / 3.0);
+        return td * r * r * skew[bucket];
+    }
+};
+
+const ByteLabTables& byteLabTables()
+{
+    static const ByteLabTables tables; // thread-safe initialisation
+    return tables;
+}
+
+// truncToByte of a value known to within the margin; false when the margin
+// reaches a whole number that decides the byte (or the value is NaN).
+inline bool decidedByte (double v, uint8_t& out)
+{
+    if (v < 1.0 - kLabByteMargin)
+    {
+        out = 0;
+        return true;
+    }
+    if (v >= 255.0 + kLabByteMargin)
+    {
+        out = 255;
+        return true;
+    }
+    const double whole = std::floor (v);
+    const double part = v - whole;
+    if (! (part >= kLabByteMargin && part <= 1.0 - kLabByteMargin))
+        return false;
+    out = (uint8_t) (int) whole;
+    return true;
+}
+
+// The three bytes of the byte Lab form the fast way; false when one of them
+// must be taken the exact way.
+inline bool fastByteLab (const ByteLabTables& t, uint8_t r, uint8_t g, uint8_t b, uint8_t& lb, uint8_t& ab, uint8_t& bb)
+{
+    const float x = (float) (t.x[0][r] + t.x[1][g] + t.x[2][b]);
+    const float y = (float) (t.y[0][r] + t.y[1][g] + t.y[2][b]);
+    const float z = (float) (t.z[0][r] + t.z[1][g] + t.z[2][b]);
+    const double fx = t.companded ((float) ((double) x / kWhiteX));
+    const double fy = t.companded (y);
+    const double fz = t.companded ((float) ((double) z / kWhiteZ));
+    return decidedByte ((116.0 * fy - 16.0) * (double) 2.55f, lb) && decidedByte (500.0 * (fx - fy) + 128.0, ab)
+        && decidedByte (200.0 * (fy - fz) + 128.0, bb);
+}
+
+// The fast form four colours at a time: lane l of the vectors is colour l.
+// The same operations as fastByteLab, lane by lane, so the same decisions.
+#if defined(__clang__)
+ #pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+typedef double LabD4 __attribute__ ((vector_size (32)));
+typedef int64_t LabL4 __attribute__ ((vector_size (32)));
+typedef float LabF4 __attribute__ ((vector_size (16)));
+typedef int32_t LabI4 __attribute__ ((vector_size (16)));
+typedef uint32_t LabU4 __attribute__ ((vector_size (16)));
+
+template <typename V> inline __attribute__ ((always_inline)) V loadLab (const double* p)
+{
+    V v;
+    std::memcpy (&v, p, sizeof (V));
+    return v;
+}
+
+inline __attribute__ ((always_inline)) LabD4 companded4 (const ByteLabTables& t, LabF4 tf, LabL4& fine)
+{
+    const LabD4 td = __builtin_convertvector (tf, LabD4);
+    const LabD4 linear = __builtin_convertvector (__builtin_convertvector (kLabKappa * td + kLabOffset, LabF4), LabD4);
+    LabU4 bits;
+    std::memcpy (&bits, &tf, sizeof (bits));
+    const LabI4 bucket = (LabI4) (bits >> ByteLabTables::kShift) - ByteLabTables::kFirstBucket;
+    const LabI4 inside = (LabI4) (bucket >= 0) & (LabI4) (bucket < ByteLabTables::kBuckets);
+    const LabI4 index = bucket & inside;
+    const LabD4 guess = { t.guess[index[0]], t.guess[index[1]], t.guess[index[2]], t.guess[index[3]] };
+    const LabD4 skew = { t.skew[index[0]], t.skew[index[1]], t.skew[index[2]], t.skew[index[3]] };
+    LabD4 r = guess;
+    r = r * (4.0 - td * r * r * r) * (1.0 / 3.0);
+    const LabD4 root = td * r * r * skew;
+    const LabL4 above = (LabL4) (td >= kLabEpsilon);
+    fine &= ~above | __builtin_convertvector (inside, LabL4);
+    return (LabD4) (((LabL4) root & above) | ((LabL4) linear & ~above));
+}
+
+// The bytes of four values known to within the margin (as decidedByte);
+// lanes where the margin reaches a deciding whole number clear `fine`.
+inline __attribute__ ((always_inline)) LabI4 decidedBytes4 (LabD4 v, LabL4& fine)
+{
+    const LabL4 low = (LabL4) (v < 1.0 - kLabByteMargin);
+    const LabL4 high = (LabL4) (v >= 255.0 + kLabByteMargin);
+    const LabD4 top = { 255.0, 255.0, 255.0, 255.0 };
+    const LabD4 clamped = (LabD4) (((LabL4) v & ~(low | high)) | ((LabL4) top & high));
+    const LabI4 whole = __builtin_convertvector (clamped, LabI4);
+    const LabD4 part = clamped - __builtin_convertvector (whole, LabD4);
+    fine &= low | high | ((LabL4) (part >= kLabByteMargin) & (LabL4) (part <= 1.0 - kLabByteMargin));
+    return whole;
+}
+
+inline __attribute__ ((always_inline)) bool fastByteLab4Body (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+    // X, Y and Z of each colour side by side, then turned so that lane l
+    // is colour l.
+    LabF4 c[4];
+    for (int l = 0; l < 4; ++l)
+    {
+        const SxPixel p = in[l];
+        const LabD4 sum = loadLab<LabD4> (t.xyz[0][p.r]) + loadLab<LabD4> (t.xyz[1][p.g]) + loadLab<LabD4> (t.xyz[2][p.b]);
+        c[l] = __builtin_convertvector (sum, LabF4);
+    }
+    const LabF4 lo01 = __builtin_shufflevector (c[0], c[1], 0, 4, 1, 5), lo23 = __builtin_shufflevector (c[2], c[3], 0, 4, 1, 5);
+    const LabF4 hi01 = __builtin_shufflevector (c[0], c[1], 2, 6, 3, 7), hi23 = __builtin_shufflevector (c[2], c[3], 2, 6, 3, 7);
+    const LabF4 x = __builtin_shufflevector (lo01, lo23, 0, 1, 4, 5);
+    const LabF4 y = __builtin_shufflevector (lo01, lo23, 2, 3, 6, 7);
+    const LabF4 z = __builtin_shufflevector (hi01, hi23, 0, 1, 4, 5);
+    LabL4 fine = { -1, -1, -1, -1 };
+    const LabD4 fx = companded4 (t, __builtin_convertvector (__builtin_convertvector (x, LabD4) / kWhiteX, LabF4), fine);
+    const LabD4 fy = companded4 (t, y, fine);
+    const LabD4 fz = companded4 (t, __builtin_convertvector (__builtin_convertvector (z, LabD4) / kWhiteZ, LabF4), fine);
+    const LabI4 lb = decidedBytes4 ((116.0 * fy - 16.0) * (double) 2.55f, fine);
+    const LabI4 ab = decidedBytes4 (500.0 * (fx - fy) + 128.0, fine);
+    const LabI4 bb = decidedBytes4 (200.0 * (fy - fz) + 128.0, fine);
+    if ((fine[0] & fine[1] & fine[2] & fine[3]) == 0)
+        return false;
+    // A pixel's bytes are A, then L, a and b: as a little-endian word.
+    LabU4 words;
+    std::memcpy (&words, in, sizeof (words));
+    words = (words & 0xffu) | ((LabU4) lb << 8) | ((LabU4) ab << 16) | ((LabU4) bb << 24);
+    std::memcpy (out, &words, sizeof (words));
+    return true;
+}
+
+bool fastByteLab4Baseline (const ByteLabTables& t, const SxPixel* in, SxPixel* out) { return fastByteLab4Body (t, in, out); }
+
+#if defined(__x86_64__) && ! defined(__AVX2__)
+__attribute__ ((target ("avx2"))) bool fastByteLab4Avx2 (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+    return fastByteLab4Body (t, in, out);
+}
+
+const bool labUseAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+#endif
+
+// Eight colours at a time in single precision: the cube roots come within
+// a few units in the last place of the float power (the factor between the
+// cube root and the power is below one unit and left out), which the wider
+// margin allows for; colours near a deciding whole number go the four-lane
+// or the exact way.
+constexpr float kLabByteMargin8 = 1.0e-3f;
+
+typedef float LabF8 __attribute__ ((vector_size (32)));
+typedef int32_t LabI8 __attribute__ ((vector_size (32)));
+typedef uint32_t LabU8 __attribute__ ((vector_size (32)));
+
+inline __attribute__ ((always_inline)) LabF8 companded8 (const ByteLabTables& t, LabF8 tf, LabI8& fine)
+{
+    const LabF8 linear = (float) kLabKappa * tf + (float) kLabOffset;
+    LabU8 bits;
+    std::memcpy (&bits, &tf, sizeof (bits));
+    const LabI8 bucket = (LabI8) (bits >> ByteLabTables::kShift) - ByteLabTables::kFirstBucket;
+    const LabI8 inside = (bucket >= 0) & (bucket < ByteLabTables::kBuckets);
+    const LabI8 index = bucket & inside;
+    const float* g = t.guessFloat;
+    LabF8 r = { g[index[0]], g[index[1]], g[index[2]], g[index[3]], g[index[4]], g[index[5]], g[index[6]], g[index[7]] };
+    r = r * (4.0f - tf * r * r * r) * (1.0f / 3.0f);
+    const LabF8 root = tf * r * r;
+    const LabI8 above = tf >= (float) kLabEpsilon;
+    fine &= ~above | inside;
+    return (LabF8) (((LabI8) root & above) | ((LabI8) linear & ~above));
+}
+
+inline __attribute__ ((always_inline)) LabI8 decidedBytes8 (LabF8 v, LabI8& fine)
+{
+    const LabI8 low = v < 1.0f - kLabByteMargin8;
+    const LabI8 high = v >= 255.0f + kLabByteMargin8;
+    const LabF8 top = { 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f };
+    const LabF8 clamped = (LabF8) (((LabI8) v & ~(low | high)) | ((LabI8) top & high));
+    const LabI8 whole = __builtin_convertvector (clamped, LabI8);
+    const LabF8 part = clamped - __builtin_convertvector (whole, LabF8);
+    fine &= low | high | ((part >= kLabByteMargin8) & (part <= 1.0f - kLabByteMargin8));
+    return whole;
+}
+
+inline __attribute__ ((always_inline)) bool fastByteLab8Body (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+    LabF4 c[8];
+    for (int l = 0; l < 8; ++l)
+    {
+        const SxPixel p = in[l];
+        const LabD4 sum = loadLab<LabD4> (t.xyz[0][p.r]) + loadLab<LabD4> (t.xyz[1][p.g]) + loadLab<LabD4> (t.xyz[2][p.b]);
+        c[l] = __builtin_convertvector (sum, LabF4);
+    }
+    LabF4 x4[2], y4[2], z4[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        const LabF4* q = c + 4 * h;
+        const LabF4 lo01 = __builtin_shufflevector (q[0], q[1], 0, 4, 1, 5), lo23 = __builtin_shufflevector (q[2], q[3], 0, 4, 1, 5);
+        const LabF4 hi01 = __builtin_shufflevector (q[0], q[1], 2, 6, 3, 7), hi23 = __builtin_shufflevector (q[2], q[3], 2, 6, 3, 7);
+        x4[h] = __builtin_shufflevector (lo01, lo23, 0, 1, 4, 5);
+        y4[h] = __builtin_shufflevector (lo01, lo23, 2, 3, 6, 7);
+        z4[h] = __builtin_shufflevector (hi01, hi23, 0, 1, 4, 5);
+    }
+    const LabF8 x = __builtin_shufflevector (x4[0], x4[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    const LabF8 y = __builtin_shufflevector (y4[0], y4[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    const LabF8 z = __builtin_shufflevector (z4[0], z4[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    LabI8 fine = { -1, -1, -1, -1, -1, -1, -1, -1 };
+    const LabF8 fx = companded8 (t, x * (float) (1.0 / kWhiteX), fine);
+    const LabF8 fy = companded8 (t, y, fine);
+    const LabF8 fz = companded8 (t, z * (float) (1.0 / kWhiteZ), fine);
+    const LabI8 lb = decidedBytes8 ((116.0f * fy - 16.0f) * 2.55f, fine);
+    const LabI8 ab = decidedBytes8 (500.0f * (fx - fy) + 128.0f, fine);
+    const LabI8 bb = decidedBytes8 (200.0f * (fy - fz) + 128.0f, fine);
+    LabI8 all = fine;
+    for (int l = 1; l < 8; ++l)
+        all[0] &= all[l];
+    if (all[0] == 0)
+        return false;
+    LabU8 words;
+    std::memcpy (&words, in, sizeof (words));
+    words = (words & 0xffu) | ((LabU8) lb << 8) | ((LabU8) ab << 16) | ((LabU8) bb << 24);
+    std::memcpy (out, &words, sizeof (words));
+    return true;
+}
+
+bool fastByteLab8Baseline (const ByteLabTables& t, const SxPixel* in, SxPixel* out) { return fastByteLab8Body (t, in, out); }
+
+#if defined(__x86_64__) && ! defined(__AVX2__)
+__attribute__ ((target ("avx2"))) bool fastByteLab8Avx2 (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+    return fastByteLab8Body (t, in, out);
+}
+#endif
+
+inline bool fastByteLab8 (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+#if defined(__x86_64__) && ! defined(__AVX2__)
+    if (labUseAvx2)
+        return fastByteLab8Avx2 (t, in, out);
+#endif
+    return fastByteLab8Baseline (t, in, out);
+}
+
+// Four colours the fast way; false (nothing written) when one of them needs
+// the exact way.
+inline bool fastByteLab4 (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+#if defined(__x86_64__) && ! defined(__AVX2__)
+    if (labUseAvx2)
+        return fastByteLab4Avx2 (t, in, out);
+#endif
+    return fastByteLab4Baseline (t, in, out);
+}
+
+// The byte Lab form of one colour the exact way: L x 2.55, a + 128 and
+// b + 128 in single precision, truncated and clamped.
+inline void exactByteLab (const float* lin, uint8_t r, uint8_t g, uint8_t b, uint8_t& lb, uint8_t& ab, uint8_t& bb)
+{
+    float L, a, bl;
+    byteColourToLab (lin, r, g, b, L, a, bl);
+    lb = truncToByte (L * 2.55f);
+    ab = truncToByte (a + 128.0f);
+    bb = truncToByte (bl + 128.0f);
+}
+} // namespace
+
 void convertToLab (const SxImageRgbaBytes& picture, SxImageRgbaBytes& output)
 {
     if (picture.isNull() || output.isNull())
         return;
     const float* lin = linearTable().values;
+    const ByteLabTables& tables = byteLabTables();
     const int w = std::min (picture.width, output.width);
     const int h = std::min (picture.height, output.height);
     for (int y = 0; y < h; ++y)
     {
         const SxPixel* in = picture.getRow (y);
         SxPixel* out = output.getRow (y);
-        // Runs of one colour (flat areas) reuse the previous answer.
-        bool havePrevious = false;
-        uint8_t pr = 0, pg = 0, pb = 0, lb = 0, ab = 0, bb = 0;
-        for (int x = 0; x < w; ++x)
-        {
-            const SxPixel p = in[x];
-            if (! havePrevious || p.r != pr || p.g != pg || p.b != pb)
+        // Eight colours at a time where all eight can be had the fast way in
+        // single precision, else four in double, else one by one. In place,
+        // each group is read before it is written.
+        auto one = [&] (int i) {
+            const SxPixel p = in[i];
+            uint8_t lb, ab, bb;
+            if (! fastByteLab (tables, p.r, p.g, p.b, lb, ab, bb))
+                exactByteLab (lin, p.r, p.g, p.b, lb, ab, bb);
+            out[i] = SxPixel (p.a, lb, ab, bb);
+        };
+        auto four = [&] (int i) {
+            if (! fastByteLab4 (tables, in + i, out + i))
+                for (int k = i; k < i + 4; ++k)
+                    one (k);
+        };
+        int x = 0;
+        for (; x + 8 <= w; x += 8)
+            if (! fastByteLab8 (tables, in + x, out + x))
             {
-                float L, a, b;
-                byteColourToLab (lin, p.r, p.g, p.b, L, a, b);
-                lb = truncToByte (L * 2.55f);
-                ab = truncToByte (a + 128.0f);
-                bb = truncToByte (b + 128.0f);
-                pr = p.r;
-                pg = p.g;
-                pb = p.b;
-                havePrevious = true;
+                four (x);
+                four (x + 4);
             }
-            out[x] = SxPixel (p.a, lb, ab, bb);
-        }
+        for (; x + 4 <= w; x += 4)
+            four (x);
+        for (; x < w; ++x)
+            one (x);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
+ #include <immintrin.h>
 #endif
 
 namespace
@@ -115,6 +116,9 @@ constexpr int kMedianOf25Output = 12;
 template <int count, typename V, typename Min, typename Max>
 inline void runNetwork (V* v, const NetworkStep (&steps)[count], Min&& lower, Max&& upper) noexcept
 {
+#if defined(__clang__)
+ #pragma clang loop unroll(full)
+#endif
     for (int i = 0; i < count; ++i)
     {
         const V lo = lower (v[steps[i].a], v[steps[i].b]);
@@ -122,6 +126,43 @@ inline void runNetwork (V* v, const NetworkStep (&steps)[count], Min&& lower, Ma
         v[steps[i].a] = lo;
     }
 }
+
+#if defined(__x86_64__) && ! defined(__AVX2__)
+ #define LUMETRA_MEDIAN_AVX2 1
+// Thirty-two bytes of a row at a time with AVX2's byte minima and maxima (the
+// same network, so the same medians); returns how many bytes it wrote, a
+// multiple of 32.
+template <int side, int count>
+__attribute__ ((target ("avx2"))) int networkRowAvx2 (const uint8_t* const* rows, uint8_t* outRow, int rowBytes, int cn,
+                                                      const NetworkStep (&steps)[count], int output)
+{
+    int p = 0;
+    for (; p + 32 <= rowBytes; p += 32)
+    {
+        __m256i v[side * side];
+        for (int d = 0; d < side; ++d)
+            for (int c = 0; c < side; ++c)
+                v[d * side + c] = _mm256_loadu_si256 ((const __m256i*) (rows[d] + p + c * cn));
+#if defined(__clang__)
+ #pragma clang loop unroll(full)
+#endif
+        for (int i = 0; i < count; ++i)
+        {
+            const __m256i lo = _mm256_min_epu8 (v[steps[i].a], v[steps[i].b]);
+            v[steps[i].b] = _mm256_max_epu8 (v[steps[i].a], v[steps[i].b]);
+            v[steps[i].a] = lo;
+        }
+        _mm256_storeu_si256 ((__m256i*) (outRow + p), v[output]);
+    }
+    return p;
+}
+
+const bool medianUseAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+#endif
 
 template <int r>
 void smallRadiusMedian (const uint8_t* src, uint8_t* dst, int width, int height, int srcStride, int dstStride, int cn)
@@ -151,18 +192,33 @@ void smallRadiusMedian (const uint8_t* src, uint8_t* dst, int width, int height,
         std::memcpy (out + pad, row, (size_t) rowBytes);
     };
 
+    // Each source row is padded once into the slot of its number modulo the
+    // window's side: the rows of one window are consecutive, so they never
+    // share a slot.
+    int slotRow[side];
+    for (int d = 0; d < side; ++d)
+        slotRow[d] = -1;
     for (int y = 0; y < height; ++y)
     {
         const uint8_t* rows[side];
         for (int d = 0; d < side; ++d)
         {
-            uint8_t* out = padded.data() + (size_t) d * (size_t) paddedBytes;
-            padRow (out, src + (size_t) std::clamp (y + d - r, 0, height - 1) * (size_t) srcStride);
+            const int k = std::clamp (y + d - r, 0, height - 1);
+            uint8_t* out = padded.data() + (size_t) (k % side) * (size_t) paddedBytes;
+            if (slotRow[k % side] != k)
+            {
+                padRow (out, src + (size_t) k * (size_t) srcStride);
+                slotRow[k % side] = k;
+            }
             rows[d] = out;
         }
 
         uint8_t* outRow = dst + (size_t) y * (size_t) dstStride;
         int p = 0;
+#if LUMETRA_MEDIAN_AVX2
+        if (medianUseAvx2)
+            p = networkRowAvx2<side> (rows, outRow, rowBytes, cn, steps, output);
+#endif
 
 #if defined(__SSE2__)
         auto block = [&] (int at)

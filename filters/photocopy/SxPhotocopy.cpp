@@ -47,16 +47,18 @@ void blurMaps (PhotocopyMaps& maps, float radius, float detail)
         storeRecursiveLines (f2.data(), b2.data(), coarse + x0, w, 1, h, lanes);
     }
 
-    // Rows: each map blurred on its own.
+    // Rows: each map blurred on its own, sixteen rows turned on their side
+    // at a time.
+    std::vector<uint8_t> block ((size_t) w * kLanes);
     for (int y0 = 0; y0 < h; y0 += kLanes)
     {
         const int lanes = std::min (kLanes, h - y0);
         uint8_t* fineRows = fine + (size_t) y0 * w;
         uint8_t* coarseRows = coarse + (size_t) y0 * w;
-        recursiveGaussianLines (fineRows, 1, w, w, lanes, cf, f1.data(), b1.data());
-        recursiveGaussianLines (coarseRows, 1, w, w, lanes, cc, f2.data(), b2.data());
-        storeRecursiveLines (f1.data(), b1.data(), fineRows, 1, w, w, lanes);
-        storeRecursiveLines (f2.data(), b2.data(), coarseRows, 1, w, w, lanes);
+        recursiveGaussianRows (fineRows, w, w, lanes, cf, f1.data(), b1.data(), block.data());
+        recursiveGaussianRows (coarseRows, w, w, lanes, cc, f2.data(), b2.data(), block.data());
+        storeRecursiveRows (f1.data(), b1.data(), fineRows, w, w, lanes, block.data());
+        storeRecursiveRows (f2.data(), b2.data(), coarseRows, w, w, lanes, block.data());
     }
 }
 

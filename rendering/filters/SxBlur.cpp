@@ -56,6 +56,206 @@ BlurArea boxArea (const SxFloatRect* rect, int W, int H, int srcW, int srcH)
     return a;
 }
 
+// The byte box blur's two row steps, written once over vectors of eight
+// 32-bit lanes and built for the baseline instruction set and for AVX2
+// (chosen when the program starts). Integer sums are exact, and each mean is
+// the same single-precision division as one pixel's, so both give the same
+// bytes as the plain loops.
+#if defined(__clang__)
+ #pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+typedef uint32_t BoxU32x8 __attribute__ ((vector_size (32)));
+typedef int32_t BoxI32x8 __attribute__ ((vector_size (32)));
+typedef float BoxF32x8 __attribute__ ((vector_size (32)));
+typedef uint8_t BoxU8x8 __attribute__ ((vector_size (8)));
+
+template <typename V> inline __attribute__ ((always_inline)) V boxLoad (const void* p)
+{
+    V v;
+    std::memcpy (&v, p, sizeof (V));
+    return v;
+}
+
+template <typename V> inline __attribute__ ((always_inline)) void boxStore (void* p, V v) { std::memcpy (p, &v, sizeof (V)); }
+
+// The sums of each channel over lanes 0..k of eight lanes holding 8 / C
+// pixels of C channels.
+template <int C> inline __attribute__ ((always_inline)) BoxU32x8 boxInclusiveScan (BoxU32x8 v)
+{
+    static_assert (C == 1 || C == 2 || C == 4, "whole pixels in eight lanes");
+    const BoxU32x8 z = { 0, 0, 0, 0, 0, 0, 0, 0 };
+    if constexpr (C == 1)
+        v += __builtin_shufflevector (z, v, 0, 8, 9, 10, 11, 12, 13, 14);
+    if constexpr (C <= 2)
+        v += __builtin_shufflevector (z, v, 0, 1, 8, 9, 10, 11, 12, 13);
+    v += __builtin_shufflevector (z, v, 0, 1, 2, 3, 8, 9, 10, 11);
+    return v;
+}
+
+// The running totals of the last pixel of eight lanes, in every pixel's place.
+template <int C> inline __attribute__ ((always_inline)) BoxU32x8 boxLastPixel (BoxU32x8 v)
+{
+    if constexpr (C == 1)
+        return __builtin_shufflevector (v, v, 7, 7, 7, 7, 7, 7, 7, 7);
+    else if constexpr (C == 2)
+        return __builtin_shufflevector (v, v, 6, 7, 6, 7, 6, 7, 6, 7);
+    else
+        return __builtin_shufflevector (v, v, 4, 5, 6, 7, 4, 5, 6, 7);
+}
+
+// colSum[i] gains added[i] and loses removed[i] (either may be absent), and
+// prefix[C + i] becomes the sum of colSum over the pixels up to i's, channel
+// by channel (prefix[0 .. C - 1] is 0). n is a whole number of pixels.
+template <int C>
+inline __attribute__ ((always_inline)) void boxUpdateAndScanBody (const uint8_t* added, const uint8_t* removed,
+                                                                 uint32_t* colSum, uint32_t* prefix, int n)
+{
+    for (int c = 0; c < C; ++c)
+        prefix[c] = 0;
+    BoxU32x8 carry = { 0, 0, 0, 0, 0, 0, 0, 0 };
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        BoxU32x8 s = boxLoad<BoxU32x8> (colSum + i);
+        if (added != nullptr)
+            s += __builtin_convertvector (boxLoad<BoxU8x8> (added + i), BoxU32x8);
+        if (removed != nullptr)
+            s -= __builtin_convertvector (boxLoad<BoxU8x8> (removed + i), BoxU32x8);
+        boxStore (colSum + i, s);
+        // The carry gains the block's own total, so that the next block
+        // waits for one addition only (whole numbers add in any order).
+        const BoxU32x8 scanned = boxInclusiveScan<C> (s);
+        boxStore (prefix + C + i, scanned + carry);
+        carry += boxLastPixel<C> (scanned);
+    }
+    for (; i < n; ++i)
+    {
+        uint32_t s = colSum[i];
+        if (added != nullptr)
+            s += added[i];
+        if (removed != nullptr)
+            s -= removed[i];
+        colSum[i] = s;
+        prefix[C + i] = prefix[i] + s;
+    }
+}
+
+// out[i] = trunc ((hi[i] - lo[i]) / (rows x cols[i])) for n channel values.
+inline __attribute__ ((always_inline)) void boxMeansBody (const uint32_t* hi, const uint32_t* lo, const float* cols,
+                                                          float rows, uint8_t* out, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const BoxU32x8 sum = boxLoad<BoxU32x8> (hi + i) - boxLoad<BoxU32x8> (lo + i);
+        const BoxF32x8 count = rows * boxLoad<BoxF32x8> (cols + i);
+        const BoxF32x8 mean = __builtin_convertvector ((BoxI32x8) sum, BoxF32x8) / count;
+        boxStore (out + i, __builtin_convertvector (__builtin_convertvector (mean, BoxI32x8), BoxU8x8));
+    }
+    for (; i < n; ++i)
+        out[i] = (uint8_t) truncateToInt ((float) (hi[i] - lo[i]) / (rows * cols[i]));
+}
+
+// The same truncated means where every count is one value c of at most
+// kBoxReciprocalLimit: a sum s is a whole number, so s / c lies at least 1 / c
+// from the next whole number above unless it is one, and trunc (s x (1 / c)
+// + 0.5 / c) in single precision is off from s / c by under 7e-5 (the sums
+// of bytes give means of at most 255), less than 0.5 / c: the same whole
+// part as the division's.
+constexpr float kBoxReciprocalLimit = 7000.0f;
+
+inline __attribute__ ((always_inline)) void boxEvenMeansBody (const uint32_t* hi, const uint32_t* lo, float count,
+                                                              uint8_t* out, int n)
+{
+    const float reciprocal = 1.0f / count, half = 0.5f / count;
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const BoxU32x8 sum = boxLoad<BoxU32x8> (hi + i) - boxLoad<BoxU32x8> (lo + i);
+        const BoxF32x8 mean = __builtin_convertvector ((BoxI32x8) sum, BoxF32x8) * reciprocal + half;
+        boxStore (out + i, __builtin_convertvector (__builtin_convertvector (mean, BoxI32x8), BoxU8x8));
+    }
+    for (; i < n; ++i)
+        out[i] = (uint8_t) truncateToInt ((float) (hi[i] - lo[i]) * reciprocal + half);
+}
+
+template <int C>
+void boxUpdateAndScanBaseline (const uint8_t* a, const uint8_t* r, uint32_t* s, uint32_t* p, int n)
+{
+    boxUpdateAndScanBody<C> (a, r, s, p, n);
+}
+
+void boxMeansBaseline (const uint32_t* hi, const uint32_t* lo, const float* cols, float rows, uint8_t* out, int n)
+{
+    boxMeansBody (hi, lo, cols, rows, out, n);
+}
+
+void boxEvenMeansBaseline (const uint32_t* hi, const uint32_t* lo, float count, uint8_t* out, int n)
+{
+    boxEvenMeansBody (hi, lo, count, out, n);
+}
+
+#if defined(__x86_64__) && ! defined(__AVX2__)
+template <int C>
+__attribute__ ((target ("avx2"))) void boxUpdateAndScanAvx2 (const uint8_t* a, const uint8_t* r, uint32_t* s,
+                                                             uint32_t* p, int n)
+{
+    boxUpdateAndScanBody<C> (a, r, s, p, n);
+}
+
+__attribute__ ((target ("avx2"))) void boxMeansAvx2 (const uint32_t* hi, const uint32_t* lo, const float* cols,
+                                                      float rows, uint8_t* out, int n)
+{
+    boxMeansBody (hi, lo, cols, rows, out, n);
+}
+
+__attribute__ ((target ("avx2"))) void boxEvenMeansAvx2 (const uint32_t* hi, const uint32_t* lo, float count,
+                                                          uint8_t* out, int n)
+{
+    boxEvenMeansBody (hi, lo, count, out, n);
+}
+
+bool boxHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+}
+#else
+bool boxHasAvx2() { return false; }
+#endif
+
+const bool boxUseAvx2 = boxHasAvx2();
+
+template <int C>
+void boxUpdateAndScan (const uint8_t* a, const uint8_t* r, uint32_t* s, uint32_t* p, int n)
+{
+#if defined(__x86_64__) && ! defined(__AVX2__)
+    if (boxUseAvx2)
+        return boxUpdateAndScanAvx2<C> (a, r, s, p, n);
+#endif
+    boxUpdateAndScanBaseline<C> (a, r, s, p, n);
+}
+
+void boxMeans (const uint32_t* hi, const uint32_t* lo, const float* cols, float rows, uint8_t* out, int n)
+{
+#if defined(__x86_64__) && ! defined(__AVX2__)
+    if (boxUseAvx2)
+        return boxMeansAvx2 (hi, lo, cols, rows, out, n);
+#endif
+    boxMeansBaseline (hi, lo, cols, rows, out, n);
+}
+
+void boxEvenMeans (const uint32_t* hi, const uint32_t* lo, float count, uint8_t* out, int n)
+{
+#if defined(__x86_64__) && ! defined(__AVX2__)
+    if (boxUseAvx2)
+        return boxEvenMeansAvx2 (hi, lo, count, out, n);
+#endif
+    boxEvenMeansBaseline (hi, lo, count, out, n);
+}
+
 // How a box mean is stored back into a pixel channel.
 template <typename T> inline T storeMean (float sum, float count) { return (T) truncateToInt (sum / count); }
 template <> inline float storeMean<float> (float sum, float count) { return sum / count; }
@@ -125,6 +325,61 @@ void boxBlurPlaneImpl (const T* src, int srcStride, T* dst, int dstStride, int W
 
     for (int y = std::max (area.y0 - r - 1, 0); y <= std::min (area.y0 + r - 1, H - 1); ++y)
         addRow (y, true);
+
+    if constexpr (byteSums && (C == 1 || C == 4))
+    {
+        // Bytes: each row brings the column sums up to date and takes their
+        // running sums along the row in the same pass; a pixel's window sum
+        // is then the difference of two running sums, so that whole rows of
+        // means are taken eight values at a time. The running sums may wrap
+        // around 2^32; their differences, the window sums, are exact.
+        const int nOut = area.x1 - area.x0 + 1;
+        std::vector<uint32_t> prefix ((size_t) (ncols + 1) * C);
+        std::vector<float> colsOf ((size_t) nOut * C);
+        for (int i = 0; i < nOut * C; ++i)
+            colsOf[(size_t) i] = colsIn[(size_t) (i / C)];
+        const int inner0 = std::max (area.x0, r), inner1 = std::min (area.x1, W - 1 - r);
+        for (int y = area.y0; y <= area.y1; ++y)
+        {
+            const T* added = y + r < H ? src + (size_t) (y + r) * (size_t) srcStride + (size_t) cx0 * C : nullptr;
+            const T* removed = y - r - 1 >= 0 ? originalRow (y - r - 1) : nullptr;
+            boxUpdateAndScan<C> (added, removed, colSum.data(), prefix.data(), ncols * C);
+            const float rowsIn = (float) (std::min (y + r, H - 1) - std::max (y - r, 0) + 1);
+
+            if (inPlace)
+                std::memcpy (ring.data() + (size_t) (y % (r + 1)) * ringRowLength,
+                             src + (size_t) y * (size_t) srcStride + (size_t) cx0 * C, ringRowLength * sizeof (T));
+
+            T* d = dst + (size_t) y * (size_t) dstStride + (size_t) area.x0 * C;
+            const uint32_t* p = prefix.data();
+            auto edge = [&] (int x) {
+                const int lo = std::max (x - r, 0) - cx0, hi = std::min (x + r, W - 1) - cx0 + 1;
+                const float count = rowsIn * colsIn[(size_t) (x - area.x0)];
+                for (int c = 0; c < C; ++c)
+                    d[(x - area.x0) * C + c] = (T) truncateToInt ((float) (p[hi * C + c] - p[lo * C + c]) / count);
+            };
+            if (inner0 <= inner1)
+            {
+                for (int x = area.x0; x < inner0; ++x)
+                    edge (x);
+                // Inside, every window has 2r + 1 columns.
+                const float count = rowsIn * (float) (2 * r + 1);
+                if (count <= kBoxReciprocalLimit)
+                    boxEvenMeans (p + (size_t) (inner0 + r + 1 - cx0) * C, p + (size_t) (inner0 - r - cx0) * C, count,
+                                  d + (inner0 - area.x0) * C, (inner1 - inner0 + 1) * C);
+                else
+                    boxMeans (p + (size_t) (inner0 + r + 1 - cx0) * C, p + (size_t) (inner0 - r - cx0) * C,
+                              colsOf.data() + (size_t) (inner0 - area.x0) * C, rowsIn, d + (inner0 - area.x0) * C,
+                              (inner1 - inner0 + 1) * C);
+                for (int x = inner1 + 1; x <= area.x1; ++x)
+                    edge (x);
+            }
+            else
+                for (int x = area.x0; x <= area.x1; ++x)
+                    edge (x);
+        }
+        return;
+    }
 
     for (int y = area.y0; y <= area.y1; ++y)
     {

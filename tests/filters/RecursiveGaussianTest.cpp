@@ -137,6 +137,32 @@ TEST (RecursiveGaussian, PictureBlurMatchesTheLineRoutinesAtEverySize)
     recursiveGaussianBlur (source, small, 2.0);
 }
 
+// Rows turned on their side give each row exactly what the line routines
+// give it read in place, for a full set of sixteen rows and for fewer, rows
+// shorter and longer than a tile and a length between tiles.
+TEST (RecursiveGaussian, RowsOnTheirSideMatchTheRowsReadInPlace)
+{
+    for (const double sigma : { 0.3, 2.2, 3.3 })
+        for (const int lanes : { 16, 5 })
+            for (const int count : { 1, 4, 15, 16, 37 })
+            {
+                const int stride = count + 3;
+                const SxImageAlphaByte rows = makeNoiseMask (stride, lanes, (uint32_t) (count * 7 + lanes));
+                const RecursiveGaussianCoefficients c = makeRecursiveGaussianCoefficients (sigma);
+                const size_t n = (size_t) count * (size_t) lanes;
+                std::vector<double> f (n), b (n), fRows (n), bRows (n);
+                std::vector<uint8_t> block ((size_t) count * 16);
+                recursiveGaussianLines (rows.data, 1, stride, count, lanes, c, f.data(), b.data());
+                recursiveGaussianRows (rows.data, stride, count, lanes, c, fRows.data(), bRows.data(), block.data());
+                EXPECT_TRUE (f == fRows && b == bRows) << "sigma " << sigma << ", " << lanes << " rows of " << count;
+
+                SxImageAlphaByte stored (rows), storedRows (rows);
+                storeRecursiveLines (f.data(), b.data(), stored.data, 1, stride, count, lanes);
+                storeRecursiveRows (f.data(), b.data(), storedRows.data, stride, count, lanes, block.data());
+                EXPECT_TRUE (picturesEqual (storedRows, stored)) << "sigma " << sigma << ", " << lanes << " rows of " << count;
+            }
+}
+
 #if LUMETRA_HAVE_OPENCV
 TEST (RecursiveGaussian, CloseToOpenCvGaussianBlur)
 {

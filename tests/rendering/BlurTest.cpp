@@ -105,6 +105,52 @@ TEST (BlurTest, BoxBlurMatchesTheWindowMeanEverywhere)
     }
 }
 
+// Random sizes, radii, rectangles and channels: the vector steps' tails,
+// the spans near the borders and windows wider than the picture all give
+// each channel's window mean.
+TEST (BlurTest, BoxBlurOfRandomMasksAndPicturesMatchesTheWindowMean)
+{
+    std::mt19937 gen (55);
+    auto uniform = [&gen] (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (gen); };
+    for (int round = 0; round < 40; ++round)
+    {
+        const bool wide = round % 10 == 9; // a window wider than the picture
+        const int w = uniform (1, wide ? 40 : 90), h = uniform (1, wide ? 20 : 40);
+        const int r = wide ? uniform (31, 127) : uniform (1, 14);
+        const bool inPlace = round % 2 == 1, inRect = round % 3 == 2;
+        SxFloatRect rect;
+        int x0 = 0, y0 = 0, x1 = w - 1, y1 = h - 1;
+        if (inRect)
+        {
+            x0 = uniform (0, w - 1), y0 = uniform (0, h - 1), x1 = uniform (x0, w - 1), y1 = uniform (y0, h - 1);
+            rect = SxFloatRect ((float) x0, (float) y0, (float) x1, (float) y1);
+        }
+        SCOPED_TRACE (::testing::Message() << w << "x" << h << " r " << r << (inPlace ? " in place" : "")
+                                           << (inRect ? " in a rectangle" : ""));
+        SxImageAlphaByte channels[4] = { randomMask (w, h, (unsigned) round * 4), randomMask (w, h, (unsigned) round * 4 + 1),
+                                         randomMask (w, h, (unsigned) round * 4 + 2), randomMask (w, h, (unsigned) round * 4 + 3) };
+
+        SxImageAlphaByte mask (channels[0]);
+        SxImageAlphaByte out (w, h);
+        out.copyPixelsFrom (mask);
+        boxBlurAlpha (inPlace ? &out : &mask, &out, (float) r, inRect ? &rect : nullptr);
+        EXPECT_EQ (bytesOf (out), bytesOf (naiveBox (mask, r, x0, y0, x1, y1)));
+
+        if (inRect)
+            continue; // pictures blur whole
+        SxImageRgbaBytes picture (w, h);
+        for (int i = 0; i < w * h; ++i)
+            picture.data[i] = SxPixel (channels[0].data[i], channels[1].data[i], channels[2].data[i], channels[3].data[i]);
+        SxImageRgbaBytes blurred (picture);
+        boxBlurRgba (inPlace ? &blurred : &picture, &blurred, (float) r);
+        const SxImageAlphaByte expected[4] = { naiveBox (channels[0], r, 0, 0, w - 1, h - 1), naiveBox (channels[1], r, 0, 0, w - 1, h - 1),
+                                               naiveBox (channels[2], r, 0, 0, w - 1, h - 1), naiveBox (channels[3], r, 0, 0, w - 1, h - 1) };
+        for (int i = 0; i < w * h; ++i)
+            ASSERT_EQ (blurred.data[i], SxPixel (expected[0].data[i], expected[1].data[i], expected[2].data[i], expected[3].data[i]))
+                << "pixel " << i;
+    }
+}
+
 TEST (BlurTest, BoxBlurKeepsConstantMasksConstant)
 {
     for (int r : { 1, 3, 17, 140 })
