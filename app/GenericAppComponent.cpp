@@ -25,7 +25,7 @@ GenericAppComponent* mainComponentInstance = nullptr;
 
 GenericAppComponent::GenericAppComponent()
     : juce::ImageComponent (juce::String()),
-      previewHooks (std::make_unique<MainComponentPreview> (*this)),
+      previewHooks (std::make_unique<MainComponentPreview> (*this, document, composedPreview, handoff)),
       previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks))
 {
     mainComponentInstance = this;

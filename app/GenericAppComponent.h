@@ -498,7 +498,6 @@ protected:
 
 private:
     // The preview renders and what they ask of the component.
-    friend class MainComponentPreview;
     std::unique_ptr<MainComponentPreview> previewHooks;
     std::unique_ptr<PreviewRenderer> previewRenderer;
 };
