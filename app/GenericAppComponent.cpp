@@ -26,7 +26,7 @@ GenericAppComponent* mainComponentInstance = nullptr;
 GenericAppComponent::GenericAppComponent()
     : juce::ImageComponent (juce::String()),
       previewHooks (std::make_unique<MainComponentPreview> (*this, document, composedPreview, handoff)),
-      previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks))
+      previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks, activity))
 {
     mainComponentInstance = this;
     SxAppHost::setInstance (this);
@@ -76,6 +76,7 @@ GenericAppComponent::~GenericAppComponent()
 
     deleteAllChildren();
     canvas = nullptr;
+    activity.setCanvas (nullptr);
 
     // The prototypes outlive the component too.
     effects.forgetCallback (this);
@@ -142,6 +143,7 @@ void GenericAppComponent::initialise()
     registerLayerPrototypes();
 
     canvas = new GenericAppDocument (this);
+    activity.setCanvas (canvas);
     canvas->currentTool = activeTool;
     addAndMakeVisible (canvas);
     resized();
@@ -258,7 +260,7 @@ void GenericAppComponent::timerCallback (int timerId)
 
         case timerPresetPreviews:
             // Only with preset previews switched on, which no class does.
-            if (shouldRenderPresetPreviews() && (document.getPreview() == nullptr || busy))
+            if (shouldRenderPresetPreviews() && (document.getPreview() == nullptr || activity.isBusy()))
                 startTimer (timerPresetPreviews, 100);
             break;
 
@@ -353,10 +355,10 @@ void GenericAppComponent::setActiveTool (SxTool* tool) { lumetra::app::switchAct
 
 void GenericAppComponent::showActivityIndicator (const juce::String& title, bool animate, bool show)
 {
-    activityIndicator.show (canvas, title, animate, show);
+    activity.showIndicator (title, animate, show);
 }
 
-void GenericAppComponent::hideActivityIndicator() { activityIndicator.hide(); }
+void GenericAppComponent::hideActivityIndicator() { activity.hideIndicator(); }
 
 //==============================================================================
 // Opening and saving pictures
