@@ -41,8 +41,8 @@ juce::PropertiesFile* makeSettingsFile (const juce::File& file, const juce::Prop
 
 GenericAppComponent::GenericAppComponent()
     : juce::ImageComponent (juce::String()),
-      previewHooks (std::make_unique<MainComponentPreview> (*this)),
-      previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks))
+      previewHooks (std::make_unique<MainComponentPreview> (*this, document, composedPreview, handoff)),
+      previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks, activity))
 {
     mainComponentInstance = this;
     SxAppHost::setInstance (this);
@@ -92,6 +92,7 @@ GenericAppComponent::~GenericAppComponent()
 
     deleteAllChildren();
     canvas = nullptr;
+    activity.setCanvas (nullptr);
 
     // The prototypes outlive the component too.
     effects.forgetCallback (this);
@@ -158,6 +159,7 @@ void GenericAppComponent::initialise()
     registerLayerPrototypes();
 
     canvas = new GenericAppDocument (this);
+    activity.setCanvas (canvas);
     canvas->currentTool = activeTool;
     addAndMakeVisible (canvas);
     resized();
@@ -274,7 +276,7 @@ void GenericAppComponent::timerCallback (int timerId)
 
         case timerPresetPreviews:
             // Only with preset previews switched on, which no class does.
-            if (shouldRenderPresetPreviews() && (document.getPreview() == nullptr || busy))
+            if (shouldRenderPresetPreviews() && (document.getPreview() == nullptr || activity.isBusy()))
                 startTimer (timerPresetPreviews, 100);
             break;
 
@@ -369,10 +371,10 @@ void GenericAppComponent::setActiveTool (SxTool* tool) { lumetra::app::switchAct
 
 void GenericAppComponent::showActivityIndicator (const juce::String& title, bool animate, bool show)
 {
-    activityIndicator.show (canvas, title, animate, show);
+    activity.showIndicator (title, animate, show);
 }
 
-void GenericAppComponent::hideActivityIndicator() { activityIndicator.hide(); }
+void GenericAppComponent::hideActivityIndicator() { activity.hideIndicator(); }
 
 //==============================================================================
 // Opening and saving pictures

@@ -15,7 +15,7 @@
 #include "app/effects/EffectCatalogue.h"
 #include "app/handoff/HandoffSession.h"
 #include "app/handoff/HostDetection.h"
-#include "app/window/CanvasActivityIndicator.h"
+#include "app/window/WindowActivity.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/document/Document.h"
 #include "layers/stack/LayerCallback.h"
@@ -282,7 +282,9 @@ public:
 
     void showActivityIndicator (const juce::String& title, bool animate, bool show);
     void hideActivityIndicator();
-    SxActivityContainer* getActivityOverlay() const { return activityIndicator.get(); }
+    SxActivityContainer* getActivityOverlay() const { return activity.getIndicator(); }
+    // The busy state, the activity indicator and the render overlay.
+    WindowActivity& getActivity() noexcept { return activity; }
 
     //==============================================================================
     // LayerCallback
@@ -300,7 +302,7 @@ public:
 
     juce::Component& getHostComponent() override { return *this; }
     juce::PropertiesFile* getSettingsFile() override { return settings; }
-    bool isBusy() const override { return busy; }
+    bool isBusy() const override { return activity.isBusy(); }
     juce::Colour getCanvasBackgroundColour() const override;
     void paintSelectedLayerOnCanvas (juce::Graphics&, GenericAppDocument&, const SxFloatRect&,
                                      const SxFloatRect&) override {}
@@ -457,7 +459,6 @@ public:
     bool renderOnly = false;
     juce::String renderInputPath, renderOutputPath;
     bool suppressPreviewRender = false;
-    bool busy = false;
     juce::String hostText;
 
     // The command line as the application kept it (set before initialise).
@@ -471,7 +472,7 @@ protected:
 
     SxRef<SxImageRgbaBytes> composedPreview;
     GenericAppDocument* canvas = nullptr;
-    CanvasActivityIndicator activityIndicator;
+    WindowActivity activity { *this, [this] { return shouldShowRenderOverlay(); } };
     SxTool* activeTool = nullptr;
     LayerManager* layerManager = nullptr;
     juce::PropertiesFile* settings = nullptr;
@@ -504,7 +505,6 @@ protected:
 
 private:
     // The preview renders and what they ask of the component.
-    friend class MainComponentPreview;
     std::unique_ptr<MainComponentPreview> previewHooks;
     std::unique_ptr<PreviewRenderer> previewRenderer;
 };

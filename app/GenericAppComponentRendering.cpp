@@ -1,7 +1,8 @@
 // The main component's renders: the preview renders are its PreviewRenderer's
 // (app/preview/), the full-resolution render runs on the canvas through
-// FullResolutionOnCanvas (app/preview/); the component keeps the busy state,
-// the controls and the picture it shows.
+// FullResolutionOnCanvas (app/preview/); the busy state is its window's
+// activity (app/window/WindowActivity.h); the component keeps the controls
+// and the picture it shows.
 
 #include "app/GenericAppComponent.h"
 
@@ -70,7 +71,7 @@ SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
     // render changes the photo layer's picture and the layers' geometry.
     previewRenderer->stopRunningRender();
 
-    busy = true;
+    activity.setBusy (true);
     lumetra::app::FullResolutionOnCanvas onCanvas { document, *previewRenderer, canvas };
     onCanvas.composePreviewAfter = restorePreviewAfterFullRender();
     onCanvas.previewRequest = [this] { return previewRequest(); };
@@ -78,7 +79,7 @@ SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
     auto outcome = onCanvas.run();
     composedPreview = std::move (outcome.composedPreview);
 
-    busy = false;
+    activity.setBusy (false);
     // The activity window's overlay went while the render was still busy,
     // which left the controls disabled; they come back once nothing else is
     // modal.

@@ -1,7 +1,5 @@
 #include "app/GenericApplication.h"
 
-#include "app/program/LumetraAppComponent.h"
-
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/properties/SxAtomicFile.h"
@@ -133,13 +131,6 @@ GenericAppComponent* GenericApplication::createAppComponent()
 {
     if (mainComponent == nullptr)
         mainComponent = new GenericAppComponent();
-    return mainComponent;
-}
-
-GenericAppComponent* LumetraApp::createAppComponent()
-{
-    if (mainComponent == nullptr)
-        mainComponent = new LumetraAppComponent();
     return mainComponent;
 }
 

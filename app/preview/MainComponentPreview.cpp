@@ -1,48 +1,32 @@
 #include "app/preview/MainComponentPreview.h"
 
 #include "app/GenericAppComponent.h"
-#include "widgets/SxActivityContainer.h"
+#include "app/handoff/HandoffSession.h"
+#include "layers/document/Document.h"
 
-MainComponentPreview::MainComponentPreview (GenericAppComponent& c) : component (c) {}
+MainComponentPreview::MainComponentPreview (GenericAppComponent& c, Document& d, SxRef<SxImageRgbaBytes>& composed,
+                                            lumetra::app::HandoffSession& h)
+    : component (c), document (d), composedPreview (composed), handoff (h)
+{
+}
 
-const SxImageRgbaBytes* MainComponentPreview::getPreviewPicture() { return component.document.getPreview().get(); }
+const SxImageRgbaBytes* MainComponentPreview::getPreviewPicture() { return document.getPreview().get(); }
 
 CompositeRequest MainComponentPreview::previewRequest() { return component.previewRequest(); }
 
-void MainComponentPreview::previewRenderStarting (bool showOverlay)
-{
-    // A render always blocks input, visibly or not.
-    component.busy = true;
-    if (component.canvas != nullptr)
-        component.canvas->repaint();
-    component.showActivityIndicator ("Rendering...", true, showOverlay && component.shouldShowRenderOverlay());
-    if (auto* overlay = component.getActivityOverlay(); overlay != nullptr && ! overlay->isCurrentlyModal (false))
-        component.showOverlay (overlay, true);
-}
-
-void MainComponentPreview::previewRenderEnded()
-{
-    // Not busy before the overlay goes: hiding it enables the controls only
-    // when the component is not busy.
-    component.busy = false;
-    if (component.getActivityOverlay() != nullptr)
-        component.hideOverlay (component.getActivityOverlay());
-    component.hideActivityIndicator();
-}
-
 void MainComponentPreview::showComposedPreview (SxImageRgbaBytes* composed, const SxFloatRect* region)
 {
-    component.composedPreview = SxRef<SxImageRgbaBytes>::retain (composed);
+    composedPreview = SxRef<SxImageRgbaBytes>::retain (composed);
     // The host's selection: outside it the preview shows the host's picture
     // unchanged.
-    auto* preview = component.document.getPreview().get();
+    auto* preview = document.getPreview().get();
     if (composed != nullptr && isHostMaskKind (component.hostKind) && preview != nullptr)
-        component.handoff.maskPreview (*composed, *preview, region);
+        handoff.maskPreview (*composed, *preview, region);
 
     if (region == nullptr)
         component.showImage (composed);
-    else if (component.canvas != nullptr)
-        component.canvas->refreshImageRegion (*region);
+    else if (auto* canvas = component.getCanvas())
+        canvas->refreshImageRegion (*region);
 }
 
 void MainComponentPreview::previewRenderFinished() { component.previewRenderFinished(); }

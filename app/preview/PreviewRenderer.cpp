@@ -12,7 +12,10 @@ SxFloatRect wholePicture (const SxImageRgbaBytes& preview)
 }
 } // namespace
 
-PreviewRenderer::PreviewRenderer (PreviewRendererOwner& rendererOwner) : owner (rendererOwner) {}
+PreviewRenderer::PreviewRenderer (PreviewRendererOwner& rendererOwner, PreviewRenderActivity& renderActivity)
+    : owner (rendererOwner), activity (renderActivity)
+{
+}
 
 PreviewRenderer::~PreviewRenderer() { abandonRunningRender(); }
 
@@ -32,7 +35,7 @@ void PreviewRenderer::requestRender (bool showOverlay, const SxFloatRect* region
     if (thread != nullptr || fullResolutionRenderRunning)
         return;
 
-    owner.previewRenderStarting (showOverlay);
+    activity.renderStarting (showOverlay);
 
     thread = std::make_unique<RenderThread> (*this, *layers, owner.previewRequest().withRegion (area));
     thread->startThread();
@@ -44,7 +47,7 @@ void PreviewRenderer::stopRunningRender()
         return;
     thread->cancelAndWait();
     thread.reset();
-    owner.previewRenderEnded();
+    activity.renderEnded();
 }
 
 void PreviewRenderer::abandonRunningRender()
@@ -106,7 +109,7 @@ void PreviewRenderer::renderThreadFinished()
 
     // The render is over before its overlay goes, so that hiding the overlay
     // enables the controls again.
-    owner.previewRenderEnded();
+    activity.renderEnded();
 
     thread.reset();
 

@@ -6,9 +6,10 @@
 // stop of a running render before an edit on the message thread. Everything
 // here runs on the message thread except the render itself.
 //
-// The renderer knows its owner only through PreviewRendererOwner: the
-// preview picture, the request of a preview composite, the busy state and
-// overlay while a render runs, and where a composed picture is shown.
+// The renderer knows its owner only through PreviewRendererOwner (the
+// preview picture, the request of a preview composite and where a composed
+// picture is shown) and the window's activity through PreviewRenderActivity
+// (the busy state and overlay while a render runs).
 
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -21,6 +22,21 @@
 
 class RenderThread;
 
+// What a render's start and end show in the window: the busy state that
+// blocks input and the "Rendering..." overlay (the main window's
+// WindowActivity, app/window/).
+class PreviewRenderActivity
+{
+public:
+    virtual ~PreviewRenderActivity() = default;
+
+    // A threaded render is about to start: input is blocked, with the
+    // "Rendering..." overlay visible when showOverlay.
+    virtual void renderStarting (bool showOverlay) = 0;
+    // The running render has ended (finished or stopped): input comes back.
+    virtual void renderEnded() = 0;
+};
+
 class PreviewRendererOwner
 {
 public:
@@ -31,11 +47,6 @@ public:
     virtual const SxImageRgbaBytes* getPreviewPicture() = 0;
     // A preview-quality request of the whole picture at the current scale.
     virtual CompositeRequest previewRequest() = 0;
-    // A threaded render is about to start: the owner is busy and blocks
-    // input, with its "Rendering..." overlay visible when showOverlay.
-    virtual void previewRenderStarting (bool showOverlay) = 0;
-    // The running render has ended (finished or stopped): input comes back.
-    virtual void previewRenderEnded() = 0;
     // A composed picture to show: the whole picture (region null; the
     // composite may be null when there was nothing to compose) or that
     // region of it.
@@ -50,7 +61,7 @@ public:
 class PreviewRenderer
 {
 public:
-    explicit PreviewRenderer (PreviewRendererOwner& owner);
+    PreviewRenderer (PreviewRendererOwner& owner, PreviewRenderActivity& activity);
     // A render still running is stopped and waited for; its completion
     // message, if already posted, then finds no renderer and does nothing.
     ~PreviewRenderer();
@@ -79,7 +90,7 @@ public:
     // waits for the thread to end, takes its picture over and shows it.
     void renderThreadFinished();
 
-    // Stops the running render, waits for it and tells the owner it ended.
+    // Stops the running render, waits for it and tells the activity it ended.
     void stopRunningRender();
 
     // Every edit of the layers on the message thread comes here first: a
@@ -89,8 +100,8 @@ public:
     // the message thread is free. Nothing on other threads.
     void stopRenderBeforeEdit();
 
-    // Stops a running render and waits for it without telling the owner (the
-    // owner is going).
+    // Stops a running render and waits for it without telling the owner or
+    // the activity (the window is going).
     void abandonRunningRender();
 
     bool isRenderRunning() const { return thread != nullptr; }
@@ -108,6 +119,7 @@ private:
     bool coversWholePreview (const SxFloatRect& area);
 
     PreviewRendererOwner& owner;
+    PreviewRenderActivity& activity;
     LayerManager* layers = nullptr;
     std::unique_ptr<RenderThread> thread;
     bool stoppedRenderToRedo = false;

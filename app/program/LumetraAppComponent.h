@@ -225,7 +225,7 @@ public:
 
     // PresetManagerCallback
     using GenericAppComponentLayers::isBusy;
-    bool isBusy() override { return busy; }
+    bool isBusy() override { return activity.isBusy(); }
     void presetListChanged (const juce::File& presetFile) override;
     void randomizeRequested() override;
     void selectEffectIndex (int index) override;

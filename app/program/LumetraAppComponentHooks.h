@@ -49,7 +49,7 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     void startFirstRenderTimer() override { component.startFlowTimer (timerFirstLayerRender, 550); }
 
     // PresetBrowserWiringOwner
-    bool isRenderingOrBusy() override { return component.isRenderRunning() || component.busy; }
+    bool isRenderingOrBusy() override { return component.isRenderRunning() || component.activity.isBusy(); }
     bool hasPreviewPicture() override { return component.document.getPreview() != nullptr; }
     void showLoadingIndicator() override { component.showActivityIndicator ("Loading Preset", true, true); }
     void hideActivityIndicator() override { component.hideActivityIndicator(); }

@@ -88,7 +88,7 @@ bool LumetraAppComponent::keyPressed (const juce::KeyPress& key)
     // The selected layer's controls, unless the adjust panel shows them (the
     // base class offers the key to those).
     if (auto* controls = getSelectedLayerControls();
-        controls != nullptr && controls != getShownLayerControls() && ! busy && controls->keyPressed (key))
+        controls != nullptr && controls != getShownLayerControls() && ! activity.isBusy() && controls->keyPressed (key))
         return true;
     return GenericAppComponentLayers::keyPressed (key);
 }

@@ -6,6 +6,7 @@
 #include "core/images/SxPixelHelpers.h"
 #include "filters/SxFilterBytes.h"
 #include "filters/SxFilterExtent.h"
+#include "filters/SxHueRamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,20 +182,7 @@ void pixelRgbToHsl (SxPixel& p) noexcept
 
 int hslHueToChannel (double m1, double m2, double h) noexcept
 {
-    if (h > 255.0)
-        h -= 255.0;
-    else if (h < 0.0)
-        h += 255.0;
-    double v;
-    if (h < 42.5)
-        v = m1 + (m2 - m1) * h / 42.5;
-    else if (h < 127.5)
-        v = m2;
-    else if (h < 170.0)
-        v = m1 + (m2 - m1) * (170.0 - h) / 42.5;
-    else
-        v = m1;
-    return truncToByte (v * 255.0);
+    return truncToByte (hslHueRamp (m1, m2, h, kHueCircleBytes) * 255.0);
 }
 
 void pixelHslToRgb (SxPixel& p) noexcept
@@ -205,8 +193,8 @@ void pixelHslToRgb (SxPixel& p) noexcept
         p.r = p.g = p.b = (uint8_t) l;
         return;
     }
-    const double m2 = l < 128.0 ? (s + 255.0) * l / 65025.0 : (s + l - s * l / 255.0) / 255.0;
-    const double m1 = l / 127.5 - m2;
+    double m1, m2;
+    hslRampEnds (l, s, m1, m2);
     p.r = (uint8_t) hslHueToChannel (m1, m2, h + 85.0);
     p.g = (uint8_t) hslHueToChannel (m1, m2, h);
     p.b = (uint8_t) hslHueToChannel (m1, m2, h - 85.0);

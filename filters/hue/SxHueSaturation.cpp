@@ -2,6 +2,7 @@
 
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "filters/SxHueRamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +22,8 @@ void hslToRgbInt (SxPixel& p, int h, int s, int l) noexcept
         p.r = p.g = p.b = (uint8_t) clampByte (l);
         return;
     }
-    const double ld = l, sd = s;
-    const double m2 = l < 128 ? ld * (255.0 + sd) / 65025.0 : (ld + sd - ld * sd / 255.0) / 255.0;
-    const double m1 = ld / 127.5 - m2;
+    double m1, m2;
+    hslRampEnds (l, s, m1, m2);
     p.r = (uint8_t) clampByte (hslValueInt (m1, m2, h + 85));
     p.g = (uint8_t) clampByte (hslValueInt (m1, m2, h));
     p.b = (uint8_t) clampByte (hslValueInt (m1, m2, h - 85));
@@ -217,36 +217,10 @@ void rgbToHslInt (int& r, int& g, int& b) noexcept
 
 int hslValueInt (double m1, double m2, double h) noexcept
 {
-    if (h < 0.0)
-        h += 255.0;
-    else if (h > 255.0)
-        h -= 255.0;
-    double v;
-    if (h < 42.5)
-        v = m1 + (m2 - m1) * h / 42.5;
-    else if (h < 127.5)
-        v = m2;
-    else if (h < 170.0)
-        v = m1 + (m2 - m1) * (170.0 - h) / 42.5;
-    else
-        v = m1;
-    return sxTruncToInt (v * 255.0 + 0.5);
+    return sxTruncToInt (hslHueRamp (m1, m2, h, kHueCircleBytes) * 255.0 + 0.5);
 }
 
 int hlsComponent (double m1, double m2, double h) noexcept
 {
-    if (h < 0.0)
-        h += 360.0;
-    else if (h > 360.0)
-        h -= 360.0;
-    double v;
-    if (h < 60.0)
-        v = m1 + (m2 - m1) * h / 60.0;
-    else if (h < 180.0)
-        v = m2;
-    else if (h < 240.0)
-        v = m1 + (m2 - m1) * (240.0 - h) / 60.0;
-    else
-        v = m1;
-    return sxTruncToInt (v * 255.0 + 0.5);
+    return sxTruncToInt (hslHueRamp (m1, m2, h, kHueCircleDegrees) * 255.0 + 0.5);
 }

@@ -11,9 +11,9 @@
 
 namespace
 {
-std::unique_ptr<SxBlendTables> buildTables()
+std::unique_ptr<SxSmudgeBlendTables> buildTables()
 {
-    auto t = std::make_unique<SxBlendTables>();
+    auto t = std::make_unique<SxSmudgeBlendTables>();
 
     for (int i = 0; i < 256; ++i)
     {
@@ -47,7 +47,7 @@ inline void blendWithAlpha (SxPixel& d, const SxPixel& s, int a) noexcept
         return;
     }
 
-    const auto& t = getBlendTables();
+    const auto& t = getSmudgeBlendTables();
     const int c = t.alphaUnion[d.a * 256 + a];
     if (c == 0)
         return;
@@ -61,9 +61,9 @@ inline void blendWithAlpha (SxPixel& d, const SxPixel& s, int a) noexcept
 }
 } // namespace
 
-const SxBlendTables& getBlendTables()
+const SxSmudgeBlendTables& getSmudgeBlendTables()
 {
-    static const std::unique_ptr<SxBlendTables> tables = buildTables();
+    static const std::unique_ptr<SxSmudgeBlendTables> tables = buildTables();
     return *tables;
 }
 

@@ -19,7 +19,7 @@ class SxImageRgbaBytes;
 using SxStampTable = std::vector<SxRef<SxImageAlphaByte>>;
 
 // The three tables, entry [i][j] at i x 256 + j.
-struct SxBlendTables
+struct SxSmudgeBlendTables
 {
     uint8_t multiply[256 * 256];    // round(j / 255 x i), float
     uint8_t ratio[256 * 256];       // round(i / j x 255), at most 255; 0 for j = 0
@@ -27,7 +27,7 @@ struct SxBlendTables
 };
 
 // The tables, built on first use (safe from several threads at once).
-const SxBlendTables& getBlendTables();
+const SxSmudgeBlendTables& getSmudgeBlendTables();
 
 // Lays the source over the destination with the effective alpha
 // a = (amount x source alpha) >> 8 (a above 255 counts as 255, below 0 as 0):

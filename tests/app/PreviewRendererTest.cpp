@@ -61,13 +61,14 @@ public:
     juce::WaitableEvent started;
 };
 
-// Records the renderer's calls in order.
-struct RecordingOwner : PreviewRendererOwner
+// Records the renderer's calls in order, as its owner and its window's
+// activity.
+struct RecordingOwner : PreviewRendererOwner, PreviewRenderActivity
 {
     const SxImageRgbaBytes* getPreviewPicture() override { return preview.get(); }
     CompositeRequest previewRequest() override { return CompositeRequest().withScale (0.5f); }
-    void previewRenderStarting (bool showOverlay) override { events.add (showOverlay ? "start overlay" : "start quiet"); }
-    void previewRenderEnded() override { events.add ("ended"); }
+    void renderStarting (bool showOverlay) override { events.add (showOverlay ? "start overlay" : "start quiet"); }
+    void renderEnded() override { events.add ("ended"); }
     void showComposedPreview (SxImageRgbaBytes* composed, const SxFloatRect* region) override
     {
         shown = composed;
@@ -101,7 +102,7 @@ struct PreviewRendererTest : ::testing::Test
         photo->setPhoto (owner.preview);
         stack.appendLayer (std::move (photo));
         layer = static_cast<HeldLayer*> (stack.appendLayer (std::make_unique<HeldLayer>()));
-        renderer = std::make_unique<PreviewRenderer> (owner);
+        renderer = std::make_unique<PreviewRenderer> (owner, owner);
         renderer->setStack (&stack);
         owner.renderer = renderer.get();
     }

@@ -739,10 +739,10 @@ TEST_F (MainWindowFixture, AdjustPanelShowsTheSelectedLayersPagesAndKeysGoToItFi
     controls.takesKeys = false;
     EXPECT_TRUE (component->keyPressed (key));
     EXPECT_EQ (tool.keys, 1);
-    component->busy = true;
+    component->getActivity().setBusy (true);
     EXPECT_FALSE (component->keyPressed (key));
     EXPECT_EQ (tool.keys, 1);
-    component->busy = false;
+    component->getActivity().setBusy (false);
 
     // Space is taken, and does nothing else.
     EXPECT_TRUE (component->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));

@@ -18,7 +18,7 @@ int entry (const uint8_t* table, int i, int j)
 
 TEST (SmudgeTables, NeutralEntries)
 {
-    const auto& t = getBlendTables();
+    const auto& t = getSmudgeBlendTables();
     for (int i = 0; i < 256; ++i)
     {
         EXPECT_EQ (entry (t.multiply, i, 255), i);
@@ -43,9 +43,9 @@ TEST (SmudgeTables, NeutralEntries)
 TEST (SmudgeTables, BuiltOnceWhenManyThreadsAskAtOnce)
 {
     std::vector<std::thread> threads;
-    std::vector<const SxBlendTables*> seen (8, nullptr);
+    std::vector<const SxSmudgeBlendTables*> seen (8, nullptr);
     for (size_t i = 0; i < seen.size(); ++i)
-        threads.emplace_back ([&seen, i] { seen[i] = &getBlendTables(); });
+        threads.emplace_back ([&seen, i] { seen[i] = &getSmudgeBlendTables(); });
     for (auto& t : threads)
         t.join();
     for (auto* p : seen)
