@@ -1,5 +1,7 @@
 #include "core/properties/SxAtomicFile.h"
 
+#include "platform/Utf8Text.h"
+
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -223,7 +225,7 @@ int createTemporarySibling (const juce::File& target, juce::File& temporary)
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporary = folder.getChildFile (juce::String::fromUTF8 (temporaryPrefix (target).c_str())
+        temporary = folder.getChildFile (makeStringFromUtf8 (temporaryPrefix (target).c_str())
                                          + juce::String::toHexString (random.nextInt64()));
         const auto* path = temporary.getFullPathName().toRawUTF8();
         auto fd = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -269,7 +271,7 @@ bool resolveLinks (const juce::File& target, juce::File& resolved)
         if (length <= 0)
             return false;
         link[length] = 0;
-        const juce::String next = juce::String::fromUTF8 (link, (int) length);
+        const juce::String next = makeStringFromUtf8 (link, (size_t) length);
         resolved = next.startsWithChar ('/') ? juce::File (next) : resolved.getParentDirectory().getChildFile (next);
     }
     return false;
