@@ -281,61 +281,60 @@ void report (const char* status, double readMs, double previewMs, int layers, co
                  reason.isEmpty() ? "" : " reason=", reason.toRawUTF8());
 }
 
-int open (const juce::File& file)
+int refuse (double readMs, double previewMs, const juce::String& reason)
 {
-    const auto start = std::chrono::steady_clock::now();
-    Document document;
+    report ("refused", readMs, previewMs, 0, reason);
+    return 3;
+}
 
-    if (file.hasFileExtension ("qrp"))
-    {
-        ProjectContents contents;
-        const auto status = readProjectFile (file, contents);
-        const auto readMs = millisecondsSince (start);
-        if (status != DocumentFileStatus::ok)
-        {
-            report ("refused", readMs, 0.0, 0, failureMessage (status, file, contents.problem));
-            return 3;
-        }
-        auto original = contents.originalImage;
-        auto preview = PhotoOpening::makePreview (*original, 1101, 734, false);
-        const auto previewStart = std::chrono::steady_clock::now();
-        document.setPhoto (original);
-        document.setPreview (preview);
-        rebuildStackFromProject (contents, document.getLayerManager(), &document, preview, nullptr);
-        const auto render = document.renderPreview();
-        report (render != nullptr ? "ok" : "preview-failed", readMs, millisecondsSince (previewStart),
-                document.getLayerManager().getNumLayers(), {});
-        return render != nullptr ? 0 : 4;
-    }
-
-    PresetContents contents;
-    const auto status = readPresetFile (file, contents);
-    const auto readMs = millisecondsSince (start);
-    if (status != DocumentFileStatus::ok)
-    {
-        report ("refused", readMs, 0.0, 0, failureMessage (status, file, contents.problem));
-        return 3;
-    }
-    const auto photo = makePhoto (photoWidth, photoHeight, false);
-    document.setPhoto (photo);
-    document.setPreview (sxMakeRef<SxImageRgbaBytes> (photoWidth, photoHeight));
-    document.startPhotoLayer (document.getPreview());
-    const auto previewStart = std::chrono::steady_clock::now();
-    if (const auto problem = presetMemoryProblem (contents, document.getLayerManager(), photoWidth, photoHeight);
-        problem.isNotEmpty())
-    {
-        report ("refused", readMs, millisecondsSince (previewStart), 0, problem);
-        return 3;
-    }
-    if (applyPresetToStack (contents, document.getLayerManager(), &document) != PresetApplyResult::applied)
-    {
-        report ("refused", readMs, millisecondsSince (previewStart), 0, "not applied");
-        return 3;
-    }
+// Renders the preview of the document as opened and reports it.
+int previewAndReport (Document& document, double readMs, std::chrono::steady_clock::time_point previewStart)
+{
     const auto render = document.renderPreview();
     report (render != nullptr ? "ok" : "preview-failed", readMs, millisecondsSince (previewStart),
             document.getLayerManager().getNumLayers(), {});
     return render != nullptr ? 0 : 4;
+}
+
+int openProject (const juce::File& file)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ProjectContents contents;
+    const auto status = readProjectFile (file, contents);
+    const auto readMs = millisecondsSince (start);
+    if (status != DocumentFileStatus::ok)
+        return refuse (readMs, 0.0, failureMessage (status, file, contents.problem));
+
+    const auto previewStart = std::chrono::steady_clock::now();
+    Document document;
+    auto original = contents.originalImage;
+    auto preview = PhotoOpening::makePreview (*original, 1101, 734, false);
+    document.setPhoto (original);
+    document.setPreview (preview);
+    rebuildStackFromProject (contents, document.getLayerManager(), &document, preview, nullptr);
+    return previewAndReport (document, readMs, previewStart);
+}
+
+int openPreset (const juce::File& file)
+{
+    const auto start = std::chrono::steady_clock::now();
+    PresetContents contents;
+    const auto status = readPresetFile (file, contents);
+    const auto readMs = millisecondsSince (start);
+    if (status != DocumentFileStatus::ok)
+        return refuse (readMs, 0.0, failureMessage (status, file, contents.problem));
+
+    const auto previewStart = std::chrono::steady_clock::now();
+    Document document;
+    document.setPhoto (makePhoto (photoWidth, photoHeight, false));
+    document.setPreview (sxMakeRef<SxImageRgbaBytes> (photoWidth, photoHeight));
+    document.startPhotoLayer (document.getPreview());
+    auto& stack = document.getLayerManager();
+    if (const auto problem = presetMemoryProblem (contents, stack, photoWidth, photoHeight); problem.isNotEmpty())
+        return refuse (readMs, millisecondsSince (previewStart), problem);
+    if (applyPresetToStack (contents, stack, &document) != PresetApplyResult::applied)
+        return refuse (readMs, millisecondsSince (previewStart), "not applied");
+    return previewAndReport (document, readMs, previewStart);
 }
 
 int loadCurve (const juce::File& file)
@@ -370,6 +369,6 @@ int main (int argc, char** argv)
     if (std::strcmp (argv[1], "write") == 0)
         return writeAll (file, argc > 3 ? std::atoi (argv[3]) : 0);
     if (std::strcmp (argv[1], "open") == 0)
-        return open (file);
+        return file.hasFileExtension ("qrp") ? openProject (file) : openPreset (file);
     return loadCurve (file);
 }
