@@ -296,45 +296,51 @@ int previewAndReport (Document& document, double readMs, std::chrono::steady_clo
     return render != nullptr ? 0 : 4;
 }
 
-int openProject (const juce::File& file)
+// Reads a project or preset with `read`, then, when it was read, shows it
+// with `show` (which builds the document's stack and may refuse it with a
+// reason) and renders the preview.
+template <typename Contents, typename Read, typename Show>
+int openDocument (const juce::File& file, Read&& read, Show&& show)
 {
     const auto start = std::chrono::steady_clock::now();
-    ProjectContents contents;
-    const auto status = readProjectFile (file, contents);
+    Contents contents;
+    const auto status = read (file, contents);
     const auto readMs = millisecondsSince (start);
     if (status != DocumentFileStatus::ok)
         return refuse (readMs, 0.0, failureMessage (status, file, contents.problem));
 
     const auto previewStart = std::chrono::steady_clock::now();
     Document document;
-    auto original = contents.originalImage;
-    auto preview = PhotoOpening::makePreview (*original, 1101, 734, false);
-    document.setPhoto (original);
-    document.setPreview (preview);
-    rebuildStackFromProject (contents, document.getLayerManager(), &document, preview, nullptr);
+    if (const auto problem = show (contents, document); problem.isNotEmpty())
+        return refuse (readMs, millisecondsSince (previewStart), problem);
     return previewAndReport (document, readMs, previewStart);
+}
+
+int openProject (const juce::File& file)
+{
+    return openDocument<ProjectContents> (file, readProjectFile, [] (ProjectContents& contents, Document& document) {
+        auto original = contents.originalImage;
+        auto preview = PhotoOpening::makePreview (*original, 1101, 734, false);
+        document.setPhoto (original);
+        document.setPreview (preview);
+        rebuildStackFromProject (contents, document.getLayerManager(), &document, preview, nullptr);
+        return juce::String();
+    });
 }
 
 int openPreset (const juce::File& file)
 {
-    const auto start = std::chrono::steady_clock::now();
-    PresetContents contents;
-    const auto status = readPresetFile (file, contents);
-    const auto readMs = millisecondsSince (start);
-    if (status != DocumentFileStatus::ok)
-        return refuse (readMs, 0.0, failureMessage (status, file, contents.problem));
-
-    const auto previewStart = std::chrono::steady_clock::now();
-    Document document;
-    document.setPhoto (makePhoto (photoWidth, photoHeight, false));
-    document.setPreview (sxMakeRef<SxImageRgbaBytes> (photoWidth, photoHeight));
-    document.startPhotoLayer (document.getPreview());
-    auto& stack = document.getLayerManager();
-    if (const auto problem = presetMemoryProblem (contents, stack, photoWidth, photoHeight); problem.isNotEmpty())
-        return refuse (readMs, millisecondsSince (previewStart), problem);
-    if (applyPresetToStack (contents, stack, &document) != PresetApplyResult::applied)
-        return refuse (readMs, millisecondsSince (previewStart), "not applied");
-    return previewAndReport (document, readMs, previewStart);
+    return openDocument<PresetContents> (file, readPresetFile, [] (PresetContents& contents, Document& document) {
+        document.setPhoto (makePhoto (photoWidth, photoHeight, false));
+        document.setPreview (sxMakeRef<SxImageRgbaBytes> (photoWidth, photoHeight));
+        document.startPhotoLayer (document.getPreview());
+        auto& stack = document.getLayerManager();
+        if (const auto problem = presetMemoryProblem (contents, stack, photoWidth, photoHeight); problem.isNotEmpty())
+            return problem;
+        if (applyPresetToStack (contents, stack, &document) != PresetApplyResult::applied)
+            return juce::String ("not applied");
+        return juce::String();
+    });
 }
 
 int loadCurve (const juce::File& file)
