@@ -1343,7 +1343,8 @@ int readJpegFile (const char* path, int mode)
     std::memset (&sxJpegImageInfo, 0, sizeof (sxJpegImageInfo));
 
     juce::String error;
-    std::FILE* file = sxOpenRegularFile (juce::File (juce::String::fromUTF8 (path)), maxJpegFileBytes, error);
+    std::FILE* file = sxOpenRegularFile (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path)),
+                                           maxJpegFileBytes, error);
     if (file == nullptr)
     {
         message ("can't open '%s'\n", path);

@@ -23,13 +23,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -81,30 +78,6 @@ constexpr off_t hugeSize = (off_t) 5 << 30;
             break;
     }
     return ::testing::AssertionSuccess();
-}
-
-// Runs `read` on a thread. Should it still run after two seconds (waiting on
-// a FIFO, or reading gigabytes), the FIFO's writing end is opened and closed
-// until it returns, and the run counts as blocked: the test fails instead of
-// hanging.
-bool finishesAtOnce (const std::function<void()>& read, const juce::File& target)
-{
-    std::atomic<bool> done { false };
-    std::thread reader ([&] { read(); done = true; });
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
-    while (! done && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-
-    const bool inTime = done;
-    while (! done)
-    {
-        if (const int fd = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
-            ::close (fd);
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-    reader.join();
-    return inTime;
 }
 
 struct Reader
@@ -218,7 +191,7 @@ TEST (OutsideFileReaders, EveryReaderRefusesWhatIsNotARegularFileOfPlausibleSize
             ASSERT_TRUE (makeHostile (target, kind));
 
             bool took = false;
-            EXPECT_TRUE (finishesAtOnce ([&] { took = reader.takes (folder.getFolder(), target); }, target))
+            EXPECT_TRUE (lumetra::test::finishesWithoutWaiting ([&] { took = reader.takes (folder.getFolder(), target); }, target))
                 << "still reading after two seconds";
             EXPECT_EQ (took, reader.opensAnySize && kind == Hostile::hugeSparseFile);
 

@@ -707,7 +707,10 @@ TEST (RenderOnlyRun, LimitsOfMemoryAndFileSizeAndAClosedPipeAreToldNotCrashedOn)
     auto run = runLimited (box, "--as=204800000", { "-r", "zero.png,out.png" });
     EXPECT_EQ (run.exitCode, 3) << run.err.joinIntoString ("|");
     ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
-    EXPECT_TRUE (run.err[0].contains ("too large to render in the memory available (8000 x 8000 pixels)")) << run.err[0];
+    // The address-space limit counts as the memory free: the header alone
+    // refuses it, with the figures.
+    EXPECT_TRUE (run.err[0].contains ("too large to render in the memory available (8000 x 8000 pixels need about"))
+        << run.err[0];
 
     // Past the file size limit the write fails with that reason, and no
     // temporary file stays.

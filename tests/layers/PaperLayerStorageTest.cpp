@@ -8,13 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace papertest;
 
@@ -549,26 +544,9 @@ TEST (PaperLayerStorage, BackgroundPhotoFromItsFile)
     copy.loadFromPropertySet (set, LayerSaveOptions::text());
     EXPECT_EQ (copy.getBackgroundImage(), nullptr);
 
-    // A FIFO at the name is not waited on: should the read wait for a
-    // writer, one comes after two seconds and the test fails instead of
-    // hanging.
+    // A FIFO at the name is not waited on.
     ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
-    std::atomic<bool> done { false }, foundWaiting { false };
-    std::thread writer ([&]
-    {
-        for (int i = 0; i < 200 && ! done; ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        while (! done)
-            if (const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
-            {
-                foundWaiting = true;
-                ::close (fd);
-            }
-    });
-    copy.loadFromPropertySet (set, LayerSaveOptions::text());
-    done = true;
-    writer.join();
-    EXPECT_FALSE (foundWaiting);
+    EXPECT_TRUE (lumetra::test::finishesWithoutWaiting ([&] { copy.loadFromPropertySet (set, LayerSaveOptions::text()); }, file));
     EXPECT_EQ (copy.getBackgroundImage(), nullptr);
     file.deleteFile();
 }

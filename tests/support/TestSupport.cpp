@@ -1,6 +1,11 @@
 #include "tests/support/TestSupport.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 namespace lumetra::test
 {
@@ -95,5 +100,25 @@ int runProgram (const juce::StringArray& args, juce::String* output, int timeout
     if (output != nullptr)
         *output = text;
     return (int) process.getExitCode();
+}
+bool finishesWithoutWaiting (const std::function<void()>& read, const juce::File& target)
+{
+    std::atomic<bool> done { false };
+    std::thread reader ([&] { read(); done = true; });
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+    while (! done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+
+    const bool inTime = done;
+    while (! done)
+    {
+        // (A writer's open succeeds only while a reader has the FIFO open.)
+        if (const int fd = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+            ::close (fd);
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    reader.join();
+    return inTime;
 }
 } // namespace lumetra::test

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 #if defined(__SANITIZE_ADDRESS__)
  #define LUMETRA_TEST_UNDER_SANITIZERS 1
 #elif defined(__has_feature)
@@ -62,4 +64,10 @@ juce::String findSystemProgram (const juce::String& name);
 // Runs a program with arguments and waits; returns its exit code, or -1 when
 // it could not be started. Its output is collected into `output` if given.
 int runProgram (const juce::StringArray& args, juce::String* output = nullptr, int timeoutMs = 60000);
+// Runs `read` on a thread. Should it still run after two seconds (waiting
+// on the FIFO `target`, or reading gigabytes), the FIFO's writing end is
+// opened and closed until it returns, and the answer is false: a test fails
+// instead of hanging.
+bool finishesWithoutWaiting (const std::function<void()>& read, const juce::File& target);
+
 } // namespace lumetra::test

@@ -281,61 +281,66 @@ void report (const char* status, double readMs, double previewMs, int layers, co
                  reason.isEmpty() ? "" : " reason=", reason.toRawUTF8());
 }
 
-int open (const juce::File& file)
+int refuse (double readMs, double previewMs, const juce::String& reason)
 {
-    const auto start = std::chrono::steady_clock::now();
-    Document document;
+    report ("refused", readMs, previewMs, 0, reason);
+    return 3;
+}
 
-    if (file.hasFileExtension ("qrp"))
-    {
-        ProjectContents contents;
-        const auto status = readProjectFile (file, contents);
-        const auto readMs = millisecondsSince (start);
-        if (status != DocumentFileStatus::ok)
-        {
-            report ("refused", readMs, 0.0, 0, failureMessage (status, file, contents.problem));
-            return 3;
-        }
-        auto original = contents.originalImage;
-        auto preview = PhotoOpening::makePreview (*original, 1101, 734, false);
-        const auto previewStart = std::chrono::steady_clock::now();
-        document.setPhoto (original);
-        document.setPreview (preview);
-        rebuildStackFromProject (contents, document.getLayerManager(), &document, preview, nullptr);
-        const auto render = document.renderPreview();
-        report (render != nullptr ? "ok" : "preview-failed", readMs, millisecondsSince (previewStart),
-                document.getLayerManager().getNumLayers(), {});
-        return render != nullptr ? 0 : 4;
-    }
-
-    PresetContents contents;
-    const auto status = readPresetFile (file, contents);
-    const auto readMs = millisecondsSince (start);
-    if (status != DocumentFileStatus::ok)
-    {
-        report ("refused", readMs, 0.0, 0, failureMessage (status, file, contents.problem));
-        return 3;
-    }
-    const auto photo = makePhoto (photoWidth, photoHeight, false);
-    document.setPhoto (photo);
-    document.setPreview (sxMakeRef<SxImageRgbaBytes> (photoWidth, photoHeight));
-    document.startPhotoLayer (document.getPreview());
-    const auto previewStart = std::chrono::steady_clock::now();
-    if (const auto problem = presetMemoryProblem (contents, document.getLayerManager(), photoWidth, photoHeight);
-        problem.isNotEmpty())
-    {
-        report ("refused", readMs, millisecondsSince (previewStart), 0, problem);
-        return 3;
-    }
-    if (applyPresetToStack (contents, document.getLayerManager(), &document) != PresetApplyResult::applied)
-    {
-        report ("refused", readMs, millisecondsSince (previewStart), 0, "not applied");
-        return 3;
-    }
+// Renders the preview of the document as opened and reports it.
+int previewAndReport (Document& document, double readMs, std::chrono::steady_clock::time_point previewStart)
+{
     const auto render = document.renderPreview();
     report (render != nullptr ? "ok" : "preview-failed", readMs, millisecondsSince (previewStart),
             document.getLayerManager().getNumLayers(), {});
     return render != nullptr ? 0 : 4;
+}
+
+// Reads a project or preset with `read`, then, when it was read, shows it
+// with `show` (which builds the document's stack and may refuse it with a
+// reason) and renders the preview.
+template <typename Contents, typename Read, typename Show>
+int openDocument (const juce::File& file, Read&& read, Show&& show)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Contents contents;
+    const auto status = read (file, contents);
+    const auto readMs = millisecondsSince (start);
+    if (status != DocumentFileStatus::ok)
+        return refuse (readMs, 0.0, failureMessage (status, file, contents.problem));
+
+    const auto previewStart = std::chrono::steady_clock::now();
+    Document document;
+    if (const auto problem = show (contents, document); problem.isNotEmpty())
+        return refuse (readMs, millisecondsSince (previewStart), problem);
+    return previewAndReport (document, readMs, previewStart);
+}
+
+int openProject (const juce::File& file)
+{
+    return openDocument<ProjectContents> (file, readProjectFile, [] (ProjectContents& contents, Document& document) {
+        auto original = contents.originalImage;
+        auto preview = PhotoOpening::makePreview (*original, 1101, 734, false);
+        document.setPhoto (original);
+        document.setPreview (preview);
+        rebuildStackFromProject (contents, document.getLayerManager(), &document, preview, nullptr);
+        return juce::String();
+    });
+}
+
+int openPreset (const juce::File& file)
+{
+    return openDocument<PresetContents> (file, readPresetFile, [] (PresetContents& contents, Document& document) {
+        document.setPhoto (makePhoto (photoWidth, photoHeight, false));
+        document.setPreview (sxMakeRef<SxImageRgbaBytes> (photoWidth, photoHeight));
+        document.startPhotoLayer (document.getPreview());
+        auto& stack = document.getLayerManager();
+        if (const auto problem = presetMemoryProblem (contents, stack, photoWidth, photoHeight); problem.isNotEmpty())
+            return problem;
+        if (applyPresetToStack (contents, stack, &document) != PresetApplyResult::applied)
+            return juce::String ("not applied");
+        return juce::String();
+    });
 }
 
 int loadCurve (const juce::File& file)
@@ -370,6 +375,6 @@ int main (int argc, char** argv)
     if (std::strcmp (argv[1], "write") == 0)
         return writeAll (file, argc > 3 ? std::atoi (argv[3]) : 0);
     if (std::strcmp (argv[1], "open") == 0)
-        return open (file);
+        return file.hasFileExtension ("qrp") ? openProject (file) : openPreset (file);
     return loadCurve (file);
 }
