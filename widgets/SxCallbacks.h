@@ -139,6 +139,8 @@ public:
     virtual void imageChosen (SxImageRgbaBytes* picture, juce::File file) {}
     virtual void imageSelectionCancelled() {}
     virtual void imageRemoved() {}
+    // A picture file was chosen or dropped that could not be read.
+    virtual void imageNotRead (juce::File file) {}
 
 protected:
     ~SxCustomImageComponentCallback() = default;

@@ -176,11 +176,17 @@ void SxCustomImageComponent::setImageFile (const juce::File& file, bool notify)
             callback->imageChosen (picture.get(), handedFile);
     }
 
-    // A picture nobody could read leaves the box empty.
+    // A picture nobody could read leaves the box empty, and those that
+    // wanted it hear so.
     if (anyWanted && ! anyLoaded)
     {
+        hasImage = false;
         setImage (nullptr);
         removeButton->setVisible (false);
+        if (notify)
+            for (auto* callback : listeners)
+                if (callback != nullptr && callback->wantsImage())
+                    callback->imageNotRead (file);
     }
 }
 

@@ -20,9 +20,14 @@ bool PhotoOpening::readOrTell (const juce::File& file, SxOpenedPicture& photo) c
 {
     if (read (file, photo))
         return true;
-    if (alert)
-        alert ("Photo Not Opened", notOpenedMessage (photo.error));
+    tellNotOpened (alert, photo.error);
     return false;
+}
+
+void PhotoOpening::tellNotOpened (const Alert& alert, const juce::String& error)
+{
+    if (alert)
+        alert ("Photo Not Opened", notOpenedMessage (error));
 }
 
 juce::String PhotoOpening::notOpenedMessage (const juce::String& error)

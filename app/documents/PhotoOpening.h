@@ -31,6 +31,11 @@ public:
     // The "Photo Not Opened" message for a read that failed with `error`.
     static juce::String notOpenedMessage (const juce::String& error);
 
+    // Tells the user, through `alert`, why a photo was refused: every way
+    // into a document (start screen, File menu, drop, command line, host
+    // picture) says it with these words.
+    static void tellNotOpened (const Alert& alert, const juce::String& error);
+
     // Whether a dropped file's name is one this program opens: the photo
     // kinds, the old project kind and the product's project extension.
     static bool opensDroppedName (const juce::String& name, const juce::String& projectExtension);

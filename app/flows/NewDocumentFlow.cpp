@@ -262,7 +262,7 @@ void NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
     {
         if (! owner.readPhoto (file, photo) || photo.picture == nullptr)
         {
-            owner.showAlert ("New Project", "The picture " + file.getFullPathName() + " could not be read.");
+            tellPhotoNotOpened (photo.error);
             return;
         }
         base = sxMakeRef<SxImageRgbaBytes> (photo.picture->width, photo.picture->height);
@@ -345,6 +345,22 @@ void NewDocumentFlow::openDropped (const juce::StringArray& files)
     startFromPhoto (file);
 }
 
+void NewDocumentFlow::tellPhotoNotOpened (const juce::String& error)
+{
+    lumetra::app::PhotoOpening::tellNotOpened ([this] (const juce::String& title, const juce::String& message)
+                                               { owner.showAlert (title, message); },
+                                               error);
+}
+
+void NewDocumentFlow::photoNotOpened (const juce::File& file)
+{
+    // The start screen stays; the reason is read again from the file.
+    SxOpenedPicture photo;
+    if (owner.readPhoto (file, photo))
+        return;
+    tellPhotoNotOpened (photo.error);
+}
+
 void NewDocumentFlow::startFromPhoto (const juce::File& file)
 {
     // Read first: a photo that cannot be read changes nothing, and the user
@@ -352,7 +368,7 @@ void NewDocumentFlow::startFromPhoto (const juce::File& file)
     SxOpenedPicture photo;
     if (! owner.readPhoto (file, photo))
     {
-        owner.showAlert ("Photo Not Opened", lumetra::app::PhotoOpening::notOpenedMessage (photo.error));
+        tellPhotoNotOpened (photo.error);
         return;
     }
     auto base = sxMakeRef<SxImageRgbaBytes> (photo.picture->width, photo.picture->height);

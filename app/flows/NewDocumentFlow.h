@@ -136,6 +136,9 @@ public:
     // cannot be read, a size outside 1 to sxMaxStoredImageSide or a picture
     // that cannot be made changes nothing and the user is told.
     void newProjectRequested (const SxNewProjectSettings& request);
+    // The start screen's picture box could not read the picture it was
+    // given: the user is told why (the start screen stays).
+    void photoNotOpened (const juce::File& file);
 
     // Dropped files (and a photo opened): the wizard closes; with a document
     // each picture becomes a new layer; without one a project opens, or the
@@ -166,6 +169,9 @@ public:
     static void showStartupTips();
 
 private:
+    // "Photo Not Opened" with the reader's reason.
+    void tellPhotoNotOpened (const juce::String& error);
+
     void setUpBackgroundLayer (int mode, const juce::String& photoPath, SxPixel colour, const juce::String& paper);
 
     NewDocumentFlowOwner& owner;

@@ -172,8 +172,12 @@ lumetra::app::ProjectColourHistory* LumetraAppComponent::getProjectColourHistory
 
 void LumetraAppComponent::showProject (lumetra::app::ProjectContents& contents, const juce::File& file)
 {
+    // However the project was asked for (the start screen's Open Project
+    // included), the start screen gives way to it.
+    closeNewProjectWizard();
     GenericAppComponentLayers::showProject (contents, file);
     showLayerRows();
+    newDocument->showBaseImageSize();
 }
 
 //==============================================================================
@@ -237,6 +241,7 @@ void LumetraAppComponent::wizardClosed (juce::Component*) { newDocument->wizardC
 bool LumetraAppComponent::isWizardShowing() const { return newDocument->isWizardShowing(); }
 juce::Component* LumetraAppComponent::getNewProjectWizard() const { return newDocument->getWizard(); }
 void LumetraAppComponent::openProjectRequested (juce::Component*) { openChooser(); }
+void LumetraAppComponent::photoNotOpened (juce::Component*, const juce::File& file) { newDocument->photoNotOpened (file); }
 void LumetraAppComponent::newProject (bool resetWhenFresh) { newDocument->newProject (resetWhenFresh); }
 void LumetraAppComponent::resetWorkspace() { newDocument->resetWorkspace(); }
 void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& request)

@@ -132,6 +132,7 @@ public:
     void newProjectRequested (const SxNewProjectSettings& settings) override;
     void wizardClosed (juce::Component* wizard) override;
     void openProjectRequested (juce::Component* wizard) override;
+    void photoNotOpened (juce::Component* wizard, const juce::File& file) override;
     bool isWizardShowing() const;
     void closeNewProjectWizard();
     juce::Component* getNewProjectWizard() const;

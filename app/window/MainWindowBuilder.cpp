@@ -445,6 +445,8 @@ void MainWindowBuilder::build()
     parts.leftArrowButton = makeArrow ("leftArrowButton", "ui_arrow-left", 1.0f, "parent.width - 35, 33, left + 41, top + 30",
                                        "Click to show the Adjust Tab.");
     parts.leftArrowButton->setEnabled (true);
+    // The panel starts hidden: its hide arrow takes no clicks until it shows.
+    parts.arrowRightButton->setInterceptsMouseClicks (false, false);
 
     // 24. The preset browser in front.
     parts.presetBrowser->toFront (false);

@@ -9,6 +9,14 @@ namespace
 {
 const char* const hiddenArrowBounds = "parent.width - 35, 33, left + 41, top + 30";
 const char* const shownArrowBounds = "parent.width - 256 - 33, 33, left + 41, top + 30";
+
+// An arrow that is not offered is invisible and must not swallow the clicks
+// meant for what lies under it (the layers panel's buttons, the canvas).
+void offerArrow (juce::Component& arrow, bool offered)
+{
+    arrow.setEnabled (offered);
+    arrow.setInterceptsMouseClicks (offered, offered);
+}
 } // namespace
 
 RightHandPanel::RightHandPanel (MainWindowParts& p, juce::Component& w, Hooks h)
@@ -58,7 +66,7 @@ void RightHandPanel::hide()
     {
         parts.panelAnimator.fadeOut (arrow, 150);
         sxSetBounds (*arrow, shownArrowBounds);
-        arrow->setEnabled (false);
+        offerArrow (*arrow, false);
     }
     hooks.startTimer (timerPanelClosed, 150);
     remember ("effectControlComponentOpened", juce::var());
@@ -81,12 +89,12 @@ void RightHandPanel::show()
         sxSetBounds (*arrow, shownArrowBounds);
     hooks.startTimer (timerPanelOpened, 150);
     if (auto* arrow = parts.arrowRightButton)
-        arrow->setEnabled (true);
+        offerArrow (*arrow, true);
 
     if (auto* arrow = parts.leftArrowButton)
     {
         arrow->setAlpha (0.0f);
-        arrow->setEnabled (false);
+        offerArrow (*arrow, false);
         sxSetBounds (*arrow, hiddenArrowBounds);
     }
 }
@@ -129,7 +137,7 @@ bool RightHandPanel::timerFired (int timerId)
             if (auto* arrow = parts.leftArrowButton)
             {
                 parts.panelAnimator.fadeIn (arrow, 300);
-                arrow->setEnabled (true);
+                offerArrow (*arrow, true);
                 sxSetBounds (*arrow, hiddenArrowBounds);
             }
             return true;

@@ -73,9 +73,16 @@ juce::Array<SxTool*> LayerControls::getTools()
 int LayerControls::getActiveTabIndex() { return layer.getActiveTabIndex(); }
 void LayerControls::setActiveTabIndex (int index) { layer.setActiveTabIndex (index); }
 
+int LayerControls::createTools()
+{
+    layer.tellAddonsCreateTools();
+    return 0;
+}
+
 void LayerControls::createControls()
 {
     currentTool = nullptr;
+    controlsBuilt = true;
     createTabPages();
 }
 
@@ -97,6 +104,12 @@ void LayerControls::createTabPages()
 
 void LayerControls::destroyControls()
 {
+    // The add-ons hear it first, once for the controls that were built.
+    if (controlsBuilt)
+    {
+        controlsBuilt = false;
+        layer.tellAddonsDestroyControls();
+    }
     releaseActiveTool();
     for (auto& page : tabPages)
         if (auto* parent = page->getParentComponent())
@@ -113,7 +126,8 @@ int LayerControls::updateControls()
             updatable->update();
     for (auto* control : controls)
         control->update();
-    return 0;
+    layer.tellAddonsControlsUpdated();
+    return (int) layer.getAddons().size();
 }
 
 void LayerControls::addUpdatedControl (SxUpdateComponent* control)

@@ -74,7 +74,9 @@ public:
     // is cleared first when it is one of them).
 
     // Builds the layer's tools and adds them with addTool; returns how many.
-    virtual int createTools() { return 0; }
+    // Every add-on of the layer hears that its tool bar is built; the types
+    // then build their tools (calling this first). Returns the tools added.
+    virtual int createTools();
     virtual bool canUseTool (SxTool* tool) { return true; }
 
     // Appends the tool; the first tool of the list becomes current.
@@ -99,10 +101,12 @@ public:
     // Base: forgets the tool list (without deleting) and creates the tab
     // pages; types then build their controls on the pages.
     virtual void createControls();
-    // Clears the active tool when it is one of ours, removes and deletes the
-    // tab pages and forgets the controls.
+    // The layer's add-ons hear it first; then clears the active tool when it
+    // is one of ours, removes and deletes the tab pages and forgets the
+    // controls.
     virtual void destroyControls();
-    // Refreshes every tab page and every registered control from the layer.
+    // Refreshes every tab page, every registered control and then every
+    // add-on of the layer; returns the number of add-ons.
     virtual int updateControls();
     virtual void updateControlStates() {}
     virtual int getNumTabPages() const { return 0; }
@@ -144,6 +148,7 @@ private:
     std::vector<std::unique_ptr<SxMainTabComponent>> tabPages;
     std::vector<SxMainTabComponent*> tabPageList;
     std::vector<SxUpdateComponent*> controls;
+    bool controlsBuilt = false; // between createControls and destroyControls
 };
 
 // The controls classes by layer class name.

@@ -25,7 +25,7 @@ public:
     ~CreaseControls() override;
 
     // The tool is made with the panel.
-    int createTools() override { return 0; }
+    int createTools() override { return LayerControls::createTools(); }
     void createControls() override;
     void destroyControls() override;
     int getNumTabPages() const override { return 0; }

@@ -94,6 +94,7 @@ RipifyControls::~RipifyControls()
 
 int RipifyControls::createTools()
 {
+    LayerControls::createTools();
 #if LUMETRA_HAS_RIPIFY_TOOLS
     if (toolClient != nullptr)
         return toolClient->createTools();

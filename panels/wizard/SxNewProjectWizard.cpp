@@ -980,6 +980,17 @@ void SxNewProjectWizard::imageSelectionCancelled()
         imageRemoved();
 }
 
+void SxNewProjectWizard::imageNotRead (juce::File file)
+{
+    // The owner says why; the page goes back to a plain colour as after a
+    // cancelled choice.
+    juce::Component::SafePointer<SxNewProjectWizard> self (this);
+    if (callback != nullptr)
+        callback->photoNotOpened (this, file);
+    if (self != nullptr && ! closing)
+        imageSelectionCancelled();
+}
+
 void SxNewProjectWizard::imageRemoved()
 {
     if (backgroundSegments == nullptr)

@@ -151,6 +151,7 @@ public:
     void imageChosen (SxImageRgbaBytes* picture, juce::File file) override;
     void imageSelectionCancelled() override;
     void imageRemoved() override;
+    void imageNotRead (juce::File file) override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     void timerCallback (int timerID) override;

@@ -33,6 +33,11 @@ public:
     // forget every pointer to it.
     virtual void wizardClosed (juce::Component* wizard) {}
 
-    // Run the open-project command; the start screen stays open.
+    // Run the open-project command; a project that opens closes the start
+    // screen, otherwise it stays open.
     virtual void openProjectRequested (juce::Component* wizard) {}
+
+    // The picture the user gave the start screen could not be read; the
+    // start screen stays open.
+    virtual void photoNotOpened (juce::Component* wizard, const juce::File& file) {}
 };

@@ -6,6 +6,8 @@
 #include "resources/content/ContentNoise.h"
 #include "resources/content/ContentPaintTextures.h"
 
+#include <map>
+
 namespace lumetra::content
 {
 namespace
@@ -1677,6 +1679,38 @@ juce::Image makeInterfacePicture (const juce::String& name, int width, int heigh
     return image;
 }
 
+juce::String wizardPageHeadline (const juce::String& name)
+{
+    // The start screen's tips, in the order of its tip texts, and the pages
+    // of the info tour: each picture's caption bar says what its tip is about.
+    static const std::map<juce::String, const char*> headlines {
+        { "Rip_ProjectWizard_01", "Tear out a shape with the Lasso tool" },
+        { "Rip_ProjectWizard_02", "Every picture gets a torn edge" },
+        { "Rip_ProjectWizard_03", "Dropped pictures arrange themselves" },
+        { "Rip_ProjectWizard_04", "Word collages, one letter at a time" },
+        { "Rip_ProjectWizard_05", "Shadows off: the Light tool's check box" },
+        { "Rip_ProjectWizard_06", "Plain text: set Edge Style to None" },
+        { "Rip_ProjectWizard_07", "Softer shadows: lower the Light Strength" },
+        { "Rip_ProjectWizard_08", "Several lights for creative shadows" },
+        { "Rip_ProjectWizard_09", "Objects press a dent into the paper" },
+        { "Rip_ProjectWizard_10", "Two shapes and two objects: a flower" },
+        { "Rip_ProjectWizard_11", "Your own clip-art with transparency" },
+        { "Rip_ProjectWizard_12", "A picture inside any shape" },
+        { "Rip_ProjectWizard_13", "Free projects to start from" },
+        { "Rip_Info-01", "Drop a photo on the window to begin" },
+        { "Rip_Info-02", "Tear the photo with the Lasso tool (L)" },
+        { "Rip_Info-04", "Add paper, text, shapes, tape and objects" },
+        { "Rip_Info-05", "Move, turn and size layers with Placement (T)" },
+        { "Rip_Info-06", "Light the paper with the Light tool (S)" },
+        { "Rip_Info-07", "Crease and fold with the Crease tool" },
+        { "Rip_Info-08", "Presets: a new look in one click" },
+        { "Rip_Info-09", "Layers: reorder, hide and duplicate" },
+        { "Rip_Info-10", "Save the picture, or the project to edit later" },
+    };
+    const auto found = headlines.find (name);
+    return found != headlines.end() ? juce::String (found->second) : juce::String();
+}
+
 juce::Image makeWizardPage (const juce::String& name, int width, int height)
 {
     juce::Image image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
@@ -1690,7 +1724,12 @@ juce::Image makeWizardPage (const juce::String& name, int width, int height)
         const auto full = image.getBounds().toFloat();
         auto frame = full.reduced (full.getWidth() * 0.06f, full.getHeight() * 0.08f);
         g.setColour (juce::Colour (0xff2b2b2d).withAlpha (0.85f));
-        g.fillRoundedRectangle (frame.removeFromTop (frame.getHeight() * 0.12f), 8.0f);
+        const auto bar = frame.removeFromTop (frame.getHeight() * 0.12f);
+        g.fillRoundedRectangle (bar, 8.0f);
+        g.setColour (juce::Colours::white);
+        g.setFont (juce::Font (bar.getHeight() * 0.55f, juce::Font::bold));
+        g.drawFittedText (wizardPageHeadline (name), bar.reduced (bar.getHeight() * 0.4f, 0.0f).toNearestInt(),
+                          juce::Justification::centred, 1, 0.6f);
         drawPaperIllustration (g, frame.reduced (frame.getWidth() * 0.05f), seedOf (name) + 1, 4 + (int) (seedOf (name) % 4u));
     }
 

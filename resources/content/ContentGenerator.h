@@ -27,6 +27,9 @@ juce::Image makeShapeMask (const juce::String& name, int size);
 juce::Image makeObject (const juce::String& name, int size);
 juce::Image makeInterfacePicture (const juce::String& name, int width, int height);
 juce::Image makeWizardPage (const juce::String& name, int width, int height);
+// The words in a start-screen tip's or an info-tour page's caption bar
+// (empty for any other name).
+juce::String wizardPageHeadline (const juce::String& name);
 juce::Image makeProductIcon (int size);
 juce::Image makeGreyTexture (const juce::String& name, int size);
 juce::Image makeReflectionMap (int size);

@@ -8,70 +8,70 @@
 #error "LUMETRA_EMBEDDED_DIR must name the folder of the embedded files"
 #endif
 
-// 2f8633c5d946d409
+// 384b9b295af57497
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_0\nlumetra_embedded_0:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-01.jpg\"\n.globl lumetra_embedded_0_end\nlumetra_embedded_0_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_0[], lumetra_embedded_0_end[];
-// 14c58932d2ddd1a6
+// d67be3275574c8f4
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_1\nlumetra_embedded_1:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-02.jpg\"\n.globl lumetra_embedded_1_end\nlumetra_embedded_1_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_1[], lumetra_embedded_1_end[];
-// b3968ec1c95b80a4
+// 29577777a0351284
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_2\nlumetra_embedded_2:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-04.jpg\"\n.globl lumetra_embedded_2_end\nlumetra_embedded_2_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_2[], lumetra_embedded_2_end[];
-// 73d91dcf18a0b291
+// ea2b3bb7f8987f5a
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_3\nlumetra_embedded_3:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-05.jpg\"\n.globl lumetra_embedded_3_end\nlumetra_embedded_3_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_3[], lumetra_embedded_3_end[];
-// 1ade525bf507c10d
+// 52e14cfb65095d02
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_4\nlumetra_embedded_4:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-06.jpg\"\n.globl lumetra_embedded_4_end\nlumetra_embedded_4_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_4[], lumetra_embedded_4_end[];
-// f53c52564c6ce43d
+// 5729f2e2dd48018d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_5\nlumetra_embedded_5:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-07.jpg\"\n.globl lumetra_embedded_5_end\nlumetra_embedded_5_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_5[], lumetra_embedded_5_end[];
-// d2d4241ea503118a
+// 2f519b83b4a29dda
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_6\nlumetra_embedded_6:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-08.jpg\"\n.globl lumetra_embedded_6_end\nlumetra_embedded_6_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_6[], lumetra_embedded_6_end[];
-// 507be73ddf97fa57
+// 336b47721837bea5
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_7\nlumetra_embedded_7:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-09.jpg\"\n.globl lumetra_embedded_7_end\nlumetra_embedded_7_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_7[], lumetra_embedded_7_end[];
-// a9ac108161d25a9b
+// 6e61548798353cfa
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_8\nlumetra_embedded_8:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_Info-10.jpg\"\n.globl lumetra_embedded_8_end\nlumetra_embedded_8_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_8[], lumetra_embedded_8_end[];
-// 6cd02ec62830a30b
+// fa7e456aa6897b6e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_9\nlumetra_embedded_9:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_01.jpg\"\n.globl lumetra_embedded_9_end\nlumetra_embedded_9_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_9[], lumetra_embedded_9_end[];
-// aef131d9382a510a
+// e89118ecb53cb0ee
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_10\nlumetra_embedded_10:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_02.jpg\"\n.globl lumetra_embedded_10_end\nlumetra_embedded_10_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_10[], lumetra_embedded_10_end[];
-// 3c567b5cbba9e598
+// 320a20619dcefa8a
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_11\nlumetra_embedded_11:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_03.jpg\"\n.globl lumetra_embedded_11_end\nlumetra_embedded_11_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_11[], lumetra_embedded_11_end[];
-// 58cf9131f8c329e0
+// 1cb9e2587176bc18
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_12\nlumetra_embedded_12:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_04.jpg\"\n.globl lumetra_embedded_12_end\nlumetra_embedded_12_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_12[], lumetra_embedded_12_end[];
-// 356294b61887727b
+// 905bdd27334deda7
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_13\nlumetra_embedded_13:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_05.jpg\"\n.globl lumetra_embedded_13_end\nlumetra_embedded_13_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_13[], lumetra_embedded_13_end[];
-// f92fe89440eb95b3
+// 362b66c976815dc9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_14\nlumetra_embedded_14:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_06.jpg\"\n.globl lumetra_embedded_14_end\nlumetra_embedded_14_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_14[], lumetra_embedded_14_end[];
-// fcb91a2ac210a262
+// 493e9d580fa56494
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_15\nlumetra_embedded_15:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_07.jpg\"\n.globl lumetra_embedded_15_end\nlumetra_embedded_15_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_15[], lumetra_embedded_15_end[];
-// a5e15842f0a7af5a
+// 8b111b892e64e3a5
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_16\nlumetra_embedded_16:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_08.jpg\"\n.globl lumetra_embedded_16_end\nlumetra_embedded_16_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_16[], lumetra_embedded_16_end[];
-// 2170c3e2cc1bf708
+// 69fad6778d8e1953
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_17\nlumetra_embedded_17:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_09.jpg\"\n.globl lumetra_embedded_17_end\nlumetra_embedded_17_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_17[], lumetra_embedded_17_end[];
-// 95de6463506f7fda
+// df7bbe8dad1a9d09
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_18\nlumetra_embedded_18:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_10.jpg\"\n.globl lumetra_embedded_18_end\nlumetra_embedded_18_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_18[], lumetra_embedded_18_end[];
-// 3bacda6c1b65e7da
+// 4ff26259ae82f70b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_19\nlumetra_embedded_19:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_11.png\"\n.globl lumetra_embedded_19_end\nlumetra_embedded_19_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_19[], lumetra_embedded_19_end[];
-// fb2fde59bc59dca6
+// 164f0560df25bd3a
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_20\nlumetra_embedded_20:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_12.jpg\"\n.globl lumetra_embedded_20_end\nlumetra_embedded_20_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_20[], lumetra_embedded_20_end[];
-// 8cc4f85007e497cf
+// daba08dc19d4ec19
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_21\nlumetra_embedded_21:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Rip_ProjectWizard_13.jpg\"\n.globl lumetra_embedded_21_end\nlumetra_embedded_21_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_21[], lumetra_embedded_21_end[];
 // 6a8b1f1f97d5f541

@@ -235,7 +235,8 @@ TEST_F (NewDocument, ARequestThatCannotBeMetChangesNothingAndIsTold)
         juce::String alert;
     };
     const Case cases[] = {
-        { "a photo that cannot be read", 0, 0, 0, "/photos/broken.jpg", "New Project: The picture /photos/broken.jpg could not be read." },
+        // The same words as a dropped photo's (below).
+        { "a photo that cannot be read", 0, 0, 0, "/photos/broken.jpg", "Photo Not Opened: The file broken.jpg holds no picture. Nothing was changed." },
         { "no width", 1, 0, 30, "", sizes },
         { "a negative height", 2, 40, -3, "", sizes },
         { "too wide", 1, sxMaxStoredImageSide + 1, 30, "", sizes },

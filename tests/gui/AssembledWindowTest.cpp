@@ -5,6 +5,7 @@
 // window with a torn photo.
 
 #include "tests/gui/DocumentFlowTestSupport.h"
+#include "tests/support/TipPictureSupport.h"
 
 #include "app/documents/DocumentDialogs.h"
 #include "canvas/GenericAppDocument.h"
@@ -14,9 +15,12 @@
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "panels/layerlist/LayerController.h"
+#include "online/SxInfoWizardController.h"
 #include "panels/paper/RipifyControls.h"
+#include "panels/wizard/SxNewProjectWizard.h"
 #include "resources/LumetraResources.h"
 #include "widgets/SxCallOutBox.h"
+#include "widgets/SxImageButton.h"
 #include "widgets/SxLabelRows.h"
 #include "widgets/SxSegmentController.h"
 #include "widgets/SxSimpleComponents.h"
@@ -336,6 +340,137 @@ TEST_F (AssembledWindow, ColourHistoryTravelsWithTheProject)
     EXPECT_EQ (rowName (0), "Background");
 
     history.getColorHistoryFile().getParentDirectory().deleteRecursively();
+}
+
+TEST_F (AssembledWindow, TheHiddenPanelArrowsTakeNoClicksFromWhatLiesUnderThem)
+{
+    component->setSize (1400, 900);
+    component->setVisible (true); // hit tests find only what is visible
+    component->openImage (photo, true);
+    pumpUntil ([this] { return ! component->isRenderRunning(); }, 120000);
+    component->restorePanelsAtStart();
+    parts().panelAnimator.cancelAllAnimations (true);
+    for (int id : { (int) timerPanelClosed, (int) timerPanelOpened })
+        if (component->isTimerRunning (id))
+            component->timerCallback (id);
+    ASSERT_FALSE (component->isRightHandPanelHidden());
+
+    // No part of the layers panel's title-bar buttons lies under the hidden
+    // show arrow, the duplicate button at the window's right edge included;
+    // each takes a click on its middle.
+    auto* showArrow = parts().leftArrowButton;
+    ASSERT_NE (showArrow, nullptr);
+    for (const char* name : { "addLayerButton", "removeLayerButton", "duplicateLayerButton" })
+    {
+        SCOPED_TRACE (name);
+        auto* button = panel().getButton (name);
+        ASSERT_NE (button, nullptr);
+        const auto area = component->getLocalArea (button, button->getLocalBounds());
+        for (int y = area.getY(); y < area.getBottom(); y += 3)
+            for (int x = area.getX(); x < area.getRight(); x += 3)
+                ASSERT_NE (component->getComponentAt (juce::Point<int> (x, y)), showArrow) << x << ", " << y;
+        auto* hit = component->getComponentAt (area.getCentre());
+        EXPECT_TRUE (hit == button || button->isParentOf (hit)) << (hit != nullptr ? hit->getName() : juce::String ("nothing"));
+    }
+
+    // Hidden again: the canvas under the hide arrow's place takes the clicks.
+    component->hideRightHandPanel();
+    parts().panelAnimator.cancelAllAnimations (true);
+    if (component->isTimerRunning (timerPanelClosed))
+        component->timerCallback (timerPanelClosed);
+    auto* hideArrow = parts().arrowRightButton;
+    ASSERT_NE (hideArrow, nullptr);
+    EXPECT_NE (component->getComponentAt (hideArrow->getBounds().getCentre()), hideArrow);
+}
+
+namespace
+{
+// Writes a picture of a component into the folder named by LUMETRA_SHOTS,
+// when that is set (for looking at by eye).
+void keepShot (juce::Component& c, const juce::String& name)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("LUMETRA_SHOTS", {});
+    if (folder.isEmpty())
+        return;
+    juce::File (folder).createDirectory();
+    const auto file = juce::File (folder).getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f), out);
+}
+} // namespace
+
+TEST_F (AssembledWindow, OpenProjectOnTheStartScreenShowsTheProjectInItsPlace)
+{
+    RecordedAlerts alerts;
+    const auto project = folder.file ("saved.qrp");
+    {
+        Component<LumetraAppComponent> maker;
+        startColourDocument (maker, 240, 160);
+        lumetra::app::ScriptedDocumentDialogs save;
+        save.saveFiles = { project };
+        ASSERT_TRUE (maker.saveProject (false));
+    }
+
+    // A cancelled choice keeps the start screen.
+    component->showNewProjectWizard();
+    ASSERT_TRUE (component->isWizardShowing());
+    {
+        lumetra::app::ScriptedDocumentDialogs cancelled;
+        component->openProjectRequested (component->getNewProjectWizard());
+    }
+    EXPECT_TRUE (component->isWizardShowing());
+
+    lumetra::app::ScriptedDocumentDialogs dialogs;
+    dialogs.openFiles = { project };
+    component->openProjectRequested (component->getNewProjectWizard());
+
+    EXPECT_FALSE (component->isWizardShowing());
+    ASSERT_NE (component->getFullSizeOriginal(), nullptr);
+    EXPECT_EQ (component->getFullSizeOriginal()->width, 240);
+    EXPECT_EQ (component->getDocumentSizeAddon().getReadoutLabel()->getText(), "Doc Size: 240 x 160");
+    EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("; ");
+}
+
+TEST_F (AssembledWindow, TheStartScreenTipsAndTheInfoTourAreReadable)
+{
+    component->setSize (1400, 900);
+    component->showNewProjectWizard();
+    auto* page = dynamic_cast<SxNewProjectWizard*> (component->getNewProjectWizard());
+    ASSERT_NE (page, nullptr);
+    ASSERT_TRUE (page->isPageBuilt());
+
+    // Each tip: its words under its picture, and a picture whose caption bar
+    // says what it is about.
+    for (int tip = 0; tip < 2; ++tip)
+    {
+        SCOPED_TRACE (tip);
+        auto* caption = page->getTipCaption();
+        ASSERT_NE (caption, nullptr);
+        EXPECT_TRUE (caption->getText().isNotEmpty());
+        EXPECT_TRUE (caption->isVisible());
+        EXPECT_TRUE (page->getLocalBounds().contains (caption->getBounds()));
+
+        const auto shot = page->createComponentSnapshot (page->getLocalBounds(), true, 1.0f);
+        const auto pictureArea = page->getLocalArea (page->getTipPaint(), page->getTipPaint()->getLocalBounds());
+        EXPECT_GT (lumetra::test::whiteInTipCaptionBar (shot, pictureArea), 150);
+        keepShot (*page, "start-screen-tip-" + juce::String (tip + 1));
+        page->controlChanged (page->getRightButton());
+    }
+    component->closeNewProjectWizard();
+
+    component->showStartupTips();
+    SxInfoWizardController* tour = nullptr;
+    for (auto* child : component->getChildren())
+        if (auto* found = dynamic_cast<SxInfoWizardController*> (child))
+            tour = found;
+    ASSERT_NE (tour, nullptr);
+    EXPECT_EQ (tour->getNumPages(), 9);
+    const auto shot = tour->createComponentSnapshot (tour->getLocalBounds(), true, 1.0f);
+    EXPECT_GT (lumetra::test::whiteInTipCaptionBar (shot, tour->getLocalBounds().withTrimmedBottom (SxInfoWizardController::barHeight)), 150);
+    keepShot (*tour, "info-tour-1");
+    tour->closeRequested();
 }
 
 TEST_F (AssembledWindow, PictureOfTheWindowWithATornPhoto)

@@ -10,12 +10,14 @@
 #include "app/documents/DocumentDialogs.h"
 #include "core/support/SxAppServices.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxRenderMemory.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "panels/paper/RipifyControls.h"
 #include "platform/gui/FileDialogs.h"
 #include "widgets/SxColorPicker.h"
+#include "widgets/SxCustomImageComponent.h"
 #include "tests/support/TestSupport.h"
 
 #include <cmath>
@@ -200,6 +202,70 @@ TEST (DocumentWizard, TheProgramsOwnStartScreenMakesTheDocument)
     EXPECT_GT (c.getFullSizeOriginal()->height, 0);
     ASSERT_GE (c.getLayerManager()->getNumLayers(), 2);
     EXPECT_EQ (c.getLayerManager()->getLayer (1)->getDisplayName(), "Background");
+}
+
+TEST (DocumentWizard, EveryWayInTellsTheSameReasonForARefusedPhoto)
+{
+    Folder folder;
+    RecordedAlerts alerts;
+    const auto broken = folder.file ("broken.jpg");
+    broken.replaceWithText ("not a picture at all");
+    const auto large = writePng (folder.file ("large.png"), 400, 300);
+
+    // An unreadable picture is refused by the start screen's picture box,
+    // which stays; one too large for the memory is refused when the
+    // document is made from it, which ends the start screen.
+    struct Case { const char* what; juce::File file; juce::int64 memory; const char* reason; bool screenStays; };
+    const Case cases[] = {
+        { "unreadable", broken, -1, "broken.jpg", true },
+        { "no memory", large, 1000, "too large to render in the memory available", false },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        alerts.shown.clear();
+        Component<LumetraAppComponent> c;
+        c.showNewProjectWizard();
+        auto* page = dynamic_cast<SxNewProjectWizard*> (c.getNewProjectWizard());
+        ASSERT_NE (page, nullptr);
+        setAvailableMemoryForTesting (k.memory);
+
+        {
+            // The start screen's Image button: the screen stays, back on a
+            // plain colour.
+            lumetra::platform::ScriptedFileDialogs files { k.file };
+            page->getPictureBox()->buttonClicked (page->getPictureBox()->getImageButton());
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        ASSERT_EQ (alerts.shown.size(), 1);
+        EXPECT_EQ (c.isWizardShowing(), k.screenStays);
+        EXPECT_EQ (c.getFullSizeOriginal(), nullptr);
+
+        // A picture dropped on the start screen, File > Get Photo and a
+        // picture dropped on the window.
+        if (k.screenStays)
+        {
+            EXPECT_EQ (page->getBackgroundMode(), 1);
+            page->filesDropped ({ k.file.getFullPathName() }, 0, 0);
+        }
+        else
+        {
+            c.newProjectRequested ([&] { SxNewProjectSettings r; r.imageFile = k.file; return r; }());
+        }
+        {
+            lumetra::platform::ScriptedFileDialogs files { k.file };
+            c.getPhoto();
+        }
+        c.filesDropped ({ k.file.getFullPathName() }, 0, 0);
+
+        ASSERT_EQ (alerts.shown.size(), 4);
+        EXPECT_TRUE (alerts.shown[0].startsWith ("Photo Not Opened: ")) << alerts.shown[0];
+        EXPECT_TRUE (alerts.shown[0].contains (k.reason)) << alerts.shown[0];
+        for (auto& shown : alerts.shown)
+            EXPECT_EQ (shown, alerts.shown[0]);
+        EXPECT_EQ (c.getFullSizeOriginal(), nullptr);
+    }
+    setAvailableMemoryForTesting (-1);
 }
 
 //==============================================================================

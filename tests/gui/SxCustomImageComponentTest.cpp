@@ -25,6 +25,7 @@ struct Heard : SxCustomImageComponentCallback
     }
     void imageSelectionCancelled() override { events.add ("cancelled"); }
     void imageRemoved() override { events.add ("removed"); }
+    void imageNotRead (juce::File file) override { events.add ("not read:" + file.getFileName()); }
 
     bool wants;
     juce::StringArray events;
@@ -184,7 +185,7 @@ TEST_F (CustomImageTest, CancellingTellsEveryCallbackAndChangesNothing)
     EXPECT_TRUE (box->getShownPicture() == before);
 }
 
-TEST_F (CustomImageTest, AFileThatCannotBeReadLeavesTheBoxEmptyAndQuiet)
+TEST_F (CustomImageTest, AFileThatCannotBeReadLeavesTheBoxEmptyAndTellsThoseThatWantedIt)
 {
     Heard notWanting (false);
     box->callbacks.add (&notWanting);
@@ -199,7 +200,7 @@ TEST_F (CustomImageTest, AFileThatCannotBeReadLeavesTheBoxEmptyAndQuiet)
     box->setImageFile (folder.getChildFile ("missing.png"), true);
     EXPECT_EQ (testing::internal::GetCapturedStdout(), "");
 
-    EXPECT_TRUE (first.events.isEmpty());
+    EXPECT_EQ (first.events, juce::StringArray ("not read:broken.jpg", "not read:missing.png"));
     EXPECT_EQ (notWanting.events, juce::StringArray ("chosen:none:broken.jpg", "chosen:none:missing.png"));
     EXPECT_FALSE (box->hasImage);
     EXPECT_FALSE (box->getRemoveButton()->isVisible());
@@ -254,10 +255,11 @@ TEST_F (CustomImageTest, ADropLoadsTheFirstFileWhateverItsEnding)
     ASSERT_TRUE (gif.create());
 
     box->filesDropped ({ gif.getFullPathName(), png.getFullPathName() }, 10, 10);
-    // The GIF (an empty file here) cannot be read: nobody hears, the box stays empty.
-    EXPECT_TRUE (first.events.isEmpty());
+    // The GIF (an empty file here) cannot be read: the box stays empty and
+    // says so.
+    EXPECT_EQ (first.events, juce::StringArray ("not read:first.gif"));
     EXPECT_FALSE (box->hasImage);
 
     box->filesDropped ({ png.getFullPathName() }, 10, 10);
-    EXPECT_EQ (first.events, juce::StringArray ("chosen:40x40:second.png"));
+    EXPECT_EQ (first.events, juce::StringArray ("not read:first.gif", "chosen:40x40:second.png"));
 }

@@ -1,3 +1,4 @@
+#include "layers/addons/AddonCallback.h"
 #include "layers/object/RipObjectLayer.h"
 #include "panels/object/ObjectControls.h"
 #include "platform/gui/FileDialogs.h"
@@ -142,4 +143,51 @@ TEST (ObjectControls, TheOwnPhotoIsFittedIntoTheHostsPlacedPictureBox)
         EXPECT_EQ (f.object->getObjectImage()->height, c.height) << c.box.right;
         controls.destroyControls();
     }
+}
+
+namespace
+{
+// Notes the three control hooks it hears.
+struct NotingAddon : AddonCallback
+{
+    NotingAddon (Layer& l, juce::String n, juce::StringArray& sharedLog) : AddonCallback (l), name (n), log (sharedLog) {}
+    void ownOperation() override {}
+    void createTools (Layer&) override { log.add (name + " tools"); }
+    void controlsUpdated() override { log.add (name + " updated"); }
+    void destroyControls() override { log.add (name + " destroyed"); }
+    void loadFromPropertySet (const SxPropertySet&, LayerSaveOptions) override {}
+    void saveToPropertySet (SxPropertySet&, LayerSaveOptions) override {}
+    void documentChanged (bool) override {}
+    void remapToDocumentSize (SxFloatPoint, SxFloatPoint) override {}
+    void remapFromDocumentSize (SxFloatPoint, SxFloatPoint) override {}
+
+    juce::String name;
+    juce::StringArray& log;
+};
+} // namespace
+
+TEST (ObjectControls, BuildingRefreshingAndDroppingTheControlsReachEveryAddonInOrder)
+{
+    Fixture f;
+    juce::StringArray log;
+    new NotingAddon (*f.object, "A", log); // the layer owns its add-ons
+    auto* second = new NotingAddon (*f.object, "B", log);
+
+    auto& controls = f.objectControls();
+    controls.createControls();
+    EXPECT_EQ (controls.createTools(), 0);
+    EXPECT_EQ (controls.updateControls(), 2);
+    controls.destroyControls();
+    controls.destroyControls(); // nothing built any more: not told again
+    // (Building the panel refreshes it once.)
+    EXPECT_EQ (log.joinIntoString (", "),
+               "A updated, B updated, A tools, B tools, A updated, B updated, A destroyed, B destroyed");
+
+    // A deleted add-on is no longer told.
+    delete second;
+    log.clear();
+    controls.createControls();
+    EXPECT_EQ (controls.updateControls(), 1);
+    controls.destroyControls();
+    EXPECT_EQ (log.joinIntoString (", "), "A updated, A updated, A destroyed");
 }

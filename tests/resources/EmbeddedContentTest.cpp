@@ -10,6 +10,7 @@
 #include "resources/LumetraResources.h"
 #include "resources/content/ContentGenerator.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TipPictureSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -628,6 +629,36 @@ TEST (ProgramPack, TapeTexturesSuitHowTheTapeReadsThem)
 }
 
 //==============================================================================
+TEST_F (EmbeddedContent, EveryTipPictureSaysWhatItsTipIsAbout)
+{
+    using namespace lumetra::content;
+    juce::StringArray names;
+    for (int i = 1; i <= 13; ++i)
+        names.add (juce::String::formatted ("Rip_ProjectWizard_%02d", i));
+    for (int i : { 1, 2, 4, 5, 6, 7, 8, 9, 10 })
+        names.add (juce::String::formatted ("Rip_Info-%02d", i));
+
+    juce::StringArray headlines;
+    for (auto& name : names)
+    {
+        SCOPED_TRACE (name);
+        const auto headline = wizardPageHeadline (name);
+        EXPECT_TRUE (headline.isNotEmpty());
+        EXPECT_FALSE (headlines.contains (headline));
+        headlines.add (headline);
+
+        // The dark caption bar across the top carries white words, in what
+        // the generator makes and in the program's own copy.
+        EXPECT_GT (lumetra::test::whiteInTipCaptionBar (makeWizardPage (name, 400, 300), { 0, 0, 400, 300 }), 150);
+        juce::Image embedded;
+        if (auto picture = getImageNamed (name))
+            picture->toJuceImage (embedded);
+        ASSERT_TRUE (embedded.isValid());
+        EXPECT_GT (lumetra::test::whiteInTipCaptionBar (embedded, embedded.getBounds()), 400);
+    }
+    EXPECT_TRUE (wizardPageHeadline ("tool_info").isEmpty());
+}
+
 TEST (ContentGenerator, SameNameSameBytes)
 {
     using namespace lumetra::content;
