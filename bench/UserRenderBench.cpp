@@ -10,8 +10,8 @@
 // four-core machine); BM_UserRender/vips_copy.
 //
 // Counters, the same in every case (so that --benchmark_format=csv has them
-// all): "threads"; "x_vips" the mean time over `vips copy`'s best time in
-// this process; "peak_B/px" the peak memory per photo pixel of one untimed
+// all): "threads"; "x_vips" the mean time over the better of two `vips
+// copy` runs right after the case's renders; "peak_B/px" the peak memory per photo pixel of one untimed
 // run of the whole road (decode, open, preset, render, write; for vips copy
 // its process's peak); "wrinkle_ms" the paper layers' wrinkle pass per
 // iteration.
@@ -87,8 +87,17 @@ double photoPixels()
     return photo != nullptr ? (double) photo->picture->width * photo->picture->height : 1.0;
 }
 
-// The best of three `vips copy` runs of the photo file, in seconds (0 when
-// vips did not run), and that process's peak.
+// One `vips copy` run of the photo file (not ok when vips did not run).
+ProcessRun runVipsCopy()
+{
+    const auto out = tempFile ("lumetra_user_render_vips.jpg");
+    out.deleteFile();
+    const auto run = runProcess ({ "vips", "copy", photoFile().getFullPathName().toStdString(), out.getFullPathName().toStdString() });
+    out.deleteFile();
+    return run;
+}
+
+// The best of three `vips copy` runs, in seconds, and their largest peak.
 const ProcessRun& vipsCopy()
 {
     static const ProcessRun best = []
@@ -96,10 +105,7 @@ const ProcessRun& vipsCopy()
         ProcessRun b;
         for (int i = 0; i < 3; ++i)
         {
-            const auto out = tempFile ("lumetra_user_render_vips.jpg");
-            out.deleteFile();
-            const auto run = runProcess ({ "vips", "copy", photoFile().getFullPathName().toStdString(), out.getFullPathName().toStdString() });
-            out.deleteFile();
+            const auto run = runVipsCopy();
             if (! run.ok)
                 return ProcessRun {};
             if (! b.ok || run.seconds < b.seconds)
@@ -183,10 +189,10 @@ bool save (Document& document, const SxOpenedPicture& photo, const juce::File& t
     return lumetra::app::writeSavedPicture (*result, target, context);
 }
 
-void setCounters (benchmark::State& state, int threads, double meanSeconds, double peakBytes, double wrinkleMs)
+void setCounters (benchmark::State& state, int threads, double meanSeconds, double vipsSeconds, double peakBytes, double wrinkleMs)
 {
     state.counters["threads"] = threads;
-    state.counters["x_vips"] = vipsCopy().ok && vipsCopy().seconds > 0 ? meanSeconds / vipsCopy().seconds : 0.0;
+    state.counters["x_vips"] = vipsSeconds > 0 ? meanSeconds / vipsSeconds : 0.0;
     state.counters["peak_B/px"] = peakBytes / photoPixels();
     state.counters["wrinkle_ms"] = wrinkleMs;
 }
@@ -260,7 +266,12 @@ void runUserRender (benchmark::State& state, int kind, bool full, int threads, b
         return;
     }
     const double n = std::max<double> ((double) state.iterations(), 1.0);
-    setCounters (state, threads, total / n, (double) std::max<int64_t> (peak, 0), wrinkle / n);
+    // On a shared machine the load changes within a run: the case is set
+    // against the better of two `vips copy` runs right after its renders.
+    auto beside = runVipsCopy();
+    if (const auto again = runVipsCopy(); again.ok && (! beside.ok || again.seconds < beside.seconds))
+        beside = again;
+    setCounters (state, threads, total / n, beside.ok ? beside.seconds : vipsCopy().seconds, (double) std::max<int64_t> (peak, 0), wrinkle / n);
 }
 
 void BM_UserRender_VipsCopy (benchmark::State& state)
@@ -275,7 +286,7 @@ void BM_UserRender_VipsCopy (benchmark::State& state)
         }
         state.SetIterationTime (run.seconds);
     }
-    setCounters (state, 0, vipsCopy().seconds, (double) vipsCopy().peakKiB * 1024.0, 0.0);
+    setCounters (state, 0, vipsCopy().seconds, vipsCopy().seconds, (double) vipsCopy().peakKiB * 1024.0, 0.0);
 }
 
 const bool registered = []
