@@ -4,7 +4,12 @@
 // and some edges, so that a JPEG of it holds a realistic amount of data
 // (several megabytes at 24 megapixels). The same every time.
 
+#include "core/files/SxImageFile.h"
+#include "core/images/SxImageRgbaBytes.h"
+
 #include <juce_graphics/juce_graphics.h>
+
+#include <cstdlib>
 
 inline juce::Image makeBenchPhoto (int width, int height)
 {
@@ -25,4 +30,19 @@ inline juce::Image makeBenchPhoto (int width, int height)
         }
     }
     return image;
+}
+
+// A real photo for a benchmark: the file named by the environment variable
+// when it is set, else the given file (a Debian wallpaper photo); the
+// synthetic photo of the given size when neither can be read.
+inline SxRef<SxImageRgbaBytes> loadBenchPhoto (const char* variable, const char* fallbackFile, int width, int height)
+{
+    const char* named = std::getenv (variable);
+    const juce::File file (juce::String (named != nullptr ? named : fallbackFile));
+    SxRef<SxImageRgbaBytes> loaded;
+    if (file.existsAsFile())
+        loaded = loadImageFile (file);
+    if (loaded == nullptr || loaded->isNull())
+        return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (makeBenchPhoto (width, height)));
+    return loaded;
 }

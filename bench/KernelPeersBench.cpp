@@ -44,17 +44,8 @@ namespace
 {
 const SxImageRgbaBytes& kernelPhoto()
 {
-    static const SxRef<SxImageRgbaBytes> picture = []
-    {
-        const char* named = std::getenv ("LUMETRA_BENCH_KERNEL_PHOTO");
-        const juce::File file (named != nullptr ? juce::String (named) : juce::String ("/usr/share/backgrounds/mate/nature/Wood.jpg"));
-        SxRef<SxImageRgbaBytes> loaded;
-        if (file.existsAsFile())
-            loaded = loadImageFile (file);
-        if (loaded == nullptr || loaded->isNull())
-            return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (makeBenchPhoto (2560, 1920)));
-        return loaded;
-    }();
+    static const SxRef<SxImageRgbaBytes> picture =
+        loadBenchPhoto ("LUMETRA_BENCH_KERNEL_PHOTO", "/usr/share/backgrounds/mate/nature/Wood.jpg", 2560, 1920);
     return *picture;
 }
 

@@ -48,13 +48,8 @@ const SxImageRgbaBytes& photo()
 {
     static const SxRef<SxImageRgbaBytes> picture = []
     {
-        const char* named = std::getenv ("LUMETRA_BENCH_PHOTO");
-        const juce::File file (named != nullptr ? juce::String (named) : juce::String ("/usr/share/backgrounds/mate/nature/RainDrops.jpg"));
-        SxRef<SxImageRgbaBytes> loaded;
-        if (file.existsAsFile())
-            loaded = loadImageFile (file);
-        if (loaded == nullptr || loaded->isNull())
-            return SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (makeBenchPhoto (1632, 1224)));
+        SxRef<SxImageRgbaBytes> loaded =
+            loadBenchPhoto ("LUMETRA_BENCH_PHOTO", "/usr/share/backgrounds/mate/nature/RainDrops.jpg", 1632, 1224);
         // About 2 megapixels whatever the file's size.
         const double k = std::sqrt (2.0e6 / ((double) loaded->width * loaded->height));
         if (k > 0.95 && k < 1.1)

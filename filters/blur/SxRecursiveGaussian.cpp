@@ -1,6 +1,7 @@
 #include "filters/blur/SxRecursiveGaussian.h"
 
 #include "core/images/SxImageAlphaByte.h"
+#include "core/support/SxVectorLanes.h"
 #include "filters/SxFilterBytes.h"
 
 #include <algorithm>
@@ -76,27 +77,12 @@ namespace
 // baseline instruction set and for AVX2 (no fused multiply-add, which would
 // change the rounding), chosen when the program starts.
 constexpr int kFastLanes = 16;
-// The four-double vectors below never cross a call boundary (everything is
-// inlined), so the note about their calling convention does not apply.
-#if defined(__clang__)
- #pragma clang diagnostic ignored "-Wpsabi"
-#elif defined(__GNUC__)
- #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 typedef double Vec4 __attribute__ ((vector_size (32)));
 typedef uint8_t Bytes4 __attribute__ ((vector_size (4)));
 
-inline __attribute__ ((always_inline)) Vec4 loadD (const double* p)
-{
-    Vec4 v;
-    std::memcpy (&v, p, sizeof (Vec4));
-    return v;
-}
+inline __attribute__ ((always_inline)) Vec4 loadD (const double* p) { return loadLanes<Vec4> (p); }
 
-inline __attribute__ ((always_inline)) void storeD (double* p, Vec4 v)
-{
-    std::memcpy (p, &v, sizeof (Vec4));
-}
+inline __attribute__ ((always_inline)) void storeD (double* p, Vec4 v) { storeLanes (p, v); }
 
 inline __attribute__ ((always_inline)) void steadyBody (const uint8_t* first, ptrdiff_t along, int count,
                                                        const RecursiveGaussianCoefficients& c, double* forward,

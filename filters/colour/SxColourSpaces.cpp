@@ -3,6 +3,7 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxImageRgbaFloat.h"
+#include "core/support/SxVectorLanes.h"
 #include "filters/SxFilterBytes.h"
 
 #include <algorithm>
@@ -648,23 +649,11 @@ inline bool fastByteLab (const ByteLabTables& t, uint8_t r, uint8_t g, uint8_t b
 
 // The fast form four colours at a time: lane l of the vectors is colour l.
 // The same operations as fastByteLab, lane by lane, so the same decisions.
-#if defined(__clang__)
- #pragma clang diagnostic ignored "-Wpsabi"
-#elif defined(__GNUC__)
- #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 typedef double LabD4 __attribute__ ((vector_size (32)));
 typedef int64_t LabL4 __attribute__ ((vector_size (32)));
 typedef float LabF4 __attribute__ ((vector_size (16)));
 typedef int32_t LabI4 __attribute__ ((vector_size (16)));
 typedef uint32_t LabU4 __attribute__ ((vector_size (16)));
-
-template <typename V> inline __attribute__ ((always_inline)) V loadLab (const double* p)
-{
-    V v;
-    std::memcpy (&v, p, sizeof (V));
-    return v;
-}
 
 inline __attribute__ ((always_inline)) LabD4 companded4 (const ByteLabTables& t, LabF4 tf, LabL4& fine)
 {
@@ -707,7 +696,7 @@ inline __attribute__ ((always_inline)) bool fastByteLab4Body (const ByteLabTable
     for (int l = 0; l < 4; ++l)
     {
         const SxPixel p = in[l];
-        const LabD4 sum = loadLab<LabD4> (t.xyz[0][p.r]) + loadLab<LabD4> (t.xyz[1][p.g]) + loadLab<LabD4> (t.xyz[2][p.b]);
+        const LabD4 sum = loadLanes<LabD4> (t.xyz[0][p.r]) + loadLanes<LabD4> (t.xyz[1][p.g]) + loadLanes<LabD4> (t.xyz[2][p.b]);
         c[l] = __builtin_convertvector (sum, LabF4);
     }
     const LabF4 lo01 = __builtin_shufflevector (c[0], c[1], 0, 4, 1, 5), lo23 = __builtin_shufflevector (c[2], c[3], 0, 4, 1, 5);
@@ -793,7 +782,7 @@ inline __attribute__ ((always_inline)) bool fastByteLab8Body (const ByteLabTable
     for (int l = 0; l < 8; ++l)
     {
         const SxPixel p = in[l];
-        const LabD4 sum = loadLab<LabD4> (t.xyz[0][p.r]) + loadLab<LabD4> (t.xyz[1][p.g]) + loadLab<LabD4> (t.xyz[2][p.b]);
+        const LabD4 sum = loadLanes<LabD4> (t.xyz[0][p.r]) + loadLanes<LabD4> (t.xyz[1][p.g]) + loadLanes<LabD4> (t.xyz[2][p.b]);
         c[l] = __builtin_convertvector (sum, LabF4);
     }
     LabF4 x4[2], y4[2], z4[2];

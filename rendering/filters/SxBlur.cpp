@@ -6,6 +6,7 @@
 #include "rendering/SxRowBands.h"
 #include "core/support/SxLargeBuffers.h"
 #include "core/support/SxTiming.h"
+#include "core/support/SxVectorLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,24 +62,10 @@ BlurArea boxArea (const SxFloatRect* rect, int W, int H, int srcW, int srcH)
 // (chosen when the program starts). Integer sums are exact, and each mean is
 // the same single-precision division as one pixel's, so both give the same
 // bytes as the plain loops.
-#if defined(__clang__)
- #pragma clang diagnostic ignored "-Wpsabi"
-#elif defined(__GNUC__)
- #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 typedef uint32_t BoxU32x8 __attribute__ ((vector_size (32)));
 typedef int32_t BoxI32x8 __attribute__ ((vector_size (32)));
 typedef float BoxF32x8 __attribute__ ((vector_size (32)));
 typedef uint8_t BoxU8x8 __attribute__ ((vector_size (8)));
-
-template <typename V> inline __attribute__ ((always_inline)) V boxLoad (const void* p)
-{
-    V v;
-    std::memcpy (&v, p, sizeof (V));
-    return v;
-}
-
-template <typename V> inline __attribute__ ((always_inline)) void boxStore (void* p, V v) { std::memcpy (p, &v, sizeof (V)); }
 
 // The sums of each channel over lanes 0..k of eight lanes holding 8 / C
 // pixels of C channels.
@@ -118,16 +105,16 @@ inline __attribute__ ((always_inline)) void boxUpdateAndScanBody (const uint8_t*
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        BoxU32x8 s = boxLoad<BoxU32x8> (colSum + i);
+        BoxU32x8 s = loadLanes<BoxU32x8> (colSum + i);
         if (added != nullptr)
-            s += __builtin_convertvector (boxLoad<BoxU8x8> (added + i), BoxU32x8);
+            s += __builtin_convertvector (loadLanes<BoxU8x8> (added + i), BoxU32x8);
         if (removed != nullptr)
-            s -= __builtin_convertvector (boxLoad<BoxU8x8> (removed + i), BoxU32x8);
-        boxStore (colSum + i, s);
+            s -= __builtin_convertvector (loadLanes<BoxU8x8> (removed + i), BoxU32x8);
+        storeLanes (colSum + i, s);
         // The carry gains the block's own total, so that the next block
         // waits for one addition only (whole numbers add in any order).
         const BoxU32x8 scanned = boxInclusiveScan<C> (s);
-        boxStore (prefix + C + i, scanned + carry);
+        storeLanes (prefix + C + i, scanned + carry);
         carry += boxLastPixel<C> (scanned);
     }
     for (; i < n; ++i)
@@ -149,10 +136,10 @@ inline __attribute__ ((always_inline)) void boxMeansBody (const uint32_t* hi, co
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        const BoxU32x8 sum = boxLoad<BoxU32x8> (hi + i) - boxLoad<BoxU32x8> (lo + i);
-        const BoxF32x8 count = rows * boxLoad<BoxF32x8> (cols + i);
+        const BoxU32x8 sum = loadLanes<BoxU32x8> (hi + i) - loadLanes<BoxU32x8> (lo + i);
+        const BoxF32x8 count = rows * loadLanes<BoxF32x8> (cols + i);
         const BoxF32x8 mean = __builtin_convertvector ((BoxI32x8) sum, BoxF32x8) / count;
-        boxStore (out + i, __builtin_convertvector (__builtin_convertvector (mean, BoxI32x8), BoxU8x8));
+        storeLanes (out + i, __builtin_convertvector (__builtin_convertvector (mean, BoxI32x8), BoxU8x8));
     }
     for (; i < n; ++i)
         out[i] = (uint8_t) truncateToInt ((float) (hi[i] - lo[i]) / (rows * cols[i]));
@@ -173,9 +160,9 @@ inline __attribute__ ((always_inline)) void boxEvenMeansBody (const uint32_t* hi
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        const BoxU32x8 sum = boxLoad<BoxU32x8> (hi + i) - boxLoad<BoxU32x8> (lo + i);
+        const BoxU32x8 sum = loadLanes<BoxU32x8> (hi + i) - loadLanes<BoxU32x8> (lo + i);
         const BoxF32x8 mean = __builtin_convertvector ((BoxI32x8) sum, BoxF32x8) * reciprocal + half;
-        boxStore (out + i, __builtin_convertvector (__builtin_convertvector (mean, BoxI32x8), BoxU8x8));
+        storeLanes (out + i, __builtin_convertvector (__builtin_convertvector (mean, BoxI32x8), BoxU8x8));
     }
     for (; i < n; ++i)
         out[i] = (uint8_t) truncateToInt ((float) (hi[i] - lo[i]) * reciprocal + half);
