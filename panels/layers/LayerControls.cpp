@@ -133,6 +133,8 @@ void LayerControls::sliderValueChanged (juce::Slider* slider)
     beginLayerEdit();
     controlChanged (slider);
 }
+void LayerControls::endLayerEdit() { layer.notifyLayerChanged(); }
+
 void LayerControls::timerCallback (int timerId) { stopTimer (timerId); }
 
 //==============================================================================
