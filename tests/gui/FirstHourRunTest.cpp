@@ -27,27 +27,9 @@
 namespace
 {
 using canvassession::Product;
+using canvassession::findNamed;
+using canvassession::findSegments;
 using Answer = lumetra::app::DocumentDialogs::SaveChangesAnswer;
-
-juce::Component* findNamed (juce::Component& root, const juce::String& name)
-{
-    if (root.getName() == name)
-        return &root;
-    for (auto* child : root.getChildren())
-        if (auto* found = findNamed (*child, name))
-            return found;
-    return nullptr;
-}
-
-SegmentController* findSegments (juce::Component& root)
-{
-    if (auto* found = dynamic_cast<SegmentController*> (&root))
-        return found;
-    for (auto* child : root.getChildren())
-        if (auto* found = findSegments (*child))
-            return found;
-    return nullptr;
-}
 
 void pump (int ms = 10) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 

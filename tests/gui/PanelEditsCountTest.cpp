@@ -2,7 +2,7 @@
 // the real main component: each edit is exactly one undo step (the state
 // before it is the previous step) and marks a saved document as changed.
 
-#include "DocumentFlowTestSupport.h"
+#include "CanvasSessionSupport.h"
 
 #include "app/window/MainWindowParts.h"
 #include "layers/stack/Layer.h"
@@ -25,6 +25,7 @@
 namespace
 {
 using Product = documenttest::Component<LumetraAppComponent>;
+using canvassession::findNamed;
 
 void pump()
 {
@@ -143,16 +144,6 @@ std::vector<Found> panelControls (LayerControls& controls)
         collect (*pages[(size_t) p], path, found);
     }
     return found;
-}
-
-juce::Component* findNamed (juce::Component& root, const juce::String& name)
-{
-    if (root.getName() == name)
-        return &root;
-    for (auto* child : root.getChildren())
-        if (auto* found = findNamed (*child, name))
-            return found;
-    return nullptr;
 }
 
 // The control again after an undo rebuilt the panel: the first of its kind

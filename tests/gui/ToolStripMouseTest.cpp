@@ -16,27 +16,9 @@
 namespace
 {
 using canvassession::Product;
+using canvassession::findNamed;
+using canvassession::findSegments;
 using canvassession::selectedLayerTool;
-
-juce::Component* findNamed (juce::Component& root, const juce::String& name)
-{
-    if (root.getName() == name)
-        return &root;
-    for (auto* child : root.getChildren())
-        if (auto* found = findNamed (*child, name))
-            return found;
-    return nullptr;
-}
-
-SegmentController* findSegments (juce::Component& root)
-{
-    if (auto* found = dynamic_cast<SegmentController*> (&root))
-        return found;
-    for (auto* child : root.getChildren())
-        if (auto* found = findSegments (*child))
-            return found;
-    return nullptr;
-}
 
 bool isShownOnScreen (juce::Component& c)
 {
@@ -107,6 +89,7 @@ struct ToolStripMouse : ::testing::Test
 
     void click (juce::Point<int> p)
     {
+        settle();
         lumetra::test::sendMouse (*component, p, false);
         lumetra::test::sendMouse (*component, p, true);
         lumetra::test::sendMouse (*component, p, false);
