@@ -336,7 +336,9 @@ public:
     MainWindowParts& getWindowParts() { return ui; }
     juce::ApplicationCommandManager* getCommandManager() const;
 
-    // SxToolHost
+    // SxToolHost (the product's component reaches that interface twice: the
+    // tools and the strip are given this one)
+    SxToolHost* getToolHost() override { return this; }
     juce::Array<SxTool*> getGlobalTools() override { return ui.globalTools; }
     SxTool* getPanTool() override { return ui.panTool.get(); }
     virtual SxTool* getMainPlacementTool() { return nullptr; }
@@ -402,6 +404,9 @@ public:
     // (the undo store, presets, projects, new documents, the layers panel).
     virtual void undo() {}
     virtual void redo() {}
+    // Whether undo or redo would go to another state.
+    virtual bool canUndo() const { return false; }
+    virtual bool canRedo() const { return false; }
     virtual void showSavePresetDialog() {}
     virtual bool openChooser() { return false; }
     virtual bool saveProject (bool) { return false; }

@@ -365,6 +365,18 @@ void GenericAppComponentLayers::undo() { restoreUndoSnapshot (undoHistory.undo()
 
 void GenericAppComponentLayers::redo() { restoreUndoSnapshot (undoHistory.redo()); }
 
+bool GenericAppComponentLayers::canUndo() const
+{
+    const auto& store = undoHistory.getStore();
+    return document.getPreview() != nullptr && layerManager != nullptr && store.getPosition() > 0;
+}
+
+bool GenericAppComponentLayers::canRedo() const
+{
+    const auto& store = undoHistory.getStore();
+    return document.getPreview() != nullptr && layerManager != nullptr && store.getPosition() < store.getTop();
+}
+
 void GenericAppComponentLayers::restoreUndoSnapshot (SxPropertySet snapshot)
 {
     // An empty set: nothing to undo or redo.

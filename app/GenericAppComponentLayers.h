@@ -94,6 +94,8 @@ public:
     // first and shown again for the selected layer afterwards.
     void undo() override;
     void redo() override;
+    bool canUndo() const override;
+    bool canRedo() const override;
 
     // The flows' one-shot timers run on the toolkit's clock.
     void startFlowTimer (int timerId, int milliseconds);

@@ -1,5 +1,7 @@
 #include "widgets/SxAppHost.h"
 
+#include "widgets/SxTool.h"
+
 namespace
 {
 SxAppHost* installedHost = nullptr;
@@ -20,6 +22,13 @@ void SxAppHost::setInstance (SxAppHost* host)
 {
     installedHost = host;
 }
+
+SxToolHost* SxAppHost::getToolHostInstance()
+{
+    return installedHost != nullptr ? installedHost->getToolHost() : nullptr;
+}
+
+SxToolHost* SxAppHost::getToolHost() { return dynamic_cast<SxToolHost*> (this); }
 
 void SxAppHost::showOverlay (juce::Component* component, bool soundAllowed)
 {

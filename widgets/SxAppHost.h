@@ -10,6 +10,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class SxToolHost;
+
 class SxAppHost : public SxControlChangedCallback
 {
 public:
@@ -20,6 +22,14 @@ public:
     // Installs the host; null uninstalls. Whoever installs uninstalls before
     // the host goes away.
     static void setInstance (SxAppHost* host);
+
+    // The installed host's tool side, or null (no host, or a host without
+    // tools).
+    static SxToolHost* getToolHostInstance();
+
+    // The host as the tools and the tool strip reach it. A host that reaches
+    // the tool interface by more than one path answers with its own.
+    virtual SxToolHost* getToolHost();
 
     // The main component: the parent of dialogs, alerts and bubbles, and the
     // default parent of slider value pop-ups.

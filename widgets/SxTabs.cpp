@@ -15,7 +15,7 @@ juce::Component* hostComponent()
 
 SxToolHost* toolHost()
 {
-    return dynamic_cast<SxToolHost*> (SxAppHost::getInstance());
+    return SxAppHost::getToolHostInstance();
 }
 
 void setPictures (juce::ImageButton& button, const juce::Image& normal, float normalOpacity, const juce::Image& over,

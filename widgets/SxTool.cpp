@@ -4,6 +4,40 @@
 
 #include <cmath>
 
+// Covers the tool's button: the press, the hover picture and the click of a
+// button, and the tool's own tooltip.
+class SxTool::StripButton : public juce::Component,
+                            public juce::TooltipClient
+{
+public:
+    explicit StripButton (SxTool& t) : juce::Component ("toolStripButton"), tool (t) {}
+
+    juce::String getTooltip() override { return tool.getTooltip(); }
+
+    void mouseEnter (const juce::MouseEvent&) override { show (false); }
+    void mouseExit (const juce::MouseEvent&) override { tool.setState (juce::Button::buttonNormal); }
+    void mouseDown (const juce::MouseEvent&) override { show (true); }
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        const bool inside = getLocalBounds().contains (e.getPosition());
+        if (inside)
+            show (false);
+        else
+            tool.setState (juce::Button::buttonNormal);
+        if (inside && tool.isEnabled())
+            tool.triggerClick();
+    }
+
+private:
+    void show (bool down)
+    {
+        if (tool.isEnabled())
+            tool.setState (down ? juce::Button::buttonDown : juce::Button::buttonOver);
+    }
+
+    SxTool& tool;
+};
+
 SxTool::SxTool (const juce::String& componentName) : SxTool (componentName, {}, {}, {}) {}
 
 SxTool::SxTool (const juce::String& componentName, const juce::Image& normal, const juce::Image& over,
@@ -17,7 +51,11 @@ SxTool::SxTool (const juce::String& componentName, const juce::Image& normal, co
     toolUIComponent = std::make_unique<SxComponent> ("toolUIComponent");
     toolUIComponent->setBounds ("0, 0, left + parent.width, top + parent.height");
     applyImages();
-    setInterceptsMouseClicks (false, false);
+    // The tool never takes the mouse itself (its mouse operations belong to
+    // the canvas); its strip button does.
+    setInterceptsMouseClicks (false, true);
+    stripButton = std::make_unique<StripButton> (*this);
+    addAndMakeVisible (*stripButton);
     addListener (this);
 }
 
@@ -27,6 +65,8 @@ SxTool::~SxTool()
 
     if (canvas != nullptr && canvas->getCurrentTool() == this)
         canvas->setCurrentTool (nullptr);
+
+    removeChildComponent (stripButton.get());
 
     // The options may still sit in a tool strip's container.
     if (toolUIComponent != nullptr)
@@ -67,6 +107,13 @@ void SxTool::setSelected (bool shouldBeSelected)
         canvas->getCanvasComponent().setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
+void SxTool::resized()
+{
+    juce::ImageButton::resized();
+    if (stripButton != nullptr)
+        stripButton->setBounds (getLocalBounds());
+}
+
 void SxTool::refreshOptions()
 {
     if (toolUIComponent == nullptr)
@@ -88,7 +135,7 @@ void SxTool::buttonClicked (juce::Button* button)
     if (button != this)
         return;
 
-    if (auto* host = dynamic_cast<SxToolHost*> (SxAppHost::getInstance()))
+    if (auto* host = SxAppHost::getToolHostInstance())
         host->setActiveTool (selected ? nullptr : this);
 }
 

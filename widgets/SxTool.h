@@ -102,8 +102,10 @@ public:
     virtual void continueStrokeAt (int x, int y) {}
     virtual void endStrokeAt (int x, int y) {}
 
-    // The canvas's mouse events (also the tool button's own, which does not
-    // intercept clicks). The base runs the pinch gesture on down, drag, up.
+    // The canvas's mouse events. The base runs the pinch gesture on down,
+    // drag, up. The tool's button in a tool strip never receives the mouse
+    // itself: a child covering it takes the hover, the press and the click
+    // (which runs buttonClicked) and shows the tool's tooltip.
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseMove (const juce::MouseEvent& e) override {}
     void mouseDown (const juce::MouseEvent& e) override;
@@ -116,6 +118,7 @@ public:
     void buttonClicked (juce::Button* button) override;
 
     void timerCallback (int timerId) override {}
+    void resized() override;
 
     // The tool's options ("toolUIComponent"), owned by the tool; the tool
     // strip only adds it to and removes it from its options container.
@@ -145,9 +148,12 @@ protected:
     juce::Image normalImage, overImage, downImage;
 
 private:
+    class StripButton;
+
     void applyImages();
 
     bool selected = false;
+    std::unique_ptr<StripButton> stripButton;
 };
 
 // A layer as the tab pages and the tool strip see it.

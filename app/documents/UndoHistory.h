@@ -26,6 +26,7 @@ public:
     void reset();
 
     SxUndo& getStore() { return store; }
+    const SxUndo& getStore() const { return store; }
     SxUndoImageCache& getImageCache() { return imageCache; }
 
 private:

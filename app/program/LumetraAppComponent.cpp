@@ -192,8 +192,15 @@ void LumetraAppComponent::setControlsTitle (const juce::String& title) { layerCo
 
 void LumetraAppComponent::setActiveTool (SxTool* tool)
 {
-    if (! layerControls->refusesTool (tool, activeTool))
-        GenericAppComponentLayers::setActiveTool (tool);
+    if (layerControls->refusesTool (tool, activeTool))
+        return;
+    GenericAppComponentLayers::setActiveTool (tool);
+
+    // A tool of the selected layer picked with the mouse stays the layer's
+    // current tool when the tool strip is built again.
+    if (auto* controls = getSelectedLayerControls())
+        if (tool != nullptr && tool->isSelected() && controls->getTools().contains (tool))
+            controls->setCurrentTool (tool);
 }
 
 void LumetraAppComponent::selectEffect (int index, bool flag)

@@ -119,11 +119,11 @@ void MainCommands::getCommandInfo (juce::CommandID id, juce::ApplicationCommandI
             break;
         case commandPreferences: set ("Preferences", "Preferences", true); break;
         case commandUndo:
-            set ("Undo", "This will revert your last change", enabled);
+            set ("Undo", "This will revert your last change", enabled && owner.canUndo());
             key ('z', ctrl);
             break;
         case commandRedo:
-            set ("Redo", "This will Apply your last change back", enabled);
+            set ("Redo", "This will Apply your last change back", enabled && owner.canRedo());
             key ('z', ctrl | shift);
             break;
         case commandCut: set ("Cut", {}, enabled); key ('x', ctrl); break;

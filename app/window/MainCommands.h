@@ -39,6 +39,9 @@ public:
     virtual void showPreferences() = 0;
     virtual void undo() = 0;
     virtual void redo() = 0;
+    // Whether there is a state to go back or forward to.
+    virtual bool canUndo() const = 0;
+    virtual bool canRedo() const = 0;
     virtual void selectAll() = 0;
     virtual void zoomIn() = 0;
     virtual void zoomOut() = 0;

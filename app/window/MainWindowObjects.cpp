@@ -65,6 +65,8 @@ void MainWindowObjects::getPhoto() { component.getPhoto(); }
 void MainWindowObjects::saveOrApply() { component.saveOrApply(); }
 void MainWindowObjects::undo() { component.undo(); }
 void MainWindowObjects::redo() { component.redo(); }
+bool MainWindowObjects::canUndo() const { return component.canUndo(); }
+bool MainWindowObjects::canRedo() const { return component.canRedo(); }
 void MainWindowObjects::showProductTips() { component.showStartupTips(); }
 void MainWindowObjects::openInfoPage() { component.openInfoPage(); }
 void MainWindowObjects::openProductsPage() { component.openProductsPage(); }

@@ -50,6 +50,8 @@ private:
     void saveOrApply() override;
     void undo() override;
     void redo() override;
+    bool canUndo() const override;
+    bool canRedo() const override;
     void showProductTips() override;
     void openInfoPage() override;
     void openProductsPage() override;

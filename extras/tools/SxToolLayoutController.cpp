@@ -78,7 +78,7 @@ void SxToolLayoutController::setLook (SxImageButton* button, SxToolLayoutCompone
 
 void SxToolLayoutController::activate (SxTool* tool)
 {
-    if (auto* host = dynamic_cast<SxToolHost*> (SxAppHost::getInstance()))
+    if (auto* host = SxAppHost::getToolHostInstance())
         host->setActiveTool (tool);
 }
 

@@ -147,6 +147,8 @@ void LayerControls::sliderValueChanged (juce::Slider* slider)
     beginLayerEdit();
     controlChanged (slider);
 }
+void LayerControls::endLayerEdit() { layer.notifyLayerChanged(); }
+
 void LayerControls::timerCallback (int timerId) { stopTimer (timerId); }
 
 //==============================================================================

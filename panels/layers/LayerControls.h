@@ -130,6 +130,9 @@ public:
 protected:
     // Every handler that changes the layer calls it first.
     void beginLayerEdit() { host.aboutToEditLayer(); }
+    // And this last: the edit becomes one undo step and the document counts
+    // as changed (a step that changed nothing is not stored again).
+    void endLayerEdit();
 
     // A control that updateControls refreshes (borrowed; it lives on a page).
     void addUpdatedControl (SxUpdateComponent* control);

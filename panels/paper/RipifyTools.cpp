@@ -112,10 +112,11 @@ int RipifyToolClient::createTools()
         auto* edge = new SxLabelSegmentController ("ripControlSegmentController", "", &layer.edgeMode, true, true);
         edge->addSegments ("Add Edge", 1);
         edge->addSegments ("Remove Edge", 1);
+        // The segments share the row's width: it is placed first.
+        edge->setBounds (25, 4, 165, 26);
         edge->rebuildSegments();
         edge->setDefaultTooltip ("Add/Remove Edge area to the ripped shape ");
         edge->owner = this;
-        edge->setBounds (25, 4, 165, 26);
         edge->update();
         options.addAndMakeVisible (edge);
         ripTool = tool.get();
@@ -165,7 +166,7 @@ int RipifyToolClient::createTools()
         tool->showEditButton = true;
         tool->showDuringFullRender = false;
         tool->setBounds (320, 1, 24, 24);
-        tool->setTooltip ("Adds a crease or fold by drawing a line across the area : keyboard (  ) ");
+        tool->setTooltip ("Adds a crease or fold by drawing a line across the area : keyboard ( \\ ) ");
         addOptionButton (*tool->getToolUIComponent(), "creaseResetButton",
                          "Removes all creases and folds from the project.", this);
         creaseTool = tool.get();

@@ -370,6 +370,7 @@ void RipTextControls::segmentChanged (int index, SegmentController* controller)
 
     item().needsApply = true;
     render();
+    endLayerEdit();
 }
 
 void RipTextControls::comboBoxChanged (juce::ComboBox* box)
@@ -389,6 +390,7 @@ void RipTextControls::comboBoxChanged (juce::ComboBox* box)
     }
     item().needsApply = true;
     render();
+    endLayerEdit();
 }
 
 void RipTextControls::buttonClicked (juce::Button* button)
@@ -399,6 +401,7 @@ void RipTextControls::buttonClicked (juce::Button* button)
         item().needsApply = false;
         updateEditor();
         render();
+        endLayerEdit();
         return;
     }
     RipifyControls::buttonClicked (button);

@@ -36,6 +36,8 @@ struct StandInWindow : MainCommandsOwner
     void showPreferences() override { done.add ("showPreferences"); }
     void undo() override { done.add ("undo"); }
     void redo() override { done.add ("redo"); }
+    bool canUndo() const override { return undoable; }
+    bool canRedo() const override { return redoable; }
     void selectAll() override { done.add ("selectAll"); }
     void zoomIn() override { done.add ("zoomIn"); }
     void zoomOut() override { done.add ("zoomOut"); }
@@ -49,6 +51,7 @@ struct StandInWindow : MainCommandsOwner
     void revealPresetFolder() override { done.add ("revealPresetFolder"); }
 
     bool controls = true, exclusive = false, pictureShown = false;
+    bool undoable = true, redoable = true;
     int hostKind = hostStandalone;
     bool projects = false, newProject_ = false, layers = false, share = false, tips = false;
     juce::StringArray done;
@@ -149,6 +152,33 @@ TEST (MainCommands, GetPhotoWaitsWhileAShownPictureHasItsControlsOff)
         window.hostKind = c.hostKind;
         EXPECT_EQ (isActive (commands, commandGetPhoto), c.active)
             << c.pictureShown << c.controls << " host " << c.hostKind;
+    }
+}
+
+TEST (MainCommands, UndoAndRedoAreOffOnlyWithNothingToGoTo)
+{
+    struct Case
+    {
+        bool controls, undoable, redoable;
+        bool undoActive, redoActive;
+    };
+    const Case cases[] = {
+        { true, false, false, false, false }, // a fresh document
+        { true, true, false, true, false },   // after an edit
+        { true, false, true, false, true },   // after undoing the only edit
+        { true, true, true, true, true },
+        { false, true, true, false, false },  // the controls are off
+    };
+    StandInWindow window;
+    MainCommands commands (window);
+    for (auto& c : cases)
+    {
+        window.controls = c.controls;
+        window.undoable = c.undoable;
+        window.redoable = c.redoable;
+        SCOPED_TRACE (::testing::Message() << c.controls << c.undoable << c.redoable);
+        EXPECT_EQ (isActive (commands, commandUndo), c.undoActive);
+        EXPECT_EQ (isActive (commands, commandRedo), c.redoActive);
     }
 }
 

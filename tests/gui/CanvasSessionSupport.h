@@ -10,6 +10,7 @@
 #include "canvas/GenericAppDocument.h"
 #include "panels/layers/LayerControls.h"
 #include "core/files/SxImageFormats.h"
+#include "widgets/SxSegmentController.h"
 
 #include <vector>
 
@@ -41,6 +42,28 @@ inline juce::MouseEvent makeEvent (juce::Component& c, juce::Point<float> at, ju
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &c, &c, now, down, now, 1, dragged);
+}
+
+// The first component of that name in the tree under root (root included).
+inline juce::Component* findNamed (juce::Component& root, const juce::String& name)
+{
+    if (root.getName() == name)
+        return &root;
+    for (auto* child : root.getChildren())
+        if (auto* found = findNamed (*child, name))
+            return found;
+    return nullptr;
+}
+
+// The first segment row in the tree under root (a captioned row's own).
+inline SegmentController* findSegments (juce::Component& root)
+{
+    if (auto* found = dynamic_cast<SegmentController*> (&root))
+        return found;
+    for (auto* child : root.getChildren())
+        if (auto* found = findSegments (*child))
+            return found;
+    return nullptr;
 }
 
 // The selected layer's tool of that name; null when it has none.

@@ -84,3 +84,38 @@ TEST (UndoAfterDelete, EveryLayerTypeComesBackExactlyOneStepAtATime)
     }
     EXPECT_GE (types, 5);
 }
+
+TEST (UndoAfterDelete, EditUndoAndRedoAreOnlyOfferedWithAStateToGoTo)
+{
+    documenttest::Folder folder;
+    documenttest::RecordedAlerts alerts;
+    Product c;
+    c.buildUserInterface();
+    c.setSize (1280, 900);
+    const auto offered = [&c] (juce::CommandID id)
+    {
+        juce::ApplicationCommandInfo info (id);
+        c.getCommandInfo (id, info);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    };
+    const auto expectOffered = [&] (bool undo, bool redo, const char* when)
+    {
+        SCOPED_TRACE (when);
+        EXPECT_EQ (offered (commandUndo), undo);
+        EXPECT_EQ (offered (commandRedo), redo);
+    };
+
+    expectOffered (false, false, "no document");
+    c.openImage (documenttest::writePng (folder.file ("photo.png"), 160, 120), false);
+    pump();
+    expectOffered (false, false, "a photo just opened");
+    ASSERT_NE (c.addLayerFromPrototypeIndex (0), nullptr);
+    pump();
+    expectOffered (true, false, "a layer added");
+    c.undo();
+    pump();
+    expectOffered (false, true, "the only step undone");
+    c.redo();
+    pump();
+    expectOffered (true, false, "redone");
+}

@@ -33,8 +33,10 @@ const CommandRow commandTable[] = {
     { 0x5001, "Save Project", "Saves your current effect into a project", noKey, 0, true, false, false },
     { 0x5002, "New Project", "Start a new workspace", 'n', ctrl, true, true, false },
     { 0x2010, "Preferences", "Preferences", noKey, 0, true, true, true },
-    { 0x2002, "Undo", "This will revert your last change", 'z', ctrl, true, false, true },
-    { 0x2003, "Redo", "This will Apply your last change back", 'z', ctrl | shift, true, false, true },
+    // Without a document there is nothing to undo or redo (the window tests
+    // cover them with states to go to).
+    { 0x2002, "Undo", "This will revert your last change", 'z', ctrl, false, false, false },
+    { 0x2003, "Redo", "This will Apply your last change back", 'z', ctrl | shift, false, false, false },
     { 0x2004, "Cut", "", 'x', ctrl, true, false, true },
     { 0x2005, "Copy", "", 'c', ctrl, true, false, true },
     { 0x2006, "Paste", "", 'v', ctrl, true, false, true },

@@ -1,0 +1,195 @@
+// The tool strip above the canvas in the real main component on the desktop,
+// used with the mouse: hovering a tool shows its over picture and its
+// tooltip naming its key, a click selects it (and shows its options), and
+// the torn-path tool's options let the user add sheet back.
+
+#include "CanvasSessionSupport.h"
+#include "GuiWidgetTestSupport.h"
+
+#include "app/window/MainWindowParts.h"
+#include "layers/paper/Ripify.h"
+#include "widgets/SxSegmentController.h"
+#include "widgets/SxTabs.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using canvassession::Product;
+using canvassession::findNamed;
+using canvassession::findSegments;
+using canvassession::selectedLayerTool;
+
+bool isShownOnScreen (juce::Component& c)
+{
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+        if (! p->isVisible())
+            return false;
+    return c.isShowing() && ! c.getScreenBounds().isEmpty();
+}
+
+juce::String describeChain (juce::Component& c)
+{
+    juce::String text;
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+        text << "\n  " << p->getName() << " " << p->getBounds().toString() << (p->isVisible() ? "" : " hidden");
+    return text;
+}
+
+struct ToolStripMouse : ::testing::Test
+{
+    void SetUp() override
+    {
+        lumetra::test::DisplayTurn::takeForThisTest();
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
+
+        component = std::make_unique<Product>();
+        component->buildUserInterface();
+        component->setBounds (0, 0, 1280, 900);
+        component->addToDesktop (0);
+        component->setVisible (true);
+        component->openImage (documenttest::writePng (folder.file ("photo.png"), 320, 200), false);
+        ASSERT_NE (component->getPreviewImage(), nullptr);
+        paper = dynamic_cast<Ripify*> (component->addLayerFromPrototypeIndex (0));
+        ASSERT_NE (paper, nullptr);
+        settle();
+    }
+
+    void TearDown() override
+    {
+        if (component != nullptr)
+            component->removeFromDesktop();
+        component.reset();
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 500; ++i)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            if (! component->isRenderRunning() && ! component->isBusy() && component->areControlsEnabled())
+                break;
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    juce::Point<int> centreOf (juce::Component& c)
+    {
+        return component->getLocalPoint (&c, c.getLocalBounds().getCentre());
+    }
+
+    // A move once renders are over (a render covers the strip).
+    void move (juce::Point<int> p)
+    {
+        settle();
+        lumetra::test::sendMouse (*component, p, false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    void click (juce::Point<int> p)
+    {
+        settle();
+        lumetra::test::sendMouse (*component, p, false);
+        lumetra::test::sendMouse (*component, p, true);
+        lumetra::test::sendMouse (*component, p, false);
+        settle();
+    }
+
+    // The tooltip the window's tooltip would show for what is under the
+    // mouse now.
+    juce::String tooltipUnderMouse()
+    {
+        auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+        for (auto* c = under; c != nullptr; c = c->getParentComponent())
+            if (auto* client = dynamic_cast<juce::TooltipClient*> (c))
+                return client->getTooltip();
+        return {};
+    }
+
+    SxToolTabController& strip() { return *component->getWindowParts().toolStrip; }
+
+    documenttest::Folder folder;
+    documenttest::RecordedAlerts alerts;
+    std::unique_ptr<Product> component;
+    Ripify* paper = nullptr;
+};
+
+TEST_F (ToolStripMouse, HoverShowsTheOverPictureAndTheTooltipThatNamesTheKey)
+{
+    struct Case
+    {
+        const char* tool;
+        const char* key;
+    };
+    const Case cases[] = {
+        { "placementTool", "( T )" }, { "ripTool", "( L )" },  { "moveImageTool", "( P )" },
+        { "lightTool", "( S )" },     { "creaseTool", "( \\ )" },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.tool);
+        auto* tool = dynamic_cast<SxTool*> (findNamed (strip(), c.tool));
+        juce::StringArray shown;
+        for (auto* child : strip().getChildren())
+            shown.add (child->getName());
+        ASSERT_NE (tool, nullptr) << "not in the strip: " << shown.joinIntoString (", ");
+        ASSERT_TRUE (isShownOnScreen (*tool));
+
+        move (centreOf (*tool));
+        EXPECT_TRUE (tooltipUnderMouse().contains (c.key)) << tooltipUnderMouse();
+        EXPECT_EQ (tooltipUnderMouse(), tool->getTooltip());
+        if (tool->isEnabled() && ! tool->isSelected())
+            EXPECT_TRUE (tool->isOver()) << "the over picture is not shown";
+
+        move ({ 5, 895 });
+        EXPECT_FALSE (tool->isOver());
+    }
+}
+
+TEST_F (ToolStripMouse, AClickSelectsTheToolAndShowsItsOptions)
+{
+    // The light tool last: while its call-out is open a click elsewhere
+    // first closes the call-out.
+    for (const auto* name : { "ripTool", "creaseTool", "panTool", "lightTool" })
+    {
+        SCOPED_TRACE (name);
+        auto* tool = dynamic_cast<SxTool*> (findNamed (strip(), name));
+        ASSERT_NE (tool, nullptr);
+        if (tool->isSelected())
+            continue;
+        click (centreOf (*tool));
+        EXPECT_TRUE (tool->isSelected());
+        EXPECT_EQ (component->getCanvas()->currentTool, tool);
+        if (tool->getToolUIComponent() != nullptr && tool->getToolUIComponent()->getNumChildComponents() > 0)
+            EXPECT_TRUE (isShownOnScreen (*tool->getToolUIComponent())) << "its options are not shown";
+    }
+}
+
+TEST_F (ToolStripMouse, TheTornPathOptionsSwitchBetweenAddingAndRemovingEdge)
+{
+    auto* tool = dynamic_cast<SxTool*> (findNamed (strip(), "ripTool"));
+    ASSERT_NE (tool, nullptr);
+    if (! tool->isSelected())
+        click (centreOf (*tool));
+    ASSERT_TRUE (tool->isSelected());
+
+    auto* row = findNamed (strip(), "ripControlSegmentController");
+    ASSERT_NE (row, nullptr) << "the torn-path options have no edge control";
+    ASSERT_TRUE (isShownOnScreen (*row));
+    auto* segments = findSegments (*row);
+    ASSERT_NE (segments, nullptr);
+    ASSERT_EQ (segments->getNumSegments(), 2);
+    EXPECT_EQ (segments->getTitles()[0], "Add Edge");
+    EXPECT_EQ (segments->getTitles()[1], "Remove Edge");
+
+    for (int mode : { 1, 0 })
+    {
+        auto* segment = segments->getSegment (mode);
+        ASSERT_TRUE (isShownOnScreen (*segment)) << mode << describeChain (*segment);
+        click (centreOf (*segment));
+        EXPECT_EQ (paper->edgeMode, mode);
+        EXPECT_EQ (segments->getSelectedIndex(), mode);
+    }
+}
+} // namespace
