@@ -24,8 +24,11 @@ public:
             show (false);
         else
             tool.setState (juce::Button::buttonNormal);
+        // The click is taken at once, as a button takes its own: handed
+        // over later, a render starting in between would disable the strip
+        // and the click would be lost.
         if (inside && tool.isEnabled())
-            tool.triggerClick();
+            tool.buttonClicked (&tool);
     }
 
 private:

@@ -79,17 +79,43 @@ struct ToolStripMouse : ::testing::Test
         return component->getLocalPoint (&c, c.getLocalBounds().getCentre());
     }
 
-    // A move once renders are over (a render covers the strip).
-    void move (juce::Point<int> p)
+    bool idle() { return ! component->isRenderRunning() && ! component->isBusy() && component->areControlsEnabled(); }
+
+    // Waits until no render covers the strip at this moment: a render that a
+    // timer or the last event starts while the test waits covers it again.
+    void settleUntilIdle()
     {
-        settle();
-        lumetra::test::sendMouse (*component, p, false);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            settle();
+            if (idle())
+                return;
+        }
     }
 
+    // A move once renders are over (a render covers the strip). The pointer
+    // itself goes there too, as the desktop checks from time to time where
+    // the real pointer is. A render that starts right after the move covers
+    // the strip again, so the move is made again once it is over.
+    void move (juce::Point<int> p)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            settleUntilIdle();
+            juce::Desktop::setMousePosition (component->localPointToGlobal (p));
+            lumetra::test::sendMouse (*component, p, false);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            if (idle())
+                return;
+        }
+    }
+
+    // A click once no render covers the strip: the press and the release are
+    // handed over at once, with no events between the check and them.
     void click (juce::Point<int> p)
     {
-        settle();
+        settleUntilIdle();
+        juce::Desktop::setMousePosition (component->localPointToGlobal (p));
         lumetra::test::sendMouse (*component, p, false);
         lumetra::test::sendMouse (*component, p, true);
         lumetra::test::sendMouse (*component, p, false);
