@@ -22,7 +22,10 @@ juce::String failureMessage (DocumentFileStatus status, const juce::File& file, 
         case DocumentFileStatus::notAPreset:  return name + " is not a layer preset. Nothing was changed.";
         case DocumentFileStatus::noPhoto:     return name + " holds no photo. Nothing was changed.";
         case DocumentFileStatus::tooLargeToRender:
-            return name + " is too large to render in the memory this computer has free" + why + ". Nothing was changed.";
+            // The reader's reason already says "too large" with the figures.
+            if (reason.isNotEmpty())
+                return name + " cannot be opened: " + reason + ". Nothing was changed.";
+            return name + " is too large to render in the memory this computer has free. Nothing was changed.";
         case DocumentFileStatus::cannotWrite: return name + " could not be saved" + why + ".";
     }
 

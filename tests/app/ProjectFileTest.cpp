@@ -180,6 +180,11 @@ TEST_F (ProjectFileTest, AProjectTooLargeToRenderInTheFreeMemoryIsRefusedWhole)
     EXPECT_FALSE (contents.originalImage);
     EXPECT_EQ (failureMessage (DocumentFileStatus::tooLargeToRender, juce::File ("/tmp/big.qrp")),
                "\"big.qrp\" is too large to render in the memory this computer has free. Nothing was changed.");
+    // With the reader's reason the message says "too large" once, with the figures.
+    const auto message = failureMessage (DocumentFileStatus::tooLargeToRender, juce::File ("/tmp/big.qrp"), contents.problem);
+    EXPECT_TRUE (message.startsWith ("\"big.qrp\" cannot be opened: the document is too large to render in the memory available (")) << message;
+    EXPECT_EQ (message.indexOf ("too large"), message.lastIndexOf ("too large")) << message;
+    EXPECT_TRUE (message.endsWith ("MB are free). Nothing was changed.")) << message;
 
     setAvailableMemoryForTesting (needed);
     EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::ok);
