@@ -33,6 +33,17 @@ void pump()
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 }
 
+// Until the renders an edit or an undo started are over and the panel shows
+// the stack again: on a slow machine a short pump leaves a list showing the
+// choice before the undo, and its next item is then the stack's own.
+void settle (Product& c)
+{
+    pump();
+    for (int i = 0; i < 500 && (c.isRenderRunning() || c.isBusy()); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    pump();
+}
+
 // The stack as an undo step stores it.
 SxPropertySet stackState (Product& c)
 {
@@ -170,7 +181,7 @@ juce::Component* findAgain (LayerControls& controls, const Found& control)
 }
 
 // One user edit of the control, by its kind.
-void drive (Kind kind, juce::Component& control, LayerControls& controls)
+void drive (Kind kind, juce::Component& control, LayerControls& controls, int step = 1)
 {
     switch (kind)
     {
@@ -207,7 +218,7 @@ void drive (Kind kind, juce::Component& control, LayerControls& controls)
             ASSERT_NE (list.owner, nullptr);
             const int count = std::max (list.itemCount, list.itemNames.size());
             ASSERT_GT (count, 1);
-            list.owner->itemChosen (&list, (list.selectedIndex + 1) % count);
+            list.owner->itemChosen (&list, (std::max (-1, list.selectedIndex) + step) % count);
             break;
         }
         case Kind::comboBox:
@@ -278,7 +289,7 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
         ASSERT_NE (layer, nullptr);
         const auto className = layer->getClassName();
         SCOPED_TRACE (className.toStdString());
-        pump();
+        settle (c);
 
         auto* controls = c.getSelectedLayerControls();
         ASSERT_NE (controls, nullptr);
@@ -292,7 +303,7 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
 
             // The document as just saved, its state the current undo step
             // (once what the last undo started has settled).
-            pump();
+            settle (c);
             c.layerChanged();
             c.getSettingsFile()->setValue ("freshProject", true);
             c.getSettingsFile()->setValue ("freshProjectUndoCount", 1);
@@ -308,7 +319,16 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
                 continue;
             }
             drive (control.kind, *target, *controls);
-            pump();
+            settle (c);
+            if (control.kind == Kind::imageList && haveSameContent (before, stackState (c)) && store.getPosition() == position)
+            {
+                // The cell named what the layer already had (a new paper
+                // takes a random texture, and a list that is not shown marks
+                // no choice): a click there is rightly no edit, so the next
+                // cell is clicked.
+                drive (control.kind, *target, *controls, 2);
+                settle (c);
+            }
             ++driven[control.kind];
 
             const auto after = stackState (c);
@@ -327,7 +347,7 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
 
             // Back to the state before, for the next control.
             c.undo();
-            pump();
+            settle (c);
         }
     }
     EXPECT_GE (types, 5);
