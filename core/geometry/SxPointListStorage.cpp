@@ -47,6 +47,17 @@ void loadNestedForm (SxPointList& list, const SxPropertySet& nested)
 
 void loadPackedForm (SxPointList& list, const juce::String& text)
 {
+    // The block's size comes first, in decimal, before a dot; the decoder
+    // allocates whatever it says, so a negative size or one the text cannot
+    // hold is damage.
+    const int dot = text.indexOfChar ('.');
+    if (dot <= 0)
+        return;
+    const juce::int64 declared = safeLargeIntValue (text.substring (0, dot));
+    const juce::int64 textHolds = ((juce::int64) (text.length() - dot - 1) * 6) / 8 + 1;
+    if (declared < 0 || declared > textHolds)
+        return;
+
     juce::MemoryBlock block;
     if (! block.fromBase64Encoding (text) || block.getSize() < 4)
         return;

@@ -87,6 +87,9 @@ TEST (PointMask, LoadingAppendsAndSurvivesDamage)
         { "negative count", base64Of ({ 0xff, 0xff, 0xff, 0xff, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40 }), 0, false },
         { "half a size", base64Of ({ 1, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0x80, 0x3f }), 1, false },
         { "size", base64Of ({ 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40 }), 0, true },
+        // The decoder allocates the block size the text declares.
+        { "negative block size", "-6.C........9C....P...HAA...ED...ZP...n.A..fPD...+P", 0, false },
+        { "block size beyond the text", "99999999.AAAAAAAAAAAAAAAA", 0, false },
     };
 
     for (auto& c : cases)
