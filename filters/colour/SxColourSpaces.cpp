@@ -10,6 +10,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__)
+ #include <immintrin.h>
+#endif
 #include <limits>
 
 namespace
@@ -856,6 +860,167 @@ inline void exactByteLab (const float* lin, uint8_t r, uint8_t g, uint8_t b, uin
     ab = truncToByte (a + 128.0f);
     bb = truncToByte (bl + 128.0f);
 }
+
+// One colour: the fast way in double, else the exact way.
+inline SxPixel oneByteLab (const ByteLabTables& tables, const float* lin, SxPixel p)
+{
+    uint8_t lb, ab, bb;
+    if (! fastByteLab (tables, p.r, p.g, p.b, lb, ab, bb))
+        exactByteLab (lin, p.r, p.g, p.b, lb, ab, bb);
+    return SxPixel (p.a, lb, ab, bb);
+}
+
+#if defined(__x86_64__) && ! defined(__AVX2__)
+// Sixteen colours at a time with AVX-512: the operations of the eight-lane
+// form lane by lane (so the same decisions), the table read by one gather.
+typedef float LabF16 __attribute__ ((vector_size (64)));
+typedef int32_t LabI16 __attribute__ ((vector_size (64)));
+typedef uint32_t LabU16 __attribute__ ((vector_size (64)));
+
+// loadLanes for functions built for AVX-512 (a vector may not cross from
+// one instruction set to another).
+template <typename V> __attribute__ ((target ("avx512f"), always_inline)) inline V loadLanes512 (const void* p)
+{
+    V v;
+    std::memcpy (&v, p, sizeof (V));
+    return v;
+}
+
+// The table's entries at sixteen indices in one gather; through memory so
+// that no vector crosses the call (it is inlined whole).
+__attribute__ ((target ("avx512f"), always_inline)) inline void gather16 (const float* table, const int32_t* index,
+                                                                          float* out)
+{
+    _mm512_storeu_ps (out, _mm512_i32gather_ps (_mm512_loadu_si512 (index), table, 4));
+}
+
+__attribute__ ((target ("avx512f"), always_inline)) inline LabF16 companded16 (const ByteLabTables& t, LabF16 tf, LabI16& fine)
+{
+    const LabF16 linear = (float) kLabKappa * tf + (float) kLabOffset;
+    const LabU16 bits = (LabU16) tf;
+    const LabI16 bucket = (LabI16) (bits >> ByteLabTables::kShift) - ByteLabTables::kFirstBucket;
+    const LabI16 inside = (bucket >= 0) & (bucket < ByteLabTables::kBuckets);
+    const LabI16 index = bucket & inside;
+    int32_t indices[16];
+    float guesses[16];
+    std::memcpy (indices, &index, sizeof (indices));
+    gather16 (t.guessFloat, indices, guesses);
+    LabF16 r = loadLanes512<LabF16> (guesses);
+    r = r * (4.0f - tf * r * r * r) * (1.0f / 3.0f);
+    const LabF16 root = tf * r * r;
+    const LabI16 above = tf >= (float) kLabEpsilon;
+    fine &= ~above | inside;
+    return (LabF16) (((LabI16) root & above) | ((LabI16) linear & ~above));
+}
+
+__attribute__ ((target ("avx512f"), always_inline)) inline LabI16 decidedBytes16 (LabF16 v, LabI16& fine)
+{
+    const LabI16 low = v < 1.0f - kLabByteMargin8;
+    const LabI16 high = v >= 255.0f + kLabByteMargin8;
+    const LabF16 top = LabF16 {} + 255.0f;
+    const LabF16 clamped = (LabF16) (((LabI16) v & ~(low | high)) | ((LabI16) top & high));
+    const LabI16 whole = __builtin_convertvector (clamped, LabI16);
+    const LabF16 part = clamped - __builtin_convertvector (whole, LabF16);
+    fine &= low | high | ((part >= kLabByteMargin8) & (part <= 1.0f - kLabByteMargin8));
+    return whole;
+}
+
+// The byte Lab form of sixteen colours; returns the lanes (bit l for colour
+// l) that were left as they were because they must go another way.
+__attribute__ ((target ("avx512f"), always_inline)) inline uint32_t fastByteLab16 (const ByteLabTables& t,
+                                                                                   const SxPixel* in, SxPixel* out)
+{
+    LabF4 c[16];
+    for (int l = 0; l < 16; ++l)
+    {
+        const SxPixel p = in[l];
+        const LabD4 sum = loadLanes512<LabD4> (t.xyz[0][p.r]) + loadLanes512<LabD4> (t.xyz[1][p.g]) + loadLanes512<LabD4> (t.xyz[2][p.b]);
+        c[l] = __builtin_convertvector (sum, LabF4);
+    }
+    LabF4 x4[4], y4[4], z4[4];
+    for (int h = 0; h < 4; ++h)
+    {
+        const LabF4* q = c + 4 * h;
+        const LabF4 lo01 = __builtin_shufflevector (q[0], q[1], 0, 4, 1, 5), lo23 = __builtin_shufflevector (q[2], q[3], 0, 4, 1, 5);
+        const LabF4 hi01 = __builtin_shufflevector (q[0], q[1], 2, 6, 3, 7), hi23 = __builtin_shufflevector (q[2], q[3], 2, 6, 3, 7);
+        x4[h] = __builtin_shufflevector (lo01, lo23, 0, 1, 4, 5);
+        y4[h] = __builtin_shufflevector (lo01, lo23, 2, 3, 6, 7);
+        z4[h] = __builtin_shufflevector (hi01, hi23, 0, 1, 4, 5);
+    }
+#define LUMETRA_WHOLE16(q)                                                                                  \
+    __builtin_shufflevector (__builtin_shufflevector (q[0], q[1], 0, 1, 2, 3, 4, 5, 6, 7),                    \
+                             __builtin_shufflevector (q[2], q[3], 0, 1, 2, 3, 4, 5, 6, 7), 0, 1, 2, 3, 4, 5, 6, 7, 8, \
+                             9, 10, 11, 12, 13, 14, 15)
+    const LabF16 x = LUMETRA_WHOLE16 (x4), y = LUMETRA_WHOLE16 (y4), z = LUMETRA_WHOLE16 (z4);
+#undef LUMETRA_WHOLE16
+    LabI16 fine = LabI16 {} - 1;
+    const LabF16 fx = companded16 (t, x * (float) (1.0 / kWhiteX), fine);
+    const LabF16 fy = companded16 (t, y, fine);
+    const LabF16 fz = companded16 (t, z * (float) (1.0 / kWhiteZ), fine);
+    const LabI16 lb = decidedBytes16 ((116.0f * fy - 16.0f) * 2.55f, fine);
+    const LabI16 ab = decidedBytes16 (500.0f * (fx - fy) + 128.0f, fine);
+    const LabI16 bb = decidedBytes16 (200.0f * (fy - fz) + 128.0f, fine);
+    // Every lane is written, the colours that must go another way with
+    // their own bytes, so that in place they can still be read.
+    LabU16 words;
+    std::memcpy (&words, in, sizeof (words));
+    const LabU16 lab = (words & 0xffu) | ((LabU16) lb << 8) | ((LabU16) ab << 16) | ((LabU16) bb << 24);
+    words = (lab & (LabU16) fine) | (words & ~(LabU16) fine);
+    std::memcpy (out, &words, sizeof (words));
+    uint32_t others = 0;
+    for (int l = 0; l < 16; ++l)
+        others |= (uint32_t) (fine[l] == 0) << l;
+    return others;
+}
+
+// The whole sixteens of a row; a colour near a deciding whole number goes
+// the one-colour way. Returns the colours done.
+__attribute__ ((target ("avx512f"))) int labRow16Avx512 (const ByteLabTables& t, const float* lin, const SxPixel* in,
+                                                       SxPixel* out, int count)
+{
+    int x = 0;
+    for (; x + 16 <= count; x += 16)
+        for (uint32_t others = fastByteLab16 (t, in + x, out + x); others != 0; others &= others - 1)
+        {
+            const int i = x + __builtin_ctz (others);
+            out[i] = oneByteLab (t, lin, out[i]);
+        }
+    return x;
+}
+
+const bool labUseAvx512 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f") != 0;
+}();
+#endif
+} // namespace
+
+namespace
+{
+// Colours from..count - 1 of a row: eight at a time where all eight can be
+// had the fast way in single precision, else four in double, else one by
+// one. In place, each group is read before it is written.
+void labRowFrom (const ByteLabTables& tables, const float* lin, const SxPixel* in, SxPixel* out, int from, int count)
+{
+    auto one = [&] (int i) { out[i] = oneByteLab (tables, lin, in[i]); };
+    auto four = [&] (int i) {
+        if (! fastByteLab4 (tables, in + i, out + i))
+            for (int k = i; k < i + 4; ++k)
+                one (k);
+    };
+    int x = from;
+    for (; x + 8 <= count; x += 8)
+        if (! fastByteLab8 (tables, in + x, out + x))
+        {
+            four (x);
+            four (x + 4);
+        }
+    for (; x + 4 <= count; x += 4)
+        four (x);
+    for (; x < count; ++x)
+        one (x);
+}
 } // namespace
 
 void convertToLab (const SxImageRgbaBytes& picture, SxImageRgbaBytes& output)
@@ -870,32 +1035,12 @@ void convertToLab (const SxImageRgbaBytes& picture, SxImageRgbaBytes& output)
     {
         const SxPixel* in = picture.getRow (y);
         SxPixel* out = output.getRow (y);
-        // Eight colours at a time where all eight can be had the fast way in
-        // single precision, else four in double, else one by one. In place,
-        // each group is read before it is written.
-        auto one = [&] (int i) {
-            const SxPixel p = in[i];
-            uint8_t lb, ab, bb;
-            if (! fastByteLab (tables, p.r, p.g, p.b, lb, ab, bb))
-                exactByteLab (lin, p.r, p.g, p.b, lb, ab, bb);
-            out[i] = SxPixel (p.a, lb, ab, bb);
-        };
-        auto four = [&] (int i) {
-            if (! fastByteLab4 (tables, in + i, out + i))
-                for (int k = i; k < i + 4; ++k)
-                    one (k);
-        };
         int x = 0;
-        for (; x + 8 <= w; x += 8)
-            if (! fastByteLab8 (tables, in + x, out + x))
-            {
-                four (x);
-                four (x + 4);
-            }
-        for (; x + 4 <= w; x += 4)
-            four (x);
-        for (; x < w; ++x)
-            one (x);
+#if defined(__x86_64__) && ! defined(__AVX2__)
+        if (labUseAvx512)
+            x = labRow16Avx512 (tables, lin, in, out, w);
+#endif
+        labRowFrom (tables, lin, in, out, x, w);
     }
 }
 
