@@ -871,8 +871,9 @@ inline SxPixel oneByteLab (const ByteLabTables& tables, const float* lin, SxPixe
 }
 
 #if defined(__x86_64__) && ! defined(__AVX2__)
-// Sixteen colours at a time with AVX-512: the operations of the eight-lane
-// form lane by lane (so the same decisions), the table read by one gather.
+// Sixteen colours at a time with AVX-512: the eight-lane form's sums,
+// margin and decisions, with the cube roots' first guess taken from the
+// float's bits instead of the table (no gather).
 typedef float LabF16 __attribute__ ((vector_size (64)));
 typedef int32_t LabI16 __attribute__ ((vector_size (64)));
 typedef uint32_t LabU16 __attribute__ ((vector_size (64)));
@@ -886,27 +887,19 @@ template <typename V> __attribute__ ((target ("avx512f"), always_inline)) inline
     return v;
 }
 
-// The table's entries at sixteen indices in one gather; through memory so
-// that no vector crosses the call (it is inlined whole).
-__attribute__ ((target ("avx512f"), always_inline)) inline void gather16 (const float* table, const int32_t* index,
-                                                                          float* out)
-{
-    _mm512_storeu_ps (out, _mm512_i32gather_ps (_mm512_loadu_si512 (index), table, 4));
-}
-
-__attribute__ ((target ("avx512f"), always_inline)) inline LabF16 companded16 (const ByteLabTables& t, LabF16 tf, LabI16& fine)
+__attribute__ ((target ("avx512f"), always_inline)) inline LabF16 companded16 (LabF16 tf, LabI16& fine)
 {
     const LabF16 linear = (float) kLabKappa * tf + (float) kLabOffset;
     const LabU16 bits = (LabU16) tf;
     const LabI16 bucket = (LabI16) (bits >> ByteLabTables::kShift) - ByteLabTables::kFirstBucket;
     const LabI16 inside = (bucket >= 0) & (bucket < ByteLabTables::kBuckets);
-    const LabI16 index = bucket & inside;
-    int32_t indices[16];
-    float guesses[16];
-    std::memcpy (indices, &index, sizeof (indices));
-    gather16 (t.guessFloat, indices, guesses);
-    LabF16 r = loadLanes512<LabF16> (guesses);
-    r = r * (4.0f - tf * r * r * r) * (1.0f / 3.0f);
+    // t^(-1/3) from the float's bits (a third of the exponent and fraction
+    // taken from a constant, within about 4 %), then three Newton steps,
+    // which bring it to within a unit or two in the last place.
+    const LabI16 third = __builtin_convertvector (__builtin_convertvector ((LabI16) bits, LabF16) * (1.0f / 3.0f), LabI16);
+    LabF16 r = (LabF16) (0x54a21d2a - third);
+    for (int step = 0; step < 3; ++step)
+        r = r * (4.0f - tf * r * r * r) * (1.0f / 3.0f);
     const LabF16 root = tf * r * r;
     const LabI16 above = tf >= (float) kLabEpsilon;
     fine &= ~above | inside;
@@ -931,6 +924,7 @@ __attribute__ ((target ("avx512f"), always_inline)) inline uint32_t fastByteLab1
                                                                                    const SxPixel* in, SxPixel* out)
 {
     LabF4 c[16];
+#pragma clang loop unroll(full)
     for (int l = 0; l < 16; ++l)
     {
         const SxPixel p = in[l];
@@ -954,9 +948,9 @@ __attribute__ ((target ("avx512f"), always_inline)) inline uint32_t fastByteLab1
     const LabF16 x = LUMETRA_WHOLE16 (x4), y = LUMETRA_WHOLE16 (y4), z = LUMETRA_WHOLE16 (z4);
 #undef LUMETRA_WHOLE16
     LabI16 fine = LabI16 {} - 1;
-    const LabF16 fx = companded16 (t, x * (float) (1.0 / kWhiteX), fine);
-    const LabF16 fy = companded16 (t, y, fine);
-    const LabF16 fz = companded16 (t, z * (float) (1.0 / kWhiteZ), fine);
+    const LabF16 fx = companded16 (x * (float) (1.0 / kWhiteX), fine);
+    const LabF16 fy = companded16 (y, fine);
+    const LabF16 fz = companded16 (z * (float) (1.0 / kWhiteZ), fine);
     const LabI16 lb = decidedBytes16 ((116.0f * fy - 16.0f) * 2.55f, fine);
     const LabI16 ab = decidedBytes16 (500.0f * (fx - fy) + 128.0f, fine);
     const LabI16 bb = decidedBytes16 (200.0f * (fy - fz) + 128.0f, fine);
