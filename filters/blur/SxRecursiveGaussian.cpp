@@ -236,6 +236,33 @@ __attribute__ ((target ("avx2"))) void storeAvx2 (const double* forward, const d
 {
     storeBody (forward, backward, out, n);
 }
+
+// storeBody sixteen at a time: truncated to int32, clamped to 0..255 and
+// narrowed, for the instruction sets with vectors of sixteen int32.
+inline __attribute__ ((always_inline)) void storeBodyWide (const double* forward, const double* backward,
+                                                          uint8_t* out, size_t n)
+{
+    typedef double Vec16 __attribute__ ((vector_size (128)));
+    typedef int32_t Int16 __attribute__ ((vector_size (64)));
+    typedef uint8_t Bytes16 __attribute__ ((vector_size (16)));
+    const Int16 top = Int16 {} + 255;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        Int16 q = __builtin_convertvector (loadLanes<Vec16> (forward + i) + loadLanes<Vec16> (backward + i), Int16);
+        q &= (Int16) (q > 0);
+        const Int16 over = (Int16) (q > top);
+        q = (q & ~over) | (top & over);
+        storeLanes (out + i, __builtin_convertvector (q, Bytes16));
+    }
+    storeBody (forward + i, backward + i, out + i, n - i);
+}
+
+__attribute__ ((target ("avx512f"))) void storeAvx512 (const double* forward, const double* backward, uint8_t* out,
+                                                      size_t n)
+{
+    storeBodyWide (forward, backward, out, n);
+}
 #endif
 
 void steadyBaseline (const uint8_t* first, ptrdiff_t along, int count, const RecursiveGaussianCoefficients& c,
@@ -403,6 +430,11 @@ namespace
 void storeBytes (const double* forward, const double* backward, uint8_t* out, size_t n)
 {
 #if defined(__x86_64__) && ! defined(__FMA__)
+    if (useAvx512)
+    {
+        storeAvx512 (forward, backward, out, n);
+        return;
+    }
     if (useAvx2)
     {
         storeAvx2 (forward, backward, out, n);
