@@ -280,29 +280,19 @@ using SteadyFn = void (*) (const uint8_t*, ptrdiff_t, int, const RecursiveGaussi
                            double*);
 using StoreFn = void (*) (const double*, const double*, uint8_t*, size_t);
 
-bool hasAvx2()
-{
+// Which of the builds above the processor can run, asked once.
 #if defined(__x86_64__) && ! defined(__FMA__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
-#else
-    return false;
-#endif
-}
-
-const bool useAvx2 = hasAvx2();
-
-bool hasAvx512()
+const bool useAvx2 = []
 {
-#if defined(__x86_64__) && ! defined(__FMA__)
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx512f");
-#else
-    return false;
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+const bool useAvx512 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f") != 0;
+}();
 #endif
-}
-
-const bool useAvx512 = hasAvx512();
 
 void fastSteady (const uint8_t* first, ptrdiff_t along, int count, const RecursiveGaussianCoefficients& c,
                  double* forward, double* backward)

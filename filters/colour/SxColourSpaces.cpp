@@ -10,10 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__x86_64__)
- #include <immintrin.h>
-#endif
 #include <limits>
 
 namespace
@@ -780,17 +776,22 @@ inline __attribute__ ((always_inline)) LabI8 decidedBytes8 (LabF8 v, LabI8& fine
     return whole;
 }
 
-inline __attribute__ ((always_inline)) bool fastByteLab8Body (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+// X, Y and Z of N colours (a multiple of four) as floats, four colours a
+// vector: each colour's three side by side, then turned so that lane l of
+// x4[h] is colour 4h + l.
+template <int N>
+inline __attribute__ ((always_inline)) void xyzLanes (const ByteLabTables& t, const SxPixel* in, LabF4* x4, LabF4* y4,
+                                                     LabF4* z4)
 {
-    LabF4 c[8];
-    for (int l = 0; l < 8; ++l)
+    LabF4 c[N];
+#pragma clang loop unroll(full)
+    for (int l = 0; l < N; ++l)
     {
         const SxPixel p = in[l];
         const LabD4 sum = loadLanes<LabD4> (t.xyz[0][p.r]) + loadLanes<LabD4> (t.xyz[1][p.g]) + loadLanes<LabD4> (t.xyz[2][p.b]);
         c[l] = __builtin_convertvector (sum, LabF4);
     }
-    LabF4 x4[2], y4[2], z4[2];
-    for (int h = 0; h < 2; ++h)
+    for (int h = 0; h < N / 4; ++h)
     {
         const LabF4* q = c + 4 * h;
         const LabF4 lo01 = __builtin_shufflevector (q[0], q[1], 0, 4, 1, 5), lo23 = __builtin_shufflevector (q[2], q[3], 0, 4, 1, 5);
@@ -799,6 +800,12 @@ inline __attribute__ ((always_inline)) bool fastByteLab8Body (const ByteLabTable
         y4[h] = __builtin_shufflevector (lo01, lo23, 2, 3, 6, 7);
         z4[h] = __builtin_shufflevector (hi01, hi23, 0, 1, 4, 5);
     }
+}
+
+inline __attribute__ ((always_inline)) bool fastByteLab8Body (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+    LabF4 x4[2], y4[2], z4[2];
+    xyzLanes<8> (t, in, x4, y4, z4);
     const LabF8 x = __builtin_shufflevector (x4[0], x4[1], 0, 1, 2, 3, 4, 5, 6, 7);
     const LabF8 y = __builtin_shufflevector (y4[0], y4[1], 0, 1, 2, 3, 4, 5, 6, 7);
     const LabF8 z = __builtin_shufflevector (z4[0], z4[1], 0, 1, 2, 3, 4, 5, 6, 7);
@@ -878,16 +885,7 @@ typedef float LabF16 __attribute__ ((vector_size (64)));
 typedef int32_t LabI16 __attribute__ ((vector_size (64)));
 typedef uint32_t LabU16 __attribute__ ((vector_size (64)));
 
-// loadLanes for functions built for AVX-512 (a vector may not cross from
-// one instruction set to another).
-template <typename V> __attribute__ ((target ("avx512f"), always_inline)) inline V loadLanes512 (const void* p)
-{
-    V v;
-    std::memcpy (&v, p, sizeof (V));
-    return v;
-}
-
-__attribute__ ((target ("avx512f"), always_inline)) inline LabF16 companded16 (LabF16 tf, LabI16& fine)
+inline __attribute__ ((always_inline)) LabF16 companded16 (LabF16 tf, LabI16& fine)
 {
     const LabF16 linear = (float) kLabKappa * tf + (float) kLabOffset;
     const LabU16 bits = (LabU16) tf;
@@ -906,7 +904,7 @@ __attribute__ ((target ("avx512f"), always_inline)) inline LabF16 companded16 (L
     return (LabF16) (((LabI16) root & above) | ((LabI16) linear & ~above));
 }
 
-__attribute__ ((target ("avx512f"), always_inline)) inline LabI16 decidedBytes16 (LabF16 v, LabI16& fine)
+inline __attribute__ ((always_inline)) LabI16 decidedBytes16 (LabF16 v, LabI16& fine)
 {
     const LabI16 low = v < 1.0f - kLabByteMargin8;
     const LabI16 high = v >= 255.0f + kLabByteMargin8;
@@ -920,27 +918,11 @@ __attribute__ ((target ("avx512f"), always_inline)) inline LabI16 decidedBytes16
 
 // The byte Lab form of sixteen colours; returns the lanes (bit l for colour
 // l) that were left as they were because they must go another way.
-__attribute__ ((target ("avx512f"), always_inline)) inline uint32_t fastByteLab16 (const ByteLabTables& t,
+inline __attribute__ ((always_inline)) uint32_t fastByteLab16 (const ByteLabTables& t,
                                                                                    const SxPixel* in, SxPixel* out)
 {
-    LabF4 c[16];
-#pragma clang loop unroll(full)
-    for (int l = 0; l < 16; ++l)
-    {
-        const SxPixel p = in[l];
-        const LabD4 sum = loadLanes512<LabD4> (t.xyz[0][p.r]) + loadLanes512<LabD4> (t.xyz[1][p.g]) + loadLanes512<LabD4> (t.xyz[2][p.b]);
-        c[l] = __builtin_convertvector (sum, LabF4);
-    }
     LabF4 x4[4], y4[4], z4[4];
-    for (int h = 0; h < 4; ++h)
-    {
-        const LabF4* q = c + 4 * h;
-        const LabF4 lo01 = __builtin_shufflevector (q[0], q[1], 0, 4, 1, 5), lo23 = __builtin_shufflevector (q[2], q[3], 0, 4, 1, 5);
-        const LabF4 hi01 = __builtin_shufflevector (q[0], q[1], 2, 6, 3, 7), hi23 = __builtin_shufflevector (q[2], q[3], 2, 6, 3, 7);
-        x4[h] = __builtin_shufflevector (lo01, lo23, 0, 1, 4, 5);
-        y4[h] = __builtin_shufflevector (lo01, lo23, 2, 3, 6, 7);
-        z4[h] = __builtin_shufflevector (hi01, hi23, 0, 1, 4, 5);
-    }
+    xyzLanes<16> (t, in, x4, y4, z4);
 #define LUMETRA_WHOLE16(q)                                                                                  \
     __builtin_shufflevector (__builtin_shufflevector (q[0], q[1], 0, 1, 2, 3, 4, 5, 6, 7),                    \
                              __builtin_shufflevector (q[2], q[3], 0, 1, 2, 3, 4, 5, 6, 7), 0, 1, 2, 3, 4, 5, 6, 7, 8, \
