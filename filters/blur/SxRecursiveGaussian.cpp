@@ -71,15 +71,15 @@ RecursiveGaussianCoefficients makeRecursiveGaussianCoefficients (double sigma)
 namespace
 {
 // The steady parts of both recursions for 16 neighbouring lanes stored
-// side by side (across = 1), in vectors of four doubles. The operations and
-// their order per lane are those of the plain loops below, so the results
-// are the same to the bit; only the speed differs. Built twice: for the
-// baseline instruction set and for AVX2 (no fused multiply-add, which would
-// change the rounding), chosen when the program starts.
+// side by side (across = 1), in vectors of four or eight doubles. The
+// operations and their order per lane are those of the plain loops below,
+// so the results are the same to the bit; only the speed differs. Built
+// three times: for the baseline instruction set, for AVX2 and for AVX-512
+// (never fused multiply-adds, which would change the rounding: the build
+// turns contraction off), chosen when the program starts.
 constexpr int kFastLanes = 16;
 typedef double Vec4 __attribute__ ((vector_size (32)));
 typedef uint8_t Bytes4 __attribute__ ((vector_size (4)));
-
 typedef double Vec8 __attribute__ ((vector_size (64)));
 
 inline __attribute__ ((always_inline)) Vec4 loadD (const double* p) { return loadLanes<Vec4> (p); }
