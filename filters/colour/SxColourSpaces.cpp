@@ -764,14 +764,17 @@ inline __attribute__ ((always_inline)) LabF8 companded8 (const ByteLabTables& t,
     return (LabF8) (((LabI8) root & above) | ((LabI8) linear & ~above));
 }
 
-inline __attribute__ ((always_inline)) LabI8 decidedBytes8 (LabF8 v, LabI8& fine)
+// The bytes of eight or sixteen float values known to within the wider
+// margin (as decidedByte); lanes where the margin reaches a deciding whole
+// number clear `fine`.
+template <typename F, typename I> inline __attribute__ ((always_inline)) I decidedBytesWide (F v, I& fine)
 {
-    const LabI8 low = v < 1.0f - kLabByteMargin8;
-    const LabI8 high = v >= 255.0f + kLabByteMargin8;
-    const LabF8 top = { 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f };
-    const LabF8 clamped = (LabF8) (((LabI8) v & ~(low | high)) | ((LabI8) top & high));
-    const LabI8 whole = __builtin_convertvector (clamped, LabI8);
-    const LabF8 part = clamped - __builtin_convertvector (whole, LabF8);
+    const I low = v < 1.0f - kLabByteMargin8;
+    const I high = v >= 255.0f + kLabByteMargin8;
+    const F top = F {} + 255.0f;
+    const F clamped = (F) (((I) v & ~(low | high)) | ((I) top & high));
+    const I whole = __builtin_convertvector (clamped, I);
+    const F part = clamped - __builtin_convertvector (whole, F);
     fine &= low | high | ((part >= kLabByteMargin8) & (part <= 1.0f - kLabByteMargin8));
     return whole;
 }
@@ -813,9 +816,9 @@ inline __attribute__ ((always_inline)) bool fastByteLab8Body (const ByteLabTable
     const LabF8 fx = companded8 (t, x * (float) (1.0 / kWhiteX), fine);
     const LabF8 fy = companded8 (t, y, fine);
     const LabF8 fz = companded8 (t, z * (float) (1.0 / kWhiteZ), fine);
-    const LabI8 lb = decidedBytes8 ((116.0f * fy - 16.0f) * 2.55f, fine);
-    const LabI8 ab = decidedBytes8 (500.0f * (fx - fy) + 128.0f, fine);
-    const LabI8 bb = decidedBytes8 (200.0f * (fy - fz) + 128.0f, fine);
+    const LabI8 lb = decidedBytesWide ((116.0f * fy - 16.0f) * 2.55f, fine);
+    const LabI8 ab = decidedBytesWide (500.0f * (fx - fy) + 128.0f, fine);
+    const LabI8 bb = decidedBytesWide (200.0f * (fy - fz) + 128.0f, fine);
     LabI8 all = fine;
     for (int l = 1; l < 8; ++l)
         all[0] &= all[l];
@@ -904,18 +907,6 @@ inline __attribute__ ((always_inline)) LabF16 companded16 (LabF16 tf, LabI16& fi
     return (LabF16) (((LabI16) root & above) | ((LabI16) linear & ~above));
 }
 
-inline __attribute__ ((always_inline)) LabI16 decidedBytes16 (LabF16 v, LabI16& fine)
-{
-    const LabI16 low = v < 1.0f - kLabByteMargin8;
-    const LabI16 high = v >= 255.0f + kLabByteMargin8;
-    const LabF16 top = LabF16 {} + 255.0f;
-    const LabF16 clamped = (LabF16) (((LabI16) v & ~(low | high)) | ((LabI16) top & high));
-    const LabI16 whole = __builtin_convertvector (clamped, LabI16);
-    const LabF16 part = clamped - __builtin_convertvector (whole, LabF16);
-    fine &= low | high | ((part >= kLabByteMargin8) & (part <= 1.0f - kLabByteMargin8));
-    return whole;
-}
-
 // The byte Lab form of sixteen colours; returns the lanes (bit l for colour
 // l) that were left as they were because they must go another way.
 inline __attribute__ ((always_inline)) uint32_t fastByteLab16 (const ByteLabTables& t,
@@ -933,9 +924,9 @@ inline __attribute__ ((always_inline)) uint32_t fastByteLab16 (const ByteLabTabl
     const LabF16 fx = companded16 (x * (float) (1.0 / kWhiteX), fine);
     const LabF16 fy = companded16 (y, fine);
     const LabF16 fz = companded16 (z * (float) (1.0 / kWhiteZ), fine);
-    const LabI16 lb = decidedBytes16 ((116.0f * fy - 16.0f) * 2.55f, fine);
-    const LabI16 ab = decidedBytes16 (500.0f * (fx - fy) + 128.0f, fine);
-    const LabI16 bb = decidedBytes16 (200.0f * (fy - fz) + 128.0f, fine);
+    const LabI16 lb = decidedBytesWide ((116.0f * fy - 16.0f) * 2.55f, fine);
+    const LabI16 ab = decidedBytesWide (500.0f * (fx - fy) + 128.0f, fine);
+    const LabI16 bb = decidedBytesWide (200.0f * (fy - fz) + 128.0f, fine);
     // Every lane is written, the colours that must go another way with
     // their own bytes, so that in place they can still be read.
     LabU16 words;
