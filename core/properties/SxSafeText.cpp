@@ -1,5 +1,7 @@
 #include "core/properties/SxSafeText.h"
 
+#include "core/properties/SxXmlReader.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -359,7 +361,8 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int
         || ! frameworkNamesAreValid (raw, length))
         return nullptr;
 
-    return juce::parseXML (text);
+    juce::String reason;
+    return readXmlDocument (raw, length, maxDepth, reason);
 }
 
 //==============================================================================
