@@ -352,10 +352,11 @@ bool readStoredXmlValue (const juce::PropertySet& source, const juce::String& ke
     if (text.isEmpty())
         return refuse ("is missing or empty");
 
-    const auto xml = parseXmlSafely (text);
+    juce::String why;
+    const auto xml = parseXmlSafely (text, 256, why);
 
     if (xml == nullptr)
-        return refuse ("is not an XML document");
+        return refuse ("is not an XML document: " + why);
 
     if (! xml->hasTagName ("plist") || xml->getFirstChildElement() == nullptr
         || ! xml->getFirstChildElement()->hasTagName ("dict"))

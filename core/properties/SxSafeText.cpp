@@ -334,8 +334,17 @@ bool characterReferencesAreValid (const char* text, size_t length)
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int maxDepth)
 {
+    juce::String reason;
+    return parseXmlSafely (input, maxDepth, reason);
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int maxDepth, juce::String& reason)
+{
     if (input.isEmpty())
+    {
+        reason = "the text is empty";
         return nullptr;
+    }
 
     auto text = isWellFormedUtf8 (input.toRawUTF8(), rawByteLength (input))
                     ? input
@@ -359,9 +368,11 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int
     if (std::strstr (afterDeclaration, "<?") != nullptr || std::strstr (raw, "<!ENTITY") != nullptr
         || ! characterReferencesAreValid (raw, length) || ! elementsNestProperly (raw, length, maxDepth)
         || ! frameworkNamesAreValid (raw, length))
+    {
+        reason = "the text holds what the XML reader does not take";
         return nullptr;
+    }
 
-    juce::String reason;
     return readXmlDocument (raw, length, maxDepth, reason);
 }
 

@@ -23,6 +23,9 @@ inline size_t rawByteLength (const juce::String& text) { return std::strlen (tex
 // UTF-8 is repaired first, as by makeStringFromUtf8.
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth = 256);
 
+// As above, saying in `reason` why the text was refused.
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth, juce::String& reason);
+
 // Numbers in text from outside the program. The framework's getDoubleValue
 // and getIntValue keep the exponent and the digits in int arithmetic that
 // overflows on long exponents ("1e6666666666") and on the lowest integer

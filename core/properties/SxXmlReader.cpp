@@ -75,7 +75,7 @@ public:
         auto root = readDocument();
 
         if (root == nullptr)
-            reason = error + " (at byte " + juce::String ((juce::int64) (errorAt - begin)) + ")";
+            reason = error + " at byte " + juce::String ((juce::int64) (errorAt - begin));
 
         return root;
     }

@@ -230,7 +230,7 @@ TEST (XmlReader, ReasonSaysWhereTheFaultIs)
     auto reading = readOurs ("<a><b>&bogus;</b></a>");
     EXPECT_EQ (reading.element, nullptr);
     EXPECT_TRUE (reading.reason.contains ("entity")) << reading.reason;
-    EXPECT_TRUE (reading.reason.contains ("byte 6")) << reading.reason;
+    EXPECT_TRUE (reading.reason.contains ("at byte 6")) << reading.reason;
 }
 
 // Every XML text in the checked-in files and fuzz seeds: the documents the
