@@ -337,6 +337,18 @@ SxPropertySet createPropertySetFromXmlValue (const juce::PropertySet& source, co
     return set;
 }
 
+bool readParsedXmlValue (const juce::PropertySet& source, const juce::String& key, SxPropertySet& set)
+{
+    const auto* text = findStoredValue (source, key);
+    const auto xml = text != nullptr ? parseXmlSafely (*text) : nullptr;
+
+    if (xml == nullptr)
+        return false;
+
+    set.restoreFromXml (*xml);
+    return true;
+}
+
 bool readStoredXmlValue (const juce::PropertySet& source, const juce::String& key, const char* requiredKey,
                          SxPropertySet& set, juce::String* reason)
 {
