@@ -332,6 +332,7 @@ TEST (BezierCurve, StoredFormDefaultsAndDamage)
           "is not an XML document: an end tag is not closed at byte 46" },
         { "<a><b/></a>", "its document is <a>" },
         { "<plist><dict><key>Closed</key><string>1</string></dict></plist>", "lacks \"PointCount\"" },
+        { lumetra::test::textOfFile (lumetra::test::testDataFolder().getChildFile ("damaged/stroke-markup-in-entity-name.xml")), "is not an XML document" },
     };
 
     for (const auto& [text, why] : refused)
