@@ -208,16 +208,21 @@ private:
     // `buffer` as UTF-8.
     bool readEntity()
     {
+        // The five named ones in any case, as the framework reads them.
         static const struct { const char* name; char value; } named[] = {
-            { "&amp;", '&' }, { "&lt;", '<' }, { "&gt;", '>' }, { "&quot;", '"' }, { "&apos;", '\'' }
+            { "amp;", '&' }, { "lt;", '<' }, { "gt;", '>' }, { "quot;", '"' }, { "apos;", '\'' }
         };
 
         for (auto& entity : named)
         {
-            if (startsWith (p, entity.name))
+            const auto n = std::strlen (entity.name);
+
+            if ((size_t) (end - p) > n
+                && juce::CharacterFunctions::compareIgnoreCaseUpTo (juce::CharPointer_ASCII (p + 1),
+                                                                    juce::CharPointer_ASCII (entity.name), (int) n) == 0)
             {
                 buffer += entity.value;
-                p += std::strlen (entity.name);
+                p += n + 1;
                 return true;
             }
         }

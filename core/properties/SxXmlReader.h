@@ -5,8 +5,8 @@
 // document both read, so that the rest of the program sees no difference.
 //
 // It reads elements, attributes, text, CDATA sections, comments, the five
-// named entities (&amp; &lt; &gt; &quot; &apos;) and numeric character
-// references, an XML declaration at the start and a DOCTYPE before the
+// named entities (&amp; &lt; &gt; &quot; &apos;, in any case, as the
+// framework reads them) and numeric character references, an XML declaration at the start and a DOCTYPE before the
 // document's element (skipped). It refuses, with a reason: processing
 // instructions, entity declarations, other entities, end tags that do not
 // close the innermost element, elements nested deeper than the limit, more
