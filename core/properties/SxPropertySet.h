@@ -214,6 +214,11 @@ private:
 // missing or its text does not parse.
 SxPropertySet createPropertySetFromXmlValue (const juce::PropertySet& source, const juce::String& key);
 
+// As createPropertySetFromXmlValue, for readers that tell a missing or
+// broken text from an empty set: false, with `set` untouched, when the key is
+// missing or its text does not parse. The text is parsed once.
+bool readParsedXmlValue (const juce::PropertySet& source, const juce::String& key, SxPropertySet& set);
+
 // Reads the XML value of `key` as written by SxPropertySet::storeAsXmlValue
 // into `set`, for readers that refuse anything else: false, with the reason
 // in `reason` when given, when the key is missing or empty, when its text

@@ -337,6 +337,18 @@ SxPropertySet createPropertySetFromXmlValue (const juce::PropertySet& source, co
     return set;
 }
 
+bool readParsedXmlValue (const juce::PropertySet& source, const juce::String& key, SxPropertySet& set)
+{
+    const auto* text = findStoredValue (source, key);
+    const auto xml = text != nullptr ? parseXmlSafely (*text) : nullptr;
+
+    if (xml == nullptr)
+        return false;
+
+    set.restoreFromXml (*xml);
+    return true;
+}
+
 bool readStoredXmlValue (const juce::PropertySet& source, const juce::String& key, const char* requiredKey,
                          SxPropertySet& set, juce::String* reason)
 {
@@ -352,10 +364,11 @@ bool readStoredXmlValue (const juce::PropertySet& source, const juce::String& ke
     if (text.isEmpty())
         return refuse ("is missing or empty");
 
-    const auto xml = parseXmlSafely (text);
+    juce::String why;
+    const auto xml = parseXmlSafely (text, 256, why);
 
     if (xml == nullptr)
-        return refuse ("is not an XML document");
+        return refuse ("is not an XML document: " + why);
 
     if (! xml->hasTagName ("plist") || xml->getFirstChildElement() == nullptr
         || ! xml->getFirstChildElement()->hasTagName ("dict"))

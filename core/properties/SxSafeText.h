@@ -1,8 +1,8 @@
 #pragma once
 
 // Text and XML from outside the program, made safe before the framework's
-// string and XML code sees them: damaged UTF-8 repaired, XML checked for what
-// the framework's parser cannot take.
+// string code sees them: damaged UTF-8 repaired, XML read by the program's
+// own strict reader.
 
 #include "platform/Utf8Text.h"
 
@@ -16,12 +16,16 @@
 // bytes uses this instead.
 inline size_t rawByteLength (const juce::String& text) { return std::strlen (text.toRawUTF8()); }
 
-// Parses XML text from outside the program. Null for text that does not
-// parse, for documents nested deeper than `maxDepth` elements (the
-// framework's parser is recursive), for entity declarations, and for
-// character references too long for the framework's arithmetic. Damaged
+// Parses XML text from outside the program with the program's own reader
+// (readXmlDocument), which builds the tree the framework's parser would and
+// never hands outside text to it. Null for text the reader refuses: among
+// others, documents nested deeper than `maxDepth` elements, entity
+// declarations, processing instructions and malformed references. Damaged
 // UTF-8 is repaired first, as by makeStringFromUtf8.
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth = 256);
+
+// As above, saying in `reason` why the text was refused.
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth, juce::String& reason);
 
 // Numbers in text from outside the program. The framework's getDoubleValue
 // and getIntValue keep the exponent and the digits in int arithmetic that

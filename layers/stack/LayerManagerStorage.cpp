@@ -190,10 +190,10 @@ bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback*
         layer->setManager (this);
         layer->setCallback (callback);
 
-        const auto dictionaryKey = numbered ("EffectDictionary", i);
-        if (holdsXml (set, dictionaryKey))
+        SxPropertySet layerSet;
+        if (readParsedXmlValue (set, numbered ("EffectDictionary", i), layerSet))
         {
-            layer->loadFromPropertySet (createPropertySetFromXmlValue (set, dictionaryKey), LayerSaveOptions::text());
+            layer->loadFromPropertySet (layerSet, LayerSaveOptions::text());
             layer->setManager (this);
             readSubLayers (*layer, set, juce::String (i));
         }

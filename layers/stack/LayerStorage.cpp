@@ -134,11 +134,11 @@ void readSubLayers (Layer& layer, const SxPropertySet& set, const juce::String& 
         sub->setCallback (layer.getCallback());
         sub->setParent (&layer);
 
-        const juce::String dictionaryKey = "SubLayerEffectDictionary" + suffix;
-        if (! holdsXml (set, dictionaryKey))
+        SxPropertySet subSet;
+        if (! readParsedXmlValue (set, "SubLayerEffectDictionary" + suffix, subSet))
             continue; // dropped: nothing to load it from
 
-        sub->loadFromPropertySet (createPropertySetFromXmlValue (set, dictionaryKey), LayerSaveOptions::text());
+        sub->loadFromPropertySet (subSet, LayerSaveOptions::text());
         sub->setManager (layer.getManager());
         sub->setSelected (false);
         sub->setNeedsRender (true);

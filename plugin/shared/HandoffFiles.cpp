@@ -35,7 +35,8 @@ int openRegularFile (const std::string& path, int access)
 FileSource::FileSource (const std::string& path)
 {
     // Opened without waiting (a FIFO at the name would block the open for
-    // ever) and kept only when it is a regular file.
+    // ever) and kept only when it is a regular file no larger than the
+    // format allows.
     const int fd = openRegularFile (path, O_RDONLY);
 
     if (fd < 0)
@@ -43,7 +44,8 @@ FileSource::FileSource (const std::string& path)
 
     struct stat info {};
 
-    if (fstat (fd, &info) != 0 || info.st_size < 0 || (file = fdopen (fd, "rb")) == nullptr)
+    if (fstat (fd, &info) != 0 || info.st_size < 0 || (uint64_t) info.st_size > maxFileBytes
+        || (file = fdopen (fd, "rb")) == nullptr)
     {
         ::close (fd);
         return;

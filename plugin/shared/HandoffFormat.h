@@ -66,6 +66,12 @@ struct FilterExchangeHeader
 
 inline constexpr int headerFieldCount = 14;
 
+// The largest file the format allows: a request with every block at its
+// largest (its header bounds the pixel and mask blocks to what an int32
+// counts). A reader refuses a larger file without reading it.
+inline constexpr uint64_t maxFileBytes = 4 + (uint64_t) maxNameBytes + 4 + (uint64_t) maxActionBytes
+                                         + headerFieldCount * 4 + 2 * (4 + (uint64_t) INT32_MAX);
+
 // Bytes of one sample: 2 for the 16-bit modes, 1 otherwise.
 int sampleBytes (int32_t imageMode) noexcept;
 

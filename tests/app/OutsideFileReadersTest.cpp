@@ -87,8 +87,8 @@ struct Reader
     std::function<juce::File (const juce::File& folder)> place;
     // Reads through the program's own path: true when it took anything.
     std::function<bool (const juce::File& folder, const juce::File& target)> takes;
-    // A reader that streams a file of any size and lets its header decide
-    // opens a huge regular file.
+    // A check that opens a file and reads nothing takes a huge regular
+    // file.
     bool opensAnySize = false;
 };
 
@@ -151,8 +151,10 @@ std::vector<Reader> readers()
         { "hand-off request's picture", [] (auto& f) { return app::getHandoffPathsIn (f).image; },
           [] (auto&, auto& t) {
               const auto path = t.getFullPathName().toStdString();
-              return handoff::FileSource (path).isOpen() || handoff::fileOpensForUpdate (path);
-          },
+              return handoff::FileSource (path).isOpen();
+          } },
+        { "hand-off request's check for update", [] (auto& f) { return app::getHandoffPathsIn (f).image; },
+          [] (auto&, auto& t) { return handoff::fileOpensForUpdate (t.getFullPathName().toStdString()); },
           true },
         { "hand-off settings", [] (auto& f) { return app::getHandoffPathsIn (f).action; },
           [] (auto& f, auto&) { return app::readReplaySettings (app::getHandoffPathsIn (f)) != nullptr; } },

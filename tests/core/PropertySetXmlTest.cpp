@@ -600,3 +600,26 @@ TEST (PropertySetRawForm, MissingKeysGiveAnEmptyPictureAndDamageGivesNull)
     ASSERT_NE (truncated.get(), nullptr);
     EXPECT_EQ (truncated->width, 1);
 }
+
+// A stored set read through one parse: a missing key or broken text leaves
+// the set as it was and says so.
+TEST (PropertySetXml, ParsedXmlValueTellsMissingAndBrokenTextFromAnEmptySet)
+{
+    SxPropertySet stored;
+    SxPropertySet inner;
+    inner.setValue ("a", "1");
+    ASSERT_TRUE (inner.storeAsXmlValue (stored, "whole"));
+    stored.setValue ("cut", stored.getValue ("whole").dropLastCharacters (3));
+    stored.setValue ("empty", "<plist><dict/></plist>");
+
+    SxPropertySet read;
+    read.setValue ("before", "kept");
+    EXPECT_FALSE (readParsedXmlValue (stored, "absent", read));
+    EXPECT_FALSE (readParsedXmlValue (stored, "cut", read));
+    EXPECT_EQ (read.getValue ("before"), "kept");
+
+    EXPECT_TRUE (readParsedXmlValue (stored, "empty", read));
+    EXPECT_EQ (read.getAllProperties().size(), 0);
+    EXPECT_TRUE (readParsedXmlValue (stored, "whole", read));
+    EXPECT_EQ (read.getValue ("a"), "1");
+}

@@ -325,9 +325,11 @@ TEST (BezierCurve, StoredFormDefaultsAndDamage)
     EXPECT_FALSE (c.loadFromPropertySet (junk, "absent"));
     EXPECT_EQ (c.points, original.points);
 
-    // XML that is not a stored curve is refused with the reason.
+    // XML that is not a stored curve, or not whole, is refused with the
+    // reason.
     const std::pair<juce::String, const char*> refused[] = {
-        { lumetra::test::testDataFolder().getChildFile ("damaged/stroke-long-exponent.xml").loadFileAsString(), "its document is <p>" },
+        { lumetra::test::testDataFolder().getChildFile ("damaged/stroke-long-exponent.xml").loadFileAsString(),
+          "is not an XML document: an end tag is not closed at byte 46" },
         { "<a><b/></a>", "its document is <a>" },
         { "<plist><dict><key>Closed</key><string>1</string></dict></plist>", "lacks \"PointCount\"" },
         { lumetra::test::textOfFile (lumetra::test::testDataFolder().getChildFile ("damaged/stroke-markup-in-entity-name.xml")), "is not an XML document" },

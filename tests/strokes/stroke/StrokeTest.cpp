@@ -141,8 +141,8 @@ TEST (Stroke, ColourBytesAreTheLowBytesOfTheStoredNumbers)
     EXPECT_EQ (stroke.mColor, SxPixel (255, 1, 255, 255));
 }
 
-// A stored stroke is a stored set with its line: other XML is refused with
-// the reason, and numbers beyond the parser's arithmetic (the exponent of
+// A stored stroke is a stored set with its line: other XML, or XML cut
+// short, is refused with the reason, and numbers beyond the parser's arithmetic (the exponent of
 // the first) read as the defaults, or as zero when they are that small.
 TEST (Stroke, OtherXmlIsRefusedAndLongExponentsReadAsDefaults)
 {
@@ -150,7 +150,7 @@ TEST (Stroke, OtherXmlIsRefusedAndLongExponentsReadAsDefaults)
     ASSERT_TRUE (found.contains ("1e6666666666"));
 
     const std::pair<juce::String, const char*> refused[] = {
-        { found, "its document is <p>" },
+        { found, "is not an XML document: an end tag is not closed" },
         { "<a><b/></a>", "its document is <a>" },
         { "<plist><dict><key>mDiameter</key><string>2</string></dict></plist>", "lacks \"mLine\"" },
         { "<plist><dict>", "is not an XML document" },
