@@ -118,15 +118,6 @@ bool isPassiveButton (const juce::String& name)
     return name == "ripTextItemApplyButton" || name.isEmpty();
 }
 
-// Left out: the style rows (background, edge, tape style). The background
-// row asks for a picture and rebuilds the panel, and undoing a style change
-// brings back a stack that differs in stored fields the panel derives again
-// from the style; they need tests of their own.
-bool isLeftOut (juce::Component& parent)
-{
-    return parent.getName().endsWith ("StyleSegmentController");
-}
-
 void collect (juce::Component& parent, std::vector<int>& path, std::vector<Found>& found)
 {
     for (int i = 0; i < parent.getNumChildComponents(); ++i)
@@ -136,7 +127,7 @@ void collect (juce::Component& parent, std::vector<int>& path, std::vector<Found
         Kind kind;
         if (kindOf (child, kind))
         {
-            if (! (kind == Kind::button && isPassiveButton (child.getName())) && ! isLeftOut (parent))
+            if (! (kind == Kind::button && isPassiveButton (child.getName())))
                 found.push_back ({ kind, child.getName(), parent.getName() + "/" + child.getName(), path });
         }
         else
@@ -276,6 +267,8 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
 
     int types = 0;
     std::map<Kind, int> driven;
+    // The style rows (edge, background, tape style) by their names.
+    std::set<juce::String> styleRows;
     for (int index = 0;; ++index)
     {
         Product c;
@@ -332,6 +325,8 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
                 settle (c);
             }
             ++driven[control.kind];
+            if (control.label.upToFirstOccurrenceOf ("/", false, false).endsWith ("StyleSegmentController"))
+                styleRows.insert (control.label.upToFirstOccurrenceOf ("/", false, false));
 
             const auto after = stackState (c);
             EXPECT_FALSE (haveSameContent (before, after)) << "the edit changed nothing";
@@ -356,6 +351,8 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
     for (auto kind : { Kind::segments, Kind::checkbox, Kind::colourChip, Kind::imageList, Kind::comboBox,
                        Kind::textEditor, Kind::slider })
         EXPECT_GT (driven[kind], 0) << kindName (kind) << " never driven";
+    EXPECT_EQ (styleRows, (std::set<juce::String> { "imageStyleSegmentController", "ripStyleSegmentController",
+                                                     "tapeStyleSegmentController" }));
 }
 
 // A colour chip dragged across the colours of its selector, with the real
