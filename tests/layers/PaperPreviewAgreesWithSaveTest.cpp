@@ -66,6 +66,16 @@ struct BuildPack
     }
 };
 
+// The first `count` items of the pack group (a pack holding fewer skips the
+// rest).
+std::vector<Surface> surfacesOf (const char* group, int count)
+{
+    std::vector<Surface> all;
+    for (int i = 0; i < count; ++i)
+        all.push_back ({ group, i });
+    return all;
+}
+
 class PaperPreviewAgreesWithSave : public ::testing::TestWithParam<Surface>
 {
 };
@@ -112,17 +122,5 @@ TEST_P (PaperPreviewAgreesWithSave, AtEveryDocumentSize)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryPaperPicture, PaperPreviewAgreesWithSave,
-                          ::testing::ValuesIn ([] {
-                              std::vector<Surface> all;
-                              for (int i = 0; i < 16; ++i)
-                                  all.push_back ({ "ScrapbookPapers", i });
-                              return all;
-                          }()));
-INSTANTIATE_TEST_SUITE_P (EverySurfaceTexture, PaperPreviewAgreesWithSave,
-                          ::testing::ValuesIn ([] {
-                              std::vector<Surface> all;
-                              for (int i = 0; i < 18; ++i)
-                                  all.push_back ({ "Paper_Texture_Maps", i });
-                              return all;
-                          }()));
+INSTANTIATE_TEST_SUITE_P (EveryPaperPicture, PaperPreviewAgreesWithSave, ::testing::ValuesIn (surfacesOf ("ScrapbookPapers", 16)));
+INSTANTIATE_TEST_SUITE_P (EverySurfaceTexture, PaperPreviewAgreesWithSave, ::testing::ValuesIn (surfacesOf ("Paper_Texture_Maps", 18)));
