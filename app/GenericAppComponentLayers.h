@@ -86,6 +86,9 @@ public:
     // After each snapshot the undo image cache lets go of the pictures no
     // stored state refers to any more.
     void layerChanged() override;
+    // The changes a gesture reports (a colour drag) are one undo step.
+    void beginEditGesture() override { undoHistory.beginGesture(); }
+    void endEditGesture() override { undoHistory.endGesture(); }
     SxUndo& getUndoStore() { return undoHistory.getStore(); }
     // The pictures of the undo snapshots (owned here, emptied with the store).
     SxUndoImageCache* getUndoImageCache() override { return &undoHistory.getImageCache(); }

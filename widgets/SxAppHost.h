@@ -74,6 +74,10 @@ public:
 
     // Rebuilds the built-in presets without overwriting the user's own.
     virtual void refreshPresets() {}
+    // A gesture that reports many changes (a drag across a colour
+    // selector's colours) begins and ends: its changes make one edit.
+    virtual void beginEditGesture() {}
+    virtual void endEditGesture() {}
 
     // The main look-and-feel plays the alert sound only while this is true.
     bool beepOnOutsideClick = true;

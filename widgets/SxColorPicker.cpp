@@ -52,12 +52,15 @@ SxColorPicker::SxColorPicker (const juce::String& name, juce::Colour colour_, ju
 {
     selector->setLookAndFeel (&getSharedSxSliderLookAndFeel());
     selector->setCurrentColour (colour, juce::dontSendNotification);
+    selector->addMouseListener (&dragGesture, true);
     setAlphaShown (false);
     addListener (this);
 }
 
 SxColorPicker::~SxColorPicker()
 {
+    selector->removeMouseListener (&dragGesture);
+    dragGesture.end();
     selector->removeChangeListener (this);
     close (false);
     releaseSelector();
@@ -240,8 +243,36 @@ void SxColorPicker::open()
     dialog->grabKeyboardFocus();
 }
 
+void SxColorPicker::DragGesture::mouseDown (const juce::MouseEvent&)
+{
+    if (open)
+        return;
+    if (auto* host = SxAppHost::getInstance())
+    {
+        open = true;
+        host->beginEditGesture();
+    }
+}
+
+void SxColorPicker::DragGesture::mouseUp (const juce::MouseEvent&)
+{
+    // The selector reports its changes asynchronously: the last ones of the
+    // drag belong to it.
+    picker.selector->dispatchPendingMessages();
+    end();
+}
+
+void SxColorPicker::DragGesture::end()
+{
+    if (! std::exchange (open, false))
+        return;
+    if (auto* host = SxAppHost::getInstance())
+        host->endEditGesture();
+}
+
 void SxColorPicker::releaseSelector()
 {
+    dragGesture.end();
     if (auto* parent = selector->getParentComponent())
         parent->removeChildComponent (selector.get());
 }

@@ -94,8 +94,22 @@ private:
     void releaseSelectorAndDialog();
     juce::Colour selectorColour() const;
 
+    // A press and drag in the selector (its colour space or a slider) is one
+    // edit gesture of the host: the colours it reports while the button is
+    // held make one edit.
+    struct DragGesture : juce::MouseListener
+    {
+        explicit DragGesture (SxColorPicker& p) : picker (p) {}
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void end();
+        SxColorPicker& picker;
+        bool open = false;
+    };
+
     juce::Colour colour, borderColour;
     std::unique_ptr<SxColorSelector> selector;
+    DragGesture dragGesture { *this };
     bool dialogMode;
     bool notifyWhileChanging = true, notifyOnOpen = false, notifyOnClose = false;
     bool alphaShown = false;

@@ -19,6 +19,11 @@ public:
     // document ("freshProjectUndoCount") and, from the second on, it is no
     // longer fresh ("freshProject").
     void record (LayerManager& stack, juce::PropertySet* settings);
+    // A gesture that makes many changes (a drag across the colours of a
+    // colour selector) is one step: from its first recorded change on, each
+    // further change replaces that step. Nested gestures count as one.
+    void beginGesture() { ++gestureDepth; }
+    void endGesture();
     // The previous or next state (empty at either end of the store).
     SxPropertySet undo() { return store.undo(); }
     SxPropertySet redo() { return store.redo(); }
@@ -32,4 +37,7 @@ public:
 private:
     SxUndo store;
     SxUndoImageCache imageCache;
+    int gestureDepth = 0;
+    // The step the open gesture recorded, or -1.
+    int gestureStep = -1;
 };

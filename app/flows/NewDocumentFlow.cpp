@@ -244,15 +244,14 @@ void NewDocumentFlow::pushFirstSnapshot()
     owner.layerChanged();
 }
 
-void NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
+bool NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
 {
-    wizard = nullptr;
-
     const juce::File file = request.imageFile;
     if (request.backgroundMode == 0 && owner.opensAsProject (file))
     {
+        wizard = nullptr;
         owner.openProject (file);
-        return;
+        return true;
     }
 
     // Everything is read and made before the current document goes.
@@ -263,7 +262,7 @@ void NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
         if (! owner.readPhoto (file, photo) || photo.picture == nullptr)
         {
             tellPhotoNotOpened (photo.error);
-            return;
+            return false;
         }
         base = sxMakeRef<SxImageRgbaBytes> (photo.picture->width, photo.picture->height);
     }
@@ -272,7 +271,7 @@ void NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
         if (! isStorableSize (request.width, request.height))
         {
             owner.showAlert ("New Project", sizeRangeText());
-            return;
+            return false;
         }
         try
         {
@@ -286,8 +285,11 @@ void NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
     if (base == nullptr || base->isNull())
     {
         owner.showAlert ("New Project", "There is not enough memory for a document of that size.");
-        return;
+        return false;
     }
+
+    // The start screen closes itself once the document is made.
+    wizard = nullptr;
 
     if (auto* settings = owner.getSettings())
     {
@@ -319,6 +321,7 @@ void NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
     pushFirstSnapshot();
     owner.layerRowsChanged();
     showBaseImageSize();
+    return true;
 }
 
 void NewDocumentFlow::openDropped (const juce::StringArray& files)

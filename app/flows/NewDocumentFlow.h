@@ -134,8 +134,9 @@ public:
     void resetWorkspace();
     // The wizard's request: a project file opens as a project; a photo that
     // cannot be read, a size outside 1 to sxMaxStoredImageSide or a picture
-    // that cannot be made changes nothing and the user is told.
-    void newProjectRequested (const SxNewProjectSettings& request);
+    // that cannot be made changes nothing and the user is told (false: the
+    // start screen stays).
+    bool newProjectRequested (const SxNewProjectSettings& request);
     // The start screen's picture box could not read the picture it was
     // given: the user is told why (the start screen stays).
     void photoNotOpened (const juce::File& file);

@@ -251,9 +251,9 @@ void LumetraAppComponent::openProjectRequested (juce::Component*) { openChooser(
 void LumetraAppComponent::photoNotOpened (juce::Component*, const juce::File& file) { newDocument->photoNotOpened (file); }
 void LumetraAppComponent::newProject (bool resetWhenFresh) { newDocument->newProject (resetWhenFresh); }
 void LumetraAppComponent::resetWorkspace() { newDocument->resetWorkspace(); }
-void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& request)
+bool LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& request)
 {
-    newDocument->newProjectRequested (request);
+    return newDocument->newProjectRequested (request);
 }
 bool LumetraAppComponent::documentSizeApplied (int width, int height)
 {

@@ -129,7 +129,7 @@ public:
     void openProject (const juce::File& file) override;
     void newProjectFromImage (bool markFresh) override;
     void showNewProjectWizard() override;
-    void newProjectRequested (const SxNewProjectSettings& settings) override;
+    bool newProjectRequested (const SxNewProjectSettings& settings) override;
     void wizardClosed (juce::Component* wizard) override;
     void openProjectRequested (juce::Component* wizard) override;
     void photoNotOpened (juce::Component* wizard, const juce::File& file) override;

@@ -28,6 +28,17 @@ namespace
 // Rows per step of the dent's bands (between cancel checks).
 constexpr int objectRowsPerStep = 32;
 
+// The pressed look, as parts of the ridge's radius and in shading steps
+// (127 is flat paper; the dent's strength multiplies them when applied):
+// the contact shadow lies this far down and right of the silhouette, is
+// softened over this part of the radius and is this deep where the
+// silhouette covers it fully; the lit dent keeps this part of its
+// brightness and darkness as a rim.
+constexpr float contactShadowOffset = 0.3f;
+constexpr float contactShadowSoftness = 0.4f;
+constexpr float contactShadowDepth = 32.0f;
+constexpr float dentRimGain = 0.15f;
+
 using layerpixels::wholeOf;
 
 juce::String newRandomKey() { return juce::String (juce::Random::getSystemRandom().nextInt (0x7fffffff)); }
@@ -426,12 +437,31 @@ void RipObjectLayer::render (LayerRenderParams& params)
     if (params.isCancelled())
         return;
 
-    // Softened inside the box. Every row of the blur depends only on the
-    // map it reads, so the rows are split into bands reading one copy. (A
-    // map without a silhouette is flat and stays so.)
+    // The contact shadow: the silhouette moved a little away from the light
+    // (the default light stands to the upper left, so down and to the
+    // right), as deep as the dent. It is softened with the dent below.
+    SxHeightMap contact (windowWidth, windowHeight);
+    const int shadowOffset = sxTruncToInt (radius * contactShadowOffset + 0.5f);
+    if (hasSilhouette && ! contact.isEmpty())
+        for (int y = 0; y < windowHeight; ++y)
+        {
+            const int from = y - shadowOffset;
+            float* dst = contact.getRow (y);
+            if (from < 0 || from >= windowHeight)
+                continue;
+            const float* src = map.getRow (from);
+            for (int x = std::max (0, shadowOffset); x < windowWidth; ++x)
+                dst[x] = -src[x - shadowOffset];
+        }
+
+    // Softened inside the box: the dent by the ridge's radius, the contact
+    // shadow by a part of it. Every row of the blur depends only on the map
+    // it reads, so the rows are split into bands reading one copy. (A map
+    // without a silhouette is flat and stays so.)
     if (blurred)
     {
-        const SxHeightMap source (map);
+        const SxHeightMap source (map), contactSource (contact);
+        const float contactRadius = radius * contactShadowSoftness;
         // Bands of the box's rows, counted from its top.
         auto rows = [&] (int top, int bottom) {
             const int first = by0 + top;
@@ -441,6 +471,8 @@ void RipObjectLayer::render (LayerRenderParams& params)
             const SxFloatRect part ((float) (bx0 - wx0), (float) (first - wy0), (float) (bx1 - wx0),
                                     (float) (last - wy0));
             cosineBlurHeightMap (&source, &map, radius, &part);
+            if (! contact.isEmpty())
+                cosineBlurHeightMap (&contactSource, &contact, contactRadius, &part);
         };
         SxRowBandOptions options;
         options.rowsPerStep = objectRowsPerStep;
@@ -490,13 +522,21 @@ void RipObjectLayer::render (LayerRenderParams& params)
         SxFloatRect part ((float) (columnsLeft - wx0), (float) (first - wy0), (float) (columnsRight - wx0),
                           (float) (last - wy0));
         shading.renderGrayShading (*target, &map, material, part);
-        if (shift != 0)
-            for (int y = first - wy0; y <= last - wy0; ++y)
+
+        // The lit dent is a gentle rim, the contact shadow darkens the paper
+        // just outside the object's edge away from the light: an object
+        // pressed into the paper, not a scorch around it.
+        for (int y = first - wy0; y <= last - wy0; ++y)
+        {
+            uint8_t* row = target->data + (size_t) y * (size_t) windowWidth;
+            const float* shadow = contact.isEmpty() ? nullptr : contact.getRow (y);
+            for (int x = sxTruncToInt (part.left); x <= sxTruncToInt (part.right); ++x)
             {
-                uint8_t* row = target->data + (size_t) y * (size_t) windowWidth;
-                for (int x = sxTruncToInt (part.left); x <= sxTruncToInt (part.right); ++x)
-                    row[x] = (uint8_t) juce::jlimit (0, 255, (int) row[x] + shift);
+                const float lit = (float) ((int) row[x] + shift - 127);
+                const float dark = shadow != nullptr ? std::clamp (shadow[x], 0.0f, 1.0f) * contactShadowDepth : 0.0f;
+                row[x] = (uint8_t) juce::jlimit (0, 255, sxTruncToInt (127.5f + lit * dentRimGain - dark));
             }
+        }
     };
     SxRowBandOptions options;
     options.rowsPerStep = objectRowsPerStep;

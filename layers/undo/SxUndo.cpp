@@ -5,10 +5,10 @@
 SxUndo::SxUndo() = default;
 SxUndo::~SxUndo() = default;
 
-void SxUndo::push (const SxPropertySet& set)
+bool SxUndo::push (const SxPropertySet& set)
 {
     if (position >= 0 && haveSameContent (set, snapshots[(size_t) position]))
-        return;
+        return false;
 
     ++position;
 
@@ -19,6 +19,18 @@ void SxUndo::push (const SxPropertySet& set)
             snapshots[(size_t) i] = snapshots[(size_t) i + 1];
     }
 
+    top = position;
+    snapshots[(size_t) position] = set;
+    return true;
+}
+
+void SxUndo::replaceCurrent (const SxPropertySet& set)
+{
+    if (position < 0)
+    {
+        push (set);
+        return;
+    }
     top = position;
     snapshots[(size_t) position] = set;
 }

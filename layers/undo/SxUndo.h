@@ -19,8 +19,14 @@ public:
     // Stores a copy of the set as the new current state and drops whatever
     // could have been redone. A sixth state drops the oldest. A set with the
     // same content as the current state is not stored again (a change that
-    // changed nothing must not push real history out of the store).
-    void push (const SxPropertySet& set);
+    // changed nothing must not push real history out of the store). True
+    // when the set was stored.
+    bool push (const SxPropertySet& set);
+
+    // Stores a copy of the set in place of the current state and drops
+    // whatever could have been redone; an empty store takes it as its first
+    // state.
+    void replaceCurrent (const SxPropertySet& set);
 
     // The previous state, or an empty set.
     SxPropertySet undo();

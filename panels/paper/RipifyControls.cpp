@@ -310,6 +310,8 @@ void RipifyControls::rebuildImageStyleSegments()
     for (int i = 0; i < count; ++i)
         imageStyleController->addSegmentTooltip (backgroundStyleTooltips()[i]);
     imageStyleController->rebuildSegments();
+    // New segments select none: the layer's style again.
+    imageStyleController->update();
 
     // The style icons over the segments.
     styleIcons.clear();
@@ -385,6 +387,8 @@ int RipifyControls::updateControls()
     if (auto* box = dynamic_cast<SxCheckbox*> (findToolControl ("lightToolShadowsCheckbox")))
         box->setChecked (paper.getShading().shadowsEnabled);
 
+    if (imageStyleController != nullptr)
+        imageStyleController->update();
     showImageStyleIcons();
 
     if (customImageBox != nullptr)

@@ -876,12 +876,27 @@ void SxNewProjectWizard::startProject()
 
     juce::Component::SafePointer<SxNewProjectWizard> self (this);
 
-    if (callback != nullptr)
-        callback->newProjectRequested (request);
+    const bool started = callback == nullptr || callback->newProjectRequested (request);
 
     // The owner may have taken the page down already.
-    if (auto* wizard = self.getComponent())
+    auto* wizard = self.getComponent();
+    if (wizard == nullptr || wizard->closing)
+        return;
+    if (started)
+    {
         wizard->close();
+        return;
+    }
+
+    // Refused (the owner told why): the page stays, back on a plain colour
+    // when the picture was the reason.
+    wizard->setVisible (true);
+    if (backgroundMode == 0)
+    {
+        if (pictureBox != nullptr && pictureBox->hasImage)
+            pictureBox->clearImage();
+        imageRemoved();
+    }
 }
 
 void SxNewProjectWizard::updateArrows()

@@ -25,9 +25,10 @@ class SxNewProjectWizardCallback
 public:
     virtual ~SxNewProjectWizardCallback() = default;
 
-    // Start a document from the settings. The start screen closes itself
-    // right after the call.
-    virtual void newProjectRequested (const SxNewProjectSettings& settings) {}
+    // Start a document from the settings; true when one was started (or a
+    // project opened). The start screen then closes itself right after the
+    // call; a refused request (told to the user) leaves it open.
+    virtual bool newProjectRequested (const SxNewProjectSettings& settings) { return true; }
 
     // The start screen is going away (it deletes itself after the call):
     // forget every pointer to it.

@@ -2048,13 +2048,13 @@ extern "C" const unsigned char lumetra_embedded_678[], lumetra_embedded_678_end[
 // 8826b5de48f3aa3c
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_679\nlumetra_embedded_679:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/canvas_t.jpg\"\n.globl lumetra_embedded_679_end\nlumetra_embedded_679_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_679[], lumetra_embedded_679_end[];
-// ed1b3b78a119a522
+// fb280e02645c88b2
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_680\nlumetra_embedded_680:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/fleks_t.jpg\"\n.globl lumetra_embedded_680_end\nlumetra_embedded_680_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_680[], lumetra_embedded_680_end[];
 // 758f6e11326b6668
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_681\nlumetra_embedded_681:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/grey_t.jpg\"\n.globl lumetra_embedded_681_end\nlumetra_embedded_681_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_681[], lumetra_embedded_681_end[];
-// 85e90ff066e8140
+// 6dcb846b129f32fd
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_682\nlumetra_embedded_682:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/limestone_t.jpg\"\n.globl lumetra_embedded_682_end\nlumetra_embedded_682_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_682[], lumetra_embedded_682_end[];
 // 5f5bfa1655838024
@@ -2066,7 +2066,7 @@ extern "C" const unsigned char lumetra_embedded_684[], lumetra_embedded_684_end[
 // f25084377ed2fc58
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_685\nlumetra_embedded_685:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Plaster_1_t.jpg\"\n.globl lumetra_embedded_685_end\nlumetra_embedded_685_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_685[], lumetra_embedded_685_end[];
-// ae5b5c03e2c5b63b
+// da7ca3048889a1b8
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_686\nlumetra_embedded_686:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/recycled_paper_t.jpg\"\n.globl lumetra_embedded_686_end\nlumetra_embedded_686_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_686[], lumetra_embedded_686_end[];
 // e5e6bc53f8760c88
@@ -2096,7 +2096,7 @@ extern "C" const unsigned char lumetra_embedded_694[], lumetra_embedded_694_end[
 // 63e974eae36b8b23
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_695\nlumetra_embedded_695:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/Texture10_t.jpg\"\n.globl lumetra_embedded_695_end\nlumetra_embedded_695_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_695[], lumetra_embedded_695_end[];
-// 2ce099f7d7e284ff
+// a3367589824b8eb0
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_696\nlumetra_embedded_696:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/wild_paper_t.jpg\"\n.globl lumetra_embedded_696_end\nlumetra_embedded_696_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_696[], lumetra_embedded_696_end[];
 // e29cba7cd64479d7

@@ -213,12 +213,12 @@ TEST (DocumentWizard, EveryWayInTellsTheSameReasonForARefusedPhoto)
     const auto large = writePng (folder.file ("large.png"), 400, 300);
 
     // An unreadable picture is refused by the start screen's picture box,
-    // which stays; one too large for the memory is refused when the
-    // document is made from it, which ends the start screen.
-    struct Case { const char* what; juce::File file; juce::int64 memory; const char* reason; bool screenStays; };
+    // one too large for the memory when the document is made from it; the
+    // start screen stays either way, shown again, back on a plain colour.
+    struct Case { const char* what; juce::File file; juce::int64 memory; const char* reason; };
     const Case cases[] = {
-        { "unreadable", broken, -1, "broken.jpg", true },
-        { "no memory", large, 1000, "too large to render in the memory available", false },
+        { "unreadable", broken, -1, "broken.jpg" },
+        { "no memory", large, 1000, "too large to render in the memory available" },
     };
     for (const auto& k : cases)
     {
@@ -238,20 +238,18 @@ TEST (DocumentWizard, EveryWayInTellsTheSameReasonForARefusedPhoto)
         }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         ASSERT_EQ (alerts.shown.size(), 1);
-        EXPECT_EQ (c.isWizardShowing(), k.screenStays);
+        ASSERT_TRUE (c.isWizardShowing());
+        ASSERT_EQ (c.getNewProjectWizard(), page);
+        EXPECT_TRUE (page->isVisible());
+        EXPECT_EQ (page->getBackgroundMode(), 1);
+        EXPECT_FALSE (page->getPictureBox()->hasImage);
         EXPECT_EQ (c.getFullSizeOriginal(), nullptr);
 
-        // A picture dropped on the start screen, File > Get Photo and a
-        // picture dropped on the window.
-        if (k.screenStays)
-        {
-            EXPECT_EQ (page->getBackgroundMode(), 1);
-            page->filesDropped ({ k.file.getFullPathName() }, 0, 0);
-        }
-        else
-        {
-            c.newProjectRequested ([&] { SxNewProjectSettings r; r.imageFile = k.file; return r; }());
-        }
+        // A picture dropped on the start screen (which stays again), File >
+        // Get Photo and a picture dropped on the window.
+        page->filesDropped ({ k.file.getFullPathName() }, 0, 0);
+        ASSERT_TRUE (c.isWizardShowing());
+        EXPECT_TRUE (page->isVisible());
         {
             lumetra::platform::ScriptedFileDialogs files { k.file };
             c.getPhoto();

@@ -3,6 +3,7 @@
 // before it is the previous step) and marks a saved document as changed.
 
 #include "CanvasSessionSupport.h"
+#include "GuiWidgetTestSupport.h"
 
 #include "app/window/MainWindowParts.h"
 #include "layers/stack/Layer.h"
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -116,15 +118,6 @@ bool isPassiveButton (const juce::String& name)
     return name == "ripTextItemApplyButton" || name.isEmpty();
 }
 
-// Left out: the style rows (background, edge, tape style). The background
-// row asks for a picture and rebuilds the panel, and undoing a style change
-// brings back a stack that differs in stored fields the panel derives again
-// from the style; they need tests of their own.
-bool isLeftOut (juce::Component& parent)
-{
-    return parent.getName().endsWith ("StyleSegmentController");
-}
-
 void collect (juce::Component& parent, std::vector<int>& path, std::vector<Found>& found)
 {
     for (int i = 0; i < parent.getNumChildComponents(); ++i)
@@ -134,7 +127,7 @@ void collect (juce::Component& parent, std::vector<int>& path, std::vector<Found
         Kind kind;
         if (kindOf (child, kind))
         {
-            if (! (kind == Kind::button && isPassiveButton (child.getName())) && ! isLeftOut (parent))
+            if (! (kind == Kind::button && isPassiveButton (child.getName())))
                 found.push_back ({ kind, child.getName(), parent.getName() + "/" + child.getName(), path });
         }
         else
@@ -274,6 +267,8 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
 
     int types = 0;
     std::map<Kind, int> driven;
+    // The style rows (edge, background, tape style) by their names.
+    std::set<juce::String> styleRows;
     for (int index = 0;; ++index)
     {
         Product c;
@@ -330,6 +325,8 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
                 settle (c);
             }
             ++driven[control.kind];
+            if (control.label.upToFirstOccurrenceOf ("/", false, false).endsWith ("StyleSegmentController"))
+                styleRows.insert (control.label.upToFirstOccurrenceOf ("/", false, false));
 
             const auto after = stackState (c);
             EXPECT_FALSE (haveSameContent (before, after)) << "the edit changed nothing";
@@ -354,4 +351,112 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
     for (auto kind : { Kind::segments, Kind::checkbox, Kind::colourChip, Kind::imageList, Kind::comboBox,
                        Kind::textEditor, Kind::slider })
         EXPECT_GT (driven[kind], 0) << kindName (kind) << " never driven";
+    EXPECT_EQ (styleRows, (std::set<juce::String> { "imageStyleSegmentController", "ripStyleSegmentController",
+                                                     "tapeStyleSegmentController" }));
+}
+
+// A colour chip dragged across the colours of its selector, with the real
+// mouse in the window on the desktop: the selector reports every colour the
+// pointer crosses, and the whole drag is one undo step that marks the
+// document changed; undoing it brings back the colour before the drag.
+TEST (PanelEditsCount, AColourDragIsOneUndoStep)
+{
+    lumetra::test::DisplayTurn::takeForThisTest();
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+    juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
+
+    documenttest::Folder folder;
+    documenttest::RecordedAlerts alerts;
+    Product c;
+    c.buildUserInterface();
+    c.setBounds (0, 0, 1280, 900);
+    c.addToDesktop (0);
+    c.setVisible (true);
+    c.openImage (documenttest::writePng (folder.file ("photo.png"), 160, 120), false);
+    ASSERT_NE (c.getPreviewImage(), nullptr);
+    ASSERT_NE (c.addLayerFromPrototypeIndex (0), nullptr);
+    settle (c);
+
+    // The first colour chip the paper layer's panel shows.
+    auto* controls = c.getSelectedLayerControls();
+    ASSERT_NE (controls, nullptr);
+    SxColorPicker* chip = nullptr;
+    std::function<void (juce::Component&)> findChip = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (chip != nullptr)
+                return;
+            if (auto* picker = dynamic_cast<SxColorPicker*> (child); picker != nullptr && picker->isShowing())
+                chip = picker;
+            else
+                findChip (*child);
+        }
+    };
+    for (auto* page : controls->getTabPages())
+        findChip (*page);
+    ASSERT_NE (chip, nullptr);
+
+    auto& store = c.getUndoStore();
+    for (int drag = 0; drag < 2; ++drag)
+    {
+        SCOPED_TRACE ("drag " + std::to_string (drag));
+        c.layerChanged();
+        c.getSettingsFile()->setValue ("freshProject", true);
+        c.getSettingsFile()->setValue ("freshProjectUndoCount", 1);
+        const auto before = stackState (c);
+        const int position = store.getPosition();
+
+        chip->triggerClick();
+        pump();
+        ASSERT_TRUE (chip->isOpen());
+
+        // The colour space: the selector's largest part that is no slider.
+        auto& selector = chip->getSelector();
+        juce::Component* space = nullptr;
+        for (auto* child : selector.getChildren())
+            if (dynamic_cast<juce::Slider*> (child) == nullptr && child->isVisible()
+                && (space == nullptr || child->getWidth() * child->getHeight() > space->getWidth() * space->getHeight()))
+                space = child;
+        ASSERT_NE (space, nullptr);
+        ASSERT_TRUE (space->isShowing());
+
+        const auto at = [&] (float fx, float fy)
+        {
+            return c.getLocalPoint (space, juce::Point<int> ((int) (space->getWidth() * fx), (int) (space->getHeight() * fy)));
+        };
+        std::set<uint32_t> colours;
+        const float from = drag == 0 ? 0.2f : 0.8f, to = drag == 0 ? 0.8f : 0.3f;
+        lumetra::test::sendMouse (c, at (from, from), true);
+        pump();
+        for (int i = 1; i <= 6; ++i)
+        {
+            const float t = from + (to - from) * (float) i / 6.0f;
+            lumetra::test::sendMouse (c, at (t, 1.0f - t), true);
+            pump();
+            colours.insert (chip->getPixelColour().toWord());
+        }
+        lumetra::test::sendMouse (c, at (to, 1.0f - to), false);
+        pump();
+        EXPECT_GE (colours.size(), 3u) << "the drag crossed too few colours to tell";
+
+        chip->triggerClick(); // closes the bubble
+        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
+        lumetra::test::exitModalComponents();
+        settle (c);
+
+        const auto after = stackState (c);
+        EXPECT_FALSE (haveSameContent (before, after)) << "the drag changed nothing";
+        EXPECT_FALSE (c.isFresh()) << "the drag did not mark the document changed";
+        const int expected = std::min (position + 1, SxUndo::capacity - 1);
+        EXPECT_EQ (store.getPosition(), expected) << "not exactly one undo step";
+        const auto snapshots = store.getSnapshots();
+        if (store.getPosition() == expected && expected >= 1)
+        {
+            EXPECT_TRUE (haveSameContent (*snapshots[(size_t) expected], after)) << "the step is not the drag's end";
+            EXPECT_TRUE (haveSameContent (*snapshots[(size_t) expected - 1], before)) << "the step before is not the state before";
+        }
+    }
+
+    c.removeFromDesktop();
 }

@@ -7,7 +7,9 @@
 #include "GuiWidgetTestSupport.h"
 
 #include "app/window/MainWindowParts.h"
+#include "layers/object/RipObjectLayer.h"
 #include "layers/paper/Ripify.h"
+#include "panels/layers/LayerControls.h"
 #include "widgets/SxSegmentController.h"
 #include "widgets/SxTabs.h"
 
@@ -217,5 +219,79 @@ TEST_F (ToolStripMouse, TheTornPathOptionsSwitchBetweenAddingAndRemovingEdge)
         EXPECT_EQ (paper->edgeMode, mode);
         EXPECT_EQ (segments->getSelectedIndex(), mode);
     }
+}
+// The placement tool picked with the mouse, then used on the canvas with the
+// real pointer: a click on nothing clears the selection, a click on an item
+// selects its layer alone and changes nothing else, a click on a selected
+// item leaves it in place, and a drag of it moves it by the pointer's way as
+// one undo step.
+TEST_F (ToolStripMouse, ThePlacementToolPicksAndMovesItemsWithClicks)
+{
+    Layer* objectLayer = nullptr;
+    const auto& prototypes = component->getCategories().front().categoryPrototypes;
+    for (int i = 0; i < prototypes.size() && objectLayer == nullptr; ++i)
+        if (prototypes[i]->getClassName() == juce::String ("RipObjectLayer"))
+            objectLayer = component->addLayerFromPrototypeIndex (i);
+    auto* object = dynamic_cast<RipObjectLayer*> (objectLayer);
+    ASSERT_NE (object, nullptr);
+    settleUntilIdle();
+
+    auto* tool = dynamic_cast<SxTool*> (findNamed (strip(), "placementTool"));
+    ASSERT_NE (tool, nullptr);
+    if (! tool->isSelected())
+        click (centreOf (*tool));
+    ASSERT_TRUE (tool->isSelected());
+
+    auto& canvas = *component->getCanvas();
+    const auto at = [&] (SxFloatPoint documentPoint)
+    {
+        const auto v = canvas.imageToView (documentPoint);
+        return component->getLocalPoint (&canvas, juce::Point<float> (v.x, v.y)).roundToInt();
+    };
+    auto& item = object->getObjectItem();
+    item.update();
+    const auto box = item.getBoundingBox();
+    const auto& store = component->getUndoStore();
+
+    // Outside the picture, where no item lies: nothing stays selected.
+    click (at ({ -20.0f, -20.0f }));
+    EXPECT_FALSE (object->isSelected());
+    EXPECT_FALSE (paper->isSelected());
+
+    // On the object: its layer alone is selected, nothing moves.
+    const auto centre = item.center;
+    const int steps = store.getPosition();
+    click (at (centre));
+    EXPECT_TRUE (object->isSelected());
+    EXPECT_FALSE (paper->isSelected());
+    ASSERT_NE (component->getSelectedLayerControls(), nullptr);
+    EXPECT_EQ (&component->getSelectedLayerControls()->getLayer(), object);
+    EXPECT_EQ (item.center, centre);
+
+    // A click on the selected object keeps it where it is, as no edit.
+    click (at (centre));
+    EXPECT_TRUE (object->isSelected());
+    EXPECT_EQ (item.center, centre);
+    EXPECT_EQ (store.getPosition(), steps);
+
+    // A drag from its middle moves it by the pointer's way: one undo step.
+    const SxFloatPoint by ((box.right - box.left) * 0.25f, (box.bottom - box.top) * 0.2f);
+    settleUntilIdle();
+    const auto from = at (centre);
+    juce::Desktop::setMousePosition (component->localPointToGlobal (from));
+    lumetra::test::sendMouse (*component, from, false);
+    lumetra::test::sendMouse (*component, from, true);
+    for (int i = 1; i <= 5; ++i)
+    {
+        lumetra::test::sendMouse (*component, at ({ centre.x + by.x * (float) i / 5.0f, centre.y + by.y * (float) i / 5.0f }), true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    lumetra::test::sendMouse (*component, at ({ centre.x + by.x, centre.y + by.y }), false);
+    settleUntilIdle();
+    const float pixel = 1.5f / std::max (0.01f, canvas.imageToView ({ 1.0f, 0.0f }).x - canvas.imageToView ({ 0.0f, 0.0f }).x);
+    EXPECT_NEAR (item.center.x, centre.x + by.x, pixel + 0.5f);
+    EXPECT_NEAR (item.center.y, centre.y + by.y, pixel + 0.5f);
+    EXPECT_EQ (store.getPosition(), std::min (steps + 1, SxUndo::capacity - 1));
+    EXPECT_TRUE (object->isSelected());
 }
 } // namespace

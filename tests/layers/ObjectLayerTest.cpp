@@ -265,6 +265,61 @@ TEST (ObjectLayer, DentOnlyWithinTheRenderRegionAtPreview)
     EXPECT_GT (d.outside, 0);
 }
 
+// The object lies pressed into flat paper lit from the upper left: the dent
+// leaves a soft contact shadow just outside the object's edge, down and to
+// the right, away from the light, and a gentle rim; never a broad dark halo
+// on the lit side, nor a glow on the other, and nothing past the ridge.
+TEST (ObjectLayer, PressedObjectCastsAShortContactShadowAwayFromTheLight)
+{
+    BuildPack pack;
+    const uint8_t paper = 200;
+    const auto render = [&] (float depth, float radius)
+    {
+        ObjectDocument doc (200, 160);
+        doc.main.setPreviewScale (1.0f);
+        doc.main.getPhoto()->fill (SxPixel (255, paper, paper, paper).toWord());
+        doc.addObject ("Star Gold", { 100, 80 }, { 50, 50 }, depth, radius);
+        return doc.render (true);
+    };
+
+    for (const float radius : { 0.25f, 1.0f })
+    {
+        SCOPED_TRACE ("radius " + std::to_string (radius));
+        const auto plain = render (0.0f, radius);
+        const auto pressed = render (1.0f, radius);
+        ASSERT_NE (plain, nullptr);
+        ASSERT_NE (pressed, nullptr);
+
+        // The paper around the object (what the object leaves uncovered),
+        // on the light's side and on the other.
+        const float reach = radius * 25.0f + 10.0f;
+        int litDarkest = 255, farDarkest = 255, farBrightest = 0, beyond = 0;
+        for (int y = 0; y < pressed->height; ++y)
+            for (int x = 0; x < pressed->width; ++x)
+            {
+                const auto& p = plain->getRow (y)[x];
+                if (p.r != paper || p.g != paper || p.b != paper)
+                    continue; // the object itself
+                const int v = pressed->getRow (y)[x].g;
+                const bool outsideRidge = std::abs (x - 100) > 25 + reach || std::abs (y - 80) > 25 + reach;
+                if (outsideRidge)
+                    beyond = std::max (beyond, std::abs (v - paper));
+                else if (x + y < 180)
+                    litDarkest = std::min (litDarkest, v);
+                else
+                {
+                    farDarkest = std::min (farDarkest, v);
+                    farBrightest = std::max (farBrightest, v);
+                }
+            }
+        EXPECT_GE (litDarkest, paper * 3 / 4) << "a dark halo on the light's side";
+        EXPECT_LE (farDarkest, paper - 15) << "no contact shadow";
+        EXPECT_LT (farDarkest, litDarkest) << "the shadow is not away from the light";
+        EXPECT_LE (farBrightest, paper + 20) << "a glow beside the object";
+        EXPECT_LE (beyond, 2) << "the paper changes past the ridge";
+    }
+}
+
 TEST (ObjectLayer, DepthZeroDrawsOnlyTheObject)
 {
     BuildPack pack;

@@ -20,7 +20,11 @@ namespace
 {
 struct RecordingOwner : SxNewProjectWizardCallback
 {
-    void newProjectRequested (const SxNewProjectSettings& s) override { requests.push_back (s); }
+    bool newProjectRequested (const SxNewProjectSettings& s) override
+    {
+        requests.push_back (s);
+        return true;
+    }
     void wizardClosed (juce::Component* w) override { closed.add (w); }
     void openProjectRequested (juce::Component*) override { ++openRequests; }
 
