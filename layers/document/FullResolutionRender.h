@@ -20,6 +20,7 @@
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxSmartPtr.h"
+#include "core/support/SxLargeBuffers.h"
 
 class Document;
 class StaticImageLayer;
@@ -55,6 +56,8 @@ public:
     SxRef<SxImageRgbaBytes> takeComposedPreview() noexcept { return std::move (composedPreview); }
 
 private:
+    // The working pictures one layer lets go of serve the next ones.
+    SxLargeBufferReuse reuse;
     Document& document;
     StaticImageLayer* photoLayer = nullptr;
     SxRef<SxImageRgbaBytes> preview, prepared;
