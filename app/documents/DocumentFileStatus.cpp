@@ -124,7 +124,8 @@ bool withinStoredLimits (const juce::XmlElement& settings, int layer, juce::Stri
 }
 } // namespace
 
-bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex, juce::String* reason)
+bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex, juce::String* reason,
+                              std::map<juce::String, SxPropertySet>* parsedSettings)
 {
     auto refuse = [reason] (const juce::String& why)
     {
@@ -149,11 +150,14 @@ bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex, juce::St
         if (! set.containsKey ("ClassName" + index))
             return refuse ("layer " + juce::String (layer) + " has no kind");
 
-        const auto settings = wholeXml (set, "EffectDictionary" + index);
+        const auto key = "EffectDictionary" + index;
+        const auto settings = wholeXml (set, key);
         if (settings == nullptr)
             return refuse ("the settings of layer " + juce::String (layer) + " are missing or cut short");
         if (! withinStoredLimits (*settings, layer, reason))
             return false;
+        if (parsedSettings != nullptr)
+            (*parsedSettings)[key].restoreFromXml (*settings);
 
         const int subLayers = storedCount (set, "SubLayerCount" + index, pairs);
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+
 class SxPropertySet;
 
 namespace lumetra::app
@@ -39,8 +41,12 @@ inline constexpr juce::int64 maxStoredPointsPerPath = juce::int64 (1) << 24;
 // "SubLayerEffectDictionary<i>Sub<j>") as whole XML. A file failing this is
 // refused whole: no layer of it is replaced by a default one.
 // Also refused: more layers, paths in a layer or points in a path than the
-// limits above. `reason`, when given, receives why a set was refused.
-bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex, juce::String* reason = nullptr);
+// limits above. `reason`, when given, receives why a set was refused;
+// `parsedSettings`, when given, each layer's settings as read for the check,
+// by their keys, for LayerManager::readFromPropertySet to take instead of
+// reading them again.
+bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex, juce::String* reason = nullptr,
+                              std::map<juce::String, SxPropertySet>* parsedSettings = nullptr);
 
 // The stored class names of the set's layers that no registered prototype
 // knows (each once); their layers are kept as stand-ins.

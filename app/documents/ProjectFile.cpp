@@ -72,7 +72,7 @@ DocumentFileStatus readCurrentForm (const char* data, size_t size, ProjectConten
         return DocumentFileStatus::damaged;
     }
 
-    if (! hasConsistentLayerCount (contents.set, 1, &contents.problem))
+    if (! hasConsistentLayerCount (contents.set, 1, &contents.problem, &contents.layerSettings))
         return DocumentFileStatus::damaged;
 
     if (const auto status = checkMemory (contents.set, originalKey, contents); status != DocumentFileStatus::ok)
@@ -111,7 +111,7 @@ DocumentFileStatus readOldForm (const char* data, size_t size, ProjectContents& 
         return DocumentFileStatus::damaged;
     }
 
-    if (! hasConsistentLayerCount (contents.set, 1, &contents.problem))
+    if (! hasConsistentLayerCount (contents.set, 1, &contents.problem, &contents.layerSettings))
         return DocumentFileStatus::damaged;
 
     const auto blockStart = (size_t) (end + 1 - data);
@@ -243,7 +243,7 @@ void rebuildStackFromProject (const ProjectContents& contents, LayerManager& sta
     if (const_cast<SxPropertySet&> (contents.set).getAllProperties().size() == 0)
         return;
 
-    stack.readFromPropertySet (contents.set, callback, LayerSaveOptions::text());
+    stack.readFromPropertySet (contents.set, callback, LayerSaveOptions::text(), &contents.layerSettings);
 
     if (colourHistory != nullptr)
         colourHistory->loadFromPropertySet (contents.set);

@@ -82,6 +82,10 @@ struct ProjectContents
     // After a read: the stored layer classes no prototype knows (their
     // layers are kept as stand-ins; the user is told).
     juce::StringArray unknownLayerClasses;
+
+    // After a read: each layer's settings as the check read them from their
+    // XML text, so that the stack is built without reading them again.
+    std::map<juce::String, SxPropertySet> layerSettings;
 };
 
 // Reads a whole project. ok only with a consistent stack set and a decoded

@@ -6,6 +6,7 @@
 #include "core/images/SxSmartPtr.h"
 #include "layers/stack/LayerRenderParams.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -199,7 +200,11 @@ public:
     // many the stack holds.
 
     void writeToPropertySet (SxPropertySet& set, LayerSaveOptions options);
-    void readFromPropertySet (const SxPropertySet& set, LayerCallback* callback, LayerSaveOptions options);
+    // `parsedSettings`, when given, holds layers' settings ("EffectDictionary<i>")
+    // already read from their XML text by whoever checked the set; those are
+    // taken as they are instead of being read again.
+    void readFromPropertySet (const SxPropertySet& set, LayerCallback* callback, LayerSaveOptions options,
+                              const std::map<juce::String, SxPropertySet>* parsedSettings = nullptr);
     void writeLayerPreset (SxPropertySet& set) const;
     bool addLayersFromPreset (const SxPropertySet& set, LayerCallback* callback);
 

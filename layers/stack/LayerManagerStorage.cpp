@@ -20,6 +20,18 @@ SxPropertySet entrySet (const SxPropertySet& set, const juce::String& key, Layer
 
     return createPropertySetFromXmlValue (set, key);
 }
+
+// A stored entry's set as its check already read it from the text form, or
+// null.
+const SxPropertySet* findParsedSettings (const std::map<juce::String, SxPropertySet>* parsed, const juce::String& key,
+                                         LayerSaveOptions options)
+{
+    if (parsed == nullptr || options.inMemory)
+        return nullptr;
+
+    const auto found = parsed->find (key);
+    return found != parsed->end() ? &found->second : nullptr;
+}
 // The layer a stored entry names; a class no prototype knows is kept as an
 // UnknownLayer, so that nothing of the file is lost at the next save. An
 // entry without a class name holds nothing to keep: none.
@@ -100,7 +112,8 @@ bool LayerManager::tryReloadChangedLayers (const SxPropertySet& set, int storedC
     return true;
 }
 
-void LayerManager::readFromPropertySet (const SxPropertySet& set, LayerCallback* callback, LayerSaveOptions options)
+void LayerManager::readFromPropertySet (const SxPropertySet& set, LayerCallback* callback, LayerSaveOptions options,
+                                        const std::map<juce::String, SxPropertySet>* parsedSettings)
 {
     if (listener != nullptr)
         listener->layersAboutToChange();
@@ -122,8 +135,10 @@ void LayerManager::readFromPropertySet (const SxPropertySet& set, LayerCallback*
         layer->setManager (this);
         layer->setCallback (callback);
 
-        const auto layerSet = entrySet (set, numbered ("EffectDictionary", i), options);
-        layer->loadFromPropertySet (layerSet, options);
+        const auto key = numbered ("EffectDictionary", i);
+        const auto* parsed = findParsedSettings (parsedSettings, key, options);
+        const auto layerSet = parsed != nullptr ? SxPropertySet() : entrySet (set, key, options);
+        layer->loadFromPropertySet (parsed != nullptr ? *parsed : layerSet, options);
         layer->setManager (this);
 
         if (options.inMemory)

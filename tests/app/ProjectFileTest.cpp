@@ -103,6 +103,35 @@ TEST_F (ProjectFileTest, WrittenVer2IsTheTagThenTheStreamFormInTheWrittenOrder)
     EXPECT_TRUE (samePicture (*photo, *original));
 }
 
+// The check at reading reads every layer's settings from their XML text;
+// the stack is built from what it read, not from a second reading.
+TEST_F (ProjectFileTest, LayersAreBuiltFromTheSettingsTheCheckRead)
+{
+    write (fields);
+
+    ProjectContents contents;
+    ASSERT_EQ (readProjectFile (temp.getChildFile ("scene.qrp"), contents), DocumentFileStatus::ok);
+    ASSERT_EQ (contents.layerSettings.size(), 2u);
+
+    for (auto& [key, parsed] : contents.layerSettings)
+    {
+        auto again = createPropertySetFromXmlValue (contents.set, key);
+        EXPECT_EQ (const_cast<SxPropertySet&> (parsed).getAllProperties().getDescription(), again.getAllProperties().getDescription()) << key;
+    }
+
+    // What the check read is what the layer gets.
+    auto& first = contents.layerSettings.at ("EffectDictionary1");
+    ASSERT_EQ (first.getIntValue ("stubValue", 0), 7);
+    first.setValue ("stubValue", "11");
+
+    layertest::Stack other (layertest::layersOf (""));
+    rebuildStackFromProject (contents, other.manager, &other.callback, contents.originalImage, nullptr);
+    const auto layers = stubsOf (other.manager);
+    ASSERT_EQ (layers.size(), 2u);
+    EXPECT_EQ (layers[0]->value, 11);
+    EXPECT_EQ (layers[1]->value, 3);
+}
+
 TEST_F (ProjectFileTest, TwoLayerDocumentRoundTripsWithColourHistoryResolutionAndBothPhotos)
 {
     write (fields);
