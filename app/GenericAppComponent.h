@@ -15,6 +15,7 @@
 #include "app/effects/EffectCatalogue.h"
 #include "app/handoff/HandoffSession.h"
 #include "app/handoff/HostDetection.h"
+#include "app/session/DocumentSession.h"
 #include "app/window/WindowActivity.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/document/Document.h"
@@ -136,23 +137,20 @@ public:
     // replayed action applies its recorded settings at once.
     virtual void setUpExchangePaths();
     virtual void readExchangeHeader();
+    // The host's picture becomes the document through the document session:
+    // opened for editing, or the recorded action replayed and the result
+    // handed back.
     virtual void loadExchangeImage();
-    // The host's picture is the document's full-size picture: open it for
-    // editing, or replay the recorded action and hand the result back.
-    virtual void exchangeImageLoaded();
     virtual void openFiles (const juce::StringArray&) {}
 
-    // Opening documents. A photo that cannot be read leaves the current
-    // document as it was.
+    // Opening documents: each hands over to the document session. A photo
+    // that cannot be read leaves the current document as it was; projects
+    // open in the layers edition only.
     virtual void openImage (const juce::File& file, bool fitCanvas);
-    virtual void openProject (const juce::File& file) {}
+    virtual void openProject (const juce::File& file);
 
     // The photo chooser, then openImage.
     void getPhoto();
-
-    // Starts a document from the full-size picture: the preview, the photo layer,
-    // the first effect.
-    virtual void newProjectFromImage (bool markFresh);
 
     // Renders at full resolution and writes the picture: to the render
     // output of a render-only run, else where the save dialog says. A save
@@ -174,9 +172,11 @@ public:
     static AlertHandler installAlertHandler (AlertHandler handler);
     static void showAlert (const juce::String& title, const juce::String& message);
 
-    juce::File getCurrentImageFile() const { return currentImageFile; }
-    float getResolutionX() const { return resolutionX; }
-    float getResolutionY() const { return resolutionY; }
+    juce::File getCurrentImageFile() const { return session.getPictureFile(); }
+    float getResolutionX() const { return session.getResolutionX(); }
+    float getResolutionY() const { return session.getResolutionY(); }
+    // The open document, its undo history and its project file.
+    lumetra::app::DocumentSession& getDocumentSession() noexcept { return session; }
     // The full-size picture under the layers (the document holds it).
     SxImageRgbaBytes* getFullSizeOriginal() const { return document.getBaseImage().get(); }
 
@@ -410,7 +410,7 @@ public:
     virtual void showSavePresetDialog() {}
     virtual bool openChooser() { return false; }
     virtual bool saveProject (bool) { return false; }
-    virtual void newProject (bool) {}
+    void newProject (bool resetWhenFresh) { session.newProject (resetWhenFresh); }
     virtual void selectAll() {}
 
     // Commands and menus.
@@ -423,11 +423,35 @@ public:
     void menuItemSelected (int, int) override {}
 
 protected:
-    // The document: the full-size picture under the layers (its base), the
-    // preview, the product's photo, and the one layer stack (layerManager
-    // points at it from initialise on). Declared before the window's parts,
-    // so its layers go after the tools and panels that show them.
-    Document document;
+    // What the document session asks of the window; the product answers more.
+    struct DocumentSide : lumetra::app::DocumentWindowSide
+    {
+        explicit DocumentSide (GenericAppComponent& c) : component (c) {}
+        void stopRenderBeforeEdit() override { component.stopRenderBeforeEdit(); }
+        void setWindowName (const juce::String& name) override;
+        void dropLayerControls() override {}
+        void syncLayerControls() override {}
+        void refreshLayerControls (Layer&) override {}
+        void putAwayTool() override { component.setActiveTool (nullptr); }
+        void layerRowsChanged() override {}
+        void forgetLastAddedLayer() override {}
+        void showPicture (SxImageRgbaBytes* picture, bool fit) override;
+        void stackStarted() override;
+        void requestRender() override { component.requestRender(); }
+        void addDroppedPictureLayers (const juce::StringArray&) override {}
+        bool replayHostAction() override { return component.replayHostAction (true); }
+        void hostPictureShown() override { component.scheduleTestAutoApply(); }
+        GenericAppComponent& component;
+    };
+    std::unique_ptr<DocumentSide> documentSide;
+
+    // The open document: the full-size picture under the layers (its base),
+    // the preview, the product's photo, and the one layer stack
+    // (layerManager points at it from initialise on), with its undo history
+    // and project file. Declared before the window's parts, so its layers go
+    // after the tools and panels that show them.
+    lumetra::app::DocumentSession session;
+    Document& document;
     MainWindowParts ui;
 
 private:
@@ -495,14 +519,8 @@ protected:
     void scheduleTestAutoApply();
     [[noreturn]] static void endHandoff (lumetra::app::HandoffStatus status);
 
-    juce::File currentImageFile;
-    float resolutionX = 72.0f, resolutionY = 72.0f;
-    juce::NamedValueSet imageMetadata;
-
-    // Reads a photo; false leaves every member as it was and reports nothing
-    // (the callers say what failed). A photo read from data the decoder
-    // calls damaged is read, with a "Damaged Picture" notice.
-    bool readPhoto (const juce::File& file, SxOpenedPicture& photo);
+    // Whether opening a photo asks about unsaved changes first.
+    virtual bool asksBeforeOpeningPhoto() const { return false; }
 
 protected:
     // Stops the running preview render and takes its overlay down.

@@ -34,8 +34,20 @@ LumetraAppComponent::LumetraAppComponent()
       toolWiring (std::make_unique<ToolWiring> (*hooks)),
       presetLoading (std::make_unique<PresetBrowserWiring> (*hooks)),
       presetSaving (std::make_unique<PresetSaving> (*hooks)),
-      newDocument (std::make_unique<NewDocumentFlow> (*hooks))
+      productDocumentSide (std::make_unique<ProductDocumentSide> (*this))
 {
+    // The product's documents: a photo is drawn by the "Background" paper
+    // layer over a transparent base, and the wizard starts new ones here.
+    auto options = session.getOptions();
+    options.paperDocuments = true;
+    options.projectExtension = getProjectFileExtension();
+    session.setOptions (std::move (options));
+    session.setWindowSide (*productDocumentSide);
+    session.setColourHistory (projectColours.get());
+    session.setWizardPlace ({ this, this, [this] { openInfoPage(); } });
+    session.onDocumentSizeShown = [this] (int width, int height)
+    { documentSizeAddon->setDocumentSize ((float) width, (float) height); };
+
     // The adjust panel shows the selected layer's pages, captioned with its
     // type; it lets go of them before they are dropped.
     onLayerControlsChanged = [this] (LayerControls* controls)
@@ -52,6 +64,9 @@ LumetraAppComponent::~LumetraAppComponent()
     // A preview render still running reads the layers, their controls' and
     // the document's pictures: it ends before any of them goes.
     stopRunningRender();
+    // The document session asks nothing more of the product's objects.
+    session.setWindowSide (*documentSide);
+    session.onDocumentSizeShown = nullptr;
     // The layer controls go before the layers they show.
     dropLayerControls();
     // The layers panel asks nothing more of this component.
@@ -82,7 +97,7 @@ SxFloatRect LumetraAppComponent::getMaxPlacedImageSize() const
 
 bool LumetraAppComponent::perform (const InvocationInfo& info)
 {
-    if (info.commandID == commandHidePanels && newDocument->moveFocusInWizard())
+    if (info.commandID == commandHidePanels && session.getNewDocuments().moveFocusInWizard())
         return true;
     return GenericAppComponentLayers::perform (info);
 }
@@ -168,17 +183,6 @@ void LumetraAppComponent::documentSizeApplied (DocumentSizeAddon*, SxFloatPoint 
 
 bool LumetraAppComponent::canEditDocumentSize (DocumentSizeAddon*) { return canEditDocumentSize(); }
 
-lumetra::app::ProjectColourHistory* LumetraAppComponent::getProjectColourHistory() { return projectColours.get(); }
-
-void LumetraAppComponent::showProject (lumetra::app::ProjectContents& contents, const juce::File& file)
-{
-    // However the project was asked for (the start screen's Open Project
-    // included), the start screen gives way to it.
-    closeNewProjectWizard();
-    GenericAppComponentLayers::showProject (contents, file);
-    showLayerRows();
-    newDocument->showBaseImageSize();
-}
 
 //==============================================================================
 // Layer controls (LayerControlsFlow)
@@ -210,17 +214,7 @@ void LumetraAppComponent::selectEffect (int index, bool flag)
     syncLayerControlsToSelection();
 }
 
-void LumetraAppComponent::newProjectFromImage (bool markFresh)
-{
-    // The stack is rebuilt: no controls may outlive their layer.
-    dropLayerControls();
-    if (auto* browser = getPresetManager())
-        browser->endDeleteMode();
-    GenericAppComponentLayers::newProjectFromImage (markFresh);
-    syncLayerControlsToSelection();
-    showLayerRows();
-    newDocument->showBaseImageSize();
-}
+void LumetraAppComponent::newProjectFromImage (bool markFresh) { session.startFromPicture (markFresh); }
 
 //==============================================================================
 // The layer rows (LayerPanelFlow)
@@ -242,30 +236,24 @@ void LumetraAppComponent::setNewProjectWizardFactory (SxNewProjectWizardFactory 
     NewDocumentFlow::setWizardFactory (std::move (factory));
 }
 
-void LumetraAppComponent::showNewProjectWizard() { newDocument->showWizard(); }
-void LumetraAppComponent::closeNewProjectWizard() { newDocument->closeWizard(); }
-void LumetraAppComponent::wizardClosed (juce::Component*) { newDocument->wizardClosed(); }
-bool LumetraAppComponent::isWizardShowing() const { return newDocument->isWizardShowing(); }
-juce::Component* LumetraAppComponent::getNewProjectWizard() const { return newDocument->getWizard(); }
+void LumetraAppComponent::showNewProjectWizard() { session.getNewDocuments().showWizard(); }
+void LumetraAppComponent::closeNewProjectWizard() { session.getNewDocuments().closeWizard(); }
+void LumetraAppComponent::wizardClosed (juce::Component*) { session.getNewDocuments().wizardClosed(); }
+bool LumetraAppComponent::isWizardShowing() const { return session.getNewDocuments().isWizardShowing(); }
+juce::Component* LumetraAppComponent::getNewProjectWizard() const { return session.getNewDocuments().getWizard(); }
 void LumetraAppComponent::openProjectRequested (juce::Component*) { openChooser(); }
-void LumetraAppComponent::photoNotOpened (juce::Component*, const juce::File& file) { newDocument->photoNotOpened (file); }
-void LumetraAppComponent::newProject (bool resetWhenFresh) { newDocument->newProject (resetWhenFresh); }
-void LumetraAppComponent::resetWorkspace() { newDocument->resetWorkspace(); }
+void LumetraAppComponent::photoNotOpened (juce::Component*, const juce::File& file) { session.getNewDocuments().photoNotOpened (file); }
 void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& request)
 {
-    newDocument->newProjectRequested (request);
+    session.getNewDocuments().newProjectRequested (request);
 }
 bool LumetraAppComponent::documentSizeApplied (int width, int height)
 {
-    return newDocument->documentSizeApplied (width, height);
+    return session.getNewDocuments().documentSizeApplied (width, height);
 }
-bool LumetraAppComponent::canEditDocumentSize() const { return newDocument->canEditDocumentSize(); }
-juce::Point<int> LumetraAppComponent::getShownDocumentSize() const { return newDocument->getShownDocumentSize(); }
+bool LumetraAppComponent::canEditDocumentSize() const { return session.getNewDocuments().canEditDocumentSize(); }
+juce::Point<int> LumetraAppComponent::getShownDocumentSize() const { return session.getNewDocuments().getShownDocumentSize(); }
 void LumetraAppComponent::showStartupTips() { NewDocumentFlow::showStartupTips(); }
-void LumetraAppComponent::readProjectFields (lumetra::app::ProjectContents& contents)
-{
-    setDocumentPhoto (contents.backgroundImage);
-}
 
 void LumetraAppComponent::comboItemChosen (const juce::String& boxName, int index)
 {
@@ -275,12 +263,6 @@ void LumetraAppComponent::comboItemChosen (const juce::String& boxName, int inde
         GenericAppComponentLayers::comboItemChosen (boxName, index);
 }
 
-void LumetraAppComponent::openProject (const juce::File& file)
-{
-    closeNewProjectWizard();
-    GenericAppComponentLayers::openProject (file);
-    newDocument->showBaseImageSize();
-}
 
 //==============================================================================
 // Tools (ToolWiring)
@@ -376,23 +358,6 @@ void LumetraAppComponent::writePreset (const juce::String& name, bool layersOnly
 }
 SxNamingDialog* LumetraAppComponent::getNamingDialog() const { return presetSaving->getNamingDialog(); }
 juce::File LumetraAppComponent::getLastSavedPreset() const { return presetSaving->getLastSavedPreset(); }
-
-//==============================================================================
-// Documents from photos and the host's picture
-
-void LumetraAppComponent::openImage (const juce::File& file, bool)
-{
-    currentImageFile = file;
-    filesDropped (juce::StringArray (file.getFullPathName()), 0, 0);
-}
-
-void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int) { newDocument->openDropped (files); }
-
-void LumetraAppComponent::exchangeImageLoaded()
-{
-    closeNewProjectWizard();
-    newDocument->startFromHostPicture();
-}
 
 //==============================================================================
 // Built-in presets

@@ -59,8 +59,6 @@ public:
     LayerController* getLayerController() const;
     DocumentSizeAddon& getDocumentSizeAddon() { return *documentSizeAddon; }
     ColorHistoryAddon& getColorHistory() { return colorHistory; }
-    lumetra::app::ProjectColourHistory* getProjectColourHistory() override;
-    void showProject (lumetra::app::ProjectContents& contents, const juce::File& file) override;
 
     // LayerControllerDelegate (with showLayerControls and newProjectFromImage)
     Layer* cloneLayerPrototype (Layer* prototype) override;
@@ -123,10 +121,8 @@ public:
     // layer shows its controls.
     void selectAll() override;
 
-    // ---- new documents and document size (NewDocumentFlow) ----
-    void newProject (bool resetWhenFresh) override;
-    void resetWorkspace() override;
-    void openProject (const juce::File& file) override;
+    // ---- new documents and document size (the document session's NewDocumentFlow) ----
+    // The layers panel's "reset": a new document of the photo layer alone.
     void newProjectFromImage (bool markFresh) override;
     void showNewProjectWizard() override;
     void newProjectRequested (const SxNewProjectSettings& settings) override;
@@ -146,21 +142,10 @@ public:
     juce::Point<int> getShownDocumentSize() const; // the read-out's "Doc Size: w x h"
 
     void showStartupTips() override;
-    SxImageRgbaBytes* getProjectBackgroundImage() override { return document.getPhoto().get(); }
-    void readProjectFields (lumetra::app::ProjectContents& contents) override;
-    bool asksBeforeOpeningPhoto() const override { return true; }
     // The open pop-over's third entry is "New Project".
     void comboItemChosen (const juce::String& boxName, int index) override;
 
     void timerCallback (int timerId) override;
-
-    // A photo starts a document drawn by the "Background" paper layer when
-    // there is none; with a document it becomes a new paper layer.
-    void openImage (const juce::File& file, bool fitCanvas) override;
-    // The host's picture is the document's photo, drawn by the "Background"
-    // paper layer; a replay rebuilds the recorded stack over it.
-    void exchangeImageLoaded() override;
-    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     // The document's photo, which paper layers of image style 3 draw.
     SxImageRgbaBytes* getOriginalImage() override { return document.getPhoto().get(); }
@@ -295,5 +280,8 @@ private:
     std::unique_ptr<ToolWiring> toolWiring;
     std::unique_ptr<PresetBrowserWiring> presetLoading;
     std::unique_ptr<PresetSaving> presetSaving;
-    std::unique_ptr<NewDocumentFlow> newDocument;
+    // The document session's window side: the product's answers (controls,
+    // rows, dropped pictures as layers, the preset browser).
+    struct ProductDocumentSide;
+    std::unique_ptr<ProductDocumentSide> productDocumentSide;
 };

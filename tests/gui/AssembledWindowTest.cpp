@@ -324,7 +324,7 @@ TEST_F (AssembledWindow, ColourHistoryTravelsWithTheProject)
     history.addColor (blue);
 
     const auto project = folder.file ("colours.qrp");
-    ASSERT_EQ (component->writeProject (project), lumetra::app::DocumentFileStatus::ok);
+    ASSERT_EQ (component->getDocumentSession().writeProject (project), lumetra::app::DocumentFileStatus::ok);
 
     history.resetColors();
     EXPECT_FALSE (history.containsColor (red));

@@ -761,7 +761,7 @@ TEST (DocumentUnsavedQuestion, ADamagedProjectChangesNothing)
 
     // A real project, then the same bytes cut short and a crafted header.
     const auto good = folder.file ("good.qrp");
-    ASSERT_EQ (c.writeProject (good), lumetra::app::DocumentFileStatus::ok);
+    ASSERT_EQ (c.getDocumentSession().writeProject (good), lumetra::app::DocumentFileStatus::ok);
     juce::MemoryBlock bytes;
     good.loadFileAsData (bytes);
     const auto cut = folder.file ("cut.qrp");
