@@ -192,7 +192,7 @@ void GenericAppComponent::resized()
     // main window (app/window/): once built, the parts keep their own bounds
     if (ui.built)
     {
-        layOutRightHandPanel (true);
+        windowObjects->panel.layOut (true);
         return;
     }
     if (canvas != nullptr)
@@ -207,7 +207,7 @@ void GenericAppComponent::initialiseComplete()
     if (auto* parent = getParentComponent())
         parent->toFront (true);
 
-    restorePanelsAtStart(); // main window (app/window/)
+    windowObjects->panel.restoreAtStart(); // main window (app/window/)
 
     if (renderOnly)
     {
@@ -294,7 +294,9 @@ void GenericAppComponent::timerCallback (int timerId)
             break;
 
         default:
-            windowTimerCallback (timerId); // main window (app/window/)
+            // main window (app/window/): the panels' and the overlays' timers
+            if (! windowObjects->panel.timerFired (timerId))
+                windowObjects->overlays.timerFired (timerId);
             break;
     }
 }

@@ -348,28 +348,16 @@ public:
     void controlChanged (juce::Component* component) override;
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
-    void layOutRightHandPanel (bool storeProportions);
-    // The window's one-shot timers (panel closed or opened, preferences
-    // gone); false for other ids.
-    bool windowTimerCallback (int timerId);
 
-    // The panels: the right-hand panel slides; the preset browser slides
-    // itself when it hears its own button names.
-    void hideRightHandPanel();
-    void showRightHandPanel();
-    bool isRightHandPanelHidden() const;
-    bool isPresetBrowserHidden() const;
-    void clickPresetBrowserButton (const juce::String& buttonName);
-    // Hides both panels, or shows both when both are hidden.
-    void togglePanels();
-    // At the end of start-up: the panels the user left open come back.
-    void restorePanelsAtStart();
+    // The window's objects (app/window/MainWindowObjects.h): the right-hand
+    // panel, the commands, the keys, the controls, the overlays and the
+    // build of the parts.
+    MainWindowObjects& getWindowObjects();
 
     virtual void enableControls();
     virtual void disableControls();
     virtual void firstImageShown();
     virtual void showOriginal (bool down);
-    bool isShowingOriginal() const { return ui.showingOriginal; }
     bool areControlsEnabled() const { return ui.controlsEnabled; }
 
     // Overlays, tooltips, about box, web pages, news.

@@ -8,6 +8,7 @@
 #include "tests/support/TipPictureSupport.h"
 
 #include "app/documents/DocumentDialogs.h"
+#include "app/window/MainWindowObjects.h"
 #include "canvas/GenericAppDocument.h"
 #include "core/files/SxImageFile.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -348,12 +349,12 @@ TEST_F (AssembledWindow, TheHiddenPanelArrowsTakeNoClicksFromWhatLiesUnderThem)
     component->setVisible (true); // hit tests find only what is visible
     component->openImage (photo, true);
     pumpUntil ([this] { return ! component->isRenderRunning(); }, 120000);
-    component->restorePanelsAtStart();
+    component->getWindowObjects().panel.restoreAtStart();
     parts().panelAnimator.cancelAllAnimations (true);
     for (int id : { (int) timerPanelClosed, (int) timerPanelOpened })
         if (component->isTimerRunning (id))
             component->timerCallback (id);
-    ASSERT_FALSE (component->isRightHandPanelHidden());
+    ASSERT_FALSE (component->getWindowObjects().panel.isHidden());
 
     // No part of the layers panel's title-bar buttons lies under the hidden
     // show arrow, the duplicate button at the window's right edge included;
@@ -374,7 +375,7 @@ TEST_F (AssembledWindow, TheHiddenPanelArrowsTakeNoClicksFromWhatLiesUnderThem)
     }
 
     // Hidden again: the canvas under the hide arrow's place takes the clicks.
-    component->hideRightHandPanel();
+    component->getWindowObjects().panel.hide();
     parts().panelAnimator.cancelAllAnimations (true);
     if (component->isTimerRunning (timerPanelClosed))
         component->timerCallback (timerPanelClosed);
@@ -497,7 +498,7 @@ TEST_F (AssembledWindow, PictureOfTheWindowWithATornPhoto)
 
     // The panels the user sees at start-up: the preset browser below and the
     // layers and adjust panels on the right.
-    component->restorePanelsAtStart();
+    component->getWindowObjects().panel.restoreAtStart();
     parts().panelAnimator.cancelAllAnimations (true);
     for (int id : { (int) timerPanelClosed, (int) timerPanelOpened })
         if (component->isTimerRunning (id))
@@ -505,7 +506,7 @@ TEST_F (AssembledWindow, PictureOfTheWindowWithATornPhoto)
     pumpUntil ([] { return false; }, 800);
     component->getCanvas()->fitToWindow (false);
     pumpUntil ([] { return false; }, 200);
-    EXPECT_FALSE (component->isRightHandPanelHidden());
+    EXPECT_FALSE (component->getWindowObjects().panel.isHidden());
 
     const auto snapshot = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f);
     EXPECT_GT (snapshot.getWidth(), 800);
