@@ -59,11 +59,6 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
 //==============================================================================
 // Share panel and send-to: the share flow's
 
-void GenericAppComponentLayers::createShareControllers() { shareFlow->createControllers (getMakerProgramFolder()); }
-SxProShareController* GenericAppComponentLayers::showShareDialog() { return shareFlow->getPanel(); }
-SxProShareController* GenericAppComponentLayers::getShareController() const { return shareFlow->getShareController(); }
-SxProShareSendToAppController* GenericAppComponentLayers::getSendToAppController() const { return shareFlow->getSendToAppController(); }
-SxCallOutBox* GenericAppComponentLayers::getShareCallOut() const { return shareFlow->getCallOut(); }
 void GenericAppComponentLayers::shareDialogClosed() { shareFlow->panelClosed(); }
 
 juce::File GenericAppComponentLayers::getMakerProgramFolder() const
@@ -102,7 +97,8 @@ void GenericAppComponentLayers::shareItemChosen (int item)
 void GenericAppComponentLayers::initialiseComplete()
 {
     startTimer (timerInitialiseComplete, 100);
-    createShareControllers(); // share panel and send-to (the share flow, app/share/)
+    // share panel and send-to (the share flow, app/share/)
+    shareFlow->createControllers (getMakerProgramFolder());
 }
 
 void GenericAppComponentLayers::timerCallback (int timerId)

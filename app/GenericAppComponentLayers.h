@@ -96,17 +96,14 @@ public:
     // Both share controllers are made once, when start-up completes, and
     // live as long as the component; the panel is filled when it opens and
     // emptied when it closes. Each chosen item runs its action here.
-    void createShareControllers();
-    virtual SxProShareController* showShareDialog();
     void showShareMenu (juce::Component* button) override;
     void shareItemChosen (int item) override;
     void shareDialogClosed() override;
     virtual void shareExtraItem() {}
     // The folder scanned for the maker's other programs.
     virtual juce::File getMakerProgramFolder() const;
-    SxProShareController* getShareController() const;
-    SxProShareSendToAppController* getSendToAppController() const;
-    SxCallOutBox* getShareCallOut() const;
+    // The share flow: its controllers and call-out.
+    ShareFlow& getShareFlow() const { return *shareFlow; }
 
 private:
     // What the share flow asks of the component.

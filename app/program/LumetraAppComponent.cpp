@@ -29,6 +29,7 @@ LumetraAppComponent::LumetraAppComponent()
     : documentSizeAddon (std::make_unique<DocumentSizeAddon> (*this)),
       projectColours (std::make_unique<ProjectColours> (colorHistory)),
       hooks (std::make_unique<Hooks> (*this)),
+      controlsHost (std::make_unique<ControlsHost> (*this)),
       layerControls (std::make_unique<LayerControlsFlow> (*hooks)),
       layerRows (std::make_unique<LayerPanelFlow> (*hooks)),
       toolWiring (std::make_unique<ToolWiring> (*hooks)),
@@ -110,7 +111,7 @@ void LumetraAppComponent::timerCallback (int timerId)
         case timerSavePresetDialogAgain: showSavePresetDialog(); return;
         case timerSaveLayersPresetDialogAgain: showSaveLayersPresetDialog(); return;
         case timerPresetPanelRebuild: presetSaving->refreshBrowser(); return;
-        case timerLoadPreset: loadChosenPreset(); return;
+        case timerLoadPreset: presetLoading->loadChosenPreset(); return;
         default: GenericAppComponentLayers::timerCallback (timerId); return;
     }
 }
@@ -192,7 +193,7 @@ void LumetraAppComponent::showLayerControls (Layer* layer) { layerControls->show
 void LumetraAppComponent::dropLayerControls() { layerControls->drop(); }
 void LumetraAppComponent::syncLayerControlsToSelection() { layerControls->syncToSelection(); }
 juce::String LumetraAppComponent::getControlsTitle() const { return layerControls->getTitle(); }
-void LumetraAppComponent::setControlsTitle (const juce::String& title) { layerControls->setTitle (title); }
+LayerControlsHost& LumetraAppComponent::getLayerControlsHost() { return *controlsHost; }
 
 void LumetraAppComponent::setActiveTool (SxTool* tool)
 {
@@ -237,10 +238,7 @@ void LumetraAppComponent::setNewProjectWizardFactory (SxNewProjectWizardFactory 
 }
 
 void LumetraAppComponent::showNewProjectWizard() { session.getNewDocuments().showWizard(); }
-void LumetraAppComponent::closeNewProjectWizard() { session.getNewDocuments().closeWizard(); }
 void LumetraAppComponent::wizardClosed (juce::Component*) { session.getNewDocuments().wizardClosed(); }
-bool LumetraAppComponent::isWizardShowing() const { return session.getNewDocuments().isWizardShowing(); }
-juce::Component* LumetraAppComponent::getNewProjectWizard() const { return session.getNewDocuments().getWizard(); }
 void LumetraAppComponent::openProjectRequested (juce::Component*) { openChooser(); }
 void LumetraAppComponent::photoNotOpened (juce::Component*, const juce::File& file) { session.getNewDocuments().photoNotOpened (file); }
 void LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& request)
@@ -252,7 +250,6 @@ bool LumetraAppComponent::documentSizeApplied (int width, int height)
     return session.getNewDocuments().documentSizeApplied (width, height);
 }
 bool LumetraAppComponent::canEditDocumentSize() const { return session.getNewDocuments().canEditDocumentSize(); }
-juce::Point<int> LumetraAppComponent::getShownDocumentSize() const { return session.getNewDocuments().getShownDocumentSize(); }
 void LumetraAppComponent::showStartupTips() { NewDocumentFlow::showStartupTips(); }
 
 void LumetraAppComponent::comboItemChosen (const juce::String& boxName, int index)
@@ -308,7 +305,6 @@ void LumetraAppComponent::setOverlayControlsEnabled (bool enabled)
 }
 
 void LumetraAppComponent::presetChosen (const juce::File& presetFile) { presetLoading->presetChosen (presetFile); }
-bool LumetraAppComponent::loadChosenPreset() { return presetLoading->loadChosenPreset(); }
 void LumetraAppComponent::presetListChanged (const juce::File&) { startTimer (timerPresetPreviews, 1000); }
 void LumetraAppComponent::presetsChanged() { startTimer (timerPresetPreviews, 500); }
 void LumetraAppComponent::randomizeRequested() { presetLoading->randomizeSelectedLayer(); }
@@ -348,16 +344,6 @@ bool LumetraAppComponent::canvasShowsPicture() { return canvas != nullptr && can
 void LumetraAppComponent::showSavePresetDialog() { presetSaving->showSavePresetDialog(); }
 void LumetraAppComponent::showSaveLayersPresetDialog() { presetSaving->showSaveLayersPresetDialog(); }
 void LumetraAppComponent::nameEntered (juce::String name, SxNamingDialog* dialog) { presetSaving->nameChosen (dialog, name); }
-void LumetraAppComponent::nameChosen (SxNamingDialog* dialog, const juce::String& name)
-{
-    presetSaving->nameChosen (dialog, name);
-}
-void LumetraAppComponent::writePreset (const juce::String& name, bool layersOnly)
-{
-    presetSaving->writePreset (name, layersOnly);
-}
-SxNamingDialog* LumetraAppComponent::getNamingDialog() const { return presetSaving->getNamingDialog(); }
-juce::File LumetraAppComponent::getLastSavedPreset() const { return presetSaving->getLastSavedPreset(); }
 
 //==============================================================================
 // Built-in presets

@@ -30,7 +30,6 @@ class ToolWiring;
 
 // The product.
 class LumetraAppComponent : public GenericAppComponentLayers,
-                            public LayerControlsHost,
                             public SxNewProjectWizardCallback,
                             public LayerControllerDelegate,
                             public DocumentSizeAddonCallback,
@@ -87,6 +86,8 @@ public:
     // Builds or drops the controls so that they belong to the selected layer.
     void syncLayerControlsToSelection();
     juce::String getControlsTitle() const;
+    // What the layers' controls are given as their host.
+    LayerControlsHost& getLayerControlsHost();
     // Told whenever the controls were built or dropped (the window's pages).
     std::function<void (LayerControls*)> onLayerControlsChanged;
 
@@ -94,12 +95,6 @@ public:
     // go to the selected layer's controls first (app/program/LumetraAppComponentWindow.cpp).
     bool keyPressed (const juce::KeyPress& key) override;
 
-    // LayerControlsHost (and the tool host both bases share)
-    GenericAppDocument* getDocumentCanvas() override { return canvas; }
-    void setControlsTitle (const juce::String& title) override;
-    void aboutToEditLayer() override { stopRenderBeforeEdit(); }
-    juce::Array<SxTool*> getGlobalTools() override { return GenericAppComponentLayers::getGlobalTools(); }
-    SxTool* getPanTool() override { return GenericAppComponentLayers::getPanTool(); }
     // The selected layer may refuse a tool.
     void setActiveTool (SxTool* tool) override;
     void selectEffect (int index, bool flag) override;
@@ -129,9 +124,6 @@ public:
     void wizardClosed (juce::Component* wizard) override;
     void openProjectRequested (juce::Component* wizard) override;
     void photoNotOpened (juce::Component* wizard, const juce::File& file) override;
-    bool isWizardShowing() const;
-    void closeNewProjectWizard();
-    juce::Component* getNewProjectWizard() const;
     // How the wizard is made (the program installs the document panel's).
     static void setNewProjectWizardFactory (SxNewProjectWizardFactory factory);
 
@@ -139,7 +131,6 @@ public:
     // side; others are refused with a message and change nothing.
     bool documentSizeApplied (int width, int height);
     bool canEditDocumentSize() const;
-    juce::Point<int> getShownDocumentSize() const; // the read-out's "Doc Size: w x h"
 
     void showStartupTips() override;
     // The open pop-over's third entry is "New Project".
@@ -206,8 +197,6 @@ public:
     // The browser's choice, loaded 100 ms later (timerLoadPreset) unless a
     // render runs, the component is busy or no photo is open.
     void presetChosen (const juce::File& presetFile) override;
-    // The chosen preset applied to the stack (one that cannot be read is told).
-    bool loadChosenPreset();
 
     // PresetManagerCallback
     using GenericAppComponentLayers::isBusy;
@@ -241,14 +230,9 @@ public:
     void showSaveLayersPresetDialog() override;
     // SxNamingDialogCallback: the name typed into the current dialog.
     void nameEntered (juce::String name, SxNamingDialog* dialog) override;
-    // Asks before replacing a preset of that name, then saves it.
-    void nameChosen (SxNamingDialog* dialog, const juce::String& name);
-    // Writes <name>.prel (selected layers) or <name>.pre, with its thumbnail.
-    void writePreset (const juce::String& name, bool selectedLayersOnly);
-    // The naming dialog on screen, or null.
-    SxNamingDialog* getNamingDialog() const;
-    // The preset the last save wrote (empty before any, or when it failed).
-    juce::File getLastSavedPreset() const;
+    // The preset saving: its naming dialog on screen, the preset the last
+    // save wrote.
+    PresetSaving& getPresetSaving() const { return *presetSaving; }
 
 private:
     // The layers panel's rows follow the stack.
@@ -275,6 +259,10 @@ private:
     // declared first of them, it goes last.
     struct Hooks;
     std::unique_ptr<Hooks> hooks;
+    // What the layers' controls ask: the canvas, the tools, the panel's
+    // title; an edit about to begin stops the preview renderer's render.
+    struct ControlsHost;
+    std::unique_ptr<ControlsHost> controlsHost;
     std::unique_ptr<LayerControlsFlow> layerControls;
     std::unique_ptr<LayerPanelFlow> layerRows;
     std::unique_ptr<ToolWiring> toolWiring;

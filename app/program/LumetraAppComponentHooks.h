@@ -12,6 +12,21 @@
 #include "app/window/PresetSaving.h"
 #include "app/window/ToolWiring.h"
 
+struct LumetraAppComponent::ControlsHost final : LayerControlsHost
+{
+    explicit ControlsHost (LumetraAppComponent& c) : product (c) {}
+
+    GenericAppDocument* getDocumentCanvas() override { return product.canvas; }
+    void setControlsTitle (const juce::String& title) override { product.layerControls->setTitle (title); }
+    void aboutToEditLayer() override { product.getPreviewRenderer().stopRenderBeforeEdit(); }
+    SxFloatRect getMaxPlacedImageSize() const override { return product.getMaxPlacedImageSize(); }
+    juce::Array<SxTool*> getGlobalTools() override { return product.ui.globalTools; }
+    SxTool* getPanTool() override { return product.ui.panTool.get(); }
+    void setActiveTool (SxTool* tool) override { product.setActiveTool (tool); }
+
+    LumetraAppComponent& product;
+};
+
 struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
                                           LayerPanelFlowOwner,
                                           ToolWiringOwner,
@@ -34,7 +49,7 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     void requestRender() override { component.requestRender(); }
 
     // LayerControlsFlowOwner
-    LayerControlsHost& getControlsHost() override { return component; }
+    LayerControlsHost& getControlsHost() override { return *component.controlsHost; }
     bool buildsLayerTools() override { return component.hasToolStrip(); }
     bool showsNoControls() override { return component.handoff.isReplay(); }
     void layerControlsChanged (LayerControls* controls) override;

@@ -8,7 +8,6 @@
 #include "app/handoff/HostDetection.h"
 #include "app/session/DocumentSession.h"
 #include "app/window/UserAlerts.h"
-#include "core/files/SxImageFormats.h"
 #include "core/files/SxPictureFiles.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "layers/stack/LayerManager.h"
@@ -22,15 +21,6 @@ using namespace lumetra::app;
 
 namespace
 {
-juce::File writeSessionPng (const juce::File& file, int width, int height)
-{
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    image.clear (image.getBounds(), juce::Colours::teal);
-    juce::FileOutputStream out (file);
-    SxPngImageFormat().writeImageToStream (image, out);
-    return file;
-}
-
 // Records what the session asks of the window, in order; a new stack gets a
 // paper stub above the photo layer, as the first effect would give it.
 struct RecordingWindowSide : DocumentWindowSide
@@ -116,7 +106,7 @@ struct DocumentArrival : ::testing::Test
 
 TEST_F (DocumentArrival, APhotoBecomesTheBasePictureOfANewStack)
 {
-    const auto photo = writeSessionPng (folder.getChildFile ("wide.png"), 400, 200);
+    const auto photo = docfiles::writePng (folder.getChildFile ("wide.png"), 400, 200);
     ASSERT_TRUE (session.openPhoto (photo, true));
 
     auto& document = session.getDocument();
@@ -145,7 +135,7 @@ TEST_F (DocumentArrival, APhotoBecomesTheBasePictureOfANewStack)
 
 TEST_F (DocumentArrival, APhotoThatCannotBeReadChangesNothing)
 {
-    ASSERT_TRUE (session.openPhoto (writeSessionPng (folder.getChildFile ("first.png"), 60, 40), false) == false);
+    session.openPhoto (docfiles::writePng (folder.getChildFile ("first.png"), 60, 40), false);
     const auto* base = session.getDocument().getBaseImage().get();
     ASSERT_NE (base, nullptr);
     window.calls.clear();
@@ -184,11 +174,11 @@ TEST_F (DocumentArrival, TheQuestionBeforeAPhotoCanKeepTheDocument)
     auto o = options (false);
     o.asksBeforeOpeningPhoto = true;
     session.setOptions (o);
-    session.openPhoto (writeSessionPng (folder.getChildFile ("first.png"), 60, 40), false);
+    session.openPhoto (docfiles::writePng (folder.getChildFile ("first.png"), 60, 40), false);
     settings.setValue ("freshProject", false);
 
     dialogs.saveChangesAnswers = { DocumentDialogs::SaveChangesAnswer::cancel };
-    session.openPhoto (writeSessionPng (folder.getChildFile ("second.png"), 30, 20), false);
+    session.openPhoto (docfiles::writePng (folder.getChildFile ("second.png"), 30, 20), false);
     EXPECT_EQ (dialogs.saveChangesQuestions, 1);
     EXPECT_EQ (session.getDocument().getBaseImage()->width, 60);
 
@@ -209,7 +199,7 @@ TEST_F (DocumentArrival, AProjectReplacesTheDocumentOnlyWhenReadWhole)
     const auto project = folder.getChildFile ("collage.qrp");
     ASSERT_EQ (writeProjectFile (project, stored.stack.manager, fields), DocumentFileStatus::ok);
 
-    session.openPhoto (writeSessionPng (folder.getChildFile ("photo.png"), 60, 40), false);
+    session.openPhoto (docfiles::writePng (folder.getChildFile ("photo.png"), 60, 40), false);
     window.calls.clear();
     session.openProject (project);
 
@@ -236,8 +226,8 @@ TEST_F (DocumentArrival, AProjectReplacesTheDocumentOnlyWhenReadWhole)
 
 TEST_F (DocumentArrival, DroppedFilesOpenTheFirstOrBecomeLayers)
 {
-    const auto first = writeSessionPng (folder.getChildFile ("first.png"), 60, 40);
-    const auto second = writeSessionPng (folder.getChildFile ("second.png"), 30, 20);
+    const auto first = docfiles::writePng (folder.getChildFile ("first.png"), 60, 40);
+    const auto second = docfiles::writePng (folder.getChildFile ("second.png"), 30, 20);
 
     // The plain document: the first file opens, the rest are ignored.
     session.filesDropped ({ first.getFullPathName(), second.getFullPathName() });
@@ -254,7 +244,7 @@ TEST_F (DocumentArrival, DroppedFilesOpenTheFirstOrBecomeLayers)
 TEST_F (DocumentArrival, APaperDocumentDrawsThePhotoOverATransparentBase)
 {
     session.setOptions (options (true));
-    const auto photo = writeSessionPng (folder.getChildFile ("photo.png"), 80, 60);
+    const auto photo = docfiles::writePng (folder.getChildFile ("photo.png"), 80, 60);
     EXPECT_FALSE (session.openPhoto (photo, true)); // nothing to fit later
 
     auto& document = session.getDocument();

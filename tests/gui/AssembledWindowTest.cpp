@@ -416,18 +416,18 @@ TEST_F (AssembledWindow, OpenProjectOnTheStartScreenShowsTheProjectInItsPlace)
 
     // A cancelled choice keeps the start screen.
     component->showNewProjectWizard();
-    ASSERT_TRUE (component->isWizardShowing());
+    ASSERT_TRUE (component->getDocumentSession().getNewDocuments().isWizardShowing());
     {
         lumetra::app::ScriptedDocumentDialogs cancelled;
-        component->openProjectRequested (component->getNewProjectWizard());
+        component->openProjectRequested (component->getDocumentSession().getNewDocuments().getWizard());
     }
-    EXPECT_TRUE (component->isWizardShowing());
+    EXPECT_TRUE (component->getDocumentSession().getNewDocuments().isWizardShowing());
 
     lumetra::app::ScriptedDocumentDialogs dialogs;
     dialogs.openFiles = { project };
-    component->openProjectRequested (component->getNewProjectWizard());
+    component->openProjectRequested (component->getDocumentSession().getNewDocuments().getWizard());
 
-    EXPECT_FALSE (component->isWizardShowing());
+    EXPECT_FALSE (component->getDocumentSession().getNewDocuments().isWizardShowing());
     ASSERT_NE (component->getFullSizeOriginal(), nullptr);
     EXPECT_EQ (component->getFullSizeOriginal()->width, 240);
     EXPECT_EQ (component->getDocumentSizeAddon().getReadoutLabel()->getText(), "Doc Size: 240 x 160");
@@ -438,7 +438,7 @@ TEST_F (AssembledWindow, TheStartScreenTipsAndTheInfoTourAreReadable)
 {
     component->setSize (1400, 900);
     component->showNewProjectWizard();
-    auto* page = dynamic_cast<SxNewProjectWizard*> (component->getNewProjectWizard());
+    auto* page = dynamic_cast<SxNewProjectWizard*> (component->getDocumentSession().getNewDocuments().getWizard());
     ASSERT_NE (page, nullptr);
     ASSERT_TRUE (page->isPageBuilt());
 
@@ -459,7 +459,7 @@ TEST_F (AssembledWindow, TheStartScreenTipsAndTheInfoTourAreReadable)
         keepShot (*page, "start-screen-tip-" + juce::String (tip + 1));
         page->controlChanged (page->getRightButton());
     }
-    component->closeNewProjectWizard();
+    component->getDocumentSession().getNewDocuments().closeWizard();
 
     component->showStartupTips();
     SxInfoWizardController* tour = nullptr;

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 
 using namespace documenttest;
 using Answer = lumetra::app::DocumentDialogs::SaveChangesAnswer;
@@ -95,7 +96,7 @@ TEST (DocumentWizard, EachModeGivesADocumentOfTheAskedSizeWithItsBackgroundLayer
         EXPECT_EQ (c.getFullSizeOriginal()->width, w);
         EXPECT_EQ (c.getFullSizeOriginal()->height, h);
         EXPECT_EQ (c.getFullSizeOriginal()->data[0].a, 0);
-        EXPECT_EQ (c.getShownDocumentSize(), juce::Point<int> (w, h));
+        EXPECT_EQ (c.getDocumentSession().getNewDocuments().getShownDocumentSize(), juce::Point<int> (w, h));
 
         auto& stack = *c.getLayerManager();
         ASSERT_EQ (stack.getNumLayers(), 2);
@@ -161,8 +162,8 @@ TEST (DocumentWizard, ShownOnlyOnceAndNeverForAHost)
     EXPECT_EQ (factory.pictureCount, 13);
     EXPECT_EQ (factory.tips.size(), 13);
     EXPECT_EQ (factory.pageName, "infoPage");
-    ASSERT_TRUE (c.isWizardShowing());
-    EXPECT_EQ (c.getNewProjectWizard()->getParentComponent(), &c);
+    ASSERT_TRUE (c.getDocumentSession().getNewDocuments().isWizardShowing());
+    EXPECT_EQ (c.getDocumentSession().getNewDocuments().getWizard()->getParentComponent(), &c);
     EXPECT_FALSE (c.canEditDocumentSize());
 
     // "New Project" while it shows does nothing; a dropped picture closes it.
@@ -170,7 +171,7 @@ TEST (DocumentWizard, ShownOnlyOnceAndNeverForAHost)
     EXPECT_EQ (factory.made, 1);
     Folder folder;
     c.filesDropped ({ writePng (folder.file ("drop.png"), 20, 20).getFullPathName() }, 0, 0);
-    EXPECT_FALSE (c.isWizardShowing());
+    EXPECT_FALSE (c.getDocumentSession().getNewDocuments().isWizardShowing());
     EXPECT_NE (c.getFullSizeOriginal(), nullptr);
     EXPECT_EQ (c.getCurrentImageFile(), folder.file ("drop.png"));
 
@@ -185,18 +186,18 @@ TEST (DocumentWizard, TheProgramsOwnStartScreenMakesTheDocument)
     // "New Project" button starts a document of the size it shows.
     Component<LumetraAppComponent> c;
     c.showNewProjectWizard();
-    ASSERT_TRUE (c.isWizardShowing());
-    auto* page = dynamic_cast<SxNewProjectWizard*> (c.getNewProjectWizard());
+    ASSERT_TRUE (c.getDocumentSession().getNewDocuments().isWizardShowing());
+    auto* page = dynamic_cast<SxNewProjectWizard*> (c.getDocumentSession().getNewDocuments().getWizard());
     ASSERT_NE (page, nullptr);
     ASSERT_TRUE (page->isPageBuilt());
     ASSERT_NE (page->getDoneButton(), nullptr);
 
     page->getDoneButton()->triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    for (int i = 0; i < 20 && c.isWizardShowing(); ++i)
+    for (int i = 0; i < 20 && c.getDocumentSession().getNewDocuments().isWizardShowing(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-    EXPECT_FALSE (c.isWizardShowing());
+    EXPECT_FALSE (c.getDocumentSession().getNewDocuments().isWizardShowing());
     ASSERT_NE (c.getFullSizeOriginal(), nullptr);
     EXPECT_GT (c.getFullSizeOriginal()->width, 0);
     EXPECT_GT (c.getFullSizeOriginal()->height, 0);
@@ -226,7 +227,7 @@ TEST (DocumentWizard, EveryWayInTellsTheSameReasonForARefusedPhoto)
         alerts.shown.clear();
         Component<LumetraAppComponent> c;
         c.showNewProjectWizard();
-        auto* page = dynamic_cast<SxNewProjectWizard*> (c.getNewProjectWizard());
+        auto* page = dynamic_cast<SxNewProjectWizard*> (c.getDocumentSession().getNewDocuments().getWizard());
         ASSERT_NE (page, nullptr);
         setAvailableMemoryForTesting (k.memory);
 
@@ -238,7 +239,7 @@ TEST (DocumentWizard, EveryWayInTellsTheSameReasonForARefusedPhoto)
         }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         ASSERT_EQ (alerts.shown.size(), 1);
-        EXPECT_EQ (c.isWizardShowing(), k.screenStays);
+        EXPECT_EQ (c.getDocumentSession().getNewDocuments().isWizardShowing(), k.screenStays);
         EXPECT_EQ (c.getFullSizeOriginal(), nullptr);
 
         // A picture dropped on the start screen, File > Get Photo and a
@@ -564,7 +565,7 @@ TEST (DocumentSettings, RenderSizeChoosesThePlacedPictureBox)
         settings->setValue ("RenderSize", k.setting);
         EXPECT_EQ (c.getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side)) << k.setting;
         // the object layer's controls ask the same box
-        EXPECT_EQ (static_cast<const LayerControlsHost&> (c).getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side));
+        EXPECT_EQ (std::as_const (c.getLayerControlsHost()).getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side));
     }
 }
 
@@ -620,7 +621,7 @@ TEST (DocumentSize, AcceptsStorableSizesAndRefusesOthers)
     ASSERT_TRUE (c.documentSizeApplied (800, 400));
     EXPECT_EQ (c.getFullSizeOriginal()->width, 800);
     EXPECT_EQ (c.getFullSizeOriginal()->height, 400);
-    EXPECT_EQ (c.getShownDocumentSize(), juce::Point<int> (800, 400));
+    EXPECT_EQ (c.getDocumentSession().getNewDocuments().getShownDocumentSize(), juce::Point<int> (800, 400));
     auto& stack = *c.getLayerManager();
     ASSERT_EQ (stack.getNumLayers(), 3);
     EXPECT_EQ (dynamic_cast<StaticImageLayer*> (stack.getLayer (0))->getPhoto(), c.getPreviewImage());
@@ -747,7 +748,7 @@ TEST (DocumentUnsavedQuestion, BeforeANewProject)
         const bool written = inPlace.existsAsFile() || folder.file ("chosen.qrp").existsAsFile();
         EXPECT_EQ (written, k.written);
         EXPECT_EQ (c.isFresh(), k.cleared);
-        c.closeNewProjectWizard();
+        c.getDocumentSession().getNewDocuments().closeWizard();
     }
 }
 
@@ -789,7 +790,7 @@ TEST (DocumentUnsavedQuestion, ADamagedProjectChangesNothing)
     EXPECT_NE (c.getFullSizeOriginal(), original);
     EXPECT_EQ (c.getFullSizeOriginal()->width, 150);
     EXPECT_EQ (c.getLayerManager()->getNumLayers(), 3);
-    EXPECT_EQ (c.getShownDocumentSize(), juce::Point<int> (150, 100));
+    EXPECT_EQ (c.getDocumentSession().getNewDocuments().getShownDocumentSize(), juce::Point<int> (150, 100));
     EXPECT_TRUE (c.isFresh());
 }
 
@@ -828,5 +829,5 @@ TEST (DocumentPopovers, SaveChoicesRunOneHundredMillisecondsLaterOnTheClock)
     c.comboItemChosen ("openProjectImageComboBox", 2);
     EXPECT_EQ (c.getFullSizeOriginal(), nullptr);
     EXPECT_EQ (wizard.made, 1);
-    c.closeNewProjectWizard();
+    c.getDocumentSession().getNewDocuments().closeWizard();
 }

@@ -349,7 +349,7 @@ TEST_F (MainWindowFixture, TabOnTheStartScreenMovesBetweenItsSizeBoxesAndKeepsTh
     component->addToDesktop (0);
     component->setVisible (true);
     component->showNewProjectWizard();
-    auto* wizard = dynamic_cast<SxNewProjectWizard*> (component->getNewProjectWizard());
+    auto* wizard = dynamic_cast<SxNewProjectWizard*> (component->getDocumentSession().getNewDocuments().getWizard());
     ASSERT_NE (wizard, nullptr);
     ASSERT_NE (wizard->getWidthBox(), nullptr);
     wizard->getCustomSizeGroup()->setVisible (true);
@@ -383,7 +383,7 @@ TEST_F (MainWindowFixture, TabOnTheStartScreenMovesBetweenItsSizeBoxesAndKeepsTh
     EXPECT_TRUE (browserShown() != browserBefore || panelShown() != panelBefore);
 
     component->removeChildComponent (&elsewhere);
-    component->closeNewProjectWizard();
+    component->getDocumentSession().getNewDocuments().closeWizard();
     component->removeFromDesktop();
 }
 
