@@ -187,21 +187,10 @@ public:
     // Layer prototypes in categories, and the effect of a new document
 
     // The categories are the effect catalogue's (app/effects/): one category
-    // of layer prototypes (the registry keeps them alive).
+    // of layer prototypes (the registry keeps them alive), the current one,
+    // the prototypes added to it.
     using EffectCategory = EffectCatalogue::Category;
     EffectCatalogue& getEffectCatalogue() { return effects; }
-
-    // The record at the current category; null while there is none.
-    EffectCategory* getCurrentCategory() { return effects.getCurrent(); }
-    int getCurrentCategoryIndex() const { return effects.getCurrentIndex(); }
-    const std::vector<EffectCategory>& getCategories() const { return effects.getCategories(); }
-
-    // Appends an empty category and makes it current.
-    void addCategory (const juce::String& name, const juce::Image& icon) { effects.addCategory (name, icon); }
-
-    // Appends a prototype to the current category; the first call creates
-    // the category named after the product.
-    void addLayerPrototype (Layer* prototype) { effects.addPrototype (prototype); }
 
     juce::StringArray getCategoryNames() const { return effects.getNames(); }
     juce::Array<juce::Image> getCategoryIcons() const { return effects.getIcons(); }
@@ -258,7 +247,7 @@ public:
 
     // Whether a threaded preview render is running.
     bool isRenderRunning() const;
-    RenderThread* getRenderThread() const;
+    // The preview renderer: its running thread, the renders edits stopped.
     PreviewRenderer& getPreviewRenderer() const { return *previewRenderer; }
 
     // Run by the render thread's completion message on the message thread.
@@ -271,8 +260,6 @@ public:
     // and waited for, so nothing it reads changes under it. What it was to
     // show is asked for again once the edit is through.
     void stopRenderBeforeEdit();
-    // How many running renders an edit has stopped.
-    int getRendersStoppedByEdits() const noexcept;
 
     void layersAboutToChange() override { stopRenderBeforeEdit(); }
     void toolInputArriving() override { stopRenderBeforeEdit(); }
@@ -282,7 +269,6 @@ public:
 
     void showActivityIndicator (const juce::String& title, bool animate, bool show);
     void hideActivityIndicator();
-    SxActivityContainer* getActivityOverlay() const { return activity.getIndicator(); }
     // The busy state, the activity indicator and the render overlay.
     WindowActivity& getActivity() noexcept { return activity; }
 

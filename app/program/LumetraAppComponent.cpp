@@ -327,7 +327,7 @@ void LumetraAppComponent::selectCategoryByName (const juce::String& name, int ef
 
 juce::Array<Layer*> LumetraAppComponent::getCurrentCategoryPrototypes()
 {
-    if (auto* category = getCurrentCategory())
+    if (auto* category = effects.getCurrent())
         return category->categoryPrototypes;
     return {};
 }

@@ -32,7 +32,7 @@ Layer* LumetraAppComponent::Hooks::getControlsLayer() { return component.layerCo
 
 void LumetraAppComponent::Hooks::stopRenderReadingStack()
 {
-    if (auto* thread = component.getRenderThread())
+    if (auto* thread = component.getPreviewRenderer().getRenderThread())
         thread->cancelAndWait();
 }
 

@@ -25,10 +25,10 @@ TEST (DocumentCategories, OneCategoryNamedAfterTheProductAndSelectionByIndexOrNa
     c.selectCategoryByIndex (0, 0, false);
     EXPECT_EQ (c.getLayerManager()->getNumLayers(), layers);
     c.selectCategoryByName ("no such category", 0, false);
-    EXPECT_EQ (c.getCurrentCategoryIndex(), 0);
-    c.addCategory ("Second", {});
+    EXPECT_EQ (c.getEffectCatalogue().getCurrentIndex(), 0);
+    c.getEffectCatalogue().addCategory ("Second", {});
     c.selectCategoryByIndex (7, 0, false);
-    EXPECT_EQ (c.getCurrentCategoryIndex(), 1);
+    EXPECT_EQ (c.getEffectCatalogue().getCurrentIndex(), 1);
     EXPECT_EQ (c.getSettingsFile()->getIntValue ("LastCategory", -1), 1);
 }
 

@@ -450,7 +450,7 @@ TEST (DocumentLayers, ARandomEffectGoesOnTopAndEveryLayerGetsNewSettings)
 {
     Component<LumetraAppComponent> c;
     startColourDocument (c, 300, 200);
-    auto* category = c.getCurrentCategory();
+    auto* category = c.getEffectCatalogue().getCurrent();
     ASSERT_NE (category, nullptr);
     const int count = category->categoryPrototypes.size();
     ASSERT_GT (count, 1);
@@ -487,7 +487,7 @@ TEST (DocumentLayers, APrototypeGoesOnTopAsANewLayerOfItsClass)
     Component<LumetraAppComponent> c;
     startColourDocument (c, 300, 200);
     auto* manager = c.getLayerManager();
-    auto* category = c.getCurrentCategory();
+    auto* category = c.getEffectCatalogue().getCurrent();
     ASSERT_NE (category, nullptr);
     ASSERT_GT (category->categoryPrototypes.size(), 1);
     auto* prototype = category->categoryPrototypes[1];
