@@ -47,15 +47,24 @@ void loadNestedForm (SxPointList& list, const SxPropertySet& nested)
 
 void loadPackedForm (SxPointList& list, const juce::String& text)
 {
-    // The block's size comes first, in decimal, before a dot; the decoder
-    // allocates whatever it says, so a negative size or one the text cannot
-    // hold is damage.
+    // The block's size comes first, in decimal digits, before a dot; the
+    // decoder reads whatever stands there with the framework's unchecked
+    // arithmetic (a sign, a run of digits that wraps, letters after them)
+    // and allocates it, so anything but plain digits giving a size the text
+    // can hold is damage.
     const int dot = text.indexOfChar ('.');
-    if (dot <= 0)
+    if (dot <= 0 || dot > 10)
         return;
-    const juce::int64 declared = safeLargeIntValue (text.substring (0, dot));
+    juce::int64 declared = 0;
+    for (int i = 0; i < dot; ++i)
+    {
+        const auto c = text[i];
+        if (c < '0' || c > '9')
+            return;
+        declared = declared * 10 + (c - '0');
+    }
     const juce::int64 textHolds = ((juce::int64) (text.length() - dot - 1) * 6) / 8 + 1;
-    if (declared < 0 || declared > textHolds)
+    if (declared > textHolds)
         return;
 
     juce::MemoryBlock block;

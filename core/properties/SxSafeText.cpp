@@ -281,14 +281,44 @@ bool elementsNestProperly (const char* text, size_t length, int maxDepth)
     return true;
 }
 
-// Whether every numeric character reference is a run of decimal digits, or
-// of hexadecimal digits after an "x", ended by a ";", that names a character
-// (not 0, not a surrogate, at most U+10FFFF). The framework's parser turns
-// anything else into text that is not valid UTF-8, and after "&#x" at the
-// very end it steps past the end of the text.
-bool characterReferencesAreValid (const char* text, size_t length)
+// Whether the text holds the lower-case ASCII pattern in any case.
+bool containsIgnoringCase (const char* text, size_t length, const char* pattern)
 {
-    for (size_t i = 0; i + 1 < length; ++i)
+    const auto size = std::strlen (pattern);
+
+    for (size_t i = 0; i + size <= length; ++i)
+    {
+        size_t k = 0;
+
+        while (k < size && (text[i + k] >= 'A' && text[i + k] <= 'Z' ? (char) (text[i + k] - 'A' + 'a') : text[i + k]) == pattern[k])
+            ++k;
+
+        if (k == size)
+            return true;
+    }
+
+    return false;
+}
+
+// Whether every "&" starts a reference the framework's parser reads safely:
+// a name ended by ";" (the five entities it knows; any other it gives back as
+// its bare name), or a numeric character reference that is a run of decimal
+// digits, or of hexadecimal digits after an "x", ended by a ";", naming a
+// character (not 0, not a surrogate, at most U+10FFFF). The parser turns a
+// bad number into text that is not valid UTF-8 and after "&#x" at the very
+// end steps past the end of the text; and it takes whatever lies between
+// "&" and the next ";" as the name, and when that starts with "<" parses it
+// again as markup, where a reference cut off by its end steps past the end
+// of a heap block.
+bool isEntityNameChar (char c, bool first)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'
+        || (! first && ((c >= '0' && c <= '9') || c == '.' || c == '-'));
+}
+
+bool referencesAreValid (const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
     {
         auto* next = static_cast<const char*> (std::memchr (text + i, '&', length - i));
 
@@ -297,8 +327,22 @@ bool characterReferencesAreValid (const char* text, size_t length)
 
         i = (size_t) (next - text);
 
-        if (i + 1 >= length || text[i + 1] != '#')
+        if (i + 1 >= length)
+            return false;
+
+        if (text[i + 1] != '#')
+        {
+            auto j = i + 1;
+
+            while (j < length && isEntityNameChar (text[j], j == i + 1))
+                ++j;
+
+            if (j == i + 1 || j >= length || text[j] != ';')
+                return false;
+
+            i = j;
             continue;
+        }
 
         auto j = i + 2;
         auto hex = j < length && (text[j] == 'x' || text[j] == 'X');
@@ -354,8 +398,8 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int
         if (auto* end = std::strstr (afterDeclaration, "?>"))
             afterDeclaration = end + 2;
 
-    if (std::strstr (afterDeclaration, "<?") != nullptr || std::strstr (raw, "<!ENTITY") != nullptr
-        || ! characterReferencesAreValid (raw, length) || ! elementsNestProperly (raw, length, maxDepth)
+    if (std::strstr (afterDeclaration, "<?") != nullptr || containsIgnoringCase (raw, length, "<!entity")
+        || ! referencesAreValid (raw, length) || ! elementsNestProperly (raw, length, maxDepth)
         || ! frameworkNamesAreValid (raw, length))
         return nullptr;
 

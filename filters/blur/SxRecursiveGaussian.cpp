@@ -71,71 +71,101 @@ RecursiveGaussianCoefficients makeRecursiveGaussianCoefficients (double sigma)
 namespace
 {
 // The steady parts of both recursions for 16 neighbouring lanes stored
-// side by side (across = 1), in vectors of four doubles. The operations and
-// their order per lane are those of the plain loops below, so the results
-// are the same to the bit; only the speed differs. Built twice: for the
-// baseline instruction set and for AVX2 (no fused multiply-add, which would
-// change the rounding), chosen when the program starts.
+// side by side (across = 1), in vectors of four or eight doubles. The
+// operations and their order per lane are those of the plain loops below,
+// so the results are the same to the bit; only the speed differs. Built
+// three times: for the baseline instruction set, for AVX2 and for AVX-512
+// (never fused multiply-adds, which would change the rounding: the build
+// turns contraction off), chosen when the program starts.
 constexpr int kFastLanes = 16;
 typedef double Vec4 __attribute__ ((vector_size (32)));
 typedef uint8_t Bytes4 __attribute__ ((vector_size (4)));
+typedef double Vec8 __attribute__ ((vector_size (64)));
 
 inline __attribute__ ((always_inline)) Vec4 loadD (const double* p) { return loadLanes<Vec4> (p); }
 
-inline __attribute__ ((always_inline)) void storeD (double* p, Vec4 v) { storeLanes (p, v); }
-
+// Both recursions run in one loop, the forward one at sample k and the
+// backward one at count - 5 - (k - 4), so that four (AVX2) or two (AVX-512)
+// chains of each direction are in flight at once; the last four outputs of
+// each recursion stay in registers instead of going through memory. The
+// forward term n[4] x is left out: n[4] is 0, so it only adds 0 - p where
+// the plain loop adds -p, which can change the sign of a zero sum and
+// nothing else.
+template <typename V>
 inline __attribute__ ((always_inline)) void steadyBody (const uint8_t* first, ptrdiff_t along, int count,
                                                        const RecursiveGaussianCoefficients& c, double* forward,
                                                        double* backward, double* xs)
 {
     constexpr int L = kFastLanes;
-    const Vec4 zero = { 0.0, 0.0, 0.0, 0.0 };
-    Vec4 n[5], d[5], m[5], db[5];
+    constexpr int W = (int) (sizeof (V) / sizeof (double));
+    constexpr int J = L / W;
+    V n[4], d[5], m[5], db[5];
     for (int i = 0; i < 5; ++i)
     {
-        n[i] = zero + c.n[i];
-        d[i] = zero + c.d[i];
-        m[i] = zero + c.m[i];
-        db[i] = zero + c.db[i];
+        if (i < 4)
+            n[i] = V {} + c.n[i];
+        d[i] = V {} + c.d[i];
+        m[i] = V {} + c.m[i];
+        db[i] = V {} + c.db[i];
     }
 
     // Every sample turned into a double once (both recursions read each
     // sample up to nine times).
+    typedef uint8_t Bytes __attribute__ ((vector_size (W)));
     for (int k = 0; k < count; ++k)
     {
         const uint8_t* x = first + k * along;
         double* out = xs + (ptrdiff_t) k * L;
-        for (int l = 0; l < L; ++l)
-            out[l] = (double) x[l];
+        for (int j = 0; j < J; ++j)
+            storeLanes (out + j * W, __builtin_convertvector (loadLanes<Bytes> (x + j * W), V));
     }
+    if (count <= 4)
+        return;
 
-    for (int k = 4; k < count; ++k)
+    // f1..f4: forward outputs at k - 1 .. k - 4; b1..b4: backward outputs at
+    // kb + 1 .. kb + 4.
+    V f1[J], f2[J], f3[J], f4[J], b1[J], b2[J], b3[J], b4[J];
+    for (int j = 0; j < J; ++j)
+    {
+        f1[j] = loadLanes<V> (forward + 3 * L + j * W);
+        f2[j] = loadLanes<V> (forward + 2 * L + j * W);
+        f3[j] = loadLanes<V> (forward + 1 * L + j * W);
+        f4[j] = loadLanes<V> (forward + j * W);
+        b1[j] = loadLanes<V> (backward + (ptrdiff_t) (count - 4) * L + j * W);
+        b2[j] = loadLanes<V> (backward + (ptrdiff_t) (count - 3) * L + j * W);
+        b3[j] = loadLanes<V> (backward + (ptrdiff_t) (count - 2) * L + j * W);
+        b4[j] = loadLanes<V> (backward + (ptrdiff_t) (count - 1) * L + j * W);
+    }
+    for (int k = 4, kb = count - 5; k < count; ++k, --kb)
     {
         const double* x = xs + (ptrdiff_t) k * L;
+        const double* xb = xs + (ptrdiff_t) kb * L;
         double* y = forward + (ptrdiff_t) k * L;
-        for (int l = 0; l < L; l += 4)
+        double* yb = backward + (ptrdiff_t) kb * L;
+        for (int j = 0; j < J; ++j)
         {
+            const int l = j * W;
             // d[0] is 0: the first term is n[0] x alone.
-            Vec4 v = n[0] * loadD (x + l);
-            v += n[1] * loadD (x + l - L) - d[1] * loadD (y + l - L);
-            v += n[2] * loadD (x + l - 2 * L) - d[2] * loadD (y + l - 2 * L);
-            v += n[3] * loadD (x + l - 3 * L) - d[3] * loadD (y + l - 3 * L);
-            v += n[4] * loadD (x + l - 4 * L) - d[4] * loadD (y + l - 4 * L);
-            storeD (y + l, v);
-        }
-    }
+            V v = n[0] * loadLanes<V> (x + l);
+            v += n[1] * loadLanes<V> (x + l - L) - d[1] * f1[j];
+            v += n[2] * loadLanes<V> (x + l - 2 * L) - d[2] * f2[j];
+            v += n[3] * loadLanes<V> (x + l - 3 * L) - d[3] * f3[j];
+            v -= d[4] * f4[j];
+            storeLanes (y + l, v);
+            f4[j] = f3[j];
+            f3[j] = f2[j];
+            f2[j] = f1[j];
+            f1[j] = v;
 
-    for (int k = count - 5; k >= 0; --k)
-    {
-        const double* x = xs + (ptrdiff_t) k * L;
-        double* y = backward + (ptrdiff_t) k * L;
-        for (int l = 0; l < L; l += 4)
-        {
-            Vec4 v = m[1] * loadD (x + l + L) - db[1] * loadD (y + l + L);
-            v += m[2] * loadD (x + l + 2 * L) - db[2] * loadD (y + l + 2 * L);
-            v += m[3] * loadD (x + l + 3 * L) - db[3] * loadD (y + l + 3 * L);
-            v += m[4] * loadD (x + l + 4 * L) - db[4] * loadD (y + l + 4 * L);
-            storeD (y + l, v);
+            V u = m[1] * loadLanes<V> (xb + l + L) - db[1] * b1[j];
+            u += m[2] * loadLanes<V> (xb + l + 2 * L) - db[2] * b2[j];
+            u += m[3] * loadLanes<V> (xb + l + 3 * L) - db[3] * b3[j];
+            u += m[4] * loadLanes<V> (xb + l + 4 * L) - db[4] * b4[j];
+            storeLanes (yb + l, u);
+            b4[j] = b3[j];
+            b3[j] = b2[j];
+            b2[j] = b1[j];
+            b1[j] = u;
         }
     }
 }
@@ -190,19 +220,55 @@ __attribute__ ((target ("avx2"))) void steadyAvx2 (const uint8_t* first, ptrdiff
                                                   const RecursiveGaussianCoefficients& c, double* forward,
                                                   double* backward, double* xs)
 {
-    steadyBody (first, along, count, c, forward, backward, xs);
+    steadyBody<Vec4> (first, along, count, c, forward, backward, xs);
+}
+
+// Eight lanes a vector; -ffp-contract=off keeps the multiplies and adds
+// apart although the instruction set has fused ones.
+__attribute__ ((target ("avx512f"))) void steadyAvx512 (const uint8_t* first, ptrdiff_t along, int count,
+                                                       const RecursiveGaussianCoefficients& c, double* forward,
+                                                       double* backward, double* xs)
+{
+    steadyBody<Vec8> (first, along, count, c, forward, backward, xs);
 }
 
 __attribute__ ((target ("avx2"))) void storeAvx2 (const double* forward, const double* backward, uint8_t* out, size_t n)
 {
     storeBody (forward, backward, out, n);
 }
+
+// storeBody sixteen at a time: truncated to int32, clamped to 0..255 and
+// narrowed, for the instruction sets with vectors of sixteen int32.
+inline __attribute__ ((always_inline)) void storeBodyWide (const double* forward, const double* backward,
+                                                          uint8_t* out, size_t n)
+{
+    typedef double Vec16 __attribute__ ((vector_size (128)));
+    typedef int32_t Int16 __attribute__ ((vector_size (64)));
+    typedef uint8_t Bytes16 __attribute__ ((vector_size (16)));
+    const Int16 top = Int16 {} + 255;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        Int16 q = __builtin_convertvector (loadLanes<Vec16> (forward + i) + loadLanes<Vec16> (backward + i), Int16);
+        q &= (Int16) (q > 0);
+        const Int16 over = (Int16) (q > top);
+        q = (q & ~over) | (top & over);
+        storeLanes (out + i, __builtin_convertvector (q, Bytes16));
+    }
+    storeBody (forward + i, backward + i, out + i, n - i);
+}
+
+__attribute__ ((target ("avx512f"))) void storeAvx512 (const double* forward, const double* backward, uint8_t* out,
+                                                      size_t n)
+{
+    storeBodyWide (forward, backward, out, n);
+}
 #endif
 
 void steadyBaseline (const uint8_t* first, ptrdiff_t along, int count, const RecursiveGaussianCoefficients& c,
                      double* forward, double* backward, double* xs)
 {
-    steadyBody (first, along, count, c, forward, backward, xs);
+    steadyBody<Vec4> (first, along, count, c, forward, backward, xs);
 }
 
 void storeBaseline (const double* forward, const double* backward, uint8_t* out, size_t n)
@@ -214,17 +280,19 @@ using SteadyFn = void (*) (const uint8_t*, ptrdiff_t, int, const RecursiveGaussi
                            double*);
 using StoreFn = void (*) (const double*, const double*, uint8_t*, size_t);
 
-bool hasAvx2()
-{
+// Which of the builds above the processor can run, asked once.
 #if defined(__x86_64__) && ! defined(__FMA__)
+const bool useAvx2 = []
+{
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
-#else
-    return false;
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+const bool useAvx512 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f") != 0;
+}();
 #endif
-}
-
-const bool useAvx2 = hasAvx2();
 
 void fastSteady (const uint8_t* first, ptrdiff_t along, int count, const RecursiveGaussianCoefficients& c,
                  double* forward, double* backward)
@@ -234,6 +302,11 @@ void fastSteady (const uint8_t* first, ptrdiff_t along, int count, const Recursi
     if (xs.size() < (size_t) count * kFastLanes)
         xs.resize ((size_t) count * kFastLanes);
 #if defined(__x86_64__) && ! defined(__FMA__)
+    if (useAvx512)
+    {
+        steadyAvx512 (first, along, count, c, forward, backward, xs.data());
+        return;
+    }
     if (useAvx2)
     {
         steadyAvx2 (first, along, count, c, forward, backward, xs.data());
@@ -347,6 +420,11 @@ namespace
 void storeBytes (const double* forward, const double* backward, uint8_t* out, size_t n)
 {
 #if defined(__x86_64__) && ! defined(__FMA__)
+    if (useAvx512)
+    {
+        storeAvx512 (forward, backward, out, n);
+        return;
+    }
     if (useAvx2)
     {
         storeAvx2 (forward, backward, out, n);
@@ -386,15 +464,19 @@ void transposeTile16 (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptr
     __m128i a[16], b[16];
     for (int i = 0; i < 16; ++i)
         a[i] = _mm_loadu_si128 ((const __m128i*) (src + i * srcStride));
-    for (int round = 0; round < 4; ++round)
+    // Two rounds a pass, from a to b and back, so that no round copies.
+    for (int pass = 0; pass < 2; ++pass)
     {
         for (int i = 0; i < 8; ++i)
         {
             b[2 * i] = _mm_unpacklo_epi8 (a[i], a[i + 8]);
             b[2 * i + 1] = _mm_unpackhi_epi8 (a[i], a[i + 8]);
         }
-        for (int i = 0; i < 16; ++i)
-            a[i] = b[i];
+        for (int i = 0; i < 8; ++i)
+        {
+            a[2 * i] = _mm_unpacklo_epi8 (b[i], b[i + 8]);
+            a[2 * i + 1] = _mm_unpackhi_epi8 (b[i], b[i + 8]);
+        }
     }
     for (int j = 0; j < 16; ++j)
         _mm_storeu_si128 ((__m128i*) (dst + j * dstStride), a[j]);
@@ -451,22 +533,34 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
 
     const RecursiveGaussianCoefficients c = makeRecursiveGaussianCoefficients (sigma);
     constexpr int maxLanes = kFastLanes;
-    std::vector<double> forward ((size_t) std::max (w, h) * maxLanes);
-    std::vector<double> backward (forward.size());
+    // Scratch kept per thread between calls: a fresh block of this size
+    // would come from the system, zeroed, page by page on every call.
+    const size_t scratch = (size_t) std::max (w, h) * maxLanes;
+    thread_local std::vector<double> forward, backward;
+    thread_local std::vector<uint8_t> block;
+    if (forward.size() < scratch)
+    {
+        forward.resize (scratch);
+        backward.resize (scratch);
+        block.resize (scratch);
+    }
 
     // Columns of the source straight into the destination, several
     // neighbouring columns at a time (lane = column). A strip's recursions
     // finish before its bytes are stored and no strip reads another's
     // columns, so the destination may be the source.
-    std::vector<uint8_t> block ((size_t) std::max (w, h) * maxLanes);
     for (int x0 = 0; x0 < w; x0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, w - x0);
         recursiveLines (source.data + x0, source.width, 1, h, lanes, c, forward.data(), backward.data());
         storeBytes (forward.data(), backward.data(), block.data(), (size_t) h * lanes);
-        for (int k = 0; k < h; ++k)
-            std::memcpy (destination.data + (int64_t) k * destination.width + x0, block.data() + (size_t) k * lanes,
-                         (size_t) lanes);
+        uint8_t* column = destination.data + x0;
+        if (lanes == maxLanes)
+            for (int k = 0; k < h; ++k)
+                std::memcpy (column + (int64_t) k * destination.width, block.data() + (size_t) k * maxLanes, maxLanes);
+        else
+            for (int k = 0; k < h; ++k)
+                std::memcpy (column + (int64_t) k * destination.width, block.data() + (size_t) k * lanes, (size_t) lanes);
     }
 
     // Rows of the destination in place, several rows at a time: a block of

@@ -764,29 +764,37 @@ inline __attribute__ ((always_inline)) LabF8 companded8 (const ByteLabTables& t,
     return (LabF8) (((LabI8) root & above) | ((LabI8) linear & ~above));
 }
 
-inline __attribute__ ((always_inline)) LabI8 decidedBytes8 (LabF8 v, LabI8& fine)
+// The bytes of eight or sixteen float values known to within the wider
+// margin (as decidedByte); lanes where the margin reaches a deciding whole
+// number clear `fine`.
+template <typename F, typename I> inline __attribute__ ((always_inline)) I decidedBytesWide (F v, I& fine)
 {
-    const LabI8 low = v < 1.0f - kLabByteMargin8;
-    const LabI8 high = v >= 255.0f + kLabByteMargin8;
-    const LabF8 top = { 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f, 255.0f };
-    const LabF8 clamped = (LabF8) (((LabI8) v & ~(low | high)) | ((LabI8) top & high));
-    const LabI8 whole = __builtin_convertvector (clamped, LabI8);
-    const LabF8 part = clamped - __builtin_convertvector (whole, LabF8);
+    const I low = v < 1.0f - kLabByteMargin8;
+    const I high = v >= 255.0f + kLabByteMargin8;
+    const F top = F {} + 255.0f;
+    const F clamped = (F) (((I) v & ~(low | high)) | ((I) top & high));
+    const I whole = __builtin_convertvector (clamped, I);
+    const F part = clamped - __builtin_convertvector (whole, F);
     fine &= low | high | ((part >= kLabByteMargin8) & (part <= 1.0f - kLabByteMargin8));
     return whole;
 }
 
-inline __attribute__ ((always_inline)) bool fastByteLab8Body (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+// X, Y and Z of N colours (a multiple of four) as floats, four colours a
+// vector: each colour's three side by side, then turned so that lane l of
+// x4[h] is colour 4h + l.
+template <int N>
+inline __attribute__ ((always_inline)) void xyzLanes (const ByteLabTables& t, const SxPixel* in, LabF4* x4, LabF4* y4,
+                                                     LabF4* z4)
 {
-    LabF4 c[8];
-    for (int l = 0; l < 8; ++l)
+    LabF4 c[N];
+#pragma clang loop unroll(full)
+    for (int l = 0; l < N; ++l)
     {
         const SxPixel p = in[l];
         const LabD4 sum = loadLanes<LabD4> (t.xyz[0][p.r]) + loadLanes<LabD4> (t.xyz[1][p.g]) + loadLanes<LabD4> (t.xyz[2][p.b]);
         c[l] = __builtin_convertvector (sum, LabF4);
     }
-    LabF4 x4[2], y4[2], z4[2];
-    for (int h = 0; h < 2; ++h)
+    for (int h = 0; h < N / 4; ++h)
     {
         const LabF4* q = c + 4 * h;
         const LabF4 lo01 = __builtin_shufflevector (q[0], q[1], 0, 4, 1, 5), lo23 = __builtin_shufflevector (q[2], q[3], 0, 4, 1, 5);
@@ -795,6 +803,12 @@ inline __attribute__ ((always_inline)) bool fastByteLab8Body (const ByteLabTable
         y4[h] = __builtin_shufflevector (lo01, lo23, 2, 3, 6, 7);
         z4[h] = __builtin_shufflevector (hi01, hi23, 0, 1, 4, 5);
     }
+}
+
+inline __attribute__ ((always_inline)) bool fastByteLab8Body (const ByteLabTables& t, const SxPixel* in, SxPixel* out)
+{
+    LabF4 x4[2], y4[2], z4[2];
+    xyzLanes<8> (t, in, x4, y4, z4);
     const LabF8 x = __builtin_shufflevector (x4[0], x4[1], 0, 1, 2, 3, 4, 5, 6, 7);
     const LabF8 y = __builtin_shufflevector (y4[0], y4[1], 0, 1, 2, 3, 4, 5, 6, 7);
     const LabF8 z = __builtin_shufflevector (z4[0], z4[1], 0, 1, 2, 3, 4, 5, 6, 7);
@@ -802,9 +816,9 @@ inline __attribute__ ((always_inline)) bool fastByteLab8Body (const ByteLabTable
     const LabF8 fx = companded8 (t, x * (float) (1.0 / kWhiteX), fine);
     const LabF8 fy = companded8 (t, y, fine);
     const LabF8 fz = companded8 (t, z * (float) (1.0 / kWhiteZ), fine);
-    const LabI8 lb = decidedBytes8 ((116.0f * fy - 16.0f) * 2.55f, fine);
-    const LabI8 ab = decidedBytes8 (500.0f * (fx - fy) + 128.0f, fine);
-    const LabI8 bb = decidedBytes8 (200.0f * (fy - fz) + 128.0f, fine);
+    const LabI8 lb = decidedBytesWide ((116.0f * fy - 16.0f) * 2.55f, fine);
+    const LabI8 ab = decidedBytesWide (500.0f * (fx - fy) + 128.0f, fine);
+    const LabI8 bb = decidedBytesWide (200.0f * (fy - fz) + 128.0f, fine);
     LabI8 all = fine;
     for (int l = 1; l < 8; ++l)
         all[0] &= all[l];
@@ -856,6 +870,124 @@ inline void exactByteLab (const float* lin, uint8_t r, uint8_t g, uint8_t b, uin
     ab = truncToByte (a + 128.0f);
     bb = truncToByte (bl + 128.0f);
 }
+
+// One colour: the fast way in double, else the exact way.
+inline SxPixel oneByteLab (const ByteLabTables& tables, const float* lin, SxPixel p)
+{
+    uint8_t lb, ab, bb;
+    if (! fastByteLab (tables, p.r, p.g, p.b, lb, ab, bb))
+        exactByteLab (lin, p.r, p.g, p.b, lb, ab, bb);
+    return SxPixel (p.a, lb, ab, bb);
+}
+
+#if defined(__x86_64__) && ! defined(__AVX2__)
+// Sixteen colours at a time with AVX-512: the eight-lane form's sums,
+// margin and decisions, with the cube roots' first guess taken from the
+// float's bits instead of the table (no gather).
+typedef float LabF16 __attribute__ ((vector_size (64)));
+typedef int32_t LabI16 __attribute__ ((vector_size (64)));
+typedef uint32_t LabU16 __attribute__ ((vector_size (64)));
+
+inline __attribute__ ((always_inline)) LabF16 companded16 (LabF16 tf, LabI16& fine)
+{
+    const LabF16 linear = (float) kLabKappa * tf + (float) kLabOffset;
+    const LabU16 bits = (LabU16) tf;
+    const LabI16 bucket = (LabI16) (bits >> ByteLabTables::kShift) - ByteLabTables::kFirstBucket;
+    const LabI16 inside = (bucket >= 0) & (bucket < ByteLabTables::kBuckets);
+    // t^(-1/3) from the float's bits (a third of the exponent and fraction
+    // taken from a constant, within about 4 %), then three Newton steps,
+    // which bring it to within a unit or two in the last place.
+    const LabI16 third = __builtin_convertvector (__builtin_convertvector ((LabI16) bits, LabF16) * (1.0f / 3.0f), LabI16);
+    LabF16 r = (LabF16) (0x54a21d2a - third);
+    for (int step = 0; step < 3; ++step)
+        r = r * (4.0f - tf * r * r * r) * (1.0f / 3.0f);
+    const LabF16 root = tf * r * r;
+    const LabI16 above = tf >= (float) kLabEpsilon;
+    fine &= ~above | inside;
+    return (LabF16) (((LabI16) root & above) | ((LabI16) linear & ~above));
+}
+
+// The byte Lab form of sixteen colours; returns the lanes (bit l for colour
+// l) that were left as they were because they must go another way.
+inline __attribute__ ((always_inline)) uint32_t fastByteLab16 (const ByteLabTables& t,
+                                                                                   const SxPixel* in, SxPixel* out)
+{
+    LabF4 x4[4], y4[4], z4[4];
+    xyzLanes<16> (t, in, x4, y4, z4);
+#define LUMETRA_WHOLE16(q)                                                                                  \
+    __builtin_shufflevector (__builtin_shufflevector (q[0], q[1], 0, 1, 2, 3, 4, 5, 6, 7),                    \
+                             __builtin_shufflevector (q[2], q[3], 0, 1, 2, 3, 4, 5, 6, 7), 0, 1, 2, 3, 4, 5, 6, 7, 8, \
+                             9, 10, 11, 12, 13, 14, 15)
+    const LabF16 x = LUMETRA_WHOLE16 (x4), y = LUMETRA_WHOLE16 (y4), z = LUMETRA_WHOLE16 (z4);
+#undef LUMETRA_WHOLE16
+    LabI16 fine = LabI16 {} - 1;
+    const LabF16 fx = companded16 (x * (float) (1.0 / kWhiteX), fine);
+    const LabF16 fy = companded16 (y, fine);
+    const LabF16 fz = companded16 (z * (float) (1.0 / kWhiteZ), fine);
+    const LabI16 lb = decidedBytesWide ((116.0f * fy - 16.0f) * 2.55f, fine);
+    const LabI16 ab = decidedBytesWide (500.0f * (fx - fy) + 128.0f, fine);
+    const LabI16 bb = decidedBytesWide (200.0f * (fy - fz) + 128.0f, fine);
+    // Every lane is written, the colours that must go another way with
+    // their own bytes, so that in place they can still be read.
+    LabU16 words;
+    std::memcpy (&words, in, sizeof (words));
+    const LabU16 lab = (words & 0xffu) | ((LabU16) lb << 8) | ((LabU16) ab << 16) | ((LabU16) bb << 24);
+    words = (lab & (LabU16) fine) | (words & ~(LabU16) fine);
+    std::memcpy (out, &words, sizeof (words));
+    uint32_t others = 0;
+    for (int l = 0; l < 16; ++l)
+        others |= (uint32_t) (fine[l] == 0) << l;
+    return others;
+}
+
+// The whole sixteens of a row; a colour near a deciding whole number goes
+// the one-colour way. Returns the colours done.
+__attribute__ ((target ("avx512f"))) int labRow16Avx512 (const ByteLabTables& t, const float* lin, const SxPixel* in,
+                                                       SxPixel* out, int count)
+{
+    int x = 0;
+    for (; x + 16 <= count; x += 16)
+        for (uint32_t others = fastByteLab16 (t, in + x, out + x); others != 0; others &= others - 1)
+        {
+            const int i = x + __builtin_ctz (others);
+            out[i] = oneByteLab (t, lin, out[i]);
+        }
+    return x;
+}
+
+const bool labUseAvx512 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f") != 0;
+}();
+#endif
+} // namespace
+
+namespace
+{
+// Colours from..count - 1 of a row: eight at a time where all eight can be
+// had the fast way in single precision, else four in double, else one by
+// one. In place, each group is read before it is written.
+void labRowFrom (const ByteLabTables& tables, const float* lin, const SxPixel* in, SxPixel* out, int from, int count)
+{
+    auto one = [&] (int i) { out[i] = oneByteLab (tables, lin, in[i]); };
+    auto four = [&] (int i) {
+        if (! fastByteLab4 (tables, in + i, out + i))
+            for (int k = i; k < i + 4; ++k)
+                one (k);
+    };
+    int x = from;
+    for (; x + 8 <= count; x += 8)
+        if (! fastByteLab8 (tables, in + x, out + x))
+        {
+            four (x);
+            four (x + 4);
+        }
+    for (; x + 4 <= count; x += 4)
+        four (x);
+    for (; x < count; ++x)
+        one (x);
+}
 } // namespace
 
 void convertToLab (const SxImageRgbaBytes& picture, SxImageRgbaBytes& output)
@@ -870,32 +1002,12 @@ void convertToLab (const SxImageRgbaBytes& picture, SxImageRgbaBytes& output)
     {
         const SxPixel* in = picture.getRow (y);
         SxPixel* out = output.getRow (y);
-        // Eight colours at a time where all eight can be had the fast way in
-        // single precision, else four in double, else one by one. In place,
-        // each group is read before it is written.
-        auto one = [&] (int i) {
-            const SxPixel p = in[i];
-            uint8_t lb, ab, bb;
-            if (! fastByteLab (tables, p.r, p.g, p.b, lb, ab, bb))
-                exactByteLab (lin, p.r, p.g, p.b, lb, ab, bb);
-            out[i] = SxPixel (p.a, lb, ab, bb);
-        };
-        auto four = [&] (int i) {
-            if (! fastByteLab4 (tables, in + i, out + i))
-                for (int k = i; k < i + 4; ++k)
-                    one (k);
-        };
         int x = 0;
-        for (; x + 8 <= w; x += 8)
-            if (! fastByteLab8 (tables, in + x, out + x))
-            {
-                four (x);
-                four (x + 4);
-            }
-        for (; x + 4 <= w; x += 4)
-            four (x);
-        for (; x < w; ++x)
-            one (x);
+#if defined(__x86_64__) && ! defined(__AVX2__)
+        if (labUseAvx512)
+            x = labRow16Avx512 (tables, lin, in, out, w);
+#endif
+        labRowFrom (tables, lin, in, out, x, w);
     }
 }
 

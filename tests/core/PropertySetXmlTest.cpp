@@ -471,6 +471,13 @@ TEST (PropertySetXml, ValuesThatAreNotXmlGiveEmptySets)
         "<plist><dict><key>k</key><string>&#-5;</string></dict></plist>",
         "<plist><dict><key>k</key><string>&#x;</string></dict></plist>",
         "<plist><dict><key>k</key><string>&#x",
+        // A bare "&", and references whose text up to the next ";" is markup
+        // with a cut-off reference, which the parser would read again (from
+        // the text itself, or from a declaration written in lower case).
+        "<plist><dict><key>k</key><string>a & b</string></dict></plist>",
+        "<plist><dict><key>k</key><string>v</string></dict></plist>&",
+        "<plist><dict><key>k</key><string>a&<b>&#x1;</b></string></dict></plist>",
+        "<!DOCTYPE x [<!entity a \"<b>&#x1\">]><plist><dict><key>k</key><string>&a;</string></dict></plist>",
         // Names the framework cannot take.
         "<plist><dict><key>k</key><1string>v</1string></dict></plist>",
         "<plist><dict><key>k</key><string -a=\"1\">v</string></dict></plist>",
@@ -490,6 +497,10 @@ TEST (PropertySetXml, ValuesThatAreNotXmlGiveEmptySets)
 
     juce::PropertySet parent;
     EXPECT_EQ (createPropertySetFromXmlValue (parent, "missing").getAllProperties().size(), 0);
+
+    // The references the parser reads on its own still read, in any case.
+    parent.setValue ("v", "<plist><dict><key>k</key><string>&AMP;&Lt;&quot;&apos;&gt;&#65;&#x42;</string></dict></plist>");
+    EXPECT_EQ (createPropertySetFromXmlValue (parent, "v").getValue ("k"), "&<\"'>AB");
 }
 
 TEST (PropertySetXml, WellFormedVariantsStillParse)

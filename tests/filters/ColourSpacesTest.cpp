@@ -247,6 +247,11 @@ long labMismatches (int step)
         colours.data[i] = SxPixel (255, (uint8_t) (c >> 16), (uint8_t) (c >> 8), (uint8_t) c);
     }
     convertToLab (colours, lab);
+    // In place, the colours that go a slower way are read before any
+    // neighbour's bytes land on them.
+    SxImageRgbaBytes inPlace (colours);
+    convertToLab (inPlace, inPlace);
+    EXPECT_TRUE (picturesEqual (inPlace, lab));
     long bad = 0;
     for (int i = 0; i < count; ++i)
     {

@@ -90,6 +90,8 @@ TEST (PointMask, LoadingAppendsAndSurvivesDamage)
         // The decoder allocates the block size the text declares.
         { "negative block size", "-6.C........9C....P...HAA...ED...ZP...n.A..fPD...+P", 0, false },
         { "block size beyond the text", "99999999.AAAAAAAAAAAAAAAA", 0, false },
+        // A size the decoder's own arithmetic wraps into a huge one.
+        { "block size that wraps", "+555555555555555551mHandle2.y555555....9C.YYYYYYYYYYYYYYYYYYYY", 0, false },
     };
 
     for (auto& c : cases)

@@ -86,4 +86,13 @@ inline float storedFloatFor (double value, float fallback)
 {
     return std::isfinite (value) && std::fabs (value) <= (double) std::numeric_limits<float>::max() ? (float) value : fallback;
 }
+
+// A damaged file's bytes as text, through the same checked conversion the
+// readers use (the framework's file-to-text conversion is unchecked).
+inline juce::String textOfFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return makeStringFromUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize());
+}
 } // namespace lumetra::test

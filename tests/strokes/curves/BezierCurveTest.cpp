@@ -330,6 +330,7 @@ TEST (BezierCurve, StoredFormDefaultsAndDamage)
         { lumetra::test::testDataFolder().getChildFile ("damaged/stroke-long-exponent.xml").loadFileAsString(), "its document is <p>" },
         { "<a><b/></a>", "its document is <a>" },
         { "<plist><dict><key>Closed</key><string>1</string></dict></plist>", "lacks \"PointCount\"" },
+        { lumetra::test::textOfFile (lumetra::test::testDataFolder().getChildFile ("damaged/stroke-markup-in-entity-name.xml")), "is not an XML document" },
     };
 
     for (const auto& [text, why] : refused)

@@ -154,6 +154,9 @@ TEST (Stroke, OtherXmlIsRefusedAndLongExponentsReadAsDefaults)
         { "<a><b/></a>", "its document is <a>" },
         { "<plist><dict><key>mDiameter</key><string>2</string></dict></plist>", "lacks \"mLine\"" },
         { "<plist><dict>", "is not an XML document" },
+        // Markup inside an unknown entity's name, which the framework's
+        // parser would read again and step past the end of.
+        { lumetra::test::textOfFile (lumetra::test::testDataFolder().getChildFile ("damaged/stroke-markup-in-entity-name.xml")), "is not an XML document" },
     };
 
     for (const auto& [text, why] : refused)
