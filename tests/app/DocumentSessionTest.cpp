@@ -13,6 +13,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "tests/app/DocumentTestSupport.h"
+#include "tests/support/PhotoFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ struct DocumentArrival : ::testing::Test
 
 TEST_F (DocumentArrival, APhotoBecomesTheBasePictureOfANewStack)
 {
-    const auto photo = docfiles::writePng (folder.getChildFile ("wide.png"), 400, 200);
+    const auto photo = lumetra::test::writeTealPng (folder.getChildFile ("wide.png"), 400, 200);
     ASSERT_TRUE (session.openPhoto (photo, true));
 
     auto& document = session.getDocument();
@@ -135,7 +136,7 @@ TEST_F (DocumentArrival, APhotoBecomesTheBasePictureOfANewStack)
 
 TEST_F (DocumentArrival, APhotoThatCannotBeReadChangesNothing)
 {
-    session.openPhoto (docfiles::writePng (folder.getChildFile ("first.png"), 60, 40), false);
+    session.openPhoto (lumetra::test::writeTealPng (folder.getChildFile ("first.png"), 60, 40), false);
     const auto* base = session.getDocument().getBaseImage().get();
     ASSERT_NE (base, nullptr);
     window.calls.clear();
@@ -174,11 +175,11 @@ TEST_F (DocumentArrival, TheQuestionBeforeAPhotoCanKeepTheDocument)
     auto o = options (false);
     o.asksBeforeOpeningPhoto = true;
     session.setOptions (o);
-    session.openPhoto (docfiles::writePng (folder.getChildFile ("first.png"), 60, 40), false);
+    session.openPhoto (lumetra::test::writeTealPng (folder.getChildFile ("first.png"), 60, 40), false);
     settings.setValue ("freshProject", false);
 
     dialogs.saveChangesAnswers = { DocumentDialogs::SaveChangesAnswer::cancel };
-    session.openPhoto (docfiles::writePng (folder.getChildFile ("second.png"), 30, 20), false);
+    session.openPhoto (lumetra::test::writeTealPng (folder.getChildFile ("second.png"), 30, 20), false);
     EXPECT_EQ (dialogs.saveChangesQuestions, 1);
     EXPECT_EQ (session.getDocument().getBaseImage()->width, 60);
 
@@ -199,7 +200,7 @@ TEST_F (DocumentArrival, AProjectReplacesTheDocumentOnlyWhenReadWhole)
     const auto project = folder.getChildFile ("collage.qrp");
     ASSERT_EQ (writeProjectFile (project, stored.stack.manager, fields), DocumentFileStatus::ok);
 
-    session.openPhoto (docfiles::writePng (folder.getChildFile ("photo.png"), 60, 40), false);
+    session.openPhoto (lumetra::test::writeTealPng (folder.getChildFile ("photo.png"), 60, 40), false);
     window.calls.clear();
     session.openProject (project);
 
@@ -226,8 +227,8 @@ TEST_F (DocumentArrival, AProjectReplacesTheDocumentOnlyWhenReadWhole)
 
 TEST_F (DocumentArrival, DroppedFilesOpenTheFirstOrBecomeLayers)
 {
-    const auto first = docfiles::writePng (folder.getChildFile ("first.png"), 60, 40);
-    const auto second = docfiles::writePng (folder.getChildFile ("second.png"), 30, 20);
+    const auto first = lumetra::test::writeTealPng (folder.getChildFile ("first.png"), 60, 40);
+    const auto second = lumetra::test::writeTealPng (folder.getChildFile ("second.png"), 30, 20);
 
     // The plain document: the first file opens, the rest are ignored.
     session.filesDropped ({ first.getFullPathName(), second.getFullPathName() });
@@ -244,7 +245,7 @@ TEST_F (DocumentArrival, DroppedFilesOpenTheFirstOrBecomeLayers)
 TEST_F (DocumentArrival, APaperDocumentDrawsThePhotoOverATransparentBase)
 {
     session.setOptions (options (true));
-    const auto photo = docfiles::writePng (folder.getChildFile ("photo.png"), 80, 60);
+    const auto photo = lumetra::test::writeTealPng (folder.getChildFile ("photo.png"), 80, 60);
     EXPECT_FALSE (session.openPhoto (photo, true)); // nothing to fit later
 
     auto& document = session.getDocument();

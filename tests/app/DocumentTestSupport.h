@@ -1,10 +1,9 @@
 #pragma once
 
 // A small document for the project and preset tests: the photo and two stub
-// layers of the stored class names, registered as prototypes; a photo file.
+// layers of the stored class names, registered as prototypes.
 
 #include "app/documents/ProjectFile.h"
-#include "core/files/SxImageFormats.h"
 #include "tests/layers/LayerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,15 +109,5 @@ inline juce::StringArray streamKeys (const juce::MemoryBlock& bytes, size_t posi
 inline juce::MemoryBlock bytesOf (const juce::String& text)
 {
     return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
-
-// A teal PNG photo of the given size at `file`.
-inline juce::File writePng (const juce::File& file, int width, int height)
-{
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    image.clear (image.getBounds(), juce::Colours::teal);
-    juce::FileOutputStream out (file);
-    SxPngImageFormat().writeImageToStream (image, out);
-    return file;
 }
 } // namespace docfiles
