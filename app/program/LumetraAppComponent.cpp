@@ -138,7 +138,7 @@ Layer* LumetraAppComponent::cloneLayerPrototype (Layer* prototype)
 
 void LumetraAppComponent::listLayerPrototypes (SxPopoverComboBox& popover)
 {
-    for (auto& name : listLayerPrototypes())
+    for (auto& name : layerRows->listLayerPrototypes())
         popover.addEntry (name);
 }
 
@@ -192,7 +192,6 @@ LayerControls* LumetraAppComponent::getSelectedLayerControls() const { return la
 void LumetraAppComponent::showLayerControls (Layer* layer) { layerControls->show (layer); }
 void LumetraAppComponent::dropLayerControls() { layerControls->drop(); }
 void LumetraAppComponent::syncLayerControlsToSelection() { layerControls->syncToSelection(); }
-juce::String LumetraAppComponent::getControlsTitle() const { return layerControls->getTitle(); }
 LayerControlsHost& LumetraAppComponent::getLayerControlsHost() { return *controlsHost; }
 
 void LumetraAppComponent::setActiveTool (SxTool* tool)
@@ -220,10 +219,7 @@ void LumetraAppComponent::newProjectFromImage (bool markFresh) { session.startFr
 //==============================================================================
 // The layer rows (LayerPanelFlow)
 
-juce::StringArray LumetraAppComponent::listLayerPrototypes() const { return layerRows->listLayerPrototypes(); }
 Layer* LumetraAppComponent::addLayerFromPrototypeIndex (int index) { return layerRows->addLayerFromPrototypeIndex (index); }
-Layer* LumetraAppComponent::getLastAddedLayer() const { return layerRows->getLastAddedLayer(); }
-Layer* LumetraAppComponent::addLayerRow (Layer* layer) { return layerRows->addLayerRow (layer); }
 void LumetraAppComponent::selectAll() { layerRows->selectAll(); }
 void LumetraAppComponent::selectLayerRow (Layer* layer, bool additive) { layerRows->selectLayerRow (layer, additive); }
 void LumetraAppComponent::deleteLayerRow (Layer* layer) { layerRows->deleteLayerRow (layer); }

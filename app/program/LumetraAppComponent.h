@@ -85,7 +85,8 @@ public:
     void dropLayerControls();
     // Builds or drops the controls so that they belong to the selected layer.
     void syncLayerControlsToSelection();
-    juce::String getControlsTitle() const;
+    // The selected layer's controls: built, dropped, their title.
+    LayerControlsFlow& getLayerControlsFlow() const { return *layerControls; }
     // What the layers' controls are given as their host.
     LayerControlsHost& getLayerControlsHost();
     // Told whenever the controls were built or dropped (the window's pages).
@@ -100,18 +101,14 @@ public:
     void selectEffect (int index, bool flag) override;
 
     // ---- the layer rows (LayerPanelFlow) ----
-    // The layers panel's add menu: the type names of the first category.
-    juce::StringArray listLayerPrototypes() const;
+    // The layer rows: the add menu's type names, the layer added last.
+    LayerPanelFlow& getLayerRows() const { return *layerRows; }
     // Adds a clone of prototype [index] of the first category above the
     // selection; a plain paper layer gets a random place and size; its first
     // render comes from timer 'RIPL'.
     virtual Layer* addLayerFromPrototypeIndex (int index);
-    Layer* getLastAddedLayer() const;
     // The preset browser changed its presets.
     void presetsChanged() override;
-    // Puts a new layer into the stack above the selection, selects it and
-    // records an undo state (the layers panel's row operation).
-    Layer* addLayerRow (Layer* layer);
     // "Select All": every layer above the photo; with several selected no
     // layer shows its controls.
     void selectAll() override;

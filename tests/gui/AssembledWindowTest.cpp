@@ -8,6 +8,8 @@
 #include "tests/support/TipPictureSupport.h"
 
 #include "app/documents/DocumentDialogs.h"
+#include "app/flows/LayerPanelFlow.h"
+#include "app/flows/LayerControlsFlow.h"
 #include "app/window/MainWindowObjects.h"
 #include "canvas/GenericAppDocument.h"
 #include "core/files/SxImageFile.h"
@@ -190,7 +192,7 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     EXPECT_FALSE (background->isSelected());
     EXPECT_EQ (shownLayer(), added);
     EXPECT_EQ (component->getSelectedLayerControls(), component->getShownLayerControls());
-    EXPECT_EQ (component->getControlsTitle(), "Paper Layer");
+    EXPECT_EQ (component->getLayerControlsFlow().getTitle(), "Paper Layer");
     EXPECT_EQ (parts().adjustTitleLabel->getText(), "ADJUST : " + added->getTypeName());
     ASSERT_EQ (parts().mainTabController->getNumPages(), 1);
     juce::Component::SafePointer<SxMainTabComponent> addedPage (parts().mainTabController->getPage (0));
@@ -221,11 +223,11 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     EXPECT_EQ (shownLayer(), added);
 
     // A layer deleted before its first render is not rendered afterwards.
-    EXPECT_EQ (component->getLastAddedLayer(), added);
+    EXPECT_EQ (component->getLayerRows().getLastAddedLayer(), added);
     panel().removeRow (panel().getRows()[0]);
     EXPECT_TRUE (panel().getRows().empty());
     EXPECT_EQ (shownLayer(), nullptr);
-    EXPECT_EQ (component->getLastAddedLayer(), nullptr);
+    EXPECT_EQ (component->getLayerRows().getLastAddedLayer(), nullptr);
 
     // A new document size from the read-out's pop-over rebuilds the stack,
     // and the rows with it.

@@ -3,6 +3,7 @@
 
 #include "DocumentFlowTestSupport.h"
 
+#include "app/flows/LayerPanelFlow.h"
 #include "layers/stack/LayerManager.h"
 #include "online/SxInfoWizardController.h"
 
@@ -16,7 +17,7 @@ TEST (DocumentCategories, OneCategoryNamedAfterTheProductAndSelectionByIndexOrNa
 
     EXPECT_EQ (c.getCategoryNames(), juce::StringArray ("Lumetra"));
     EXPECT_EQ (c.getCategoryIcons().size(), 1);
-    const auto types = c.listLayerPrototypes();
+    const auto types = c.getLayerRows().listLayerPrototypes();
     ASSERT_FALSE (types.isEmpty());
     EXPECT_EQ (types[0], "Paper");
 

@@ -8,6 +8,8 @@
 #include "DocumentFlowTestSupport.h"
 
 #include "app/documents/DocumentDialogs.h"
+#include "app/flows/LayerPanelFlow.h"
+#include "app/flows/LayerControlsFlow.h"
 #include "core/support/SxAppServices.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/support/SxRenderMemory.h"
@@ -323,7 +325,7 @@ TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
     auto* controls = dynamic_cast<RipifyControls*> (c.getSelectedLayerControls());
     ASSERT_NE (controls, nullptr);
     EXPECT_EQ (&controls->getLayer(), background);
-    EXPECT_EQ (c.getControlsTitle(), "Paper Layer");
+    EXPECT_EQ (c.getLayerControlsFlow().getTitle(), "Paper Layer");
     ASSERT_EQ (controls->getTabPages().size(), 1u);
     // The wizard's colour reached the controls.
     EXPECT_TRUE (controls->backgroundColorChip->isVisible());
@@ -405,7 +407,7 @@ TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
     startColourDocument (c, 900, 600);
     const float w = (float) c.getPreviewImage()->width, h = (float) c.getPreviewImage()->height;
 
-    const auto types = c.listLayerPrototypes();
+    const auto types = c.getLayerRows().listLayerPrototypes();
     ASSERT_FALSE (types.isEmpty());
     EXPECT_EQ (types[0], "Paper");
     EXPECT_EQ (c.addLayerFromPrototypeIndex (types.size()), nullptr);
@@ -428,7 +430,7 @@ TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
     EXPECT_FALSE (c.isFresh());
 
     // The first render of the last one is asked for 550 ms later.
-    auto* last = c.getLastAddedLayer();
+    auto* last = c.getLayerRows().getLastAddedLayer();
     last->setNeedsRender (false);
     EXPECT_TRUE (c.isFlowTimerRunning (timerFirstLayerRender));
     clock.advance (549);
