@@ -41,6 +41,9 @@ juce::PropertiesFile* makeSettingsFile (const juce::File& file, const juce::Prop
 
 GenericAppComponent::GenericAppComponent()
     : juce::ImageComponent (juce::String()),
+      documentSide (std::make_unique<DocumentSide> (*this)),
+      session (*documentSide, *this, hostKind, handoff),
+      document (session.getDocument()),
       previewHooks (std::make_unique<MainComponentPreview> (*this, document, composedPreview, handoff)),
       previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks, activity))
 {
@@ -149,6 +152,16 @@ void GenericAppComponent::initialise()
     versionCode = currentVersionCode;
     settings->setValue ("lastVersionNumber", currentVersionCode);
 
+    // What the document session keeps to the product's choices.
+    lumetra::app::DocumentSession::Options options = session.getOptions();
+    options.projectExtension = getProjectFileExtension();
+    options.previewBounds = getPreviewBounds();
+    options.highQualityPreview = isHighQualityPreview();
+    options.recordsUndo = isLayersMode();
+    options.asksBeforeOpeningPhoto = asksBeforeOpeningPhoto();
+    session.setOptions (std::move (options));
+    session.setSettings (settings);
+
     // The one stack, the document's; the photo layer at its bottom.
     layerManager = &document.getLayerManager();
     layerManager->setListener (this);
@@ -179,7 +192,7 @@ void GenericAppComponent::resized()
     // main window (app/window/): once built, the parts keep their own bounds
     if (ui.built)
     {
-        layOutRightHandPanel (true);
+        windowObjects->panel.layOut (true);
         return;
     }
     if (canvas != nullptr)
@@ -194,7 +207,7 @@ void GenericAppComponent::initialiseComplete()
     if (auto* parent = getParentComponent())
         parent->toFront (true);
 
-    restorePanelsAtStart(); // main window (app/window/)
+    windowObjects->panel.restoreAtStart(); // main window (app/window/)
 
     if (renderOnly)
     {
@@ -281,7 +294,9 @@ void GenericAppComponent::timerCallback (int timerId)
             break;
 
         default:
-            windowTimerCallback (timerId); // main window (app/window/)
+            // main window (app/window/): the panels' and the overlays' timers
+            if (! windowObjects->panel.timerFired (timerId))
+                windowObjects->overlays.timerFired (timerId);
             break;
     }
 }
@@ -291,23 +306,12 @@ void GenericAppComponent::timerCallback (int timerId)
 
 void GenericAppComponent::setPictures (SxRef<SxImageRgbaBytes> newOriginal, SxRef<SxImageRgbaBytes> newPreview)
 {
-    // A preview render in flight reads the photo layer's picture: it ends
-    // before the pictures change under it.
-    stopRenderBeforeEdit();
-
-    document.setBaseImage (std::move (newOriginal));
-    document.setPreview (std::move (newPreview));
-
-    if (layerManager != nullptr)
-        if (auto* photo = document.getPhotoLayer())
-            photo->setPhoto (document.getPreview());
+    session.setPictures (std::move (newOriginal), std::move (newPreview));
 }
 
 void GenericAppComponent::setDocumentPhoto (SxRef<SxImageRgbaBytes> newPhoto)
 {
-    // The paper layers of a running preview render draw from the photo.
-    stopRenderBeforeEdit();
-    document.setPhoto (std::move (newPhoto));
+    session.setDocumentPhoto (std::move (newPhoto));
 }
 
 void GenericAppComponent::showImage (SxImageRgbaBytes* picture)

@@ -15,6 +15,7 @@
 #include "app/effects/EffectCatalogue.h"
 #include "app/handoff/HandoffSession.h"
 #include "app/handoff/HostDetection.h"
+#include "app/session/DocumentSession.h"
 #include "app/window/WindowActivity.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/document/Document.h"
@@ -136,23 +137,20 @@ public:
     // replayed action applies its recorded settings at once.
     virtual void setUpExchangePaths();
     virtual void readExchangeHeader();
+    // The host's picture becomes the document through the document session:
+    // opened for editing, or the recorded action replayed and the result
+    // handed back.
     virtual void loadExchangeImage();
-    // The host's picture is the document's full-size picture: open it for
-    // editing, or replay the recorded action and hand the result back.
-    virtual void exchangeImageLoaded();
     virtual void openFiles (const juce::StringArray&) {}
 
-    // Opening documents. A photo that cannot be read leaves the current
-    // document as it was.
+    // Opening documents: each hands over to the document session. A photo
+    // that cannot be read leaves the current document as it was; projects
+    // open in the layers edition only.
     virtual void openImage (const juce::File& file, bool fitCanvas);
-    virtual void openProject (const juce::File& file) {}
+    virtual void openProject (const juce::File& file);
 
     // The photo chooser, then openImage.
     void getPhoto();
-
-    // Starts a document from the full-size picture: the preview, the photo layer,
-    // the first effect.
-    virtual void newProjectFromImage (bool markFresh);
 
     // Renders at full resolution and writes the picture: to the render
     // output of a render-only run, else where the save dialog says. A save
@@ -174,9 +172,11 @@ public:
     static AlertHandler installAlertHandler (AlertHandler handler);
     static void showAlert (const juce::String& title, const juce::String& message);
 
-    juce::File getCurrentImageFile() const { return currentImageFile; }
-    float getResolutionX() const { return resolutionX; }
-    float getResolutionY() const { return resolutionY; }
+    juce::File getCurrentImageFile() const { return session.getPictureFile(); }
+    float getResolutionX() const { return session.getResolutionX(); }
+    float getResolutionY() const { return session.getResolutionY(); }
+    // The open document, its undo history and its project file.
+    lumetra::app::DocumentSession& getDocumentSession() noexcept { return session; }
     // The full-size picture under the layers (the document holds it).
     SxImageRgbaBytes* getFullSizeOriginal() const { return document.getBaseImage().get(); }
 
@@ -187,21 +187,10 @@ public:
     // Layer prototypes in categories, and the effect of a new document
 
     // The categories are the effect catalogue's (app/effects/): one category
-    // of layer prototypes (the registry keeps them alive).
+    // of layer prototypes (the registry keeps them alive), the current one,
+    // the prototypes added to it.
     using EffectCategory = EffectCatalogue::Category;
     EffectCatalogue& getEffectCatalogue() { return effects; }
-
-    // The record at the current category; null while there is none.
-    EffectCategory* getCurrentCategory() { return effects.getCurrent(); }
-    int getCurrentCategoryIndex() const { return effects.getCurrentIndex(); }
-    const std::vector<EffectCategory>& getCategories() const { return effects.getCategories(); }
-
-    // Appends an empty category and makes it current.
-    void addCategory (const juce::String& name, const juce::Image& icon) { effects.addCategory (name, icon); }
-
-    // Appends a prototype to the current category; the first call creates
-    // the category named after the product.
-    void addLayerPrototype (Layer* prototype) { effects.addPrototype (prototype); }
 
     juce::StringArray getCategoryNames() const { return effects.getNames(); }
     juce::Array<juce::Image> getCategoryIcons() const { return effects.getIcons(); }
@@ -258,7 +247,7 @@ public:
 
     // Whether a threaded preview render is running.
     bool isRenderRunning() const;
-    RenderThread* getRenderThread() const;
+    // The preview renderer: its running thread, the renders edits stopped.
     PreviewRenderer& getPreviewRenderer() const { return *previewRenderer; }
 
     // Run by the render thread's completion message on the message thread.
@@ -271,8 +260,6 @@ public:
     // and waited for, so nothing it reads changes under it. What it was to
     // show is asked for again once the edit is through.
     void stopRenderBeforeEdit();
-    // How many running renders an edit has stopped.
-    int getRendersStoppedByEdits() const noexcept;
 
     void layersAboutToChange() override { stopRenderBeforeEdit(); }
     void toolInputArriving() override { stopRenderBeforeEdit(); }
@@ -282,7 +269,6 @@ public:
 
     void showActivityIndicator (const juce::String& title, bool animate, bool show);
     void hideActivityIndicator();
-    SxActivityContainer* getActivityOverlay() const { return activity.getIndicator(); }
     // The busy state, the activity indicator and the render overlay.
     WindowActivity& getActivity() noexcept { return activity; }
 
@@ -348,28 +334,16 @@ public:
     void controlChanged (juce::Component* component) override;
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
-    void layOutRightHandPanel (bool storeProportions);
-    // The window's one-shot timers (panel closed or opened, preferences
-    // gone); false for other ids.
-    bool windowTimerCallback (int timerId);
 
-    // The panels: the right-hand panel slides; the preset browser slides
-    // itself when it hears its own button names.
-    void hideRightHandPanel();
-    void showRightHandPanel();
-    bool isRightHandPanelHidden() const;
-    bool isPresetBrowserHidden() const;
-    void clickPresetBrowserButton (const juce::String& buttonName);
-    // Hides both panels, or shows both when both are hidden.
-    void togglePanels();
-    // At the end of start-up: the panels the user left open come back.
-    void restorePanelsAtStart();
+    // The window's objects (app/window/MainWindowObjects.h): the right-hand
+    // panel, the commands, the keys, the controls, the overlays and the
+    // build of the parts.
+    MainWindowObjects& getWindowObjects();
 
     virtual void enableControls();
     virtual void disableControls();
     virtual void firstImageShown();
     virtual void showOriginal (bool down);
-    bool isShowingOriginal() const { return ui.showingOriginal; }
     bool areControlsEnabled() const { return ui.controlsEnabled; }
 
     // Overlays, tooltips, about box, web pages, news.
@@ -410,7 +384,7 @@ public:
     virtual void showSavePresetDialog() {}
     virtual bool openChooser() { return false; }
     virtual bool saveProject (bool) { return false; }
-    virtual void newProject (bool) {}
+    void newProject (bool resetWhenFresh) { session.newProject (resetWhenFresh); }
     virtual void selectAll() {}
 
     // Commands and menus.
@@ -423,11 +397,35 @@ public:
     void menuItemSelected (int, int) override {}
 
 protected:
-    // The document: the full-size picture under the layers (its base), the
-    // preview, the product's photo, and the one layer stack (layerManager
-    // points at it from initialise on). Declared before the window's parts,
-    // so its layers go after the tools and panels that show them.
-    Document document;
+    // What the document session asks of the window; the product answers more.
+    struct DocumentSide : lumetra::app::DocumentWindowSide
+    {
+        explicit DocumentSide (GenericAppComponent& c) : component (c) {}
+        void stopRenderBeforeEdit() override { component.stopRenderBeforeEdit(); }
+        void setWindowName (const juce::String& name) override;
+        void dropLayerControls() override {}
+        void syncLayerControls() override {}
+        void refreshLayerControls (Layer&) override {}
+        void putAwayTool() override { component.setActiveTool (nullptr); }
+        void layerRowsChanged() override {}
+        void forgetLastAddedLayer() override {}
+        void showPicture (SxImageRgbaBytes* picture, bool fit) override;
+        void stackStarted() override;
+        void requestRender() override { component.requestRender(); }
+        void addDroppedPictureLayers (const juce::StringArray&) override {}
+        bool replayHostAction() override { return component.replayHostAction (true); }
+        void hostPictureShown() override { component.scheduleTestAutoApply(); }
+        GenericAppComponent& component;
+    };
+    std::unique_ptr<DocumentSide> documentSide;
+
+    // The open document: the full-size picture under the layers (its base),
+    // the preview, the product's photo, and the one layer stack
+    // (layerManager points at it from initialise on), with its undo history
+    // and project file. Declared before the window's parts, so its layers go
+    // after the tools and panels that show them.
+    lumetra::app::DocumentSession session;
+    Document& document;
     MainWindowParts ui;
 
 private:
@@ -495,14 +493,8 @@ protected:
     void scheduleTestAutoApply();
     [[noreturn]] static void endHandoff (lumetra::app::HandoffStatus status);
 
-    juce::File currentImageFile;
-    float resolutionX = 72.0f, resolutionY = 72.0f;
-    juce::NamedValueSet imageMetadata;
-
-    // Reads a photo; false leaves every member as it was and reports nothing
-    // (the callers say what failed). A photo read from data the decoder
-    // calls damaged is read, with a "Damaged Picture" notice.
-    bool readPhoto (const juce::File& file, SxOpenedPicture& photo);
+    // Whether opening a photo asks about unsaved changes first.
+    virtual bool asksBeforeOpeningPhoto() const { return false; }
 
 protected:
     // Stops the running preview render and takes its overlay down.

@@ -1,9 +1,8 @@
-// The main component's documents in and out: a photo opened (from the
-// chooser, a drop or the command line), a new document started from it, the
-// picture saved or applied to the host, and the plug-in hand-off that brings
-// the host's picture in and hands the result back. The work is done by
-// PhotoOpening and the parked original (app/documents/), picture saving
-// (app/window/PictureSaving.h) and the hand-off session (app/handoff/).
+// The main component's documents in and out: a photo, a project, a drop and
+// the host's picture handed to the document session (app/session/), which
+// opens them; the window's side of its changes; the picture saved or applied
+// to the host, and the plug-in hand-off that brings the host's picture in and
+// hands the result back (app/window/PictureSaving.h, app/handoff/).
 
 #include "app/GenericAppComponent.h"
 
@@ -18,12 +17,7 @@
 #include "platform/gui/FileDialogs.h"
 
 //==============================================================================
-// Photos
-
-bool GenericAppComponent::readPhoto (const juce::File& file, SxOpenedPicture& photo)
-{
-    return lumetra::app::PhotoOpening (&GenericAppComponent::showAlert).read (file, photo);
-}
+// Photos: the document session opens them
 
 void GenericAppComponent::getPhoto()
 {
@@ -37,72 +31,51 @@ void GenericAppComponent::getPhoto()
 
 void GenericAppComponent::openImage (const juce::File& file, bool fitCanvas)
 {
-    // The photo is read before anything of the current document goes; one
-    // that cannot be read (or could not be rendered in the memory free)
-    // changes nothing, and the user is told why.
-    SxOpenedPicture photo;
-    if (! lumetra::app::PhotoOpening (&GenericAppComponent::showAlert).readOrTell (file, photo))
-        return;
-
-    if (settings != nullptr)
-        settings->removeValue ("freshProjectUndoCount");
-    currentImageFile = file;
-    imageMetadata = photo.metadata;
-    resolutionX = photo.resolutionX;
-    resolutionY = photo.resolutionY;
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
-        window->setName (file.getFileName());
-
-    setPictures (std::move (photo.picture), nullptr);
-    lumetra::app::parkFullSizeOriginal (*document.getBaseImage());
-    newProjectFromImage (false);
-
-    if (fitCanvas)
+    if (session.openPhoto (file, fitCanvas))
         startTimer (timerFitAfterOpen, 1500);
 }
 
-void GenericAppComponent::newProjectFromImage (bool markFresh)
+void GenericAppComponent::openProject (const juce::File& file)
 {
-    const auto original = document.getBaseImage();
-    if (original == nullptr || layerManager == nullptr)
-        return;
-    if (markFresh && settings != nullptr)
-        settings->setValue ("freshProject", true);
+    if (isLayersMode())
+        session.openProject (file);
+}
 
-    const auto box = getPreviewBounds();
-    auto preview = lumetra::app::PhotoOpening::makePreview (*original, (int) (box.right - box.left),
-                                                            (int) (box.bottom - box.top), isHighQualityPreview());
-    const int previewWidth = preview->width, previewHeight = preview->height;
+//==============================================================================
+// The window's side of the document session
 
-    setActiveTool (nullptr);
-    layerManager->removeAllLayers (true, true);
-    layerManager->appendLayer (std::make_unique<StaticImageLayer>());
-    setPictures (original, std::move (preview));
+void GenericAppComponent::DocumentSide::setWindowName (const juce::String& name)
+{
+    if (auto* window = component.getTopLevelComponent(); window != nullptr && window != &component)
+        window->setName (name);
+}
 
-    // A plug-in host's selection at the preview's size, scaled the same way
-    // (only a plug-in run has one).
-    handoff.scaleMaskToPreview (previewWidth, previewHeight);
+void GenericAppComponent::DocumentSide::showPicture (SxImageRgbaBytes* picture, bool fit)
+{
+    // The prototypes report to the component that shows their document.
+    if (picture != nullptr)
+        component.effects.setCallback (&component);
+    component.showImage (picture);
+    if (fit && component.canvas != nullptr)
+        component.canvas->fitToWindow (false);
+}
 
-    effects.setCallback (this);
-
-    showImage (document.getPreview().get());
-    if (canvas != nullptr)
-        canvas->fitToWindow (false);
-
+void GenericAppComponent::DocumentSide::stackStarted()
+{
     // main window (app/window/): the controls come on with the first picture
+    auto& ui = component.ui;
     if (! ui.firstImageWasShown)
     {
         ui.firstImageWasShown = true;
-        firstImageShown();
+        component.firstImageShown();
     }
 
-    selectFirstEffect();
-    layerChanged();
+    component.selectFirstEffect();
     // ==== Online services: the notification check after enough saves ====
-    if (settings != nullptr && readStoredInt (*settings, "currentSaveCount_v2", 0) > 5)
-        startNotificationCheck();
+    if (auto* settings = component.settings; settings != nullptr && readStoredInt (*settings, "currentSaveCount_v2", 0) > 5)
+        component.startNotificationCheck();
     // ==== Online services: end ====
-    startTimer (timerPresetPreviews, 100);
+    component.startTimer (timerPresetPreviews, 100);
 }
 
 bool GenericAppComponent::saveOrApply()
@@ -115,12 +88,12 @@ bool GenericAppComponent::saveOrApply()
     lumetra::app::PictureSaveContext context;
     context.settings = settings;
     context.useImageLocation = useImageLocation;
-    context.currentImageFile = currentImageFile;
+    context.currentImageFile = session.getPictureFile();
     context.renderOnly = renderOnly;
     context.renderOutputPath = renderOutputPath;
-    context.resolutionX = resolutionX;
-    context.resolutionY = resolutionY;
-    context.metadata = imageMetadata;
+    context.resolutionX = session.getResolutionX();
+    context.resolutionY = session.getResolutionY();
+    context.metadata = session.getMetadata();
     context.alert = &GenericAppComponent::showAlert;
 
     const auto target = lumetra::app::choosePictureSaveTarget (context);
@@ -143,11 +116,7 @@ bool GenericAppComponent::isInterestedInFileDrag (const juce::StringArray& files
     return false;
 }
 
-void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int)
-{
-    if (! files.isEmpty())
-        openImage (juce::File (files[0]), false);
-}
+void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int) { session.filesDropped (files); }
 
 //==============================================================================
 // The plug-in hand-off
@@ -167,18 +136,8 @@ void GenericAppComponent::readExchangeHeader() { handoff.checkRequestOrEnd (host
 
 void GenericAppComponent::loadExchangeImage()
 {
-    if (! isHostMaskKind (hostKind))
-        return;
-
-    // The host's picture becomes the document's photo; its selection comes
-    // with the session (the preview shows the unselected area unchanged).
-    auto picture = handoff.readPictureOrEnd();
-    currentImageFile = juce::File();
-    imageMetadata.clear();
-    resolutionX = resolutionY = 72.0f;
-    setPictures (std::move (picture), nullptr);
-
-    exchangeImageLoaded();
+    if (isHostMaskKind (hostKind))
+        session.hostPictureArrived (handoff.readPictureOrEnd());
 }
 
 void GenericAppComponent::scheduleTestAutoApply()
@@ -191,29 +150,13 @@ void GenericAppComponent::scheduleTestAutoApply()
     });
 }
 
-void GenericAppComponent::exchangeImageLoaded()
-{
-    if (handoff.isReplay())
-    {
-        // A replayed action: the recorded settings, applied without asking.
-        if (! replayHostAction (true))
-            endHandoff (lumetra::app::HandoffStatus::damagedRequest);
-        return;
-    }
-
-    newProjectFromImage (false);
-    if (canvas != nullptr)
-        canvas->fitToWindow (false);
-    scheduleTestAutoApply();
-}
-
 bool GenericAppComponent::replayHostAction (bool startDocument)
 {
     const bool replayed = handoff.replayInto (*layerManager, [this, startDocument] (const SxPropertySet& set)
     {
         suppressPreviewRender = true;
         if (startDocument)
-            newProjectFromImage (false);
+            session.startFromPicture (false);
         // The same rebuild as an undo's or a preset's: the layers panel, the
         // controls and the tools let go of the layers it replaces.
         rebuildStackFrom (set, LayerSaveOptions::text());

@@ -1,9 +1,8 @@
 // The layers edition of the main component: its start-up completion on a
-// timer, the open and save pop-overs, projects through the project session
-// (the unsaved-changes question, save in place or through the dialog, the
-// file to open afterwards), the question before a photo replaces the
-// document, undo snapshots, the flows' timers, the share flow's hooks and
-// items, and the window tooltips it replaces once the parts are built.
+// timer, the open and save pop-overs, projects and undo snapshots through the
+// document session, the quit question, the flows' timers, the share flow's
+// hooks and items, and the window tooltips it replaces once the parts are
+// built.
 
 #include "app/GenericAppComponentLayers.h"
 
@@ -55,17 +54,11 @@ GenericAppComponentLayers::GenericAppComponentLayers()
 GenericAppComponentLayers::~GenericAppComponentLayers()
 {
     flowTimers.reset();
-    projectSession.reset();
 }
 
 //==============================================================================
 // Share panel and send-to: the share flow's
 
-void GenericAppComponentLayers::createShareControllers() { shareFlow->createControllers (getMakerProgramFolder()); }
-SxProShareController* GenericAppComponentLayers::showShareDialog() { return shareFlow->getPanel(); }
-SxProShareController* GenericAppComponentLayers::getShareController() const { return shareFlow->getShareController(); }
-SxProShareSendToAppController* GenericAppComponentLayers::getSendToAppController() const { return shareFlow->getSendToAppController(); }
-SxCallOutBox* GenericAppComponentLayers::getShareCallOut() const { return shareFlow->getCallOut(); }
 void GenericAppComponentLayers::shareDialogClosed() { shareFlow->panelClosed(); }
 
 juce::File GenericAppComponentLayers::getMakerProgramFolder() const
@@ -104,7 +97,8 @@ void GenericAppComponentLayers::shareItemChosen (int item)
 void GenericAppComponentLayers::initialiseComplete()
 {
     startTimer (timerInitialiseComplete, 100);
-    createShareControllers(); // share panel and send-to (the share flow, app/share/)
+    // share panel and send-to (the share flow, app/share/)
+    shareFlow->createControllers (getMakerProgramFolder());
 }
 
 void GenericAppComponentLayers::timerCallback (int timerId)
@@ -177,136 +171,11 @@ void GenericAppComponentLayers::comboItemChosen (const juce::String& boxName, in
 //==============================================================================
 // Projects
 
-lumetra::app::ProjectSession& GenericAppComponentLayers::getProjectSession()
-{
-    if (projectSession == nullptr)
-    {
-        // Before the settings exist (a component that was never initialised)
-        // the session works on a settings object of its own.
-        static juce::PropertySet noSettings;
-        juce::PropertySet& store = settings != nullptr ? static_cast<juce::PropertySet&> (*settings) : noSettings;
-        projectSession = std::make_unique<lumetra::app::ProjectSession> (store, *this, getProjectFileExtension());
-    }
-    return *projectSession;
-}
-
 bool GenericAppComponentLayers::openChooser() { return getProjectSession().openChooser(); }
-
-void GenericAppComponentLayers::openProject (const juce::File& file) { getProjectSession().openProject (file); }
 
 bool GenericAppComponentLayers::saveProject (bool openPendingAfterwards)
 {
     return getProjectSession().saveProject (openPendingAfterwards);
-}
-
-lumetra::app::DocumentFileStatus GenericAppComponentLayers::writeProject (const juce::File& file)
-{
-    if (layerManager == nullptr || document.getBaseImage() == nullptr)
-        return lumetra::app::DocumentFileStatus::noPhoto;
-
-    lumetra::app::ProjectFields fields;
-    fields.originalImage = document.getBaseImage().get();
-    fields.backgroundImage = getProjectBackgroundImage();
-    fields.resolutionX = resolutionX;
-    fields.resolutionY = resolutionY;
-    fields.colourHistory = getProjectColourHistory();
-
-    // Written on the activity window's thread while the message thread waits
-    // in its modal loop: nothing edits the stack meanwhile.
-    auto status = lumetra::app::DocumentFileStatus::cannotWrite;
-    bool written = false;
-    {
-        SaveProjectActivityWindow window;
-        window.writeProject = [&] {
-            status = lumetra::app::writeProjectFile (file, *layerManager, fields);
-            written = true;
-        };
-        window.runThread();
-    }
-    if (! written)
-        status = lumetra::app::writeProjectFile (file, *layerManager, fields);
-    return status;
-}
-
-void GenericAppComponentLayers::showProject (lumetra::app::ProjectContents& contents, const juce::File& file)
-{
-    if (layerManager == nullptr || contents.originalImage == nullptr)
-        return;
-
-    dropAllLayerControls();
-    setActiveTool (nullptr);
-    readProjectFields (contents);
-
-    auto original = contents.originalImage;
-    const auto box = getPreviewBounds();
-    auto preview = lumetra::app::PhotoOpening::makePreview (*original, (int) (box.right - box.left),
-                                                            (int) (box.bottom - box.top), isHighQualityPreview());
-
-    lumetra::app::rebuildStackFromProject (contents, *layerManager, this, preview, getProjectColourHistory());
-    setPictures (std::move (original), std::move (preview));
-
-    currentImageFile = juce::File();
-    imageMetadata.clear();
-    resolutionX = (float) contents.resolutionX;
-    resolutionY = (float) contents.resolutionY;
-
-    effects.setCallback (this);
-
-    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
-        window->setName (file.getFileName());
-
-    showImage (document.getPreview().get());
-    if (canvas != nullptr)
-        canvas->fitToWindow (false);
-    previewPicturesBuilt();
-
-    // A freshly opened project is saved as it is.
-    resetUndo();
-    if (settings != nullptr)
-    {
-        settings->removeValue ("freshProjectUndoCount");
-        settings->setValue ("freshProject", true);
-    }
-    layerChanged();
-
-    showSelectedLayerControls();
-    requestRender();
-}
-
-void GenericAppComponentLayers::openPhoto (const juce::File& file)
-{
-    // After the save the document is saved: the question does not come again.
-    openImage (file, true);
-}
-
-void GenericAppComponentLayers::startNewProject()
-{
-    // The save that "New Project" started has finished: a new document.
-    resetWorkspace();
-    newProject (false);
-}
-
-void GenericAppComponentLayers::reportFailure (const juce::File& file, lumetra::app::DocumentFileStatus status)
-{
-    reportFailure (file, status, {});
-}
-
-void GenericAppComponentLayers::reportFailure (const juce::File& file, lumetra::app::DocumentFileStatus status,
-                                               const juce::String& reason)
-{
-    const bool writing = status == lumetra::app::DocumentFileStatus::cannotWrite;
-    showAlert (writing ? "Project Not Saved" : "Project Not Opened", lumetra::app::failureMessage (status, file, reason));
-}
-
-void GenericAppComponentLayers::reportNotice (const juce::String& title, const juce::String& message)
-{
-    showAlert (title, message);
-}
-
-void GenericAppComponentLayers::saveSettings()
-{
-    if (settings != nullptr)
-        settings->saveIfNeeded();
 }
 
 void GenericAppComponentLayers::pictureSaved() { getProjectSession().markSaved(); }
@@ -334,48 +203,17 @@ bool GenericAppComponentLayers::quitRequested()
 }
 
 //==============================================================================
-// Photos
-
-void GenericAppComponentLayers::openImage (const juce::File& file, bool fitCanvas)
-{
-    if (asksBeforeOpeningPhoto() && ! getProjectSession().confirmBeforeOpening (file.getFullPathName()))
-        return;
-    openPhotoWithoutAsking (file, fitCanvas);
-}
-
-void GenericAppComponentLayers::openPhotoWithoutAsking (const juce::File& file, bool fitCanvas)
-{
-    dropAllLayerControls();
-    GenericAppComponent::openImage (file, fitCanvas);
-    showSelectedLayerControls();
-}
-
-//==============================================================================
 // Undo
 
-void GenericAppComponentLayers::layerChanged()
-{
-    if (document.getPreview() != nullptr && layerManager != nullptr)
-        undoHistory.record (*layerManager, settings);
-}
+void GenericAppComponentLayers::layerChanged() { session.recordUndo(); }
 
-void GenericAppComponentLayers::resetUndo() { undoHistory.reset(); }
+void GenericAppComponentLayers::undo() { restoreUndoSnapshot (session.getUndoHistory().undo()); }
 
-void GenericAppComponentLayers::undo() { restoreUndoSnapshot (undoHistory.undo()); }
+void GenericAppComponentLayers::redo() { restoreUndoSnapshot (session.getUndoHistory().redo()); }
 
-void GenericAppComponentLayers::redo() { restoreUndoSnapshot (undoHistory.redo()); }
+bool GenericAppComponentLayers::canUndo() const { return layerManager != nullptr && session.canUndo(); }
 
-bool GenericAppComponentLayers::canUndo() const
-{
-    const auto& store = undoHistory.getStore();
-    return document.getPreview() != nullptr && layerManager != nullptr && store.getPosition() > 0;
-}
-
-bool GenericAppComponentLayers::canRedo() const
-{
-    const auto& store = undoHistory.getStore();
-    return document.getPreview() != nullptr && layerManager != nullptr && store.getPosition() < store.getTop();
-}
+bool GenericAppComponentLayers::canRedo() const { return layerManager != nullptr && session.canRedo(); }
 
 void GenericAppComponentLayers::restoreUndoSnapshot (SxPropertySet snapshot)
 {

@@ -1,14 +1,12 @@
 #pragma once
 
-// The layers edition of the main component: projects through the project
-// session, undo snapshots (UndoHistory), the open and save pop-overs, the
-// flows' timers and the share flow (app/share/).
+// The layers edition of the main component: projects and undo snapshots
+// through the document session (app/session/), the open and save pop-overs,
+// the flows' timers and the share flow (app/share/).
 
 #include "app/GenericAppComponent.h"
 
-#include "app/documents/ProjectSession.h"
 #include "app/flows/FlowTimers.h"
-#include "app/documents/UndoHistory.h"
 #include "online/SxProShareController.h"
 #include "online/SxProShareSendToAppController.h"
 #include "widgets/SxCallbacks.h"
@@ -22,7 +20,6 @@ class ShareFlow;
 // mode; its start-up completion waits for its timer.
 class GenericAppComponentLayers : public GenericAppComponent,
                                   public SxPopoverComboBoxCallback,
-                                  public lumetra::app::ProjectSessionHost,
                                   public SxProShareDialogCallback // share panel (app/share/)
 {
 public:
@@ -40,11 +37,6 @@ public:
     virtual void comboItemChosen (const juce::String& boxName, int index);
     void popoverItemSelected (SxPopoverComboBox* box, int index) override;
 
-    // Asks about unsaved changes before a photo replaces the document (when
-    // asksBeforeOpeningPhoto); then the photo opens as the base class opens it.
-    void openImage (const juce::File& file, bool fitCanvas) override;
-    virtual bool asksBeforeOpeningPhoto() const { return false; }
-
     // Quitting with unsaved changes asks the unsaved-changes question first:
     // Cancel, or a save that is cancelled or fails, keeps the program
     // running.
@@ -54,32 +46,14 @@ public:
     // in place or through the dialog. A damaged project changes nothing and
     // the user is told.
     bool openChooser() override;
-    void openProject (const juce::File& file) override;
     bool saveProject (bool openPendingAfterwards) override;
-    virtual void resetWorkspace() {}
+    void resetWorkspace() { session.resetWorkspace(); }
     virtual void showNewProjectWizard() {}
     // The wizard comes first; the window then sets its tooltips.
     void setUpTooltips() override;
     // The top bar's tooltips (the window's).
     void setUpWindowTooltips();
-    // Run by opening a project after the preview pictures are built.
-    virtual void previewPicturesBuilt() {}
-    // The product's own picture kept with projects (none here).
-    virtual SxImageRgbaBytes* getProjectBackgroundImage() { return nullptr; }
-    virtual void readProjectFields (lumetra::app::ProjectContents& contents) {}
-    // The colour history kept with projects (none here).
-    virtual lumetra::app::ProjectColourHistory* getProjectColourHistory() { return nullptr; }
-    lumetra::app::ProjectSession& getProjectSession();
-
-    // ProjectSessionHost
-    lumetra::app::DocumentFileStatus writeProject (const juce::File& file) override;
-    void showProject (lumetra::app::ProjectContents& contents, const juce::File& file) override;
-    void openPhoto (const juce::File& file) override;
-    void startNewProject() override;
-    void reportFailure (const juce::File& file, lumetra::app::DocumentFileStatus status) override;
-    void reportFailure (const juce::File& file, lumetra::app::DocumentFileStatus status, const juce::String& reason) override;
-    void reportNotice (const juce::String& title, const juce::String& message) override;
-    void saveSettings() override;
+    lumetra::app::ProjectSession& getProjectSession() { return session.getProjects(); }
 
     // Undo: every change a layer reports is a whole-stack snapshot; the
     // second snapshot of a document ends its fresh state.
@@ -87,11 +61,11 @@ public:
     // stored state refers to any more.
     void layerChanged() override;
     // The changes a gesture reports (a colour drag) are one undo step.
-    void beginEditGesture() override { undoHistory.beginGesture(); }
-    void endEditGesture() override { undoHistory.endGesture(); }
-    SxUndo& getUndoStore() { return undoHistory.getStore(); }
-    // The pictures of the undo snapshots (owned here, emptied with the store).
-    SxUndoImageCache* getUndoImageCache() override { return &undoHistory.getImageCache(); }
+    void beginEditGesture() override { session.getUndoHistory().beginGesture(); }
+    void endEditGesture() override { session.getUndoHistory().endGesture(); }
+    SxUndo& getUndoStore() { return session.getUndoHistory().getStore(); }
+    // The pictures of the undo snapshots (the session's, emptied with the store).
+    SxUndoImageCache* getUndoImageCache() override { return &session.getUndoHistory().getImageCache(); }
     // The previous or next snapshot becomes the stack (nothing without a
     // document or at either end of the store); the controls are dropped
     // first and shown again for the selected layer afterwards.
@@ -108,8 +82,6 @@ protected:
     // A saved picture holds what the user made: quitting does not ask again
     // until the next change.
     void pictureSaved() override;
-    // Opening a photo without the question.
-    void openPhotoWithoutAsking (const juce::File& file, bool fitCanvas);
     // Every layer above the photo drops its controls (the product's hook).
     virtual void dropAllLayerControls() {}
     // The selected layer's controls again after the stack was rebuilt.
@@ -118,30 +90,23 @@ protected:
     // follows it.
     virtual void layerRowsChanged() {}
     void restoreUndoSnapshot (SxPropertySet snapshot);
-    // Empties the undo store and the pictures its states kept.
-    void resetUndo();
     void rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options) override;
 
-    UndoHistory undoHistory;
     std::unique_ptr<FlowTimers> flowTimers;
-    std::unique_ptr<lumetra::app::ProjectSession> projectSession;
 
 public:
     // ==== Share panel and send-to (the share flow, app/share/): begin ====
     // Both share controllers are made once, when start-up completes, and
     // live as long as the component; the panel is filled when it opens and
     // emptied when it closes. Each chosen item runs its action here.
-    void createShareControllers();
-    virtual SxProShareController* showShareDialog();
     void showShareMenu (juce::Component* button) override;
     void shareItemChosen (int item) override;
     void shareDialogClosed() override;
     virtual void shareExtraItem() {}
     // The folder scanned for the maker's other programs.
     virtual juce::File getMakerProgramFolder() const;
-    SxProShareController* getShareController() const;
-    SxProShareSendToAppController* getSendToAppController() const;
-    SxCallOutBox* getShareCallOut() const;
+    // The share flow: its controllers and call-out.
+    ShareFlow& getShareFlow() const { return *shareFlow; }
 
 private:
     // What the share flow asks of the component.

@@ -47,8 +47,6 @@ void GenericAppComponent::stopRunningRender() { previewRenderer->stopRunningRend
 void GenericAppComponent::stopRenderBeforeEdit() { previewRenderer->stopRenderBeforeEdit(); }
 void GenericAppComponent::renderThreadFinished() { previewRenderer->renderThreadFinished(); }
 bool GenericAppComponent::isRenderRunning() const { return previewRenderer->isRenderRunning(); }
-RenderThread* GenericAppComponent::getRenderThread() const { return previewRenderer->getRenderThread(); }
-int GenericAppComponent::getRendersStoppedByEdits() const noexcept { return previewRenderer->getRendersStoppedByEdits(); }
 
 void GenericAppComponent::showRenderedPreview (SxRef<SxImageRgbaBytes> finished)
 {

@@ -26,20 +26,8 @@ void GenericAppComponent::endExclusiveMode() { windowObjects->controls.endExclus
 bool GenericAppComponent::keyPressed (const juce::KeyPress& key) { return windowObjects->keys.keyPressed (key); }
 bool GenericAppComponent::keyStateChanged (bool isKeyDown) { return windowObjects->keys.keyStateChanged (isKeyDown); }
 
-// The panels
-void GenericAppComponent::layOutRightHandPanel (bool storeProportions) { windowObjects->panel.layOut (storeProportions); }
-void GenericAppComponent::hideRightHandPanel() { windowObjects->panel.hide(); }
-void GenericAppComponent::showRightHandPanel() { windowObjects->panel.show(); }
-bool GenericAppComponent::isRightHandPanelHidden() const { return windowObjects->panel.isHidden(); }
-bool GenericAppComponent::isPresetBrowserHidden() const { return windowObjects->panel.isPresetBrowserHidden(); }
-void GenericAppComponent::clickPresetBrowserButton (const juce::String& name) { windowObjects->panel.clickPresetBrowserButton (name); }
-void GenericAppComponent::togglePanels() { windowObjects->panel.toggle(); }
-void GenericAppComponent::restorePanelsAtStart() { windowObjects->panel.restoreAtStart(); }
-
-bool GenericAppComponent::windowTimerCallback (int timerId)
-{
-    return windowObjects->panel.timerFired (timerId) || windowObjects->overlays.timerFired (timerId);
-}
+// The window's objects, for whoever drives the panels directly.
+MainWindowObjects& GenericAppComponent::getWindowObjects() { return *windowObjects; }
 
 // Overlays, web pages and notices
 void GenericAppComponent::showTooltips() { windowObjects->overlays.showTooltips(); }

@@ -183,7 +183,7 @@ void NewDocumentFlow::resetWorkspace()
     owner.layerRowsChanged();
 
     owner.resetUndo();
-    owner.showImage (nullptr);
+    owner.showImage (nullptr, false);
     if (auto* settings = owner.getSettings())
     {
         settings->setValue ("freshProject", true);
@@ -465,7 +465,7 @@ void NewDocumentFlow::showStartupTips()
 //==============================================================================
 // Document size
 
-bool NewDocumentFlow::canEditDocumentSize()
+bool NewDocumentFlow::canEditDocumentSize() const
 {
     if (isWizardShowing() || owner.getBaseImage() == nullptr)
         return false;
@@ -527,8 +527,7 @@ bool NewDocumentFlow::documentSizeApplied (int width, int height)
     stack->removeAllLayers (true, true);
     stack->appendLayer (std::make_unique<StaticImageLayer>());
     owner.setPictures (owner.getBaseImage(), std::move (preview));
-    owner.showImage (owner.getPreviewPicture().get());
-    owner.fitCanvas();
+    owner.showImage (owner.getPreviewPicture().get(), true);
 
     owner.putAwayTool();
     stack->readFromPropertySet (set, &owner.getLayerCallback(), LayerSaveOptions::memory());

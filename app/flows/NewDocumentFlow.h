@@ -100,8 +100,8 @@ public:
     virtual void putAwayTool() = 0;
     virtual void forgetLastAddedLayer() = 0;
     virtual void layerRowsChanged() = 0;
-    virtual void showImage (SxImageRgbaBytes* picture) = 0;
-    virtual void fitCanvas() = 0;
+    // The canvas shows the picture, fitted to the window when asked.
+    virtual void showImage (SxImageRgbaBytes* picture, bool fit) = 0;
     virtual void resetUndo() = 0;
     virtual void layerChanged() = 0;
     virtual void requestRender() = 0;
@@ -161,7 +161,7 @@ public:
     // The document-size pop-over: sizes from 1 to sxMaxStoredImageSide a
     // side; others are refused with a message and change nothing.
     bool documentSizeApplied (int width, int height);
-    bool canEditDocumentSize();
+    bool canEditDocumentSize() const;
     void showDocumentSize (int width, int height);
     // The base picture's size, when there is one.
     void showBaseImageSize();

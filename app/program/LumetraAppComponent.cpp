@@ -29,13 +29,26 @@ LumetraAppComponent::LumetraAppComponent()
     : documentSizeAddon (std::make_unique<DocumentSizeAddon> (*this)),
       projectColours (std::make_unique<ProjectColours> (colorHistory)),
       hooks (std::make_unique<Hooks> (*this)),
+      controlsHost (std::make_unique<ControlsHost> (*this)),
       layerControls (std::make_unique<LayerControlsFlow> (*hooks)),
       layerRows (std::make_unique<LayerPanelFlow> (*hooks)),
       toolWiring (std::make_unique<ToolWiring> (*hooks)),
       presetLoading (std::make_unique<PresetBrowserWiring> (*hooks)),
       presetSaving (std::make_unique<PresetSaving> (*hooks)),
-      newDocument (std::make_unique<NewDocumentFlow> (*hooks))
+      productDocumentSide (std::make_unique<ProductDocumentSide> (*this))
 {
+    // The product's documents: a photo is drawn by the "Background" paper
+    // layer over a transparent base, and the wizard starts new ones here.
+    auto options = session.getOptions();
+    options.paperDocuments = true;
+    options.projectExtension = getProjectFileExtension();
+    session.setOptions (std::move (options));
+    session.setWindowSide (*productDocumentSide);
+    session.setColourHistory (projectColours.get());
+    session.setWizardPlace ({ this, this, [this] { openInfoPage(); } });
+    session.onDocumentSizeShown = [this] (int width, int height)
+    { documentSizeAddon->setDocumentSize ((float) width, (float) height); };
+
     // The adjust panel shows the selected layer's pages, captioned with its
     // type; it lets go of them before they are dropped.
     onLayerControlsChanged = [this] (LayerControls* controls)
@@ -52,6 +65,9 @@ LumetraAppComponent::~LumetraAppComponent()
     // A preview render still running reads the layers, their controls' and
     // the document's pictures: it ends before any of them goes.
     stopRunningRender();
+    // The document session asks nothing more of the product's objects.
+    session.setWindowSide (*documentSide);
+    session.onDocumentSizeShown = nullptr;
     // The layer controls go before the layers they show.
     dropLayerControls();
     // The layers panel asks nothing more of this component.
@@ -82,7 +98,7 @@ SxFloatRect LumetraAppComponent::getMaxPlacedImageSize() const
 
 bool LumetraAppComponent::perform (const InvocationInfo& info)
 {
-    if (info.commandID == commandHidePanels && newDocument->moveFocusInWizard())
+    if (info.commandID == commandHidePanels && session.getNewDocuments().moveFocusInWizard())
         return true;
     return GenericAppComponentLayers::perform (info);
 }
@@ -95,7 +111,7 @@ void LumetraAppComponent::timerCallback (int timerId)
         case timerSavePresetDialogAgain: showSavePresetDialog(); return;
         case timerSaveLayersPresetDialogAgain: showSaveLayersPresetDialog(); return;
         case timerPresetPanelRebuild: presetSaving->refreshBrowser(); return;
-        case timerLoadPreset: loadChosenPreset(); return;
+        case timerLoadPreset: presetLoading->loadChosenPreset(); return;
         default: GenericAppComponentLayers::timerCallback (timerId); return;
     }
 }
@@ -122,7 +138,7 @@ Layer* LumetraAppComponent::cloneLayerPrototype (Layer* prototype)
 
 void LumetraAppComponent::listLayerPrototypes (SxPopoverComboBox& popover)
 {
-    for (auto& name : listLayerPrototypes())
+    for (auto& name : layerRows->listLayerPrototypes())
         popover.addEntry (name);
 }
 
@@ -168,17 +184,6 @@ void LumetraAppComponent::documentSizeApplied (DocumentSizeAddon*, SxFloatPoint 
 
 bool LumetraAppComponent::canEditDocumentSize (DocumentSizeAddon*) { return canEditDocumentSize(); }
 
-lumetra::app::ProjectColourHistory* LumetraAppComponent::getProjectColourHistory() { return projectColours.get(); }
-
-void LumetraAppComponent::showProject (lumetra::app::ProjectContents& contents, const juce::File& file)
-{
-    // However the project was asked for (the start screen's Open Project
-    // included), the start screen gives way to it.
-    closeNewProjectWizard();
-    GenericAppComponentLayers::showProject (contents, file);
-    showLayerRows();
-    newDocument->showBaseImageSize();
-}
 
 //==============================================================================
 // Layer controls (LayerControlsFlow)
@@ -187,8 +192,7 @@ LayerControls* LumetraAppComponent::getSelectedLayerControls() const { return la
 void LumetraAppComponent::showLayerControls (Layer* layer) { layerControls->show (layer); }
 void LumetraAppComponent::dropLayerControls() { layerControls->drop(); }
 void LumetraAppComponent::syncLayerControlsToSelection() { layerControls->syncToSelection(); }
-juce::String LumetraAppComponent::getControlsTitle() const { return layerControls->getTitle(); }
-void LumetraAppComponent::setControlsTitle (const juce::String& title) { layerControls->setTitle (title); }
+LayerControlsHost& LumetraAppComponent::getLayerControlsHost() { return *controlsHost; }
 
 void LumetraAppComponent::setActiveTool (SxTool* tool)
 {
@@ -210,25 +214,12 @@ void LumetraAppComponent::selectEffect (int index, bool flag)
     syncLayerControlsToSelection();
 }
 
-void LumetraAppComponent::newProjectFromImage (bool markFresh)
-{
-    // The stack is rebuilt: no controls may outlive their layer.
-    dropLayerControls();
-    if (auto* browser = getPresetManager())
-        browser->endDeleteMode();
-    GenericAppComponentLayers::newProjectFromImage (markFresh);
-    syncLayerControlsToSelection();
-    showLayerRows();
-    newDocument->showBaseImageSize();
-}
+void LumetraAppComponent::newProjectFromImage (bool markFresh) { session.startFromPicture (markFresh); }
 
 //==============================================================================
 // The layer rows (LayerPanelFlow)
 
-juce::StringArray LumetraAppComponent::listLayerPrototypes() const { return layerRows->listLayerPrototypes(); }
 Layer* LumetraAppComponent::addLayerFromPrototypeIndex (int index) { return layerRows->addLayerFromPrototypeIndex (index); }
-Layer* LumetraAppComponent::getLastAddedLayer() const { return layerRows->getLastAddedLayer(); }
-Layer* LumetraAppComponent::addLayerRow (Layer* layer) { return layerRows->addLayerRow (layer); }
 void LumetraAppComponent::selectAll() { layerRows->selectAll(); }
 void LumetraAppComponent::selectLayerRow (Layer* layer, bool additive) { layerRows->selectLayerRow (layer, additive); }
 void LumetraAppComponent::deleteLayerRow (Layer* layer) { layerRows->deleteLayerRow (layer); }
@@ -242,30 +233,20 @@ void LumetraAppComponent::setNewProjectWizardFactory (SxNewProjectWizardFactory 
     NewDocumentFlow::setWizardFactory (std::move (factory));
 }
 
-void LumetraAppComponent::showNewProjectWizard() { newDocument->showWizard(); }
-void LumetraAppComponent::closeNewProjectWizard() { newDocument->closeWizard(); }
-void LumetraAppComponent::wizardClosed (juce::Component*) { newDocument->wizardClosed(); }
-bool LumetraAppComponent::isWizardShowing() const { return newDocument->isWizardShowing(); }
-juce::Component* LumetraAppComponent::getNewProjectWizard() const { return newDocument->getWizard(); }
+void LumetraAppComponent::showNewProjectWizard() { session.getNewDocuments().showWizard(); }
+void LumetraAppComponent::wizardClosed (juce::Component*) { session.getNewDocuments().wizardClosed(); }
 void LumetraAppComponent::openProjectRequested (juce::Component*) { openChooser(); }
-void LumetraAppComponent::photoNotOpened (juce::Component*, const juce::File& file) { newDocument->photoNotOpened (file); }
-void LumetraAppComponent::newProject (bool resetWhenFresh) { newDocument->newProject (resetWhenFresh); }
-void LumetraAppComponent::resetWorkspace() { newDocument->resetWorkspace(); }
+void LumetraAppComponent::photoNotOpened (juce::Component*, const juce::File& file) { session.getNewDocuments().photoNotOpened (file); }
 bool LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& request)
 {
-    return newDocument->newProjectRequested (request);
+    return session.getNewDocuments().newProjectRequested (request);
 }
 bool LumetraAppComponent::documentSizeApplied (int width, int height)
 {
-    return newDocument->documentSizeApplied (width, height);
+    return session.getNewDocuments().documentSizeApplied (width, height);
 }
-bool LumetraAppComponent::canEditDocumentSize() const { return newDocument->canEditDocumentSize(); }
-juce::Point<int> LumetraAppComponent::getShownDocumentSize() const { return newDocument->getShownDocumentSize(); }
+bool LumetraAppComponent::canEditDocumentSize() const { return session.getNewDocuments().canEditDocumentSize(); }
 void LumetraAppComponent::showStartupTips() { NewDocumentFlow::showStartupTips(); }
-void LumetraAppComponent::readProjectFields (lumetra::app::ProjectContents& contents)
-{
-    setDocumentPhoto (contents.backgroundImage);
-}
 
 void LumetraAppComponent::comboItemChosen (const juce::String& boxName, int index)
 {
@@ -275,12 +256,6 @@ void LumetraAppComponent::comboItemChosen (const juce::String& boxName, int inde
         GenericAppComponentLayers::comboItemChosen (boxName, index);
 }
 
-void LumetraAppComponent::openProject (const juce::File& file)
-{
-    closeNewProjectWizard();
-    GenericAppComponentLayers::openProject (file);
-    newDocument->showBaseImageSize();
-}
 
 //==============================================================================
 // Tools (ToolWiring)
@@ -326,7 +301,6 @@ void LumetraAppComponent::setOverlayControlsEnabled (bool enabled)
 }
 
 void LumetraAppComponent::presetChosen (const juce::File& presetFile) { presetLoading->presetChosen (presetFile); }
-bool LumetraAppComponent::loadChosenPreset() { return presetLoading->loadChosenPreset(); }
 void LumetraAppComponent::presetListChanged (const juce::File&) { startTimer (timerPresetPreviews, 1000); }
 void LumetraAppComponent::presetsChanged() { startTimer (timerPresetPreviews, 500); }
 void LumetraAppComponent::randomizeRequested() { presetLoading->randomizeSelectedLayer(); }
@@ -349,7 +323,7 @@ void LumetraAppComponent::selectCategoryByName (const juce::String& name, int ef
 
 juce::Array<Layer*> LumetraAppComponent::getCurrentCategoryPrototypes()
 {
-    if (auto* category = getCurrentCategory())
+    if (auto* category = effects.getCurrent())
         return category->categoryPrototypes;
     return {};
 }
@@ -366,33 +340,6 @@ bool LumetraAppComponent::canvasShowsPicture() { return canvas != nullptr && can
 void LumetraAppComponent::showSavePresetDialog() { presetSaving->showSavePresetDialog(); }
 void LumetraAppComponent::showSaveLayersPresetDialog() { presetSaving->showSaveLayersPresetDialog(); }
 void LumetraAppComponent::nameEntered (juce::String name, SxNamingDialog* dialog) { presetSaving->nameChosen (dialog, name); }
-void LumetraAppComponent::nameChosen (SxNamingDialog* dialog, const juce::String& name)
-{
-    presetSaving->nameChosen (dialog, name);
-}
-void LumetraAppComponent::writePreset (const juce::String& name, bool layersOnly)
-{
-    presetSaving->writePreset (name, layersOnly);
-}
-SxNamingDialog* LumetraAppComponent::getNamingDialog() const { return presetSaving->getNamingDialog(); }
-juce::File LumetraAppComponent::getLastSavedPreset() const { return presetSaving->getLastSavedPreset(); }
-
-//==============================================================================
-// Documents from photos and the host's picture
-
-void LumetraAppComponent::openImage (const juce::File& file, bool)
-{
-    currentImageFile = file;
-    filesDropped (juce::StringArray (file.getFullPathName()), 0, 0);
-}
-
-void LumetraAppComponent::filesDropped (const juce::StringArray& files, int, int) { newDocument->openDropped (files); }
-
-void LumetraAppComponent::exchangeImageLoaded()
-{
-    closeNewProjectWizard();
-    newDocument->startFromHostPicture();
-}
 
 //==============================================================================
 // Built-in presets

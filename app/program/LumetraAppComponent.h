@@ -30,7 +30,6 @@ class ToolWiring;
 
 // The product.
 class LumetraAppComponent : public GenericAppComponentLayers,
-                            public LayerControlsHost,
                             public SxNewProjectWizardCallback,
                             public LayerControllerDelegate,
                             public DocumentSizeAddonCallback,
@@ -59,8 +58,6 @@ public:
     LayerController* getLayerController() const;
     DocumentSizeAddon& getDocumentSizeAddon() { return *documentSizeAddon; }
     ColorHistoryAddon& getColorHistory() { return colorHistory; }
-    lumetra::app::ProjectColourHistory* getProjectColourHistory() override;
-    void showProject (lumetra::app::ProjectContents& contents, const juce::File& file) override;
 
     // LayerControllerDelegate (with showLayerControls and newProjectFromImage)
     Layer* cloneLayerPrototype (Layer* prototype) override;
@@ -88,7 +85,10 @@ public:
     void dropLayerControls();
     // Builds or drops the controls so that they belong to the selected layer.
     void syncLayerControlsToSelection();
-    juce::String getControlsTitle() const;
+    // The selected layer's controls: built, dropped, their title.
+    LayerControlsFlow& getLayerControlsFlow() const { return *layerControls; }
+    // What the layers' controls are given as their host.
+    LayerControlsHost& getLayerControlsHost();
     // Told whenever the controls were built or dropped (the window's pages).
     std::function<void (LayerControls*)> onLayerControlsChanged;
 
@@ -96,46 +96,31 @@ public:
     // go to the selected layer's controls first (app/program/LumetraAppComponentWindow.cpp).
     bool keyPressed (const juce::KeyPress& key) override;
 
-    // LayerControlsHost (and the tool host both bases share)
-    GenericAppDocument* getDocumentCanvas() override { return canvas; }
-    void setControlsTitle (const juce::String& title) override;
-    void aboutToEditLayer() override { stopRenderBeforeEdit(); }
-    juce::Array<SxTool*> getGlobalTools() override { return GenericAppComponentLayers::getGlobalTools(); }
-    SxTool* getPanTool() override { return GenericAppComponentLayers::getPanTool(); }
     // The selected layer may refuse a tool.
     void setActiveTool (SxTool* tool) override;
     void selectEffect (int index, bool flag) override;
 
     // ---- the layer rows (LayerPanelFlow) ----
-    // The layers panel's add menu: the type names of the first category.
-    juce::StringArray listLayerPrototypes() const;
+    // The layer rows: the add menu's type names, the layer added last.
+    LayerPanelFlow& getLayerRows() const { return *layerRows; }
     // Adds a clone of prototype [index] of the first category above the
     // selection; a plain paper layer gets a random place and size; its first
     // render comes from timer 'RIPL'.
     virtual Layer* addLayerFromPrototypeIndex (int index);
-    Layer* getLastAddedLayer() const;
     // The preset browser changed its presets.
     void presetsChanged() override;
-    // Puts a new layer into the stack above the selection, selects it and
-    // records an undo state (the layers panel's row operation).
-    Layer* addLayerRow (Layer* layer);
     // "Select All": every layer above the photo; with several selected no
     // layer shows its controls.
     void selectAll() override;
 
-    // ---- new documents and document size (NewDocumentFlow) ----
-    void newProject (bool resetWhenFresh) override;
-    void resetWorkspace() override;
-    void openProject (const juce::File& file) override;
+    // ---- new documents and document size (the document session's NewDocumentFlow) ----
+    // The layers panel's "reset": a new document of the photo layer alone.
     void newProjectFromImage (bool markFresh) override;
     void showNewProjectWizard() override;
     bool newProjectRequested (const SxNewProjectSettings& settings) override;
     void wizardClosed (juce::Component* wizard) override;
     void openProjectRequested (juce::Component* wizard) override;
     void photoNotOpened (juce::Component* wizard, const juce::File& file) override;
-    bool isWizardShowing() const;
-    void closeNewProjectWizard();
-    juce::Component* getNewProjectWizard() const;
     // How the wizard is made (the program installs the document panel's).
     static void setNewProjectWizardFactory (SxNewProjectWizardFactory factory);
 
@@ -143,24 +128,12 @@ public:
     // side; others are refused with a message and change nothing.
     bool documentSizeApplied (int width, int height);
     bool canEditDocumentSize() const;
-    juce::Point<int> getShownDocumentSize() const; // the read-out's "Doc Size: w x h"
 
     void showStartupTips() override;
-    SxImageRgbaBytes* getProjectBackgroundImage() override { return document.getPhoto().get(); }
-    void readProjectFields (lumetra::app::ProjectContents& contents) override;
-    bool asksBeforeOpeningPhoto() const override { return true; }
     // The open pop-over's third entry is "New Project".
     void comboItemChosen (const juce::String& boxName, int index) override;
 
     void timerCallback (int timerId) override;
-
-    // A photo starts a document drawn by the "Background" paper layer when
-    // there is none; with a document it becomes a new paper layer.
-    void openImage (const juce::File& file, bool fitCanvas) override;
-    // The host's picture is the document's photo, drawn by the "Background"
-    // paper layer; a replay rebuilds the recorded stack over it.
-    void exchangeImageLoaded() override;
-    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     // The document's photo, which paper layers of image style 3 draw.
     SxImageRgbaBytes* getOriginalImage() override { return document.getPhoto().get(); }
@@ -221,8 +194,6 @@ public:
     // The browser's choice, loaded 100 ms later (timerLoadPreset) unless a
     // render runs, the component is busy or no photo is open.
     void presetChosen (const juce::File& presetFile) override;
-    // The chosen preset applied to the stack (one that cannot be read is told).
-    bool loadChosenPreset();
 
     // PresetManagerCallback
     using GenericAppComponentLayers::isBusy;
@@ -256,14 +227,9 @@ public:
     void showSaveLayersPresetDialog() override;
     // SxNamingDialogCallback: the name typed into the current dialog.
     void nameEntered (juce::String name, SxNamingDialog* dialog) override;
-    // Asks before replacing a preset of that name, then saves it.
-    void nameChosen (SxNamingDialog* dialog, const juce::String& name);
-    // Writes <name>.prel (selected layers) or <name>.pre, with its thumbnail.
-    void writePreset (const juce::String& name, bool selectedLayersOnly);
-    // The naming dialog on screen, or null.
-    SxNamingDialog* getNamingDialog() const;
-    // The preset the last save wrote (empty before any, or when it failed).
-    juce::File getLastSavedPreset() const;
+    // The preset saving: its naming dialog on screen, the preset the last
+    // save wrote.
+    PresetSaving& getPresetSaving() const { return *presetSaving; }
 
 private:
     // The layers panel's rows follow the stack.
@@ -290,10 +256,17 @@ private:
     // declared first of them, it goes last.
     struct Hooks;
     std::unique_ptr<Hooks> hooks;
+    // What the layers' controls ask: the canvas, the tools, the panel's
+    // title; an edit about to begin stops the preview renderer's render.
+    struct ControlsHost;
+    std::unique_ptr<ControlsHost> controlsHost;
     std::unique_ptr<LayerControlsFlow> layerControls;
     std::unique_ptr<LayerPanelFlow> layerRows;
     std::unique_ptr<ToolWiring> toolWiring;
     std::unique_ptr<PresetBrowserWiring> presetLoading;
     std::unique_ptr<PresetSaving> presetSaving;
-    std::unique_ptr<NewDocumentFlow> newDocument;
+    // The document session's window side: the product's answers (controls,
+    // rows, dropped pictures as layers, the preset browser).
+    struct ProductDocumentSide;
+    std::unique_ptr<ProductDocumentSide> productDocumentSide;
 };

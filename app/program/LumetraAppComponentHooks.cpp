@@ -9,6 +9,7 @@
 #include "app/preview/RenderThread.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "panels/layerlist/LayerController.h"
+#include "panels/presets/PresetManager.h"
 
 void LumetraAppComponent::Hooks::showAlert (const juce::String& title, const juce::String& text)
 {
@@ -31,7 +32,7 @@ Layer* LumetraAppComponent::Hooks::getControlsLayer() { return component.layerCo
 
 void LumetraAppComponent::Hooks::stopRenderReadingStack()
 {
-    if (auto* thread = component.getRenderThread())
+    if (auto* thread = component.getPreviewRenderer().getRenderThread())
         thread->cancelAndWait();
 }
 
@@ -65,66 +66,9 @@ void LumetraAppComponent::Hooks::runPresetWriter (const juce::String& name, bool
     PresetSaving::runUnderActivityWindow (name, layerPreset, std::move (write));
 }
 
-bool LumetraAppComponent::Hooks::opensAsProject (const juce::File& file)
+void LumetraAppComponent::ProductDocumentSide::stackStarted()
 {
-    return lumetra::app::isProjectPath (file.getFullPathName(), component.getProjectFileExtension())
-           && component.hostKind == hostStandalone;
-}
-
-void LumetraAppComponent::Hooks::setWindowName (const juce::String& name)
-{
-    if (auto* window = component.getTopLevelComponent(); window != nullptr && window != &component)
-        window->setName (name);
-}
-
-void LumetraAppComponent::Hooks::setPictureInfo (const juce::File& file, const juce::NamedValueSet& metadata,
-                                                  float resolutionX, float resolutionY)
-{
-    component.currentImageFile = file;
-    component.imageMetadata = metadata;
-    component.resolutionX = resolutionX;
-    component.resolutionY = resolutionY;
-}
-
-void LumetraAppComponent::Hooks::setPictures (SxRef<SxImageRgbaBytes> base, SxRef<SxImageRgbaBytes> preview)
-{
-    component.setPictures (std::move (base), std::move (preview));
-}
-
-void LumetraAppComponent::Hooks::parkOriginal()
-{
-    if (const auto& base = component.document.getBaseImage())
-        lumetra::app::parkFullSizeOriginal (*base);
-}
-
-void LumetraAppComponent::Hooks::refreshLayerControls (Layer& layer) { component.layerControls->refresh (layer); }
-
-void LumetraAppComponent::Hooks::forgetLastAddedLayer() { component.layerRows->forgetLastAddedLayer(); }
-
-void LumetraAppComponent::Hooks::fitCanvas()
-{
-    if (component.canvas != nullptr)
-        component.canvas->fitToWindow (false);
-}
-
-void LumetraAppComponent::Hooks::documentSizeShown (int width, int height)
-{
-    component.documentSizeAddon->setDocumentSize ((float) width, (float) height);
-}
-
-bool LumetraAppComponent::Hooks::hasDocument()
-{
-    auto* stack = component.layerManager;
-    return stack != nullptr && stack->getNumLayers() > 0 && dynamic_cast<StaticImageLayer*> (stack->getLayer (0)) != nullptr
-           && component.document.getPreview() != nullptr;
-}
-
-bool LumetraAppComponent::Hooks::isDroppedProject (const juce::File& file)
-{
-    return file.getFileExtension() == "." + component.getProjectFileExtension() && component.hostKind == hostStandalone;
-}
-
-void LumetraAppComponent::Hooks::addDroppedPictureLayers (const juce::StringArray& files)
-{
-    component.layerRows->addDroppedPictureLayers (files);
+    if (auto* browser = product.getPresetManager())
+        browser->endDeleteMode();
+    DocumentSide::stackStarted();
 }

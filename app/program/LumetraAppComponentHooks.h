@@ -12,12 +12,26 @@
 #include "app/window/PresetSaving.h"
 #include "app/window/ToolWiring.h"
 
+struct LumetraAppComponent::ControlsHost final : LayerControlsHost
+{
+    explicit ControlsHost (LumetraAppComponent& c) : product (c) {}
+
+    GenericAppDocument* getDocumentCanvas() override { return product.canvas; }
+    void setControlsTitle (const juce::String& title) override { product.layerControls->setTitle (title); }
+    void aboutToEditLayer() override { product.getPreviewRenderer().stopRenderBeforeEdit(); }
+    SxFloatRect getMaxPlacedImageSize() const override { return product.getMaxPlacedImageSize(); }
+    juce::Array<SxTool*> getGlobalTools() override { return product.ui.globalTools; }
+    SxTool* getPanTool() override { return product.ui.panTool.get(); }
+    void setActiveTool (SxTool* tool) override { product.setActiveTool (tool); }
+
+    LumetraAppComponent& product;
+};
+
 struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
                                           LayerPanelFlowOwner,
                                           ToolWiringOwner,
                                           PresetBrowserWiringOwner,
-                                          PresetSavingOwner,
-                                          NewDocumentFlowOwner
+                                          PresetSavingOwner
 {
     explicit Hooks (LumetraAppComponent& c) : component (c) {}
 
@@ -35,9 +49,9 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     void requestRender() override { component.requestRender(); }
 
     // LayerControlsFlowOwner
-    LayerControlsHost& getControlsHost() override { return component; }
+    LayerControlsHost& getControlsHost() override { return *component.controlsHost; }
     bool buildsLayerTools() override { return component.hasToolStrip(); }
-    bool showsNoControls() override { return isReplay(); }
+    bool showsNoControls() override { return component.handoff.isReplay(); }
     void layerControlsChanged (LayerControls* controls) override;
 
     // LayerPanelFlowOwner
@@ -71,44 +85,23 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     void refreshPreviewsLater() override { component.startTimer (timerPresetPreviews, 2000); }
     PresetManager* getPresetBrowser() override { return component.getPresetManager(); }
 
-    // NewDocumentFlowOwner
-    bool offersWizard() override { return ! component.isHost (1); }
-    SxNewProjectWizardCallback& getWizardCallback() override { return component; }
-    juce::Component& getWizardParent() override { return component; }
-    void openInfoPage() override { component.openInfoPage(); }
-    void showNewProjectWizard() override { component.showNewProjectWizard(); }
-    lumetra::app::ProjectSession& getProjectSession() override { return component.getProjectSession(); }
-    void resetWorkspace() override { component.resetWorkspace(); }
-    bool opensAsProject (const juce::File& file) override;
-    void openProject (const juce::File& file) override { component.openProject (file); }
-    bool readPhoto (const juce::File& file, SxOpenedPicture& photo) override { return component.readPhoto (file, photo); }
-    juce::PropertySet* getSettings() override { return component.settings; }
-    void setWindowName (const juce::String& name) override;
-    void setPictureInfo (const juce::File& file, const juce::NamedValueSet& metadata, float resX, float resY) override;
-    void setDocumentPhoto (SxRef<SxImageRgbaBytes> photo) override { component.setDocumentPhoto (std::move (photo)); }
-    void setPictures (SxRef<SxImageRgbaBytes> base, SxRef<SxImageRgbaBytes> preview) override;
-    SxRef<SxImageRgbaBytes> getBaseImage() override { return component.document.getBaseImage(); }
-    SxRef<SxImageRgbaBytes> getPreviewPicture() override { return component.document.getPreview(); }
-    SxFloatRect getPreviewBounds() override { return component.getPreviewBounds(); }
-    void parkOriginal() override;
-    void newProjectFromImage() override { component.newProjectFromImage (false); }
-    bool allowsDocumentSize() override { return component.hostKind != hostPhotoshop; }
-    void refreshLayerControls (Layer& layer) override;
-    void putAwayTool() override { component.setActiveTool (nullptr); }
-    void forgetLastAddedLayer() override;
-    void showImage (SxImageRgbaBytes* picture) override { component.showImage (picture); }
-    void fitCanvas() override;
-    void resetUndo() override { component.resetUndo(); }
-    void documentSizeShown (int width, int height) override;
-    bool hasDocument() override;
-    bool isDroppedProject (const juce::File& file) override;
-    void addDroppedPictureLayers (const juce::StringArray& files) override;
-    SxRef<SxImageRgbaBytes> getDocumentPhoto() override { return component.document.getPhoto(); }
-    void forgetPictureFile() override { component.currentImageFile = juce::File(); }
-    bool isReplay() override { return component.handoff.isReplay(); }
-    bool replayHostAction() override { return component.replayHostAction (true); }
-    void endHandoffAsDamaged() override { endHandoff (lumetra::app::HandoffStatus::damagedRequest); }
-    void scheduleTestAutoApply() override { component.scheduleTestAutoApply(); }
-
     LumetraAppComponent& component;
+};
+
+// The document session's window side in the product: the layer controls, the
+// layers panel's rows, dropped pictures as layers and the preset browser
+// follow the document.
+struct LumetraAppComponent::ProductDocumentSide final : GenericAppComponent::DocumentSide
+{
+    explicit ProductDocumentSide (LumetraAppComponent& c) : DocumentSide (c), product (c) {}
+
+    void dropLayerControls() override { product.dropLayerControls(); }
+    void syncLayerControls() override { product.syncLayerControlsToSelection(); }
+    void refreshLayerControls (Layer& layer) override { product.layerControls->refresh (layer); }
+    void layerRowsChanged() override { product.showLayerRows(); }
+    void forgetLastAddedLayer() override { product.layerRows->forgetLastAddedLayer(); }
+    void addDroppedPictureLayers (const juce::StringArray& files) override { product.layerRows->addDroppedPictureLayers (files); }
+    void stackStarted() override;
+
+    LumetraAppComponent& product;
 };

@@ -123,14 +123,14 @@ void MainWindowObjects::showActualSize()
         canvas->showActualSize();
 }
 
-void MainWindowObjects::togglePanels() { component.togglePanels(); }
+void MainWindowObjects::togglePanels() { panel.toggle(); }
 void MainWindowObjects::showAboutBox() { component.showAboutBox(); }
 void MainWindowObjects::revealPresetFolder() { lumetra::app::revealFolder (lumetra::app::getPresetFolder()); }
 
 //==============================================================================
-void MainWindowObjects::hideRightHandPanel() { component.hideRightHandPanel(); }
-void MainWindowObjects::showRightHandPanel() { component.showRightHandPanel(); }
-void MainWindowObjects::clickPresetBrowserButton (const juce::String& name) { component.clickPresetBrowserButton (name); }
+void MainWindowObjects::hideRightHandPanel() { panel.hide(); }
+void MainWindowObjects::showRightHandPanel() { panel.show(); }
+void MainWindowObjects::clickPresetBrowserButton (const juce::String& name) { panel.clickPresetBrowserButton (name); }
 void MainWindowObjects::closePreferences() { overlays.closePreferences(); }
 void MainWindowObjects::showShareMenu (juce::Component* at) { component.showShareMenu (at); }
 
@@ -183,6 +183,6 @@ void MainWindowObjects::startNewsCheck() { component.startNewsCheck(); }
 void MainWindowObjects::setActiveTool (SxTool* tool) { component.setActiveTool (tool); }
 void MainWindowObjects::startTimer (int timerId, int milliseconds) { component.startTimer (timerId, milliseconds); }
 void MainWindowObjects::restoreSplitterProportions() { panel.restoreProportions(); }
-void MainWindowObjects::layOutRightHandPanel() { component.layOutRightHandPanel (false); }
+void MainWindowObjects::layOutRightHandPanel() { panel.layOut (false); }
 void MainWindowObjects::openAdvertisementUrl (const juce::String& url) { component.openAdvertisementUrl (url); }
 void MainWindowObjects::newsCountChanged (int show, int count) { component.newsCountChanged (show, count); }

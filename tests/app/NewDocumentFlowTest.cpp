@@ -92,8 +92,7 @@ struct RecordingDocumentOwner : NewDocumentFlowOwner, SxNewProjectWizardCallback
     void putAwayTool() override { calls.add ("tool"); }
     void forgetLastAddedLayer() override {}
     void layerRowsChanged() override { calls.add ("rows"); }
-    void showImage (SxImageRgbaBytes*) override {}
-    void fitCanvas() override {}
+    void showImage (SxImageRgbaBytes*, bool) override {}
     void resetUndo() override { calls.add ("reset undo"); }
     void layerChanged() override { calls.add ("undo"); }
     void requestRender() override { calls.add ("render"); }

@@ -8,6 +8,9 @@
 #include "tests/support/TipPictureSupport.h"
 
 #include "app/documents/DocumentDialogs.h"
+#include "app/flows/LayerPanelFlow.h"
+#include "app/flows/LayerControlsFlow.h"
+#include "app/window/MainWindowObjects.h"
 #include "canvas/GenericAppDocument.h"
 #include "core/files/SxImageFile.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -189,7 +192,7 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     EXPECT_FALSE (background->isSelected());
     EXPECT_EQ (shownLayer(), added);
     EXPECT_EQ (component->getSelectedLayerControls(), component->getShownLayerControls());
-    EXPECT_EQ (component->getControlsTitle(), "Paper Layer");
+    EXPECT_EQ (component->getLayerControlsFlow().getTitle(), "Paper Layer");
     EXPECT_EQ (parts().adjustTitleLabel->getText(), "ADJUST : " + added->getTypeName());
     ASSERT_EQ (parts().mainTabController->getNumPages(), 1);
     juce::Component::SafePointer<SxMainTabComponent> addedPage (parts().mainTabController->getPage (0));
@@ -220,11 +223,11 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     EXPECT_EQ (shownLayer(), added);
 
     // A layer deleted before its first render is not rendered afterwards.
-    EXPECT_EQ (component->getLastAddedLayer(), added);
+    EXPECT_EQ (component->getLayerRows().getLastAddedLayer(), added);
     panel().removeRow (panel().getRows()[0]);
     EXPECT_TRUE (panel().getRows().empty());
     EXPECT_EQ (shownLayer(), nullptr);
-    EXPECT_EQ (component->getLastAddedLayer(), nullptr);
+    EXPECT_EQ (component->getLayerRows().getLastAddedLayer(), nullptr);
 
     // A new document size from the read-out's pop-over rebuilds the stack,
     // and the rows with it.
@@ -324,7 +327,7 @@ TEST_F (AssembledWindow, ColourHistoryTravelsWithTheProject)
     history.addColor (blue);
 
     const auto project = folder.file ("colours.qrp");
-    ASSERT_EQ (component->writeProject (project), lumetra::app::DocumentFileStatus::ok);
+    ASSERT_EQ (component->getDocumentSession().writeProject (project), lumetra::app::DocumentFileStatus::ok);
 
     history.resetColors();
     EXPECT_FALSE (history.containsColor (red));
@@ -348,12 +351,12 @@ TEST_F (AssembledWindow, TheHiddenPanelArrowsTakeNoClicksFromWhatLiesUnderThem)
     component->setVisible (true); // hit tests find only what is visible
     component->openImage (photo, true);
     pumpUntil ([this] { return ! component->isRenderRunning(); }, 120000);
-    component->restorePanelsAtStart();
+    component->getWindowObjects().panel.restoreAtStart();
     parts().panelAnimator.cancelAllAnimations (true);
     for (int id : { (int) timerPanelClosed, (int) timerPanelOpened })
         if (component->isTimerRunning (id))
             component->timerCallback (id);
-    ASSERT_FALSE (component->isRightHandPanelHidden());
+    ASSERT_FALSE (component->getWindowObjects().panel.isHidden());
 
     // No part of the layers panel's title-bar buttons lies under the hidden
     // show arrow, the duplicate button at the window's right edge included;
@@ -374,7 +377,7 @@ TEST_F (AssembledWindow, TheHiddenPanelArrowsTakeNoClicksFromWhatLiesUnderThem)
     }
 
     // Hidden again: the canvas under the hide arrow's place takes the clicks.
-    component->hideRightHandPanel();
+    component->getWindowObjects().panel.hide();
     parts().panelAnimator.cancelAllAnimations (true);
     if (component->isTimerRunning (timerPanelClosed))
         component->timerCallback (timerPanelClosed);
@@ -415,18 +418,18 @@ TEST_F (AssembledWindow, OpenProjectOnTheStartScreenShowsTheProjectInItsPlace)
 
     // A cancelled choice keeps the start screen.
     component->showNewProjectWizard();
-    ASSERT_TRUE (component->isWizardShowing());
+    ASSERT_TRUE (component->getDocumentSession().getNewDocuments().isWizardShowing());
     {
         lumetra::app::ScriptedDocumentDialogs cancelled;
-        component->openProjectRequested (component->getNewProjectWizard());
+        component->openProjectRequested (component->getDocumentSession().getNewDocuments().getWizard());
     }
-    EXPECT_TRUE (component->isWizardShowing());
+    EXPECT_TRUE (component->getDocumentSession().getNewDocuments().isWizardShowing());
 
     lumetra::app::ScriptedDocumentDialogs dialogs;
     dialogs.openFiles = { project };
-    component->openProjectRequested (component->getNewProjectWizard());
+    component->openProjectRequested (component->getDocumentSession().getNewDocuments().getWizard());
 
-    EXPECT_FALSE (component->isWizardShowing());
+    EXPECT_FALSE (component->getDocumentSession().getNewDocuments().isWizardShowing());
     ASSERT_NE (component->getFullSizeOriginal(), nullptr);
     EXPECT_EQ (component->getFullSizeOriginal()->width, 240);
     EXPECT_EQ (component->getDocumentSizeAddon().getReadoutLabel()->getText(), "Doc Size: 240 x 160");
@@ -437,7 +440,7 @@ TEST_F (AssembledWindow, TheStartScreenTipsAndTheInfoTourAreReadable)
 {
     component->setSize (1400, 900);
     component->showNewProjectWizard();
-    auto* page = dynamic_cast<SxNewProjectWizard*> (component->getNewProjectWizard());
+    auto* page = dynamic_cast<SxNewProjectWizard*> (component->getDocumentSession().getNewDocuments().getWizard());
     ASSERT_NE (page, nullptr);
     ASSERT_TRUE (page->isPageBuilt());
 
@@ -458,7 +461,7 @@ TEST_F (AssembledWindow, TheStartScreenTipsAndTheInfoTourAreReadable)
         keepShot (*page, "start-screen-tip-" + juce::String (tip + 1));
         page->controlChanged (page->getRightButton());
     }
-    component->closeNewProjectWizard();
+    component->getDocumentSession().getNewDocuments().closeWizard();
 
     component->showStartupTips();
     SxInfoWizardController* tour = nullptr;
@@ -497,7 +500,7 @@ TEST_F (AssembledWindow, PictureOfTheWindowWithATornPhoto)
 
     // The panels the user sees at start-up: the preset browser below and the
     // layers and adjust panels on the right.
-    component->restorePanelsAtStart();
+    component->getWindowObjects().panel.restoreAtStart();
     parts().panelAnimator.cancelAllAnimations (true);
     for (int id : { (int) timerPanelClosed, (int) timerPanelOpened })
         if (component->isTimerRunning (id))
@@ -505,7 +508,7 @@ TEST_F (AssembledWindow, PictureOfTheWindowWithATornPhoto)
     pumpUntil ([] { return false; }, 800);
     component->getCanvas()->fitToWindow (false);
     pumpUntil ([] { return false; }, 200);
-    EXPECT_FALSE (component->isRightHandPanelHidden());
+    EXPECT_FALSE (component->getWindowObjects().panel.isHidden());
 
     const auto snapshot = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f);
     EXPECT_GT (snapshot.getWidth(), 800);

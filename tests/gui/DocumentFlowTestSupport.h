@@ -8,6 +8,7 @@
 #include "core/files/SxImageFormats.h"
 #include "widgets/SxClock.h"
 #include "widgets/SxClockTimer.h"
+#include "tests/support/PhotoFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +58,7 @@ struct Folder
 
 inline juce::File writePng (const juce::File& file, int width, int height)
 {
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    image.clear (image.getBounds(), juce::Colours::teal);
-    juce::FileOutputStream out (file);
-    SxPngImageFormat().writeImageToStream (image, out);
-    return file;
+    return lumetra::test::writeTealPng (file, width, height);
 }
 
 struct RecordedAlerts

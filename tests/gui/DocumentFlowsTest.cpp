@@ -8,6 +8,8 @@
 #include "DocumentFlowTestSupport.h"
 
 #include "app/documents/DocumentDialogs.h"
+#include "app/flows/LayerPanelFlow.h"
+#include "app/flows/LayerControlsFlow.h"
 #include "core/support/SxAppServices.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/support/SxRenderMemory.h"
@@ -22,6 +24,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 
 using namespace documenttest;
 using Answer = lumetra::app::DocumentDialogs::SaveChangesAnswer;
@@ -95,7 +98,7 @@ TEST (DocumentWizard, EachModeGivesADocumentOfTheAskedSizeWithItsBackgroundLayer
         EXPECT_EQ (c.getFullSizeOriginal()->width, w);
         EXPECT_EQ (c.getFullSizeOriginal()->height, h);
         EXPECT_EQ (c.getFullSizeOriginal()->data[0].a, 0);
-        EXPECT_EQ (c.getShownDocumentSize(), juce::Point<int> (w, h));
+        EXPECT_EQ (c.getDocumentSession().getNewDocuments().getShownDocumentSize(), juce::Point<int> (w, h));
 
         auto& stack = *c.getLayerManager();
         ASSERT_EQ (stack.getNumLayers(), 2);
@@ -161,8 +164,8 @@ TEST (DocumentWizard, ShownOnlyOnceAndNeverForAHost)
     EXPECT_EQ (factory.pictureCount, 13);
     EXPECT_EQ (factory.tips.size(), 13);
     EXPECT_EQ (factory.pageName, "infoPage");
-    ASSERT_TRUE (c.isWizardShowing());
-    EXPECT_EQ (c.getNewProjectWizard()->getParentComponent(), &c);
+    ASSERT_TRUE (c.getDocumentSession().getNewDocuments().isWizardShowing());
+    EXPECT_EQ (c.getDocumentSession().getNewDocuments().getWizard()->getParentComponent(), &c);
     EXPECT_FALSE (c.canEditDocumentSize());
 
     // "New Project" while it shows does nothing; a dropped picture closes it.
@@ -170,7 +173,7 @@ TEST (DocumentWizard, ShownOnlyOnceAndNeverForAHost)
     EXPECT_EQ (factory.made, 1);
     Folder folder;
     c.filesDropped ({ writePng (folder.file ("drop.png"), 20, 20).getFullPathName() }, 0, 0);
-    EXPECT_FALSE (c.isWizardShowing());
+    EXPECT_FALSE (c.getDocumentSession().getNewDocuments().isWizardShowing());
     EXPECT_NE (c.getFullSizeOriginal(), nullptr);
     EXPECT_EQ (c.getCurrentImageFile(), folder.file ("drop.png"));
 
@@ -185,18 +188,18 @@ TEST (DocumentWizard, TheProgramsOwnStartScreenMakesTheDocument)
     // "New Project" button starts a document of the size it shows.
     Component<LumetraAppComponent> c;
     c.showNewProjectWizard();
-    ASSERT_TRUE (c.isWizardShowing());
-    auto* page = dynamic_cast<SxNewProjectWizard*> (c.getNewProjectWizard());
+    ASSERT_TRUE (c.getDocumentSession().getNewDocuments().isWizardShowing());
+    auto* page = dynamic_cast<SxNewProjectWizard*> (c.getDocumentSession().getNewDocuments().getWizard());
     ASSERT_NE (page, nullptr);
     ASSERT_TRUE (page->isPageBuilt());
     ASSERT_NE (page->getDoneButton(), nullptr);
 
     page->getDoneButton()->triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    for (int i = 0; i < 20 && c.isWizardShowing(); ++i)
+    for (int i = 0; i < 20 && c.getDocumentSession().getNewDocuments().isWizardShowing(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-    EXPECT_FALSE (c.isWizardShowing());
+    EXPECT_FALSE (c.getDocumentSession().getNewDocuments().isWizardShowing());
     ASSERT_NE (c.getFullSizeOriginal(), nullptr);
     EXPECT_GT (c.getFullSizeOriginal()->width, 0);
     EXPECT_GT (c.getFullSizeOriginal()->height, 0);
@@ -226,7 +229,7 @@ TEST (DocumentWizard, EveryWayInTellsTheSameReasonForARefusedPhoto)
         alerts.shown.clear();
         Component<LumetraAppComponent> c;
         c.showNewProjectWizard();
-        auto* page = dynamic_cast<SxNewProjectWizard*> (c.getNewProjectWizard());
+        auto* page = dynamic_cast<SxNewProjectWizard*> (c.getDocumentSession().getNewDocuments().getWizard());
         ASSERT_NE (page, nullptr);
         setAvailableMemoryForTesting (k.memory);
 
@@ -238,8 +241,8 @@ TEST (DocumentWizard, EveryWayInTellsTheSameReasonForARefusedPhoto)
         }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         ASSERT_EQ (alerts.shown.size(), 1);
-        ASSERT_TRUE (c.isWizardShowing());
-        ASSERT_EQ (c.getNewProjectWizard(), page);
+        ASSERT_TRUE (c.getDocumentSession().getNewDocuments().isWizardShowing());
+        ASSERT_EQ (c.getDocumentSession().getNewDocuments().getWizard(), page);
         EXPECT_TRUE (page->isVisible());
         EXPECT_EQ (page->getBackgroundMode(), 1);
         EXPECT_FALSE (page->getPictureBox()->hasImage);
@@ -248,7 +251,7 @@ TEST (DocumentWizard, EveryWayInTellsTheSameReasonForARefusedPhoto)
         // A picture dropped on the start screen (which stays again), File >
         // Get Photo and a picture dropped on the window.
         page->filesDropped ({ k.file.getFullPathName() }, 0, 0);
-        ASSERT_TRUE (c.isWizardShowing());
+        ASSERT_TRUE (c.getDocumentSession().getNewDocuments().isWizardShowing());
         EXPECT_TRUE (page->isVisible());
         {
             lumetra::platform::ScriptedFileDialogs files { k.file };
@@ -320,7 +323,7 @@ TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
     auto* controls = dynamic_cast<RipifyControls*> (c.getSelectedLayerControls());
     ASSERT_NE (controls, nullptr);
     EXPECT_EQ (&controls->getLayer(), background);
-    EXPECT_EQ (c.getControlsTitle(), "Paper Layer");
+    EXPECT_EQ (c.getLayerControlsFlow().getTitle(), "Paper Layer");
     ASSERT_EQ (controls->getTabPages().size(), 1u);
     // The wizard's colour reached the controls.
     EXPECT_TRUE (controls->backgroundColorChip->isVisible());
@@ -402,7 +405,7 @@ TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
     startColourDocument (c, 900, 600);
     const float w = (float) c.getPreviewImage()->width, h = (float) c.getPreviewImage()->height;
 
-    const auto types = c.listLayerPrototypes();
+    const auto types = c.getLayerRows().listLayerPrototypes();
     ASSERT_FALSE (types.isEmpty());
     EXPECT_EQ (types[0], "Paper");
     EXPECT_EQ (c.addLayerFromPrototypeIndex (types.size()), nullptr);
@@ -425,7 +428,7 @@ TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
     EXPECT_FALSE (c.isFresh());
 
     // The first render of the last one is asked for 550 ms later.
-    auto* last = c.getLastAddedLayer();
+    auto* last = c.getLayerRows().getLastAddedLayer();
     last->setNeedsRender (false);
     EXPECT_TRUE (c.isFlowTimerRunning (timerFirstLayerRender));
     clock.advance (549);
@@ -447,7 +450,7 @@ TEST (DocumentLayers, ARandomEffectGoesOnTopAndEveryLayerGetsNewSettings)
 {
     Component<LumetraAppComponent> c;
     startColourDocument (c, 300, 200);
-    auto* category = c.getCurrentCategory();
+    auto* category = c.getEffectCatalogue().getCurrent();
     ASSERT_NE (category, nullptr);
     const int count = category->categoryPrototypes.size();
     ASSERT_GT (count, 1);
@@ -484,7 +487,7 @@ TEST (DocumentLayers, APrototypeGoesOnTopAsANewLayerOfItsClass)
     Component<LumetraAppComponent> c;
     startColourDocument (c, 300, 200);
     auto* manager = c.getLayerManager();
-    auto* category = c.getCurrentCategory();
+    auto* category = c.getEffectCatalogue().getCurrent();
     ASSERT_NE (category, nullptr);
     ASSERT_GT (category->categoryPrototypes.size(), 1);
     auto* prototype = category->categoryPrototypes[1];
@@ -562,7 +565,7 @@ TEST (DocumentSettings, RenderSizeChoosesThePlacedPictureBox)
         settings->setValue ("RenderSize", k.setting);
         EXPECT_EQ (c.getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side)) << k.setting;
         // the object layer's controls ask the same box
-        EXPECT_EQ (static_cast<const LayerControlsHost&> (c).getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side));
+        EXPECT_EQ (std::as_const (c.getLayerControlsHost()).getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side));
     }
 }
 
@@ -618,7 +621,7 @@ TEST (DocumentSize, AcceptsStorableSizesAndRefusesOthers)
     ASSERT_TRUE (c.documentSizeApplied (800, 400));
     EXPECT_EQ (c.getFullSizeOriginal()->width, 800);
     EXPECT_EQ (c.getFullSizeOriginal()->height, 400);
-    EXPECT_EQ (c.getShownDocumentSize(), juce::Point<int> (800, 400));
+    EXPECT_EQ (c.getDocumentSession().getNewDocuments().getShownDocumentSize(), juce::Point<int> (800, 400));
     auto& stack = *c.getLayerManager();
     ASSERT_EQ (stack.getNumLayers(), 3);
     EXPECT_EQ (dynamic_cast<StaticImageLayer*> (stack.getLayer (0))->getPhoto(), c.getPreviewImage());
@@ -745,7 +748,7 @@ TEST (DocumentUnsavedQuestion, BeforeANewProject)
         const bool written = inPlace.existsAsFile() || folder.file ("chosen.qrp").existsAsFile();
         EXPECT_EQ (written, k.written);
         EXPECT_EQ (c.isFresh(), k.cleared);
-        c.closeNewProjectWizard();
+        c.getDocumentSession().getNewDocuments().closeWizard();
     }
 }
 
@@ -759,7 +762,7 @@ TEST (DocumentUnsavedQuestion, ADamagedProjectChangesNothing)
 
     // A real project, then the same bytes cut short and a crafted header.
     const auto good = folder.file ("good.qrp");
-    ASSERT_EQ (c.writeProject (good), lumetra::app::DocumentFileStatus::ok);
+    ASSERT_EQ (c.getDocumentSession().writeProject (good), lumetra::app::DocumentFileStatus::ok);
     juce::MemoryBlock bytes;
     good.loadFileAsData (bytes);
     const auto cut = folder.file ("cut.qrp");
@@ -787,7 +790,7 @@ TEST (DocumentUnsavedQuestion, ADamagedProjectChangesNothing)
     EXPECT_NE (c.getFullSizeOriginal(), original);
     EXPECT_EQ (c.getFullSizeOriginal()->width, 150);
     EXPECT_EQ (c.getLayerManager()->getNumLayers(), 3);
-    EXPECT_EQ (c.getShownDocumentSize(), juce::Point<int> (150, 100));
+    EXPECT_EQ (c.getDocumentSession().getNewDocuments().getShownDocumentSize(), juce::Point<int> (150, 100));
     EXPECT_TRUE (c.isFresh());
 }
 
@@ -826,5 +829,5 @@ TEST (DocumentPopovers, SaveChoicesRunOneHundredMillisecondsLaterOnTheClock)
     c.comboItemChosen ("openProjectImageComboBox", 2);
     EXPECT_EQ (c.getFullSizeOriginal(), nullptr);
     EXPECT_EQ (wizard.made, 1);
-    c.closeNewProjectWizard();
+    c.getDocumentSession().getNewDocuments().closeWizard();
 }

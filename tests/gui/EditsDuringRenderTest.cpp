@@ -9,6 +9,7 @@
 #include "CanvasSessionSupport.h"
 
 #include "app/GenericAppComponent.h"
+#include "app/preview/PreviewRenderer.h"
 #include "app/preview/RenderThread.h"
 #include "canvas/GenericAppDocument.h"
 #include "core/files/SxImageFormats.h"
@@ -288,7 +289,7 @@ TEST_F (EditsDuringRender, EveryEditStopsTheRenderFirstAndTheLastPictureIsAFullR
         if (HasFatalFailure())
             return;
         const auto before = readState (stack());
-        const int stoppedBefore = component->getRendersStoppedByEdits();
+        const int stoppedBefore = component->getPreviewRenderer().getRendersStoppedByEdits();
         size_t recordedBefore;
         {
             const std::lock_guard<std::mutex> lock (statesMutex);
@@ -301,7 +302,7 @@ TEST_F (EditsDuringRender, EveryEditStopsTheRenderFirstAndTheLastPictureIsAFullR
 
         const auto after = readState (stack());
         EXPECT_TRUE (step.changed (before, after)) << before << " -> " << after;
-        EXPECT_GT (component->getRendersStoppedByEdits(), stoppedBefore);
+        EXPECT_GT (component->getPreviewRenderer().getRendersStoppedByEdits(), stoppedBefore);
         // The render in flight saw the document as it was before the edit.
         const std::lock_guard<std::mutex> lock (statesMutex);
         ASSERT_GT (statesAtStop.size(), recordedBefore);
@@ -368,7 +369,7 @@ TEST_F (EditsDuringRender, GesturesDuringRealRendersOfALargePhoto)
         if (HasFatalFailure())
             return;
     }
-    EXPECT_GT (component->getRendersStoppedByEdits(), 0) << "no edit met a running render";
+    EXPECT_GT (component->getPreviewRenderer().getRendersStoppedByEdits(), 0) << "no edit met a running render";
 
     settle();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -397,7 +398,7 @@ TEST_F (EditsDuringRender, AStoppedRenderIsAskedForAgain)
 
     component->stopRenderBeforeEdit();
     EXPECT_FALSE (component->isRenderRunning());
-    EXPECT_EQ (component->getRendersStoppedByEdits(), 1);
+    EXPECT_EQ (component->getPreviewRenderer().getRendersStoppedByEdits(), 1);
     EXPECT_FALSE (component->isBusy());
 
     // Nothing asked for a render; the stopped one starts again at once.
@@ -464,7 +465,7 @@ TEST_F (EditsDuringRender, AnEditStopsARealRenderWithinAFewStepsAndItsPictureIsN
 
     component->stopRenderBeforeEdit();
     EXPECT_FALSE (component->isRenderRunning());
-    EXPECT_EQ (component->getRendersStoppedByEdits(), 1);
+    EXPECT_EQ (component->getPreviewRenderer().getRendersStoppedByEdits(), 1);
     const int askedInAll = asked.load();
     EXPECT_LT (askedInAll, whole) << "the render ran to its end";
     EXPECT_LE (askedWhileStopping.load(), 12) << "the render went on after it was told to stop";

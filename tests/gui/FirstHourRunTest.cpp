@@ -148,7 +148,7 @@ TEST (FirstHourRun, StartScreenTearTextUndoSaveQuitAndReopen)
         // file dialog.
         c.showNewProjectWizard();
         run.settle();
-        auto* page = dynamic_cast<SxNewProjectWizard*> (c.getNewProjectWizard());
+        auto* page = dynamic_cast<SxNewProjectWizard*> (c.getDocumentSession().getNewDocuments().getWizard());
         ASSERT_NE (page, nullptr);
         auto* styles = findSegments (*page->getBackgroundSegments());
         ASSERT_NE (styles, nullptr);
@@ -157,12 +157,12 @@ TEST (FirstHourRun, StartScreenTearTextUndoSaveQuitAndReopen)
         {
             lumetra::platform::ScriptedFileDialogs dialogs { photo };
             run.click (*styles->getSegment (image));
-            for (int i = 0; i < 300 && c.isWizardShowing(); ++i)
+            for (int i = 0; i < 300 && c.getDocumentSession().getNewDocuments().isWizardShowing(); ++i)
                 pump (20);
             EXPECT_EQ (dialogs.requests.size(), 1u);
         }
         run.settle();
-        ASSERT_FALSE (c.isWizardShowing());
+        ASSERT_FALSE (c.getDocumentSession().getNewDocuments().isWizardShowing());
         ASSERT_NE (c.getPreviewImage(), nullptr);
 
         // A sheet of paper; its torn-path tool picked in the tool strip.

@@ -2,6 +2,7 @@
 // render and activity windows, with a layer that sleeps while it renders.
 
 #include "app/GenericAppComponent.h"
+#include "app/preview/PreviewRenderer.h"
 #include "app/GenericApplication.h"
 #include "app/preview/RenderThread.h"
 #include "app/ThreadedActivityWindow.h"
@@ -120,23 +121,23 @@ TEST_F (MainComponentFixture, ARequestDuringARenderIsDroppedAndTheCatchUpShowsIt
     layer->holdRender = true;
     component->requestRender();
     ASSERT_TRUE (component->isRenderRunning());
-    auto* thread = component->getRenderThread();
+    auto* thread = component->getPreviewRenderer().getRenderThread();
     EXPECT_TRUE (component->isBusy());
-    ASSERT_NE (component->getActivityOverlay(), nullptr);
-    EXPECT_TRUE (component->getActivityOverlay()->isCurrentlyModal (false));
+    ASSERT_NE (component->getActivity().getIndicator(), nullptr);
+    EXPECT_TRUE (component->getActivity().getIndicator()->isCurrentlyModal (false));
     ASSERT_TRUE (layer->started.wait (5000));
 
     // The second change, while the first render is held.
     layer->colour = SxPixel::makeWord (255, 0, 0, 200);
     layer->holdRender = false;
     component->getLayerManager()->invalidateFrom (layer, true);
-    EXPECT_EQ (component->getRenderThread(), thread); // dropped: no second thread
+    EXPECT_EQ (component->getPreviewRenderer().getRenderThread(), thread); // dropped: no second thread
 
     layer->release.signal();
     pumpUntil ([this] { return ! component->isRenderRunning(); });
     EXPECT_FALSE (component->isRenderRunning());
     EXPECT_FALSE (component->isBusy());
-    EXPECT_EQ (component->getActivityOverlay(), nullptr);
+    EXPECT_EQ (component->getActivity().getIndicator(), nullptr);
 
     // One render on the thread, the catch-up on the message thread.
     ASSERT_EQ (layer->renderThreads.size(), 2u);
@@ -267,11 +268,11 @@ TEST (ActivityWindow, AShortJobEndsTheModalLoopAndAStatusReachesTheScreen)
 
     // The render indicator goes when a window opens.
     component.showActivityIndicator ("Rendering...", true, true);
-    ASSERT_NE (component.getActivityOverlay(), nullptr);
+    ASSERT_NE (component.getActivity().getIndicator(), nullptr);
 
     {
         ScriptedJob shortJob ([] (ScriptedJob&) {});
-        EXPECT_EQ (component.getActivityOverlay(), nullptr);
+        EXPECT_EQ (component.getActivity().getIndicator(), nullptr);
         EXPECT_EQ (shortJob.getContainer()->getParentComponent(), component.getCanvas());
         EXPECT_TRUE (shortJob.getContainer()->isCurrentlyModal (false));
         EXPECT_EQ (shortJob.getContainer()->getTitleLabel().getText(), "Working...");
@@ -303,18 +304,18 @@ TEST (ActivityIndicator, CreatedHiddenThenShownAndTitled)
     component.initialise();
 
     component.showActivityIndicator ("Loading Preset", true, false);
-    auto* overlay = component.getActivityOverlay();
+    auto* overlay = component.getActivity().getIndicator();
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->getParentComponent(), nullptr);
 
     component.showActivityIndicator ("Loading Preset", true, true);
-    EXPECT_EQ (component.getActivityOverlay(), overlay);
+    EXPECT_EQ (component.getActivity().getIndicator(), overlay);
     EXPECT_EQ (overlay->getParentComponent(), component.getCanvas());
     EXPECT_EQ (overlay->getTitleLabel().getText(), "Loading Preset");
     EXPECT_EQ (overlay->getBounds().getCentre(), component.getCanvas()->getLocalBounds().getCentre());
 
     component.hideActivityIndicator();
-    EXPECT_EQ (component.getActivityOverlay(), nullptr);
+    EXPECT_EQ (component.getActivity().getIndicator(), nullptr);
 }
 
 TEST (HostDetection, HostTextsChooseTheKind)

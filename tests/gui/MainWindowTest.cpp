@@ -4,6 +4,7 @@
 // the web pages and the news button. Also writes a picture of the window.
 
 #include "app/program/LumetraAppComponent.h"
+#include "app/window/MainWindowObjects.h"
 #include "app/window/WebPages.h"
 #include "canvas/GenericAppDocument.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -139,8 +140,8 @@ struct MainWindowFixture : ::testing::Test
         settle();
     }
 
-    bool browserShown() { return ! component->isPresetBrowserHidden(); }
-    bool panelShown() { return ! component->isRightHandPanelHidden(); }
+    bool browserShown() { return ! component->getWindowObjects().panel.isPresetBrowserHidden(); }
+    bool panelShown() { return ! component->getWindowObjects().panel.isHidden(); }
 
     lumetra::test::ProgramPictures pictures;
     std::unique_ptr<TestProduct> component;
@@ -311,10 +312,10 @@ TEST_F (MainWindowFixture, TabHidesWhatIsShownAndShowsBothWhenNothingIs)
         // The browser's buttons slide it from where it is: clicked only to
         // change its state.
         if (c.browserBefore != browserShown())
-            component->clickPresetBrowserButton (c.browserBefore ? "upArrowButton" : "presetArrowDownButton");
+            component->getWindowObjects().panel.clickPresetBrowserButton (c.browserBefore ? "upArrowButton" : "presetArrowDownButton");
         settle();
         if (c.panelBefore != panelShown())
-            c.panelBefore ? component->showRightHandPanel() : component->hideRightHandPanel();
+            c.panelBefore ? component->getWindowObjects().panel.show() : component->getWindowObjects().panel.hide();
         settle();
         ASSERT_EQ (browserShown(), c.browserBefore);
         ASSERT_EQ (panelShown(), c.panelBefore);
@@ -348,7 +349,7 @@ TEST_F (MainWindowFixture, TabOnTheStartScreenMovesBetweenItsSizeBoxesAndKeepsTh
     component->addToDesktop (0);
     component->setVisible (true);
     component->showNewProjectWizard();
-    auto* wizard = dynamic_cast<SxNewProjectWizard*> (component->getNewProjectWizard());
+    auto* wizard = dynamic_cast<SxNewProjectWizard*> (component->getDocumentSession().getNewDocuments().getWizard());
     ASSERT_NE (wizard, nullptr);
     ASSERT_NE (wizard->getWidthBox(), nullptr);
     wizard->getCustomSizeGroup()->setVisible (true);
@@ -382,7 +383,7 @@ TEST_F (MainWindowFixture, TabOnTheStartScreenMovesBetweenItsSizeBoxesAndKeepsTh
     EXPECT_TRUE (browserShown() != browserBefore || panelShown() != panelBefore);
 
     component->removeChildComponent (&elsewhere);
-    component->closeNewProjectWizard();
+    component->getDocumentSession().getNewDocuments().closeWizard();
     component->removeFromDesktop();
 }
 

@@ -5,6 +5,7 @@
 #include "DocumentFlowTestSupport.h"
 
 #include "app/window/MainWindowParts.h"
+#include "app/window/MainWindowObjects.h"
 #include "layers/object/RipObjectLayer.h"
 #include "layers/stack/LayerManager.h"
 #include "resources/LumetraResources.h"
@@ -64,7 +65,7 @@ TEST (ObjectPanelInTheWindow, ShowsEveryObjectAsAPictureAndAClickChoosesIt)
     c.setSize (1400, 900);
     c.openImage (documenttest::writePng (folder.file ("photo.png"), 300, 200), false);
     ASSERT_NE (c.getPreviewImage(), nullptr);
-    c.restorePanelsAtStart();
+    c.getWindowObjects().panel.restoreAtStart();
     auto& parts = c.getWindowParts();
     parts.panelAnimator.cancelAllAnimations (true);
     for (int id : { (int) timerPanelClosed, (int) timerPanelOpened })

@@ -70,11 +70,11 @@ TEST (PictureOpenSave, APhotoStartsADocumentDrawnByTheBackgroundPaperLayer)
     WithTempSettings<LumetraAppComponent> component;
     component.initialise();
 
-    ASSERT_EQ (component.getCategories().size(), 1u);
+    ASSERT_EQ (component.getEffectCatalogue().getCategories().size(), 1u);
     EXPECT_EQ (component.getCategoryNames(), juce::StringArray ("Lumetra"));
     // The five layer types in the add menu's order.
     juce::StringArray classes;
-    for (auto* prototype : component.getCategories()[0].categoryPrototypes)
+    for (auto* prototype : component.getEffectCatalogue().getCategories()[0].categoryPrototypes)
         classes.add (prototype->getClassName());
     EXPECT_EQ (classes, juce::StringArray ({ "Ripify", "RipTextLayer", "RipShapeLayer", "TapeEffect", "RipObjectLayer" }));
 

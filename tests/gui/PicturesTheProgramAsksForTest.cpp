@@ -9,6 +9,7 @@
 #include "DocumentFlowTestSupport.h"
 
 #include "app/window/MainWindowParts.h"
+#include "app/window/MainWindowObjects.h"
 #include "core/files/SxImageFile.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "layers/paper/Ripify.h"
@@ -171,7 +172,7 @@ TEST (PicturesTheProgramAsksFor, PicturesOfThePaperAndObjectPanels)
     ASSERT_NE (c.getPreviewImage(), nullptr);
     pumpUntilRendered (c);
 
-    c.restorePanelsAtStart();
+    c.getWindowObjects().panel.restoreAtStart();
     auto& parts = c.getWindowParts();
     parts.panelAnimator.cancelAllAnimations (true);
     for (int id : { (int) timerPanelClosed, (int) timerPanelOpened })

@@ -82,7 +82,7 @@ TEST_F (PresetBrowserInTheWindow, IsTheWindowsBrowserWithTheBuiltInPresets)
     EXPECT_TRUE (component->hasPreviewImage());
     EXPECT_EQ (component->getFirstUserLayer(), component->getLayerManager()->getLayer (1));
     EXPECT_EQ (component->getCurrentCategoryPrototypes().size(),
-               (int) component->getCategories().front().categoryPrototypes.size());
+               (int) component->getEffectCatalogue().getCategories().front().categoryPrototypes.size());
 }
 
 TEST_F (PresetBrowserInTheWindow, ClickingAPresetsTileLoadsItIntoTheDocument)

@@ -7,6 +7,7 @@
 #include "DocumentFlowTestSupport.h"
 
 #include "app/documents/DocumentDialogs.h"
+#include "app/window/PresetSaving.h"
 #include "app/documents/PresetFile.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/stack/LayerManager.h"
@@ -54,7 +55,7 @@ struct SavePresetInTheWindow : ::testing::Test
     // dialog slide away and hand the name over.
     void typeNameAndConfirm (const juce::String& name)
     {
-        juce::Component::SafePointer<SxNamingDialog> dialog (component->getNamingDialog());
+        juce::Component::SafePointer<SxNamingDialog> dialog (component->getPresetSaving().getNamingDialog());
         ASSERT_NE (dialog.getComponent(), nullptr);
         clock.advance (450);
         dialog->getAnimator().tick();
@@ -115,7 +116,7 @@ TEST_F (SavePresetInTheWindow, EveryWayInOpensTheNamingDialogOfItsKind)
     {
         SCOPED_TRACE (way.label);
         way.open (*component);
-        auto* dialog = component->getNamingDialog();
+        auto* dialog = component->getPresetSaving().getNamingDialog();
         ASSERT_NE (dialog, nullptr);
         EXPECT_EQ (dialog->getName(), way.dialogName);
         EXPECT_EQ (dialog->getCallback(), static_cast<SxNamingDialogCallback*> (component.get()));
@@ -143,7 +144,7 @@ TEST_F (SavePresetInTheWindow, EachKindIsWrittenWithItsThumbnailAndListed)
         typeNameAndConfirm (file.getFileNameWithoutExtension());
 
         ASSERT_TRUE (file.existsAsFile());
-        EXPECT_EQ (component->getLastSavedPreset(), file);
+        EXPECT_EQ (component->getPresetSaving().getLastSavedPreset(), file);
         auto thumbnail = lumetra::app::loadPresetThumbnail (file);
         ASSERT_NE (thumbnail, nullptr);
         EXPECT_EQ (thumbnail->width, lumetra::app::presetThumbnailSize);
@@ -179,11 +180,11 @@ TEST_F (SavePresetInTheWindow, ANameInUseIsReplacedOnlyAfterTheUserAgreed)
     EXPECT_EQ (dialogs.replaceQuestions, juce::StringArray ("Soft"));
     EXPECT_TRUE (presets.getChildFile ("Soft.pre").existsAsFile());
     EXPECT_FALSE (presets.getChildFile ("Soft.prel").existsAsFile());
-    EXPECT_EQ (component->getNamingDialog(), nullptr);
+    EXPECT_EQ (component->getPresetSaving().getNamingDialog(), nullptr);
     clock.advance (400);
     pump();
-    ASSERT_NE (component->getNamingDialog(), nullptr);
-    EXPECT_EQ (component->getNamingDialog()->getName(), "PresetLayersSaveDialog");
+    ASSERT_NE (component->getPresetSaving().getNamingDialog(), nullptr);
+    EXPECT_EQ (component->getPresetSaving().getNamingDialog()->getName(), "PresetLayersSaveDialog");
 
     // Replaced: the layer preset takes the name over, the effect preset and
     // its sidecar go.

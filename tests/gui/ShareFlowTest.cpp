@@ -7,6 +7,7 @@
 // notification check that a new document starts after enough saves.
 
 #include "app/program/LumetraAppComponent.h"
+#include "app/share/ShareFlow.h"
 #include "app/ThreadedActivityWindow.h"
 #include "app/window/WebPages.h"
 #include "online/SxEmailSignupDialog.h"
@@ -91,12 +92,12 @@ struct ShareFlowFixture : ::testing::Test
         lumetra::app::installWebPageLauncher (previousLauncher);
     }
 
-    SxProShareController& panel() { return *component->getShareController(); }
+    SxProShareController& panel() { return *component->getShareFlow().getShareController(); }
 
     void openShareMenu()
     {
         component->controlChanged (component->getWindowParts().savePhotoButton);
-        ASSERT_NE (component->getShareCallOut(), nullptr);
+        ASSERT_NE (component->getShareFlow().getCallOut(), nullptr);
     }
 
     juce::Array<int> entryIds()
@@ -137,17 +138,17 @@ struct ShareFlowFixture : ::testing::Test
 TEST_F (ShareFlowFixture, StartUpMakesBothControllersAndTheSaveButtonSavesWithoutAShareMenu)
 {
     start ({ "Other.exe" });
-    ASSERT_NE (component->getShareController(), nullptr);
-    ASSERT_NE (component->getSendToAppController(), nullptr);
+    ASSERT_NE (component->getShareFlow().getShareController(), nullptr);
+    ASSERT_NE (component->getShareFlow().getSendToAppController(), nullptr);
     EXPECT_EQ (panel().getBounds(), juce::Rectangle<int> (0, 0, 280, 1640));
     EXPECT_FALSE (panel().isBuilt());
     EXPECT_EQ (panel().getParentComponent(), nullptr);
-    EXPECT_EQ (component->getSendToAppController()->getFoundApps().size(), 1);
+    EXPECT_EQ (component->getShareFlow().getSendToAppController()->getFoundApps().size(), 1);
 
     // The product has no share menu: the save button saves.
     component->shareMenu = false;
     component->controlChanged (component->getWindowParts().savePhotoButton);
-    EXPECT_EQ (component->getShareCallOut(), nullptr);
+    EXPECT_EQ (component->getShareFlow().getCallOut(), nullptr);
     EXPECT_EQ (component->calls, juce::StringArray ("saveOrApply"));
     EXPECT_FALSE (panel().isBuilt());
 }
@@ -190,8 +191,8 @@ TEST_F (ShareFlowFixture, LayoutOfSectionsRowsAndTheSendToList)
         EXPECT_EQ (entryIds(), c.ids);
         EXPECT_EQ (panel().getWidth(), 280);
         EXPECT_EQ (panel().getHeight(), c.panelHeight);
-        EXPECT_EQ (panel().getParentComponent(), component->getShareCallOut());
-        EXPECT_TRUE (component->getShareCallOut()->isCurrentlyModal (false));
+        EXPECT_EQ (panel().getParentComponent(), component->getShareFlow().getCallOut());
+        EXPECT_TRUE (component->getShareFlow().getCallOut()->isCurrentlyModal (false));
 
         juce::StringArray titles, sendToNames;
         juce::Array<juce::Rectangle<int>> rows;
@@ -227,7 +228,7 @@ TEST_F (ShareFlowFixture, ClosingEmptiesThePanelAndItFillsAgainTheSame)
 
     // Escape in the panel.
     EXPECT_TRUE (panel().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_EQ (component->getShareCallOut(), nullptr);
+    EXPECT_EQ (component->getShareFlow().getCallOut(), nullptr);
     EXPECT_FALSE (panel().isBuilt());
     EXPECT_TRUE (panel().getEntries().empty());
     pump();
@@ -238,8 +239,8 @@ TEST_F (ShareFlowFixture, ClosingEmptiesThePanelAndItFillsAgainTheSame)
     openShareMenu();
     EXPECT_EQ (entryIds(), ids);
     EXPECT_EQ (panel().getHeight(), height);
-    component->getShareCallOut()->dismiss();
-    EXPECT_EQ (component->getShareCallOut(), nullptr);
+    component->getShareFlow().getCallOut()->dismiss();
+    EXPECT_EQ (component->getShareFlow().getCallOut(), nullptr);
     EXPECT_FALSE (panel().isBuilt());
     pump();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
@@ -280,7 +281,7 @@ TEST_F (ShareFlowFixture, EachItemClosesThePanelAndRunsItsAction)
         component->shareItemChosen (c.item);
         pump();
 
-        EXPECT_EQ (component->getShareCallOut(), nullptr);
+        EXPECT_EQ (component->getShareFlow().getCallOut(), nullptr);
         EXPECT_FALSE (panel().isBuilt());
         EXPECT_EQ (component->calls, c.call != nullptr ? juce::StringArray (c.call) : juce::StringArray());
         EXPECT_EQ (opened, c.url.isNotEmpty() ? juce::StringArray (c.url) : juce::StringArray());
@@ -308,7 +309,7 @@ TEST_F (ShareFlowFixture, AChosenProgramGetsTheSavedPictureAsItsOneArgument)
     // The scan ran at start-up before the program was there: a new component.
     TearDown();
     start ({});
-    ASSERT_EQ (component->getSendToAppController()->getFoundApps().size(), 1);
+    ASSERT_EQ (component->getShareFlow().getSendToAppController()->getFoundApps().size(), 1);
 
     // The user's pictures in a folder with a blank in its name.
     const auto pictures = home.getFolder().getChildFile ("My Pictures");
@@ -319,7 +320,7 @@ TEST_F (ShareFlowFixture, AChosenProgramGetsTheSavedPictureAsItsOneArgument)
     ASSERT_NE (component->getFullSizeOriginal(), nullptr);
 
     // The program's runner, watched: the job runs on the "Saving..." window.
-    auto* controller = component->getSendToAppController();
+    auto* controller = component->getShareFlow().getSendToAppController();
     auto programRunner = controller->getSaveJobRunner();
     ASSERT_TRUE (programRunner);
     std::atomic<bool> onSaveWindow { false };
@@ -345,7 +346,7 @@ TEST_F (ShareFlowFixture, AChosenProgramGetsTheSavedPictureAsItsOneArgument)
 
     EXPECT_TRUE (onSaveWindow);
     EXPECT_EQ (status, "Saving...");
-    EXPECT_EQ (component->getShareCallOut(), nullptr);
+    EXPECT_EQ (component->getShareFlow().getCallOut(), nullptr);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 
     // Named after the open photo (untitled when the document keeps no file).

@@ -165,7 +165,7 @@ TEST_F (ToolsInTheWindow, NewShapeTapeAndObjectLayersArePlacedAndTheirItemsAreTh
     Folder folder;
     component->openImage (writePhoto (folder.file ("photo.png"), 300, 200), false);
     const float w = (float) component->getPreviewImage()->width, h = (float) component->getPreviewImage()->height;
-    const auto& prototypes = component->getCategories().front().categoryPrototypes;
+    const auto& prototypes = component->getEffectCatalogue().getCategories().front().categoryPrototypes;
     const auto add = [&] (const juce::String& className) -> Layer*
     {
         for (int i = 0; i < prototypes.size(); ++i)
