@@ -228,7 +228,7 @@ TEST_F (ToolStripMouse, TheTornPathOptionsSwitchBetweenAddingAndRemovingEdge)
 TEST_F (ToolStripMouse, ThePlacementToolPicksAndMovesItemsWithClicks)
 {
     Layer* objectLayer = nullptr;
-    const auto& prototypes = component->getCategories().front().categoryPrototypes;
+    const auto& prototypes = component->getEffectCatalogue().getCategories().front().categoryPrototypes;
     for (int i = 0; i < prototypes.size() && objectLayer == nullptr; ++i)
         if (prototypes[i]->getClassName() == juce::String ("RipObjectLayer"))
             objectLayer = component->addLayerFromPrototypeIndex (i);
