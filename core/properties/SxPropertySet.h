@@ -159,6 +159,10 @@ public:
     // could be read is kept).
     bool restoreFromXml (const juce::XmlElement& element);
 
+    // As restoreFromXml, given the texts of the dictionary's children in
+    // order (each as getAllSubText gives it).
+    bool restoreFromItemTexts (const juce::StringArray& texts);
+
     // Sets `key` of `target` to the one-line XML document of this set,
     // declaration included. Returns false (and leaves `target` alone) when
     // the XML form cannot be made.

@@ -5,6 +5,7 @@
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxPropertySetPairs.h"
 #include "core/properties/SxSafeText.h"
+#include "core/properties/SxXmlReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -275,28 +276,23 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml (const juce::String&)
 
 bool SxPropertySet::restoreFromXml (const juce::XmlElement& element)
 {
+    return restoreFromItemTexts (itemTextsOf (element).texts);
+}
+
+bool SxPropertySet::restoreFromItemTexts (const juce::StringArray& texts)
+{
     const juce::ScopedLock lock (getLock());
 
     clear();
 
-    if (auto* dict = element.getFirstChildElement())
     {
         SxPropertyPairWriter writer (getAllProperties());
-        juce::String key;
-        bool haveKey = false;
 
-        for (auto* child : dict->getChildIterator())
-        {
-            if (! haveKey)
-                key = child->getAllSubText();
-            else
-                writer.set (key, child->getAllSubText());
+        for (int i = 0; i + 1 < texts.size(); i += 2)
+            writer.set (texts[i], texts[i + 1]);
 
-            haveKey = ! haveKey;
-        }
-
-        if (haveKey)
-            writer.set (key, {});
+        if (texts.size() % 2 != 0)
+            writer.set (texts[texts.size() - 1], {});
     }
 
     auto imagesComplete = restoreAttachments<SxImageRgbaBytes> (
@@ -330,9 +326,11 @@ bool SxPropertySet::storeAsXmlValue (juce::PropertySet& target, const juce::Stri
 SxPropertySet createPropertySetFromXmlValue (const juce::PropertySet& source, const juce::String& key)
 {
     SxPropertySet set;
+    sxxml::ItemTexts items;
+    juce::String why;
 
-    if (auto xml = parseXmlSafely (source.getValue (key)))
-        set.restoreFromXml (*xml);
+    if (readXmlItemsSafely (source.getValue (key), 256, items, why))
+        set.restoreFromItemTexts (items.texts);
 
     return set;
 }
@@ -340,12 +338,13 @@ SxPropertySet createPropertySetFromXmlValue (const juce::PropertySet& source, co
 bool readParsedXmlValue (const juce::PropertySet& source, const juce::String& key, SxPropertySet& set)
 {
     const auto* text = findStoredValue (source, key);
-    const auto xml = text != nullptr ? parseXmlSafely (*text) : nullptr;
+    sxxml::ItemTexts items;
+    juce::String why;
 
-    if (xml == nullptr)
+    if (text == nullptr || ! readXmlItemsSafely (*text, 256, items, why))
         return false;
 
-    set.restoreFromXml (*xml);
+    set.restoreFromItemTexts (items.texts);
     return true;
 }
 
@@ -364,18 +363,18 @@ bool readStoredXmlValue (const juce::PropertySet& source, const juce::String& ke
     if (text.isEmpty())
         return refuse ("is missing or empty");
 
+    sxxml::ItemTexts items;
     juce::String why;
-    const auto xml = parseXmlSafely (text, 256, why);
 
-    if (xml == nullptr)
+    if (! readXmlItemsSafely (text, 256, items, why))
         return refuse ("is not an XML document: " + why);
 
-    if (! xml->hasTagName ("plist") || xml->getFirstChildElement() == nullptr
-        || ! xml->getFirstChildElement()->hasTagName ("dict"))
-        return refuse ("is not a stored property set (its document is <" + xml->getTagName() + ">)");
+    if (! items.rootTag.equalsIgnoreCase ("plist") || ! items.hasFirstChild
+        || ! items.firstChildTag.equalsIgnoreCase ("dict"))
+        return refuse ("is not a stored property set (its document is <" + items.rootTag + ">)");
 
     SxPropertySet read;
-    read.restoreFromXml (*xml);
+    read.restoreFromItemTexts (items.texts);
 
     if (! read.containsKey (requiredKey))
         return refuse ("lacks \"" + juce::String (requiredKey) + "\"");
