@@ -14,6 +14,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 class SxPropertyPairWriter
@@ -24,10 +26,7 @@ public:
         : keys (const_cast<juce::StringArray&> (pairs.getAllKeys())),
           values (const_cast<juce::StringArray&> (pairs.getAllValues()))
     {
-        index.reserve ((size_t) keys.size());
-
-        for (int i = 0; i < keys.size(); ++i)
-            index.emplace (keys[i].toStdString(), i);
+        rebuildIndex();
     }
 
     // Replaces the value of an equal key in its place, or appends the pair.
@@ -37,17 +36,15 @@ public:
         if (key.isEmpty())
             return;
 
-        auto [it, inserted] = index.emplace (key.toStdString(), keys.size());
-
-        if (inserted)
-        {
-            keys.add (key);
-            values.add (value);
-        }
-        else
+        if (auto it = index.find (viewOf (key)); it != index.end())
         {
             values.set (it->second, value);
+            return;
         }
+
+        keys.add (key);
+        values.add (value);
+        index.emplace (viewOf (keys.getReference (keys.size() - 1)), keys.size() - 1);
     }
 
     // Removes every pair whose key `drop` accepts, keeping the others' order.
@@ -70,14 +67,12 @@ public:
         keys.swapWith (keptKeys);
         values.swapWith (keptValues);
 
-        index.clear();
-        for (int i = 0; i < keys.size(); ++i)
-            index.emplace (keys[i].toStdString(), i);
+        rebuildIndex();
     }
 
     const juce::String* find (const juce::String& key) const
     {
-        auto it = index.find (key.toStdString());
+        auto it = index.find (viewOf (key));
         return it == index.end() ? nullptr : &values.getReference (it->second);
     }
 
@@ -86,5 +81,22 @@ public:
 private:
     juce::StringArray& keys;
     juce::StringArray& values;
-    std::unordered_map<std::string, int> index;
+    // Views of the keys' own texts: a String's text never moves while the
+    // String lives, wherever the array moves the String itself.
+    std::unordered_map<std::string_view, int> index;
+
+    static std::string_view viewOf (const juce::String& text)
+    {
+        auto* raw = text.toRawUTF8();
+        return { raw, std::strlen (raw) };
+    }
+
+    void rebuildIndex()
+    {
+        index.clear();
+        index.reserve ((size_t) keys.size());
+
+        for (int i = 0; i < keys.size(); ++i)
+            index.emplace (viewOf (keys.getReference (i)), i);
+    }
 };

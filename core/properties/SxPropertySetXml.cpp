@@ -81,10 +81,9 @@ bool storeAttachments (juce::PropertySet& set, const std::vector<SxRef<Picture>>
 // rather than by counting up to a count that a damaged file may set to
 // anything.
 template <typename Picture, typename Reader, typename Attach>
-bool restoreAttachments (juce::StringPairArray& pairs, const char* countKey, const char* dataPrefix,
-                         const char* pathPrefix, Reader&& readPicture, Attach&& attach)
+bool restoreAttachments (juce::StringPairArray& pairs, SxPropertyPairWriter& writer, const char* countKey,
+                         const char* dataPrefix, const char* pathPrefix, Reader&& readPicture, Attach&& attach)
 {
-    SxPropertyPairWriter writer (pairs);
     auto* countText = writer.find (countKey);
     auto count = countText != nullptr ? safeIntValue (*countText) : 0;
 
@@ -285,23 +284,22 @@ bool SxPropertySet::restoreFromItemTexts (const juce::StringArray& texts)
 
     clear();
 
-    {
-        SxPropertyPairWriter writer (getAllProperties());
+    // One index of the keys serves the pairs and both kinds of attachment.
+    SxPropertyPairWriter writer (getAllProperties());
 
-        for (int i = 0; i + 1 < texts.size(); i += 2)
-            writer.set (texts[i], texts[i + 1]);
+    for (int i = 0; i + 1 < texts.size(); i += 2)
+        writer.set (texts[i], texts[i + 1]);
 
-        if (texts.size() % 2 != 0)
-            writer.set (texts[texts.size() - 1], {});
-    }
+    if (texts.size() % 2 != 0)
+        writer.set (texts[texts.size() - 1], {});
 
     auto imagesComplete = restoreAttachments<SxImageRgbaBytes> (
-        getAllProperties(), imageCountKey, imagePrefix, imagePathPrefix,
+        getAllProperties(), writer, imageCountKey, imagePrefix, imagePathPrefix,
         [] (const juce::String& text) { return sxCreateImageFromPackedText (text); },
         [this] (SxImageRgbaBytes* image, const juce::String& path) { addImage (image, path); });
 
     auto masksComplete = restoreAttachments<SxImageAlphaByte> (
-        getAllProperties(), maskCountKey, maskPrefix, maskPathPrefix,
+        getAllProperties(), writer, maskCountKey, maskPrefix, maskPathPrefix,
         [] (const juce::String& text) { return sxCreateAlphaImageFromPackedText (text); },
         [this] (SxImageAlphaByte* mask, const juce::String& path) { addAlphaImage (mask, path); });
 
