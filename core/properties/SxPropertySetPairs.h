@@ -29,6 +29,14 @@ public:
         rebuildIndex();
     }
 
+    // Room for `count` more pairs.
+    void reserve (int count)
+    {
+        keys.ensureStorageAllocated (keys.size() + count);
+        values.ensureStorageAllocated (values.size() + count);
+        index.reserve (index.size() + (size_t) count);
+    }
+
     // Replaces the value of an equal key in its place, or appends the pair.
     // Empty keys are ignored.
     void set (const juce::String& key, const juce::String& value)

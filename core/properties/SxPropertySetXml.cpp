@@ -286,6 +286,7 @@ bool SxPropertySet::restoreFromItemTexts (const juce::StringArray& texts)
 
     // One index of the keys serves the pairs and both kinds of attachment.
     SxPropertyPairWriter writer (getAllProperties());
+    writer.reserve ((texts.size() + 1) / 2);
 
     for (int i = 0; i + 1 < texts.size(); i += 2)
         writer.set (texts[i], texts[i + 1]);
