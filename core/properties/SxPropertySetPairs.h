@@ -16,7 +16,8 @@
 
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
+#include <vector>
 
 class SxPropertyPairWriter
 {
@@ -26,7 +27,7 @@ public:
         : keys (const_cast<juce::StringArray&> (pairs.getAllKeys())),
           values (const_cast<juce::StringArray&> (pairs.getAllValues()))
     {
-        rebuildIndex();
+        rebuildIndex ((size_t) keys.size());
     }
 
     // Room for `count` more pairs.
@@ -34,7 +35,8 @@ public:
     {
         keys.ensureStorageAllocated (keys.size() + count);
         values.ensureStorageAllocated (values.size() + count);
-        index.reserve (index.size() + (size_t) count);
+        if ((used + (size_t) count) * 2 > slots.size())
+            rebuildIndex (used + (size_t) count);
     }
 
     // Replaces the value of an equal key in its place, or appends the pair.
@@ -44,15 +46,21 @@ public:
         if (key.isEmpty())
             return;
 
-        if (auto it = index.find (viewOf (key)); it != index.end())
+        if ((used + 1) * 2 > slots.size())
+            rebuildIndex (used * 2 + 1);
+
+        const auto slot = slotOf (viewOf (key));
+
+        if (slots[slot] >= 0)
         {
-            values.set (it->second, value);
+            values.set (slots[slot], value);
             return;
         }
 
         keys.add (key);
         values.add (value);
-        index.emplace (viewOf (keys.getReference (keys.size() - 1)), keys.size() - 1);
+        slots[slot] = keys.size() - 1;
+        ++used;
     }
 
     // Removes every pair whose key `drop` accepts, keeping the others' order.
@@ -75,13 +83,16 @@ public:
         keys.swapWith (keptKeys);
         values.swapWith (keptValues);
 
-        rebuildIndex();
+        rebuildIndex ((size_t) keys.size());
     }
 
     const juce::String* find (const juce::String& key) const
     {
-        auto it = index.find (viewOf (key));
-        return it == index.end() ? nullptr : &values.getReference (it->second);
+        if (slots.empty())
+            return nullptr;
+
+        const int at = slots[slotOf (viewOf (key))];
+        return at < 0 ? nullptr : &values.getReference (at);
     }
 
     int size() const noexcept { return keys.size(); }
@@ -91,7 +102,10 @@ private:
     juce::StringArray& values;
     // Views of the keys' own texts: a String's text never moves while the
     // String lives, wherever the array moves the String itself.
-    std::unordered_map<std::string_view, int> index;
+    // An open-addressed table of key positions (-1 for free), never more
+    // than half full: one allocation for all keys rather than one per key.
+    std::vector<int> slots;
+    size_t used = 0;
 
     static std::string_view viewOf (const juce::String& text)
     {
@@ -99,12 +113,35 @@ private:
         return { raw, std::strlen (raw) };
     }
 
-    void rebuildIndex()
+    // The slot holding `key`, or the free slot where it would go.
+    size_t slotOf (std::string_view key) const
     {
-        index.clear();
-        index.reserve ((size_t) keys.size());
+        const size_t mask = slots.size() - 1;
+
+        for (size_t slot = std::hash<std::string_view>() (key) & mask;; slot = (slot + 1) & mask)
+            if (slots[slot] < 0 || viewOf (keys.getReference (slots[slot])) == key)
+                return slot;
+    }
+
+    // A table with room for `count` keys, holding the first of equal keys.
+    void rebuildIndex (size_t count)
+    {
+        size_t capacity = 16;
+        while (capacity < count * 2)
+            capacity *= 2;
+
+        slots.assign (capacity, -1);
+        used = 0;
 
         for (int i = 0; i < keys.size(); ++i)
-            index.emplace (viewOf (keys.getReference (i)), i);
+        {
+            const auto slot = slotOf (viewOf (keys.getReference (i)));
+
+            if (slots[slot] < 0)
+            {
+                slots[slot] = i;
+                ++used;
+            }
+        }
     }
 };
