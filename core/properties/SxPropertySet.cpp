@@ -41,7 +41,7 @@ const juce::String* findInFallbackChain (const juce::PropertySet& set, juce::Str
 
 // getDoubleValue of any set, without the framework's number parsing. The
 // set's lock is held while its text is read, as the framework's getters do.
-double storedDouble (const juce::PropertySet& set, const juce::String& key, double fallback)
+double storedDouble (const juce::PropertySet& set, juce::StringRef key, double fallback)
 {
     const juce::ScopedLock lock (set.getLock());
     auto* text = findInFallbackChain (set, key);
@@ -69,7 +69,7 @@ bool readStoredBool (const juce::PropertySet& set, const juce::String& key, bool
     return text != nullptr ? safeIntValue (*text) != 0 : fallback;
 }
 
-float readStoredFloat (const juce::PropertySet& set, const juce::String& key, float fallback)
+float readStoredFloat (const juce::PropertySet& set, juce::StringRef key, float fallback)
 {
     const double v = storedDouble (set, key, (double) fallback);
 

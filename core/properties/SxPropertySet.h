@@ -35,7 +35,7 @@ juce::String formatPropertyFloat (double value);
 // a float one outside what a float holds, reads as `fallback`. A damaged
 // file's number never reaches a layer's geometry or its render.
 double readStoredDouble (const juce::PropertySet& set, const juce::String& key, double fallback);
-float readStoredFloat (const juce::PropertySet& set, const juce::String& key, float fallback);
+float readStoredFloat (const juce::PropertySet& set, juce::StringRef key, float fallback);
 
 // getIntValue and getBoolValue of any set (a settings file, say) without the
 // framework's number parsing: a number outside int is held at the nearest
@@ -158,6 +158,10 @@ public:
     // Returns false when an announced picture was missing or damaged (what
     // could be read is kept).
     bool restoreFromXml (const juce::XmlElement& element);
+
+    // As restoreFromXml, given the texts of the dictionary's children in
+    // order (each as getAllSubText gives it).
+    bool restoreFromItemTexts (const juce::StringArray& texts);
 
     // Sets `key` of `target` to the one-line XML document of this set,
     // declaration included. Returns false (and leaves `target` alone) when

@@ -14,7 +14,10 @@
 
 #include <juce_core/juce_core.h>
 
-#include <unordered_map>
+#include <cstring>
+#include <string_view>
+#include <functional>
+#include <vector>
 
 class SxPropertyPairWriter
 {
@@ -24,10 +27,16 @@ public:
         : keys (const_cast<juce::StringArray&> (pairs.getAllKeys())),
           values (const_cast<juce::StringArray&> (pairs.getAllValues()))
     {
-        index.reserve ((size_t) keys.size());
+        rebuildIndex ((size_t) keys.size());
+    }
 
-        for (int i = 0; i < keys.size(); ++i)
-            index.emplace (keys[i].toStdString(), i);
+    // Room for `count` more pairs.
+    void reserve (int count)
+    {
+        keys.ensureStorageAllocated (keys.size() + count);
+        values.ensureStorageAllocated (values.size() + count);
+        if ((used + (size_t) count) * 2 > slots.size())
+            rebuildIndex (used + (size_t) count);
     }
 
     // Replaces the value of an equal key in its place, or appends the pair.
@@ -37,17 +46,21 @@ public:
         if (key.isEmpty())
             return;
 
-        auto [it, inserted] = index.emplace (key.toStdString(), keys.size());
+        if ((used + 1) * 2 > slots.size())
+            rebuildIndex (used * 2 + 1);
 
-        if (inserted)
+        const auto slot = slotOf (viewOf (key));
+
+        if (slots[slot] >= 0)
         {
-            keys.add (key);
-            values.add (value);
+            values.set (slots[slot], value);
+            return;
         }
-        else
-        {
-            values.set (it->second, value);
-        }
+
+        keys.add (key);
+        values.add (value);
+        slots[slot] = keys.size() - 1;
+        ++used;
     }
 
     // Removes every pair whose key `drop` accepts, keeping the others' order.
@@ -70,15 +83,16 @@ public:
         keys.swapWith (keptKeys);
         values.swapWith (keptValues);
 
-        index.clear();
-        for (int i = 0; i < keys.size(); ++i)
-            index.emplace (keys[i].toStdString(), i);
+        rebuildIndex ((size_t) keys.size());
     }
 
     const juce::String* find (const juce::String& key) const
     {
-        auto it = index.find (key.toStdString());
-        return it == index.end() ? nullptr : &values.getReference (it->second);
+        if (slots.empty())
+            return nullptr;
+
+        const int at = slots[slotOf (viewOf (key))];
+        return at < 0 ? nullptr : &values.getReference (at);
     }
 
     int size() const noexcept { return keys.size(); }
@@ -86,5 +100,48 @@ public:
 private:
     juce::StringArray& keys;
     juce::StringArray& values;
-    std::unordered_map<std::string, int> index;
+    // Views of the keys' own texts: a String's text never moves while the
+    // String lives, wherever the array moves the String itself.
+    // An open-addressed table of key positions (-1 for free), never more
+    // than half full: one allocation for all keys rather than one per key.
+    std::vector<int> slots;
+    size_t used = 0;
+
+    static std::string_view viewOf (const juce::String& text)
+    {
+        auto* raw = text.toRawUTF8();
+        return { raw, std::strlen (raw) };
+    }
+
+    // The slot holding `key`, or the free slot where it would go.
+    size_t slotOf (std::string_view key) const
+    {
+        const size_t mask = slots.size() - 1;
+
+        for (size_t slot = std::hash<std::string_view>() (key) & mask;; slot = (slot + 1) & mask)
+            if (slots[slot] < 0 || viewOf (keys.getReference (slots[slot])) == key)
+                return slot;
+    }
+
+    // A table with room for `count` keys, holding the first of equal keys.
+    void rebuildIndex (size_t count)
+    {
+        size_t capacity = 16;
+        while (capacity < count * 2)
+            capacity *= 2;
+
+        slots.assign (capacity, -1);
+        used = 0;
+
+        for (int i = 0; i < keys.size(); ++i)
+        {
+            const auto slot = slotOf (viewOf (keys.getReference (i)));
+
+            if (slots[slot] < 0)
+            {
+                slots[slot] = i;
+                ++used;
+            }
+        }
+    }
 };

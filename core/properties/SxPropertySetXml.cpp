@@ -5,6 +5,7 @@
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxPropertySetPairs.h"
 #include "core/properties/SxSafeText.h"
+#include "core/properties/SxXmlReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,10 +81,9 @@ bool storeAttachments (juce::PropertySet& set, const std::vector<SxRef<Picture>>
 // rather than by counting up to a count that a damaged file may set to
 // anything.
 template <typename Picture, typename Reader, typename Attach>
-bool restoreAttachments (juce::StringPairArray& pairs, const char* countKey, const char* dataPrefix,
-                         const char* pathPrefix, Reader&& readPicture, Attach&& attach)
+bool restoreAttachments (juce::StringPairArray& pairs, SxPropertyPairWriter& writer, const char* countKey,
+                         const char* dataPrefix, const char* pathPrefix, Reader&& readPicture, Attach&& attach)
 {
-    SxPropertyPairWriter writer (pairs);
     auto* countText = writer.find (countKey);
     auto count = countText != nullptr ? safeIntValue (*countText) : 0;
 
@@ -275,37 +275,32 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml (const juce::String&)
 
 bool SxPropertySet::restoreFromXml (const juce::XmlElement& element)
 {
+    return restoreFromItemTexts (itemTextsOf (element).texts);
+}
+
+bool SxPropertySet::restoreFromItemTexts (const juce::StringArray& texts)
+{
     const juce::ScopedLock lock (getLock());
 
     clear();
 
-    if (auto* dict = element.getFirstChildElement())
-    {
-        SxPropertyPairWriter writer (getAllProperties());
-        juce::String key;
-        bool haveKey = false;
+    // One index of the keys serves the pairs and both kinds of attachment.
+    SxPropertyPairWriter writer (getAllProperties());
+    writer.reserve ((texts.size() + 1) / 2);
 
-        for (auto* child : dict->getChildIterator())
-        {
-            if (! haveKey)
-                key = child->getAllSubText();
-            else
-                writer.set (key, child->getAllSubText());
+    for (int i = 0; i + 1 < texts.size(); i += 2)
+        writer.set (texts[i], texts[i + 1]);
 
-            haveKey = ! haveKey;
-        }
-
-        if (haveKey)
-            writer.set (key, {});
-    }
+    if (texts.size() % 2 != 0)
+        writer.set (texts[texts.size() - 1], {});
 
     auto imagesComplete = restoreAttachments<SxImageRgbaBytes> (
-        getAllProperties(), imageCountKey, imagePrefix, imagePathPrefix,
+        getAllProperties(), writer, imageCountKey, imagePrefix, imagePathPrefix,
         [] (const juce::String& text) { return sxCreateImageFromPackedText (text); },
         [this] (SxImageRgbaBytes* image, const juce::String& path) { addImage (image, path); });
 
     auto masksComplete = restoreAttachments<SxImageAlphaByte> (
-        getAllProperties(), maskCountKey, maskPrefix, maskPathPrefix,
+        getAllProperties(), writer, maskCountKey, maskPrefix, maskPathPrefix,
         [] (const juce::String& text) { return sxCreateAlphaImageFromPackedText (text); },
         [this] (SxImageAlphaByte* mask, const juce::String& path) { addAlphaImage (mask, path); });
 
@@ -330,9 +325,11 @@ bool SxPropertySet::storeAsXmlValue (juce::PropertySet& target, const juce::Stri
 SxPropertySet createPropertySetFromXmlValue (const juce::PropertySet& source, const juce::String& key)
 {
     SxPropertySet set;
+    sxxml::ItemTexts items;
+    juce::String why;
 
-    if (auto xml = parseXmlSafely (source.getValue (key)))
-        set.restoreFromXml (*xml);
+    if (readXmlItemsSafely (source.getValue (key), 256, items, why))
+        set.restoreFromItemTexts (items.texts);
 
     return set;
 }
@@ -340,12 +337,13 @@ SxPropertySet createPropertySetFromXmlValue (const juce::PropertySet& source, co
 bool readParsedXmlValue (const juce::PropertySet& source, const juce::String& key, SxPropertySet& set)
 {
     const auto* text = findStoredValue (source, key);
-    const auto xml = text != nullptr ? parseXmlSafely (*text) : nullptr;
+    sxxml::ItemTexts items;
+    juce::String why;
 
-    if (xml == nullptr)
+    if (text == nullptr || ! readXmlItemsSafely (*text, 256, items, why))
         return false;
 
-    set.restoreFromXml (*xml);
+    set.restoreFromItemTexts (items.texts);
     return true;
 }
 
@@ -364,18 +362,18 @@ bool readStoredXmlValue (const juce::PropertySet& source, const juce::String& ke
     if (text.isEmpty())
         return refuse ("is missing or empty");
 
+    sxxml::ItemTexts items;
     juce::String why;
-    const auto xml = parseXmlSafely (text, 256, why);
 
-    if (xml == nullptr)
+    if (! readXmlItemsSafely (text, 256, items, why))
         return refuse ("is not an XML document: " + why);
 
-    if (! xml->hasTagName ("plist") || xml->getFirstChildElement() == nullptr
-        || ! xml->getFirstChildElement()->hasTagName ("dict"))
-        return refuse ("is not a stored property set (its document is <" + xml->getTagName() + ">)");
+    if (! items.rootTag.equalsIgnoreCase ("plist") || ! items.hasFirstChild
+        || ! items.firstChildTag.equalsIgnoreCase ("dict"))
+        return refuse ("is not a stored property set (its document is <" + items.rootTag + ">)");
 
     SxPropertySet read;
-    read.restoreFromXml (*xml);
+    read.restoreFromItemTexts (items.texts);
 
     if (! read.containsKey (requiredKey))
         return refuse ("lacks \"" + juce::String (requiredKey) + "\"");

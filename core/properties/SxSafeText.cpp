@@ -7,6 +7,16 @@
 #include <cstring>
 #include <limits>
 
+namespace
+{
+juce::String withRepairedUtf8 (const juce::String& input)
+{
+    return isWellFormedUtf8 (input.toRawUTF8(), rawByteLength (input))
+               ? input
+               : makeStringFromUtf8 (input.toRawUTF8(), rawByteLength (input));
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int maxDepth)
 {
     juce::String reason;
@@ -21,13 +31,25 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& input, int
         return nullptr;
     }
 
-    auto text = isWellFormedUtf8 (input.toRawUTF8(), rawByteLength (input))
-                    ? input
-                    : makeStringFromUtf8 (input.toRawUTF8(), rawByteLength (input));
+    const auto text = withRepairedUtf8 (input);
     auto* raw = text.toRawUTF8();
     auto length = rawByteLength (text);
 
     return readXmlDocument (raw, length, maxDepth, reason);
+}
+
+bool readXmlItemsSafely (const juce::String& input, int maxDepth, sxxml::ItemTexts& items, juce::String& reason)
+{
+    if (input.isEmpty())
+    {
+        items = {};
+        reason = "the text is empty";
+        return false;
+    }
+
+    const auto text = withRepairedUtf8 (input);
+
+    return readXmlDocumentItems (text.toRawUTF8(), rawByteLength (text), maxDepth, items, reason);
 }
 
 //==============================================================================

@@ -27,6 +27,13 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int 
 // As above, saying in `reason` why the text was refused.
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth, juce::String& reason);
 
+namespace sxxml { struct ItemTexts; }
+
+// As parseXmlSafely, through readXmlDocumentItems: what a stored set needs of
+// the document, without its tree. False, with the reason, where
+// parseXmlSafely gives null.
+bool readXmlItemsSafely (const juce::String& text, int maxDepth, sxxml::ItemTexts& items, juce::String& reason);
+
 // Numbers in text from outside the program. The framework's getDoubleValue
 // and getIntValue keep the exponent and the digits in int arithmetic that
 // overflows on long exponents ("1e6666666666") and on the lowest integer

@@ -62,7 +62,10 @@ juce::String makeText (const char* start, const char* end)
 class Reader
 {
 public:
-    Reader (const char* text, size_t length, int depthLimit) : begin (text), p (text), end (text + length), maxDepth (depthLimit) {}
+    Reader (const char* text, size_t length, int depthLimit, sxxml::ItemTexts* itemsOut = nullptr)
+        : begin (text), p (text), end (text + length), maxDepth (depthLimit), items (itemsOut)
+    {
+    }
 
     ~Reader()
     {
@@ -80,6 +83,16 @@ public:
         return root;
     }
 
+    bool readItems (juce::String& reason)
+    {
+        readDocument();
+
+        if (error.isNotEmpty())
+            reason = error + " at byte " + juce::String ((juce::int64) (errorAt - begin));
+
+        return error.isEmpty();
+    }
+
 private:
     struct OpenElement
     {
@@ -92,6 +105,64 @@ private:
     const char* p;
     const char* const end;
     const int maxDepth;
+
+    // When set, no tree is built: the texts of the root's first child's
+    // children go here instead (as each child's getAllSubText would give).
+    sxxml::ItemTexts* const items;
+    int rootChildren = 0;
+    bool inFirstChild = false;
+
+    // A start tag (before it joins the open stack) or a text, in item mode.
+    void noteElement (const juce::Identifier& name)
+    {
+        const auto depth = open.size();
+
+        if (depth == 0)
+        {
+            items->rootTag = name.toString();
+        }
+        else if (depth == 1)
+        {
+            if (rootChildren++ == 0)
+            {
+                items->hasFirstChild = true;
+                items->firstChildTag = name.toString();
+                inFirstChild = true;
+            }
+        }
+        else if (depth == 2 && inFirstChild)
+        {
+            items->texts.add ({});
+        }
+    }
+
+    void noteText (juce::String text)
+    {
+        const auto depth = open.size();
+
+        if (depth == 1)
+        {
+            if (rootChildren++ == 0)
+                items->hasFirstChild = true; // a text: its name is empty
+        }
+        else if (depth == 2 && inFirstChild)
+        {
+            items->texts.add (std::move (text));
+        }
+        else if (depth > 2 && inFirstChild)
+        {
+            auto& last = items->texts.getReference (items->texts.size() - 1);
+            last = last.isEmpty() ? std::move (text) : last + text;
+        }
+    }
+
+    void addText (juce::String text)
+    {
+        if (items != nullptr)
+            noteText (std::move (text));
+        else
+            pending.push_back (juce::XmlElement::createTextElement (text));
+    }
 
     juce::String error;
     const char* errorAt = nullptr;
@@ -318,8 +389,18 @@ private:
         if (name == nullptr)
             return false;
 
-        auto* element = new juce::XmlElement (*name);
-        pending.push_back (element);
+        juce::XmlElement* element = nullptr;
+
+        if (items == nullptr)
+        {
+            element = new juce::XmlElement (*name);
+            pending.push_back (element);
+        }
+        else
+        {
+            noteElement (*name);
+        }
+
         std::string_view tagName (nameStart, (size_t) (p - nameStart));
         attributeNames.clear();
 
@@ -331,6 +412,10 @@ private:
             if (startsWith (p, "/>"))
             {
                 p += 2;
+
+                if (items != nullptr && open.size() == 1)
+                    inFirstChild = false;
+
                 return true;
             }
 
@@ -382,7 +467,9 @@ private:
                 return false;
 
             attributeNames.push_back (attribute);
-            element->setAttribute (*attribute, value);
+
+            if (element != nullptr)
+                element->setAttribute (*attribute, value);
         }
     }
 
@@ -415,6 +502,10 @@ private:
 
         pending.resize (innermost.firstChild);
         open.pop_back();
+
+        if (open.size() == 1)
+            inFirstChild = false;
+
         return true;
     }
 
@@ -490,7 +581,7 @@ private:
         }
 
         if (text.containsNonWhitespaceChars())
-            pending.push_back (juce::XmlElement::createTextElement (text));
+            addText (std::move (text));
 
         return true;
     }
@@ -528,7 +619,7 @@ private:
                 if (close == nullptr)
                     return fail (p, "a CDATA section is not closed"), false;
 
-                pending.push_back (juce::XmlElement::createTextElement (makeText (p + 9, close)));
+                addText (makeText (p + 9, close));
                 p = close + 3;
             }
             else if (startsWith (p, "<!"))
@@ -603,7 +694,7 @@ private:
         if (! readStartTag())
             return nullptr;
 
-        std::unique_ptr<juce::XmlElement> root (pending.front());
+        std::unique_ptr<juce::XmlElement> root (items == nullptr ? pending.front() : nullptr);
         pending.clear();
 
         if (! open.empty())
@@ -629,4 +720,27 @@ private:
 std::unique_ptr<juce::XmlElement> readXmlDocument (const char* text, size_t length, int maxDepth, juce::String& reason)
 {
     return Reader (text, length, maxDepth).read (reason);
+}
+
+bool readXmlDocumentItems (const char* text, size_t length, int maxDepth, sxxml::ItemTexts& items, juce::String& reason)
+{
+    items = {};
+    return Reader (text, length, maxDepth, &items).readItems (reason);
+}
+
+sxxml::ItemTexts itemTextsOf (const juce::XmlElement& root)
+{
+    sxxml::ItemTexts items;
+    items.rootTag = root.getTagName();
+
+    if (auto* first = root.getFirstChildElement())
+    {
+        items.hasFirstChild = true;
+        items.firstChildTag = first->getTagName();
+
+        for (auto* child : first->getChildIterator())
+            items.texts.add (child->getAllSubText());
+    }
+
+    return items;
 }

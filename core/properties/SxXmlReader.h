@@ -31,6 +31,17 @@ namespace sxxml
 // element and attribute names in one document.
 constexpr int maxAttributesPerElement = 256;
 constexpr int maxDistinctNames = 10000;
+
+// What a stored set's reader needs of a document, read without building its
+// tree: the root's name, its first child's (empty when that child is a text)
+// and the texts of that child's children, each as all the text inside it.
+struct ItemTexts
+{
+    juce::String rootTag;
+    bool hasFirstChild = false;
+    juce::String firstChildTag;
+    juce::StringArray texts;
+};
 } // namespace sxxml
 
 // Reads the XML document in `text` (`length` bytes of well-formed UTF-8).
@@ -39,3 +50,11 @@ constexpr int maxDistinctNames = 10000;
 // to the depth).
 std::unique_ptr<juce::XmlElement> readXmlDocument (const char* text, size_t length, int maxDepth,
                                                    juce::String& reason);
+
+// As readXmlDocument, with the same rules and refusals, but gives only what
+// ItemTexts holds. False, with `reason` set, where readXmlDocument gives null.
+bool readXmlDocumentItems (const char* text, size_t length, int maxDepth, sxxml::ItemTexts& items,
+                           juce::String& reason);
+
+// What readXmlDocumentItems gives for the document whose tree is `root`.
+sxxml::ItemTexts itemTextsOf (const juce::XmlElement& root);

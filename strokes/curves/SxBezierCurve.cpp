@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace
@@ -355,12 +356,18 @@ bool SxBezierCurve::loadFromPropertySet (const juce::PropertySet& parent, const 
     points.clear();
     points.reserve ((size_t) count);
 
+    // The keys are spelt in one buffer: a String for each of them would cost
+    // an allocation per key.
+    char anchorKey[48];
+
     for (int i = 0; i < count; ++i)
     {
-        const juce::String index (i);
         float v[6];
         for (int k = 0; k < 6; ++k)
-            v[k] = readStoredFloat (child, index + anchorKeys[k], 0.0f);
+        {
+            std::snprintf (anchorKey, sizeof (anchorKey), "%d%s", i, anchorKeys[k]);
+            v[k] = readStoredFloat (child, juce::StringRef (anchorKey), 0.0f);
+        }
         points.push_back ({ { v[0], v[1] }, { v[2], v[3] }, { v[4], v[5] } });
     }
 

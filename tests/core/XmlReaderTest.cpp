@@ -64,6 +64,29 @@ void forEachNestedDocument (const juce::XmlElement& element, const std::function
         }
     }
 }
+// The direct reading of a stored set's texts gives what its tree gives, or
+// refuses with the tree reader's reason.
+void expectSameItems (const juce::String& text, const juce::String& what)
+{
+    const auto tree = readOurs (text);
+    sxxml::ItemTexts items;
+    juce::String reason;
+    const bool read = readXmlDocumentItems (text.toRawUTF8(), rawByteLength (text), 256, items, reason);
+
+    ASSERT_EQ (read, tree.element != nullptr) << what;
+
+    if (! read)
+    {
+        EXPECT_EQ (reason, tree.reason) << what;
+        return;
+    }
+
+    const auto expected = itemTextsOf (*tree.element);
+    EXPECT_EQ (items.rootTag, expected.rootTag) << what;
+    EXPECT_EQ (items.hasFirstChild, expected.hasFirstChild) << what;
+    EXPECT_EQ (items.firstChildTag, expected.firstChildTag) << what;
+    EXPECT_EQ (items.texts, expected.texts) << what;
+}
 } // namespace
 
 TEST (XmlReader, BuildsTheFrameworksTreeOrRefusesWithAReason)
@@ -246,6 +269,7 @@ TEST (XmlReader, StoredDocumentsBuildTheFrameworksTree)
     std::function<void (const juce::String&, const juce::String&)> check = [&] (const juce::String& text, const juce::String& what)
     {
         ++documents;
+        expectSameItems (text, what);
 
         if (! expectSameTreeOrReason (text, what))
             return;
@@ -306,4 +330,31 @@ TEST (XmlReader, StoredDocumentsBuildTheFrameworksTree)
     // The files the program writes are all taken.
     EXPECT_GT (documents, 100);
     EXPECT_GT (taken, documents * 9 / 10) << taken << " of " << documents;
+}
+
+// The texts a stored set is read from, taken straight from the document: the
+// same as its tree's in every shape a damaged set may take.
+TEST (XmlReader, StoredSetTextsMatchTheTree)
+{
+    const char* const documents[] = {
+        "<plist><dict><key>a</key><string>1</string><key>b</key><string/></dict></plist>",
+        "<?xml version=\"1.0\"?> <plist><dict><key>a&amp;b&#x41;&LT;</key><string>x\r\ny\rz</string></dict></plist>",
+        "<plist><dict><key>k</key><string><![CDATA[  ]]></string><key>  </key> odd text <string>v</string></dict></plist>",
+        "<plist><dict><key>k<!-- c -->ey</key><string>a<b>in<c/>ner</b>tail<![CDATA[<x>]]></string></dict></plist>",
+        "<plist><dict><key>only</key></dict></plist>",
+        "<plist> text first <dict><key>a</key><string>1</string></dict></plist>",
+        "<plist><array/><dict><key>a</key><string>1</string></dict></plist>",
+        "<plist><dict/><dict><key>a</key><string>1</string></dict></plist>",
+        "<plist><![CDATA[x]]><dict/></plist>",
+        "<plist/>",
+        "<PList><Dict a=\"1\"><k>a</k><v>b</v></Dict><more><key>x</key></more></PList>",
+        "<plist><dict><key>a</key><string>1</string></dict><dict><key>b</b></dict></plist>",
+        "<plist><dict><key>a</key><string>&bogus;</string></dict></plist>",
+        "<plist><dict><key>a</key><string>1</string></dict></plist><extra/>",
+        "<plist><dict><key>a</key><string>1</string></dict>",
+        "",
+    };
+
+    for (auto* document : documents)
+        expectSameItems (juce::String::fromUTF8 (document), document);
 }

@@ -1,5 +1,6 @@
 // The program's XML reader against the framework's parser: any text is read
-// without harm, and a document both take gives the same tree.
+// without harm, a document both take gives the same tree, and the texts a
+// stored set is read from come out the same without the tree.
 #include "core/properties/SxXmlReader.h"
 #include "platform/Utf8Text.h"
 
@@ -17,6 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::String reason;
     const auto ours = readXmlDocument (raw, std::strlen (raw), 256, reason);
 
+    // The direct reading of a stored set's texts agrees with the tree.
+    sxxml::ItemTexts items;
+    juce::String itemsReason;
+
+    if (readXmlDocumentItems (raw, std::strlen (raw), 256, items, itemsReason) != (ours != nullptr)
+        || itemsReason != reason)
+        std::abort();
+
     if (ours == nullptr)
     {
         if (reason.isEmpty())
@@ -24,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
         return 0;
     }
+
+    const auto fromTree = itemTextsOf (*ours);
+
+    if (items.rootTag != fromTree.rootTag || items.hasFirstChild != fromTree.hasFirstChild
+        || items.firstChildTag != fromTree.firstChildTag || items.texts != fromTree.texts)
+        std::abort();
 
     // Only a document ours took reaches the framework's parser, which is
     // not safe with every text.
