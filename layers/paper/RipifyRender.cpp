@@ -28,6 +28,7 @@
 namespace
 {
 using layerpixels::pixelRange;
+using layerpixels::startFromBelow;
 using layerpixels::wholeOf;
 
 inline bool insideUnit (const SxFloatPoint& p) noexcept
@@ -112,47 +113,6 @@ void renderImageInBands (SxImageRgbaBytes& picture, SxTransform& placement, cons
     options.cancel = &cancel;
     options.name = "PaperPictureThread";
     runInRowBands (picture.width, picture.height, rows, options);
-}
-// The output's pixels of `region` (a rectangle inside it) as the picture
-// below has them, or `colour` when there is none below: what fillRect and
-// blitFrom at the region's corner make, in row bands when the region's edges
-// are plain pixel positions inside the output and the picture below has its
-// size.
-void startOutput (SxImageRgbaBytes& output, const SxImageRgbaBytes* below, SxFloatRect& region, uint32_t colour)
-{
-    const bool plain = output.data != nullptr && std::isfinite (region.left) && std::isfinite (region.top)
-                       && std::isfinite (region.right) && std::isfinite (region.bottom) && region.left >= 0.0f
-                       && region.top >= 0.0f && region.right >= 0.0f && region.bottom >= 0.0f
-                       && region.right <= (float) (output.width - 1) && region.bottom <= (float) (output.height - 1)
-                       && (below == nullptr
-                           || (below->data != nullptr && below->width == output.width && below->height == output.height));
-    if (! plain)
-    {
-        if (below == nullptr)
-            output.fillRect (region, colour);
-        else
-            output.blitFrom (*below, region, SxFloatPoint (region.left, region.top));
-        return;
-    }
-
-    const int x0 = sxTruncToInt (region.left), y0 = sxTruncToInt (region.top);
-    const int x1 = sxTruncToInt (region.right), y1 = sxTruncToInt (region.bottom);
-    if (x1 < x0 || y1 < y0)
-        return;
-    const SxPixel p = SxPixel::fromWord (colour);
-    auto rows = [&] (int top, int bottom) {
-        for (int y = std::max (top, y0); y <= std::min (bottom, y1); ++y)
-        {
-            SxPixel* row = output.getRow (y);
-            if (below == nullptr)
-                std::fill (row + x0, row + x1 + 1, p);
-            else
-                std::memcpy (row + x0, below->getRow (y) + x0, (size_t) (x1 - x0 + 1) * sizeof (SxPixel));
-        }
-    };
-    SxRowBandOptions options;
-    options.name = "PaperStartThread";
-    runInRowBands (output.width, output.height, rows, options);
 }
 } // namespace
 
@@ -678,8 +638,8 @@ SxImageRgbaBytes* Ripify::renderIfNeeded (LayerRenderParams& params)
     region.clipTo (wholeOf (output));
     prepareRegion (region);
 
-    startOutput (output, params.imageSoFar == params.baseImage ? nullptr : params.imageSoFar, region,
-                 SxPixel::makeWord (0, 255, 255, 255));
+    startFromBelow (output, params.imageSoFar == params.baseImage ? nullptr : params.imageSoFar, region,
+                    SxPixel::makeWord (0, 255, 255, 255));
 
     if (preview)
     {
