@@ -7,6 +7,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixelHelpers.h"
 #include "core/content/SxResourcePack.h"
+#include "layers/addons/AddonCallback.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerPixels.h"
 #include "rendering/SxHeightMap.h"
@@ -409,7 +410,10 @@ void Ripify::render (LayerRenderParams& params)
     if (params.isCancelled())
         return;
 
-    Layer::render (params);
+    // Only the output picture's size matters here: renderIfNeeded fills the
+    // render region from the picture below before composing the sheet.
+    forEachAddon ([&] (AddonCallback& a) { a.render (params); });
+    allocateOutputImage (params);
 }
 
 void Ripify::discardUnfinishedRender()
