@@ -8,16 +8,15 @@
 // its name and a digest of each picture's size and bytes. Run it before and
 // after a change to the renders and compare the output.
 #include "app/documents/BuiltInPresets.h"
+#include "bench/SheetDocuments.h"
 #include "app/documents/PresetFile.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/content/SxResourcePack.h"
 #include "layers/document/Document.h"
 #include "layers/paper/Ripify.h"
-#include "layers/text/RipTextLayer.h"
 #include "resources/LumetraResources.h"
 
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 
 namespace
@@ -51,30 +50,6 @@ enum : int
     tornText = -3,
 };
 
-void setFixedSheetSettings (Ripify& sheet)
-{
-    sheet.seed = 0.42f;
-    sheet.curl = 0.25f;
-    sheet.ripWidth = 0.45f;
-    sheet.ripFiberLength = 0.45f;
-    sheet.ripFiberAmount = 0.45f;
-    sheet.ripSmoothing = 0.6f;
-    sheet.ripBumpMaskStrength = 0.1f;
-}
-
-// A wavy oval across most of a w x h document.
-SxPointList tornOval (int w, int h)
-{
-    SxPointList path;
-    for (int i = 0; i < 240; ++i)
-    {
-        const float t = (float) i / 240.0f * 6.2831853f;
-        const float k = 1.0f + 0.06f * std::sin (t * 7.0f) + 0.03f * std::sin (t * 19.0f);
-        path.add ({ (float) w * (0.5f + 0.36f * k * std::cos (t)), (float) h * (0.5f + 0.36f * k * std::sin (t)) });
-    }
-    return path;
-}
-
 // Preset `index` over the document; when `index` is negative, the document
 // as it opens with its sheet's random settings replaced by fixed ones (and
 // some wrinkle), or one of the other documents above. False when the preset
@@ -87,33 +62,19 @@ bool applyPreset (Document& document, int index)
         auto* sheet = dynamic_cast<Ripify*> (document.getLayerManager().getLayer (1));
         if (sheet == nullptr)
             return false;
-        setFixedSheetSettings (*sheet);
+        lumetra::bench::setBenchSheetSettings (*sheet);
         const auto& preview = *document.getPreview();
         if (index == tornPath)
         {
             sheet->ripStyleMode = 0;
             sheet->edgeMode = 0;
-            return sheet->addTornPath (tornOval (preview.width, preview.height),
+            return sheet->addTornPath (lumetra::bench::benchTornOval (preview.width, preview.height),
                                        { (float) preview.width, (float) preview.height });
         }
         if (index == tornText)
         {
-            auto layer = std::make_unique<RipTextLayer>();
-            layer->setCallback (&document);
-            layer->imageStyleMode = 1;
+            auto layer = lumetra::bench::makeBenchTextLayer (document, preview.width, preview.height);
             layer->ripStyleMode = 0;
-            setFixedSheetSettings (*layer);
-            auto& item = layer->getTextItem();
-            item.text = "Back In\nA Bit";
-            item.alignmentMode = 1;
-            item.currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Sans");
-            item.center = { (float) preview.width * 0.5f, (float) preview.height * 0.5f };
-            item.scale = { (float) preview.width * 0.8f, (float) preview.height * 0.6f };
-            item.update();
-            auto& background = layer->getBackgroundItem();
-            background.center = item.center;
-            background.scale = item.scale;
-            background.update();
             return document.getLayerManager().appendLayer (std::move (layer)) != nullptr;
         }
         sheet->paperTextureImagePath = "sketch01";
