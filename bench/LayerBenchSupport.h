@@ -6,6 +6,7 @@
 // of a render: the rise of the process's peak resident size while it runs,
 // the memory freed before it handed back to the system and the peak reset
 // first.
+#include "bench/SheetDocuments.h"
 #include "core/content/SxResourcePack.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/support/SxTiming.h"
@@ -149,40 +150,6 @@ struct PhotoDocument
     LayerManager& manager = main.getLayerManager();
 };
 
-// The torn sheet's settings the paper, text and shape cases share.
-inline void setBenchSheetSettings (Ripify& layer)
-{
-    layer.seed = 0.42f;
-    layer.curl = 0.25f;
-    layer.ripWidth = 0.45f;
-    layer.ripSmoothing = 0.6f;
-    layer.ripFiberAmount = 0.45f;
-    layer.ripFiberLength = 0.45f;
-    layer.ripBumpMaskStrength = 0.1f;
-}
-
-// A text layer with two lines across most of a w x h document, its sheet
-// printed with the photo (image style 1).
-inline std::unique_ptr<RipTextLayer> makeBenchTextLayer (Document& main, int w, int h)
-{
-    auto layer = std::make_unique<RipTextLayer>();
-    layer->setCallback (&main);
-    layer->imageStyleMode = 1;
-    setBenchSheetSettings (*layer);
-    auto& item = layer->getTextItem();
-    item.text = "Back In\nA Bit";
-    item.alignmentMode = 1;
-    item.currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Sans");
-    item.center = { (float) w * 0.5f, (float) h * 0.5f };
-    item.scale = { (float) w * 0.8f, (float) h * 0.6f };
-    item.update();
-    auto& background = layer->getBackgroundItem();
-    background.center = item.center;
-    background.scale = item.scale;
-    background.update();
-    return layer;
-}
-
 // A "Heart" shape layer two thirds of the document's height, drawing the
 // document's photo.
 inline std::unique_ptr<RipShapeLayer> makeBenchShapeLayer (Document& main, int w, int h)
@@ -237,20 +204,6 @@ inline void setBenchTapeSettings (TapeEffect& tape, int style, int w, int h)
     strip.scale = { (float) w * 0.6f, (float) h * 0.12f };
     strip.orientation = -0.35;
     strip.update();
-}
-
-// A wavy oval across most of a w x h document, torn along by the paper
-// cases.
-inline SxPointList benchTornOval (int w, int h)
-{
-    SxPointList path;
-    for (int i = 0; i < 240; ++i)
-    {
-        const float t = (float) i / 240.0f * 6.2831853f;
-        const float k = 1.0f + 0.06f * std::sin (t * 7.0f) + 0.03f * std::sin (t * 19.0f);
-        path.add ({ (float) w * (0.5f + 0.36f * k * std::cos (t)), (float) h * (0.5f + 0.36f * k * std::sin (t)) });
-    }
-    return path;
 }
 
 // The peak memory of a layer case: of the document's first render (every

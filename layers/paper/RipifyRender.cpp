@@ -7,6 +7,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixelHelpers.h"
 #include "core/content/SxResourcePack.h"
+#include "layers/addons/AddonCallback.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerPixels.h"
 #include "rendering/SxHeightMap.h"
@@ -28,6 +29,7 @@
 namespace
 {
 using layerpixels::pixelRange;
+using layerpixels::startFromBelow;
 using layerpixels::wholeOf;
 
 inline bool insideUnit (const SxFloatPoint& p) noexcept
@@ -123,7 +125,16 @@ void Ripify::rasterizePointMasks (SxImageAlphaByte& mask, SxFloatPoint offset, c
     if (mask.isNull())
         return;
 
-    const size_t count = (size_t) mask.width * (size_t) mask.height;
+    // The whole-mask passes (the first fill and the inversion) run in row
+    // bands; the paths are filled one after the other.
+    const int width = mask.width;
+    auto inBands = [&] (const std::function<void (uint8_t*, size_t)>& bytes) {
+        SxRowBandOptions options;
+        options.name = "PaperMaskThread";
+        runInRowBands (width, mask.height, [&] (int top, int bottom) {
+            bytes (mask.data + (size_t) top * (size_t) width, (size_t) (bottom - top + 1) * (size_t) width);
+        }, options);
+    };
 
     for (size_t i = 0; i < pointMasks.size(); ++i)
     {
@@ -132,13 +143,15 @@ void Ripify::rasterizePointMasks (SxImageAlphaByte& mask, SxFloatPoint offset, c
         points.translate (offset);
 
         if (i == 0 && source.subtract)
-            std::memset (mask.data, 255, count);
+            inBands ([] (uint8_t* p, size_t n) { std::memset (p, 255, n); });
 
         points.fillIntoMask (mask, source.subtract ? 0 : 255);
     }
 
-    for (size_t i = 0; i < count; ++i)
-        mask.data[i] = (uint8_t) (255 - mask.data[i]);
+    inBands ([] (uint8_t* p, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            p[i] = (uint8_t) (255 - p[i]);
+    });
 }
 
 //==============================================================================
@@ -397,7 +410,10 @@ void Ripify::render (LayerRenderParams& params)
     if (params.isCancelled())
         return;
 
-    Layer::render (params);
+    // Only the output picture's size matters here: renderIfNeeded fills the
+    // render region from the picture below before composing the sheet.
+    forEachAddon ([&] (AddonCallback& a) { a.render (params); });
+    allocateOutputImage (params);
 }
 
 void Ripify::discardUnfinishedRender()
@@ -626,10 +642,8 @@ SxImageRgbaBytes* Ripify::renderIfNeeded (LayerRenderParams& params)
     region.clipTo (wholeOf (output));
     prepareRegion (region);
 
-    if (params.imageSoFar == params.baseImage)
-        output.fillRect (region, SxPixel::makeWord (0, 255, 255, 255));
-    else
-        output.blitFrom (*params.imageSoFar, region, SxFloatPoint (region.left, region.top));
+    startFromBelow (output, params.imageSoFar == params.baseImage ? nullptr : params.imageSoFar, region,
+                    SxPixel::makeWord (0, 255, 255, 255));
 
     if (preview)
     {

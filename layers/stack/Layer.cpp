@@ -5,10 +5,14 @@
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
+#include "layers/stack/LayerPixels.h"
 #include "layers/stack/LayerStorage.h"
 #include "layers/stack/SubLayer.h"
+#include "rendering/SxRowBands.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 Layer::Layer() = default;
 
@@ -239,7 +243,7 @@ void Layer::render (LayerRenderParams& params)
     // on top then lands on fresh pixels, never on its own earlier result.
     SxFloatRect area = params.bounds;
     area.clipTo (SxFloatRect (0.0f, 0.0f, (float) outputImage->width - 1.0f, (float) outputImage->height - 1.0f));
-    outputImage->blitFrom (*params.imageSoFar, area, SxFloatPoint (area.left, area.top));
+    layerpixels::startFromBelow (*outputImage, params.imageSoFar, area, 0);
 }
 
 SxImageRgbaBytes* Layer::renderIfNeeded (LayerRenderParams& params)
@@ -365,3 +369,44 @@ std::vector<Layer*> Layer::getSubLayers() const
         list.push_back (sub.get());
     return list;
 }
+
+//==============================================================================
+namespace layerpixels
+{
+void startFromBelow (SxImageRgbaBytes& output, const SxImageRgbaBytes* below, SxFloatRect& region, uint32_t colour)
+{
+    const bool plain = output.data != nullptr && std::isfinite (region.left) && std::isfinite (region.top)
+                       && std::isfinite (region.right) && std::isfinite (region.bottom) && region.left >= 0.0f
+                       && region.top >= 0.0f && region.right >= 0.0f && region.bottom >= 0.0f
+                       && region.right <= (float) (output.width - 1) && region.bottom <= (float) (output.height - 1)
+                       && (below == nullptr
+                           || (below->data != nullptr && below->width == output.width && below->height == output.height));
+    if (! plain)
+    {
+        if (below == nullptr)
+            output.fillRect (region, colour);
+        else
+            output.blitFrom (*below, region, SxFloatPoint (region.left, region.top));
+        return;
+    }
+
+    const int x0 = sxTruncToInt (region.left), y0 = sxTruncToInt (region.top);
+    const int x1 = sxTruncToInt (region.right), y1 = sxTruncToInt (region.bottom);
+    if (x1 < x0 || y1 < y0)
+        return;
+    const SxPixel p = SxPixel::fromWord (colour);
+    auto rows = [&] (int top, int bottom) {
+        for (int y = std::max (top, y0); y <= std::min (bottom, y1); ++y)
+        {
+            SxPixel* row = output.getRow (y);
+            if (below == nullptr)
+                std::fill (row + x0, row + x1 + 1, p);
+            else
+                std::memcpy (row + x0, below->getRow (y) + x0, (size_t) (x1 - x0 + 1) * sizeof (SxPixel));
+        }
+    };
+    SxRowBandOptions options;
+    options.name = "LayerStartThread";
+    runInRowBands (output.width, output.height, rows, options);
+}
+} // namespace layerpixels

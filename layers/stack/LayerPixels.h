@@ -26,4 +26,11 @@ inline SxFloatRect wholeOf (const SxImageRgbaBytes& picture)
 {
     return { 0.0f, 0.0f, (float) picture.width - 1.0f, (float) picture.height - 1.0f };
 }
+
+// The output's pixels of `region` (a rectangle inside it) as the picture
+// below has them, or `colour` when there is none below: what fillRect and
+// blitFrom at the region's corner make, in row bands when the region's edges
+// are plain pixel positions inside the output and the picture below has its
+// size.
+void startFromBelow (SxImageRgbaBytes& output, const SxImageRgbaBytes* below, SxFloatRect& region, uint32_t colour);
 } // namespace layerpixels

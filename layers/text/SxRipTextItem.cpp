@@ -4,10 +4,12 @@
 #include "layers/stack/LayerStorage.h"
 #include "layers/text/RipTextLayer.h"
 #include "rendering/SxRandom.h"
+#include "rendering/SxRowBands.h"
 #include "rendering/lighting/SxBevel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -17,6 +19,35 @@ float finiteOr (float v, float fallback) { return std::isfinite (v) ? v : fallba
 
 const char* const phrases[] = { "Menu",    "Things To Do:",         "Back In A Bit", "Went Shopping", "Out With Friends",
                                 "Dinner Is In The Oven", "Call Me", "Back Soon" };
+
+// The grey of a drawn ARGB picture as SxImageAlphaByte (const juce::Image&)
+// takes it (the mean of red, green and blue, 0 where the alpha is 0), row by
+// row in row bands; null when the picture is not ARGB or memory is short.
+SxRef<SxImageAlphaByte> greyOfDrawing (const juce::Image& picture)
+{
+    if (! picture.isValid() || picture.getFormat() != juce::Image::ARGB)
+        return SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (picture));
+    auto grey = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (picture.getWidth(), picture.getHeight()));
+    if (grey->isNull())
+        return grey;
+    const juce::Image::BitmapData bitmap (picture, juce::Image::BitmapData::readOnly);
+    const int width = grey->width;
+    SxRowBandOptions options;
+    options.name = "TextGreyThread";
+    runInRowBands (width, grey->height, [&] (int top, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+        {
+            const auto* source = bitmap.getLinePointer (y);
+            uint8_t* row = grey->data + (size_t) y * (size_t) width;
+            for (int x = 0; x < width; ++x)
+            {
+                const auto* p = reinterpret_cast<const juce::PixelARGB*> (source + (size_t) x * (size_t) bitmap.pixelStride);
+                row[x] = p->getAlpha() == 0 ? 0 : (uint8_t) ((p->getRed() + p->getGreen() + p->getBlue()) / 3);
+            }
+        }
+    }, options);
+    return grey;
+}
 
 juce::Justification justificationOf (int alignmentMode)
 {
@@ -250,7 +281,7 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
         lastFittedHeight = drawn;
     }
 
-    glyphMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (picture));
+    glyphMask = greyOfDrawing (picture);
     picture = {};
     if (q == 4.0f)
         glyphMask->resize (glyphMask->width / 2, glyphMask->height / 2, 3);
@@ -285,7 +316,17 @@ void SxRipTextItem::growLetters (float margin)
     if (glyphMask == nullptr)
         return;
 
-    ripMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (*glyphMask));
+    // A copy of the letters, made in row bands.
+    const int width = glyphMask->width;
+    ripMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, glyphMask->height));
+    if (ripMask->isNull())
+        return;
+    SxRowBandOptions options;
+    options.name = "TextLettersCopyThread";
+    runInRowBands (width, glyphMask->height, [&] (int top, int bottom) {
+        std::memcpy (ripMask->data + (size_t) top * (size_t) width, glyphMask->data + (size_t) top * (size_t) width,
+                     (size_t) (bottom - top + 1) * (size_t) width);
+    }, options);
     if (ownerEdgeStyle() != 3 && lastFittedHeight > 0.0f)
     {
         SxBevelStraight profile;

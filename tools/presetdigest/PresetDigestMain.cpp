@@ -8,6 +8,7 @@
 // its name and a digest of each picture's size and bytes. Run it before and
 // after a change to the renders and compare the output.
 #include "app/documents/BuiltInPresets.h"
+#include "bench/SheetDocuments.h"
 #include "app/documents/PresetFile.h"
 #include "app/documents/RenderOnlyRun.h"
 #include "core/content/SxResourcePack.h"
@@ -40,9 +41,19 @@ juce::String digestOf (const SxRef<SxImageRgbaBytes>& picture)
     return text;
 }
 
+// The documents besides the presets: the sheet as it opens, the sheet torn
+// along a path, and a torn text layer over the sheet.
+enum : int
+{
+    defaultSheet = -1,
+    tornPath = -2,
+    tornText = -3,
+};
+
 // Preset `index` over the document; when `index` is negative, the document
 // as it opens with its sheet's random settings replaced by fixed ones (and
-// some wrinkle). False when the preset does not apply.
+// some wrinkle), or one of the other documents above. False when the preset
+// does not apply.
 bool applyPreset (Document& document, int index)
 {
     using namespace lumetra::app;
@@ -51,13 +62,21 @@ bool applyPreset (Document& document, int index)
         auto* sheet = dynamic_cast<Ripify*> (document.getLayerManager().getLayer (1));
         if (sheet == nullptr)
             return false;
-        sheet->seed = 0.42f;
-        sheet->curl = 0.25f;
-        sheet->ripWidth = 0.45f;
-        sheet->ripFiberLength = 0.45f;
-        sheet->ripFiberAmount = 0.45f;
-        sheet->ripSmoothing = 0.6f;
-        sheet->ripBumpMaskStrength = 0.1f;
+        lumetra::bench::setBenchSheetSettings (*sheet);
+        const auto& preview = *document.getPreview();
+        if (index == tornPath)
+        {
+            sheet->ripStyleMode = 0;
+            sheet->edgeMode = 0;
+            return sheet->addTornPath (lumetra::bench::benchTornOval (preview.width, preview.height),
+                                       { (float) preview.width, (float) preview.height });
+        }
+        if (index == tornText)
+        {
+            auto layer = lumetra::bench::makeBenchTextLayer (document, preview.width, preview.height);
+            layer->ripStyleMode = 0;
+            return document.getLayerManager().appendLayer (std::move (layer)) != nullptr;
+        }
         sheet->paperTextureImagePath = "sketch01";
         sheet->wrinkle = 0.6f;
         return true;
@@ -84,9 +103,12 @@ int main (int argc, char** argv)
 
     const auto names = lumetra::app::getBuiltInPresetNames();
     int failures = 0;
-    for (int i = -1; i < names.size(); ++i)
+    for (int i = tornText; i < names.size(); ++i)
     {
-        const juce::String name = i < 0 ? juce::String ("Default") : names[i];
+        const juce::String name = i == tornText ? juce::String ("Torn text")
+                                : i == tornPath ? juce::String ("Torn path")
+                                : i == defaultSheet ? juce::String ("Default")
+                                                    : names[i];
         Document document;
         if (! startDocumentFromPhoto (document, photo, {}) || ! applyPreset (document, i))
         {
