@@ -22,10 +22,10 @@ constexpr int64_t kMaxHeights = (int64_t) 1 << 30;
 
 // A new buffer of width x height floats, zeroed unless `zeroed` is false
 // (its every value about to be written), or null when the size is negative,
-// zero, too large or cannot be allocated. Zeroed by calloc: a buffer of
-// fresh pages is zero already and its pages stay untouched until their
-// first write (on the band thread that writes them, often), instead of
-// being written once more with zeros here.
+// zero, too large or cannot be allocated. A buffer of fresh pages is zero
+// already and its pages stay untouched until their first write (on the band
+// thread that writes them, often); a buffer a render let go of and takes
+// again is zeroed anew (sxAllocateLargeBuffer).
 float* allocateHeights (int width, int height, bool zeroed = true)
 {
     if (width <= 0 || height <= 0)
@@ -34,7 +34,7 @@ float* allocateHeights (int width, int height, bool zeroed = true)
     if (count > kMaxHeights)
         return nullptr;
     const size_t bytes = (size_t) count * sizeof (float);
-    auto* heights = static_cast<float*> (zeroed ? std::calloc ((size_t) count, sizeof (float)) : std::malloc (bytes));
+    auto* heights = static_cast<float*> (sxAllocateLargeBuffer (bytes, zeroed));
     sxPreferHugePages (heights, bytes);
     return heights;
 }
@@ -118,7 +118,7 @@ SxHeightMap::~SxHeightMap()
 void SxHeightMap::release() noexcept
 {
     if (ownsData)
-        std::free (data);
+        sxFreeLargeBuffer (data);
     data = nullptr;
     width = height = 0;
     ownsData = false;

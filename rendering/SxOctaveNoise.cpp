@@ -224,18 +224,34 @@ void SxOctaveNoise::getValues (const float* x, const float* y, float* out, int c
         {
             const float w = weights[i];
             const float step = steps[i];
+
+            // The cells and positions of the block's points, lane by lane;
+            // then the corners of each point's cell, taken again only where
+            // the cell changes; then the blends, lane by lane again.
+            int cx[lanes], cy[lanes];
+            float fx[lanes], fy[lanes];
+            for (int j = 0; j < n; ++j)
+                cellPosition (xs[j], ys[j], step, cx[j], cy[j], fx[j], fy[j]);
+
+            float c00[lanes], c10[lanes], c01[lanes], c11[lanes];
             CellCorners& corners = last[i];
             for (int j = 0; j < n; ++j)
             {
-                int cx, cy;
-                float fx, fy;
-                cellPosition (xs[j], ys[j], step, cx, cy, fx, fy);
-                if (! known[i] || corners.cx != cx || corners.cy != cy)
+                if (! known[i] || corners.cx != cx[j] || corners.cy != cy[j])
                 {
-                    corners = cellCorners (cx, cy, s, seed);
+                    corners = cellCorners (cx[j], cy[j], s, seed);
                     known[i] = true;
                 }
-                acc[j] = truncToInt ((float) acc[j] + blendCorners (corners, fx, fy) * w);
+                c00[j] = corners.c00;
+                c10[j] = corners.c10;
+                c01[j] = corners.c01;
+                c11[j] = corners.c11;
+            }
+
+            for (int j = 0; j < n; ++j)
+            {
+                const CellCorners c { 0, 0, c00[j], c10[j], c01[j], c11[j] };
+                acc[j] = truncToInt ((float) acc[j] + blendCorners (c, fx[j], fy[j]) * w);
             }
         }
         for (int j = 0; j < n; ++j)

@@ -2,6 +2,7 @@
 
 #include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxImageSerialisation.h"
+#include "core/support/SxLargeBuffers.h"
 #include "core/support/SxRenderMemory.h"
 #include "layers/paper/Ripify.h"
 #include "layers/object/RipObjectLayer.h" // shape and object layers
@@ -190,6 +191,9 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
                          + juce::String (photoWidth) + " x " + juce::String (photoHeight) + " pixels)");
     };
 
+    // The photo's picture and each stage's working pictures serve the
+    // pictures made after them.
+    SxLargeBufferReuse reuse;
     SxRef<SxImageRgbaBytes> result;
     try
     {

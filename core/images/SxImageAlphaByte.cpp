@@ -23,7 +23,7 @@ uint8_t* allocateBytes (int w, int h)
     const int64_t bytes = SxImageRgbaBytes::checkedBufferSize (w, h, 1);
     if (bytes <= 0)
         return nullptr;
-    auto* data = static_cast<uint8_t*> (std::calloc ((size_t) bytes, 1));
+    auto* data = static_cast<uint8_t*> (sxAllocateLargeBuffer ((size_t) bytes, true));
     if (data == nullptr)
     {
         sxNoteFailedPictureAllocation();
@@ -51,7 +51,7 @@ bool SxImageAlphaByte::allocate (int newWidth, int newHeight)
 
 void SxImageAlphaByte::adoptBuffer (uint8_t* newData, int newWidth, int newHeight)
 {
-    std::free (data);
+    sxFreeLargeBuffer (data);
     data = newData;
     width = newData != nullptr ? newWidth : 0;
     height = newData != nullptr ? newHeight : 0;
@@ -119,7 +119,7 @@ SxImageAlphaByte::SxImageAlphaByte (const SxImageAlphaByte& other)
 
 SxImageAlphaByte::~SxImageAlphaByte()
 {
-    std::free (data);
+    sxFreeLargeBuffer (data);
 }
 
 //==============================================================================

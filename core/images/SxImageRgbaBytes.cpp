@@ -81,7 +81,7 @@ bool SxImageRgbaBytes::allocate (int newWidth, int newHeight)
     if (bytes <= 0)
         return false;
 
-    data = static_cast<SxPixel*> (std::calloc ((size_t) bytes, 1));
+    data = static_cast<SxPixel*> (sxAllocateLargeBuffer ((size_t) bytes, true));
     if (data == nullptr)
     {
         sxNoteFailedPictureAllocation();
@@ -200,7 +200,7 @@ SxImageRgbaBytes::SxImageRgbaBytes (const SxImageRgbaBytes* other)
 SxImageRgbaBytes::~SxImageRgbaBytes()
 {
     if (ownsData)
-        std::free (data);
+        sxFreeLargeBuffer (data);
 
     if (swappedToDisk && swapName.isNotEmpty())
         getSwapFile().deleteFile();
@@ -298,7 +298,7 @@ void SxImageRgbaBytes::freeSwappedPixels()
 {
     if (ownsData && swappedToDisk && data != nullptr)
     {
-        std::free (data);
+        sxFreeLargeBuffer (data);
         data = nullptr;
     }
 }

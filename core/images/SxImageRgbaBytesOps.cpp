@@ -1,3 +1,4 @@
+#include "core/support/SxLargeBuffers.h"
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxBilinearSample.h"
@@ -361,7 +362,7 @@ void SxImageRgbaBytes::resize (int newWidth, int newHeight, SxResampleType type)
                                { 0.0f, 0.0f, (float) (newWidth - 1), (float) (newHeight - 1) }, type);
 
     if (ownsData)
-        std::free (data);
+        sxFreeLargeBuffer (data);
     data = resized->data;
     width = resized->width;
     height = resized->height;
@@ -386,7 +387,7 @@ void SxImageRgbaBytes::resizeToFill (const SxFloatRect& rect, SxResampleType typ
         filled->resampleFrom (*this, { 0.0f, 0.0f, (float) (width - 1), (float) (height - 1) }, covered, type);
 
     if (ownsData)
-        std::free (data);
+        sxFreeLargeBuffer (data);
     data = filled->data;
     width = filled->width;
     height = filled->height;
@@ -410,7 +411,7 @@ void SxImageRgbaBytes::crop (const SxFloatRect& rect, SxResampleType)
         cropped->blitFrom (*this, rect, { 0.0f, 0.0f });
 
     if (ownsData)
-        std::free (data);
+        sxFreeLargeBuffer (data);
     data = cropped->data;
     width = cropped->width;
     height = cropped->height;

@@ -1,6 +1,16 @@
 #include "core/support/SxLargeBuffers.h"
 
+#include "core/support/SxTiming.h"
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 SxPageBacker::SxPageBacker (void* data, size_t bytes)
 {
@@ -36,4 +46,177 @@ SxPageBacker::~SxPageBacker()
     stop.store (true, std::memory_order_relaxed);
     if (helper.joinable())
         helper.join();
+}
+
+//==============================================================================
+namespace
+{
+// Buffers below this size are not kept: they fault in quickly enough.
+constexpr size_t keptBufferMinimum = (size_t) 4 << 20;
+
+struct KeptBuffer
+{
+    void* data;
+    size_t capacity;
+};
+
+struct LargeBufferPool
+{
+    std::mutex lock;
+    int scopes = 0;
+    std::vector<KeptBuffer> kept;
+};
+
+LargeBufferPool& pool()
+{
+    static LargeBufferPool* p = new LargeBufferPool(); // lives to the process's end
+    return *p;
+}
+
+void freeAll (std::vector<KeptBuffer>& buffers) noexcept
+{
+    for (const auto& b : buffers)
+        std::free (b.data);
+    buffers.clear();
+}
+
+// Zeroes a buffer that may be hundreds of megabytes, split between threads.
+void zeroLarge (void* data, size_t bytes) noexcept
+{
+    constexpr size_t piece = (size_t) 16 << 20;
+    const size_t parts = std::min<size_t> ((size_t) std::max (getNumCpusCached(), 1), (bytes + piece - 1) / piece);
+    if (parts <= 1)
+    {
+        std::memset (data, 0, bytes);
+        return;
+    }
+
+    auto* bytesAt = static_cast<uint8_t*> (data);
+    const size_t step = (bytes / parts + 4095) & ~(size_t) 4095;
+    std::vector<std::thread> helpers;
+    size_t start = 0;
+    for (size_t i = 0; i + 1 < parts && start + step < bytes; ++i, start += step)
+    {
+        try
+        {
+            helpers.emplace_back ([bytesAt, start, step] { std::memset (bytesAt + start, 0, step); });
+        }
+        catch (...)
+        {
+            std::memset (bytesAt + start, 0, step); // no thread: this one does it
+        }
+    }
+    std::memset (bytesAt + start, 0, bytes - start);
+    for (auto& t : helpers)
+        t.join();
+}
+
+// Gives the whole pages of [data + used, data + capacity) back to the system
+// (they read as zero when touched again).
+void releaseTail (void* data, size_t used, size_t capacity) noexcept
+{
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    constexpr uintptr_t page = 4096;
+    const auto start = ((uintptr_t) data + used + page - 1) & ~(page - 1);
+    const auto end = ((uintptr_t) data + capacity) & ~(page - 1);
+    if (end > start)
+        (void) madvise ((void*) start, end - start, MADV_DONTNEED);
+#else
+    (void) data;
+    (void) used;
+    (void) capacity;
+#endif
+}
+} // namespace
+
+SxLargeBufferReuse::SxLargeBufferReuse()
+{
+    auto& p = pool();
+    const std::lock_guard<std::mutex> l (p.lock);
+    ++p.scopes;
+}
+
+SxLargeBufferReuse::~SxLargeBufferReuse()
+{
+    std::vector<KeptBuffer> gone;
+    {
+        auto& p = pool();
+        const std::lock_guard<std::mutex> l (p.lock);
+        if (--p.scopes == 0)
+            gone.swap (p.kept);
+    }
+    freeAll (gone);
+}
+
+void* sxAllocateLargeBuffer (size_t bytes, bool zeroed) noexcept
+{
+    if (bytes == 0)
+        return nullptr;
+
+    void* found = nullptr;
+    size_t capacity = 0;
+    std::vector<KeptBuffer> gone;
+    if (bytes >= keptBufferMinimum)
+    {
+        auto& p = pool();
+        const std::lock_guard<std::mutex> l (p.lock);
+        size_t best = p.kept.size();
+        for (size_t i = 0; i < p.kept.size(); ++i)
+            if (p.kept[i].capacity >= bytes && (best == p.kept.size() || p.kept[i].capacity < p.kept[best].capacity))
+                best = i;
+        if (best < p.kept.size())
+        {
+            found = p.kept[best].data;
+            capacity = p.kept[best].capacity;
+            p.kept.erase (p.kept.begin() + (std::ptrdiff_t) best);
+        }
+        else
+        {
+            gone.swap (p.kept);
+        }
+    }
+    freeAll (gone);
+
+    if (found == nullptr)
+        return zeroed ? std::calloc (bytes, 1) : std::malloc (bytes);
+
+    releaseTail (found, bytes, capacity);
+    if (zeroed)
+        zeroLarge (found, bytes);
+    return found;
+}
+
+void sxFreeLargeBuffer (void* data) noexcept
+{
+    if (data == nullptr)
+        return;
+
+#if defined(__GLIBC__)
+    const size_t capacity = malloc_usable_size (data);
+    if (capacity >= keptBufferMinimum)
+    {
+        auto& p = pool();
+        const std::lock_guard<std::mutex> l (p.lock);
+        if (p.scopes > 0)
+        {
+            try
+            {
+                p.kept.push_back ({ data, capacity });
+                return;
+            }
+            catch (...)
+            {
+                // no room to note it: freed below
+            }
+        }
+    }
+#endif
+    std::free (data);
+}
+
+size_t sxKeptLargeBufferCount() noexcept
+{
+    auto& p = pool();
+    const std::lock_guard<std::mutex> l (p.lock);
+    return p.kept.size();
 }

@@ -8,9 +8,13 @@
 // hundred times instead of tens of thousands. Only a preference: where the
 // system offers no huge pages nothing changes, and the contents are never
 // touched.
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <thread>
 
 #if defined(__linux__)
@@ -57,3 +61,58 @@ private:
     std::atomic<bool> stop { false };
     std::thread helper;
 };
+
+// The large buffers of one render, used again. A full-size render makes and
+// lets go of a picture, a mask or a height map per stage and per layer; each
+// fresh buffer is faulted in and zeroed page by page by the system, which
+// costs as much as a stage's own work. While an SxLargeBufferReuse lives
+// (anywhere in the process), a large buffer handed to sxFreeLargeBuffer is
+// kept instead, and the next sxAllocateLargeBuffer that fits in it takes it
+// (the smallest that fits, its pages past the asked size given back to the
+// system), zeroed when asked. A request that no kept buffer fits lets every
+// kept buffer go before it allocates, so that kept buffers never add to the
+// peak of a fresh allocation. The last one to go lets every kept buffer go.
+// Buffers are from malloc: std::free takes any of them as well.
+class SxLargeBufferReuse
+{
+public:
+    SxLargeBufferReuse();
+    ~SxLargeBufferReuse();
+
+    SxLargeBufferReuse (const SxLargeBufferReuse&) = delete;
+    SxLargeBufferReuse& operator= (const SxLargeBufferReuse&) = delete;
+};
+
+// A buffer of `bytes` (not 0), zeroed unless `zeroed` is false; null when
+// the system has no memory for it.
+void* sxAllocateLargeBuffer (size_t bytes, bool zeroed) noexcept;
+
+// Frees (or keeps) a buffer from malloc or sxAllocateLargeBuffer; null does
+// nothing.
+void sxFreeLargeBuffer (void* data) noexcept;
+
+// How many buffers are kept now, and their bytes (tests).
+size_t sxKeptLargeBufferCount() noexcept;
+
+// A working array of `count` plain values from sxAllocateLargeBuffer, not
+// zeroed (its every value about to be written), that goes back through
+// sxFreeLargeBuffer; throws std::bad_alloc as new does.
+struct SxLargeBufferFree
+{
+    void operator() (void* data) const noexcept { sxFreeLargeBuffer (data); }
+};
+
+template <typename T>
+using SxLargeArray = std::unique_ptr<T[], SxLargeBufferFree>;
+
+template <typename T>
+SxLargeArray<T> sxMakeLargeArray (size_t count)
+{
+    static_assert (std::is_trivial<T>::value, "plain values only");
+    if (count > (size_t) -1 / sizeof (T))
+        throw std::bad_alloc();
+    auto* data = static_cast<T*> (sxAllocateLargeBuffer (std::max<size_t> (count, 1) * sizeof (T), false));
+    if (data == nullptr)
+        throw std::bad_alloc();
+    return SxLargeArray<T> (data);
+}

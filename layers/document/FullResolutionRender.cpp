@@ -1,6 +1,7 @@
 #include "layers/document/FullResolutionRender.h"
 
 #include "layers/document/Document.h"
+#include "layers/paper/Ripify.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/StaticImageLayer.h"
 
@@ -27,6 +28,13 @@ FullResolutionRender::FullResolutionRender (Document& doc) : document (doc)
     previewSize = { (float) preview->width, (float) preview->height };
     sourceSize = { (float) prepared->width, (float) prepared->height };
 
+    for (auto* layer : stack.getLayers())
+        if (auto* paper = dynamic_cast<Ripify*> (layer); paper != nullptr && paper->keepsCapturedPicture)
+        {
+            paper->keepsCapturedPicture = false;
+            overlayPictureKeepers.push_back (paper);
+        }
+
     photoLayer->setPhoto (prepared);
     previewShown = false;
     stack.remapAllToDocumentSize (previewSize, sourceSize);
@@ -50,6 +58,7 @@ void FullResolutionRender::run (bool composePreviewAfter)
     // The inverse of the mapping made before takes the same two sizes.
     stack.remapAllFromDocumentSize (previewSize, sourceSize);
     geometryMapped = false;
+    keepOverlayPicturesAgain();
 
     if (composePreviewAfter)
     {
@@ -59,10 +68,19 @@ void FullResolutionRender::run (bool composePreviewAfter)
     }
 }
 
+void FullResolutionRender::keepOverlayPicturesAgain()
+{
+    for (auto* paper : overlayPictureKeepers)
+        paper->keepsCapturedPicture = true;
+    overlayPictureKeepers.clear();
+}
+
 void FullResolutionRender::finish()
 {
     if (photoLayer == nullptr)
         return;
+
+    keepOverlayPicturesAgain();
 
     if (geometryMapped)
         document.getLayerManager().remapAllFromDocumentSize (previewSize, sourceSize);

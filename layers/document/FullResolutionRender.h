@@ -20,8 +20,12 @@
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxSmartPtr.h"
+#include "core/support/SxLargeBuffers.h"
+
+#include <vector>
 
 class Document;
+class Ripify;
 class StaticImageLayer;
 
 class FullResolutionRender
@@ -55,6 +59,16 @@ public:
     SxRef<SxImageRgbaBytes> takeComposedPreview() noexcept { return std::move (composedPreview); }
 
 private:
+    // The paper layers that keep a picture for the editing overlay: a
+    // full-size one is never shown (the preview composed after the render
+    // makes the overlay's picture anew), so they keep none while the
+    // full-size composite runs, which holds one sheet-sized picture less per
+    // layer.
+    void keepOverlayPicturesAgain();
+    std::vector<Ripify*> overlayPictureKeepers;
+
+    // The working pictures one layer lets go of serve the next ones.
+    SxLargeBufferReuse reuse;
     Document& document;
     StaticImageLayer* photoLayer = nullptr;
     SxRef<SxImageRgbaBytes> preview, prepared;

@@ -123,8 +123,9 @@ public:
     // Whether a render keeps the picture of the visible sheet that the
     // editing overlay shows while the sheet is moved (getCapturedImage). An
     // owner that never shows an overlay (the command-line render) turns it
-    // off: the render then holds one picture less while the sheet's working
-    // pictures live, and fits the sheet's placement all the same.
+    // off, and so does a full-size render: the render then holds one
+    // picture less while the sheet's working pictures live, and fits the
+    // sheet's placement all the same. A shape layer keeps none then either.
     bool keepsCapturedPicture = true;
 
     // A new crease setting for a line the user draws (random values).

@@ -316,7 +316,9 @@ void RipShapeLayer::captureLayerImage (SxFloatPoint offset)
 {
     capturedImage.reset();
 
-    if (effectImage == nullptr || effectImage->isNull())
+    // The shape item is not fitted to the picture: with no picture kept
+    // there is nothing to do.
+    if (! keepsCapturedPicture || effectImage == nullptr || effectImage->isNull())
         return;
 
     ripItem->update();

@@ -347,7 +347,7 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
     // Pass 1: the flags, stored as 0 (flagged) or cap. The last row repeats
     // the flags of the row above it when the mask is taller than the bevel;
     // otherwise it has none.
-    std::unique_ptr<D[]> up (new D[(size_t) w * (size_t) h]); // every entry is written below
+    auto up = sxMakeLargeArray<D> ((size_t) w * (size_t) h); // every entry is written below
     sxPreferHugePages (up.get(), (size_t) w * (size_t) h * sizeof (D));
     const bool lastRepeats = h > n && h >= 2;
     forRowBands (w, h, banded, [&] (int top, int bottom) {

@@ -70,3 +70,101 @@ TEST (LargeBuffersTest, PageBackerIgnoresNoBuffer)
     const SxPageBacker none (nullptr, (size_t) 64 << 20);
     const SxPageBacker empty (reinterpret_cast<void*> (4096), 0);
 }
+
+//==============================================================================
+namespace
+{
+constexpr size_t MB = (size_t) 1 << 20;
+
+// Fills a buffer with a pattern, so that a buffer handed out again shows
+// whether it was zeroed.
+void scribble (void* data, size_t bytes) { std::memset (data, 0xa5, bytes); }
+
+size_t nonZeroBytes (const void* data, size_t bytes)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < bytes; ++i)
+        count += static_cast<const uint8_t*> (data)[i] != 0;
+    return count;
+}
+} // namespace
+
+// Outside a render nothing is kept; inside one a large buffer let go of is
+// taken by the next request it holds (the smallest such), zeroed when asked,
+// and a request none holds lets every kept buffer go first.
+TEST (LargeBuffersTest, RenderReusesLargeBuffersItLetGoOf)
+{
+    {
+        void* a = sxAllocateLargeBuffer (8 * MB, true);
+        ASSERT_NE (a, nullptr);
+        sxFreeLargeBuffer (a);
+        EXPECT_EQ (sxKeptLargeBufferCount(), 0u) << "no render: freed at once";
+    }
+
+    const SxLargeBufferReuse render;
+    void* big = sxAllocateLargeBuffer (24 * MB, true);
+    void* mid = sxAllocateLargeBuffer (12 * MB, true);
+    void* small = sxAllocateLargeBuffer (MB, true);
+    ASSERT_TRUE (big != nullptr && mid != nullptr && small != nullptr);
+    scribble (big, 24 * MB);
+    scribble (mid, 12 * MB);
+    sxFreeLargeBuffer (big);
+    sxFreeLargeBuffer (mid);
+    sxFreeLargeBuffer (small);
+    EXPECT_EQ (sxKeptLargeBufferCount(), 2u) << "small buffers are not kept";
+
+    // The smallest kept buffer that holds the request, zeroed.
+    void* again = sxAllocateLargeBuffer (10 * MB, true);
+    EXPECT_EQ (again, mid);
+    EXPECT_EQ (nonZeroBytes (again, 10 * MB), 0u);
+    EXPECT_EQ (sxKeptLargeBufferCount(), 1u);
+
+    // Not zeroed when the caller writes every byte: it still serves.
+    void* unzeroed = sxAllocateLargeBuffer (20 * MB, false);
+    EXPECT_EQ (unzeroed, big);
+    EXPECT_EQ (sxKeptLargeBufferCount(), 0u);
+
+    // Its tail past the 20 MB asked for went back to the system: a larger
+    // request later still gets zeros there.
+    sxFreeLargeBuffer (unzeroed);
+    void* whole = sxAllocateLargeBuffer (24 * MB, true);
+    EXPECT_EQ (whole, big);
+    EXPECT_EQ (nonZeroBytes (whole, 24 * MB), 0u);
+
+    // A request no kept buffer holds lets them all go.
+    sxFreeLargeBuffer (whole);
+    sxFreeLargeBuffer (again);
+    EXPECT_EQ (sxKeptLargeBufferCount(), 2u);
+    void* larger = sxAllocateLargeBuffer (32 * MB, true);
+    ASSERT_NE (larger, nullptr);
+    EXPECT_EQ (sxKeptLargeBufferCount(), 0u);
+    EXPECT_EQ (nonZeroBytes (larger, 32 * MB), 0u);
+    sxFreeLargeBuffer (larger);
+}
+
+// Kept buffers live as long as the last of the renders under way.
+TEST (LargeBuffersTest, KeptBuffersGoWithTheLastRender)
+{
+    auto outer = std::make_unique<SxLargeBufferReuse>();
+    {
+        const SxLargeBufferReuse inner;
+        sxFreeLargeBuffer (sxAllocateLargeBuffer (8 * MB, true));
+        EXPECT_EQ (sxKeptLargeBufferCount(), 1u);
+    }
+    EXPECT_EQ (sxKeptLargeBufferCount(), 1u) << "another render still runs";
+    outer.reset();
+    EXPECT_EQ (sxKeptLargeBufferCount(), 0u);
+
+    // std::free takes a buffer of the pool, and the pool a buffer of malloc.
+    std::free (sxAllocateLargeBuffer (8 * MB, false));
+    sxFreeLargeBuffer (std::malloc (8 * MB));
+    sxFreeLargeBuffer (nullptr);
+    EXPECT_EQ (sxAllocateLargeBuffer (0, true), nullptr);
+}
+
+TEST (LargeBuffersTest, LargeArrayRefusesSizesItCannotHold)
+{
+    auto one = sxMakeLargeArray<uint16_t> (0);
+    EXPECT_NE (one.get(), nullptr);
+    EXPECT_THROW (sxMakeLargeArray<uint32_t> ((size_t) -1 / 2), std::bad_alloc);
+}

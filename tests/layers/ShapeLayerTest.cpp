@@ -280,6 +280,32 @@ TEST (ShapeLayer, MissingShapeGivesAnEmptySheet)
     EXPECT_FALSE (shape.imageListItemSelected (0));
 }
 
+// A shape layer that keeps no picture for the editing overlay renders the
+// same pixels and leaves its shape item where it was.
+TEST (ShapeLayer, WithoutTheOverlayPictureTheSheetRendersTheSame)
+{
+    SmallPack pack;
+    ASSERT_TRUE (pack.ok);
+    SxRef<SxImageRgbaBytes> kept;
+    for (bool keep : { true, false })
+    {
+        SCOPED_TRACE (keep ? "kept" : "not kept");
+        ShapeDocument doc (96, 64);
+        doc.main.setPreviewScale (0.25f);
+        auto& shape = doc.addShape ("Wide", { 48, 32 }, { 60, 30 });
+        shape.keepsCapturedPicture = keep;
+        const auto result = doc.render (true);
+        ASSERT_NE (result, nullptr);
+        EXPECT_EQ (shape.getCapturedImage() != nullptr, keep);
+        EXPECT_EQ (shape.getRipItem().center, SxFloatPoint (48, 32));
+        EXPECT_EQ (sizeOf (shape.getRipItem()), SxFloatPoint (60, 30));
+        if (keep)
+            kept = result;
+        else
+            EXPECT_TRUE (samePixels (*kept, *result));
+    }
+}
+
 TEST (ShapeLayer, SheetIsCutToTheShapeAndTheTornPaths)
 {
     SmallPack pack;

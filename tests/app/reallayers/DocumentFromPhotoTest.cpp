@@ -3,6 +3,7 @@
 #include "app/documents/RenderOnlyRun.h"
 #include "core/content/SxResourcePack.h"
 #include "core/properties/SxPropertySet.h"
+#include "layers/document/FullResolutionRender.h"
 #include "layers/object/RipObjectLayer.h"
 #include "layers/paper/Ripify.h"
 #include "layers/shape/RipShapeLayer.h"
@@ -152,5 +153,42 @@ TEST (DocumentFromPhoto, LettingThePhotoGoAndKeepingNoOverlayPictureChangeNoPixe
         EXPECT_EQ (paper->getRipItem().center, fitted.center) << label;
         EXPECT_EQ (paper->getRipItem().scale, fitted.scale) << label;
         goldentest::compareWithGolden (lumetra::test::testDataFolder().getChildFile ("document"), "render_only_full.png", *result);
+    }
+}
+
+// The paper layer's picture for the editing overlay is made at the
+// preview's size only: a full-size render makes none (it would be the
+// largest picture the render holds besides the sheet's own), and the
+// preview composed after it has one again, of the size it had before.
+TEST (DocumentFromPhoto, AFullRenderMakesNoOverlayPictureAndThePreviewAfterItDoes)
+{
+    setResourcePackFile ({});
+    for (bool composePreviewAfter : { false, true })
+    {
+        SCOPED_TRACE (composePreviewAfter ? "preview composed by the render" : "preview composed afterwards");
+        SxOpenedPicture photo;
+        photo.picture = papertest::makeGradient (72, 40);
+        Document document;
+        ASSERT_TRUE (startDocumentFromPhoto (document, photo, ""));
+        auto* paper = dynamic_cast<Ripify*> (document.getLayerManager().getLayer (1));
+        ASSERT_NE (paper, nullptr);
+        ASSERT_NE (document.renderPreview(), nullptr);
+        ASSERT_NE (paper->getCapturedImage(), nullptr);
+        const int previewWidth = paper->getCapturedImage()->width, previewHeight = paper->getCapturedImage()->height;
+
+        {
+            FullResolutionRender render (document);
+            ASSERT_TRUE (render.isPrepared());
+            render.run (composePreviewAfter);
+            EXPECT_NE (render.takeResult(), nullptr);
+            EXPECT_EQ (paper->getCapturedImage() != nullptr, composePreviewAfter);
+            render.finish();
+        }
+        EXPECT_TRUE (paper->keepsCapturedPicture);
+        if (! composePreviewAfter)
+            ASSERT_NE (document.renderPreview(), nullptr);
+        ASSERT_NE (paper->getCapturedImage(), nullptr);
+        EXPECT_EQ (paper->getCapturedImage()->width, previewWidth);
+        EXPECT_EQ (paper->getCapturedImage()->height, previewHeight);
     }
 }
