@@ -1,9 +1,12 @@
 #include "app/documents/RenderOnlyRun.h"
 
+#include "core/content/SxEmbeddedResources.h"
+#include "core/content/SxResourcePack.h"
 #include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "core/support/SxLargeBuffers.h"
 #include "core/support/SxRenderMemory.h"
+#include "layers/paper/CreaseSubLayer.h"
 #include "layers/paper/Ripify.h"
 #include "layers/object/RipObjectLayer.h" // shape and object layers
 #include "layers/shape/RipShapeLayer.h"
@@ -16,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -76,6 +80,61 @@ int fail (const Report& errors, int code, const juce::String& message)
         errors ("Lumetra: " + message);
     return code;
 }
+
+// The paper textures a document's render reads, decoded into the program's
+// caches on a thread of their own while the render's first stages run, instead
+// of on the render's thread when their stage comes. The caches give every
+// caller the one decoded image, so the render's bytes are the same. The
+// thread is done before the object goes.
+class TextureWarmUp
+{
+public:
+    explicit TextureWarmUp (Document& document)
+    {
+        juce::StringArray creaseTextures;
+        bool tornEdge = false;
+        auto& layers = document.getLayerManager();
+        for (int i = 0; i < layers.getNumLayers(); ++i)
+            if (auto* layer = layers.getLayer (i))
+            {
+                if (auto* paper = dynamic_cast<Ripify*> (layer))
+                    tornEdge = tornEdge || paper->ripStyleMode == 0;
+                for (auto* sub : layer->getSubLayers())
+                    if (auto* crease = dynamic_cast<CreaseSubLayer*> (sub))
+                        if (crease->getPaperTextureFileName().isNotEmpty())
+                            creaseTextures.addIfNotAlreadyThere (crease->getPaperTextureFileName());
+            }
+        if (creaseTextures.isEmpty() && ! tornEdge)
+            return;
+
+        worker = std::thread ([creaseTextures, tornEdge]
+        {
+            // A texture that cannot be decoded here is left to the render.
+            try
+            {
+                if (tornEdge)
+                    getCachedPackGrayImage ("Generic_Shared_Content", "Newsprint_t");
+                for (const auto& name : creaseTextures)
+                    getCachedPaperTextureGray (name);
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+        });
+    }
+
+    ~TextureWarmUp()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+
+    TextureWarmUp (const TextureWarmUp&) = delete;
+    TextureWarmUp& operator= (const TextureWarmUp&) = delete;
+
+private:
+    std::thread worker;
+};
 } // namespace
 
 //==============================================================================
@@ -220,6 +279,7 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
             paper->keepsCapturedPicture = false;
         }
 
+        const TextureWarmUp textures (document);
         result = document.renderFullResolution();
     }
     catch (const std::bad_alloc&)
