@@ -6,7 +6,6 @@
 #include "core/properties/SxImageSerialisation.h"
 #include "core/support/SxLargeBuffers.h"
 #include "core/support/SxRenderMemory.h"
-#include "layers/paper/CreaseSubLayer.h"
 #include "layers/paper/Ripify.h"
 #include "layers/object/RipObjectLayer.h" // shape and object layers
 #include "layers/shape/RipShapeLayer.h"
@@ -91,18 +90,17 @@ class TextureWarmUp
 public:
     explicit TextureWarmUp (Document& document)
     {
+        // A paper layer's folds read its bump texture; its torn edge lights
+        // the rim with the pack's newsprint.
         juce::StringArray creaseTextures;
         bool tornEdge = false;
         auto& layers = document.getLayerManager();
         for (int i = 0; i < layers.getNumLayers(); ++i)
-            if (auto* layer = layers.getLayer (i))
+            if (auto* paper = dynamic_cast<Ripify*> (layers.getLayer (i)))
             {
-                if (auto* paper = dynamic_cast<Ripify*> (layer))
-                    tornEdge = tornEdge || paper->ripStyleMode == 0;
-                for (auto* sub : layer->getSubLayers())
-                    if (auto* crease = dynamic_cast<CreaseSubLayer*> (sub))
-                        if (crease->getPaperTextureFileName().isNotEmpty())
-                            creaseTextures.addIfNotAlreadyThere (crease->getPaperTextureFileName());
+                tornEdge = tornEdge || paper->ripStyleMode == 0;
+                if (paper->ripBumpMaskFileName.isNotEmpty())
+                    creaseTextures.addIfNotAlreadyThere (paper->ripBumpMaskFileName);
             }
         if (creaseTextures.isEmpty() && ! tornEdge)
             return;

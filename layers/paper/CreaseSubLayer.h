@@ -78,7 +78,6 @@ public:
     // What the crease tool edits (in place; the lists stay parallel).
     SxSegmentList& getSegments() noexcept { return segments; }
     SxCreaseList& getCreaseData() noexcept { return creaseData; }
-    const juce::String& getPaperTextureFileName() const noexcept { return paperTextureFileName; }
 
     // A new crease for a line the user draws: defaults, then random
     // unevenness, depth and direction, seed 0, width 0.25, bumps 0.5 and a
