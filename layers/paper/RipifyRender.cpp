@@ -137,8 +137,16 @@ void Ripify::rasterizePointMasks (SxImageAlphaByte& mask, SxFloatPoint offset, c
         points.fillIntoMask (mask, source.subtract ? 0 : 255);
     }
 
-    for (size_t i = 0; i < count; ++i)
-        mask.data[i] = (uint8_t) (255 - mask.data[i]);
+    // Turned over in bands of rows.
+    auto rows = [&mask] (int top, int bottom) {
+        uint8_t* const first = mask.data + (size_t) top * (size_t) mask.width;
+        uint8_t* const end = mask.data + ((size_t) bottom + 1) * (size_t) mask.width;
+        for (uint8_t* p = first; p < end; ++p)
+            *p = (uint8_t) (255 - *p);
+    };
+    SxRowBandOptions options;
+    options.name = "PaperMaskThread";
+    runInRowBands (mask.width, mask.height, rows, options);
 }
 
 //==============================================================================
