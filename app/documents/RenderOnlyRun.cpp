@@ -1,5 +1,7 @@
 #include "app/documents/RenderOnlyRun.h"
 
+#include "core/content/SxEmbeddedResources.h"
+#include "core/content/SxResourcePack.h"
 #include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "core/support/SxLargeBuffers.h"
@@ -16,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -76,6 +79,60 @@ int fail (const Report& errors, int code, const juce::String& message)
         errors ("Lumetra: " + message);
     return code;
 }
+
+// The paper textures a document's render reads, decoded into the program's
+// caches on a thread of their own while the render's first stages run, instead
+// of on the render's thread when their stage comes. The caches give every
+// caller the one decoded image, so the render's bytes are the same. The
+// thread is done before the object goes.
+class TextureWarmUp
+{
+public:
+    explicit TextureWarmUp (Document& document)
+    {
+        // A paper layer's folds read its bump texture; its torn edge lights
+        // the rim with the pack's newsprint.
+        juce::StringArray creaseTextures;
+        bool tornEdge = false;
+        auto& layers = document.getLayerManager();
+        for (int i = 0; i < layers.getNumLayers(); ++i)
+            if (auto* paper = dynamic_cast<Ripify*> (layers.getLayer (i)))
+            {
+                tornEdge = tornEdge || paper->ripStyleMode == 0;
+                if (paper->ripBumpMaskFileName.isNotEmpty())
+                    creaseTextures.addIfNotAlreadyThere (paper->ripBumpMaskFileName);
+            }
+        if (creaseTextures.isEmpty() && ! tornEdge)
+            return;
+
+        worker = std::thread ([creaseTextures, tornEdge]
+        {
+            // A texture that cannot be decoded here is left to the render.
+            try
+            {
+                if (tornEdge)
+                    getCachedPackGrayImage ("Generic_Shared_Content", "Newsprint_t");
+                for (const auto& name : creaseTextures)
+                    getCachedPaperTextureGray (name);
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+        });
+    }
+
+    ~TextureWarmUp()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+
+    TextureWarmUp (const TextureWarmUp&) = delete;
+    TextureWarmUp& operator= (const TextureWarmUp&) = delete;
+
+private:
+    std::thread worker;
+};
 } // namespace
 
 //==============================================================================
@@ -220,6 +277,7 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
             paper->keepsCapturedPicture = false;
         }
 
+        const TextureWarmUp textures (document);
         result = document.renderFullResolution();
     }
     catch (const std::bad_alloc&)

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 //==============================================================================
@@ -429,6 +430,14 @@ void SxTransform::renderImageInWindow (SxImageRgbaBytes& window, int windowX, in
                                        int destHeight, const SxImageRgbaBytes& src, const SxFloatRect* clip,
                                        bool soft, bool bilinear, float opacity)
 {
+    renderImageInWindowRows (window, windowX, windowY, destWidth, destHeight, src, clip, soft, bilinear, opacity,
+                             std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+void SxTransform::renderImageInWindowRows (SxImageRgbaBytes& window, int windowX, int windowY, int destWidth,
+                                           int destHeight, const SxImageRgbaBytes& src, const SxFloatRect* clip,
+                                           bool soft, bool bilinear, float opacity, int firstRow, int lastRow)
+{
     update();
 
     int x0, y0, x1, y1;
@@ -437,9 +446,9 @@ void SxTransform::renderImageInWindow (SxImageRgbaBytes& window, int windowX, in
         return;
 
     x0 = std::max (x0, windowX);
-    y0 = std::max (y0, windowY);
+    y0 = std::max ({ y0, windowY, firstRow });
     x1 = std::min (x1, windowX + window.width - 1);
-    y1 = std::min (y1, windowY + window.height - 1);
+    y1 = std::min ({ y1, windowY + window.height - 1, lastRow });
 
     const float srcW = (float) src.width, srcH = (float) src.height;
 

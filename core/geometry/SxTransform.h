@@ -73,6 +73,13 @@ public:
                               const SxImageRgbaBytes& src, const SxFloatRect* clip, bool soft, bool bilinear,
                               float opacity);
 
+    // renderImageInWindow limited to the destination's rows firstRow..lastRow
+    // (inclusive): each row's pixels are those of the whole call, so calls for
+    // disjoint row ranges may run at the same time on one window.
+    void renderImageInWindowRows (SxImageRgbaBytes& window, int windowX, int windowY, int destWidth,
+                                  int destHeight, const SxImageRgbaBytes& src, const SxFloatRect* clip, bool soft,
+                                  bool bilinear, float opacity, int firstRow, int lastRow);
+
     // True when one lies wholly inside the other or their outlines meet.
     bool overlaps (SxTransform other) const;
 

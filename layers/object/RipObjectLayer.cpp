@@ -419,19 +419,32 @@ void RipObjectLayer::render (LayerRenderParams& params)
         SxImageRgbaBytes P (right - left + 1, bottom - top + 1);
         if (P.isNull())
             return;
-        objectItem->renderImageInWindow (P, left, top, W, H, *objectImage, nullptr, false, params.fullQuality, 1.0f);
-
-        // A dent of depth 1 in the shape of the silhouette.
-        for (int y = top; y <= bottom; ++y)
-        {
-            const SxPixel* src = P.getRow (y - top);
-            float* dst = map.getRow (y - wy0) + (left - wx0);
-            for (int i = 0; i <= right - left; ++i)
+        // The object drawn into its box and, from its coverage, a dent of
+        // depth 1 in the shape of the silhouette, in bands of the box's rows.
+        // The placement's corners are refreshed here, as drawing always did;
+        // each band draws with its own copy, since drawing refreshes them again.
+        objectItem->update();
+        const SxTransform placement = *objectItem;
+        auto rows = [&] (int bandTop, int bandBottom) {
+            SxTransform frame = placement;
+            frame.renderImageInWindowRows (P, left, top, W, H, *objectImage, nullptr, false, params.fullQuality, 1.0f,
+                                           top + bandTop, top + bandBottom);
+            for (int y = top + bandTop; y <= top + bandBottom; ++y)
             {
-                const float v = (float) src[i].a / 255.0f;
-                dst[i] = v > 0.0f ? -v : v;
+                const SxPixel* src = P.getRow (y - top);
+                float* dst = map.getRow (y - wy0) + (left - wx0);
+                for (int i = 0; i <= right - left; ++i)
+                {
+                    const float v = (float) src[i].a / 255.0f;
+                    dst[i] = v > 0.0f ? -v : v;
+                }
             }
-        }
+        };
+        SxRowBandOptions options;
+        options.rowsPerStep = objectRowsPerStep;
+        options.cancel = &params.cancelCheck();
+        options.name = "ObjectSilhouetteThread";
+        runInRowBands (P.width, P.height, rows, options);
     }
     clock.lap (&RenderStageTimes::silhouette);
     if (params.isCancelled())

@@ -411,6 +411,54 @@ TEST (TransformRender, WindowGetsTheWholeRendersPixels)
         }
 }
 
+TEST (TransformRender, WindowDrawnInRowRangesMatchesTheWholeWindow)
+{
+    // Ranges of destination rows drawn one after another give the window the
+    // pixels of one whole call; rows outside a range stay as they were, and
+    // ranges reaching past the window or the destination draw nothing there.
+    const int W = 30, H = 24;
+    SxRef<SxImageRgbaBytes> src (gradient (7, 5));
+    const SxPixel background (0x20, 0x30, 0x40, 0x50);
+    const int wx = -3, wy = 2, ww = 36, wh = 20; // destination rows 2..21
+    struct Case { const char* description; std::vector<std::pair<int, int>> ranges; };
+    const Case cases[] = {
+        { "one range over every row", { { -100, 100 } } },
+        { "bands of uneven height", { { 2, 2 }, { 3, 9 }, { 10, 10 }, { 11, 21 } } },
+        { "ranges past the window's edges", { { -5, 6 }, { 7, 40 } } },
+        { "bands in reverse order", { { 15, 30 }, { 8, 14 }, { 0, 7 } } },
+    };
+    for (double angle : { 0.0, 0.7 })
+        for (bool bilinear : { false, true })
+        {
+            SxTransform t ({ 16, 11 }, angle, { 28, 19 });
+            SxImageRgbaBytes whole (ww, wh);
+            whole.fill (background.toWord());
+            t.renderImageInWindow (whole, wx, wy, W, H, *src, nullptr, false, bilinear, 0.6f);
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (c.description);
+                SxImageRgbaBytes window (ww, wh);
+                window.fill (background.toWord());
+                for (auto [first, last] : c.ranges)
+                    t.renderImageInWindowRows (window, wx, wy, W, H, *src, nullptr, false, bilinear, 0.6f, first, last);
+                for (int y = 0; y < wh; ++y)
+                    for (int x = 0; x < ww; ++x)
+                        ASSERT_EQ (window.getPixel (x, y), whole.getPixel (x, y)) << x << "," << y << " angle " << angle;
+            }
+
+            // A range of two rows draws those rows alone.
+            SxImageRgbaBytes part (ww, wh);
+            part.fill (background.toWord());
+            t.renderImageInWindowRows (part, wx, wy, W, H, *src, nullptr, false, bilinear, 0.6f, 9, 10);
+            for (int y = 0; y < wh; ++y)
+                for (int x = 0; x < ww; ++x)
+                {
+                    const bool drawn = y + wy == 9 || y + wy == 10;
+                    ASSERT_EQ (part.getPixel (x, y), drawn ? whole.getPixel (x, y) : background) << x << "," << y;
+                }
+        }
+}
+
 TEST (TransformRender, UnitCoordinateOneIsNotDrawn)
 {
     SxImageRgbaBytes src (1, 1);
