@@ -67,6 +67,21 @@ void BM_LumetraReadXml (benchmark::State& state)
     state.SetBytesProcessed (state.iterations() * (int64_t) rawByteLength (text));
 }
 
+// The same text read straight into a stored set's key and value texts.
+void BM_LumetraReadXmlItems (benchmark::State& state)
+{
+    const auto& text = textFor (state);
+    for (auto _ : state)
+    {
+        sxxml::ItemTexts items;
+        juce::String reason;
+        if (! readXmlDocumentItems (text.toRawUTF8(), rawByteLength (text), 256, items, reason))
+            std::abort();
+        benchmark::DoNotOptimize (items);
+    }
+    state.SetBytesProcessed (state.iterations() * (int64_t) rawByteLength (text));
+}
+
 void BM_PeerFrameworkParseXml (benchmark::State& state)
 {
     const auto& text = textFor (state);
@@ -86,6 +101,7 @@ void BM_PeerFrameworkParseXml (benchmark::State& state)
 BENCHMARK (BM_LumetraReadXml)->Args ({ 10000, 0 })->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_PeerFrameworkParseXml)->Args ({ 10000, 0 })->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_LumetraReadXml)->Args ({ 240000, 0 })->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_LumetraReadXmlItems)->Args ({ 240000, 0 })->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_PeerFrameworkParseXml)->Args ({ 240000, 0 })->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_LumetraReadXml)->Args ({ 100000, 1 })->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_PeerFrameworkParseXml)->Args ({ 100000, 1 })->Unit (benchmark::kMillisecond)->UseRealTime();

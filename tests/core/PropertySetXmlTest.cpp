@@ -138,6 +138,14 @@ TEST (PropertySetXml, RestoreReadsAlternatingChildrenWhateverTheirNames)
         { "<plist><dict/></plist>", {} },
         { "<plist><dict><key></key><string>dropped</string><key>k</key><string>v</string></dict></plist>", { { "k", "v" } } },
         { "<plist><dict><key>t</key><string>a<b>c</b>d</string></dict></plist>", { { "t", "acd" } } },
+        // A repeated key keeps its first place and takes the last value,
+        // past the point where the key index grows.
+        { "<plist><dict><key>a</key><string>1</string><key>b</key><string>2</string><key>c</key><string>3</string>"
+          "<key>d</key><string>4</string><key>e</key><string>5</string><key>f</key><string>6</string>"
+          "<key>g</key><string>7</string><key>h</key><string>8</string><key>i</key><string>9</string>"
+          "<key>b</key><string>two</string><key>j</key><string>10</string><key>a</key><string>one</string></dict></plist>",
+          { { "a", "one" }, { "b", "two" }, { "c", "3" }, { "d", "4" }, { "e", "5" }, { "f", "6" }, { "g", "7" },
+            { "h", "8" }, { "i", "9" }, { "j", "10" } } },
     };
 
     for (auto& c : cases)
@@ -150,6 +158,12 @@ TEST (PropertySetXml, RestoreReadsAlternatingChildrenWhateverTheirNames)
         EXPECT_TRUE (set.restoreFromXml (*xml)) << c.xml;
         EXPECT_EQ (xmlPairsOf (set), c.expected) << c.xml;
         EXPECT_TRUE (set.getImages().empty());
+
+        // Read straight from the text, as stored sets are.
+        SxPropertySet parent;
+        parent.setValue ("v", juce::String (c.xml));
+        auto direct = createPropertySetFromXmlValue (parent, "v");
+        EXPECT_EQ (xmlPairsOf (direct), c.expected) << c.xml;
     }
 }
 
