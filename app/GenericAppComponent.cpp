@@ -44,7 +44,7 @@ GenericAppComponent::GenericAppComponent()
       documentSide (std::make_unique<DocumentSide> (*this)),
       session (*documentSide, *this, hostKind, handoff),
       document (session.getDocument()),
-      previewHooks (std::make_unique<MainComponentPreview> (*this, document, composedPreview, handoff)),
+      previewHooks (std::make_unique<MainComponentPreview> (*this, document, composedPreview, canvas, hostKind, handoff)),
       previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks, activity))
 {
     mainComponentInstance = this;

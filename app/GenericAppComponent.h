@@ -238,7 +238,6 @@ public:
     // would compose now); one rectangle is composed and shown at once.
     virtual void showRenderedPreview (SxRef<SxImageRgbaBytes> finished);
     void renderRect (const SxFloatRect& region, bool editingOverlay) override;
-    virtual void previewRenderFinished() {}
     // A new full-size composite that the caller owns; null without a photo.
     // The document's FullResolutionRender composes it under the activity
     // window; the canvas keeps a copy of its picture meanwhile, and shows the

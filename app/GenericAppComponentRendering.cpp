@@ -83,6 +83,5 @@ SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
     // modal.
     if (juce::Component::getNumCurrentlyModalComponents() == 0)
         setOverlayControlsEnabled (true);
-    previewRenderFinished();
     return std::move (outcome.result);
 }
