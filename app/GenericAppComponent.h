@@ -41,6 +41,10 @@ class RenderThread;
 class PreviewRenderer;
 class MainWindowObjects;
 class MainComponentPreview;
+namespace lumetra::app
+{
+class PreviewRequests;
+}
 class LayerControls;
 
 // The settings kept at `file`; kept in memory only (and the file left alone)
@@ -503,4 +507,8 @@ private:
     // The preview renders and what they ask of the component.
     std::unique_ptr<MainComponentPreview> previewHooks;
     std::unique_ptr<PreviewRenderer> previewRenderer;
+
+protected:
+    // The stack's requests for renders, straight to the renderer.
+    std::unique_ptr<lumetra::app::PreviewRequests> previewRequests;
 };
