@@ -2,6 +2,7 @@
 
 #include "app/GenericApplication.h"
 #include "app/preview/MainComponentPreview.h"
+#include "app/preview/PreviewRequests.h"
 #include "app/preview/PreviewRenderer.h"
 #include "app/window/ActiveToolSwitch.h"
 #include "app/window/MainWindowObjects.h"
@@ -44,8 +45,10 @@ GenericAppComponent::GenericAppComponent()
       documentSide (std::make_unique<DocumentSide> (*this)),
       session (*documentSide, *this, hostKind, handoff),
       document (session.getDocument()),
-      previewHooks (std::make_unique<MainComponentPreview> (*this, document, composedPreview, handoff)),
-      previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks, activity))
+      previewHooks (std::make_unique<MainComponentPreview> (*this, document, composedPreview, canvas, hostKind, handoff)),
+      previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks, activity)),
+      previewRequests (std::make_unique<lumetra::app::PreviewRequests> (*this, *previewRenderer, suppressPreviewRender,
+                                                                         [this] { stopTimer (timerLoadPreset); }))
 {
     mainComponentInstance = this;
     SxAppHost::setInstance (this);
@@ -164,7 +167,7 @@ void GenericAppComponent::initialise()
 
     // The one stack, the document's; the photo layer at its bottom.
     layerManager = &document.getLayerManager();
-    layerManager->setListener (this);
+    layerManager->setListener (previewRequests.get());
     previewRenderer->setStack (layerManager);
     if (layerManager->getNumLayers() == 0)
         layerManager->appendLayer (std::make_unique<StaticImageLayer>());

@@ -41,6 +41,10 @@ class RenderThread;
 class PreviewRenderer;
 class MainWindowObjects;
 class MainComponentPreview;
+namespace lumetra::app
+{
+class PreviewRequests;
+}
 class LayerControls;
 
 // The settings kept at `file`; kept in memory only (and the file left alone)
@@ -238,7 +242,6 @@ public:
     // would compose now); one rectangle is composed and shown at once.
     virtual void showRenderedPreview (SxRef<SxImageRgbaBytes> finished);
     void renderRect (const SxFloatRect& region, bool editingOverlay) override;
-    virtual void previewRenderFinished() {}
     // A new full-size composite that the caller owns; null without a photo.
     // The document's FullResolutionRender composes it under the activity
     // window; the canvas keeps a copy of its picture meanwhile, and shows the
@@ -504,4 +507,8 @@ private:
     // The preview renders and what they ask of the component.
     std::unique_ptr<MainComponentPreview> previewHooks;
     std::unique_ptr<PreviewRenderer> previewRenderer;
+
+protected:
+    // The stack's requests for renders, straight to the renderer.
+    std::unique_ptr<lumetra::app::PreviewRequests> previewRequests;
 };

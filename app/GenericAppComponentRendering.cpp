@@ -8,6 +8,7 @@
 
 #include "app/preview/FullResolutionOnCanvas.h"
 #include "app/preview/PreviewRenderer.h"
+#include "app/preview/PreviewRequests.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
@@ -36,11 +37,9 @@ CompositeRequest GenericAppComponent::previewRequest()
     return CompositeRequest().withScale (getPreviewScale());
 }
 
-void GenericAppComponent::renderRequested (bool showOverlayFlag, const SxFloatRect* region)
+void GenericAppComponent::renderRequested (bool showOverlay, const SxFloatRect* region)
 {
-    stopTimer (timerLoadPreset);
-    if (! suppressPreviewRender)
-        previewRenderer->requestRender (showOverlayFlag, region);
+    previewRequests->renderRequested (showOverlay, region);
 }
 
 void GenericAppComponent::stopRunningRender() { previewRenderer->stopRunningRender(); }
@@ -83,6 +82,5 @@ SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
     // modal.
     if (juce::Component::getNumCurrentlyModalComponents() == 0)
         setOverlayControlsEnabled (true);
-    previewRenderFinished();
     return std::move (outcome.result);
 }

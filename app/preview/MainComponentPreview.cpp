@@ -5,14 +5,21 @@
 #include "layers/document/Document.h"
 
 MainComponentPreview::MainComponentPreview (GenericAppComponent& c, Document& d, SxRef<SxImageRgbaBytes>& composed,
+                                            GenericAppDocument* const& shownOn, const int& kind,
                                             lumetra::app::HandoffSession& h)
-    : component (c), document (d), composedPreview (composed), handoff (h)
+    : component (c), document (d), composedPreview (composed), canvas (shownOn), hostKind (kind), handoff (h)
 {
 }
 
 const SxImageRgbaBytes* MainComponentPreview::getPreviewPicture() { return document.getPreview().get(); }
 
-CompositeRequest MainComponentPreview::previewRequest() { return component.previewRequest(); }
+CompositeRequest MainComponentPreview::previewRequest()
+{
+    // Without a photo the effects keep their own sizes.
+    if (document.getBaseImage() == nullptr)
+        return CompositeRequest().withScale (1.0f);
+    return document.previewRequest();
+}
 
 void MainComponentPreview::showComposedPreview (SxImageRgbaBytes* composed, const SxFloatRect* region)
 {
@@ -20,15 +27,17 @@ void MainComponentPreview::showComposedPreview (SxImageRgbaBytes* composed, cons
     // The host's selection: outside it the preview shows the host's picture
     // unchanged.
     auto* preview = document.getPreview().get();
-    if (composed != nullptr && isHostMaskKind (component.hostKind) && preview != nullptr)
+    if (composed != nullptr && isHostMaskKind (hostKind) && preview != nullptr)
         handoff.maskPreview (*composed, *preview, region);
 
+    if (canvas == nullptr)
+        return;
     if (region == nullptr)
-        component.showImage (composed);
-    else if (auto* canvas = component.getCanvas())
+        canvas->setDocumentImage (composed);
+    else
         canvas->refreshImageRegion (*region);
 }
 
-void MainComponentPreview::previewRenderFinished() { component.previewRenderFinished(); }
+void MainComponentPreview::previewRenderFinished() {}
 
 void MainComponentPreview::renderStoppedByEditAgain() { component.requestRender(); }

@@ -11,6 +11,7 @@
 #include "app/documents/ParkedOriginal.h"
 #include "app/documents/PresetFile.h"
 #include "app/documents/RenderOnlyRun.h"
+#include "app/preview/PreviewRequests.h"
 #include "app/program/LumetraAppComponentHooks.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
@@ -160,15 +161,7 @@ void LumetraAppComponent::layerRowControlChanged (Layer& layer, juce::Component*
     layerRows->rowControlChanged (layer, control);
 }
 
-void LumetraAppComponent::renderRequested (bool showOverlay, const SxFloatRect* region)
-{
-    if (quietRenderOnce)
-    {
-        quietRenderOnce = false;
-        showOverlay = false;
-    }
-    GenericAppComponentLayers::renderRequested (showOverlay, region);
-}
+void LumetraAppComponent::setQuietRenderOnce() { previewRequests->quietNextRequest(); }
 
 void LumetraAppComponent::buildDocumentSizeReadout (juce::Component& subToolContent)
 {

@@ -65,11 +65,10 @@ public:
     void listLayerPrototypes (SxPopoverComboBox& popover) override;
     void addLayerFromPrototypeIndex (SxPopoverComboBox* popover, int index) override;
     void destroyLayerControls (Layer& layer) override;
-    void setQuietRenderOnce() override { quietRenderOnce = true; }
+    void setQuietRenderOnce() override;
     // Asked through the program's document dialogs (tests script them).
     bool confirmResetLayers (const juce::String& title, const juce::String& text) override;
     void layerRowControlChanged (Layer& layer, juce::Component* control) override;
-    void renderRequested (bool showOverlay, const SxFloatRect* region) override;
 
     // DocumentSizeAddonCallback
     void documentSizeApplied (DocumentSizeAddon* addon, SxFloatPoint size) override;
@@ -250,7 +249,6 @@ private:
     std::unique_ptr<DocumentSizeAddon> documentSizeAddon;
     ColorHistoryAddon colorHistory;
     std::unique_ptr<ProjectColours> projectColours;
-    bool quietRenderOnce = false;
 
     // What the objects below ask of the component (LumetraAppComponentHooks.h);
     // declared first of them, it goes last.

@@ -2,6 +2,7 @@
 // held, and an owner that records what it is asked to do.
 
 #include "app/preview/PreviewRenderer.h"
+#include "app/preview/PreviewRequests.h"
 #include "app/preview/RenderThread.h"
 
 #include "core/images/SxImageRgbaBytes.h"
@@ -317,5 +318,77 @@ TEST_F (PreviewRendererTest, TheCompletionIsSafeWhenTheRendererHasGone)
     renderer.reset();
     pump (50);
     EXPECT_EQ (owner.events, juce::StringArray ({ "start overlay" }));
+}
+
+// The stack's listener in the main window: the requests reach the renderer
+// without the window, which hears only what stays its own.
+struct WindowStandIn : LayerManagerCallback
+{
+    void renderRequested (bool, const SxFloatRect*) override { ADD_FAILURE() << "a render request entered the window"; }
+    void autoRenderRequested (bool, const SxFloatRect*) override { events.add ("auto"); }
+    void activateDefaultTool() override { events.add ("default tool"); }
+    void layersAboutToChange() override { ADD_FAILURE() << "an edit of the stack entered the window"; }
+    juce::StringArray events;
+};
+
+struct PreviewRequestsTest : PreviewRendererTest
+{
+    void SetUp() override
+    {
+        PreviewRendererTest::SetUp();
+        requests = std::make_unique<lumetra::app::PreviewRequests> (window, *renderer, suppressed,
+                                                                    [this] { ++presetLoadsCancelled; });
+        stack.setListener (requests.get());
+    }
+    void TearDown() override
+    {
+        stack.setListener (nullptr);
+        PreviewRendererTest::TearDown();
+    }
+
+    WindowStandIn window;
+    bool suppressed = false;
+    int presetLoadsCancelled = 0;
+    std::unique_ptr<lumetra::app::PreviewRequests> requests;
+};
+
+TEST_F (PreviewRequestsTest, ALayersRequestRendersWithoutTheWindow)
+{
+    layer->requestRender (nullptr);
+    EXPECT_EQ (presetLoadsCancelled, 1);
+    ASSERT_TRUE (renderer->isRenderRunning());
+    settle();
+    EXPECT_EQ (owner.events, juce::StringArray ({ "start overlay", "shown", "ended", "finished" }));
+    EXPECT_TRUE (window.events.isEmpty());
+}
+
+TEST_F (PreviewRequestsTest, AQuietRequestHidesTheOverlayOnceAndSuppressedOnesRenderNothing)
+{
+    requests->quietNextRequest();
+    requests->renderRequested (true, nullptr);
+    settle();
+    requests->renderRequested (true, nullptr);
+    settle();
+    EXPECT_EQ (owner.events, juce::StringArray ({ "start quiet", "shown", "ended", "finished", //
+                                                  "start overlay", "shown", "ended", "finished" }));
+
+    owner.events.clear();
+    suppressed = true;
+    layer->requestRender (nullptr);
+    EXPECT_FALSE (renderer->isRenderRunning());
+    EXPECT_TRUE (owner.events.isEmpty());
+    EXPECT_EQ (presetLoadsCancelled, 3) << "every request cancels a waiting preset load";
+}
+
+TEST_F (PreviewRequestsTest, AnEditOfTheStackStopsTheRenderAndTheRestGoesToTheWindow)
+{
+    startHeldRender();
+    requests->layersAboutToChange();
+    EXPECT_FALSE (renderer->isRenderRunning());
+    EXPECT_EQ (renderer->getRendersStoppedByEdits(), 1);
+
+    requests->autoRenderRequested (true, nullptr);
+    requests->activateDefaultTool();
+    EXPECT_EQ (window.events, juce::StringArray ({ "auto", "default tool" }));
 }
 } // namespace
