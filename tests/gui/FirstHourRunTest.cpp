@@ -89,8 +89,12 @@ struct Session
         return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
     }
 
+    // The menu once the command is offered: a render that a timer starts
+    // after the last edit holds the commands off until it is over.
     void menu (juce::CommandID id)
     {
+        for (int attempt = 0; attempt < 20 && ! offered (id); ++attempt)
+            settle();
         ASSERT_TRUE (offered (id)) << id;
         c.perform (juce::ApplicationCommandTarget::InvocationInfo (id));
         settle();
