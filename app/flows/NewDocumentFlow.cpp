@@ -4,6 +4,7 @@
 // change of the document's pixel size.
 
 #include "app/flows/NewDocumentFlow.h"
+#include "app/session/DocumentWindowSide.h"
 
 #include "app/documents/PhotoOpening.h"
 #include "app/documents/ProjectSession.h"
@@ -80,7 +81,11 @@ juce::Image embeddedPicture (const juce::String& name)
 }
 } // namespace
 
-NewDocumentFlow::NewDocumentFlow (NewDocumentFlowOwner& o) : owner (o) {}
+NewDocumentFlow::NewDocumentFlow (NewDocumentFlowOwner& d, NewProjectWizardOwner& w, DocumentSourcesOwner& s,
+                                  lumetra::app::DocumentWindowSide& side)
+        : document (d), place (w), sources (s), window (&side)
+{
+}
 
 //==============================================================================
 // The wizard
@@ -92,7 +97,7 @@ void NewDocumentFlow::setWizardFactory (SxNewProjectWizardFactory factory)
 
 void NewDocumentFlow::showWizard()
 {
-    if (! owner.offersWizard() || wizard != nullptr)
+    if (! place.offersWizard() || wizard != nullptr)
         return;
 
     auto& factory = wizardFactorySlot();
@@ -104,16 +109,16 @@ void NewDocumentFlow::showWizard()
     juce::Component* made = nullptr;
     if (factory)
     {
-        made = factory (owner.getWizardCallback(), pictures, "infoPage", wizardTipTexts());
+        made = factory (place.getWizardCallback(), pictures, "infoPage", wizardTipTexts());
     }
     else
     {
         // The program's own start screen; "More Info..." opens the info page.
-        auto* page = new SxNewProjectWizard (&owner.getWizardCallback(), pictures, "infoPage", wizardTipTexts());
+        auto* page = new SxNewProjectWizard (&place.getWizardCallback(), pictures, "infoPage", wizardTipTexts());
         page->openInfoLink = [self = juce::WeakReference<NewDocumentFlow> (this)] (const juce::String&)
         {
             if (auto* flow = self.get())
-                flow->owner.openInfoPage();
+                flow->place.openInfoPage();
         };
         page->buildPage();
         made = page;
@@ -122,7 +127,7 @@ void NewDocumentFlow::showWizard()
         return;
 
     wizard = made;
-    owner.getWizardParent().addAndMakeVisible (made);
+    place.getWizardParent().addAndMakeVisible (made);
     sxSetBounds (*made, "(effectControlComponent.left / 2) - (780 / 2), ((presetControlComponent.top) / 2) - 238, "
                         "left + 868, top + 544");
 }
@@ -133,8 +138,8 @@ void NewDocumentFlow::closeWizard()
         return;
 
     auto* closing = wizard.getComponent();
-    owner.getWizardParent().removeChildComponent (closing);
-    owner.getWizardCallback().wizardClosed (closing);
+    place.getWizardParent().removeChildComponent (closing);
+    place.getWizardCallback().wizardClosed (closing);
     delete closing;
 }
 
@@ -153,7 +158,7 @@ void NewDocumentFlow::newProject (bool resetWhenFresh)
     if (isWizardShowing())
         return;
 
-    auto& session = owner.getProjectSession();
+    auto& session = sources.getProjectSession();
     const bool unsaved = session.hasUnsavedChanges();
 
     // Cancel, a cancelled or failed save, or a save that opens the new
@@ -162,29 +167,29 @@ void NewDocumentFlow::newProject (bool resetWhenFresh)
         return;
 
     if (unsaved || resetWhenFresh)
-        owner.resetWorkspace();
-    owner.showNewProjectWizard();
+        sources.resetWorkspace();
+    place.showNewProjectWizard();
 }
 
 void NewDocumentFlow::resetWorkspace()
 {
-    owner.dropLayerControls();
-    owner.putAwayTool();
+    window->dropLayerControls();
+    window->putAwayTool();
 
-    owner.setPictures (nullptr, nullptr);
-    owner.setDocumentPhoto (nullptr);
-    owner.forgetLastAddedLayer();
+    document.setPictures (nullptr, nullptr);
+    document.setDocumentPhoto (nullptr);
+    window->forgetLastAddedLayer();
 
-    if (auto* stack = owner.getLayerManager())
+    if (auto* stack = document.getLayerManager())
     {
         stack->selectLayer (nullptr, true);
         stack->removeAllLayers (true, true);
     }
-    owner.layerRowsChanged();
+    window->layerRowsChanged();
 
-    owner.resetUndo();
-    owner.showImage (nullptr, false);
-    if (auto* settings = owner.getSettings())
+    document.resetUndo();
+    window->showPicture (nullptr, false);
+    if (auto* settings = place.getSettings())
     {
         settings->setValue ("freshProject", true);
         settings->removeValue ("freshProjectUndoCount");
@@ -197,9 +202,9 @@ void NewDocumentFlow::resetWorkspace()
 void NewDocumentFlow::setUpBackgroundLayer (int mode, const juce::String& photoPath, SxPixel colour,
                                             const juce::String& paperName)
 {
-    auto* stack = owner.getLayerManager();
+    auto* stack = document.getLayerManager();
     auto* layer = stack != nullptr ? dynamic_cast<Ripify*> (stack->getLayer (1)) : nullptr;
-    const auto preview = owner.getPreviewPicture();
+    const auto preview = document.getPreviewPicture();
     if (layer == nullptr || preview == nullptr)
         return;
 
@@ -217,40 +222,40 @@ void NewDocumentFlow::setUpBackgroundLayer (int mode, const juce::String& photoP
         layer->imageStyleMode = 2;
     }
 
-    owner.refreshLayerControls (*layer);
+    window->refreshLayerControls (*layer);
 }
 
 void NewDocumentFlow::showDocumentSize (int width, int height)
 {
     shownDocumentSize = { width, height };
-    owner.documentSizeShown (width, height);
+    sources.documentSizeShown (width, height);
 }
 
 void NewDocumentFlow::showBaseImageSize()
 {
-    if (const auto base = owner.getBaseImage())
+    if (const auto base = document.getBaseImage())
         showDocumentSize (base->width, base->height);
 }
 
 void NewDocumentFlow::pushFirstSnapshot()
 {
     // The first snapshot of the new document keeps it fresh.
-    owner.resetUndo();
-    if (auto* settings = owner.getSettings())
+    document.resetUndo();
+    if (auto* settings = place.getSettings())
     {
         settings->removeValue ("freshProjectUndoCount");
         settings->setValue ("freshProject", true);
     }
-    owner.layerChanged();
+    document.layerChanged();
 }
 
 bool NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
 {
     const juce::File file = request.imageFile;
-    if (request.backgroundMode == 0 && owner.opensAsProject (file))
+    if (request.backgroundMode == 0 && sources.opensAsProject (file))
     {
         wizard = nullptr;
-        owner.openProject (file);
+        sources.openProject (file);
         return true;
     }
 
@@ -259,7 +264,7 @@ bool NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
     SxRef<SxImageRgbaBytes> base;
     if (request.backgroundMode == 0)
     {
-        if (! owner.readPhoto (file, photo) || photo.picture == nullptr)
+        if (! document.readPhoto (file, photo) || photo.picture == nullptr)
         {
             tellPhotoNotOpened (photo.error);
             return false;
@@ -270,7 +275,7 @@ bool NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
     {
         if (! isStorableSize (request.width, request.height))
         {
-            owner.showAlert ("New Project", sizeRangeText());
+            place.showAlert ("New Project", sizeRangeText());
             return false;
         }
         try
@@ -284,42 +289,42 @@ bool NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
     }
     if (base == nullptr || base->isNull())
     {
-        owner.showAlert ("New Project", "There is not enough memory for a document of that size.");
+        place.showAlert ("New Project", "There is not enough memory for a document of that size.");
         return false;
     }
 
     // The start screen closes itself once the document is made.
     wizard = nullptr;
 
-    if (auto* settings = owner.getSettings())
+    if (auto* settings = place.getSettings())
     {
         settings->setValue ("freshProject", true);
         settings->setValue ("ImagePath", request.backgroundMode == 0 ? file.getFullPathName() : juce::String());
         settings->removeValue ("freshProjectUndoCount");
     }
-    owner.setWindowName (request.backgroundMode == 0 ? file.getFileName() : juce::String());
+    window->setWindowName (request.backgroundMode == 0 ? file.getFileName() : juce::String());
 
-    owner.dropLayerControls();
+    window->dropLayerControls();
     if (request.backgroundMode == 0)
     {
-        owner.setPictureInfo ({}, photo.metadata, photo.resolutionX, photo.resolutionY);
-        owner.setDocumentPhoto (std::move (photo.picture));
+        document.setPictureInfo ({}, photo.metadata, photo.resolutionX, photo.resolutionY);
+        document.setDocumentPhoto (std::move (photo.picture));
     }
     else
     {
-        owner.setPictureInfo ({}, {}, 72.0f, 72.0f);
-        owner.setDocumentPhoto (nullptr);
+        document.setPictureInfo ({}, {}, 72.0f, 72.0f);
+        document.setDocumentPhoto (nullptr);
     }
 
-    owner.setPictures (std::move (base), nullptr);
-    owner.parkOriginal();
-    owner.newProjectFromImage();
+    document.setPictures (std::move (base), nullptr);
+    document.parkOriginal();
+    document.newProjectFromImage();
     setUpBackgroundLayer (request.backgroundMode, request.backgroundMode == 0 ? file.getFullPathName() : juce::String(),
                           request.colour, request.paperName);
-    owner.requestRender();
+    window->requestRender();
 
     pushFirstSnapshot();
-    owner.layerRowsChanged();
+    window->layerRowsChanged();
     showBaseImageSize();
     return true;
 }
@@ -330,17 +335,17 @@ void NewDocumentFlow::openDropped (const juce::StringArray& files)
     if (files.isEmpty())
         return;
 
-    if (owner.hasDocument())
+    if (sources.hasDocument())
     {
-        owner.addDroppedPictureLayers (files);
+        window->addDroppedPictureLayers (files);
         return;
     }
 
     const juce::File file (files[0]);
-    if (owner.isDroppedProject (file))
+    if (sources.isDroppedProject (file))
     {
-        owner.openProject (file);
-        if (auto* settings = owner.getSettings())
+        sources.openProject (file);
+        if (auto* settings = place.getSettings())
             settings->setValue ("ImagePath", file.getFullPathName());
         return;
     }
@@ -351,7 +356,7 @@ void NewDocumentFlow::openDropped (const juce::StringArray& files)
 void NewDocumentFlow::tellPhotoNotOpened (const juce::String& error)
 {
     lumetra::app::PhotoOpening::tellNotOpened ([this] (const juce::String& title, const juce::String& message)
-                                               { owner.showAlert (title, message); },
+                                               { place.showAlert (title, message); },
                                                error);
 }
 
@@ -359,7 +364,7 @@ void NewDocumentFlow::photoNotOpened (const juce::File& file)
 {
     // The start screen stays; the reason is read again from the file.
     SxOpenedPicture photo;
-    if (owner.readPhoto (file, photo))
+    if (document.readPhoto (file, photo))
         return;
     tellPhotoNotOpened (photo.error);
 }
@@ -369,7 +374,7 @@ void NewDocumentFlow::startFromPhoto (const juce::File& file)
     // Read first: a photo that cannot be read changes nothing, and the user
     // is told why.
     SxOpenedPicture photo;
-    if (! owner.readPhoto (file, photo))
+    if (! document.readPhoto (file, photo))
     {
         tellPhotoNotOpened (photo.error);
         return;
@@ -378,59 +383,59 @@ void NewDocumentFlow::startFromPhoto (const juce::File& file)
     if (base == nullptr || base->isNull())
         return;
 
-    if (auto* settings = owner.getSettings())
+    if (auto* settings = place.getSettings())
         settings->setValue ("ImagePath", file.getFullPathName());
-    owner.setWindowName (file.getFileName());
+    window->setWindowName (file.getFileName());
     // The photo that starts the document is the current image file (saves
     // and send-to name their pictures after it).
-    owner.setPictureInfo (file, photo.metadata, photo.resolutionX, photo.resolutionY);
+    document.setPictureInfo (file, photo.metadata, photo.resolutionX, photo.resolutionY);
 
-    owner.setDocumentPhoto (std::move (photo.picture));
-    owner.setPictures (std::move (base), nullptr);
-    owner.parkOriginal();
-    owner.newProjectFromImage();
+    document.setDocumentPhoto (std::move (photo.picture));
+    document.setPictures (std::move (base), nullptr);
+    document.parkOriginal();
+    document.newProjectFromImage();
 
-    auto* stack = owner.getLayerManager();
-    const auto preview = owner.getPreviewPicture();
+    auto* stack = document.getLayerManager();
+    const auto preview = document.getPreviewPicture();
     if (auto* paper = stack != nullptr ? dynamic_cast<Ripify*> (stack->getLayer (1)) : nullptr; paper != nullptr && preview != nullptr)
         setUpBackgroundPaperLayer (*paper, file.getFullPathName(), preview->width, preview->height);
     // The first undo state is the document with its photo in place.
     pushFirstSnapshot();
-    owner.layerRowsChanged(); // the rows show the named "Background" layer
-    owner.requestRender();
+    window->layerRowsChanged(); // the rows show the named "Background" layer
+    window->requestRender();
 }
 
 void NewDocumentFlow::startFromHostPicture()
 {
-    const auto hostPicture = owner.getBaseImage();
+    const auto hostPicture = document.getBaseImage();
     if (hostPicture == nullptr)
         return;
 
     // The host's picture becomes the document's photo; the original under
     // the paper layers is transparent white of its size.
-    owner.setDocumentPhoto (hostPicture->clone());
+    document.setDocumentPhoto (hostPicture->clone());
     auto base = sxMakeRef<SxImageRgbaBytes> (hostPicture->width, hostPicture->height);
-    if (owner.getDocumentPhoto() == nullptr || base == nullptr || base->isNull())
+    if (document.getDocumentPhoto() == nullptr || base == nullptr || base->isNull())
     {
-        owner.endHandoffAsDamaged();
+        sources.endHandoffAsDamaged();
         return;
     }
     base->fill (0x00FFFFFFu);
-    owner.forgetPictureFile();
-    owner.setPictures (std::move (base), nullptr);
+    document.forgetPictureFile();
+    document.setPictures (std::move (base), nullptr);
 
-    if (owner.isReplay())
+    if (sources.isReplay())
     {
-        if (! owner.replayHostAction())
-            owner.endHandoffAsDamaged();
+        if (! window->replayHostAction())
+            sources.endHandoffAsDamaged();
         return;
     }
 
-    owner.parkOriginal();
-    owner.newProjectFromImage();
-    auto* stack = owner.getLayerManager();
-    const auto preview = owner.getPreviewPicture();
-    const auto photo = owner.getDocumentPhoto();
+    document.parkOriginal();
+    document.newProjectFromImage();
+    auto* stack = document.getLayerManager();
+    const auto preview = document.getPreviewPicture();
+    const auto photo = document.getDocumentPhoto();
     if (auto* paper = stack != nullptr ? dynamic_cast<Ripify*> (stack->getLayer (1)) : nullptr; paper != nullptr && preview != nullptr)
     {
         setUpBackgroundPaperLayer (*paper, {}, preview->width, preview->height);
@@ -445,9 +450,9 @@ void NewDocumentFlow::startFromHostPicture()
         item.update();
     }
     pushFirstSnapshot(); // the first undo state holds the host's picture
-    owner.layerRowsChanged();
-    owner.requestRender();
-    owner.scheduleTestAutoApply();
+    window->layerRowsChanged();
+    window->requestRender();
+    window->hostPictureShown();
 }
 
 //==============================================================================
@@ -467,20 +472,20 @@ void NewDocumentFlow::showStartupTips()
 
 bool NewDocumentFlow::canEditDocumentSize() const
 {
-    if (isWizardShowing() || owner.getBaseImage() == nullptr)
+    if (isWizardShowing() || document.getBaseImage() == nullptr)
         return false;
-    return owner.allowsDocumentSize();
+    return sources.allowsDocumentSize();
 }
 
 bool NewDocumentFlow::documentSizeApplied (int width, int height)
 {
-    auto* stack = owner.getLayerManager();
+    auto* stack = document.getLayerManager();
     if (! canEditDocumentSize() || stack == nullptr)
         return false;
 
     if (! isStorableSize (width, height))
     {
-        owner.showAlert ("Document Size Not Changed", sizeRangeText());
+        place.showAlert ("Document Size Not Changed", sizeRangeText());
         return false;
     }
 
@@ -488,11 +493,11 @@ bool NewDocumentFlow::documentSizeApplied (int width, int height)
     SxRef<SxImageRgbaBytes> resized, preview;
     try
     {
-        resized = owner.getBaseImage()->clone();
+        resized = document.getBaseImage()->clone();
         if (resized != nullptr)
             resized->resize (width, height, SxResampleType (3));
 
-        const auto box = owner.getPreviewBounds();
+        const auto box = document.getPreviewBounds();
         const auto size = computePreviewSize (width, height, (int) (box.right - box.left), (int) (box.bottom - box.top));
         preview = sxMakeRef<SxImageRgbaBytes> (size.x, size.y);
         if (resized != nullptr && ! resized->isNull() && preview != nullptr && ! preview->isNull())
@@ -507,37 +512,37 @@ bool NewDocumentFlow::documentSizeApplied (int width, int height)
     if (resized == nullptr || resized->isNull() || resized->width != width || resized->height != height
         || preview == nullptr || preview->isNull())
     {
-        owner.showAlert ("Document Size Not Changed", "There is not enough memory for a document of that size.");
+        place.showAlert ("Document Size Not Changed", "There is not enough memory for a document of that size.");
         return false;
     }
 
-    owner.resetUndo();
+    document.resetUndo();
 
     SxPropertySet set;
     stack->writeToPropertySet (set, LayerSaveOptions::memory());
     if (stack->getSelectedLayers().size() == 1)
         setPropertyInt (set, "ActiveUndoLayer", stack->getSelectedLayerIndex());
 
-    owner.putAwayTool();
-    owner.dropLayerControls();
+    window->putAwayTool();
+    window->dropLayerControls();
 
-    owner.setPictures (std::move (resized), nullptr);
-    owner.parkOriginal();
+    document.setPictures (std::move (resized), nullptr);
+    document.parkOriginal();
 
     stack->removeAllLayers (true, true);
     stack->appendLayer (std::make_unique<StaticImageLayer>());
-    owner.setPictures (owner.getBaseImage(), std::move (preview));
-    owner.showImage (owner.getPreviewPicture().get(), true);
+    document.setPictures (document.getBaseImage(), std::move (preview));
+    window->showPicture (document.getPreviewPicture().get(), true);
 
-    owner.putAwayTool();
-    stack->readFromPropertySet (set, &owner.getLayerCallback(), LayerSaveOptions::memory());
+    window->putAwayTool();
+    stack->readFromPropertySet (set, &document.getLayerCallback(), LayerSaveOptions::memory());
     // The reader's base layer shows the new preview.
-    owner.setPictures (owner.getBaseImage(), owner.getPreviewPicture());
+    document.setPictures (document.getBaseImage(), document.getPreviewPicture());
 
-    owner.layerRowsChanged();
-    owner.syncLayerControls();
+    window->layerRowsChanged();
+    window->syncLayerControls();
 
     showDocumentSize (width, height);
-    owner.layerChanged();
+    document.layerChanged();
     return true;
 }

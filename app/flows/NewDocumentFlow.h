@@ -21,43 +21,26 @@ struct SxOpenedPicture;
 
 namespace lumetra::app
 {
+class DocumentWindowSide;
 class ProjectSession;
 }
 
-// What the document flow asks of the main component.
+// The document the flow starts or changes: its pictures, its stack and its
+// first undo state.
 class NewDocumentFlowOwner
 {
 public:
     virtual ~NewDocumentFlowOwner() = default;
 
-    // ---- the wizard ----
-    // A plug-in run shows no wizard.
-    virtual bool offersWizard() = 0;
-    virtual SxNewProjectWizardCallback& getWizardCallback() = 0;
-    // The component the wizard is shown in.
-    virtual juce::Component& getWizardParent() = 0;
-    virtual void openInfoPage() = 0;
-    virtual void showNewProjectWizard() = 0;
-
-    // ---- projects ----
-    virtual lumetra::app::ProjectSession& getProjectSession() = 0;
-    virtual void resetWorkspace() = 0;
-    // Whether the wizard's file opens as a project (a project file in the
-    // standalone program).
-    virtual bool opensAsProject (const juce::File& file) = 0;
-    virtual void openProject (const juce::File& file) = 0;
-
-    // ---- the document ----
     virtual bool readPhoto (const juce::File& file, SxOpenedPicture& photo) = 0;
-    virtual void showAlert (const juce::String& title, const juce::String& text) = 0;
-    // The settings (null before the component has them).
-    virtual juce::PropertySet* getSettings() = 0;
-    virtual void setWindowName (const juce::String& name) = 0;
     // The picture file the document is named after (none for a document of
     // the wizard) and what it keeps of the photo.
     virtual void setPictureInfo (const juce::File& file, const juce::NamedValueSet& metadata, float resolutionX,
                                  float resolutionY) = 0;
+    // The document is named after no picture file.
+    virtual void forgetPictureFile() = 0;
     virtual void setDocumentPhoto (SxRef<SxImageRgbaBytes> photo) = 0;
+    virtual SxRef<SxImageRgbaBytes> getDocumentPhoto() = 0;
     virtual void setPictures (SxRef<SxImageRgbaBytes> base, SxRef<SxImageRgbaBytes> preview) = 0;
     virtual SxRef<SxImageRgbaBytes> getBaseImage() = 0;
     virtual SxRef<SxImageRgbaBytes> getPreviewPicture() = 0;
@@ -68,51 +51,65 @@ public:
     virtual void newProjectFromImage() = 0;
     virtual LayerManager* getLayerManager() = 0;
     virtual LayerCallback& getLayerCallback() = 0;
-    // Whether the host lets the document's size change.
-    virtual bool allowsDocumentSize() = 0;
+    virtual void resetUndo() = 0;
+    // A change of the layers (an undo snapshot).
+    virtual void layerChanged() = 0;
+};
 
-    // ---- dropped files ----
+// Where the new-project wizard shows, and what it tells the user.
+class NewProjectWizardOwner
+{
+public:
+    virtual ~NewProjectWizardOwner() = default;
+
+    // A plug-in run shows no wizard.
+    virtual bool offersWizard() = 0;
+    virtual SxNewProjectWizardCallback& getWizardCallback() = 0;
+    // The component the wizard is shown in.
+    virtual juce::Component& getWizardParent() = 0;
+    virtual void openInfoPage() = 0;
+    virtual void showNewProjectWizard() = 0;
+    // The settings (null before the program has them).
+    virtual juce::PropertySet* getSettings() = 0;
+    virtual void showAlert (const juce::String& title, const juce::String& text) = 0;
+};
+
+// The other ways a document arrives or changes, which the flow hands back:
+// projects, drops, the document's size and a plug-in run.
+class DocumentSourcesOwner
+{
+public:
+    virtual ~DocumentSourcesOwner() = default;
+
+    virtual lumetra::app::ProjectSession& getProjectSession() = 0;
+    virtual void resetWorkspace() = 0;
+    // Whether the wizard's file opens as a project (a project file in the
+    // standalone program).
+    virtual bool opensAsProject (const juce::File& file) = 0;
+    virtual void openProject (const juce::File& file) = 0;
     // Whether the stack holds a document (the photo layer and a preview).
     virtual bool hasDocument() = 0;
     // Whether a dropped file opens as a project (one of this program's
     // projects in the standalone program).
     virtual bool isDroppedProject (const juce::File& file) = 0;
-    // The dropped pictures become new layers of the document.
-    virtual void addDroppedPictureLayers (const juce::StringArray& files) = 0;
-
-    // ---- a plug-in run ----
-    virtual SxRef<SxImageRgbaBytes> getDocumentPhoto() = 0;
-    // The document is named after no picture file.
-    virtual void forgetPictureFile() = 0;
-    // Whether the run replays a recorded action, and the replay (the stack
-    // rebuilt over the host's picture; false when it cannot be).
-    virtual bool isReplay() = 0;
-    virtual bool replayHostAction() = 0;
-    // The run ends, telling the host its request was damaged.
-    virtual void endHandoffAsDamaged() = 0;
-    virtual void scheduleTestAutoApply() = 0;
-
-    // ---- what follows a change of the document ----
-    virtual void dropLayerControls() = 0;
-    virtual void syncLayerControls() = 0;
-    // The controls of the layer show its settings again.
-    virtual void refreshLayerControls (Layer& layer) = 0;
-    virtual void putAwayTool() = 0;
-    virtual void forgetLastAddedLayer() = 0;
-    virtual void layerRowsChanged() = 0;
-    // The canvas shows the picture, fitted to the window when asked.
-    virtual void showImage (SxImageRgbaBytes* picture, bool fit) = 0;
-    virtual void resetUndo() = 0;
-    virtual void layerChanged() = 0;
-    virtual void requestRender() = 0;
-    // The size read-out shows this size.
+    // Whether the host lets the document's size change; the size read-out
+    // shows this size.
+    virtual bool allowsDocumentSize() = 0;
     virtual void documentSizeShown (int width, int height) = 0;
+    // Whether the run replays a recorded action; the run ends, telling the
+    // host its request was damaged.
+    virtual bool isReplay() = 0;
+    virtual void endHandoffAsDamaged() = 0;
 };
 
 class NewDocumentFlow
 {
 public:
-    explicit NewDocumentFlow (NewDocumentFlowOwner& owner);
+    // The window's side of a change (the layer controls, the rows, the
+    // canvas, the renders) goes to `window`.
+    NewDocumentFlow (NewDocumentFlowOwner& document, NewProjectWizardOwner& wizardPlace,
+                     DocumentSourcesOwner& sources, lumetra::app::DocumentWindowSide& window);
+    void setWindowSide (lumetra::app::DocumentWindowSide& side) { window = &side; }
 
     // How the wizard is made (the program installs the document panel's).
     static void setWizardFactory (SxNewProjectWizardFactory factory);
@@ -175,7 +172,10 @@ private:
 
     void setUpBackgroundLayer (int mode, const juce::String& photoPath, SxPixel colour, const juce::String& paper);
 
-    NewDocumentFlowOwner& owner;
+    NewDocumentFlowOwner& document;
+    NewProjectWizardOwner& place;
+    DocumentSourcesOwner& sources;
+    lumetra::app::DocumentWindowSide* window;
     juce::Component::SafePointer<juce::Component> wizard;
     juce::Point<int> shownDocumentSize;
 

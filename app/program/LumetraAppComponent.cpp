@@ -34,9 +34,9 @@ LumetraAppComponent::LumetraAppComponent()
       layerControls (std::make_unique<LayerControlsFlow> (*hooks)),
       layerRows (std::make_unique<LayerPanelFlow> (*hooks)),
       toolWiring (std::make_unique<ToolWiring> (*hooks)),
-      presetLoading (std::make_unique<PresetBrowserWiring> (*hooks)),
-      presetSaving (std::make_unique<PresetSaving> (*hooks)),
-      productDocumentSide (std::make_unique<ProductDocumentSide> (*this))
+      productDocumentSide (std::make_unique<ProductDocumentSide> (*this)),
+      presetLoading (std::make_unique<PresetBrowserWiring> (*hooks, *productDocumentSide)),
+      presetSaving (std::make_unique<PresetSaving> (*hooks))
 {
     // The product's documents: a photo is drawn by the "Background" paper
     // layer over a transparent base, and the wizard starts new ones here.

@@ -261,10 +261,11 @@ private:
     std::unique_ptr<LayerControlsFlow> layerControls;
     std::unique_ptr<LayerPanelFlow> layerRows;
     std::unique_ptr<ToolWiring> toolWiring;
-    std::unique_ptr<PresetBrowserWiring> presetLoading;
-    std::unique_ptr<PresetSaving> presetSaving;
     // The document session's window side: the product's answers (controls,
-    // rows, dropped pictures as layers, the preset browser).
+    // rows, dropped pictures as layers, the preset browser); the preset
+    // browser's wiring tells it too.
     struct ProductDocumentSide;
     std::unique_ptr<ProductDocumentSide> productDocumentSide;
+    std::unique_ptr<PresetBrowserWiring> presetLoading;
+    std::unique_ptr<PresetSaving> presetSaving;
 };

@@ -11,6 +11,7 @@
 #include "app/documents/ProjectSession.h"
 #include "app/documents/UndoHistory.h"
 #include "app/flows/NewDocumentFlow.h"
+#include "app/session/DocumentWindowSide.h"
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxSmartPtr.h"
 #include "layers/document/Document.h"
@@ -26,41 +27,10 @@ namespace lumetra::app
 {
 class HandoffSession;
 
-// What follows on the window's side when the document changes.
-class DocumentWindowSide
-{
-public:
-    virtual ~DocumentWindowSide() = default;
-
-    // A running preview render reads the pictures: it stops before they change.
-    virtual void stopRenderBeforeEdit() = 0;
-    virtual void setWindowName (const juce::String& name) = 0;
-    // The selected layer's controls go before the stack is rebuilt, and come
-    // back for the selected layer afterwards; refresh shows a layer's
-    // settings again.
-    virtual void dropLayerControls() = 0;
-    virtual void syncLayerControls() = 0;
-    virtual void refreshLayerControls (Layer& layer) = 0;
-    virtual void putAwayTool() = 0;
-    // The layers panel's rows follow the stack; the layer added last is
-    // forgotten when the document goes.
-    virtual void layerRowsChanged() = 0;
-    virtual void forgetLastAddedLayer() = 0;
-    // The canvas shows this picture (null: none), fitted to the window when asked.
-    virtual void showPicture (SxImageRgbaBytes* picture, bool fit) = 0;
-    // A new stack was built over the photo layer: the window's first picture,
-    // the first effect and the checks a new document starts.
-    virtual void stackStarted() = 0;
-    virtual void requestRender() = 0;
-    // Dropped pictures become new layers of the open document.
-    virtual void addDroppedPictureLayers (const juce::StringArray& files) = 0;
-    // A plug-in run: the recorded action replayed over the host's picture
-    // (false when it cannot be), or the test builds' automatic apply.
-    virtual bool replayHostAction() = 0;
-    virtual void hostPictureShown() = 0;
-};
-
-class DocumentSession : private NewDocumentFlowOwner, private ProjectSessionHost
+class DocumentSession : private NewDocumentFlowOwner,
+                        private NewProjectWizardOwner,
+                        private DocumentSourcesOwner,
+                        private ProjectSessionHost
 {
 public:
     // What the product decides once, when the program starts.
@@ -93,7 +63,11 @@ public:
     ~DocumentSession() override;
 
     // The window's side from now on (the product answers more of it).
-    void setWindowSide (DocumentWindowSide& side) { window = &side; }
+    void setWindowSide (DocumentWindowSide& side)
+    {
+        window = &side;
+        newDocuments.setWindowSide (side);
+    }
     void setOptions (Options newOptions) { options = std::move (newOptions); }
     const Options& getOptions() const noexcept { return options; }
     // The settings (null until the program has them).
@@ -168,7 +142,7 @@ public:
     bool canRedo() const;
 
 private:
-    // NewDocumentFlowOwner
+    // What the new-document flow asks of the session
     bool offersWizard() override;
     SxNewProjectWizardCallback& getWizardCallback() override { return *wizardPlace.callback; }
     juce::Component& getWizardParent() override { return *wizardPlace.parent; }
@@ -178,7 +152,6 @@ private:
     bool opensAsProject (const juce::File& file) override;
     void showAlert (const juce::String& title, const juce::String& text) override;
     juce::PropertySet* getSettings() override { return settings; }
-    void setWindowName (const juce::String& name) override { window->setWindowName (name); }
     SxRef<SxImageRgbaBytes> getBaseImage() override { return document.getBaseImage(); }
     SxRef<SxImageRgbaBytes> getPreviewPicture() override { return document.getPreview(); }
     SxFloatRect getPreviewBounds() override { return options.previewBounds; }
@@ -189,22 +162,11 @@ private:
     bool allowsDocumentSize() override;
     bool hasDocument() override;
     bool isDroppedProject (const juce::File& file) override;
-    void addDroppedPictureLayers (const juce::StringArray& files) override { window->addDroppedPictureLayers (files); }
     SxRef<SxImageRgbaBytes> getDocumentPhoto() override { return document.getPhoto(); }
     void forgetPictureFile() override { pictureFile = juce::File(); }
     bool isReplay() override;
-    bool replayHostAction() override { return window->replayHostAction(); }
     void endHandoffAsDamaged() override;
-    void scheduleTestAutoApply() override { window->hostPictureShown(); }
-    void dropLayerControls() override { window->dropLayerControls(); }
-    void syncLayerControls() override { window->syncLayerControls(); }
-    void refreshLayerControls (Layer& layer) override { window->refreshLayerControls (layer); }
-    void putAwayTool() override { window->putAwayTool(); }
-    void forgetLastAddedLayer() override { window->forgetLastAddedLayer(); }
-    void layerRowsChanged() override { window->layerRowsChanged(); }
-    void showImage (SxImageRgbaBytes* picture, bool fit) override { window->showPicture (picture, fit); }
     void layerChanged() override { recordUndo(); }
-    void requestRender() override { window->requestRender(); }
     void documentSizeShown (int width, int height) override;
 
     // ProjectSessionHost
@@ -236,6 +198,6 @@ private:
     juce::File pictureFile;
     float resolutionX = 72.0f, resolutionY = 72.0f;
     juce::NamedValueSet metadata;
-    NewDocumentFlow newDocuments { *this };
+    NewDocumentFlow newDocuments { *this, *this, *this, *window };
 };
 } // namespace lumetra::app

@@ -37,7 +37,10 @@ void registerFrameworkMenuCommands (juce::ApplicationCommandManager& manager)
 }
 } // namespace
 
-MainCommands::MainCommands (MainCommandsOwner& o) : owner (o) {}
+MainCommands::MainCommands (const MainMenuChoicesOwner& c, MainCommandsOwner& d, WindowCommandsOwner& w)
+    : choices (c), document (d), window (w)
+{
+}
 
 MainCommands::~MainCommands() = default;
 
@@ -72,9 +75,9 @@ void MainCommands::getAllCommands (juce::Array<juce::CommandID>& commands) const
 
 void MainCommands::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& result) const
 {
-    const bool enabled = owner.areControlsEnabled();
-    const bool exclusive = owner.isExclusiveMode();
-    const int hostKind = owner.getHostKind();
+    const bool enabled = choices.areControlsEnabled();
+    const bool exclusive = choices.isExclusiveMode();
+    const int hostKind = choices.getHostKind();
     const bool inHost = isHostOfKind (hostKind, 1);
     const int ctrl = juce::ModifierKeys::commandModifier;
     const int shift = juce::ModifierKeys::shiftModifier;
@@ -93,7 +96,7 @@ void MainCommands::getCommandInfo (juce::CommandID id, juce::ApplicationCommandI
     switch (id)
     {
         case commandGetPhoto:
-            set ("Get Photo...", {}, ! (owner.isPictureShown() && ! enabled) && ! inHost);
+            set ("Get Photo...", {}, ! (choices.isPictureShown() && ! enabled) && ! inHost);
             key ('o', ctrl);
             break;
         case commandOpenProject: set ("Open Project", "Opens a Project File", ! inHost); break;
@@ -119,11 +122,11 @@ void MainCommands::getCommandInfo (juce::CommandID id, juce::ApplicationCommandI
             break;
         case commandPreferences: set ("Preferences", "Preferences", true); break;
         case commandUndo:
-            set ("Undo", "This will revert your last change", enabled && owner.canUndo());
+            set ("Undo", "This will revert your last change", enabled && document.canUndo());
             key ('z', ctrl);
             break;
         case commandRedo:
-            set ("Redo", "This will Apply your last change back", enabled && owner.canRedo());
+            set ("Redo", "This will Apply your last change back", enabled && document.canRedo());
             key ('z', ctrl | shift);
             break;
         case commandCut: set ("Cut", {}, enabled); key ('x', ctrl); break;
@@ -143,7 +146,7 @@ void MainCommands::getCommandInfo (juce::CommandID id, juce::ApplicationCommandI
         case commandFitInWindow: set ("Fit In Window", {}, enabled || exclusive); key ('0', ctrl); break;
         case commandActualSize: set ("Actual Size", {}, enabled || exclusive); key ('1', ctrl); break;
         case commandHidePanels: set ("Hide Panels", {}, true); key (juce::KeyPress::tabKey, 0); break;
-        case commandAbout: set ("About " + owner.getProductName(), {}, true); key (juce::KeyPress::F1Key, 0); break;
+        case commandAbout: set ("About " + choices.getProductName(), {}, true); key (juce::KeyPress::F1Key, 0); break;
         case commandInfo: set ("Quorlan Info", {}, true); break;
         case commandProductTips: set ("Product Tips", {}, enabled); break;
         case commandProducts: set ("Quorlan Products", {}, true); break;
@@ -157,15 +160,15 @@ bool MainCommands::perform (juce::CommandID id)
 {
     switch (id)
     {
-        case commandGetPhoto: owner.getPhoto(); return true;
-        case commandOpenProject: owner.openProject(); return true;
-        case commandSavePreset: owner.savePreset(); return true;
-        case commandSaveOrApply: owner.saveOrApply(); return true;
-        case commandSaveProject: owner.saveProject(); return true;
-        case commandNewProject: owner.newProject(); return true;
-        case commandPreferences: owner.showPreferences(); return true;
-        case commandUndo: owner.undo(); return true;
-        case commandRedo: owner.redo(); return true;
+        case commandGetPhoto: document.getPhoto(); return true;
+        case commandOpenProject: document.openProject(); return true;
+        case commandSavePreset: document.savePreset(); return true;
+        case commandSaveOrApply: document.saveOrApply(); return true;
+        case commandSaveProject: document.saveProject(); return true;
+        case commandNewProject: document.newProject(); return true;
+        case commandPreferences: window.showPreferences(); return true;
+        case commandUndo: document.undo(); return true;
+        case commandRedo: document.redo(); return true;
         case commandCut:
         case commandCopy:
         case commandPaste:
@@ -173,17 +176,17 @@ bool MainCommands::perform (juce::CommandID id)
         case commandDelete:
         case commandCheckForUpdates:
             return true; // offered, does nothing
-        case commandSelectAll: owner.selectAll(); return true;
-        case commandZoomIn: owner.zoomIn(); return true;
-        case commandZoomOut: owner.zoomOut(); return true;
-        case commandFitInWindow: owner.fitInWindow(); return true;
-        case commandActualSize: owner.showActualSize(); return true;
-        case commandHidePanels: owner.togglePanels(); return true;
-        case commandAbout: owner.showAboutBox(); return true;
-        case commandInfo: owner.openInfoPage(); return true;
-        case commandProductTips: owner.showProductTips(); return true;
-        case commandProducts: owner.openProductsPage(); return true;
-        case commandRevealPresetFolder: owner.revealPresetFolder(); return true;
+        case commandSelectAll: document.selectAll(); return true;
+        case commandZoomIn: window.zoomIn(); return true;
+        case commandZoomOut: window.zoomOut(); return true;
+        case commandFitInWindow: window.fitInWindow(); return true;
+        case commandActualSize: window.showActualSize(); return true;
+        case commandHidePanels: window.togglePanels(); return true;
+        case commandAbout: window.showAboutBox(); return true;
+        case commandInfo: window.openInfoPage(); return true;
+        case commandProductTips: window.showProductTips(); return true;
+        case commandProducts: window.openProductsPage(); return true;
+        case commandRevealPresetFolder: window.revealPresetFolder(); return true;
         default: return false;
     }
 }
@@ -208,12 +211,12 @@ juce::PopupMenu MainCommands::getMenu (int index) const
             add (commandGetPhoto);
             add (commandSaveOrApply);
             menu.addSeparator();
-            if (owner.hasProjectCommands())
+            if (choices.hasProjectCommands())
             {
                 add (commandOpenProject);
                 add (commandSaveProject);
             }
-            if (owner.hasNewProjectCommand())
+            if (choices.hasNewProjectCommand())
                 add (commandNewProject);
             menu.addSeparator();
             add (commandSavePreset);
@@ -230,7 +233,7 @@ juce::PopupMenu MainCommands::getMenu (int index) const
             add (juce::StandardApplicationCommandIDs::cut);
             add (juce::StandardApplicationCommandIDs::copy);
             add (juce::StandardApplicationCommandIDs::paste);
-            if (owner.isLayersMode())
+            if (choices.isLayersMode())
                 add (commandSelectAll);
             add (juce::StandardApplicationCommandIDs::deselectAll);
             break;
@@ -247,13 +250,13 @@ juce::PopupMenu MainCommands::getMenu (int index) const
         case 3:
             add (commandAbout);
             menu.addSeparator();
-            if (owner.isLayersMode() || owner.hasShareMenu())
+            if (choices.isLayersMode() || choices.hasShareMenu())
             {
                 add (commandRevealPresetFolder);
                 menu.addSeparator();
             }
             add (commandInfo);
-            if (owner.hasProductTips())
+            if (choices.hasProductTips())
                 add (commandProductTips);
             add (commandProducts);
             break;

@@ -8,46 +8,59 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// What the commands ask of the window that carries them out.
-class MainCommandsOwner
+// The state the command table follows and the product's choices of menu
+// entries.
+class MainMenuChoicesOwner
 {
 public:
-    virtual ~MainCommandsOwner() = default;
+    virtual ~MainMenuChoicesOwner() = default;
 
-    // The state the table follows.
     virtual bool areControlsEnabled() const = 0;
     virtual bool isExclusiveMode() const = 0;
     virtual int getHostKind() const = 0;
     // Whether the canvas shows a picture.
     virtual bool isPictureShown() const = 0;
     virtual juce::String getProductName() const = 0;
-
-    // The product's choices of menu entries.
     virtual bool hasProjectCommands() const = 0;
     virtual bool hasNewProjectCommand() const = 0;
     virtual bool isLayersMode() const = 0;
     virtual bool hasShareMenu() const = 0;
     virtual bool hasProductTips() const = 0;
+};
 
-    // What the commands do.
+// What the commands do to the document.
+class MainCommandsOwner
+{
+public:
+    virtual ~MainCommandsOwner() = default;
+
     virtual void getPhoto() = 0;
     virtual void openProject() = 0;
     virtual void savePreset() = 0;
     virtual void saveOrApply() = 0;
     virtual void saveProject() = 0;
     virtual void newProject() = 0;
-    virtual void showPreferences() = 0;
     virtual void undo() = 0;
     virtual void redo() = 0;
     // Whether there is a state to go back or forward to.
     virtual bool canUndo() const = 0;
     virtual bool canRedo() const = 0;
     virtual void selectAll() = 0;
+};
+
+// What the commands do to the window: the canvas's view, the panels, the
+// pages and boxes it shows.
+class WindowCommandsOwner
+{
+public:
+    virtual ~WindowCommandsOwner() = default;
+
     virtual void zoomIn() = 0;
     virtual void zoomOut() = 0;
     virtual void fitInWindow() = 0;
     virtual void showActualSize() = 0;
     virtual void togglePanels() = 0;
+    virtual void showPreferences() = 0;
     virtual void showAboutBox() = 0;
     virtual void openInfoPage() = 0;
     virtual void showProductTips() = 0;
@@ -58,7 +71,7 @@ public:
 class MainCommands
 {
 public:
-    explicit MainCommands (MainCommandsOwner& owner);
+    MainCommands (const MainMenuChoicesOwner& choices, MainCommandsOwner& document, WindowCommandsOwner& window);
     ~MainCommands();
 
     // The commands in table order.
@@ -83,6 +96,8 @@ public:
     juce::ApplicationCommandManager* getManager() const { return manager.get(); }
 
 private:
-    MainCommandsOwner& owner;
+    const MainMenuChoicesOwner& choices;
+    MainCommandsOwner& document;
+    WindowCommandsOwner& window;
     std::unique_ptr<juce::ApplicationCommandManager> manager;
 };

@@ -1,6 +1,9 @@
 #include "app/window/MainWindowBuilder.h"
 
 #include "app/handoff/HostDetection.h"
+#include "app/window/RightHandPanel.h"
+#include "app/window/WebPages.h"
+#include "app/window/WindowOverlays.h"
 #include "canvas/GenericAppDocument.h"
 #include "core/properties/SxPropertySet.h"
 #include "online/SxAdvertisementClass.h"
@@ -103,27 +106,28 @@ struct MainWindowParts::SelectionForStrip : public SxTabLayerManager
 
 //==============================================================================
 // The listeners: the right-hand panel's resizes, and the online panels'
-// callbacks, which open their addresses through the main component.
+// callbacks, which open their addresses as web pages.
 struct MainWindowParts::Listeners : public juce::ComponentListener,
                                     public SxAdvertisementCallback,
                                     public SxNewsControllerCallback
 {
-    explicit Listeners (MainWindowBuilderOwner& o) : owner (o) {}
+    Listeners (RightHandPanel& p, WindowOverlays& o) : panel (p), overlays (o) {}
 
     void componentMovedOrResized (juce::Component& component, bool, bool wasResized) override
     {
         if (wasResized && component.getComponentID() == "effectControlComponent")
-            owner.layOutRightHandPanel();
+            panel.layOut (false);
     }
 
-    void openAdvertisementUrl (const juce::String& url) override { owner.openAdvertisementUrl (url); }
-    void openNewsUrl (const juce::String& url) override { owner.openAdvertisementUrl (url); }
+    void openAdvertisementUrl (const juce::String& url) override { lumetra::app::openWebPage (url); }
+    void openNewsUrl (const juce::String& url) override { lumetra::app::openWebPage (url); }
     void newsCountChanged (int itemCount, int unreadCount) override
     {
-        owner.newsCountChanged (itemCount, unreadCount);
+        overlays.newsCountChanged (itemCount, unreadCount);
     }
 
-    MainWindowBuilderOwner& owner;
+    RightHandPanel& panel;
+    WindowOverlays& overlays;
 };
 
 MainWindowParts::MainWindowParts()
@@ -159,8 +163,8 @@ void GenericAppComponentStretchableLayoutResizerBar::hasBeenMoved()
 
 //==============================================================================
 MainWindowBuilder::MainWindowBuilder (MainWindowParts& p, juce::Component& w, juce::Button::Listener& l,
-                                      MainWindowBuilderOwner& o)
-    : parts (p), window (w), listener (l), owner (o)
+                                      MainWindowBuilderOwner& o, RightHandPanel& r, WindowOverlays& v)
+    : parts (p), window (w), listener (l), owner (o), panel (r), overlays (v)
 {
 }
 
@@ -186,7 +190,7 @@ void MainWindowBuilder::build()
     if (parts.built)
         return;
 
-    parts.listeners = std::make_unique<MainWindowParts::Listeners> (owner);
+    parts.listeners = std::make_unique<MainWindowParts::Listeners> (panel, overlays);
     auto* settings = owner.getSettings();
     const int hostKind = owner.getHostKind();
     auto* canvas = owner.getCanvas();
@@ -199,9 +203,9 @@ void MainWindowBuilder::build()
         settings->saveIfNeeded();
     }
     if (settings == nullptr || readStoredBool (*settings, "showToolTips", true))
-        owner.showTooltips();
+        overlays.showTooltips();
     else
-        owner.hideTooltips();
+        overlays.hideTooltips();
 
     // 4-5. The top bar and its shadow.
     parts.topBar = makeColourComponent (opaque (65, 65, 65), "topBar");
@@ -423,7 +427,7 @@ void MainWindowBuilder::build()
         parts.effectControlPanel->addAndMakeVisible (parts.splitterBar);
         sxSetBounds (*parts.splitterBar, "0, parent.height / 2 -4, parent.width, top + 8");
 
-        owner.restoreSplitterProportions();
+        panel.restoreProportions();
     }
 
     // 22-23. The hide and show arrows.
@@ -486,7 +490,7 @@ void MainWindowBuilder::build()
     parts.newsController->callback = parts.listeners.get();
     window.addAndMakeVisible (parts.newsController);
     sxSetBounds (*parts.newsController, "0, 0, 0, 0");
-    owner.startNewsCheck();
+    overlays.startNewsCheck();
 
     // 30. The pan tool: a global tool, shown by the tool strip.
     parts.panTool = owner.createPanTool();

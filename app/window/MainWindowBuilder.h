@@ -14,7 +14,9 @@
 
 class GenericAppDocument;
 class LayerControls;
+class RightHandPanel;
 class SxTool;
+class WindowOverlays;
 
 // What the build asks of the window it builds.
 class MainWindowBuilderOwner
@@ -37,28 +39,19 @@ public:
     virtual juce::Component* createPresetBrowser() = 0;
     virtual std::unique_ptr<SxTool> createPanTool() = 0;
 
-    virtual void showTooltips() = 0;
-    virtual void hideTooltips() = 0;
-    virtual void startNewsCheck() = 0;
     virtual void setActiveTool (SxTool* tool) = 0;
     virtual void disableControls() = 0;
     virtual void startTimer (int timerId, int milliseconds) = 0;
-    virtual void restoreSplitterProportions() = 0;
-
-    // What the built parts report: the right-hand panel resized, an address
-    // to open, the news count.
-    virtual void layOutRightHandPanel() = 0;
-    virtual void openAdvertisementUrl (const juce::String& url) = 0;
-    virtual void newsCountChanged (int show, int count) = 0;
 };
 
 class MainWindowBuilder
 {
 public:
-    // The parts and the window are borrowed; the listener hears the window's
-    // buttons.
+    // The parts, the window, the panel and the overlays are borrowed; the
+    // listener hears the window's buttons. The panel lays itself out when it
+    // is resized; the tooltips, the news and its addresses are the overlays'.
     MainWindowBuilder (MainWindowParts& parts, juce::Component& window, juce::Button::Listener& listener,
-                       MainWindowBuilderOwner& owner);
+                       MainWindowBuilderOwner& owner, RightHandPanel& panel, WindowOverlays& overlays);
 
     // Once; a second call does nothing.
     void build();
@@ -78,4 +71,6 @@ private:
     juce::Component& window;
     juce::Button::Listener& listener;
     MainWindowBuilderOwner& owner;
+    RightHandPanel& panel;
+    WindowOverlays& overlays;
 };

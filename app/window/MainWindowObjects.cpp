@@ -12,7 +12,7 @@ MainWindowObjects::MainWindowObjects (GenericAppComponent& c)
                [&c] (int timerId, int milliseconds) { c.startTimer (timerId, milliseconds); },
                [&c] (juce::Component* control) { c.controlChanged (control); },
                [&c] { return c.isLayersMode(); } }),
-      commands (*this),
+      commands (*this, *this, *this),
       keys (c.ui,
             { [&c]() -> juce::Component*
               {
@@ -27,7 +27,7 @@ MainWindowObjects::MainWindowObjects (GenericAppComponent& c)
               [&c] { return c.isBusy(); },
               [&c] { return c.activeTool; },
               [&c] (SxTool* tool) { c.setActiveTool (tool); } }),
-      controls (c.ui, *this),
+      controls (c.ui, *this, *this, panel),
       overlays (c.ui, c,
                 { [&c] { return c.getSettingsFile(); },
                   [&c] { return c.lookAndFeel.get(); },
@@ -35,7 +35,7 @@ MainWindowObjects::MainWindowObjects (GenericAppComponent& c)
                   [&c] (int timerId, int milliseconds) { c.startTimer (timerId, milliseconds); },
                   [&c] (juce::Component* overlay) { c.showOverlay (overlay, true); },
                   [&c] (juce::Component* overlay) { c.hideOverlay (overlay); } }),
-      builder (c.ui, c, c, *this)
+      builder (c.ui, c, c, *this, panel, overlays)
 {
 }
 
@@ -128,9 +128,6 @@ void MainWindowObjects::showAboutBox() { component.showAboutBox(); }
 void MainWindowObjects::revealPresetFolder() { lumetra::app::revealFolder (lumetra::app::getPresetFolder()); }
 
 //==============================================================================
-void MainWindowObjects::hideRightHandPanel() { panel.hide(); }
-void MainWindowObjects::showRightHandPanel() { panel.show(); }
-void MainWindowObjects::clickPresetBrowserButton (const juce::String& name) { panel.clickPresetBrowserButton (name); }
 void MainWindowObjects::closePreferences() { overlays.closePreferences(); }
 void MainWindowObjects::showShareMenu (juce::Component* at) { component.showShareMenu (at); }
 
@@ -177,12 +174,5 @@ int MainWindowObjects::getCurrentCategorySize() const
 juce::Component* MainWindowObjects::createLayersPanel() { return component.createLayersPanel(); }
 juce::Component* MainWindowObjects::createPresetBrowser() { return component.createPresetBrowser(); }
 std::unique_ptr<SxTool> MainWindowObjects::createPanTool() { return component.createPanTool(); }
-void MainWindowObjects::showTooltips() { component.showTooltips(); }
-void MainWindowObjects::hideTooltips() { component.hideTooltips(); }
-void MainWindowObjects::startNewsCheck() { component.startNewsCheck(); }
 void MainWindowObjects::setActiveTool (SxTool* tool) { component.setActiveTool (tool); }
 void MainWindowObjects::startTimer (int timerId, int milliseconds) { component.startTimer (timerId, milliseconds); }
-void MainWindowObjects::restoreSplitterProportions() { panel.restoreProportions(); }
-void MainWindowObjects::layOutRightHandPanel() { panel.layOut (false); }
-void MainWindowObjects::openAdvertisementUrl (const juce::String& url) { component.openAdvertisementUrl (url); }
-void MainWindowObjects::newsCountChanged (int show, int count) { component.newsCountChanged (show, count); }

@@ -16,8 +16,11 @@
 
 class GenericAppComponent;
 
-class MainWindowObjects final : private MainCommandsOwner,
+class MainWindowObjects final : private MainMenuChoicesOwner,
+                                private MainCommandsOwner,
+                                private WindowCommandsOwner,
                                 private WindowControlsOwner,
+                                private ControlsWindowOwner,
                                 private MainWindowBuilderOwner
 {
 public:
@@ -78,9 +81,6 @@ private:
     void revealPresetFolder() override;
 
     // WindowControlsOwner
-    void hideRightHandPanel() override;
-    void showRightHandPanel() override;
-    void clickPresetBrowserButton (const juce::String& buttonName) override;
     void closePreferences() override;
     void showShareMenu (juce::Component* at) override;
     bool hasOriginal() const override;
@@ -105,13 +105,6 @@ private:
     juce::Component* createLayersPanel() override;
     juce::Component* createPresetBrowser() override;
     std::unique_ptr<SxTool> createPanTool() override;
-    void showTooltips() override;
-    void hideTooltips() override;
-    void startNewsCheck() override;
     void setActiveTool (SxTool* tool) override;
     void startTimer (int timerId, int milliseconds) override;
-    void restoreSplitterProportions() override;
-    void layOutRightHandPanel() override;
-    void openAdvertisementUrl (const juce::String& url) override;
-    void newsCountChanged (int show, int count) override;
 };

@@ -8,11 +8,15 @@
 #include "core/images/SxImageRgbaBytes.h"
 
 #include "app/documents/PresetFile.h"
+#include "app/session/DocumentWindowSide.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "panels/presets/PresetManager.h"
 
-PresetBrowserWiring::PresetBrowserWiring (PresetBrowserWiringOwner& o) : owner (o) {}
+PresetBrowserWiring::PresetBrowserWiring (PresetBrowserWiringOwner& o, lumetra::app::DocumentWindowSide& w)
+    : owner (o), window (w)
+{
+}
 
 PresetManager* PresetBrowserWiring::createBrowser (PresetManagerCallback& callback, PresetBrowserHost& host, int width)
 {
@@ -82,7 +86,7 @@ bool PresetBrowserWiring::loadChosenPreset()
         }
 
     // The stack is rebuilt: no controls may outlive their layer.
-    owner.dropLayerControls();
+    window.dropLayerControls();
     const auto result = lumetra::app::applyPresetToStack (contents, *stack, &owner.getLayerCallback());
     if (result == lumetra::app::PresetApplyResult::tooManyLayers)
         owner.showAlert ("Preset Not Loaded", "The preset's layers would pass the document's layer limit.");
@@ -91,8 +95,8 @@ bool PresetBrowserWiring::loadChosenPreset()
                                                                                contents.unknownLayerClasses));
     stack->invalidateAll();
 
-    owner.layerRowsChanged();
-    owner.syncLayerControls();
+    window.layerRowsChanged();
+    window.syncLayerControls();
     owner.placementToolFollows();
 
     if (result != lumetra::app::PresetApplyResult::applied)
@@ -101,7 +105,7 @@ bool PresetBrowserWiring::loadChosenPreset()
         return false;
     }
     owner.layerChanged();
-    owner.requestRender();
+    window.requestRender();
     return true;
 }
 

@@ -12,6 +12,10 @@ class LayerManager;
 class PresetBrowserHost;
 class PresetManager;
 class PresetManagerCallback;
+namespace lumetra::app
+{
+class DocumentWindowSide;
+}
 
 // What the preset browser's wiring asks of the main component.
 class PresetBrowserWiringOwner
@@ -31,12 +35,8 @@ public:
     // The callback of the layers a preset makes.
     virtual LayerCallback& getLayerCallback() = 0;
     virtual void showAlert (const juce::String& title, const juce::String& text) = 0;
-    virtual void dropLayerControls() = 0;
-    virtual void layerRowsChanged() = 0;
-    virtual void syncLayerControls() = 0;
     virtual void placementToolFollows() = 0;
     virtual void layerChanged() = 0;
-    virtual void requestRender() = 0;
     // The browser the window shows (null before it is built).
     virtual PresetManager* getPresetBrowser() = 0;
 };
@@ -44,7 +44,9 @@ public:
 class PresetBrowserWiring
 {
 public:
-    explicit PresetBrowserWiring (PresetBrowserWiringOwner& owner);
+    // A preset applied changes the document: the window side drops and
+    // rebuilds the layer controls and rows, and asks for a render.
+    PresetBrowserWiring (PresetBrowserWiringOwner& owner, lumetra::app::DocumentWindowSide& window);
 
     // The browser ("presetControlComponent") reporting to the callback and
     // asking the host, as wide as the window.
@@ -65,5 +67,6 @@ public:
 
 private:
     PresetBrowserWiringOwner& owner;
+    lumetra::app::DocumentWindowSide& window;
     juce::File chosenPresetFile;
 };

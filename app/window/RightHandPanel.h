@@ -13,7 +13,19 @@
 
 #include <functional>
 
-class RightHandPanel
+// What the window's controls do with the panels: slide the right-hand panel
+// out or in, and the preset browser's own buttons.
+class PanelControls
+{
+public:
+    virtual ~PanelControls() = default;
+
+    virtual void hide() = 0;
+    virtual void show() = 0;
+    virtual void clickPresetBrowserButton (const juce::String& buttonName) = 0;
+};
+
+class RightHandPanel final : public PanelControls
 {
 public:
     // What the panel asks of the window it sits in.
@@ -40,12 +52,12 @@ public:
 
     // The browser reacts to the names of its own buttons, whichever button
     // carries the name.
-    void clickPresetBrowserButton (const juce::String& buttonName);
+    void clickPresetBrowserButton (const juce::String& buttonName) override;
 
     // Slide the panel out or in (the arrows follow; a click while it slides
     // does nothing) and remember it as "effectControlComponentOpened".
-    void hide();
-    void show();
+    void hide() override;
+    void show() override;
     // Hides both panels, or shows both when both are hidden.
     void toggle();
     // The panels the user left open come back ("PresetManagerOpened",

@@ -1,12 +1,16 @@
 #include "app/window/WindowControls.h"
 
+#include "app/window/RightHandPanel.h"
 #include "app/handoff/HostDetection.h"
 #include "online/SxNewsController.h"
 #include "widgets/SxImageButton.h"
 #include "widgets/SxMainMenuButton.h"
 #include "widgets/SxTabs.h"
 
-WindowControls::WindowControls (MainWindowParts& p, WindowControlsOwner& o) : parts (p), owner (o) {}
+WindowControls::WindowControls (MainWindowParts& p, WindowControlsOwner& o, ControlsWindowOwner& w, PanelControls& r)
+    : parts (p), owner (o), window (w), panels (r)
+{
+}
 
 void WindowControls::controlChanged (juce::Component* component)
 {
@@ -16,15 +20,15 @@ void WindowControls::controlChanged (juce::Component* component)
     const auto name = component->getName();
 
     if (name == "randomizeEffectButton")
-        owner.clickPresetBrowserButton (name);
+        panels.clickPresetBrowserButton (name);
     else if (name == "getPhotoButton")
         owner.getPhoto();
     else if (name == "arrowRightButton")
-        owner.hideRightHandPanel();
+        panels.hide();
     else if (name == "leftArrowButton")
-        owner.showRightHandPanel();
+        panels.show();
     else if (name == "cancelPreferenceButton" || name == "savePreferenceDoneButton")
-        owner.closePreferences();
+        window.closePreferences();
     else if (name == "savePhotoButton")
     {
         if (owner.hasShareMenu())
@@ -70,7 +74,7 @@ void WindowControls::controlChanged (juce::Component* component)
         if (name == "pluginQuitAlertApplyButton")
             owner.saveOrApply();
         else if (name == "pluginQuitAlertQuitButton")
-            owner.quit();
+            window.quit();
     }
 }
 
@@ -90,12 +94,12 @@ void WindowControls::setGroupEnabled (bool enabled)
             c->setEnabled (enabled);
     if (parts.toolStrip != nullptr)
         parts.toolStrip->setEnabled (enabled);
-    owner.menuItemsChanged();
+    window.menuItemsChanged();
 }
 
 void WindowControls::enable()
 {
-    if (! owner.hasPreview() || parts.exclusiveMode)
+    if (! window.hasPreview() || parts.exclusiveMode)
         return;
     setGroupEnabled (true);
 }
@@ -104,25 +108,25 @@ void WindowControls::disable() { setGroupEnabled (false); }
 
 void WindowControls::firstImageShown()
 {
-    owner.enableControls();
-    owner.takeKeyboardFocus();
+    window.enableControls();
+    window.takeKeyboardFocus();
     if (parts.presetBrowser != nullptr)
         parts.presetBrowser->setEnabled (true);
-    owner.repaintCanvas();
+    window.repaintCanvas();
 }
 
 void WindowControls::beginExclusiveMode (juce::Component* exclusiveOwner)
 {
-    owner.disableControls();
+    window.disableControls();
     parts.exclusiveMode = true;
     parts.exclusiveOwner = exclusiveOwner;
-    owner.setPresetThumbnailsEnabled (false);
+    window.setPresetThumbnailsEnabled (false);
 }
 
 void WindowControls::endExclusiveMode()
 {
     parts.exclusiveMode = false;
     parts.exclusiveOwner = nullptr;
-    owner.enableControls();
-    owner.setPresetThumbnailsEnabled (true);
+    window.enableControls();
+    window.setPresetThumbnailsEnabled (true);
 }

@@ -7,17 +7,15 @@
 
 #include "app/window/MainWindowParts.h"
 
-// What the controls ask of the window that carries their clicks out.
+class PanelControls;
+
+// What the controls' clicks do to the document and the program.
 class WindowControlsOwner
 {
 public:
     virtual ~WindowControlsOwner() = default;
 
     virtual void getPhoto() = 0;
-    virtual void hideRightHandPanel() = 0;
-    virtual void showRightHandPanel() = 0;
-    virtual void clickPresetBrowserButton (const juce::String& buttonName) = 0;
-    virtual void closePreferences() = 0;
     virtual bool hasShareMenu() const = 0;
     virtual void showShareMenu (juce::Component* at) = 0;
     virtual void saveOrApply() = 0;
@@ -32,12 +30,20 @@ public:
     virtual void openInfoPage() = 0;
     virtual void openProductsPage() = 0;
     virtual int getHostKind() const = 0;
-    virtual void quit() = 0;
+};
 
-    // The group: whether a preview is there to edit, the window's own
-    // enable and disable (a product may add to them), the preset browser's
-    // thumbnails, the menus told that their entries changed, the keyboard
-    // focus and the canvas repainted.
+// The window around the controls: its preferences and quit, and what
+// follows the group: whether a preview is there to edit, the window's own
+// enable and disable (a product may add to them), the preset browser's
+// thumbnails, the menus told that their entries changed, the keyboard focus
+// and the canvas repainted.
+class ControlsWindowOwner
+{
+public:
+    virtual ~ControlsWindowOwner() = default;
+
+    virtual void closePreferences() = 0;
+    virtual void quit() = 0;
     virtual bool hasPreview() const = 0;
     virtual void enableControls() = 0;
     virtual void disableControls() = 0;
@@ -50,8 +56,9 @@ public:
 class WindowControls
 {
 public:
-    // The parts are borrowed.
-    WindowControls (MainWindowParts& parts, WindowControlsOwner& owner);
+    // The parts, the window and the panels are borrowed.
+    WindowControls (MainWindowParts& parts, WindowControlsOwner& owner, ControlsWindowOwner& window,
+                    PanelControls& panels);
 
     // What a click of the control does, by its name.
     void controlChanged (juce::Component* control);
@@ -72,4 +79,6 @@ private:
 
     MainWindowParts& parts;
     WindowControlsOwner& owner;
+    ControlsWindowOwner& window;
+    PanelControls& panels;
 };

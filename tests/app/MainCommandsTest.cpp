@@ -14,7 +14,7 @@
 namespace
 {
 // A window that records what the commands ask it to do.
-struct StandInWindow : MainCommandsOwner
+struct StandInWindow : MainMenuChoicesOwner, MainCommandsOwner, WindowCommandsOwner
 {
     bool areControlsEnabled() const override { return controls; }
     bool isExclusiveMode() const override { return exclusive; }
@@ -100,7 +100,7 @@ bool isActive (const MainCommands& commands, juce::CommandID id)
 TEST (MainCommands, EachCommandRunsItsOwnAction)
 {
     StandInWindow window;
-    MainCommands commands (window);
+    MainCommands commands (window, window, window);
     const std::map<juce::CommandID, const char*> actions = {
         { commandGetPhoto, "getPhoto" },         { commandOpenProject, "openProject" },
         { commandSavePreset, "savePreset" },     { commandSaveOrApply, "saveOrApply" },
@@ -144,7 +144,7 @@ TEST (MainCommands, GetPhotoWaitsWhileAShownPictureHasItsControlsOff)
         { false, true, hostPhotoshop, false },   // the host owns the picture
     };
     StandInWindow window;
-    MainCommands commands (window);
+    MainCommands commands (window, window, window);
     for (auto& c : cases)
     {
         window.pictureShown = c.pictureShown;
@@ -170,7 +170,7 @@ TEST (MainCommands, UndoAndRedoAreOffOnlyWithNothingToGoTo)
         { false, true, true, false, false },  // the controls are off
     };
     StandInWindow window;
-    MainCommands commands (window);
+    MainCommands commands (window, window, window);
     for (auto& c : cases)
     {
         window.controls = c.controls;
@@ -186,7 +186,7 @@ TEST (MainCommands, MenusFollowTheProductsChoices)
 {
     namespace ids = juce::StandardApplicationCommandIDs;
     StandInWindow window;
-    MainCommands commands (window);
+    MainCommands commands (window, window, window);
     CommandWindow target (commands);
     EXPECT_TRUE (menuIds (commands, 0).empty()) << "no menus before the manager";
     commands.setUpManager (target, target, target);
@@ -237,7 +237,7 @@ TEST (MainCommands, MenusFollowTheProductsChoices)
 TEST (MainCommands, KeysReachTheCommandsUntilTheManagerIsReleased)
 {
     StandInWindow window;
-    MainCommands commands (window);
+    MainCommands commands (window, window, window);
     CommandWindow target (commands);
     commands.setUpManager (target, target, target);
     ASSERT_NE (commands.getManager(), nullptr);

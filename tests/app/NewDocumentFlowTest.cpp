@@ -6,6 +6,7 @@
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/ProjectSession.h"
 #include "app/flows/NewDocumentFlow.h"
+#include "app/session/DocumentWindowSide.h"
 #include "core/files/SxPictureFiles.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "tests/layers/LayerTestSupport.h"
@@ -25,7 +26,11 @@ struct NoProjects : ProjectSessionHost
     void reportFailure (const juce::File&, DocumentFileStatus) override {}
 };
 
-struct RecordingDocumentOwner : NewDocumentFlowOwner, SxNewProjectWizardCallback
+struct RecordingDocumentOwner : NewDocumentFlowOwner,
+                                NewProjectWizardOwner,
+                                DocumentSourcesOwner,
+                                DocumentWindowSide,
+                                SxNewProjectWizardCallback
 {
     RecordingDocumentOwner()
     {
@@ -85,14 +90,16 @@ struct RecordingDocumentOwner : NewDocumentFlowOwner, SxNewProjectWizardCallback
     bool isReplay() override { return false; }
     bool replayHostAction() override { return false; }
     void endHandoffAsDamaged() override { calls.add ("damaged"); }
-    void scheduleTestAutoApply() override {}
+    void hostPictureShown() override {}
     void dropLayerControls() override { calls.add ("drop"); }
     void syncLayerControls() override { calls.add ("sync"); }
     void refreshLayerControls (Layer&) override {}
     void putAwayTool() override { calls.add ("tool"); }
     void forgetLastAddedLayer() override {}
     void layerRowsChanged() override { calls.add ("rows"); }
-    void showImage (SxImageRgbaBytes*, bool) override {}
+    void showPicture (SxImageRgbaBytes*, bool) override {}
+    void stopRenderBeforeEdit() override {}
+    void stackStarted() override {}
     void resetUndo() override { calls.add ("reset undo"); }
     void layerChanged() override { calls.add ("undo"); }
     void requestRender() override { calls.add ("render"); }
@@ -142,7 +149,7 @@ struct NewDocument : ::testing::Test
     }
 
     RecordingDocumentOwner owner;
-    NewDocumentFlow flow { owner };
+    NewDocumentFlow flow { owner, owner, owner, owner };
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "app/window/WindowControls.h"
 
+#include "app/window/RightHandPanel.h"
 #include "app/handoff/HostDetection.h"
 #include "widgets/SxMainMenuButton.h"
 
@@ -12,11 +13,11 @@
 
 namespace
 {
-struct StandInWindow : WindowControlsOwner
+struct StandInWindow : WindowControlsOwner, ControlsWindowOwner, PanelControls
 {
     void getPhoto() override { done.add ("getPhoto"); }
-    void hideRightHandPanel() override { done.add ("hidePanel"); }
-    void showRightHandPanel() override { done.add ("showPanel"); }
+    void hide() override { done.add ("hidePanel"); }
+    void show() override { done.add ("showPanel"); }
     void clickPresetBrowserButton (const juce::String& name) override { done.add ("browser " + name); }
     void closePreferences() override { done.add ("closePreferences"); }
     bool hasShareMenu() const override { return share; }
@@ -82,7 +83,7 @@ struct WindowControlsFixture : ::testing::Test
     juce::TextButton saveButton { "savePhotoButton" };
     SxMainMenuButton undoButton { "undoButton", {}, {} };
     juce::Component browser;
-    WindowControls controls { parts, window };
+    WindowControls controls { parts, window, window, window };
 };
 } // namespace
 
