@@ -386,16 +386,6 @@ void GenericAppComponent::hideActivityIndicator() { activity.hideIndicator(); }
 //==============================================================================
 // Opening and saving pictures
 
-GenericAppComponent::AlertHandler GenericAppComponent::installAlertHandler (AlertHandler handler)
-{
-    return lumetra::app::installAlertHandler (std::move (handler));
-}
-
-void GenericAppComponent::showAlert (const juce::String& title, const juce::String& message)
-{
-    lumetra::app::showUserAlert (title, message);
-}
-
 //==============================================================================
 // Layer prototypes and categories
 

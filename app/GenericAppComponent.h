@@ -169,13 +169,6 @@ public:
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
-    // Where messages for the user go (title, text). The default shows the
-    // framework's message box without waiting; tests and unattended runs
-    // install their own. Returns the previous one.
-    using AlertHandler = std::function<void (const juce::String& title, const juce::String& message)>;
-    static AlertHandler installAlertHandler (AlertHandler handler);
-    static void showAlert (const juce::String& title, const juce::String& message);
-
     juce::File getCurrentImageFile() const { return session.getPictureFile(); }
     float getResolutionX() const { return session.getResolutionX(); }
     float getResolutionY() const { return session.getResolutionY(); }
@@ -494,7 +487,6 @@ protected:
     // edition also closes and reopens their controls.
     virtual void rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options);
     void scheduleTestAutoApply();
-    [[noreturn]] static void endHandoff (lumetra::app::HandoffStatus status);
 
     // Whether opening a photo asks about unsaved changes first.
     virtual bool asksBeforeOpeningPhoto() const { return false; }

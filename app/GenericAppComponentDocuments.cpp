@@ -10,6 +10,7 @@
 #include "app/documents/ParkedOriginal.h"
 #include "app/documents/PhotoOpening.h"
 #include "app/window/PictureSaving.h"
+#include "app/window/UserAlerts.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
@@ -94,7 +95,7 @@ bool GenericAppComponent::saveOrApply()
     context.resolutionX = session.getResolutionX();
     context.resolutionY = session.getResolutionY();
     context.metadata = session.getMetadata();
-    context.alert = &GenericAppComponent::showAlert;
+    context.alert = &lumetra::app::showUserAlert;
 
     const auto target = lumetra::app::choosePictureSaveTarget (context);
     if (target == juce::File() || result == nullptr)
@@ -120,11 +121,6 @@ void GenericAppComponent::filesDropped (const juce::StringArray& files, int, int
 
 //==============================================================================
 // The plug-in hand-off
-
-void GenericAppComponent::endHandoff (lumetra::app::HandoffStatus status)
-{
-    lumetra::app::HandoffSession::endProcess (status);
-}
 
 void GenericAppComponent::setUpExchangePaths()
 {
@@ -179,9 +175,9 @@ bool GenericAppComponent::applyToHost()
         *layerManager, [this] (const SxPropertySet& set) { rebuildStackFrom (set, LayerSaveOptions::text()); },
         [this] { return renderFullResolution(); });
     if (outcome == Outcome::notRendered)
-        showAlert ("Not Applied", "The picture could not be rendered.");
+        lumetra::app::showUserAlert ("Not Applied", "The picture could not be rendered.");
     else if (outcome == Outcome::notHandedBack)
-        showAlert ("Not Applied", "The result could not be handed back to the host.");
+        lumetra::app::showUserAlert ("Not Applied", "The result could not be handed back to the host.");
     else
         GenericApplication::quitMessageLoop();
     return outcome == Outcome::applied;

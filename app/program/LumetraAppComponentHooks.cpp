@@ -7,13 +7,14 @@
 #include "app/documents/PresetFile.h"
 #include "app/documents/ProjectFile.h"
 #include "app/preview/RenderThread.h"
+#include "app/window/UserAlerts.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "panels/layerlist/LayerController.h"
 #include "panels/presets/PresetManager.h"
 
 void LumetraAppComponent::Hooks::showAlert (const juce::String& title, const juce::String& text)
 {
-    GenericAppComponent::showAlert (title, text);
+    lumetra::app::showUserAlert (title, text);
 }
 
 void LumetraAppComponent::Hooks::placementToolFollows()

@@ -5,6 +5,7 @@
 // alerts, a hand-moved clock and a stand-in wizard.
 
 #include "app/program/LumetraAppComponent.h"
+#include "app/window/UserAlerts.h"
 #include "core/files/SxImageFormats.h"
 #include "widgets/SxClock.h"
 #include "widgets/SxClockTimer.h"
@@ -65,12 +66,12 @@ struct RecordedAlerts
 {
     RecordedAlerts()
     {
-        previous = GenericAppComponent::installAlertHandler (
+        previous = lumetra::app::installAlertHandler (
             [this] (const juce::String& title, const juce::String& text) { shown.add (title + ": " + text); });
     }
-    ~RecordedAlerts() { GenericAppComponent::installAlertHandler (previous); }
+    ~RecordedAlerts() { lumetra::app::installAlertHandler (previous); }
     juce::StringArray shown;
-    GenericAppComponent::AlertHandler previous;
+    lumetra::app::AlertHandler previous;
 };
 
 class ManualClock

@@ -5,6 +5,7 @@
 
 #include "app/program/LumetraAppComponent.h"
 #include "app/preview/RenderThread.h"
+#include "app/window/UserAlerts.h"
 #include "core/files/SxImageFormats.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/support/SxRenderMemory.h"
@@ -56,12 +57,12 @@ struct RecordedAlerts
 {
     RecordedAlerts()
     {
-        previous = GenericAppComponent::installAlertHandler ([this] (const juce::String& title, const juce::String& text)
+        previous = lumetra::app::installAlertHandler ([this] (const juce::String& title, const juce::String& text)
                                                              { shown.add (title + ": " + text); });
     }
-    ~RecordedAlerts() { GenericAppComponent::installAlertHandler (previous); }
+    ~RecordedAlerts() { lumetra::app::installAlertHandler (previous); }
     juce::StringArray shown;
-    GenericAppComponent::AlertHandler previous;
+    lumetra::app::AlertHandler previous;
 };
 
 TEST (PictureOpenSave, APhotoStartsADocumentDrawnByTheBackgroundPaperLayer)
