@@ -307,16 +307,6 @@ void GenericAppComponent::timerCallback (int timerId)
 //==============================================================================
 // Pictures
 
-void GenericAppComponent::setPictures (SxRef<SxImageRgbaBytes> newOriginal, SxRef<SxImageRgbaBytes> newPreview)
-{
-    session.setPictures (std::move (newOriginal), std::move (newPreview));
-}
-
-void GenericAppComponent::setDocumentPhoto (SxRef<SxImageRgbaBytes> newPhoto)
-{
-    session.setDocumentPhoto (std::move (newPhoto));
-}
-
 void GenericAppComponent::showImage (SxImageRgbaBytes* picture)
 {
     if (canvas != nullptr)

@@ -86,7 +86,6 @@ public:
 
     // Host kinds: 1 any external host, 7 the touch hosts, else that kind.
     bool isHost (int kind) const override;
-    int getHostKind() const { return hostKind; }
 
     // The host detection of initialise: with the command line "photoshop "
     // the command line is the host text; otherwise the process-id line is
@@ -169,13 +168,8 @@ public:
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
-    juce::File getCurrentImageFile() const { return session.getPictureFile(); }
-    float getResolutionX() const { return session.getResolutionX(); }
-    float getResolutionY() const { return session.getResolutionY(); }
     // The open document, its undo history and its project file.
     lumetra::app::DocumentSession& getDocumentSession() noexcept { return session; }
-    // The full-size picture under the layers (the document holds it).
-    SxImageRgbaBytes* getFullSizeOriginal() const { return document.getBaseImage().get(); }
 
     // Shows a picture on the canvas.
     virtual void showImage (SxImageRgbaBytes* picture);
@@ -301,22 +295,10 @@ public:
     virtual void buildUserInterface();
     virtual void setUpTooltips() {}
 
-    // Factory hooks of the parts other folders provide. Until those are
-    // connected, each gives a placeholder of the part's name, ID and bounds.
-    virtual juce::Component* createLayersPanel();
-    virtual juce::Component* createPresetBrowser();
-    virtual std::unique_ptr<SxTool> createPanTool();
-    // The preset browser's thumbnail list follows exclusive mode.
-    virtual void setPresetThumbnailsEnabled (bool) {}
-
-    // The adjust panel shows these controls' tab pages and the main
-    // component offers them every key first (null: none).
-    void showLayerControlsPages (LayerControls* controls);
-    LayerControls* getShownLayerControls() const { return ui.shownLayerControls; }
-
-    const MainWindowParts& getWindowParts() const { return ui; }
+    // The window's parts. The parts other folders provide are the window
+    // objects' `provided` factories; the adjust panel shows a layer's
+    // controls through their builder.
     MainWindowParts& getWindowParts() { return ui; }
-    juce::ApplicationCommandManager* getCommandManager() const;
 
     // SxToolHost (the product's component reaches that interface twice: the
     // tools and the strip are given this one)
@@ -340,12 +322,10 @@ public:
     virtual void disableControls();
     virtual void firstImageShown();
     virtual void showOriginal (bool down);
-    bool areControlsEnabled() const { return ui.controlsEnabled; }
 
     // Overlays, tooltips, about box, web pages, news.
     virtual void beginExclusiveMode (juce::Component* owner);
     virtual void endExclusiveMode();
-    bool isExclusiveMode() const { return ui.exclusiveMode; }
     virtual void showTooltips();
     virtual void hideTooltips();
     void createTooltipWindow() override { showTooltips(); }
@@ -360,8 +340,6 @@ public:
     virtual void newsCountChanged (int show, int count);
     virtual void requestQuit();
     virtual void showStartupTips() {}
-    // The share call-out at a button, when hasShareMenu (app/share/).
-    virtual void showShareMenu (juce::Component*) {}
     virtual void showPreferences();
     // A random effect of the current category on top of the stack, then new
     // random settings for every layer and a new render.
@@ -435,15 +413,6 @@ public:
     void timerCallback (int timerId) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
-
-    // The document's full-size picture and preview (either may be null). A
-    // preview render still running is stopped first; the photo layer then
-    // shows the new preview. The document shares the pictures with whoever
-    // else holds them.
-    void setPictures (SxRef<SxImageRgbaBytes> newOriginal, SxRef<SxImageRgbaBytes> newPreview);
-    // The product's photo, what its layers draw from (may be null): a preview
-    // render still running is stopped first, as for setPictures.
-    void setDocumentPhoto (SxRef<SxImageRgbaBytes> newPhoto);
 
     GenericAppDocument* getCanvas() const { return canvas; }
     LayerManager* getLayerManager() const { return layerManager; }

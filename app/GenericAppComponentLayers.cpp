@@ -12,6 +12,7 @@
 #include "app/documents/PhotoOpening.h"
 #include "app/documents/ProjectFile.h"
 #include "app/share/ShareFlow.h"
+#include "app/window/MainWindowObjects.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
@@ -23,7 +24,7 @@ struct GenericAppComponentLayers::ShareHooks final : ShareFlowOwner
 {
     explicit ShareHooks (GenericAppComponentLayers& c) : component (c) {}
 
-    juce::String getPictureName() override { return component.getCurrentImageFile().getFileNameWithoutExtension(); }
+    juce::String getPictureName() override { return component.getDocumentSession().getPictureFile().getFileNameWithoutExtension(); }
 
     juce::Image renderFullResolution() override
     {
@@ -49,6 +50,12 @@ GenericAppComponentLayers::GenericAppComponentLayers()
     : shareHooks (std::make_unique<ShareHooks> (*this)),
       shareFlow (std::make_unique<ShareFlow> (*shareHooks, *this))
 {
+    // The share button opens the share flow's call-out.
+    getWindowObjects().provided.shareMenu = [this] (juce::Component* button)
+    {
+        if (hasShareMenu() && button != nullptr)
+            shareFlow->showCallOut (*button);
+    };
 }
 
 GenericAppComponentLayers::~GenericAppComponentLayers()
@@ -64,12 +71,6 @@ void GenericAppComponentLayers::shareDialogClosed() { shareFlow->panelClosed(); 
 juce::File GenericAppComponentLayers::getMakerProgramFolder() const
 {
     return SxProShareSendToAppController::getDefaultProgramFolder();
-}
-
-void GenericAppComponentLayers::showShareMenu (juce::Component* button)
-{
-    if (hasShareMenu() && button != nullptr)
-        shareFlow->showCallOut (*button);
 }
 
 void GenericAppComponentLayers::shareItemChosen (int item)
@@ -126,114 +127,17 @@ void GenericAppComponentLayers::timerCallback (int timerId)
 //==============================================================================
 // Timers
 
-void GenericAppComponentLayers::startFlowTimer (int timerId, int milliseconds)
+FlowTimers& GenericAppComponentLayers::getFlowTimers()
 {
     if (flowTimers == nullptr)
         flowTimers = std::make_unique<FlowTimers> ([this] (int id) { timerCallback (id); });
-    flowTimers->startTimer (timerId, milliseconds);
+    return *flowTimers;
 }
 
-bool GenericAppComponentLayers::isFlowTimerRunning (int timerId) const
+namespace
 {
-    return flowTimers != nullptr && flowTimers->isTimerRunning (timerId);
-}
-
-void GenericAppComponentLayers::setUpTooltips()
-{
-    showNewProjectWizard();
-    setUpWindowTooltips();
-}
-
-//==============================================================================
-// Pop-overs
-
-void GenericAppComponentLayers::popoverItemSelected (SxPopoverComboBox* box, int index)
-{
-    if (box != nullptr)
-        comboItemChosen (box->getName(), index);
-}
-
-void GenericAppComponentLayers::comboItemChosen (const juce::String& boxName, int index)
-{
-    if (boxName == "openProjectImageComboBox")
-    {
-        if (index == 0)
-            getPhoto();
-        else
-            openChooser();
-    }
-    else if (boxName == "saveProjectImageComboBox")
-    {
-        startFlowTimer (index == 0 ? timerSaveOrApply : timerSaveProjectFromPopover, 100);
-    }
-}
-
-//==============================================================================
-// Projects
-
-bool GenericAppComponentLayers::openChooser() { return getProjectSession().openChooser(); }
-
-bool GenericAppComponentLayers::saveProject (bool openPendingAfterwards)
-{
-    return getProjectSession().saveProject (openPendingAfterwards);
-}
-
-void GenericAppComponentLayers::pictureSaved() { getProjectSession().markSaved(); }
-
-//==============================================================================
-// Quitting
-
-bool GenericAppComponentLayers::quitRequested()
-{
-    // The plug-in's own quit question covers its case; a render-only run
-    // has nothing to ask about.
-    if (! isHost (1) && ! renderOnly && document.getPreview() != nullptr && getProjectSession().hasUnsavedChanges())
-    {
-        switch (lumetra::app::DocumentDialogs::get().askToSaveChanges())
-        {
-            case lumetra::app::DocumentDialogs::SaveChangesAnswer::cancel: return false;
-            case lumetra::app::DocumentDialogs::SaveChangesAnswer::no: break;
-            case lumetra::app::DocumentDialogs::SaveChangesAnswer::yes:
-                if (! getProjectSession().saveProject (false))
-                    return false;
-                break;
-        }
-    }
-    return GenericAppComponent::quitRequested();
-}
-
-//==============================================================================
-// Undo
-
-void GenericAppComponentLayers::layerChanged() { session.recordUndo(); }
-
-void GenericAppComponentLayers::undo() { restoreUndoSnapshot (session.getUndoHistory().undo()); }
-
-void GenericAppComponentLayers::redo() { restoreUndoSnapshot (session.getUndoHistory().redo()); }
-
-bool GenericAppComponentLayers::canUndo() const { return layerManager != nullptr && session.canUndo(); }
-
-bool GenericAppComponentLayers::canRedo() const { return layerManager != nullptr && session.canRedo(); }
-
-void GenericAppComponentLayers::restoreUndoSnapshot (SxPropertySet snapshot)
-{
-    // An empty set: nothing to undo or redo.
-    if (document.getPreview() == nullptr || layerManager == nullptr || snapshot.getAllProperties().size() == 0)
-        return;
-
-    rebuildStackFrom (snapshot, LayerSaveOptions::memory());
-}
-
-void GenericAppComponentLayers::rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options)
-{
-    setActiveTool (nullptr);
-    dropAllLayerControls();
-    layerManager->readFromPropertySet (set, this, options);
-    layerRowsChanged();
-    showSelectedLayerControls();
-}
-
-void GenericAppComponentLayers::setUpWindowTooltips()
+// The top bar's tooltips (the window's).
+void setUpWindowTooltips (MainWindowParts& ui)
 {
     struct Replacement
     {
@@ -270,3 +174,101 @@ void GenericAppComponentLayers::setUpWindowTooltips()
                     client->setTooltip (r.tooltip);
     }
 }
+} // namespace
+
+void GenericAppComponentLayers::setUpTooltips()
+{
+    showNewProjectWizard();
+    setUpWindowTooltips (ui);
+}
+
+//==============================================================================
+// Pop-overs
+
+void GenericAppComponentLayers::popoverItemSelected (SxPopoverComboBox* box, int index)
+{
+    if (box != nullptr)
+        comboItemChosen (box->getName(), index);
+}
+
+void GenericAppComponentLayers::comboItemChosen (const juce::String& boxName, int index)
+{
+    if (boxName == "openProjectImageComboBox")
+    {
+        if (index == 0)
+            getPhoto();
+        else
+            openChooser();
+    }
+    else if (boxName == "saveProjectImageComboBox")
+    {
+        getFlowTimers().startTimer (index == 0 ? timerSaveOrApply : timerSaveProjectFromPopover, 100);
+    }
+}
+
+//==============================================================================
+// Projects
+
+bool GenericAppComponentLayers::openChooser() { return session.getProjects().openChooser(); }
+
+bool GenericAppComponentLayers::saveProject (bool openPendingAfterwards)
+{
+    return session.getProjects().saveProject (openPendingAfterwards);
+}
+
+void GenericAppComponentLayers::pictureSaved() { session.getProjects().markSaved(); }
+
+//==============================================================================
+// Quitting
+
+bool GenericAppComponentLayers::quitRequested()
+{
+    // The plug-in's own quit question covers its case; a render-only run
+    // has nothing to ask about.
+    if (! isHost (1) && ! renderOnly && document.getPreview() != nullptr && session.getProjects().hasUnsavedChanges())
+    {
+        switch (lumetra::app::DocumentDialogs::get().askToSaveChanges())
+        {
+            case lumetra::app::DocumentDialogs::SaveChangesAnswer::cancel: return false;
+            case lumetra::app::DocumentDialogs::SaveChangesAnswer::no: break;
+            case lumetra::app::DocumentDialogs::SaveChangesAnswer::yes:
+                if (! session.getProjects().saveProject (false))
+                    return false;
+                break;
+        }
+    }
+    return GenericAppComponent::quitRequested();
+}
+
+//==============================================================================
+// Undo
+
+void GenericAppComponentLayers::layerChanged() { session.recordUndo(); }
+
+void GenericAppComponentLayers::undo() { restoreUndoSnapshot (session.getUndoHistory().undo()); }
+
+void GenericAppComponentLayers::redo() { restoreUndoSnapshot (session.getUndoHistory().redo()); }
+
+bool GenericAppComponentLayers::canUndo() const { return layerManager != nullptr && session.canUndo(); }
+
+bool GenericAppComponentLayers::canRedo() const { return layerManager != nullptr && session.canRedo(); }
+
+void GenericAppComponentLayers::restoreUndoSnapshot (SxPropertySet snapshot)
+{
+    // An empty set: nothing to undo or redo.
+    if (document.getPreview() == nullptr || layerManager == nullptr || snapshot.getAllProperties().size() == 0)
+        return;
+
+    rebuildStackFrom (snapshot, LayerSaveOptions::memory());
+}
+
+void GenericAppComponentLayers::rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options)
+{
+    setActiveTool (nullptr);
+    auto& window = session.getWindowSide();
+    window.dropLayerControls();
+    layerManager->readFromPropertySet (set, this, options);
+    window.layerRowsChanged();
+    window.syncLayerControls();
+}
+

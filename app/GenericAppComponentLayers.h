@@ -51,9 +51,6 @@ public:
     virtual void showNewProjectWizard() {}
     // The wizard comes first; the window then sets its tooltips.
     void setUpTooltips() override;
-    // The top bar's tooltips (the window's).
-    void setUpWindowTooltips();
-    lumetra::app::ProjectSession& getProjectSession() { return session.getProjects(); }
 
     // Undo: every change a layer reports is a whole-stack snapshot; the
     // second snapshot of a document ends its fresh state.
@@ -74,21 +71,14 @@ public:
     bool canUndo() const override;
     bool canRedo() const override;
 
-    // The flows' one-shot timers run on the toolkit's clock.
-    void startFlowTimer (int timerId, int milliseconds);
-    bool isFlowTimerRunning (int timerId) const;
+    // The flows' one-shot timers run on the toolkit's clock (made when
+    // first asked for).
+    FlowTimers& getFlowTimers();
 
 protected:
     // A saved picture holds what the user made: quitting does not ask again
     // until the next change.
     void pictureSaved() override;
-    // Every layer above the photo drops its controls (the product's hook).
-    virtual void dropAllLayerControls() {}
-    // The selected layer's controls again after the stack was rebuilt.
-    virtual void showSelectedLayerControls() {}
-    // The stack was rebuilt from a snapshot: the product's layers panel
-    // follows it.
-    virtual void layerRowsChanged() {}
     void restoreUndoSnapshot (SxPropertySet snapshot);
     void rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options) override;
 
@@ -99,7 +89,6 @@ public:
     // Both share controllers are made once, when start-up completes, and
     // live as long as the component; the panel is filled when it opens and
     // emptied when it closes. Each chosen item runs its action here.
-    void showShareMenu (juce::Component* button) override;
     void shareItemChosen (int item) override;
     void shareDialogClosed() override;
     virtual void shareExtraItem() {}

@@ -8,10 +8,6 @@
 
 // The window's parts
 void GenericAppComponent::buildUserInterface() { windowObjects->builder.build(); }
-juce::Component* GenericAppComponent::createLayersPanel() { return MainWindowBuilder::makePlaceholderLayersPanel().release(); }
-juce::Component* GenericAppComponent::createPresetBrowser() { return MainWindowBuilder::makePlaceholderPresetBrowser().release(); }
-std::unique_ptr<SxTool> GenericAppComponent::createPanTool() { return MainWindowBuilder::makePanTool(); }
-void GenericAppComponent::showLayerControlsPages (LayerControls* controls) { windowObjects->builder.showLayerControlsPages (controls); }
 
 // The controls
 void GenericAppComponent::buttonClicked (juce::Button* button) { controlChanged (button); }
@@ -47,7 +43,6 @@ void GenericAppComponent::requestQuit()
 }
 
 // Commands and menus
-juce::ApplicationCommandManager* GenericAppComponent::getCommandManager() const { return windowObjects->commands.getManager(); }
 juce::ApplicationCommandTarget* GenericAppComponent::getNextCommandTarget() { return findFirstTargetParentComponent(); }
 void GenericAppComponent::getAllCommands (juce::Array<juce::CommandID>& commands) { windowObjects->commands.getAllCommands (commands); }
 void GenericAppComponent::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& result) { windowObjects->commands.getCommandInfo (id, result); }

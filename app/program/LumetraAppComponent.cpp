@@ -13,6 +13,7 @@
 #include "app/documents/RenderOnlyRun.h"
 #include "app/preview/PreviewRequests.h"
 #include "app/program/LumetraAppComponentHooks.h"
+#include "app/window/MainWindowObjects.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 #include "layers/paper/Ripify.h"
@@ -47,6 +48,13 @@ LumetraAppComponent::LumetraAppComponent()
     session.setWindowSide (*productDocumentSide);
     session.setColourHistory (projectColours.get());
     session.setWizardPlace ({ this, this, [this] { openInfoPage(); } });
+
+    // The parts of the window the product's objects provide.
+    auto& provided = getWindowObjects().provided;
+    provided.layersPanel = [this] { return LayerPanelFlow::createPanel (*this, layerManager, *this); };
+    provided.presetBrowser = [this] { return PresetBrowserWiring::createBrowser (*this, *this, getWidth()); };
+    provided.panTool = [] { return ToolWiring::createPanTool(); };
+    provided.presetThumbnailsEnabled = [this] (bool enabled) { presetLoading->setThumbnailsEnabled (enabled); };
     session.onDocumentSizeShown = [this] (int width, int height)
     { documentSizeAddon->setDocumentSize ((float) width, (float) height); };
 
@@ -54,7 +62,7 @@ LumetraAppComponent::LumetraAppComponent()
     // type; it lets go of them before they are dropped.
     onLayerControlsChanged = [this] (LayerControls* controls)
     {
-        showLayerControlsPages (controls);
+        getWindowObjects().builder.showLayerControlsPages (controls);
         if (auto* title = ui.adjustTitleLabel)
             title->setText (controls != nullptr ? "ADJUST : " + controls->getLayer().getTypeName() : juce::String ("ADJUST"),
                             juce::dontSendNotification);
@@ -70,7 +78,7 @@ LumetraAppComponent::~LumetraAppComponent()
     session.setWindowSide (*documentSide);
     session.onDocumentSizeShown = nullptr;
     // The layer controls go before the layers they show.
-    dropLayerControls();
+    layerControls->drop();
     // The layers panel asks nothing more of this component.
     if (auto* panel = getLayerController())
         panel->setDelegate (nullptr);
@@ -126,11 +134,8 @@ void LumetraAppComponent::initialise()
     colorHistory.loadColorHistory();
 }
 
-juce::Component* LumetraAppComponent::createLayersPanel() { return LayerPanelFlow::createPanel (*this, layerManager, *this); }
-
 LayerController* LumetraAppComponent::getLayerController() const { return dynamic_cast<LayerController*> (ui.layersPanel); }
 
-void LumetraAppComponent::showLayerRows() { layerRows->showRows(); }
 
 Layer* LumetraAppComponent::cloneLayerPrototype (Layer* prototype)
 {
@@ -163,13 +168,6 @@ void LumetraAppComponent::layerRowControlChanged (Layer& layer, juce::Component*
 
 void LumetraAppComponent::setQuietRenderOnce() { previewRequests->quietNextRequest(); }
 
-void LumetraAppComponent::buildDocumentSizeReadout (juce::Component& subToolContent)
-{
-    documentSizeAddon->buildReadout (&subToolContent);
-    if (const auto& original = document.getBaseImage())
-        documentSizeAddon->setDocumentSize ((float) original->width, (float) original->height);
-}
-
 void LumetraAppComponent::documentSizeApplied (DocumentSizeAddon*, SxFloatPoint size)
 {
     documentSizeApplied ((int) std::lround (size.x), (int) std::lround (size.y));
@@ -183,8 +181,6 @@ bool LumetraAppComponent::canEditDocumentSize (DocumentSizeAddon*) { return canE
 
 LayerControls* LumetraAppComponent::getSelectedLayerControls() const { return layerControls->getControls(); }
 void LumetraAppComponent::showLayerControls (Layer* layer) { layerControls->show (layer); }
-void LumetraAppComponent::dropLayerControls() { layerControls->drop(); }
-void LumetraAppComponent::syncLayerControlsToSelection() { layerControls->syncToSelection(); }
 LayerControlsHost& LumetraAppComponent::getLayerControlsHost() { return *controlsHost; }
 
 void LumetraAppComponent::setActiveTool (SxTool* tool)
@@ -202,9 +198,9 @@ void LumetraAppComponent::setActiveTool (SxTool* tool)
 
 void LumetraAppComponent::selectEffect (int index, bool flag)
 {
-    dropLayerControls();
+    layerControls->drop();
     GenericAppComponentLayers::selectEffect (index, flag);
-    syncLayerControlsToSelection();
+    layerControls->syncToSelection();
 }
 
 void LumetraAppComponent::newProjectFromImage (bool markFresh) { session.startFromPicture (markFresh); }
@@ -220,11 +216,6 @@ void LumetraAppComponent::removeSelectedLayers() { layerRows->removeSelectedLaye
 
 //==============================================================================
 // New documents and document size (NewDocumentFlow)
-
-void LumetraAppComponent::setNewProjectWizardFactory (SxNewProjectWizardFactory factory)
-{
-    NewDocumentFlow::setWizardFactory (std::move (factory));
-}
 
 void LumetraAppComponent::showNewProjectWizard() { session.getNewDocuments().showWizard(); }
 void LumetraAppComponent::wizardClosed (juce::Component*) { session.getNewDocuments().wizardClosed(); }
@@ -253,13 +244,6 @@ void LumetraAppComponent::comboItemChosen (const juce::String& boxName, int inde
 //==============================================================================
 // Tools (ToolWiring)
 
-std::unique_ptr<SxTool> LumetraAppComponent::createPanTool() { return ToolWiring::createPanTool(); }
-
-std::unique_ptr<SxTool> LumetraAppComponent::createMainPlacementTool()
-{
-    return toolWiring->createMainPlacementTool (*this, *this);
-}
-
 std::vector<SxLayerPlacementHost::ItemLayer> LumetraAppComponent::getItemLayers()
 {
     return toolWiring->getItemLayers (layerManager);
@@ -279,13 +263,7 @@ bool LumetraAppComponent::isRenderingFullSize() const
 //==============================================================================
 // The preset browser (PresetBrowserWiring)
 
-juce::Component* LumetraAppComponent::createPresetBrowser()
-{
-    return PresetBrowserWiring::createBrowser (*this, *this, getWidth());
-}
 PresetManager* LumetraAppComponent::getPresetManager() const { return dynamic_cast<PresetManager*> (ui.presetBrowser); }
-
-void LumetraAppComponent::setPresetThumbnailsEnabled (bool enabled) { presetLoading->setThumbnailsEnabled (enabled); }
 
 void LumetraAppComponent::setOverlayControlsEnabled (bool enabled)
 {

@@ -53,8 +53,6 @@ public:
 
     // ---- panels ----
     void initialise() override;
-    // The layers panel, its rows following the stack.
-    juce::Component* createLayersPanel() override;
     LayerController* getLayerController() const;
     DocumentSizeAddon& getDocumentSizeAddon() { return *documentSizeAddon; }
     ColorHistoryAddon& getColorHistory() { return colorHistory; }
@@ -81,9 +79,6 @@ public:
     // The layers panel's request: drop the controls shown, then build the
     // layer's (none for null or the photo layer).
     void showLayerControls (Layer* layer) override;
-    void dropLayerControls();
-    // Builds or drops the controls so that they belong to the selected layer.
-    void syncLayerControlsToSelection();
     // The selected layer's controls: built, dropped, their title.
     LayerControlsFlow& getLayerControlsFlow() const { return *layerControls; }
     // What the layers' controls are given as their host.
@@ -120,8 +115,6 @@ public:
     void wizardClosed (juce::Component* wizard) override;
     void openProjectRequested (juce::Component* wizard) override;
     void photoNotOpened (juce::Component* wizard, const juce::File& file) override;
-    // How the wizard is made (the program installs the document panel's).
-    static void setNewProjectWizardFactory (SxNewProjectWizardFactory factory);
 
     // The document-size pop-over: sizes from 1 to sxMaxStoredImageSide a
     // side; others are refused with a message and change nothing.
@@ -151,9 +144,6 @@ public:
     bool hasProductTips() const override { return true; }
     void buildUserInterface() override;
     SxTool* getMainPlacementTool() override { return ui.mainPlacementTool.get(); }
-    virtual std::unique_ptr<SxTool> createMainPlacementTool();
-    // The document-size read-out inside the sub-tool content.
-    virtual void buildDocumentSizeReadout (juce::Component& subToolContent);
     void activateDefaultTool() override;
     void controlChanged (juce::Component* component) override;
     void openInfoPage() override;
@@ -170,9 +160,8 @@ public:
     void refreshPresets() override;
 
     // ---- tools (ToolWiring) ----
-    // The global tools: the pan tool, and the main placement tool over every
-    // layer that hands out placed items.
-    std::unique_ptr<SxTool> createPanTool() override;
+    // The main placement tool works over every layer that hands out placed
+    // items (the pan tool is ToolWiring's too).
     // SxLayerPlacementHost: the layers above the photo with placed items;
     // the selection and removal go through the layers panel when it is the
     // real one, else straight to the stack (LayerPanelFlow).
@@ -186,8 +175,6 @@ public:
     bool isRenderingFullSize() const override;
 
     // ---- the preset browser (PresetBrowserWiring) ----
-    juce::Component* createPresetBrowser() override;
-    void setPresetThumbnailsEnabled (bool enabled) override;
     void setOverlayControlsEnabled (bool enabled) override;
     PresetManager* getPresetManager() const;
     // The browser's choice, loaded 100 ms later (timerLoadPreset) unless a
@@ -231,13 +218,6 @@ public:
     PresetSaving& getPresetSaving() const { return *presetSaving; }
 
 private:
-    // The layers panel's rows follow the stack.
-    void showLayerRows();
-
-    void dropAllLayerControls() override { dropLayerControls(); }
-    void showSelectedLayerControls() override { syncLayerControlsToSelection(); }
-    void layerRowsChanged() override { showLayerRows(); }
-
     // The colour history as the project files read and write it.
     struct ProjectColours : lumetra::app::ProjectColourHistory
     {

@@ -59,7 +59,7 @@ void LumetraAppComponent::Hooks::doneAsking()
 
 void LumetraAppComponent::Hooks::askNameAgainLater (bool layerPreset)
 {
-    component.startFlowTimer (layerPreset ? timerSaveLayersPresetDialogAgain : timerSavePresetDialogAgain, 400);
+    component.getFlowTimers().startTimer (layerPreset ? timerSaveLayersPresetDialogAgain : timerSavePresetDialogAgain, 400);
 }
 
 void LumetraAppComponent::Hooks::runPresetWriter (const juce::String& name, bool layerPreset, std::function<void()> write)

@@ -41,9 +41,9 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     SxTool* getMainPlacementTool() override { return component.getMainPlacementTool(); }
     LayerCallback& getLayerCallback() override { return component; }
     void showAlert (const juce::String& title, const juce::String& text) override;
-    void dropLayerControls() override { component.dropLayerControls(); }
-    void syncLayerControls() override { component.syncLayerControlsToSelection(); }
-    void layerRowsChanged() override { component.showLayerRows(); }
+    void dropLayerControls() override { component.layerControls->drop(); }
+    void syncLayerControls() override { component.layerControls->syncToSelection(); }
+    void layerRowsChanged() override { component.layerRows->showRows(); }
     void placementToolFollows() override;
     void layerChanged() override { component.layerChanged(); }
     void requestRender() override { component.requestRender(); }
@@ -60,14 +60,14 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     SxImageRgbaBytes* getDocumentPreview() override { return component.document.getPreview().get(); }
     Layer* getControlsLayer() override;
     void stopRenderReadingStack() override;
-    void startFirstRenderTimer() override { component.startFlowTimer (timerFirstLayerRender, 550); }
+    void startFirstRenderTimer() override { component.getFlowTimers().startTimer (timerFirstLayerRender, 550); }
 
     // PresetBrowserWiringOwner
     bool isRenderingOrBusy() override { return component.isRenderRunning() || component.activity.isBusy(); }
     bool hasPreviewPicture() override { return component.document.getPreview() != nullptr; }
     void showLoadingIndicator() override { component.showActivityIndicator ("Loading Preset", true, true); }
     void hideActivityIndicator() override { component.hideActivityIndicator(); }
-    void loadPresetLater() override { component.startFlowTimer (timerLoadPreset, 100); }
+    void loadPresetLater() override { component.getFlowTimers().startTimer (timerLoadPreset, 100); }
     void cancelPresetLoad() override;
 
     // PresetSavingOwner
@@ -81,7 +81,7 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     void runPresetWriter (const juce::String& name, bool layerPreset, std::function<void()> write) override;
     CompositeRequest previewRequest() override { return component.previewRequest(); }
     void enableOverlayControls() override { component.setOverlayControlsEnabled (true); }
-    void refreshBrowserLater() override { component.startFlowTimer (timerPresetPanelRebuild, 400); }
+    void refreshBrowserLater() override { component.getFlowTimers().startTimer (timerPresetPanelRebuild, 400); }
     void refreshPreviewsLater() override { component.startTimer (timerPresetPreviews, 2000); }
     PresetManager* getPresetBrowser() override { return component.getPresetManager(); }
 
@@ -95,10 +95,10 @@ struct LumetraAppComponent::ProductDocumentSide final : GenericAppComponent::Doc
 {
     explicit ProductDocumentSide (LumetraAppComponent& c) : DocumentSide (c), product (c) {}
 
-    void dropLayerControls() override { product.dropLayerControls(); }
-    void syncLayerControls() override { product.syncLayerControlsToSelection(); }
+    void dropLayerControls() override { product.layerControls->drop(); }
+    void syncLayerControls() override { product.layerControls->syncToSelection(); }
     void refreshLayerControls (Layer& layer) override { product.layerControls->refresh (layer); }
-    void layerRowsChanged() override { product.showLayerRows(); }
+    void layerRowsChanged() override { product.layerRows->showRows(); }
     void forgetLastAddedLayer() override { product.layerRows->forgetLastAddedLayer(); }
     void addDroppedPictureLayers (const juce::StringArray& files) override { product.layerRows->addDroppedPictureLayers (files); }
     void stackStarted() override;

@@ -6,6 +6,7 @@
 
 #include "app/program/LumetraAppComponent.h"
 
+#include "app/window/ToolWiring.h"
 #include "app/window/WebPages.h"
 #include "canvas/GenericAppDocument.h"
 #include "panels/layerlist/LayerController.h"
@@ -29,7 +30,7 @@ void LumetraAppComponent::buildUserInterface()
         ui.adjustTitleLabel->setText ("ADJUST", juce::dontSendNotification);
 
     // The main placement tool, after the pan tool.
-    ui.mainPlacementTool = createMainPlacementTool();
+    ui.mainPlacementTool = toolWiring->createMainPlacementTool (*this, *this);
     auto& tool = *ui.mainPlacementTool;
     tool.setName ("placementTool");
     tool.canvas = canvas;
@@ -57,8 +58,13 @@ void LumetraAppComponent::buildUserInterface()
         panel->update();
     }
 
+    // The document-size read-out inside the sub-tool content.
     if (ui.subToolContent != nullptr)
-        buildDocumentSizeReadout (*ui.subToolContent);
+    {
+        documentSizeAddon->buildReadout (ui.subToolContent);
+        if (const auto& original = document.getBaseImage())
+            documentSizeAddon->setDocumentSize ((float) original->width, (float) original->height);
+    }
 
     if (ui.toolStrip != nullptr)
     {
@@ -88,7 +94,7 @@ bool LumetraAppComponent::keyPressed (const juce::KeyPress& key)
     // The selected layer's controls, unless the adjust panel shows them (the
     // base class offers the key to those).
     if (auto* controls = getSelectedLayerControls();
-        controls != nullptr && controls != getShownLayerControls() && ! activity.isBusy() && controls->keyPressed (key))
+        controls != nullptr && controls != ui.shownLayerControls && ! activity.isBusy() && controls->keyPressed (key))
         return true;
     return GenericAppComponentLayers::keyPressed (key);
 }

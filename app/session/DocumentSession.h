@@ -63,6 +63,7 @@ public:
     ~DocumentSession() override;
 
     // The window's side from now on (the product answers more of it).
+    DocumentWindowSide& getWindowSide() const noexcept { return *window; }
     void setWindowSide (DocumentWindowSide& side)
     {
         window = &side;

@@ -35,7 +35,12 @@ MainWindowObjects::MainWindowObjects (GenericAppComponent& c)
                   [&c] (int timerId, int milliseconds) { c.startTimer (timerId, milliseconds); },
                   [&c] (juce::Component* overlay) { c.showOverlay (overlay, true); },
                   [&c] (juce::Component* overlay) { c.hideOverlay (overlay); } }),
-      builder (c.ui, c, c, *this, panel, overlays)
+      builder (c.ui, c, c, *this, panel, overlays),
+      provided { [] { return MainWindowBuilder::makePlaceholderLayersPanel().release(); },
+                 [] { return MainWindowBuilder::makePlaceholderPresetBrowser().release(); },
+                 [] { return MainWindowBuilder::makePanTool(); },
+                 [] (bool) {},
+                 [] (juce::Component*) {} }
 {
 }
 
@@ -57,7 +62,7 @@ void MainWindowObjects::letToolsForgetCanvas()
 }
 
 //==============================================================================
-int MainWindowObjects::getHostKind() const { return component.getHostKind(); }
+int MainWindowObjects::getHostKind() const { return component.hostKind; }
 bool MainWindowObjects::isLayersMode() const { return component.isLayersMode(); }
 bool MainWindowObjects::hasShareMenu() const { return component.hasShareMenu(); }
 bool MainWindowObjects::hasProductTips() const { return component.hasProductTips(); }
@@ -115,7 +120,7 @@ void MainWindowObjects::showActualSize()
     auto* canvas = component.getCanvas();
     if (canvas == nullptr)
         return;
-    const auto* original = component.getFullSizeOriginal();
+    const auto* original = component.document.getBaseImage().get();
     const auto* preview = component.getPreviewImage();
     if (original != nullptr && preview != nullptr && preview->width > 0 && original->width > 0)
         canvas->showDocumentAtActualSize ((float) original->width / (float) preview->width);
@@ -129,11 +134,11 @@ void MainWindowObjects::revealPresetFolder() { lumetra::app::revealFolder (lumet
 
 //==============================================================================
 void MainWindowObjects::closePreferences() { overlays.closePreferences(); }
-void MainWindowObjects::showShareMenu (juce::Component* at) { component.showShareMenu (at); }
+void MainWindowObjects::showShareMenu (juce::Component* at) { provided.shareMenu (at); }
 
 bool MainWindowObjects::hasOriginal() const
 {
-    auto* original = component.getFullSizeOriginal();
+    auto* original = component.document.getBaseImage().get();
     return original != nullptr && original->width > 0 && original->height > 0;
 }
 
@@ -143,7 +148,7 @@ void MainWindowObjects::quit() { juce::JUCEApplicationBase::quit(); }
 bool MainWindowObjects::hasPreview() const { return component.document.getPreview() != nullptr; }
 void MainWindowObjects::enableControls() { component.enableControls(); }
 void MainWindowObjects::disableControls() { component.disableControls(); }
-void MainWindowObjects::setPresetThumbnailsEnabled (bool enabled) { component.setPresetThumbnailsEnabled (enabled); }
+void MainWindowObjects::setPresetThumbnailsEnabled (bool enabled) { provided.presetThumbnailsEnabled (enabled); }
 void MainWindowObjects::menuItemsChanged() { component.menuItemsChanged(); }
 
 void MainWindowObjects::takeKeyboardFocus()
@@ -171,8 +176,8 @@ int MainWindowObjects::getCurrentCategorySize() const
     return category != nullptr ? (int) category->categoryPrototypes.size() : -1;
 }
 
-juce::Component* MainWindowObjects::createLayersPanel() { return component.createLayersPanel(); }
-juce::Component* MainWindowObjects::createPresetBrowser() { return component.createPresetBrowser(); }
-std::unique_ptr<SxTool> MainWindowObjects::createPanTool() { return component.createPanTool(); }
+juce::Component* MainWindowObjects::createLayersPanel() { return provided.layersPanel(); }
+juce::Component* MainWindowObjects::createPresetBrowser() { return provided.presetBrowser(); }
+std::unique_ptr<SxTool> MainWindowObjects::createPanTool() { return provided.panTool(); }
 void MainWindowObjects::setActiveTool (SxTool* tool) { component.setActiveTool (tool); }
 void MainWindowObjects::startTimer (int timerId, int milliseconds) { component.startTimer (timerId, milliseconds); }

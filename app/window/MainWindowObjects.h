@@ -43,6 +43,21 @@ public:
     // nor the active one, keeps the canvas.
     void letToolsForgetCanvas();
 
+    // The parts other folders provide, the preset browser's thumbnails
+    // following the controls and the share call-out. Until a product sets
+    // its own, placeholders of the parts' names, IDs and bounds stand in,
+    // and the others do nothing.
+    struct Provided
+    {
+        std::function<juce::Component*()> layersPanel;
+        std::function<juce::Component*()> presetBrowser;
+        std::function<std::unique_ptr<SxTool>()> panTool;
+        std::function<void (bool enabled)> presetThumbnailsEnabled;
+        // The share call-out at a button (none: nothing).
+        std::function<void (juce::Component* button)> shareMenu;
+    };
+    Provided provided;
+
 private:
     // Shared by several of the interfaces.
     int getHostKind() const override;

@@ -149,7 +149,7 @@ struct AssembledWindow : ::testing::Test
     }
     Layer* shownLayer()
     {
-        auto* shown = component->getShownLayerControls();
+        auto* shown = component->getWindowParts().shownLayerControls;
         return shown != nullptr ? &shown->getLayer() : nullptr;
     }
 
@@ -191,7 +191,7 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     EXPECT_TRUE (added->isSelected());
     EXPECT_FALSE (background->isSelected());
     EXPECT_EQ (shownLayer(), added);
-    EXPECT_EQ (component->getSelectedLayerControls(), component->getShownLayerControls());
+    EXPECT_EQ (component->getSelectedLayerControls(), component->getWindowParts().shownLayerControls);
     EXPECT_EQ (component->getLayerControlsFlow().getTitle(), "Paper Layer");
     EXPECT_EQ (parts().adjustTitleLabel->getText(), "ADJUST : " + added->getTypeName());
     ASSERT_EQ (parts().mainTabController->getNumPages(), 1);
@@ -238,8 +238,8 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     size.getWidthEditor()->setText ("450");
     size.getHeightEditor()->setText ("300");
     size.applyClicked();
-    EXPECT_EQ (component->getFullSizeOriginal()->width, 450);
-    EXPECT_EQ (component->getFullSizeOriginal()->height, 300);
+    EXPECT_EQ (component->getDocumentSession().getDocument().getBaseImage().get()->width, 450);
+    EXPECT_EQ (component->getDocumentSession().getDocument().getBaseImage().get()->height, 300);
     ASSERT_EQ (panel().getRows().size(), 1u);
     EXPECT_EQ (&panel().getRows()[0]->getLayer(), component->getLayerManager()->getLayer (1));
     EXPECT_EQ (component->getDocumentSizeAddon().getReadoutLabel()->getText(), "Doc Size: 450 x 300");
@@ -430,8 +430,8 @@ TEST_F (AssembledWindow, OpenProjectOnTheStartScreenShowsTheProjectInItsPlace)
     component->openProjectRequested (component->getDocumentSession().getNewDocuments().getWizard());
 
     EXPECT_FALSE (component->getDocumentSession().getNewDocuments().isWizardShowing());
-    ASSERT_NE (component->getFullSizeOriginal(), nullptr);
-    EXPECT_EQ (component->getFullSizeOriginal()->width, 240);
+    ASSERT_NE (component->getDocumentSession().getDocument().getBaseImage().get(), nullptr);
+    EXPECT_EQ (component->getDocumentSession().getDocument().getBaseImage().get()->width, 240);
     EXPECT_EQ (component->getDocumentSizeAddon().getReadoutLabel()->getText(), "Doc Size: 240 x 160");
     EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("; ");
 }

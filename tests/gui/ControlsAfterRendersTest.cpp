@@ -43,7 +43,7 @@ struct ControlsAfterRenders : ::testing::Test
     {
         SCOPED_TRACE (after);
         auto& ui = component->getWindowParts();
-        EXPECT_TRUE (component->areControlsEnabled());
+        EXPECT_TRUE (component->getWindowParts().controlsEnabled);
         for (auto* c : { (juce::Component*) ui.savePhotoButton, (juce::Component*) ui.getPhotoButton,
                          (juce::Component*) ui.undoButton, (juce::Component*) ui.toolStrip, ui.presetBrowser })
             if (c != nullptr)

@@ -4,6 +4,7 @@
 // with its own settings file and no preview renders, picture files, recorded
 // alerts, a hand-moved clock and a stand-in wizard.
 
+#include "app/flows/NewDocumentFlow.h"
 #include "app/program/LumetraAppComponent.h"
 #include "app/window/UserAlerts.h"
 #include "core/files/SxImageFormats.h"
@@ -92,7 +93,7 @@ struct StandInWizard
 {
     StandInWizard()
     {
-        LumetraAppComponent::setNewProjectWizardFactory (
+        NewDocumentFlow::setWizardFactory (
             [this] (SxNewProjectWizardCallback&, const juce::Array<juce::Image>& pictures, const juce::String& page,
                     const juce::StringArray& texts) -> juce::Component*
             {
@@ -103,7 +104,7 @@ struct StandInWizard
                 return new juce::Component ("wizard");
             });
     }
-    ~StandInWizard() { LumetraAppComponent::setNewProjectWizardFactory ({}); }
+    ~StandInWizard() { NewDocumentFlow::setWizardFactory ({}); }
 
     int made = 0;
     int pictureCount = 0;

@@ -94,10 +94,10 @@ TEST (DocumentWizard, EachModeGivesADocumentOfTheAskedSizeWithItsBackgroundLayer
 
         const int w = k.mode == 0 ? k.photoWidth : k.width;
         const int h = k.mode == 0 ? k.photoHeight : k.height;
-        ASSERT_NE (c.getFullSizeOriginal(), nullptr);
-        EXPECT_EQ (c.getFullSizeOriginal()->width, w);
-        EXPECT_EQ (c.getFullSizeOriginal()->height, h);
-        EXPECT_EQ (c.getFullSizeOriginal()->data[0].a, 0);
+        ASSERT_NE (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
+        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->width, w);
+        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->height, h);
+        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->data[0].a, 0);
         EXPECT_EQ (c.getDocumentSession().getNewDocuments().getShownDocumentSize(), juce::Point<int> (w, h));
 
         auto& stack = *c.getLayerManager();
@@ -133,7 +133,7 @@ TEST (DocumentWizard, AnUnusableAnswerKeepsTheOpenDocument)
     Component<LumetraAppComponent> c;
 
     startColourDocument (c, 320, 200);
-    auto* before = c.getFullSizeOriginal();
+    auto* before = c.getDocumentSession().getDocument().getBaseImage().get();
 
     SxNewProjectSettings tooLarge;
     tooLarge.backgroundMode = 1;
@@ -148,7 +148,7 @@ TEST (DocumentWizard, AnUnusableAnswerKeepsTheOpenDocument)
     for (auto* request : { &tooLarge, &empty, &unreadable })
         c.newProjectRequested (*request);
 
-    EXPECT_EQ (c.getFullSizeOriginal(), before);
+    EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get(), before);
     EXPECT_EQ (c.getLayerManager()->getNumLayers(), 2);
     EXPECT_EQ (alerts.shown.size(), 3);
 }
@@ -174,8 +174,8 @@ TEST (DocumentWizard, ShownOnlyOnceAndNeverForAHost)
     Folder folder;
     c.filesDropped ({ writePng (folder.file ("drop.png"), 20, 20).getFullPathName() }, 0, 0);
     EXPECT_FALSE (c.getDocumentSession().getNewDocuments().isWizardShowing());
-    EXPECT_NE (c.getFullSizeOriginal(), nullptr);
-    EXPECT_EQ (c.getCurrentImageFile(), folder.file ("drop.png"));
+    EXPECT_NE (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
+    EXPECT_EQ (c.getDocumentSession().getPictureFile(), folder.file ("drop.png"));
 
     c.hostKind = hostPhotoshop;
     c.showNewProjectWizard();
@@ -200,9 +200,9 @@ TEST (DocumentWizard, TheProgramsOwnStartScreenMakesTheDocument)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     EXPECT_FALSE (c.getDocumentSession().getNewDocuments().isWizardShowing());
-    ASSERT_NE (c.getFullSizeOriginal(), nullptr);
-    EXPECT_GT (c.getFullSizeOriginal()->width, 0);
-    EXPECT_GT (c.getFullSizeOriginal()->height, 0);
+    ASSERT_NE (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
+    EXPECT_GT (c.getDocumentSession().getDocument().getBaseImage().get()->width, 0);
+    EXPECT_GT (c.getDocumentSession().getDocument().getBaseImage().get()->height, 0);
     ASSERT_GE (c.getLayerManager()->getNumLayers(), 2);
     EXPECT_EQ (c.getLayerManager()->getLayer (1)->getDisplayName(), "Background");
 }
@@ -246,7 +246,7 @@ TEST (DocumentWizard, EveryWayInTellsTheSameReasonForARefusedPhoto)
         EXPECT_TRUE (page->isVisible());
         EXPECT_EQ (page->getBackgroundMode(), 1);
         EXPECT_FALSE (page->getPictureBox()->hasImage);
-        EXPECT_EQ (c.getFullSizeOriginal(), nullptr);
+        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
 
         // A picture dropped on the start screen (which stays again), File >
         // Get Photo and a picture dropped on the window.
@@ -264,7 +264,7 @@ TEST (DocumentWizard, EveryWayInTellsTheSameReasonForARefusedPhoto)
         EXPECT_TRUE (alerts.shown[0].contains (k.reason)) << alerts.shown[0];
         for (auto& shown : alerts.shown)
             EXPECT_EQ (shown, alerts.shown[0]);
-        EXPECT_EQ (c.getFullSizeOriginal(), nullptr);
+        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
     }
     setAvailableMemoryForTesting (-1);
 }
@@ -339,11 +339,11 @@ TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
     c.showLayerControls (c.getLayerManager()->getLayer (0));
     EXPECT_EQ (c.getSelectedLayerControls(), nullptr);
     c.getLayerManager()->selectLayer (background, true);
-    c.syncLayerControlsToSelection();
+    c.getLayerControlsFlow().syncToSelection();
     ASSERT_NE (c.getSelectedLayerControls(), nullptr);
     EXPECT_EQ (&c.getSelectedLayerControls()->getLayer(), background);
     c.getLayerManager()->selectLayer (nullptr, true);
-    c.syncLayerControlsToSelection();
+    c.getLayerControlsFlow().syncToSelection();
     EXPECT_EQ (c.getSelectedLayerControls(), nullptr);
     EXPECT_EQ (reports.getLast(), nullptr);
 
@@ -359,17 +359,17 @@ TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
     ASSERT_NE (c.getSelectedLayerControls(), nullptr);
     c.getLayerManager()->deleteLayer (doomed);
     c.getLayerManager()->selectLayer (background, true);
-    c.syncLayerControlsToSelection();
+    c.getLayerControlsFlow().syncToSelection();
     ASSERT_NE (c.getSelectedLayerControls(), nullptr);
     EXPECT_EQ (&c.getSelectedLayerControls()->getLayer(), background);
 
     // A reset drops them with the layers.
     c.getLayerManager()->selectLayer (background, true);
-    c.syncLayerControlsToSelection();
+    c.getLayerControlsFlow().syncToSelection();
     c.resetWorkspace();
     EXPECT_EQ (c.getSelectedLayerControls(), nullptr);
     EXPECT_EQ (c.getLayerManager()->getNumLayers(), 0);
-    EXPECT_EQ (c.getFullSizeOriginal(), nullptr);
+    EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
     EXPECT_TRUE (c.isFresh());
 }
 
@@ -389,7 +389,7 @@ TEST (DocumentControls, KeysAndToolsGoToTheSelectedLayersControlsFirst)
     EXPECT_FALSE (tool.isSelected());
 
     c.getLayerManager()->selectLayer (nullptr, true);
-    c.syncLayerControlsToSelection();
+    c.getLayerControlsFlow().syncToSelection();
     EXPECT_FALSE (c.keyPressed (juce::KeyPress ('L')));
     EXPECT_EQ (CountingControls::keys, 1);
     c.setActiveTool (&tool);
@@ -430,20 +430,20 @@ TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
     // The first render of the last one is asked for 550 ms later.
     auto* last = c.getLayerRows().getLastAddedLayer();
     last->setNeedsRender (false);
-    EXPECT_TRUE (c.isFlowTimerRunning (timerFirstLayerRender));
+    EXPECT_TRUE (c.getFlowTimers().isTimerRunning (timerFirstLayerRender));
     clock.advance (549);
     EXPECT_FALSE (last->needsRender());
     clock.advance (1);
     EXPECT_TRUE (last->needsRender());
-    EXPECT_FALSE (c.isFlowTimerRunning (timerFirstLayerRender));
+    EXPECT_FALSE (c.getFlowTimers().isTimerRunning (timerFirstLayerRender));
 
     // A layer removed before its timer fires is left alone.
     auto* gone = c.addLayerFromPrototypeIndex (0);
     c.getLayerManager()->selectLayer (nullptr, true);
-    c.syncLayerControlsToSelection();
+    c.getLayerControlsFlow().syncToSelection();
     c.getLayerManager()->deleteLayer (gone);
     clock.advance (600);
-    EXPECT_FALSE (c.isFlowTimerRunning (timerFirstLayerRender));
+    EXPECT_FALSE (c.getFlowTimers().isTimerRunning (timerFirstLayerRender));
 }
 
 TEST (DocumentLayers, ARandomEffectGoesOnTopAndEveryLayerGetsNewSettings)
@@ -612,15 +612,15 @@ TEST (DocumentSize, AcceptsStorableSizesAndRefusesOthers)
     for (auto size : { juce::Point<int> (0, 100), juce::Point<int> (100, -3), juce::Point<int> (32768, 10) })
     {
         EXPECT_FALSE (c.documentSizeApplied (size.x, size.y));
-        EXPECT_EQ (c.getFullSizeOriginal()->width, 400);
+        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->width, 400);
     }
     EXPECT_EQ (alerts.shown.size(), 3);
     EXPECT_TRUE (alerts.shown[0].startsWith ("Document Size Not Changed"));
 
     // Twice the size: the layers keep their place on the document.
     ASSERT_TRUE (c.documentSizeApplied (800, 400));
-    EXPECT_EQ (c.getFullSizeOriginal()->width, 800);
-    EXPECT_EQ (c.getFullSizeOriginal()->height, 400);
+    EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->width, 800);
+    EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->height, 400);
     EXPECT_EQ (c.getDocumentSession().getNewDocuments().getShownDocumentSize(), juce::Point<int> (800, 400));
     auto& stack = *c.getLayerManager();
     ASSERT_EQ (stack.getNumLayers(), 3);
@@ -677,7 +677,7 @@ TEST (DocumentUnsavedQuestion, BeforeAPhotoReplacesTheDocument)
         project.deleteFile();
         Component<AskingLayers> c;
         c.openImage (first, false);
-        ASSERT_NE (c.getFullSizeOriginal(), nullptr);
+        ASSERT_NE (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
         c.markUnsaved();
 
         lumetra::app::ScriptedDocumentDialogs dialogs;
@@ -688,7 +688,7 @@ TEST (DocumentUnsavedQuestion, BeforeAPhotoReplacesTheDocument)
         c.openImage (second, false);
 
         EXPECT_EQ (dialogs.saveChangesQuestions, 1);
-        EXPECT_EQ (c.getFullSizeOriginal()->width, k.opened ? 70 : 50);
+        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->width, k.opened ? 70 : 50);
         EXPECT_EQ (project.existsAsFile(), k.projectWritten);
         if (! k.opened)
             EXPECT_FALSE (c.isFresh());
@@ -743,7 +743,7 @@ TEST (DocumentUnsavedQuestion, BeforeANewProject)
 
         c.newProject (false);
 
-        EXPECT_EQ (c.getFullSizeOriginal() == nullptr, k.cleared);
+        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get() == nullptr, k.cleared);
         EXPECT_EQ (wizard.made > made, k.wizardShown);
         const bool written = inPlace.existsAsFile() || folder.file ("chosen.qrp").existsAsFile();
         EXPECT_EQ (written, k.written);
@@ -775,11 +775,11 @@ TEST (DocumentUnsavedQuestion, ADamagedProjectChangesNothing)
     lumetra::app::ScriptedDocumentDialogs dialogs;
     dialogs.saveChangesAnswers = { Answer::no, Answer::no, Answer::no, Answer::no };
 
-    auto* original = c.getFullSizeOriginal();
+    auto* original = c.getDocumentSession().getDocument().getBaseImage().get();
     for (auto& file : { cut, crafted, folder.file ("missing.qrp") })
     {
         c.openProject (file);
-        EXPECT_EQ (c.getFullSizeOriginal(), original);
+        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get(), original);
         EXPECT_EQ (c.getLayerManager()->getNumLayers(), 3);
     }
     EXPECT_EQ (alerts.shown.size(), 3);
@@ -787,8 +787,8 @@ TEST (DocumentUnsavedQuestion, ADamagedProjectChangesNothing)
 
     // The real one opens, with its size on the read-out.
     c.openProject (good);
-    EXPECT_NE (c.getFullSizeOriginal(), original);
-    EXPECT_EQ (c.getFullSizeOriginal()->width, 150);
+    EXPECT_NE (c.getDocumentSession().getDocument().getBaseImage().get(), original);
+    EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->width, 150);
     EXPECT_EQ (c.getLayerManager()->getNumLayers(), 3);
     EXPECT_EQ (c.getDocumentSession().getNewDocuments().getShownDocumentSize(), juce::Point<int> (150, 100));
     EXPECT_TRUE (c.isFresh());
@@ -806,7 +806,7 @@ TEST (DocumentPopovers, SaveChoicesRunOneHundredMillisecondsLaterOnTheClock)
     dialogs.saveFiles = { folder.file ("popover.qrp") };
 
     c.comboItemChosen ("saveProjectImageComboBox", 1);
-    EXPECT_TRUE (c.isFlowTimerRunning (timerSaveProjectFromPopover));
+    EXPECT_TRUE (c.getFlowTimers().isTimerRunning (timerSaveProjectFromPopover));
     clock.advance (99);
     EXPECT_FALSE (folder.file ("popover.qrp").existsAsFile());
     clock.advance (1);
@@ -816,7 +816,7 @@ TEST (DocumentPopovers, SaveChoicesRunOneHundredMillisecondsLaterOnTheClock)
     // "Save Image" asks for a picture file, also 100 ms later.
     lumetra::platform::ScriptedFileDialogs files ({ folder.file ("picture.png") });
     c.comboItemChosen ("saveProjectImageComboBox", 0);
-    EXPECT_TRUE (c.isFlowTimerRunning (timerSaveOrApply));
+    EXPECT_TRUE (c.getFlowTimers().isTimerRunning (timerSaveOrApply));
     clock.advance (100);
     EXPECT_EQ (files.saveRequests.size(), 1u);
     EXPECT_TRUE (folder.file ("picture.png").existsAsFile());
@@ -827,7 +827,7 @@ TEST (DocumentPopovers, SaveChoicesRunOneHundredMillisecondsLaterOnTheClock)
     EXPECT_EQ (dialogs.openRequests.size(), 1u);
     StandInWizard wizard;
     c.comboItemChosen ("openProjectImageComboBox", 2);
-    EXPECT_EQ (c.getFullSizeOriginal(), nullptr);
+    EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
     EXPECT_EQ (wizard.made, 1);
     c.getDocumentSession().getNewDocuments().closeWizard();
 }

@@ -242,7 +242,7 @@ TEST (FirstHourRun, StartScreenTearTextUndoSaveQuitAndReopen)
 
     // The project reopened holds the words saved.
     Session again;
-    ASSERT_TRUE (again.c.getProjectSession().openProject (project));
+    ASSERT_TRUE (again.c.getDocumentSession().getProjects().openProject (project));
     again.settle();
     auto* text = findText (*again.c.getLayerManager());
     ASSERT_NE (text, nullptr);

@@ -95,7 +95,7 @@ struct MainComponentFixture : ::testing::Test
         component = std::make_unique<TestComponent>();
         component->setSize (1200, 800);
         component->initialise();
-        component->setPictures (makePhoto (64, 48), makePhoto (32, 24));
+        component->getDocumentSession().setPictures (makePhoto (64, 48), makePhoto (32, 24));
         layer = static_cast<SleepyLayer*> (component->getLayerManager()->appendLayer (std::make_unique<SleepyLayer>()));
     }
 
@@ -207,7 +207,7 @@ TEST (PreviewScale, FollowsThePhotoLayersPicture)
     component.initialise();
     EXPECT_EQ (component.getPreviewScale(), 1.0f); // no photo yet
 
-    component.setPictures (makePhoto (3000, 2000), makePhoto (1101, 734));
+    component.getDocumentSession().setPictures (makePhoto (3000, 2000), makePhoto (1101, 734));
     EXPECT_FLOAT_EQ (component.getPreviewScale(), 1.0751953125f);
 
     auto* photoLayer = static_cast<StaticImageLayer*> (component.getLayerManager()->getLayer (0));
@@ -223,7 +223,7 @@ TEST (FullResolution, WithOnlyThePhotoLayerItRendersThePhoto)
     component.initialise();
     EXPECT_EQ (component.renderFullResolution(), nullptr); // no photo: nothing
 
-    component.setPictures (makePhoto (64, 48), makePhoto (32, 24));
+    component.getDocumentSession().setPictures (makePhoto (64, 48), makePhoto (32, 24));
     component.showImage (component.getPreviewImage());
 
     const auto result = component.renderFullResolution();

@@ -108,7 +108,7 @@ struct MainWindowFixture : ::testing::Test
     // come on as with the first picture.
     void openPicture()
     {
-        component->setPictures (makePhoto (640, 480), makePhoto (320, 240));
+        component->getDocumentSession().setPictures (makePhoto (640, 480), makePhoto (320, 240));
         component->showImage (component->getPreviewImage());
         component->firstImageShown();
     }
@@ -135,7 +135,7 @@ struct MainWindowFixture : ::testing::Test
 
     void pressTab()
     {
-        component->getCommandManager()->getKeyMappings()->keyPressed (juce::KeyPress (juce::KeyPress::tabKey),
+        component->getWindowObjects().commands.getManager()->getKeyMappings()->keyPressed (juce::KeyPress (juce::KeyPress::tabKey),
                                                                      component.get());
         settle();
     }
@@ -239,7 +239,7 @@ TEST_F (MainWindowFixture, ControlsWaitForTheFirstPicture)
     juce::Component* usable[] = { parts().getPhotoButton, parts().infoButton, parts().productsButton,
                                   parts().leftArrowButton };
 
-    EXPECT_FALSE (component->areControlsEnabled());
+    EXPECT_FALSE (component->getWindowParts().controlsEnabled);
     for (auto* c : waiting)
         EXPECT_FALSE (c->isEnabled()) << c->getName();
     for (auto* c : usable)
@@ -248,7 +248,7 @@ TEST_F (MainWindowFixture, ControlsWaitForTheFirstPicture)
                  && parts().toolStrip->getBlockingComponent()->isVisible());
 
     openPicture();
-    EXPECT_TRUE (component->areControlsEnabled());
+    EXPECT_TRUE (component->getWindowParts().controlsEnabled);
     for (auto* c : waiting)
         EXPECT_TRUE (c->isEnabled()) << c->getName();
 }
@@ -502,21 +502,21 @@ TEST_F (MainWindowFixture, OverlaysAndExclusiveModeHoldTheControlsOff)
 
     component->showOverlay (&first, false);
     component->showOverlay (&second, false);
-    EXPECT_FALSE (component->areControlsEnabled());
+    EXPECT_FALSE (component->getWindowParts().controlsEnabled);
     component->hideOverlay (&first);
-    EXPECT_FALSE (component->areControlsEnabled()) << "the second overlay is still up";
+    EXPECT_FALSE (component->getWindowParts().controlsEnabled) << "the second overlay is still up";
     component->hideOverlay (&second);
-    EXPECT_TRUE (component->areControlsEnabled());
+    EXPECT_TRUE (component->getWindowParts().controlsEnabled);
     component->hideOverlay (nullptr);
-    EXPECT_TRUE (component->areControlsEnabled());
+    EXPECT_TRUE (component->getWindowParts().controlsEnabled);
 
     component->beginExclusiveMode (&first);
-    EXPECT_FALSE (component->areControlsEnabled());
+    EXPECT_FALSE (component->getWindowParts().controlsEnabled);
     component->enableControls();
-    EXPECT_FALSE (component->areControlsEnabled()) << "exclusive mode blocks enabling";
+    EXPECT_FALSE (component->getWindowParts().controlsEnabled) << "exclusive mode blocks enabling";
     component->endExclusiveMode();
-    EXPECT_TRUE (component->areControlsEnabled());
-    EXPECT_FALSE (component->isExclusiveMode());
+    EXPECT_TRUE (component->getWindowParts().controlsEnabled);
+    EXPECT_FALSE (component->getWindowParts().exclusiveMode);
 
     component->removeChildComponent (&first);
     component->removeChildComponent (&second);
@@ -526,7 +526,7 @@ TEST_F (MainWindowFixture, ActualSizeShowsOneDocumentPixelPerScreenPixel)
 {
     // A 640 x 480 document shown through its 320 x 240 preview.
     openPicture();
-    component->getCommandManager()->invokeDirectly (0x3004, false);
+    component->getWindowObjects().commands.getManager()->invokeDirectly (0x3004, false);
     auto* canvas = component->getCanvas();
     ASSERT_NE (canvas, nullptr);
     EXPECT_FLOAT_EQ (canvas->getZoom(), 2.0f);
@@ -541,13 +541,13 @@ TEST_F (MainWindowFixture, ActualSizeShowsOneDocumentPixelPerScreenPixel)
 TEST_F (MainWindowFixture, AboutBoxShowsNameCompanyAndVersionUntilClicked)
 {
     openPicture();
-    component->getCommandManager()->invokeDirectly (0x4008, false);
+    component->getWindowObjects().commands.getManager()->invokeDirectly (0x4008, false);
 
     auto* box = dynamic_cast<SxInputCloseComponent*> (findChild (*component, "aboutBox"));
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (312, 286, 400, 266));
     EXPECT_TRUE (box->isCurrentlyModal (false));
-    EXPECT_FALSE (component->areControlsEnabled());
+    EXPECT_FALSE (component->getWindowParts().controlsEnabled);
     EXPECT_NE (findChild (*box, "aboutBoxRounded"), nullptr);
 
     struct Row
@@ -573,15 +573,15 @@ TEST_F (MainWindowFixture, AboutBoxShowsNameCompanyAndVersionUntilClicked)
 
     box->closeRequested();
     EXPECT_EQ (findChild (*component, "aboutBox"), nullptr);
-    EXPECT_TRUE (component->areControlsEnabled());
+    EXPECT_TRUE (component->getWindowParts().controlsEnabled);
 }
 
 TEST_F (MainWindowFixture, WebPagesGoThroughTheLauncher)
 {
     component->controlChanged (parts().productsButton);
     component->controlChanged (parts().infoButton); // the product's info button shows the tips
-    component->getCommandManager()->invokeDirectly (0x4001, false);
-    component->getCommandManager()->invokeDirectly (0x4002, false);
+    component->getWindowObjects().commands.getManager()->invokeDirectly (0x4001, false);
+    component->getWindowObjects().commands.getManager()->invokeDirectly (0x4002, false);
 
     EXPECT_EQ (opened, juce::StringArray ({ "https://www.quorlan.com/products.html",
                                             "https://www.quorlan.com/lumetra/info-desktop.php",
@@ -591,7 +591,7 @@ TEST_F (MainWindowFixture, WebPagesGoThroughTheLauncher)
     // The preset folder opens in the file browser through its own seam.
     juce::Array<juce::File> revealed;
     auto previous = lumetra::app::installFolderRevealer ([&revealed] (const juce::File& f) { revealed.add (f); });
-    component->getCommandManager()->invokeDirectly (0x4006, false);
+    component->getWindowObjects().commands.getManager()->invokeDirectly (0x4006, false);
     lumetra::app::installFolderRevealer (previous);
     ASSERT_EQ (revealed.size(), 1);
     EXPECT_EQ (revealed[0].getFileName(), "EffectPresets");
@@ -723,11 +723,11 @@ TEST_F (MainWindowFixture, AdjustPanelShowsTheSelectedLayersPagesAndKeysGoToItFi
     NoCanvasHost host;
     ThreePageControls controls (*layer, host);
     controls.createControls();
-    component->showLayerControlsPages (&controls);
+    component->getWindowObjects().builder.showLayerControlsPages (&controls);
     EXPECT_EQ (parts().mainTabController->getNumPages(), 3);
     EXPECT_EQ (parts().tabSegmentController->getNumButtons(), 3);
     EXPECT_EQ (parts().mainTabController->getSelectedIndex(), 0);
-    EXPECT_EQ (component->getShownLayerControls(), &controls);
+    EXPECT_EQ (component->getWindowParts().shownLayerControls, &controls);
 
     // The layer's controls first, then the active tool unless a render runs.
     KeyTool tool;
@@ -750,7 +750,7 @@ TEST_F (MainWindowFixture, AdjustPanelShowsTheSelectedLayersPagesAndKeysGoToItFi
     EXPECT_EQ (tool.keys, 1);
 
     component->setActiveTool (nullptr);
-    component->showLayerControlsPages (nullptr);
+    component->getWindowObjects().builder.showLayerControlsPages (nullptr);
     EXPECT_EQ (parts().mainTabController->getNumPages(), 0);
     controls.destroyControls();
 }
@@ -794,13 +794,13 @@ TEST_F (MainWindowFixture, ControlsAreToldApartByName)
 TEST_F (MainWindowFixture, PreferencesSlideDownAsAnOverlayAndAwayAgain)
 {
     openPicture();
-    component->getCommandManager()->invokeDirectly (0x2010, false);
+    component->getWindowObjects().commands.getManager()->invokeDirectly (0x2010, false);
     auto* panel = findChild (*component, "preferenceDialog");
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (287, -236, 450, 235));
     EXPECT_EQ (parts().preferencesAnimator.getComponentDestination (panel), juce::Rectangle<int> (287, -26, 450, 235));
     EXPECT_TRUE (panel->isCurrentlyModal (false));
-    EXPECT_FALSE (component->areControlsEnabled());
+    EXPECT_FALSE (component->getWindowParts().controlsEnabled);
     parts().preferencesAnimator.cancelAllAnimations (true);
 
     juce::TextButton done ("savePreferenceDoneButton");
@@ -810,7 +810,7 @@ TEST_F (MainWindowFixture, PreferencesSlideDownAsAnOverlayAndAwayAgain)
     ASSERT_TRUE (component->isTimerRunning (timerHideFirstOverlay));
     component->timerCallback (timerHideFirstOverlay);
     EXPECT_EQ (findChild (*component, "preferenceDialog"), nullptr);
-    EXPECT_TRUE (component->areControlsEnabled());
+    EXPECT_TRUE (component->getWindowParts().controlsEnabled);
 }
 
 TEST_F (MainWindowFixture, GetPhotoWaitsWhileAPictureIsShownWithTheControlsOff)

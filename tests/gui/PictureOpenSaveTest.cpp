@@ -90,7 +90,7 @@ TEST (PictureOpenSave, APhotoStartsADocumentDrawnByTheBackgroundPaperLayer)
     EXPECT_EQ (component.getPreviewImage()->height, 660);
 
     // The base picture is transparent; the photo is the background.
-    auto* original = component.getFullSizeOriginal();
+    auto* original = component.getDocumentSession().getDocument().getBaseImage().get();
     ASSERT_NE (original, nullptr);
     EXPECT_EQ (original->width, 500);
     EXPECT_EQ (original->data[0].a, 0);
@@ -160,7 +160,7 @@ TEST (PictureOpenSave, APhotoThatCannotBeReadLeavesTheDocumentAsItWas)
         component.openImage (c.file, false);
         setAvailableMemoryForTesting (-1);
         EXPECT_EQ (component.getPreviewImage(), preview);
-        EXPECT_EQ (component.getCurrentImageFile(), folder.file ("first.png"));
+        EXPECT_EQ (component.getDocumentSession().getPictureFile(), folder.file ("first.png"));
         auto* base = dynamic_cast<StaticImageLayer*> (component.getLayerManager()->getLayer (0));
         ASSERT_NE (base, nullptr);
         EXPECT_EQ (base->getPhoto(), preview);
@@ -190,10 +190,10 @@ TEST (PictureOpenSave, ADamagedPictureOpensWithANoticeThatItIsDamaged)
         component.openImage (file, false);
         if (! damaged.stillDecodes)
         {
-            EXPECT_NE (component.getCurrentImageFile(), file);
+            EXPECT_NE (component.getDocumentSession().getPictureFile(), file);
             continue;
         }
-        EXPECT_EQ (component.getCurrentImageFile(), file);
+        EXPECT_EQ (component.getDocumentSession().getPictureFile(), file);
         ASSERT_EQ (alerts.shown.size(), 1);
         EXPECT_TRUE (alerts.shown[0].startsWith ("Damaged Picture: The file " + file.getFileName() + " is damaged"))
             << alerts.shown[0];
@@ -253,7 +253,7 @@ TEST (PictureOpenSave, AnotherPhotoEndsThePreviewRenderBeforeItsPictureGoes)
     RenderThread::beforeComposeForTests = nullptr;
 
     EXPECT_EQ (seenAtStop.load(), before);
-    EXPECT_EQ (component.getCurrentImageFile(), folder.file ("second.png"));
+    EXPECT_EQ (component.getDocumentSession().getPictureFile(), folder.file ("second.png"));
     settle();
 }
 

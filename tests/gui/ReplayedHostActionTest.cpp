@@ -75,7 +75,7 @@ TEST (ReplayedHostAction, ThePanelsFollowTheRebuiltStack)
         EXPECT_TRUE (c.stackHolds (&row->getLayer()));
 
     // The controls shown, if any, are those of a layer of the rebuilt stack.
-    if (auto* shown = c.getShownLayerControls())
+    if (auto* shown = c.getWindowParts().shownLayerControls)
         EXPECT_TRUE (c.stackHolds (&shown->getLayer()));
     if (auto* selected = c.getSelectedLayerControls())
         EXPECT_TRUE (c.stackHolds (&selected->getLayer()));

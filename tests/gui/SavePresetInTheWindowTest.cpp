@@ -158,7 +158,7 @@ TEST_F (SavePresetInTheWindow, EachKindIsWrittenWithItsThumbnailAndListed)
         clock.advance (400);
         pump();
         EXPECT_TRUE (listedPresets().contains (kind.fileName)) << listedPresets().joinIntoString (", ");
-        EXPECT_TRUE (component->areControlsEnabled());
+        EXPECT_TRUE (component->getWindowParts().controlsEnabled);
         EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("\n");
     }
 }

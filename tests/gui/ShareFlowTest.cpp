@@ -317,7 +317,7 @@ TEST_F (ShareFlowFixture, AChosenProgramGetsTheSavedPictureAsItsOneArgument)
     setenv ("XDG_PICTURES_DIR", pictures.getFullPathName().toRawUTF8(), 1);
 
     component->openImage (writePhoto ("Beach Day.png", 300, 200), false);
-    ASSERT_NE (component->getFullSizeOriginal(), nullptr);
+    ASSERT_NE (component->getDocumentSession().getDocument().getBaseImage().get(), nullptr);
 
     // The program's runner, watched: the job runs on the "Saving..." window.
     auto* controller = component->getShareFlow().getSendToAppController();
@@ -350,7 +350,7 @@ TEST_F (ShareFlowFixture, AChosenProgramGetsTheSavedPictureAsItsOneArgument)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 
     // Named after the open photo (untitled when the document keeps no file).
-    auto name = component->getCurrentImageFile().getFileNameWithoutExtension();
+    auto name = component->getDocumentSession().getPictureFile().getFileNameWithoutExtension();
     auto picture = pictures.getChildFile ("Quorlan").getChildFile ((name.isEmpty() ? "Untitled" : name) + ".png");
     ASSERT_TRUE (picture.existsAsFile());
     const auto written = juce::ImageFileFormat::loadFrom (picture);

@@ -70,7 +70,7 @@ struct ToolStripMouse : ::testing::Test
         for (int i = 0; i < 500; ++i)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            if (! component->isRenderRunning() && ! component->isBusy() && component->areControlsEnabled())
+            if (! component->isRenderRunning() && ! component->isBusy() && component->getWindowParts().controlsEnabled)
                 break;
         }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -81,7 +81,7 @@ struct ToolStripMouse : ::testing::Test
         return component->getLocalPoint (&c, c.getLocalBounds().getCentre());
     }
 
-    bool idle() { return ! component->isRenderRunning() && ! component->isBusy() && component->areControlsEnabled(); }
+    bool idle() { return ! component->isRenderRunning() && ! component->isBusy() && component->getWindowParts().controlsEnabled; }
 
     // Waits until no render covers the strip at this moment: a render that a
     // timer or the last event starts while the test waits covers it again.
