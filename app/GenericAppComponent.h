@@ -158,10 +158,11 @@ public:
     // Renders at full resolution and writes the picture: to the render
     // output of a render-only run, else where the save dialog says. A save
     // that fails is reported through the alert seam and leaves any previous
-    // file as it was. Returns whether a picture was written.
+    // file as it was. Returns whether a picture was written. In the layers
+    // edition a saved picture holds what the user made: quitting does not
+    // ask again until the next change. In a plug-in run the result is
+    // handed back to the host instead (Apply).
     virtual bool saveOrApply();
-    // A standalone picture save wrote its file; nothing here.
-    virtual void pictureSaved() {}
 
     // Drops: pictures and projects by their names; nothing while a host owns
     // the picture.
@@ -387,8 +388,11 @@ protected:
         void stackStarted() override;
         void requestRender() override { component.requestRender(); }
         void addDroppedPictureLayers (const juce::StringArray&) override {}
-        bool replayHostAction() override { return component.replayHostAction (true); }
-        void hostPictureShown() override { component.scheduleTestAutoApply(); }
+        bool replayHostAction() override { return replayHostAction (true); }
+        // The recorded action replayed over the document (a new stack over
+        // the host's picture first when asked), then applied.
+        bool replayHostAction (bool startDocument);
+        void hostPictureShown() override;
         GenericAppComponent& component;
     };
     std::unique_ptr<DocumentSide> documentSide;
@@ -450,12 +454,10 @@ protected:
 
     // The plug-in hand-off of this run (app/handoff/HandoffSession.h).
     lumetra::app::HandoffSession handoff;
-    bool replayHostAction (bool startDocument);
-    bool applyToHost();
-    // Rebuilds the layers above the photo from a stored set; the layers
-    // edition also closes and reopens their controls.
-    virtual void rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options);
-    void scheduleTestAutoApply();
+    // Rebuilds the layers above the photo from a stored set: the tool is put
+    // away and the layer controls dropped first (the document's window
+    // side), the rows and the controls follow the new stack afterwards.
+    void rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options);
 
     // Whether opening a photo asks about unsaved changes first.
     virtual bool asksBeforeOpeningPhoto() const { return false; }

@@ -82,7 +82,23 @@ void GenericAppComponent::DocumentSide::stackStarted()
 bool GenericAppComponent::saveOrApply()
 {
     if (isHostMaskKind (hostKind))
-        return handoff.isRequestLoaded() && applyToHost();
+    {
+        // The plug-in run: the result goes back to the host, which ends the run.
+        if (! handoff.isRequestLoaded() || layerManager == nullptr)
+            return false;
+
+        using Outcome = lumetra::app::HandoffSession::ApplyOutcome;
+        const auto outcome = handoff.apply (
+            *layerManager, [this] (const SxPropertySet& set) { rebuildStackFrom (set, LayerSaveOptions::text()); },
+            [this] { return renderFullResolution(); });
+        if (outcome == Outcome::notRendered)
+            lumetra::app::showUserAlert ("Not Applied", "The picture could not be rendered.");
+        else if (outcome == Outcome::notHandedBack)
+            lumetra::app::showUserAlert ("Not Applied", "The result could not be handed back to the host.");
+        else
+            GenericApplication::quitMessageLoop();
+        return outcome == Outcome::applied;
+    }
 
     const auto result = renderFullResolution();
 
@@ -102,8 +118,8 @@ bool GenericAppComponent::saveOrApply()
         return false;
     if (! lumetra::app::writeSavedPicture (*result, target, context))
         return false;
-    if (! renderOnly)
-        pictureSaved();
+    if (! renderOnly && isLayersMode())
+        session.getProjects().markSaved();
     return true;
 }
 
@@ -136,9 +152,10 @@ void GenericAppComponent::loadExchangeImage()
         session.hostPictureArrived (handoff.readPictureOrEnd());
 }
 
-void GenericAppComponent::scheduleTestAutoApply()
+void GenericAppComponent::DocumentSide::hostPictureShown()
 {
-    juce::Component::SafePointer<GenericAppComponent> self (this);
+    // The test builds' automatic Apply, once the host's picture is shown.
+    juce::Component::SafePointer<GenericAppComponent> self (&component);
     lumetra::app::HandoffSession::scheduleTestAutoApply ([self]
     {
         if (self != nullptr)
@@ -146,39 +163,27 @@ void GenericAppComponent::scheduleTestAutoApply()
     });
 }
 
-bool GenericAppComponent::replayHostAction (bool startDocument)
+bool GenericAppComponent::DocumentSide::replayHostAction (bool startDocument)
 {
-    const bool replayed = handoff.replayInto (*layerManager, [this, startDocument] (const SxPropertySet& set)
+    auto& c = component;
+    const bool replayed = c.handoff.replayInto (*c.layerManager, [&c, startDocument] (const SxPropertySet& set)
     {
-        suppressPreviewRender = true;
+        c.suppressPreviewRender = true;
         if (startDocument)
-            session.startFromPicture (false);
+            c.session.startFromPicture (false);
         // The same rebuild as an undo's or a preset's: the layers panel, the
         // controls and the tools let go of the layers it replaces.
-        rebuildStackFrom (set, LayerSaveOptions::text());
+        c.rebuildStackFrom (set, LayerSaveOptions::text());
     });
-    return replayed && saveOrApply();
+    return replayed && c.saveOrApply();
 }
 
 void GenericAppComponent::rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options)
 {
+    auto& window = session.getWindowSide();
+    window.putAwayTool();
+    window.dropLayerControls();
     layerManager->readFromPropertySet (set, this, options);
-}
-
-bool GenericAppComponent::applyToHost()
-{
-    if (layerManager == nullptr)
-        return false;
-
-    using Outcome = lumetra::app::HandoffSession::ApplyOutcome;
-    const auto outcome = handoff.apply (
-        *layerManager, [this] (const SxPropertySet& set) { rebuildStackFrom (set, LayerSaveOptions::text()); },
-        [this] { return renderFullResolution(); });
-    if (outcome == Outcome::notRendered)
-        lumetra::app::showUserAlert ("Not Applied", "The picture could not be rendered.");
-    else if (outcome == Outcome::notHandedBack)
-        lumetra::app::showUserAlert ("Not Applied", "The result could not be handed back to the host.");
-    else
-        GenericApplication::quitMessageLoop();
-    return outcome == Outcome::applied;
+    window.layerRowsChanged();
+    window.syncLayerControls();
 }

@@ -216,8 +216,6 @@ bool GenericAppComponentLayers::saveProject (bool openPendingAfterwards)
     return session.getProjects().saveProject (openPendingAfterwards);
 }
 
-void GenericAppComponentLayers::pictureSaved() { session.getProjects().markSaved(); }
-
 //==============================================================================
 // Quitting
 
@@ -260,15 +258,5 @@ void GenericAppComponentLayers::restoreUndoSnapshot (SxPropertySet snapshot)
         return;
 
     rebuildStackFrom (snapshot, LayerSaveOptions::memory());
-}
-
-void GenericAppComponentLayers::rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options)
-{
-    setActiveTool (nullptr);
-    auto& window = session.getWindowSide();
-    window.dropLayerControls();
-    layerManager->readFromPropertySet (set, this, options);
-    window.layerRowsChanged();
-    window.syncLayerControls();
 }
 

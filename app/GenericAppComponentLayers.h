@@ -76,11 +76,7 @@ public:
     FlowTimers& getFlowTimers();
 
 protected:
-    // A saved picture holds what the user made: quitting does not ask again
-    // until the next change.
-    void pictureSaved() override;
     void restoreUndoSnapshot (SxPropertySet snapshot);
-    void rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options) override;
 
     std::unique_ptr<FlowTimers> flowTimers;
 

@@ -26,7 +26,7 @@ struct ReplayingComponent : documenttest::Component<LumetraAppComponent>
         hostKind = hostPhotoshop;
         handoff.setPaths (lumetra::app::getHandoffPathsIn (folder));
         ASSERT_TRUE (handoff.getPaths().action.replaceWithText (lumetra::app::makeActionText (recorded)));
-        replayHostAction (false);
+        documentSide->replayHostAction (false);
     }
 
     bool stackHolds (const Layer* layer)
