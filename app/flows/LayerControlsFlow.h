@@ -41,6 +41,8 @@ public:
     Layer* getLayer() const { return layer; }
     juce::String getTitle() const { return title; }
     void setTitle (const juce::String& newTitle) { title = newTitle; }
+    // What the controls are given as their host.
+    LayerControlsHost& getHost() const { return owner.getControlsHost(); }
 
     // Drops the controls shown, then builds the layer's (none for null or
     // the photo layer).

@@ -181,7 +181,6 @@ bool LumetraAppComponent::canEditDocumentSize (DocumentSizeAddon*) { return canE
 
 LayerControls* LumetraAppComponent::getSelectedLayerControls() const { return layerControls->getControls(); }
 void LumetraAppComponent::showLayerControls (Layer* layer) { layerControls->show (layer); }
-LayerControlsHost& LumetraAppComponent::getLayerControlsHost() { return *controlsHost; }
 
 void LumetraAppComponent::setActiveTool (SxTool* tool)
 {

@@ -81,8 +81,6 @@ public:
     void showLayerControls (Layer* layer) override;
     // The selected layer's controls: built, dropped, their title.
     LayerControlsFlow& getLayerControlsFlow() const { return *layerControls; }
-    // What the layers' controls are given as their host.
-    LayerControlsHost& getLayerControlsHost();
     // Told whenever the controls were built or dropped (the window's pages).
     std::function<void (LayerControls*)> onLayerControlsChanged;
 

@@ -565,7 +565,7 @@ TEST (DocumentSettings, RenderSizeChoosesThePlacedPictureBox)
         settings->setValue ("RenderSize", k.setting);
         EXPECT_EQ (c.getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side)) << k.setting;
         // the object layer's controls ask the same box
-        EXPECT_EQ (std::as_const (c.getLayerControlsHost()).getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side));
+        EXPECT_EQ (std::as_const (c.getLayerControlsFlow().getHost()).getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side));
     }
 }
 
