@@ -129,11 +129,6 @@ public:
     virtual bool restorePreviewAfterFullRender() const { return true; }
     virtual void registerLayerPrototypes() {}
     virtual void setUpPresetFolders (bool refresh) {}
-    // ---- layer controls ----
-    // The selected layer's window side (panel, tools, keys) while exactly one
-    // layer is selected; the product builds them, none here.
-    virtual LayerControls* getSelectedLayerControls() const { return nullptr; }
-    // ---- end layer controls ----
     // The plug-in hand-off: the files' paths, the start-up check of the
     // request (the process ends with 174 when it is missing or damaged), and
     // the whole read that opens the host's picture as the document. A

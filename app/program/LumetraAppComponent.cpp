@@ -179,7 +179,6 @@ bool LumetraAppComponent::canEditDocumentSize (DocumentSizeAddon*) { return canE
 //==============================================================================
 // Layer controls (LayerControlsFlow)
 
-LayerControls* LumetraAppComponent::getSelectedLayerControls() const { return layerControls->getControls(); }
 void LumetraAppComponent::showLayerControls (Layer* layer) { layerControls->show (layer); }
 
 void LumetraAppComponent::setActiveTool (SxTool* tool)
@@ -190,7 +189,7 @@ void LumetraAppComponent::setActiveTool (SxTool* tool)
 
     // A tool of the selected layer picked with the mouse stays the layer's
     // current tool when the tool strip is built again.
-    if (auto* controls = getSelectedLayerControls())
+    if (auto* controls = layerControls->getControls())
         if (tool != nullptr && tool->isSelected() && controls->getTools().contains (tool))
             controls->setCurrentTool (tool);
 }

@@ -74,8 +74,8 @@ public:
 
     // ---- layer controls (LayerControlsFlow) ----
     // While a layer is the selected one its controls exist: built when it
-    // becomes selected, dropped when the selection moves on.
-    LayerControls* getSelectedLayerControls() const override;
+    // becomes selected, dropped when the selection moves on (the flow's
+    // getControls).
     // The layers panel's request: drop the controls shown, then build the
     // layer's (none for null or the photo layer).
     void showLayerControls (Layer* layer) override;

@@ -6,6 +6,7 @@
 
 #include "app/program/LumetraAppComponent.h"
 
+#include "app/flows/LayerControlsFlow.h"
 #include "app/window/ToolWiring.h"
 #include "app/window/WebPages.h"
 #include "canvas/GenericAppDocument.h"
@@ -93,7 +94,7 @@ bool LumetraAppComponent::keyPressed (const juce::KeyPress& key)
     }
     // The selected layer's controls, unless the adjust panel shows them (the
     // base class offers the key to those).
-    if (auto* controls = getSelectedLayerControls();
+    if (auto* controls = layerControls->getControls();
         controls != nullptr && controls != ui.shownLayerControls && ! activity.isBusy() && controls->keyPressed (key))
         return true;
     return GenericAppComponentLayers::keyPressed (key);

@@ -191,7 +191,7 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     EXPECT_TRUE (added->isSelected());
     EXPECT_FALSE (background->isSelected());
     EXPECT_EQ (shownLayer(), added);
-    EXPECT_EQ (component->getSelectedLayerControls(), component->getWindowParts().shownLayerControls);
+    EXPECT_EQ (component->getLayerControlsFlow().getControls(), component->getWindowParts().shownLayerControls);
     EXPECT_EQ (component->getLayerControlsFlow().getTitle(), "Paper Layer");
     EXPECT_EQ (parts().adjustTitleLabel->getText(), "ADJUST : " + added->getTypeName());
     ASSERT_EQ (parts().mainTabController->getNumPages(), 1);
@@ -199,7 +199,7 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     EXPECT_EQ (addedPage->getParentComponent(), parts().mainTabController);
     EXPECT_EQ (addedPage->getName(), "Adjust");
     // Every segment of the edge style can be seen and clicked.
-    auto* paperControls = dynamic_cast<RipifyControls*> (component->getSelectedLayerControls());
+    auto* paperControls = dynamic_cast<RipifyControls*> (component->getLayerControlsFlow().getControls());
     ASSERT_NE (paperControls, nullptr);
     auto* edgeStyles = paperControls->ripStyleController->getRow();
     ASSERT_EQ (edgeStyles->getNumSegments(), 4);

@@ -6,6 +6,7 @@
 
 #include "DocumentFlowTestSupport.h"
 
+#include "app/flows/LayerControlsFlow.h"
 #include "app/program/LumetraAppComponent.h"
 #include "canvas/GenericAppDocument.h"
 #include "panels/layers/LayerControls.h"
@@ -69,7 +70,7 @@ inline SegmentController* findSegments (juce::Component& root)
 // The selected layer's tool of that name; null when it has none.
 inline SxTool* selectedLayerTool (Product& product, const juce::String& name)
 {
-    if (auto* controls = product.getSelectedLayerControls())
+    if (auto* controls = product.getLayerControlsFlow().getControls())
         for (auto* tool : controls->getTools())
             if (tool->getName() == name)
                 return tool;

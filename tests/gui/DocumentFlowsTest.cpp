@@ -320,7 +320,7 @@ TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
     startColourDocument (c, 400, 300);
 
     auto* background = paperAt (c, 1);
-    auto* controls = dynamic_cast<RipifyControls*> (c.getSelectedLayerControls());
+    auto* controls = dynamic_cast<RipifyControls*> (c.getLayerControlsFlow().getControls());
     ASSERT_NE (controls, nullptr);
     EXPECT_EQ (&controls->getLayer(), background);
     EXPECT_EQ (c.getLayerControlsFlow().getTitle(), "Paper Layer");
@@ -331,20 +331,20 @@ TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
     // A new layer from the add menu takes the controls over.
     auto* added = c.addLayerFromPrototypeIndex (0);
     ASSERT_NE (added, nullptr);
-    ASSERT_NE (c.getSelectedLayerControls(), nullptr);
-    EXPECT_EQ (&c.getSelectedLayerControls()->getLayer(), added);
+    ASSERT_NE (c.getLayerControlsFlow().getControls(), nullptr);
+    EXPECT_EQ (&c.getLayerControlsFlow().getControls()->getLayer(), added);
     EXPECT_EQ (c.getLayerManager()->findLayer (added), 2);
 
     // Selecting the photo layer or nothing drops them.
     c.showLayerControls (c.getLayerManager()->getLayer (0));
-    EXPECT_EQ (c.getSelectedLayerControls(), nullptr);
+    EXPECT_EQ (c.getLayerControlsFlow().getControls(), nullptr);
     c.getLayerManager()->selectLayer (background, true);
     c.getLayerControlsFlow().syncToSelection();
-    ASSERT_NE (c.getSelectedLayerControls(), nullptr);
-    EXPECT_EQ (&c.getSelectedLayerControls()->getLayer(), background);
+    ASSERT_NE (c.getLayerControlsFlow().getControls(), nullptr);
+    EXPECT_EQ (&c.getLayerControlsFlow().getControls()->getLayer(), background);
     c.getLayerManager()->selectLayer (nullptr, true);
     c.getLayerControlsFlow().syncToSelection();
-    EXPECT_EQ (c.getSelectedLayerControls(), nullptr);
+    EXPECT_EQ (c.getLayerControlsFlow().getControls(), nullptr);
     EXPECT_EQ (reports.getLast(), nullptr);
 
     // "Select All" selects every layer above the photo: no single layer
@@ -352,22 +352,22 @@ TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
     c.selectAll();
     EXPECT_EQ (c.getLayerManager()->getSelectedLayers().size(), 2u);
     EXPECT_FALSE (c.getLayerManager()->getLayer (0)->isSelected());
-    EXPECT_EQ (c.getSelectedLayerControls(), nullptr);
+    EXPECT_EQ (c.getLayerControlsFlow().getControls(), nullptr);
 
     // A layer the layers panel deleted first: its controls go afterwards.
     auto* doomed = c.addLayerFromPrototypeIndex (0);
-    ASSERT_NE (c.getSelectedLayerControls(), nullptr);
+    ASSERT_NE (c.getLayerControlsFlow().getControls(), nullptr);
     c.getLayerManager()->deleteLayer (doomed);
     c.getLayerManager()->selectLayer (background, true);
     c.getLayerControlsFlow().syncToSelection();
-    ASSERT_NE (c.getSelectedLayerControls(), nullptr);
-    EXPECT_EQ (&c.getSelectedLayerControls()->getLayer(), background);
+    ASSERT_NE (c.getLayerControlsFlow().getControls(), nullptr);
+    EXPECT_EQ (&c.getLayerControlsFlow().getControls()->getLayer(), background);
 
     // A reset drops them with the layers.
     c.getLayerManager()->selectLayer (background, true);
     c.getLayerControlsFlow().syncToSelection();
     c.resetWorkspace();
-    EXPECT_EQ (c.getSelectedLayerControls(), nullptr);
+    EXPECT_EQ (c.getLayerControlsFlow().getControls(), nullptr);
     EXPECT_EQ (c.getLayerManager()->getNumLayers(), 0);
     EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
     EXPECT_TRUE (c.isFresh());
@@ -378,7 +378,7 @@ TEST (DocumentControls, KeysAndToolsGoToTheSelectedLayersControlsFirst)
     Component<LumetraAppComponent> c;
     CountingControlsInstalled counting;
     startColourDocument (c, 200, 200);
-    ASSERT_NE (dynamic_cast<CountingControls*> (c.getSelectedLayerControls()), nullptr);
+    ASSERT_NE (dynamic_cast<CountingControls*> (c.getLayerControlsFlow().getControls()), nullptr);
 
     EXPECT_TRUE (c.keyPressed (juce::KeyPress ('L')));
     EXPECT_EQ (CountingControls::keys, 1);
@@ -628,8 +628,8 @@ TEST (DocumentSize, AcceptsStorableSizesAndRefusesOthers)
     EXPECT_EQ (paperAt (c, 1)->name, "Background");
     EXPECT_NEAR (paperAt (c, 2)->getRipItem().center.x / (float) c.getPreviewImage()->width, relativeX, 0.01f);
     // The selected layer's controls are shown again.
-    ASSERT_NE (c.getSelectedLayerControls(), nullptr);
-    EXPECT_EQ (&c.getSelectedLayerControls()->getLayer(), stack.getSelectedLayer());
+    ASSERT_NE (c.getLayerControlsFlow().getControls(), nullptr);
+    EXPECT_EQ (&c.getLayerControlsFlow().getControls()->getLayer(), stack.getSelectedLayer());
 
     c.hostKind = hostPhotoshop;
     EXPECT_FALSE (c.canEditDocumentSize());

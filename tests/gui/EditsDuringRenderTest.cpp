@@ -9,6 +9,7 @@
 #include "CanvasSessionSupport.h"
 
 #include "app/GenericAppComponent.h"
+#include "app/flows/LayerControlsFlow.h"
 #include "app/preview/PreviewRenderer.h"
 #include "app/preview/RenderThread.h"
 #include "canvas/GenericAppDocument.h"
@@ -199,7 +200,7 @@ TEST_F (EditsDuringRender, EveryEditStopsTheRenderFirstAndTheLastPictureIsAFullR
     }
     paper->invalidate();
     settle();
-    ASSERT_NE (component->getSelectedLayerControls(), nullptr);
+    ASSERT_NE (component->getLayerControlsFlow().getControls(), nullptr);
 
     installHold();
     component->requestRender();
@@ -239,7 +240,7 @@ TEST_F (EditsDuringRender, EveryEditStopsTheRenderFirstAndTheLastPictureIsAFullR
     };
     const auto pressControl = [&] (const char* name)
     {
-        auto* controls = component->getSelectedLayerControls();
+        auto* controls = component->getLayerControlsFlow().getControls();
         ASSERT_NE (controls, nullptr);
         juce::Component control;
         control.setName (name);
@@ -330,7 +331,7 @@ TEST_F (EditsDuringRender, GesturesDuringRealRendersOfALargePhoto)
     auto* paper = openPhotoAndAddPaper (folder, "large.png", 2400, 1800);
     ASSERT_NE (paper, nullptr);
     const float w = (float) component->getPreviewImage()->width, h = (float) component->getPreviewImage()->height;
-    ASSERT_NE (component->getSelectedLayerControls(), nullptr);
+    ASSERT_NE (component->getLayerControlsFlow().getControls(), nullptr);
     const auto centre = paper->getRipItem().center;
     const auto stroke = [&] (const char* toolName, float size)
     {
@@ -349,7 +350,7 @@ TEST_F (EditsDuringRender, GesturesDuringRealRendersOfALargePhoto)
     {
         juce::Component control;
         control.setName (name);
-        component->getSelectedLayerControls()->controlChanged (&control);
+        component->getLayerControlsFlow().getControls()->controlChanged (&control);
     };
 
     for (int round = 0; round < 3; ++round)
@@ -363,7 +364,7 @@ TEST_F (EditsDuringRender, GesturesDuringRealRendersOfALargePhoto)
         ASSERT_NE (added, nullptr);
         component->deleteLayerRow (added);
         component->selectLayerRow (paper, false);
-        ASSERT_NE (component->getSelectedLayerControls(), nullptr);
+        ASSERT_NE (component->getLayerControlsFlow().getControls(), nullptr);
         if (round < 2)
             pressControl ("resetToolButton");
         if (HasFatalFailure())

@@ -9,6 +9,7 @@
 #include "GuiWidgetTestSupport.h"
 
 #include "app/documents/DocumentDialogs.h"
+#include "app/flows/LayerControlsFlow.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/LayerManager.h"
@@ -115,7 +116,7 @@ RipTextLayer* findText (LayerManager& stack)
 // then its "Apply Text" button clicked.
 void applyWords (Session& run, const juce::String& words)
 {
-    auto* controls = run.c.getSelectedLayerControls();
+    auto* controls = run.c.getLayerControlsFlow().getControls();
     ASSERT_NE (controls, nullptr);
     juce::TextEditor* editor = nullptr;
     juce::Component* apply = nullptr;

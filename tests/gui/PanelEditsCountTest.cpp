@@ -5,6 +5,7 @@
 #include "CanvasSessionSupport.h"
 #include "GuiWidgetTestSupport.h"
 
+#include "app/flows/LayerControlsFlow.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
@@ -286,7 +287,7 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
         SCOPED_TRACE (className.toStdString());
         settle (c);
 
-        auto* controls = c.getSelectedLayerControls();
+        auto* controls = c.getLayerControlsFlow().getControls();
         ASSERT_NE (controls, nullptr);
         const auto found = panelControls (*controls);
         EXPECT_FALSE (found.empty());
@@ -305,7 +306,7 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
             const auto before = stackState (c);
             const int position = store.getPosition();
 
-            controls = c.getSelectedLayerControls();
+            controls = c.getLayerControlsFlow().getControls();
             ASSERT_NE (controls, nullptr);
             auto* target = findAgain (*controls, control);
             if (target == nullptr || target->getName() != control.name)
@@ -378,7 +379,7 @@ TEST (PanelEditsCount, AColourDragIsOneUndoStep)
     settle (c);
 
     // The first colour chip the paper layer's panel shows.
-    auto* controls = c.getSelectedLayerControls();
+    auto* controls = c.getLayerControlsFlow().getControls();
     ASSERT_NE (controls, nullptr);
     SxColorPicker* chip = nullptr;
     std::function<void (juce::Component&)> findChip = [&] (juce::Component& parent)

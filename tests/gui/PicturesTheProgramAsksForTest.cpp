@@ -8,6 +8,7 @@
 
 #include "DocumentFlowTestSupport.h"
 
+#include "app/flows/LayerControlsFlow.h"
 #include "app/window/MainWindowParts.h"
 #include "app/window/MainWindowObjects.h"
 #include "core/files/SxImageFile.h"
@@ -95,7 +96,7 @@ TEST (PicturesTheProgramAsksFor, AllExistAndEveryToolAndStyleSegmentShowsOne)
         auto* layer = c.addLayerFromPrototypeIndex (i);
         ASSERT_NE (layer, nullptr) << i;
         SCOPED_TRACE (layer->getClassName().toStdString());
-        auto* controls = c.getSelectedLayerControls();
+        auto* controls = c.getLayerControlsFlow().getControls();
         ASSERT_NE (controls, nullptr);
         for (auto* tool : controls->getTools())
         {
@@ -185,13 +186,13 @@ TEST (PicturesTheProgramAsksFor, PicturesOfThePaperAndObjectPanels)
     auto* paper = dynamic_cast<Ripify*> (c.addLayerFromPrototypeIndex (0));
     ASSERT_NE (paper, nullptr);
     paper->imageStyleMode = 1;
-    ASSERT_NE (c.getSelectedLayerControls(), nullptr);
-    c.getSelectedLayerControls()->updateControls();
+    ASSERT_NE (c.getLayerControlsFlow().getControls(), nullptr);
+    c.getLayerControlsFlow().getControls()->updateControls();
     pumpUntilRendered (c);
     writeSnapshot (c, "first-hour-paper-panel.png");
 
     // The torn-path tool chosen: the strip shows its options.
-    for (auto* tool : c.getSelectedLayerControls()->getTools())
+    for (auto* tool : c.getLayerControlsFlow().getControls()->getTools())
         if (tool->getName() == "ripTool")
             c.setActiveTool (tool);
     pumpFor (300);

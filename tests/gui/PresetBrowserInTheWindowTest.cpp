@@ -7,6 +7,7 @@
 
 #include "app/documents/BuiltInPresets.h"
 #include "app/documents/PresetFile.h"
+#include "app/flows/LayerControlsFlow.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "panels/presets/PresetImageList.h"
@@ -121,7 +122,7 @@ TEST_F (PresetBrowserInTheWindow, ClickingAPresetsTileLoadsItIntoTheDocument)
     // The selected layer's controls belong to a layer of the new stack.
     if (auto* selected = stack.getSelectedLayer(); selected != nullptr && selected != photo
                                                     && stack.getSelectedLayers().size() == 1)
-        EXPECT_NE (component->getSelectedLayerControls(), nullptr);
+        EXPECT_NE (component->getLayerControlsFlow().getControls(), nullptr);
     EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("\n");
 }
 

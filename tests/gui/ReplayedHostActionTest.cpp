@@ -4,6 +4,7 @@
 
 #include "DocumentFlowTestSupport.h"
 
+#include "app/flows/LayerControlsFlow.h"
 #include "app/handoff/HandoffSession.h"
 #include "app/handoff/HostDetection.h"
 #include "core/properties/SxPropertySet.h"
@@ -77,6 +78,6 @@ TEST (ReplayedHostAction, ThePanelsFollowTheRebuiltStack)
     // The controls shown, if any, are those of a layer of the rebuilt stack.
     if (auto* shown = c.getWindowParts().shownLayerControls)
         EXPECT_TRUE (c.stackHolds (&shown->getLayer()));
-    if (auto* selected = c.getSelectedLayerControls())
+    if (auto* selected = c.getLayerControlsFlow().getControls())
         EXPECT_TRUE (c.stackHolds (&selected->getLayer()));
 }

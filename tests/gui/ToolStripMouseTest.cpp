@@ -6,6 +6,7 @@
 #include "CanvasSessionSupport.h"
 #include "GuiWidgetTestSupport.h"
 
+#include "app/flows/LayerControlsFlow.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/object/RipObjectLayer.h"
 #include "layers/paper/Ripify.h"
@@ -264,8 +265,8 @@ TEST_F (ToolStripMouse, ThePlacementToolPicksAndMovesItemsWithClicks)
     click (at (centre));
     EXPECT_TRUE (object->isSelected());
     EXPECT_FALSE (paper->isSelected());
-    ASSERT_NE (component->getSelectedLayerControls(), nullptr);
-    EXPECT_EQ (&component->getSelectedLayerControls()->getLayer(), object);
+    ASSERT_NE (component->getLayerControlsFlow().getControls(), nullptr);
+    EXPECT_EQ (&component->getLayerControlsFlow().getControls()->getLayer(), object);
     EXPECT_EQ (item.center, centre);
 
     // A click on the selected object keeps it where it is, as no edit.

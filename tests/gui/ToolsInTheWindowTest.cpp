@@ -9,6 +9,7 @@
 #include "CanvasSessionSupport.h"
 
 #include "app/GenericAppComponent.h"
+#include "app/flows/LayerControlsFlow.h"
 #include "canvas/GenericAppDocument.h"
 #include "canvas/tools/SxLayerFunStuffPlacementTool.h"
 #include "canvas/tools/SxLightTool.h"
@@ -142,7 +143,7 @@ TEST_F (ToolsInTheWindow, ThePlacementToolSeesEveryPaperSheetAndSelectsThroughTh
         EXPECT_EQ (second->isSelected(), c.secondSelected);
         // The controls belong to the one selected layer, or to none.
         const bool one = c.firstSelected != c.secondSelected;
-        EXPECT_EQ (component->getSelectedLayerControls() != nullptr, one);
+        EXPECT_EQ (component->getLayerControlsFlow().getControls() != nullptr, one);
     }
 
     // Removing a layer drops its sheet answers with it.
@@ -152,7 +153,7 @@ TEST_F (ToolsInTheWindow, ThePlacementToolSeesEveryPaperSheetAndSelectsThroughTh
     EXPECT_EQ (component->getItemLayers().size(), 2u);
     // The layers panel may select another layer; the controls never belong
     // to the removed one.
-    if (auto* controls = component->getSelectedLayerControls())
+    if (auto* controls = component->getLayerControlsFlow().getControls())
         EXPECT_LT (stack.findLayer (&controls->getLayer()), stack.getNumLayers());
 
     // The photo layer is never removed.
@@ -246,7 +247,7 @@ TEST_F (ToolsInTheWindow, AScriptedSessionChangesTheSavedPictureOnlyWhereTheGest
         placement->update();
     }
     paper->invalidate();
-    ASSERT_NE (component->getSelectedLayerControls(), nullptr);
+    ASSERT_NE (component->getLayerControlsFlow().getControls(), nullptr);
 
     const auto untouched = save (folder.file ("untouched.png"));
     ASSERT_TRUE (untouched.isValid());
