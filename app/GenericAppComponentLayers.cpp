@@ -228,7 +228,7 @@ void GenericAppComponentLayers::rebuildStackFrom (const SxPropertySet& set, Laye
 {
     setActiveTool (nullptr);
     dropAllLayerControls();
-    layerManager->readFromPropertySet (set, this, options);
+    layerManager->readFromPropertySet (set, &session.getLayerCallback(), options);
     layerRowsChanged();
     showSelectedLayerControls();
 }

@@ -13,6 +13,7 @@
 #include "app/documents/RenderOnlyRun.h"
 #include "app/preview/PreviewRequests.h"
 #include "app/program/LumetraAppComponentHooks.h"
+#include "app/window/MainWindowObjects.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 #include "layers/paper/Ripify.h"
@@ -23,6 +24,7 @@
 #include "panels/presets/PresetManager.h"
 #include "widgets/SxCallOutBox.h"
 #include "widgets/SxSimpleComponents.h"
+#include "app/window/MainWindowObjects.h"
 
 #include <cmath>
 
@@ -49,6 +51,12 @@ LumetraAppComponent::LumetraAppComponent()
     session.setWizardPlace ({ this, this, [this] { openInfoPage(); } });
     session.onDocumentSizeShown = [this] (int width, int height)
     { documentSizeAddon->setDocumentSize ((float) width, (float) height); };
+    // A render's overlay switches the preset browser with the window's controls.
+    activity.setControlsSwitch ([&controls = getWindowObjects().controls, &browser = *presetLoading] (bool on)
+    {
+        on ? controls.enable() : controls.disable();
+        browser.setBrowserEnabled (on);
+    });
 
     // The adjust panel shows the selected layer's pages, captioned with its
     // type; it lets go of them before they are dropped.
@@ -66,6 +74,7 @@ LumetraAppComponent::~LumetraAppComponent()
     // A preview render still running reads the layers, their controls' and
     // the document's pictures: it ends before any of them goes.
     stopRunningRender();
+    activity.setControlsSwitch (nullptr);
     // The document session asks nothing more of the product's objects.
     session.setWindowSide (*documentSide);
     session.onDocumentSizeShown = nullptr;
@@ -79,7 +88,7 @@ LumetraAppComponent::~LumetraAppComponent()
     if (layerManager != nullptr)
         for (int i = 0; i < layerManager->getNumLayers(); ++i)
             if (auto* layer = layerManager->getLayer (i))
-                if (layer->getCallback() == this)
+                if (layer->getCallback() == &session.getLayerCallback())
                     layer->setCallback (nullptr);
 }
 
@@ -126,7 +135,7 @@ void LumetraAppComponent::initialise()
     colorHistory.loadColorHistory();
 }
 
-juce::Component* LumetraAppComponent::createLayersPanel() { return LayerPanelFlow::createPanel (*this, layerManager, *this); }
+juce::Component* LumetraAppComponent::createLayersPanel() { return LayerPanelFlow::createPanel (*this, layerManager, session.getLayerCallback()); }
 
 LayerController* LumetraAppComponent::getLayerController() const { return dynamic_cast<LayerController*> (ui.layersPanel); }
 

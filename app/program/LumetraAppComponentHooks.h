@@ -39,7 +39,7 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     LayerManager* getLayerManager() override { return component.layerManager; }
     LayerController* getLayersPanel() override { return component.getLayerController(); }
     SxTool* getMainPlacementTool() override { return component.getMainPlacementTool(); }
-    LayerCallback& getLayerCallback() override { return component; }
+    LayerCallback& getLayerCallback() override { return component.session.getLayerCallback(); }
     void showAlert (const juce::String& title, const juce::String& text) override;
     void dropLayerControls() override { component.dropLayerControls(); }
     void syncLayerControls() override { component.syncLayerControlsToSelection(); }
