@@ -14,17 +14,18 @@
 
 struct LumetraAppComponent::ControlsHost final : LayerControlsHost
 {
-    explicit ControlsHost (LumetraAppComponent& c) : product (c) {}
+    explicit ControlsHost (LumetraAppComponent& c) : product (c), renderer (c.getPreviewRenderer()) {}
 
     GenericAppDocument* getDocumentCanvas() override { return product.canvas; }
     void setControlsTitle (const juce::String& title) override { product.layerControls->setTitle (title); }
-    void aboutToEditLayer() override { product.getPreviewRenderer().stopRenderBeforeEdit(); }
+    void aboutToEditLayer() override { renderer.stopRenderBeforeEdit(); }
     SxFloatRect getMaxPlacedImageSize() const override { return product.getMaxPlacedImageSize(); }
     juce::Array<SxTool*> getGlobalTools() override { return product.ui.globalTools; }
     SxTool* getPanTool() override { return product.ui.panTool.get(); }
     void setActiveTool (SxTool* tool) override { product.setActiveTool (tool); }
 
     LumetraAppComponent& product;
+    PreviewRenderer& renderer;
 };
 
 struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
