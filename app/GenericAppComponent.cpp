@@ -47,8 +47,7 @@ GenericAppComponent::GenericAppComponent()
       document (session.getDocument()),
       previewHooks (std::make_unique<MainComponentPreview> (document, composedPreview, canvas, hostKind, handoff)),
       previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks, activity)),
-      previewRequests (std::make_unique<lumetra::app::PreviewRequests> (*this, *previewRenderer, suppressPreviewRender,
-                                                                         [this] { stopTimer (timerLoadPreset); }))
+      previewRequests (std::make_unique<lumetra::app::PreviewRequests> (*this, *previewRenderer, suppressPreviewRender, nullptr))
 {
     previewHooks->setRequests (previewRequests.get());
     mainComponentInstance = this;

@@ -11,6 +11,7 @@
 #include "app/documents/DocumentFileStatus.h"
 #include "app/documents/PhotoOpening.h"
 #include "app/documents/ProjectFile.h"
+#include "app/preview/PreviewRequests.h"
 #include "app/share/ShareFlow.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
@@ -49,6 +50,12 @@ GenericAppComponentLayers::GenericAppComponentLayers()
     : shareHooks (std::make_unique<ShareHooks> (*this)),
       shareFlow (std::make_unique<ShareFlow> (*shareHooks, *this))
 {
+    // A preset load waits on the flows' timers; a render request drops it.
+    previewRequests->setPresetLoadCancel ([&timers = flowTimers]
+                                          {
+                                              if (timers != nullptr)
+                                                  timers->stopTimer (timerLoadPreset);
+                                          });
 }
 
 GenericAppComponentLayers::~GenericAppComponentLayers()
