@@ -47,7 +47,8 @@ GenericAppComponent::GenericAppComponent()
       document (session.getDocument()),
       previewHooks (std::make_unique<MainComponentPreview> (document, composedPreview, canvas, hostKind, handoff)),
       previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks, activity)),
-      previewRequests (std::make_unique<lumetra::app::PreviewRequests> (*this, *previewRenderer, suppressPreviewRender, nullptr))
+      previewRequests (
+          std::make_unique<lumetra::app::PreviewRequests> (*this, *previewRenderer, suppressPreviewRender, nullptr))
 {
     previewHooks->setRequests (previewRequests.get());
     mainComponentInstance = this;
@@ -56,7 +57,8 @@ GenericAppComponent::GenericAppComponent()
     setLookAndFeel (lookAndFeel.get());
     windowObjects = std::make_unique<MainWindowObjects> (*this);
     // A render's overlay switches the window's controls itself.
-    activity.setControlsSwitch ([&controls = windowObjects->controls] (bool on) { on ? controls.enable() : controls.disable(); });
+    activity.setControlsSwitch ([&controls = windowObjects->controls] (bool on)
+                                { on ? controls.enable() : controls.disable(); });
     windowObjects->commands.setUpManager (*this, *this, *this);
 
     // The first prototype without a category joins one named after the

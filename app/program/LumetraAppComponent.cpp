@@ -24,7 +24,6 @@
 #include "panels/presets/PresetManager.h"
 #include "widgets/SxCallOutBox.h"
 #include "widgets/SxSimpleComponents.h"
-#include "app/window/MainWindowObjects.h"
 
 #include <cmath>
 
@@ -135,7 +134,10 @@ void LumetraAppComponent::initialise()
     colorHistory.loadColorHistory();
 }
 
-juce::Component* LumetraAppComponent::createLayersPanel() { return LayerPanelFlow::createPanel (*this, layerManager, session.getLayerCallback()); }
+juce::Component* LumetraAppComponent::createLayersPanel()
+{
+    return LayerPanelFlow::createPanel (*this, layerManager, session.getLayerCallback());
+}
 
 LayerController* LumetraAppComponent::getLayerController() const { return dynamic_cast<LayerController*> (ui.layersPanel); }
 
