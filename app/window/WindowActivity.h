@@ -29,6 +29,8 @@ public:
     // Whether a render that asks for its overlay shows it (the product's
     // choice, shouldShowRenderOverlay; on until told).
     void setShowsRenderOverlay (bool shows) noexcept { showsRenderOverlay = shows; }
+    // The switch of the window's controls from now on (none: they stay as
+    // they are).
     void setControlsSwitch (std::function<void (bool enabled)> f) { setControlsEnabled = std::move (f); }
 
     // The canvas the indicator is centred on; none before the window is
