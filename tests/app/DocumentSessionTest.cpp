@@ -93,6 +93,18 @@ struct DocumentArrival : ::testing::Test
 
     int layerCount() { return session.getDocument().getLayerManager().getNumLayers(); }
 
+    // A project of a 40 x 30 photo under a paper and a tape stub.
+    juce::File writeTwoLayerProject (const juce::String& name)
+    {
+        docfiles::TwoLayerDocument stored;
+        ProjectFields fields;
+        const auto storedPhoto = layertest::makePhoto (40, 30);
+        fields.originalImage = storedPhoto.get();
+        const auto project = folder.getChildFile (name);
+        EXPECT_EQ (writeProjectFile (project, stored.stack.manager, fields), DocumentFileStatus::ok);
+        return project;
+    }
+
     lumetra::test::TemporaryFolder folder;
     SessionAlerts alerts;
     ScriptedDocumentDialogs dialogs;
@@ -262,12 +274,7 @@ TEST_F (DocumentArrival, APaperDocumentDrawsThePhotoOverATransparentBase)
     EXPECT_EQ (window.calls[window.calls.size() - 1], "render");
 
     // A dropped project opens when no document is open.
-    docfiles::TwoLayerDocument stored;
-    ProjectFields fields;
-    const auto storedPhoto = layertest::makePhoto (40, 30);
-    fields.originalImage = storedPhoto.get();
-    const auto project = folder.getChildFile ("dropped.qrp");
-    ASSERT_EQ (writeProjectFile (project, stored.stack.manager, fields), DocumentFileStatus::ok);
+    const auto project = writeTwoLayerProject ("dropped.qrp");
     session.resetWorkspace();
     EXPECT_EQ (document.getBaseImage(), nullptr);
     session.filesDropped ({ project.getFullPathName() });
@@ -322,13 +329,7 @@ TEST_F (DocumentArrival, TheHostsPictureStartsADocument)
 TEST_F (DocumentArrival, TheLayersReportToTheSession)
 {
     // The layers of an opened project report to the session.
-    docfiles::TwoLayerDocument stored;
-    ProjectFields fields;
-    const auto storedPhoto = layertest::makePhoto (40, 30);
-    fields.originalImage = storedPhoto.get();
-    const auto project = folder.getChildFile ("reported.qrp");
-    ASSERT_EQ (writeProjectFile (project, stored.stack.manager, fields), DocumentFileStatus::ok);
-    session.openProject (project);
+    session.openProject (writeTwoLayerProject ("reported.qrp"));
     auto& stack = session.getDocument().getLayerManager();
     ASSERT_EQ (stack.getNumLayers(), 3);
     for (int i = 0; i < stack.getNumLayers(); ++i)
