@@ -45,16 +45,20 @@ GenericAppComponent::GenericAppComponent()
       documentSide (std::make_unique<DocumentSide> (*this)),
       session (*documentSide, *this, hostKind, handoff),
       document (session.getDocument()),
-      previewHooks (std::make_unique<MainComponentPreview> (*this, document, composedPreview, canvas, hostKind, handoff)),
+      previewHooks (std::make_unique<MainComponentPreview> (document, composedPreview, canvas, hostKind, handoff)),
       previewRenderer (std::make_unique<PreviewRenderer> (*previewHooks, activity)),
-      previewRequests (std::make_unique<lumetra::app::PreviewRequests> (*this, *previewRenderer, suppressPreviewRender,
-                                                                         [this] { stopTimer (timerLoadPreset); }))
+      previewRequests (
+          std::make_unique<lumetra::app::PreviewRequests> (*this, *previewRenderer, suppressPreviewRender, nullptr))
 {
+    previewHooks->setRequests (previewRequests.get());
     mainComponentInstance = this;
     SxAppHost::setInstance (this);
     lookAndFeel = std::make_unique<SxMainLookAndFeel>();
     setLookAndFeel (lookAndFeel.get());
     windowObjects = std::make_unique<MainWindowObjects> (*this);
+    // A render's overlay switches the window's controls itself.
+    activity.setControlsSwitch ([&controls = windowObjects->controls] (bool on)
+                                { on ? controls.enable() : controls.disable(); });
     windowObjects->commands.setUpManager (*this, *this, *this);
 
     // The first prototype without a category joins one named after the
@@ -101,14 +105,14 @@ GenericAppComponent::~GenericAppComponent()
     activity.setCanvas (nullptr);
 
     // The prototypes outlive the component too.
-    effects.forgetCallback (this);
+    effects.forgetCallback (&session.getLayerCallback());
 
     // The document's stack goes with the component, after this body: it no
     // longer reports here, and its layers ask nothing of it on their way.
     auto& stack = document.getLayerManager();
     stack.setListener (nullptr);
     for (int i = 0; i < stack.getNumLayers(); ++i)
-        if (auto* layer = stack.getLayer (i); layer != nullptr && layer->getCallback() == this)
+        if (auto* layer = stack.getLayer (i); layer != nullptr && layer->getCallback() == &session.getLayerCallback())
             layer->setCallback (nullptr);
     composedPreview.reset();
 
@@ -164,6 +168,7 @@ void GenericAppComponent::initialise()
     options.asksBeforeOpeningPhoto = asksBeforeOpeningPhoto();
     session.setOptions (std::move (options));
     session.setSettings (settings);
+    activity.setShowsRenderOverlay (shouldShowRenderOverlay());
 
     // The one stack, the document's; the photo layer at its bottom.
     layerManager = &document.getLayerManager();
@@ -395,7 +400,7 @@ void GenericAppComponent::selectCategoryByName (const juce::String& name, int ef
 
 Layer* GenericAppComponent::cloneLayerPrototype (Layer* prototype)
 {
-    return EffectCatalogue::makeLayer (prototype, layerManager, this, document.getPreview().get());
+    return EffectCatalogue::makeLayer (prototype, layerManager, &session.getLayerCallback(), document.getPreview().get());
 }
 
 void GenericAppComponent::selectEffect (int index, bool flag)

@@ -439,7 +439,7 @@ protected:
 
     SxRef<SxImageRgbaBytes> composedPreview;
     GenericAppDocument* canvas = nullptr;
-    WindowActivity activity { *this, [this] { return shouldShowRenderOverlay(); } };
+    WindowActivity activity { beepOnOutsideClick, {} };
     SxTool* activeTool = nullptr;
     LayerManager* layerManager = nullptr;
     juce::PropertiesFile* settings = nullptr;

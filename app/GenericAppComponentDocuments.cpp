@@ -53,9 +53,9 @@ void GenericAppComponent::DocumentSide::setWindowName (const juce::String& name)
 
 void GenericAppComponent::DocumentSide::showPicture (SxImageRgbaBytes* picture, bool fit)
 {
-    // The prototypes report to the component that shows their document.
+    // The prototypes report to the document that the component shows.
     if (picture != nullptr)
-        component.effects.setCallback (&component);
+        component.effects.setCallback (&component.session.getLayerCallback());
     component.showImage (picture);
     if (fit && component.canvas != nullptr)
         component.canvas->fitToWindow (false);
@@ -183,7 +183,7 @@ void GenericAppComponent::rebuildStackFrom (const SxPropertySet& set, LayerSaveO
     auto& window = session.getWindowSide();
     window.putAwayTool();
     window.dropLayerControls();
-    layerManager->readFromPropertySet (set, this, options);
+    layerManager->readFromPropertySet (set, &session.getLayerCallback(), options);
     window.layerRowsChanged();
     window.syncLayerControls();
 }

@@ -11,6 +11,7 @@
 #include "app/documents/DocumentFileStatus.h"
 #include "app/documents/PhotoOpening.h"
 #include "app/documents/ProjectFile.h"
+#include "app/preview/PreviewRequests.h"
 #include "app/share/ShareFlow.h"
 #include "app/window/MainWindowObjects.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -56,6 +57,13 @@ GenericAppComponentLayers::GenericAppComponentLayers()
         if (hasShareMenu() && button != nullptr)
             shareFlow->showCallOut (*button);
     };
+
+    // A preset load waits on the flows' timers; a render request drops it.
+    previewRequests->setPresetLoadCancel ([&timers = flowTimers]
+                                          {
+                                              if (timers != nullptr)
+                                                  timers->stopTimer (timerLoadPreset);
+                                          });
 }
 
 GenericAppComponentLayers::~GenericAppComponentLayers()

@@ -30,29 +30,31 @@ SxToolHost* SxAppHost::getToolHostInstance()
 
 SxToolHost* SxAppHost::getToolHost() { return dynamic_cast<SxToolHost*> (this); }
 
-void SxAppHost::showOverlay (juce::Component* component, bool soundAllowed)
+void SxAppHost::enterOverlay (juce::Component* component, bool soundAllowed, bool& beep)
 {
-    beepOnOutsideClick = soundAllowed;
+    beep = soundAllowed;
 
     if (component != nullptr)
         component->enterModalState (false, nullptr, false);
+}
 
+bool SxAppHost::leaveOverlay (juce::Component* component, bool& beep)
+{
+    if (component != nullptr)
+        component->exitModalState (1);
+
+    beep = juce::Component::getNumCurrentlyModalComponents() == 0;
+    return beep;
+}
+
+void SxAppHost::showOverlay (juce::Component* component, bool soundAllowed)
+{
+    enterOverlay (component, soundAllowed, beepOnOutsideClick);
     setOverlayControlsEnabled (false);
 }
 
 void SxAppHost::hideOverlay (juce::Component* component)
 {
-    if (component != nullptr)
-        component->exitModalState (1);
-
-    if (juce::Component::getNumCurrentlyModalComponents() > 0)
-    {
-        beepOnOutsideClick = false;
-        return;
-    }
-
-    beepOnOutsideClick = true;
-
-    if (! isBusy())
+    if (leaveOverlay (component, beepOnOutsideClick) && ! isBusy())
         setOverlayControlsEnabled (true);
 }

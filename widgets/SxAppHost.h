@@ -57,6 +57,14 @@ public:
     // are enabled again unless the main component is busy. Deletes nothing.
     virtual void hideOverlay (juce::Component* component);
 
+    // What showOverlay and hideOverlay do to the component and the sound
+    // flag, for whoever switches the controls itself: the component made
+    // modal with soundAllowed remembered in beep; its modal state ended, beep
+    // set as above, and whether no modal component remains (the controls may
+    // come back).
+    static void enterOverlay (juce::Component* component, bool soundAllowed, bool& beep);
+    static bool leaveOverlay (juce::Component* component, bool& beep);
+
     // Gives the keyboard focus to the canvas.
     virtual void focusCanvas() {}
 

@@ -1,13 +1,15 @@
 #include "app/preview/MainComponentPreview.h"
 
-#include "app/GenericAppComponent.h"
 #include "app/handoff/HandoffSession.h"
+#include "app/handoff/HostDetection.h"
+#include "canvas/GenericAppDocument.h"
 #include "layers/document/Document.h"
+#include "layers/stack/LayerCallback.h"
 
-MainComponentPreview::MainComponentPreview (GenericAppComponent& c, Document& d, SxRef<SxImageRgbaBytes>& composed,
+MainComponentPreview::MainComponentPreview (Document& d, SxRef<SxImageRgbaBytes>& composed,
                                             GenericAppDocument* const& shownOn, const int& kind,
                                             lumetra::app::HandoffSession& h)
-    : component (c), document (d), composedPreview (composed), canvas (shownOn), hostKind (kind), handoff (h)
+    : document (d), composedPreview (composed), canvas (shownOn), hostKind (kind), handoff (h)
 {
 }
 
@@ -40,4 +42,8 @@ void MainComponentPreview::showComposedPreview (SxImageRgbaBytes* composed, cons
 
 void MainComponentPreview::previewRenderFinished() {}
 
-void MainComponentPreview::renderStoppedByEditAgain() { component.requestRender(); }
+void MainComponentPreview::renderStoppedByEditAgain()
+{
+    if (requests != nullptr)
+        requests->renderRequested (true, nullptr);
+}

@@ -3,15 +3,15 @@
 // What the preview renderer asks of the main window, answered from the
 // document and the canvas without the main component: the preview and the
 // preview request, the composed picture shown on the canvas (in a plug-in run
-// with the host's picture laid over it outside the host's selection). Only a
-// render stopped by an edit is asked for again through the component, whose
-// request may change the overlay.
+// with the host's picture laid over it outside the host's selection), and a
+// render stopped by an edit asked for again through the window's preview
+// requests (which may change the overlay).
 
 #include "app/preview/PreviewRenderer.h"
 
 class Document;
-class GenericAppComponent;
 class GenericAppDocument;
+class LayerManagerCallback;
 
 namespace lumetra::app
 {
@@ -21,11 +21,15 @@ class HandoffSession;
 class MainComponentPreview final : public PreviewRendererOwner
 {
 public:
-    // The component's document, the handle of the composite it shows, its
+    // The window's document, the handle of the composite it shows, its
     // canvas (null until the window is built), its host kind and its
-    // hand-off session; the component outlives this.
-    MainComponentPreview (GenericAppComponent& component, Document& document, SxRef<SxImageRgbaBytes>& composedPreview,
-                          GenericAppDocument* const& canvas, const int& hostKind, lumetra::app::HandoffSession& handoff);
+    // hand-off session; all outlive this.
+    MainComponentPreview (Document& document, SxRef<SxImageRgbaBytes>& composedPreview, GenericAppDocument* const& canvas,
+                          const int& hostKind, lumetra::app::HandoffSession& handoff);
+
+    // Where a stopped render is asked for again (the window's preview
+    // requests, made after the renderer; they outlive this); none: nowhere.
+    void setRequests (LayerManagerCallback* previewRequests) noexcept { requests = previewRequests; }
 
     const SxImageRgbaBytes* getPreviewPicture() override;
     CompositeRequest previewRequest() override;
@@ -34,7 +38,7 @@ public:
     void renderStoppedByEditAgain() override;
 
 private:
-    GenericAppComponent& component;
+    LayerManagerCallback* requests = nullptr;
     Document& document;
     SxRef<SxImageRgbaBytes>& composedPreview;
     GenericAppDocument* const& canvas;

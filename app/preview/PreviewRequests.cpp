@@ -16,7 +16,8 @@ void PreviewRequests::renderRequested (bool showOverlay, const SxFloatRect* regi
         quietOnce = false;
         showOverlay = false;
     }
-    cancelPresetLoad();
+    if (cancelPresetLoad)
+        cancelPresetLoad();
     if (! suppressed)
         renderer.requestRender (showOverlay, region);
 }

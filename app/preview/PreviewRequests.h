@@ -21,7 +21,8 @@ class PreviewRequests final : public LayerManagerCallback
 public:
     // window: the main component (automatic requests, default tools);
     // suppressed: while set, no request starts a render; cancelPresetLoad:
-    // drops a preset load waiting for its timer. All outlive this.
+    // drops a preset load waiting for its timer (may be empty). All outlive
+    // this.
     PreviewRequests (LayerManagerCallback& window, PreviewRenderer& renderer, const bool& suppressed,
                      std::function<void()> cancelPresetLoad);
 
@@ -29,6 +30,9 @@ public:
     void autoRenderRequested (bool showOverlay, const SxFloatRect* region) override;
     void activateDefaultTool() override;
     void layersAboutToChange() override;
+
+    // Where a preset load waits for its timer (none: nowhere).
+    void setPresetLoadCancel (std::function<void()> cancel) { cancelPresetLoad = std::move (cancel); }
 
     // The next request shows no overlay.
     void quietNextRequest() { quietOnce = true; }

@@ -51,12 +51,18 @@ LumetraAppComponent::LumetraAppComponent()
 
     // The parts of the window the product's objects provide.
     auto& provided = getWindowObjects().provided;
-    provided.layersPanel = [this] { return LayerPanelFlow::createPanel (*this, layerManager, *this); };
+    provided.layersPanel = [this] { return LayerPanelFlow::createPanel (*this, layerManager, session.getLayerCallback()); };
     provided.presetBrowser = [this] { return PresetBrowserWiring::createBrowser (*this, *this, getWidth()); };
     provided.panTool = [] { return ToolWiring::createPanTool(); };
     provided.presetThumbnailsEnabled = [this] (bool enabled) { presetLoading->setThumbnailsEnabled (enabled); };
     session.onDocumentSizeShown = [this] (int width, int height)
     { documentSizeAddon->setDocumentSize ((float) width, (float) height); };
+    // A render's overlay switches the preset browser with the window's controls.
+    activity.setControlsSwitch ([&controls = getWindowObjects().controls, &browser = *presetLoading] (bool on)
+    {
+        on ? controls.enable() : controls.disable();
+        browser.setBrowserEnabled (on);
+    });
 
     // The adjust panel shows the selected layer's pages, captioned with its
     // type; it lets go of them before they are dropped.
@@ -74,6 +80,7 @@ LumetraAppComponent::~LumetraAppComponent()
     // A preview render still running reads the layers, their controls' and
     // the document's pictures: it ends before any of them goes.
     stopRunningRender();
+    activity.setControlsSwitch (nullptr);
     // The document session asks nothing more of the product's objects.
     session.setWindowSide (*documentSide);
     session.onDocumentSizeShown = nullptr;
@@ -87,7 +94,7 @@ LumetraAppComponent::~LumetraAppComponent()
     if (layerManager != nullptr)
         for (int i = 0; i < layerManager->getNumLayers(); ++i)
             if (auto* layer = layerManager->getLayer (i))
-                if (layer->getCallback() == this)
+                if (layer->getCallback() == &session.getLayerCallback())
                     layer->setCallback (nullptr);
 }
 

@@ -14,17 +14,18 @@
 
 struct LumetraAppComponent::ControlsHost final : LayerControlsHost
 {
-    explicit ControlsHost (LumetraAppComponent& c) : product (c) {}
+    explicit ControlsHost (LumetraAppComponent& c) : product (c), renderer (c.getPreviewRenderer()) {}
 
     GenericAppDocument* getDocumentCanvas() override { return product.canvas; }
     void setControlsTitle (const juce::String& title) override { product.layerControls->setTitle (title); }
-    void aboutToEditLayer() override { product.getPreviewRenderer().stopRenderBeforeEdit(); }
+    void aboutToEditLayer() override { renderer.stopRenderBeforeEdit(); }
     SxFloatRect getMaxPlacedImageSize() const override { return product.getMaxPlacedImageSize(); }
     juce::Array<SxTool*> getGlobalTools() override { return product.ui.globalTools; }
     SxTool* getPanTool() override { return product.ui.panTool.get(); }
     void setActiveTool (SxTool* tool) override { product.setActiveTool (tool); }
 
     LumetraAppComponent& product;
+    PreviewRenderer& renderer;
 };
 
 struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
@@ -39,7 +40,7 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     LayerManager* getLayerManager() override { return component.layerManager; }
     LayerController* getLayersPanel() override { return component.getLayerController(); }
     SxTool* getMainPlacementTool() override { return component.getMainPlacementTool(); }
-    LayerCallback& getLayerCallback() override { return component; }
+    LayerCallback& getLayerCallback() override { return component.session.getLayerCallback(); }
     void showAlert (const juce::String& title, const juce::String& text) override;
     void dropLayerControls() override { component.layerControls->drop(); }
     void syncLayerControls() override { component.layerControls->syncToSelection(); }

@@ -20,8 +20,8 @@
 
 namespace lumetra::app
 {
-DocumentSession::DocumentSession (DocumentWindowSide& w, LayerCallback& l, const int& kind, HandoffSession& h)
-    : window (&w), layers (l), hostKind (kind), handoff (h)
+DocumentSession::DocumentSession (DocumentWindowSide& w, LayerCallback& canvasSide, const int& kind, HandoffSession& h)
+    : window (&w), hostKind (kind), handoff (h), layerCallback (*this, canvasSide, kind)
 {
 }
 
@@ -189,7 +189,7 @@ void DocumentSession::showProject (ProjectContents& contents, const juce::File& 
 
     auto base = contents.originalImage;
     auto preview = makePreview (*base);
-    rebuildStackFromProject (contents, document.getLayerManager(), &layers, preview, colourHistory);
+    rebuildStackFromProject (contents, document.getLayerManager(), &layerCallback, preview, colourHistory);
     setPictures (std::move (base), std::move (preview));
     setPictureInfo ({}, {}, (float) contents.resolutionX, (float) contents.resolutionY);
 

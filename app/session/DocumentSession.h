@@ -11,6 +11,7 @@
 #include "app/documents/ProjectSession.h"
 #include "app/documents/UndoHistory.h"
 #include "app/flows/NewDocumentFlow.h"
+#include "app/session/DocumentLayerCallback.h"
 #include "app/session/DocumentWindowSide.h"
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxSmartPtr.h"
@@ -58,8 +59,9 @@ public:
     };
 
     // The host kind is read when it matters (the component's, which a run
-    // may still change); the hand-off session is this run's.
-    DocumentSession (DocumentWindowSide& window, LayerCallback& layers, const int& hostKind, HandoffSession& handoff);
+    // may still change); the hand-off session is this run's. The window
+    // answers the layers' canvas calls (see DocumentLayerCallback).
+    DocumentSession (DocumentWindowSide& window, LayerCallback& canvasSide, const int& hostKind, HandoffSession& handoff);
     ~DocumentSession() override;
 
     // The window's side from now on (the product answers more of it).
@@ -80,6 +82,8 @@ public:
     std::function<void (int width, int height)> onDocumentSizeShown;
 
     Document& getDocument() noexcept { return document; }
+    // The callback of every layer of the document.
+    LayerCallback& getLayerCallback() override { return layerCallback; }
     const Document& getDocument() const noexcept { return document; }
     UndoHistory& getUndoHistory() noexcept { return undoHistory; }
     const UndoHistory& getUndoHistory() const noexcept { return undoHistory; }
@@ -159,7 +163,6 @@ private:
     void parkOriginal() override;
     void newProjectFromImage() override { startFromPicture (false); }
     LayerManager* getLayerManager() override { return &document.getLayerManager(); }
-    LayerCallback& getLayerCallback() override { return layers; }
     bool allowsDocumentSize() override;
     bool hasDocument() override;
     bool isDroppedProject (const juce::File& file) override;
@@ -184,7 +187,6 @@ private:
     SxRef<SxImageRgbaBytes> makePreview (const SxImageRgbaBytes& base) const;
 
     DocumentWindowSide* window;
-    LayerCallback& layers;
     const int& hostKind;
     HandoffSession& handoff;
     Options options;
@@ -192,7 +194,9 @@ private:
     WizardPlace wizardPlace;
     ProjectColourHistory* colourHistory = nullptr;
 
-    // The document goes last: the flow and the undo pictures refer to it.
+    // The layers' callback outlives them; the document goes last: the flow
+    // and the undo pictures refer to it.
+    DocumentLayerCallback layerCallback;
     Document document;
     UndoHistory undoHistory;
     std::unique_ptr<ProjectSession> projects;

@@ -3,8 +3,8 @@
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAppHost.h"
 
-WindowActivity::WindowActivity (SxAppHost& overlayHost, std::function<bool()> showsOverlay)
-    : overlays (overlayHost), showsRenderOverlay (std::move (showsOverlay))
+WindowActivity::WindowActivity (bool& beep, std::function<void (bool)> switchControls)
+    : beepOnOutsideClick (beep), setControlsEnabled (std::move (switchControls))
 {
 }
 
@@ -20,17 +20,22 @@ void WindowActivity::renderStarting (bool showOverlay)
     busy = true;
     if (canvasComponent != nullptr)
         canvasComponent->repaint();
-    showIndicator ("Rendering...", true, showOverlay && showsRenderOverlay != nullptr && showsRenderOverlay());
+    showIndicator ("Rendering...", true, showOverlay && showsRenderOverlay);
     if (auto* overlay = indicator.get(); overlay != nullptr && ! overlay->isCurrentlyModal (false))
-        overlays.showOverlay (overlay, true);
+    {
+        SxAppHost::enterOverlay (overlay, true, beepOnOutsideClick);
+        if (setControlsEnabled)
+            setControlsEnabled (false);
+    }
 }
 
 void WindowActivity::renderEnded()
 {
-    // Not busy before the overlay goes: hiding it enables the controls only
-    // when the window is not busy.
+    // Not busy before the overlay goes: the controls come back only when the
+    // window is not busy.
     busy = false;
-    if (indicator.get() != nullptr)
-        overlays.hideOverlay (indicator.get());
+    if (indicator.get() != nullptr && SxAppHost::leaveOverlay (indicator.get(), beepOnOutsideClick)
+        && setControlsEnabled)
+        setControlsEnabled (true);
     hideIndicator();
 }

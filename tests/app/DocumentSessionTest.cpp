@@ -93,6 +93,18 @@ struct DocumentArrival : ::testing::Test
 
     int layerCount() { return session.getDocument().getLayerManager().getNumLayers(); }
 
+    // A project of a 40 x 30 photo under a paper and a tape stub.
+    juce::File writeTwoLayerProject (const juce::String& name)
+    {
+        docfiles::TwoLayerDocument stored;
+        ProjectFields fields;
+        const auto storedPhoto = layertest::makePhoto (40, 30);
+        fields.originalImage = storedPhoto.get();
+        const auto project = folder.getChildFile (name);
+        EXPECT_EQ (writeProjectFile (project, stored.stack.manager, fields), DocumentFileStatus::ok);
+        return project;
+    }
+
     lumetra::test::TemporaryFolder folder;
     SessionAlerts alerts;
     ScriptedDocumentDialogs dialogs;
@@ -262,12 +274,7 @@ TEST_F (DocumentArrival, APaperDocumentDrawsThePhotoOverATransparentBase)
     EXPECT_EQ (window.calls[window.calls.size() - 1], "render");
 
     // A dropped project opens when no document is open.
-    docfiles::TwoLayerDocument stored;
-    ProjectFields fields;
-    const auto storedPhoto = layertest::makePhoto (40, 30);
-    fields.originalImage = storedPhoto.get();
-    const auto project = folder.getChildFile ("dropped.qrp");
-    ASSERT_EQ (writeProjectFile (project, stored.stack.manager, fields), DocumentFileStatus::ok);
+    const auto project = writeTwoLayerProject ("dropped.qrp");
     session.resetWorkspace();
     EXPECT_EQ (document.getBaseImage(), nullptr);
     session.filesDropped ({ project.getFullPathName() });
@@ -313,4 +320,58 @@ TEST_F (DocumentArrival, TheHostsPictureStartsADocument)
         EXPECT_EQ (window.calls[window.calls.size() - 1], k.lastCall);
         EXPECT_FALSE (window.calls.contains ("replay"));
     }
+}
+
+// The document's layers report to the session: a finished change is an undo
+// step, the pictures and the undo pictures' cache come from the session (a
+// paper document's layers draw from the photo, a plain one's from the base
+// picture); only the canvas's calls reach the window.
+TEST_F (DocumentArrival, TheLayersReportToTheSession)
+{
+    // The layers of an opened project report to the session.
+    session.openProject (writeTwoLayerProject ("reported.qrp"));
+    auto& stack = session.getDocument().getLayerManager();
+    ASSERT_EQ (stack.getNumLayers(), 3);
+    for (int i = 0; i < stack.getNumLayers(); ++i)
+        EXPECT_EQ (stack.getLayer (i)->getCallback(), &session.getLayerCallback()) << "layer " << i;
+
+    struct Case
+    {
+        const char* label;
+        bool paper, recordsUndo;
+    };
+    const Case cases[] = {
+        { "plain, with undo", false, true },
+        { "paper, with undo", true, true },
+        { "plain, without undo", false, false },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.label);
+        auto o = options (k.paper);
+        o.recordsUndo = k.recordsUndo;
+        session.setOptions (o);
+        session.hostPictureArrived (layertest::makePhoto (50, 40));
+        auto& document = session.getDocument();
+        auto& callback = session.getLayerCallback();
+
+        EXPECT_EQ (callback.getPreviewImage(), document.getPreview().get());
+        EXPECT_EQ (callback.getOriginalImage(), (k.paper ? document.getPhoto() : document.getBaseImage()).get());
+        EXPECT_EQ (callback.getUndoImageCache() != nullptr, k.recordsUndo);
+        const int top = session.getUndoHistory().getStore().getTop();
+        stack.getLayer (stack.getNumLayers() - 1)->name = k.label;
+        callback.layerChanged();
+        EXPECT_EQ (session.getUndoHistory().getStore().getTop(), k.recordsUndo ? top + 1 : top);
+        EXPECT_EQ (layers.changes, 0) << "the window hears of no change";
+
+        const int rects = layers.renderRects;
+        callback.renderRect ({ 0.0f, 0.0f, 10.0f, 10.0f }, true);
+        EXPECT_EQ (layers.renderRects, rects + 1);
+    }
+
+
+    // Where the session runs, the host kind is the layers' too.
+    EXPECT_TRUE (session.getLayerCallback().isHost (hostStandalone));
+    hostKind = hostPhotoshop;
+    EXPECT_TRUE (session.getLayerCallback().isHost (1));
 }

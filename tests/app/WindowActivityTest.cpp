@@ -11,32 +11,18 @@
 
 namespace
 {
-// The window's overlay layer: records each overlay call with whether the
-// activity was busy at that moment, then does what the toolkit does.
-struct RecordingWindow : SxAppHost
+// The window's side of a render's overlay: its sound flag and its controls,
+// each switch recorded with whether the activity was busy at that moment.
+struct RecordingWindow
 {
-    juce::Component& getHostComponent() override { return host; }
-    juce::PropertiesFile* getSettingsFile() override { return nullptr; }
-    bool isBusy() const override { return activity != nullptr && activity->isBusy(); }
-
-    void showOverlay (juce::Component* overlay, bool soundAllowed) override
+    void setControlsEnabled (bool enabled)
     {
-        calls.add (juce::String ("show") + (isBusy() ? " busy" : " idle") + (soundAllowed ? " sound" : ""));
-        shown = overlay;
-        SxAppHost::showOverlay (overlay, soundAllowed);
+        calls.add (juce::String (enabled ? "controls on" : "controls off")
+                   + (activity != nullptr && activity->isBusy() ? " busy" : " idle"));
     }
 
-    void hideOverlay (juce::Component* overlay) override
-    {
-        calls.add (juce::String ("hide") + (isBusy() ? " busy" : " idle") + (overlay == shown ? "" : " other"));
-        SxAppHost::hideOverlay (overlay);
-    }
-
-    void setOverlayControlsEnabled (bool enabled) override { calls.add (enabled ? "controls on" : "controls off"); }
-
-    juce::Component host;
+    bool beepOnOutsideClick = false;
     juce::StringArray calls;
-    juce::Component* shown = nullptr;
     const WindowActivity* activity = nullptr;
 };
 
@@ -52,8 +38,7 @@ struct WindowActivityTest : ::testing::Test
     // The canvas outlives the activity, whose indicator may sit on it.
     juce::Component canvas;
     RecordingWindow window;
-    bool rendersShowOverlay = true;
-    WindowActivity activity { window, [this] { return rendersShowOverlay; } };
+    WindowActivity activity { window.beepOnOutsideClick, [this] (bool on) { window.setControlsEnabled (on); } };
 };
 } // namespace
 
@@ -67,14 +52,15 @@ TEST_F (WindowActivityTest, ARenderBlocksInputWithItsOverlayAndGivesItBackWhenIt
     EXPECT_TRUE (indicator->isVisible());
     EXPECT_EQ (indicator->getTitleLabel().getText(), "Rendering...");
     EXPECT_TRUE (indicator->isCurrentlyModal (false));
-    EXPECT_EQ (window.shown, indicator);
+    EXPECT_TRUE (window.beepOnOutsideClick) << "a click outside the overlay sounds";
 
     activity.renderEnded();
     EXPECT_FALSE (activity.isBusy());
     EXPECT_EQ (activity.getIndicator(), nullptr);
     EXPECT_EQ (canvas.getNumChildComponents(), 0);
+    EXPECT_TRUE (window.beepOnOutsideClick);
     // Busy goes before the overlay does, so that the controls come back.
-    EXPECT_EQ (window.calls.joinIntoString (", "), "show busy sound, controls off, hide idle, controls on");
+    EXPECT_EQ (window.calls.joinIntoString (", "), "controls off busy, controls on idle");
 }
 
 TEST_F (WindowActivityTest, AQuietRenderStillBlocksInputWithAnOverlayNobodySees)
@@ -92,7 +78,7 @@ TEST_F (WindowActivityTest, AQuietRenderStillBlocksInputWithAnOverlayNobodySees)
     {
         SCOPED_TRACE (c.label);
         window.calls.clear();
-        rendersShowOverlay = c.shownByTheWindow;
+        activity.setShowsRenderOverlay (c.shownByTheWindow);
 
         activity.renderStarting (c.asked);
         ASSERT_NE (activity.getIndicator(), nullptr) << "made, though not shown";
@@ -102,8 +88,25 @@ TEST_F (WindowActivityTest, AQuietRenderStillBlocksInputWithAnOverlayNobodySees)
 
         activity.renderEnded();
         EXPECT_EQ (activity.getIndicator(), nullptr);
-        EXPECT_EQ (window.calls.joinIntoString (", "), "show busy sound, controls off, hide idle, controls on");
+        EXPECT_EQ (window.calls.joinIntoString (", "), "controls off busy, controls on idle");
     }
+}
+
+// A dialog still modal when the render ends keeps the controls off, and a
+// click outside it stays silent.
+TEST_F (WindowActivityTest, TheControlsStayOffWhileAnotherOverlayIsStillModal)
+{
+    activity.renderStarting (true);
+    juce::Component dialog;
+    SxAppHost::enterOverlay (&dialog, true, window.beepOnOutsideClick);
+
+    activity.renderEnded();
+    EXPECT_FALSE (activity.isBusy());
+    EXPECT_FALSE (window.beepOnOutsideClick);
+    EXPECT_EQ (window.calls.joinIntoString (", "), "controls off busy");
+
+    EXPECT_TRUE (SxAppHost::leaveOverlay (&dialog, window.beepOnOutsideClick));
+    EXPECT_TRUE (window.beepOnOutsideClick);
 }
 
 TEST_F (WindowActivityTest, OtherWorkShowsTheIndicatorWithoutTheOverlayOrTheBusyState)

@@ -410,15 +410,8 @@ TEST (ExtrasWidgetSheet, DrawsEveryExtrasWidgetIntoAPicture)
     const auto image = host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);
     ASSERT_TRUE (image.isValid());
 
-    const auto file = testPictureOutputFile ("extras-widget-sheet.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
-    EXPECT_GT (file.getSize(), 10000);
-    std::cerr << "extras widget sheet: " << file.getFullPathName() << " (pictures from "
+    EXPECT_GT (writeTestPicture (image, "extras-widget-sheet.png"), 10000);
+    std::cerr << "extras widget sheet: " << testPictureOutputFile ("extras-widget-sheet.png").getFullPathName() << " (pictures from "
               << (pictures.folder.isDirectory() ? pictures.folder.getFullPathName() : juce::String ("stand-ins")) << ")"
               << std::endl;
 

@@ -109,14 +109,8 @@ juce::Label* caption (juce::Component& parent, const juce::String& text, juce::R
 
 void writePicture (const juce::Image& image, const juce::String& name)
 {
-    const auto file = testPictureOutputFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    out.flush();
-    EXPECT_GT (file.getSize(), 10000);
-    std::cerr << name << ": " << file.getFullPathName() << std::endl;
+    EXPECT_GT (writeTestPicture (image, name), 10000);
+    std::cerr << name << ": " << testPictureOutputFile (name).getFullPathName() << std::endl;
 }
 
 class Screenshots : public ::testing::Test

@@ -508,15 +508,8 @@ TEST (WidgetSheet, DrawsOneWidgetOfEachKindIntoAPicture)
     const auto image = host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);
     ASSERT_TRUE (image.isValid());
 
-    const auto file = testPictureOutputFile ("widget-sheet.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
-    EXPECT_GT (file.getSize(), 10000);
-    std::cerr << "widget sheet: " << file.getFullPathName() << " (pictures from "
+    EXPECT_GT (writeTestPicture (image, "widget-sheet.png"), 10000);
+    std::cerr << "widget sheet: " << testPictureOutputFile ("widget-sheet.png").getFullPathName() << " (pictures from "
               << (pictures.folder.isDirectory() ? pictures.folder.getFullPathName() : juce::String ("stand-ins"))
               << ")" << std::endl;
 

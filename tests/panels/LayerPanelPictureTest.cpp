@@ -40,15 +40,8 @@ TEST_F (LayerPanelPicture, DrawsTheRowsAndSavesAPicture)
     ASSERT_EQ (picture.getWidth(), 300);
     ASSERT_EQ (picture.getHeight(), 330);
 
-    const auto file = testPictureOutputFile ("layers-panel.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
-    }
-    EXPECT_GT (file.getSize(), 1000);
-    std::cout << "layers panel picture: " << file.getFullPathName() << std::endl;
+    EXPECT_GT (writeTestPicture (picture, "layers-panel.png"), 1000);
+    std::cout << "layers panel picture: " << testPictureOutputFile ("layers-panel.png").getFullPathName() << std::endl;
 
     // The selected row's band is the selected picture, the others the
     // inactive one (in this tree the two pictures may hold the same pixels,

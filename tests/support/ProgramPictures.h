@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 
+#include <unistd.h>
+
 namespace lumetra::test
 {
 inline juce::File findEmbeddedPictureFolder()
@@ -75,5 +77,28 @@ inline juce::File testPictureOutputFile (const juce::String& fileName)
         .getParentDirectory()
         .getParentDirectory()
         .getChildFile (fileName);
+}
+
+// Writes a picture for a person to look at (see testPictureOutputFile) as PNG
+// and returns the PNG's size in bytes, or -1 when it could not be written.
+// The bytes go to a file of this process's own and are then renamed over the
+// target: one test may run twice at once (as its own case and inside its
+// binary's run under a display), and neither may see the other's file
+// half-written or deleted.
+inline juce::int64 writeTestPicture (const juce::Image& image, const juce::String& fileName)
+{
+    juce::MemoryOutputStream png;
+    if (! image.isValid() || ! juce::PNGImageFormat().writeImageToStream (image, png))
+        return -1;
+
+    const auto target = testPictureOutputFile (fileName);
+    const auto own = target.getSiblingFile (target.getFileName() + ".part"
+                                            + juce::String ((int) ::getpid()));
+    if (! own.replaceWithData (png.getData(), png.getDataSize()) || ! own.moveFileTo (target))
+    {
+        own.deleteFile();
+        return -1;
+    }
+    return (juce::int64) png.getDataSize();
 }
 } // namespace lumetra::test
