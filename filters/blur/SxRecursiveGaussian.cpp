@@ -522,6 +522,370 @@ void storeRecursiveRows (const double* forward, const double* backward, uint8_t*
             first[l * stride + k] = block[(size_t) k * 16 + l];
 }
 
+// Loops over a strip's vectors run unrolled, so that each vector's last
+// outputs live in registers of their own.
+#if defined(__clang__)
+ #define SX_UNROLLED _Pragma ("unroll")
+#else
+ #define SX_UNROLLED _Pragma ("GCC unroll 8")
+#endif
+
+namespace
+{
+// Whole strips of neighbouring lines, for the two-dimensional blur: the
+// forward recursion runs down the strip and keeps its outputs, then the
+// backward one runs up it, adds the forward output of each sample and
+// stores the byte at once, so the backward outputs never go to memory. The
+// samples are turned into doubles as they are read, into a ring of the last
+// eight; the last four outputs stay in registers. Each lane gets the
+// arithmetic of recursiveLines, in the same order, so the bytes are the
+// same; a strip of four vectors keeps enough independent chains in flight
+// to hide the latency of each step's multiply and five adds.
+template <typename V, int J>
+struct StripRecursion
+{
+    static constexpr int W = (int) (sizeof (V) / sizeof (double));
+    static constexpr int L = W * J; // lanes a strip
+    static constexpr int kRing = 8;
+    typedef uint8_t Bytes __attribute__ ((vector_size (W)));
+    typedef int32_t Ints __attribute__ ((vector_size (W * 4)));
+
+    static inline __attribute__ ((always_inline)) V splat (double v) { return V {} + v; }
+
+    // Sample k's lanes, turned into doubles, into their place in the ring.
+    static inline __attribute__ ((always_inline)) void take (const uint8_t* bytes, double* ring, int k)
+    {
+        double* out = ring + (k & (kRing - 1)) * L;
+        SX_UNROLLED
+        for (int j = 0; j < J; ++j)
+            storeLanes (out + j * W, __builtin_convertvector (loadLanes<Bytes> (bytes + j * W), V));
+    }
+
+    static inline __attribute__ ((always_inline)) V sample (const double* ring, int k, int j)
+    {
+        return loadLanes<V> (ring + (k & (kRing - 1)) * L + j * W);
+    }
+
+    // forward + backward of a strip's lanes as bytes, clamped and truncated
+    // like truncToByte (the sums are finite: bytes through finite
+    // coefficients); two vectors at a time, joined, where they are of eight.
+    static inline __attribute__ ((always_inline)) void storeSums (const V (&sum)[J], uint8_t* out)
+    {
+        if constexpr (W == 8 && J % 2 == 0)
+        {
+            typedef int32_t Ints16 __attribute__ ((vector_size (64)));
+            typedef uint8_t Bytes16 __attribute__ ((vector_size (16)));
+            const Ints16 top = Ints16 {} + 255;
+            SX_UNROLLED
+            for (int j = 0; j < J; j += 2)
+            {
+                const Ints a = __builtin_convertvector (sum[j], Ints);
+                const Ints b = __builtin_convertvector (sum[j + 1], Ints);
+                Ints16 q = __builtin_shufflevector (a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+                q = q > 0 ? q : 0;
+                q = q < top ? q : top;
+                storeLanes (out + j * W, __builtin_convertvector (q, Bytes16));
+            }
+        }
+        else
+        {
+            const Ints top = Ints {} + 255;
+            SX_UNROLLED
+            for (int j = 0; j < J; ++j)
+            {
+                Ints q = __builtin_convertvector (sum[j], Ints);
+                q = q > 0 ? q : 0;
+                q = q < top ? q : top;
+                storeLanes (out + j * W, __builtin_convertvector (q, Bytes));
+            }
+        }
+    }
+
+    // The forward recursion over samples 0 .. count - 1 (count >= 8): sample
+    // k's bytes at bytes + (k - k0) x along, for k = k0 .. k1 - 1, a range at
+    // a time; the outputs go to forward[k x L ..]. The first range starts
+    // at 0 and holds at least four samples.
+    static inline __attribute__ ((always_inline)) void forwardRange (const uint8_t* bytes, ptrdiff_t along, int k0,
+                                                                     int k1, const RecursiveGaussianCoefficients& c,
+                                                                     double* ring, double* forward, V (&state)[4][J])
+    {
+        int k = k0;
+        if (k0 == 0)
+        {
+            // The first four samples, with the edge terms.
+            for (; k < 4; ++k)
+            {
+                take (bytes + k * along, ring, k);
+                SX_UNROLLED
+                for (int j = 0; j < J; ++j)
+                {
+                    V y = V {};
+                    for (int i = 0; i <= k; ++i)
+                    {
+                        const V before = i == 0 ? V {} : loadLanes<V> (forward + (ptrdiff_t) (k - i) * L + j * W);
+                        y += splat (c.n[i]) * sample (ring, k - i, j) - splat (c.d[i]) * before;
+                    }
+                    const V x0 = sample (ring, 0, j);
+                    for (int i = k + 1; i <= 4; ++i)
+                        y += splat (c.n[i] - c.ef[i]) * x0;
+                    storeLanes (forward + (ptrdiff_t) k * L + j * W, y);
+                }
+            }
+            SX_UNROLLED
+            for (int j = 0; j < J; ++j)
+                for (int i = 0; i < 4; ++i)
+                    state[i][j] = loadLanes<V> (forward + (ptrdiff_t) (3 - i) * L + j * W);
+        }
+
+        const V n0 = splat (c.n[0]), n1 = splat (c.n[1]), n2 = splat (c.n[2]), n3 = splat (c.n[3]);
+        const V d1 = splat (c.d[1]), d2 = splat (c.d[2]), d3 = splat (c.d[3]), d4 = splat (c.d[4]);
+        V f1[J], f2[J], f3[J], f4[J];
+        SX_UNROLLED
+        for (int j = 0; j < J; ++j)
+        {
+            f1[j] = state[0][j];
+            f2[j] = state[1][j];
+            f3[j] = state[2][j];
+            f4[j] = state[3][j];
+        }
+        // The forward term n[4] x is left out: n[4] is 0, so it only adds
+        // 0 - p where the plain loop adds -p, which can change the sign of a
+        // zero sum and nothing else.
+        for (; k < k1; ++k)
+        {
+            take (bytes + (ptrdiff_t) (k - k0) * along, ring, k);
+            double* y = forward + (ptrdiff_t) k * L;
+            SX_UNROLLED
+            for (int j = 0; j < J; ++j)
+            {
+                V v = n0 * sample (ring, k, j);
+                v += n1 * sample (ring, k - 1, j) - d1 * f1[j];
+                v += n2 * sample (ring, k - 2, j) - d2 * f2[j];
+                v += n3 * sample (ring, k - 3, j) - d3 * f3[j];
+                v -= d4 * f4[j];
+                storeLanes (y + j * W, v);
+                f4[j] = f3[j];
+                f3[j] = f2[j];
+                f2[j] = f1[j];
+                f1[j] = v;
+            }
+        }
+        SX_UNROLLED
+        for (int j = 0; j < J; ++j)
+        {
+            state[0][j] = f1[j];
+            state[1][j] = f2[j];
+            state[2][j] = f3[j];
+            state[3][j] = f4[j];
+        }
+    }
+
+    // The backward recursion over k = k1 - 1 down to k0, sample k's bytes at
+    // bytes + (k - k0) x along; the byte of forward + backward of sample k
+    // goes to out + (k - k0) x outAlong, after sample k has been read (so
+    // that out may be where the bytes are). The first range ends at count
+    // and holds at least four samples.
+    static inline __attribute__ ((always_inline)) void backwardRange (const uint8_t* bytes, ptrdiff_t along, int k0,
+                                                                      int k1, int count,
+                                                                      const RecursiveGaussianCoefficients& c,
+                                                                      double* ring, const double* forward,
+                                                                      uint8_t* out, ptrdiff_t outAlong,
+                                                                      V (&state)[4][J])
+    {
+        int k = k1 - 1;
+        if (k1 == count)
+        {
+            // The last four samples, with the edge terms.
+            V b[4][J];
+            for (int e = 0; e < 4; ++e, --k)
+            {
+                take (bytes + (ptrdiff_t) (k - k0) * along, ring, k);
+                V sums[J];
+                SX_UNROLLED
+                for (int j = 0; j < J; ++j)
+                {
+                    V y = V {};
+                    for (int i = 1; i <= e; ++i)
+                        y += splat (c.m[i]) * sample (ring, k + i, j) - splat (c.db[i]) * b[i - 1][j];
+                    const V xl = sample (ring, count - 1, j);
+                    for (int i = e + 1; i <= 4; ++i)
+                        y += splat (c.m[i] - c.eb[i]) * xl;
+                    for (int i = 3; i > 0; --i)
+                        b[i][j] = b[i - 1][j];
+                    b[0][j] = y;
+                    sums[j] = loadLanes<V> (forward + (ptrdiff_t) k * L + j * W) + y;
+                }
+                storeSums (sums, out + (ptrdiff_t) (k - k0) * outAlong);
+            }
+            for (int i = 0; i < 4; ++i)
+                SX_UNROLLED
+                for (int j = 0; j < J; ++j)
+                    state[i][j] = b[i][j];
+        }
+
+        const V m1 = splat (c.m[1]), m2 = splat (c.m[2]), m3 = splat (c.m[3]), m4 = splat (c.m[4]);
+        const V d1 = splat (c.db[1]), d2 = splat (c.db[2]), d3 = splat (c.db[3]), d4 = splat (c.db[4]);
+        V b1[J], b2[J], b3[J], b4[J];
+        SX_UNROLLED
+        for (int j = 0; j < J; ++j)
+        {
+            b1[j] = state[0][j];
+            b2[j] = state[1][j];
+            b3[j] = state[2][j];
+            b4[j] = state[3][j];
+        }
+        for (; k >= k0; --k)
+        {
+            take (bytes + (ptrdiff_t) (k - k0) * along, ring, k);
+            const double* f = forward + (ptrdiff_t) k * L;
+            V sums[J];
+            SX_UNROLLED
+            for (int j = 0; j < J; ++j)
+            {
+                V u = m1 * sample (ring, k + 1, j) - d1 * b1[j];
+                u += m2 * sample (ring, k + 2, j) - d2 * b2[j];
+                u += m3 * sample (ring, k + 3, j) - d3 * b3[j];
+                u += m4 * sample (ring, k + 4, j) - d4 * b4[j];
+                sums[j] = loadLanes<V> (f + j * W) + u;
+                b4[j] = b3[j];
+                b3[j] = b2[j];
+                b2[j] = b1[j];
+                b1[j] = u;
+            }
+            storeSums (sums, out + (ptrdiff_t) (k - k0) * outAlong);
+        }
+        SX_UNROLLED
+        for (int j = 0; j < J; ++j)
+        {
+            state[0][j] = b1[j];
+            state[1][j] = b2[j];
+            state[2][j] = b3[j];
+            state[3][j] = b4[j];
+        }
+    }
+
+    // Ranges of steps for the row strips: sixteen at a time, the last one
+    // taking the rest when fewer than four would be left over.
+    static constexpr int kChunk = 16;
+    static int chunkEnd (int k0, int count)
+    {
+        const int end = k0 + kChunk;
+        return count - end < 4 ? count : end;
+    }
+
+    // Columns x0 .. x0 + L - 1 of the source blurred down into the same
+    // columns of the destination (h >= 8).
+    static inline __attribute__ ((always_inline)) void columns (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst,
+                                                                ptrdiff_t dstStride, int h,
+                                                                const RecursiveGaussianCoefficients& c,
+                                                                double* forward)
+    {
+        double ring[kRing * L];
+        V state[4][J];
+        forwardRange (src, srcStride, 0, h, c, ring, forward, state);
+        backwardRange (src, srcStride, 0, h, h, c, ring, forward, dst, dstStride, state);
+    }
+
+    // `L` rows of `w` bytes (w >= 8), `stride` apart, blurred in place,
+    // turned on their side sixteen samples at a time.
+    static inline __attribute__ ((always_inline)) void rows (uint8_t* first, ptrdiff_t stride, int w,
+                                                             const RecursiveGaussianCoefficients& c, double* forward)
+    {
+        double ring[kRing * L];
+        uint8_t tile[(kChunk + 4) * L];
+        V state[4][J];
+        auto turn = [&] (int k0, int k1)
+        {
+            int k = k0;
+            for (; k + 16 <= k1; k += 16)
+                for (int l0 = 0; l0 < L; l0 += 16)
+                    transposeTile16 (first + l0 * stride + k, stride, tile + (k - k0) * L + l0, L);
+            for (; k < k1; ++k)
+                for (int l = 0; l < L; ++l)
+                    tile[(k - k0) * L + l] = first[l * stride + k];
+        };
+        for (int k0 = 0; k0 < w;)
+        {
+            const int k1 = chunkEnd (k0, w);
+            turn (k0, k1);
+            forwardRange (tile, L, k0, k1, c, ring, forward, state);
+            k0 = k1;
+        }
+        // The same ranges, from the last one back.
+        int k1 = w;
+        while (k1 > 0)
+        {
+            int k0 = k1 - kChunk;
+            if (k1 == w)
+            {
+                k0 = (w - 1) / kChunk * kChunk;
+                if (k0 > 0 && w - k0 < 4)
+                    k0 -= kChunk;
+            }
+            turn (k0, k1);
+            backwardRange (tile, L, k0, k1, w, c, ring, forward, tile, L, state);
+            int k = k0;
+            for (; k + 16 <= k1; k += 16)
+                for (int l0 = 0; l0 < L; l0 += 16)
+                    transposeTile16 (tile + (k - k0) * L + l0, L, first + l0 * stride + k, stride);
+            for (; k < k1; ++k)
+                for (int l = 0; l < L; ++l)
+                    first[l * stride + k] = tile[(k - k0) * L + l];
+            k1 = k0;
+        }
+    }
+};
+
+#if defined(__x86_64__) && ! defined(__FMA__)
+using Strip512 = StripRecursion<Vec8, 4>;
+
+// The columns of whole strips, left to right; returns how many were blurred.
+__attribute__ ((target ("avx512f"))) int stripColumnsAvx512 (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst,
+                                                           ptrdiff_t dstStride, int w, int h,
+                                                           const RecursiveGaussianCoefficients& c, double* forward)
+{
+    int x0 = 0;
+    for (; x0 + Strip512::L <= w; x0 += Strip512::L)
+        Strip512::columns (src + x0, srcStride, dst + x0, dstStride, h, c, forward);
+    return x0;
+}
+
+// The rows of whole strips, top to bottom, in place; returns how many.
+__attribute__ ((target ("avx512f"))) int stripRowsAvx512 (uint8_t* first, ptrdiff_t stride, int w, int h,
+                                                        const RecursiveGaussianCoefficients& c, double* forward)
+{
+    int y0 = 0;
+    for (; y0 + Strip512::L <= h; y0 += Strip512::L)
+        Strip512::rows (first + y0 * stride, stride, w, c, forward);
+    return y0;
+}
+#endif
+
+constexpr int kStripLanes = 32;
+
+int stripColumns (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int w, int h,
+                  const RecursiveGaussianCoefficients& c, double* forward)
+{
+#if defined(__x86_64__) && ! defined(__FMA__)
+    if (useAvx512 && h >= 8)
+        return stripColumnsAvx512 (src, srcStride, dst, dstStride, w, h, c, forward);
+#endif
+    (void) src, (void) srcStride, (void) dst, (void) dstStride, (void) w, (void) h, (void) c, (void) forward;
+    return 0;
+}
+
+int stripRows (uint8_t* first, ptrdiff_t stride, int w, int h, const RecursiveGaussianCoefficients& c,
+               double* forward)
+{
+#if defined(__x86_64__) && ! defined(__FMA__)
+    if (useAvx512 && w >= 8)
+        return stripRowsAvx512 (first, stride, w, h, c, forward);
+#endif
+    (void) first, (void) stride, (void) w, (void) h, (void) c, (void) forward;
+    return 0;
+}
+} // namespace
+
 void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& destination, double sigma)
 {
     if (source.isNull() || destination.isNull())
@@ -535,7 +899,7 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
     constexpr int maxLanes = kFastLanes;
     // Scratch kept per thread between calls: a fresh block of this size
     // would come from the system, zeroed, page by page on every call.
-    const size_t scratch = (size_t) std::max (w, h) * maxLanes;
+    const size_t scratch = (size_t) std::max (w, h) * std::max (maxLanes, kStripLanes);
     thread_local std::vector<double> forward, backward;
     thread_local std::vector<uint8_t> block;
     if (forward.size() < scratch)
@@ -549,7 +913,8 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
     // neighbouring columns at a time (lane = column). A strip's recursions
     // finish before its bytes are stored and no strip reads another's
     // columns, so the destination may be the source.
-    for (int x0 = 0; x0 < w; x0 += maxLanes)
+    int x0 = stripColumns (source.data, source.width, destination.data, destination.width, w, h, c, forward.data());
+    for (; x0 < w; x0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, w - x0);
         recursiveLines (source.data + x0, source.width, 1, h, lanes, c, forward.data(), backward.data());
@@ -566,7 +931,8 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
     // Rows of the destination in place, several rows at a time: a block of
     // rows is turned on its side (sample k of row l at k x lanes + l), so that
     // the rows' samples lie side by side like the columns' did, and back.
-    for (int y0 = 0; y0 < h; y0 += maxLanes)
+    int y0 = stripRows (destination.data, destination.width, w, h, c, forward.data());
+    for (; y0 < h; y0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, h - y0);
         uint8_t* rows = destination.data + (int64_t) y0 * destination.width;
