@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
  #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+ #include <immintrin.h>
+#endif
 
 #include <cstring>
 #include <cmath>
@@ -291,6 +294,11 @@ const bool useAvx512 = []
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx512f") != 0;
+}();
+const bool useAvx512Bw = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512bw") != 0;
 }();
 #endif
 
@@ -786,58 +794,71 @@ struct StripRecursion
         backwardRange (src, srcStride, 0, h, h, c, ring, forward, dst, dstStride, state);
     }
 
-    // `L` rows of `w` bytes (w >= 8), `stride` apart, blurred in place,
-    // turned on their side sixteen samples at a time.
-    static inline __attribute__ ((always_inline)) void rows (uint8_t* first, ptrdiff_t stride, int w,
-                                                             const RecursiveGaussianCoefficients& c, double* forward)
-    {
-        double ring[kRing * L];
-        uint8_t tile[(kChunk + 4) * L];
-        V state[4][J];
-        auto turn = [&] (int k0, int k1)
-        {
-            int k = k0;
-            for (; k + 16 <= k1; k += 16)
-                for (int l0 = 0; l0 < L; l0 += 16)
-                    transposeTile16 (first + l0 * stride + k, stride, tile + (k - k0) * L + l0, L);
-            for (; k < k1; ++k)
-                for (int l = 0; l < L; ++l)
-                    tile[(k - k0) * L + l] = first[l * stride + k];
-        };
-        for (int k0 = 0; k0 < w;)
-        {
-            const int k1 = chunkEnd (k0, w);
-            turn (k0, k1);
-            forwardRange (tile, L, k0, k1, c, ring, forward, state);
-            k0 = k1;
-        }
-        // The same ranges, from the last one back.
-        int k1 = w;
-        while (k1 > 0)
-        {
-            int k0 = k1 - kChunk;
-            if (k1 == w)
-            {
-                k0 = (w - 1) / kChunk * kChunk;
-                if (k0 > 0 && w - k0 < 4)
-                    k0 -= kChunk;
-            }
-            turn (k0, k1);
-            backwardRange (tile, L, k0, k1, w, c, ring, forward, tile, L, state);
-            int k = k0;
-            for (; k + 16 <= k1; k += 16)
-                for (int l0 = 0; l0 < L; l0 += 16)
-                    transposeTile16 (tile + (k - k0) * L + l0, L, first + l0 * stride + k, stride);
-            for (; k < k1; ++k)
-                for (int l = 0; l < L; ++l)
-                    first[l * stride + k] = tile[(k - k0) * L + l];
-            k1 = k0;
-        }
-    }
 };
 
 #if defined(__x86_64__) && ! defined(__FMA__)
 using Strip512 = StripRecursion<Vec8, 4>;
+
+// Sixteen rows of 64 bytes turned on their side: dst + c x dstStride gets
+// the sixteen bytes of column c. Four 16 x 16 tiles at once, one in each
+// quarter of the registers, by the rounds of transposeTile16.
+__attribute__ ((target ("avx512f,avx512bw"))) void turnRows64 (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst,
+                                                             ptrdiff_t dstStride)
+{
+    __m512i a[16], b[16];
+    for (int i = 0; i < 16; ++i)
+        a[i] = _mm512_loadu_si512 (src + i * srcStride);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            b[2 * i] = _mm512_unpacklo_epi8 (a[i], a[i + 8]);
+            b[2 * i + 1] = _mm512_unpackhi_epi8 (a[i], a[i + 8]);
+        }
+        for (int i = 0; i < 8; ++i)
+        {
+            a[2 * i] = _mm512_unpacklo_epi8 (b[i], b[i + 8]);
+            a[2 * i + 1] = _mm512_unpackhi_epi8 (b[i], b[i + 8]);
+        }
+    }
+    for (int j = 0; j < 16; ++j)
+    {
+        _mm_storeu_si128 ((__m128i*) (dst + j * dstStride), _mm512_extracti32x4_epi32 (a[j], 0));
+        _mm_storeu_si128 ((__m128i*) (dst + (16 + j) * dstStride), _mm512_extracti32x4_epi32 (a[j], 1));
+        _mm_storeu_si128 ((__m128i*) (dst + (32 + j) * dstStride), _mm512_extracti32x4_epi32 (a[j], 2));
+        _mm_storeu_si128 ((__m128i*) (dst + (48 + j) * dstStride), _mm512_extracti32x4_epi32 (a[j], 3));
+    }
+}
+
+// The other way: src + c x srcStride holds sixteen bytes for column c
+// (c = 0 .. 63); row i of dst gets byte i of each.
+__attribute__ ((target ("avx512f,avx512bw"))) void turnBackRows64 (const uint8_t* src, ptrdiff_t srcStride,
+                                                                 uint8_t* dst, ptrdiff_t dstStride)
+{
+    __m512i a[16], b[16];
+    for (int j = 0; j < 16; ++j)
+    {
+        __m512i v = _mm512_castsi128_si512 (_mm_loadu_si128 ((const __m128i*) (src + j * srcStride)));
+        v = _mm512_inserti32x4 (v, _mm_loadu_si128 ((const __m128i*) (src + (16 + j) * srcStride)), 1);
+        v = _mm512_inserti32x4 (v, _mm_loadu_si128 ((const __m128i*) (src + (32 + j) * srcStride)), 2);
+        a[j] = _mm512_inserti32x4 (v, _mm_loadu_si128 ((const __m128i*) (src + (48 + j) * srcStride)), 3);
+    }
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            b[2 * i] = _mm512_unpacklo_epi8 (a[i], a[i + 8]);
+            b[2 * i + 1] = _mm512_unpackhi_epi8 (a[i], a[i + 8]);
+        }
+        for (int i = 0; i < 8; ++i)
+        {
+            a[2 * i] = _mm512_unpacklo_epi8 (b[i], b[i + 8]);
+            a[2 * i + 1] = _mm512_unpackhi_epi8 (b[i], b[i + 8]);
+        }
+    }
+    for (int i = 0; i < 16; ++i)
+        _mm512_storeu_si512 (dst + i * dstStride, a[i]);
+}
 
 // The columns of whole strips, left to right; returns how many were blurred.
 __attribute__ ((target ("avx512f"))) int stripColumnsAvx512 (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst,
@@ -850,13 +871,61 @@ __attribute__ ((target ("avx512f"))) int stripColumnsAvx512 (const uint8_t* src,
     return x0;
 }
 
-// The rows of whole strips, top to bottom, in place; returns how many.
-__attribute__ ((target ("avx512f"))) int stripRowsAvx512 (uint8_t* first, ptrdiff_t stride, int w, int h,
-                                                        const RecursiveGaussianCoefficients& c, double* forward)
+// The rows of whole strips, top to bottom, in place; returns how many. A
+// strip's rows are turned on their side into `block` (w x 32 bytes) whole
+// for the forward recursion; the backward one runs over it 64 samples at a
+// time, its bytes turned back into the rows as each range is done.
+__attribute__ ((target ("avx512f,avx512bw"))) int stripRowsAvx512 (uint8_t* first, ptrdiff_t stride, int w, int h,
+                                                                 const RecursiveGaussianCoefficients& c,
+                                                                 double* forward, uint8_t* block)
 {
+    constexpr int L = Strip512::L;
+    constexpr int kRange = 64;
+    double ring[Strip512::kRing * L];
+    uint8_t tile[(kRange + 4) * L];
+    Vec8 state[4][Strip512::L / 8];
     int y0 = 0;
-    for (; y0 + Strip512::L <= h; y0 += Strip512::L)
-        Strip512::rows (first + y0 * stride, stride, w, c, forward);
+    for (; y0 + L <= h; y0 += L)
+    {
+        uint8_t* rows = first + y0 * stride;
+        int k = 0;
+        for (; k + 64 <= w; k += 64)
+            for (int l0 = 0; l0 < L; l0 += 16)
+                turnRows64 (rows + l0 * stride + k, stride, block + (size_t) k * L + l0, L);
+        for (; k + 16 <= w; k += 16)
+            for (int l0 = 0; l0 < L; l0 += 16)
+                transposeTile16 (rows + l0 * stride + k, stride, block + (size_t) k * L + l0, L);
+        for (; k < w; ++k)
+            for (int l = 0; l < L; ++l)
+                block[(size_t) k * L + l] = rows[l * stride + k];
+
+        Strip512::forwardRange (block, L, 0, w, c, ring, forward, state);
+
+        // Ranges from the last back; the last takes the rest when fewer
+        // than four samples would be left after it.
+        for (int k1 = w; k1 > 0;)
+        {
+            int k0 = k1 - kRange;
+            if (k1 == w)
+            {
+                k0 = (w - 1) / kRange * kRange;
+                if (k0 > 0 && w - k0 < 4)
+                    k0 -= kRange;
+            }
+            Strip512::backwardRange (block + (size_t) k0 * L, L, k0, k1, w, c, ring, forward, tile, L, state);
+            int j = k0;
+            for (; j + 64 <= k1; j += 64)
+                for (int l0 = 0; l0 < L; l0 += 16)
+                    turnBackRows64 (tile + (j - k0) * L + l0, L, rows + l0 * stride + j, stride);
+            for (; j + 16 <= k1; j += 16)
+                for (int l0 = 0; l0 < L; l0 += 16)
+                    transposeTile16 (tile + (j - k0) * L + l0, L, rows + l0 * stride + j, stride);
+            for (; j < k1; ++j)
+                for (int l = 0; l < L; ++l)
+                    rows[l * stride + j] = tile[(j - k0) * L + l];
+            k1 = k0;
+        }
+    }
     return y0;
 }
 #endif
@@ -875,13 +944,13 @@ int stripColumns (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff
 }
 
 int stripRows (uint8_t* first, ptrdiff_t stride, int w, int h, const RecursiveGaussianCoefficients& c,
-               double* forward)
+               double* forward, uint8_t* block)
 {
 #if defined(__x86_64__) && ! defined(__FMA__)
-    if (useAvx512 && w >= 8)
-        return stripRowsAvx512 (first, stride, w, h, c, forward);
+    if (useAvx512Bw && w >= 8)
+        return stripRowsAvx512 (first, stride, w, h, c, forward, block);
 #endif
-    (void) first, (void) stride, (void) w, (void) h, (void) c, (void) forward;
+    (void) first, (void) stride, (void) w, (void) h, (void) c, (void) forward, (void) block;
     return 0;
 }
 } // namespace
@@ -931,7 +1000,7 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
     // Rows of the destination in place, several rows at a time: a block of
     // rows is turned on its side (sample k of row l at k x lanes + l), so that
     // the rows' samples lie side by side like the columns' did, and back.
-    int y0 = stripRows (destination.data, destination.width, w, h, c, forward.data());
+    int y0 = stripRows (destination.data, destination.width, w, h, c, forward.data(), block.data());
     for (; y0 < h; y0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, h - y0);

@@ -145,7 +145,8 @@ TEST (RecursiveGaussian, PictureBlurMatchesTheLineRoutinesAtEverySize)
 TEST (RecursiveGaussian, WholeStripsMatchTheLineRoutines)
 {
     const OddSize sizes[] = { { 32, 8 }, { 8, 32 }, { 19, 32 }, { 20, 33 }, { 35, 40 },
-                              { 36, 64 }, { 48, 71 }, { 67, 35 }, { 97, 9 }, { 50, 100 } };
+                              { 36, 64 }, { 48, 71 }, { 67, 35 }, { 97, 9 }, { 50, 100 },
+                              { 130, 40 }, { 150, 64 } };
     for (const double sigma : { 0.3, 2.2, 3.3, 40.0 })
         for (const OddSize s : sizes)
             for (const bool edges : { false, true })
