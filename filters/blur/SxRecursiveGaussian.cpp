@@ -613,6 +613,7 @@ struct StripRecursion
     // k's bytes at bytes + (k - k0) x along, for k = k0 .. k1 - 1, a range at
     // a time; the outputs go to forward[k x L ..]. The first range starts
     // at 0 and holds at least four samples.
+    template <bool Prefetch>
     static inline __attribute__ ((always_inline)) void forwardRange (const uint8_t* bytes, ptrdiff_t along, int k0,
                                                                      int k1, const RecursiveGaussianCoefficients& c,
                                                                      double* ring, double* forward, V (&state)[4][J])
@@ -661,6 +662,10 @@ struct StripRecursion
         // zero sum and nothing else.
         for (; k < k1; ++k)
         {
+            // Where the samples are a picture's width apart, the rows
+            // further on are asked for early.
+            if constexpr (Prefetch)
+                __builtin_prefetch (bytes + (ptrdiff_t) (k - k0 + 16) * along);
             take (bytes + (ptrdiff_t) (k - k0) * along, ring, k);
             double* y = forward + (ptrdiff_t) k * L;
             SX_UNROLLED
@@ -693,6 +698,7 @@ struct StripRecursion
     // goes to out + (k - k0) x outAlong, after sample k has been read (so
     // that out may be where the bytes are). The first range ends at count
     // and holds at least four samples.
+    template <bool Prefetch>
     static inline __attribute__ ((always_inline)) void backwardRange (const uint8_t* bytes, ptrdiff_t along, int k0,
                                                                       int k1, int count,
                                                                       const RecursiveGaussianCoefficients& c,
@@ -744,6 +750,8 @@ struct StripRecursion
         }
         for (; k >= k0; --k)
         {
+            if constexpr (Prefetch)
+                __builtin_prefetch (out + (ptrdiff_t) (k - k0 - 16) * outAlong, 1);
             take (bytes + (ptrdiff_t) (k - k0) * along, ring, k);
             const double* f = forward + (ptrdiff_t) k * L;
             V sums[J];
@@ -790,8 +798,8 @@ struct StripRecursion
     {
         double ring[kRing * L];
         V state[4][J];
-        forwardRange (src, srcStride, 0, h, c, ring, forward, state);
-        backwardRange (src, srcStride, 0, h, h, c, ring, forward, dst, dstStride, state);
+        forwardRange<true> (src, srcStride, 0, h, c, ring, forward, state);
+        backwardRange<true> (src, srcStride, 0, h, h, c, ring, forward, dst, dstStride, state);
     }
 
 };
@@ -899,7 +907,7 @@ __attribute__ ((target ("avx512f,avx512bw"))) int stripRowsAvx512 (uint8_t* firs
             for (int l = 0; l < L; ++l)
                 block[(size_t) k * L + l] = rows[l * stride + k];
 
-        Strip512::forwardRange (block, L, 0, w, c, ring, forward, state);
+        Strip512::forwardRange<false> (block, L, 0, w, c, ring, forward, state);
 
         // Ranges from the last back; the last takes the rest when fewer
         // than four samples would be left after it.
@@ -912,7 +920,7 @@ __attribute__ ((target ("avx512f,avx512bw"))) int stripRowsAvx512 (uint8_t* firs
                 if (k0 > 0 && w - k0 < 4)
                     k0 -= kRange;
             }
-            Strip512::backwardRange (block + (size_t) k0 * L, L, k0, k1, w, c, ring, forward, tile, L, state);
+            Strip512::backwardRange<false> (block + (size_t) k0 * L, L, k0, k1, w, c, ring, forward, tile, L, state);
             int j = k0;
             for (; j + 64 <= k1; j += 64)
                 for (int l0 = 0; l0 < L; l0 += 16)
