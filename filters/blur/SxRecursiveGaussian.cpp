@@ -967,8 +967,14 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
 {
     if (source.isNull() || destination.isNull())
         return;
-    const int w = std::min (source.width, destination.width);
-    const int h = std::min (source.height, destination.height);
+    recursiveGaussianBlurBytes (source.data, source.width, destination.data, destination.width,
+                                std::min (source.width, destination.width), std::min (source.height, destination.height),
+                                sigma);
+}
+
+void recursiveGaussianBlurBytes (const uint8_t* source, ptrdiff_t sourceStride, uint8_t* destination,
+                                 ptrdiff_t destinationStride, int w, int h, double sigma)
+{
     if (w <= 0 || h <= 0)
         return;
 
@@ -990,30 +996,30 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
     // neighbouring columns at a time (lane = column). A strip's recursions
     // finish before its bytes are stored and no strip reads another's
     // columns, so the destination may be the source.
-    int x0 = stripColumns (source.data, source.width, destination.data, destination.width, w, h, c, forward.data());
+    int x0 = stripColumns (source, sourceStride, destination, destinationStride, w, h, c, forward.data());
     for (; x0 < w; x0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, w - x0);
-        recursiveLines (source.data + x0, source.width, 1, h, lanes, c, forward.data(), backward.data());
+        recursiveLines (source + x0, sourceStride, 1, h, lanes, c, forward.data(), backward.data());
         storeBytes (forward.data(), backward.data(), block.data(), (size_t) h * lanes);
-        uint8_t* column = destination.data + x0;
+        uint8_t* column = destination + x0;
         if (lanes == maxLanes)
             for (int k = 0; k < h; ++k)
-                std::memcpy (column + (int64_t) k * destination.width, block.data() + (size_t) k * maxLanes, maxLanes);
+                std::memcpy (column + (ptrdiff_t) k * destinationStride, block.data() + (size_t) k * maxLanes, maxLanes);
         else
             for (int k = 0; k < h; ++k)
-                std::memcpy (column + (int64_t) k * destination.width, block.data() + (size_t) k * lanes, (size_t) lanes);
+                std::memcpy (column + (ptrdiff_t) k * destinationStride, block.data() + (size_t) k * lanes, (size_t) lanes);
     }
 
     // Rows of the destination in place, several rows at a time: a block of
     // rows is turned on its side (sample k of row l at k x lanes + l), so that
     // the rows' samples lie side by side like the columns' did, and back.
-    int y0 = stripRows (destination.data, destination.width, w, h, c, forward.data(), block.data());
+    int y0 = stripRows (destination, destinationStride, w, h, c, forward.data(), block.data());
     for (; y0 < h; y0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, h - y0);
-        uint8_t* rows = destination.data + (int64_t) y0 * destination.width;
-        const ptrdiff_t stride = destination.width;
+        uint8_t* rows = destination + (ptrdiff_t) y0 * destinationStride;
+        const ptrdiff_t stride = destinationStride;
         const int tiled = lanes == 16 ? w / 16 * 16 : 0;
         for (int k = 0; k < tiled; k += 16)
             transposeTile16 (rows + k, stride, block.data() + (size_t) k * 16, 16);
