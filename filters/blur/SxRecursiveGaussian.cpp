@@ -665,7 +665,8 @@ struct StripRecursion
             // Where the samples are a picture's width apart, the rows
             // further on are asked for early.
             if constexpr (Prefetch)
-                __builtin_prefetch (bytes + (ptrdiff_t) (k - k0 + 16) * along);
+                if (k + 16 < k1)
+                    __builtin_prefetch (bytes + (ptrdiff_t) (k - k0 + 16) * along);
             take (bytes + (ptrdiff_t) (k - k0) * along, ring, k);
             double* y = forward + (ptrdiff_t) k * L;
             SX_UNROLLED
@@ -751,7 +752,8 @@ struct StripRecursion
         for (; k >= k0; --k)
         {
             if constexpr (Prefetch)
-                __builtin_prefetch (out + (ptrdiff_t) (k - k0 - 16) * outAlong, 1);
+                if (k - 16 >= k0)
+                    __builtin_prefetch (out + (ptrdiff_t) (k - k0 - 16) * outAlong, 1);
             take (bytes + (ptrdiff_t) (k - k0) * along, ring, k);
             const double* f = forward + (ptrdiff_t) k * L;
             V sums[J];
