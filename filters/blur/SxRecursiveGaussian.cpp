@@ -809,15 +809,12 @@ struct StripRecursion
 #if defined(__x86_64__) && ! defined(__FMA__)
 using Strip512 = StripRecursion<Vec8, 4>;
 
-// Sixteen rows of 64 bytes turned on their side: dst + c x dstStride gets
-// the sixteen bytes of column c. Four 16 x 16 tiles at once, one in each
-// quarter of the registers, by the rounds of transposeTile16.
-__attribute__ ((target ("avx512f,avx512bw"))) void turnRows64 (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst,
-                                                             ptrdiff_t dstStride)
+// The rounds of transposeTile16 in each quarter of sixteen registers: row i
+// of each quarter's 16 x 16 tile in a[i] becomes column i.
+__attribute__ ((target ("avx512f,avx512bw"), always_inline)) inline void turnQuarters (__m512i (&a)[16])
 {
-    __m512i a[16], b[16];
-    for (int i = 0; i < 16; ++i)
-        a[i] = _mm512_loadu_si512 (src + i * srcStride);
+    __m512i b[16];
+    // Two rounds a pass, from a to b and back, so that no round copies.
     for (int pass = 0; pass < 2; ++pass)
     {
         for (int i = 0; i < 8; ++i)
@@ -831,6 +828,18 @@ __attribute__ ((target ("avx512f,avx512bw"))) void turnRows64 (const uint8_t* sr
             a[2 * i + 1] = _mm512_unpackhi_epi8 (b[i], b[i + 8]);
         }
     }
+}
+
+// Sixteen rows of 64 bytes turned on their side: dst + c x dstStride gets
+// the sixteen bytes of column c. Four 16 x 16 tiles at once, one in each
+// quarter of the registers.
+__attribute__ ((target ("avx512f,avx512bw"))) void turnRows64 (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst,
+                                                             ptrdiff_t dstStride)
+{
+    __m512i a[16];
+    for (int i = 0; i < 16; ++i)
+        a[i] = _mm512_loadu_si512 (src + i * srcStride);
+    turnQuarters (a);
     for (int j = 0; j < 16; ++j)
     {
         _mm_storeu_si128 ((__m128i*) (dst + j * dstStride), _mm512_extracti32x4_epi32 (a[j], 0));
@@ -845,7 +854,7 @@ __attribute__ ((target ("avx512f,avx512bw"))) void turnRows64 (const uint8_t* sr
 __attribute__ ((target ("avx512f,avx512bw"))) void turnBackRows64 (const uint8_t* src, ptrdiff_t srcStride,
                                                                  uint8_t* dst, ptrdiff_t dstStride)
 {
-    __m512i a[16], b[16];
+    __m512i a[16];
     for (int j = 0; j < 16; ++j)
     {
         __m512i v = _mm512_castsi128_si512 (_mm_loadu_si128 ((const __m128i*) (src + j * srcStride)));
@@ -853,19 +862,7 @@ __attribute__ ((target ("avx512f,avx512bw"))) void turnBackRows64 (const uint8_t
         v = _mm512_inserti32x4 (v, _mm_loadu_si128 ((const __m128i*) (src + (32 + j) * srcStride)), 2);
         a[j] = _mm512_inserti32x4 (v, _mm_loadu_si128 ((const __m128i*) (src + (48 + j) * srcStride)), 3);
     }
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        for (int i = 0; i < 8; ++i)
-        {
-            b[2 * i] = _mm512_unpacklo_epi8 (a[i], a[i + 8]);
-            b[2 * i + 1] = _mm512_unpackhi_epi8 (a[i], a[i + 8]);
-        }
-        for (int i = 0; i < 8; ++i)
-        {
-            a[2 * i] = _mm512_unpacklo_epi8 (b[i], b[i + 8]);
-            a[2 * i + 1] = _mm512_unpackhi_epi8 (b[i], b[i + 8]);
-        }
-    }
+    turnQuarters (a);
     for (int i = 0; i < 16; ++i)
         _mm512_storeu_si512 (dst + i * dstStride, a[i]);
 }
