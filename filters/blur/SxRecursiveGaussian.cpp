@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
  #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+ #include <immintrin.h>
+#endif
 
 #include <cstring>
 #include <cmath>
@@ -292,6 +295,11 @@ const bool useAvx512 = []
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx512f") != 0;
 }();
+const bool useAvx512Bw = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512bw") != 0;
+}();
 #endif
 
 void fastSteady (const uint8_t* first, ptrdiff_t along, int count, const RecursiveGaussianCoefficients& c,
@@ -522,12 +530,450 @@ void storeRecursiveRows (const double* forward, const double* backward, uint8_t*
             first[l * stride + k] = block[(size_t) k * 16 + l];
 }
 
+// Loops over a strip's vectors run unrolled, so that each vector's last
+// outputs live in registers of their own.
+#if defined(__clang__)
+ #define SX_UNROLLED _Pragma ("unroll")
+#else
+ #define SX_UNROLLED _Pragma ("GCC unroll 8")
+#endif
+
+namespace
+{
+// Whole strips of neighbouring lines, for the two-dimensional blur: the
+// forward recursion runs down the strip and keeps its outputs, then the
+// backward one runs up it, adds the forward output of each sample and
+// stores the byte at once, so the backward outputs never go to memory. The
+// samples are turned into doubles as they are read, into a ring of the last
+// eight; the last four outputs stay in registers. Each lane gets the
+// arithmetic of recursiveLines, in the same order, so the bytes are the
+// same; a strip of four vectors keeps enough independent chains in flight
+// to hide the latency of each step's multiply and five adds.
+template <typename V, int J>
+struct StripRecursion
+{
+    static constexpr int W = (int) (sizeof (V) / sizeof (double));
+    static constexpr int L = W * J; // lanes a strip
+    static constexpr int kRing = 8;
+    typedef uint8_t Bytes __attribute__ ((vector_size (W)));
+    typedef int32_t Ints __attribute__ ((vector_size (W * 4)));
+
+    static inline __attribute__ ((always_inline)) V splat (double v) { return V {} + v; }
+
+    // Sample k's lanes, turned into doubles, into their place in the ring.
+    static inline __attribute__ ((always_inline)) void take (const uint8_t* bytes, double* ring, int k)
+    {
+        double* out = ring + (k & (kRing - 1)) * L;
+        SX_UNROLLED
+        for (int j = 0; j < J; ++j)
+            storeLanes (out + j * W, __builtin_convertvector (loadLanes<Bytes> (bytes + j * W), V));
+    }
+
+    static inline __attribute__ ((always_inline)) V sample (const double* ring, int k, int j)
+    {
+        return loadLanes<V> (ring + (k & (kRing - 1)) * L + j * W);
+    }
+
+    // forward + backward of a strip's lanes as bytes, clamped and truncated
+    // like truncToByte (the sums are finite: bytes through finite
+    // coefficients); two vectors at a time, joined, where they are of eight.
+    static inline __attribute__ ((always_inline)) void storeSums (const V (&sum)[J], uint8_t* out)
+    {
+        if constexpr (W == 8 && J % 2 == 0)
+        {
+            typedef int32_t Ints16 __attribute__ ((vector_size (64)));
+            typedef uint8_t Bytes16 __attribute__ ((vector_size (16)));
+            const Ints16 top = Ints16 {} + 255;
+            SX_UNROLLED
+            for (int j = 0; j < J; j += 2)
+            {
+                const Ints a = __builtin_convertvector (sum[j], Ints);
+                const Ints b = __builtin_convertvector (sum[j + 1], Ints);
+                Ints16 q = __builtin_shufflevector (a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+                q = q > 0 ? q : 0;
+                q = q < top ? q : top;
+                storeLanes (out + j * W, __builtin_convertvector (q, Bytes16));
+            }
+        }
+        else
+        {
+            const Ints top = Ints {} + 255;
+            SX_UNROLLED
+            for (int j = 0; j < J; ++j)
+            {
+                Ints q = __builtin_convertvector (sum[j], Ints);
+                q = q > 0 ? q : 0;
+                q = q < top ? q : top;
+                storeLanes (out + j * W, __builtin_convertvector (q, Bytes));
+            }
+        }
+    }
+
+    // The forward recursion over samples 0 .. count - 1 (count >= 8): sample
+    // k's bytes at bytes + (k - k0) x along, for k = k0 .. k1 - 1, a range at
+    // a time; the outputs go to forward[k x L ..]. The first range starts
+    // at 0 and holds at least four samples.
+    template <bool Prefetch>
+    static inline __attribute__ ((always_inline)) void forwardRange (const uint8_t* bytes, ptrdiff_t along, int k0,
+                                                                     int k1, const RecursiveGaussianCoefficients& c,
+                                                                     double* ring, double* forward, V (&state)[4][J])
+    {
+        int k = k0;
+        if (k0 == 0)
+        {
+            // The first four samples, with the edge terms.
+            for (; k < 4; ++k)
+            {
+                take (bytes + k * along, ring, k);
+                SX_UNROLLED
+                for (int j = 0; j < J; ++j)
+                {
+                    V y = V {};
+                    for (int i = 0; i <= k; ++i)
+                    {
+                        const V before = i == 0 ? V {} : loadLanes<V> (forward + (ptrdiff_t) (k - i) * L + j * W);
+                        y += splat (c.n[i]) * sample (ring, k - i, j) - splat (c.d[i]) * before;
+                    }
+                    const V x0 = sample (ring, 0, j);
+                    for (int i = k + 1; i <= 4; ++i)
+                        y += splat (c.n[i] - c.ef[i]) * x0;
+                    storeLanes (forward + (ptrdiff_t) k * L + j * W, y);
+                }
+            }
+            SX_UNROLLED
+            for (int j = 0; j < J; ++j)
+                for (int i = 0; i < 4; ++i)
+                    state[i][j] = loadLanes<V> (forward + (ptrdiff_t) (3 - i) * L + j * W);
+        }
+
+        const V n0 = splat (c.n[0]), n1 = splat (c.n[1]), n2 = splat (c.n[2]), n3 = splat (c.n[3]);
+        const V d1 = splat (c.d[1]), d2 = splat (c.d[2]), d3 = splat (c.d[3]), d4 = splat (c.d[4]);
+        V f1[J], f2[J], f3[J], f4[J];
+        SX_UNROLLED
+        for (int j = 0; j < J; ++j)
+        {
+            f1[j] = state[0][j];
+            f2[j] = state[1][j];
+            f3[j] = state[2][j];
+            f4[j] = state[3][j];
+        }
+        // The forward term n[4] x is left out: n[4] is 0, so it only adds
+        // 0 - p where the plain loop adds -p, which can change the sign of a
+        // zero sum and nothing else.
+        for (; k < k1; ++k)
+        {
+            // Where the samples are a picture's width apart, the rows
+            // further on are asked for early.
+            if constexpr (Prefetch)
+                if (k + 16 < k1)
+                    __builtin_prefetch (bytes + (ptrdiff_t) (k - k0 + 16) * along);
+            take (bytes + (ptrdiff_t) (k - k0) * along, ring, k);
+            double* y = forward + (ptrdiff_t) k * L;
+            SX_UNROLLED
+            for (int j = 0; j < J; ++j)
+            {
+                V v = n0 * sample (ring, k, j);
+                v += n1 * sample (ring, k - 1, j) - d1 * f1[j];
+                v += n2 * sample (ring, k - 2, j) - d2 * f2[j];
+                v += n3 * sample (ring, k - 3, j) - d3 * f3[j];
+                v -= d4 * f4[j];
+                storeLanes (y + j * W, v);
+                f4[j] = f3[j];
+                f3[j] = f2[j];
+                f2[j] = f1[j];
+                f1[j] = v;
+            }
+        }
+        SX_UNROLLED
+        for (int j = 0; j < J; ++j)
+        {
+            state[0][j] = f1[j];
+            state[1][j] = f2[j];
+            state[2][j] = f3[j];
+            state[3][j] = f4[j];
+        }
+    }
+
+    // The backward recursion over k = k1 - 1 down to k0, sample k's bytes at
+    // bytes + (k - k0) x along; the byte of forward + backward of sample k
+    // goes to out + (k - k0) x outAlong, after sample k has been read (so
+    // that out may be where the bytes are). The first range ends at count
+    // and holds at least four samples.
+    template <bool Prefetch>
+    static inline __attribute__ ((always_inline)) void backwardRange (const uint8_t* bytes, ptrdiff_t along, int k0,
+                                                                      int k1, int count,
+                                                                      const RecursiveGaussianCoefficients& c,
+                                                                      double* ring, const double* forward,
+                                                                      uint8_t* out, ptrdiff_t outAlong,
+                                                                      V (&state)[4][J])
+    {
+        int k = k1 - 1;
+        if (k1 == count)
+        {
+            // The last four samples, with the edge terms.
+            V b[4][J];
+            for (int e = 0; e < 4; ++e, --k)
+            {
+                take (bytes + (ptrdiff_t) (k - k0) * along, ring, k);
+                V sums[J];
+                SX_UNROLLED
+                for (int j = 0; j < J; ++j)
+                {
+                    V y = V {};
+                    for (int i = 1; i <= e; ++i)
+                        y += splat (c.m[i]) * sample (ring, k + i, j) - splat (c.db[i]) * b[i - 1][j];
+                    const V xl = sample (ring, count - 1, j);
+                    for (int i = e + 1; i <= 4; ++i)
+                        y += splat (c.m[i] - c.eb[i]) * xl;
+                    for (int i = 3; i > 0; --i)
+                        b[i][j] = b[i - 1][j];
+                    b[0][j] = y;
+                    sums[j] = loadLanes<V> (forward + (ptrdiff_t) k * L + j * W) + y;
+                }
+                storeSums (sums, out + (ptrdiff_t) (k - k0) * outAlong);
+            }
+            for (int i = 0; i < 4; ++i)
+                SX_UNROLLED
+                for (int j = 0; j < J; ++j)
+                    state[i][j] = b[i][j];
+        }
+
+        const V m1 = splat (c.m[1]), m2 = splat (c.m[2]), m3 = splat (c.m[3]), m4 = splat (c.m[4]);
+        const V d1 = splat (c.db[1]), d2 = splat (c.db[2]), d3 = splat (c.db[3]), d4 = splat (c.db[4]);
+        V b1[J], b2[J], b3[J], b4[J];
+        SX_UNROLLED
+        for (int j = 0; j < J; ++j)
+        {
+            b1[j] = state[0][j];
+            b2[j] = state[1][j];
+            b3[j] = state[2][j];
+            b4[j] = state[3][j];
+        }
+        for (; k >= k0; --k)
+        {
+            if constexpr (Prefetch)
+                if (k - 16 >= k0)
+                    __builtin_prefetch (out + (ptrdiff_t) (k - k0 - 16) * outAlong, 1);
+            take (bytes + (ptrdiff_t) (k - k0) * along, ring, k);
+            const double* f = forward + (ptrdiff_t) k * L;
+            V sums[J];
+            SX_UNROLLED
+            for (int j = 0; j < J; ++j)
+            {
+                V u = m1 * sample (ring, k + 1, j) - d1 * b1[j];
+                u += m2 * sample (ring, k + 2, j) - d2 * b2[j];
+                u += m3 * sample (ring, k + 3, j) - d3 * b3[j];
+                u += m4 * sample (ring, k + 4, j) - d4 * b4[j];
+                sums[j] = loadLanes<V> (f + j * W) + u;
+                b4[j] = b3[j];
+                b3[j] = b2[j];
+                b2[j] = b1[j];
+                b1[j] = u;
+            }
+            storeSums (sums, out + (ptrdiff_t) (k - k0) * outAlong);
+        }
+        SX_UNROLLED
+        for (int j = 0; j < J; ++j)
+        {
+            state[0][j] = b1[j];
+            state[1][j] = b2[j];
+            state[2][j] = b3[j];
+            state[3][j] = b4[j];
+        }
+    }
+
+    // Ranges of steps for the row strips: sixteen at a time, the last one
+    // taking the rest when fewer than four would be left over.
+    static constexpr int kChunk = 16;
+    static int chunkEnd (int k0, int count)
+    {
+        const int end = k0 + kChunk;
+        return count - end < 4 ? count : end;
+    }
+
+    // Columns x0 .. x0 + L - 1 of the source blurred down into the same
+    // columns of the destination (h >= 8).
+    static inline __attribute__ ((always_inline)) void columns (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst,
+                                                                ptrdiff_t dstStride, int h,
+                                                                const RecursiveGaussianCoefficients& c,
+                                                                double* forward)
+    {
+        double ring[kRing * L];
+        V state[4][J];
+        forwardRange<true> (src, srcStride, 0, h, c, ring, forward, state);
+        backwardRange<true> (src, srcStride, 0, h, h, c, ring, forward, dst, dstStride, state);
+    }
+
+};
+
+#if defined(__x86_64__) && ! defined(__FMA__)
+using Strip512 = StripRecursion<Vec8, 4>;
+
+// The rounds of transposeTile16 in each quarter of sixteen registers: row i
+// of each quarter's 16 x 16 tile in a[i] becomes column i.
+__attribute__ ((target ("avx512f,avx512bw"), always_inline)) inline void turnQuarters (__m512i (&a)[16])
+{
+    __m512i b[16];
+    // Two rounds a pass, from a to b and back, so that no round copies.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            b[2 * i] = _mm512_unpacklo_epi8 (a[i], a[i + 8]);
+            b[2 * i + 1] = _mm512_unpackhi_epi8 (a[i], a[i + 8]);
+        }
+        for (int i = 0; i < 8; ++i)
+        {
+            a[2 * i] = _mm512_unpacklo_epi8 (b[i], b[i + 8]);
+            a[2 * i + 1] = _mm512_unpackhi_epi8 (b[i], b[i + 8]);
+        }
+    }
+}
+
+// Sixteen rows of 64 bytes turned on their side: dst + c x dstStride gets
+// the sixteen bytes of column c. Four 16 x 16 tiles at once, one in each
+// quarter of the registers.
+__attribute__ ((target ("avx512f,avx512bw"))) void turnRows64 (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst,
+                                                             ptrdiff_t dstStride)
+{
+    __m512i a[16];
+    for (int i = 0; i < 16; ++i)
+        a[i] = _mm512_loadu_si512 (src + i * srcStride);
+    turnQuarters (a);
+    for (int j = 0; j < 16; ++j)
+    {
+        _mm_storeu_si128 ((__m128i*) (dst + j * dstStride), _mm512_extracti32x4_epi32 (a[j], 0));
+        _mm_storeu_si128 ((__m128i*) (dst + (16 + j) * dstStride), _mm512_extracti32x4_epi32 (a[j], 1));
+        _mm_storeu_si128 ((__m128i*) (dst + (32 + j) * dstStride), _mm512_extracti32x4_epi32 (a[j], 2));
+        _mm_storeu_si128 ((__m128i*) (dst + (48 + j) * dstStride), _mm512_extracti32x4_epi32 (a[j], 3));
+    }
+}
+
+// The other way: src + c x srcStride holds sixteen bytes for column c
+// (c = 0 .. 63); row i of dst gets byte i of each.
+__attribute__ ((target ("avx512f,avx512bw"))) void turnBackRows64 (const uint8_t* src, ptrdiff_t srcStride,
+                                                                 uint8_t* dst, ptrdiff_t dstStride)
+{
+    __m512i a[16];
+    for (int j = 0; j < 16; ++j)
+    {
+        __m512i v = _mm512_castsi128_si512 (_mm_loadu_si128 ((const __m128i*) (src + j * srcStride)));
+        v = _mm512_inserti32x4 (v, _mm_loadu_si128 ((const __m128i*) (src + (16 + j) * srcStride)), 1);
+        v = _mm512_inserti32x4 (v, _mm_loadu_si128 ((const __m128i*) (src + (32 + j) * srcStride)), 2);
+        a[j] = _mm512_inserti32x4 (v, _mm_loadu_si128 ((const __m128i*) (src + (48 + j) * srcStride)), 3);
+    }
+    turnQuarters (a);
+    for (int i = 0; i < 16; ++i)
+        _mm512_storeu_si512 (dst + i * dstStride, a[i]);
+}
+
+// The columns of whole strips, left to right; returns how many were blurred.
+__attribute__ ((target ("avx512f"))) int stripColumnsAvx512 (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst,
+                                                           ptrdiff_t dstStride, int w, int h,
+                                                           const RecursiveGaussianCoefficients& c, double* forward)
+{
+    int x0 = 0;
+    for (; x0 + Strip512::L <= w; x0 += Strip512::L)
+        Strip512::columns (src + x0, srcStride, dst + x0, dstStride, h, c, forward);
+    return x0;
+}
+
+// The rows of whole strips, top to bottom, in place; returns how many. A
+// strip's rows are turned on their side into `block` (w x 32 bytes) whole
+// for the forward recursion; the backward one runs over it 64 samples at a
+// time, its bytes turned back into the rows as each range is done.
+__attribute__ ((target ("avx512f,avx512bw"))) int stripRowsAvx512 (uint8_t* first, ptrdiff_t stride, int w, int h,
+                                                                 const RecursiveGaussianCoefficients& c,
+                                                                 double* forward, uint8_t* block)
+{
+    constexpr int L = Strip512::L;
+    constexpr int kRange = 64;
+    double ring[Strip512::kRing * L];
+    uint8_t tile[(kRange + 4) * L];
+    Vec8 state[4][Strip512::L / 8];
+    int y0 = 0;
+    for (; y0 + L <= h; y0 += L)
+    {
+        uint8_t* rows = first + y0 * stride;
+        int k = 0;
+        for (; k + 64 <= w; k += 64)
+            for (int l0 = 0; l0 < L; l0 += 16)
+                turnRows64 (rows + l0 * stride + k, stride, block + (size_t) k * L + l0, L);
+        for (; k + 16 <= w; k += 16)
+            for (int l0 = 0; l0 < L; l0 += 16)
+                transposeTile16 (rows + l0 * stride + k, stride, block + (size_t) k * L + l0, L);
+        for (; k < w; ++k)
+            for (int l = 0; l < L; ++l)
+                block[(size_t) k * L + l] = rows[l * stride + k];
+
+        Strip512::forwardRange<false> (block, L, 0, w, c, ring, forward, state);
+
+        // Ranges from the last back; the last takes the rest when fewer
+        // than four samples would be left after it.
+        for (int k1 = w; k1 > 0;)
+        {
+            int k0 = k1 - kRange;
+            if (k1 == w)
+            {
+                k0 = (w - 1) / kRange * kRange;
+                if (k0 > 0 && w - k0 < 4)
+                    k0 -= kRange;
+            }
+            Strip512::backwardRange<false> (block + (size_t) k0 * L, L, k0, k1, w, c, ring, forward, tile, L, state);
+            int j = k0;
+            for (; j + 64 <= k1; j += 64)
+                for (int l0 = 0; l0 < L; l0 += 16)
+                    turnBackRows64 (tile + (j - k0) * L + l0, L, rows + l0 * stride + j, stride);
+            for (; j + 16 <= k1; j += 16)
+                for (int l0 = 0; l0 < L; l0 += 16)
+                    transposeTile16 (tile + (j - k0) * L + l0, L, rows + l0 * stride + j, stride);
+            for (; j < k1; ++j)
+                for (int l = 0; l < L; ++l)
+                    rows[l * stride + j] = tile[(j - k0) * L + l];
+            k1 = k0;
+        }
+    }
+    return y0;
+}
+#endif
+
+constexpr int kStripLanes = 32;
+
+int stripColumns (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int w, int h,
+                  const RecursiveGaussianCoefficients& c, double* forward)
+{
+#if defined(__x86_64__) && ! defined(__FMA__)
+    if (useAvx512 && h >= 8)
+        return stripColumnsAvx512 (src, srcStride, dst, dstStride, w, h, c, forward);
+#endif
+    (void) src, (void) srcStride, (void) dst, (void) dstStride, (void) w, (void) h, (void) c, (void) forward;
+    return 0;
+}
+
+int stripRows (uint8_t* first, ptrdiff_t stride, int w, int h, const RecursiveGaussianCoefficients& c,
+               double* forward, uint8_t* block)
+{
+#if defined(__x86_64__) && ! defined(__FMA__)
+    if (useAvx512Bw && w >= 8)
+        return stripRowsAvx512 (first, stride, w, h, c, forward, block);
+#endif
+    (void) first, (void) stride, (void) w, (void) h, (void) c, (void) forward, (void) block;
+    return 0;
+}
+} // namespace
+
 void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& destination, double sigma)
 {
     if (source.isNull() || destination.isNull())
         return;
-    const int w = std::min (source.width, destination.width);
-    const int h = std::min (source.height, destination.height);
+    recursiveGaussianBlurBytes (source.data, source.width, destination.data, destination.width,
+                                std::min (source.width, destination.width), std::min (source.height, destination.height),
+                                sigma);
+}
+
+void recursiveGaussianBlurBytes (const uint8_t* source, ptrdiff_t sourceStride, uint8_t* destination,
+                                 ptrdiff_t destinationStride, int w, int h, double sigma)
+{
     if (w <= 0 || h <= 0)
         return;
 
@@ -535,7 +981,7 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
     constexpr int maxLanes = kFastLanes;
     // Scratch kept per thread between calls: a fresh block of this size
     // would come from the system, zeroed, page by page on every call.
-    const size_t scratch = (size_t) std::max (w, h) * maxLanes;
+    const size_t scratch = (size_t) std::max (w, h) * std::max (maxLanes, kStripLanes);
     thread_local std::vector<double> forward, backward;
     thread_local std::vector<uint8_t> block;
     if (forward.size() < scratch)
@@ -549,28 +995,30 @@ void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& de
     // neighbouring columns at a time (lane = column). A strip's recursions
     // finish before its bytes are stored and no strip reads another's
     // columns, so the destination may be the source.
-    for (int x0 = 0; x0 < w; x0 += maxLanes)
+    int x0 = stripColumns (source, sourceStride, destination, destinationStride, w, h, c, forward.data());
+    for (; x0 < w; x0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, w - x0);
-        recursiveLines (source.data + x0, source.width, 1, h, lanes, c, forward.data(), backward.data());
+        recursiveLines (source + x0, sourceStride, 1, h, lanes, c, forward.data(), backward.data());
         storeBytes (forward.data(), backward.data(), block.data(), (size_t) h * lanes);
-        uint8_t* column = destination.data + x0;
+        uint8_t* column = destination + x0;
         if (lanes == maxLanes)
             for (int k = 0; k < h; ++k)
-                std::memcpy (column + (int64_t) k * destination.width, block.data() + (size_t) k * maxLanes, maxLanes);
+                std::memcpy (column + (ptrdiff_t) k * destinationStride, block.data() + (size_t) k * maxLanes, maxLanes);
         else
             for (int k = 0; k < h; ++k)
-                std::memcpy (column + (int64_t) k * destination.width, block.data() + (size_t) k * lanes, (size_t) lanes);
+                std::memcpy (column + (ptrdiff_t) k * destinationStride, block.data() + (size_t) k * lanes, (size_t) lanes);
     }
 
     // Rows of the destination in place, several rows at a time: a block of
     // rows is turned on its side (sample k of row l at k x lanes + l), so that
     // the rows' samples lie side by side like the columns' did, and back.
-    for (int y0 = 0; y0 < h; y0 += maxLanes)
+    int y0 = stripRows (destination, destinationStride, w, h, c, forward.data(), block.data());
+    for (; y0 < h; y0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, h - y0);
-        uint8_t* rows = destination.data + (int64_t) y0 * destination.width;
-        const ptrdiff_t stride = destination.width;
+        uint8_t* rows = destination + (ptrdiff_t) y0 * destinationStride;
+        const ptrdiff_t stride = destinationStride;
         const int tiled = lanes == 16 ? w / 16 * 16 : 0;
         for (int k = 0; k < tiled; k += 16)
             transposeTile16 (rows + k, stride, block.data() + (size_t) k * 16, 16);

@@ -71,3 +71,8 @@ void storeRecursiveLines (const double* forward, const double* backward, uint8_t
 // The same bytes as recursiveGaussianLine and storeRecursiveSum over every
 // column, then every row of the result.
 void recursiveGaussianBlur (const SxImageAlphaByte& source, SxImageAlphaByte& destination, double sigma);
+
+// The same blur of w x h bytes, rows `sourceStride` and `destinationStride`
+// bytes apart; the destination may be the source.
+void recursiveGaussianBlurBytes (const uint8_t* source, ptrdiff_t sourceStride, uint8_t* destination,
+                                 ptrdiff_t destinationStride, int w, int h, double sigma);

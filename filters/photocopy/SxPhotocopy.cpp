@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int kLanes = 16;
 constexpr int kBins = 2000;
 
 struct PhotocopyMaps
@@ -22,44 +21,18 @@ struct PhotocopyMaps
     std::vector<uint8_t> coarse; // the strong blur
 };
 
-// Both blurs, columns then rows, sharing the reading of every line.
+// Both blurs of the lightness, each columns then rows: the strong one into
+// the coarse map first, while the fine map still holds the lightness, then
+// the light one in place.
 void blurMaps (PhotocopyMaps& maps, float radius, float detail)
 {
     const int w = maps.width, h = maps.height;
     const double g = std::sqrt (-2.0 * std::log (0.00392156862745098));
     const double sigmaFine = (double) (std::max (1.0f, 10.0f * (1.0f - detail)) + 1.0f) / g;
     const double sigmaCoarse = (double) (std::fabs (radius) + 1.0f) / g;
-    const RecursiveGaussianCoefficients cf = makeRecursiveGaussianCoefficients (sigmaFine);
-    const RecursiveGaussianCoefficients cc = makeRecursiveGaussianCoefficients (sigmaCoarse);
-
-    const size_t n = (size_t) std::max (w, h) * kLanes;
-    std::vector<double> f1 (n), b1 (n), f2 (n), b2 (n);
     uint8_t* fine = maps.fine.data();
-    uint8_t* coarse = maps.coarse.data();
-
-    // Columns: both recursions read the lightness.
-    for (int x0 = 0; x0 < w; x0 += kLanes)
-    {
-        const int lanes = std::min (kLanes, w - x0);
-        recursiveGaussianLines (fine + x0, w, 1, h, lanes, cf, f1.data(), b1.data());
-        recursiveGaussianLines (fine + x0, w, 1, h, lanes, cc, f2.data(), b2.data());
-        storeRecursiveLines (f1.data(), b1.data(), fine + x0, w, 1, h, lanes);
-        storeRecursiveLines (f2.data(), b2.data(), coarse + x0, w, 1, h, lanes);
-    }
-
-    // Rows: each map blurred on its own, sixteen rows turned on their side
-    // at a time.
-    std::vector<uint8_t> block ((size_t) w * kLanes);
-    for (int y0 = 0; y0 < h; y0 += kLanes)
-    {
-        const int lanes = std::min (kLanes, h - y0);
-        uint8_t* fineRows = fine + (size_t) y0 * w;
-        uint8_t* coarseRows = coarse + (size_t) y0 * w;
-        recursiveGaussianRows (fineRows, w, w, lanes, cf, f1.data(), b1.data(), block.data());
-        recursiveGaussianRows (coarseRows, w, w, lanes, cc, f2.data(), b2.data(), block.data());
-        storeRecursiveRows (f1.data(), b1.data(), fineRows, w, w, lanes, block.data());
-        storeRecursiveRows (f2.data(), b2.data(), coarseRows, w, w, lanes, block.data());
-    }
+    recursiveGaussianBlurBytes (fine, w, maps.coarse.data(), w, w, h, sigmaCoarse);
+    recursiveGaussianBlurBytes (fine, w, fine, w, w, h, sigmaFine);
 }
 
 struct Ramps

@@ -137,6 +137,47 @@ TEST (RecursiveGaussian, PictureBlurMatchesTheLineRoutinesAtEverySize)
     recursiveGaussianBlur (source, small, 2.0);
 }
 
+// Pictures wide and tall enough for whole strips of columns and of rows,
+// with rows whose length ends a run of sixteen samples early, late or just
+// past it, and leftover columns and rows beside the strips: every byte is
+// the line routines' byte, on noise and on hard edges that make the sums
+// ring below 0.
+TEST (RecursiveGaussian, WholeStripsMatchTheLineRoutines)
+{
+    const OddSize sizes[] = { { 32, 8 }, { 8, 32 }, { 19, 32 }, { 20, 33 }, { 35, 40 },
+                              { 36, 64 }, { 48, 71 }, { 67, 35 }, { 97, 9 }, { 50, 100 },
+                              { 130, 40 }, { 150, 64 } };
+    for (const double sigma : { 0.3, 2.2, 3.3, 40.0 })
+        for (const OddSize s : sizes)
+            for (const bool edges : { false, true })
+            {
+                SxImageAlphaByte source = makeNoiseMask (s.width, s.height, (uint32_t) (s.width * 31 + s.height));
+                if (edges) // a checkerboard of 3 x 3 squares, 0 and 255
+                    for (int y = 0; y < s.height; ++y)
+                        for (int x = 0; x < s.width; ++x)
+                            source.data[y * s.width + x] = (x / 3 + y / 3) % 2 == 0 ? 0 : 255;
+                SxImageAlphaByte out (s.width, s.height);
+                recursiveGaussianBlur (source, out, sigma);
+                EXPECT_TRUE (picturesEqual (out, referenceBlur (source, sigma)))
+                    << s.width << " x " << s.height << " sigma " << sigma << (edges ? " edges" : " noise");
+
+                SxImageAlphaByte inPlace (source);
+                recursiveGaussianBlur (inPlace, inPlace, sigma);
+                EXPECT_TRUE (picturesEqual (inPlace, out)) << s.width << " x " << s.height << " sigma " << sigma;
+            }
+
+    // A destination narrower than the source: the columns read the source's
+    // rows and write the destination's.
+    const SxImageAlphaByte wide = makeNoiseMask (70, 40, 5);
+    SxImageAlphaByte narrow (33, 40);
+    recursiveGaussianBlur (wide, narrow, 2.2);
+    SxImageAlphaByte cropped (33, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 33; ++x)
+            cropped.data[y * 33 + x] = wide.data[y * 70 + x];
+    EXPECT_TRUE (picturesEqual (narrow, referenceBlur (cropped, 2.2)));
+}
+
 // Rows turned on their side give each row exactly what the line routines
 // give it read in place, for a full set of sixteen rows and for fewer, rows
 // shorter and longer than a tile and a length between tiles.
