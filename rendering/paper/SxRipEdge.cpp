@@ -458,6 +458,9 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
         }
     });
 
+    // The inner outline is read by nothing after the painting.
+    ownInner.reset();
+
     if (stopped())
         return false;
 
@@ -483,6 +486,8 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
                 if (stopped())
                     return false;
                 bevelMask (&outer, &relief, truncScaled (A), false, nullptr);
+                // Nor the outer one after the relief is made from it.
+                ownOuter.reset();
                 if (stopped())
                     return false;
                 boxBlurAlpha (&relief, &relief, s * 3.0f, nullptr);
