@@ -531,7 +531,8 @@ void Ripify::renderSheet (const LayerRenderParams& params)
 
         if (! renderRipEdge (effect.get(), effect.get(), mask.get(), map.isEmpty() ? nullptr : &map, band.get(), width,
                              std::clamp (ripSmoothing, 0.0f, 1.0f), ripColor.toWord(), sxTruncToInt (seed * 1000.0f),
-                             ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f, params.cancelCheck()))
+                             ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f, params.cancelCheck(),
+                             reuse ? std::function<void()>() : std::function<void()> ([&mask] { mask.reset(); })))
             return;
 
         if (reuse)
