@@ -226,32 +226,28 @@ void SxOctaveNoise::getValues (const float* x, const float* y, float* out, int c
             const float step = steps[i];
 
             // The cells and positions of the block's points, lane by lane;
-            // then the corners of each point's cell, taken again only where
-            // the cell changes; then the blends, lane by lane again.
+            // then, for each run of points in one cell, its corners (taken
+            // again only where the cell changes) and the run's blends.
             int cx[lanes], cy[lanes];
             float fx[lanes], fy[lanes];
             for (int j = 0; j < n; ++j)
                 cellPosition (xs[j], ys[j], step, cx[j], cy[j], fx[j], fy[j]);
 
-            float c00[lanes], c10[lanes], c01[lanes], c11[lanes];
             CellCorners& corners = last[i];
-            for (int j = 0; j < n; ++j)
+            for (int j = 0; j < n;)
             {
+                int end = j + 1;
+                while (end < n && cx[end] == cx[j] && cy[end] == cy[j])
+                    ++end;
                 if (! known[i] || corners.cx != cx[j] || corners.cy != cy[j])
                 {
                     corners = cellCorners (cx[j], cy[j], s, seed);
                     known[i] = true;
                 }
-                c00[j] = corners.c00;
-                c10[j] = corners.c10;
-                c01[j] = corners.c01;
-                c11[j] = corners.c11;
-            }
-
-            for (int j = 0; j < n; ++j)
-            {
-                const CellCorners c { 0, 0, c00[j], c10[j], c01[j], c11[j] };
-                acc[j] = truncToInt ((float) acc[j] + blendCorners (c, fx[j], fy[j]) * w);
+                const CellCorners c = corners;
+                for (int k = j; k < end; ++k)
+                    acc[k] = truncToInt ((float) acc[k] + blendCorners (c, fx[k], fy[k]) * w);
+                j = end;
             }
         }
         for (int j = 0; j < n; ++j)

@@ -54,6 +54,12 @@ namespace
 // Buffers below this size are not kept: they fault in quickly enough.
 constexpr size_t keptBufferMinimum = (size_t) 4 << 20;
 
+// The most buffers kept at once: the last ones let go of, which the next
+// stages are the likeliest to ask for again. Older ones go, so that masks
+// a render made once and no stage asks for again do not stay in memory
+// beside the pictures of its later stages.
+constexpr size_t keptBufferMost = 2;
+
 struct KeptBuffer
 {
     void* data;
@@ -195,20 +201,29 @@ void sxFreeLargeBuffer (void* data) noexcept
     const size_t capacity = malloc_usable_size (data);
     if (capacity >= keptBufferMinimum)
     {
-        auto& p = pool();
-        const std::lock_guard<std::mutex> l (p.lock);
-        if (p.scopes > 0)
+        void* oldest = nullptr;
         {
-            try
+            auto& p = pool();
+            const std::lock_guard<std::mutex> l (p.lock);
+            if (p.scopes > 0)
             {
-                p.kept.push_back ({ data, capacity });
-                return;
-            }
-            catch (...)
-            {
-                // no room to note it: freed below
+                try
+                {
+                    p.kept.push_back ({ data, capacity });
+                    if (p.kept.size() > keptBufferMost)
+                    {
+                        oldest = p.kept.front().data;
+                        p.kept.erase (p.kept.begin());
+                    }
+                    data = nullptr;
+                }
+                catch (...)
+                {
+                    // no room to note it: freed below
+                }
             }
         }
+        std::free (oldest);
     }
 #endif
     std::free (data);

@@ -71,7 +71,9 @@ private:
 // (the smallest that fits, its pages past the asked size given back to the
 // system), zeroed when asked. A request that no kept buffer fits lets every
 // kept buffer go before it allocates, so that kept buffers never add to the
-// peak of a fresh allocation. The last one to go lets every kept buffer go.
+// peak of a fresh allocation. Only the two buffers let go of last are kept
+// (an older one is freed then). The last one to go lets every kept buffer
+// go.
 // Buffers are from malloc: std::free takes any of them as well.
 class SxLargeBufferReuse
 {

@@ -37,6 +37,29 @@ inline bool insideUnit (const SxFloatPoint& p) noexcept
     return p.x >= 0.0f && p.x < 1.0f && p.y >= 0.0f && p.y < 1.0f;
 }
 
+// SxTransform::documentToUnit with the placement's mapping copied once,
+// for loops over every pixel (the same arithmetic, inlined).
+struct UnitMapper
+{
+    explicit UnitMapper (const SxTransform& t)
+        : origin (t.origin), axisX (t.axisX), axisY (t.axisY), inverseLength (t.inverseLength), vScale (t.vScale),
+          invG (t.invG), invH (t.invH), invK (t.invK), degenerate (t.isDegenerate())
+    {
+    }
+
+    void operator() (SxFloatPoint& p) const
+    {
+        if (degenerate)
+            p = { 0.5f, 0.5f };
+        else
+            sxMapToUnit (p, origin, axisX, axisY, inverseLength, vScale, invG, invH, invK);
+    }
+
+    SxFloatPoint origin;
+    float axisX, axisY, inverseLength, vScale, invG, invH, invK;
+    bool degenerate;
+};
+
 // Rows per step of the sheet's picture bands and of the wrinkle (between
 // cancel checks).
 constexpr int pictureRowsPerStep = 32;
@@ -221,6 +244,7 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
             const uint32_t tint = paperTintColor.toWord();
 
             const SxImageRgbaBytes& texture = *paperImage;
+            const UnitMapper toSheet (local), toPaper (paper);
             auto rows = [&] (int bandTop, int bandBottom)
             {
                 const int top = std::max (y0, bandTop), bottom = std::min (y1, bandBottom);
@@ -230,8 +254,8 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
                     for (int x = x0; x <= x1; ++x)
                     {
                         SxFloatPoint uv ((float) x, (float) y), pq ((float) x, (float) y);
-                        local.documentToUnit (uv);
-                        paper.documentToUnit (pq);
+                        toSheet (uv);
+                        toPaper (pq);
                         if (! insideUnit (uv) || ! insideUnit (pq))
                             continue;
 
@@ -507,7 +531,8 @@ void Ripify::renderSheet (const LayerRenderParams& params)
 
         if (! renderRipEdge (effect.get(), effect.get(), mask.get(), map.isEmpty() ? nullptr : &map, band.get(), width,
                              std::clamp (ripSmoothing, 0.0f, 1.0f), ripColor.toWord(), sxTruncToInt (seed * 1000.0f),
-                             ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f, params.cancelCheck()))
+                             ripStyleMode, 0.175f, s, params.fullQuality, shading.get(), 0.5f, params.cancelCheck(),
+                             reuse ? std::function<void()>() : std::function<void()> ([&mask] { mask.reset(); })))
             return;
 
         if (reuse)

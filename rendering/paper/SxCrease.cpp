@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -131,6 +132,63 @@ float SxNoiseRow::getValue (float x)
     return (float) acc * 1.5259022e-05f;
 }
 
+void SxNoiseRow::getValues (const float* x, float* out, int count)
+{
+    if (this->count < 1)
+    {
+        std::fill (out, out + std::max (count, 0), 0.0f);
+        return;
+    }
+    constexpr int lanes = SxOctaveNoise::lanes;
+    for (int start = 0; start < count; start += lanes)
+    {
+        const int n = std::min (lanes, count - start);
+        const float* xs = x + start;
+        int acc[lanes] = {};
+        for (int i = 0; i < this->count; ++i)
+        {
+            Octave& o = octaves[i];
+            const float step = noise->steps[i], weight = noise->weights[i];
+            int cx[lanes];
+            float fx[lanes];
+            for (int j = 0; j < n; ++j)
+            {
+                const float u = limitLattice (xs[j] * step);
+                cx[j] = xs[j] < 0.0f ? (int) u - 1 : (int) u;
+                fx[j] = u - (float) cx[j];
+            }
+            float c00[lanes], c10[lanes], c01[lanes], c11[lanes];
+            for (int j = 0; j < n; ++j)
+            {
+                if (! o.cached || o.cx != cx[j])
+                {
+                    o.c00 = (float) latticeHash16 ((uint32_t) cx[j], o.row0);
+                    o.c10 = (float) latticeHash16 ((uint32_t) cx[j] + 1u, o.row0);
+                    o.c01 = (float) latticeHash16 ((uint32_t) cx[j], o.row1);
+                    o.c11 = (float) latticeHash16 ((uint32_t) cx[j] + 1u, o.row1);
+                    o.cx = cx[j];
+                    o.cached = true;
+                }
+                c00[j] = o.c00;
+                c10[j] = o.c10;
+                c01[j] = o.c01;
+                c11[j] = o.c11;
+            }
+            const float sy = o.sy;
+            for (int j = 0; j < n; ++j)
+            {
+                const float sx = fx[j] * fx[j] * (3.0f - 2.0f * fx[j]);
+                const float top = c00[j] + (c10[j] - c00[j]) * sx;
+                const float bottom = c01[j] + (c11[j] - c01[j]) * sx;
+                const float value = top + (bottom - top) * sy;
+                acc[j] = latticeInt ((float) acc[j] + value * weight);
+            }
+        }
+        for (int j = 0; j < n; ++j)
+            out[start + j] = (float) acc[j] * 1.5259022e-05f;
+    }
+}
+
 //==============================================================================
 namespace
 {
@@ -238,12 +296,19 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
     const int cx1 = std::min (truncClamped (std::max (x1, x2) + r), std::min (area.w - 2, area.right));
     const int cy0 = std::max (truncClamped (std::min (y1, y2) - r), area.top);
     const int cy1 = std::min (truncClamped (std::max (y1, y2) + r), std::min (area.h - 2, area.bottom));
+    const int firstX = std::max (cx0, 0);
+    if (cx1 < firstX)
+        return;
+    // A row at a time: the covered pixels and their distances first, then
+    // the noise of those that take it, in lanes, then each pixel's heights.
+    const size_t span = (size_t) (cx1 - firstX + 1);
+    std::vector<int> covered (span);
+    std::vector<float> distance (span), bumpAt (span), bumps (span), unevenAt (span), uneven (span);
     SxNoiseRow bumpsRow, unevenRow;
     for (int y = std::max (cy0, 0); y <= cy1; ++y)
     {
-        bumpsRow.start (crease.noise, (float) y * 0.15f / res);
-        unevenRow.start (crease.noise, (float) y * 0.0085f / res);
-        for (int x = std::max (cx0, 0); x <= cx1; ++x)
+        int coveredCount = 0, bumpedCount = 0;
+        for (int x = firstX; x <= cx1; ++x)
         {
             const double ax = x - x1, ay = y - y1;
             const double t = ux * ax + uy * ay;
@@ -259,14 +324,39 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
             }
             if (d2 >= R2)
                 continue;
-            float o = (float) std::sqrt (d2 / R2);
+            const float o = (float) std::sqrt (d2 / R2);
+            if (o < q && crease.mBumps != 0.0f)
+                bumpAt[(size_t) bumpedCount++] = (float) x * 0.15f / res;
+            if (crease.mUneven != 0.0f)
+                unevenAt[(size_t) coveredCount] = (float) x * 0.0085f / res;
+            covered[(size_t) coveredCount] = x;
+            distance[(size_t) coveredCount++] = o;
+        }
+        if (coveredCount == 0)
+            continue;
+        if (bumpedCount > 0)
+        {
+            bumpsRow.start (crease.noise, (float) y * 0.15f / res);
+            bumpsRow.getValues (bumpAt.data(), bumps.data(), bumpedCount);
+        }
+        if (crease.mUneven != 0.0f)
+        {
+            unevenRow.start (crease.noise, (float) y * 0.0085f / res);
+            unevenRow.getValues (unevenAt.data(), uneven.data(), coveredCount);
+        }
+
+        int nextBump = 0;
+        for (int k = 0; k < coveredCount; ++k)
+        {
+            const int x = covered[(size_t) k];
+            float o = distance[(size_t) k];
             float bump = 0.0f;
             if (o < q)
             {
                 const float a = o / q;
                 if (crease.mBumps != 0.0f)
                 {
-                    const float nb = bumpsRow.getValue ((float) x * 0.15f / res);
+                    const float nb = bumps[(size_t) nextBump++];
                     bump = -((nb - 0.5f) * (1.0f - a) * (1.0f - a) * side * crease.mBumps * D);
                 }
                 o = (a * a * 0.5f + 0.5f) * q;
@@ -280,7 +370,7 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
             float P = 1.0f - o;
             if (crease.mUneven != 0.0f)
             {
-                const float nu = unevenRow.getValue ((float) x * 0.0085f / res);
+                const float nu = uneven[(size_t) k];
                 P *= 1.0f - crease.mUneven * 0.25f * ((nu - 0.5f) * 0.5f);
             }
             sink (x, y, bump, P * P * P * side * 7.0f * D);

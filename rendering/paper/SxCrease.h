@@ -64,6 +64,10 @@ public:
     void start (const SxOctaveNoise& noise, float y);
     float getValue (float x);
 
+    // getValue of `count` points x[i] into out[i], the same values,
+    // evaluated octave by octave over a block of points at a time.
+    void getValues (const float* x, float* out, int count);
+
 private:
     struct Octave
     {

@@ -264,7 +264,7 @@ void drawPaperFibres (SxImageRgbaBytes& target, const SxImageRgbaBytes* colourSo
 bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, SxImageAlphaByte* ripMask,
                     SxHeightMap* heightMap, SxImageAlphaByte* rimMask, float W, float M, uint32_t rimColor, int seed,
                     int style, float heightScale, float s, bool fullQuality, SxShading* shading, float textureDepthFactor,
-                    const SxCancelCheck& cancel)
+                    const SxCancelCheck& cancel, const std::function<void()>& ripMaskDone)
 {
     const auto stopped = [&cancel] { return cancel && cancel(); };
 
@@ -458,6 +458,12 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
         }
     });
 
+    // Nothing after the painting reads the inner outline or the rip mask
+    // (the outer outline read below is a mask of its own).
+    ownInner.reset();
+    if (ripMaskDone)
+        ripMaskDone();
+
     if (stopped())
         return false;
 
@@ -483,6 +489,8 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
                 if (stopped())
                     return false;
                 bevelMask (&outer, &relief, truncScaled (A), false, nullptr);
+                // Nor the outer one after the relief is made from it.
+                ownOuter.reset();
                 if (stopped())
                     return false;
                 boxBlurAlpha (&relief, &relief, s * 3.0f, nullptr);

@@ -24,11 +24,14 @@ struct SxPixel;
 // pixels, as if drawn into a transparent target.
 // The cancel check (a render's) is asked between the steps and by the
 // lighting's bands; false when it stopped the work, which leaves every
-// picture and map half made.
+// picture and map half made. `ripMaskDone`, when given, is called once the
+// rip mask holds its result and is read no more (the caller may let it go
+// then).
 bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, SxImageAlphaByte* ripMask,
                     SxHeightMap* heightMap, SxImageAlphaByte* rimMask, float width, float smoothing,
                     uint32_t rimColor, int seed, int style, float heightScale, float scale, bool fullQuality,
-                    SxShading* shading, float textureDepthFactor, const SxCancelCheck& cancel = {});
+                    SxShading* shading, float textureDepthFactor, const SxCancelCheck& cancel = {},
+                    const std::function<void()>& ripMaskDone = {});
 
 // Scatters short soft fibre strokes over the target where a repeatable
 // random value at each rim-mask pixel falls below mask x (1 / density)^2 /

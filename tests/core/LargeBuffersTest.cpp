@@ -142,6 +142,26 @@ TEST (LargeBuffersTest, RenderReusesLargeBuffersItLetGoOf)
     sxFreeLargeBuffer (larger);
 }
 
+// Only the buffers let go of last are kept: an older one is freed, so a
+// request it alone would fit best is served by a later one.
+TEST (LargeBuffersTest, OnlyTheLastBuffersLetGoOfAreKept)
+{
+    const SxLargeBufferReuse render;
+    void* first = sxAllocateLargeBuffer (8 * MB, true);
+    void* second = sxAllocateLargeBuffer (12 * MB, true);
+    void* third = sxAllocateLargeBuffer (16 * MB, true);
+    ASSERT_TRUE (first != nullptr && second != nullptr && third != nullptr);
+    sxFreeLargeBuffer (first);
+    sxFreeLargeBuffer (second);
+    sxFreeLargeBuffer (third);
+    EXPECT_EQ (sxKeptLargeBufferCount(), 2u);
+
+    void* again = sxAllocateLargeBuffer (6 * MB, true);
+    EXPECT_EQ (again, second) << "the first one let go of is no longer kept";
+    EXPECT_EQ (nonZeroBytes (again, 6 * MB), 0u);
+    sxFreeLargeBuffer (again);
+}
+
 // Kept buffers live as long as the last of the renders under way.
 TEST (LargeBuffersTest, KeptBuffersGoWithTheLastRender)
 {

@@ -374,6 +374,17 @@ TEST (CreaseTest, NoiseAlongARowIsTheNoise)
             const float x = c.x0 + c.dx * (float) ((i * 37) % 400);
             EXPECT_EQ (row.getValue (x), noise.getValue (x, c.y));
         }
+        // In lanes: runs shorter and longer than a block, and straight
+        // after single values (the kept cells carry over).
+        for (const int count : { 0, 1, 63, 64, 65, 400 })
+        {
+            std::vector<float> xs ((size_t) count), out ((size_t) count, -1.0f);
+            for (int i = 0; i < count; ++i)
+                xs[(size_t) i] = c.x0 + c.dx * (float) ((i * 7) % 400);
+            row.getValues (xs.data(), out.data(), count);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (out[(size_t) i], noise.getValue (xs[(size_t) i], c.y)) << "seed " << c.seed << " count " << count << " at " << i;
+        }
     }
 }
 

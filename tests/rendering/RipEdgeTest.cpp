@@ -501,3 +501,34 @@ TEST (RipEdgeTest, InPlaceGivesWhatASeparateTargetGets)
             EXPECT_EQ (std::vector<float> (mapB.data, mapB.data + W * H), std::vector<float> (mapA.data, mapA.data + W * H));
         }
 }
+
+// The rip mask handed back early holds its result already, and a caller that
+// lets it go then changes nothing the edge draws afterwards (the lit rim of
+// the torn style included).
+TEST (RipEdgeTest, RipMaskLetGoOfWhenDoneLeavesTheSameEdge)
+{
+    for (int style : { 0, 1, 2, 3 })
+    {
+        SCOPED_TRACE (style);
+        SxShading reference, early;
+        const Result expected = renderStyle (style, 5, &reference);
+
+        const SxImageRgbaBytes face = paperFace();
+        SxImageRgbaBytes target (W, H);
+        SxImageAlphaByte rim (W, H);
+        SxHeightMap map (W, H);
+        auto rip = sxMakeRef<SxImageAlphaByte> (tornRegion());
+        std::vector<uint8_t> ripWhenDone;
+        int calls = 0;
+        renderRipEdge (&target, &face, rip.get(), &map, &rim, 0.5f, 0.5f, rimWhite, 5, style, 0.175f, 1.0f, true, &early,
+                       0.5f, {}, [&] {
+                           ++calls;
+                           ripWhenDone = bytesOf (*rip);
+                           rip.reset();
+                       });
+        EXPECT_EQ (calls, 1);
+        EXPECT_EQ (ripWhenDone, bytesOf (expected.rip));
+        EXPECT_EQ (bytesOf (target), bytesOf (expected.target));
+        EXPECT_EQ (bytesOf (rim), bytesOf (expected.rim));
+    }
+}
