@@ -51,11 +51,18 @@ GenericAppComponent::GenericAppComponent()
           std::make_unique<lumetra::app::PreviewRequests> (*this, *previewRenderer, suppressPreviewRender, nullptr))
 {
     previewHooks->setRequests (previewRequests.get());
+    owned.documentSession = &session;
+    owned.effectCatalogue = &effects;
+    owned.renderer = previewRenderer.get();
+    owned.windowActivity = &activity;
+    owned.parts = &ui;
+    owned.composed = &composedPreview;
     mainComponentInstance = this;
     SxAppHost::setInstance (this);
     lookAndFeel = std::make_unique<SxMainLookAndFeel>();
     setLookAndFeel (lookAndFeel.get());
     windowObjects = std::make_unique<MainWindowObjects> (*this);
+    owned.windowObjects = windowObjects.get();
     // A render's overlay switches the window's controls itself.
     activity.setControlsSwitch ([&controls = windowObjects->controls] (bool on)
                                 { on ? controls.enable() : controls.disable(); });

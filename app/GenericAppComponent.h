@@ -12,6 +12,7 @@
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxSmartPtr.h"
 #include "core/files/SxPictureFiles.h"
+#include "app/ComponentObjects.h"
 #include "app/effects/EffectCatalogue.h"
 #include "app/handoff/HandoffSession.h"
 #include "app/handoff/HostDetection.h"
@@ -164,9 +165,6 @@ public:
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
-    // The open document, its undo history and its project file.
-    lumetra::app::DocumentSession& getDocumentSession() noexcept { return session; }
-
     // Shows a picture on the canvas.
     virtual void showImage (SxImageRgbaBytes* picture);
 
@@ -177,7 +175,6 @@ public:
     // of layer prototypes (the registry keeps them alive), the current one,
     // the prototypes added to it.
     using EffectCategory = EffectCatalogue::Category;
-    EffectCatalogue& getEffectCatalogue() { return effects; }
 
     juce::StringArray getCategoryNames() const { return effects.getNames(); }
     juce::Array<juce::Image> getCategoryIcons() const { return effects.getIcons(); }
@@ -231,11 +228,6 @@ public:
     // preview composed again afterwards.
     virtual SxRef<SxImageRgbaBytes> renderFullResolution();
 
-    // Whether a threaded preview render is running.
-    bool isRenderRunning() const;
-    // The preview renderer: its running thread, the renders edits stopped.
-    PreviewRenderer& getPreviewRenderer() const { return *previewRenderer; }
-
     // Run by the render thread's completion message on the message thread.
     void renderThreadFinished();
 
@@ -255,8 +247,6 @@ public:
 
     void showActivityIndicator (const juce::String& title, bool animate, bool show);
     void hideActivityIndicator();
-    // The busy state, the activity indicator and the render overlay.
-    WindowActivity& getActivity() noexcept { return activity; }
 
     //==============================================================================
     // LayerCallback
@@ -291,11 +281,6 @@ public:
     virtual void buildUserInterface();
     virtual void setUpTooltips() {}
 
-    // The window's parts. The parts other folders provide are the window
-    // objects' `provided` factories; the adjust panel shows a layer's
-    // controls through their builder.
-    MainWindowParts& getWindowParts() { return ui; }
-
     // SxToolHost (the product's component reaches that interface twice: the
     // tools and the strip are given this one)
     SxToolHost* getToolHost() override { return this; }
@@ -308,11 +293,6 @@ public:
     void controlChanged (juce::Component* component) override;
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
-
-    // The window's objects (app/window/MainWindowObjects.h): the right-hand
-    // panel, the commands, the keys, the controls, the overlays and the
-    // build of the parts.
-    MainWindowObjects& getWindowObjects();
 
     virtual void enableControls();
     virtual void disableControls();
@@ -415,9 +395,12 @@ public:
 
     GenericAppDocument* getCanvas() const { return canvas; }
     LayerManager* getLayerManager() const { return layerManager; }
-    // The picture the canvas shows: the last preview composite (the top
-    // layer's picture, shared with it).
-    SxImageRgbaBytes* getComposedPreview() const { return composedPreview.get(); }
+    // The objects the component owns (app/ComponentObjects.h): the document
+    // session, the effect catalogue, the preview renderer, the activity, the
+    // window's parts and objects, and what the editions add. The window's
+    // parts other folders provide are the window objects' `provided`
+    // factories.
+    const ComponentObjects& getObjects() const noexcept { return owned; }
 
     int hostKind = hostStandalone;
     bool quitting = false;
@@ -469,4 +452,6 @@ private:
 protected:
     // The stack's requests for renders, straight to the renderer.
     std::unique_ptr<lumetra::app::PreviewRequests> previewRequests;
+    // What getObjects hands out; each edition fills in its own.
+    ComponentObjects owned;
 };

@@ -25,7 +25,7 @@ struct GenericAppComponentLayers::ShareHooks final : ShareFlowOwner
 {
     explicit ShareHooks (GenericAppComponentLayers& c) : component (c) {}
 
-    juce::String getPictureName() override { return component.getDocumentSession().getPictureFile().getFileNameWithoutExtension(); }
+    juce::String getPictureName() override { return component.getObjects().session().getPictureFile().getFileNameWithoutExtension(); }
 
     juce::Image renderFullResolution() override
     {
@@ -51,8 +51,10 @@ GenericAppComponentLayers::GenericAppComponentLayers()
     : shareHooks (std::make_unique<ShareHooks> (*this)),
       shareFlow (std::make_unique<ShareFlow> (*shareHooks, *this))
 {
+    owned.undo = &session.getUndoHistory().getStore();
+    owned.share = shareFlow.get();
     // The share button opens the share flow's call-out.
-    getWindowObjects().provided.shareMenu = [this] (juce::Component* button)
+    getObjects().window().provided.shareMenu = [this] (juce::Component* button)
     {
         if (hasShareMenu() && button != nullptr)
             shareFlow->showCallOut (*button);

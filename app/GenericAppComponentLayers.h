@@ -60,7 +60,6 @@ public:
     // The changes a gesture reports (a colour drag) are one undo step.
     void beginEditGesture() override { session.getUndoHistory().beginGesture(); }
     void endEditGesture() override { session.getUndoHistory().endGesture(); }
-    SxUndo& getUndoStore() { return session.getUndoHistory().getStore(); }
     // The pictures of the undo snapshots (the session's, emptied with the store).
     SxUndoImageCache* getUndoImageCache() override { return &session.getUndoHistory().getImageCache(); }
     // The previous or next snapshot becomes the stack (nothing without a
@@ -90,8 +89,6 @@ public:
     virtual void shareExtraItem() {}
     // The folder scanned for the maker's other programs.
     virtual juce::File getMakerProgramFolder() const;
-    // The share flow: its controllers and call-out.
-    ShareFlow& getShareFlow() const { return *shareFlow; }
 
 private:
     // What the share flow asks of the component.

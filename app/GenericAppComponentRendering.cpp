@@ -45,7 +45,6 @@ void GenericAppComponent::renderRequested (bool showOverlay, const SxFloatRect* 
 void GenericAppComponent::stopRunningRender() { previewRenderer->stopRunningRender(); }
 void GenericAppComponent::stopRenderBeforeEdit() { previewRenderer->stopRenderBeforeEdit(); }
 void GenericAppComponent::renderThreadFinished() { previewRenderer->renderThreadFinished(); }
-bool GenericAppComponent::isRenderRunning() const { return previewRenderer->isRenderRunning(); }
 
 void GenericAppComponent::showRenderedPreview (SxRef<SxImageRgbaBytes> finished)
 {

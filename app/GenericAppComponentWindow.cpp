@@ -23,7 +23,6 @@ bool GenericAppComponent::keyPressed (const juce::KeyPress& key) { return window
 bool GenericAppComponent::keyStateChanged (bool isKeyDown) { return windowObjects->keys.keyStateChanged (isKeyDown); }
 
 // The window's objects, for whoever drives the panels directly.
-MainWindowObjects& GenericAppComponent::getWindowObjects() { return *windowObjects; }
 
 // Overlays, web pages and notices
 void GenericAppComponent::showTooltips() { windowObjects->overlays.showTooltips(); }

@@ -39,6 +39,11 @@ LumetraAppComponent::LumetraAppComponent()
       presetLoading (std::make_unique<PresetBrowserWiring> (*hooks, *productDocumentSide)),
       presetSaving (std::make_unique<PresetSaving> (*hooks))
 {
+    owned.documentSize = documentSizeAddon.get();
+    owned.colours = &colorHistory;
+    owned.controls = layerControls.get();
+    owned.rows = layerRows.get();
+    owned.presets = presetSaving.get();
     // The product's documents: a photo is drawn by the "Background" paper
     // layer over a transparent base, and the wizard starts new ones here.
     auto options = session.getOptions();
@@ -50,7 +55,7 @@ LumetraAppComponent::LumetraAppComponent()
     session.setWizardPlace ({ this, this, [this] { openInfoPage(); } });
 
     // The parts of the window the product's objects provide.
-    auto& provided = getWindowObjects().provided;
+    auto& provided = getObjects().window().provided;
     provided.layersPanel = [this] { return LayerPanelFlow::createPanel (*this, layerManager, session.getLayerCallback()); };
     provided.presetBrowser = [this] { return PresetBrowserWiring::createBrowser (*this, *this, getWidth()); };
     provided.panTool = [] { return ToolWiring::createPanTool(); };
@@ -58,7 +63,7 @@ LumetraAppComponent::LumetraAppComponent()
     session.onDocumentSizeShown = [this] (int width, int height)
     { documentSizeAddon->setDocumentSize ((float) width, (float) height); };
     // A render's overlay switches the preset browser with the window's controls.
-    activity.setControlsSwitch ([&controls = getWindowObjects().controls, &browser = *presetLoading] (bool on)
+    activity.setControlsSwitch ([&controls = getObjects().window().controls, &browser = *presetLoading] (bool on)
     {
         on ? controls.enable() : controls.disable();
         browser.setBrowserEnabled (on);
@@ -68,7 +73,7 @@ LumetraAppComponent::LumetraAppComponent()
     // type; it lets go of them before they are dropped.
     onLayerControlsChanged = [this] (LayerControls* controls)
     {
-        getWindowObjects().builder.showLayerControlsPages (controls);
+        getObjects().window().builder.showLayerControlsPages (controls);
         if (auto* title = ui.adjustTitleLabel)
             title->setText (controls != nullptr ? "ADJUST : " + controls->getLayer().getTypeName() : juce::String ("ADJUST"),
                             juce::dontSendNotification);
@@ -87,7 +92,7 @@ LumetraAppComponent::~LumetraAppComponent()
     // The layer controls go before the layers they show.
     layerControls->drop();
     // The layers panel asks nothing more of this component.
-    if (auto* panel = getLayerController())
+    if (auto* panel = getObjects().layerController())
         panel->setDelegate (nullptr);
     onLayerControlsChanged = nullptr;
     // The layers may still ask for the photo while the stack goes.
@@ -141,7 +146,6 @@ void LumetraAppComponent::initialise()
     colorHistory.loadColorHistory();
 }
 
-LayerController* LumetraAppComponent::getLayerController() const { return dynamic_cast<LayerController*> (ui.layersPanel); }
 
 
 Layer* LumetraAppComponent::cloneLayerPrototype (Layer* prototype)
@@ -268,7 +272,6 @@ bool LumetraAppComponent::isRenderingFullSize() const
 //==============================================================================
 // The preset browser (PresetBrowserWiring)
 
-PresetManager* LumetraAppComponent::getPresetManager() const { return dynamic_cast<PresetManager*> (ui.presetBrowser); }
 
 void LumetraAppComponent::setOverlayControlsEnabled (bool enabled)
 {

@@ -53,9 +53,6 @@ public:
 
     // ---- panels ----
     void initialise() override;
-    LayerController* getLayerController() const;
-    DocumentSizeAddon& getDocumentSizeAddon() { return *documentSizeAddon; }
-    ColorHistoryAddon& getColorHistory() { return colorHistory; }
 
     // LayerControllerDelegate (with showLayerControls and newProjectFromImage)
     Layer* cloneLayerPrototype (Layer* prototype) override;
@@ -79,8 +76,6 @@ public:
     // The layers panel's request: drop the controls shown, then build the
     // layer's (none for null or the photo layer).
     void showLayerControls (Layer* layer) override;
-    // The selected layer's controls: built, dropped, their title.
-    LayerControlsFlow& getLayerControlsFlow() const { return *layerControls; }
     // Told whenever the controls were built or dropped (the window's pages).
     std::function<void (LayerControls*)> onLayerControlsChanged;
 
@@ -93,8 +88,6 @@ public:
     void selectEffect (int index, bool flag) override;
 
     // ---- the layer rows (LayerPanelFlow) ----
-    // The layer rows: the add menu's type names, the layer added last.
-    LayerPanelFlow& getLayerRows() const { return *layerRows; }
     // Adds a clone of prototype [index] of the first category above the
     // selection; a plain paper layer gets a random place and size; its first
     // render comes from timer 'RIPL'.
@@ -174,7 +167,6 @@ public:
 
     // ---- the preset browser (PresetBrowserWiring) ----
     void setOverlayControlsEnabled (bool enabled) override;
-    PresetManager* getPresetManager() const;
     // The browser's choice, loaded 100 ms later (timerLoadPreset) unless a
     // render runs, the component is busy or no photo is open.
     void presetChosen (const juce::File& presetFile) override;
@@ -211,9 +203,6 @@ public:
     void showSaveLayersPresetDialog() override;
     // SxNamingDialogCallback: the name typed into the current dialog.
     void nameEntered (juce::String name, SxNamingDialog* dialog) override;
-    // The preset saving: its naming dialog on screen, the preset the last
-    // save wrote.
-    PresetSaving& getPresetSaving() const { return *presetSaving; }
 
 private:
     // The colour history as the project files read and write it.

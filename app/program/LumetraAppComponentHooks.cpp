@@ -33,7 +33,7 @@ Layer* LumetraAppComponent::Hooks::getControlsLayer() { return component.layerCo
 
 void LumetraAppComponent::Hooks::stopRenderReadingStack()
 {
-    if (auto* thread = component.getPreviewRenderer().getRenderThread())
+    if (auto* thread = component.getObjects().previewRenderer().getRenderThread())
         thread->cancelAndWait();
 }
 
@@ -69,7 +69,7 @@ void LumetraAppComponent::Hooks::runPresetWriter (const juce::String& name, bool
 
 void LumetraAppComponent::ProductDocumentSide::stackStarted()
 {
-    if (auto* browser = product.getPresetManager())
+    if (auto* browser = product.getObjects().presetManager())
         browser->endDeleteMode();
     DocumentSide::stackStarted();
 }

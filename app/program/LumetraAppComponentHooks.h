@@ -14,7 +14,7 @@
 
 struct LumetraAppComponent::ControlsHost final : LayerControlsHost
 {
-    explicit ControlsHost (LumetraAppComponent& c) : product (c), renderer (c.getPreviewRenderer()) {}
+    explicit ControlsHost (LumetraAppComponent& c) : product (c), renderer (c.getObjects().previewRenderer()) {}
 
     GenericAppDocument* getDocumentCanvas() override { return product.canvas; }
     void setControlsTitle (const juce::String& title) override { product.layerControls->setTitle (title); }
@@ -38,7 +38,7 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
 
     // Shared by several objects
     LayerManager* getLayerManager() override { return component.layerManager; }
-    LayerController* getLayersPanel() override { return component.getLayerController(); }
+    LayerController* getLayersPanel() override { return component.getObjects().layerController(); }
     SxTool* getMainPlacementTool() override { return component.getMainPlacementTool(); }
     LayerCallback& getLayerCallback() override { return component.session.getLayerCallback(); }
     void showAlert (const juce::String& title, const juce::String& text) override;
@@ -64,7 +64,7 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     void startFirstRenderTimer() override { component.getFlowTimers().startTimer (timerFirstLayerRender, 550); }
 
     // PresetBrowserWiringOwner
-    bool isRenderingOrBusy() override { return component.isRenderRunning() || component.activity.isBusy(); }
+    bool isRenderingOrBusy() override { return component.getObjects().previewRenderer().isRenderRunning() || component.activity.isBusy(); }
     bool hasPreviewPicture() override { return component.document.getPreview() != nullptr; }
     void showLoadingIndicator() override { component.showActivityIndicator ("Loading Preset", true, true); }
     void hideActivityIndicator() override { component.hideActivityIndicator(); }
@@ -84,7 +84,7 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     void enableOverlayControls() override { component.setOverlayControlsEnabled (true); }
     void refreshBrowserLater() override { component.getFlowTimers().startTimer (timerPresetPanelRebuild, 400); }
     void refreshPreviewsLater() override { component.startTimer (timerPresetPreviews, 2000); }
-    PresetManager* getPresetBrowser() override { return component.getPresetManager(); }
+    PresetManager* getPresetBrowser() override { return component.getObjects().presetManager(); }
 
     LumetraAppComponent& component;
 };

@@ -52,7 +52,7 @@ void LumetraAppComponent::buildUserInterface()
 
     // panels: the placement tool follows the layers panel's changes; the
     // rows show the stack
-    if (auto* panel = getLayerController())
+    if (auto* panel = getObjects().layerController())
     {
         if (auto* listener = dynamic_cast<LayerChangedDelegate*> (&tool))
             panel->addLayerChangedDelegate (listener);

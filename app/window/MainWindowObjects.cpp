@@ -172,7 +172,7 @@ bool MainWindowObjects::hasToolStrip() const { return component.hasToolStrip(); 
 
 int MainWindowObjects::getCurrentCategorySize() const
 {
-    auto* category = component.getEffectCatalogue().getCurrent();
+    auto* category = component.getObjects().effects().getCurrent();
     return category != nullptr ? (int) category->categoryPrototypes.size() : -1;
 }
 

@@ -134,10 +134,10 @@ struct AssembledWindow : ::testing::Test
 
     void TearDown() override { component.reset(); }
 
-    MainWindowParts& parts() { return component->getWindowParts(); }
+    MainWindowParts& parts() { return component->getObjects().windowParts(); }
     LayerController& panel()
     {
-        auto* p = component->getLayerController();
+        auto* p = component->getObjects().layerController();
         EXPECT_NE (p, nullptr);
         return *p;
     }
@@ -149,7 +149,7 @@ struct AssembledWindow : ::testing::Test
     }
     Layer* shownLayer()
     {
-        auto* shown = component->getWindowParts().shownLayerControls;
+        auto* shown = component->getObjects().windowParts().shownLayerControls;
         return shown != nullptr ? &shown->getLayer() : nullptr;
     }
 
@@ -162,7 +162,7 @@ struct AssembledWindow : ::testing::Test
 
 TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
 {
-    ASSERT_NE (component->getLayerController(), nullptr);
+    ASSERT_NE (component->getObjects().layerController(), nullptr);
     EXPECT_EQ (parts().layersPanel->getComponentID(), "layerContainer");
     EXPECT_TRUE (panel().getRows().empty());
 
@@ -176,9 +176,9 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     auto* background = component->getLayerManager()->getLayer (1);
     EXPECT_EQ (&panel().getRows()[0]->getLayer(), background);
     EXPECT_EQ (shownLayer(), background);
-    EXPECT_EQ (component->getDocumentSizeAddon().getDocumentSize(), SxFloatPoint (900.0f, 600.0f));
-    ASSERT_NE (component->getDocumentSizeAddon().getReadoutLabel(), nullptr);
-    EXPECT_EQ (component->getDocumentSizeAddon().getReadoutLabel()->getText(), "Doc Size: 900 x 600");
+    EXPECT_EQ (component->getObjects().documentSizeAddon().getDocumentSize(), SxFloatPoint (900.0f, 600.0f));
+    ASSERT_NE (component->getObjects().documentSizeAddon().getReadoutLabel(), nullptr);
+    EXPECT_EQ (component->getObjects().documentSizeAddon().getReadoutLabel()->getText(), "Doc Size: 900 x 600");
 
     // A paper layer through the panel's delegate: a row above the
     // background, selected, its page built in the adjust panel.
@@ -191,15 +191,15 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     EXPECT_TRUE (added->isSelected());
     EXPECT_FALSE (background->isSelected());
     EXPECT_EQ (shownLayer(), added);
-    EXPECT_EQ (component->getLayerControlsFlow().getControls(), component->getWindowParts().shownLayerControls);
-    EXPECT_EQ (component->getLayerControlsFlow().getTitle(), "Paper Layer");
+    EXPECT_EQ (component->getObjects().layerControls().getControls(), component->getObjects().windowParts().shownLayerControls);
+    EXPECT_EQ (component->getObjects().layerControls().getTitle(), "Paper Layer");
     EXPECT_EQ (parts().adjustTitleLabel->getText(), "ADJUST : " + added->getTypeName());
     ASSERT_EQ (parts().mainTabController->getNumPages(), 1);
     juce::Component::SafePointer<SxMainTabComponent> addedPage (parts().mainTabController->getPage (0));
     EXPECT_EQ (addedPage->getParentComponent(), parts().mainTabController);
     EXPECT_EQ (addedPage->getName(), "Adjust");
     // Every segment of the edge style can be seen and clicked.
-    auto* paperControls = dynamic_cast<RipifyControls*> (component->getLayerControlsFlow().getControls());
+    auto* paperControls = dynamic_cast<RipifyControls*> (component->getObjects().layerControls().getControls());
     ASSERT_NE (paperControls, nullptr);
     auto* edgeStyles = paperControls->ripStyleController->getRow();
     ASSERT_EQ (edgeStyles->getNumSegments(), 4);
@@ -223,26 +223,26 @@ TEST_F (AssembledWindow, LayersPanelAndAdjustPanelFollowTheStackAndTheSelection)
     EXPECT_EQ (shownLayer(), added);
 
     // A layer deleted before its first render is not rendered afterwards.
-    EXPECT_EQ (component->getLayerRows().getLastAddedLayer(), added);
+    EXPECT_EQ (component->getObjects().layerRows().getLastAddedLayer(), added);
     panel().removeRow (panel().getRows()[0]);
     EXPECT_TRUE (panel().getRows().empty());
     EXPECT_EQ (shownLayer(), nullptr);
-    EXPECT_EQ (component->getLayerRows().getLastAddedLayer(), nullptr);
+    EXPECT_EQ (component->getObjects().layerRows().getLastAddedLayer(), nullptr);
 
     // A new document size from the read-out's pop-over rebuilds the stack,
     // and the rows with it.
     delegate.addLayerFromPrototypeIndex (nullptr, 0);
-    auto& size = component->getDocumentSizeAddon();
+    auto& size = component->getObjects().documentSizeAddon();
     size.showSizePopover();
     ASSERT_NE (size.getWidthEditor(), nullptr);
     size.getWidthEditor()->setText ("450");
     size.getHeightEditor()->setText ("300");
     size.applyClicked();
-    EXPECT_EQ (component->getDocumentSession().getDocument().getBaseImage().get()->width, 450);
-    EXPECT_EQ (component->getDocumentSession().getDocument().getBaseImage().get()->height, 300);
+    EXPECT_EQ (component->getObjects().session().getDocument().getBaseImage().get()->width, 450);
+    EXPECT_EQ (component->getObjects().session().getDocument().getBaseImage().get()->height, 300);
     ASSERT_EQ (panel().getRows().size(), 1u);
     EXPECT_EQ (&panel().getRows()[0]->getLayer(), component->getLayerManager()->getLayer (1));
-    EXPECT_EQ (component->getDocumentSizeAddon().getReadoutLabel()->getText(), "Doc Size: 450 x 300");
+    EXPECT_EQ (component->getObjects().documentSizeAddon().getReadoutLabel()->getText(), "Doc Size: 450 x 300");
 }
 
 TEST_F (AssembledWindow, UndoAndRedoRebuildTheRowsAndTheSelectedLayersPages)
@@ -321,13 +321,13 @@ TEST_F (AssembledWindow, ColourHistoryTravelsWithTheProject)
     component->openImage (photo, true);
 
     const SxPixel red (255, 200, 20, 20), blue (255, 20, 40, 200);
-    auto& history = component->getColorHistory();
+    auto& history = component->getObjects().colorHistory();
     history.colorHistoryFolderName = "LumetraAssembledWindowTest";
     history.addColor (red);
     history.addColor (blue);
 
     const auto project = folder.file ("colours.qrp");
-    ASSERT_EQ (component->getDocumentSession().writeProject (project), lumetra::app::DocumentFileStatus::ok);
+    ASSERT_EQ (component->getObjects().session().writeProject (project), lumetra::app::DocumentFileStatus::ok);
 
     history.resetColors();
     EXPECT_FALSE (history.containsColor (red));
@@ -350,13 +350,13 @@ TEST_F (AssembledWindow, TheHiddenPanelArrowsTakeNoClicksFromWhatLiesUnderThem)
     component->setSize (1400, 900);
     component->setVisible (true); // hit tests find only what is visible
     component->openImage (photo, true);
-    pumpUntil ([this] { return ! component->isRenderRunning(); }, 120000);
-    component->getWindowObjects().panel.restoreAtStart();
+    pumpUntil ([this] { return ! component->getObjects().previewRenderer().isRenderRunning(); }, 120000);
+    component->getObjects().window().panel.restoreAtStart();
     parts().panelAnimator.cancelAllAnimations (true);
     for (int id : { (int) timerPanelClosed, (int) timerPanelOpened })
         if (component->isTimerRunning (id))
             component->timerCallback (id);
-    ASSERT_FALSE (component->getWindowObjects().panel.isHidden());
+    ASSERT_FALSE (component->getObjects().window().panel.isHidden());
 
     // No part of the layers panel's title-bar buttons lies under the hidden
     // show arrow, the duplicate button at the window's right edge included;
@@ -377,7 +377,7 @@ TEST_F (AssembledWindow, TheHiddenPanelArrowsTakeNoClicksFromWhatLiesUnderThem)
     }
 
     // Hidden again: the canvas under the hide arrow's place takes the clicks.
-    component->getWindowObjects().panel.hide();
+    component->getObjects().window().panel.hide();
     parts().panelAnimator.cancelAllAnimations (true);
     if (component->isTimerRunning (timerPanelClosed))
         component->timerCallback (timerPanelClosed);
@@ -418,21 +418,21 @@ TEST_F (AssembledWindow, OpenProjectOnTheStartScreenShowsTheProjectInItsPlace)
 
     // A cancelled choice keeps the start screen.
     component->showNewProjectWizard();
-    ASSERT_TRUE (component->getDocumentSession().getNewDocuments().isWizardShowing());
+    ASSERT_TRUE (component->getObjects().session().getNewDocuments().isWizardShowing());
     {
         lumetra::app::ScriptedDocumentDialogs cancelled;
-        component->openProjectRequested (component->getDocumentSession().getNewDocuments().getWizard());
+        component->openProjectRequested (component->getObjects().session().getNewDocuments().getWizard());
     }
-    EXPECT_TRUE (component->getDocumentSession().getNewDocuments().isWizardShowing());
+    EXPECT_TRUE (component->getObjects().session().getNewDocuments().isWizardShowing());
 
     lumetra::app::ScriptedDocumentDialogs dialogs;
     dialogs.openFiles = { project };
-    component->openProjectRequested (component->getDocumentSession().getNewDocuments().getWizard());
+    component->openProjectRequested (component->getObjects().session().getNewDocuments().getWizard());
 
-    EXPECT_FALSE (component->getDocumentSession().getNewDocuments().isWizardShowing());
-    ASSERT_NE (component->getDocumentSession().getDocument().getBaseImage().get(), nullptr);
-    EXPECT_EQ (component->getDocumentSession().getDocument().getBaseImage().get()->width, 240);
-    EXPECT_EQ (component->getDocumentSizeAddon().getReadoutLabel()->getText(), "Doc Size: 240 x 160");
+    EXPECT_FALSE (component->getObjects().session().getNewDocuments().isWizardShowing());
+    ASSERT_NE (component->getObjects().session().getDocument().getBaseImage().get(), nullptr);
+    EXPECT_EQ (component->getObjects().session().getDocument().getBaseImage().get()->width, 240);
+    EXPECT_EQ (component->getObjects().documentSizeAddon().getReadoutLabel()->getText(), "Doc Size: 240 x 160");
     EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("; ");
 }
 
@@ -440,7 +440,7 @@ TEST_F (AssembledWindow, TheStartScreenTipsAndTheInfoTourAreReadable)
 {
     component->setSize (1400, 900);
     component->showNewProjectWizard();
-    auto* page = dynamic_cast<SxNewProjectWizard*> (component->getDocumentSession().getNewDocuments().getWizard());
+    auto* page = dynamic_cast<SxNewProjectWizard*> (component->getObjects().session().getNewDocuments().getWizard());
     ASSERT_NE (page, nullptr);
     ASSERT_TRUE (page->isPageBuilt());
 
@@ -461,7 +461,7 @@ TEST_F (AssembledWindow, TheStartScreenTipsAndTheInfoTourAreReadable)
         keepShot (*page, "start-screen-tip-" + juce::String (tip + 1));
         page->controlChanged (page->getRightButton());
     }
-    component->getDocumentSession().getNewDocuments().closeWizard();
+    component->getObjects().session().getNewDocuments().closeWizard();
 
     component->showStartupTips();
     SxInfoWizardController* tour = nullptr;
@@ -479,8 +479,8 @@ TEST_F (AssembledWindow, TheStartScreenTipsAndTheInfoTourAreReadable)
 TEST_F (AssembledWindow, PictureOfTheWindowWithATornPhoto)
 {
     component->openImage (photo, true);
-    pumpUntil ([this] { return ! component->isRenderRunning(); }, 120000);
-    ASSERT_FALSE (component->isRenderRunning());
+    pumpUntil ([this] { return ! component->getObjects().previewRenderer().isRenderRunning(); }, 120000);
+    ASSERT_FALSE (component->getObjects().previewRenderer().isRenderRunning());
     auto* background = dynamic_cast<Ripify*> (component->getLayerManager()->getLayer (1));
     ASSERT_NE (background, nullptr);
 
@@ -495,12 +495,12 @@ TEST_F (AssembledWindow, PictureOfTheWindowWithATornPhoto)
     component->getLayerManager()->invalidateFrom (background, false);
     component->requestRender();
 
-    pumpUntil ([this] { return ! component->isRenderRunning(); }, 120000);
-    ASSERT_FALSE (component->isRenderRunning());
+    pumpUntil ([this] { return ! component->getObjects().previewRenderer().isRenderRunning(); }, 120000);
+    ASSERT_FALSE (component->getObjects().previewRenderer().isRenderRunning());
 
     // The panels the user sees at start-up: the preset browser below and the
     // layers and adjust panels on the right.
-    component->getWindowObjects().panel.restoreAtStart();
+    component->getObjects().window().panel.restoreAtStart();
     parts().panelAnimator.cancelAllAnimations (true);
     for (int id : { (int) timerPanelClosed, (int) timerPanelOpened })
         if (component->isTimerRunning (id))
@@ -508,7 +508,7 @@ TEST_F (AssembledWindow, PictureOfTheWindowWithATornPhoto)
     pumpUntil ([] { return false; }, 800);
     component->getCanvas()->fitToWindow (false);
     pumpUntil ([] { return false; }, 200);
-    EXPECT_FALSE (component->getWindowObjects().panel.isHidden());
+    EXPECT_FALSE (component->getObjects().window().panel.isHidden());
 
     const auto snapshot = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f);
     EXPECT_GT (snapshot.getWidth(), 800);

@@ -70,7 +70,7 @@ inline SegmentController* findSegments (juce::Component& root)
 // The selected layer's tool of that name; null when it has none.
 inline SxTool* selectedLayerTool (Product& product, const juce::String& name)
 {
-    if (auto* controls = product.getLayerControlsFlow().getControls())
+    if (auto* controls = product.getObjects().layerControls().getControls())
         for (auto* tool : controls->getTools())
             if (tool->getName() == name)
                 return tool;

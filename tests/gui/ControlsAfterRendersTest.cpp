@@ -32,7 +32,7 @@ struct ControlsAfterRenders : ::testing::Test
         for (int i = 0; i < 1000; ++i)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            if (! component->isRenderRunning() && ! component->isBusy())
+            if (! component->getObjects().previewRenderer().isRenderRunning() && ! component->isBusy())
                 return;
         }
         FAIL() << "the preview render did not end";
@@ -42,8 +42,8 @@ struct ControlsAfterRenders : ::testing::Test
     void expectControlsUsable (const char* after)
     {
         SCOPED_TRACE (after);
-        auto& ui = component->getWindowParts();
-        EXPECT_TRUE (component->getWindowParts().controlsEnabled);
+        auto& ui = component->getObjects().windowParts();
+        EXPECT_TRUE (component->getObjects().windowParts().controlsEnabled);
         for (auto* c : { (juce::Component*) ui.savePhotoButton, (juce::Component*) ui.getPhotoButton,
                          (juce::Component*) ui.undoButton, (juce::Component*) ui.toolStrip, ui.presetBrowser })
             if (c != nullptr)

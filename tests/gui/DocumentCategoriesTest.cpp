@@ -17,7 +17,7 @@ TEST (DocumentCategories, OneCategoryNamedAfterTheProductAndSelectionByIndexOrNa
 
     EXPECT_EQ (c.getCategoryNames(), juce::StringArray ("Lumetra"));
     EXPECT_EQ (c.getCategoryIcons().size(), 1);
-    const auto types = c.getLayerRows().listLayerPrototypes();
+    const auto types = c.getObjects().layerRows().listLayerPrototypes();
     ASSERT_FALSE (types.isEmpty());
     EXPECT_EQ (types[0], "Paper");
 
@@ -26,10 +26,10 @@ TEST (DocumentCategories, OneCategoryNamedAfterTheProductAndSelectionByIndexOrNa
     c.selectCategoryByIndex (0, 0, false);
     EXPECT_EQ (c.getLayerManager()->getNumLayers(), layers);
     c.selectCategoryByName ("no such category", 0, false);
-    EXPECT_EQ (c.getEffectCatalogue().getCurrentIndex(), 0);
-    c.getEffectCatalogue().addCategory ("Second", {});
+    EXPECT_EQ (c.getObjects().effects().getCurrentIndex(), 0);
+    c.getObjects().effects().addCategory ("Second", {});
     c.selectCategoryByIndex (7, 0, false);
-    EXPECT_EQ (c.getEffectCatalogue().getCurrentIndex(), 1);
+    EXPECT_EQ (c.getObjects().effects().getCurrentIndex(), 1);
     EXPECT_EQ (c.getSettingsFile()->getIntValue ("LastCategory", -1), 1);
 }
 

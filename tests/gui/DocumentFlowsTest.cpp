@@ -94,11 +94,11 @@ TEST (DocumentWizard, EachModeGivesADocumentOfTheAskedSizeWithItsBackgroundLayer
 
         const int w = k.mode == 0 ? k.photoWidth : k.width;
         const int h = k.mode == 0 ? k.photoHeight : k.height;
-        ASSERT_NE (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
-        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->width, w);
-        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->height, h);
-        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->data[0].a, 0);
-        EXPECT_EQ (c.getDocumentSession().getNewDocuments().getShownDocumentSize(), juce::Point<int> (w, h));
+        ASSERT_NE (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
+        EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get()->width, w);
+        EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get()->height, h);
+        EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get()->data[0].a, 0);
+        EXPECT_EQ (c.getObjects().session().getNewDocuments().getShownDocumentSize(), juce::Point<int> (w, h));
 
         auto& stack = *c.getLayerManager();
         ASSERT_EQ (stack.getNumLayers(), 2);
@@ -118,7 +118,7 @@ TEST (DocumentWizard, EachModeGivesADocumentOfTheAskedSizeWithItsBackgroundLayer
 
         // A new document is saved as it is, with one undo state.
         EXPECT_TRUE (c.isFresh());
-        EXPECT_EQ (c.getUndoStore().getPosition(), 0);
+        EXPECT_EQ (c.getObjects().undoStore().getPosition(), 0);
     }
 
     // The first real change ends the fresh state.
@@ -133,7 +133,7 @@ TEST (DocumentWizard, AnUnusableAnswerKeepsTheOpenDocument)
     Component<LumetraAppComponent> c;
 
     startColourDocument (c, 320, 200);
-    auto* before = c.getDocumentSession().getDocument().getBaseImage().get();
+    auto* before = c.getObjects().session().getDocument().getBaseImage().get();
 
     SxNewProjectSettings tooLarge;
     tooLarge.backgroundMode = 1;
@@ -148,7 +148,7 @@ TEST (DocumentWizard, AnUnusableAnswerKeepsTheOpenDocument)
     for (auto* request : { &tooLarge, &empty, &unreadable })
         c.newProjectRequested (*request);
 
-    EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get(), before);
+    EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get(), before);
     EXPECT_EQ (c.getLayerManager()->getNumLayers(), 2);
     EXPECT_EQ (alerts.shown.size(), 3);
 }
@@ -164,8 +164,8 @@ TEST (DocumentWizard, ShownOnlyOnceAndNeverForAHost)
     EXPECT_EQ (factory.pictureCount, 13);
     EXPECT_EQ (factory.tips.size(), 13);
     EXPECT_EQ (factory.pageName, "infoPage");
-    ASSERT_TRUE (c.getDocumentSession().getNewDocuments().isWizardShowing());
-    EXPECT_EQ (c.getDocumentSession().getNewDocuments().getWizard()->getParentComponent(), &c);
+    ASSERT_TRUE (c.getObjects().session().getNewDocuments().isWizardShowing());
+    EXPECT_EQ (c.getObjects().session().getNewDocuments().getWizard()->getParentComponent(), &c);
     EXPECT_FALSE (c.canEditDocumentSize());
 
     // "New Project" while it shows does nothing; a dropped picture closes it.
@@ -173,9 +173,9 @@ TEST (DocumentWizard, ShownOnlyOnceAndNeverForAHost)
     EXPECT_EQ (factory.made, 1);
     Folder folder;
     c.filesDropped ({ writePng (folder.file ("drop.png"), 20, 20).getFullPathName() }, 0, 0);
-    EXPECT_FALSE (c.getDocumentSession().getNewDocuments().isWizardShowing());
-    EXPECT_NE (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
-    EXPECT_EQ (c.getDocumentSession().getPictureFile(), folder.file ("drop.png"));
+    EXPECT_FALSE (c.getObjects().session().getNewDocuments().isWizardShowing());
+    EXPECT_NE (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
+    EXPECT_EQ (c.getObjects().session().getPictureFile(), folder.file ("drop.png"));
 
     c.hostKind = hostPhotoshop;
     c.showNewProjectWizard();
@@ -188,21 +188,21 @@ TEST (DocumentWizard, TheProgramsOwnStartScreenMakesTheDocument)
     // "New Project" button starts a document of the size it shows.
     Component<LumetraAppComponent> c;
     c.showNewProjectWizard();
-    ASSERT_TRUE (c.getDocumentSession().getNewDocuments().isWizardShowing());
-    auto* page = dynamic_cast<SxNewProjectWizard*> (c.getDocumentSession().getNewDocuments().getWizard());
+    ASSERT_TRUE (c.getObjects().session().getNewDocuments().isWizardShowing());
+    auto* page = dynamic_cast<SxNewProjectWizard*> (c.getObjects().session().getNewDocuments().getWizard());
     ASSERT_NE (page, nullptr);
     ASSERT_TRUE (page->isPageBuilt());
     ASSERT_NE (page->getDoneButton(), nullptr);
 
     page->getDoneButton()->triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    for (int i = 0; i < 20 && c.getDocumentSession().getNewDocuments().isWizardShowing(); ++i)
+    for (int i = 0; i < 20 && c.getObjects().session().getNewDocuments().isWizardShowing(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-    EXPECT_FALSE (c.getDocumentSession().getNewDocuments().isWizardShowing());
-    ASSERT_NE (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
-    EXPECT_GT (c.getDocumentSession().getDocument().getBaseImage().get()->width, 0);
-    EXPECT_GT (c.getDocumentSession().getDocument().getBaseImage().get()->height, 0);
+    EXPECT_FALSE (c.getObjects().session().getNewDocuments().isWizardShowing());
+    ASSERT_NE (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
+    EXPECT_GT (c.getObjects().session().getDocument().getBaseImage().get()->width, 0);
+    EXPECT_GT (c.getObjects().session().getDocument().getBaseImage().get()->height, 0);
     ASSERT_GE (c.getLayerManager()->getNumLayers(), 2);
     EXPECT_EQ (c.getLayerManager()->getLayer (1)->getDisplayName(), "Background");
 }
@@ -229,7 +229,7 @@ TEST (DocumentWizard, EveryWayInTellsTheSameReasonForARefusedPhoto)
         alerts.shown.clear();
         Component<LumetraAppComponent> c;
         c.showNewProjectWizard();
-        auto* page = dynamic_cast<SxNewProjectWizard*> (c.getDocumentSession().getNewDocuments().getWizard());
+        auto* page = dynamic_cast<SxNewProjectWizard*> (c.getObjects().session().getNewDocuments().getWizard());
         ASSERT_NE (page, nullptr);
         setAvailableMemoryForTesting (k.memory);
 
@@ -241,17 +241,17 @@ TEST (DocumentWizard, EveryWayInTellsTheSameReasonForARefusedPhoto)
         }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         ASSERT_EQ (alerts.shown.size(), 1);
-        ASSERT_TRUE (c.getDocumentSession().getNewDocuments().isWizardShowing());
-        ASSERT_EQ (c.getDocumentSession().getNewDocuments().getWizard(), page);
+        ASSERT_TRUE (c.getObjects().session().getNewDocuments().isWizardShowing());
+        ASSERT_EQ (c.getObjects().session().getNewDocuments().getWizard(), page);
         EXPECT_TRUE (page->isVisible());
         EXPECT_EQ (page->getBackgroundMode(), 1);
         EXPECT_FALSE (page->getPictureBox()->hasImage);
-        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
+        EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
 
         // A picture dropped on the start screen (which stays again), File >
         // Get Photo and a picture dropped on the window.
         page->filesDropped ({ k.file.getFullPathName() }, 0, 0);
-        ASSERT_TRUE (c.getDocumentSession().getNewDocuments().isWizardShowing());
+        ASSERT_TRUE (c.getObjects().session().getNewDocuments().isWizardShowing());
         EXPECT_TRUE (page->isVisible());
         {
             lumetra::platform::ScriptedFileDialogs files { k.file };
@@ -264,7 +264,7 @@ TEST (DocumentWizard, EveryWayInTellsTheSameReasonForARefusedPhoto)
         EXPECT_TRUE (alerts.shown[0].contains (k.reason)) << alerts.shown[0];
         for (auto& shown : alerts.shown)
             EXPECT_EQ (shown, alerts.shown[0]);
-        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
+        EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
     }
     setAvailableMemoryForTesting (-1);
 }
@@ -320,10 +320,10 @@ TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
     startColourDocument (c, 400, 300);
 
     auto* background = paperAt (c, 1);
-    auto* controls = dynamic_cast<RipifyControls*> (c.getLayerControlsFlow().getControls());
+    auto* controls = dynamic_cast<RipifyControls*> (c.getObjects().layerControls().getControls());
     ASSERT_NE (controls, nullptr);
     EXPECT_EQ (&controls->getLayer(), background);
-    EXPECT_EQ (c.getLayerControlsFlow().getTitle(), "Paper Layer");
+    EXPECT_EQ (c.getObjects().layerControls().getTitle(), "Paper Layer");
     ASSERT_EQ (controls->getTabPages().size(), 1u);
     // The wizard's colour reached the controls.
     EXPECT_TRUE (controls->backgroundColorChip->isVisible());
@@ -331,20 +331,20 @@ TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
     // A new layer from the add menu takes the controls over.
     auto* added = c.addLayerFromPrototypeIndex (0);
     ASSERT_NE (added, nullptr);
-    ASSERT_NE (c.getLayerControlsFlow().getControls(), nullptr);
-    EXPECT_EQ (&c.getLayerControlsFlow().getControls()->getLayer(), added);
+    ASSERT_NE (c.getObjects().layerControls().getControls(), nullptr);
+    EXPECT_EQ (&c.getObjects().layerControls().getControls()->getLayer(), added);
     EXPECT_EQ (c.getLayerManager()->findLayer (added), 2);
 
     // Selecting the photo layer or nothing drops them.
     c.showLayerControls (c.getLayerManager()->getLayer (0));
-    EXPECT_EQ (c.getLayerControlsFlow().getControls(), nullptr);
+    EXPECT_EQ (c.getObjects().layerControls().getControls(), nullptr);
     c.getLayerManager()->selectLayer (background, true);
-    c.getLayerControlsFlow().syncToSelection();
-    ASSERT_NE (c.getLayerControlsFlow().getControls(), nullptr);
-    EXPECT_EQ (&c.getLayerControlsFlow().getControls()->getLayer(), background);
+    c.getObjects().layerControls().syncToSelection();
+    ASSERT_NE (c.getObjects().layerControls().getControls(), nullptr);
+    EXPECT_EQ (&c.getObjects().layerControls().getControls()->getLayer(), background);
     c.getLayerManager()->selectLayer (nullptr, true);
-    c.getLayerControlsFlow().syncToSelection();
-    EXPECT_EQ (c.getLayerControlsFlow().getControls(), nullptr);
+    c.getObjects().layerControls().syncToSelection();
+    EXPECT_EQ (c.getObjects().layerControls().getControls(), nullptr);
     EXPECT_EQ (reports.getLast(), nullptr);
 
     // "Select All" selects every layer above the photo: no single layer
@@ -352,24 +352,24 @@ TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
     c.selectAll();
     EXPECT_EQ (c.getLayerManager()->getSelectedLayers().size(), 2u);
     EXPECT_FALSE (c.getLayerManager()->getLayer (0)->isSelected());
-    EXPECT_EQ (c.getLayerControlsFlow().getControls(), nullptr);
+    EXPECT_EQ (c.getObjects().layerControls().getControls(), nullptr);
 
     // A layer the layers panel deleted first: its controls go afterwards.
     auto* doomed = c.addLayerFromPrototypeIndex (0);
-    ASSERT_NE (c.getLayerControlsFlow().getControls(), nullptr);
+    ASSERT_NE (c.getObjects().layerControls().getControls(), nullptr);
     c.getLayerManager()->deleteLayer (doomed);
     c.getLayerManager()->selectLayer (background, true);
-    c.getLayerControlsFlow().syncToSelection();
-    ASSERT_NE (c.getLayerControlsFlow().getControls(), nullptr);
-    EXPECT_EQ (&c.getLayerControlsFlow().getControls()->getLayer(), background);
+    c.getObjects().layerControls().syncToSelection();
+    ASSERT_NE (c.getObjects().layerControls().getControls(), nullptr);
+    EXPECT_EQ (&c.getObjects().layerControls().getControls()->getLayer(), background);
 
     // A reset drops them with the layers.
     c.getLayerManager()->selectLayer (background, true);
-    c.getLayerControlsFlow().syncToSelection();
+    c.getObjects().layerControls().syncToSelection();
     c.resetWorkspace();
-    EXPECT_EQ (c.getLayerControlsFlow().getControls(), nullptr);
+    EXPECT_EQ (c.getObjects().layerControls().getControls(), nullptr);
     EXPECT_EQ (c.getLayerManager()->getNumLayers(), 0);
-    EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
+    EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
     EXPECT_TRUE (c.isFresh());
 }
 
@@ -378,7 +378,7 @@ TEST (DocumentControls, KeysAndToolsGoToTheSelectedLayersControlsFirst)
     Component<LumetraAppComponent> c;
     CountingControlsInstalled counting;
     startColourDocument (c, 200, 200);
-    ASSERT_NE (dynamic_cast<CountingControls*> (c.getLayerControlsFlow().getControls()), nullptr);
+    ASSERT_NE (dynamic_cast<CountingControls*> (c.getObjects().layerControls().getControls()), nullptr);
 
     EXPECT_TRUE (c.keyPressed (juce::KeyPress ('L')));
     EXPECT_EQ (CountingControls::keys, 1);
@@ -389,7 +389,7 @@ TEST (DocumentControls, KeysAndToolsGoToTheSelectedLayersControlsFirst)
     EXPECT_FALSE (tool.isSelected());
 
     c.getLayerManager()->selectLayer (nullptr, true);
-    c.getLayerControlsFlow().syncToSelection();
+    c.getObjects().layerControls().syncToSelection();
     EXPECT_FALSE (c.keyPressed (juce::KeyPress ('L')));
     EXPECT_EQ (CountingControls::keys, 1);
     c.setActiveTool (&tool);
@@ -405,7 +405,7 @@ TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
     startColourDocument (c, 900, 600);
     const float w = (float) c.getPreviewImage()->width, h = (float) c.getPreviewImage()->height;
 
-    const auto types = c.getLayerRows().listLayerPrototypes();
+    const auto types = c.getObjects().layerRows().listLayerPrototypes();
     ASSERT_FALSE (types.isEmpty());
     EXPECT_EQ (types[0], "Paper");
     EXPECT_EQ (c.addLayerFromPrototypeIndex (types.size()), nullptr);
@@ -428,7 +428,7 @@ TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
     EXPECT_FALSE (c.isFresh());
 
     // The first render of the last one is asked for 550 ms later.
-    auto* last = c.getLayerRows().getLastAddedLayer();
+    auto* last = c.getObjects().layerRows().getLastAddedLayer();
     last->setNeedsRender (false);
     EXPECT_TRUE (c.getFlowTimers().isTimerRunning (timerFirstLayerRender));
     clock.advance (549);
@@ -440,7 +440,7 @@ TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
     // A layer removed before its timer fires is left alone.
     auto* gone = c.addLayerFromPrototypeIndex (0);
     c.getLayerManager()->selectLayer (nullptr, true);
-    c.getLayerControlsFlow().syncToSelection();
+    c.getObjects().layerControls().syncToSelection();
     c.getLayerManager()->deleteLayer (gone);
     clock.advance (600);
     EXPECT_FALSE (c.getFlowTimers().isTimerRunning (timerFirstLayerRender));
@@ -450,7 +450,7 @@ TEST (DocumentLayers, ARandomEffectGoesOnTopAndEveryLayerGetsNewSettings)
 {
     Component<LumetraAppComponent> c;
     startColourDocument (c, 300, 200);
-    auto* category = c.getEffectCatalogue().getCurrent();
+    auto* category = c.getObjects().effects().getCurrent();
     ASSERT_NE (category, nullptr);
     const int count = category->categoryPrototypes.size();
     ASSERT_GT (count, 1);
@@ -487,7 +487,7 @@ TEST (DocumentLayers, APrototypeGoesOnTopAsANewLayerOfItsClass)
     Component<LumetraAppComponent> c;
     startColourDocument (c, 300, 200);
     auto* manager = c.getLayerManager();
-    auto* category = c.getEffectCatalogue().getCurrent();
+    auto* category = c.getObjects().effects().getCurrent();
     ASSERT_NE (category, nullptr);
     ASSERT_GT (category->categoryPrototypes.size(), 1);
     auto* prototype = category->categoryPrototypes[1];
@@ -529,7 +529,7 @@ TEST (DocumentUndo, SnapshotPicturesWaitInTheComponentsCacheWhileAStateNeedsThem
         paper->notifyLayerChanged();
     }
     EXPECT_EQ (cache->size(), 5);
-    const auto snapshots = c.getUndoStore().getSnapshots();
+    const auto snapshots = c.getObjects().undoStore().getSnapshots();
     ASSERT_FALSE (snapshots.empty());
     EXPECT_TRUE (snapshots.back()->getChildSet ("EffectDictionary1").getImagePaths().isEmpty());
 
@@ -565,7 +565,7 @@ TEST (DocumentSettings, RenderSizeChoosesThePlacedPictureBox)
         settings->setValue ("RenderSize", k.setting);
         EXPECT_EQ (c.getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side)) << k.setting;
         // the object layer's controls ask the same box
-        EXPECT_EQ (std::as_const (c.getLayerControlsFlow().getHost()).getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side));
+        EXPECT_EQ (std::as_const (c.getObjects().layerControls().getHost()).getMaxPlacedImageSize(), SxFloatRect (0, 0, k.side, k.side));
     }
 }
 
@@ -612,24 +612,24 @@ TEST (DocumentSize, AcceptsStorableSizesAndRefusesOthers)
     for (auto size : { juce::Point<int> (0, 100), juce::Point<int> (100, -3), juce::Point<int> (32768, 10) })
     {
         EXPECT_FALSE (c.documentSizeApplied (size.x, size.y));
-        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->width, 400);
+        EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get()->width, 400);
     }
     EXPECT_EQ (alerts.shown.size(), 3);
     EXPECT_TRUE (alerts.shown[0].startsWith ("Document Size Not Changed"));
 
     // Twice the size: the layers keep their place on the document.
     ASSERT_TRUE (c.documentSizeApplied (800, 400));
-    EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->width, 800);
-    EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->height, 400);
-    EXPECT_EQ (c.getDocumentSession().getNewDocuments().getShownDocumentSize(), juce::Point<int> (800, 400));
+    EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get()->width, 800);
+    EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get()->height, 400);
+    EXPECT_EQ (c.getObjects().session().getNewDocuments().getShownDocumentSize(), juce::Point<int> (800, 400));
     auto& stack = *c.getLayerManager();
     ASSERT_EQ (stack.getNumLayers(), 3);
     EXPECT_EQ (dynamic_cast<StaticImageLayer*> (stack.getLayer (0))->getPhoto(), c.getPreviewImage());
     EXPECT_EQ (paperAt (c, 1)->name, "Background");
     EXPECT_NEAR (paperAt (c, 2)->getRipItem().center.x / (float) c.getPreviewImage()->width, relativeX, 0.01f);
     // The selected layer's controls are shown again.
-    ASSERT_NE (c.getLayerControlsFlow().getControls(), nullptr);
-    EXPECT_EQ (&c.getLayerControlsFlow().getControls()->getLayer(), stack.getSelectedLayer());
+    ASSERT_NE (c.getObjects().layerControls().getControls(), nullptr);
+    EXPECT_EQ (&c.getObjects().layerControls().getControls()->getLayer(), stack.getSelectedLayer());
 
     c.hostKind = hostPhotoshop;
     EXPECT_FALSE (c.canEditDocumentSize());
@@ -677,7 +677,7 @@ TEST (DocumentUnsavedQuestion, BeforeAPhotoReplacesTheDocument)
         project.deleteFile();
         Component<AskingLayers> c;
         c.openImage (first, false);
-        ASSERT_NE (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
+        ASSERT_NE (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
         c.markUnsaved();
 
         lumetra::app::ScriptedDocumentDialogs dialogs;
@@ -688,7 +688,7 @@ TEST (DocumentUnsavedQuestion, BeforeAPhotoReplacesTheDocument)
         c.openImage (second, false);
 
         EXPECT_EQ (dialogs.saveChangesQuestions, 1);
-        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->width, k.opened ? 70 : 50);
+        EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get()->width, k.opened ? 70 : 50);
         EXPECT_EQ (project.existsAsFile(), k.projectWritten);
         if (! k.opened)
             EXPECT_FALSE (c.isFresh());
@@ -743,12 +743,12 @@ TEST (DocumentUnsavedQuestion, BeforeANewProject)
 
         c.newProject (false);
 
-        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get() == nullptr, k.cleared);
+        EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get() == nullptr, k.cleared);
         EXPECT_EQ (wizard.made > made, k.wizardShown);
         const bool written = inPlace.existsAsFile() || folder.file ("chosen.qrp").existsAsFile();
         EXPECT_EQ (written, k.written);
         EXPECT_EQ (c.isFresh(), k.cleared);
-        c.getDocumentSession().getNewDocuments().closeWizard();
+        c.getObjects().session().getNewDocuments().closeWizard();
     }
 }
 
@@ -762,7 +762,7 @@ TEST (DocumentUnsavedQuestion, ADamagedProjectChangesNothing)
 
     // A real project, then the same bytes cut short and a crafted header.
     const auto good = folder.file ("good.qrp");
-    ASSERT_EQ (c.getDocumentSession().writeProject (good), lumetra::app::DocumentFileStatus::ok);
+    ASSERT_EQ (c.getObjects().session().writeProject (good), lumetra::app::DocumentFileStatus::ok);
     juce::MemoryBlock bytes;
     good.loadFileAsData (bytes);
     const auto cut = folder.file ("cut.qrp");
@@ -775,11 +775,11 @@ TEST (DocumentUnsavedQuestion, ADamagedProjectChangesNothing)
     lumetra::app::ScriptedDocumentDialogs dialogs;
     dialogs.saveChangesAnswers = { Answer::no, Answer::no, Answer::no, Answer::no };
 
-    auto* original = c.getDocumentSession().getDocument().getBaseImage().get();
+    auto* original = c.getObjects().session().getDocument().getBaseImage().get();
     for (auto& file : { cut, crafted, folder.file ("missing.qrp") })
     {
         c.openProject (file);
-        EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get(), original);
+        EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get(), original);
         EXPECT_EQ (c.getLayerManager()->getNumLayers(), 3);
     }
     EXPECT_EQ (alerts.shown.size(), 3);
@@ -787,10 +787,10 @@ TEST (DocumentUnsavedQuestion, ADamagedProjectChangesNothing)
 
     // The real one opens, with its size on the read-out.
     c.openProject (good);
-    EXPECT_NE (c.getDocumentSession().getDocument().getBaseImage().get(), original);
-    EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get()->width, 150);
+    EXPECT_NE (c.getObjects().session().getDocument().getBaseImage().get(), original);
+    EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get()->width, 150);
     EXPECT_EQ (c.getLayerManager()->getNumLayers(), 3);
-    EXPECT_EQ (c.getDocumentSession().getNewDocuments().getShownDocumentSize(), juce::Point<int> (150, 100));
+    EXPECT_EQ (c.getObjects().session().getNewDocuments().getShownDocumentSize(), juce::Point<int> (150, 100));
     EXPECT_TRUE (c.isFresh());
 }
 
@@ -827,7 +827,7 @@ TEST (DocumentPopovers, SaveChoicesRunOneHundredMillisecondsLaterOnTheClock)
     EXPECT_EQ (dialogs.openRequests.size(), 1u);
     StandInWizard wizard;
     c.comboItemChosen ("openProjectImageComboBox", 2);
-    EXPECT_EQ (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
+    EXPECT_EQ (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
     EXPECT_EQ (wizard.made, 1);
-    c.getDocumentSession().getNewDocuments().closeWizard();
+    c.getObjects().session().getNewDocuments().closeWizard();
 }

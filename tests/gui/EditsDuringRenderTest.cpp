@@ -117,9 +117,9 @@ struct EditsDuringRender : ::testing::Test
     // A render is running and held before the next step.
     void expectRenderHeld()
     {
-        for (int i = 0; i < 500 && ! (component->isRenderRunning() && rendersHeld > heldBefore); ++i)
+        for (int i = 0; i < 500 && ! (component->getObjects().previewRenderer().isRenderRunning() && rendersHeld > heldBefore); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        ASSERT_TRUE (component->isRenderRunning());
+        ASSERT_TRUE (component->getObjects().previewRenderer().isRenderRunning());
         ASSERT_GT (rendersHeld.load(), heldBefore) << "no render entered the hold";
         heldBefore = rendersHeld.load();
     }
@@ -129,7 +129,7 @@ struct EditsDuringRender : ::testing::Test
         for (int i = 0; i < 1000; ++i)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            if (! component->isRenderRunning())
+            if (! component->getObjects().previewRenderer().isRenderRunning())
                 return;
         }
         FAIL() << "the preview render did not end";
@@ -157,7 +157,7 @@ struct EditsDuringRender : ::testing::Test
     // The picture shown equals a render of every layer afresh.
     void expectShownPictureIsACleanRender()
     {
-        auto* shown = component->getComposedPreview();
+        auto* shown = component->getObjects().composedPreview();
         ASSERT_NE (shown, nullptr);
         EXPECT_EQ (canvas().getDocumentImage(), shown);
         const SxImageRgbaBytes shownCopy (*shown);
@@ -200,7 +200,7 @@ TEST_F (EditsDuringRender, EveryEditStopsTheRenderFirstAndTheLastPictureIsAFullR
     }
     paper->invalidate();
     settle();
-    ASSERT_NE (component->getLayerControlsFlow().getControls(), nullptr);
+    ASSERT_NE (component->getObjects().layerControls().getControls(), nullptr);
 
     installHold();
     component->requestRender();
@@ -240,7 +240,7 @@ TEST_F (EditsDuringRender, EveryEditStopsTheRenderFirstAndTheLastPictureIsAFullR
     };
     const auto pressControl = [&] (const char* name)
     {
-        auto* controls = component->getLayerControlsFlow().getControls();
+        auto* controls = component->getObjects().layerControls().getControls();
         ASSERT_NE (controls, nullptr);
         juce::Component control;
         control.setName (name);
@@ -290,7 +290,7 @@ TEST_F (EditsDuringRender, EveryEditStopsTheRenderFirstAndTheLastPictureIsAFullR
         if (HasFatalFailure())
             return;
         const auto before = readState (stack());
-        const int stoppedBefore = component->getPreviewRenderer().getRendersStoppedByEdits();
+        const int stoppedBefore = component->getObjects().previewRenderer().getRendersStoppedByEdits();
         size_t recordedBefore;
         {
             const std::lock_guard<std::mutex> lock (statesMutex);
@@ -303,7 +303,7 @@ TEST_F (EditsDuringRender, EveryEditStopsTheRenderFirstAndTheLastPictureIsAFullR
 
         const auto after = readState (stack());
         EXPECT_TRUE (step.changed (before, after)) << before << " -> " << after;
-        EXPECT_GT (component->getPreviewRenderer().getRendersStoppedByEdits(), stoppedBefore);
+        EXPECT_GT (component->getObjects().previewRenderer().getRendersStoppedByEdits(), stoppedBefore);
         // The render in flight saw the document as it was before the edit.
         const std::lock_guard<std::mutex> lock (statesMutex);
         ASSERT_GT (statesAtStop.size(), recordedBefore);
@@ -331,7 +331,7 @@ TEST_F (EditsDuringRender, GesturesDuringRealRendersOfALargePhoto)
     auto* paper = openPhotoAndAddPaper (folder, "large.png", 2400, 1800);
     ASSERT_NE (paper, nullptr);
     const float w = (float) component->getPreviewImage()->width, h = (float) component->getPreviewImage()->height;
-    ASSERT_NE (component->getLayerControlsFlow().getControls(), nullptr);
+    ASSERT_NE (component->getObjects().layerControls().getControls(), nullptr);
     const auto centre = paper->getRipItem().center;
     const auto stroke = [&] (const char* toolName, float size)
     {
@@ -350,7 +350,7 @@ TEST_F (EditsDuringRender, GesturesDuringRealRendersOfALargePhoto)
     {
         juce::Component control;
         control.setName (name);
-        component->getLayerControlsFlow().getControls()->controlChanged (&control);
+        component->getObjects().layerControls().getControls()->controlChanged (&control);
     };
 
     for (int round = 0; round < 3; ++round)
@@ -364,13 +364,13 @@ TEST_F (EditsDuringRender, GesturesDuringRealRendersOfALargePhoto)
         ASSERT_NE (added, nullptr);
         component->deleteLayerRow (added);
         component->selectLayerRow (paper, false);
-        ASSERT_NE (component->getLayerControlsFlow().getControls(), nullptr);
+        ASSERT_NE (component->getObjects().layerControls().getControls(), nullptr);
         if (round < 2)
             pressControl ("resetToolButton");
         if (HasFatalFailure())
             return;
     }
-    EXPECT_GT (component->getPreviewRenderer().getRendersStoppedByEdits(), 0) << "no edit met a running render";
+    EXPECT_GT (component->getObjects().previewRenderer().getRendersStoppedByEdits(), 0) << "no edit met a running render";
 
     settle();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -398,13 +398,13 @@ TEST_F (EditsDuringRender, AStoppedRenderIsAskedForAgain)
     ASSERT_FALSE (HasFatalFailure());
 
     component->stopRenderBeforeEdit();
-    EXPECT_FALSE (component->isRenderRunning());
-    EXPECT_EQ (component->getPreviewRenderer().getRendersStoppedByEdits(), 1);
+    EXPECT_FALSE (component->getObjects().previewRenderer().isRenderRunning());
+    EXPECT_EQ (component->getObjects().previewRenderer().getRendersStoppedByEdits(), 1);
     EXPECT_FALSE (component->isBusy());
 
     // Nothing asked for a render; the stopped one starts again at once.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_TRUE (component->isRenderRunning());
+    EXPECT_TRUE (component->getObjects().previewRenderer().isRenderRunning());
     expectRenderHeld();
     ASSERT_FALSE (HasFatalFailure());
     holdRenders = false;
@@ -440,8 +440,8 @@ TEST_F (EditsDuringRender, AnEditStopsARealRenderWithinAFewStepsAndItsPictureIsN
     const int whole = asked.load();
     ASSERT_GT (whole, 40);
     EXPECT_EQ (askedWhileStopping.load(), 0);
-    ASSERT_NE (component->getComposedPreview(), nullptr);
-    const SxImageRgbaBytes shownBefore (*component->getComposedPreview());
+    ASSERT_NE (component->getObjects().composedPreview(), nullptr);
+    const SxImageRgbaBytes shownBefore (*component->getObjects().composedPreview());
 
     // The same render, held at its middle question until it is told to stop.
     asked = 0;
@@ -465,8 +465,8 @@ TEST_F (EditsDuringRender, AnEditStopsARealRenderWithinAFewStepsAndItsPictureIsN
     ASSERT_TRUE (inTheMiddle.load());
 
     component->stopRenderBeforeEdit();
-    EXPECT_FALSE (component->isRenderRunning());
-    EXPECT_EQ (component->getPreviewRenderer().getRendersStoppedByEdits(), 1);
+    EXPECT_FALSE (component->getObjects().previewRenderer().isRenderRunning());
+    EXPECT_EQ (component->getObjects().previewRenderer().getRendersStoppedByEdits(), 1);
     const int askedInAll = asked.load();
     EXPECT_LT (askedInAll, whole) << "the render ran to its end";
     EXPECT_LE (askedWhileStopping.load(), 12) << "the render went on after it was told to stop";

@@ -66,7 +66,7 @@ struct Session
         for (int i = 0; i < 500; ++i)
         {
             pump();
-            if (! c.isRenderRunning() && ! c.isBusy())
+            if (! c.getObjects().previewRenderer().isRenderRunning() && ! c.isBusy())
                 break;
         }
         pump (20);
@@ -116,7 +116,7 @@ RipTextLayer* findText (LayerManager& stack)
 // then its "Apply Text" button clicked.
 void applyWords (Session& run, const juce::String& words)
 {
-    auto* controls = run.c.getLayerControlsFlow().getControls();
+    auto* controls = run.c.getObjects().layerControls().getControls();
     ASSERT_NE (controls, nullptr);
     juce::TextEditor* editor = nullptr;
     juce::Component* apply = nullptr;
@@ -153,7 +153,7 @@ TEST (FirstHourRun, StartScreenTearTextUndoSaveQuitAndReopen)
         // file dialog.
         c.showNewProjectWizard();
         run.settle();
-        auto* page = dynamic_cast<SxNewProjectWizard*> (c.getDocumentSession().getNewDocuments().getWizard());
+        auto* page = dynamic_cast<SxNewProjectWizard*> (c.getObjects().session().getNewDocuments().getWizard());
         ASSERT_NE (page, nullptr);
         auto* styles = findSegments (*page->getBackgroundSegments());
         ASSERT_NE (styles, nullptr);
@@ -162,19 +162,19 @@ TEST (FirstHourRun, StartScreenTearTextUndoSaveQuitAndReopen)
         {
             lumetra::platform::ScriptedFileDialogs dialogs { photo };
             run.click (*styles->getSegment (image));
-            for (int i = 0; i < 300 && c.getDocumentSession().getNewDocuments().isWizardShowing(); ++i)
+            for (int i = 0; i < 300 && c.getObjects().session().getNewDocuments().isWizardShowing(); ++i)
                 pump (20);
             EXPECT_EQ (dialogs.requests.size(), 1u);
         }
         run.settle();
-        ASSERT_FALSE (c.getDocumentSession().getNewDocuments().isWizardShowing());
+        ASSERT_FALSE (c.getObjects().session().getNewDocuments().isWizardShowing());
         ASSERT_NE (c.getPreviewImage(), nullptr);
 
         // A sheet of paper; its torn-path tool picked in the tool strip.
         auto* paper = dynamic_cast<Ripify*> (c.addLayerFromPrototypeIndex (0));
         ASSERT_NE (paper, nullptr);
         run.settle();
-        auto& strip = *c.getWindowParts().toolStrip;
+        auto& strip = *c.getObjects().windowParts().toolStrip;
         auto* ripTool = dynamic_cast<SxTool*> (findNamed (strip, "ripTool"));
         ASSERT_NE (ripTool, nullptr);
         run.click (*ripTool);
@@ -243,7 +243,7 @@ TEST (FirstHourRun, StartScreenTearTextUndoSaveQuitAndReopen)
 
     // The project reopened holds the words saved.
     Session again;
-    ASSERT_TRUE (again.c.getDocumentSession().getProjects().openProject (project));
+    ASSERT_TRUE (again.c.getObjects().session().getProjects().openProject (project));
     again.settle();
     auto* text = findText (*again.c.getLayerManager());
     ASSERT_NE (text, nullptr);

@@ -95,7 +95,7 @@ struct MainComponentFixture : ::testing::Test
         component = std::make_unique<TestComponent>();
         component->setSize (1200, 800);
         component->initialise();
-        component->getDocumentSession().setPictures (makePhoto (64, 48), makePhoto (32, 24));
+        component->getObjects().session().setPictures (makePhoto (64, 48), makePhoto (32, 24));
         layer = static_cast<SleepyLayer*> (component->getLayerManager()->appendLayer (std::make_unique<SleepyLayer>()));
     }
 
@@ -108,7 +108,7 @@ struct MainComponentFixture : ::testing::Test
 
     uint32_t composedPixel() const
     {
-        auto* composed = component->getComposedPreview();
+        auto* composed = component->getObjects().composedPreview();
         return composed != nullptr ? composed->getRow (0)[0].toWord() : 0u;
     }
 
@@ -120,47 +120,47 @@ TEST_F (MainComponentFixture, ARequestDuringARenderIsDroppedAndTheCatchUpShowsIt
 {
     layer->holdRender = true;
     component->requestRender();
-    ASSERT_TRUE (component->isRenderRunning());
-    auto* thread = component->getPreviewRenderer().getRenderThread();
+    ASSERT_TRUE (component->getObjects().previewRenderer().isRenderRunning());
+    auto* thread = component->getObjects().previewRenderer().getRenderThread();
     EXPECT_TRUE (component->isBusy());
-    ASSERT_NE (component->getActivity().getIndicator(), nullptr);
-    EXPECT_TRUE (component->getActivity().getIndicator()->isCurrentlyModal (false));
+    ASSERT_NE (component->getObjects().activity().getIndicator(), nullptr);
+    EXPECT_TRUE (component->getObjects().activity().getIndicator()->isCurrentlyModal (false));
     ASSERT_TRUE (layer->started.wait (5000));
 
     // The second change, while the first render is held.
     layer->colour = SxPixel::makeWord (255, 0, 0, 200);
     layer->holdRender = false;
     component->getLayerManager()->invalidateFrom (layer, true);
-    EXPECT_EQ (component->getPreviewRenderer().getRenderThread(), thread); // dropped: no second thread
+    EXPECT_EQ (component->getObjects().previewRenderer().getRenderThread(), thread); // dropped: no second thread
 
     layer->release.signal();
-    pumpUntil ([this] { return ! component->isRenderRunning(); });
-    EXPECT_FALSE (component->isRenderRunning());
+    pumpUntil ([this] { return ! component->getObjects().previewRenderer().isRenderRunning(); });
+    EXPECT_FALSE (component->getObjects().previewRenderer().isRenderRunning());
     EXPECT_FALSE (component->isBusy());
-    EXPECT_EQ (component->getActivity().getIndicator(), nullptr);
+    EXPECT_EQ (component->getObjects().activity().getIndicator(), nullptr);
 
     // One render on the thread, the catch-up on the message thread.
     ASSERT_EQ (layer->renderThreads.size(), 2u);
     EXPECT_NE (layer->renderThreads[0], layer->renderThreads[1]);
     EXPECT_EQ (composedPixel(), SxPixel::makeWord (255, 0, 0, 200));
-    EXPECT_EQ (component->getCanvas()->getDocumentImage(), component->getComposedPreview());
+    EXPECT_EQ (component->getCanvas()->getDocumentImage(), component->getObjects().composedPreview());
 }
 
 TEST_F (MainComponentFixture, TheFinishedPictureIsShownWithoutComposingAgain)
 {
     layer->composites = 0;
     component->requestRender();
-    ASSERT_TRUE (component->isRenderRunning());
-    pumpUntil ([this] { return ! component->isRenderRunning(); });
-    ASSERT_FALSE (component->isRenderRunning());
+    ASSERT_TRUE (component->getObjects().previewRenderer().isRenderRunning());
+    pumpUntil ([this] { return ! component->getObjects().previewRenderer().isRenderRunning(); });
+    ASSERT_FALSE (component->getObjects().previewRenderer().isRenderRunning());
 
     // One composite, on the render thread; its picture is the one shown.
     EXPECT_EQ (layer->composites.load(), 1);
     ASSERT_EQ (layer->renderThreads.size(), 1u);
     EXPECT_NE (layer->renderThreads[0], juce::Thread::getCurrentThreadId());
-    ASSERT_NE (component->getComposedPreview(), nullptr);
-    EXPECT_EQ (component->getComposedPreview(), layer->getOutputImage());
-    EXPECT_EQ (component->getCanvas()->getDocumentImage(), component->getComposedPreview());
+    ASSERT_NE (component->getObjects().composedPreview(), nullptr);
+    EXPECT_EQ (component->getObjects().composedPreview(), layer->getOutputImage());
+    EXPECT_EQ (component->getCanvas()->getDocumentImage(), component->getObjects().composedPreview());
     EXPECT_EQ (composedPixel(), SxPixel::makeWord (255, 200, 0, 0));
 }
 
@@ -168,7 +168,7 @@ TEST_F (MainComponentFixture, SuppressedPreviewsAndRectRendersDuringARenderDoNot
 {
     component->suppressPreviewRender = true;
     component->requestRender();
-    EXPECT_FALSE (component->isRenderRunning());
+    EXPECT_FALSE (component->getObjects().previewRenderer().isRenderRunning());
     EXPECT_TRUE (layer->renderThreads.empty());
 
     component->suppressPreviewRender = false;
@@ -179,7 +179,7 @@ TEST_F (MainComponentFixture, SuppressedPreviewsAndRectRendersDuringARenderDoNot
     EXPECT_EQ (layer->renderThreads.size(), 1u);
     layer->holdRender = false;
     layer->release.signal();
-    pumpUntil ([this] { return ! component->isRenderRunning(); });
+    pumpUntil ([this] { return ! component->getObjects().previewRenderer().isRenderRunning(); });
 }
 
 TEST_F (MainComponentFixture, TheCompletionIsSafeWhenTheComponentHasGone)
@@ -207,7 +207,7 @@ TEST (PreviewScale, FollowsThePhotoLayersPicture)
     component.initialise();
     EXPECT_EQ (component.getPreviewScale(), 1.0f); // no photo yet
 
-    component.getDocumentSession().setPictures (makePhoto (3000, 2000), makePhoto (1101, 734));
+    component.getObjects().session().setPictures (makePhoto (3000, 2000), makePhoto (1101, 734));
     EXPECT_FLOAT_EQ (component.getPreviewScale(), 1.0751953125f);
 
     auto* photoLayer = static_cast<StaticImageLayer*> (component.getLayerManager()->getLayer (0));
@@ -223,7 +223,7 @@ TEST (FullResolution, WithOnlyThePhotoLayerItRendersThePhoto)
     component.initialise();
     EXPECT_EQ (component.renderFullResolution(), nullptr); // no photo: nothing
 
-    component.getDocumentSession().setPictures (makePhoto (64, 48), makePhoto (32, 24));
+    component.getObjects().session().setPictures (makePhoto (64, 48), makePhoto (32, 24));
     component.showImage (component.getPreviewImage());
 
     const auto result = component.renderFullResolution();
@@ -268,11 +268,11 @@ TEST (ActivityWindow, AShortJobEndsTheModalLoopAndAStatusReachesTheScreen)
 
     // The render indicator goes when a window opens.
     component.showActivityIndicator ("Rendering...", true, true);
-    ASSERT_NE (component.getActivity().getIndicator(), nullptr);
+    ASSERT_NE (component.getObjects().activity().getIndicator(), nullptr);
 
     {
         ScriptedJob shortJob ([] (ScriptedJob&) {});
-        EXPECT_EQ (component.getActivity().getIndicator(), nullptr);
+        EXPECT_EQ (component.getObjects().activity().getIndicator(), nullptr);
         EXPECT_EQ (shortJob.getContainer()->getParentComponent(), component.getCanvas());
         EXPECT_TRUE (shortJob.getContainer()->isCurrentlyModal (false));
         EXPECT_EQ (shortJob.getContainer()->getTitleLabel().getText(), "Working...");
@@ -304,18 +304,18 @@ TEST (ActivityIndicator, CreatedHiddenThenShownAndTitled)
     component.initialise();
 
     component.showActivityIndicator ("Loading Preset", true, false);
-    auto* overlay = component.getActivity().getIndicator();
+    auto* overlay = component.getObjects().activity().getIndicator();
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->getParentComponent(), nullptr);
 
     component.showActivityIndicator ("Loading Preset", true, true);
-    EXPECT_EQ (component.getActivity().getIndicator(), overlay);
+    EXPECT_EQ (component.getObjects().activity().getIndicator(), overlay);
     EXPECT_EQ (overlay->getParentComponent(), component.getCanvas());
     EXPECT_EQ (overlay->getTitleLabel().getText(), "Loading Preset");
     EXPECT_EQ (overlay->getBounds().getCentre(), component.getCanvas()->getLocalBounds().getCentre());
 
     component.hideActivityIndicator();
-    EXPECT_EQ (component.getActivity().getIndicator(), nullptr);
+    EXPECT_EQ (component.getObjects().activity().getIndicator(), nullptr);
 }
 
 TEST (HostDetection, HostTextsChooseTheKind)

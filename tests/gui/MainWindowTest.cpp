@@ -102,13 +102,13 @@ struct MainWindowFixture : ::testing::Test
         lumetra::app::installWebPageLauncher (previousLauncher);
     }
 
-    MainWindowParts& parts() { return component->getWindowParts(); }
+    MainWindowParts& parts() { return component->getObjects().windowParts(); }
 
     // A document without layers: the canvas shows the preview, the controls
     // come on as with the first picture.
     void openPicture()
     {
-        component->getDocumentSession().setPictures (makePhoto (640, 480), makePhoto (320, 240));
+        component->getObjects().session().setPictures (makePhoto (640, 480), makePhoto (320, 240));
         component->showImage (component->getPreviewImage());
         component->firstImageShown();
     }
@@ -135,13 +135,13 @@ struct MainWindowFixture : ::testing::Test
 
     void pressTab()
     {
-        component->getWindowObjects().commands.getManager()->getKeyMappings()->keyPressed (juce::KeyPress (juce::KeyPress::tabKey),
+        component->getObjects().window().commands.getManager()->getKeyMappings()->keyPressed (juce::KeyPress (juce::KeyPress::tabKey),
                                                                      component.get());
         settle();
     }
 
-    bool browserShown() { return ! component->getWindowObjects().panel.isPresetBrowserHidden(); }
-    bool panelShown() { return ! component->getWindowObjects().panel.isHidden(); }
+    bool browserShown() { return ! component->getObjects().window().panel.isPresetBrowserHidden(); }
+    bool panelShown() { return ! component->getObjects().window().panel.isHidden(); }
 
     lumetra::test::ProgramPictures pictures;
     std::unique_ptr<TestProduct> component;
@@ -239,7 +239,7 @@ TEST_F (MainWindowFixture, ControlsWaitForTheFirstPicture)
     juce::Component* usable[] = { parts().getPhotoButton, parts().infoButton, parts().productsButton,
                                   parts().leftArrowButton };
 
-    EXPECT_FALSE (component->getWindowParts().controlsEnabled);
+    EXPECT_FALSE (component->getObjects().windowParts().controlsEnabled);
     for (auto* c : waiting)
         EXPECT_FALSE (c->isEnabled()) << c->getName();
     for (auto* c : usable)
@@ -248,7 +248,7 @@ TEST_F (MainWindowFixture, ControlsWaitForTheFirstPicture)
                  && parts().toolStrip->getBlockingComponent()->isVisible());
 
     openPicture();
-    EXPECT_TRUE (component->getWindowParts().controlsEnabled);
+    EXPECT_TRUE (component->getObjects().windowParts().controlsEnabled);
     for (auto* c : waiting)
         EXPECT_TRUE (c->isEnabled()) << c->getName();
 }
@@ -312,10 +312,10 @@ TEST_F (MainWindowFixture, TabHidesWhatIsShownAndShowsBothWhenNothingIs)
         // The browser's buttons slide it from where it is: clicked only to
         // change its state.
         if (c.browserBefore != browserShown())
-            component->getWindowObjects().panel.clickPresetBrowserButton (c.browserBefore ? "upArrowButton" : "presetArrowDownButton");
+            component->getObjects().window().panel.clickPresetBrowserButton (c.browserBefore ? "upArrowButton" : "presetArrowDownButton");
         settle();
         if (c.panelBefore != panelShown())
-            c.panelBefore ? component->getWindowObjects().panel.show() : component->getWindowObjects().panel.hide();
+            c.panelBefore ? component->getObjects().window().panel.show() : component->getObjects().window().panel.hide();
         settle();
         ASSERT_EQ (browserShown(), c.browserBefore);
         ASSERT_EQ (panelShown(), c.panelBefore);
@@ -349,7 +349,7 @@ TEST_F (MainWindowFixture, TabOnTheStartScreenMovesBetweenItsSizeBoxesAndKeepsTh
     component->addToDesktop (0);
     component->setVisible (true);
     component->showNewProjectWizard();
-    auto* wizard = dynamic_cast<SxNewProjectWizard*> (component->getDocumentSession().getNewDocuments().getWizard());
+    auto* wizard = dynamic_cast<SxNewProjectWizard*> (component->getObjects().session().getNewDocuments().getWizard());
     ASSERT_NE (wizard, nullptr);
     ASSERT_NE (wizard->getWidthBox(), nullptr);
     wizard->getCustomSizeGroup()->setVisible (true);
@@ -383,7 +383,7 @@ TEST_F (MainWindowFixture, TabOnTheStartScreenMovesBetweenItsSizeBoxesAndKeepsTh
     EXPECT_TRUE (browserShown() != browserBefore || panelShown() != panelBefore);
 
     component->removeChildComponent (&elsewhere);
-    component->getDocumentSession().getNewDocuments().closeWizard();
+    component->getObjects().session().getNewDocuments().closeWizard();
     component->removeFromDesktop();
 }
 
@@ -430,7 +430,7 @@ TEST_F (MainWindowFixture, SplitterProportionsAreStoredAndRestored)
     second.getSettingsFile()->setValue ("layerSplitterBarSize", -0.9);
     second.buildUserInterface();
     second.setSize (1024, 800);
-    auto& p = second.getWindowParts();
+    auto& p = second.getObjects().windowParts();
     const int panelHeight = p.effectControlPanel->getHeight();
     ASSERT_GT (panelHeight, 0);
     EXPECT_LE (p.layersPanel->getHeight(), (int) std::ceil (0.8 * panelHeight));
@@ -502,21 +502,21 @@ TEST_F (MainWindowFixture, OverlaysAndExclusiveModeHoldTheControlsOff)
 
     component->showOverlay (&first, false);
     component->showOverlay (&second, false);
-    EXPECT_FALSE (component->getWindowParts().controlsEnabled);
+    EXPECT_FALSE (component->getObjects().windowParts().controlsEnabled);
     component->hideOverlay (&first);
-    EXPECT_FALSE (component->getWindowParts().controlsEnabled) << "the second overlay is still up";
+    EXPECT_FALSE (component->getObjects().windowParts().controlsEnabled) << "the second overlay is still up";
     component->hideOverlay (&second);
-    EXPECT_TRUE (component->getWindowParts().controlsEnabled);
+    EXPECT_TRUE (component->getObjects().windowParts().controlsEnabled);
     component->hideOverlay (nullptr);
-    EXPECT_TRUE (component->getWindowParts().controlsEnabled);
+    EXPECT_TRUE (component->getObjects().windowParts().controlsEnabled);
 
     component->beginExclusiveMode (&first);
-    EXPECT_FALSE (component->getWindowParts().controlsEnabled);
+    EXPECT_FALSE (component->getObjects().windowParts().controlsEnabled);
     component->enableControls();
-    EXPECT_FALSE (component->getWindowParts().controlsEnabled) << "exclusive mode blocks enabling";
+    EXPECT_FALSE (component->getObjects().windowParts().controlsEnabled) << "exclusive mode blocks enabling";
     component->endExclusiveMode();
-    EXPECT_TRUE (component->getWindowParts().controlsEnabled);
-    EXPECT_FALSE (component->getWindowParts().exclusiveMode);
+    EXPECT_TRUE (component->getObjects().windowParts().controlsEnabled);
+    EXPECT_FALSE (component->getObjects().windowParts().exclusiveMode);
 
     component->removeChildComponent (&first);
     component->removeChildComponent (&second);
@@ -526,7 +526,7 @@ TEST_F (MainWindowFixture, ActualSizeShowsOneDocumentPixelPerScreenPixel)
 {
     // A 640 x 480 document shown through its 320 x 240 preview.
     openPicture();
-    component->getWindowObjects().commands.getManager()->invokeDirectly (0x3004, false);
+    component->getObjects().window().commands.getManager()->invokeDirectly (0x3004, false);
     auto* canvas = component->getCanvas();
     ASSERT_NE (canvas, nullptr);
     EXPECT_FLOAT_EQ (canvas->getZoom(), 2.0f);
@@ -541,13 +541,13 @@ TEST_F (MainWindowFixture, ActualSizeShowsOneDocumentPixelPerScreenPixel)
 TEST_F (MainWindowFixture, AboutBoxShowsNameCompanyAndVersionUntilClicked)
 {
     openPicture();
-    component->getWindowObjects().commands.getManager()->invokeDirectly (0x4008, false);
+    component->getObjects().window().commands.getManager()->invokeDirectly (0x4008, false);
 
     auto* box = dynamic_cast<SxInputCloseComponent*> (findChild (*component, "aboutBox"));
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (312, 286, 400, 266));
     EXPECT_TRUE (box->isCurrentlyModal (false));
-    EXPECT_FALSE (component->getWindowParts().controlsEnabled);
+    EXPECT_FALSE (component->getObjects().windowParts().controlsEnabled);
     EXPECT_NE (findChild (*box, "aboutBoxRounded"), nullptr);
 
     struct Row
@@ -573,15 +573,15 @@ TEST_F (MainWindowFixture, AboutBoxShowsNameCompanyAndVersionUntilClicked)
 
     box->closeRequested();
     EXPECT_EQ (findChild (*component, "aboutBox"), nullptr);
-    EXPECT_TRUE (component->getWindowParts().controlsEnabled);
+    EXPECT_TRUE (component->getObjects().windowParts().controlsEnabled);
 }
 
 TEST_F (MainWindowFixture, WebPagesGoThroughTheLauncher)
 {
     component->controlChanged (parts().productsButton);
     component->controlChanged (parts().infoButton); // the product's info button shows the tips
-    component->getWindowObjects().commands.getManager()->invokeDirectly (0x4001, false);
-    component->getWindowObjects().commands.getManager()->invokeDirectly (0x4002, false);
+    component->getObjects().window().commands.getManager()->invokeDirectly (0x4001, false);
+    component->getObjects().window().commands.getManager()->invokeDirectly (0x4002, false);
 
     EXPECT_EQ (opened, juce::StringArray ({ "https://www.quorlan.com/products.html",
                                             "https://www.quorlan.com/lumetra/info-desktop.php",
@@ -591,7 +591,7 @@ TEST_F (MainWindowFixture, WebPagesGoThroughTheLauncher)
     // The preset folder opens in the file browser through its own seam.
     juce::Array<juce::File> revealed;
     auto previous = lumetra::app::installFolderRevealer ([&revealed] (const juce::File& f) { revealed.add (f); });
-    component->getWindowObjects().commands.getManager()->invokeDirectly (0x4006, false);
+    component->getObjects().window().commands.getManager()->invokeDirectly (0x4006, false);
     lumetra::app::installFolderRevealer (previous);
     ASSERT_EQ (revealed.size(), 1);
     EXPECT_EQ (revealed[0].getFileName(), "EffectPresets");
@@ -633,7 +633,7 @@ TEST_F (MainWindowFixture, HostKindsChooseTheSaveButton)
         product.initialise(); // as the program (a plug-in host would look for its request here)
         product.hostKind = c.hostKind;
         product.buildUserInterface();
-        auto& p = product.getWindowParts();
+        auto& p = product.getObjects().windowParts();
         EXPECT_EQ (findChild (product, "getPhotoButton") != nullptr, c.getPhoto) << c.hostKind;
         EXPECT_EQ (p.savePhotoButton->getBounds(), c.save) << c.hostKind;
         EXPECT_EQ (dynamic_cast<SxRoundRectangleButton*> (p.savePhotoButton) != nullptr, ! c.getPhoto) << c.hostKind;
@@ -643,7 +643,7 @@ TEST_F (MainWindowFixture, HostKindsChooseTheSaveButton)
     lightroom.initialise();
     lightroom.hostKind = hostLightroom;
     lightroom.buildUserInterface();
-    EXPECT_EQ (lightroom.getWindowParts().savePhotoButton->getTooltip(), "Apply your image back to Lightroom.");
+    EXPECT_EQ (lightroom.getObjects().windowParts().savePhotoButton->getTooltip(), "Apply your image back to Lightroom.");
 }
 
 TEST_F (MainWindowFixture, PictureOfTheWindow)
@@ -723,11 +723,11 @@ TEST_F (MainWindowFixture, AdjustPanelShowsTheSelectedLayersPagesAndKeysGoToItFi
     NoCanvasHost host;
     ThreePageControls controls (*layer, host);
     controls.createControls();
-    component->getWindowObjects().builder.showLayerControlsPages (&controls);
+    component->getObjects().window().builder.showLayerControlsPages (&controls);
     EXPECT_EQ (parts().mainTabController->getNumPages(), 3);
     EXPECT_EQ (parts().tabSegmentController->getNumButtons(), 3);
     EXPECT_EQ (parts().mainTabController->getSelectedIndex(), 0);
-    EXPECT_EQ (component->getWindowParts().shownLayerControls, &controls);
+    EXPECT_EQ (component->getObjects().windowParts().shownLayerControls, &controls);
 
     // The layer's controls first, then the active tool unless a render runs.
     KeyTool tool;
@@ -740,17 +740,17 @@ TEST_F (MainWindowFixture, AdjustPanelShowsTheSelectedLayersPagesAndKeysGoToItFi
     controls.takesKeys = false;
     EXPECT_TRUE (component->keyPressed (key));
     EXPECT_EQ (tool.keys, 1);
-    component->getActivity().setBusy (true);
+    component->getObjects().activity().setBusy (true);
     EXPECT_FALSE (component->keyPressed (key));
     EXPECT_EQ (tool.keys, 1);
-    component->getActivity().setBusy (false);
+    component->getObjects().activity().setBusy (false);
 
     // Space is taken, and does nothing else.
     EXPECT_TRUE (component->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_EQ (tool.keys, 1);
 
     component->setActiveTool (nullptr);
-    component->getWindowObjects().builder.showLayerControlsPages (nullptr);
+    component->getObjects().window().builder.showLayerControlsPages (nullptr);
     EXPECT_EQ (parts().mainTabController->getNumPages(), 0);
     controls.destroyControls();
 }
@@ -794,13 +794,13 @@ TEST_F (MainWindowFixture, ControlsAreToldApartByName)
 TEST_F (MainWindowFixture, PreferencesSlideDownAsAnOverlayAndAwayAgain)
 {
     openPicture();
-    component->getWindowObjects().commands.getManager()->invokeDirectly (0x2010, false);
+    component->getObjects().window().commands.getManager()->invokeDirectly (0x2010, false);
     auto* panel = findChild (*component, "preferenceDialog");
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (287, -236, 450, 235));
     EXPECT_EQ (parts().preferencesAnimator.getComponentDestination (panel), juce::Rectangle<int> (287, -26, 450, 235));
     EXPECT_TRUE (panel->isCurrentlyModal (false));
-    EXPECT_FALSE (component->getWindowParts().controlsEnabled);
+    EXPECT_FALSE (component->getObjects().windowParts().controlsEnabled);
     parts().preferencesAnimator.cancelAllAnimations (true);
 
     juce::TextButton done ("savePreferenceDoneButton");
@@ -810,7 +810,7 @@ TEST_F (MainWindowFixture, PreferencesSlideDownAsAnOverlayAndAwayAgain)
     ASSERT_TRUE (component->isTimerRunning (timerHideFirstOverlay));
     component->timerCallback (timerHideFirstOverlay);
     EXPECT_EQ (findChild (*component, "preferenceDialog"), nullptr);
-    EXPECT_TRUE (component->getWindowParts().controlsEnabled);
+    EXPECT_TRUE (component->getObjects().windowParts().controlsEnabled);
 }
 
 TEST_F (MainWindowFixture, GetPhotoWaitsWhileAPictureIsShownWithTheControlsOff)

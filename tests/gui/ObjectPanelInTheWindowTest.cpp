@@ -65,8 +65,8 @@ TEST (ObjectPanelInTheWindow, ShowsEveryObjectAsAPictureAndAClickChoosesIt)
     c.setSize (1400, 900);
     c.openImage (documenttest::writePng (folder.file ("photo.png"), 300, 200), false);
     ASSERT_NE (c.getPreviewImage(), nullptr);
-    c.getWindowObjects().panel.restoreAtStart();
-    auto& parts = c.getWindowParts();
+    c.getObjects().window().panel.restoreAtStart();
+    auto& parts = c.getObjects().windowParts();
     parts.panelAnimator.cancelAllAnimations (true);
     for (int id : { (int) timerPanelClosed, (int) timerPanelOpened })
         if (c.isTimerRunning (id))

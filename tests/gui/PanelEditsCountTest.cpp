@@ -42,7 +42,7 @@ void pump()
 void settle (Product& c)
 {
     pump();
-    for (int i = 0; i < 500 && (c.isRenderRunning() || c.isBusy()); ++i)
+    for (int i = 0; i < 500 && (c.getObjects().previewRenderer().isRenderRunning() || c.isBusy()); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     pump();
 }
@@ -287,12 +287,12 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
         SCOPED_TRACE (className.toStdString());
         settle (c);
 
-        auto* controls = c.getLayerControlsFlow().getControls();
+        auto* controls = c.getObjects().layerControls().getControls();
         ASSERT_NE (controls, nullptr);
         const auto found = panelControls (*controls);
         EXPECT_FALSE (found.empty());
 
-        auto& store = c.getUndoStore();
+        auto& store = c.getObjects().undoStore();
         for (const auto& control : found)
         {
              SCOPED_TRACE ((control.label + " (" + kindName (control.kind) + ")").toStdString());
@@ -306,7 +306,7 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
             const auto before = stackState (c);
             const int position = store.getPosition();
 
-            controls = c.getLayerControlsFlow().getControls();
+            controls = c.getObjects().layerControls().getControls();
             ASSERT_NE (controls, nullptr);
             auto* target = findAgain (*controls, control);
             if (target == nullptr || target->getName() != control.name)
@@ -379,7 +379,7 @@ TEST (PanelEditsCount, AColourDragIsOneUndoStep)
     settle (c);
 
     // The first colour chip the paper layer's panel shows.
-    auto* controls = c.getLayerControlsFlow().getControls();
+    auto* controls = c.getObjects().layerControls().getControls();
     ASSERT_NE (controls, nullptr);
     SxColorPicker* chip = nullptr;
     std::function<void (juce::Component&)> findChip = [&] (juce::Component& parent)
@@ -398,7 +398,7 @@ TEST (PanelEditsCount, AColourDragIsOneUndoStep)
         findChip (*page);
     ASSERT_NE (chip, nullptr);
 
-    auto& store = c.getUndoStore();
+    auto& store = c.getObjects().undoStore();
     for (int drag = 0; drag < 2; ++drag)
     {
         SCOPED_TRACE ("drag " + std::to_string (drag));

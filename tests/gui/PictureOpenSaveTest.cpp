@@ -71,11 +71,11 @@ TEST (PictureOpenSave, APhotoStartsADocumentDrawnByTheBackgroundPaperLayer)
     WithTempSettings<LumetraAppComponent> component;
     component.initialise();
 
-    ASSERT_EQ (component.getEffectCatalogue().getCategories().size(), 1u);
+    ASSERT_EQ (component.getObjects().effects().getCategories().size(), 1u);
     EXPECT_EQ (component.getCategoryNames(), juce::StringArray ("Lumetra"));
     // The five layer types in the add menu's order.
     juce::StringArray classes;
-    for (auto* prototype : component.getEffectCatalogue().getCategories()[0].categoryPrototypes)
+    for (auto* prototype : component.getObjects().effects().getCategories()[0].categoryPrototypes)
         classes.add (prototype->getClassName());
     EXPECT_EQ (classes, juce::StringArray ({ "Ripify", "RipTextLayer", "RipShapeLayer", "TapeEffect", "RipObjectLayer" }));
 
@@ -90,7 +90,7 @@ TEST (PictureOpenSave, APhotoStartsADocumentDrawnByTheBackgroundPaperLayer)
     EXPECT_EQ (component.getPreviewImage()->height, 660);
 
     // The base picture is transparent; the photo is the background.
-    auto* original = component.getDocumentSession().getDocument().getBaseImage().get();
+    auto* original = component.getObjects().session().getDocument().getBaseImage().get();
     ASSERT_NE (original, nullptr);
     EXPECT_EQ (original->width, 500);
     EXPECT_EQ (original->data[0].a, 0);
@@ -160,7 +160,7 @@ TEST (PictureOpenSave, APhotoThatCannotBeReadLeavesTheDocumentAsItWas)
         component.openImage (c.file, false);
         setAvailableMemoryForTesting (-1);
         EXPECT_EQ (component.getPreviewImage(), preview);
-        EXPECT_EQ (component.getDocumentSession().getPictureFile(), folder.file ("first.png"));
+        EXPECT_EQ (component.getObjects().session().getPictureFile(), folder.file ("first.png"));
         auto* base = dynamic_cast<StaticImageLayer*> (component.getLayerManager()->getLayer (0));
         ASSERT_NE (base, nullptr);
         EXPECT_EQ (base->getPhoto(), preview);
@@ -190,10 +190,10 @@ TEST (PictureOpenSave, ADamagedPictureOpensWithANoticeThatItIsDamaged)
         component.openImage (file, false);
         if (! damaged.stillDecodes)
         {
-            EXPECT_NE (component.getDocumentSession().getPictureFile(), file);
+            EXPECT_NE (component.getObjects().session().getPictureFile(), file);
             continue;
         }
-        EXPECT_EQ (component.getDocumentSession().getPictureFile(), file);
+        EXPECT_EQ (component.getObjects().session().getPictureFile(), file);
         ASSERT_EQ (alerts.shown.size(), 1);
         EXPECT_TRUE (alerts.shown[0].startsWith ("Damaged Picture: The file " + file.getFileName() + " is damaged"))
             << alerts.shown[0];
@@ -218,11 +218,11 @@ TEST (PictureOpenSave, AnotherPhotoEndsThePreviewRenderBeforeItsPictureGoes)
     // ends first.
     const auto settle = [&]
     {
-        for (int i = 0; i < 2000 && component.isRenderRunning(); ++i)
+        for (int i = 0; i < 2000 && component.getObjects().previewRenderer().isRenderRunning(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     };
     settle();
-    ASSERT_FALSE (component.isRenderRunning());
+    ASSERT_FALSE (component.getObjects().previewRenderer().isRenderRunning());
 
     // Only the next render is held; the ones the opening starts run freely.
     std::atomic<bool> armed { true }, held { false };
@@ -253,7 +253,7 @@ TEST (PictureOpenSave, AnotherPhotoEndsThePreviewRenderBeforeItsPictureGoes)
     RenderThread::beforeComposeForTests = nullptr;
 
     EXPECT_EQ (seenAtStop.load(), before);
-    EXPECT_EQ (component.getDocumentSession().getPictureFile(), folder.file ("second.png"));
+    EXPECT_EQ (component.getObjects().session().getPictureFile(), folder.file ("second.png"));
     settle();
 }
 

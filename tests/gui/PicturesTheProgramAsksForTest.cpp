@@ -96,7 +96,7 @@ TEST (PicturesTheProgramAsksFor, AllExistAndEveryToolAndStyleSegmentShowsOne)
         auto* layer = c.addLayerFromPrototypeIndex (i);
         ASSERT_NE (layer, nullptr) << i;
         SCOPED_TRACE (layer->getClassName().toStdString());
-        auto* controls = c.getLayerControlsFlow().getControls();
+        auto* controls = c.getObjects().layerControls().getControls();
         ASSERT_NE (controls, nullptr);
         for (auto* tool : controls->getTools())
         {
@@ -139,7 +139,7 @@ void pumpUntilRendered (LumetraAppComponent& c)
 {
     pumpFor (700);
     const auto end = juce::Time::getMillisecondCounter() + 60000u;
-    while ((c.isRenderRunning() || c.isBusy()) && juce::Time::getMillisecondCounter() < end)
+    while ((c.getObjects().previewRenderer().isRenderRunning() || c.isBusy()) && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
 
@@ -173,8 +173,8 @@ TEST (PicturesTheProgramAsksFor, PicturesOfThePaperAndObjectPanels)
     ASSERT_NE (c.getPreviewImage(), nullptr);
     pumpUntilRendered (c);
 
-    c.getWindowObjects().panel.restoreAtStart();
-    auto& parts = c.getWindowParts();
+    c.getObjects().window().panel.restoreAtStart();
+    auto& parts = c.getObjects().windowParts();
     parts.panelAnimator.cancelAllAnimations (true);
     for (int id : { (int) timerPanelClosed, (int) timerPanelOpened })
         if (c.isTimerRunning (id))
@@ -186,13 +186,13 @@ TEST (PicturesTheProgramAsksFor, PicturesOfThePaperAndObjectPanels)
     auto* paper = dynamic_cast<Ripify*> (c.addLayerFromPrototypeIndex (0));
     ASSERT_NE (paper, nullptr);
     paper->imageStyleMode = 1;
-    ASSERT_NE (c.getLayerControlsFlow().getControls(), nullptr);
-    c.getLayerControlsFlow().getControls()->updateControls();
+    ASSERT_NE (c.getObjects().layerControls().getControls(), nullptr);
+    c.getObjects().layerControls().getControls()->updateControls();
     pumpUntilRendered (c);
     writeSnapshot (c, "first-hour-paper-panel.png");
 
     // The torn-path tool chosen: the strip shows its options.
-    for (auto* tool : c.getLayerControlsFlow().getControls()->getTools())
+    for (auto* tool : c.getObjects().layerControls().getControls()->getTools())
         if (tool->getName() == "ripTool")
             c.setActiveTool (tool);
     pumpFor (300);

@@ -47,7 +47,7 @@ struct PresetBrowserInTheWindow : ::testing::Test
 
     void TearDown() override { component.reset(); }
 
-    PresetManager* browser() { return dynamic_cast<PresetManager*> (component->getWindowParts().presetBrowser); }
+    PresetManager* browser() { return dynamic_cast<PresetManager*> (component->getObjects().windowParts().presetBrowser); }
 
     documenttest::ManualClock clock;
     documenttest::RecordedAlerts alerts;
@@ -63,7 +63,7 @@ TEST_F (PresetBrowserInTheWindow, IsTheWindowsBrowserWithTheBuiltInPresets)
     EXPECT_EQ (panel->getParentComponent(), component.get());
     EXPECT_EQ (panel->owner, static_cast<PresetManagerCallback*> (component.get()));
     EXPECT_EQ (panel->host, static_cast<PresetBrowserHost*> (component.get()));
-    EXPECT_EQ (component->getPresetManager(), panel);
+    EXPECT_EQ (component->getObjects().presetManager(), panel);
 
     auto* list = panel->getList();
     ASSERT_NE (list, nullptr);
@@ -83,7 +83,7 @@ TEST_F (PresetBrowserInTheWindow, IsTheWindowsBrowserWithTheBuiltInPresets)
     EXPECT_TRUE (component->hasPreviewImage());
     EXPECT_EQ (component->getFirstUserLayer(), component->getLayerManager()->getLayer (1));
     EXPECT_EQ (component->getCurrentCategoryPrototypes().size(),
-               (int) component->getEffectCatalogue().getCategories().front().categoryPrototypes.size());
+               (int) component->getObjects().effects().getCategories().front().categoryPrototypes.size());
 }
 
 TEST_F (PresetBrowserInTheWindow, ClickingAPresetsTileLoadsItIntoTheDocument)
@@ -91,7 +91,7 @@ TEST_F (PresetBrowserInTheWindow, ClickingAPresetsTileLoadsItIntoTheDocument)
     component->openImage (documenttest::writePng (folder.file ("photo.png"), 300, 200), false);
     auto& stack = *component->getLayerManager();
     auto* photo = stack.getLayer (0);
-    const int undoBefore = component->getUndoStore().getPosition();
+    const int undoBefore = component->getObjects().undoStore().getPosition();
 
     auto* list = browser()->getList();
     ASSERT_NE (list, nullptr);
@@ -118,11 +118,11 @@ TEST_F (PresetBrowserInTheWindow, ClickingAPresetsTileLoadsItIntoTheDocument)
     EXPECT_EQ (describe (layersAbovePhoto (stack)).joinIntoString (", "),
                describe (expected.getLayers()).joinIntoString (", "));
     // One undo state for the load.
-    EXPECT_EQ (component->getUndoStore().getPosition(), juce::jmin (undoBefore + 1, SxUndo::capacity - 1));
+    EXPECT_EQ (component->getObjects().undoStore().getPosition(), juce::jmin (undoBefore + 1, SxUndo::capacity - 1));
     // The selected layer's controls belong to a layer of the new stack.
     if (auto* selected = stack.getSelectedLayer(); selected != nullptr && selected != photo
                                                     && stack.getSelectedLayers().size() == 1)
-        EXPECT_NE (component->getLayerControlsFlow().getControls(), nullptr);
+        EXPECT_NE (component->getObjects().layerControls().getControls(), nullptr);
     EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("\n");
 }
 

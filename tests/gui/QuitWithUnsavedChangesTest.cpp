@@ -52,7 +52,7 @@ TEST (QuitWithUnsavedChanges, AsksAndOnlyNoOrAWrittenProjectLetTheProgramEnd)
         chosen.deleteFile();
         Component<LumetraAppComponent> c;
         startColourDocument (c, 120, 90);
-        ASSERT_NE (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
+        ASSERT_NE (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
         if (k.unsaved)
             c.addLayerFromPrototypeIndex (0);
         ASSERT_EQ (! c.isFresh(), k.unsaved);
@@ -102,7 +102,7 @@ TEST (QuitWithUnsavedChanges, TheFirstEditAfterASaveIsUnsavedToo)
         SCOPED_TRACE (edit.label);
         Component<LumetraAppComponent> c;
         c.openImage (photo, false);
-        ASSERT_NE (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
+        ASSERT_NE (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
         c.addLayerFromPrototypeIndex (0);
         ASSERT_FALSE (c.isFresh());
 
@@ -132,7 +132,7 @@ TEST (QuitWithUnsavedChanges, ASavedPictureIsNotAskedAboutUntilTheNextChange)
     RecordedAlerts alerts;
     Component<LumetraAppComponent> c;
     c.openImage (writePng (folder.file ("photo.png"), 80, 60), false);
-    ASSERT_NE (c.getDocumentSession().getDocument().getBaseImage().get(), nullptr);
+    ASSERT_NE (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
     c.addLayerFromPrototypeIndex (0);
     ASSERT_FALSE (c.isFresh());
 

@@ -50,7 +50,7 @@ TEST (ReplayedHostAction, ThePanelsFollowTheRebuiltStack)
     c.buildUserInterface();
     c.setSize (1280, 900);
     c.openImage (photo, false);
-    ASSERT_NE (c.getLayerController(), nullptr);
+    ASSERT_NE (c.getObjects().layerController(), nullptr);
 
     // The recording: the photo and its "Background" paper layer only.
     SxPropertySet recorded;
@@ -61,7 +61,7 @@ TEST (ReplayedHostAction, ThePanelsFollowTheRebuiltStack)
     // own, and the last one selected.
     ASSERT_NE (c.addLayerFromPrototypeIndex (0), nullptr);
     ASSERT_NE (c.addLayerFromPrototypeIndex (1), nullptr);
-    ASSERT_EQ (c.getLayerController()->getRows().size(), (size_t) recordedLayers + 1);
+    ASSERT_EQ (c.getObjects().layerController()->getRows().size(), (size_t) recordedLayers + 1);
 
     c.replay (folder.root, recorded);
     ASSERT_FALSE (testing::Test::HasFatalFailure());
@@ -70,14 +70,14 @@ TEST (ReplayedHostAction, ThePanelsFollowTheRebuiltStack)
 
     // One row for each layer above the photo, each showing a layer of the
     // rebuilt stack.
-    const auto& rows = c.getLayerController()->getRows();
+    const auto& rows = c.getObjects().layerController()->getRows();
     ASSERT_EQ (rows.size(), (size_t) recordedLayers - 1);
     for (auto* row : rows)
         EXPECT_TRUE (c.stackHolds (&row->getLayer()));
 
     // The controls shown, if any, are those of a layer of the rebuilt stack.
-    if (auto* shown = c.getWindowParts().shownLayerControls)
+    if (auto* shown = c.getObjects().windowParts().shownLayerControls)
         EXPECT_TRUE (c.stackHolds (&shown->getLayer()));
-    if (auto* selected = c.getLayerControlsFlow().getControls())
+    if (auto* selected = c.getObjects().layerControls().getControls())
         EXPECT_TRUE (c.stackHolds (&selected->getLayer()));
 }

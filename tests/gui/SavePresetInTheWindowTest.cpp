@@ -55,7 +55,7 @@ struct SavePresetInTheWindow : ::testing::Test
     // dialog slide away and hand the name over.
     void typeNameAndConfirm (const juce::String& name)
     {
-        juce::Component::SafePointer<SxNamingDialog> dialog (component->getPresetSaving().getNamingDialog());
+        juce::Component::SafePointer<SxNamingDialog> dialog (component->getObjects().presetSaving().getNamingDialog());
         ASSERT_NE (dialog.getComponent(), nullptr);
         clock.advance (450);
         dialog->getAnimator().tick();
@@ -73,7 +73,7 @@ struct SavePresetInTheWindow : ::testing::Test
     juce::StringArray listedPresets()
     {
         juce::StringArray names;
-        if (auto* browser = component->getPresetManager())
+        if (auto* browser = component->getObjects().presetManager())
             if (auto* list = browser->getList())
                 for (auto& file : list->getPresetFiles())
                     names.add (file.getFileName());
@@ -100,7 +100,7 @@ TEST_F (SavePresetInTheWindow, EveryWayInOpensTheNamingDialogOfItsKind)
           [] (Product& c)
           {
               juce::TextButton plus ("addPresetButton");
-              c.getPresetManager()->buttonClicked (&plus);
+              c.getObjects().presetManager()->buttonClicked (&plus);
           },
           "PresetSaveDialog" },
         { "share menu", [] (Product& c) { c.shareItemChosen (2); }, "PresetSaveDialog" },
@@ -108,7 +108,7 @@ TEST_F (SavePresetInTheWindow, EveryWayInOpensTheNamingDialogOfItsKind)
           [] (Product& c)
           {
               SxPopoverComboBox menu ("duplicateLayerPopoverBox", 150, 150, false);
-              c.getLayerController()->popoverItemChosen (&menu, 2);
+              c.getObjects().layerController()->popoverItemChosen (&menu, 2);
           },
           "PresetLayersSaveDialog" },
     };
@@ -116,7 +116,7 @@ TEST_F (SavePresetInTheWindow, EveryWayInOpensTheNamingDialogOfItsKind)
     {
         SCOPED_TRACE (way.label);
         way.open (*component);
-        auto* dialog = component->getPresetSaving().getNamingDialog();
+        auto* dialog = component->getObjects().presetSaving().getNamingDialog();
         ASSERT_NE (dialog, nullptr);
         EXPECT_EQ (dialog->getName(), way.dialogName);
         EXPECT_EQ (dialog->getCallback(), static_cast<SxNamingDialogCallback*> (component.get()));
@@ -144,7 +144,7 @@ TEST_F (SavePresetInTheWindow, EachKindIsWrittenWithItsThumbnailAndListed)
         typeNameAndConfirm (file.getFileNameWithoutExtension());
 
         ASSERT_TRUE (file.existsAsFile());
-        EXPECT_EQ (component->getPresetSaving().getLastSavedPreset(), file);
+        EXPECT_EQ (component->getObjects().presetSaving().getLastSavedPreset(), file);
         auto thumbnail = lumetra::app::loadPresetThumbnail (file);
         ASSERT_NE (thumbnail, nullptr);
         EXPECT_EQ (thumbnail->width, lumetra::app::presetThumbnailSize);
@@ -158,7 +158,7 @@ TEST_F (SavePresetInTheWindow, EachKindIsWrittenWithItsThumbnailAndListed)
         clock.advance (400);
         pump();
         EXPECT_TRUE (listedPresets().contains (kind.fileName)) << listedPresets().joinIntoString (", ");
-        EXPECT_TRUE (component->getWindowParts().controlsEnabled);
+        EXPECT_TRUE (component->getObjects().windowParts().controlsEnabled);
         EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("\n");
     }
 }
@@ -180,11 +180,11 @@ TEST_F (SavePresetInTheWindow, ANameInUseIsReplacedOnlyAfterTheUserAgreed)
     EXPECT_EQ (dialogs.replaceQuestions, juce::StringArray ("Soft"));
     EXPECT_TRUE (presets.getChildFile ("Soft.pre").existsAsFile());
     EXPECT_FALSE (presets.getChildFile ("Soft.prel").existsAsFile());
-    EXPECT_EQ (component->getPresetSaving().getNamingDialog(), nullptr);
+    EXPECT_EQ (component->getObjects().presetSaving().getNamingDialog(), nullptr);
     clock.advance (400);
     pump();
-    ASSERT_NE (component->getPresetSaving().getNamingDialog(), nullptr);
-    EXPECT_EQ (component->getPresetSaving().getNamingDialog()->getName(), "PresetLayersSaveDialog");
+    ASSERT_NE (component->getObjects().presetSaving().getNamingDialog(), nullptr);
+    EXPECT_EQ (component->getObjects().presetSaving().getNamingDialog()->getName(), "PresetLayersSaveDialog");
 
     // Replaced: the layer preset takes the name over, the effect preset and
     // its sidecar go.

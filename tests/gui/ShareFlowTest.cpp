@@ -92,12 +92,12 @@ struct ShareFlowFixture : ::testing::Test
         lumetra::app::installWebPageLauncher (previousLauncher);
     }
 
-    SxProShareController& panel() { return *component->getShareFlow().getShareController(); }
+    SxProShareController& panel() { return *component->getObjects().shareFlow().getShareController(); }
 
     void openShareMenu()
     {
-        component->controlChanged (component->getWindowParts().savePhotoButton);
-        ASSERT_NE (component->getShareFlow().getCallOut(), nullptr);
+        component->controlChanged (component->getObjects().windowParts().savePhotoButton);
+        ASSERT_NE (component->getObjects().shareFlow().getCallOut(), nullptr);
     }
 
     juce::Array<int> entryIds()
@@ -138,17 +138,17 @@ struct ShareFlowFixture : ::testing::Test
 TEST_F (ShareFlowFixture, StartUpMakesBothControllersAndTheSaveButtonSavesWithoutAShareMenu)
 {
     start ({ "Other.exe" });
-    ASSERT_NE (component->getShareFlow().getShareController(), nullptr);
-    ASSERT_NE (component->getShareFlow().getSendToAppController(), nullptr);
+    ASSERT_NE (component->getObjects().shareFlow().getShareController(), nullptr);
+    ASSERT_NE (component->getObjects().shareFlow().getSendToAppController(), nullptr);
     EXPECT_EQ (panel().getBounds(), juce::Rectangle<int> (0, 0, 280, 1640));
     EXPECT_FALSE (panel().isBuilt());
     EXPECT_EQ (panel().getParentComponent(), nullptr);
-    EXPECT_EQ (component->getShareFlow().getSendToAppController()->getFoundApps().size(), 1);
+    EXPECT_EQ (component->getObjects().shareFlow().getSendToAppController()->getFoundApps().size(), 1);
 
     // The product has no share menu: the save button saves.
     component->shareMenu = false;
-    component->controlChanged (component->getWindowParts().savePhotoButton);
-    EXPECT_EQ (component->getShareFlow().getCallOut(), nullptr);
+    component->controlChanged (component->getObjects().windowParts().savePhotoButton);
+    EXPECT_EQ (component->getObjects().shareFlow().getCallOut(), nullptr);
     EXPECT_EQ (component->calls, juce::StringArray ("saveOrApply"));
     EXPECT_FALSE (panel().isBuilt());
 }
@@ -191,8 +191,8 @@ TEST_F (ShareFlowFixture, LayoutOfSectionsRowsAndTheSendToList)
         EXPECT_EQ (entryIds(), c.ids);
         EXPECT_EQ (panel().getWidth(), 280);
         EXPECT_EQ (panel().getHeight(), c.panelHeight);
-        EXPECT_EQ (panel().getParentComponent(), component->getShareFlow().getCallOut());
-        EXPECT_TRUE (component->getShareFlow().getCallOut()->isCurrentlyModal (false));
+        EXPECT_EQ (panel().getParentComponent(), component->getObjects().shareFlow().getCallOut());
+        EXPECT_TRUE (component->getObjects().shareFlow().getCallOut()->isCurrentlyModal (false));
 
         juce::StringArray titles, sendToNames;
         juce::Array<juce::Rectangle<int>> rows;
@@ -228,7 +228,7 @@ TEST_F (ShareFlowFixture, ClosingEmptiesThePanelAndItFillsAgainTheSame)
 
     // Escape in the panel.
     EXPECT_TRUE (panel().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_EQ (component->getShareFlow().getCallOut(), nullptr);
+    EXPECT_EQ (component->getObjects().shareFlow().getCallOut(), nullptr);
     EXPECT_FALSE (panel().isBuilt());
     EXPECT_TRUE (panel().getEntries().empty());
     pump();
@@ -239,8 +239,8 @@ TEST_F (ShareFlowFixture, ClosingEmptiesThePanelAndItFillsAgainTheSame)
     openShareMenu();
     EXPECT_EQ (entryIds(), ids);
     EXPECT_EQ (panel().getHeight(), height);
-    component->getShareFlow().getCallOut()->dismiss();
-    EXPECT_EQ (component->getShareFlow().getCallOut(), nullptr);
+    component->getObjects().shareFlow().getCallOut()->dismiss();
+    EXPECT_EQ (component->getObjects().shareFlow().getCallOut(), nullptr);
     EXPECT_FALSE (panel().isBuilt());
     pump();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
@@ -281,7 +281,7 @@ TEST_F (ShareFlowFixture, EachItemClosesThePanelAndRunsItsAction)
         component->shareItemChosen (c.item);
         pump();
 
-        EXPECT_EQ (component->getShareFlow().getCallOut(), nullptr);
+        EXPECT_EQ (component->getObjects().shareFlow().getCallOut(), nullptr);
         EXPECT_FALSE (panel().isBuilt());
         EXPECT_EQ (component->calls, c.call != nullptr ? juce::StringArray (c.call) : juce::StringArray());
         EXPECT_EQ (opened, c.url.isNotEmpty() ? juce::StringArray (c.url) : juce::StringArray());
@@ -309,7 +309,7 @@ TEST_F (ShareFlowFixture, AChosenProgramGetsTheSavedPictureAsItsOneArgument)
     // The scan ran at start-up before the program was there: a new component.
     TearDown();
     start ({});
-    ASSERT_EQ (component->getShareFlow().getSendToAppController()->getFoundApps().size(), 1);
+    ASSERT_EQ (component->getObjects().shareFlow().getSendToAppController()->getFoundApps().size(), 1);
 
     // The user's pictures in a folder with a blank in its name.
     const auto pictures = home.getFolder().getChildFile ("My Pictures");
@@ -317,10 +317,10 @@ TEST_F (ShareFlowFixture, AChosenProgramGetsTheSavedPictureAsItsOneArgument)
     setenv ("XDG_PICTURES_DIR", pictures.getFullPathName().toRawUTF8(), 1);
 
     component->openImage (writePhoto ("Beach Day.png", 300, 200), false);
-    ASSERT_NE (component->getDocumentSession().getDocument().getBaseImage().get(), nullptr);
+    ASSERT_NE (component->getObjects().session().getDocument().getBaseImage().get(), nullptr);
 
     // The program's runner, watched: the job runs on the "Saving..." window.
-    auto* controller = component->getShareFlow().getSendToAppController();
+    auto* controller = component->getObjects().shareFlow().getSendToAppController();
     auto programRunner = controller->getSaveJobRunner();
     ASSERT_TRUE (programRunner);
     std::atomic<bool> onSaveWindow { false };
@@ -346,11 +346,11 @@ TEST_F (ShareFlowFixture, AChosenProgramGetsTheSavedPictureAsItsOneArgument)
 
     EXPECT_TRUE (onSaveWindow);
     EXPECT_EQ (status, "Saving...");
-    EXPECT_EQ (component->getShareFlow().getCallOut(), nullptr);
+    EXPECT_EQ (component->getObjects().shareFlow().getCallOut(), nullptr);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 
     // Named after the open photo (untitled when the document keeps no file).
-    auto name = component->getDocumentSession().getPictureFile().getFileNameWithoutExtension();
+    auto name = component->getObjects().session().getPictureFile().getFileNameWithoutExtension();
     auto picture = pictures.getChildFile ("Quorlan").getChildFile ((name.isEmpty() ? "Untitled" : name) + ".png");
     ASSERT_TRUE (picture.existsAsFile());
     const auto written = juce::ImageFileFormat::loadFrom (picture);

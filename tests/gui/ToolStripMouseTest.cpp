@@ -71,7 +71,7 @@ struct ToolStripMouse : ::testing::Test
         for (int i = 0; i < 500; ++i)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            if (! component->isRenderRunning() && ! component->isBusy() && component->getWindowParts().controlsEnabled)
+            if (! component->getObjects().previewRenderer().isRenderRunning() && ! component->isBusy() && component->getObjects().windowParts().controlsEnabled)
                 break;
         }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -82,7 +82,7 @@ struct ToolStripMouse : ::testing::Test
         return component->getLocalPoint (&c, c.getLocalBounds().getCentre());
     }
 
-    bool idle() { return ! component->isRenderRunning() && ! component->isBusy() && component->getWindowParts().controlsEnabled; }
+    bool idle() { return ! component->getObjects().previewRenderer().isRenderRunning() && ! component->isBusy() && component->getObjects().windowParts().controlsEnabled; }
 
     // Waits until no render covers the strip at this moment: a render that a
     // timer or the last event starts while the test waits covers it again.
@@ -136,7 +136,7 @@ struct ToolStripMouse : ::testing::Test
         return {};
     }
 
-    SxToolTabController& strip() { return *component->getWindowParts().toolStrip; }
+    SxToolTabController& strip() { return *component->getObjects().windowParts().toolStrip; }
 
     documenttest::Folder folder;
     documenttest::RecordedAlerts alerts;
@@ -229,7 +229,7 @@ TEST_F (ToolStripMouse, TheTornPathOptionsSwitchBetweenAddingAndRemovingEdge)
 TEST_F (ToolStripMouse, ThePlacementToolPicksAndMovesItemsWithClicks)
 {
     Layer* objectLayer = nullptr;
-    const auto& prototypes = component->getEffectCatalogue().getCategories().front().categoryPrototypes;
+    const auto& prototypes = component->getObjects().effects().getCategories().front().categoryPrototypes;
     for (int i = 0; i < prototypes.size() && objectLayer == nullptr; ++i)
         if (prototypes[i]->getClassName() == juce::String ("RipObjectLayer"))
             objectLayer = component->addLayerFromPrototypeIndex (i);
@@ -252,7 +252,7 @@ TEST_F (ToolStripMouse, ThePlacementToolPicksAndMovesItemsWithClicks)
     auto& item = object->getObjectItem();
     item.update();
     const auto box = item.getBoundingBox();
-    const auto& store = component->getUndoStore();
+    const auto& store = component->getObjects().undoStore();
 
     // Outside the picture, where no item lies: nothing stays selected.
     click (at ({ -20.0f, -20.0f }));
@@ -265,8 +265,8 @@ TEST_F (ToolStripMouse, ThePlacementToolPicksAndMovesItemsWithClicks)
     click (at (centre));
     EXPECT_TRUE (object->isSelected());
     EXPECT_FALSE (paper->isSelected());
-    ASSERT_NE (component->getLayerControlsFlow().getControls(), nullptr);
-    EXPECT_EQ (&component->getLayerControlsFlow().getControls()->getLayer(), object);
+    ASSERT_NE (component->getObjects().layerControls().getControls(), nullptr);
+    EXPECT_EQ (&component->getObjects().layerControls().getControls()->getLayer(), object);
     EXPECT_EQ (item.center, centre);
 
     // A click on the selected object keeps it where it is, as no edit.

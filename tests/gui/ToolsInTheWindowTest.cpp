@@ -143,7 +143,7 @@ TEST_F (ToolsInTheWindow, ThePlacementToolSeesEveryPaperSheetAndSelectsThroughTh
         EXPECT_EQ (second->isSelected(), c.secondSelected);
         // The controls belong to the one selected layer, or to none.
         const bool one = c.firstSelected != c.secondSelected;
-        EXPECT_EQ (component->getLayerControlsFlow().getControls() != nullptr, one);
+        EXPECT_EQ (component->getObjects().layerControls().getControls() != nullptr, one);
     }
 
     // Removing a layer drops its sheet answers with it.
@@ -153,7 +153,7 @@ TEST_F (ToolsInTheWindow, ThePlacementToolSeesEveryPaperSheetAndSelectsThroughTh
     EXPECT_EQ (component->getItemLayers().size(), 2u);
     // The layers panel may select another layer; the controls never belong
     // to the removed one.
-    if (auto* controls = component->getLayerControlsFlow().getControls())
+    if (auto* controls = component->getObjects().layerControls().getControls())
         EXPECT_LT (stack.findLayer (&controls->getLayer()), stack.getNumLayers());
 
     // The photo layer is never removed.
@@ -166,7 +166,7 @@ TEST_F (ToolsInTheWindow, NewShapeTapeAndObjectLayersArePlacedAndTheirItemsAreTh
     Folder folder;
     component->openImage (writePhoto (folder.file ("photo.png"), 300, 200), false);
     const float w = (float) component->getPreviewImage()->width, h = (float) component->getPreviewImage()->height;
-    const auto& prototypes = component->getEffectCatalogue().getCategories().front().categoryPrototypes;
+    const auto& prototypes = component->getObjects().effects().getCategories().front().categoryPrototypes;
     const auto add = [&] (const juce::String& className) -> Layer*
     {
         for (int i = 0; i < prototypes.size(); ++i)
@@ -247,7 +247,7 @@ TEST_F (ToolsInTheWindow, AScriptedSessionChangesTheSavedPictureOnlyWhereTheGest
         placement->update();
     }
     paper->invalidate();
-    ASSERT_NE (component->getLayerControlsFlow().getControls(), nullptr);
+    ASSERT_NE (component->getObjects().layerControls().getControls(), nullptr);
 
     const auto untouched = save (folder.file ("untouched.png"));
     ASSERT_TRUE (untouched.isValid());

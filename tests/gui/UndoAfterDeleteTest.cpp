@@ -61,7 +61,7 @@ TEST (UndoAfterDelete, EveryLayerTypeComesBackExactlyOneStepAtATime)
         ASSERT_EQ (withSheet.size(), beforeAdd.size() + 1);
 
         // The close button of the placement frame deletes the selected sheet.
-        auto* tool = dynamic_cast<SxLayerFunStuffPlacementTool*> (c.getWindowParts().mainPlacementTool.get());
+        auto* tool = dynamic_cast<SxLayerFunStuffPlacementTool*> (c.getObjects().windowParts().mainPlacementTool.get());
         ASSERT_NE (tool, nullptr);
         tool->layerChanged();
         tool->removeLayersOfSelection();

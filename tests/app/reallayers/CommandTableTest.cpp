@@ -112,7 +112,7 @@ TEST_F (CommandFixture, TableListsEveryCommandInOrderWithItsNameDescriptionKeyAn
 
 TEST_F (CommandFixture, ActiveFlagsFollowTheControlsAndTheHost)
 {
-    auto& parts = component.getWindowParts();
+    auto& parts = component.getObjects().windowParts();
     struct State
     {
         const char* label;
@@ -136,7 +136,7 @@ TEST_F (CommandFixture, ActiveFlagsFollowTheControlsAndTheHost)
 
 TEST_F (CommandFixture, ZoomCommandsStayActiveInExclusiveMode)
 {
-    auto& parts = component.getWindowParts();
+    auto& parts = component.getObjects().windowParts();
     parts.controlsEnabled = false;
     parts.exclusiveMode = true;
     for (int id : { 0x3001, 0x3002, 0x3003, 0x3004 })
