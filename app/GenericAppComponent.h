@@ -228,19 +228,15 @@ public:
     // preview composed again afterwards.
     virtual SxRef<SxImageRgbaBytes> renderFullResolution();
 
-    // Run by the render thread's completion message on the message thread.
-    void renderThreadFinished();
-
     // Every edit of the layers on the message thread comes here first (the
     // canvas before it hands the current tool an event, the layers' controls
     // before they change their layer, the stack before it adds, removes or
     // reorders layers): a preview render still reading the layers is stopped
-    // and waited for, so nothing it reads changes under it. What it was to
-    // show is asked for again once the edit is through.
-    void stopRenderBeforeEdit();
-
-    void layersAboutToChange() override { stopRenderBeforeEdit(); }
-    void toolInputArriving() override { stopRenderBeforeEdit(); }
+    // and waited for (the preview renderer's stopRenderBeforeEdit), so
+    // nothing it reads changes under it. What it was to show is asked for
+    // again once the edit is through.
+    void layersAboutToChange() override;
+    void toolInputArriving() override;
 
     //==============================================================================
     // Activity indicator
@@ -351,7 +347,7 @@ protected:
     struct DocumentSide : lumetra::app::DocumentWindowSide
     {
         explicit DocumentSide (GenericAppComponent& c) : component (c) {}
-        void stopRenderBeforeEdit() override { component.stopRenderBeforeEdit(); }
+        void stopRenderBeforeEdit() override;
         void setWindowName (const juce::String& name) override;
         void dropLayerControls() override {}
         void syncLayerControls() override {}
@@ -439,10 +435,6 @@ protected:
 
     // Whether opening a photo asks about unsaved changes first.
     virtual bool asksBeforeOpeningPhoto() const { return false; }
-
-protected:
-    // Stops the running preview render and takes its overlay down.
-    void stopRunningRender();
 
 private:
     // The preview renders and what they ask of the component.

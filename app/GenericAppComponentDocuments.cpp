@@ -9,6 +9,7 @@
 #include "app/GenericApplication.h"
 #include "app/documents/ParkedOriginal.h"
 #include "app/documents/PhotoOpening.h"
+#include "app/preview/PreviewRenderer.h"
 #include "app/window/PictureSaving.h"
 #include "app/window/UserAlerts.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -44,6 +45,11 @@ void GenericAppComponent::openProject (const juce::File& file)
 
 //==============================================================================
 // The window's side of the document session
+
+void GenericAppComponent::DocumentSide::stopRenderBeforeEdit()
+{
+    component.getObjects().previewRenderer().stopRenderBeforeEdit();
+}
 
 void GenericAppComponent::DocumentSide::setWindowName (const juce::String& name)
 {

@@ -42,9 +42,8 @@ void GenericAppComponent::renderRequested (bool showOverlay, const SxFloatRect* 
     previewRequests->renderRequested (showOverlay, region);
 }
 
-void GenericAppComponent::stopRunningRender() { previewRenderer->stopRunningRender(); }
-void GenericAppComponent::stopRenderBeforeEdit() { previewRenderer->stopRenderBeforeEdit(); }
-void GenericAppComponent::renderThreadFinished() { previewRenderer->renderThreadFinished(); }
+void GenericAppComponent::layersAboutToChange() { previewRenderer->stopRenderBeforeEdit(); }
+void GenericAppComponent::toolInputArriving() { previewRenderer->stopRenderBeforeEdit(); }
 
 void GenericAppComponent::showRenderedPreview (SxRef<SxImageRgbaBytes> finished)
 {

@@ -84,7 +84,7 @@ LumetraAppComponent::~LumetraAppComponent()
 {
     // A preview render still running reads the layers, their controls' and
     // the document's pictures: it ends before any of them goes.
-    stopRunningRender();
+    getObjects().previewRenderer().stopRunningRender();
     activity.setControlsSwitch (nullptr);
     // The document session asks nothing more of the product's objects.
     session.setWindowSide (*documentSide);

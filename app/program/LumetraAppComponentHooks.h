@@ -78,7 +78,7 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     void aboutToAsk() override;
     void doneAsking() override;
     void askNameAgainLater (bool layerPreset) override;
-    void stopRender() override { component.stopRunningRender(); }
+    void stopRender() override { component.getObjects().previewRenderer().stopRunningRender(); }
     void runPresetWriter (const juce::String& name, bool layerPreset, std::function<void()> write) override;
     CompositeRequest previewRequest() override { return component.previewRequest(); }
     void enableOverlayControls() override { component.setOverlayControlsEnabled (true); }

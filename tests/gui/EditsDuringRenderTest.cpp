@@ -191,7 +191,7 @@ TEST_F (EditsDuringRender, EveryEditStopsTheRenderFirstAndTheLastPictureIsAFullR
     const float w = (float) component->getPreviewImage()->width, h = (float) component->getPreviewImage()->height;
     // The test edits the sheet itself, as no control does: the render the
     // new layer started is stopped first.
-    component->stopRenderBeforeEdit();
+    component->getObjects().previewRenderer().stopRenderBeforeEdit();
     for (auto* placement : { (SxTransform*) &paper->getRipItem(), (SxTransform*) &paper->getBackgroundItem() })
     {
         placement->scale = { w * 0.3f, h * 0.3f };
@@ -397,7 +397,7 @@ TEST_F (EditsDuringRender, AStoppedRenderIsAskedForAgain)
     expectRenderHeld();
     ASSERT_FALSE (HasFatalFailure());
 
-    component->stopRenderBeforeEdit();
+    component->getObjects().previewRenderer().stopRenderBeforeEdit();
     EXPECT_FALSE (component->getObjects().previewRenderer().isRenderRunning());
     EXPECT_EQ (component->getObjects().previewRenderer().getRendersStoppedByEdits(), 1);
     EXPECT_FALSE (component->isBusy());
@@ -464,7 +464,7 @@ TEST_F (EditsDuringRender, AnEditStopsARealRenderWithinAFewStepsAndItsPictureIsN
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     ASSERT_TRUE (inTheMiddle.load());
 
-    component->stopRenderBeforeEdit();
+    component->getObjects().previewRenderer().stopRenderBeforeEdit();
     EXPECT_FALSE (component->getObjects().previewRenderer().isRenderRunning());
     EXPECT_EQ (component->getObjects().previewRenderer().getRendersStoppedByEdits(), 1);
     const int askedInAll = asked.load();

@@ -10,6 +10,7 @@
 
 #include "app/GenericAppComponent.h"
 #include "app/flows/LayerControlsFlow.h"
+#include "app/preview/PreviewRenderer.h"
 #include "canvas/GenericAppDocument.h"
 #include "canvas/tools/SxLayerFunStuffPlacementTool.h"
 #include "canvas/tools/SxLightTool.h"
@@ -239,7 +240,7 @@ TEST_F (ToolsInTheWindow, AScriptedSessionChangesTheSavedPictureOnlyWhereTheGest
     ASSERT_NE (paper, nullptr);
     // The test edits the sheet itself, as no control does: the render the
     // new layer started is stopped first.
-    component->stopRenderBeforeEdit();
+    component->getObjects().previewRenderer().stopRenderBeforeEdit();
     for (auto* placement : { (SxTransform*) &paper->getRipItem(), (SxTransform*) &paper->getBackgroundItem() })
     {
         placement->scale = { previewWidth * 0.3f, previewHeight * 0.3f };
