@@ -27,7 +27,7 @@ MainWindowObjects::MainWindowObjects (GenericAppComponent& c)
               [&c] { return c.isBusy(); },
               [&c] { return c.activeTool; },
               [&c] (SxTool* tool) { c.setActiveTool (tool); } }),
-      controls (c.ui, *this, *this, panel),
+      controls (c.ui, *this, *this, panel, c.document, c),
       overlays (c.ui, c,
                 { [&c] { return c.getSettingsFile(); },
                   [&c] { return c.lookAndFeel.get(); },
@@ -145,11 +145,9 @@ bool MainWindowObjects::hasOriginal() const
 void MainWindowObjects::showOriginal (bool down) { component.showOriginal (down); }
 void MainWindowObjects::randomizeEffect() { component.randomizeEffect(); }
 void MainWindowObjects::quit() { juce::JUCEApplicationBase::quit(); }
-bool MainWindowObjects::hasPreview() const { return component.document.getPreview() != nullptr; }
 void MainWindowObjects::enableControls() { component.enableControls(); }
 void MainWindowObjects::disableControls() { component.disableControls(); }
 void MainWindowObjects::setPresetThumbnailsEnabled (bool enabled) { provided.presetThumbnailsEnabled (enabled); }
-void MainWindowObjects::menuItemsChanged() { component.menuItemsChanged(); }
 
 void MainWindowObjects::takeKeyboardFocus()
 {

@@ -102,11 +102,9 @@ private:
     void showOriginal (bool down) override;
     void randomizeEffect() override;
     void quit() override;
-    bool hasPreview() const override;
     void enableControls() override;
     void disableControls() override;
     void setPresetThumbnailsEnabled (bool enabled) override;
-    void menuItemsChanged() override;
     void takeKeyboardFocus() override;
     void repaintCanvas() override;
 

@@ -2,13 +2,15 @@
 
 #include "app/window/RightHandPanel.h"
 #include "app/handoff/HostDetection.h"
+#include "layers/document/Document.h"
 #include "online/SxNewsController.h"
 #include "widgets/SxImageButton.h"
 #include "widgets/SxMainMenuButton.h"
 #include "widgets/SxTabs.h"
 
-WindowControls::WindowControls (MainWindowParts& p, WindowControlsOwner& o, ControlsWindowOwner& w, PanelControls& r)
-    : parts (p), owner (o), window (w), panels (r)
+WindowControls::WindowControls (MainWindowParts& p, WindowControlsOwner& o, ControlsWindowOwner& w, PanelControls& r,
+                                const Document& d, juce::MenuBarModel& m)
+    : parts (p), owner (o), window (w), panels (r), document (d), menus (m)
 {
 }
 
@@ -94,12 +96,12 @@ void WindowControls::setGroupEnabled (bool enabled)
             c->setEnabled (enabled);
     if (parts.toolStrip != nullptr)
         parts.toolStrip->setEnabled (enabled);
-    window.menuItemsChanged();
+    menus.menuItemsChanged();
 }
 
 void WindowControls::enable()
 {
-    if (! window.hasPreview() || parts.exclusiveMode)
+    if (document.getPreview() == nullptr || parts.exclusiveMode)
         return;
     setGroupEnabled (true);
 }

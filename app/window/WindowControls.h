@@ -7,6 +7,7 @@
 
 #include "app/window/MainWindowParts.h"
 
+class Document;
 class PanelControls;
 
 // What the controls' clicks do to the document and the program.
@@ -33,10 +34,9 @@ public:
 };
 
 // The window around the controls: its preferences and quit, and what
-// follows the group: whether a preview is there to edit, the window's own
-// enable and disable (a product may add to them), the preset browser's
-// thumbnails, the menus told that their entries changed, the keyboard focus
-// and the canvas repainted.
+// follows the group: the window's own enable and disable (a product may add
+// to them), the preset browser's thumbnails, the keyboard focus and the
+// canvas repainted.
 class ControlsWindowOwner
 {
 public:
@@ -44,11 +44,9 @@ public:
 
     virtual void closePreferences() = 0;
     virtual void quit() = 0;
-    virtual bool hasPreview() const = 0;
     virtual void enableControls() = 0;
     virtual void disableControls() = 0;
     virtual void setPresetThumbnailsEnabled (bool enabled) = 0;
-    virtual void menuItemsChanged() = 0;
     virtual void takeKeyboardFocus() = 0;
     virtual void repaintCanvas() = 0;
 };
@@ -56,9 +54,11 @@ public:
 class WindowControls
 {
 public:
-    // The parts, the window and the panels are borrowed.
+    // The parts, the window and the panels are borrowed; so are the document,
+    // whose preview says whether there is anything to edit, and the menu bar
+    // model, told when the group's commands change.
     WindowControls (MainWindowParts& parts, WindowControlsOwner& owner, ControlsWindowOwner& window,
-                    PanelControls& panels);
+                    PanelControls& panels, const Document& document, juce::MenuBarModel& menus);
 
     // What a click of the control does, by its name.
     void controlChanged (juce::Component* control);
@@ -81,4 +81,6 @@ private:
     WindowControlsOwner& owner;
     ControlsWindowOwner& window;
     PanelControls& panels;
+    const Document& document;
+    juce::MenuBarModel& menus;
 };

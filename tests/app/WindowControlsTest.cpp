@@ -7,14 +7,29 @@
 
 #include "app/window/RightHandPanel.h"
 #include "app/handoff/HostDetection.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "layers/document/Document.h"
 #include "widgets/SxMainMenuButton.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct StandInWindow : WindowControlsOwner, ControlsWindowOwner, PanelControls
+// The window, its panels and its menu bar; the menu bar's listener counts the
+// changes it is told of.
+struct StandInWindow : WindowControlsOwner,
+                       ControlsWindowOwner,
+                       PanelControls,
+                       juce::MenuBarModel,
+                       juce::MenuBarModel::Listener
 {
+    StandInWindow()
+    {
+        addListener (this);
+        showPreview (true);
+    }
+    ~StandInWindow() override { removeListener (this); }
+
     void getPhoto() override { done.add ("getPhoto"); }
     void hide() override { done.add ("hidePanel"); }
     void show() override { done.add ("showPanel"); }
@@ -35,7 +50,6 @@ struct StandInWindow : WindowControlsOwner, ControlsWindowOwner, PanelControls
     int getHostKind() const override { return hostKind; }
     void quit() override { done.add ("quit"); }
 
-    bool hasPreview() const override { return preview; }
     void enableControls() override
     {
         done.add ("enableControls");
@@ -47,11 +61,24 @@ struct StandInWindow : WindowControlsOwner, ControlsWindowOwner, PanelControls
         controls->disable();
     }
     void setPresetThumbnailsEnabled (bool enabled) override { done.add (enabled ? "thumbnails on" : "thumbnails off"); }
-    void menuItemsChanged() override { ++menuChanges; }
+    juce::StringArray getMenuBarNames() override { return {}; }
+    juce::PopupMenu getMenuForIndex (int, const juce::String&) override { return {}; }
+    void menuItemSelected (int, int) override {}
+    void menuBarItemsChanged (juce::MenuBarModel*) override { ++menuChanges; }
+    void menuCommandInvoked (juce::MenuBarModel*, const juce::ApplicationCommandTarget::InvocationInfo&) override {}
+    // The menu bar hears of changes on the message loop.
+    void deliverMenuChanges() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
+
+    // The document has a preview to edit, or none yet.
+    void showPreview (bool shown)
+    {
+        document.setPreview (shown ? SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (4, 3)) : nullptr);
+    }
     void takeKeyboardFocus() override { done.add ("focus"); }
     void repaintCanvas() override { done.add ("repaint"); }
 
-    bool share = false, original = true, tips = false, preview = true;
+    Document document;
+    bool share = false, original = true, tips = false;
     int hostKind = hostStandalone;
     int menuChanges = 0;
     WindowControls* controls = nullptr;
@@ -83,7 +110,7 @@ struct WindowControlsFixture : ::testing::Test
     juce::TextButton saveButton { "savePhotoButton" };
     SxMainMenuButton undoButton { "undoButton", {}, {} };
     juce::Component browser;
-    WindowControls controls { parts, window, window, window };
+    WindowControls controls { parts, window, window, window, window.document, window };
 };
 } // namespace
 
@@ -150,14 +177,15 @@ TEST_F (WindowControlsFixture, TheGroupComesOnOnlyWithAPreviewAndOutsideExclusiv
     EXPECT_FALSE (undoButton.isEnabled());
     EXPECT_FALSE (browser.isEnabled());
     EXPECT_TRUE (getPhotoButton.isEnabled()) << "a photo can always be asked for";
+    window.deliverMenuChanges();
     EXPECT_EQ (window.menuChanges, 1);
 
-    window.preview = false;
+    window.showPreview (false);
     controls.enable();
     EXPECT_FALSE (parts.controlsEnabled) << "nothing to edit yet";
     EXPECT_FALSE (saveButton.isEnabled());
 
-    window.preview = true;
+    window.showPreview (true);
     controls.beginExclusiveMode (&browser);
     EXPECT_TRUE (parts.exclusiveMode);
     EXPECT_EQ (parts.exclusiveOwner, &browser);
