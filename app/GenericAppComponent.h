@@ -428,10 +428,6 @@ protected:
 
     // The plug-in hand-off of this run (app/handoff/HandoffSession.h).
     lumetra::app::HandoffSession handoff;
-    // Rebuilds the layers above the photo from a stored set: the tool is put
-    // away and the layer controls dropped first (the document's window
-    // side), the rows and the controls follow the new stack afterwards.
-    void rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options);
 
     // Whether opening a photo asks about unsaved changes first.
     virtual bool asksBeforeOpeningPhoto() const { return false; }

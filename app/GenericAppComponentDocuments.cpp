@@ -95,7 +95,7 @@ bool GenericAppComponent::saveOrApply()
 
         using Outcome = lumetra::app::HandoffSession::ApplyOutcome;
         const auto outcome = handoff.apply (
-            *layerManager, [this] (const SxPropertySet& set) { rebuildStackFrom (set, LayerSaveOptions::text()); },
+            *layerManager, [this] (const SxPropertySet& set) { session.rebuildStackFrom (set, LayerSaveOptions::text()); },
             [this] { return renderFullResolution(); });
         if (outcome == Outcome::notRendered)
             lumetra::app::showUserAlert ("Not Applied", "The picture could not be rendered.");
@@ -179,17 +179,8 @@ bool GenericAppComponent::DocumentSide::replayHostAction (bool startDocument)
             c.session.startFromPicture (false);
         // The same rebuild as an undo's or a preset's: the layers panel, the
         // controls and the tools let go of the layers it replaces.
-        c.rebuildStackFrom (set, LayerSaveOptions::text());
+        c.session.rebuildStackFrom (set, LayerSaveOptions::text());
     });
     return replayed && c.saveOrApply();
 }
 
-void GenericAppComponent::rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options)
-{
-    auto& window = session.getWindowSide();
-    window.putAwayTool();
-    window.dropLayerControls();
-    layerManager->readFromPropertySet (set, &session.getLayerCallback(), options);
-    window.layerRowsChanged();
-    window.syncLayerControls();
-}

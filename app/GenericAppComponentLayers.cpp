@@ -253,20 +253,23 @@ bool GenericAppComponentLayers::quitRequested()
 
 void GenericAppComponentLayers::layerChanged() { session.recordUndo(); }
 
-void GenericAppComponentLayers::undo() { restoreUndoSnapshot (session.getUndoHistory().undo()); }
+namespace
+{
+// The previous or next snapshot becomes the stack; an empty set (nothing to
+// undo or redo), no preview or no stack yet changes nothing.
+void restoreUndoSnapshot (lumetra::app::DocumentSession& session, const LayerManager* stack, SxPropertySet snapshot)
+{
+    if (session.getDocument().getPreview() == nullptr || stack == nullptr || snapshot.getAllProperties().size() == 0)
+        return;
+    session.rebuildStackFrom (snapshot, LayerSaveOptions::memory());
+}
+} // namespace
 
-void GenericAppComponentLayers::redo() { restoreUndoSnapshot (session.getUndoHistory().redo()); }
+void GenericAppComponentLayers::undo() { restoreUndoSnapshot (session, layerManager, session.getUndoHistory().undo()); }
+
+void GenericAppComponentLayers::redo() { restoreUndoSnapshot (session, layerManager, session.getUndoHistory().redo()); }
 
 bool GenericAppComponentLayers::canUndo() const { return layerManager != nullptr && session.canUndo(); }
 
 bool GenericAppComponentLayers::canRedo() const { return layerManager != nullptr && session.canRedo(); }
-
-void GenericAppComponentLayers::restoreUndoSnapshot (SxPropertySet snapshot)
-{
-    // An empty set: nothing to undo or redo.
-    if (document.getPreview() == nullptr || layerManager == nullptr || snapshot.getAllProperties().size() == 0)
-        return;
-
-    rebuildStackFrom (snapshot, LayerSaveOptions::memory());
-}
 

@@ -75,8 +75,6 @@ public:
     FlowTimers& getFlowTimers();
 
 protected:
-    void restoreUndoSnapshot (SxPropertySet snapshot);
-
     std::unique_ptr<FlowTimers> flowTimers;
 
 public:

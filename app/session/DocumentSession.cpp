@@ -341,6 +341,15 @@ bool DocumentSession::canRedo() const
     return document.getPreview() != nullptr && store.getPosition() < store.getTop();
 }
 
+void DocumentSession::rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options)
+{
+    window->putAwayTool();
+    window->dropLayerControls();
+    document.getLayerManager().readFromPropertySet (set, &layerCallback, options);
+    window->layerRowsChanged();
+    window->syncLayerControls();
+}
+
 //==============================================================================
 // What the new-document flow asks
 

@@ -16,6 +16,7 @@
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxSmartPtr.h"
 #include "layers/document/Document.h"
+#include "layers/stack/LayerRenderParams.h"
 
 #include <functional>
 #include <memory>
@@ -145,6 +146,11 @@ public:
     // Whether undo or redo would go to another state of the open document.
     bool canUndo() const;
     bool canRedo() const;
+    // Rebuilds the layers above the photo from a stored set (an undo state,
+    // a preset's layers, a replayed action): the tool is put away and the
+    // layer controls dropped first (the window side), the rows and the
+    // controls follow the new stack afterwards.
+    void rebuildStackFrom (const SxPropertySet& set, LayerSaveOptions options);
 
 private:
     // What the new-document flow asks of the session

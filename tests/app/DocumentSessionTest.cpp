@@ -375,3 +375,30 @@ TEST_F (DocumentArrival, TheLayersReportToTheSession)
     hostKind = hostPhotoshop;
     EXPECT_TRUE (session.getLayerCallback().isHost (1));
 }
+
+TEST_F (DocumentArrival, AStoredSetRebuildsTheStackAroundTheControls)
+{
+    // The layers of a project, stored the way an undo state keeps them.
+    session.openProject (writeTwoLayerProject ("stored.qrp"));
+    auto& stack = session.getDocument().getLayerManager();
+    ASSERT_EQ (stack.getNumLayers(), 3);
+    stack.getLayer (1)->name = "first";
+    stack.getLayer (2)->name = "second";
+    SxPropertySet stored;
+    stack.writeToPropertySet (stored, LayerSaveOptions::memory());
+
+    session.hostPictureArrived (layertest::makePhoto (50, 40));
+    ASSERT_EQ (stack.getNumLayers(), 2);
+    window.calls.clear();
+
+    session.rebuildStackFrom (stored, LayerSaveOptions::memory());
+    ASSERT_EQ (stack.getNumLayers(), 3);
+    // The layers above the photo are the stored ones, reporting to the session.
+    EXPECT_EQ (stack.getLayer (1)->name, "first");
+    EXPECT_EQ (stack.getLayer (2)->name, "second");
+    for (int i = 1; i < stack.getNumLayers(); ++i)
+        EXPECT_EQ (stack.getLayer (i)->getCallback(), &session.getLayerCallback()) << "layer " << i;
+    // Nothing keeps a replaced layer: the tool and the controls let go
+    // first, the rows and the controls follow the new stack after.
+    EXPECT_EQ (window.calls.joinIntoString (" "), "tool drop rows sync");
+}
