@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -242,13 +243,26 @@ TEST (AtomicFile, ASaveRemovesTheTemporaryFilesKilledSavesLeftButNoLiveOnes)
 
 TEST (AtomicFileDeathTest, InterruptOrTerminateDuringASaveRemovesItsTemporaryFile)
 {
+    // The "threadsafe" style runs the whole test again in a new process up to
+    // the statement that is to die. That process would make a folder of its
+    // own, and what its killed save left there would never be looked at: it
+    // is told the parent's folder instead, through the environment.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
+    static constexpr const char* parentFolder = "LUMETRA_TEST_DEATH_FOLDER";
+    const bool inTheDyingProcess = std::getenv (parentFolder) != nullptr;
     for (const int signalNumber : { SIGINT, SIGTERM })
     {
         SCOPED_TRACE (signalNumber);
-        lumetra::test::TemporaryFolder folder;
+        std::optional<lumetra::test::TemporaryFolder> ownFolder;
+        juce::File folder;
+        if (inTheDyingProcess)
+            folder = juce::File (juce::String::fromUTF8 (std::getenv (parentFolder)));
+        else
+            folder = ownFolder.emplace().getFolder();
         auto target = folder.getChildFile ("doc.bin");
         ASSERT_TRUE (writeFileAtomically (target, "before", 6));
+        if (! inTheDyingProcess)
+            setenv (parentFolder, folder.getFullPathName().toRawUTF8(), 1);
 
         EXPECT_EXIT (
             {
@@ -262,8 +276,10 @@ TEST (AtomicFileDeathTest, InterruptOrTerminateDuringASaveRemovesItsTemporaryFil
                 });
             },
             testing::KilledBySignal (signalNumber), "");
+        if (! inTheDyingProcess)
+            unsetenv (parentFolder);
 
         EXPECT_EQ (target.loadFileAsString(), "before");
-        EXPECT_EQ (filesIn (folder.getFolder()), 1);
+        EXPECT_EQ (filesIn (folder), 1);
     }
 }

@@ -4,6 +4,7 @@
 // the read-out and the project files. Also writes a picture of the whole
 // window with a torn photo.
 
+#include "tests/support/TestSupport.h"
 #include "tests/gui/DocumentFlowTestSupport.h"
 #include "tests/support/TipPictureSupport.h"
 
@@ -49,7 +50,7 @@ public:
     bool isHostDetectionEnabled() const override { return false; }
     void setUpPresetFolders (bool) override {}
 
-    juce::File settingsFileOnDisk { juce::File::createTempFile ("plist") };
+    juce::File settingsFileOnDisk { lumetra::test::temporaryHomeFile (".plist") };
 
 protected:
     juce::PropertiesFile* createSettings() override

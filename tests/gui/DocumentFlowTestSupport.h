@@ -4,6 +4,7 @@
 // with its own settings file and no preview renders, picture files, recorded
 // alerts, a hand-moved clock and a stand-in wizard.
 
+#include "tests/support/TestSupport.h"
 #include "app/flows/NewDocumentFlow.h"
 #include "app/program/LumetraAppComponent.h"
 #include "app/window/UserAlerts.h"
@@ -28,7 +29,7 @@ public:
     }
     ~Component() override { settingsFileOnDisk.deleteFile(); }
 
-    juce::File settingsFileOnDisk { juce::File::createTempFile ("plist") };
+    juce::File settingsFileOnDisk { lumetra::test::temporaryHomeFile (".plist") };
 
     bool isFresh() { return this->getSettingsFile()->getBoolValue ("freshProject", true); }
     void markUnsaved() { this->getSettingsFile()->setValue ("freshProject", false); }

@@ -1,6 +1,7 @@
 // The main component's render scheduling, preview scale, full-resolution
 // render and activity windows, with a layer that sleeps while it renders.
 
+#include "tests/support/TestSupport.h"
 #include "app/GenericAppComponent.h"
 #include "app/preview/PreviewRenderer.h"
 #include "app/GenericApplication.h"
@@ -65,7 +66,7 @@ class TestComponent : public GenericAppComponent
 public:
     ~TestComponent() override { settingsFileOnDisk.deleteFile(); }
 
-    juce::File settingsFileOnDisk { juce::File::createTempFile ("plist") };
+    juce::File settingsFileOnDisk { lumetra::test::temporaryHomeFile (".plist") };
 
 protected:
     juce::PropertiesFile* createSettings() override

@@ -3,6 +3,7 @@
 // the sliding right-hand panel, overlays and exclusive mode, the about box,
 // the web pages and the news button. Also writes a picture of the window.
 
+#include "tests/support/TestSupport.h"
 #include "app/program/LumetraAppComponent.h"
 #include "app/window/MainWindowObjects.h"
 #include "app/window/WebPages.h"
@@ -48,7 +49,7 @@ public:
         return false;
     }
 
-    juce::File settingsFileOnDisk { juce::File::createTempFile ("plist") };
+    juce::File settingsFileOnDisk { lumetra::test::temporaryHomeFile (".plist") };
     int startupTipsShown = 0;
     juce::StringArray calls;
 

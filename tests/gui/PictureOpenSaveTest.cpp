@@ -3,6 +3,7 @@
 // keeps the document when a file cannot be read, and saves through the
 // dialog seam with failures reported through the alert seam.
 
+#include "tests/support/TestSupport.h"
 #include "app/program/LumetraAppComponent.h"
 #include "app/preview/RenderThread.h"
 #include "app/window/UserAlerts.h"
@@ -26,7 +27,7 @@ class WithTempSettings : public Base
 {
 public:
     ~WithTempSettings() override { settingsFileOnDisk.deleteFile(); }
-    juce::File settingsFileOnDisk { juce::File::createTempFile ("plist") };
+    juce::File settingsFileOnDisk { lumetra::test::temporaryHomeFile (".plist") };
 
 protected:
     juce::PropertiesFile* createSettings() override

@@ -53,7 +53,7 @@ public:
     bool shareMenu = true;
     juce::File programFolder;
     juce::StringArray calls;
-    juce::File settingsFileOnDisk { juce::File::createTempFile ("plist") };
+    juce::File settingsFileOnDisk { lumetra::test::temporaryHomeFile (".plist") };
 
 protected:
     juce::PropertiesFile* createSettings() override

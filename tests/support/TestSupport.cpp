@@ -67,6 +67,19 @@ TemporaryFolder::~TemporaryFolder()
     folder.deleteRecursively();
 }
 
+juce::File temporaryHomeFile (const juce::String& suffix)
+{
+    const auto* home = std::getenv ("HOME");
+    const auto folder = home != nullptr ? juce::File (juce::String::fromUTF8 (home))
+                                        : juce::File::getSpecialLocation (juce::File::tempDirectory);
+    for (;;)
+    {
+        auto candidate = folder.getChildFile ("file-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + suffix);
+        if (! candidate.exists())
+            return candidate;
+    }
+}
+
 juce::File testDataFolder()
 {
     if (auto* env = std::getenv ("LUMETRA_TEST_DATA"))

@@ -53,6 +53,12 @@ private:
     juce::File folder;
 };
 
+// A name for a file of the test's own inside the run's temporary home: it
+// goes with the home when the test binary ends, even when something writes
+// it again after the test let go of it (a settings file saved as its
+// component is destroyed). The file is not created.
+juce::File temporaryHomeFile (const juce::String& suffix);
+
 // The folder of checked-in test fixtures (tests/data).
 juce::File testDataFolder();
 
