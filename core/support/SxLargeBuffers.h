@@ -93,7 +93,7 @@ void* sxAllocateLargeBuffer (size_t bytes, bool zeroed) noexcept;
 // nothing.
 void sxFreeLargeBuffer (void* data) noexcept;
 
-// How many buffers are kept now, and their bytes (tests).
+// How many buffers are kept now (tests).
 size_t sxKeptLargeBufferCount() noexcept;
 
 // A working array of `count` plain values from sxAllocateLargeBuffer, not

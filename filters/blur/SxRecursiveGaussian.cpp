@@ -782,15 +782,6 @@ struct StripRecursion
         }
     }
 
-    // Ranges of steps for the row strips: sixteen at a time, the last one
-    // taking the rest when fewer than four would be left over.
-    static constexpr int kChunk = 16;
-    static int chunkEnd (int k0, int count)
-    {
-        const int end = k0 + kChunk;
-        return count - end < 4 ? count : end;
-    }
-
     // Columns x0 .. x0 + L - 1 of the source blurred down into the same
     // columns of the destination (h >= 8).
     static inline __attribute__ ((always_inline)) void columns (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst,
@@ -981,15 +972,19 @@ void recursiveGaussianBlurBytes (const uint8_t* source, ptrdiff_t sourceStride, 
     constexpr int maxLanes = kFastLanes;
     // Scratch kept per thread between calls: a fresh block of this size
     // would come from the system, zeroed, page by page on every call.
-    const size_t scratch = (size_t) std::max (w, h) * std::max (maxLanes, kStripLanes);
+    // The strips use the forward outputs and the turned block only; the
+    // backward outputs serve the narrower line passes.
+    const size_t side = (size_t) std::max (w, h);
+    const size_t scratch = side * std::max (maxLanes, kStripLanes);
     thread_local std::vector<double> forward, backward;
     thread_local std::vector<uint8_t> block;
     if (forward.size() < scratch)
     {
         forward.resize (scratch);
-        backward.resize (scratch);
         block.resize (scratch);
     }
+    if (backward.size() < side * maxLanes)
+        backward.resize (side * maxLanes);
 
     // Columns of the source straight into the destination, several
     // neighbouring columns at a time (lane = column). A strip's recursions

@@ -395,8 +395,10 @@ void startFromBelow (SxImageRgbaBytes& output, const SxImageRgbaBytes* below, Sx
     if (x1 < x0 || y1 < y0)
         return;
     const SxPixel p = SxPixel::fromWord (colour);
+    // Bands over the region's rows only: a small region of a large picture
+    // is shared out like a picture of its own size.
     auto rows = [&] (int top, int bottom) {
-        for (int y = std::max (top, y0); y <= std::min (bottom, y1); ++y)
+        for (int y = y0 + top; y <= y0 + bottom; ++y)
         {
             SxPixel* row = output.getRow (y);
             if (below == nullptr)
@@ -407,6 +409,6 @@ void startFromBelow (SxImageRgbaBytes& output, const SxImageRgbaBytes* below, Sx
     };
     SxRowBandOptions options;
     options.name = "LayerStartThread";
-    runInRowBands (output.width, output.height, rows, options);
+    runInRowBands (x1 - x0 + 1, y1 - y0 + 1, rows, options);
 }
 } // namespace layerpixels
