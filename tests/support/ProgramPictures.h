@@ -5,14 +5,13 @@
 // the test binary), each once, and given to the widgets' picture lookup for
 // the object's life. A name the program has no picture for gets the stand-in
 // (none when no stand-in is given).
+#include "core/properties/SxAtomicFile.h"
 #include "widgets/SxWidgetImages.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
 #include <map>
-
-#include <unistd.h>
 
 namespace lumetra::test
 {
@@ -81,24 +80,17 @@ inline juce::File testPictureOutputFile (const juce::String& fileName)
 
 // Writes a picture for a person to look at (see testPictureOutputFile) as PNG
 // and returns the PNG's size in bytes, or -1 when it could not be written.
-// The bytes go to a file of this process's own and are then renamed over the
-// target: one test may run twice at once (as its own case and inside its
-// binary's run under a display), and neither may see the other's file
-// half-written or deleted.
+// The file is replaced the way the program saves: one test may run twice at
+// once (as its own case and inside its binary's run under a display), and
+// neither may see the other's file half-written or deleted.
 inline juce::int64 writeTestPicture (const juce::Image& image, const juce::String& fileName)
 {
     juce::MemoryOutputStream png;
     if (! image.isValid() || ! juce::PNGImageFormat().writeImageToStream (image, png))
         return -1;
 
-    const auto target = testPictureOutputFile (fileName);
-    const auto own = target.getSiblingFile (target.getFileName() + ".part"
-                                            + juce::String ((int) ::getpid()));
-    if (! own.replaceWithData (png.getData(), png.getDataSize()) || ! own.moveFileTo (target))
-    {
-        own.deleteFile();
+    if (! writeFileAtomically (testPictureOutputFile (fileName), png.getData(), png.getDataSize()))
         return -1;
-    }
     return (juce::int64) png.getDataSize();
 }
 } // namespace lumetra::test

@@ -14,15 +14,23 @@ namespace
 const char* const homeVariables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
                                       "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR" };
 
-juce::File makeUniqueTempFolder (const juce::String& prefix)
+// A name in `folder` that nothing has yet: prefix, random digits, suffix.
+juce::File unusedChild (const juce::File& folder, const juce::String& prefix, const juce::String& suffix = {})
 {
-    auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
     for (;;)
     {
-        auto candidate = base.getChildFile (prefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-        if (! candidate.exists() && candidate.createDirectory())
+        auto candidate = folder.getChildFile (prefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + suffix);
+        if (! candidate.exists())
             return candidate;
     }
+}
+
+juce::File makeUniqueTempFolder (const juce::String& prefix)
+{
+    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    for (;;)
+        if (auto candidate = unusedChild (base, prefix); candidate.createDirectory())
+            return candidate;
 }
 } // namespace
 
@@ -70,14 +78,9 @@ TemporaryFolder::~TemporaryFolder()
 juce::File temporaryHomeFile (const juce::String& suffix)
 {
     const auto* home = std::getenv ("HOME");
-    const auto folder = home != nullptr ? juce::File (juce::String::fromUTF8 (home))
-                                        : juce::File::getSpecialLocation (juce::File::tempDirectory);
-    for (;;)
-    {
-        auto candidate = folder.getChildFile ("file-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + suffix);
-        if (! candidate.exists())
-            return candidate;
-    }
+    return unusedChild (home != nullptr ? juce::File (juce::String::fromUTF8 (home))
+                                        : juce::File::getSpecialLocation (juce::File::tempDirectory),
+                        "file-", suffix);
 }
 
 juce::File testDataFolder()
