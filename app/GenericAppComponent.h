@@ -228,14 +228,12 @@ public:
     // preview composed again afterwards.
     virtual SxRef<SxImageRgbaBytes> renderFullResolution();
 
-    // Every edit of the layers on the message thread comes here first (the
-    // canvas before it hands the current tool an event, the layers' controls
-    // before they change their layer, the stack before it adds, removes or
-    // reorders layers): a preview render still reading the layers is stopped
-    // and waited for (the preview renderer's stopRenderBeforeEdit), so
-    // nothing it reads changes under it. What it was to show is asked for
-    // again once the edit is through.
-    void layersAboutToChange() override;
+    // The canvas calls this before it hands the current tool an event: a
+    // preview render still reading the layers is stopped and waited for (the
+    // preview renderer's stopRenderBeforeEdit), so nothing it reads changes
+    // under it. What it was to show is asked for again once the edit is
+    // through. (The stack's and the controls' edits reach the renderer
+    // directly.)
     void toolInputArriving() override;
 
     //==============================================================================

@@ -42,7 +42,6 @@ void GenericAppComponent::renderRequested (bool showOverlay, const SxFloatRect* 
     previewRequests->renderRequested (showOverlay, region);
 }
 
-void GenericAppComponent::layersAboutToChange() { previewRenderer->stopRenderBeforeEdit(); }
 void GenericAppComponent::toolInputArriving() { previewRenderer->stopRenderBeforeEdit(); }
 
 void GenericAppComponent::showRenderedPreview (SxRef<SxImageRgbaBytes> finished)
