@@ -51,10 +51,15 @@ void FullResolutionRender::run (bool composePreviewAfter)
 
     auto& stack = document.getLayerManager();
     // Effects are scaled to the picture the photo layer now shows.
-    result = stack.renderComposite (CompositeRequest()
-                                        .withScale ((float) std::max (prepared->width, prepared->height) / 1024.0f)
-                                        .withFullQuality (true)
-                                        .withOwnership (true));
+    const auto request = CompositeRequest()
+                             .withScale ((float) std::max (prepared->width, prepared->height) / 1024.0f)
+                             .withFullQuality (true)
+                             .withOwnership (true);
+    renderTopSheetAhead (request);
+    result = stack.renderComposite (request);
+    if (sheetMadeAhead != nullptr)
+        sheetMadeAhead->dropSheetMadeAhead();
+    sheetMadeAhead = nullptr;
     // The inverse of the mapping made before takes the same two sizes.
     stack.remapAllFromDocumentSize (previewSize, sourceSize);
     geometryMapped = false;
@@ -66,6 +71,32 @@ void FullResolutionRender::run (bool composePreviewAfter)
         previewShown = true;
         composedPreview = stack.renderComposite (document.previewRequest());
     }
+}
+
+void FullResolutionRender::renderTopSheetAhead (const CompositeRequest& request)
+{
+    // The top layer that renders, when it is a paper layer.
+    const auto layers = document.getLayerManager().getLayers();
+    Layer* top = nullptr;
+    for (size_t i = layers.size(); i-- > 1;)
+        if (layers[i] != nullptr && layers[i]->isVisible())
+        {
+            top = layers[i];
+            break;
+        }
+    auto* paper = dynamic_cast<Ripify*> (top);
+    if (paper == nullptr)
+        return;
+
+    // As the composite hands it over: every layer's picture below has the
+    // prepared picture's size.
+    LayerRenderParams params;
+    params.scale = request.scale;
+    params.fullQuality = true;
+    params.imageSoFar = prepared.get();
+    params.bounds = { 0.0f, 0.0f, (float) prepared->width - 1.0f, (float) prepared->height - 1.0f };
+    paper->renderSheetAhead (params);
+    sheetMadeAhead = paper;
 }
 
 void FullResolutionRender::keepOverlayPicturesAgain()

@@ -26,6 +26,7 @@
 
 class Document;
 class Ripify;
+struct CompositeRequest;
 class StaticImageLayer;
 
 class FullResolutionRender
@@ -66,6 +67,14 @@ private:
     // layer.
     void keepOverlayPicturesAgain();
     std::vector<Ripify*> overlayPictureKeepers;
+
+    // The top layer's sheet, when it is a paper layer, made before the
+    // composite starts: its working pictures then never share the memory
+    // with the pictures composed below it (the layers' outputs and the
+    // coverage mask), and until its compose it holds one picture of the
+    // document's size at most.
+    void renderTopSheetAhead (const CompositeRequest& request);
+    Ripify* sheetMadeAhead = nullptr;
 
     // The working pictures one layer lets go of serve the next ones.
     SxLargeBufferReuse reuse;

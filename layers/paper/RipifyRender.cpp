@@ -13,6 +13,7 @@
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxRowBands.h"
+#include "core/support/SxLargeBuffers.h"
 #include "core/support/SxTiming.h"
 #include "rendering/paper/SxDropShadow.h"
 #include "rendering/paper/SxRipEdge.h"
@@ -419,20 +420,29 @@ void Ripify::renderFolds (const LayerRenderParams& params, SxHeightMap& map, con
 //==============================================================================
 void Ripify::render (LayerRenderParams& params)
 {
-    // A document-sized preview sheet is kept for the next preview's.
-    if (! params.fullQuality && effectImage != nullptr && ! effectPlaced)
-        scratch.whole = std::move (effectImage);
-    effectImage.reset();
+    // A sheet made ahead of this composite is composed as it is.
+    const bool madeAhead = sheetMadeAhead && params.fullQuality && effectImage != nullptr && effectPlaced
+                           && params.imageSoFar != nullptr && params.imageSoFar->width == aheadWidth
+                           && params.imageSoFar->height == aheadHeight;
+    sheetMadeAhead = false;
 
-    // The sheet first, the output picture afterwards: the two are never
-    // both held beside the working pictures of the sheet, which keeps the
-    // peak memory of a render lower.
-    if (params.imageSoFar != nullptr && ! params.imageSoFar->isNull())
-        renderSheet (params);
+    if (! madeAhead)
+    {
+        // A document-sized preview sheet is kept for the next preview's.
+        if (! params.fullQuality && effectImage != nullptr && ! effectPlaced)
+            scratch.whole = std::move (effectImage);
+        effectImage.reset();
 
-    // A stopped sheet is thrown away (discardUnfinishedRender).
-    if (params.isCancelled())
-        return;
+        // The sheet first, the output picture afterwards: the two are never
+        // both held beside the working pictures of the sheet, which keeps
+        // the peak memory of a render lower.
+        if (params.imageSoFar != nullptr && ! params.imageSoFar->isNull())
+            renderSheet (params);
+
+        // A stopped sheet is thrown away (discardUnfinishedRender).
+        if (params.isCancelled())
+            return;
+    }
 
     // Only the output picture's size matters here: renderIfNeeded fills the
     // render region from the picture below before composing the sheet.
@@ -447,6 +457,61 @@ void Ripify::discardUnfinishedRender()
     // The sheet may be half made. The captured picture and the placement it
     // sets are made only from a finished sheet, all at once, so they stay.
     effectImage.reset();
+    sheetMadeAhead = false;
+}
+
+void Ripify::renderSheetAhead (const LayerRenderParams& params)
+{
+    sheetMadeAhead = false;
+    if (! params.fullQuality || params.imageSoFar == nullptr || params.imageSoFar->isNull())
+        return;
+
+    effectImage.reset();
+    renderSheet (params);
+    if (params.isCancelled() || effectImage == nullptr || ! effectPlaced)
+    {
+        effectImage.reset();
+        return;
+    }
+
+    cropPlacedSheetToDocument (params.imageSoFar->width, params.imageSoFar->height);
+    sheetMadeAhead = true;
+    aheadWidth = params.imageSoFar->width;
+    aheadHeight = params.imageSoFar->height;
+}
+
+void Ripify::dropSheetMadeAhead()
+{
+    if (sheetMadeAhead)
+        effectImage.reset();
+    sheetMadeAhead = false;
+}
+
+void Ripify::cropPlacedSheetToDocument (int docWidth, int docHeight)
+{
+    auto& sheet = *effectImage;
+    const int x0 = std::max (effectLeft, 0), y0 = std::max (effectTop, 0);
+    const int x1 = std::min (effectLeft + sheet.width, docWidth), y1 = std::min (effectTop + sheet.height, docHeight);
+    if (x0 == effectLeft && y0 == effectTop && x1 - x0 == sheet.width && y1 - y0 == sheet.height)
+        return;
+
+    // A sheet wholly off the document stays as it is (its compose still
+    // clears the coverage of the rows it spans).
+    if (x1 <= x0 || y1 <= y0)
+        return;
+
+    // Row by row from the top: a row's new place never lies after its old
+    // one, nor over a row still to be moved.
+    const int w = x1 - x0, h = y1 - y0;
+    for (int y = 0; y < h; ++y)
+        std::memmove (sheet.data + (size_t) y * (size_t) w, sheet.getRow (y0 - effectTop + y) + (x0 - effectLeft),
+                      (size_t) w * sizeof (SxPixel));
+    sheet.width = w;
+    sheet.height = h;
+    if (sheet.ownsData)
+        sxReleaseLargeBufferTail (sheet.data, (size_t) w * (size_t) h * sizeof (SxPixel));
+    effectLeft = x0;
+    effectTop = y0;
 }
 
 void Ripify::renderSheet (const LayerRenderParams& params)
@@ -649,7 +714,7 @@ SxImageRgbaBytes* Ripify::renderIfNeeded (LayerRenderParams& params)
 
     // A sheet released after a full-quality compose is made again before it
     // is composed.
-    if (dirty || ! hasOutputMatching (params.imageSoFar) || (effectImage == nullptr && ! preview))
+    if (dirty || sheetMadeAhead || ! hasOutputMatching (params.imageSoFar) || (effectImage == nullptr && ! preview))
     {
         render (params);
         dirty = false;
