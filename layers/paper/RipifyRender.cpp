@@ -574,16 +574,19 @@ void Ripify::renderSheet (const LayerRenderParams& params)
         // Every working picture lives only while a stage still reads it: the
         // mask until the edge is drawn, the rim band (which only the fibres
         // read, so only the torn style has one) until the fibres are drawn.
-        // The height map holds the torn style's relief during the edge;
-        // the other styles make it, flat, once the edge is done.
+        // A preview's height map holds the torn style's relief during the
+        // edge; a full-quality edge makes the relief's map itself once its
+        // outlines are gone, and every style makes the sheet's map, flat,
+        // once the edge is done.
         auto mask = reuse ? takeCleared (scratch.mask, w, h) : sxMakeRef<SxImageAlphaByte> (w, h);
         SxRef<SxImageAlphaByte> band;
         SxHeightMap map;
         if (ripStyleMode == 0)
         {
             band = sxMakeRef<SxImageAlphaByte> (w, h);
-            map = reuse ? takeCleared (scratch.heights, w, h) : SxHeightMap (w, h);
-            if (band->isNull() || map.isEmpty())
+            if (reuse)
+                map = takeCleared (scratch.heights, w, h);
+            if (band->isNull() || (reuse && map.isEmpty()))
                 return;
         }
         if (mask->isNull())
