@@ -55,11 +55,11 @@ void FullResolutionRender::run (bool composePreviewAfter)
                              .withScale ((float) std::max (prepared->width, prepared->height) / 1024.0f)
                              .withFullQuality (true)
                              .withOwnership (true);
-    renderTopSheetAhead (request);
+    renderSheetsAhead (request);
     result = stack.renderComposite (request);
-    if (sheetMadeAhead != nullptr)
-        sheetMadeAhead->dropSheetMadeAhead();
-    sheetMadeAhead = nullptr;
+    for (auto* paper : sheetsMadeAhead)
+        paper->dropSheetMadeAhead();
+    sheetsMadeAhead.clear();
     // The inverse of the mapping made before takes the same two sizes.
     stack.remapAllFromDocumentSize (previewSize, sourceSize);
     geometryMapped = false;
@@ -73,30 +73,34 @@ void FullResolutionRender::run (bool composePreviewAfter)
     }
 }
 
-void FullResolutionRender::renderTopSheetAhead (const CompositeRequest& request)
+void FullResolutionRender::renderSheetsAhead (const CompositeRequest& request)
 {
-    // The top layer that renders, when it is a paper layer.
-    const auto layers = document.getLayerManager().getLayers();
-    Layer* top = nullptr;
-    for (size_t i = layers.size(); i-- > 1;)
-        if (layers[i] != nullptr && layers[i]->isVisible())
-        {
-            top = layers[i];
-            break;
-        }
-    auto* paper = dynamic_cast<Ripify*> (top);
-    if (paper == nullptr)
-        return;
-
-    // As the composite hands it over: every layer's picture below has the
+    // As the composite hands them over: every layer's picture below has the
     // prepared picture's size.
     LayerRenderParams params;
     params.scale = request.scale;
     params.fullQuality = true;
     params.imageSoFar = prepared.get();
     params.bounds = { 0.0f, 0.0f, (float) prepared->width - 1.0f, (float) prepared->height - 1.0f };
-    paper->renderSheetAhead (params);
-    sheetMadeAhead = paper;
+
+    // From the top down, the paper layers that render, until another kind
+    // of layer renders or the sheets made hold a picture of the document's
+    // size: one more would cost more than the composed pictures it saves.
+    const auto documentPixels = (int64_t) prepared->width * (int64_t) prepared->height;
+    int64_t held = 0;
+    const auto layers = document.getLayerManager().getLayers();
+    for (size_t i = layers.size(); i-- > 1 && held < documentPixels;)
+    {
+        if (layers[i] == nullptr || ! layers[i]->isVisible())
+            continue;
+        auto* paper = dynamic_cast<Ripify*> (layers[i]);
+        if (paper == nullptr)
+            break;
+        paper->renderSheetAhead (params);
+        sheetsMadeAhead.push_back (paper);
+        if (auto* sheet = paper->getEffectImage())
+            held += sheet->getPixelCount();
+    }
 }
 
 void FullResolutionRender::keepOverlayPicturesAgain()

@@ -68,13 +68,13 @@ private:
     void keepOverlayPicturesAgain();
     std::vector<Ripify*> overlayPictureKeepers;
 
-    // The top layer's sheet, when it is a paper layer, made before the
-    // composite starts: its working pictures then never share the memory
-    // with the pictures composed below it (the layers' outputs and the
-    // coverage mask), and until its compose it holds one picture of the
-    // document's size at most.
-    void renderTopSheetAhead (const CompositeRequest& request);
-    Ripify* sheetMadeAhead = nullptr;
+    // The sheets of the paper layers at the top of the stack, made before
+    // the composite starts: their working pictures then never share the
+    // memory with the pictures composed below them (the layers' outputs and
+    // the coverage mask), and until its compose each holds only the box of
+    // its pixels that show.
+    void renderSheetsAhead (const CompositeRequest& request);
+    std::vector<Ripify*> sheetsMadeAhead;
 
     // The working pictures one layer lets go of serve the next ones.
     SxLargeBufferReuse reuse;

@@ -61,9 +61,10 @@ public:
     // Makes the sheet of the next full-quality composite now, ahead of it,
     // for a picture below of imageSoFar's size (only its size is read; the
     // sheet never depends on the pixels below): the composite then composes
-    // this sheet instead of making it again. The sheet keeps only the part
-    // that lies on the document, so that it holds at most one picture of
-    // the document's size until it is composed. A composite whose picture
+    // this sheet instead of making it again. The sheet keeps only the box
+    // of its pixels on the document that are not transparent, so that it
+    // holds at most one picture of the document's size until it is
+    // composed. A composite whose picture
     // below has another size, or a preview, makes its own; so does any
     // render after one that stopped. Nothing when the params are not full
     // quality or have no picture below.
@@ -265,9 +266,10 @@ private:
     };
     PreviewScratch scratch;
 
-    // Cuts the placed, full-quality sheet down to the part of it that lies
-    // on a document of docWidth x docHeight, in its own buffer (the pages
-    // past the kept pixels go back to the system).
+    // Cuts the placed, full-quality sheet down to the box of its pixels
+    // that lie on a document of docWidth x docHeight and are not
+    // transparent, in its own buffer (the pages past the kept pixels go back
+    // to the system). It composes as before.
     void cropPlacedSheetToDocument (int docWidth, int docHeight);
 
     // Moves the sheet, its items, torn paths and creases from one document

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -490,28 +491,63 @@ void Ripify::dropSheetMadeAhead()
 void Ripify::cropPlacedSheetToDocument (int docWidth, int docHeight)
 {
     auto& sheet = *effectImage;
-    const int x0 = std::max (effectLeft, 0), y0 = std::max (effectTop, 0);
-    const int x1 = std::min (effectLeft + sheet.width, docWidth), y1 = std::min (effectTop + sheet.height, docHeight);
-    if (x0 == effectLeft && y0 == effectTop && x1 - x0 == sheet.width && y1 - y0 == sheet.height)
+
+    // The sheet's rows and columns on the document, in its own pixels.
+    const int sx0 = std::max (-effectLeft, 0), sy0 = std::max (-effectTop, 0);
+    const int sx1 = std::min (sheet.width, docWidth - effectLeft) - 1;
+    const int sy1 = std::min (sheet.height, docHeight - effectTop) - 1;
+
+    // A sheet wholly off the document stays as it is: its compose still
+    // clears the coverage of the document.
+    if (sx1 < sx0 || sy1 < sy0)
         return;
 
-    // A sheet wholly off the document stays as it is (its compose still
-    // clears the coverage of the rows it spans).
-    if (x1 <= x0 || y1 <= y0)
+    // The box of its pixels there that are not transparent: composing a
+    // transparent pixel changes nothing, and the compose gives every pixel
+    // outside the sheet the same coverage as a transparent one.
+    struct Box { int left, top, right, bottom; };
+    Box box { sx1 + 1, sy1 + 1, -1, -1 };
+    std::mutex boxLock;
+    SxRowBandOptions options;
+    options.name = "PaperCropThread";
+    runInRowBands (sx1 - sx0 + 1, sy1 - sy0 + 1, [&] (int first, int last) {
+        Box b { sx1 + 1, sy1 + 1, -1, -1 };
+        for (int y = sy0 + first; y <= sy0 + last; ++y)
+        {
+            const SxPixel* row = sheet.getRow (y);
+            int x = sx0;
+            while (x <= sx1 && row[x].a == 0)
+                ++x;
+            if (x > sx1)
+                continue;
+            int x1 = sx1;
+            while (row[x1].a == 0)
+                --x1;
+            b = { std::min (b.left, x), std::min (b.top, y), std::max (b.right, x1), std::max (b.bottom, y) };
+        }
+        const std::lock_guard<std::mutex> l (boxLock);
+        box = { std::min (box.left, b.left), std::min (box.top, b.top), std::max (box.right, b.right),
+                std::max (box.bottom, b.bottom) };
+    }, options);
+
+    // Nothing shows: one transparent pixel keeps its place.
+    if (box.right < box.left)
+        box = { sx0, sy0, sx0, sy0 };
+    if (box.left == 0 && box.top == 0 && box.right == sheet.width - 1 && box.bottom == sheet.height - 1)
         return;
 
     // Row by row from the top: a row's new place never lies after its old
     // one, nor over a row still to be moved.
-    const int w = x1 - x0, h = y1 - y0;
+    const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
     for (int y = 0; y < h; ++y)
-        std::memmove (sheet.data + (size_t) y * (size_t) w, sheet.getRow (y0 - effectTop + y) + (x0 - effectLeft),
+        std::memmove (sheet.data + (size_t) y * (size_t) w, sheet.getRow (box.top + y) + box.left,
                       (size_t) w * sizeof (SxPixel));
     sheet.width = w;
     sheet.height = h;
     if (sheet.ownsData)
         sxReleaseLargeBufferTail (sheet.data, (size_t) w * (size_t) h * sizeof (SxPixel));
-    effectLeft = x0;
-    effectTop = y0;
+    effectLeft += box.left;
+    effectTop += box.top;
 }
 
 void Ripify::renderSheet (const LayerRenderParams& params)
