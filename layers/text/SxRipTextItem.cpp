@@ -23,25 +23,29 @@ const char* const phrases[] = { "Menu",    "Things To Do:",         "Back In A B
 // The grey of a drawn ARGB picture as SxImageAlphaByte (const juce::Image&)
 // takes it (the mean of red, green and blue, 0 where the alpha is 0), row by
 // row in row bands; null when the picture is not ARGB or memory is short.
-SxRef<SxImageAlphaByte> greyOfDrawing (const juce::Image& picture)
+// Only `drawn` is read: the picture is clear outside it, and so is the new
+// grey picture. (The picture's untouched pages are never read in.)
+SxRef<SxImageAlphaByte> greyOfDrawing (const juce::Image& picture, juce::Rectangle<int> drawn)
 {
     if (! picture.isValid() || picture.getFormat() != juce::Image::ARGB)
         return SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (picture));
     auto grey = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (picture.getWidth(), picture.getHeight()));
-    if (grey->isNull())
+    drawn = drawn.getIntersection (picture.getBounds());
+    if (grey->isNull() || drawn.isEmpty())
         return grey;
     const juce::Image::BitmapData bitmap (picture, juce::Image::BitmapData::readOnly);
-    const int width = grey->width;
+    const int width = grey->width, left = drawn.getX(), right = drawn.getRight(), top = drawn.getY();
+    const size_t stride = (size_t) bitmap.pixelStride;
     SxRowBandOptions options;
     options.name = "TextGreyThread";
-    runInRowBands (width, grey->height, [&] (int top, int bottom) {
-        for (int y = top; y <= bottom; ++y)
+    runInRowBands (drawn.getWidth(), drawn.getHeight(), [&] (int first, int last) {
+        for (int y = top + first; y <= top + last; ++y)
         {
             const auto* source = bitmap.getLinePointer (y);
             uint8_t* row = grey->data + (size_t) y * (size_t) width;
-            for (int x = 0; x < width; ++x)
+            for (int x = left; x < right; ++x)
             {
-                const auto* p = reinterpret_cast<const juce::PixelARGB*> (source + (size_t) x * (size_t) bitmap.pixelStride);
+                const auto* p = reinterpret_cast<const juce::PixelARGB*> (source + (size_t) x * stride);
                 row[x] = p->getAlpha() == 0 ? 0 : (uint8_t) ((p->getRed() + p->getGreen() + p->getBlue()) / 3);
             }
         }
@@ -240,6 +244,7 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
         return;
 
     juce::Image picture (juce::Image::ARGB, pw, ph, true, juce::SoftwareImageType());
+    juce::Rectangle<int> drawnArea;
     const float x0 = (float) pw * 0.25f, y0 = (float) ph * 0.25f;
 
     const juce::Font font = fontAt (currentSelectedFont);
@@ -279,9 +284,10 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
         g.setColour (juce::Colours::white);
         glyphs.draw (g);
         lastFittedHeight = drawn;
+        drawnArea = areaDrawnBy (glyphs, pw, ph);
     }
 
-    glyphMask = greyOfDrawing (picture);
+    glyphMask = greyOfDrawing (picture, drawnArea);
     picture = {};
     if (q == 4.0f)
         glyphMask->resize (glyphMask->width / 2, glyphMask->height / 2, 3);
@@ -293,6 +299,31 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
         growLetters (C);
 
     needsApply = false;
+}
+
+juce::Rectangle<int> SxRipTextItem::areaDrawnBy (const juce::GlyphArrangement& glyphs, int pictureWidth, int pictureHeight)
+{
+    if (glyphs.getNumGlyphs() == 0)
+        return {};
+    auto box = glyphs.getBoundingBox (0, -1, true);
+    juce::Path outlines;
+    glyphs.createPath (outlines);
+    if (! outlines.isEmpty())
+        box = box.getUnion (outlines.getBounds());
+    float height = 0.0f;
+    for (const auto& glyph : glyphs)
+        height = std::max (height, glyph.getBounds().getHeight());
+    // Edges are spread over the pixels either side; small sizes are hinted,
+    // which moves outlines by a part of the height.
+    const float margin = 4.0f + std::ceil (std::min (height, 64.0f) * 0.25f);
+    if (! (std::isfinite (box.getX()) && std::isfinite (box.getRight()) && std::isfinite (box.getY())
+           && std::isfinite (box.getBottom()) && std::isfinite (margin)))
+        return { 0, 0, pictureWidth, pictureHeight };
+    const auto grown = box.expanded (margin);
+    const auto clip = [] (float v, int limit) { return (int) std::clamp (v, 0.0f, (float) limit); };
+    const int x0 = clip (std::floor (grown.getX()), pictureWidth), y0 = clip (std::floor (grown.getY()), pictureHeight);
+    const int x1 = clip (std::ceil (grown.getRight()), pictureWidth), y1 = clip (std::ceil (grown.getBottom()), pictureHeight);
+    return { x0, y0, x1 - x0, y1 - y0 };
 }
 
 void SxRipTextItem::documentEnlarged (float factor)

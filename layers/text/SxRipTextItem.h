@@ -94,6 +94,11 @@ public:
     // same rectangle with fewer pixels).
     static constexpr int64_t maxGlyphPicturePixels = (int64_t) 1 << 25;
 
+    // The pixels of a picture of this size that drawing these glyphs may
+    // touch: their outlines and line boxes with room for the rasteriser's
+    // rounding and the font's hinting. Every pixel outside stays as it was.
+    static juce::Rectangle<int> areaDrawnBy (const juce::GlyphArrangement& glyphs, int pictureWidth, int pictureHeight);
+
     //==============================================================================
     int alignmentMode = 0;          // "alignmentMode": 0 left, 1 centre, 2 right
     juce::String text;              // "text"; lines separated by new lines

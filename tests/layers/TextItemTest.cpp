@@ -344,6 +344,59 @@ TEST (TextItemFit, HugeItemIsDrawnWithinTheMemoryLimit)
     }
 }
 
+// The letters' picture is read only where the glyphs may have drawn: every
+// pixel they touch lies inside that area, for small hinted sizes, slanted
+// and accented letters, several lines and positions between pixels.
+TEST (TextItemFit, AreaDrawnByHoldsEveryPixelTheGlyphsTouch)
+{
+    pinFonts();
+    struct Case
+    {
+        const char* typeface;
+        bool italic;
+        float height, x, y;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "DejaVu Sans", false, 8.0f, 3.3f, 2.6f, "gjpqy|\u00c5" },
+        { "DejaVu Sans", false, 13.0f, 0.5f, 0.25f, "Back In\nA Bit" },
+        { "DejaVu Sans", false, 24.0f, 10.7f, 5.1f, "\u00c9t\u00e9 Wj" },
+        { "DejaVu Serif", true, 17.0f, 1.0f, 1.0f, "fly{}[]" },
+        { "DejaVu Sans Mono", false, 31.0f, 0.0f, 0.0f, "__||__" },
+        { "DejaVu Serif", true, 140.0f, 20.4f, 9.9f, "Jf\u00c5g" },
+        { "DejaVu Sans", false, 400.0f, 0.0f, 0.0f, "Q" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.typeface) + " " + juce::String (c.height) + " " + c.text);
+        juce::Font font (c.typeface, c.height, c.italic ? juce::Font::italic : juce::Font::plain);
+        juce::GlyphArrangement glyphs;
+        glyphs.addJustifiedText (font, juce::CharPointer_UTF8 (c.text), c.x, c.y, 100000.0f, juce::Justification::left);
+        const auto box = glyphs.getBoundingBox (0, -1, true);
+        const int w = (int) std::ceil (box.getRight()) + 64, h = (int) std::ceil (box.getBottom()) + 64;
+        juce::Image picture (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (picture);
+            g.setColour (juce::Colours::white);
+            glyphs.draw (g);
+        }
+        const auto area = SxRipTextItem::areaDrawnBy (glyphs, w, h);
+        ASSERT_TRUE (picture.getBounds().contains (area));
+        int touched = 0, outside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (picture.getPixelAt (x, y).getAlpha() != 0)
+                {
+                    ++touched;
+                    outside += area.contains (x, y) ? 0 : 1;
+                }
+        EXPECT_GT (touched, 0);
+        EXPECT_EQ (outside, 0);
+    }
+
+    EXPECT_TRUE (SxRipTextItem::areaDrawnBy (juce::GlyphArrangement(), 100, 100).isEmpty());
+}
+
 //==============================================================================
 TEST (TextItemStorage, KeysInOrder)
 {
