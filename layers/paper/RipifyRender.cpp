@@ -37,29 +37,6 @@ inline bool insideUnit (const SxFloatPoint& p) noexcept
     return p.x >= 0.0f && p.x < 1.0f && p.y >= 0.0f && p.y < 1.0f;
 }
 
-// SxTransform::documentToUnit with the placement's mapping copied once,
-// for loops over every pixel (the same arithmetic, inlined).
-struct UnitMapper
-{
-    explicit UnitMapper (const SxTransform& t)
-        : origin (t.origin), axisX (t.axisX), axisY (t.axisY), inverseLength (t.inverseLength), vScale (t.vScale),
-          invG (t.invG), invH (t.invH), invK (t.invK), degenerate (t.isDegenerate())
-    {
-    }
-
-    void operator() (SxFloatPoint& p) const
-    {
-        if (degenerate)
-            p = { 0.5f, 0.5f };
-        else
-            sxMapToUnit (p, origin, axisX, axisY, inverseLength, vScale, invG, invH, invK);
-    }
-
-    SxFloatPoint origin;
-    float axisX, axisY, inverseLength, vScale, invG, invH, invK;
-    bool degenerate;
-};
-
 // Rows per step of the sheet's picture bands and of the wrinkle (between
 // cancel checks).
 constexpr int pictureRowsPerStep = 32;
@@ -244,27 +221,35 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
             const uint32_t tint = paperTintColor.toWord();
 
             const SxImageRgbaBytes& texture = *paperImage;
-            const UnitMapper toSheet (local), toPaper (paper);
+            // Inside the sheet its soft coverage is whole (and a degenerate
+            // sheet covers nothing).
+            const bool coverageZero = soft && local.isDegenerate();
             auto rows = [&] (int bandTop, int bandBottom)
             {
                 const int top = std::max (y0, bandTop), bottom = std::min (y1, bandBottom);
+                // The row's unit points in both placements, a run of columns
+                // at a time.
+                constexpr int run = 256;
+                float su[run], sv[run], pu[run], pv[run];
                 for (int y = top; y <= bottom; ++y)
                 {
                     SxPixel* row = picture.getRow (y);
-                    for (int x = x0; x <= x1; ++x)
+                    for (int from = x0; from <= x1; from += run)
                     {
-                        SxFloatPoint uv ((float) x, (float) y), pq ((float) x, (float) y);
-                        toSheet (uv);
-                        toPaper (pq);
-                        if (! insideUnit (uv) || ! insideUnit (pq))
-                            continue;
-
-                        SxPixel p = texture.getRow (std::min ((int) (pq.y * (float) ph), ph - 1))[std::min ((int) (pq.x * (float) pw), pw - 1)];
-                        if (paperTintStrength != 0.0f)
-                            ::tint (p, tint, paperTintStrength);
-                        if (soft)
-                            p.a = (uint8_t) (int) ((float) p.a * local.coverageAt ((float) x, (float) y, true));
-                        compositePixelOver (row[x], p.toWord());
+                        const int count = std::min (run, x1 - from + 1);
+                        local.rowToUnit (y, from, count, su, sv);
+                        paper.rowToUnit (y, from, count, pu, pv);
+                        for (int i = 0; i < count; ++i)
+                        {
+                            if (! insideUnit ({ su[i], sv[i] }) || ! insideUnit ({ pu[i], pv[i] }))
+                                continue;
+                            SxPixel p = texture.getRow (std::min ((int) (pv[i] * (float) ph), ph - 1))[std::min ((int) (pu[i] * (float) pw), pw - 1)];
+                            if (paperTintStrength != 0.0f)
+                                ::tint (p, tint, paperTintStrength);
+                            if (coverageZero)
+                                p.a = 0;
+                            compositePixelOver (row[from + i], p.toWord());
+                        }
                     }
                 }
             };

@@ -2,6 +2,7 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/support/SxLargeBuffers.h"
+#include "core/support/SxTiming.h"
 #include "rendering/filters/SxBlur.h"
 #include "rendering/paper/SxCrease.h"
 #include "rendering/SxRowBands.h"
@@ -392,11 +393,11 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
     });
 
     // Pass 2, downwards: the distance to the nearest flagged row at or
-    // above, capped past the bevel's reach.
-    for (int y = 1; y < h; ++y)
-    {
-        const D* p = up.get() + (size_t) (y - 1) * (size_t) w;
-        D* u = up.get() + (size_t) y * (size_t) w;
+    // above, capped past the bevel's reach. A row's distances follow from
+    // the row above, which for a band's first row is worked out first from
+    // the flags of the rows above the band (a flag is 0 before and after the
+    // pass, so those rows read the same whether their band has run or not).
+    auto stepRow = [&] (const D* p, D* u) {
         int x = 0;
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<D, uint8_t>)
@@ -414,6 +415,46 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
 #endif
         for (; x < w; ++x)
             u[x] = u[x] == 0 ? (D) 0 : (p[x] < cap ? (D) (p[x] + 1) : cap);
+    };
+    // A band's look above it reaches cap rows: beyond a few hundred rows the
+    // pass stays on one thread.
+    if (banded && cap <= 1024 && h > 1)
+    {
+        const auto bands = computeRowBands (getNumCpusCached(), h);
+        auto bandIndex = [&bands] (int top) {
+            size_t i = 0;
+            while (i + 1 < bands.size() && bands[i].top != top)
+                ++i;
+            return i;
+        };
+        // The distances of the row above each band, from the flags alone:
+        // the last flagged row within cap rows above, else cap.
+        std::vector<std::vector<D>> above (bands.size());
+        SxRowBandOptions options;
+        options.name = "BevelBandThread";
+        runRowBands (bands, [&] (int top, int) {
+            if (top == 0)
+                return;
+            auto& d = above[bandIndex (top)];
+            d.assign ((size_t) w, cap);
+            for (int r = std::max (0, top - (int) cap); r < top; ++r)
+            {
+                const D* u = up.get() + (size_t) r * (size_t) w;
+                const D distance = (D) (top - 1 - r);
+                for (int x = 0; x < w; ++x)
+                    d[(size_t) x] = u[x] == 0 ? distance : d[(size_t) x];
+            }
+        }, options);
+        runRowBands (bands, [&] (int top, int bottom) {
+            const auto& d = above[bandIndex (top)];
+            for (int y = std::max (top, 1); y <= bottom; ++y)
+                stepRow (y == top ? d.data() : up.get() + (size_t) (y - 1) * (size_t) w, up.get() + (size_t) y * (size_t) w);
+        }, options);
+    }
+    else
+    {
+        for (int y = 1; y < h; ++y)
+            stepRow (up.get() + (size_t) (y - 1) * (size_t) w, up.get() + (size_t) y * (size_t) w);
     }
 
     // Pass 3, upwards: the nearest flagged row below, the row's envelope and
