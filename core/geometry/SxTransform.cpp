@@ -501,24 +501,31 @@ void SxTransform::renderImageInWindowRows (SxImageRgbaBytes& window, int windowX
 
     const float srcW = (float) src.width, srcH = (float) src.height;
 
+    // The unit points of a run of a row's columns at a time.
+    constexpr int run = 256;
+    float us[run], vs[run];
     for (int y = y0; y <= y1; ++y)
     {
         SxPixel* row = window.getRow (y - windowY);
-        for (int x = x0; x <= x1; ++x)
+        for (int from = x0; from <= x1; from += run)
         {
-            SxFloatPoint p ((float) x, (float) y);
-            sxMapToUnit (p, origin, axisX, axisY, inverseLength, vScale, invG, invH, invK);
-            if (! insideUnitSquare (p))
-                continue;
+            const int count = std::min (run, x1 - from + 1);
+            rowToUnit (y, from, count, us, vs);
+            for (int i = 0; i < count; ++i)
+            {
+                const SxFloatPoint p (us[i], vs[i]);
+                if (! insideUnitSquare (p))
+                    continue;
 
-            SxPixel pixel = bilinear ? sxSampleBilinear (src, p.x * srcW, p.y * srcH)
-                                     : src.getPixel ((int) (p.x * srcW), (int) (p.y * srcH));
+                SxPixel pixel = bilinear ? sxSampleBilinear (src, p.x * srcW, p.y * srcH)
+                                         : src.getPixel ((int) (p.x * srcW), (int) (p.y * srcH));
 
-            // Soft coverage is exactly 1 for every pixel inside the unit
-            // square, so only the opacity can change the alpha here.
-            (void) soft;
-            pixel.a = (uint8_t) scaledAlpha (pixel.a, opacity);
-            compositePixelOver (row[x - windowX], pixel.toWord());
+                // Soft coverage is exactly 1 for every pixel inside the unit
+                // square, so only the opacity can change the alpha here.
+                (void) soft;
+                pixel.a = (uint8_t) scaledAlpha (pixel.a, opacity);
+                compositePixelOver (row[from + i - windowX], pixel.toWord());
+            }
         }
     }
 }

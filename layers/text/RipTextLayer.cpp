@@ -10,6 +10,7 @@
 #include "rendering/SxRowBands.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -64,27 +65,28 @@ inline uint8_t nearestByte (const SxImageAlphaByte& m, float x, float y)
     return m.data[(size_t) iy * (size_t) m.width + (size_t) ix];
 }
 
-// t.documentToUnit (p) for the per-pixel loops: a rectangle's mapping (no
-// perspective terms) worked out here, with the same operations in the same
-// order; anything else goes to the transform.
-inline void documentToUnitInLoop (const SxTransform& t, SxFloatPoint& p)
+// t.documentToUnit of the pixels of a row, walked from left to right: the
+// unit points are worked out a run of columns at a time (rowToUnit).
+struct UnitRow
 {
-    if (t.invH == 0.0f && t.invK == 0.0f && ! t.isDegenerate())
+    // The unit point of pixel (x, y); `end` is one past the walk's last
+    // column. The calls of one row come with growing x.
+    SxFloatPoint at (const SxTransform& t, int x, int y, int end)
     {
-        const float dx = p.x - t.origin.x;
-        const float dy = p.y - t.origin.y;
-        const float pu = (t.axisX * dx + t.axisY * dy) * t.inverseLength;
-        const float q = (t.axisX * dy - t.axisY * dx) * t.vScale;
-        const float u = t.invG * q + pu;
-        if (std::isfinite (u) && std::isfinite (q))
+        if (y != rowY || x < first || x >= first + count)
         {
-            p.x = u;
-            p.y = q;
-            return;
+            rowY = y;
+            first = x;
+            count = std::min (run, end - x);
+            t.rowToUnit (y, x, count, u, v);
         }
+        return { u[x - first], v[x - first] };
     }
-    t.documentToUnit (p);
-}
+
+    static constexpr int run = 256;
+    float u[run], v[run];
+    int rowY = std::numeric_limits<int>::min(), first = 0, count = 0;
+};
 
 inline bool usable (const SxRef<SxImageAlphaByte>& m) { return m != nullptr && ! m->isNull() && m->width > 0 && m->height > 0; }
 } // namespace
@@ -409,11 +411,11 @@ void RipTextLayer::rasterizeTextMask (SxImageAlphaByte& mask, SxFloatPoint offse
 
     inBands ([&] (uint8_t* row, int y) {
         std::memset (row, 0, (size_t) width);
+        UnitRow units;
         if (inside && y >= y0 && y <= y1)
             for (int x = x0; x <= x1; ++x)
             {
-                SxFloatPoint uv ((float) x, (float) y);
-                documentToUnitInLoop (local, uv);
+                const SxFloatPoint uv = units.at (local, x, y, x1 + 1);
                 if (! insideUnit (uv))
                     continue;
                 uint8_t b = lettersUsable ? nearestByte (*letters, maskX (uv.x, letters->width), maskY (uv.y, letters->height))
@@ -438,14 +440,11 @@ void RipTextLayer::rasterizeTextMask (SxImageAlphaByte& mask, SxFloatPoint offse
     }
 
     inBands ([&] (uint8_t* row, int y) {
+        UnitRow units;
         if (inside && y >= y0 && y <= y1)
             for (int x = x0; x <= x1; ++x)
-            {
-                SxFloatPoint uv ((float) x, (float) y);
-                documentToUnitInLoop (local, uv);
-                if (! insideUnit (uv))
+                if (! insideUnit (units.at (local, x, y, x1 + 1)))
                     row[x] = 255;
-            }
         for (int x = 0; x < width; ++x)
             row[x] = (uint8_t) (255 - row[x]);
     });
@@ -480,14 +479,18 @@ void RipTextLayer::renderTextIntoMask (SxImageRgbaBytes& picture, SxFloatPoint o
     if (yb <= ya)
         return;
 
+    int xb = xa; // the columns xa .. xb - 1
+    while ((float) xb < area.right && xb < picture.width)
+        ++xb;
+
     auto rows = [&] (int top, int bottom) {
+        UnitRow units;
         for (int y = ya + top; y <= ya + bottom; ++y)
         {
             SxPixel* row = picture.getRow (y);
-            for (int x = xa; (float) x < area.right && x < picture.width; ++x)
+            for (int x = xa; x < xb; ++x)
             {
-                SxFloatPoint uv ((float) x, (float) y);
-                documentToUnitInLoop (local, uv);
+                const SxFloatPoint uv = units.at (local, x, y, xb);
                 if (! insideUnit (uv))
                     continue;
 
