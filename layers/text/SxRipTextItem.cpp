@@ -347,20 +347,22 @@ void SxRipTextItem::growLetters (float margin)
     if (glyphMask == nullptr)
         return;
 
-    // A copy of the letters, made in row bands.
     const int width = glyphMask->width;
     ripMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, glyphMask->height));
     if (ripMask->isNull())
         return;
+    // The letters grown by the margin: the bevel writes every byte.
+    if (ownerEdgeStyle() != 3 && lastFittedHeight > 0.0f)
+    {
+        SxBevelStraight profile;
+        bevelMask (glyphMask.get(), ripMask.get(), sxTruncToInt (margin), true, &profile);
+        return;
+    }
+    // Otherwise a copy of the letters, made in row bands.
     SxRowBandOptions options;
     options.name = "TextLettersCopyThread";
     runInRowBands (width, glyphMask->height, [&] (int top, int bottom) {
         std::memcpy (ripMask->data + (size_t) top * (size_t) width, glyphMask->data + (size_t) top * (size_t) width,
                      (size_t) (bottom - top + 1) * (size_t) width);
     }, options);
-    if (ownerEdgeStyle() != 3 && lastFittedHeight > 0.0f)
-    {
-        SxBevelStraight profile;
-        bevelMask (glyphMask.get(), ripMask.get(), sxTruncToInt (margin), true, &profile);
-    }
 }

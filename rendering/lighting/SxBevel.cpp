@@ -328,6 +328,18 @@ void forRowBands (int w, int h, bool banded, Rows&& rows)
 // the row's envelope and the output row (in row bands: a band starts from
 // the flagged rows below it, found in the distances of the second pass).
 // Every row's result is the same whichever band it falls in.
+// (float) v / 255.0f of every byte v.
+const struct ByteFractions
+{
+    ByteFractions()
+    {
+        for (int v = 0; v < 256; ++v)
+            values[v] = (float) v / 255.0f;
+    }
+    float operator[] (int v) const noexcept { return values[v]; }
+    float values[256];
+} byteFractions;
+
 template <typename D, typename P>
 void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, P* profile)
 {
@@ -437,12 +449,14 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
                 return;
             auto& d = above[bandIndex (top)];
             d.assign ((size_t) w, cap);
+            D* const carry = d.data();
+            const int width = w;
             for (int r = std::max (0, top - (int) cap); r < top; ++r)
             {
-                const D* u = up.get() + (size_t) r * (size_t) w;
+                const D* u = up.get() + (size_t) r * (size_t) width;
                 const D distance = (D) (top - 1 - r);
-                for (int x = 0; x < w; ++x)
-                    d[(size_t) x] = u[x] == 0 ? distance : d[(size_t) x];
+                for (int x = 0; x < width; ++x)
+                    carry[x] = u[x] == 0 ? distance : carry[x];
             }
         }, options);
         runRowBands (bands, [&] (int top, int bottom) {
@@ -465,6 +479,21 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
     const double nn = (double) n * (double) n;
     const double reach = 4.0 * nn;
     const double inf = std::numeric_limits<double>::infinity();
+
+    // The cone of every sum below the reach: the sums are whole numbers
+    // (squares of whole offsets), so for bevels of a few hundred pixels the
+    // cones are looked up rather than worked out per pixel.
+    auto coneOf = [nn] (double m) {
+        const double q = (m * 0.25) / nn;
+        return q < 1.0 ? (int) ((1.0 - std::sqrt (q)) * 255.0) : 0;
+    };
+    std::vector<uint8_t> cones;
+    if (reach <= (double) (1 << 20))
+    {
+        cones.resize ((size_t) reach);
+        for (size_t m = 0; m < cones.size(); ++m)
+            cones[m] = (uint8_t) coneOf ((double) m);
+    }
 
     forRowBands (w, h, banded, [&] (int top, int bottom) {
         // The distance below row `bottom`: the nearest flagged row from
@@ -524,7 +553,7 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
                     }
                 if (profile != nullptr)
                 {
-                    float p = rowProfile.evaluate ((float) v / 255.0f, x, y);
+                    float p = rowProfile.evaluate (byteFractions[v], x, y);
                     if (! (p > 0.0f)) p = 0.0f;
                     if (p > 1.0f) p = 1.0f;
                     v = (int) (p * 255.0f);
@@ -576,11 +605,7 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
                         m = std::min (m, dq * dq + env.value[(size_t) k]);
                     }
                     if (m < reach)
-                    {
-                        const double q = (m * 0.25) / nn;
-                        if (q < 1.0)
-                            cone = (int) ((1.0 - std::sqrt (q)) * 255.0);
-                    }
+                        cone = cones.empty() ? coneOf (m) : cones[(size_t) m];
                     finish (x, std::max ((int) (uint8_t) (s[x] ^ invert), cone));
                 }
                 doneTo = std::max (doneTo, to);
