@@ -88,6 +88,23 @@ struct UnitRow
     int rowY = std::numeric_limits<int>::min(), first = 0, count = 0;
 };
 
+// Whether the bilinear sample of the letters' mask at (x, y) reads one of
+// its bytes inside `area` (the bytes it reads found as the sampler finds
+// them). Outside the area the mask is 0, and so is such a sample.
+inline bool readsLetters (const SxImageAlphaByte& m, const juce::Rectangle<int>& area, float x, float y)
+{
+    const int w = m.width, h = m.height;
+    const int y0 = std::clamp (sxTruncToIntPinned (y), 0, h - 1);
+    const int y1 = y0 < h - 1 ? y0 + 1 : y0;
+    if (! (x >= 0.0f))
+        x = 0.0f;
+    else if (x > (float) (w - 1))
+        x = (float) (w - 1);
+    const int x0 = (int) x;
+    const int x1 = x0 < w - 1 ? x0 + 1 : x0;
+    return y1 >= area.getY() && y0 < area.getBottom() && x1 >= area.getX() && x0 < area.getRight();
+}
+
 inline bool usable (const SxRef<SxImageAlphaByte>& m) { return m != nullptr && ! m->isNull() && m->width > 0 && m->height > 0; }
 } // namespace
 
@@ -469,6 +486,7 @@ void RipTextLayer::renderTextIntoMask (SxImageRgbaBytes& picture, SxFloatPoint o
     const SxPixel colour = textItem->textColor;
     const auto& letters = textItem->glyphMask;
     const bool lettersUsable = usable (letters);
+    const auto lettersArea = textItem->getLettersArea();
 
     // The far edges are left out. Every pixel is worked on its own: the rows
     // run in row bands.
@@ -504,7 +522,10 @@ void RipTextLayer::renderTextIntoMask (SxImageRgbaBytes& picture, SxFloatPoint o
 
                 if (! lettersUsable)
                     continue;
-                const int g = letters->sampleAt (maskX (uv.x, letters->width), maskY (uv.y, letters->height), 1);
+                const float mx = maskX (uv.x, letters->width), my = maskY (uv.y, letters->height);
+                if (! readsLetters (*letters, lettersArea, mx, my))
+                    continue;
+                const int g = letters->sampleAt (mx, my, 1);
                 const int a = (int) ((float) g * alpha);
                 if (a != 0)
                 {

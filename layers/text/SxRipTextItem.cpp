@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -222,6 +223,7 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
     glyphMask.reset();
     ripMask.reset();
     lastFittedHeight = 0.0f;
+    lettersArea = {};
     masksCurrent = false;
 
     // No document is a million pixels across: a larger item comes only from
@@ -289,8 +291,13 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
 
     glyphMask = greyOfDrawing (picture, drawnArea);
     picture = {};
+    lettersArea = drawnArea;
     if (q == 4.0f)
+    {
         glyphMask->resize (glyphMask->width / 2, glyphMask->height / 2, 3);
+        if (! drawnArea.isEmpty())
+            lettersArea = { 0, 0, glyphMask->width, glyphMask->height };
+    }
 
     maskInputs = inputs;
     maskMargin = C;
@@ -351,11 +358,46 @@ void SxRipTextItem::growLetters (float margin)
     ripMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, glyphMask->height));
     if (ripMask->isNull())
         return;
-    // The letters grown by the margin: the bevel writes every byte.
+    // The letters grown by the margin: the bevel writes every byte. It
+    // reaches its width past the letters (the rest of the new mask stays
+    // 0), so it runs on the part of the mask around them when that is
+    // small enough to be worth the copies.
     if (ownerEdgeStyle() != 3 && lastFittedHeight > 0.0f)
     {
         SxBevelStraight profile;
-        bevelMask (glyphMask.get(), ripMask.get(), sxTruncToInt (margin), true, &profile);
+        const int n = sxTruncToInt (margin);
+        const auto around = lettersArea.expanded (std::max (n, 0) + 4).getIntersection ({ 0, 0, width, glyphMask->height });
+        if (n <= 0 || (int64_t) around.getWidth() * around.getHeight() * 2 > (int64_t) width * glyphMask->height)
+        {
+            bevelMask (glyphMask.get(), ripMask.get(), n, true, &profile);
+            return;
+        }
+        if (around.isEmpty())
+            return;
+        SxImageAlphaByte part (around.getWidth(), around.getHeight()), grown (around.getWidth(), around.getHeight());
+        if (part.isNull() || grown.isNull())
+        {
+            bevelMask (glyphMask.get(), ripMask.get(), n, true, &profile);
+            return;
+        }
+        const size_t partWidth = (size_t) part.width;
+        auto rowsOf = [&] (const char* name, const std::function<void (int)>& row) {
+            SxRowBandOptions options;
+            options.name = name;
+            runInRowBands (part.width, part.height, [&] (int top, int bottom) {
+                for (int y = top; y <= bottom; ++y)
+                    row (y);
+            }, options);
+        };
+        rowsOf ("TextLettersCopyThread", [&] (int y) {
+            std::memcpy (part.data + (size_t) y * partWidth,
+                         glyphMask->data + (size_t) (around.getY() + y) * (size_t) width + (size_t) around.getX(), partWidth);
+        });
+        bevelMask (&part, &grown, n, true, &profile);
+        rowsOf ("TextLettersCopyThread", [&] (int y) {
+            std::memcpy (ripMask->data + (size_t) (around.getY() + y) * (size_t) width + (size_t) around.getX(),
+                         grown.data + (size_t) y * partWidth, partWidth);
+        });
         return;
     }
     // Otherwise a copy of the letters, made in row bands.

@@ -85,6 +85,10 @@ public:
     // when there is none.
     static int findFontPosition (const juce::String& typefaceName);
 
+    // The part of the letters' mask that may hold letters: the mask is 0
+    // everywhere outside it (empty when no letters were drawn).
+    juce::Rectangle<int> getLettersArea() const noexcept { return lettersArea; }
+
     // What the fit loop settled on in the last renderTextMask (0: nothing
     // fitted); for tests and the editor.
     float getLastFittedHeight() const noexcept { return lastFittedHeight; }
@@ -143,5 +147,6 @@ private:
     void growLetters (float margin);
 
     float lastFittedHeight = 0.0f;
+    juce::Rectangle<int> lettersArea;
     float fitScale = 1.0f;
 };

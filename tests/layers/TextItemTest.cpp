@@ -3,10 +3,12 @@
 #include "tests/layers/TextTestSupport.h"
 
 #include "layers/stack/LayerStorage.h"
+#include "rendering/lighting/SxBevel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace texttest;
@@ -299,6 +301,46 @@ TEST (TextItemFit, MarginGrowsTheLettersByC)
             {
                 ASSERT_GT (r.data[i], 127);
             }
+    }
+}
+
+// The letters' mask is 0 outside its letters area, and the grown letters
+// are the bevel of the whole mask, whether the letters fill the item or sit
+// small at one side, with narrow and wide margins.
+TEST (TextItemFit, GrownLettersAreTheWholeMasksBevel)
+{
+    pinFonts();
+    RipTextLayer layer;
+    layer.ripStyleMode = 0;
+    struct Case { const char* text; SxFloatPoint size; int alignment; float spacing, scale; };
+    const Case cases[] = {
+        { "Menu", { 200, 100 }, 1, 0.25f, 1.0f },
+        { "Back In\nA Bit", { 300, 120 }, 0, 0.0f, 2.0f },
+        { "gj|", { 400, 60 }, 2, 1.0f, 1.0f },
+        { "Went Shopping", { 400, 120 }, 1, 0.6f, 2.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.text) + " " + juce::String (c.spacing) + " at " + juce::String (c.scale));
+        auto& item = fixedItem (layer, c.text, c.size);
+        item.alignmentMode = c.alignment;
+        item.ripSpacing = c.spacing;
+        item.renderTextMask (atScale (c.scale), false);
+        ASSERT_NE (item.glyphMask, nullptr);
+        ASSERT_NE (item.ripMask, nullptr);
+        const auto& g = *item.glyphMask;
+        const auto area = item.getLettersArea();
+        int outside = 0;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                outside += g.data[(size_t) y * (size_t) g.width + (size_t) x] != 0 && ! area.contains (x, y) ? 1 : 0;
+        EXPECT_EQ (outside, 0);
+        EXPECT_GT (countAbove (g, 127), 0);
+
+        SxImageAlphaByte expected (g.width, g.height);
+        SxBevelStraight straight;
+        bevelMask (&g, &expected, (int) ((c.spacing * 15.0f + 1.0f) * c.scale), true, &straight);
+        EXPECT_EQ (std::memcmp (expected.data, item.ripMask->data, (size_t) g.width * (size_t) g.height), 0);
     }
 }
 
