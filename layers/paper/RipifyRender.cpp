@@ -906,7 +906,9 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
     };
 
     // The box: a row's first and last showing columns, found from either
-    // end (the columns between them cannot widen the box).
+    // end (the columns between them cannot widen the box). A band's rows go
+    // down, so a row widens its band's box only by columns left of the box
+    // or right of it; between them it is only asked whether it shows at all.
     struct Box { int left, top, right, bottom; };
     const auto bands = computeRowBands (getNumCpusCached(), h);
     std::vector<Box> boxes (bands.size(), Box { w, h, -1, -1 });
@@ -918,16 +920,31 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
         for (int y = first; y <= last; ++y)
         {
             const RowEnds ends = rowEnds (y);
-            int x = 0;
-            while (x < w && ! shows (ends, x))
-                ++x;
-            if (x == w)
+            // Left of the box (all of the row while the box is empty).
+            const int leftLimit = std::min (b.left, w);
+            int from = 0;
+            while (from < leftLimit && ! shows (ends, from))
+                ++from;
+            const bool newLeft = from < leftLimit;
+            // Right of the box and of what is known (columns before
+            // leftLimit hide when no new left was found).
+            const int stop = newLeft ? std::max (b.right, from) : std::max (b.right, leftLimit - 1);
+            int to = w - 1;
+            while (to > stop && ! shows (ends, to))
+                --to;
+            const bool newRight = to > stop;
+            bool any = newLeft || newRight;
+            for (int x = leftLimit; ! any && x <= stop && x < w; ++x)
+                any = shows (ends, x);
+            if (! any)
                 continue;
-            int x1 = w - 1;
-            while (x1 > x && ! shows (ends, x1))
-                --x1;
-            b.left = std::min (b.left, x);
-            b.right = std::max (b.right, x1);
+            if (newLeft)
+            {
+                b.left = from;
+                b.right = std::max (b.right, from);
+            }
+            if (newRight)
+                b.right = std::max (b.right, to);
             b.top = std::min (b.top, y);
             b.bottom = std::max (b.bottom, y);
         }
