@@ -125,33 +125,33 @@ void Ripify::rasterizePointMasks (SxImageAlphaByte& mask, SxFloatPoint offset, c
     if (mask.isNull())
         return;
 
-    // The whole-mask passes (the first fill and the inversion) run in row
-    // bands; the paths are filled one after the other.
-    const int width = mask.width;
-    auto inBands = [&] (const std::function<void (uint8_t*, size_t)>& bytes) {
-        SxRowBandOptions options;
-        options.name = "PaperMaskThread";
-        runInRowBands (width, mask.height, [&] (int top, int bottom) {
-            bytes (mask.data + (size_t) top * (size_t) width, (size_t) (bottom - top + 1) * (size_t) width);
-        }, options);
-    };
-
-    for (size_t i = 0; i < pointMasks.size(); ++i)
+    // The paths moved by the offset, then every row on its own in row
+    // bands: the first fill (when the first path cuts away), the paths in
+    // their order and the inversion.
+    std::vector<SxPointList> paths;
+    paths.reserve (pointMasks.size());
+    for (const auto& source : pointMasks)
     {
-        const auto& source = pointMasks[i];
-        SxPointList points = source.points;
-        points.translate (offset);
-
-        if (i == 0 && source.subtract)
-            inBands ([] (uint8_t* p, size_t n) { std::memset (p, 255, n); });
-
-        points.fillIntoMask (mask, source.subtract ? 0 : 255);
+        paths.push_back (source.points);
+        paths.back().translate (offset);
     }
 
-    inBands ([] (uint8_t* p, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            p[i] = (uint8_t) (255 - p[i]);
-    });
+    const int width = mask.width;
+    SxRowBandOptions options;
+    options.name = "PaperMaskThread";
+    runInRowBands (width, mask.height, [&] (int top, int bottom) {
+        uint8_t* const rows = mask.data + (size_t) top * (size_t) width;
+        const size_t count = (size_t) (bottom - top + 1) * (size_t) width;
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            const bool subtract = pointMasks[i].subtract;
+            if (i == 0 && subtract)
+                std::memset (rows, 255, count);
+            paths[i].fillRowsIntoMask (mask, subtract ? 0 : 255, top, bottom);
+        }
+        for (size_t i = 0; i < count; ++i)
+            rows[i] = (uint8_t) (255 - rows[i]);
+    }, options);
 }
 
 //==============================================================================
