@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -449,22 +450,31 @@ void RipTextLayer::rasterizeTextMask (SxImageAlphaByte& mask, SxFloatPoint offse
     if (! withPoints)
         return;
 
+    std::vector<SxPointList> paths;
+    paths.reserve (pointMasks.size());
     for (const auto& source : pointMasks)
     {
-        SxPointList points = source.points;
-        points.translate (offset);
-        points.fillIntoMask (mask, source.subtract ? 0 : 255);
+        paths.push_back (source.points);
+        paths.back().translate (offset);
     }
 
-    inBands ([&] (uint8_t* row, int y) {
+    SxRowBandOptions options;
+    options.name = "TextMaskThread";
+    runInRowBands (width, mask.height, [&] (int top, int bottom) {
+        for (size_t i = 0; i < paths.size(); ++i)
+            paths[i].fillRowsIntoMask (mask, pointMasks[i].subtract ? 0 : 255, top, bottom);
         UnitRow units;
-        if (inside && y >= y0 && y <= y1)
-            for (int x = x0; x <= x1; ++x)
-                if (! insideUnit (units.at (local, x, y, x1 + 1)))
-                    row[x] = 255;
-        for (int x = 0; x < width; ++x)
-            row[x] = (uint8_t) (255 - row[x]);
-    });
+        for (int y = top; y <= bottom; ++y)
+        {
+            uint8_t* row = mask.data + (size_t) y * (size_t) width;
+            if (inside && y >= y0 && y <= y1)
+                for (int x = x0; x <= x1; ++x)
+                    if (! insideUnit (units.at (local, x, y, x1 + 1)))
+                        row[x] = 255;
+            for (int x = 0; x < width; ++x)
+                row[x] = (uint8_t) (255 - row[x]);
+        }
+    }, options);
 }
 
 void RipTextLayer::renderTextIntoMask (SxImageRgbaBytes& picture, SxFloatPoint offset, const LayerRenderParams& params)
