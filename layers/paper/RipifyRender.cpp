@@ -20,6 +20,9 @@
 
 #include "layers/paper/CreaseSubLayer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -59,6 +62,55 @@ struct UnitMapper
     float axisX, axisY, inverseLength, vScale, invG, invH, invK;
     bool degenerate;
 };
+
+#if defined(__SSE2__)
+// The mapping of UnitMapper for four points of one row at a time, where it
+// is affine (no perspective): the same operations lane by lane, so the same
+// values. Not usable for a degenerate or perspective placement.
+struct UnitLanes
+{
+    UnitLanes (const UnitMapper& m, int y)
+        : usable (! m.degenerate && m.invH == 0.0f && m.invK == 0.0f)
+    {
+        const float dy = (float) y - m.origin.y;
+        originX = _mm_set1_ps (m.origin.x);
+        axisX = _mm_set1_ps (m.axisX);
+        axisY = _mm_set1_ps (m.axisY);
+        axisYdy = _mm_set1_ps (m.axisY * dy);
+        axisXdy = _mm_set1_ps (m.axisX * dy);
+        inverseLength = _mm_set1_ps (m.inverseLength);
+        vScale = _mm_set1_ps (m.vScale);
+        invG = _mm_set1_ps (m.invG);
+    }
+
+    // The points (u, v) of the columns xs; false when one is not finite
+    // (then the scalar mapping decides).
+    bool map (__m128 xs, __m128& u, __m128& v) const
+    {
+        const __m128 dx = _mm_sub_ps (xs, originX);
+        const __m128 pu = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (axisX, dx), axisYdy), inverseLength);
+        const __m128 q = _mm_mul_ps (_mm_sub_ps (axisXdy, _mm_mul_ps (axisY, dx)), vScale);
+        const __m128 t = _mm_add_ps (_mm_mul_ps (invG, q), pu);
+        // x - x is 0 for a finite x and NaN otherwise.
+        const __m128 finite = _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (t, t), _mm_setzero_ps()),
+                                          _mm_cmpeq_ps (_mm_sub_ps (q, q), _mm_setzero_ps()));
+        u = t;
+        v = q;
+        return _mm_movemask_ps (finite) == 15;
+    }
+
+    // insideUnit lane by lane.
+    static __m128 inside (__m128 u, __m128 v)
+    {
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
+        return _mm_and_ps (_mm_and_ps (_mm_cmpge_ps (u, zero), _mm_cmplt_ps (u, one)),
+                           _mm_and_ps (_mm_cmpge_ps (v, zero), _mm_cmplt_ps (v, one)));
+    }
+
+    bool usable;
+    __m128 originX, axisX, axisY, axisYdy, axisXdy, inverseLength, vScale, invG;
+};
+#endif
 
 // Rows per step of the sheet's picture bands and of the wrinkle (between
 // cancel checks).
@@ -245,27 +297,73 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
 
             const SxImageRgbaBytes& texture = *paperImage;
             const UnitMapper toSheet (local), toPaper (paper);
+            // The texture's pixel at a point inside both units, tinted and
+            // softened, over the picture's pixel.
+            auto drawAt = [&] (SxPixel* row, int x, int y, const SxFloatPoint& pq)
+            {
+                SxPixel p = texture.getRow (std::min ((int) (pq.y * (float) ph), ph - 1))[std::min ((int) (pq.x * (float) pw), pw - 1)];
+                if (paperTintStrength != 0.0f)
+                    ::tint (p, tint, paperTintStrength);
+                if (soft)
+                    p.a = (uint8_t) (int) ((float) p.a * local.coverageAt ((float) x, (float) y, true));
+                compositePixelOver (row[x], p.toWord());
+            };
+            auto pixelAt = [&] (SxPixel* row, int x, int y)
+            {
+                SxFloatPoint uv ((float) x, (float) y), pq ((float) x, (float) y);
+                toSheet (uv);
+                toPaper (pq);
+                if (insideUnit (uv) && insideUnit (pq))
+                    drawAt (row, x, y, pq);
+            };
             auto rows = [&] (int bandTop, int bandBottom)
             {
                 const int top = std::max (y0, bandTop), bottom = std::min (y1, bandBottom);
                 for (int y = top; y <= bottom; ++y)
                 {
                     SxPixel* row = picture.getRow (y);
-                    for (int x = x0; x <= x1; ++x)
-                    {
-                        SxFloatPoint uv ((float) x, (float) y), pq ((float) x, (float) y);
-                        toSheet (uv);
-                        toPaper (pq);
-                        if (! insideUnit (uv) || ! insideUnit (pq))
-                            continue;
-
-                        SxPixel p = texture.getRow (std::min ((int) (pq.y * (float) ph), ph - 1))[std::min ((int) (pq.x * (float) pw), pw - 1)];
-                        if (paperTintStrength != 0.0f)
-                            ::tint (p, tint, paperTintStrength);
-                        if (soft)
-                            p.a = (uint8_t) (int) ((float) p.a * local.coverageAt ((float) x, (float) y, true));
-                        compositePixelOver (row[x], p.toWord());
-                    }
+                    int x = x0;
+#if defined(__SSE2__)
+                    // Four pixels at a time while both mappings are affine:
+                    // the points mapped lane by lane with the same operations.
+                    const UnitLanes sheetLanes (toSheet, y), paperLanes (toPaper, y);
+                    const bool plain = paperTintStrength == 0.0f && ! soft;
+                    const __m128 textureWidth = _mm_set1_ps ((float) pw), textureHeight = _mm_set1_ps ((float) ph);
+                    if (sheetLanes.usable && paperLanes.usable)
+                        for (; x + 3 <= x1; x += 4)
+                        {
+                            const __m128 xs = _mm_setr_ps ((float) x, (float) (x + 1), (float) (x + 2), (float) (x + 3));
+                            __m128 u, v, p, q;
+                            if (! sheetLanes.map (xs, u, v) || ! paperLanes.map (xs, p, q))
+                            {
+                                for (int i = 0; i < 4; ++i)
+                                    pixelAt (row, x + i, y);
+                                continue;
+                            }
+                            const int inside = _mm_movemask_ps (_mm_and_ps (UnitLanes::inside (u, v), UnitLanes::inside (p, q)));
+                            if (inside == 0)
+                                continue;
+                            if (plain)
+                            {
+                                // The texture's columns and rows, truncated as drawAt does.
+                                alignas (16) int columns[4], rows[4];
+                                _mm_store_si128 ((__m128i*) columns, _mm_cvttps_epi32 (_mm_mul_ps (p, textureWidth)));
+                                _mm_store_si128 ((__m128i*) rows, _mm_cvttps_epi32 (_mm_mul_ps (q, textureHeight)));
+                                for (int i = 0; i < 4; ++i)
+                                    if ((inside >> i) & 1)
+                                        compositePixelOver (row[x + i], texture.getRow (std::min (rows[i], ph - 1))[std::min (columns[i], pw - 1)].toWord());
+                                continue;
+                            }
+                            alignas (16) float ps[4], qs[4];
+                            _mm_store_ps (ps, p);
+                            _mm_store_ps (qs, q);
+                            for (int i = 0; i < 4; ++i)
+                                if ((inside >> i) & 1)
+                                    drawAt (row, x + i, y, SxFloatPoint (ps[i], qs[i]));
+                        }
+#endif
+                    for (; x <= x1; ++x)
+                        pixelAt (row, x, y);
                 }
             };
             SxRowBandOptions options;
