@@ -133,15 +133,16 @@ void releaseTail (void* data, size_t used, size_t capacity) noexcept
     (void) capacity;
 #endif
 }
-// A new buffer. One of one or two huge pages (a preview's picture, mask or
+// A new buffer. One of one to four huge pages (a preview's picture or
 // heights) starts on a huge page and spans whole ones, so that its first
-// writes fault once or twice instead of hundreds of times: its spare tail is
-// never written and zeroing it costs less than the faults it saves.
+// writes fault a few times instead of hundreds of times: its spare tail is
+// never written and zeroing it costs less than the faults it saves. Larger
+// buffers (full-size pictures) are huge pages but for their two ends already.
 void* allocateFresh (size_t bytes, bool zeroed) noexcept
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr size_t hugePage = (size_t) 2 << 20;
-    if (bytes >= hugePage && bytes < keptBufferMinimum)
+    if (bytes >= hugePage && bytes < 4 * hugePage)
     {
         const size_t whole = (bytes + hugePage - 1) & ~(hugePage - 1);
         void* data = nullptr;
