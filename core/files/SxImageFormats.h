@@ -61,7 +61,9 @@ public:
     juce::Image decodeImage (juce::InputStream& input) override;
     bool writeImageToStream (const juce::Image& image, juce::OutputStream& output) override;
 
-    // Fills one row (`y` from 0, top first) of R, G, B bytes.
+    // Fills one row (`y` from 0, top first) of R, G, B bytes. A large
+    // picture's rows are asked for on several threads at once (each row
+    // once, in no set order).
     using RowSource = std::function<void (int y, juce::uint8* rgb)>;
 
     // Writes a picture whose rows are made one at a time as the encoder takes

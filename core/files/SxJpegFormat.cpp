@@ -10,11 +10,17 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxSafeText.h"
 #include "core/support/SxLargeBuffers.h"
+#include "core/support/SxTiming.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <jerror.h>
@@ -306,6 +312,268 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     return true;
 }
 
+
+// ------------------------------------------------------------ writing planes
+
+// A large picture's colour conversion and 2 x 2 colour reduction run on
+// every processor, strip after strip, ahead of the compressor, which takes
+// the three planes as raw data. They are made with the library's own
+// arithmetic (its fixed-point conversion tables, its averaging of four
+// samples with a rounding that alternates between 1 and 2, the last column
+// and row repeated to whole blocks, the last colour row repeated to the
+// whole row of blocks), so the file is byte for byte the one the library
+// makes from the rows.
+
+// Below this many pixels the threads cost more than they save.
+constexpr juce::int64 minPlanePixels = juce::int64 (1) << 18;
+
+// Rows of a strip: whole rows of 16 x 16 blocks.
+constexpr int planeStripRows = 64;
+
+// The library's RGB to YCbCr conversion: products with 16 fraction bits,
+// one half added for rounding (one half less a little for the colours, so
+// that they never pass 255).
+constexpr int yccBits = 16;
+constexpr juce::int32 yccFix (double x) { return (juce::int32) (x * (double) (1 << yccBits) + 0.5); }
+constexpr juce::int32 yccHalf = 1 << (yccBits - 1), yccCentre = 128 << yccBits;
+
+// The planes of a few strips at a time, in a ring: the helpers convert the
+// strips ahead of the compressor while it codes the ones before them, so
+// the planes stay small and warm in the caches.
+class PlaneWriter
+{
+public:
+    // width x height pixels; the planes cover whole 16 x 16 blocks.
+    PlaneWriter (int w, int h, const SxJpegImageFormat::RowSource& source)
+        : width (w), height (h), rows (source),
+          lumaStride (((w + 15) / 16) * 16), chromaStride (lumaStride / 2), paddedHeight (((h + 15) / 16) * 16),
+          stripCount ((paddedHeight + planeStripRows - 1) / planeStripRows)
+    {
+    }
+
+    ~PlaneWriter() { stop(); }
+
+    PlaneWriter (const PlaneWriter&) = delete;
+    PlaneWriter& operator= (const PlaneWriter&) = delete;
+
+    // Starts `helpers` threads; false when the planes cannot be allocated.
+    bool start (int helpers)
+    {
+        ringSize = 2 * (helpers + 1);
+        slotBytes = (size_t) lumaStride * planeStripRows * 3 / 2;
+        ring.reset (new (std::nothrow) juce::uint8[slotBytes * (size_t) ringSize]);
+        if (ring == nullptr)
+            return false;
+        done.assign ((size_t) stripCount, 0);
+        try
+        {
+            for (int i = 0; i < helpers; ++i)
+                workers.emplace_back ([this] { convertStrips(); });
+        }
+        catch (const std::system_error&)
+        {
+            // The compressor's own thread converts what no helper does.
+        }
+        return true;
+    }
+
+    // Waits until the strip holding rows [row, row + 16) is converted (the
+    // rows before it are no longer needed); false when it could not be.
+    bool waitForRows (int row)
+    {
+        const int strip = row / planeStripRows;
+        if (workers.empty())
+        {
+            // Alone: each strip as it comes, in the ring's first slot.
+            if (strip == nextStrip)
+            {
+                if (! mainScratch)
+                    mainScratch = std::make_unique<Scratch> (*this);
+                done[(size_t) strip] = convert (nextStrip++, *mainScratch);
+            }
+            return done[(size_t) strip] == 1;
+        }
+
+        std::unique_lock<std::mutex> lock (mutex);
+        if (strip > consumed)
+        {
+            consumed = strip;
+            changed.notify_all();
+        }
+        changed.wait (lock, [&] { return done[(size_t) strip] != 0; });
+        return done[(size_t) strip] == 1;
+    }
+
+    JSAMPROW lumaRow (int y) const { return slot (y / planeStripRows) + (size_t) (y % planeStripRows) * (size_t) lumaStride; }
+    JSAMPROW cbRow (int c) const { return chromaRows (c) + chromaRowOffset (c); }
+    JSAMPROW crRow (int c) const
+    {
+        return chromaRows (c) + (size_t) (planeStripRows / 2) * (size_t) chromaStride + chromaRowOffset (c);
+    }
+
+private:
+    struct Scratch
+    {
+        std::vector<JSAMPLE> rgbA, rgbB;
+        std::vector<juce::uint8> cbA, crA, cbB, crB;
+
+        explicit Scratch (const PlaneWriter& w)
+            : rgbA ((size_t) w.width * 3), rgbB ((size_t) w.width * 3),
+              cbA ((size_t) w.lumaStride), crA ((size_t) w.lumaStride), cbB ((size_t) w.lumaStride), crB ((size_t) w.lumaStride)
+        {
+        }
+    };
+
+    const int width, height;
+    const SxJpegImageFormat::RowSource& rows;
+    const int lumaStride, chromaStride, paddedHeight, stripCount;
+    int ringSize = 1;
+    size_t slotBytes = 0;
+    std::unique_ptr<juce::uint8[]> ring; // per slot: luma rows, then Cb, then Cr
+    std::unique_ptr<Scratch> mainScratch;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int nextStrip = 0;  // the next strip to convert
+    int consumed = 0;   // the strips before this one are coded
+    bool stopping = false;
+    std::vector<char> done; // 0 to come, 1 converted, 2 failed
+    std::vector<std::thread> workers;
+
+    juce::uint8* slot (int strip) const { return ring.get() + (size_t) (strip % ringSize) * slotBytes; }
+    juce::uint8* chromaRows (int c) const { return slot (c / (planeStripRows / 2)) + (size_t) planeStripRows * (size_t) lumaStride; }
+    size_t chromaRowOffset (int c) const { return (size_t) (c % (planeStripRows / 2)) * (size_t) chromaStride; }
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        for (auto& worker : workers)
+            worker.join();
+        workers.clear();
+    }
+
+    void convertStrips()
+    {
+        std::unique_ptr<Scratch> scratch;
+        for (;;)
+        {
+            int strip = 0;
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                if (stopping || nextStrip >= stripCount)
+                    return;
+                strip = nextStrip++;
+                // Its slot is free once the strip a ring before it is coded.
+                changed.wait (lock, [&] { return stopping || strip < consumed + ringSize; });
+                if (stopping)
+                    return;
+            }
+            char result = 2;
+            try
+            {
+                if (! scratch)
+                    scratch = std::make_unique<Scratch> (*this);
+                result = convert (strip, *scratch);
+            }
+            catch (...)
+            {
+            }
+            {
+                std::lock_guard<std::mutex> lock (mutex);
+                done[(size_t) strip] = result;
+            }
+            changed.notify_all();
+        }
+    }
+
+    char convert (int strip, Scratch& scratch)
+    {
+        try
+        {
+            convertStrip (strip, scratch);
+            return 1;
+        }
+        catch (...)
+        {
+            return 2;
+        }
+    }
+
+    // One row's luma, and its colours at full resolution, repeated from the
+    // last column to the planes' width.
+    void convertRow (const JSAMPLE* rgb, juce::uint8* y, juce::uint8* cb, juce::uint8* cr) const
+    {
+        constexpr juce::int32 ry = yccFix (0.29900), gy = yccFix (0.58700), by = yccFix (0.11400);
+        constexpr juce::int32 rcb = -yccFix (0.16874), gcb = -yccFix (0.33126), half = yccFix (0.50000);
+        constexpr juce::int32 gcr = -yccFix (0.41869), bcr = -yccFix (0.08131);
+        for (int x = 0; x < width; ++x, rgb += 3)
+        {
+            const juce::int32 r = rgb[0], g = rgb[1], b = rgb[2];
+            y[x] = (juce::uint8) ((ry * r + gy * g + by * b + yccHalf) >> yccBits);
+            cb[x] = (juce::uint8) ((rcb * r + gcb * g + half * b + yccCentre + yccHalf - 1) >> yccBits);
+            cr[x] = (juce::uint8) ((half * r + gcr * g + bcr * b + yccCentre + yccHalf - 1) >> yccBits);
+        }
+        for (int x = width; x < lumaStride; ++x)
+        {
+            y[x] = y[width - 1];
+            cb[x] = cb[width - 1];
+            cr[x] = cr[width - 1];
+        }
+    }
+
+    static void reduce (const juce::uint8* a, const juce::uint8* b, juce::uint8* out, int count)
+    {
+        int bias = 1;
+        for (int x = 0; x < count; ++x, a += 2, b += 2)
+        {
+            out[x] = (juce::uint8) ((a[0] + a[1] + b[0] + b[1] + bias) >> 2);
+            bias ^= 3;
+        }
+    }
+
+    void convertStrip (int strip, Scratch& s)
+    {
+        const int first = strip * planeStripRows;
+        const int end = juce::jmin (paddedHeight, first + planeStripRows);
+        // The last colour row made from the picture's rows; the rows of
+        // blocks below repeat it, and repeat the last luma row. Both are in
+        // the last row of blocks, so in this strip when it needs them.
+        const int lastChroma = (height - 1) / 2;
+        for (int row = first; row < end; row += 2)
+        {
+            const int c = row / 2;
+            if (c > lastChroma)
+            {
+                std::memcpy (lumaRow (row), lumaRow (height - 1), (size_t) lumaStride);
+                std::memcpy (lumaRow (row + 1), lumaRow (height - 1), (size_t) lumaStride);
+                std::memcpy (cbRow (c), cbRow (lastChroma), (size_t) chromaStride);
+                std::memcpy (crRow (c), crRow (lastChroma), (size_t) chromaStride);
+                continue;
+            }
+            const int rowB = juce::jmin (row + 1, height - 1);
+            rows (row, s.rgbA.data());
+            convertRow (s.rgbA.data(), lumaRow (row), s.cbA.data(), s.crA.data());
+            if (rowB != row)
+            {
+                rows (rowB, s.rgbB.data());
+                convertRow (s.rgbB.data(), lumaRow (row + 1), s.cbB.data(), s.crB.data());
+            }
+            else
+            {
+                std::memcpy (lumaRow (row + 1), lumaRow (row), (size_t) lumaStride);
+                s.cbB = s.cbA;
+                s.crB = s.crA;
+            }
+            reduce (s.cbA.data(), s.cbB.data(), cbRow (c), chromaStride);
+            reduce (s.crA.data(), s.crB.data(), crRow (c), chromaStride);
+        }
+    }
+};
+
 // ------------------------------------------------------------------ writing
 
 constexpr size_t outputBufferSize = 16384;
@@ -330,6 +598,7 @@ struct JpegWriteJob
     int quality = 85;
     int densityX = 72, densityY = 72;
     bool writeFailed = false;
+    PlaneWriter* planes = nullptr; // when set, the rows come as planes from it
 };
 
 JpegWriteJob* jobOf (j_compress_ptr cinfo)
@@ -388,6 +657,17 @@ bool runJpegWrite (jpeg_compress_struct& cinfo, JpegErrors& errors, JpegWriteJob
 
     jpeg_set_defaults (&cinfo);
     jpeg_set_quality (&cinfo, job.quality, TRUE);
+    if (job.planes != nullptr)
+    {
+        // The planes are made for the default 2 x 2 colour reduction.
+        if (cinfo.num_components != 3 || cinfo.jpeg_color_space != JCS_YCbCr || cinfo.comp_info[0].h_samp_factor != 2
+            || cinfo.comp_info[0].v_samp_factor != 2 || cinfo.comp_info[1].h_samp_factor != 1
+            || cinfo.comp_info[1].v_samp_factor != 1 || cinfo.comp_info[2].h_samp_factor != 1
+            || cinfo.comp_info[2].v_samp_factor != 1)
+            job.planes = nullptr;
+        else
+            cinfo.raw_data_in = TRUE;
+    }
     cinfo.write_JFIF_header = TRUE;
     cinfo.density_unit = 1;
     cinfo.X_density = (UINT16) job.densityX;
@@ -399,7 +679,24 @@ bool runJpegWrite (jpeg_compress_struct& cinfo, JpegErrors& errors, JpegWriteJob
         jpeg_write_marker (&cinfo, marker.first, static_cast<const JOCTET*> (marker.second.getData()),
                            (unsigned int) marker.second.getSize());
 
-    while (cinfo.next_scanline < cinfo.image_height)
+    while (job.planes != nullptr && cinfo.next_scanline < cinfo.image_height)
+    {
+        const int y = (int) cinfo.next_scanline;
+        if (! job.planes->waitForRows (y))
+            return false;
+        JSAMPROW luma[16], cb[8], cr[8];
+        for (int i = 0; i < 16; ++i)
+            luma[i] = job.planes->lumaRow (y + i);
+        for (int i = 0; i < 8; ++i)
+        {
+            cb[i] = job.planes->cbRow (y / 2 + i);
+            cr[i] = job.planes->crRow (y / 2 + i);
+        }
+        JSAMPARRAY planes[3] = { luma, cb, cr };
+        jpeg_write_raw_data (&cinfo, planes, 16);
+    }
+
+    while (job.planes == nullptr && cinfo.next_scanline < cinfo.image_height)
     {
         (*job.rows) ((int) cinfo.next_scanline, job.row.data());
         JSAMPROW rows[1] = { job.row.data() };
@@ -589,6 +886,19 @@ bool SxJpegImageFormat::writeRowsToStream (int width, int height, const RowSourc
         if (payload.getSize() > 65533)
             continue;
         job.markers.emplace_back (code, std::move (payload));
+    }
+
+    // A large picture's planes are made on every processor as the
+    // compressor goes.
+    std::unique_ptr<PlaneWriter> planes;
+    const int processors = getNumCpusCached();
+    if (processors > 1 && (juce::int64) width * height >= minPlanePixels)
+    {
+        planes = std::make_unique<PlaneWriter> (width, height, rows);
+        if (planes->start (processors - 1))
+            job.planes = planes.get();
+        else
+            planes.reset();
     }
 
     JpegErrors errors;
