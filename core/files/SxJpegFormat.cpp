@@ -96,7 +96,9 @@ void setUpErrors (JpegErrors& errors)
 
 struct JpegReadJob
 {
-    juce::MemoryBlock data;
+    juce::MemoryBlock data;          // the stream's bytes, when they are not in memory already
+    const void* bytes = nullptr;     // the compressed bytes
+    size_t size = 0;
     bool toPixels = false; // decode into `pixels` instead of `image`
     int orientation = 1;   // with `pixels`: turn as EXIF orientation 2 to 8 says
     SxRef<SxImageRgbaBytes> pixels;
@@ -119,7 +121,7 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         return false;
 
     jpeg_create_decompress (&cinfo);
-    jpeg_mem_src (&cinfo, static_cast<const unsigned char*> (job.data.getData()), (unsigned long) job.data.getSize());
+    jpeg_mem_src (&cinfo, static_cast<const unsigned char*> (job.bytes), (unsigned long) job.size);
 
     jpeg_save_markers (&cinfo, JPEG_COM, 0xFFFF);
     for (int m = 0; m < 16; ++m)
@@ -132,7 +134,7 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     // coding can go below that, so the margin is generous.
     if (cinfo.image_width == 0 || cinfo.image_height == 0
         || ! SxImageFormats::isPlausibleSize ((juce::int64) cinfo.image_width * (juce::int64) cinfo.image_height,
-                                              (juce::int64) job.data.getSize(), 4096))
+                                              (juce::int64) job.size, 4096))
         return false;
 
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -778,8 +780,21 @@ namespace
 {
 bool runDecode (juce::InputStream& input, JpegReadJob& job)
 {
-    input.readIntoMemoryBlock (job.data);
-    if (job.data.getSize() < 4)
+    // A stream over bytes in memory is read where they are.
+    if (auto* memory = dynamic_cast<juce::MemoryInputStream*> (&input))
+    {
+        const auto position = (size_t) juce::jlimit ((juce::int64) 0, (juce::int64) memory->getDataSize(), memory->getPosition());
+        job.bytes = static_cast<const char*> (memory->getData()) + position;
+        job.size = memory->getDataSize() - position;
+        memory->setPosition ((juce::int64) memory->getDataSize());
+    }
+    else
+    {
+        input.readIntoMemoryBlock (job.data);
+        job.bytes = job.data.getData();
+        job.size = job.data.getSize();
+    }
+    if (job.size < 4)
         return false;
 
     JpegErrors errors;
