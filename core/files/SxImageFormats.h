@@ -82,6 +82,12 @@ public:
     // The library quality (0..100) used for a quality setting.
     static int libraryQuality (float quality) noexcept;
 
+    // How many row bands the last decodeToRgbaBytes on this thread decoded
+    // the picture in (a large photo whose scan has restart markers is
+    // decoded on every processor); 1 when one decompressor did, 0 when
+    // nothing was decoded.
+    static int lastDecodeBandCount() noexcept;
+
 private:
     float quality = -1.0f;
 };

@@ -33,6 +33,7 @@ struct JpegErrors
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     bool truncated;
+    bool silent; // a trial decode: nothing goes to the decoder messages
 };
 
 // The library's text for its current message.
@@ -47,7 +48,7 @@ void jpegErrorExit (j_common_ptr cinfo)
 {
     auto* errors = reinterpret_cast<JpegErrors*> (cinfo->err);
     // A write that failed is no fault of any data read.
-    if (cinfo->is_decompressor)
+    if (cinfo->is_decompressor && ! errors->silent)
         SxDecoderMessages::add (messageText (cinfo), true);
     std::longjmp (errors->jump, 1);
 }
@@ -76,7 +77,8 @@ void jpegEmitMessage (j_common_ptr cinfo, int level)
         // (unusual, not broken) is the library's "Corrupt JPEG data" or
         // premature end: damaged data.
         const auto code = cinfo->err->msg_code;
-        SxDecoderMessages::add (messageText (cinfo), code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM);
+        if (! errors->silent)
+            SxDecoderMessages::add (messageText (cinfo), code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM);
         cinfo->err->num_warnings++;
     }
 }
@@ -92,6 +94,7 @@ void setUpErrors (JpegErrors& errors)
     errors.pub.emit_message = jpegEmitMessage;
     errors.pub.output_message = jpegOutputMessage;
     errors.truncated = false;
+    errors.silent = false;
 }
 
 struct JpegReadJob
@@ -103,16 +106,429 @@ struct JpegReadJob
     int orientation = 1;   // with `pixels`: turn as EXIF orientation 2 to 8 says
     SxRef<SxImageRgbaBytes> pixels;
     std::unique_ptr<SxPageBacker> backer; // of `pixels`: goes before them
-    std::vector<SxPixel> band;
     juce::Image image;
     std::unique_ptr<juce::Image::BitmapData> bits;
-    std::vector<JSAMPLE> row;
     juce::NamedValueSet properties;
 };
 
 inline juce::uint8 div255 (juce::uint32 v) noexcept
 {
     return (juce::uint8) ((v + 127) / 255);
+}
+
+// Turned pictures are decoded a band of rows at a time and each band is
+// placed where the viewer shows it, so the photo is allocated once.
+constexpr int turnBandRows = 16;
+
+// Where the decoded rows go and how they are converted on the way.
+struct RowPlacement
+{
+    int width = 0;
+    int orientation = 1;
+    bool cmyk = false;
+    // Photoshop and most print workflows store CMYK inverted, with an Adobe
+    // segment saying so.
+    bool inverted = false;
+    // Where source pixel (x, y) lands: base + x * dx + y * dy.
+    juce::int64 base = 0, dx = 1, dy = 0;
+
+    RowPlacement (int w, int h, int turn, bool isCmyk, bool isInverted)
+        : width (w), orientation (turn), cmyk (isCmyk), inverted (isInverted), dy (w)
+    {
+        const juce::int64 ww = w, hh = h;
+        switch (orientation)
+        {
+            case 2: base = ww - 1;                  dx = -1; dy = ww;  break;
+            case 3: base = (hh - 1) * ww + ww - 1;  dx = -1; dy = -ww; break;
+            case 4: base = (hh - 1) * ww;           dx = 1;  dy = -ww; break;
+            case 5: base = 0;                       dx = hh; dy = 1;   break;
+            case 6: base = hh - 1;                  dx = hh; dy = -1;  break;
+            case 7: base = (ww - 1) * hh + hh - 1;  dx = -hh; dy = -1; break;
+            case 8: base = (ww - 1) * hh;           dx = -hh; dy = 1;  break;
+            default: break;
+        }
+    }
+};
+
+// The scratch rows of one decoder.
+struct RowScratch
+{
+    std::vector<SxPixel> band; // turned pictures: the rows not yet placed
+    std::vector<JSAMPLE> row;  // CMYK: the library's row before conversion
+
+    RowScratch (const RowPlacement& place, bool toPixels)
+    {
+        if (toPixels && place.orientation != 1)
+            band.resize ((size_t) place.width * turnBandRows);
+        if (place.cmyk)
+            row.resize ((size_t) place.width * 4);
+    }
+};
+
+// CMYK as the library gives it to R, G, B (as the program's pixels, 255, R,
+// G, B, or as the framework's B, G, R).
+void convertCmykRow (const JSAMPLE* s, juce::uint8* out, int width, bool inverted, bool toPixels)
+{
+    const int outStride = toPixels ? 4 : 3;
+    for (int x = 0; x < width; ++x, s += 4, out += outStride)
+    {
+        juce::uint32 c = s[0], m = s[1], yy = s[2], k = s[3];
+        if (! inverted)
+        {
+            c = 255 - c;
+            m = 255 - m;
+            yy = 255 - yy;
+            k = 255 - k;
+        }
+        // Now 255 means no ink: each colour is (1 - ink) x (1 - black).
+        if (toPixels)
+        {
+            out[0] = 255;
+            out[1] = div255 (c * k);
+            out[2] = div255 (m * k);
+            out[3] = div255 (yy * k);
+        }
+        else
+        {
+            out[2] = div255 (c * k);
+            out[1] = div255 (m * k);
+            out[0] = div255 (yy * k);
+        }
+    }
+}
+
+// Reads the decoder's rows from its current one up to `endRow` into the
+// job's picture or image.
+bool readRows (jpeg_decompress_struct& cinfo, JpegReadJob& job, const RowPlacement& place, RowScratch& scratch,
+               int endRow, int rowOffset = 0)
+{
+    const int width = place.width;
+    int bandStart = 0, bandFill = 0;
+    while ((int) cinfo.output_scanline < endRow)
+    {
+        const int y = (int) cinfo.output_scanline + rowOffset;
+        juce::uint8* line = nullptr;
+        if (! job.toPixels)
+            line = job.bits->getLinePointer (y);
+        else if (place.orientation == 1)
+            line = reinterpret_cast<juce::uint8*> (job.pixels->data + (size_t) y * (size_t) width);
+        else
+        {
+            if (bandFill == 0)
+                bandStart = y;
+            line = reinterpret_cast<juce::uint8*> (scratch.band.data() + (size_t) bandFill * (size_t) width);
+        }
+
+        JSAMPROW rows[1] = { place.cmyk ? scratch.row.data() : line };
+        if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
+            return false;
+        if (place.cmyk)
+            convertCmykRow (scratch.row.data(), line, width, place.inverted, job.toPixels);
+
+        if (job.toPixels && place.orientation != 1
+            && (++bandFill == turnBandRows || (int) cinfo.output_scanline == endRow))
+        {
+            // Column by column, so that each column's rows land next to
+            // each other in the turned picture.
+            SxPixel* dst = job.pixels->data;
+            const SxPixel* band = scratch.band.data();
+            for (int x = 0; x < width; ++x)
+            {
+                juce::int64 index = place.base + x * place.dx + bandStart * place.dy;
+                for (int r = 0; r < bandFill; ++r, index += place.dy)
+                    dst[index] = band[(size_t) r * (size_t) width + (size_t) x];
+            }
+            bandFill = 0;
+        }
+    }
+    return true;
+}
+
+//------------------------------------------------------------------------------
+// A large photo whose scan is cut by restart markers is decoded in row bands
+// on every processor. Each restart interval is coded on its own (its colour
+// predictions start again from zero, its data starts on a whole byte), so a
+// band is a file of its own: the same segments up to the scan with the
+// band's height in the frame, then the intervals from the band's first row
+// on, their markers numbered again from 0. Each band starts and ends one row
+// of blocks or more beyond its rows (the library's smooth colour upsampling
+// reads the colour rows on both sides), on interval boundaries, and the rows
+// outside it are read and dropped: every pixel is the one a single
+// decompressor gives. The library must say nothing about any band and the
+// scan must end as it should, or one decompressor decodes the photo again,
+// and its messages are the ones the caller gets.
+
+// Below this many pixels the threads cost more than they save.
+constexpr juce::int64 minBandedPixels = juce::int64 (1) << 18;
+constexpr int maxDecodeBands = 16;
+
+thread_local int lastBandCount = 0;
+
+struct DecodeBand
+{
+    int firstRow = 0, endRow = 0;    // the picture's rows it places
+    int fileFirstRow = 0;            // the picture's row its file starts at
+    std::vector<juce::uint8> file;
+    bool ok = false;
+};
+
+// Where the scan's restart markers are.
+struct RestartLayout
+{
+    size_t scanStart = 0, scanEnd = 0; // the coded data, without the end marker
+    std::vector<size_t> markers;       // offset of each RSTn, in order
+};
+
+// False unless the coded data is intervals separated by restart markers
+// numbered in turn, `expected` of them, ending with the end of the image and
+// nothing after it.
+bool findRestarts (const juce::uint8* bytes, size_t size, size_t start, size_t expected, RestartLayout& layout)
+{
+    layout.scanStart = start;
+    layout.markers.clear();
+    layout.markers.reserve (expected);
+    size_t i = start;
+    for (;;)
+    {
+        const void* found = std::memchr (bytes + i, 0xFF, size - i);
+        if (found == nullptr)
+            return false;
+        i = (size_t) (static_cast<const juce::uint8*> (found) - bytes);
+        if (i + 1 >= size)
+            return false;
+        const juce::uint8 next = bytes[i + 1];
+        if (next == 0x00)
+        {
+            i += 2;
+            continue;
+        }
+        if (next >= 0xD0 && next <= 0xD7)
+        {
+            if (next != 0xD0 + (layout.markers.size() & 7) || layout.markers.size() == expected)
+                return false;
+            layout.markers.push_back (i);
+            i += 2;
+            continue;
+        }
+        // The end of the scan: only the end-of-image marker may follow.
+        layout.scanEnd = i;
+        return next == 0xD9 && i + 2 == size && layout.markers.size() == expected;
+    }
+}
+
+// The segments up to the scan with the frame's height replaced; empty when
+// the frame cannot be found.
+std::vector<juce::uint8> headerWithHeight (const juce::uint8* bytes, size_t scanStart, int height)
+{
+    std::vector<juce::uint8> header (bytes, bytes + scanStart);
+    size_t i = 2;
+    while (i + 4 <= scanStart)
+    {
+        if (header[i] != 0xFF)
+            return {};
+        const int marker = header[i + 1];
+        const size_t length = ((size_t) header[i + 2] << 8) | header[i + 3];
+        if (marker == 0xC0 || marker == 0xC1)
+        {
+            if (i + 9 > scanStart)
+                return {};
+            header[i + 5] = (juce::uint8) (height >> 8);
+            header[i + 6] = (juce::uint8) height;
+            return header;
+        }
+        if (marker == 0xDA)
+            return {};
+        i += 2 + length;
+    }
+    return {};
+}
+
+bool runJpegBand (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob& job, J_COLOR_SPACE colourSpace,
+                  const RowPlacement& place, RowScratch& scratch, DecodeBand& band, int fileHeight)
+{
+    if (setjmp (errors.jump))
+        return false;
+
+    jpeg_create_decompress (&cinfo);
+    jpeg_mem_src (&cinfo, band.file.data(), (unsigned long) band.file.size());
+    if (jpeg_read_header (&cinfo, TRUE) != JPEG_HEADER_OK)
+        return false;
+    cinfo.out_color_space = colourSpace;
+    jpeg_start_decompress (&cinfo);
+    if ((int) cinfo.output_width != place.width || (int) cinfo.output_height != fileHeight || cinfo.output_components != 4)
+        return false;
+
+    // Rows above and below the band are read and dropped.
+    std::vector<juce::uint8> spare ((size_t) place.width * 4);
+    const int first = band.firstRow - band.fileFirstRow, end = band.endRow - band.fileFirstRow;
+    while ((int) cinfo.output_scanline < fileHeight)
+    {
+        const int y = (int) cinfo.output_scanline;
+        if (y == first)
+        {
+            if (! readRows (cinfo, job, place, scratch, end, band.fileFirstRow))
+                return false;
+            continue;
+        }
+        JSAMPROW rows[1] = { spare.data() };
+        if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
+            return false;
+    }
+    jpeg_finish_decompress (&cinfo);
+    return cinfo.err->num_warnings == 0 && ! errors.truncated;
+}
+
+void decodeBand (JpegReadJob& job, J_COLOR_SPACE colourSpace, const RowPlacement& place, DecodeBand& band, int fileHeight)
+{
+    JpegErrors errors;
+    setUpErrors (errors);
+    errors.silent = true;
+    jpeg_decompress_struct cinfo;
+    std::memset (&cinfo, 0, sizeof (cinfo));
+    cinfo.err = &errors.pub;
+    try
+    {
+        RowScratch scratch (place, true);
+        band.ok = runJpegBand (cinfo, errors, job, colourSpace, place, scratch, band, fileHeight);
+    }
+    catch (const std::bad_alloc&)
+    {
+        band.ok = false;
+    }
+    jpeg_destroy_decompress (&cinfo);
+    band.file = {};
+}
+
+// True when the picture was decoded in bands into job.pixels; false leaves
+// the job as it was, for one decompressor.
+bool decodeInBands (jpeg_decompress_struct& header, JpegReadJob& job, bool cmyk, J_COLOR_SPACE colourSpace,
+                    int orientation)
+{
+    const int width = (int) header.image_width, height = (int) header.image_height;
+    const int processors = juce::jmin (getNumCpusCached(), maxDecodeBands);
+    const int maxH = header.max_h_samp_factor, maxV = header.max_v_samp_factor;
+    // One scan, Huffman coded, cut by restart markers; a single colour
+    // channel only when its blocks are the rows of blocks.
+    if (! job.toPixels || processors < 2 || header.progressive_mode || header.arith_code || header.restart_interval == 0
+        || jpeg_has_multiple_scans (&header) || header.err->num_warnings != 0 || header.src == nullptr
+        || (juce::int64) width * height < minBandedPixels || (juce::int64) width * height > SxImageFormats::maxPixels
+        || header.comps_in_scan != header.num_components || maxH < 1 || maxV < 1
+        || (header.comps_in_scan == 1 && (maxH != 1 || maxV != 1)))
+        return false;
+
+    const int rowsPerBlockRow = maxV * DCTSIZE;
+    const juce::int64 blocksPerRow = (width + maxH * DCTSIZE - 1) / (maxH * DCTSIZE);
+    const int blockRows = (height + rowsPerBlockRow - 1) / rowsPerBlockRow;
+    const juce::int64 interval = header.restart_interval;
+    const juce::int64 intervals = (blocksPerRow * blockRows + interval - 1) / interval;
+
+    const auto* bytes = static_cast<const juce::uint8*> (job.bytes);
+    const auto scanStart = (size_t) (header.src->next_input_byte - bytes);
+    RestartLayout layout;
+    if (scanStart >= job.size || ! findRestarts (bytes, job.size, scanStart, (size_t) intervals - 1, layout))
+        return false;
+
+    // Rows of blocks that start an interval: where a band's file may start
+    // or end.
+    auto startsInterval = [&] (int row) { return row == blockRows || (blocksPerRow * row) % interval == 0; };
+    auto intervalStartAtOrBelow = [&] (int row)
+    {
+        while (row > 0 && ! startsInterval (row))
+            --row;
+        return juce::jmax (0, row);
+    };
+    auto intervalStartAtOrAbove = [&] (int row)
+    {
+        while (row < blockRows && ! startsInterval (row))
+            ++row;
+        return juce::jmin (blockRows, row);
+    };
+
+    // Band boundaries in rows of blocks, each on an interval boundary.
+    std::vector<int> cuts { 0 };
+    for (int i = 1; i < processors; ++i)
+    {
+        const int cut = intervalStartAtOrBelow ((int) ((juce::int64) blockRows * i / processors));
+        if (cut > cuts.back())
+            cuts.push_back (cut);
+    }
+    if (cuts.back() >= blockRows)
+        cuts.pop_back();
+    cuts.push_back (blockRows);
+    if (cuts.size() < 3)
+        return false;
+
+    // Each band's file: one row of blocks or more on each side.
+    std::vector<DecodeBand> bands (cuts.size() - 1);
+    std::vector<int> fileHeights (bands.size());
+    for (size_t i = 0; i < bands.size(); ++i)
+    {
+        const int fileFirst = cuts[i] > 0 ? intervalStartAtOrBelow (cuts[i] - 1) : 0;
+        const int fileEnd = cuts[i + 1] < blockRows ? intervalStartAtOrAbove (cuts[i + 1] + 1) : blockRows;
+        auto& band = bands[i];
+        band.firstRow = cuts[i] * rowsPerBlockRow;
+        band.endRow = juce::jmin (height, cuts[i + 1] * rowsPerBlockRow);
+        band.fileFirstRow = fileFirst * rowsPerBlockRow;
+        fileHeights[i] = juce::jmin (height, fileEnd * rowsPerBlockRow) - band.fileFirstRow;
+
+        const auto firstInterval = (size_t) (blocksPerRow * fileFirst / interval);
+        const auto endInterval = (size_t) ((blocksPerRow * fileEnd + interval - 1) / interval);
+        const size_t from = firstInterval == 0 ? layout.scanStart : layout.markers[firstInterval - 1] + 2;
+        const size_t to = endInterval >= (size_t) intervals ? layout.scanEnd : layout.markers[endInterval - 1];
+
+        band.file = headerWithHeight (bytes, scanStart, fileHeights[i]);
+        if (band.file.empty())
+            return false;
+        band.file.reserve (band.file.size() + (to - from) + 2);
+        // The intervals, their markers numbered from 0.
+        size_t copied = from;
+        int number = 0;
+        for (size_t m = firstInterval; m + 1 < endInterval; ++m)
+        {
+            const size_t marker = layout.markers[m];
+            band.file.insert (band.file.end(), bytes + copied, bytes + marker);
+            band.file.push_back (0xFF);
+            band.file.push_back ((juce::uint8) (0xD0 + (number++ & 7)));
+            copied = marker + 2;
+        }
+        band.file.insert (band.file.end(), bytes + copied, bytes + to);
+        band.file.push_back (0xFF);
+        band.file.push_back (0xD9);
+    }
+
+    const bool swaps = orientation >= 5;
+    job.pixels = sxMakeRef<SxImageRgbaBytes> (swaps ? height : width, swaps ? width : height);
+    if (job.pixels->isNull())
+    {
+        job.pixels.reset();
+        return false;
+    }
+    job.backer = std::make_unique<SxPageBacker> (job.pixels->data,
+                                                 (size_t) job.pixels->getPixelCount() * sizeof (SxPixel));
+
+    const RowPlacement place (width, height, orientation, cmyk, header.saw_Adobe_marker != 0);
+    std::vector<std::thread> workers;
+    try
+    {
+        for (size_t i = 1; i < bands.size(); ++i)
+            workers.emplace_back ([&, i] { decodeBand (job, colourSpace, place, bands[i], fileHeights[i]); });
+    }
+    catch (const std::system_error&)
+    {
+    }
+    decodeBand (job, colourSpace, place, bands[0], fileHeights[0]);
+    for (auto& worker : workers)
+        worker.join();
+
+    bool ok = workers.size() + 1 == bands.size();
+    for (const auto& band : bands)
+        ok = ok && band.ok;
+    job.backer.reset();
+    if (! ok)
+        job.pixels.reset();
+    else
+        lastBandCount = (int) bands.size();
+    return ok;
 }
 
 bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob& job)
@@ -141,6 +557,12 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     // JCS_EXT_ARGB writes 255, R, G, B: the program's own pixel layout.
     cinfo.out_color_space = cmyk ? JCS_CMYK : job.toPixels ? JCS_EXT_ARGB : JCS_EXT_BGR;
 
+    const int orientation = job.toPixels && job.orientation >= 2 && job.orientation <= 8 ? job.orientation : 1;
+
+    // The program's picture carries no metadata: the banded decode is done.
+    if (decodeInBands (cinfo, job, cmyk, cinfo.out_color_space, orientation))
+        return true;
+
     jpeg_start_decompress (&cinfo);
 
     const int width = (int) cinfo.output_width;
@@ -149,19 +571,12 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         || (juce::int64) width * height > SxImageFormats::maxPixels)
         return false;
 
-    // Turned pictures are decoded a band of rows at a time and each band is
-    // placed where the viewer shows it, so the photo is allocated once.
-    const int orientation = job.toPixels && job.orientation >= 2 && job.orientation <= 8 ? job.orientation : 1;
     const bool swaps = orientation >= 5;
-    constexpr int bandRows = 16;
-
     if (job.toPixels)
     {
         job.pixels = sxMakeRef<SxImageRgbaBytes> (swaps ? height : width, swaps ? width : height);
         if (job.pixels->isNull())
             return false;
-        if (orientation != 1)
-            job.band.resize ((size_t) width * bandRows);
     }
     else
     {
@@ -178,28 +593,9 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
             return false;
         }
     }
-    if (cmyk)
-        job.row.resize ((size_t) width * 4);
 
-    // Where source pixel (x, y) lands: base + x * dx + y * dy.
-    const juce::int64 w = width, h = height;
-    juce::int64 base = 0, dx = 1, dy = w;
-    switch (orientation)
-    {
-        case 2: base = w - 1;                 dx = -1; dy = w;  break;
-        case 3: base = (h - 1) * w + w - 1;   dx = -1; dy = -w; break;
-        case 4: base = (h - 1) * w;           dx = 1;  dy = -w; break;
-        case 5: base = 0;                     dx = h;  dy = 1;  break;
-        case 6: base = h - 1;                 dx = h;  dy = -1; break;
-        case 7: base = (w - 1) * h + h - 1;   dx = -h; dy = -1; break;
-        case 8: base = (w - 1) * h;           dx = -h; dy = 1;  break;
-        default: break;
-    }
-
-    // Photoshop and most print workflows store CMYK inverted, with an Adobe
-    // segment saying so.
-    const bool inverted = cinfo.saw_Adobe_marker != 0;
-    int bandStart = 0, bandFill = 0;
+    const RowPlacement place (width, height, orientation, cmyk, cinfo.saw_Adobe_marker != 0);
+    RowScratch scratch (place, job.toPixels);
 
     // The picture's fresh pages are backed on another thread while the
     // rows are decoded into them.
@@ -207,79 +603,8 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         job.backer = std::make_unique<SxPageBacker> (job.pixels->data,
                                                      (size_t) job.pixels->getPixelCount() * sizeof (SxPixel));
 
-    while (cinfo.output_scanline < cinfo.output_height)
-    {
-        const int y = (int) cinfo.output_scanline;
-        juce::uint8* line = nullptr;
-        if (! job.toPixels)
-            line = job.bits->getLinePointer (y);
-        else if (orientation == 1)
-            line = reinterpret_cast<juce::uint8*> (job.pixels->data + (size_t) y * (size_t) width);
-        else
-        {
-            if (bandFill == 0)
-                bandStart = y;
-            line = reinterpret_cast<juce::uint8*> (job.band.data() + (size_t) bandFill * (size_t) width);
-        }
-
-        if (! cmyk)
-        {
-            JSAMPROW rows[1] = { line };
-            if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
-                return false;
-        }
-        else
-        {
-            JSAMPROW rows[1] = { job.row.data() };
-            if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
-                return false;
-
-            const JSAMPLE* s = job.row.data();
-            const int outStride = job.toPixels ? 4 : 3;
-            juce::uint8* out = line;
-            for (int x = 0; x < width; ++x, s += 4, out += outStride)
-            {
-                juce::uint32 c = s[0], m = s[1], yy = s[2], k = s[3];
-                if (! inverted)
-                {
-                    c = 255 - c;
-                    m = 255 - m;
-                    yy = 255 - yy;
-                    k = 255 - k;
-                }
-                // Now 255 means no ink: each colour is (1 - ink) x (1 - black).
-                if (job.toPixels)
-                {
-                    out[0] = 255;
-                    out[1] = div255 (c * k);
-                    out[2] = div255 (m * k);
-                    out[3] = div255 (yy * k);
-                }
-                else
-                {
-                    out[2] = div255 (c * k);
-                    out[1] = div255 (m * k);
-                    out[0] = div255 (yy * k);
-                }
-            }
-        }
-
-        if (job.toPixels && orientation != 1
-            && (++bandFill == bandRows || cinfo.output_scanline == cinfo.output_height))
-        {
-            // Column by column, so that each column's rows land next to
-            // each other in the turned picture.
-            SxPixel* dst = job.pixels->data;
-            const SxPixel* band = job.band.data();
-            for (int x = 0; x < width; ++x)
-            {
-                juce::int64 index = base + x * dx + bandStart * dy;
-                for (int r = 0; r < bandFill; ++r, index += dy)
-                    dst[index] = band[(size_t) r * (size_t) width + (size_t) x];
-            }
-            bandFill = 0;
-        }
-    }
+    if (! readRows (cinfo, job, place, scratch, height))
+        return false;
 
     if (errors.truncated)
         return false;
@@ -836,9 +1161,20 @@ SxRef<SxImageRgbaBytes> SxJpegImageFormat::decodeToRgbaBytes (juce::InputStream&
     JpegReadJob job;
     job.toPixels = true;
     job.orientation = orientation;
+    lastBandCount = 0;
     if (! runDecode (input, job) || job.pixels == nullptr)
+    {
+        lastBandCount = 0;
         return nullptr;
+    }
+    if (lastBandCount == 0)
+        lastBandCount = 1;
     return std::move (job.pixels);
+}
+
+int SxJpegImageFormat::lastDecodeBandCount() noexcept
+{
+    return lastBandCount;
 }
 
 bool SxJpegImageFormat::writeImageToStream (const juce::Image& image, juce::OutputStream& output)
