@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -97,20 +98,6 @@ void setUpErrors (JpegErrors& errors)
     errors.silent = false;
 }
 
-struct JpegReadJob
-{
-    juce::MemoryBlock data;          // the stream's bytes, when they are not in memory already
-    const void* bytes = nullptr;     // the compressed bytes
-    size_t size = 0;
-    bool toPixels = false; // decode into `pixels` instead of `image`
-    int orientation = 1;   // with `pixels`: turn as EXIF orientation 2 to 8 says
-    SxRef<SxImageRgbaBytes> pixels;
-    std::unique_ptr<SxPageBacker> backer; // of `pixels`: goes before them
-    juce::Image image;
-    std::unique_ptr<juce::Image::BitmapData> bits;
-    juce::NamedValueSet properties;
-};
-
 inline juce::uint8 div255 (juce::uint32 v) noexcept
 {
     return (juce::uint8) ((v + 127) / 255);
@@ -153,8 +140,9 @@ struct RowPlacement
 // The scratch rows of one decoder.
 struct RowScratch
 {
-    std::vector<SxPixel> band; // turned pictures: the rows not yet placed
-    std::vector<JSAMPLE> row;  // CMYK: the library's row before conversion
+    std::vector<SxPixel> band;        // turned pictures: the rows not yet placed
+    std::vector<JSAMPLE> row;         // CMYK: the library's row before conversion
+    std::vector<juce::uint8> spare;   // a band's rows outside it
 
     RowScratch (const RowPlacement& place, bool toPixels)
     {
@@ -163,6 +151,21 @@ struct RowScratch
         if (place.cmyk)
             row.resize ((size_t) place.width * 4);
     }
+};
+
+struct JpegReadJob
+{
+    juce::MemoryBlock data;          // the stream's bytes, when they are not in memory already
+    const void* bytes = nullptr;     // the compressed bytes
+    size_t size = 0;
+    bool toPixels = false; // decode into `pixels` instead of `image`
+    int orientation = 1;   // with `pixels`: turn as EXIF orientation 2 to 8 says
+    SxRef<SxImageRgbaBytes> pixels;
+    std::unique_ptr<SxPageBacker> backer; // of `pixels`: goes before them
+    juce::Image image;
+    std::unique_ptr<juce::Image::BitmapData> bits;
+    juce::NamedValueSet properties;
+    std::optional<RowScratch> scratch; // of the decode on the caller's thread
 };
 
 // CMYK as the library gives it to R, G, B (as the program's pixels, 255, R,
@@ -359,7 +362,6 @@ bool runJpegBand (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         return false;
 
     // Rows above and below the band are read and dropped.
-    std::vector<juce::uint8> spare ((size_t) place.width * 4);
     const int first = band.firstRow - band.fileFirstRow, end = band.endRow - band.fileFirstRow;
     while ((int) cinfo.output_scanline < fileHeight)
     {
@@ -370,7 +372,7 @@ bool runJpegBand (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
                 return false;
             continue;
         }
-        JSAMPROW rows[1] = { spare.data() };
+        JSAMPROW rows[1] = { scratch.spare.data() };
         if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
             return false;
     }
@@ -389,6 +391,7 @@ void decodeBand (JpegReadJob& job, J_COLOR_SPACE colourSpace, const RowPlacement
     try
     {
         RowScratch scratch (place, true);
+        scratch.spare.resize ((size_t) place.width * 4);
         band.ok = runJpegBand (cinfo, errors, job, colourSpace, place, scratch, band, fileHeight);
     }
     catch (const std::bad_alloc&)
@@ -400,9 +403,10 @@ void decodeBand (JpegReadJob& job, J_COLOR_SPACE colourSpace, const RowPlacement
 }
 
 // True when the picture was decoded in bands into job.pixels; false leaves
-// the job as it was, for one decompressor.
-bool decodeInBands (jpeg_decompress_struct& header, JpegReadJob& job, bool cmyk, J_COLOR_SPACE colourSpace,
-                    int orientation)
+// the job as it was, for one decompressor. Calls nothing of the library on
+// `header`: its error jump would skip this function's destructors.
+bool decodeInBands (const jpeg_decompress_struct& header, bool multipleScans, JpegReadJob& job, bool cmyk,
+                    J_COLOR_SPACE colourSpace, int orientation)
 {
     const int width = (int) header.image_width, height = (int) header.image_height;
     const int processors = juce::jmin (getNumCpusCached(), maxDecodeBands);
@@ -410,7 +414,7 @@ bool decodeInBands (jpeg_decompress_struct& header, JpegReadJob& job, bool cmyk,
     // One scan, Huffman coded, cut by restart markers; a single colour
     // channel only when its blocks are the rows of blocks.
     if (! job.toPixels || processors < 2 || header.progressive_mode || header.arith_code || header.restart_interval == 0
-        || jpeg_has_multiple_scans (&header) || header.err->num_warnings != 0 || header.src == nullptr
+        || multipleScans || header.err->num_warnings != 0 || header.src == nullptr
         || (juce::int64) width * height < minBandedPixels || (juce::int64) width * height > SxImageFormats::maxPixels
         || header.comps_in_scan != header.num_components || maxH < 1 || maxV < 1
         || (header.comps_in_scan == 1 && (maxH != 1 || maxV != 1)))
@@ -560,7 +564,7 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     const int orientation = job.toPixels && job.orientation >= 2 && job.orientation <= 8 ? job.orientation : 1;
 
     // The program's picture carries no metadata: the banded decode is done.
-    if (decodeInBands (cinfo, job, cmyk, cinfo.out_color_space, orientation))
+    if (decodeInBands (cinfo, jpeg_has_multiple_scans (&cinfo) != FALSE, job, cmyk, cinfo.out_color_space, orientation))
         return true;
 
     jpeg_start_decompress (&cinfo);
@@ -595,7 +599,7 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     }
 
     const RowPlacement place (width, height, orientation, cmyk, cinfo.saw_Adobe_marker != 0);
-    RowScratch scratch (place, job.toPixels);
+    job.scratch.emplace (place, job.toPixels);
 
     // The picture's fresh pages are backed on another thread while the
     // rows are decoded into them.
@@ -603,7 +607,7 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         job.backer = std::make_unique<SxPageBacker> (job.pixels->data,
                                                      (size_t) job.pixels->getPixelCount() * sizeof (SxPixel));
 
-    if (! readRows (cinfo, job, place, scratch, height))
+    if (! readRows (cinfo, job, place, *job.scratch, height))
         return false;
 
     if (errors.truncated)
