@@ -668,6 +668,35 @@ constexpr int yccBits = 16;
 constexpr juce::int32 yccFix (double x) { return (juce::int32) (x * (double) (1 << yccBits) + 0.5); }
 constexpr juce::int32 yccHalf = 1 << (yccBits - 1), yccCentre = 128 << yccBits;
 
+// One row's luma and colours at full resolution. The same loop is built
+// once more for processors with AVX2, where the compiler works on many
+// pixels at a time.
+inline __attribute__ ((always_inline)) void convertPixelsInline (const JSAMPLE* rgb, juce::uint8* y, juce::uint8* cb,
+                                                                 juce::uint8* cr, int width)
+{
+    constexpr juce::int32 ry = yccFix (0.29900), gy = yccFix (0.58700), by = yccFix (0.11400);
+    constexpr juce::int32 rcb = -yccFix (0.16874), gcb = -yccFix (0.33126), half = yccFix (0.50000);
+    constexpr juce::int32 gcr = -yccFix (0.41869), bcr = -yccFix (0.08131);
+    for (int x = 0; x < width; ++x)
+    {
+        const juce::int32 r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
+        y[x] = (juce::uint8) ((ry * r + gy * g + by * b + yccHalf) >> yccBits);
+        cb[x] = (juce::uint8) ((rcb * r + gcb * g + half * b + yccCentre + yccHalf - 1) >> yccBits);
+        cr[x] = (juce::uint8) ((half * r + gcr * g + bcr * b + yccCentre + yccHalf - 1) >> yccBits);
+    }
+}
+
+void convertPixels (const JSAMPLE* rgb, juce::uint8* y, juce::uint8* cb, juce::uint8* cr, int width)
+{
+    convertPixelsInline (rgb, y, cb, cr, width);
+}
+
+__attribute__ ((target ("avx2"))) void convertPixelsAvx2 (const JSAMPLE* rgb, juce::uint8* y, juce::uint8* cb,
+                                                          juce::uint8* cr, int width)
+{
+    convertPixelsInline (rgb, y, cb, cr, width);
+}
+
 // The planes of a few strips at a time, in a ring: the helpers convert the
 // strips ahead of the compressor while it codes the ones before them, so
 // the planes stay small and warm in the caches.
@@ -838,16 +867,11 @@ private:
     // last column to the planes' width.
     void convertRow (const JSAMPLE* rgb, juce::uint8* y, juce::uint8* cb, juce::uint8* cr) const
     {
-        constexpr juce::int32 ry = yccFix (0.29900), gy = yccFix (0.58700), by = yccFix (0.11400);
-        constexpr juce::int32 rcb = -yccFix (0.16874), gcb = -yccFix (0.33126), half = yccFix (0.50000);
-        constexpr juce::int32 gcr = -yccFix (0.41869), bcr = -yccFix (0.08131);
-        for (int x = 0; x < width; ++x, rgb += 3)
-        {
-            const juce::int32 r = rgb[0], g = rgb[1], b = rgb[2];
-            y[x] = (juce::uint8) ((ry * r + gy * g + by * b + yccHalf) >> yccBits);
-            cb[x] = (juce::uint8) ((rcb * r + gcb * g + half * b + yccCentre + yccHalf - 1) >> yccBits);
-            cr[x] = (juce::uint8) ((half * r + gcr * g + bcr * b + yccCentre + yccHalf - 1) >> yccBits);
-        }
+        static const bool avx2 = __builtin_cpu_supports ("avx2") != 0;
+        if (avx2)
+            convertPixelsAvx2 (rgb, y, cb, cr, width);
+        else
+            convertPixels (rgb, y, cb, cr, width);
         for (int x = width; x < lumaStride; ++x)
         {
             y[x] = y[width - 1];
