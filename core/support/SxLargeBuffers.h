@@ -28,7 +28,7 @@ inline void sxPreferHugePages (void* data, size_t bytes) noexcept
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr size_t hugePage = (size_t) 2 << 20;
-    if (data == nullptr || bytes < 2 * hugePage)
+    if (data == nullptr || bytes < hugePage)
         return;
     const auto start = ((uintptr_t) data + hugePage - 1) & ~(uintptr_t) (hugePage - 1);
     const auto end = ((uintptr_t) data + bytes) & ~(uintptr_t) (hugePage - 1);
@@ -92,6 +92,12 @@ void* sxAllocateLargeBuffer (size_t bytes, bool zeroed) noexcept;
 // Frees (or keeps) a buffer from malloc or sxAllocateLargeBuffer; null does
 // nothing.
 void sxFreeLargeBuffer (void* data) noexcept;
+
+// Gives the whole pages of a buffer from malloc or sxAllocateLargeBuffer
+// past its first `used` bytes back to the system, for a caller that keeps
+// only the start of it from now on (the buffer itself stays as large: the
+// pages read as zero when touched again).
+void sxReleaseLargeBufferTail (void* data, size_t used) noexcept;
 
 // How many buffers are kept now (tests).
 size_t sxKeptLargeBufferCount() noexcept;

@@ -13,6 +13,7 @@
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxRowBands.h"
+#include "core/support/SxLargeBuffers.h"
 #include "core/support/SxTiming.h"
 #include "rendering/paper/SxDropShadow.h"
 #include "rendering/paper/SxRipEdge.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -404,20 +406,29 @@ void Ripify::renderFolds (const LayerRenderParams& params, SxHeightMap& map, con
 //==============================================================================
 void Ripify::render (LayerRenderParams& params)
 {
-    // A document-sized preview sheet is kept for the next preview's.
-    if (! params.fullQuality && effectImage != nullptr && ! effectPlaced)
-        scratch.whole = std::move (effectImage);
-    effectImage.reset();
+    // A sheet made ahead of this composite is composed as it is.
+    const bool madeAhead = sheetMadeAhead && params.fullQuality && effectImage != nullptr && effectPlaced
+                           && params.imageSoFar != nullptr && params.imageSoFar->width == aheadWidth
+                           && params.imageSoFar->height == aheadHeight;
+    sheetMadeAhead = false;
 
-    // The sheet first, the output picture afterwards: the two are never
-    // both held beside the working pictures of the sheet, which keeps the
-    // peak memory of a render lower.
-    if (params.imageSoFar != nullptr && ! params.imageSoFar->isNull())
-        renderSheet (params);
+    if (! madeAhead)
+    {
+        // A document-sized preview sheet is kept for the next preview's.
+        if (! params.fullQuality && effectImage != nullptr && ! effectPlaced)
+            scratch.whole = std::move (effectImage);
+        effectImage.reset();
 
-    // A stopped sheet is thrown away (discardUnfinishedRender).
-    if (params.isCancelled())
-        return;
+        // The sheet first, the output picture afterwards: the two are never
+        // both held beside the working pictures of the sheet, which keeps
+        // the peak memory of a render lower.
+        if (params.imageSoFar != nullptr && ! params.imageSoFar->isNull())
+            renderSheet (params);
+
+        // A stopped sheet is thrown away (discardUnfinishedRender).
+        if (params.isCancelled())
+            return;
+    }
 
     // Only the output picture's size matters here: renderIfNeeded fills the
     // render region from the picture below before composing the sheet.
@@ -432,6 +443,96 @@ void Ripify::discardUnfinishedRender()
     // The sheet may be half made. The captured picture and the placement it
     // sets are made only from a finished sheet, all at once, so they stay.
     effectImage.reset();
+    sheetMadeAhead = false;
+}
+
+void Ripify::renderSheetAhead (const LayerRenderParams& params)
+{
+    sheetMadeAhead = false;
+    if (! params.fullQuality || params.imageSoFar == nullptr || params.imageSoFar->isNull())
+        return;
+
+    effectImage.reset();
+    renderSheet (params);
+    if (params.isCancelled() || effectImage == nullptr || ! effectPlaced)
+    {
+        effectImage.reset();
+        return;
+    }
+
+    cropPlacedSheetToDocument (params.imageSoFar->width, params.imageSoFar->height);
+    sheetMadeAhead = true;
+    aheadWidth = params.imageSoFar->width;
+    aheadHeight = params.imageSoFar->height;
+}
+
+void Ripify::dropSheetMadeAhead()
+{
+    if (sheetMadeAhead)
+        effectImage.reset();
+    sheetMadeAhead = false;
+}
+
+void Ripify::cropPlacedSheetToDocument (int docWidth, int docHeight)
+{
+    auto& sheet = *effectImage;
+
+    // The sheet's rows and columns on the document, in its own pixels.
+    const int sx0 = std::max (-effectLeft, 0), sy0 = std::max (-effectTop, 0);
+    const int sx1 = std::min (sheet.width, docWidth - effectLeft) - 1;
+    const int sy1 = std::min (sheet.height, docHeight - effectTop) - 1;
+
+    // A sheet wholly off the document stays as it is: its compose still
+    // clears the coverage of the document.
+    if (sx1 < sx0 || sy1 < sy0)
+        return;
+
+    // The box of its pixels there that are not transparent: composing a
+    // transparent pixel changes nothing, and the compose gives every pixel
+    // outside the sheet the same coverage as a transparent one.
+    struct Box { int left, top, right, bottom; };
+    Box box { sx1 + 1, sy1 + 1, -1, -1 };
+    std::mutex boxLock;
+    SxRowBandOptions options;
+    options.name = "PaperCropThread";
+    runInRowBands (sx1 - sx0 + 1, sy1 - sy0 + 1, [&] (int first, int last) {
+        Box b { sx1 + 1, sy1 + 1, -1, -1 };
+        for (int y = sy0 + first; y <= sy0 + last; ++y)
+        {
+            const SxPixel* row = sheet.getRow (y);
+            int x = sx0;
+            while (x <= sx1 && row[x].a == 0)
+                ++x;
+            if (x > sx1)
+                continue;
+            int x1 = sx1;
+            while (row[x1].a == 0)
+                --x1;
+            b = { std::min (b.left, x), std::min (b.top, y), std::max (b.right, x1), std::max (b.bottom, y) };
+        }
+        const std::lock_guard<std::mutex> l (boxLock);
+        box = { std::min (box.left, b.left), std::min (box.top, b.top), std::max (box.right, b.right),
+                std::max (box.bottom, b.bottom) };
+    }, options);
+
+    // Nothing shows: one transparent pixel keeps its place.
+    if (box.right < box.left)
+        box = { sx0, sy0, sx0, sy0 };
+    if (box.left == 0 && box.top == 0 && box.right == sheet.width - 1 && box.bottom == sheet.height - 1)
+        return;
+
+    // Row by row from the top: a row's new place never lies after its old
+    // one, nor over a row still to be moved.
+    const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
+    for (int y = 0; y < h; ++y)
+        std::memmove (sheet.data + (size_t) y * (size_t) w, sheet.getRow (box.top + y) + box.left,
+                      (size_t) w * sizeof (SxPixel));
+    sheet.width = w;
+    sheet.height = h;
+    if (sheet.ownsData)
+        sxReleaseLargeBufferTail (sheet.data, (size_t) w * (size_t) h * sizeof (SxPixel));
+    effectLeft += box.left;
+    effectTop += box.top;
 }
 
 void Ripify::renderSheet (const LayerRenderParams& params)
@@ -494,16 +595,19 @@ void Ripify::renderSheet (const LayerRenderParams& params)
         // Every working picture lives only while a stage still reads it: the
         // mask until the edge is drawn, the rim band (which only the fibres
         // read, so only the torn style has one) until the fibres are drawn.
-        // The height map holds the torn style's relief during the edge;
-        // the other styles make it, flat, once the edge is done.
+        // A preview's height map holds the torn style's relief during the
+        // edge; a full-quality edge makes the relief's map itself once its
+        // outlines are gone, and every style makes the sheet's map, flat,
+        // once the edge is done.
         auto mask = reuse ? takeCleared (scratch.mask, w, h) : sxMakeRef<SxImageAlphaByte> (w, h);
         SxRef<SxImageAlphaByte> band;
         SxHeightMap map;
         if (ripStyleMode == 0)
         {
             band = sxMakeRef<SxImageAlphaByte> (w, h);
-            map = reuse ? takeCleared (scratch.heights, w, h) : SxHeightMap (w, h);
-            if (band->isNull() || map.isEmpty())
+            if (reuse)
+                map = takeCleared (scratch.heights, w, h);
+            if (band->isNull() || (reuse && map.isEmpty()))
                 return;
         }
         if (mask->isNull())
@@ -634,7 +738,7 @@ SxImageRgbaBytes* Ripify::renderIfNeeded (LayerRenderParams& params)
 
     // A sheet released after a full-quality compose is made again before it
     // is composed.
-    if (dirty || ! hasOutputMatching (params.imageSoFar) || (effectImage == nullptr && ! preview))
+    if (dirty || sheetMadeAhead || ! hasOutputMatching (params.imageSoFar) || (effectImage == nullptr && ! preview))
     {
         render (params);
         dirty = false;
