@@ -1,4 +1,5 @@
 #include "core/images/SxImageAlphaByte.h"
+#include "core/images/SxByteTaps.h"
 #include "core/support/SxRenderMemory.h"
 
 #include "core/images/SxImageRgbaBytes.h"
@@ -241,21 +242,9 @@ uint8_t SxImageAlphaByte::sampleAt (uint8_t& out, float x, float y, int type) co
 
     if (type == 1)
     {
-        int y0 = clampInt (sxTruncToIntPinned (y), 0, h - 1);
-        int y1 = y0 < h - 1 ? y0 + 1 : y0;
-        y1 = clampInt (y1, 0, h - 1);
-        const int64_t fy = sxTruncToIntPinned ((y - (float) y0) * 256.0f);
-
-        // The position across is meant to lie in 0..w - 1; beyond that the
-        // edge column is used rather than a neighbouring row.
-        if (! (x >= 0.0f))
-            x = 0.0f;
-        else if (x > (float) (w - 1))
-            x = (float) (w - 1);
-
-        const int x0 = (int) x;
-        const int x1 = x0 < w - 1 ? x0 + 1 : x0;
-        const int fx = (int) ((x - (float) x0) * 256.0f);
+        const SxByteTaps taps = sxByteTapsAt (w, h, x, y);
+        const int x0 = taps.x0, x1 = taps.x1, y0 = taps.y0, y1 = taps.y1, fx = taps.fx;
+        const int64_t fy = taps.fy;
 
         const uint8_t* r0 = data + (size_t) y0 * (size_t) w;
         const uint8_t* r1 = data + (size_t) y1 * (size_t) w;

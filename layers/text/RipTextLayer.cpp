@@ -1,5 +1,6 @@
 #include "layers/text/RipTextLayer.h"
 
+#include "core/images/SxByteTaps.h"
 #include "core/images/SxMaskHelpers.h"
 #include "core/images/SxPixelHelpers.h"
 #include "layers/stack/LayerCallback.h"
@@ -90,20 +91,12 @@ struct UnitRow
 };
 
 // Whether the bilinear sample of the letters' mask at (x, y) reads one of
-// its bytes inside `area` (the bytes it reads found as the sampler finds
-// them). Outside the area the mask is 0, and so is such a sample.
+// its bytes inside `area`. Outside the area the mask is 0, and so is such a
+// sample.
 inline bool readsLetters (const SxImageAlphaByte& m, const juce::Rectangle<int>& area, float x, float y)
 {
-    const int w = m.width, h = m.height;
-    const int y0 = std::clamp (sxTruncToIntPinned (y), 0, h - 1);
-    const int y1 = y0 < h - 1 ? y0 + 1 : y0;
-    if (! (x >= 0.0f))
-        x = 0.0f;
-    else if (x > (float) (w - 1))
-        x = (float) (w - 1);
-    const int x0 = (int) x;
-    const int x1 = x0 < w - 1 ? x0 + 1 : x0;
-    return y1 >= area.getY() && y0 < area.getBottom() && x1 >= area.getX() && x0 < area.getRight();
+    const SxByteTaps t = sxByteTapsAt (m.width, m.height, x, y);
+    return t.y1 >= area.getY() && t.y0 < area.getBottom() && t.x1 >= area.getX() && t.x0 < area.getRight();
 }
 
 inline bool usable (const SxRef<SxImageAlphaByte>& m) { return m != nullptr && ! m->isNull() && m->width > 0 && m->height > 0; }

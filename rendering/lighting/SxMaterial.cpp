@@ -224,7 +224,27 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
                 const __m128 above = _mm_and_ps (_mm_cmpge_ps (a, tv), _mm_cmplt_ps (a, t2));
                 const __m128 below = _mm_and_ps (_mm_cmplt_ps (a, minusT), _mm_cmpgt_ps (a, minusT2));
                 __m128 r = select (inside, a, select (above, _mm_sub_ps (a, tv), _mm_add_ps (a, tv)));
-                const int handled = _mm_movemask_ps (_mm_or_ps (inside, _mm_or_ps (above, below)));
+                const __m128 near = _mm_or_ps (inside, _mm_or_ps (above, below));
+                int handled = _mm_movemask_ps (near);
+                if (handled != 15)
+                {
+                    // Further out, below 2^23 in size: a less the whole
+                    // sizes in it, which is the remainder itself (the size is
+                    // a whole number, so every product and difference here
+                    // is exact), the count of sizes put right by one where
+                    // the quotient rounded across a whole number.
+                    const __m128 small = _mm_andnot_ps (near, _mm_cmplt_ps (_mm_and_ps (a, magnitude), _mm_set1_ps (8388608.0f)));
+                    const __m128 count = _mm_cvtepi32_ps (_mm_cvttps_epi32 (_mm_div_ps (_mm_and_ps (a, small), tv)));
+                    __m128 rest = _mm_sub_ps (a, _mm_mul_ps (count, tv));
+                    const __m128 zero = _mm_setzero_ps(), negative = _mm_cmplt_ps (a, zero);
+                    // a >= 0: the remainder lies in 0 .. t; a < 0: in -t .. 0.
+                    rest = _mm_add_ps (rest, _mm_and_ps (_mm_andnot_ps (negative, _mm_cmplt_ps (rest, zero)), tv));
+                    rest = _mm_sub_ps (rest, _mm_and_ps (_mm_andnot_ps (negative, _mm_cmpge_ps (rest, tv)), tv));
+                    rest = _mm_sub_ps (rest, _mm_and_ps (_mm_and_ps (negative, _mm_cmpgt_ps (rest, zero)), tv));
+                    rest = _mm_add_ps (rest, _mm_and_ps (_mm_and_ps (negative, _mm_cmple_ps (rest, minusT)), tv));
+                    r = select (small, rest, r);
+                    handled |= _mm_movemask_ps (small);
+                }
                 if (handled != 15)
                 {
                     alignas (16) float lanes[4], results[4];

@@ -118,10 +118,28 @@ void drawFibreStrokeRows (SxImageRgbaBytes& target, uint32_t colour, SxFloatPoin
     const int by0 = std::max ({ truncScaled (std::min (p0.y, p1.y) - R), 0, rowFrom });
     const int by1 = std::min ({ truncScaled (std::max (p0.y, p1.y) + R), height - 1, rowTo });
 
+    // With one width along the stroke the distance across it has one
+    // divisor, and along a row that is not parallel to the stroke only a
+    // short run of columns can lie within it: the columns two pixels beyond
+    // that run (worked out in doubles) are out of it whatever the rounding.
+    const float across = std::max (softness, w0);
+    const bool narrowRows = w0 == w1 && std::abs (uy) >= 1.0e-3f && std::isfinite (across) && std::isfinite (p0.x)
+                         && std::isfinite (p0.y) && across < 1000.0f;
+
     for (int py = by0; py <= by1; ++py)
     {
         SxPixel* row = data + (size_t) py * (size_t) width;
-        for (int px = bx0; px <= bx1; ++px)
+        int fromX = bx0, toX = bx1;
+        if (narrowRows)
+        {
+            const double along = ((double) py - (double) p0.y) * (double) ux;
+            const double a = (double) p0.x + (along - (double) across) / (double) uy;
+            const double b = (double) p0.x + (along + (double) across) / (double) uy;
+            const double lo = std::floor (std::min (a, b)) - 2.0, hi = std::ceil (std::max (a, b)) + 2.0;
+            fromX = (int) std::min (std::max ((double) bx0, lo), (double) bx1 + 1.0);
+            toX = (int) std::max (std::min ((double) bx1, hi), (double) bx0 - 1.0);
+        }
+        for (int px = fromX; px <= toX; ++px)
         {
             const float u = ((float) px - p0.x) * ux + ((float) py - p0.y) * uy;
             const float f = u / len;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -319,6 +320,57 @@ TEST (RipEdgeTest, FibreStroke)
     drawFibreStroke (q, SxPixel::makeWord (255, 1, 2, 3), SxFloatPoint (4, 4), 2.0f, 1.0f, SxFloatPoint (4, 4), 2.0f, 1.0f, 1.0f);
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ (q.data[i].a, 0);
+}
+
+// Every pixel of a stroke's box asked the stroke's rule one by one (the
+// stroke itself skips the columns its width cannot reach).
+void referenceStroke (SxImageRgbaBytes& target, uint32_t colour, SxFloatPoint p0, float w, SxFloatPoint p1, float softness)
+{
+    const float dx = p1.x - p0.x, dy = p1.y - p0.y;
+    const float len = std::sqrt (dx * dx + dy * dy);
+    const float ux = dx / len, uy = dy / len;
+    const float R = std::max (softness, w), e0 = w < 0.01f ? 100.0f : 1.0f / w;
+    const int bx0 = std::max ((int) (std::min (p0.x, p1.x) - R), 0), bx1 = std::min ((int) (std::max (p0.x, p1.x) + R), target.width - 1);
+    const int by0 = std::max ((int) (std::min (p0.y, p1.y) - R), 0), by1 = std::min ((int) (std::max (p0.y, p1.y) + R), target.height - 1);
+    for (int py = by0; py <= by1; ++py)
+        for (int px = bx0; px <= bx1; ++px)
+        {
+            const float u = ((float) px - p0.x) * ux + ((float) py - p0.y) * uy;
+            const float f = u / len;
+            const float wv = w + (w - w) * f;
+            const float d = std::abs ((((float) py - p0.y) * ux - ((float) px - p0.x) * uy) / std::max (softness, wv));
+            if (! (d < 1.0f))
+                continue;
+            float alpha = 1.0f;
+            if (softness > wv)
+                alpha *= wv / softness;
+            const float e = u < 0.0f ? u * e0 : (u > len ? (u - len) * e0 : 0.0f);
+            const float q = e * e + d * d;
+            if (e >= 1.0f || q >= 1.0f)
+                continue;
+            const int v = std::clamp ((int) ((1.0f - std::sqrt (q)) * 255.0f * alpha), 0, 255);
+            if (v != 0)
+                target.getRow (py)[px].blendColor (colour, (float) v / 255.0f);
+        }
+}
+
+TEST (RipEdgeTest, FibreStrokeMatchesItsRuleOnEveryPixel)
+{
+    struct Case { SxFloatPoint a, b; float width, softness; };
+    const Case cases[] = {
+        { { 3.2f, 4.7f }, { 40.5f, 30.1f }, 1.5f, 1.0f },  { { 40.0f, 2.0f }, { 3.0f, 41.0f }, 0.8f, 2.5f },
+        { { 5.0f, 20.0f }, { 44.0f, 20.004f }, 2.0f, 1.0f }, { { 21.3f, 1.0f }, { 21.9f, 46.0f }, 3.0f, 0.5f },
+        { { 10.5f, 10.5f }, { 12.0f, 11.0f }, 6.0f, 7.0f }, { { -6.0f, 30.0f }, { 60.0f, 12.0f }, 0.25f, 1.25f },
+    };
+    for (const auto& c : cases)
+    {
+        SxImageRgbaBytes drawn (48, 48), expected (48, 48);
+        const uint32_t colour = SxPixel::makeWord (255, 200, 120, 40);
+        drawFibreStroke (drawn, colour, c.a, c.width, 1.0f, c.b, c.width, 1.0f, c.softness);
+        referenceStroke (expected, colour, c.a, c.width, c.b, c.softness);
+        EXPECT_EQ (bytesOf (drawn), bytesOf (expected)) << c.a.x << "," << c.a.y << " to " << c.b.x << "," << c.b.y;
+        EXPECT_NE (bytesOf (drawn), bytesOf (SxImageRgbaBytes (48, 48)));
+    }
 }
 
 TEST (RipEdgeTest, ScreenAndTint)
