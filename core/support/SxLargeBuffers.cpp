@@ -133,6 +133,29 @@ void releaseTail (void* data, size_t used, size_t capacity) noexcept
     (void) capacity;
 #endif
 }
+// A new buffer. One of one to four huge pages (a preview's picture or
+// heights) starts on a huge page and spans whole ones, so that its first
+// writes fault a few times instead of hundreds of times: its spare tail is
+// never written and zeroing it costs less than the faults it saves. Larger
+// buffers (full-size pictures) are huge pages but for their two ends already.
+void* allocateFresh (size_t bytes, bool zeroed) noexcept
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t hugePage = (size_t) 2 << 20;
+    if (bytes >= hugePage && bytes < 4 * hugePage)
+    {
+        const size_t whole = (bytes + hugePage - 1) & ~(hugePage - 1);
+        void* data = nullptr;
+        if (posix_memalign (&data, hugePage, whole) != 0)
+            return nullptr;
+        (void) madvise (data, whole, MADV_HUGEPAGE);
+        if (zeroed)
+            std::memset (data, 0, bytes);
+        return data;
+    }
+#endif
+    return zeroed ? std::calloc (bytes, 1) : std::malloc (bytes);
+}
 } // namespace
 
 SxLargeBufferReuse::SxLargeBufferReuse()
@@ -184,7 +207,7 @@ void* sxAllocateLargeBuffer (size_t bytes, bool zeroed) noexcept
     freeAll (gone);
 
     if (found == nullptr)
-        return zeroed ? std::calloc (bytes, 1) : std::malloc (bytes);
+        return allocateFresh (bytes, zeroed);
 
     releaseTail (found, bytes, capacity);
     if (zeroed)

@@ -28,7 +28,7 @@ inline void sxPreferHugePages (void* data, size_t bytes) noexcept
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr size_t hugePage = (size_t) 2 << 20;
-    if (data == nullptr || bytes < 2 * hugePage)
+    if (data == nullptr || bytes < hugePage)
         return;
     const auto start = ((uintptr_t) data + hugePage - 1) & ~(uintptr_t) (hugePage - 1);
     const auto end = ((uintptr_t) data + bytes) & ~(uintptr_t) (hugePage - 1);

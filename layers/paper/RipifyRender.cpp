@@ -39,29 +39,6 @@ inline bool insideUnit (const SxFloatPoint& p) noexcept
     return p.x >= 0.0f && p.x < 1.0f && p.y >= 0.0f && p.y < 1.0f;
 }
 
-// SxTransform::documentToUnit with the placement's mapping copied once,
-// for loops over every pixel (the same arithmetic, inlined).
-struct UnitMapper
-{
-    explicit UnitMapper (const SxTransform& t)
-        : origin (t.origin), axisX (t.axisX), axisY (t.axisY), inverseLength (t.inverseLength), vScale (t.vScale),
-          invG (t.invG), invH (t.invH), invK (t.invK), degenerate (t.isDegenerate())
-    {
-    }
-
-    void operator() (SxFloatPoint& p) const
-    {
-        if (degenerate)
-            p = { 0.5f, 0.5f };
-        else
-            sxMapToUnit (p, origin, axisX, axisY, inverseLength, vScale, invG, invH, invK);
-    }
-
-    SxFloatPoint origin;
-    float axisX, axisY, inverseLength, vScale, invG, invH, invK;
-    bool degenerate;
-};
-
 // Rows per step of the sheet's picture bands and of the wrinkle (between
 // cancel checks).
 constexpr int pictureRowsPerStep = 32;
@@ -150,33 +127,33 @@ void Ripify::rasterizePointMasks (SxImageAlphaByte& mask, SxFloatPoint offset, c
     if (mask.isNull())
         return;
 
-    // The whole-mask passes (the first fill and the inversion) run in row
-    // bands; the paths are filled one after the other.
-    const int width = mask.width;
-    auto inBands = [&] (const std::function<void (uint8_t*, size_t)>& bytes) {
-        SxRowBandOptions options;
-        options.name = "PaperMaskThread";
-        runInRowBands (width, mask.height, [&] (int top, int bottom) {
-            bytes (mask.data + (size_t) top * (size_t) width, (size_t) (bottom - top + 1) * (size_t) width);
-        }, options);
-    };
-
-    for (size_t i = 0; i < pointMasks.size(); ++i)
+    // The paths moved by the offset, then every row on its own in row
+    // bands: the first fill (when the first path cuts away), the paths in
+    // their order and the inversion.
+    std::vector<SxPointList> paths;
+    paths.reserve (pointMasks.size());
+    for (const auto& source : pointMasks)
     {
-        const auto& source = pointMasks[i];
-        SxPointList points = source.points;
-        points.translate (offset);
-
-        if (i == 0 && source.subtract)
-            inBands ([] (uint8_t* p, size_t n) { std::memset (p, 255, n); });
-
-        points.fillIntoMask (mask, source.subtract ? 0 : 255);
+        paths.push_back (source.points);
+        paths.back().translate (offset);
     }
 
-    inBands ([] (uint8_t* p, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            p[i] = (uint8_t) (255 - p[i]);
-    });
+    const int width = mask.width;
+    SxRowBandOptions options;
+    options.name = "PaperMaskThread";
+    runInRowBands (width, mask.height, [&] (int top, int bottom) {
+        uint8_t* const rows = mask.data + (size_t) top * (size_t) width;
+        const size_t count = (size_t) (bottom - top + 1) * (size_t) width;
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            const bool subtract = pointMasks[i].subtract;
+            if (i == 0 && subtract)
+                std::memset (rows, 255, count);
+            paths[i].fillRowsIntoMask (mask, subtract ? 0 : 255, top, bottom);
+        }
+        for (size_t i = 0; i < count; ++i)
+            rows[i] = (uint8_t) (255 - rows[i]);
+    }, options);
 }
 
 //==============================================================================
@@ -246,27 +223,35 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
             const uint32_t tint = paperTintColor.toWord();
 
             const SxImageRgbaBytes& texture = *paperImage;
-            const UnitMapper toSheet (local), toPaper (paper);
+            // Inside the sheet its soft coverage is whole (and a degenerate
+            // sheet covers nothing).
+            const bool coverageZero = soft && local.isDegenerate();
             auto rows = [&] (int bandTop, int bandBottom)
             {
                 const int top = std::max (y0, bandTop), bottom = std::min (y1, bandBottom);
+                // The row's unit points in both placements, a run of columns
+                // at a time.
+                constexpr int run = 256;
+                float su[run], sv[run], pu[run], pv[run];
                 for (int y = top; y <= bottom; ++y)
                 {
                     SxPixel* row = picture.getRow (y);
-                    for (int x = x0; x <= x1; ++x)
+                    for (int from = x0; from <= x1; from += run)
                     {
-                        SxFloatPoint uv ((float) x, (float) y), pq ((float) x, (float) y);
-                        toSheet (uv);
-                        toPaper (pq);
-                        if (! insideUnit (uv) || ! insideUnit (pq))
-                            continue;
-
-                        SxPixel p = texture.getRow (std::min ((int) (pq.y * (float) ph), ph - 1))[std::min ((int) (pq.x * (float) pw), pw - 1)];
-                        if (paperTintStrength != 0.0f)
-                            ::tint (p, tint, paperTintStrength);
-                        if (soft)
-                            p.a = (uint8_t) (int) ((float) p.a * local.coverageAt ((float) x, (float) y, true));
-                        compositePixelOver (row[x], p.toWord());
+                        const int count = std::min (run, x1 - from + 1);
+                        local.rowToUnit (y, from, count, su, sv);
+                        paper.rowToUnit (y, from, count, pu, pv);
+                        for (int i = 0; i < count; ++i)
+                        {
+                            if (! insideUnit ({ su[i], sv[i] }) || ! insideUnit ({ pu[i], pv[i] }))
+                                continue;
+                            SxPixel p = texture.getRow (std::min ((int) (pv[i] * (float) ph), ph - 1))[std::min ((int) (pu[i] * (float) pw), pw - 1)];
+                            if (paperTintStrength != 0.0f)
+                                ::tint (p, tint, paperTintStrength);
+                            if (coverageZero)
+                                p.a = 0;
+                            compositePixelOver (row[from + i], p.toWord());
+                        }
                     }
                 }
             };
@@ -1025,7 +1010,9 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
     };
 
     // The box: a row's first and last showing columns, found from either
-    // end (the columns between them cannot widen the box).
+    // end (the columns between them cannot widen the box). A band's rows go
+    // down, so a row widens its band's box only by columns left of the box
+    // or right of it; between them it is only asked whether it shows at all.
     struct Box { int left, top, right, bottom; };
     const auto bands = computeRowBands (getNumCpusCached(), h);
     std::vector<Box> boxes (bands.size(), Box { w, h, -1, -1 });
@@ -1037,16 +1024,31 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
         for (int y = first; y <= last; ++y)
         {
             const RowEnds ends = rowEnds (y);
-            int x = 0;
-            while (x < w && ! shows (ends, x))
-                ++x;
-            if (x == w)
+            // Left of the box (all of the row while the box is empty).
+            const int leftLimit = std::min (b.left, w);
+            int from = 0;
+            while (from < leftLimit && ! shows (ends, from))
+                ++from;
+            const bool newLeft = from < leftLimit;
+            // Right of the box and of what is known (columns before
+            // leftLimit hide when no new left was found).
+            const int stop = newLeft ? std::max (b.right, from) : std::max (b.right, leftLimit - 1);
+            int to = w - 1;
+            while (to > stop && ! shows (ends, to))
+                --to;
+            const bool newRight = to > stop;
+            bool any = newLeft || newRight;
+            for (int x = leftLimit; ! any && x <= stop && x < w; ++x)
+                any = shows (ends, x);
+            if (! any)
                 continue;
-            int x1 = w - 1;
-            while (x1 > x && ! shows (ends, x1))
-                --x1;
-            b.left = std::min (b.left, x);
-            b.right = std::max (b.right, x1);
+            if (newLeft)
+            {
+                b.left = from;
+                b.right = std::max (b.right, from);
+            }
+            if (newRight)
+                b.right = std::max (b.right, to);
             b.top = std::min (b.top, y);
             b.bottom = std::max (b.bottom, y);
         }

@@ -543,6 +543,10 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
                 }
                 size_t nextNear = 0;
                 const int lastInner = (int) std::floor ((double) sr) - edgeRoom;
+                struct
+                {
+                    int mx = -1, c = 0, hA = 0, hB = 0, hC = 0, y0 = 0, y1 = 0;
+                } box;
                 for (int X = firstX; (float) X <= sr; ++X, nextColumn())
                 {
                     if (rowLeavesOut && X - scanLeft >= edgeRoom && X <= lastInner)
@@ -565,23 +569,32 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
                             continue;
                         }
                     }
-                    const int c = maskRow[(size_t) mx * (size_t) maskStep];
+                    // What depends on the mask column alone, worked out
+                    // once for the ss columns of S that share it.
+                    if (mx != box.mx)
+                    {
+                        box.mx = mx;
+                        box.c = maskRow[(size_t) mx * (size_t) maskStep];
+                        if (box.c == 0)
+                            continue;
+                        const int ux = std::max (mx - 1, 0);
+                        box.hC = truncHeight (heightAt (mx, my));
+                        box.hA = maskRowAbove[(size_t) ux * (size_t) maskStep] == 0 ? box.hC : truncHeight (heightAt (ux, uy));
+                        box.hB = maskRowAbove[(size_t) mx * (size_t) maskStep] == 0 ? box.hC : truncHeight (heightAt (mx, uy));
+                        const float cy = (float) Y - oy;
+                        const float pyA = cy - (float) box.hA * hy, pyB = cy - (float) box.hB * hy, pyC = cy - (float) box.hC * hy;
+                        box.y0 = std::clamp (truncCoordinate (std::min (std::min (pyA, pyB), pyC)), 0, S.height - 1);
+                        box.y1 = std::clamp (truncCoordinate (std::max (std::max (pyA, pyB), pyC)) + 1, 0, S.height);
+                    }
+                    const int c = box.c;
                     if (c == 0)
                         continue;
-                    const int ux = std::max (mx - 1, 0);
-                    const int hC = truncHeight (heightAt (mx, my));
-                    const int hA = maskRowAbove[(size_t) ux * (size_t) maskStep] == 0 ? hC : truncHeight (heightAt (ux, uy));
-                    const int hB = maskRowAbove[(size_t) mx * (size_t) maskStep] == 0 ? hC : truncHeight (heightAt (mx, uy));
-
-                    const float cx = (float) X - ox, cy = (float) Y - oy;
-                    const float pyA = cy - (float) hA * hy, pyB = cy - (float) hB * hy, pyC = cy - (float) hC * hy;
-                    int y0 = truncCoordinate (std::min (std::min (pyA, pyB), pyC));
-                    int y1 = truncCoordinate (std::max (std::max (pyA, pyB), pyC)) + 1;
-                    y0 = std::clamp (y0, 0, S.height - 1);
-                    y1 = std::clamp (y1, 0, S.height);
+                    const int hA = box.hA, hB = box.hB, hC = box.hC, y0 = box.y0, y1 = box.y1;
                     const int rowFrom = std::max (y0, top), rowTo = std::min (y1, bottom + 1);
                     if (! ownRow && rowTo <= rowFrom)
                         continue;
+
+                    const float cx = (float) X - ox;
 
                     const float pxA = cx - (float) hA * hx, pxB = cx - (float) hB * hx, pxC = cx - (float) hC * hx;
                     int x0 = truncCoordinate (std::min (std::min (pxA, pxB), pxC));

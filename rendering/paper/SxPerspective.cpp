@@ -10,6 +10,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 #include <algorithm>
 #include <atomic>
@@ -22,6 +23,60 @@
 
 namespace
 {
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+// Two bilinear samples of sxSampleRowsBilinearPair at once, one in each half
+// of the lanes: the same operations per channel, so the same pixels. Pixel k
+// reads columns c0[k] and c0[k] + 1 (both inside) of rows r0[k] and r1[k].
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+__m256 mixEight (__m256 c, __m256 o, __m256 t, __m256 rest)
+{
+    const __m256 v = _mm256_add_ps (_mm256_mul_ps (o, t), _mm256_mul_ps (c, rest));
+    const __m256 limited = _mm256_min_ps (_mm256_max_ps (v, _mm256_setzero_ps()), _mm256_set1_ps (255.0f));
+    return _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (limited));
+}
+
+// The channels of pixel a in the low lanes, of pixel b in the high ones.
+__m256 channelsOf (const SxPixel* a, const SxPixel* b)
+{
+    uint32_t wa, wb;
+    std::memcpy (&wa, a, 4);
+    std::memcpy (&wb, b, 4);
+    return _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 ((int) wa), _mm_cvtsi32_si128 ((int) wb))));
+}
+
+void sampleTwo (const SxPixel* top0, const SxPixel* bottom0, const SxPixel* top1, const SxPixel* bottom1,
+                float fx0, float fy0, float fx1, float fy1, SxPixel* out)
+{
+    const __m256 tx = _mm256_setr_ps (fx0, fx0, fx0, fx0, fx1, fx1, fx1, fx1);
+    const float rx0 = 1.0f - fx0, rx1 = 1.0f - fx1, ry0 = 1.0f - fy0, ry1 = 1.0f - fy1;
+    const __m256 rx = _mm256_setr_ps (rx0, rx0, rx0, rx0, rx1, rx1, rx1, rx1);
+    const __m256 above = mixEight (channelsOf (top0, top1), channelsOf (top0 + 1, top1 + 1), tx, rx);
+    const __m256 below = mixEight (channelsOf (bottom0, bottom1), channelsOf (bottom0 + 1, bottom1 + 1), tx, rx);
+    const __m256 result = mixEight (above, below, _mm256_setr_ps (fy0, fy0, fy0, fy0, fy1, fy1, fy1, fy1),
+                                    _mm256_setr_ps (ry0, ry0, ry0, ry0, ry1, ry1, ry1, ry1));
+    const __m256i i32 = _mm256_cvttps_epi32 (result);
+    const __m128i i16 = _mm_packs_epi32 (_mm256_castsi256_si128 (i32), _mm256_extracti128_si256 (i32, 1));
+    _mm_storel_epi64 (reinterpret_cast<__m128i*> (out), _mm_packus_epi16 (i16, i16));
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports ("avx2") != 0;
+    return has;
+}
+#define LUMETRA_DISPLACE_AVX2 1
+#endif
+
 // Fills rows of the target from an undisplaced picture of its size, whose
 // row r is rows[r], sampled bilinearly where each pixel's displaced point
 // lands. The displacement's direction across and the map column depend on
@@ -87,6 +142,9 @@ public:
         };
         const int* column = columns.data();
         const float* direction = directions.data();
+#if defined(LUMETRA_DISPLACE_AVX2)
+        const bool avx2 = hasAvx2();
+#endif
         for (; i + 4 <= count; i += 4)
         {
             const int x = x0 + i;
@@ -112,7 +170,19 @@ public:
             _mm_store_ps (fys, _mm_sub_ps (pyLanes, _mm_cvtepi32_ps (rows0)));
             _mm_store_si128 ((__m128i*) xs0, columns0);
             _mm_store_si128 ((__m128i*) ys0, rows0);
-            for (int k = 0; k < 4; ++k)
+            int k = 0;
+#if defined(LUMETRA_DISPLACE_AVX2)
+            // Two pixels at a time where both read two columns inside.
+            if (avx2)
+                for (; k < 4 && xs0[k] < width - 1 && xs0[k + 1] < width - 1; k += 2)
+                {
+                    const int r0 = ys0[k], r1 = r0 < height - 1 ? r0 + 1 : r0;
+                    const int s0 = ys0[k + 1], s1 = s0 < height - 1 ? s0 + 1 : s0;
+                    sampleTwo (rows[r0] + xs0[k], rows[r1] + xs0[k], rows[s0] + xs0[k + 1], rows[s1] + xs0[k + 1],
+                               fxs[k], fys[k], fxs[k + 1], fys[k + 1], out + x + k);
+                }
+#endif
+            for (; k < 4; ++k)
             {
                 const int r0 = ys0[k], c0 = xs0[k];
                 const int r1 = r0 < height - 1 ? r0 + 1 : r0;

@@ -437,6 +437,26 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
             }
             else
             {
+                // Inside both outlines an opaque face pixel covers the rim;
+                // outside both nothing is painted.
+                if ((o & n) == 255 && src.a == 255)
+                {
+                    if (! inPlace)
+                        dst = src;
+                    if (rim != nullptr)
+                        rim[i] = 0;
+                    mask[i] = 255;
+                    continue;
+                }
+                if ((o | n) == 0)
+                {
+                    if (inPlace)
+                        dst = SxPixel::fromWord (0);
+                    if (rim != nullptr)
+                        rim[i] = 0;
+                    mask[i] = 0;
+                    continue;
+                }
                 if (inPlace)
                     dst = SxPixel::fromWord (0);
                 if (o != 0)

@@ -188,3 +188,33 @@ TEST (LargeBuffersTest, LargeArrayRefusesSizesItCannotHold)
     EXPECT_NE (one.get(), nullptr);
     EXPECT_THROW (sxMakeLargeArray<uint32_t> ((size_t) -1 / 2), std::bad_alloc);
 }
+
+// Fresh buffers of every size class, outside a render: those asked zeroed
+// read zero even where the memory held a freed buffer's bytes just before,
+// every byte asked for can be written, and the usual free takes them.
+TEST (LargeBuffersTest, FreshBuffersAreZeroedWhenAskedAndWholeAtEverySize)
+{
+    const size_t sizes[] = { MB, 2 * MB, 3 * MB + 4093, 4 * MB, 5 * MB + 1, 8 * MB - 1, 8 * MB, 12 * MB };
+    for (const size_t bytes : sizes)
+    {
+        SCOPED_TRACE (bytes);
+        // A buffer of the same size written all over and freed first, so
+        // that a new one may take its memory.
+        void* dirty = sxAllocateLargeBuffer (bytes, false);
+        ASSERT_NE (dirty, nullptr);
+        scribble (dirty, bytes);
+        sxFreeLargeBuffer (dirty);
+
+        void* zeroed = sxAllocateLargeBuffer (bytes, true);
+        ASSERT_NE (zeroed, nullptr);
+        EXPECT_EQ (nonZeroBytes (zeroed, bytes), 0u);
+        scribble (zeroed, bytes);
+        sxFreeLargeBuffer (zeroed);
+
+        void* plain = sxAllocateLargeBuffer (bytes, false);
+        ASSERT_NE (plain, nullptr);
+        scribble (plain, bytes);
+        std::free (plain);
+    }
+    EXPECT_EQ (sxKeptLargeBufferCount(), 0u);
+}
