@@ -2,9 +2,11 @@
 
 // Whether a document of a given size can be rendered at full size in the
 // memory this computer has free. A full-size render holds the photo, the
-// finished picture and each layer's working pictures at the document's size
-// at once: the default document (a photo and one torn sheet) peaks at about
-// 41 to 46 bytes a pixel of the document, measured at 24 megapixels.
+// finished picture and each layer's working pictures at once: measured at
+// 24 megapixels, the save of a built-in preset (the photo decoded, the
+// document rendered and written) peaks at 22 to 26 bytes a pixel of the
+// document, as does a torn text layer; the default document with a torn
+// sheet at about 23.
 // Opening a photo or a project refuses a document that could not be
 // rendered, rather than opening it half and failing at the save.
 

@@ -75,26 +75,37 @@ void FullResolutionRender::run (bool composePreviewAfter)
 
 void FullResolutionRender::renderSheetsAhead (const CompositeRequest& request)
 {
+    const int docWidth = prepared->width, docHeight = prepared->height;
+
     // As the composite hands them over: every layer's picture below has the
     // prepared picture's size.
     LayerRenderParams params;
     params.scale = request.scale;
     params.fullQuality = true;
     params.imageSoFar = prepared.get();
-    params.bounds = { 0.0f, 0.0f, (float) prepared->width - 1.0f, (float) prepared->height - 1.0f };
+    params.bounds = { 0.0f, 0.0f, (float) docWidth - 1.0f, (float) docHeight - 1.0f };
+
+    // The layer composed first, over the photo: made ahead or in the
+    // composite, its sheet works beside the same pictures.
+    const auto layers = document.getLayerManager().getLayers();
+    Layer* lowest = nullptr;
+    for (size_t i = 1; i < layers.size() && lowest == nullptr; ++i)
+        if (layers[i] != nullptr && layers[i]->isVisible())
+            lowest = layers[i];
 
     // From the top down, the paper layers that render, until another kind
-    // of layer renders or the sheets made hold a picture of the document's
-    // size: one more would cost more than the composed pictures it saves.
-    const auto documentPixels = (int64_t) prepared->width * (int64_t) prepared->height;
+    // of layer renders or the sheets made hold two document pictures (each
+    // one more then works beside them); the lowest layer follows the ones
+    // above it all the same.
+    const int64_t limit = 2 * (int64_t) docWidth * (int64_t) docHeight;
     int64_t held = 0;
-    const auto layers = document.getLayerManager().getLayers();
-    for (size_t i = layers.size(); i-- > 1 && held < documentPixels;)
+    for (size_t i = layers.size(); i-- > 1;)
     {
-        if (layers[i] == nullptr || ! layers[i]->isVisible())
+        auto* layer = layers[i];
+        if (layer == nullptr || ! layer->isVisible())
             continue;
-        auto* paper = dynamic_cast<Ripify*> (layers[i]);
-        if (paper == nullptr)
+        auto* paper = dynamic_cast<Ripify*> (layer);
+        if (paper == nullptr || (held >= limit && layer != lowest))
             break;
         paper->renderSheetAhead (params);
         sheetsMadeAhead.push_back (paper);

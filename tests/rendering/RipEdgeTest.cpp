@@ -584,3 +584,30 @@ TEST (RipEdgeTest, RipMaskLetGoOfWhenDoneLeavesTheSameEdge)
         EXPECT_EQ (bytesOf (rim), bytesOf (expected.rim));
     }
 }
+
+// The torn style's relief is lit from a height map the renderer makes itself
+// when the caller gives none: the sheet, its rim and the rip mask come out
+// as with the caller's map, lit or not, in the target or in the source.
+TEST (RipEdgeTest, TornReliefWithoutACallersMapDrawsTheSame)
+{
+    SxShading lit;
+    for (SxShading* shading : { (SxShading*) nullptr, &lit })
+        for (bool inPlace : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << "lit " << (shading != nullptr) << ", in place " << inPlace);
+            const SxImageRgbaBytes face = paperFace();
+            Result given, own;
+            if (inPlace)
+            {
+                given.target.copyPixelsFrom (face);
+                own.target.copyPixelsFrom (face);
+            }
+            renderRipEdge (&given.target, inPlace ? &given.target : &face, &given.rip, &given.map, &given.rim, 0.5f,
+                           0.5f, rimWhite, 5, 0, 0.175f, 1.5f, true, shading, 0.5f);
+            renderRipEdge (&own.target, inPlace ? &own.target : &face, &own.rip, nullptr, &own.rim, 0.5f, 0.5f,
+                           rimWhite, 5, 0, 0.175f, 1.5f, true, shading, 0.5f);
+            EXPECT_EQ (bytesOf (own.target), bytesOf (given.target));
+            EXPECT_EQ (bytesOf (own.rim), bytesOf (given.rim));
+            EXPECT_EQ (bytesOf (own.rip), bytesOf (given.rip));
+        }
+}
