@@ -108,6 +108,31 @@ void BM_RenderOnly24MP_MagickConvert (benchmark::State& state)
 }
 BENCHMARK (BM_RenderOnly24MP_MagickConvert)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (3);
 
+// The encode stage alone: the decoded photo saved as the run saves its
+// result (on one processor the rows go to the library one by one).
+void BM_RenderOnly24MP_Encode (benchmark::State& state)
+{
+    SxOpenedPicture photo;
+    if (! readPictureFile (photoFile(), photo))
+    {
+        state.SkipWithError ("decode failed");
+        return;
+    }
+    for (auto _ : state)
+    {
+        outputFile().deleteFile();
+        if (writePictureFile (*photo.picture, outputFile(), photo.resolutionX, photo.resolutionY, photo.metadata)
+            != SxSaveResult::saved)
+        {
+            state.SkipWithError ("encode failed");
+            return;
+        }
+    }
+    state.counters["MB_file"] = (double) outputFile().getSize() / 1.0e6;
+    outputFile().deleteFile();
+}
+BENCHMARK (BM_RenderOnly24MP_Encode)->Unit (benchmark::kMillisecond)->UseRealTime();
+
 // The stages of the same run in this process.
 void BM_RenderOnly24MP_Stages (benchmark::State& state)
 {

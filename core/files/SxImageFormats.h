@@ -61,7 +61,9 @@ public:
     juce::Image decodeImage (juce::InputStream& input) override;
     bool writeImageToStream (const juce::Image& image, juce::OutputStream& output) override;
 
-    // Fills one row (`y` from 0, top first) of R, G, B bytes.
+    // Fills one row (`y` from 0, top first) of R, G, B bytes. A large
+    // picture's rows are asked for on several threads at once (each row
+    // once, in no set order).
     using RowSource = std::function<void (int y, juce::uint8* rgb)>;
 
     // Writes a picture whose rows are made one at a time as the encoder takes
@@ -79,6 +81,12 @@ public:
 
     // The library quality (0..100) used for a quality setting.
     static int libraryQuality (float quality) noexcept;
+
+    // How many row bands the last decodeToRgbaBytes on this thread decoded
+    // the picture in (a large photo whose scan has restart markers is
+    // decoded on every processor); 1 when one decompressor did, 0 when
+    // nothing was decoded.
+    static int lastDecodeBandCount() noexcept;
 
 private:
     float quality = -1.0f;

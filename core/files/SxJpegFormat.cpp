@@ -10,11 +10,18 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxSafeText.h"
 #include "core/support/SxLargeBuffers.h"
+#include "core/support/SxTiming.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <jerror.h>
@@ -27,6 +34,7 @@ struct JpegErrors
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     bool truncated;
+    bool silent; // a trial decode: nothing goes to the decoder messages
 };
 
 // The library's text for its current message.
@@ -41,7 +49,7 @@ void jpegErrorExit (j_common_ptr cinfo)
 {
     auto* errors = reinterpret_cast<JpegErrors*> (cinfo->err);
     // A write that failed is no fault of any data read.
-    if (cinfo->is_decompressor)
+    if (cinfo->is_decompressor && ! errors->silent)
         SxDecoderMessages::add (messageText (cinfo), true);
     std::longjmp (errors->jump, 1);
 }
@@ -70,7 +78,8 @@ void jpegEmitMessage (j_common_ptr cinfo, int level)
         // (unusual, not broken) is the library's "Corrupt JPEG data" or
         // premature end: damaged data.
         const auto code = cinfo->err->msg_code;
-        SxDecoderMessages::add (messageText (cinfo), code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM);
+        if (! errors->silent)
+            SxDecoderMessages::add (messageText (cinfo), code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM);
         cinfo->err->num_warnings++;
     }
 }
@@ -86,25 +95,444 @@ void setUpErrors (JpegErrors& errors)
     errors.pub.emit_message = jpegEmitMessage;
     errors.pub.output_message = jpegOutputMessage;
     errors.truncated = false;
+    errors.silent = false;
 }
-
-struct JpegReadJob
-{
-    juce::MemoryBlock data;
-    bool toPixels = false; // decode into `pixels` instead of `image`
-    int orientation = 1;   // with `pixels`: turn as EXIF orientation 2 to 8 says
-    SxRef<SxImageRgbaBytes> pixels;
-    std::unique_ptr<SxPageBacker> backer; // of `pixels`: goes before them
-    std::vector<SxPixel> band;
-    juce::Image image;
-    std::unique_ptr<juce::Image::BitmapData> bits;
-    std::vector<JSAMPLE> row;
-    juce::NamedValueSet properties;
-};
 
 inline juce::uint8 div255 (juce::uint32 v) noexcept
 {
     return (juce::uint8) ((v + 127) / 255);
+}
+
+// Turned pictures are decoded a band of rows at a time and each band is
+// placed where the viewer shows it, so the photo is allocated once.
+constexpr int turnBandRows = 16;
+
+// Where the decoded rows go and how they are converted on the way.
+struct RowPlacement
+{
+    int width = 0;
+    int orientation = 1;
+    bool cmyk = false;
+    // Photoshop and most print workflows store CMYK inverted, with an Adobe
+    // segment saying so.
+    bool inverted = false;
+    // Where source pixel (x, y) lands: base + x * dx + y * dy.
+    juce::int64 base = 0, dx = 1, dy = 0;
+
+    RowPlacement (int w, int h, int turn, bool isCmyk, bool isInverted)
+        : width (w), orientation (turn), cmyk (isCmyk), inverted (isInverted), dy (w)
+    {
+        const juce::int64 ww = w, hh = h;
+        switch (orientation)
+        {
+            case 2: base = ww - 1;                  dx = -1; dy = ww;  break;
+            case 3: base = (hh - 1) * ww + ww - 1;  dx = -1; dy = -ww; break;
+            case 4: base = (hh - 1) * ww;           dx = 1;  dy = -ww; break;
+            case 5: base = 0;                       dx = hh; dy = 1;   break;
+            case 6: base = hh - 1;                  dx = hh; dy = -1;  break;
+            case 7: base = (ww - 1) * hh + hh - 1;  dx = -hh; dy = -1; break;
+            case 8: base = (ww - 1) * hh;           dx = -hh; dy = 1;  break;
+            default: break;
+        }
+    }
+};
+
+// The scratch rows of one decoder.
+struct RowScratch
+{
+    std::vector<SxPixel> band;        // turned pictures: the rows not yet placed
+    std::vector<JSAMPLE> row;         // CMYK: the library's row before conversion
+    std::vector<juce::uint8> spare;   // a band's rows outside it
+
+    RowScratch (const RowPlacement& place, bool toPixels)
+    {
+        if (toPixels && place.orientation != 1)
+            band.resize ((size_t) place.width * turnBandRows);
+        if (place.cmyk)
+            row.resize ((size_t) place.width * 4);
+    }
+};
+
+struct JpegReadJob
+{
+    juce::MemoryBlock data;          // the stream's bytes, when they are not in memory already
+    const void* bytes = nullptr;     // the compressed bytes
+    size_t size = 0;
+    bool toPixels = false; // decode into `pixels` instead of `image`
+    int orientation = 1;   // with `pixels`: turn as EXIF orientation 2 to 8 says
+    SxRef<SxImageRgbaBytes> pixels;
+    std::unique_ptr<SxPageBacker> backer; // of `pixels`: goes before them
+    juce::Image image;
+    std::unique_ptr<juce::Image::BitmapData> bits;
+    juce::NamedValueSet properties;
+    std::optional<RowScratch> scratch; // of the decode on the caller's thread
+};
+
+// CMYK as the library gives it to R, G, B (as the program's pixels, 255, R,
+// G, B, or as the framework's B, G, R).
+void convertCmykRow (const JSAMPLE* s, juce::uint8* out, int width, bool inverted, bool toPixels)
+{
+    const int outStride = toPixels ? 4 : 3;
+    for (int x = 0; x < width; ++x, s += 4, out += outStride)
+    {
+        juce::uint32 c = s[0], m = s[1], yy = s[2], k = s[3];
+        if (! inverted)
+        {
+            c = 255 - c;
+            m = 255 - m;
+            yy = 255 - yy;
+            k = 255 - k;
+        }
+        // Now 255 means no ink: each colour is (1 - ink) x (1 - black).
+        if (toPixels)
+        {
+            out[0] = 255;
+            out[1] = div255 (c * k);
+            out[2] = div255 (m * k);
+            out[3] = div255 (yy * k);
+        }
+        else
+        {
+            out[2] = div255 (c * k);
+            out[1] = div255 (m * k);
+            out[0] = div255 (yy * k);
+        }
+    }
+}
+
+// Reads the decoder's rows from its current one up to `endRow` into the
+// job's picture or image.
+bool readRows (jpeg_decompress_struct& cinfo, JpegReadJob& job, const RowPlacement& place, RowScratch& scratch,
+               int endRow, int rowOffset = 0)
+{
+    const int width = place.width;
+    int bandStart = 0, bandFill = 0;
+    while ((int) cinfo.output_scanline < endRow)
+    {
+        const int y = (int) cinfo.output_scanline + rowOffset;
+        juce::uint8* line = nullptr;
+        if (! job.toPixels)
+            line = job.bits->getLinePointer (y);
+        else if (place.orientation == 1)
+            line = reinterpret_cast<juce::uint8*> (job.pixels->data + (size_t) y * (size_t) width);
+        else
+        {
+            if (bandFill == 0)
+                bandStart = y;
+            line = reinterpret_cast<juce::uint8*> (scratch.band.data() + (size_t) bandFill * (size_t) width);
+        }
+
+        JSAMPROW rows[1] = { place.cmyk ? scratch.row.data() : line };
+        if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
+            return false;
+        if (place.cmyk)
+            convertCmykRow (scratch.row.data(), line, width, place.inverted, job.toPixels);
+
+        if (job.toPixels && place.orientation != 1
+            && (++bandFill == turnBandRows || (int) cinfo.output_scanline == endRow))
+        {
+            // Column by column, so that each column's rows land next to
+            // each other in the turned picture.
+            SxPixel* dst = job.pixels->data;
+            const SxPixel* band = scratch.band.data();
+            for (int x = 0; x < width; ++x)
+            {
+                juce::int64 index = place.base + x * place.dx + bandStart * place.dy;
+                for (int r = 0; r < bandFill; ++r, index += place.dy)
+                    dst[index] = band[(size_t) r * (size_t) width + (size_t) x];
+            }
+            bandFill = 0;
+        }
+    }
+    return true;
+}
+
+//------------------------------------------------------------------------------
+// A large photo whose scan is cut by restart markers is decoded in row bands
+// on every processor. Each restart interval is coded on its own (its colour
+// predictions start again from zero, its data starts on a whole byte), so a
+// band is a file of its own: the same segments up to the scan with the
+// band's height in the frame, then the intervals from the band's first row
+// on, their markers numbered again from 0. Each band starts and ends one row
+// of blocks or more beyond its rows (the library's smooth colour upsampling
+// reads the colour rows on both sides), on interval boundaries, and the rows
+// outside it are read and dropped: every pixel is the one a single
+// decompressor gives. The library must say nothing about any band and the
+// scan must end as it should, or one decompressor decodes the photo again,
+// and its messages are the ones the caller gets.
+
+// Below this many pixels the threads cost more than they save.
+constexpr juce::int64 minBandedPixels = juce::int64 (1) << 18;
+constexpr int maxDecodeBands = 16;
+
+thread_local int lastBandCount = 0;
+
+struct DecodeBand
+{
+    int firstRow = 0, endRow = 0;    // the picture's rows it places
+    int fileFirstRow = 0;            // the picture's row its file starts at
+    std::vector<juce::uint8> file;
+    bool ok = false;
+};
+
+// Where the scan's restart markers are.
+struct RestartLayout
+{
+    size_t scanStart = 0, scanEnd = 0; // the coded data, without the end marker
+    std::vector<size_t> markers;       // offset of each RSTn, in order
+};
+
+// False unless the coded data is intervals separated by restart markers
+// numbered in turn, `expected` of them, ending with the end of the image and
+// nothing after it.
+bool findRestarts (const juce::uint8* bytes, size_t size, size_t start, size_t expected, RestartLayout& layout)
+{
+    layout.scanStart = start;
+    layout.markers.clear();
+    layout.markers.reserve (expected);
+    size_t i = start;
+    for (;;)
+    {
+        const void* found = std::memchr (bytes + i, 0xFF, size - i);
+        if (found == nullptr)
+            return false;
+        i = (size_t) (static_cast<const juce::uint8*> (found) - bytes);
+        if (i + 1 >= size)
+            return false;
+        const juce::uint8 next = bytes[i + 1];
+        if (next == 0x00)
+        {
+            i += 2;
+            continue;
+        }
+        if (next >= 0xD0 && next <= 0xD7)
+        {
+            if (next != 0xD0 + (layout.markers.size() & 7) || layout.markers.size() == expected)
+                return false;
+            layout.markers.push_back (i);
+            i += 2;
+            continue;
+        }
+        // The end of the scan: only the end-of-image marker may follow.
+        layout.scanEnd = i;
+        return next == 0xD9 && i + 2 == size && layout.markers.size() == expected;
+    }
+}
+
+// The segments up to the scan with the frame's height replaced; empty when
+// the frame cannot be found.
+std::vector<juce::uint8> headerWithHeight (const juce::uint8* bytes, size_t scanStart, int height)
+{
+    std::vector<juce::uint8> header (bytes, bytes + scanStart);
+    size_t i = 2;
+    while (i + 4 <= scanStart)
+    {
+        if (header[i] != 0xFF)
+            return {};
+        const int marker = header[i + 1];
+        const size_t length = ((size_t) header[i + 2] << 8) | header[i + 3];
+        if (marker == 0xC0 || marker == 0xC1)
+        {
+            if (i + 9 > scanStart)
+                return {};
+            header[i + 5] = (juce::uint8) (height >> 8);
+            header[i + 6] = (juce::uint8) height;
+            return header;
+        }
+        if (marker == 0xDA)
+            return {};
+        i += 2 + length;
+    }
+    return {};
+}
+
+bool runJpegBand (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob& job, J_COLOR_SPACE colourSpace,
+                  const RowPlacement& place, RowScratch& scratch, DecodeBand& band, int fileHeight)
+{
+    if (setjmp (errors.jump))
+        return false;
+
+    jpeg_create_decompress (&cinfo);
+    jpeg_mem_src (&cinfo, band.file.data(), (unsigned long) band.file.size());
+    if (jpeg_read_header (&cinfo, TRUE) != JPEG_HEADER_OK)
+        return false;
+    cinfo.out_color_space = colourSpace;
+    jpeg_start_decompress (&cinfo);
+    if ((int) cinfo.output_width != place.width || (int) cinfo.output_height != fileHeight || cinfo.output_components != 4)
+        return false;
+
+    // Rows above and below the band are read and dropped.
+    const int first = band.firstRow - band.fileFirstRow, end = band.endRow - band.fileFirstRow;
+    while ((int) cinfo.output_scanline < fileHeight)
+    {
+        const int y = (int) cinfo.output_scanline;
+        if (y == first)
+        {
+            if (! readRows (cinfo, job, place, scratch, end, band.fileFirstRow))
+                return false;
+            continue;
+        }
+        JSAMPROW rows[1] = { scratch.spare.data() };
+        if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
+            return false;
+    }
+    jpeg_finish_decompress (&cinfo);
+    return cinfo.err->num_warnings == 0 && ! errors.truncated;
+}
+
+void decodeBand (JpegReadJob& job, J_COLOR_SPACE colourSpace, const RowPlacement& place, DecodeBand& band, int fileHeight)
+{
+    JpegErrors errors;
+    setUpErrors (errors);
+    errors.silent = true;
+    jpeg_decompress_struct cinfo;
+    std::memset (&cinfo, 0, sizeof (cinfo));
+    cinfo.err = &errors.pub;
+    try
+    {
+        RowScratch scratch (place, true);
+        scratch.spare.resize ((size_t) place.width * 4);
+        band.ok = runJpegBand (cinfo, errors, job, colourSpace, place, scratch, band, fileHeight);
+    }
+    catch (const std::bad_alloc&)
+    {
+        band.ok = false;
+    }
+    jpeg_destroy_decompress (&cinfo);
+    band.file = {};
+}
+
+// True when the picture was decoded in bands into job.pixels; false leaves
+// the job as it was, for one decompressor. Calls nothing of the library on
+// `header`: its error jump would skip this function's destructors.
+bool decodeInBands (const jpeg_decompress_struct& header, bool multipleScans, JpegReadJob& job, bool cmyk,
+                    J_COLOR_SPACE colourSpace, int orientation)
+{
+    const int width = (int) header.image_width, height = (int) header.image_height;
+    const int processors = juce::jmin (getNumCpusCached(), maxDecodeBands);
+    const int maxH = header.max_h_samp_factor, maxV = header.max_v_samp_factor;
+    // One scan, Huffman coded, cut by restart markers; a single colour
+    // channel only when its blocks are the rows of blocks.
+    if (! job.toPixels || processors < 2 || header.progressive_mode || header.arith_code || header.restart_interval == 0
+        || multipleScans || header.err->num_warnings != 0 || header.src == nullptr
+        || (juce::int64) width * height < minBandedPixels || (juce::int64) width * height > SxImageFormats::maxPixels
+        || header.comps_in_scan != header.num_components || maxH < 1 || maxV < 1
+        || (header.comps_in_scan == 1 && (maxH != 1 || maxV != 1)))
+        return false;
+
+    const int rowsPerBlockRow = maxV * DCTSIZE;
+    const juce::int64 blocksPerRow = (width + maxH * DCTSIZE - 1) / (maxH * DCTSIZE);
+    const int blockRows = (height + rowsPerBlockRow - 1) / rowsPerBlockRow;
+    const juce::int64 interval = header.restart_interval;
+    const juce::int64 intervals = (blocksPerRow * blockRows + interval - 1) / interval;
+
+    const auto* bytes = static_cast<const juce::uint8*> (job.bytes);
+    const auto scanStart = (size_t) (header.src->next_input_byte - bytes);
+    RestartLayout layout;
+    if (scanStart >= job.size || ! findRestarts (bytes, job.size, scanStart, (size_t) intervals - 1, layout))
+        return false;
+
+    // Rows of blocks that start an interval: where a band's file may start
+    // or end.
+    auto startsInterval = [&] (int row) { return row == blockRows || (blocksPerRow * row) % interval == 0; };
+    auto intervalStartAtOrBelow = [&] (int row)
+    {
+        while (row > 0 && ! startsInterval (row))
+            --row;
+        return juce::jmax (0, row);
+    };
+    auto intervalStartAtOrAbove = [&] (int row)
+    {
+        while (row < blockRows && ! startsInterval (row))
+            ++row;
+        return juce::jmin (blockRows, row);
+    };
+
+    // Band boundaries in rows of blocks, each on an interval boundary.
+    std::vector<int> cuts { 0 };
+    for (int i = 1; i < processors; ++i)
+    {
+        const int cut = intervalStartAtOrBelow ((int) ((juce::int64) blockRows * i / processors));
+        if (cut > cuts.back())
+            cuts.push_back (cut);
+    }
+    if (cuts.back() >= blockRows)
+        cuts.pop_back();
+    cuts.push_back (blockRows);
+    if (cuts.size() < 3)
+        return false;
+
+    // Each band's file: one row of blocks or more on each side.
+    std::vector<DecodeBand> bands (cuts.size() - 1);
+    std::vector<int> fileHeights (bands.size());
+    for (size_t i = 0; i < bands.size(); ++i)
+    {
+        const int fileFirst = cuts[i] > 0 ? intervalStartAtOrBelow (cuts[i] - 1) : 0;
+        const int fileEnd = cuts[i + 1] < blockRows ? intervalStartAtOrAbove (cuts[i + 1] + 1) : blockRows;
+        auto& band = bands[i];
+        band.firstRow = cuts[i] * rowsPerBlockRow;
+        band.endRow = juce::jmin (height, cuts[i + 1] * rowsPerBlockRow);
+        band.fileFirstRow = fileFirst * rowsPerBlockRow;
+        fileHeights[i] = juce::jmin (height, fileEnd * rowsPerBlockRow) - band.fileFirstRow;
+
+        const auto firstInterval = (size_t) (blocksPerRow * fileFirst / interval);
+        const auto endInterval = (size_t) ((blocksPerRow * fileEnd + interval - 1) / interval);
+        const size_t from = firstInterval == 0 ? layout.scanStart : layout.markers[firstInterval - 1] + 2;
+        const size_t to = endInterval >= (size_t) intervals ? layout.scanEnd : layout.markers[endInterval - 1];
+
+        band.file = headerWithHeight (bytes, scanStart, fileHeights[i]);
+        if (band.file.empty())
+            return false;
+        band.file.reserve (band.file.size() + (to - from) + 2);
+        // The intervals, their markers numbered from 0.
+        size_t copied = from;
+        int number = 0;
+        for (size_t m = firstInterval; m + 1 < endInterval; ++m)
+        {
+            const size_t marker = layout.markers[m];
+            band.file.insert (band.file.end(), bytes + copied, bytes + marker);
+            band.file.push_back (0xFF);
+            band.file.push_back ((juce::uint8) (0xD0 + (number++ & 7)));
+            copied = marker + 2;
+        }
+        band.file.insert (band.file.end(), bytes + copied, bytes + to);
+        band.file.push_back (0xFF);
+        band.file.push_back (0xD9);
+    }
+
+    const bool swaps = orientation >= 5;
+    job.pixels = sxMakeRef<SxImageRgbaBytes> (swaps ? height : width, swaps ? width : height);
+    if (job.pixels->isNull())
+    {
+        job.pixels.reset();
+        return false;
+    }
+    job.backer = std::make_unique<SxPageBacker> (job.pixels->data,
+                                                 (size_t) job.pixels->getPixelCount() * sizeof (SxPixel));
+
+    const RowPlacement place (width, height, orientation, cmyk, header.saw_Adobe_marker != 0);
+    std::vector<std::thread> workers;
+    try
+    {
+        for (size_t i = 1; i < bands.size(); ++i)
+            workers.emplace_back ([&, i] { decodeBand (job, colourSpace, place, bands[i], fileHeights[i]); });
+    }
+    catch (const std::system_error&)
+    {
+    }
+    decodeBand (job, colourSpace, place, bands[0], fileHeights[0]);
+    for (auto& worker : workers)
+        worker.join();
+
+    bool ok = workers.size() + 1 == bands.size();
+    for (const auto& band : bands)
+        ok = ok && band.ok;
+    job.backer.reset();
+    if (! ok)
+        job.pixels.reset();
+    else
+        lastBandCount = (int) bands.size();
+    return ok;
 }
 
 bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob& job)
@@ -113,7 +541,7 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         return false;
 
     jpeg_create_decompress (&cinfo);
-    jpeg_mem_src (&cinfo, static_cast<const unsigned char*> (job.data.getData()), (unsigned long) job.data.getSize());
+    jpeg_mem_src (&cinfo, static_cast<const unsigned char*> (job.bytes), (unsigned long) job.size);
 
     jpeg_save_markers (&cinfo, JPEG_COM, 0xFFFF);
     for (int m = 0; m < 16; ++m)
@@ -126,12 +554,18 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     // coding can go below that, so the margin is generous.
     if (cinfo.image_width == 0 || cinfo.image_height == 0
         || ! SxImageFormats::isPlausibleSize ((juce::int64) cinfo.image_width * (juce::int64) cinfo.image_height,
-                                              (juce::int64) job.data.getSize(), 4096))
+                                              (juce::int64) job.size, 4096))
         return false;
 
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     // JCS_EXT_ARGB writes 255, R, G, B: the program's own pixel layout.
     cinfo.out_color_space = cmyk ? JCS_CMYK : job.toPixels ? JCS_EXT_ARGB : JCS_EXT_BGR;
+
+    const int orientation = job.toPixels && job.orientation >= 2 && job.orientation <= 8 ? job.orientation : 1;
+
+    // The program's picture carries no metadata: the banded decode is done.
+    if (decodeInBands (cinfo, jpeg_has_multiple_scans (&cinfo) != FALSE, job, cmyk, cinfo.out_color_space, orientation))
+        return true;
 
     jpeg_start_decompress (&cinfo);
 
@@ -141,19 +575,12 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         || (juce::int64) width * height > SxImageFormats::maxPixels)
         return false;
 
-    // Turned pictures are decoded a band of rows at a time and each band is
-    // placed where the viewer shows it, so the photo is allocated once.
-    const int orientation = job.toPixels && job.orientation >= 2 && job.orientation <= 8 ? job.orientation : 1;
     const bool swaps = orientation >= 5;
-    constexpr int bandRows = 16;
-
     if (job.toPixels)
     {
         job.pixels = sxMakeRef<SxImageRgbaBytes> (swaps ? height : width, swaps ? width : height);
         if (job.pixels->isNull())
             return false;
-        if (orientation != 1)
-            job.band.resize ((size_t) width * bandRows);
     }
     else
     {
@@ -170,28 +597,9 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
             return false;
         }
     }
-    if (cmyk)
-        job.row.resize ((size_t) width * 4);
 
-    // Where source pixel (x, y) lands: base + x * dx + y * dy.
-    const juce::int64 w = width, h = height;
-    juce::int64 base = 0, dx = 1, dy = w;
-    switch (orientation)
-    {
-        case 2: base = w - 1;                 dx = -1; dy = w;  break;
-        case 3: base = (h - 1) * w + w - 1;   dx = -1; dy = -w; break;
-        case 4: base = (h - 1) * w;           dx = 1;  dy = -w; break;
-        case 5: base = 0;                     dx = h;  dy = 1;  break;
-        case 6: base = h - 1;                 dx = h;  dy = -1; break;
-        case 7: base = (w - 1) * h + h - 1;   dx = -h; dy = -1; break;
-        case 8: base = (w - 1) * h;           dx = -h; dy = 1;  break;
-        default: break;
-    }
-
-    // Photoshop and most print workflows store CMYK inverted, with an Adobe
-    // segment saying so.
-    const bool inverted = cinfo.saw_Adobe_marker != 0;
-    int bandStart = 0, bandFill = 0;
+    const RowPlacement place (width, height, orientation, cmyk, cinfo.saw_Adobe_marker != 0);
+    job.scratch.emplace (place, job.toPixels);
 
     // The picture's fresh pages are backed on another thread while the
     // rows are decoded into them.
@@ -199,79 +607,8 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         job.backer = std::make_unique<SxPageBacker> (job.pixels->data,
                                                      (size_t) job.pixels->getPixelCount() * sizeof (SxPixel));
 
-    while (cinfo.output_scanline < cinfo.output_height)
-    {
-        const int y = (int) cinfo.output_scanline;
-        juce::uint8* line = nullptr;
-        if (! job.toPixels)
-            line = job.bits->getLinePointer (y);
-        else if (orientation == 1)
-            line = reinterpret_cast<juce::uint8*> (job.pixels->data + (size_t) y * (size_t) width);
-        else
-        {
-            if (bandFill == 0)
-                bandStart = y;
-            line = reinterpret_cast<juce::uint8*> (job.band.data() + (size_t) bandFill * (size_t) width);
-        }
-
-        if (! cmyk)
-        {
-            JSAMPROW rows[1] = { line };
-            if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
-                return false;
-        }
-        else
-        {
-            JSAMPROW rows[1] = { job.row.data() };
-            if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
-                return false;
-
-            const JSAMPLE* s = job.row.data();
-            const int outStride = job.toPixels ? 4 : 3;
-            juce::uint8* out = line;
-            for (int x = 0; x < width; ++x, s += 4, out += outStride)
-            {
-                juce::uint32 c = s[0], m = s[1], yy = s[2], k = s[3];
-                if (! inverted)
-                {
-                    c = 255 - c;
-                    m = 255 - m;
-                    yy = 255 - yy;
-                    k = 255 - k;
-                }
-                // Now 255 means no ink: each colour is (1 - ink) x (1 - black).
-                if (job.toPixels)
-                {
-                    out[0] = 255;
-                    out[1] = div255 (c * k);
-                    out[2] = div255 (m * k);
-                    out[3] = div255 (yy * k);
-                }
-                else
-                {
-                    out[2] = div255 (c * k);
-                    out[1] = div255 (m * k);
-                    out[0] = div255 (yy * k);
-                }
-            }
-        }
-
-        if (job.toPixels && orientation != 1
-            && (++bandFill == bandRows || cinfo.output_scanline == cinfo.output_height))
-        {
-            // Column by column, so that each column's rows land next to
-            // each other in the turned picture.
-            SxPixel* dst = job.pixels->data;
-            const SxPixel* band = job.band.data();
-            for (int x = 0; x < width; ++x)
-            {
-                juce::int64 index = base + x * dx + bandStart * dy;
-                for (int r = 0; r < bandFill; ++r, index += dy)
-                    dst[index] = band[(size_t) r * (size_t) width + (size_t) x];
-            }
-            bandFill = 0;
-        }
-    }
+    if (! readRows (cinfo, job, place, *job.scratch, height))
+        return false;
 
     if (errors.truncated)
         return false;
@@ -306,6 +643,292 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     return true;
 }
 
+
+// ------------------------------------------------------------ writing planes
+
+// A large picture's colour conversion and 2 x 2 colour reduction run on
+// every processor, strip after strip, ahead of the compressor, which takes
+// the three planes as raw data. They are made with the library's own
+// arithmetic (its fixed-point conversion tables, its averaging of four
+// samples with a rounding that alternates between 1 and 2, the last column
+// and row repeated to whole blocks, the last colour row repeated to the
+// whole row of blocks), so the file is byte for byte the one the library
+// makes from the rows.
+
+// Below this many pixels the threads cost more than they save.
+constexpr juce::int64 minPlanePixels = juce::int64 (1) << 18;
+
+// Rows of a strip: whole rows of 16 x 16 blocks.
+constexpr int planeStripRows = 64;
+
+// The library's RGB to YCbCr conversion: products with 16 fraction bits,
+// one half added for rounding (one half less a little for the colours, so
+// that they never pass 255).
+constexpr int yccBits = 16;
+constexpr juce::int32 yccFix (double x) { return (juce::int32) (x * (double) (1 << yccBits) + 0.5); }
+constexpr juce::int32 yccHalf = 1 << (yccBits - 1), yccCentre = 128 << yccBits;
+
+// One row's luma and colours at full resolution. The same loop is built
+// once more for processors with AVX2, where the compiler works on many
+// pixels at a time.
+inline __attribute__ ((always_inline)) void convertPixelsInline (const JSAMPLE* rgb, juce::uint8* y, juce::uint8* cb,
+                                                                 juce::uint8* cr, int width)
+{
+    constexpr juce::int32 ry = yccFix (0.29900), gy = yccFix (0.58700), by = yccFix (0.11400);
+    constexpr juce::int32 rcb = -yccFix (0.16874), gcb = -yccFix (0.33126), half = yccFix (0.50000);
+    constexpr juce::int32 gcr = -yccFix (0.41869), bcr = -yccFix (0.08131);
+    for (int x = 0; x < width; ++x)
+    {
+        const juce::int32 r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
+        y[x] = (juce::uint8) ((ry * r + gy * g + by * b + yccHalf) >> yccBits);
+        cb[x] = (juce::uint8) ((rcb * r + gcb * g + half * b + yccCentre + yccHalf - 1) >> yccBits);
+        cr[x] = (juce::uint8) ((half * r + gcr * g + bcr * b + yccCentre + yccHalf - 1) >> yccBits);
+    }
+}
+
+void convertPixels (const JSAMPLE* rgb, juce::uint8* y, juce::uint8* cb, juce::uint8* cr, int width)
+{
+    convertPixelsInline (rgb, y, cb, cr, width);
+}
+
+__attribute__ ((target ("avx2"))) void convertPixelsAvx2 (const JSAMPLE* rgb, juce::uint8* y, juce::uint8* cb,
+                                                          juce::uint8* cr, int width)
+{
+    convertPixelsInline (rgb, y, cb, cr, width);
+}
+
+// The planes of a few strips at a time, in a ring: the helpers convert the
+// strips ahead of the compressor while it codes the ones before them, so
+// the planes stay small and warm in the caches.
+class PlaneWriter
+{
+public:
+    // width x height pixels; the planes cover whole 16 x 16 blocks.
+    PlaneWriter (int w, int h, const SxJpegImageFormat::RowSource& source)
+        : width (w), height (h), rows (source),
+          lumaStride (((w + 15) / 16) * 16), chromaStride (lumaStride / 2), paddedHeight (((h + 15) / 16) * 16),
+          stripCount ((paddedHeight + planeStripRows - 1) / planeStripRows)
+    {
+    }
+
+    ~PlaneWriter() { stop(); }
+
+    PlaneWriter (const PlaneWriter&) = delete;
+    PlaneWriter& operator= (const PlaneWriter&) = delete;
+
+    // Starts `helpers` threads; false when the planes cannot be allocated.
+    bool start (int helpers)
+    {
+        ringSize = 2 * (helpers + 1);
+        slotBytes = (size_t) lumaStride * planeStripRows * 3 / 2;
+        ring.reset (new (std::nothrow) juce::uint8[slotBytes * (size_t) ringSize]);
+        if (ring == nullptr)
+            return false;
+        done.assign ((size_t) stripCount, 0);
+        try
+        {
+            for (int i = 0; i < helpers; ++i)
+                workers.emplace_back ([this] { convertStrips(); });
+        }
+        catch (const std::system_error&)
+        {
+            // The compressor's own thread converts what no helper does.
+        }
+        return true;
+    }
+
+    // Waits until the strip holding rows [row, row + 16) is converted (the
+    // rows before it are no longer needed); false when it could not be.
+    bool waitForRows (int row)
+    {
+        const int strip = row / planeStripRows;
+        if (workers.empty())
+        {
+            // Alone: each strip as it comes, in the ring's first slot.
+            if (strip == nextStrip)
+            {
+                if (! mainScratch)
+                    mainScratch = std::make_unique<Scratch> (*this);
+                done[(size_t) strip] = convert (nextStrip++, *mainScratch);
+            }
+            return done[(size_t) strip] == 1;
+        }
+
+        std::unique_lock<std::mutex> lock (mutex);
+        if (strip > consumed)
+        {
+            consumed = strip;
+            changed.notify_all();
+        }
+        changed.wait (lock, [&] { return done[(size_t) strip] != 0; });
+        return done[(size_t) strip] == 1;
+    }
+
+    JSAMPROW lumaRow (int y) const { return slot (y / planeStripRows) + (size_t) (y % planeStripRows) * (size_t) lumaStride; }
+    JSAMPROW cbRow (int c) const { return chromaRows (c) + chromaRowOffset (c); }
+    JSAMPROW crRow (int c) const
+    {
+        return chromaRows (c) + (size_t) (planeStripRows / 2) * (size_t) chromaStride + chromaRowOffset (c);
+    }
+
+private:
+    struct Scratch
+    {
+        std::vector<JSAMPLE> rgbA, rgbB;
+        std::vector<juce::uint8> cbA, crA, cbB, crB;
+
+        explicit Scratch (const PlaneWriter& w)
+            : rgbA ((size_t) w.width * 3), rgbB ((size_t) w.width * 3),
+              cbA ((size_t) w.lumaStride), crA ((size_t) w.lumaStride), cbB ((size_t) w.lumaStride), crB ((size_t) w.lumaStride)
+        {
+        }
+    };
+
+    const int width, height;
+    const SxJpegImageFormat::RowSource& rows;
+    const int lumaStride, chromaStride, paddedHeight, stripCount;
+    int ringSize = 1;
+    size_t slotBytes = 0;
+    std::unique_ptr<juce::uint8[]> ring; // per slot: luma rows, then Cb, then Cr
+    std::unique_ptr<Scratch> mainScratch;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int nextStrip = 0;  // the next strip to convert
+    int consumed = 0;   // the strips before this one are coded
+    bool stopping = false;
+    std::vector<char> done; // 0 to come, 1 converted, 2 failed
+    std::vector<std::thread> workers;
+
+    juce::uint8* slot (int strip) const { return ring.get() + (size_t) (strip % ringSize) * slotBytes; }
+    juce::uint8* chromaRows (int c) const { return slot (c / (planeStripRows / 2)) + (size_t) planeStripRows * (size_t) lumaStride; }
+    size_t chromaRowOffset (int c) const { return (size_t) (c % (planeStripRows / 2)) * (size_t) chromaStride; }
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        for (auto& worker : workers)
+            worker.join();
+        workers.clear();
+    }
+
+    void convertStrips()
+    {
+        std::unique_ptr<Scratch> scratch;
+        for (;;)
+        {
+            int strip = 0;
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                if (stopping || nextStrip >= stripCount)
+                    return;
+                strip = nextStrip++;
+                // Its slot is free once the strip a ring before it is coded.
+                changed.wait (lock, [&] { return stopping || strip < consumed + ringSize; });
+                if (stopping)
+                    return;
+            }
+            char result = 2;
+            try
+            {
+                if (! scratch)
+                    scratch = std::make_unique<Scratch> (*this);
+                result = convert (strip, *scratch);
+            }
+            catch (...)
+            {
+            }
+            {
+                std::lock_guard<std::mutex> lock (mutex);
+                done[(size_t) strip] = result;
+            }
+            changed.notify_all();
+        }
+    }
+
+    char convert (int strip, Scratch& scratch)
+    {
+        try
+        {
+            convertStrip (strip, scratch);
+            return 1;
+        }
+        catch (...)
+        {
+            return 2;
+        }
+    }
+
+    // One row's luma, and its colours at full resolution, repeated from the
+    // last column to the planes' width.
+    void convertRow (const JSAMPLE* rgb, juce::uint8* y, juce::uint8* cb, juce::uint8* cr) const
+    {
+        static const bool avx2 = __builtin_cpu_supports ("avx2") != 0;
+        if (avx2)
+            convertPixelsAvx2 (rgb, y, cb, cr, width);
+        else
+            convertPixels (rgb, y, cb, cr, width);
+        for (int x = width; x < lumaStride; ++x)
+        {
+            y[x] = y[width - 1];
+            cb[x] = cb[width - 1];
+            cr[x] = cr[width - 1];
+        }
+    }
+
+    static void reduce (const juce::uint8* a, const juce::uint8* b, juce::uint8* out, int count)
+    {
+        int bias = 1;
+        for (int x = 0; x < count; ++x, a += 2, b += 2)
+        {
+            out[x] = (juce::uint8) ((a[0] + a[1] + b[0] + b[1] + bias) >> 2);
+            bias ^= 3;
+        }
+    }
+
+    void convertStrip (int strip, Scratch& s)
+    {
+        const int first = strip * planeStripRows;
+        const int end = juce::jmin (paddedHeight, first + planeStripRows);
+        // The last colour row made from the picture's rows; the rows of
+        // blocks below repeat it, and repeat the last luma row. Both are in
+        // the last row of blocks, so in this strip when it needs them.
+        const int lastChroma = (height - 1) / 2;
+        for (int row = first; row < end; row += 2)
+        {
+            const int c = row / 2;
+            if (c > lastChroma)
+            {
+                std::memcpy (lumaRow (row), lumaRow (height - 1), (size_t) lumaStride);
+                std::memcpy (lumaRow (row + 1), lumaRow (height - 1), (size_t) lumaStride);
+                std::memcpy (cbRow (c), cbRow (lastChroma), (size_t) chromaStride);
+                std::memcpy (crRow (c), crRow (lastChroma), (size_t) chromaStride);
+                continue;
+            }
+            const int rowB = juce::jmin (row + 1, height - 1);
+            rows (row, s.rgbA.data());
+            convertRow (s.rgbA.data(), lumaRow (row), s.cbA.data(), s.crA.data());
+            if (rowB != row)
+            {
+                rows (rowB, s.rgbB.data());
+                convertRow (s.rgbB.data(), lumaRow (row + 1), s.cbB.data(), s.crB.data());
+            }
+            else
+            {
+                std::memcpy (lumaRow (row + 1), lumaRow (row), (size_t) lumaStride);
+                s.cbB = s.cbA;
+                s.crB = s.crA;
+            }
+            reduce (s.cbA.data(), s.cbB.data(), cbRow (c), chromaStride);
+            reduce (s.crA.data(), s.crB.data(), crRow (c), chromaStride);
+        }
+    }
+};
+
 // ------------------------------------------------------------------ writing
 
 constexpr size_t outputBufferSize = 16384;
@@ -330,6 +953,7 @@ struct JpegWriteJob
     int quality = 85;
     int densityX = 72, densityY = 72;
     bool writeFailed = false;
+    PlaneWriter* planes = nullptr; // when set, the rows come as planes from it
 };
 
 JpegWriteJob* jobOf (j_compress_ptr cinfo)
@@ -388,6 +1012,17 @@ bool runJpegWrite (jpeg_compress_struct& cinfo, JpegErrors& errors, JpegWriteJob
 
     jpeg_set_defaults (&cinfo);
     jpeg_set_quality (&cinfo, job.quality, TRUE);
+    if (job.planes != nullptr)
+    {
+        // The planes are made for the default 2 x 2 colour reduction.
+        if (cinfo.num_components != 3 || cinfo.jpeg_color_space != JCS_YCbCr || cinfo.comp_info[0].h_samp_factor != 2
+            || cinfo.comp_info[0].v_samp_factor != 2 || cinfo.comp_info[1].h_samp_factor != 1
+            || cinfo.comp_info[1].v_samp_factor != 1 || cinfo.comp_info[2].h_samp_factor != 1
+            || cinfo.comp_info[2].v_samp_factor != 1)
+            job.planes = nullptr;
+        else
+            cinfo.raw_data_in = TRUE;
+    }
     cinfo.write_JFIF_header = TRUE;
     cinfo.density_unit = 1;
     cinfo.X_density = (UINT16) job.densityX;
@@ -399,7 +1034,24 @@ bool runJpegWrite (jpeg_compress_struct& cinfo, JpegErrors& errors, JpegWriteJob
         jpeg_write_marker (&cinfo, marker.first, static_cast<const JOCTET*> (marker.second.getData()),
                            (unsigned int) marker.second.getSize());
 
-    while (cinfo.next_scanline < cinfo.image_height)
+    while (job.planes != nullptr && cinfo.next_scanline < cinfo.image_height)
+    {
+        const int y = (int) cinfo.next_scanline;
+        if (! job.planes->waitForRows (y))
+            return false;
+        JSAMPROW luma[16], cb[8], cr[8];
+        for (int i = 0; i < 16; ++i)
+            luma[i] = job.planes->lumaRow (y + i);
+        for (int i = 0; i < 8; ++i)
+        {
+            cb[i] = job.planes->cbRow (y / 2 + i);
+            cr[i] = job.planes->crRow (y / 2 + i);
+        }
+        JSAMPARRAY planes[3] = { luma, cb, cr };
+        jpeg_write_raw_data (&cinfo, planes, 16);
+    }
+
+    while (job.planes == nullptr && cinfo.next_scanline < cinfo.image_height)
     {
         (*job.rows) ((int) cinfo.next_scanline, job.row.data());
         JSAMPROW rows[1] = { job.row.data() };
@@ -481,8 +1133,21 @@ namespace
 {
 bool runDecode (juce::InputStream& input, JpegReadJob& job)
 {
-    input.readIntoMemoryBlock (job.data);
-    if (job.data.getSize() < 4)
+    // A stream over bytes in memory is read where they are.
+    if (auto* memory = dynamic_cast<juce::MemoryInputStream*> (&input))
+    {
+        const auto position = (size_t) juce::jlimit ((juce::int64) 0, (juce::int64) memory->getDataSize(), memory->getPosition());
+        job.bytes = static_cast<const char*> (memory->getData()) + position;
+        job.size = memory->getDataSize() - position;
+        memory->setPosition ((juce::int64) memory->getDataSize());
+    }
+    else
+    {
+        input.readIntoMemoryBlock (job.data);
+        job.bytes = job.data.getData();
+        job.size = job.data.getSize();
+    }
+    if (job.size < 4)
         return false;
 
     JpegErrors errors;
@@ -524,9 +1189,20 @@ SxRef<SxImageRgbaBytes> SxJpegImageFormat::decodeToRgbaBytes (juce::InputStream&
     JpegReadJob job;
     job.toPixels = true;
     job.orientation = orientation;
+    lastBandCount = 0;
     if (! runDecode (input, job) || job.pixels == nullptr)
+    {
+        lastBandCount = 0;
         return nullptr;
+    }
+    if (lastBandCount == 0)
+        lastBandCount = 1;
     return std::move (job.pixels);
+}
+
+int SxJpegImageFormat::lastDecodeBandCount() noexcept
+{
+    return lastBandCount;
 }
 
 bool SxJpegImageFormat::writeImageToStream (const juce::Image& image, juce::OutputStream& output)
@@ -589,6 +1265,19 @@ bool SxJpegImageFormat::writeRowsToStream (int width, int height, const RowSourc
         if (payload.getSize() > 65533)
             continue;
         job.markers.emplace_back (code, std::move (payload));
+    }
+
+    // A large picture's planes are made on every processor as the
+    // compressor goes.
+    std::unique_ptr<PlaneWriter> planes;
+    const int processors = getNumCpusCached();
+    if (processors > 1 && (juce::int64) width * height >= minPlanePixels)
+    {
+        planes = std::make_unique<PlaneWriter> (width, height, rows);
+        if (planes->start (processors - 1))
+            job.planes = planes.get();
+        else
+            planes.reset();
     }
 
     JpegErrors errors;

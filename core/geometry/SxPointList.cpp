@@ -204,9 +204,21 @@ void SxPointList::fillIntoMask (SxImageAlphaByte& mask, uint8_t value)
     if (points.front() != points.back())
         points.push_back (points.front());
 
+    fillRowsIntoMask (mask, value, 0, mask.height - 1);
+}
+
+void SxPointList::fillRowsIntoMask (SxImageAlphaByte& mask, uint8_t value, int firstRow, int lastRowAsked) const
+{
+    if (points.empty())
+        return;
+
     const int64_t w = mask.width, h = mask.height;
     if (mask.data == nullptr || w <= 0 || h <= 0)
         return;
+    const int64_t first = std::max (firstRow, 0);
+
+    // (An open polygon is closed by its last edge, back to the first point:
+    // the edges of the polygon with that point appended.)
 
     // The edge table, by upper row. Horizontal edges cross no row.
     const size_t n = points.size();
@@ -230,17 +242,17 @@ void SxPointList::fillIntoMask (SxImageAlphaByte& mask, uint8_t value)
 
     std::sort (edges.begin(), edges.end(), [] (const FillEdge& a, const FillEdge& b) { return a.yUpper < b.yUpper; });
 
-    const int64_t lastRow = std::min<int64_t> (maxY, h - 1);
+    const int64_t lastRow = std::min<int64_t> ({ maxY, h - 1, (int64_t) lastRowAsked });
     std::vector<FillEdge> active;
     std::vector<size_t> runningMax;
     std::vector<std::pair<size_t, size_t>> places;
     size_t nextEdge = 0;
     int64_t y = minY;
 
-    // Above the mask nothing is written, but the order of the active list
+    // Above the rows nothing is written, but the order of the active list
     // is made there: only the rows where an edge starts or ends are visited,
     // each edge standing at its x on that row.
-    while (y < 0 && y <= lastRow)
+    while (y < first && y <= lastRow)
     {
         size_t kept = 0;
         for (auto& e : active)
@@ -262,10 +274,10 @@ void SxPointList::fillIntoMask (SxImageAlphaByte& mask, uint8_t value)
             next = std::min<int64_t> (next, e.yMax);
         y = std::max (y + 1, next);
 
-        if (y >= 0)
+        if (y >= first)
         {
-            // Into the mask: the edges still crossing stand on its first row.
-            y = 0;
+            // Into the rows: the edges still crossing stand on the first.
+            y = first;
             for (auto& e : active)
                 if (e.yMax != y)
                     e.standOn (y);

@@ -57,6 +57,12 @@ public:
     // crossings of every row to value. Pixels outside the mask are skipped.
     void fillIntoMask (SxImageAlphaByte& mask, uint8_t value);
 
+    // fillIntoMask of the closed polygon limited to the mask's rows
+    // firstRow..lastRow: each of those rows gets the pixels the whole fill
+    // gives it, so calls for disjoint rows may run at the same time. The
+    // points are left as they are.
+    void fillRowsIntoMask (SxImageAlphaByte& mask, uint8_t value, int firstRow, int lastRow) const;
+
     // The first point, then smoothInterpolate4 samples at t = 0, 0.05 ... 0.95
     // along every segment that has a neighbour on both sides.
     void smoothCurve();

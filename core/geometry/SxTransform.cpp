@@ -11,6 +11,10 @@
 #include <limits>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 //==============================================================================
 bool SxUnitMapping::compute (const SxFloatPoint corners[4], bool singlePrecisionLength)
 {
@@ -141,6 +145,51 @@ void SxTransform::documentToUnit (SxFloatPoint& p) const
     }
 
     sxMapToUnit (p, origin, axisX, axisY, inverseLength, vScale, invG, invH, invK);
+}
+
+void SxTransform::rowToUnit (int y, int x0, int count, float* u, float* v) const
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // A parallelogram four pixels at a time, with sxMapToUnit's operations
+    // lane by lane (so the same values); lanes that are not finite, and
+    // every pixel of a degenerate or perspective placement, one by one.
+    if (! isDegenerate() && invH == 0.0f && invK == 0.0f)
+    {
+        const __m128 ox = _mm_set1_ps (origin.x), ax = _mm_set1_ps (axisX), ay = _mm_set1_ps (axisY);
+        const __m128 il = _mm_set1_ps (inverseLength), vs = _mm_set1_ps (vScale), g = _mm_set1_ps (invG);
+        const __m128 dy = _mm_set1_ps ((float) y - origin.y);
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const __m128 infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
+        for (; i + 4 <= count; i += 4)
+        {
+            const int x = x0 + i;
+            const __m128 dx = _mm_sub_ps (_mm_setr_ps ((float) x, (float) (x + 1), (float) (x + 2), (float) (x + 3)), ox);
+            const __m128 pu = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (ax, dx), _mm_mul_ps (ay, dy)), il);
+            const __m128 q = _mm_mul_ps (_mm_sub_ps (_mm_mul_ps (ax, dy), _mm_mul_ps (ay, dx)), vs);
+            const __m128 t = _mm_add_ps (_mm_mul_ps (g, q), pu);
+            _mm_storeu_ps (u + i, t);
+            _mm_storeu_ps (v + i, q);
+            const int finite = _mm_movemask_ps (_mm_and_ps (_mm_cmplt_ps (_mm_and_ps (t, magnitude), infinity),
+                                                            _mm_cmplt_ps (_mm_and_ps (q, magnitude), infinity)));
+            if (finite != 15)
+                for (int k = 0; k < 4; ++k)
+                {
+                    SxFloatPoint p ((float) (x + k), (float) y);
+                    documentToUnit (p);
+                    u[i + k] = p.x;
+                    v[i + k] = p.y;
+                }
+        }
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        SxFloatPoint p ((float) (x0 + i), (float) y);
+        documentToUnit (p);
+        u[i] = p.x;
+        v[i] = p.y;
+    }
 }
 
 void SxTransform::unitToDocument (SxFloatPoint& p) const
@@ -452,24 +501,31 @@ void SxTransform::renderImageInWindowRows (SxImageRgbaBytes& window, int windowX
 
     const float srcW = (float) src.width, srcH = (float) src.height;
 
+    // The unit points of a run of a row's columns at a time.
+    constexpr int run = 256;
+    float us[run], vs[run];
     for (int y = y0; y <= y1; ++y)
     {
         SxPixel* row = window.getRow (y - windowY);
-        for (int x = x0; x <= x1; ++x)
+        for (int from = x0; from <= x1; from += run)
         {
-            SxFloatPoint p ((float) x, (float) y);
-            sxMapToUnit (p, origin, axisX, axisY, inverseLength, vScale, invG, invH, invK);
-            if (! insideUnitSquare (p))
-                continue;
+            const int count = std::min (run, x1 - from + 1);
+            rowToUnit (y, from, count, us, vs);
+            for (int i = 0; i < count; ++i)
+            {
+                const SxFloatPoint p (us[i], vs[i]);
+                if (! insideUnitSquare (p))
+                    continue;
 
-            SxPixel pixel = bilinear ? sxSampleBilinear (src, p.x * srcW, p.y * srcH)
-                                     : src.getPixel ((int) (p.x * srcW), (int) (p.y * srcH));
+                SxPixel pixel = bilinear ? sxSampleBilinear (src, p.x * srcW, p.y * srcH)
+                                         : src.getPixel ((int) (p.x * srcW), (int) (p.y * srcH));
 
-            // Soft coverage is exactly 1 for every pixel inside the unit
-            // square, so only the opacity can change the alpha here.
-            (void) soft;
-            pixel.a = (uint8_t) scaledAlpha (pixel.a, opacity);
-            compositePixelOver (row[x - windowX], pixel.toWord());
+                // Soft coverage is exactly 1 for every pixel inside the unit
+                // square, so only the opacity can change the alpha here.
+                (void) soft;
+                pixel.a = (uint8_t) scaledAlpha (pixel.a, opacity);
+                compositePixelOver (row[from + i - windowX], pixel.toWord());
+            }
         }
     }
 }

@@ -107,6 +107,11 @@ public:
 
     bool isDegenerate() const { return inverseLength == 0.0f; }
 
+    // documentToUnit of the `count` pixels (x0 + i, y) of one row: u[i] and
+    // v[i] are the values documentToUnit gives, several pixels at a time
+    // where the vector unit allows.
+    void rowToUnit (int y, int x0, int count, float* u, float* v) const;
+
     SxFloatPoint center;
     double orientation = 0.0;
     SxFloatPoint scale { 100.0f, 100.0f };

@@ -252,6 +252,17 @@ void sxFreeLargeBuffer (void* data) noexcept
     std::free (data);
 }
 
+void sxReleaseLargeBufferTail (void* data, size_t used) noexcept
+{
+#if defined(__GLIBC__)
+    if (data != nullptr)
+        releaseTail (data, used, malloc_usable_size (data));
+#else
+    (void) data;
+    (void) used;
+#endif
+}
+
 size_t sxKeptLargeBufferCount() noexcept
 {
     auto& p = pool();

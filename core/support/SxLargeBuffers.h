@@ -93,6 +93,12 @@ void* sxAllocateLargeBuffer (size_t bytes, bool zeroed) noexcept;
 // nothing.
 void sxFreeLargeBuffer (void* data) noexcept;
 
+// Gives the whole pages of a buffer from malloc or sxAllocateLargeBuffer
+// past its first `used` bytes back to the system, for a caller that keeps
+// only the start of it from now on (the buffer itself stays as large: the
+// pages read as zero when touched again).
+void sxReleaseLargeBufferTail (void* data, size_t used) noexcept;
+
 // How many buffers are kept now (tests).
 size_t sxKeptLargeBufferCount() noexcept;
 

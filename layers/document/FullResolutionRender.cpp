@@ -51,10 +51,15 @@ void FullResolutionRender::run (bool composePreviewAfter)
 
     auto& stack = document.getLayerManager();
     // Effects are scaled to the picture the photo layer now shows.
-    result = stack.renderComposite (CompositeRequest()
-                                        .withScale ((float) std::max (prepared->width, prepared->height) / 1024.0f)
-                                        .withFullQuality (true)
-                                        .withOwnership (true));
+    const auto request = CompositeRequest()
+                             .withScale ((float) std::max (prepared->width, prepared->height) / 1024.0f)
+                             .withFullQuality (true)
+                             .withOwnership (true);
+    renderSheetsAhead (request);
+    result = stack.renderComposite (request);
+    for (auto* paper : sheetsMadeAhead)
+        paper->dropSheetMadeAhead();
+    sheetsMadeAhead.clear();
     // The inverse of the mapping made before takes the same two sizes.
     stack.remapAllFromDocumentSize (previewSize, sourceSize);
     geometryMapped = false;
@@ -65,6 +70,36 @@ void FullResolutionRender::run (bool composePreviewAfter)
         photoLayer->setPhoto (preview);
         previewShown = true;
         composedPreview = stack.renderComposite (document.previewRequest());
+    }
+}
+
+void FullResolutionRender::renderSheetsAhead (const CompositeRequest& request)
+{
+    // As the composite hands them over: every layer's picture below has the
+    // prepared picture's size.
+    LayerRenderParams params;
+    params.scale = request.scale;
+    params.fullQuality = true;
+    params.imageSoFar = prepared.get();
+    params.bounds = { 0.0f, 0.0f, (float) prepared->width - 1.0f, (float) prepared->height - 1.0f };
+
+    // From the top down, the paper layers that render, until another kind
+    // of layer renders or the sheets made hold a picture of the document's
+    // size: one more would cost more than the composed pictures it saves.
+    const auto documentPixels = (int64_t) prepared->width * (int64_t) prepared->height;
+    int64_t held = 0;
+    const auto layers = document.getLayerManager().getLayers();
+    for (size_t i = layers.size(); i-- > 1 && held < documentPixels;)
+    {
+        if (layers[i] == nullptr || ! layers[i]->isVisible())
+            continue;
+        auto* paper = dynamic_cast<Ripify*> (layers[i]);
+        if (paper == nullptr)
+            break;
+        paper->renderSheetAhead (params);
+        sheetsMadeAhead.push_back (paper);
+        if (auto* sheet = paper->getEffectImage())
+            held += sheet->getPixelCount();
     }
 }
 

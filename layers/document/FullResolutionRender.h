@@ -26,6 +26,7 @@
 
 class Document;
 class Ripify;
+struct CompositeRequest;
 class StaticImageLayer;
 
 class FullResolutionRender
@@ -66,6 +67,14 @@ private:
     // layer.
     void keepOverlayPicturesAgain();
     std::vector<Ripify*> overlayPictureKeepers;
+
+    // The sheets of the paper layers at the top of the stack, made before
+    // the composite starts: their working pictures then never share the
+    // memory with the pictures composed below them (the layers' outputs and
+    // the coverage mask), and until its compose each holds only the box of
+    // its pixels that show.
+    void renderSheetsAhead (const CompositeRequest& request);
+    std::vector<Ripify*> sheetsMadeAhead;
 
     // The working pictures one layer lets go of serve the next ones.
     SxLargeBufferReuse reuse;

@@ -58,6 +58,21 @@ public:
     // Also drops the sheet (effect picture) of the stopped render.
     void discardUnfinishedRender() override;
 
+    // Makes the sheet of the next full-quality composite now, ahead of it,
+    // for a picture below of imageSoFar's size (only its size is read; the
+    // sheet never depends on the pixels below): the composite then composes
+    // this sheet instead of making it again. The sheet keeps only the box
+    // of its pixels on the document that are not transparent, so that it
+    // holds at most one picture of the document's size until it is
+    // composed. A composite whose picture
+    // below has another size, or a preview, makes its own; so does any
+    // render after one that stopped. Nothing when the params are not full
+    // quality or have no picture below.
+    void renderSheetAhead (const LayerRenderParams& params);
+
+    // Lets go of a sheet made ahead that no composite took.
+    void dropSheetMadeAhead();
+
     //==============================================================================
     // Own operations
 
@@ -225,6 +240,10 @@ protected:
     // document's size.
     bool effectPlaced = false;
     int effectLeft = 0, effectTop = 0;
+    // Whether the sheet was made ahead of the composite (renderSheetAhead),
+    // and for a picture below of which size.
+    bool sheetMadeAhead = false;
+    int aheadWidth = 0, aheadHeight = 0;
     SxRef<SxImageRgbaBytes> capturedImage;
     SxRef<SxImageRgbaBytes> paperImage;
 
@@ -246,6 +265,12 @@ private:
         SxHeightMap heights;
     };
     PreviewScratch scratch;
+
+    // Cuts the placed, full-quality sheet down to the box of its pixels
+    // that lie on a document of docWidth x docHeight and are not
+    // transparent, in its own buffer (the pages past the kept pixels go back
+    // to the system). It composes as before.
+    void cropPlacedSheetToDocument (int docWidth, int docHeight);
 
     // Moves the sheet, its items, torn paths and creases from one document
     // size to another; sizes that are not positive change nothing.

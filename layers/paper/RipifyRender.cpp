@@ -13,6 +13,7 @@
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxRowBands.h"
+#include "core/support/SxLargeBuffers.h"
 #include "core/support/SxTiming.h"
 #include "rendering/paper/SxDropShadow.h"
 #include "rendering/paper/SxRipEdge.h"
@@ -20,13 +21,11 @@
 
 #include "layers/paper/CreaseSubLayer.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -39,78 +38,6 @@ inline bool insideUnit (const SxFloatPoint& p) noexcept
 {
     return p.x >= 0.0f && p.x < 1.0f && p.y >= 0.0f && p.y < 1.0f;
 }
-
-// SxTransform::documentToUnit with the placement's mapping copied once,
-// for loops over every pixel (the same arithmetic, inlined).
-struct UnitMapper
-{
-    explicit UnitMapper (const SxTransform& t)
-        : origin (t.origin), axisX (t.axisX), axisY (t.axisY), inverseLength (t.inverseLength), vScale (t.vScale),
-          invG (t.invG), invH (t.invH), invK (t.invK), degenerate (t.isDegenerate())
-    {
-    }
-
-    void operator() (SxFloatPoint& p) const
-    {
-        if (degenerate)
-            p = { 0.5f, 0.5f };
-        else
-            sxMapToUnit (p, origin, axisX, axisY, inverseLength, vScale, invG, invH, invK);
-    }
-
-    SxFloatPoint origin;
-    float axisX, axisY, inverseLength, vScale, invG, invH, invK;
-    bool degenerate;
-};
-
-#if defined(__SSE2__)
-// The mapping of UnitMapper for four points of one row at a time, where it
-// is affine (no perspective): the same operations lane by lane, so the same
-// values. Not usable for a degenerate or perspective placement.
-struct UnitLanes
-{
-    UnitLanes (const UnitMapper& m, int y)
-        : usable (! m.degenerate && m.invH == 0.0f && m.invK == 0.0f)
-    {
-        const float dy = (float) y - m.origin.y;
-        originX = _mm_set1_ps (m.origin.x);
-        axisX = _mm_set1_ps (m.axisX);
-        axisY = _mm_set1_ps (m.axisY);
-        axisYdy = _mm_set1_ps (m.axisY * dy);
-        axisXdy = _mm_set1_ps (m.axisX * dy);
-        inverseLength = _mm_set1_ps (m.inverseLength);
-        vScale = _mm_set1_ps (m.vScale);
-        invG = _mm_set1_ps (m.invG);
-    }
-
-    // The points (u, v) of the columns xs; false when one is not finite
-    // (then the scalar mapping decides).
-    bool map (__m128 xs, __m128& u, __m128& v) const
-    {
-        const __m128 dx = _mm_sub_ps (xs, originX);
-        const __m128 pu = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (axisX, dx), axisYdy), inverseLength);
-        const __m128 q = _mm_mul_ps (_mm_sub_ps (axisXdy, _mm_mul_ps (axisY, dx)), vScale);
-        const __m128 t = _mm_add_ps (_mm_mul_ps (invG, q), pu);
-        // x - x is 0 for a finite x and NaN otherwise.
-        const __m128 finite = _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (t, t), _mm_setzero_ps()),
-                                          _mm_cmpeq_ps (_mm_sub_ps (q, q), _mm_setzero_ps()));
-        u = t;
-        v = q;
-        return _mm_movemask_ps (finite) == 15;
-    }
-
-    // insideUnit lane by lane.
-    static __m128 inside (__m128 u, __m128 v)
-    {
-        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
-        return _mm_and_ps (_mm_and_ps (_mm_cmpge_ps (u, zero), _mm_cmplt_ps (u, one)),
-                           _mm_and_ps (_mm_cmpge_ps (v, zero), _mm_cmplt_ps (v, one)));
-    }
-
-    bool usable;
-    __m128 originX, axisX, axisY, axisYdy, axisXdy, inverseLength, vScale, invG;
-};
-#endif
 
 // Rows per step of the sheet's picture bands and of the wrinkle (between
 // cancel checks).
@@ -200,33 +127,33 @@ void Ripify::rasterizePointMasks (SxImageAlphaByte& mask, SxFloatPoint offset, c
     if (mask.isNull())
         return;
 
-    // The whole-mask passes (the first fill and the inversion) run in row
-    // bands; the paths are filled one after the other.
-    const int width = mask.width;
-    auto inBands = [&] (const std::function<void (uint8_t*, size_t)>& bytes) {
-        SxRowBandOptions options;
-        options.name = "PaperMaskThread";
-        runInRowBands (width, mask.height, [&] (int top, int bottom) {
-            bytes (mask.data + (size_t) top * (size_t) width, (size_t) (bottom - top + 1) * (size_t) width);
-        }, options);
-    };
-
-    for (size_t i = 0; i < pointMasks.size(); ++i)
+    // The paths moved by the offset, then every row on its own in row
+    // bands: the first fill (when the first path cuts away), the paths in
+    // their order and the inversion.
+    std::vector<SxPointList> paths;
+    paths.reserve (pointMasks.size());
+    for (const auto& source : pointMasks)
     {
-        const auto& source = pointMasks[i];
-        SxPointList points = source.points;
-        points.translate (offset);
-
-        if (i == 0 && source.subtract)
-            inBands ([] (uint8_t* p, size_t n) { std::memset (p, 255, n); });
-
-        points.fillIntoMask (mask, source.subtract ? 0 : 255);
+        paths.push_back (source.points);
+        paths.back().translate (offset);
     }
 
-    inBands ([] (uint8_t* p, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            p[i] = (uint8_t) (255 - p[i]);
-    });
+    const int width = mask.width;
+    SxRowBandOptions options;
+    options.name = "PaperMaskThread";
+    runInRowBands (width, mask.height, [&] (int top, int bottom) {
+        uint8_t* const rows = mask.data + (size_t) top * (size_t) width;
+        const size_t count = (size_t) (bottom - top + 1) * (size_t) width;
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            const bool subtract = pointMasks[i].subtract;
+            if (i == 0 && subtract)
+                std::memset (rows, 255, count);
+            paths[i].fillRowsIntoMask (mask, subtract ? 0 : 255, top, bottom);
+        }
+        for (size_t i = 0; i < count; ++i)
+            rows[i] = (uint8_t) (255 - rows[i]);
+    }, options);
 }
 
 //==============================================================================
@@ -296,74 +223,36 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
             const uint32_t tint = paperTintColor.toWord();
 
             const SxImageRgbaBytes& texture = *paperImage;
-            const UnitMapper toSheet (local), toPaper (paper);
-            // The texture's pixel at a point inside both units, tinted and
-            // softened, over the picture's pixel.
-            auto drawAt = [&] (SxPixel* row, int x, int y, const SxFloatPoint& pq)
-            {
-                SxPixel p = texture.getRow (std::min ((int) (pq.y * (float) ph), ph - 1))[std::min ((int) (pq.x * (float) pw), pw - 1)];
-                if (paperTintStrength != 0.0f)
-                    ::tint (p, tint, paperTintStrength);
-                if (soft)
-                    p.a = (uint8_t) (int) ((float) p.a * local.coverageAt ((float) x, (float) y, true));
-                compositePixelOver (row[x], p.toWord());
-            };
-            auto pixelAt = [&] (SxPixel* row, int x, int y)
-            {
-                SxFloatPoint uv ((float) x, (float) y), pq ((float) x, (float) y);
-                toSheet (uv);
-                toPaper (pq);
-                if (insideUnit (uv) && insideUnit (pq))
-                    drawAt (row, x, y, pq);
-            };
+            // Inside the sheet its soft coverage is whole (and a degenerate
+            // sheet covers nothing).
+            const bool coverageZero = soft && local.isDegenerate();
             auto rows = [&] (int bandTop, int bandBottom)
             {
                 const int top = std::max (y0, bandTop), bottom = std::min (y1, bandBottom);
+                // The row's unit points in both placements, a run of columns
+                // at a time.
+                constexpr int run = 256;
+                float su[run], sv[run], pu[run], pv[run];
                 for (int y = top; y <= bottom; ++y)
                 {
                     SxPixel* row = picture.getRow (y);
-                    int x = x0;
-#if defined(__SSE2__)
-                    // Four pixels at a time while both mappings are affine:
-                    // the points mapped lane by lane with the same operations.
-                    const UnitLanes sheetLanes (toSheet, y), paperLanes (toPaper, y);
-                    const bool plain = paperTintStrength == 0.0f && ! soft;
-                    const __m128 textureWidth = _mm_set1_ps ((float) pw), textureHeight = _mm_set1_ps ((float) ph);
-                    if (sheetLanes.usable && paperLanes.usable)
-                        for (; x + 3 <= x1; x += 4)
+                    for (int from = x0; from <= x1; from += run)
+                    {
+                        const int count = std::min (run, x1 - from + 1);
+                        local.rowToUnit (y, from, count, su, sv);
+                        paper.rowToUnit (y, from, count, pu, pv);
+                        for (int i = 0; i < count; ++i)
                         {
-                            const __m128 xs = _mm_setr_ps ((float) x, (float) (x + 1), (float) (x + 2), (float) (x + 3));
-                            __m128 u, v, p, q;
-                            if (! sheetLanes.map (xs, u, v) || ! paperLanes.map (xs, p, q))
-                            {
-                                for (int i = 0; i < 4; ++i)
-                                    pixelAt (row, x + i, y);
+                            if (! insideUnit ({ su[i], sv[i] }) || ! insideUnit ({ pu[i], pv[i] }))
                                 continue;
-                            }
-                            const int inside = _mm_movemask_ps (_mm_and_ps (UnitLanes::inside (u, v), UnitLanes::inside (p, q)));
-                            if (inside == 0)
-                                continue;
-                            if (plain)
-                            {
-                                // The texture's columns and rows, truncated as drawAt does.
-                                alignas (16) int columns[4], rows[4];
-                                _mm_store_si128 ((__m128i*) columns, _mm_cvttps_epi32 (_mm_mul_ps (p, textureWidth)));
-                                _mm_store_si128 ((__m128i*) rows, _mm_cvttps_epi32 (_mm_mul_ps (q, textureHeight)));
-                                for (int i = 0; i < 4; ++i)
-                                    if ((inside >> i) & 1)
-                                        compositePixelOver (row[x + i], texture.getRow (std::min (rows[i], ph - 1))[std::min (columns[i], pw - 1)].toWord());
-                                continue;
-                            }
-                            alignas (16) float ps[4], qs[4];
-                            _mm_store_ps (ps, p);
-                            _mm_store_ps (qs, q);
-                            for (int i = 0; i < 4; ++i)
-                                if ((inside >> i) & 1)
-                                    drawAt (row, x + i, y, SxFloatPoint (ps[i], qs[i]));
+                            SxPixel p = texture.getRow (std::min ((int) (pv[i] * (float) ph), ph - 1))[std::min ((int) (pu[i] * (float) pw), pw - 1)];
+                            if (paperTintStrength != 0.0f)
+                                ::tint (p, tint, paperTintStrength);
+                            if (coverageZero)
+                                p.a = 0;
+                            compositePixelOver (row[from + i], p.toWord());
                         }
-#endif
-                    for (; x <= x1; ++x)
-                        pixelAt (row, x, y);
+                    }
                 }
             };
             SxRowBandOptions options;
@@ -517,20 +406,29 @@ void Ripify::renderFolds (const LayerRenderParams& params, SxHeightMap& map, con
 //==============================================================================
 void Ripify::render (LayerRenderParams& params)
 {
-    // A document-sized preview sheet is kept for the next preview's.
-    if (! params.fullQuality && effectImage != nullptr && ! effectPlaced)
-        scratch.whole = std::move (effectImage);
-    effectImage.reset();
+    // A sheet made ahead of this composite is composed as it is.
+    const bool madeAhead = sheetMadeAhead && params.fullQuality && effectImage != nullptr && effectPlaced
+                           && params.imageSoFar != nullptr && params.imageSoFar->width == aheadWidth
+                           && params.imageSoFar->height == aheadHeight;
+    sheetMadeAhead = false;
 
-    // The sheet first, the output picture afterwards: the two are never
-    // both held beside the working pictures of the sheet, which keeps the
-    // peak memory of a render lower.
-    if (params.imageSoFar != nullptr && ! params.imageSoFar->isNull())
-        renderSheet (params);
+    if (! madeAhead)
+    {
+        // A document-sized preview sheet is kept for the next preview's.
+        if (! params.fullQuality && effectImage != nullptr && ! effectPlaced)
+            scratch.whole = std::move (effectImage);
+        effectImage.reset();
 
-    // A stopped sheet is thrown away (discardUnfinishedRender).
-    if (params.isCancelled())
-        return;
+        // The sheet first, the output picture afterwards: the two are never
+        // both held beside the working pictures of the sheet, which keeps
+        // the peak memory of a render lower.
+        if (params.imageSoFar != nullptr && ! params.imageSoFar->isNull())
+            renderSheet (params);
+
+        // A stopped sheet is thrown away (discardUnfinishedRender).
+        if (params.isCancelled())
+            return;
+    }
 
     // Only the output picture's size matters here: renderIfNeeded fills the
     // render region from the picture below before composing the sheet.
@@ -545,6 +443,96 @@ void Ripify::discardUnfinishedRender()
     // The sheet may be half made. The captured picture and the placement it
     // sets are made only from a finished sheet, all at once, so they stay.
     effectImage.reset();
+    sheetMadeAhead = false;
+}
+
+void Ripify::renderSheetAhead (const LayerRenderParams& params)
+{
+    sheetMadeAhead = false;
+    if (! params.fullQuality || params.imageSoFar == nullptr || params.imageSoFar->isNull())
+        return;
+
+    effectImage.reset();
+    renderSheet (params);
+    if (params.isCancelled() || effectImage == nullptr || ! effectPlaced)
+    {
+        effectImage.reset();
+        return;
+    }
+
+    cropPlacedSheetToDocument (params.imageSoFar->width, params.imageSoFar->height);
+    sheetMadeAhead = true;
+    aheadWidth = params.imageSoFar->width;
+    aheadHeight = params.imageSoFar->height;
+}
+
+void Ripify::dropSheetMadeAhead()
+{
+    if (sheetMadeAhead)
+        effectImage.reset();
+    sheetMadeAhead = false;
+}
+
+void Ripify::cropPlacedSheetToDocument (int docWidth, int docHeight)
+{
+    auto& sheet = *effectImage;
+
+    // The sheet's rows and columns on the document, in its own pixels.
+    const int sx0 = std::max (-effectLeft, 0), sy0 = std::max (-effectTop, 0);
+    const int sx1 = std::min (sheet.width, docWidth - effectLeft) - 1;
+    const int sy1 = std::min (sheet.height, docHeight - effectTop) - 1;
+
+    // A sheet wholly off the document stays as it is: its compose still
+    // clears the coverage of the document.
+    if (sx1 < sx0 || sy1 < sy0)
+        return;
+
+    // The box of its pixels there that are not transparent: composing a
+    // transparent pixel changes nothing, and the compose gives every pixel
+    // outside the sheet the same coverage as a transparent one.
+    struct Box { int left, top, right, bottom; };
+    Box box { sx1 + 1, sy1 + 1, -1, -1 };
+    std::mutex boxLock;
+    SxRowBandOptions options;
+    options.name = "PaperCropThread";
+    runInRowBands (sx1 - sx0 + 1, sy1 - sy0 + 1, [&] (int first, int last) {
+        Box b { sx1 + 1, sy1 + 1, -1, -1 };
+        for (int y = sy0 + first; y <= sy0 + last; ++y)
+        {
+            const SxPixel* row = sheet.getRow (y);
+            int x = sx0;
+            while (x <= sx1 && row[x].a == 0)
+                ++x;
+            if (x > sx1)
+                continue;
+            int x1 = sx1;
+            while (row[x1].a == 0)
+                --x1;
+            b = { std::min (b.left, x), std::min (b.top, y), std::max (b.right, x1), std::max (b.bottom, y) };
+        }
+        const std::lock_guard<std::mutex> l (boxLock);
+        box = { std::min (box.left, b.left), std::min (box.top, b.top), std::max (box.right, b.right),
+                std::max (box.bottom, b.bottom) };
+    }, options);
+
+    // Nothing shows: one transparent pixel keeps its place.
+    if (box.right < box.left)
+        box = { sx0, sy0, sx0, sy0 };
+    if (box.left == 0 && box.top == 0 && box.right == sheet.width - 1 && box.bottom == sheet.height - 1)
+        return;
+
+    // Row by row from the top: a row's new place never lies after its old
+    // one, nor over a row still to be moved.
+    const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
+    for (int y = 0; y < h; ++y)
+        std::memmove (sheet.data + (size_t) y * (size_t) w, sheet.getRow (box.top + y) + box.left,
+                      (size_t) w * sizeof (SxPixel));
+    sheet.width = w;
+    sheet.height = h;
+    if (sheet.ownsData)
+        sxReleaseLargeBufferTail (sheet.data, (size_t) w * (size_t) h * sizeof (SxPixel));
+    effectLeft += box.left;
+    effectTop += box.top;
 }
 
 void Ripify::renderSheet (const LayerRenderParams& params)
@@ -607,16 +595,19 @@ void Ripify::renderSheet (const LayerRenderParams& params)
         // Every working picture lives only while a stage still reads it: the
         // mask until the edge is drawn, the rim band (which only the fibres
         // read, so only the torn style has one) until the fibres are drawn.
-        // The height map holds the torn style's relief during the edge;
-        // the other styles make it, flat, once the edge is done.
+        // A preview's height map holds the torn style's relief during the
+        // edge; a full-quality edge makes the relief's map itself once its
+        // outlines are gone, and every style makes the sheet's map, flat,
+        // once the edge is done.
         auto mask = reuse ? takeCleared (scratch.mask, w, h) : sxMakeRef<SxImageAlphaByte> (w, h);
         SxRef<SxImageAlphaByte> band;
         SxHeightMap map;
         if (ripStyleMode == 0)
         {
             band = sxMakeRef<SxImageAlphaByte> (w, h);
-            map = reuse ? takeCleared (scratch.heights, w, h) : SxHeightMap (w, h);
-            if (band->isNull() || map.isEmpty())
+            if (reuse)
+                map = takeCleared (scratch.heights, w, h);
+            if (band->isNull() || (reuse && map.isEmpty()))
                 return;
         }
         if (mask->isNull())
@@ -747,7 +738,7 @@ SxImageRgbaBytes* Ripify::renderIfNeeded (LayerRenderParams& params)
 
     // A sheet released after a full-quality compose is made again before it
     // is composed.
-    if (dirty || ! hasOutputMatching (params.imageSoFar) || (effectImage == nullptr && ! preview))
+    if (dirty || sheetMadeAhead || ! hasOutputMatching (params.imageSoFar) || (effectImage == nullptr && ! preview))
     {
         render (params);
         dirty = false;
@@ -1019,7 +1010,9 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
     };
 
     // The box: a row's first and last showing columns, found from either
-    // end (the columns between them cannot widen the box).
+    // end (the columns between them cannot widen the box). A band's rows go
+    // down, so a row widens its band's box only by columns left of the box
+    // or right of it; between them it is only asked whether it shows at all.
     struct Box { int left, top, right, bottom; };
     const auto bands = computeRowBands (getNumCpusCached(), h);
     std::vector<Box> boxes (bands.size(), Box { w, h, -1, -1 });
@@ -1031,16 +1024,31 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
         for (int y = first; y <= last; ++y)
         {
             const RowEnds ends = rowEnds (y);
-            int x = 0;
-            while (x < w && ! shows (ends, x))
-                ++x;
-            if (x == w)
+            // Left of the box (all of the row while the box is empty).
+            const int leftLimit = std::min (b.left, w);
+            int from = 0;
+            while (from < leftLimit && ! shows (ends, from))
+                ++from;
+            const bool newLeft = from < leftLimit;
+            // Right of the box and of what is known (columns before
+            // leftLimit hide when no new left was found).
+            const int stop = newLeft ? std::max (b.right, from) : std::max (b.right, leftLimit - 1);
+            int to = w - 1;
+            while (to > stop && ! shows (ends, to))
+                --to;
+            const bool newRight = to > stop;
+            bool any = newLeft || newRight;
+            for (int x = leftLimit; ! any && x <= stop && x < w; ++x)
+                any = shows (ends, x);
+            if (! any)
                 continue;
-            int x1 = w - 1;
-            while (x1 > x && ! shows (ends, x1))
-                --x1;
-            b.left = std::min (b.left, x);
-            b.right = std::max (b.right, x1);
+            if (newLeft)
+            {
+                b.left = from;
+                b.right = std::max (b.right, from);
+            }
+            if (newRight)
+                b.right = std::max (b.right, to);
             b.top = std::min (b.top, y);
             b.bottom = std::max (b.bottom, y);
         }

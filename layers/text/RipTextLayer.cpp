@@ -10,9 +10,11 @@
 #include "rendering/SxRowBands.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -64,26 +66,44 @@ inline uint8_t nearestByte (const SxImageAlphaByte& m, float x, float y)
     return m.data[(size_t) iy * (size_t) m.width + (size_t) ix];
 }
 
-// t.documentToUnit (p) for the per-pixel loops: a rectangle's mapping (no
-// perspective terms) worked out here, with the same operations in the same
-// order; anything else goes to the transform.
-inline void documentToUnitInLoop (const SxTransform& t, SxFloatPoint& p)
+// t.documentToUnit of the pixels of a row, walked from left to right: the
+// unit points are worked out a run of columns at a time (rowToUnit).
+struct UnitRow
 {
-    if (t.invH == 0.0f && t.invK == 0.0f && ! t.isDegenerate())
+    // The unit point of pixel (x, y); `end` is one past the walk's last
+    // column. The calls of one row come with growing x.
+    SxFloatPoint at (const SxTransform& t, int x, int y, int end)
     {
-        const float dx = p.x - t.origin.x;
-        const float dy = p.y - t.origin.y;
-        const float pu = (t.axisX * dx + t.axisY * dy) * t.inverseLength;
-        const float q = (t.axisX * dy - t.axisY * dx) * t.vScale;
-        const float u = t.invG * q + pu;
-        if (std::isfinite (u) && std::isfinite (q))
+        if (y != rowY || x < first || x >= first + count)
         {
-            p.x = u;
-            p.y = q;
-            return;
+            rowY = y;
+            first = x;
+            count = std::min (run, end - x);
+            t.rowToUnit (y, x, count, u, v);
         }
+        return { u[x - first], v[x - first] };
     }
-    t.documentToUnit (p);
+
+    static constexpr int run = 256;
+    float u[run], v[run];
+    int rowY = std::numeric_limits<int>::min(), first = 0, count = 0;
+};
+
+// Whether the bilinear sample of the letters' mask at (x, y) reads one of
+// its bytes inside `area` (the bytes it reads found as the sampler finds
+// them). Outside the area the mask is 0, and so is such a sample.
+inline bool readsLetters (const SxImageAlphaByte& m, const juce::Rectangle<int>& area, float x, float y)
+{
+    const int w = m.width, h = m.height;
+    const int y0 = std::clamp (sxTruncToIntPinned (y), 0, h - 1);
+    const int y1 = y0 < h - 1 ? y0 + 1 : y0;
+    if (! (x >= 0.0f))
+        x = 0.0f;
+    else if (x > (float) (w - 1))
+        x = (float) (w - 1);
+    const int x0 = (int) x;
+    const int x1 = x0 < w - 1 ? x0 + 1 : x0;
+    return y1 >= area.getY() && y0 < area.getBottom() && x1 >= area.getX() && x0 < area.getRight();
 }
 
 inline bool usable (const SxRef<SxImageAlphaByte>& m) { return m != nullptr && ! m->isNull() && m->width > 0 && m->height > 0; }
@@ -409,11 +429,11 @@ void RipTextLayer::rasterizeTextMask (SxImageAlphaByte& mask, SxFloatPoint offse
 
     inBands ([&] (uint8_t* row, int y) {
         std::memset (row, 0, (size_t) width);
+        UnitRow units;
         if (inside && y >= y0 && y <= y1)
             for (int x = x0; x <= x1; ++x)
             {
-                SxFloatPoint uv ((float) x, (float) y);
-                documentToUnitInLoop (local, uv);
+                const SxFloatPoint uv = units.at (local, x, y, x1 + 1);
                 if (! insideUnit (uv))
                     continue;
                 uint8_t b = lettersUsable ? nearestByte (*letters, maskX (uv.x, letters->width), maskY (uv.y, letters->height))
@@ -430,25 +450,31 @@ void RipTextLayer::rasterizeTextMask (SxImageAlphaByte& mask, SxFloatPoint offse
     if (! withPoints)
         return;
 
+    std::vector<SxPointList> paths;
+    paths.reserve (pointMasks.size());
     for (const auto& source : pointMasks)
     {
-        SxPointList points = source.points;
-        points.translate (offset);
-        points.fillIntoMask (mask, source.subtract ? 0 : 255);
+        paths.push_back (source.points);
+        paths.back().translate (offset);
     }
 
-    inBands ([&] (uint8_t* row, int y) {
-        if (inside && y >= y0 && y <= y1)
-            for (int x = x0; x <= x1; ++x)
-            {
-                SxFloatPoint uv ((float) x, (float) y);
-                documentToUnitInLoop (local, uv);
-                if (! insideUnit (uv))
-                    row[x] = 255;
-            }
-        for (int x = 0; x < width; ++x)
-            row[x] = (uint8_t) (255 - row[x]);
-    });
+    SxRowBandOptions options;
+    options.name = "TextMaskThread";
+    runInRowBands (width, mask.height, [&] (int top, int bottom) {
+        for (size_t i = 0; i < paths.size(); ++i)
+            paths[i].fillRowsIntoMask (mask, pointMasks[i].subtract ? 0 : 255, top, bottom);
+        UnitRow units;
+        for (int y = top; y <= bottom; ++y)
+        {
+            uint8_t* row = mask.data + (size_t) y * (size_t) width;
+            if (inside && y >= y0 && y <= y1)
+                for (int x = x0; x <= x1; ++x)
+                    if (! insideUnit (units.at (local, x, y, x1 + 1)))
+                        row[x] = 255;
+            for (int x = 0; x < width; ++x)
+                row[x] = (uint8_t) (255 - row[x]);
+        }
+    }, options);
 }
 
 void RipTextLayer::renderTextIntoMask (SxImageRgbaBytes& picture, SxFloatPoint offset, const LayerRenderParams& params)
@@ -470,6 +496,7 @@ void RipTextLayer::renderTextIntoMask (SxImageRgbaBytes& picture, SxFloatPoint o
     const SxPixel colour = textItem->textColor;
     const auto& letters = textItem->glyphMask;
     const bool lettersUsable = usable (letters);
+    const auto lettersArea = textItem->getLettersArea();
 
     // The far edges are left out. Every pixel is worked on its own: the rows
     // run in row bands.
@@ -480,14 +507,18 @@ void RipTextLayer::renderTextIntoMask (SxImageRgbaBytes& picture, SxFloatPoint o
     if (yb <= ya)
         return;
 
+    int xb = xa; // the columns xa .. xb - 1
+    while ((float) xb < area.right && xb < picture.width)
+        ++xb;
+
     auto rows = [&] (int top, int bottom) {
+        UnitRow units;
         for (int y = ya + top; y <= ya + bottom; ++y)
         {
             SxPixel* row = picture.getRow (y);
-            for (int x = xa; (float) x < area.right && x < picture.width; ++x)
+            for (int x = xa; x < xb; ++x)
             {
-                SxFloatPoint uv ((float) x, (float) y);
-                documentToUnitInLoop (local, uv);
+                const SxFloatPoint uv = units.at (local, x, y, xb);
                 if (! insideUnit (uv))
                     continue;
 
@@ -501,7 +532,10 @@ void RipTextLayer::renderTextIntoMask (SxImageRgbaBytes& picture, SxFloatPoint o
 
                 if (! lettersUsable)
                     continue;
-                const int g = letters->sampleAt (maskX (uv.x, letters->width), maskY (uv.y, letters->height), 1);
+                const float mx = maskX (uv.x, letters->width), my = maskY (uv.y, letters->height);
+                if (! readsLetters (*letters, lettersArea, mx, my))
+                    continue;
+                const int g = letters->sampleAt (mx, my, 1);
                 const int a = (int) ((float) g * alpha);
                 if (a != 0)
                 {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -23,25 +24,29 @@ const char* const phrases[] = { "Menu",    "Things To Do:",         "Back In A B
 // The grey of a drawn ARGB picture as SxImageAlphaByte (const juce::Image&)
 // takes it (the mean of red, green and blue, 0 where the alpha is 0), row by
 // row in row bands; null when the picture is not ARGB or memory is short.
-SxRef<SxImageAlphaByte> greyOfDrawing (const juce::Image& picture)
+// Only `drawn` is read: the picture is clear outside it, and so is the new
+// grey picture. (The picture's untouched pages are never read in.)
+SxRef<SxImageAlphaByte> greyOfDrawing (const juce::Image& picture, juce::Rectangle<int> drawn)
 {
     if (! picture.isValid() || picture.getFormat() != juce::Image::ARGB)
         return SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (picture));
     auto grey = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (picture.getWidth(), picture.getHeight()));
-    if (grey->isNull())
+    drawn = drawn.getIntersection (picture.getBounds());
+    if (grey->isNull() || drawn.isEmpty())
         return grey;
     const juce::Image::BitmapData bitmap (picture, juce::Image::BitmapData::readOnly);
-    const int width = grey->width;
+    const int width = grey->width, left = drawn.getX(), right = drawn.getRight(), top = drawn.getY();
+    const size_t stride = (size_t) bitmap.pixelStride;
     SxRowBandOptions options;
     options.name = "TextGreyThread";
-    runInRowBands (width, grey->height, [&] (int top, int bottom) {
-        for (int y = top; y <= bottom; ++y)
+    runInRowBands (drawn.getWidth(), drawn.getHeight(), [&] (int first, int last) {
+        for (int y = top + first; y <= top + last; ++y)
         {
             const auto* source = bitmap.getLinePointer (y);
             uint8_t* row = grey->data + (size_t) y * (size_t) width;
-            for (int x = 0; x < width; ++x)
+            for (int x = left; x < right; ++x)
             {
-                const auto* p = reinterpret_cast<const juce::PixelARGB*> (source + (size_t) x * (size_t) bitmap.pixelStride);
+                const auto* p = reinterpret_cast<const juce::PixelARGB*> (source + (size_t) x * stride);
                 row[x] = p->getAlpha() == 0 ? 0 : (uint8_t) ((p->getRed() + p->getGreen() + p->getBlue()) / 3);
             }
         }
@@ -218,6 +223,7 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
     glyphMask.reset();
     ripMask.reset();
     lastFittedHeight = 0.0f;
+    lettersArea = {};
     masksCurrent = false;
 
     // No document is a million pixels across: a larger item comes only from
@@ -240,6 +246,7 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
         return;
 
     juce::Image picture (juce::Image::ARGB, pw, ph, true, juce::SoftwareImageType());
+    juce::Rectangle<int> drawnArea;
     const float x0 = (float) pw * 0.25f, y0 = (float) ph * 0.25f;
 
     const juce::Font font = fontAt (currentSelectedFont);
@@ -279,12 +286,18 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
         g.setColour (juce::Colours::white);
         glyphs.draw (g);
         lastFittedHeight = drawn;
+        drawnArea = areaDrawnBy (glyphs, pw, ph);
     }
 
-    glyphMask = greyOfDrawing (picture);
+    glyphMask = greyOfDrawing (picture, drawnArea);
     picture = {};
+    lettersArea = drawnArea;
     if (q == 4.0f)
+    {
         glyphMask->resize (glyphMask->width / 2, glyphMask->height / 2, 3);
+        if (! drawnArea.isEmpty())
+            lettersArea = { 0, 0, glyphMask->width, glyphMask->height };
+    }
 
     maskInputs = inputs;
     maskMargin = C;
@@ -293,6 +306,31 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
         growLetters (C);
 
     needsApply = false;
+}
+
+juce::Rectangle<int> SxRipTextItem::areaDrawnBy (const juce::GlyphArrangement& glyphs, int pictureWidth, int pictureHeight)
+{
+    if (glyphs.getNumGlyphs() == 0)
+        return {};
+    auto box = glyphs.getBoundingBox (0, -1, true);
+    juce::Path outlines;
+    glyphs.createPath (outlines);
+    if (! outlines.isEmpty())
+        box = box.getUnion (outlines.getBounds());
+    float height = 0.0f;
+    for (const auto& glyph : glyphs)
+        height = std::max (height, glyph.getBounds().getHeight());
+    // Edges are spread over the pixels either side; small sizes are hinted,
+    // which moves outlines by a part of the height.
+    const float margin = 4.0f + std::ceil (std::min (height, 64.0f) * 0.25f);
+    if (! (std::isfinite (box.getX()) && std::isfinite (box.getRight()) && std::isfinite (box.getY())
+           && std::isfinite (box.getBottom()) && std::isfinite (margin)))
+        return { 0, 0, pictureWidth, pictureHeight };
+    const auto grown = box.expanded (margin);
+    const auto clip = [] (float v, int limit) { return (int) std::clamp (v, 0.0f, (float) limit); };
+    const int x0 = clip (std::floor (grown.getX()), pictureWidth), y0 = clip (std::floor (grown.getY()), pictureHeight);
+    const int x1 = clip (std::ceil (grown.getRight()), pictureWidth), y1 = clip (std::ceil (grown.getBottom()), pictureHeight);
+    return { x0, y0, x1 - x0, y1 - y0 };
 }
 
 void SxRipTextItem::documentEnlarged (float factor)
@@ -316,20 +354,57 @@ void SxRipTextItem::growLetters (float margin)
     if (glyphMask == nullptr)
         return;
 
-    // A copy of the letters, made in row bands.
     const int width = glyphMask->width;
     ripMask = SxRef<SxImageAlphaByte>::adopt (new SxImageAlphaByte (width, glyphMask->height));
     if (ripMask->isNull())
         return;
+    // The letters grown by the margin: the bevel writes every byte. It
+    // reaches its width past the letters (the rest of the new mask stays
+    // 0), so it runs on the part of the mask around them when that is
+    // small enough to be worth the copies.
+    if (ownerEdgeStyle() != 3 && lastFittedHeight > 0.0f)
+    {
+        SxBevelStraight profile;
+        const int n = sxTruncToInt (margin);
+        const auto around = lettersArea.expanded (std::max (n, 0) + 4).getIntersection ({ 0, 0, width, glyphMask->height });
+        if (n <= 0 || (int64_t) around.getWidth() * around.getHeight() * 2 > (int64_t) width * glyphMask->height)
+        {
+            bevelMask (glyphMask.get(), ripMask.get(), n, true, &profile);
+            return;
+        }
+        if (around.isEmpty())
+            return;
+        SxImageAlphaByte part (around.getWidth(), around.getHeight()), grown (around.getWidth(), around.getHeight());
+        if (part.isNull() || grown.isNull())
+        {
+            bevelMask (glyphMask.get(), ripMask.get(), n, true, &profile);
+            return;
+        }
+        const size_t partWidth = (size_t) part.width;
+        auto rowsOf = [&] (const char* name, const std::function<void (int)>& row) {
+            SxRowBandOptions options;
+            options.name = name;
+            runInRowBands (part.width, part.height, [&] (int top, int bottom) {
+                for (int y = top; y <= bottom; ++y)
+                    row (y);
+            }, options);
+        };
+        rowsOf ("TextLettersCopyThread", [&] (int y) {
+            std::memcpy (part.data + (size_t) y * partWidth,
+                         glyphMask->data + (size_t) (around.getY() + y) * (size_t) width + (size_t) around.getX(), partWidth);
+        });
+        bevelMask (&part, &grown, n, true, &profile);
+        rowsOf ("TextLettersCopyThread", [&] (int y) {
+            std::memcpy (ripMask->data + (size_t) (around.getY() + y) * (size_t) width + (size_t) around.getX(),
+                         grown.data + (size_t) y * partWidth, partWidth);
+        });
+        return;
+    }
+    // Otherwise a copy of the letters, made in row bands.
     SxRowBandOptions options;
     options.name = "TextLettersCopyThread";
     runInRowBands (width, glyphMask->height, [&] (int top, int bottom) {
         std::memcpy (ripMask->data + (size_t) top * (size_t) width, glyphMask->data + (size_t) top * (size_t) width,
                      (size_t) (bottom - top + 1) * (size_t) width);
     }, options);
-    if (ownerEdgeStyle() != 3 && lastFittedHeight > 0.0f)
-    {
-        SxBevelStraight profile;
-        bevelMask (glyphMask.get(), ripMask.get(), sxTruncToInt (margin), true, &profile);
-    }
 }

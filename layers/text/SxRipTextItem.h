@@ -85,6 +85,10 @@ public:
     // when there is none.
     static int findFontPosition (const juce::String& typefaceName);
 
+    // The part of the letters' mask that may hold letters: the mask is 0
+    // everywhere outside it (empty when no letters were drawn).
+    juce::Rectangle<int> getLettersArea() const noexcept { return lettersArea; }
+
     // What the fit loop settled on in the last renderTextMask (0: nothing
     // fitted); for tests and the editor.
     float getLastFittedHeight() const noexcept { return lastFittedHeight; }
@@ -93,6 +97,11 @@ public:
     // the letters are drawn at a lower resolution (the masks then cover the
     // same rectangle with fewer pixels).
     static constexpr int64_t maxGlyphPicturePixels = (int64_t) 1 << 25;
+
+    // The pixels of a picture of this size that drawing these glyphs may
+    // touch: their outlines and line boxes with room for the rasteriser's
+    // rounding and the font's hinting. Every pixel outside stays as it was.
+    static juce::Rectangle<int> areaDrawnBy (const juce::GlyphArrangement& glyphs, int pictureWidth, int pictureHeight);
 
     //==============================================================================
     int alignmentMode = 0;          // "alignmentMode": 0 left, 1 centre, 2 right
@@ -138,5 +147,6 @@ private:
     void growLetters (float margin);
 
     float lastFittedHeight = 0.0f;
+    juce::Rectangle<int> lettersArea;
     float fitScale = 1.0f;
 };

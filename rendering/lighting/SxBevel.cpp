@@ -2,6 +2,7 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/support/SxLargeBuffers.h"
+#include "core/support/SxTiming.h"
 #include "rendering/filters/SxBlur.h"
 #include "rendering/paper/SxCrease.h"
 #include "rendering/SxRowBands.h"
@@ -327,6 +328,18 @@ void forRowBands (int w, int h, bool banded, Rows&& rows)
 // the row's envelope and the output row (in row bands: a band starts from
 // the flagged rows below it, found in the distances of the second pass).
 // Every row's result is the same whichever band it falls in.
+// (float) v / 255.0f of every byte v.
+const struct ByteFractions
+{
+    ByteFractions()
+    {
+        for (int v = 0; v < 256; ++v)
+            values[v] = (float) v / 255.0f;
+    }
+    float operator[] (int v) const noexcept { return values[v]; }
+    float values[256];
+} byteFractions;
+
 template <typename D, typename P>
 void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int n, bool outward, P* profile)
 {
@@ -392,11 +405,11 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
     });
 
     // Pass 2, downwards: the distance to the nearest flagged row at or
-    // above, capped past the bevel's reach.
-    for (int y = 1; y < h; ++y)
-    {
-        const D* p = up.get() + (size_t) (y - 1) * (size_t) w;
-        D* u = up.get() + (size_t) y * (size_t) w;
+    // above, capped past the bevel's reach. A row's distances follow from
+    // the row above, which for a band's first row is worked out first from
+    // the flags of the rows above the band (a flag is 0 before and after the
+    // pass, so those rows read the same whether their band has run or not).
+    auto stepRow = [&] (const D* p, D* u) {
         int x = 0;
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<D, uint8_t>)
@@ -414,6 +427,48 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
 #endif
         for (; x < w; ++x)
             u[x] = u[x] == 0 ? (D) 0 : (p[x] < cap ? (D) (p[x] + 1) : cap);
+    };
+    // A band's look above it reaches cap rows: beyond a few hundred rows the
+    // pass stays on one thread.
+    if (banded && cap <= 1024 && h > 1)
+    {
+        const auto bands = computeRowBands (getNumCpusCached(), h);
+        auto bandIndex = [&bands] (int top) {
+            size_t i = 0;
+            while (i + 1 < bands.size() && bands[i].top != top)
+                ++i;
+            return i;
+        };
+        // The distances of the row above each band, from the flags alone:
+        // the last flagged row within cap rows above, else cap.
+        std::vector<std::vector<D>> above (bands.size());
+        SxRowBandOptions options;
+        options.name = "BevelBandThread";
+        runRowBands (bands, [&] (int top, int) {
+            if (top == 0)
+                return;
+            auto& d = above[bandIndex (top)];
+            d.assign ((size_t) w, cap);
+            D* const carry = d.data();
+            const int width = w;
+            for (int r = std::max (0, top - (int) cap); r < top; ++r)
+            {
+                const D* u = up.get() + (size_t) r * (size_t) width;
+                const D distance = (D) (top - 1 - r);
+                for (int x = 0; x < width; ++x)
+                    carry[x] = u[x] == 0 ? distance : carry[x];
+            }
+        }, options);
+        runRowBands (bands, [&] (int top, int bottom) {
+            const auto& d = above[bandIndex (top)];
+            for (int y = std::max (top, 1); y <= bottom; ++y)
+                stepRow (y == top ? d.data() : up.get() + (size_t) (y - 1) * (size_t) w, up.get() + (size_t) y * (size_t) w);
+        }, options);
+    }
+    else
+    {
+        for (int y = 1; y < h; ++y)
+            stepRow (up.get() + (size_t) (y - 1) * (size_t) w, up.get() + (size_t) y * (size_t) w);
     }
 
     // Pass 3, upwards: the nearest flagged row below, the row's envelope and
@@ -424,6 +479,21 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
     const double nn = (double) n * (double) n;
     const double reach = 4.0 * nn;
     const double inf = std::numeric_limits<double>::infinity();
+
+    // The cone of every sum below the reach: the sums are whole numbers
+    // (squares of whole offsets), so for bevels of a few hundred pixels the
+    // cones are looked up rather than worked out per pixel.
+    auto coneOf = [nn] (double m) {
+        const double q = (m * 0.25) / nn;
+        return q < 1.0 ? (int) ((1.0 - std::sqrt (q)) * 255.0) : 0;
+    };
+    std::vector<uint8_t> cones;
+    if (reach <= (double) (1 << 20))
+    {
+        cones.resize ((size_t) reach);
+        for (size_t m = 0; m < cones.size(); ++m)
+            cones[m] = (uint8_t) coneOf ((double) m);
+    }
 
     forRowBands (w, h, banded, [&] (int top, int bottom) {
         // The distance below row `bottom`: the nearest flagged row from
@@ -483,7 +553,7 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
                     }
                 if (profile != nullptr)
                 {
-                    float p = rowProfile.evaluate ((float) v / 255.0f, x, y);
+                    float p = rowProfile.evaluate (byteFractions[v], x, y);
                     if (! (p > 0.0f)) p = 0.0f;
                     if (p > 1.0f) p = 1.0f;
                     v = (int) (p * 255.0f);
@@ -535,11 +605,7 @@ void bevelWithDistances (const SxImageAlphaByte* src, SxImageAlphaByte* dst, int
                         m = std::min (m, dq * dq + env.value[(size_t) k]);
                     }
                     if (m < reach)
-                    {
-                        const double q = (m * 0.25) / nn;
-                        if (q < 1.0)
-                            cone = (int) ((1.0 - std::sqrt (q)) * 255.0);
-                    }
+                        cone = cones.empty() ? coneOf (m) : cones[(size_t) m];
                     finish (x, std::max ((int) (uint8_t) (s[x] ^ invert), cone));
                 }
                 doneTo = std::max (doneTo, to);

@@ -437,6 +437,26 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
             }
             else
             {
+                // Inside both outlines an opaque face pixel covers the rim;
+                // outside both nothing is painted.
+                if ((o & n) == 255 && src.a == 255)
+                {
+                    if (! inPlace)
+                        dst = src;
+                    if (rim != nullptr)
+                        rim[i] = 0;
+                    mask[i] = 255;
+                    continue;
+                }
+                if ((o | n) == 0)
+                {
+                    if (inPlace)
+                        dst = SxPixel::fromWord (0);
+                    if (rim != nullptr)
+                        rim[i] = 0;
+                    mask[i] = 0;
+                    continue;
+                }
                 if (inPlace)
                     dst = SxPixel::fromWord (0);
                 if (o != 0)
@@ -470,42 +490,57 @@ bool renderRipEdge (SxImageRgbaBytes* target, const SxImageRgbaBytes* source, Sx
     // 6. The raised, lit rim of the torn style.
     if (style == 0)
     {
+        // The heights start from 0 and become the blurred inner bevel of the
+        // outer outline / 255, which sets every one of them. Without the
+        // caller's map the renderer makes its own only once the relief is
+        // made and the outer outline gone, so that the map's pages never
+        // share the memory with them; the relief goes once it is read.
         std::unique_ptr<SxHeightMap> ownMap;
         SxHeightMap* map = heightMap;
-        if (map == nullptr)
-        {
-            ownMap = std::make_unique<SxHeightMap> (w, h);
-            map = ownMap.get();
-        }
-        if (map->data != nullptr)
-        {
-            // The heights start from 0 and become the blurred inner bevel of
-            // the outer outline / 255, which sets every one of them.
-            SxImageAlphaByte relief (w, h);
-            if (relief.data == nullptr)
-                std::fill (map->data, map->data + count, 0.0f);
-            else
+        auto ensureMap = [&] {
+            if (map == nullptr)
             {
-                if (stopped())
-                    return false;
-                bevelMask (&outer, &relief, truncScaled (A), false, nullptr);
-                // Nor the outer one after the relief is made from it.
-                ownOuter.reset();
-                if (stopped())
-                    return false;
-                boxBlurAlpha (&relief, &relief, s * 3.0f, nullptr);
-                // The heights, scaled where they are above 0, in one pass.
+                ownMap = std::make_unique<SxHeightMap> (w, h);
+                map = ownMap.get();
+            }
+            return map->data != nullptr;
+        };
+        std::optional<SxImageAlphaByte> relief (std::in_place, w, h);
+        if (relief->data == nullptr)
+        {
+            relief.reset();
+            if (ensureMap())
+                std::fill (map->data, map->data + count, 0.0f);
+        }
+        else
+        {
+            if (stopped())
+                return false;
+            bevelMask (&outer, &*relief, truncScaled (A), false, nullptr);
+            // Nor the outer one after the relief is made from it.
+            ownOuter.reset();
+            if (stopped())
+                return false;
+            boxBlurAlpha (&*relief, &*relief, s * 3.0f, nullptr);
+            // The heights, scaled where they are above 0, in one pass.
+            if (ensureMap())
+            {
+                const uint8_t* const reliefBytes = relief->data;
                 forPixelsInBands (w, h, [&] (size_t begin, size_t end) {
                     for (size_t i = begin; i < end; ++i)
                     {
-                        float v = (float) relief.data[i] / 255.0f;
+                        float v = (float) reliefBytes[i] / 255.0f;
                         if (v > 0.0f)
                             v *= heightScale;
                         map->data[i] = v;
                     }
                 });
             }
+            relief.reset();
+        }
 
+        if (map != nullptr && map->data != nullptr)
+        {
             if (shading != nullptr && rimMask != nullptr)
             {
                 SxMaterial material;

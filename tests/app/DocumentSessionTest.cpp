@@ -8,6 +8,7 @@
 #include "app/handoff/HostDetection.h"
 #include "app/session/DocumentSession.h"
 #include "app/window/UserAlerts.h"
+#include "tests/support/RecordedAlerts.h"
 #include "core/files/SxPictureFiles.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "layers/stack/LayerManager.h"
@@ -60,17 +61,6 @@ struct RecordingWindowSide : DocumentWindowSide
     SxImageRgbaBytes* shown = nullptr;
 };
 
-struct SessionAlerts
-{
-    SessionAlerts()
-    {
-        previous = installAlertHandler ([this] (const juce::String& title, const juce::String&) { titles.add (title); });
-    }
-    ~SessionAlerts() { installAlertHandler (previous); }
-    juce::StringArray titles;
-    AlertHandler previous;
-};
-
 struct DocumentArrival : ::testing::Test
 {
     DocumentArrival()
@@ -106,7 +96,7 @@ struct DocumentArrival : ::testing::Test
     }
 
     lumetra::test::TemporaryFolder folder;
-    SessionAlerts alerts;
+    RecordedAlerts alerts;
     ScriptedDocumentDialogs dialogs;
     juce::PropertySet settings;
     RecordingWindowSide window;

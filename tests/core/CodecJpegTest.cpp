@@ -1,11 +1,18 @@
 // JPEG: resolution, kept segments and their write-back, quality, colour
-// models against ImageMagick, damaged files.
+// models against ImageMagick, damaged files, large pictures coded on every
+// processor.
 
 #include "tests/core/CodecTestFixtures.h"
 
 #include "core/files/SxImageFile.h"
+#include "core/support/SxTiming.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace codectest;
 
@@ -380,4 +387,84 @@ TEST (CodecJpeg, HugeDeclaredSizeInATinyFileIsRefused)
             break;
         }
     EXPECT_FALSE (decode (jpeg, file).isValid());
+}
+
+TEST (CodecJpeg, LargePicturesAreCodedOnEveryProcessorToTheSameBytes)
+{
+    struct Case
+    {
+        int width, height;
+        float quality;
+    };
+    // Whole and part rows of 16 x 16 blocks at both edges, odd and even
+    // sizes, a single row of blocks, and a narrow strip of many.
+    const Case cases[] = {
+        { 1024, 512, 0.85f }, { 640, 440, 0.85f }, { 601, 467, 0.85f }, { 602, 466, 0.85f }, { 513, 521, 0.85f },
+        { 17000, 16, 0.85f }, { 17001, 17, 0.85f }, { 16, 17000, 0.85f }, { 23, 12001, 0.85f },
+        { 601, 467, 0.5f }, { 601, 467, 0.95f }, { 601, 467, 1.0f },
+    };
+
+    juce::NamedValueSet props;
+    props.set ("resX", 300);
+    props.set ("resY", 150);
+    props.set ("markerCount", 1);
+    props.set ("Marker0", 0xFE);
+    props.set ("MarkerData0", juce::MemoryBlock ("a comment", 9).toBase64Encoding());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.quality));
+        // Smooth areas, edges and noise, so that every kind of block occurs.
+        std::vector<juce::uint8> rgb ((size_t) c.width * (size_t) c.height * 3);
+        juce::Random random (c.width * 7 + c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                for (int k = 0; k < 3; ++k)
+                {
+                    int v = ((x * (k + 1) + y * (3 - k)) / 3) & 255;
+                    if (((x / 29) + (y / 17)) % 3 == 0)
+                        v = (v + random.nextInt (128)) & 255;
+                    rgb[((size_t) y * (size_t) c.width + (size_t) x) * 3 + (size_t) k] = (juce::uint8) v;
+                }
+
+        // With more than one strip of rows, helper threads ask for rows: the
+        // caller's thread holds its first row until one has (a guard of
+        // seconds against a hang).
+        std::mutex mutex;
+        std::condition_variable helped;
+        bool helperAsked = false, waitForHelper = false;
+        const auto caller = std::this_thread::get_id();
+        const SxJpegImageFormat::RowSource rows = [&] (int y, juce::uint8* out)
+        {
+            std::memcpy (out, rgb.data() + (size_t) y * (size_t) c.width * 3, (size_t) c.width * 3);
+            std::unique_lock<std::mutex> lock (mutex);
+            if (std::this_thread::get_id() != caller)
+            {
+                helperAsked = true;
+                helped.notify_all();
+            }
+            else if (waitForHelper)
+                helped.wait_for (lock, std::chrono::seconds (10), [&] { return helperAsked; });
+        };
+        auto encodeOn = [&] (int processors)
+        {
+            setNumCpusCachedForTesting (processors);
+            helperAsked = false;
+            waitForHelper = processors > 1 && c.height > 64;
+            juce::MemoryOutputStream out;
+            const bool ok = SxJpegImageFormat (c.quality).writeRowsToStream (c.width, c.height, rows, &props, out);
+            setNumCpusCachedForTesting (0);
+            return ok ? toBytes (out.getMemoryBlock()) : Bytes();
+        };
+
+        const auto one = encodeOn (1);
+        ASSERT_FALSE (one.empty());
+        EXPECT_FALSE (helperAsked);
+        const auto many = encodeOn (4);
+        if (c.height > 64)
+        {
+            EXPECT_TRUE (helperAsked);
+        }
+        EXPECT_TRUE (many == one) << "sizes " << many.size() << " and " << one.size();
+    }
 }

@@ -226,6 +226,21 @@ TEST (PointList, FillMatchesTheRowSteppedScanOfTheEdgeTable)
 
     for (size_t i = 0; i < all.size(); ++i)
         EXPECT_EQ (fillOf (all[i], 20, 20), referenceFill (all[i], 20, 20)) << "polygon " << i;
+
+    // In pieces of rows (one row, uneven bands), the points left open as
+    // they are: every row as the whole fill makes it.
+    for (size_t i = 0; i < all.size(); ++i)
+        for (int piece : { 1, 3, 7 })
+        {
+            SxImageAlphaByte mask (20, 20);
+            SxPointList list;
+            list.points = all[i];
+            for (int top = 0; top < 20; top += piece)
+                list.fillRowsIntoMask (mask, 1, top, std::min (top + piece - 1, 19));
+            EXPECT_EQ (std::vector<uint8_t> (mask.data, mask.data + 400), referenceFill (all[i], 20, 20))
+                << "polygon " << i << " in pieces of " << piece;
+            EXPECT_EQ (list.points.size(), all[i].size());
+        }
 }
 
 // A torn path of two hundred thousand points over a preview's few hundred

@@ -11,6 +11,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -90,6 +91,46 @@ TEST (Transform, UnitMappingAndItsInverse)
                 t.unitToDocument (p);
                 t.documentToUnit (p);
                 expectNear (p, { u, v });
+            }
+    }
+}
+
+// A row mapped at once gives every pixel the bits documentToUnit gives it:
+// rotated, mirrored, perspective, degenerate and overflowing placements,
+// rows of every length (the vector steps and the rest), far rows.
+TEST (Transform, RowToUnitIsDocumentToUnitForEveryPixel)
+{
+    struct Case { SxFloatPoint centre; double angle; SxFloatPoint size; float invH, invK; };
+    const Case cases[] = {
+        { { 0, 0 }, 0.0, { 100, 100 }, 0, 0 },         { { 300, 200 }, 0.7, { 120, 45 }, 0, 0 },
+        { { -40, 90 }, -2.5, { 33, 250 }, 0, 0 },      { { 50, 50 }, 0.2, { -80, 60 }, 0, 0 },
+        { { 20, 30 }, 0.4, { 90, 70 }, 0.3f, -0.2f },  { { 10, 10 }, 0.3, { 0, 40 }, 0, 0 },
+        { { 5, 5 }, 1.1, { 1.0e-36f, 1.0e-36f }, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SxTransform t = makeTransform (c.centre, c.angle, c.size);
+        if (c.invH != 0.0f || c.invK != 0.0f)
+        {
+            t.invH = c.invH;
+            t.invK = c.invK;
+        }
+        for (int y : { -7, 0, 31, 4000000 })
+            for (int count : { 0, 1, 3, 4, 5, 8, 37 })
+            {
+                const int x0 = -11;
+                std::vector<float> u ((size_t) count + 1, -99.0f), v ((size_t) count + 1, -99.0f);
+                t.rowToUnit (y, x0, count, u.data(), v.data());
+                for (int i = 0; i < count; ++i)
+                {
+                    SxFloatPoint p ((float) (x0 + i), (float) y);
+                    t.documentToUnit (p);
+                    const bool sameU = std::memcmp (&p.x, &u[(size_t) i], sizeof (float)) == 0;
+                    const bool sameV = std::memcmp (&p.y, &v[(size_t) i], sizeof (float)) == 0;
+                    EXPECT_TRUE (sameU && sameV) << "angle " << c.angle << " y " << y << " count " << count << " pixel " << i
+                                                 << ": " << u[(size_t) i] << ", " << v[(size_t) i] << " against " << p.x << ", " << p.y;
+                }
+                EXPECT_EQ (u[(size_t) count], -99.0f); // nothing past the row's end
             }
     }
 }

@@ -52,7 +52,7 @@ struct ControlsAfterRenders : ::testing::Test
     }
 
     std::unique_ptr<Product> component;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
 };
 
 TEST_F (ControlsAfterRenders, APreviewRenderAFullRenderAndAPresetLoadLeaveTheControlsUsable)

@@ -12,6 +12,7 @@
 #include "widgets/SxClock.h"
 #include "widgets/SxClockTimer.h"
 #include "tests/support/PhotoFiles.h"
+#include "tests/support/RecordedAlerts.h"
 
 #include <gtest/gtest.h>
 
@@ -63,18 +64,6 @@ inline juce::File writePng (const juce::File& file, int width, int height)
 {
     return lumetra::test::writeTealPng (file, width, height);
 }
-
-struct RecordedAlerts
-{
-    RecordedAlerts()
-    {
-        previous = lumetra::app::installAlertHandler (
-            [this] (const juce::String& title, const juce::String& text) { shown.add (title + ": " + text); });
-    }
-    ~RecordedAlerts() { lumetra::app::installAlertHandler (previous); }
-    juce::StringArray shown;
-    lumetra::app::AlertHandler previous;
-};
 
 class ManualClock
 {

@@ -173,7 +173,7 @@ struct EditsDuringRender : ::testing::Test
     }
 
     std::unique_ptr<Product> component;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     std::function<void (const juce::String&, const juce::String&)> previousWarning;
 
     std::atomic<bool> holdRenders { false };

@@ -141,7 +141,7 @@ void applyWords (Session& run, const juce::String& words)
 TEST (FirstHourRun, StartScreenTearTextUndoSaveQuitAndReopen)
 {
     documenttest::Folder folder;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     const auto photo = canvassession::writePhoto (folder.file ("photo.png"), 400, 300);
     const auto project = folder.file ("first hour.qrp");
 

@@ -59,7 +59,7 @@ TEST (ObjectPanelInTheWindow, ShowsEveryObjectAsAPictureAndAClickChoosesIt)
 {
     lumetra::resources::initialise();
     documenttest::Folder folder;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     documenttest::Component<LumetraAppComponent> c;
     c.buildUserInterface();
     c.setSize (1400, 900);

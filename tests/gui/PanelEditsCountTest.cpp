@@ -258,7 +258,7 @@ void drive (Kind kind, juce::Component& control, LayerControls& controls, int st
 TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
 {
     documenttest::Folder folder;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     const auto photo = documenttest::writePng (folder.file ("photo.png"), 160, 120);
     // Every picture a control asks for (the "Image" background) is this one.
     lumetra::platform::ScriptedFileDialogs dialogs;
@@ -367,7 +367,7 @@ TEST (PanelEditsCount, AColourDragIsOneUndoStep)
     juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
 
     documenttest::Folder folder;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     Product c;
     c.buildUserInterface();
     c.setBounds (0, 0, 1280, 900);

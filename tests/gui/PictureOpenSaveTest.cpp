@@ -15,6 +15,7 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "platform/gui/FileDialogs.h"
 #include "tests/support/DamagedPictures.h"
+#include "tests/support/RecordedAlerts.h"
 
 #include <gtest/gtest.h>
 
@@ -52,19 +53,6 @@ juce::File writePng (const juce::File& file, int width, int height)
     SxPngImageFormat().writeImageToStream (image, out);
     return file;
 }
-
-// Records the alerts instead of showing them.
-struct RecordedAlerts
-{
-    RecordedAlerts()
-    {
-        previous = lumetra::app::installAlertHandler ([this] (const juce::String& title, const juce::String& text)
-                                                             { shown.add (title + ": " + text); });
-    }
-    ~RecordedAlerts() { lumetra::app::installAlertHandler (previous); }
-    juce::StringArray shown;
-    lumetra::app::AlertHandler previous;
-};
 
 TEST (PictureOpenSave, APhotoStartsADocumentDrawnByTheBackgroundPaperLayer)
 {

@@ -80,7 +80,7 @@ TEST (PicturesTheProgramAsksFor, AllExistAndEveryToolAndStyleSegmentShowsOne)
 {
     RecordingContent content;
     documenttest::Folder folder;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     documenttest::Component<LumetraAppComponent> c;
     c.buildUserInterface();
     c.setUpTooltips();
@@ -163,7 +163,7 @@ TEST (PicturesTheProgramAsksFor, PicturesOfThePaperAndObjectPanels)
 {
     RecordingContent content;
     documenttest::Folder folder;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     documenttest::Component<LumetraAppComponent> c;
     c.suppressPreviewRender = false;
     c.buildUserInterface();

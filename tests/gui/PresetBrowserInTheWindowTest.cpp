@@ -50,7 +50,7 @@ struct PresetBrowserInTheWindow : ::testing::Test
     PresetManager* browser() { return dynamic_cast<PresetManager*> (component->getObjects().windowParts().presetBrowser); }
 
     documenttest::ManualClock clock;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     documenttest::Folder folder;
     std::unique_ptr<Product> component;
 };

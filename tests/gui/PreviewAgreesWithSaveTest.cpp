@@ -95,7 +95,7 @@ TEST_P (PreviewAgreesWithSave, TheSavedPictureLooksLikeThePreview)
     const auto& k = GetParam();
     lumetra::resources::initialise();
     documenttest::Folder folder;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
 
     documenttest::Component<LumetraAppComponent> c;
     c.openImage (documenttest::writePng (folder.file ("photo.png"), 1500, 750), false);

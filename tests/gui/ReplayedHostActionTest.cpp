@@ -43,7 +43,7 @@ struct ReplayingComponent : documenttest::Component<LumetraAppComponent>
 TEST (ReplayedHostAction, ThePanelsFollowTheRebuiltStack)
 {
     documenttest::Folder folder;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     const auto photo = documenttest::writePng (folder.file ("photo.png"), 160, 120);
 
     ReplayingComponent c;

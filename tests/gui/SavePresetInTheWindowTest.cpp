@@ -81,7 +81,7 @@ struct SavePresetInTheWindow : ::testing::Test
     }
 
     documenttest::ManualClock clock;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     documenttest::Folder folder;
     std::unique_ptr<Product> component;
 };

@@ -139,7 +139,7 @@ struct ToolStripMouse : ::testing::Test
     SxToolTabController& strip() { return *component->getObjects().windowParts().toolStrip; }
 
     documenttest::Folder folder;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     std::unique_ptr<Product> component;
     Ripify* paper = nullptr;
 };

@@ -74,7 +74,7 @@ struct ToolsInTheWindow : ::testing::Test
     }
 
     std::unique_ptr<Product> component;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     juce::StringArray warnings;
     std::function<void (const juce::String&, const juce::String&)> previousWarning;
 };

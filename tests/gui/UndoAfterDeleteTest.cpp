@@ -36,7 +36,7 @@ void pump()
 TEST (UndoAfterDelete, EveryLayerTypeComesBackExactlyOneStepAtATime)
 {
     documenttest::Folder folder;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     const auto photo = documenttest::writePng (folder.file ("photo.png"), 160, 120);
 
     int types = 0;
@@ -88,7 +88,7 @@ TEST (UndoAfterDelete, EveryLayerTypeComesBackExactlyOneStepAtATime)
 TEST (UndoAfterDelete, EditUndoAndRedoAreOnlyOfferedWithAStateToGoTo)
 {
     documenttest::Folder folder;
-    documenttest::RecordedAlerts alerts;
+    RecordedAlerts alerts;
     Product c;
     c.buildUserInterface();
     c.setSize (1280, 900);

@@ -246,6 +246,54 @@ TEST (PaperLayerRender, CaptureFitsTheSheet)
     EXPECT_EQ (preview->getRow (5)[5].a, 0);
 }
 
+// Two torn areas at different heights, the lower one further left and
+// right: the captured sheet takes in both (rows below widen the box on
+// either side, a gap of empty rows between them), on any number of
+// processors.
+TEST (PaperLayerRender, CaptureTakesInEveryShowingRow)
+{
+    SxFloatPoint size, centre;
+    for (int processors : { 1, 2, 3, 8 })
+    {
+        SCOPED_TRACE (juce::String (processors) + " processors");
+        ProcessorCount count (processors);
+        PaperDocument doc;
+        auto& paper = sheet (doc, 1, 1, false);
+        paper.getShading().shadowsEnabled = false;
+        paper.curl = 0.0f;
+        paper.addTornPath (ellipsePath ({ 50, 18 }, 6, 4, 30), { 96, 64 });
+        paper.addTornPath (ellipsePath ({ 44, 44 }, 20, 5, 30), { 96, 64 });
+        doc.render();
+        const auto* captured = paper.getCapturedImage();
+        ASSERT_NE (captured, nullptr);
+        // Tight: its first and last rows and columns show the sheet.
+        auto shows = [captured] (int x, int y) { return captured->getRow (y)[x].a > 5; };
+        bool top = false, bottom = false, left = false, right = false;
+        for (int x = 0; x < captured->width; ++x)
+        {
+            top = top || shows (x, 0);
+            bottom = bottom || shows (x, captured->height - 1);
+        }
+        for (int y = 0; y < captured->height; ++y)
+        {
+            left = left || shows (0, y);
+            right = right || shows (captured->width - 1, y);
+        }
+        EXPECT_TRUE (top && bottom && left && right);
+        // Both areas: from the upper one's top to the lower one's bottom,
+        // as wide as the lower one.
+        EXPECT_NEAR (paper.getRipItem().scale.x, 41.0f, 3.0f);
+        EXPECT_NEAR (paper.getRipItem().scale.y, 35.0f, 3.0f);
+        if (processors == 1)
+        {
+            size = paper.getRipItem().scale;
+            centre = paper.getRipItem().center;
+        }
+        EXPECT_EQ (paper.getRipItem().scale, size);
+        EXPECT_EQ (paper.getRipItem().center, centre);
+    }
+}
+
 // A layer that keeps no picture for the editing overlay fits the sheet's
 // placement and renders the sheet exactly as one that keeps it.
 TEST (PaperLayerRender, WithoutTheOverlayPictureTheSheetFitsAndRendersTheSame)

@@ -3,10 +3,12 @@
 #include "tests/layers/TextTestSupport.h"
 
 #include "layers/stack/LayerStorage.h"
+#include "rendering/lighting/SxBevel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace texttest;
@@ -302,6 +304,46 @@ TEST (TextItemFit, MarginGrowsTheLettersByC)
     }
 }
 
+// The letters' mask is 0 outside its letters area, and the grown letters
+// are the bevel of the whole mask, whether the letters fill the item or sit
+// small at one side, with narrow and wide margins.
+TEST (TextItemFit, GrownLettersAreTheWholeMasksBevel)
+{
+    pinFonts();
+    RipTextLayer layer;
+    layer.ripStyleMode = 0;
+    struct Case { const char* text; SxFloatPoint size; int alignment; float spacing, scale; };
+    const Case cases[] = {
+        { "Menu", { 200, 100 }, 1, 0.25f, 1.0f },
+        { "Back In\nA Bit", { 300, 120 }, 0, 0.0f, 2.0f },
+        { "gj|", { 400, 60 }, 2, 1.0f, 1.0f },
+        { "Went Shopping", { 400, 120 }, 1, 0.6f, 2.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.text) + " " + juce::String (c.spacing) + " at " + juce::String (c.scale));
+        auto& item = fixedItem (layer, c.text, c.size);
+        item.alignmentMode = c.alignment;
+        item.ripSpacing = c.spacing;
+        item.renderTextMask (atScale (c.scale), false);
+        ASSERT_NE (item.glyphMask, nullptr);
+        ASSERT_NE (item.ripMask, nullptr);
+        const auto& g = *item.glyphMask;
+        const auto area = item.getLettersArea();
+        int outside = 0;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                outside += g.data[(size_t) y * (size_t) g.width + (size_t) x] != 0 && ! area.contains (x, y) ? 1 : 0;
+        EXPECT_EQ (outside, 0);
+        EXPECT_GT (countAbove (g, 127), 0);
+
+        SxImageAlphaByte expected (g.width, g.height);
+        SxBevelStraight straight;
+        bevelMask (&g, &expected, (int) ((c.spacing * 15.0f + 1.0f) * c.scale), true, &straight);
+        EXPECT_EQ (std::memcmp (expected.data, item.ripMask->data, (size_t) g.width * (size_t) g.height), 0);
+    }
+}
+
 TEST (TextItemFit, EdgeStyleNoneDrawsLargerAndKeepsTheLetters)
 {
     pinFonts();
@@ -342,6 +384,59 @@ TEST (TextItemFit, HugeItemIsDrawnWithinTheMemoryLimit)
         item.renderTextMask (atScale (1.0f), false);
         EXPECT_TRUE (item.glyphMask == nullptr || countAbove (*item.glyphMask, 0) == 0);
     }
+}
+
+// The letters' picture is read only where the glyphs may have drawn: every
+// pixel they touch lies inside that area, for small hinted sizes, slanted
+// and accented letters, several lines and positions between pixels.
+TEST (TextItemFit, AreaDrawnByHoldsEveryPixelTheGlyphsTouch)
+{
+    pinFonts();
+    struct Case
+    {
+        const char* typeface;
+        bool italic;
+        float height, x, y;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "DejaVu Sans", false, 8.0f, 3.3f, 2.6f, "gjpqy|\u00c5" },
+        { "DejaVu Sans", false, 13.0f, 0.5f, 0.25f, "Back In\nA Bit" },
+        { "DejaVu Sans", false, 24.0f, 10.7f, 5.1f, "\u00c9t\u00e9 Wj" },
+        { "DejaVu Serif", true, 17.0f, 1.0f, 1.0f, "fly{}[]" },
+        { "DejaVu Sans Mono", false, 31.0f, 0.0f, 0.0f, "__||__" },
+        { "DejaVu Serif", true, 140.0f, 20.4f, 9.9f, "Jf\u00c5g" },
+        { "DejaVu Sans", false, 400.0f, 0.0f, 0.0f, "Q" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.typeface) + " " + juce::String (c.height) + " " + c.text);
+        juce::Font font (c.typeface, c.height, c.italic ? juce::Font::italic : juce::Font::plain);
+        juce::GlyphArrangement glyphs;
+        glyphs.addJustifiedText (font, juce::CharPointer_UTF8 (c.text), c.x, c.y, 100000.0f, juce::Justification::left);
+        const auto box = glyphs.getBoundingBox (0, -1, true);
+        const int w = (int) std::ceil (box.getRight()) + 64, h = (int) std::ceil (box.getBottom()) + 64;
+        juce::Image picture (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (picture);
+            g.setColour (juce::Colours::white);
+            glyphs.draw (g);
+        }
+        const auto area = SxRipTextItem::areaDrawnBy (glyphs, w, h);
+        ASSERT_TRUE (picture.getBounds().contains (area));
+        int touched = 0, outside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (picture.getPixelAt (x, y).getAlpha() != 0)
+                {
+                    ++touched;
+                    outside += area.contains (x, y) ? 0 : 1;
+                }
+        EXPECT_GT (touched, 0);
+        EXPECT_EQ (outside, 0);
+    }
+
+    EXPECT_TRUE (SxRipTextItem::areaDrawnBy (juce::GlyphArrangement(), 100, 100).isEmpty());
 }
 
 //==============================================================================
