@@ -142,6 +142,9 @@ public:
         };
         const int* column = columns.data();
         const float* direction = directions.data();
+        // A height of 0 leaves a pixel where it is when the map has the
+        // picture's size and the amount is a number.
+        const bool flatStays = heightMap.width == width && heightMap.height == height && std::isfinite (amount);
 #if defined(LUMETRA_DISPLACE_AVX2)
         const bool avx2 = hasAvx2();
 #endif
@@ -151,6 +154,13 @@ public:
             const __m128 xs = _mm_setr_ps ((float) x, (float) (x + 1), (float) (x + 2), (float) (x + 3));
             const __m128 v = _mm_setr_ps (mapRow[column[i]], mapRow[column[i + 1]], mapRow[column[i + 2]],
                                           mapRow[column[i + 3]]);
+            if (flatStays && _mm_movemask_ps (_mm_cmpeq_ps (v, zero)) == 15)
+            {
+                // No height: each point is the pixel itself, whose sample
+                // (both weights 0) is that pixel.
+                std::memcpy (out + x, rows[y] + x, 4 * sizeof (SxPixel));
+                continue;
+            }
             const __m128 finite = _mm_cmplt_ps (_mm_and_ps (v, magnitude), infinity);
             const __m128 dx = _mm_loadu_ps (direction + i);
             __m128 nx = _mm_sub_ps (xs, _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (v, dx), two75), amountLanes));

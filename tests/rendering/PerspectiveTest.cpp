@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -298,5 +299,39 @@ TEST (PerspectiveTest, BandsReadingEachOthersRowsGiveWhatAWholeCopyGives)
             renderPerspective (picture, map, material, c.centre);
             EXPECT_EQ (bytesOf (picture), bytesOf (expected)) << c.name << ", " << cpus << " processors";
         }
+    }
+}
+
+// Heights of exactly 0 among raised ones give what the smallest height
+// above 0 gives (which moves no point by a representable step), on one
+// processor and in bands, in place and from a copy, at columns in and out
+// of step with the vector lanes.
+TEST (PerspectiveTest, ZeroHeightsGiveWhatTheSmallestHeightGives)
+{
+    struct Case { int cpus, width, height, zeroFrom, zeroRun, period; };
+    const Case cases[] = {
+        { 1, 45, 57, 0, 8, 12 }, { 1, 45, 57, 3, 5, 9 }, { 4, 45, 57, 1, 16, 20 }, { 3, 64, 30, 4, 40, 64 }, { 2, 7, 9, 0, 7, 7 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.cpus << " processors, " << c.width << " x " << c.height << ", zero from "
+                                         << c.zeroFrom << " for " << c.zeroRun << " in " << c.period);
+        ScopedCpuCount count (c.cpus);
+        SxHeightMap zeros = randomMap (c.width, c.height, 21);
+        SxHeightMap tiny (zeros);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if ((x + y) % c.period >= c.zeroFrom && (x + y) % c.period < c.zeroFrom + c.zeroRun)
+                {
+                    zeros.setValue (x, y, 0.0f);
+                    tiny.setValue (x, y, std::numeric_limits<float>::denorm_min());
+                }
+        SxMaterial material;
+        material.warp = 3.0f;
+        const SxFloatPoint centre ((float) c.width * 0.4f, (float) c.height * 0.6f);
+        SxImageRgbaBytes a = randomPicture (c.width, c.height, 22), b (a);
+        renderPerspective (a, zeros, material, centre);
+        renderPerspective (b, tiny, material, centre);
+        EXPECT_EQ (bytesOf (a), bytesOf (b));
     }
 }
