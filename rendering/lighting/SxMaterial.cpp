@@ -160,9 +160,18 @@ SxTextureRows::SxTextureRows (const SxMaterial& m, int firstColumn, int columnCo
     if (separable)
     {
         const float tw = (float) m.heightTexture->width;
+        const int textureWidth = m.heightTexture->width;
         columns.resize ((size_t) count);
         for (int i = 0; i < count; ++i)
-            columns[(size_t) i] = columnTap (*m.heightTexture, textureU (m, (float) (first + i), tw, pictureWidth));
+        {
+            ColumnTap c = columnTap (*m.heightTexture, textureU (m, (float) (first + i), tw, pictureWidth));
+            // The last column alone is the same blend as all of the last
+            // column beside the one before it, so every tap reads two
+            // neighbouring texels.
+            if (c.x1 == c.x0 && textureWidth > 1)
+                c = { c.x0 - 1, c.x0, 256 };
+            columns[(size_t) i] = c;
+        }
         return;
     }
 
@@ -350,7 +359,47 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
     }
     const RowTap row = rowTap (t, textureV (material, (float) y, (float) t.height, pictureHeight));
     const ColumnTap* c = columns.data();
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: each tap's two texels above and two below read
+    // as two byte pairs (a tap always reads neighbouring texels), the blends
+    // of sampleTaps then four samples at a time, each a byte times a weight
+    // of at most 256 plus another, the same sums in 32 bits as in 64. Down
+    // the texture the weight stays in 0 .. 256 (the position down is kept
+    // inside it), so the sample stays in 0 .. 255.
+    if (t.width > 1 && row.fy >= 0 && row.fy <= 256)
+    {
+        const __m128i half = _mm_set1_epi32 (127), byteMask = _mm_set1_epi32 (0xff), zero = _mm_setzero_si128();
+        const int fy = (int) row.fy;
+        const __m128i downWeights = _mm_set1_epi32 ((256 - fy) | (fy << 16));
+        auto pair = [] (const uint8_t* p) { return (uint32_t) p[0] | ((uint32_t) p[1] << 8); };
+        for (; i + 4 <= count; i += 4)
+        {
+            if (need != nullptr && (need[i] | need[i + 1] | need[i + 2] | need[i + 3]) == 0)
+                continue;
+            // Per pixel the bytes above-left, above-right, below-left, below-right.
+            const __m128i texels = _mm_setr_epi32 ((int) (pair (row.r0 + c[i].x0) | (pair (row.r1 + c[i].x0) << 16)),
+                                                   (int) (pair (row.r0 + c[i + 1].x0) | (pair (row.r1 + c[i + 1].x0) << 16)),
+                                                   (int) (pair (row.r0 + c[i + 2].x0) | (pair (row.r1 + c[i + 2].x0) << 16)),
+                                                   (int) (pair (row.r0 + c[i + 3].x0) | (pair (row.r1 + c[i + 3].x0) << 16)));
+            const __m128i across = _mm_setr_epi32 ((256 - c[i].fx) | (c[i].fx << 16), (256 - c[i + 1].fx) | (c[i + 1].fx << 16),
+                                                   (256 - c[i + 2].fx) | (c[i + 2].fx << 16), (256 - c[i + 3].fx) | (c[i + 3].fx << 16));
+            // Lanes top and bottom of the first two pixels, then of the last two.
+            auto blendAcross = [&] (__m128i bytes, __m128i weights) {
+                return _mm_and_si128 (_mm_srai_epi32 (_mm_add_epi32 (_mm_madd_epi16 (bytes, weights), half), 8), byteMask);
+            };
+            const __m128i first2 = blendAcross (_mm_unpacklo_epi8 (texels, zero), _mm_unpacklo_epi32 (across, across));
+            const __m128i last2 = blendAcross (_mm_unpackhi_epi8 (texels, zero), _mm_unpackhi_epi32 (across, across));
+            alignas (16) int samples[4];
+            _mm_store_si128 ((__m128i*) samples,
+                             _mm_srai_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_packs_epi32 (first2, last2), downWeights), half), 8));
+            for (int k = 0; k < 4; ++k)
+                if (need == nullptr || need[i + k] != 0)
+                    heights[i + k] -= byteHeights[samples[k]];
+        }
+    }
+#endif
+    for (; i < count; ++i)
         if (need == nullptr || need[i] != 0)
             heights[i] -= byteHeights[sampleTaps (row, c[i])];
 }

@@ -289,6 +289,53 @@ TEST (LightingMaterialTest, WarpedTextureRowsAreThePixelsOwnSamples)
     }
 }
 
+// Without a warp too, the texture heights along a row are the heights
+// sampleTextureHeight gives pixel by pixel: textures one or more texels wide,
+// positions reaching the texture's last column and row, tiled or stretched,
+// for runs of any length and start, with and without a mask.
+TEST (LightingMaterialTest, TextureRowsAreThePixelsOwnSamples)
+{
+    struct Case { int textureWidth, textureHeight, w, h; bool tile; float scale, offsetX, offsetY; int first, count; bool withNeed; };
+    const Case cases[] = { { 7, 5, 23, 9, false, 0.5f, 0.0f, 0.0f, 0, 23, false }, { 7, 5, 23, 9, false, 0.5f, 0.0f, 0.0f, 3, 18, true },
+                           { 1, 4, 10, 6, false, 0.5f, 0.0f, 0.0f, 0, 10, false }, { 2, 1, 9, 5, false, 0.5f, 0.0f, 0.0f, 1, 7, true },
+                           { 16, 8, 5, 3, false, 0.5f, 0.0f, 0.0f, 0, 5, false }, { 7, 5, 23, 9, true, 0.3f, -50.0f, 9.0f, 2, 21, true },
+                           { 6, 3, 31, 7, true, 0.07f, 3.5f, -2.25f, 0, 31, false }, { 1, 1, 6, 4, true, 0.5f, 0.0f, 0.0f, 0, 6, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "texture " << c.textureWidth << "x" << c.textureHeight << " tile " << c.tile
+                                           << " first " << c.first << " count " << c.count);
+        SxImageAlphaByte texture (c.textureWidth, c.textureHeight);
+        for (int i = 0; i < c.textureWidth * c.textureHeight; ++i)
+            texture.data[i] = (uint8_t) ((i * 89 + 17) & 0xff);
+        SxHeightMap map (c.w, c.h);
+        SxMaterial material;
+        material.heightTexture = &texture;
+        material.textureDepth = 2.0f;
+        material.tileTexture = c.tile;
+        material.textureScale = c.scale;
+        material.textureOffsetX = c.offsetX;
+        material.textureOffsetY = c.offsetY;
+        material.prepare (&map, true);
+
+        const SxTextureRows rows (material, c.first, c.count, (float) c.w, (float) c.h);
+        for (int y = 0; y < c.h; ++y)
+        {
+            std::vector<uint8_t> need ((size_t) c.count);
+            for (int i = 0; i < c.count; ++i)
+                need[(size_t) i] = (uint8_t) ((i / 4 + y) % 3 != 0 && (i + y) % 5 != 0);
+            std::vector<float> heights ((size_t) c.count, 1.0f);
+            rows.subtract (heights.data(), y, c.withNeed ? need.data() : nullptr);
+            for (int i = 0; i < c.count; ++i)
+            {
+                const bool needed = ! c.withNeed || need[(size_t) i] != 0;
+                const float expected = needed ? 1.0f - material.sampleTextureHeight ((float) (c.first + i), (float) y, (float) c.w, (float) c.h)
+                                              : 1.0f;
+                EXPECT_EQ (heights[(size_t) i], expected) << i << ", " << y;
+            }
+        }
+    }
+}
+
 TEST (LightingShadingTest, CopiesOwnTheirLightsAndFreeThem)
 {
     int deaths = 0;
