@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -73,6 +74,31 @@ inline uint8_t sampleTaps (const RowTap& r, const ColumnTap& c) noexcept
     const int64_t v = (top * (256 - r.fy) + bottom * r.fy + 127) >> 8;
     return (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
 }
+
+#if defined(__SSE2__)
+// heights[k] -= the height of byte samples[k], the samples clamped into
+// 0 .. 255, for the four pixels from heights on, or with `need`, only
+// where need[k] is not 0.
+inline void subtractFour (float* heights, const uint8_t* need, __m128i samples, const float* byteHeights) noexcept
+{
+    const __m128i narrow = _mm_packs_epi32 (samples, samples);
+    const uint32_t bytes = (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (narrow, narrow));
+    const __m128 texture = _mm_setr_ps (byteHeights[bytes & 0xff], byteHeights[(bytes >> 8) & 0xff],
+                                        byteHeights[(bytes >> 16) & 0xff], byteHeights[bytes >> 24]);
+    const __m128 before = _mm_loadu_ps (heights);
+    __m128 after = _mm_sub_ps (before, texture);
+    if (need != nullptr)
+    {
+        uint32_t needed;
+        std::memcpy (&needed, need, 4);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wide = _mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) needed), zero), zero);
+        const __m128 skipped = _mm_castsi128_ps (_mm_cmpeq_epi32 (wide, zero));
+        after = _mm_or_ps (_mm_and_ps (skipped, before), _mm_andnot_ps (skipped, after));
+    }
+    _mm_storeu_ps (heights, after);
+}
+#endif
 
 bool hasTexture (const SxMaterial& m) noexcept
 {
@@ -305,7 +331,7 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
                 const __m128i below = _mm_cmpgt_epi32 (rows0, lastRow);
                 rows0 = _mm_or_si128 (_mm_and_si128 (below, lastRow), _mm_andnot_si128 (below, rows0));
                 const __m128i fys = _mm_cvttps_epi32 (_mm_mul_ps (_mm_sub_ps (w, _mm_cvtepi32_ps (rows0)), texel));
-                alignas (16) int xs0[4], ys0[4], upper[4], lower[4], samples[4];
+                alignas (16) int xs0[4], ys0[4], upper[4], lower[4];
                 _mm_store_si128 ((__m128i*) xs0, columns0);
                 _mm_store_si128 ((__m128i*) ys0, rows0);
                 // The four texels of each tap, two to a 32-bit lane: the
@@ -329,11 +355,9 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
                 const __m128i bottom = _mm_and_si128 (
                     _mm_srai_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_load_si128 ((const __m128i*) lower), acrossWeights), half), 8),
                     byteMask);
-                _mm_store_si128 ((__m128i*) samples,
-                                 _mm_srai_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_or_si128 (top, _mm_slli_epi32 (bottom, 16)), downWeights), half), 8));
-                for (int k = 0; k < 4; ++k)
-                    if (need == nullptr || need[i + k] != 0)
-                        heights[i + k] -= byteHeights[samples[k] < 0 ? 0 : (samples[k] > 255 ? 255 : samples[k])];
+                subtractFour (heights + i, need != nullptr ? need + i : nullptr,
+                              _mm_srai_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_or_si128 (top, _mm_slli_epi32 (bottom, 16)), downWeights), half), 8),
+                              byteHeights);
             }
         }
 #endif
@@ -390,12 +414,9 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
             };
             const __m128i first2 = blendAcross (_mm_unpacklo_epi8 (texels, zero), _mm_unpacklo_epi32 (across, across));
             const __m128i last2 = blendAcross (_mm_unpackhi_epi8 (texels, zero), _mm_unpackhi_epi32 (across, across));
-            alignas (16) int samples[4];
-            _mm_store_si128 ((__m128i*) samples,
-                             _mm_srai_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_packs_epi32 (first2, last2), downWeights), half), 8));
-            for (int k = 0; k < 4; ++k)
-                if (need == nullptr || need[i + k] != 0)
-                    heights[i + k] -= byteHeights[samples[k]];
+            subtractFour (heights + i, need != nullptr ? need + i : nullptr,
+                          _mm_srai_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_packs_epi32 (first2, last2), downWeights), half), 8),
+                          byteHeights);
         }
     }
 #endif
