@@ -76,15 +76,14 @@ inline uint8_t sampleTaps (const RowTap& r, const ColumnTap& c) noexcept
 }
 
 #if defined(__SSE2__)
-// heights[k] -= the height of byte samples[k], the samples clamped into
-// 0 .. 255, for the four pixels from heights on, or with `need`, only
-// where need[k] is not 0.
-inline void subtractFour (float* heights, const uint8_t* need, __m128i samples, const float* byteHeights) noexcept
+// heights[k] -= the height of byte samples[k] (heightOfByte, the same
+// products in the same order), the samples clamped into 0 .. 255, for the
+// four pixels from heights on, or with `need`, only where need[k] is not 0.
+inline void subtractFour (float* heights, const uint8_t* need, __m128i samples, const SxMaterial& m) noexcept
 {
-    const __m128i narrow = _mm_packs_epi32 (samples, samples);
-    const uint32_t bytes = (uint32_t) _mm_cvtsi128_si32 (_mm_packus_epi16 (narrow, narrow));
-    const __m128 texture = _mm_setr_ps (byteHeights[bytes & 0xff], byteHeights[(bytes >> 8) & 0xff],
-                                        byteHeights[(bytes >> 16) & 0xff], byteHeights[bytes >> 24]);
+    const __m128 bytes = _mm_min_ps (_mm_max_ps (_mm_cvtepi32_ps (samples), _mm_setzero_ps()), _mm_set1_ps (255.0f));
+    const __m128 perByte = _mm_set1_ps ((m.fullQuality ? 1.0f : 1.35f) * 0.03f);
+    const __m128 texture = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (perByte, bytes), _mm_set1_ps (m.textureDepth)), _mm_set1_ps (0.1f));
     const __m128 before = _mm_loadu_ps (heights);
     __m128 after = _mm_sub_ps (before, texture);
     if (need != nullptr)
@@ -357,7 +356,7 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
                     byteMask);
                 subtractFour (heights + i, need != nullptr ? need + i : nullptr,
                               _mm_srai_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_or_si128 (top, _mm_slli_epi32 (bottom, 16)), downWeights), half), 8),
-                              byteHeights);
+                              material);
             }
         }
 #endif
@@ -416,7 +415,7 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
             const __m128i last2 = blendAcross (_mm_unpackhi_epi8 (texels, zero), _mm_unpackhi_epi32 (across, across));
             subtractFour (heights + i, need != nullptr ? need + i : nullptr,
                           _mm_srai_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_packs_epi32 (first2, last2), downWeights), half), 8),
-                          byteHeights);
+                          material);
         }
     }
 #endif

@@ -295,15 +295,15 @@ TEST (LightingMaterialTest, WarpedTextureRowsAreThePixelsOwnSamples)
 // for runs of any length and start, with and without a mask.
 TEST (LightingMaterialTest, TextureRowsAreThePixelsOwnSamples)
 {
-    struct Case { int textureWidth, textureHeight, w, h; bool tile; float scale, offsetX, offsetY; int first, count; bool withNeed; };
-    const Case cases[] = { { 7, 5, 23, 9, false, 0.5f, 0.0f, 0.0f, 0, 23, false }, { 7, 5, 23, 9, false, 0.5f, 0.0f, 0.0f, 3, 18, true },
-                           { 1, 4, 10, 6, false, 0.5f, 0.0f, 0.0f, 0, 10, false }, { 2, 1, 9, 5, false, 0.5f, 0.0f, 0.0f, 1, 7, true },
-                           { 16, 8, 5, 3, false, 0.5f, 0.0f, 0.0f, 0, 5, false }, { 7, 5, 23, 9, true, 0.3f, -50.0f, 9.0f, 2, 21, true },
-                           { 6, 3, 31, 7, true, 0.07f, 3.5f, -2.25f, 0, 31, false }, { 1, 1, 6, 4, true, 0.5f, 0.0f, 0.0f, 0, 6, false } };
+    struct Case { int textureWidth, textureHeight, w, h; bool tile; float scale, offsetX, offsetY; int first, count; bool withNeed, full; };
+    const Case cases[] = { { 7, 5, 23, 9, false, 0.5f, 0.0f, 0.0f, 0, 23, false, true }, { 7, 5, 23, 9, false, 0.5f, 0.0f, 0.0f, 3, 18, true, false },
+                           { 1, 4, 10, 6, false, 0.5f, 0.0f, 0.0f, 0, 10, false, true }, { 2, 1, 9, 5, false, 0.5f, 0.0f, 0.0f, 1, 7, true, true },
+                           { 16, 8, 5, 3, false, 0.5f, 0.0f, 0.0f, 0, 5, false, true }, { 7, 5, 23, 9, true, 0.3f, -50.0f, 9.0f, 2, 21, true, false },
+                           { 6, 3, 31, 7, true, 0.07f, 3.5f, -2.25f, 0, 31, false, true }, { 1, 1, 6, 4, true, 0.5f, 0.0f, 0.0f, 0, 6, false, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (::testing::Message() << "texture " << c.textureWidth << "x" << c.textureHeight << " tile " << c.tile
-                                           << " first " << c.first << " count " << c.count);
+                                           << " first " << c.first << " count " << c.count << " full " << c.full);
         SxImageAlphaByte texture (c.textureWidth, c.textureHeight);
         for (int i = 0; i < c.textureWidth * c.textureHeight; ++i)
             texture.data[i] = (uint8_t) ((i * 89 + 17) & 0xff);
@@ -315,7 +315,7 @@ TEST (LightingMaterialTest, TextureRowsAreThePixelsOwnSamples)
         material.textureScale = c.scale;
         material.textureOffsetX = c.offsetX;
         material.textureOffsetY = c.offsetY;
-        material.prepare (&map, true);
+        material.prepare (&map, c.full);
 
         const SxTextureRows rows (material, c.first, c.count, (float) c.w, (float) c.h);
         for (int y = 0; y < c.h; ++y)
