@@ -235,6 +235,44 @@ TEST (LightingMaterialTest, TiledPositionsWrapAsTheRemainder)
                 << x << ", " << y;
 }
 
+namespace
+{
+// A material with the given relief texture, 2 deep.
+void useTexture (SxMaterial& material, SxImageAlphaByte& texture, bool tile, float scale, float offsetX, float offsetY)
+{
+    material.heightTexture = &texture;
+    material.textureDepth = 2.0f;
+    material.tileTexture = tile;
+    material.textureScale = scale;
+    material.textureOffsetX = offsetX;
+    material.textureOffsetY = offsetY;
+}
+
+// Every row of a w x h picture: the texture rows of count columns from
+// first take off of each height what sampleTextureHeight gives for its
+// pixel, with `withNeed` only where needed (i, y) is true.
+template <typename Needed>
+void expectRowsAreThePixelsOwnSamples (const SxMaterial& material, int first, int count, int w, int h, bool withNeed, Needed needed)
+{
+    const SxTextureRows rows (material, first, count, (float) w, (float) h);
+    for (int y = 0; y < h; ++y)
+    {
+        std::vector<uint8_t> need ((size_t) count);
+        for (int i = 0; i < count; ++i)
+            need[(size_t) i] = (uint8_t) needed (i, y);
+        std::vector<float> heights ((size_t) count, 1.0f);
+        rows.subtract (heights.data(), y, withNeed ? need.data() : nullptr);
+        for (int i = 0; i < count; ++i)
+        {
+            const float expected = ! withNeed || need[(size_t) i] != 0
+                                     ? 1.0f - material.sampleTextureHeight ((float) (first + i), (float) y, (float) w, (float) h)
+                                     : 1.0f;
+            EXPECT_EQ (heights[(size_t) i], expected) << i << ", " << y;
+        }
+    }
+}
+} // namespace
+
 // The texture heights along a row of a warped material are the heights
 // sampleTextureHeight gives pixel by pixel, whatever the map holds (heights
 // that push positions off the picture or far beyond the texture, heights
@@ -261,31 +299,11 @@ TEST (LightingMaterialTest, WarpedTextureRowsAreThePixelsOwnSamples)
     {
         SCOPED_TRACE (::testing::Message() << "tile " << c.tile << " scale " << c.scale << " first " << c.first << " count " << c.count);
         SxMaterial material;
-        material.heightTexture = &texture;
-        material.textureDepth = 2.0f;
-        material.tileTexture = c.tile;
-        material.textureScale = c.scale;
-        material.textureOffsetX = c.offsetX;
-        material.textureOffsetY = c.offsetY;
+        useTexture (material, texture, c.tile, c.scale, c.offsetX, c.offsetY);
         material.warp = c.warp;
         material.prepare (&map, true);
 
-        const SxTextureRows rows (material, c.first, c.count, (float) w, (float) h);
-        for (int y = 0; y < h; ++y)
-        {
-            std::vector<uint8_t> need ((size_t) c.count);
-            for (int i = 0; i < c.count; ++i)
-                need[(size_t) i] = (uint8_t) ((i + y) % 3 != 0);
-            std::vector<float> heights ((size_t) c.count, 1.0f);
-            rows.subtract (heights.data(), y, c.withNeed ? need.data() : nullptr);
-            for (int i = 0; i < c.count; ++i)
-            {
-                const bool needed = ! c.withNeed || need[(size_t) i] != 0;
-                const float expected = needed ? 1.0f - material.sampleTextureHeight ((float) (c.first + i), (float) y, (float) w, (float) h)
-                                              : 1.0f;
-                EXPECT_EQ (heights[(size_t) i], expected) << i << ", " << y;
-            }
-        }
+        expectRowsAreThePixelsOwnSamples (material, c.first, c.count, w, h, c.withNeed, [] (int i, int y) { return (i + y) % 3 != 0; });
     }
 }
 
@@ -309,30 +327,12 @@ TEST (LightingMaterialTest, TextureRowsAreThePixelsOwnSamples)
             texture.data[i] = (uint8_t) ((i * 89 + 17) & 0xff);
         SxHeightMap map (c.w, c.h);
         SxMaterial material;
-        material.heightTexture = &texture;
-        material.textureDepth = 2.0f;
-        material.tileTexture = c.tile;
-        material.textureScale = c.scale;
-        material.textureOffsetX = c.offsetX;
-        material.textureOffsetY = c.offsetY;
+        useTexture (material, texture, c.tile, c.scale, c.offsetX, c.offsetY);
         material.prepare (&map, c.full);
 
-        const SxTextureRows rows (material, c.first, c.count, (float) c.w, (float) c.h);
-        for (int y = 0; y < c.h; ++y)
-        {
-            std::vector<uint8_t> need ((size_t) c.count);
-            for (int i = 0; i < c.count; ++i)
-                need[(size_t) i] = (uint8_t) ((i / 4 + y) % 3 != 0 && (i + y) % 5 != 0);
-            std::vector<float> heights ((size_t) c.count, 1.0f);
-            rows.subtract (heights.data(), y, c.withNeed ? need.data() : nullptr);
-            for (int i = 0; i < c.count; ++i)
-            {
-                const bool needed = ! c.withNeed || need[(size_t) i] != 0;
-                const float expected = needed ? 1.0f - material.sampleTextureHeight ((float) (c.first + i), (float) y, (float) c.w, (float) c.h)
-                                              : 1.0f;
-                EXPECT_EQ (heights[(size_t) i], expected) << i << ", " << y;
-            }
-        }
+        // Whole runs of four unneeded columns as well as single ones.
+        expectRowsAreThePixelsOwnSamples (material, c.first, c.count, c.w, c.h, c.withNeed,
+                                          [] (int i, int y) { return (i / 4 + y) % 3 != 0 && (i + y) % 5 != 0; });
     }
 }
 
