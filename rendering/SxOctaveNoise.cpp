@@ -19,6 +19,15 @@ inline float limitLatticeCoordinate (float u) noexcept
     return u < 1.0e9f ? u : 1.0e9f;
 }
 
+// limitLatticeCoordinate written with selects only, so that loops over
+// lanes of it vectorise; the same results for every input.
+inline float limitLane (float u) noexcept
+{
+    const float upper = u < 1.0e9f ? u : 1.0e9f;
+    const float below = u != u ? 0.0f : -1.0e9f;
+    return u > -1.0e9f ? upper : below;
+}
+
 inline int truncToInt (float v) noexcept
 {
     return (int) limitLatticeCoordinate (v);
@@ -225,20 +234,38 @@ void SxOctaveNoise::getValues (const float* x, const float* y, float* out, int c
             const float w = weights[i];
             const float step = steps[i];
 
-            // The cells and positions of the block's points, lane by lane;
-            // then, for each run of points in one cell, its corners (taken
-            // again only where the cell changes) and the run's blends.
+            // The cells and positions of the block's points, lane by lane,
+            // noting whether they all share the first point's cell.
             int cx[lanes], cy[lanes];
             float fx[lanes], fy[lanes];
             for (int j = 0; j < n; ++j)
-                cellPosition (xs[j], ys[j], step, cx[j], cy[j], fx[j], fy[j]);
+            {
+                const float u = limitLane (xs[j] * step);
+                const float v = limitLane (ys[j] * step);
+                const int iu = (int) u;
+                const int iv = (int) v;
+                cx[j] = xs[j] < 0.0f ? iu - 1 : iu;
+                cy[j] = ys[j] < 0.0f ? iv - 1 : iv;
+                fx[j] = u - (float) cx[j];
+                fy[j] = v - (float) cy[j];
+            }
+            int differ = 0;
+            for (int j = 0; j < n; ++j)
+                differ |= (cx[j] ^ cx[0]) | (cy[j] ^ cy[0]);
 
+            // Then, for each run of points in one cell (mostly the whole
+            // block), its corners, taken again only where the cell changes,
+            // and the run's blends.
             CellCorners& corners = last[i];
             for (int j = 0; j < n;)
             {
-                int end = j + 1;
-                while (end < n && cx[end] == cx[j] && cy[end] == cy[j])
-                    ++end;
+                int end = n;
+                if (differ != 0)
+                {
+                    end = j + 1;
+                    while (end < n && cx[end] == cx[j] && cy[end] == cy[j])
+                        ++end;
+                }
                 if (! known[i] || corners.cx != cx[j] || corners.cy != cy[j])
                 {
                     corners = cellCorners (cx[j], cy[j], s, seed);
@@ -246,7 +273,7 @@ void SxOctaveNoise::getValues (const float* x, const float* y, float* out, int c
                 }
                 const CellCorners c = corners;
                 for (int k = j; k < end; ++k)
-                    acc[k] = truncToInt ((float) acc[k] + blendCorners (c, fx[k], fy[k]) * w);
+                    acc[k] = (int) limitLane ((float) acc[k] + blendCorners (c, fx[k], fy[k]) * w);
                 j = end;
             }
         }

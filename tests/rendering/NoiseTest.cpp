@@ -284,9 +284,15 @@ TEST (NoiseOctaveTest, ManyPointsGiveTheSinglePointValues)
     };
     const Case cases[] = { { 840, 10.0f, 1.0f, 0.5f, 4 }, { 3, 2.5f, 0.7f, 0.65f, 8 }, { 1, 10.0f, 1.0f, 0.5f, 0 },
                            { -7, 0.0f, 0.0f, 0.5f, 4 } };
-    // Runs of close points (mostly in one lattice cell) broken by far
-    // ones, and back again; more than two blocks of lanes in all.
+    // A first block of lanes all in one lattice cell (below zero), then
+    // runs of close points (mostly in one cell) broken by far ones, and
+    // back again; more than three blocks of lanes in all.
     std::vector<float> xs, ys;
+    for (int i = 0; i < SxOctaveNoise::lanes; ++i)
+    {
+        xs.push_back (-0.31f - (float) i * 0.0001f);
+        ys.push_back (-0.62f + (float) i * 0.00005f);
+    }
     for (int i = 0; i < 2 * SxOctaveNoise::lanes + 5; ++i)
     {
         const bool far = i % 7 == 3;
