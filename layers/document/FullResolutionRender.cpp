@@ -6,6 +6,36 @@
 #include "layers/stack/StaticImageLayer.h"
 
 #include <algorithm>
+#include <optional>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace
+{
+// While a full-size render runs, every allocation of 4 MB or more is mapped
+// apart, so that its pages go back to the system as soon as it is freed.
+// Otherwise malloc raises its own mapping threshold after the first large
+// buffer freed and keeps freed sheets and masks of up to 32 MB in its heap,
+// where they add to the peak memory of the stages after. Afterwards the
+// threshold is the 32 MB malloc would settle on anyway, which suits the
+// small pictures of the previews.
+struct LargeAllocationsMappedApart
+{
+    LargeAllocationsMappedApart() { setThreshold (4 << 20); }
+    ~LargeAllocationsMappedApart() { setThreshold (32 << 20); }
+
+    static void setThreshold (int bytes)
+    {
+#if defined(__GLIBC__)
+        (void) mallopt (M_MMAP_THRESHOLD, bytes);
+#else
+        (void) bytes;
+#endif
+    }
+};
+} // namespace
 
 FullResolutionRender::FullResolutionRender (Document& doc) : document (doc)
 {
@@ -50,6 +80,8 @@ void FullResolutionRender::run (bool composePreviewAfter)
     ran = true;
 
     auto& stack = document.getLayerManager();
+    std::optional<LargeAllocationsMappedApart> mappedApart;
+    mappedApart.emplace();
     // Effects are scaled to the picture the photo layer now shows.
     const auto request = CompositeRequest()
                              .withScale ((float) std::max (prepared->width, prepared->height) / 1024.0f)
@@ -64,6 +96,7 @@ void FullResolutionRender::run (bool composePreviewAfter)
     stack.remapAllFromDocumentSize (previewSize, sourceSize);
     geometryMapped = false;
     keepOverlayPicturesAgain();
+    mappedApart.reset();
 
     if (composePreviewAfter)
     {
