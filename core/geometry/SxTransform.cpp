@@ -12,7 +12,7 @@
 #include <cmath>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 //==============================================================================
@@ -151,16 +151,25 @@ void SxTransform::rowToUnit (int y, int x0, int count, float* u, float* v) const
 {
     int i = 0;
 #if defined(__SSE2__)
-    // A parallelogram four pixels at a time, with sxMapToUnit's operations
-    // lane by lane (so the same values); lanes that are not finite, and
-    // every pixel of a degenerate or perspective placement, one by one.
-    if (! isDegenerate() && invH == 0.0f && invK == 0.0f)
+    // Four pixels at a time, with sxMapToUnit's operations lane by lane (so
+    // the same values): a parallelogram's lanes that are not finite, and
+    // every pixel of a degenerate placement, one by one. A perspective
+    // placement divides in double precision two lanes at a time.
+    if (! isDegenerate())
     {
+        const bool parallelogram = invH == 0.0f && invK == 0.0f;
         const __m128 ox = _mm_set1_ps (origin.x), ax = _mm_set1_ps (axisX), ay = _mm_set1_ps (axisY);
         const __m128 il = _mm_set1_ps (inverseLength), vs = _mm_set1_ps (vScale), g = _mm_set1_ps (invG);
+        const __m128 h = _mm_set1_ps (invH), k = _mm_set1_ps (invK), one = _mm_set1_ps (1.0f);
         const __m128 dy = _mm_set1_ps ((float) y - origin.y);
         const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
         const __m128 infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
+        // (float) ((double) a / (double) b) of each lane.
+        auto quotients = [] (__m128 a, __m128 b) {
+            const __m128 low = _mm_cvtpd_ps (_mm_div_pd (_mm_cvtps_pd (a), _mm_cvtps_pd (b)));
+            const __m128 high = _mm_cvtpd_ps (_mm_div_pd (_mm_cvtps_pd (_mm_movehl_ps (a, a)), _mm_cvtps_pd (_mm_movehl_ps (b, b))));
+            return _mm_movelh_ps (low, high);
+        };
         for (; i + 4 <= count; i += 4)
         {
             const int x = x0 + i;
@@ -168,17 +177,25 @@ void SxTransform::rowToUnit (int y, int x0, int count, float* u, float* v) const
             const __m128 pu = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (ax, dx), _mm_mul_ps (ay, dy)), il);
             const __m128 q = _mm_mul_ps (_mm_sub_ps (_mm_mul_ps (ax, dy), _mm_mul_ps (ay, dx)), vs);
             const __m128 t = _mm_add_ps (_mm_mul_ps (g, q), pu);
+            if (! parallelogram)
+            {
+                const __m128 uDen = _mm_add_ps (_mm_mul_ps (h, q), one);
+                const __m128 vDen = _mm_add_ps (_mm_mul_ps (t, k), one);
+                _mm_storeu_ps (u + i, quotients (t, uDen));
+                _mm_storeu_ps (v + i, quotients (q, vDen));
+                continue;
+            }
             _mm_storeu_ps (u + i, t);
             _mm_storeu_ps (v + i, q);
             const int finite = _mm_movemask_ps (_mm_and_ps (_mm_cmplt_ps (_mm_and_ps (t, magnitude), infinity),
                                                             _mm_cmplt_ps (_mm_and_ps (q, magnitude), infinity)));
             if (finite != 15)
-                for (int k = 0; k < 4; ++k)
+                for (int lane = 0; lane < 4; ++lane)
                 {
-                    SxFloatPoint p ((float) (x + k), (float) y);
+                    SxFloatPoint p ((float) (x + lane), (float) y);
                     documentToUnit (p);
-                    u[i + k] = p.x;
-                    v[i + k] = p.y;
+                    u[i + lane] = p.x;
+                    v[i + lane] = p.y;
                 }
         }
     }
@@ -446,6 +463,74 @@ inline int scaledAlpha (int alpha, float opacity)
     return alpha;
 }
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define SX_PLACEMENT_PAIRS 1
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+// mixLanes of the bilinear sampler for two pixels at once, one in each half.
+__m256 mixPairLanes (__m256 c, __m256 o, __m256 t, __m256 rest)
+{
+    const __m256 v = _mm256_add_ps (_mm256_mul_ps (o, t), _mm256_mul_ps (c, rest));
+    const __m256 limited = _mm256_min_ps (_mm256_max_ps (v, _mm256_setzero_ps()), _mm256_set1_ps (255.0f));
+    return _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (limited));
+}
+
+// The channels of pixel a in the low lanes, of pixel b in the high ones.
+__m256 pairChannels (const SxPixel& a, const SxPixel& b)
+{
+    return _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (
+        _mm_unpacklo_epi32 (_mm_cvtsi32_si128 ((int) a.toWord()), _mm_cvtsi32_si128 ((int) b.toWord()))));
+}
+
+// sxSampleBilinear of src at (x[k], y[k]) for k = 0 and 1, the same blends
+// channel by channel, written to out[k].
+void sampleBilinearPair (const SxImageRgbaBytes& src, const float x[2], const float y[2], SxPixel out[2])
+{
+    const SxPixel* corners[2][4];
+    float fx[2], fy[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        const float cx = sxbilinear::clampCoordinate (x[k], src.width), cy = sxbilinear::clampCoordinate (y[k], src.height);
+        const int y0 = (int) cy, x0 = (int) cx;
+        const int y1 = y0 < src.height - 1 ? y0 + 1 : y0;
+        const int x1 = x0 < src.width - 1 ? x0 + 1 : x0;
+        fx[k] = cx - (float) x0;
+        fy[k] = cy - (float) y0;
+        const SxPixel* row0 = src.data + (size_t) y0 * (size_t) src.width;
+        const SxPixel* row1 = src.data + (size_t) y1 * (size_t) src.width;
+        corners[k][0] = row0 + x0;
+        corners[k][1] = row0 + x1;
+        corners[k][2] = row1 + x0;
+        corners[k][3] = row1 + x1;
+    }
+    const __m256 tx = _mm256_setr_ps (fx[0], fx[0], fx[0], fx[0], fx[1], fx[1], fx[1], fx[1]);
+    const float rx0 = 1.0f - fx[0], rx1 = 1.0f - fx[1], ry0 = 1.0f - fy[0], ry1 = 1.0f - fy[1];
+    const __m256 rx = _mm256_setr_ps (rx0, rx0, rx0, rx0, rx1, rx1, rx1, rx1);
+    const __m256 top = mixPairLanes (pairChannels (*corners[0][0], *corners[1][0]), pairChannels (*corners[0][1], *corners[1][1]), tx, rx);
+    const __m256 bottom = mixPairLanes (pairChannels (*corners[0][2], *corners[1][2]), pairChannels (*corners[0][3], *corners[1][3]), tx, rx);
+    const __m256 result = mixPairLanes (top, bottom, _mm256_setr_ps (fy[0], fy[0], fy[0], fy[0], fy[1], fy[1], fy[1], fy[1]),
+                                        _mm256_setr_ps (ry0, ry0, ry0, ry0, ry1, ry1, ry1, ry1));
+    const __m256i i32 = _mm256_cvttps_epi32 (result);
+    const __m128i i16 = _mm_packs_epi32 (_mm256_castsi256_si128 (i32), _mm256_extracti128_si256 (i32, 1));
+    _mm_storel_epi64 (reinterpret_cast<__m128i*> (out), _mm_packus_epi16 (i16, i16));
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+bool placementHasAvx2() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx2") != 0;
+    return has;
+}
+#endif
+
 inline uint8_t maskOver (uint8_t d, int s)
 {
     return (uint8_t) (d + (255 - d) * s / 255);
@@ -500,6 +585,13 @@ void SxTransform::renderImageInWindowRows (SxImageRgbaBytes& window, int windowX
     y1 = std::min ({ y1, windowY + window.height - 1, lastRow });
 
     const float srcW = (float) src.width, srcH = (float) src.height;
+#if SX_PLACEMENT_PAIRS
+    const bool pairs = bilinear && placementHasAvx2();
+#endif
+
+    // Soft coverage is exactly 1 for every pixel inside the unit square, so
+    // only the opacity can change the alpha here.
+    (void) soft;
 
     // The unit points of a run of a row's columns at a time.
     constexpr int run = 256;
@@ -516,13 +608,26 @@ void SxTransform::renderImageInWindowRows (SxImageRgbaBytes& window, int windowX
                 const SxFloatPoint p (us[i], vs[i]);
                 if (! insideUnitSquare (p))
                     continue;
+#if SX_PLACEMENT_PAIRS
+                // Two neighbours inside sampled at once.
+                if (pairs && i + 1 < count && insideUnitSquare ({ us[i + 1], vs[i + 1] }))
+                {
+                    const float xs[2] = { p.x * srcW, us[i + 1] * srcW }, ys[2] = { p.y * srcH, vs[i + 1] * srcH };
+                    SxPixel two[2];
+                    sampleBilinearPair (src, xs, ys, two);
+                    for (int k = 0; k < 2; ++k)
+                    {
+                        two[k].a = (uint8_t) scaledAlpha (two[k].a, opacity);
+                        compositePixelOver (row[from + i + k - windowX], two[k].toWord());
+                    }
+                    ++i;
+                    continue;
+                }
+#endif
 
                 SxPixel pixel = bilinear ? sxSampleBilinear (src, p.x * srcW, p.y * srcH)
                                          : src.getPixel ((int) (p.x * srcW), (int) (p.y * srcH));
 
-                // Soft coverage is exactly 1 for every pixel inside the unit
-                // square, so only the opacity can change the alpha here.
-                (void) soft;
                 pixel.a = (uint8_t) scaledAlpha (pixel.a, opacity);
                 compositePixelOver (row[from + i - windowX], pixel.toWord());
             }
