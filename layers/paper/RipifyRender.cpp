@@ -194,6 +194,34 @@ void layPaperTexelsEight (SxPixel* row, const float* su, const float* sv, const 
 #pragma GCC pop_options
 #endif
 
+// compositePixelOver of src[x] onto row[x] for x in from..to, eight pixels at
+// a time where each of them is either fully transparent (nothing changes) or
+// opaque (it replaces the pixel).
+__attribute__ ((target ("avx2"))) void laySheetPixelsEight (SxPixel* row, const SxPixel* src, int from, int to)
+{
+    const __m256i alphaMask = _mm256_set1_epi32 (0xff), zero = _mm256_setzero_si256();
+    int x = from;
+    for (; x + 7 <= to; x += 8)
+    {
+        const __m256i words = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (src + x));
+        const __m256i alpha = _mm256_and_si256 (words, alphaMask);
+        const __m256i opaque = _mm256_cmpeq_epi32 (alpha, alphaMask);
+        const __m256i clear = _mm256_cmpeq_epi32 (alpha, zero);
+        if (_mm256_movemask_epi8 (_mm256_or_si256 (opaque, clear)) != -1)
+        {
+            for (int k = 0; k < 8; ++k)
+                compositePixelOver (row[x + k], src[x + k].toWord());
+            continue;
+        }
+        if (_mm256_movemask_epi8 (clear) == -1)
+            continue;
+        const __m256i before = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (row + x));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (row + x), _mm256_blendv_epi8 (before, words, opaque));
+    }
+    for (; x <= to; ++x)
+        compositePixelOver (row[x], src[x].toWord());
+}
+
 bool paperTexelsHaveAvx2() noexcept
 {
     static const bool has = __builtin_cpu_supports ("avx2") != 0;
@@ -934,6 +962,9 @@ void Ripify::composePlacedSheet (SxImageRgbaBytes& output, const SxFloatRect& re
 
     // The columns of the region the sheet covers.
     const int sx0 = std::max (x0, effectLeft), sx1 = std::min (x1, effectLeft + sheet.width - 1);
+#if SX_PAPER_TEXELS_EIGHT_WIDE
+    const bool eightWide = paperTexelsHaveAvx2();
+#endif
 
     auto rows = [&] (int top, int bottom) {
         for (int y = std::max (top, y0); y <= std::min (bottom, y1); ++y)
@@ -949,8 +980,13 @@ void Ripify::composePlacedSheet (SxImageRgbaBytes& output, const SxFloatRect& re
 
             SxPixel* row = output.getRow (y);
             const SxPixel* src = sheet.getRow (sy) - effectLeft;
-            for (int x = sx0; x <= sx1; ++x)
-                compositePixelOver (row[x], src[x].toWord());
+#if SX_PAPER_TEXELS_EIGHT_WIDE
+            if (eightWide)
+                laySheetPixelsEight (row, src, sx0, sx1);
+            else
+#endif
+                for (int x = sx0; x <= sx1; ++x)
+                    compositePixelOver (row[x], src[x].toWord());
 
             if (alpha != nullptr)
             {
