@@ -472,7 +472,7 @@ inline int scaledAlpha (int alpha, float opacity)
 #pragma GCC target("avx2")
 #endif
 // mixLanes of the bilinear sampler for two pixels at once, one in each half.
-__m256 mixPairLanes (__m256 c, __m256 o, __m256 t, __m256 rest)
+[[gnu::always_inline]] inline __m256 mixPairLanes (__m256 c, __m256 o, __m256 t, __m256 rest)
 {
     const __m256 v = _mm256_add_ps (_mm256_mul_ps (o, t), _mm256_mul_ps (c, rest));
     const __m256 limited = _mm256_min_ps (_mm256_max_ps (v, _mm256_setzero_ps()), _mm256_set1_ps (255.0f));
@@ -480,7 +480,7 @@ __m256 mixPairLanes (__m256 c, __m256 o, __m256 t, __m256 rest)
 }
 
 // The channels of pixel a in the low lanes, of pixel b in the high ones.
-__m256 pairChannels (const SxPixel& a, const SxPixel& b)
+[[gnu::always_inline]] inline __m256 pairChannels (const SxPixel& a, const SxPixel& b)
 {
     return _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (
         _mm_unpacklo_epi32 (_mm_cvtsi32_si128 ((int) a.toWord()), _mm_cvtsi32_si128 ((int) b.toWord()))));
@@ -488,7 +488,7 @@ __m256 pairChannels (const SxPixel& a, const SxPixel& b)
 
 // sxSampleBilinear of src at (x[k], y[k]) for k = 0 and 1, the same blends
 // channel by channel, written to out[k].
-void sampleBilinearPair (const SxImageRgbaBytes& src, const float x[2], const float y[2], SxPixel out[2])
+[[gnu::always_inline]] inline void sampleBilinearPair (const SxImageRgbaBytes& src, const float x[2], const float y[2], SxPixel out[2])
 {
     const SxPixel* corners[2][4];
     float fx[2], fy[2];
@@ -517,6 +517,30 @@ void sampleBilinearPair (const SxImageRgbaBytes& src, const float x[2], const fl
     const __m256i i32 = _mm256_cvttps_epi32 (result);
     const __m128i i16 = _mm_packs_epi32 (_mm256_castsi256_si128 (i32), _mm256_extracti128_si256 (i32, 1));
     _mm_storel_epi64 (reinterpret_cast<__m128i*> (out), _mm_packus_epi16 (i16, i16));
+}
+
+// The bilinear placement of one run of a row: each pixel whose unit point
+// (u[i], v[i]) lies inside gets the picture's sample there, its alpha scaled
+// by the opacity, laid over it; two neighbours inside are sampled at once.
+void placeRunBilinear (SxPixel* row, const float* u, const float* v, int count, const SxImageRgbaBytes& src, float opacity)
+{
+    const float srcW = (float) src.width, srcH = (float) src.height;
+    for (int i = 0; i < count; ++i)
+    {
+        if (! insideUnitSquare ({ u[i], v[i] }))
+            continue;
+        const bool two = i + 1 < count && insideUnitSquare ({ u[i + 1], v[i + 1] });
+        const int j = two ? i + 1 : i;
+        const float xs[2] = { u[i] * srcW, u[j] * srcW }, ys[2] = { v[i] * srcH, v[j] * srcH };
+        SxPixel samples[2];
+        sampleBilinearPair (src, xs, ys, samples);
+        for (int k = 0; k <= j - i; ++k)
+        {
+            samples[k].a = (uint8_t) scaledAlpha (samples[k].a, opacity);
+            compositePixelOver (row[i + k], samples[k].toWord());
+        }
+        i = j;
+    }
 }
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -603,27 +627,18 @@ void SxTransform::renderImageInWindowRows (SxImageRgbaBytes& window, int windowX
         {
             const int count = std::min (run, x1 - from + 1);
             rowToUnit (y, from, count, us, vs);
+#if SX_PLACEMENT_PAIRS
+            if (pairs)
+            {
+                placeRunBilinear (row + from - windowX, us, vs, count, src, opacity);
+                continue;
+            }
+#endif
             for (int i = 0; i < count; ++i)
             {
                 const SxFloatPoint p (us[i], vs[i]);
                 if (! insideUnitSquare (p))
                     continue;
-#if SX_PLACEMENT_PAIRS
-                // Two neighbours inside sampled at once.
-                if (pairs && i + 1 < count && insideUnitSquare ({ us[i + 1], vs[i + 1] }))
-                {
-                    const float xs[2] = { p.x * srcW, us[i + 1] * srcW }, ys[2] = { p.y * srcH, vs[i + 1] * srcH };
-                    SxPixel two[2];
-                    sampleBilinearPair (src, xs, ys, two);
-                    for (int k = 0; k < 2; ++k)
-                    {
-                        two[k].a = (uint8_t) scaledAlpha (two[k].a, opacity);
-                        compositePixelOver (row[from + i + k - windowX], two[k].toWord());
-                    }
-                    ++i;
-                    continue;
-                }
-#endif
 
                 SxPixel pixel = bilinear ? sxSampleBilinear (src, p.x * srcW, p.y * srcH)
                                          : src.getPixel ((int) (p.x * srcW), (int) (p.y * srcH));
