@@ -181,6 +181,16 @@ void SxTransform::rowToUnit (int y, int x0, int count, float* u, float* v) const
             {
                 const __m128 uDen = _mm_add_ps (_mm_mul_ps (h, q), one);
                 const __m128 vDen = _mm_add_ps (_mm_mul_ps (t, k), one);
+                // Perspective terms too small to move a denominator off 1
+                // leave finite values as they are.
+                const __m128 finite = _mm_and_ps (_mm_cmplt_ps (_mm_and_ps (t, magnitude), infinity),
+                                                  _mm_cmplt_ps (_mm_and_ps (q, magnitude), infinity));
+                if (_mm_movemask_ps (_mm_and_ps (finite, _mm_and_ps (_mm_cmpeq_ps (uDen, one), _mm_cmpeq_ps (vDen, one)))) == 15)
+                {
+                    _mm_storeu_ps (u + i, t);
+                    _mm_storeu_ps (v + i, q);
+                    continue;
+                }
                 _mm_storeu_ps (u + i, quotients (t, uDen));
                 _mm_storeu_ps (v + i, quotients (q, vDen));
                 continue;
