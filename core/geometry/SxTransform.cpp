@@ -147,9 +147,53 @@ void SxTransform::documentToUnit (SxFloatPoint& p) const
     sxMapToUnit (p, origin, axisX, axisY, inverseLength, vScale, invG, invH, invK);
 }
 
+namespace
+{
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define SX_ROW_TO_UNIT_EIGHT_WIDE 1
+// A parallelogram's unit points of the pixels (x0 + i, y), eight at a time,
+// with sxMapToUnit's operations lane by lane, as far as whole groups of
+// eight go and as long as every value is finite; returns the pixels done.
+__attribute__ ((target ("avx2"))) int parallelogramRowEight (const SxTransform& t, int y, int x0, int count, float* u, float* v)
+{
+    const __m256 ox = _mm256_set1_ps (t.origin.x), ax = _mm256_set1_ps (t.axisX), ay = _mm256_set1_ps (t.axisY);
+    const __m256 il = _mm256_set1_ps (t.inverseLength), vs = _mm256_set1_ps (t.vScale), g = _mm256_set1_ps (t.invG);
+    const __m256 dy = _mm256_set1_ps ((float) y - t.origin.y);
+    const __m256 magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    const __m256 infinity = _mm256_set1_ps (std::numeric_limits<float>::infinity());
+    const __m256i iota = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256 dx = _mm256_sub_ps (_mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_set1_epi32 (x0 + i), iota)), ox);
+        const __m256 pu = _mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (ax, dx), _mm256_mul_ps (ay, dy)), il);
+        const __m256 q = _mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (ax, dy), _mm256_mul_ps (ay, dx)), vs);
+        const __m256 tu = _mm256_add_ps (_mm256_mul_ps (g, q), pu);
+        const __m256 finite = _mm256_and_ps (_mm256_cmp_ps (_mm256_and_ps (tu, magnitude), infinity, _CMP_LT_OQ),
+                                             _mm256_cmp_ps (_mm256_and_ps (q, magnitude), infinity, _CMP_LT_OQ));
+        if (_mm256_movemask_ps (finite) != 255)
+            break;
+        _mm256_storeu_ps (u + i, tu);
+        _mm256_storeu_ps (v + i, q);
+    }
+    return i;
+}
+
+bool rowsHaveAvx2() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx2") != 0;
+    return has;
+}
+#endif
+} // namespace
+
 void SxTransform::rowToUnit (int y, int x0, int count, float* u, float* v) const
 {
     int i = 0;
+#if SX_ROW_TO_UNIT_EIGHT_WIDE
+    if (! isDegenerate() && invH == 0.0f && invK == 0.0f && rowsHaveAvx2())
+        i = parallelogramRowEight (*this, y, x0, count, u, v);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time, with sxMapToUnit's operations lane by lane (so
     // the same values): a parallelogram's lanes that are not finite, and
@@ -173,7 +217,7 @@ void SxTransform::rowToUnit (int y, int x0, int count, float* u, float* v) const
         for (; i + 4 <= count; i += 4)
         {
             const int x = x0 + i;
-            const __m128 dx = _mm_sub_ps (_mm_setr_ps ((float) x, (float) (x + 1), (float) (x + 2), (float) (x + 3)), ox);
+            const __m128 dx = _mm_sub_ps (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (x), _mm_setr_epi32 (0, 1, 2, 3))), ox);
             const __m128 pu = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (ax, dx), _mm_mul_ps (ay, dy)), il);
             const __m128 q = _mm_mul_ps (_mm_sub_ps (_mm_mul_ps (ax, dy), _mm_mul_ps (ay, dx)), vs);
             const __m128 t = _mm_add_ps (_mm_mul_ps (g, q), pu);
