@@ -166,9 +166,8 @@ __m256 wrapTextureLanes (__m256 a, float t)
 
 // The warped texture heights subtracted eight pixels at a time from column
 // 0 on, as far as whole groups of eight go; returns the columns done. The
-// texture is at least two texels wide and four in all, so a tap's two
-// texels across always lie in one row: each pair is read in a 32-bit load
-// that ends at the pair, or starts at it at the very start of the texture.
+// texture is at least two texels wide, so a tap's two texels across can
+// always be read as one pair of neighbours in one row.
 int subtractWarpedEight (const WarpedRow& r, float* heights, const uint8_t* need, int count)
 {
     const SxMaterial& m = *r.material;
@@ -187,21 +186,27 @@ int subtractWarpedEight (const WarpedRow& r, float* heights, const uint8_t* need
     const __m256 lastU = _mm256_set1_ps (tw - 1.0f), lastV = _mm256_set1_ps (th);
     const __m256 texel = _mm256_set1_ps (256.0f);
     const __m256i lastRow = _mm256_set1_epi32 (t.height - 1), lastPairColumn = _mm256_set1_epi32 (t.width - 2);
-    const __m256i rowBytes = _mm256_set1_epi32 (t.width), two = _mm256_set1_epi32 (2);
+    const __m256i rowBytes = _mm256_set1_epi32 (t.width);
     const __m256i whole = _mm256_set1_epi32 (256), half = _mm256_set1_epi32 (127), byteMask = _mm256_set1_epi32 (0xff);
     const __m256i iota = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
-    // Bytes 0 and 1 of each lane spread to its two 16-bit halves.
-    const __m256i spread = _mm256_setr_epi8 (0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1,
-                                             0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
     const __m256 perByte = _mm256_set1_ps ((m.fullQuality ? 1.0f : 1.35f) * 0.03f);
     const __m256 depth = _mm256_set1_ps (m.textureDepth), tenth = _mm256_set1_ps (0.1f), top255 = _mm256_set1_ps (255.0f);
-    const int* base = reinterpret_cast<const int*> (t.data);
 
     // The pair of texels from byte offset p on, in the two halves of a lane.
+    const uint8_t* const texels = t.data;
     auto pairs = [&] (__m256i p) {
-        const __m256i from = _mm256_max_epi32 (_mm256_sub_epi32 (p, two), _mm256_setzero_si256());
-        const __m256i words = _mm256_i32gather_epi32 (base, from, 1);
-        return _mm256_shuffle_epi8 (_mm256_srlv_epi32 (words, _mm256_slli_epi32 (_mm256_sub_epi32 (p, from), 3)), spread);
+        alignas (32) int at[8];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (at), p);
+        auto pairAt = [&] (int k) { uint16_t w; std::memcpy (&w, texels + at[k], 2); return (int) w; };
+        __m128i words = _mm_cvtsi32_si128 (pairAt (0));
+        words = _mm_insert_epi16 (words, pairAt (1), 1);
+        words = _mm_insert_epi16 (words, pairAt (2), 2);
+        words = _mm_insert_epi16 (words, pairAt (3), 3);
+        words = _mm_insert_epi16 (words, pairAt (4), 4);
+        words = _mm_insert_epi16 (words, pairAt (5), 5);
+        words = _mm_insert_epi16 (words, pairAt (6), 6);
+        words = _mm_insert_epi16 (words, pairAt (7), 7);
+        return _mm256_cvtepu8_epi16 (words);
     };
 
     int i = 0;
@@ -424,7 +429,7 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
         int i = 0;
 #if SX_TEXTURE_EIGHT_WIDE
         const int64_t texels = (int64_t) t.width * (int64_t) t.height;
-        if (t.width >= 2 && texels >= 4 && texels <= std::numeric_limits<int>::max() && textureRowsHaveAvx2())
+        if (t.width >= 2 && texels <= std::numeric_limits<int>::max() && textureRowsHaveAvx2())
         {
             const WarpedRow row { &material, &t, mapRow, columnIndices.data(), columnDirections.data(), mapColumnsFollow,
                                   first, py, dy, mw, mh, pictureWidth, pictureHeight };
