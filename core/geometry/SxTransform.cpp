@@ -596,6 +596,52 @@ void placeRunBilinear (SxPixel* row, const float* u, const float* v, int count, 
         i = j;
     }
 }
+
+// The nearest-pixel placement of one run of a row at opacity 1: each pixel
+// whose unit point lies inside gets the picture's pixel under it (none past
+// the picture's edges) laid over it, eight at a time where each of the
+// eight is either fully transparent or opaque.
+void placeRunNearest (SxPixel* row, const float* u, const float* v, int count, const SxImageRgbaBytes& src)
+{
+    const float srcW = (float) src.width, srcH = (float) src.height;
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+    const __m256 width = _mm256_set1_ps (srcW), height = _mm256_set1_ps (srcH);
+    const __m256i columns = _mm256_set1_epi32 (src.width), rows = _mm256_set1_epi32 (src.height);
+    const __m256i alphaMask = _mm256_set1_epi32 (0xff), zeroWords = _mm256_setzero_si256();
+    const int* pixels = reinterpret_cast<const int*> (src.data);
+    auto oneByOne = [&] (int from, int to) {
+        for (int i = from; i < to; ++i)
+            if (insideUnitSquare ({ u[i], v[i] }))
+                compositePixelOver (row[i], src.getPixel ((int) (u[i] * srcW), (int) (v[i] * srcH)).toWord());
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256 us = _mm256_loadu_ps (u + i), vs = _mm256_loadu_ps (v + i);
+        const __m256 inside = _mm256_and_ps (_mm256_and_ps (_mm256_cmp_ps (us, zero, _CMP_GE_OQ), _mm256_cmp_ps (us, one, _CMP_LT_OQ)),
+                                             _mm256_and_ps (_mm256_cmp_ps (vs, zero, _CMP_GE_OQ), _mm256_cmp_ps (vs, one, _CMP_LT_OQ)));
+        if (_mm256_movemask_ps (inside) == 0)
+            continue;
+        // Inside the unit square both products are at least 0; a product
+        // rounded up to the picture's size reads nothing.
+        const __m256i x = _mm256_cvttps_epi32 (_mm256_and_ps (inside, _mm256_mul_ps (us, width)));
+        const __m256i y = _mm256_cvttps_epi32 (_mm256_and_ps (inside, _mm256_mul_ps (vs, height)));
+        const __m256i read = _mm256_and_si256 (_mm256_castps_si256 (inside),
+                                               _mm256_and_si256 (_mm256_cmpgt_epi32 (columns, x), _mm256_cmpgt_epi32 (rows, y)));
+        const __m256i at = _mm256_and_si256 (read, _mm256_add_epi32 (_mm256_mullo_epi32 (y, columns), x));
+        const __m256i words = _mm256_mask_i32gather_epi32 (zeroWords, pixels, at, read, 4);
+        const __m256i alpha = _mm256_and_si256 (words, alphaMask);
+        const __m256i opaque = _mm256_cmpeq_epi32 (alpha, alphaMask);
+        if (_mm256_movemask_epi8 (_mm256_or_si256 (opaque, _mm256_cmpeq_epi32 (alpha, zeroWords))) != -1)
+        {
+            oneByOne (i, i + 8);
+            continue;
+        }
+        const __m256i before = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (row + i));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (row + i), _mm256_blendv_epi8 (before, words, opaque));
+    }
+    oneByOne (i, count);
+}
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
@@ -665,6 +711,8 @@ void SxTransform::renderImageInWindowRows (SxImageRgbaBytes& window, int windowX
     const float srcW = (float) src.width, srcH = (float) src.height;
 #if SX_PLACEMENT_PAIRS
     const bool pairs = bilinear && placementHasAvx2();
+    const bool nearestEight = ! bilinear && opacity == 1.0f && placementHasAvx2()
+                           && (int64_t) src.width * (int64_t) src.height <= (int64_t) std::numeric_limits<int>::max();
 #endif
 
     // Soft coverage is exactly 1 for every pixel inside the unit square, so
@@ -685,6 +733,11 @@ void SxTransform::renderImageInWindowRows (SxImageRgbaBytes& window, int windowX
             if (pairs)
             {
                 placeRunBilinear (row + from - windowX, us, vs, count, src, opacity);
+                continue;
+            }
+            if (nearestEight)
+            {
+                placeRunNearest (row + from - windowX, us, vs, count, src);
                 continue;
             }
 #endif

@@ -387,24 +387,26 @@ TEST (TransformRender, OpacitySoftBilinearAndTransparentSource)
     }
 }
 
-// Every pixel a bilinear placement draws is the picture's own bilinear
-// sample at the pixel's unit point, its alpha scaled by the opacity and laid
-// over what was there: rotated, mirrored, enlarged and reduced placements,
-// pictures one pixel wide or high (the edge texel read twice), see-through
-// pictures over a varied destination.
-TEST (TransformRender, BilinearPixelsAreThePicturesOwnSamples)
+// Every pixel a placement draws is the picture's own sample at the pixel's
+// unit point (bilinear, or the pixel under it), its alpha scaled by the
+// opacity and laid over what was there: rotated, mirrored, enlarged and
+// reduced placements, pictures one pixel wide or high (the edge texel read
+// twice), see-through and opaque pictures over a varied destination.
+TEST (TransformRender, PlacedPixelsAreThePicturesOwnSamples)
 {
-    struct Case { SxFloatPoint centre; double angle; SxFloatPoint size; int w, h; float opacity; };
-    const Case cases[] = { { { 20, 15 }, 0.0, { 33, 21 }, 7, 5, 1.0f },    { { 19, 16 }, 0.7, { 30, 22 }, 9, 6, 1.0f },
-                           { { 21, 14 }, -2.4, { -26, 19 }, 40, 31, 0.6f }, { { 20, 15 }, 0.3, { 35, 8 }, 1, 5, 1.0f },
-                           { { 18, 15 }, 1.2, { 12, 30 }, 6, 1, 0.35f } };
+    struct Case { SxFloatPoint centre; double angle; SxFloatPoint size; int w, h; float opacity; bool bilinear, opaque; };
+    const Case cases[] = { { { 20, 15 }, 0.0, { 33, 21 }, 7, 5, 1.0f, true, false },    { { 19, 16 }, 0.7, { 30, 22 }, 9, 6, 1.0f, true, false },
+                           { { 21, 14 }, -2.4, { -26, 19 }, 40, 31, 0.6f, true, false }, { { 20, 15 }, 0.3, { 35, 8 }, 1, 5, 1.0f, true, false },
+                           { { 18, 15 }, 1.2, { 12, 30 }, 6, 1, 0.35f, true, false },    { { 19, 16 }, 0.7, { 30, 22 }, 9, 6, 1.0f, false, false },
+                           { { 21, 14 }, -2.4, { -26, 19 }, 40, 31, 1.0f, false, true }, { { 20, 15 }, 0.1, { 37, 27 }, 1, 3, 1.0f, false, true },
+                           { { 20, 15 }, 0.0, { 40, 30 }, 17, 13, 1.0f, false, true },   { { 18, 15 }, 1.2, { 12, 30 }, 6, 4, 0.35f, false, false } };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (::testing::Message() << "angle " << c.angle << " picture " << c.w << "x" << c.h);
+        SCOPED_TRACE (::testing::Message() << "angle " << c.angle << " picture " << c.w << "x" << c.h << " bilinear " << c.bilinear);
         SxImageRgbaBytes src (c.w, c.h);
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
-                src.setPixel (SxPixel::makeWord ((uint8_t) ((x * 53 + y * 31) % 3 == 0 ? 255 : (x * 41 + y * 97) & 0xff),
+                src.setPixel (SxPixel::makeWord ((uint8_t) (c.opaque || (x * 53 + y * 31) % 3 == 0 ? 255 : (x * 41 + y * 97) & 0xff),
                                                  (uint8_t) (x * 37 + y * 11), (uint8_t) (y * 29 + 5), (uint8_t) (x * y * 13)), x, y);
         const int W = 40, H = 30;
         SxImageRgbaBytes dest (W, H);
@@ -413,7 +415,7 @@ TEST (TransformRender, BilinearPixelsAreThePicturesOwnSamples)
                 dest.setPixel (SxPixel::makeWord ((uint8_t) ((x * 7 + y) & 0xff), (uint8_t) (x * 5), (uint8_t) (y * 9), 77), x, y);
         SxImageRgbaBytes before (dest);
         SxTransform t (c.centre, c.angle, c.size);
-        t.renderImage (dest, src, nullptr, false, true, c.opacity);
+        t.renderImage (dest, src, nullptr, false, c.bilinear, c.opacity);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
             {
@@ -422,7 +424,8 @@ TEST (TransformRender, BilinearPixelsAreThePicturesOwnSamples)
                 SxPixel expected = before.getPixel (x, y);
                 if (p.x >= 0.0f && p.x < 1.0f && p.y >= 0.0f && p.y < 1.0f)
                 {
-                    SxPixel sample = src.sampleAt (p.x * (float) c.w, p.y * (float) c.h, 1);
+                    const float sx = p.x * (float) c.w, sy = p.y * (float) c.h;
+                    SxPixel sample = c.bilinear ? src.sampleAt (sx, sy, 1) : src.getPixel ((int) sx, (int) sy);
                     const float a = (float) sample.a * c.opacity;
                     sample.a = c.opacity == 1.0f ? sample.a : (uint8_t) (a >= 255.0f ? 255 : (a > 0.0f ? (int) a : 0));
                     compositePixelOver (expected, sample.toWord());
