@@ -541,8 +541,9 @@ inline int scaledAlpha (int alpha, float opacity)
 }
 
 // sxSampleBilinear of src at (x[k], y[k]) for k = 0 and 1, the same blends
-// channel by channel, written to out[k].
-[[gnu::always_inline]] inline void sampleBilinearPair (const SxImageRgbaBytes& src, const float x[2], const float y[2], SxPixel out[2])
+// channel by channel: the first sample's word in the low half, the second's
+// in the high half.
+[[gnu::always_inline]] inline uint64_t sampleBilinearPair (const SxImageRgbaBytes& src, const float x[2], const float y[2])
 {
     const SxPixel* corners[2][4];
     float fx[2], fy[2];
@@ -570,7 +571,7 @@ inline int scaledAlpha (int alpha, float opacity)
                                         _mm256_setr_ps (ry0, ry0, ry0, ry0, ry1, ry1, ry1, ry1));
     const __m256i i32 = _mm256_cvttps_epi32 (result);
     const __m128i i16 = _mm_packs_epi32 (_mm256_castsi256_si128 (i32), _mm256_extracti128_si256 (i32, 1));
-    _mm_storel_epi64 (reinterpret_cast<__m128i*> (out), _mm_packus_epi16 (i16, i16));
+    return (uint64_t) _mm_cvtsi128_si64 (_mm_packus_epi16 (i16, i16));
 }
 
 // The bilinear placement of one run of a row: each pixel whose unit point
@@ -586,12 +587,13 @@ void placeRunBilinear (SxPixel* row, const float* u, const float* v, int count, 
         const bool two = i + 1 < count && insideUnitSquare ({ u[i + 1], v[i + 1] });
         const int j = two ? i + 1 : i;
         const float xs[2] = { u[i] * srcW, u[j] * srcW }, ys[2] = { v[i] * srcH, v[j] * srcH };
-        SxPixel samples[2];
-        sampleBilinearPair (src, xs, ys, samples);
+        const uint64_t samples = sampleBilinearPair (src, xs, ys);
         for (int k = 0; k <= j - i; ++k)
         {
-            samples[k].a = (uint8_t) scaledAlpha (samples[k].a, opacity);
-            compositePixelOver (row[i + k], samples[k].toWord());
+            uint32_t word = (uint32_t) (samples >> (32 * k));
+            if (opacity != 1.0f)
+                word = (word & 0xffffff00u) | (uint32_t) scaledAlpha ((int) (word & 0xff), opacity);
+            compositePixelOver (row[i + k], word);
         }
         i = j;
     }
