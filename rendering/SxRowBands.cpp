@@ -321,5 +321,42 @@ bool runInRowBands (int width, int height, const SxRowsFunction& rows, const SxR
 {
     if (width <= 0 || height <= 0)
         return true;
-    return runRowBands (computeRowBands (getNumCpusCached(), height), rows, options);
+    const auto bands = computeRowBands (getNumCpusCached(), height);
+
+    // The rows in pieces, several a thread, each handed to whichever thread
+    // is free: a stage whose work lies in some rows (a sheet, its edge, its
+    // shadow) keeps every thread busy to its end instead of waiting for the
+    // band that holds that work. Pieces are not made smaller than a few dozen
+    // rows, so an operation's own set-up per call stays small beside them.
+    constexpr int piecesPerThread = 4, fewestPieceRows = 32;
+    const int threads = (int) bands.size();
+    const int pieceRows = std::max (fewestPieceRows, (height + threads * piecesPerThread - 1) / (threads * piecesPerThread));
+    const int pieceCount = (height + pieceRows - 1) / pieceRows;
+    if (threads < 2 || pieceCount <= threads || ! options.reuseThreads
+        || (size_t) threads - 1 > KeptBandThreads::maxCount)
+        return runRowBands (bands, rows, options);
+    if (isCancelled (options.cancel))
+        return false;
+
+    std::atomic<int> next { 0 };
+    std::atomic<bool> stopped { false };
+    const std::function<void()> work = [&]
+    {
+        for (;;)
+        {
+            const int i = next.fetch_add (1, std::memory_order_relaxed);
+            if (i >= pieceCount || stopped.load (std::memory_order_relaxed))
+                return;
+            const SxRowBand piece { i * pieceRows, std::min (height, (i + 1) * pieceRows) - 1 };
+            if (! runSteps (piece, options.rowsPerStep, rows, options.cancel))
+                stopped = true;
+        }
+    };
+    const std::vector<std::function<void()>> jobs ((size_t) threads - 1, work);
+    if (KeptBandThreads::instance().run (jobs, work))
+        return ! stopped.load();
+
+    // The kept threads are taken (another render, or banded work inside a
+    // band): the usual bands on workers of their own.
+    return runRowBands (bands, rows, options);
 }

@@ -1016,7 +1016,9 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
     struct Box { int left, top, right, bottom; };
     const auto bands = computeRowBands (getNumCpusCached(), h);
     std::vector<Box> boxes (bands.size(), Box { w, h, -1, -1 });
-    inBands (h, [&] (int first, int last) {
+    SxRowBandOptions boxOptions;
+    boxOptions.name = "PaperCaptureThread";
+    runRowBands (bands, [&] (int first, int last) {
         size_t index = 0;
         while (index + 1 < bands.size() && ! (bands[index].top <= first && first <= bands[index].bottom))
             ++index;
@@ -1053,7 +1055,7 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
             b.bottom = std::max (b.bottom, y);
         }
         boxes[index] = b;
-    });
+    }, boxOptions);
 
     int left = w, top = h, right = -1, bottom = -1;
     for (const auto& b : boxes)

@@ -626,7 +626,7 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
         };
         SxRowBandOptions options;
         options.name = "ShadowStampThread";
-        runInRowBands (S.width, S.height, bandOf, options);
+        runRowBands (bands, bandOf, options);
         if (heightsRead && li + 1 == lights.size())
             heightsRead();
 

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <cstring>
@@ -667,6 +669,62 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
         // processors, one per processor from five.
         EXPECT_EQ (threadsMade.load(), cpus >= 5 ? cpus - 1 : (cpus >= 3 ? 3 : (cpus == 2 ? 1 : 0)));
     }
+}
+
+TEST (LightingBandsTest, TallPicturesGoOutInPiecesThatCoverEveryRowOnce)
+{
+    // Tall pictures are handed out in pieces to whichever thread is free:
+    // every row still runs exactly once, on no more threads than bands, and
+    // a band that runs banded work itself (the kept threads taken) still
+    // covers its rows.
+    struct Case
+    {
+        int cpus, height;
+    };
+    for (const Case c : { Case { 2, 300 }, Case { 4, 1000 }, Case { 4, 4001 }, Case { 8, 777 }, Case { 3, 129 } })
+    {
+        ScopedCpuCount count (c.cpus);
+        std::vector<std::atomic<int>> rows ((size_t) c.height);
+        std::mutex lock;
+        std::set<std::thread::id> threads;
+        const bool done = runInRowBands (3, c.height, [&] (int top, int bottom) {
+            {
+                const std::lock_guard<std::mutex> l (lock);
+                threads.insert (std::this_thread::get_id());
+            }
+            ASSERT_LE (top, bottom);
+            for (int y = top; y <= bottom; ++y)
+                ++rows[(size_t) y];
+            // Banded work inside a piece: its rows are covered too.
+            std::atomic<int> inner { 0 };
+            runInRowBands (2, 200, [&] (int t, int b) { inner += b - t + 1; });
+            ASSERT_EQ (inner.load(), 200);
+        });
+        EXPECT_TRUE (done);
+        for (auto& n : rows)
+            ASSERT_EQ (n.load(), 1) << c.cpus << " " << c.height;
+        EXPECT_LE (threads.size(), computeRowBands (c.cpus, c.height).size());
+    }
+}
+
+TEST (LightingBandsTest, ACancelledPieceStopsThePiecesAfterIt)
+{
+    ScopedCpuCount count (4);
+    std::atomic<bool> cancelled { false };
+    std::atomic<int> calls { 0 }, callsAfterCancel { 0 };
+    const SxCancelCheck cancel = [&] { return cancelled.load(); };
+    SxRowBandOptions options;
+    options.cancel = &cancel;
+    const bool done = runInRowBands (3, 4000, [&] (int, int) {
+        if (cancelled)
+            ++callsAfterCancel;
+        if (++calls == 2)
+            cancelled = true;
+    }, options);
+    EXPECT_FALSE (done);
+    // Only the pieces already under way when the check said yes may end.
+    EXPECT_LE (callsAfterCancel.load(), 3);
+    EXPECT_LT (calls.load(), 16);
 }
 
 TEST (LightingBandsTest, IlluminateWorkersAreNamedAfterTheirClass)
