@@ -317,46 +317,83 @@ bool runRowBands (const std::vector<SxRowBand>& bands, const SxRowsFunction& row
     return finished;
 }
 
-bool runInRowBands (int width, int height, const SxRowsFunction& rows, const SxRowBandOptions& options)
+std::vector<SxRowBand> computeRowPieces (int processorCount, int height)
 {
-    if (width <= 0 || height <= 0)
-        return true;
-    const auto bands = computeRowBands (getNumCpusCached(), height);
-
-    // The rows in pieces, several a thread, each handed to whichever thread
-    // is free: a stage whose work lies in some rows (a sheet, its edge, its
-    // shadow) keeps every thread busy to its end instead of waiting for the
-    // band that holds that work. Pieces are not made smaller than a few dozen
-    // rows, so an operation's own set-up per call stays small beside them.
+    // Several pieces a thread, none smaller than a few dozen rows, so that an
+    // operation's own set-up per call stays small beside its pieces.
     constexpr int piecesPerThread = 4, fewestPieceRows = 32;
-    const int threads = (int) bands.size();
-    const int pieceRows = std::max (fewestPieceRows, (height + threads * piecesPerThread - 1) / (threads * piecesPerThread));
-    const int pieceCount = (height + pieceRows - 1) / pieceRows;
-    if (threads < 2 || pieceCount <= threads || ! options.reuseThreads
-        || (size_t) threads - 1 > KeptBandThreads::maxCount)
-        return runRowBands (bands, rows, options);
+    const int h = std::max (0, height);
+    const int threads = std::max (1, (int) computeRowBands (processorCount, h).size());
+    const int pieceRows = std::max (fewestPieceRows, (h + threads * piecesPerThread - 1) / (threads * piecesPerThread));
+    std::vector<SxRowBand> pieces;
+    for (int top = 0; top < h; top += pieceRows)
+        pieces.push_back ({ top, std::min (h, top + pieceRows) - 1 });
+    return pieces;
+}
+
+bool runRowPieces (const std::vector<SxRowBand>& pieces, const SxPiecesFunction& rows, const SxRowBandOptions& options)
+{
+    if (pieces.empty())
+        return true;
     if (isCancelled (options.cancel))
         return false;
 
-    std::atomic<int> next { 0 };
+    const int height = pieces.back().bottom + 1;
+    const auto bands = computeRowBands (getNumCpusCached(), std::max (height, 1));
+    const size_t threads = std::min (bands.size(), pieces.size());
+
+    std::atomic<size_t> next { 0 };
     std::atomic<bool> stopped { false };
     const std::function<void()> work = [&]
     {
         for (;;)
         {
-            const int i = next.fetch_add (1, std::memory_order_relaxed);
-            if (i >= pieceCount || stopped.load (std::memory_order_relaxed))
+            const size_t i = next.fetch_add (1, std::memory_order_relaxed);
+            if (i >= pieces.size() || stopped.load (std::memory_order_relaxed))
                 return;
-            const SxRowBand piece { i * pieceRows, std::min (height, (i + 1) * pieceRows) - 1 };
-            if (! runSteps (piece, options.rowsPerStep, rows, options.cancel))
+            const auto& piece = pieces[i];
+            if (! runSteps (piece, options.rowsPerStep, [&] (int top, int bottom) { rows (i, top, bottom); }, options.cancel))
                 stopped = true;
         }
     };
-    const std::vector<std::function<void()>> jobs ((size_t) threads - 1, work);
-    if (KeptBandThreads::instance().run (jobs, work))
+    if (threads < 2)
+    {
+        work();
         return ! stopped.load();
+    }
+    if (options.reuseThreads && threads - 1 <= KeptBandThreads::maxCount)
+    {
+        const std::vector<std::function<void()>> jobs (threads - 1, work);
+        if (KeptBandThreads::instance().run (jobs, work))
+            return ! stopped.load();
+    }
 
     // The kept threads are taken (another render, or banded work inside a
-    // band): the usual bands on workers of their own.
-    return runRowBands (bands, rows, options);
+    // band) or not wanted: workers of this call's own take the pieces.
+    std::vector<std::unique_ptr<BandWorker>> workers;
+    const SxRowsFunction pieceLoop = [&] (int, int) { work(); };
+    SxRowBandOptions whole = options;
+    whole.rowsPerStep = 0;
+    whole.cancel = nullptr;
+    for (size_t i = 0; i + 1 < threads; ++i)
+    {
+        auto worker = std::make_unique<BandWorker> (options.name, SxRowBand { 0, 0 }, pieceLoop, whole);
+        if (worker->startThread (juce::Thread::Priority::normal))
+            workers.push_back (std::move (worker));
+    }
+    work();
+    for (auto& worker : workers)
+        worker->waitForBand();
+    return ! stopped.load();
+}
+
+bool runInRowBands (int width, int height, const SxRowsFunction& rows, const SxRowBandOptions& options)
+{
+    if (width <= 0 || height <= 0)
+        return true;
+    const int processors = getNumCpusCached();
+    const auto pieces = computeRowPieces (processors, height);
+    if (pieces.size() <= computeRowBands (processors, height).size())
+        return runRowBands (computeRowBands (processors, height), rows, options);
+    return runRowPieces (pieces, [&rows] (size_t, int top, int bottom) { rows (top, bottom); }, options);
 }

@@ -704,6 +704,27 @@ TEST (LightingBandsTest, TallPicturesGoOutInPiecesThatCoverEveryRowOnce)
         for (auto& n : rows)
             ASSERT_EQ (n.load(), 1) << c.cpus << " " << c.height;
         EXPECT_LE (threads.size(), computeRowBands (c.cpus, c.height).size());
+
+        // The pieces with their index, on workers of the call's own: each
+        // piece runs once, as the piece it is told it is.
+        const auto pieces = computeRowPieces (c.cpus, c.height);
+        ASSERT_FALSE (pieces.empty());
+        EXPECT_EQ (pieces.front().top, 0);
+        EXPECT_EQ (pieces.back().bottom, c.height - 1);
+        std::vector<std::atomic<int>> runs (pieces.size());
+        SxRowBandOptions ownWorkers;
+        ownWorkers.reuseThreads = false;
+        EXPECT_TRUE (runRowPieces (pieces, [&] (size_t index, int top, int bottom) {
+            ASSERT_LT (index, pieces.size());
+            EXPECT_EQ (pieces[index], (SxRowBand { top, bottom }));
+            for (int y = top; y <= bottom; ++y)
+                ++rows[(size_t) y];
+            ++runs[index];
+        }, ownWorkers));
+        for (auto& n : rows)
+            ASSERT_EQ (n.load(), 2) << c.cpus << " " << c.height;
+        for (auto& n : runs)
+            EXPECT_EQ (n.load(), 1);
     }
 }
 
