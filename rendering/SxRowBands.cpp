@@ -326,6 +326,13 @@ std::vector<SxRowBand> computeRowPieces (int processorCount, int height)
     const int threads = std::max (1, (int) computeRowBands (processorCount, h).size());
     const int pieceRows = std::max (fewestPieceRows, (h + threads * piecesPerThread - 1) / (threads * piecesPerThread));
     std::vector<SxRowBand> pieces;
+    if (threads == 1)
+    {
+        // One thread walks the rows in one go.
+        if (h > 0)
+            pieces.push_back ({ 0, h - 1 });
+        return pieces;
+    }
     for (int top = 0; top < h; top += pieceRows)
         pieces.push_back ({ top, std::min (h, top + pieceRows) - 1 });
     return pieces;

@@ -104,7 +104,8 @@ using SxPiecesFunction = std::function<void (size_t piece, int top, int bottom)>
 
 // A picture's rows 0..height-1 in pieces for the given processor count, in
 // start order: several pieces for each band of computeRowBands, none smaller
-// than a few dozen rows (fewer pieces for a short picture).
+// than a few dozen rows (fewer pieces for a short picture); one piece for
+// one processor.
 std::vector<SxRowBand> computeRowPieces (int processorCount, int height);
 
 // Runs `rows` over the pieces (disjoint, in start order) on as many threads

@@ -616,17 +616,11 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
             extent = e;
         };
 
-        const auto bands = computeRowBands (getNumCpusCached(), S.height);
-        std::vector<Extent> extents (bands.size());
-        auto bandOf = [&] (int top, int bottom) {
-            size_t index = 0;
-            while (index + 1 < bands.size() && bands[index].top != top)
-                ++index;
-            stampRows (top, bottom, extents[index]);
-        };
+        const auto pieces = computeRowPieces (getNumCpusCached(), S.height);
+        std::vector<Extent> extents (pieces.size());
         SxRowBandOptions options;
         options.name = "ShadowStampThread";
-        runRowBands (bands, bandOf, options);
+        runRowPieces (pieces, [&] (size_t index, int top, int bottom) { stampRows (top, bottom, extents[index]); }, options);
         if (heightsRead && li + 1 == lights.size())
             heightsRead();
 
