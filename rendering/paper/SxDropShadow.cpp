@@ -182,6 +182,37 @@ inline void truncatedHeightRange (const float* row, int n, int& lo, int& hi) noe
     hi = std::max (0, truncHeight (largest));
 }
 
+// The first of the columns from .. last (inclusive) whose footprint byte
+// (every `step`th byte of the row: 1, or 4 for a picture's alpha) is not 0;
+// last + 1 when there is none.
+inline int nextCastingColumn (const uint8_t* row, int step, int from, int last) noexcept
+{
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    if (step == 1)
+    {
+        for (; x + 16 <= last + 1; x += 16)
+            if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (row + x)), zero)) != 0xffff)
+                break;
+    }
+    else if (step == 4)
+    {
+        // Four pixels at a time: their alpha bytes come first in each.
+        const __m128i alpha = _mm_set1_epi32 (0xff);
+        for (; x + 4 <= last + 1; x += 4)
+        {
+            const __m128i v = _mm_and_si128 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (row + (size_t) x * 4)), alpha);
+            if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (v, zero)) != 0xffff)
+                break;
+        }
+    }
+#endif
+    while (x <= last && row[(size_t) x * (size_t) step] == 0)
+        ++x;
+    return x;
+}
+
 inline float shadowBlur (const SxLight& light, float s) noexcept { return (light.shadowRadius * 0.85f + 3.0f) * s; }
 } // namespace
 
@@ -543,6 +574,7 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
                 }
                 size_t nextNear = 0;
                 const int lastInner = (int) std::floor ((double) sr) - edgeRoom;
+                const int lastX = (int) std::floor ((double) sr);
                 struct
                 {
                     int mx = -1, c = 0, hA = 0, hB = 0, hC = 0, y0 = 0, y1 = 0;
@@ -576,7 +608,32 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
                         box.mx = mx;
                         box.c = maskRow[(size_t) mx * (size_t) maskStep];
                         if (box.c == 0)
+                        {
+                            // Footprint bytes of 0 stamp nothing: on to the
+                            // next column that casts, but not past a column
+                            // where the leaving out above would take over
+                            // (it counts what it leaves out).
+                            int until = lastX + 1;
+                            if (rowLeavesOut)
+                            {
+                                if (X - scanLeft < edgeRoom)
+                                    until = std::min (until, scanLeft + edgeRoom);
+                                else if (X <= lastInner)
+                                    until = std::min (until, nextNear < near.size()
+                                                                 ? (int) std::min ((int64_t) lastInner + 1, ((int64_t) near[nextNear].second + 1) * ss)
+                                                                 : lastInner + 1);
+                            }
+                            const int lastMx = std::min (w - 1, (until - 1) / ss);
+                            const int resume = mx < lastMx ? (int) std::min ((int64_t) until, (int64_t) nextCastingColumn (maskRow, maskStep, mx + 1, lastMx) * ss)
+                                                           : until;
+                            if (resume > X + 1)
+                            {
+                                X = resume - 1;
+                                mx = X / ss;
+                                phase = X - mx * ss;
+                            }
                             continue;
+                        }
                         const int ux = std::max (mx - 1, 0);
                         box.hC = truncHeight (heightAt (mx, my));
                         box.hA = maskRowAbove[(size_t) ux * (size_t) maskStep] == 0 ? box.hC : truncHeight (heightAt (ux, uy));
