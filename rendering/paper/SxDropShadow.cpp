@@ -577,7 +577,10 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
                 const int lastX = (int) std::floor ((double) sr);
                 struct
                 {
-                    int mx = -1, c = 0, hA = 0, hB = 0, hC = 0, y0 = 0, y1 = 0;
+                    int mx = -1, c = 0, y0 = 0, y1 = 0;
+                    // The largest and smallest of the three heights' cast
+                    // offsets across: a box spans cx - most .. cx - least.
+                    float most = 0.0f, least = 0.0f;
                 } box;
                 for (int X = firstX; (float) X <= sr; ++X, nextColumn())
                 {
@@ -635,27 +638,32 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
                             continue;
                         }
                         const int ux = std::max (mx - 1, 0);
-                        box.hC = truncHeight (heightAt (mx, my));
-                        box.hA = maskRowAbove[(size_t) ux * (size_t) maskStep] == 0 ? box.hC : truncHeight (heightAt (ux, uy));
-                        box.hB = maskRowAbove[(size_t) mx * (size_t) maskStep] == 0 ? box.hC : truncHeight (heightAt (mx, uy));
+                        const int hC = truncHeight (heightAt (mx, my));
+                        const int hA = maskRowAbove[(size_t) ux * (size_t) maskStep] == 0 ? hC : truncHeight (heightAt (ux, uy));
+                        const int hB = maskRowAbove[(size_t) mx * (size_t) maskStep] == 0 ? hC : truncHeight (heightAt (mx, uy));
                         const float cy = (float) Y - oy;
-                        const float pyA = cy - (float) box.hA * hy, pyB = cy - (float) box.hB * hy, pyC = cy - (float) box.hC * hy;
+                        const float pyA = cy - (float) hA * hy, pyB = cy - (float) hB * hy, pyC = cy - (float) hC * hy;
                         box.y0 = std::clamp (truncCoordinate (std::min (std::min (pyA, pyB), pyC)), 0, S.height - 1);
                         box.y1 = std::clamp (truncCoordinate (std::max (std::max (pyA, pyB), pyC)) + 1, 0, S.height);
+                        // cx - a is rounded monotonically in a (and never a
+                        // NaN: cx is finite), so the smallest of cx - a over
+                        // the offsets a is cx less the largest of them.
+                        const float oA = (float) hA * hx, oB = (float) hB * hx, oC = (float) hC * hx;
+                        box.most = std::max (std::max (oA, oB), oC);
+                        box.least = std::min (std::min (oA, oB), oC);
                     }
                     const int c = box.c;
                     if (c == 0)
                         continue;
-                    const int hA = box.hA, hB = box.hB, hC = box.hC, y0 = box.y0, y1 = box.y1;
+                    const int y0 = box.y0, y1 = box.y1;
                     const int rowFrom = std::max (y0, top), rowTo = std::min (y1, bottom + 1);
                     if (! ownRow && rowTo <= rowFrom)
                         continue;
 
                     const float cx = (float) X - ox;
 
-                    const float pxA = cx - (float) hA * hx, pxB = cx - (float) hB * hx, pxC = cx - (float) hC * hx;
-                    int x0 = truncCoordinate (std::min (std::min (pxA, pxB), pxC));
-                    int x1 = truncCoordinate (std::max (std::max (pxA, pxB), pxC)) + 1;
+                    int x0 = truncCoordinate (cx - box.most);
+                    int x1 = truncCoordinate (cx - box.least) + 1;
                     x0 = std::clamp (x0, 0, S.width - 1);
                     x1 = std::clamp (x1, 0, S.width);
                     if (ownRow)
