@@ -525,6 +525,16 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
 
         auto stampRows = [&] (int top, int bottom, Extent& extent) {
             Extent e; // kept here while scanning: the bands' extents share cache lines
+            // The boxes still to stamp: value c over columns x0 .. x1 - 1 of rows from .. to - 1.
+            struct Run
+            {
+                int c = 0, from = 0, to = 0, x0 = 0, x1 = 0;
+            } run;
+            auto stampRun = [&] {
+                for (int yy = run.from; yy < run.to; ++yy)
+                    raiseBytes (S.data + (size_t) yy * (size_t) S.width, run.x0, run.x1, (uint8_t) run.c);
+                run = Run();
+            };
             std::vector<std::pair<int, int>> near;
             int nearRow = -1;
             // Footprint rows whose boxes may reach rows top .. bottom, with
@@ -674,10 +684,22 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
                         e.y1 = std::max (e.y1, y1);
                     }
 
-                    for (int yy = rowFrom; yy < rowTo; ++yy)
-                        raiseBytes (S.data + (size_t) yy * (size_t) S.width, x0, x1, (uint8_t) c);
+                    // Boxes of one value on the same rows that overlap or
+                    // touch are stamped as one run: the largest value over
+                    // their union is the same.
+                    if (c == run.c && rowFrom == run.from && rowTo == run.to && x0 <= run.x1 && x1 >= run.x0)
+                    {
+                        run.x0 = std::min (run.x0, x0);
+                        run.x1 = std::max (run.x1, x1);
+                    }
+                    else
+                    {
+                        stampRun();
+                        run = { c, rowFrom, rowTo, x0, x1 };
+                    }
                 }
             }
+            stampRun();
             extent = e;
         };
 
