@@ -1205,11 +1205,12 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
         const char* name;
         int lights;
         float caustic;
-        int mask; // 0 none, 1 dense, 2 sparse (long runs of 0, lone pixels)
+        int mask; // 0 none, 1 dense, 2 sparse (long runs of 0, lone pixels), 3 mostly full (runs of 255)
         bool fixedColour, translucent;
         float opacity;
         bool texture, tiled = false;
         float warp = 0.0f;
+        bool everyByte = false; // every value 0 to 255 in each channel and in the mask
     };
     const Case cases[] = {
         { "one light", 1, 0.0f, 0, false, false, 1.0f, false },
@@ -1224,6 +1225,12 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
         { "stretched texture under a sparse mask", 1, 0.0f, 2, true, false, 0.8f, true, false },
         { "warped texture under a sparse mask", 2, 0.0f, 2, false, false, 1.0f, true, true, 0.4f },
         { "warped texture, no mask", 1, 0.0f, 0, false, true, 1.0f, true, false, 0.7f },
+        // Steps that mix wholly to the result next to steps that do not.
+        { "mostly full mask", 1, 0.0f, 3, false, false, 1.0f, false },
+        { "translucent under a mostly full mask", 2, 0.4f, 3, false, true, 1.0f, false },
+        { "translucent under a mask, with opacity", 1, 0.0f, 1, false, true, 0.7f, false },
+        { "every byte value", 1, 0.0f, 4, false, false, 1.0f, false, false, 0.0f, true },
+        { "every byte value, translucent", 2, 0.3f, 4, false, true, 1.0f, false, false, 0.0f, true },
     };
     // 38 columns: eight-pixel steps from column 1, then a four-pixel step,
     // then single pixels, whichever the processor offers.
@@ -1231,9 +1238,16 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
     SxImageRgbaBytes source (w, h);
     SxHeightMap map (w, h);
     makeScene (source, map);
-    SxImageAlphaByte mask (w, h), sparse (w, h);
+    SxImageAlphaByte mask (w, h), sparse (w, h), full (w, h), everyValue (w, h);
+    SxImageRgbaBytes everyColour (w, h);
     for (int i = 0; i < w * h; ++i)
+    {
         mask.data[i] = (uint8_t) (i % 5 == 0 ? 0 : (i * 29) & 0xff);
+        full.data[i] = (uint8_t) (i % 29 == 0 ? 0 : (i % 13 == 0 ? 140 : 255));
+        everyValue.data[i] = (uint8_t) ((i * 97 + 5) & 0xff);
+        everyColour.data[i] = SxPixel ((uint8_t) ((i * 201 + 11) & 0xff), (uint8_t) ((i * 73) & 0xff),
+                                       (uint8_t) ((i * 151 + 7) & 0xff), (uint8_t) ((i * 29 + 3) & 0xff));
+    }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if ((x * 3 + y * 5) % 23 == 0 || (y == 5 && x >= 10 && x <= 13) || (x == w - 1 && y == h - 1))
@@ -1264,9 +1278,11 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
         }
         material.prepare (&map, true);
 
-        SxImageRgbaBytes target (source);
+        const SxImageRgbaBytes& unlit = c.everyByte ? everyColour : source;
+        SxImageRgbaBytes target (unlit);
         shading.prepareLights (target, true);
-        const SxImageAlphaByte* m = c.mask == 0 ? nullptr : (c.mask == 1 ? &mask : &sparse);
+        const SxImageAlphaByte* const masks[] = { nullptr, &mask, &sparse, &full, &everyValue };
+        const SxImageAlphaByte* m = masks[c.mask];
         shading.illuminate (&target, target, m, map, material, c.opacity, nullptr);
 
         auto H = [&] (int x, int y) {
@@ -1282,7 +1298,7 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
             for (int x = 0; x < w; ++x)
             {
                 const uint8_t mb = m != nullptr ? m->data[y * w + x] : 255;
-                SxPixel expected = source.data[y * w + x];
+                SxPixel expected = unlit.data[y * w + x];
                 if (mb != 0)
                 {
                     const float mf = (float) mb / 255.0f;
@@ -1297,7 +1313,7 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
                         p.a = (uint8_t) (int) ((float) shading.fixedColor.a * mf);
                     }
                     const uint8_t a0 = p.a;
-                    shading.shadePixel (&source, p, n, material, mf * c.opacity, H (x, y), (float) x, (float) y);
+                    shading.shadePixel (&unlit, p, n, material, mf * c.opacity, H (x, y), (float) x, (float) y);
                     if (! c.translucent)
                         p.a = a0;
                     expected = p;
