@@ -12,7 +12,7 @@
 #include <cmath>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 //==============================================================================
@@ -147,38 +147,109 @@ void SxTransform::documentToUnit (SxFloatPoint& p) const
     sxMapToUnit (p, origin, axisX, axisY, inverseLength, vScale, invG, invH, invK);
 }
 
+namespace
+{
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define SX_ROW_TO_UNIT_EIGHT_WIDE 1
+// A parallelogram's unit points of the pixels (x0 + i, y), eight at a time,
+// with sxMapToUnit's operations lane by lane, as far as whole groups of
+// eight go and as long as every value is finite; returns the pixels done.
+__attribute__ ((target ("avx2"))) int parallelogramRowEight (const SxTransform& t, int y, int x0, int count, float* u, float* v)
+{
+    const __m256 ox = _mm256_set1_ps (t.origin.x), ax = _mm256_set1_ps (t.axisX), ay = _mm256_set1_ps (t.axisY);
+    const __m256 il = _mm256_set1_ps (t.inverseLength), vs = _mm256_set1_ps (t.vScale), g = _mm256_set1_ps (t.invG);
+    const __m256 dy = _mm256_set1_ps ((float) y - t.origin.y);
+    const __m256 magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    const __m256 infinity = _mm256_set1_ps (std::numeric_limits<float>::infinity());
+    const __m256i iota = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256 dx = _mm256_sub_ps (_mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_set1_epi32 (x0 + i), iota)), ox);
+        const __m256 pu = _mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (ax, dx), _mm256_mul_ps (ay, dy)), il);
+        const __m256 q = _mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (ax, dy), _mm256_mul_ps (ay, dx)), vs);
+        const __m256 tu = _mm256_add_ps (_mm256_mul_ps (g, q), pu);
+        const __m256 finite = _mm256_and_ps (_mm256_cmp_ps (_mm256_and_ps (tu, magnitude), infinity, _CMP_LT_OQ),
+                                             _mm256_cmp_ps (_mm256_and_ps (q, magnitude), infinity, _CMP_LT_OQ));
+        if (_mm256_movemask_ps (finite) != 255)
+            break;
+        _mm256_storeu_ps (u + i, tu);
+        _mm256_storeu_ps (v + i, q);
+    }
+    return i;
+}
+
+bool rowsHaveAvx2() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx2") != 0;
+    return has;
+}
+#endif
+} // namespace
+
 void SxTransform::rowToUnit (int y, int x0, int count, float* u, float* v) const
 {
     int i = 0;
+#if SX_ROW_TO_UNIT_EIGHT_WIDE
+    if (! isDegenerate() && invH == 0.0f && invK == 0.0f && rowsHaveAvx2())
+        i = parallelogramRowEight (*this, y, x0, count, u, v);
+#endif
 #if defined(__SSE2__)
-    // A parallelogram four pixels at a time, with sxMapToUnit's operations
-    // lane by lane (so the same values); lanes that are not finite, and
-    // every pixel of a degenerate or perspective placement, one by one.
-    if (! isDegenerate() && invH == 0.0f && invK == 0.0f)
+    // Four pixels at a time, with sxMapToUnit's operations lane by lane (so
+    // the same values): a parallelogram's lanes that are not finite, and
+    // every pixel of a degenerate placement, one by one. A perspective
+    // placement divides in double precision two lanes at a time.
+    if (! isDegenerate())
     {
+        const bool parallelogram = invH == 0.0f && invK == 0.0f;
         const __m128 ox = _mm_set1_ps (origin.x), ax = _mm_set1_ps (axisX), ay = _mm_set1_ps (axisY);
         const __m128 il = _mm_set1_ps (inverseLength), vs = _mm_set1_ps (vScale), g = _mm_set1_ps (invG);
+        const __m128 h = _mm_set1_ps (invH), k = _mm_set1_ps (invK), one = _mm_set1_ps (1.0f);
         const __m128 dy = _mm_set1_ps ((float) y - origin.y);
         const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
         const __m128 infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
+        // (float) ((double) a / (double) b) of each lane.
+        auto quotients = [] (__m128 a, __m128 b) {
+            const __m128 low = _mm_cvtpd_ps (_mm_div_pd (_mm_cvtps_pd (a), _mm_cvtps_pd (b)));
+            const __m128 high = _mm_cvtpd_ps (_mm_div_pd (_mm_cvtps_pd (_mm_movehl_ps (a, a)), _mm_cvtps_pd (_mm_movehl_ps (b, b))));
+            return _mm_movelh_ps (low, high);
+        };
         for (; i + 4 <= count; i += 4)
         {
             const int x = x0 + i;
-            const __m128 dx = _mm_sub_ps (_mm_setr_ps ((float) x, (float) (x + 1), (float) (x + 2), (float) (x + 3)), ox);
+            const __m128 dx = _mm_sub_ps (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (x), _mm_setr_epi32 (0, 1, 2, 3))), ox);
             const __m128 pu = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (ax, dx), _mm_mul_ps (ay, dy)), il);
             const __m128 q = _mm_mul_ps (_mm_sub_ps (_mm_mul_ps (ax, dy), _mm_mul_ps (ay, dx)), vs);
             const __m128 t = _mm_add_ps (_mm_mul_ps (g, q), pu);
+            if (! parallelogram)
+            {
+                const __m128 uDen = _mm_add_ps (_mm_mul_ps (h, q), one);
+                const __m128 vDen = _mm_add_ps (_mm_mul_ps (t, k), one);
+                // Perspective terms too small to move a denominator off 1
+                // leave finite values as they are.
+                const __m128 finite = _mm_and_ps (_mm_cmplt_ps (_mm_and_ps (t, magnitude), infinity),
+                                                  _mm_cmplt_ps (_mm_and_ps (q, magnitude), infinity));
+                if (_mm_movemask_ps (_mm_and_ps (finite, _mm_and_ps (_mm_cmpeq_ps (uDen, one), _mm_cmpeq_ps (vDen, one)))) == 15)
+                {
+                    _mm_storeu_ps (u + i, t);
+                    _mm_storeu_ps (v + i, q);
+                    continue;
+                }
+                _mm_storeu_ps (u + i, quotients (t, uDen));
+                _mm_storeu_ps (v + i, quotients (q, vDen));
+                continue;
+            }
             _mm_storeu_ps (u + i, t);
             _mm_storeu_ps (v + i, q);
             const int finite = _mm_movemask_ps (_mm_and_ps (_mm_cmplt_ps (_mm_and_ps (t, magnitude), infinity),
                                                             _mm_cmplt_ps (_mm_and_ps (q, magnitude), infinity)));
             if (finite != 15)
-                for (int k = 0; k < 4; ++k)
+                for (int lane = 0; lane < 4; ++lane)
                 {
-                    SxFloatPoint p ((float) (x + k), (float) y);
+                    SxFloatPoint p ((float) (x + lane), (float) y);
                     documentToUnit (p);
-                    u[i + k] = p.x;
-                    v[i + k] = p.y;
+                    u[i + lane] = p.x;
+                    v[i + lane] = p.y;
                 }
         }
     }
@@ -446,6 +517,144 @@ inline int scaledAlpha (int alpha, float opacity)
     return alpha;
 }
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define SX_PLACEMENT_PAIRS 1
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+// mixLanes of the bilinear sampler for two pixels at once, one in each half.
+[[gnu::always_inline]] inline __m256 mixPairLanes (__m256 c, __m256 o, __m256 t, __m256 rest)
+{
+    const __m256 v = _mm256_add_ps (_mm256_mul_ps (o, t), _mm256_mul_ps (c, rest));
+    const __m256 limited = _mm256_min_ps (_mm256_max_ps (v, _mm256_setzero_ps()), _mm256_set1_ps (255.0f));
+    return _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (limited));
+}
+
+// The channels of pixel a in the low lanes, of pixel b in the high ones.
+[[gnu::always_inline]] inline __m256 pairChannels (const SxPixel& a, const SxPixel& b)
+{
+    return _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (
+        _mm_unpacklo_epi32 (_mm_cvtsi32_si128 ((int) a.toWord()), _mm_cvtsi32_si128 ((int) b.toWord()))));
+}
+
+// sxSampleBilinear of src at (x[k], y[k]) for k = 0 and 1, the same blends
+// channel by channel, written to out[k].
+[[gnu::always_inline]] inline void sampleBilinearPair (const SxImageRgbaBytes& src, const float x[2], const float y[2], SxPixel out[2])
+{
+    const SxPixel* corners[2][4];
+    float fx[2], fy[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        const float cx = sxbilinear::clampCoordinate (x[k], src.width), cy = sxbilinear::clampCoordinate (y[k], src.height);
+        const int y0 = (int) cy, x0 = (int) cx;
+        const int y1 = y0 < src.height - 1 ? y0 + 1 : y0;
+        const int x1 = x0 < src.width - 1 ? x0 + 1 : x0;
+        fx[k] = cx - (float) x0;
+        fy[k] = cy - (float) y0;
+        const SxPixel* row0 = src.data + (size_t) y0 * (size_t) src.width;
+        const SxPixel* row1 = src.data + (size_t) y1 * (size_t) src.width;
+        corners[k][0] = row0 + x0;
+        corners[k][1] = row0 + x1;
+        corners[k][2] = row1 + x0;
+        corners[k][3] = row1 + x1;
+    }
+    const __m256 tx = _mm256_setr_ps (fx[0], fx[0], fx[0], fx[0], fx[1], fx[1], fx[1], fx[1]);
+    const float rx0 = 1.0f - fx[0], rx1 = 1.0f - fx[1], ry0 = 1.0f - fy[0], ry1 = 1.0f - fy[1];
+    const __m256 rx = _mm256_setr_ps (rx0, rx0, rx0, rx0, rx1, rx1, rx1, rx1);
+    const __m256 top = mixPairLanes (pairChannels (*corners[0][0], *corners[1][0]), pairChannels (*corners[0][1], *corners[1][1]), tx, rx);
+    const __m256 bottom = mixPairLanes (pairChannels (*corners[0][2], *corners[1][2]), pairChannels (*corners[0][3], *corners[1][3]), tx, rx);
+    const __m256 result = mixPairLanes (top, bottom, _mm256_setr_ps (fy[0], fy[0], fy[0], fy[0], fy[1], fy[1], fy[1], fy[1]),
+                                        _mm256_setr_ps (ry0, ry0, ry0, ry0, ry1, ry1, ry1, ry1));
+    const __m256i i32 = _mm256_cvttps_epi32 (result);
+    const __m128i i16 = _mm_packs_epi32 (_mm256_castsi256_si128 (i32), _mm256_extracti128_si256 (i32, 1));
+    _mm_storel_epi64 (reinterpret_cast<__m128i*> (out), _mm_packus_epi16 (i16, i16));
+}
+
+// The bilinear placement of one run of a row: each pixel whose unit point
+// (u[i], v[i]) lies inside gets the picture's sample there, its alpha scaled
+// by the opacity, laid over it; two neighbours inside are sampled at once.
+void placeRunBilinear (SxPixel* row, const float* u, const float* v, int count, const SxImageRgbaBytes& src, float opacity)
+{
+    const float srcW = (float) src.width, srcH = (float) src.height;
+    for (int i = 0; i < count; ++i)
+    {
+        if (! insideUnitSquare ({ u[i], v[i] }))
+            continue;
+        const bool two = i + 1 < count && insideUnitSquare ({ u[i + 1], v[i + 1] });
+        const int j = two ? i + 1 : i;
+        const float xs[2] = { u[i] * srcW, u[j] * srcW }, ys[2] = { v[i] * srcH, v[j] * srcH };
+        SxPixel samples[2];
+        sampleBilinearPair (src, xs, ys, samples);
+        for (int k = 0; k <= j - i; ++k)
+        {
+            samples[k].a = (uint8_t) scaledAlpha (samples[k].a, opacity);
+            compositePixelOver (row[i + k], samples[k].toWord());
+        }
+        i = j;
+    }
+}
+
+// The nearest-pixel placement of one run of a row at opacity 1: each pixel
+// whose unit point lies inside gets the picture's pixel under it (none past
+// the picture's edges) laid over it, eight at a time where each of the
+// eight is either fully transparent or opaque.
+void placeRunNearest (SxPixel* row, const float* u, const float* v, int count, const SxImageRgbaBytes& src)
+{
+    const float srcW = (float) src.width, srcH = (float) src.height;
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+    const __m256 width = _mm256_set1_ps (srcW), height = _mm256_set1_ps (srcH);
+    const __m256i columns = _mm256_set1_epi32 (src.width), rows = _mm256_set1_epi32 (src.height);
+    const __m256i alphaMask = _mm256_set1_epi32 (0xff), zeroWords = _mm256_setzero_si256();
+    const int* pixels = reinterpret_cast<const int*> (src.data);
+    auto oneByOne = [&] (int from, int to) {
+        for (int i = from; i < to; ++i)
+            if (insideUnitSquare ({ u[i], v[i] }))
+                compositePixelOver (row[i], src.getPixel ((int) (u[i] * srcW), (int) (v[i] * srcH)).toWord());
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256 us = _mm256_loadu_ps (u + i), vs = _mm256_loadu_ps (v + i);
+        const __m256 inside = _mm256_and_ps (_mm256_and_ps (_mm256_cmp_ps (us, zero, _CMP_GE_OQ), _mm256_cmp_ps (us, one, _CMP_LT_OQ)),
+                                             _mm256_and_ps (_mm256_cmp_ps (vs, zero, _CMP_GE_OQ), _mm256_cmp_ps (vs, one, _CMP_LT_OQ)));
+        if (_mm256_movemask_ps (inside) == 0)
+            continue;
+        // Inside the unit square both products are at least 0; a product
+        // rounded up to the picture's size reads nothing.
+        const __m256i x = _mm256_cvttps_epi32 (_mm256_and_ps (inside, _mm256_mul_ps (us, width)));
+        const __m256i y = _mm256_cvttps_epi32 (_mm256_and_ps (inside, _mm256_mul_ps (vs, height)));
+        const __m256i read = _mm256_and_si256 (_mm256_castps_si256 (inside),
+                                               _mm256_and_si256 (_mm256_cmpgt_epi32 (columns, x), _mm256_cmpgt_epi32 (rows, y)));
+        const __m256i at = _mm256_and_si256 (read, _mm256_add_epi32 (_mm256_mullo_epi32 (y, columns), x));
+        const __m256i words = _mm256_mask_i32gather_epi32 (zeroWords, pixels, at, read, 4);
+        const __m256i alpha = _mm256_and_si256 (words, alphaMask);
+        const __m256i opaque = _mm256_cmpeq_epi32 (alpha, alphaMask);
+        if (_mm256_movemask_epi8 (_mm256_or_si256 (opaque, _mm256_cmpeq_epi32 (alpha, zeroWords))) != -1)
+        {
+            oneByOne (i, i + 8);
+            continue;
+        }
+        const __m256i before = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (row + i));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (row + i), _mm256_blendv_epi8 (before, words, opaque));
+    }
+    oneByOne (i, count);
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+bool placementHasAvx2() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx2") != 0;
+    return has;
+}
+#endif
+
 inline uint8_t maskOver (uint8_t d, int s)
 {
     return (uint8_t) (d + (255 - d) * s / 255);
@@ -500,6 +709,15 @@ void SxTransform::renderImageInWindowRows (SxImageRgbaBytes& window, int windowX
     y1 = std::min ({ y1, windowY + window.height - 1, lastRow });
 
     const float srcW = (float) src.width, srcH = (float) src.height;
+#if SX_PLACEMENT_PAIRS
+    const bool pairs = bilinear && placementHasAvx2();
+    const bool nearestEight = ! bilinear && opacity == 1.0f && placementHasAvx2()
+                           && (int64_t) src.width * (int64_t) src.height <= (int64_t) std::numeric_limits<int>::max();
+#endif
+
+    // Soft coverage is exactly 1 for every pixel inside the unit square, so
+    // only the opacity can change the alpha here.
+    (void) soft;
 
     // The unit points of a run of a row's columns at a time.
     constexpr int run = 256;
@@ -511,6 +729,18 @@ void SxTransform::renderImageInWindowRows (SxImageRgbaBytes& window, int windowX
         {
             const int count = std::min (run, x1 - from + 1);
             rowToUnit (y, from, count, us, vs);
+#if SX_PLACEMENT_PAIRS
+            if (pairs)
+            {
+                placeRunBilinear (row + from - windowX, us, vs, count, src, opacity);
+                continue;
+            }
+            if (nearestEight)
+            {
+                placeRunNearest (row + from - windowX, us, vs, count, src);
+                continue;
+            }
+#endif
             for (int i = 0; i < count; ++i)
             {
                 const SxFloatPoint p (us[i], vs[i]);
@@ -520,9 +750,6 @@ void SxTransform::renderImageInWindowRows (SxImageRgbaBytes& window, int windowX
                 SxPixel pixel = bilinear ? sxSampleBilinear (src, p.x * srcW, p.y * srcH)
                                          : src.getPixel ((int) (p.x * srcW), (int) (p.y * srcH));
 
-                // Soft coverage is exactly 1 for every pixel inside the unit
-                // square, so only the opacity can change the alpha here.
-                (void) soft;
                 pixel.a = (uint8_t) scaledAlpha (pixel.a, opacity);
                 compositePixelOver (row[from + i - windowX], pixel.toWord());
             }

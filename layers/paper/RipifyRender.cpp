@@ -25,8 +25,13 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -117,6 +122,112 @@ void renderImageInBands (SxImageRgbaBytes& picture, SxTransform& placement, cons
     options.name = "PaperPictureThread";
     runInRowBands (picture.width, picture.height, rows, options);
 }
+
+// The paper texture's nearest texel laid over each pixel of a run whose unit
+// points in the sheet (su, sv) and in the paper (pu, pv) both lie inside.
+inline void layPaperTexels (SxPixel* row, const float* su, const float* sv, const float* pu, const float* pv, int from,
+                            int count, const SxImageRgbaBytes& texture)
+{
+    const int pw = texture.width, ph = texture.height;
+    for (int i = from; i < count; ++i)
+    {
+        if (! insideUnit ({ su[i], sv[i] }) || ! insideUnit ({ pu[i], pv[i] }))
+            continue;
+        const SxPixel p = texture.getRow (std::min ((int) (pv[i] * (float) ph), ph - 1))[std::min ((int) (pu[i] * (float) pw), pw - 1)];
+        compositePixelOver (row[i], p.toWord());
+    }
+}
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define SX_PAPER_TEXELS_EIGHT_WIDE 1
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+// The lanes whose unit point (u, v) lies inside the unit square.
+__m256 insideUnitLanes (__m256 u, __m256 v)
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+    return _mm256_and_ps (_mm256_and_ps (_mm256_cmp_ps (u, zero, _CMP_GE_OQ), _mm256_cmp_ps (u, one, _CMP_LT_OQ)),
+                          _mm256_and_ps (_mm256_cmp_ps (v, zero, _CMP_GE_OQ), _mm256_cmp_ps (v, one, _CMP_LT_OQ)));
+}
+
+// layPaperTexels eight pixels at a time: where every texel laid is opaque it
+// simply replaces the pixel, as the compositing does; otherwise the pixels
+// are laid one by one.
+void layPaperTexelsEight (SxPixel* row, const float* su, const float* sv, const float* pu, const float* pv, int count,
+                          const SxImageRgbaBytes& texture)
+{
+    const int pw = texture.width, ph = texture.height;
+    const __m256 width = _mm256_set1_ps ((float) pw), height = _mm256_set1_ps ((float) ph);
+    const __m256i lastColumn = _mm256_set1_epi32 (pw - 1), lastRow = _mm256_set1_epi32 (ph - 1), rowTexels = _mm256_set1_epi32 (pw);
+    const __m256i alphaMask = _mm256_set1_epi32 (0xff);
+    const int* texels = reinterpret_cast<const int*> (texture.data);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256 u = _mm256_loadu_ps (pu + i), v = _mm256_loadu_ps (pv + i);
+        const __m256 laid = _mm256_and_ps (insideUnitLanes (_mm256_loadu_ps (su + i), _mm256_loadu_ps (sv + i)), insideUnitLanes (u, v));
+        const int lanes = _mm256_movemask_ps (laid);
+        if (lanes == 0)
+            continue;
+        const __m256i columns = _mm256_min_epi32 (_mm256_cvttps_epi32 (_mm256_mul_ps (u, width)), lastColumn);
+        const __m256i rows = _mm256_min_epi32 (_mm256_cvttps_epi32 (_mm256_mul_ps (v, height)), lastRow);
+        const __m256i at = _mm256_and_si256 (_mm256_add_epi32 (_mm256_mullo_epi32 (rows, rowTexels), columns), _mm256_castps_si256 (laid));
+        const __m256i words = _mm256_mask_i32gather_epi32 (_mm256_setzero_si256(), texels, at, _mm256_castps_si256 (laid), 4);
+        const __m256i opaque = _mm256_cmpeq_epi32 (_mm256_and_si256 (words, alphaMask), alphaMask);
+        if ((_mm256_movemask_ps (_mm256_and_ps (_mm256_castsi256_ps (opaque), laid)) | (~lanes & 0xff)) == 0xff)
+        {
+            const __m256i before = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (row + i));
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (row + i), _mm256_blendv_epi8 (before, words, _mm256_castps_si256 (laid)));
+            continue;
+        }
+        layPaperTexels (row, su, sv, pu, pv, i, i + 8, texture);
+    }
+    layPaperTexels (row, su, sv, pu, pv, i, count, texture);
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+// compositePixelOver of src[x] onto row[x] for x in from..to, eight pixels at
+// a time where each of them is either fully transparent (nothing changes) or
+// opaque (it replaces the pixel).
+__attribute__ ((target ("avx2"))) void laySheetPixelsEight (SxPixel* row, const SxPixel* src, int from, int to)
+{
+    const __m256i alphaMask = _mm256_set1_epi32 (0xff), zero = _mm256_setzero_si256();
+    int x = from;
+    for (; x + 7 <= to; x += 8)
+    {
+        const __m256i words = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (src + x));
+        const __m256i alpha = _mm256_and_si256 (words, alphaMask);
+        const __m256i opaque = _mm256_cmpeq_epi32 (alpha, alphaMask);
+        const __m256i clear = _mm256_cmpeq_epi32 (alpha, zero);
+        if (_mm256_movemask_epi8 (_mm256_or_si256 (opaque, clear)) != -1)
+        {
+            for (int k = 0; k < 8; ++k)
+                compositePixelOver (row[x + k], src[x + k].toWord());
+            continue;
+        }
+        if (_mm256_movemask_epi8 (clear) == -1)
+            continue;
+        const __m256i before = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (row + x));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (row + x), _mm256_blendv_epi8 (before, words, opaque));
+    }
+    for (; x <= to; ++x)
+        compositePixelOver (row[x], src[x].toWord());
+}
+
+bool paperTexelsHaveAvx2() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx2") != 0;
+    return has;
+}
+#endif
 } // namespace
 
 Ripify::RenderStageTimes* Ripify::stageTimes = nullptr;
@@ -226,6 +337,13 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
             // Inside the sheet its soft coverage is whole (and a degenerate
             // sheet covers nothing).
             const bool coverageZero = soft && local.isDegenerate();
+            // Untinted texels laid as they are, several at a time where the
+            // processor allows.
+            const bool plain = paperTintStrength == 0.0f && ! coverageZero;
+#if SX_PAPER_TEXELS_EIGHT_WIDE
+            const bool eightWide = plain && paperTexelsHaveAvx2()
+                                && (int64_t) pw * (int64_t) ph <= (int64_t) std::numeric_limits<int>::max();
+#endif
             auto rows = [&] (int bandTop, int bandBottom)
             {
                 const int top = std::max (y0, bandTop), bottom = std::min (y1, bandBottom);
@@ -241,6 +359,18 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
                         const int count = std::min (run, x1 - from + 1);
                         local.rowToUnit (y, from, count, su, sv);
                         paper.rowToUnit (y, from, count, pu, pv);
+#if SX_PAPER_TEXELS_EIGHT_WIDE
+                        if (eightWide)
+                        {
+                            layPaperTexelsEight (row + from, su, sv, pu, pv, count, texture);
+                            continue;
+                        }
+#endif
+                        if (plain)
+                        {
+                            layPaperTexels (row + from, su, sv, pu, pv, 0, count, texture);
+                            continue;
+                        }
                         for (int i = 0; i < count; ++i)
                         {
                             if (! insideUnit ({ su[i], sv[i] }) || ! insideUnit ({ pu[i], pv[i] }))
@@ -832,6 +962,9 @@ void Ripify::composePlacedSheet (SxImageRgbaBytes& output, const SxFloatRect& re
 
     // The columns of the region the sheet covers.
     const int sx0 = std::max (x0, effectLeft), sx1 = std::min (x1, effectLeft + sheet.width - 1);
+#if SX_PAPER_TEXELS_EIGHT_WIDE
+    const bool eightWide = paperTexelsHaveAvx2();
+#endif
 
     auto rows = [&] (int top, int bottom) {
         for (int y = std::max (top, y0); y <= std::min (bottom, y1); ++y)
@@ -847,8 +980,13 @@ void Ripify::composePlacedSheet (SxImageRgbaBytes& output, const SxFloatRect& re
 
             SxPixel* row = output.getRow (y);
             const SxPixel* src = sheet.getRow (sy) - effectLeft;
-            for (int x = sx0; x <= sx1; ++x)
-                compositePixelOver (row[x], src[x].toWord());
+#if SX_PAPER_TEXELS_EIGHT_WIDE
+            if (eightWide)
+                laySheetPixelsEight (row, src, sx0, sx1);
+            else
+#endif
+                for (int x = sx0; x <= sx1; ++x)
+                    compositePixelOver (row[x], src[x].toWord());
 
             if (alpha != nullptr)
             {

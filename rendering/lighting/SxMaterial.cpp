@@ -10,7 +10,7 @@
 #include <limits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 SxMaterial::~SxMaterial() = default;
@@ -96,6 +96,200 @@ inline void subtractFour (float* heights, const uint8_t* need, __m128i samples, 
         after = _mm_or_ps (_mm_and_ps (skipped, before), _mm_andnot_ps (skipped, after));
     }
     _mm_storeu_ps (heights, after);
+}
+#endif
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define SX_TEXTURE_EIGHT_WIDE 1
+// What the warped rows need to know of one row, for the eight-wide path.
+struct WarpedRow
+{
+    const SxMaterial* material;
+    const SxImageAlphaByte* texture;
+    const float* mapRow;            // the map row under the picture row
+    const int* columnIndices;       // the map column under each column
+    const float* columnDirections;  // the displacement's direction across
+    bool mapColumnsFollow;          // the map column of column i is first + i
+    int first;
+    float py, dy, mw, mh, pictureWidth, pictureHeight;
+};
+
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+inline __m256 selectTextureLanes (__m256 mask, __m256 a, __m256 b)
+{
+    return _mm256_or_ps (_mm256_and_ps (mask, a), _mm256_andnot_ps (mask, b));
+}
+
+// wrapped (a, t) of each of eight lanes, with the operations of the
+// four-lane path.
+__m256 wrapTextureLanes (__m256 a, float t)
+{
+    const __m256 tv = _mm256_set1_ps (t), t2 = _mm256_set1_ps (t + t), minusT = _mm256_set1_ps (-t),
+                 minusT2 = _mm256_set1_ps (-(t + t));
+    const __m256 inside = _mm256_and_ps (_mm256_cmp_ps (a, minusT, _CMP_GT_OQ), _mm256_cmp_ps (a, tv, _CMP_LT_OQ));
+    const __m256 above = _mm256_and_ps (_mm256_cmp_ps (a, tv, _CMP_GE_OQ), _mm256_cmp_ps (a, t2, _CMP_LT_OQ));
+    const __m256 below = _mm256_and_ps (_mm256_cmp_ps (a, minusT, _CMP_LT_OQ), _mm256_cmp_ps (a, minusT2, _CMP_GT_OQ));
+    __m256 r = selectTextureLanes (inside, a, selectTextureLanes (above, _mm256_sub_ps (a, tv), _mm256_add_ps (a, tv)));
+    const __m256 near = _mm256_or_ps (inside, _mm256_or_ps (above, below));
+    int handled = _mm256_movemask_ps (near);
+    if (handled != 255)
+    {
+        const __m256 magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+        const __m256 small = _mm256_andnot_ps (near, _mm256_cmp_ps (_mm256_and_ps (a, magnitude), _mm256_set1_ps (8388608.0f), _CMP_LT_OQ));
+        const __m256 count = _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (_mm256_div_ps (_mm256_and_ps (a, small), tv)));
+        __m256 rest = _mm256_sub_ps (a, _mm256_mul_ps (count, tv));
+        const __m256 zero = _mm256_setzero_ps(), negative = _mm256_cmp_ps (a, zero, _CMP_LT_OQ);
+        rest = _mm256_add_ps (rest, _mm256_and_ps (_mm256_andnot_ps (negative, _mm256_cmp_ps (rest, zero, _CMP_LT_OQ)), tv));
+        rest = _mm256_sub_ps (rest, _mm256_and_ps (_mm256_andnot_ps (negative, _mm256_cmp_ps (rest, tv, _CMP_GE_OQ)), tv));
+        rest = _mm256_sub_ps (rest, _mm256_and_ps (_mm256_and_ps (negative, _mm256_cmp_ps (rest, zero, _CMP_GT_OQ)), tv));
+        rest = _mm256_add_ps (rest, _mm256_and_ps (_mm256_and_ps (negative, _mm256_cmp_ps (rest, minusT, _CMP_LE_OQ)), tv));
+        r = selectTextureLanes (small, rest, r);
+        handled |= _mm256_movemask_ps (small);
+    }
+    if (handled != 255)
+    {
+        alignas (32) float lanes[8], results[8];
+        _mm256_store_ps (lanes, a);
+        _mm256_store_ps (results, r);
+        for (int k = 0; k < 8; ++k)
+            if ((handled & (1 << k)) == 0)
+                results[k] = std::fmod (lanes[k], t);
+        r = _mm256_load_ps (results);
+    }
+    return r;
+}
+
+// The warped texture heights subtracted eight pixels at a time from column
+// 0 on, as far as whole groups of eight go; returns the columns done. The
+// texture is at least two texels wide, so a tap's two texels across can
+// always be read as one pair of neighbours in one row.
+int subtractWarpedEight (const WarpedRow& r, float* heights, const uint8_t* need, int count)
+{
+    const SxMaterial& m = *r.material;
+    const SxImageAlphaByte& t = *r.texture;
+    const float tw = (float) t.width, th = (float) t.height;
+    const __m256 two75 = _mm256_set1_ps (2.75f), amount = _mm256_set1_ps (m.warp);
+    const __m256 zero = _mm256_setzero_ps(), width = _mm256_set1_ps (r.mw), height = _mm256_set1_ps (r.mh);
+    const __m256 lastX = _mm256_set1_ps (r.mw - 1.0f), lastY = _mm256_set1_ps (r.mh - 1.0f);
+    const __m256 rowY = _mm256_set1_ps (r.py), dyv = _mm256_set1_ps (r.dy);
+    const __m256 infinity = _mm256_set1_ps (std::numeric_limits<float>::infinity());
+    const __m256 magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    const bool tile = m.tileTexture;
+    const __m256 offsetX = _mm256_set1_ps (m.textureOffsetX), offsetY = _mm256_set1_ps (m.textureOffsetY);
+    const __m256 scale = _mm256_set1_ps (m.textureScale), resolution = _mm256_set1_ps (m.resolutionScale);
+    const __m256 stretchX = _mm256_set1_ps (tw / r.pictureWidth), stretchY = _mm256_set1_ps (th / r.pictureHeight);
+    const __m256 lastU = _mm256_set1_ps (tw - 1.0f), lastV = _mm256_set1_ps (th);
+    const __m256 texel = _mm256_set1_ps (256.0f);
+    const __m256i lastRow = _mm256_set1_epi32 (t.height - 1), lastPairColumn = _mm256_set1_epi32 (t.width - 2);
+    const __m256i rowBytes = _mm256_set1_epi32 (t.width);
+    const __m256i whole = _mm256_set1_epi32 (256), half = _mm256_set1_epi32 (127), byteMask = _mm256_set1_epi32 (0xff);
+    const __m256i iota = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 perByte = _mm256_set1_ps ((m.fullQuality ? 1.0f : 1.35f) * 0.03f);
+    const __m256 depth = _mm256_set1_ps (m.textureDepth), tenth = _mm256_set1_ps (0.1f), top255 = _mm256_set1_ps (255.0f);
+
+    // The pair of texels from byte offset p on, in the two halves of a lane.
+    const uint8_t* const texels = t.data;
+    auto pairs = [&] (__m256i p) {
+        alignas (32) int at[8];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (at), p);
+        auto pairAt = [&] (int k) { uint16_t w; std::memcpy (&w, texels + at[k], 2); return (int) w; };
+        __m128i words = _mm_cvtsi32_si128 (pairAt (0));
+        words = _mm_insert_epi16 (words, pairAt (1), 1);
+        words = _mm_insert_epi16 (words, pairAt (2), 2);
+        words = _mm_insert_epi16 (words, pairAt (3), 3);
+        words = _mm_insert_epi16 (words, pairAt (4), 4);
+        words = _mm_insert_epi16 (words, pairAt (5), 5);
+        words = _mm_insert_epi16 (words, pairAt (6), 6);
+        words = _mm_insert_epi16 (words, pairAt (7), 7);
+        return _mm256_cvtepu8_epi16 (words);
+    };
+
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        __m256i needed = _mm256_setzero_si256();
+        if (need != nullptr)
+        {
+            uint64_t bytes;
+            std::memcpy (&bytes, need + i, 8);
+            if (bytes == 0)
+                continue;
+            needed = _mm256_cvtepu8_epi32 (_mm_cvtsi64_si128 ((long long) bytes));
+        }
+        const __m256 x = _mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_set1_epi32 (r.first + i), iota));
+        const __m256 v = r.mapColumnsFollow ? _mm256_loadu_ps (r.mapRow + r.first + i)
+                                            : _mm256_i32gather_ps (r.mapRow, _mm256_loadu_si256 ((const __m256i*) (r.columnIndices + i)), 4);
+        const __m256 dxv = _mm256_loadu_ps (r.columnDirections + i);
+        const __m256 finite = _mm256_cmp_ps (_mm256_and_ps (v, magnitude), infinity, _CMP_LT_OQ);
+        __m256 nx = _mm256_sub_ps (x, _mm256_mul_ps (_mm256_mul_ps (_mm256_mul_ps (v, dxv), two75), amount));
+        __m256 ny = _mm256_sub_ps (rowY, _mm256_mul_ps (_mm256_mul_ps (_mm256_mul_ps (v, dyv), two75), amount));
+        nx = _mm256_and_ps (_mm256_cmp_ps (nx, zero, _CMP_GE_OQ), selectTextureLanes (_mm256_cmp_ps (nx, width, _CMP_GE_OQ), lastX, nx));
+        ny = _mm256_and_ps (_mm256_cmp_ps (ny, zero, _CMP_GE_OQ), selectTextureLanes (_mm256_cmp_ps (ny, height, _CMP_GE_OQ), lastY, ny));
+        nx = selectTextureLanes (finite, nx, x);
+        ny = selectTextureLanes (finite, ny, rowY);
+
+        __m256 u, w;
+        if (tile)
+        {
+            u = wrapTextureLanes (_mm256_div_ps (_mm256_div_ps (_mm256_add_ps (nx, offsetX), scale), resolution), tw);
+            w = wrapTextureLanes (_mm256_div_ps (_mm256_div_ps (_mm256_add_ps (ny, offsetY), scale), resolution), th);
+        }
+        else
+        {
+            u = _mm256_mul_ps (stretchX, nx);
+            w = _mm256_mul_ps (stretchY, ny);
+        }
+        u = _mm256_and_ps (_mm256_cmp_ps (u, zero, _CMP_GT_OQ), _mm256_min_ps (u, lastU));
+        w = _mm256_and_ps (_mm256_cmp_ps (w, zero, _CMP_GT_OQ), _mm256_min_ps (w, lastV));
+
+        // The taps: across, the last column read as the pair that ends there
+        // with all the weight on it (the same blend); down, the last row
+        // repeated below the texture.
+        const __m256i columns0 = _mm256_cvttps_epi32 (u);
+        __m256i fxs = _mm256_cvttps_epi32 (_mm256_mul_ps (_mm256_sub_ps (u, _mm256_cvtepi32_ps (columns0)), texel));
+        const __m256i onLast = _mm256_cmpgt_epi32 (columns0, lastPairColumn);
+        fxs = _mm256_blendv_epi8 (fxs, whole, onLast);
+        const __m256i pairColumns = _mm256_min_epi32 (columns0, lastPairColumn);
+        const __m256i rows0 = _mm256_min_epi32 (_mm256_cvttps_epi32 (w), lastRow);
+        const __m256i fys = _mm256_cvttps_epi32 (_mm256_mul_ps (_mm256_sub_ps (w, _mm256_cvtepi32_ps (rows0)), texel));
+        const __m256i upperAt = _mm256_add_epi32 (_mm256_mullo_epi32 (rows0, rowBytes), pairColumns);
+        const __m256i lowerAt = _mm256_add_epi32 (upperAt, _mm256_andnot_si256 (_mm256_cmpeq_epi32 (rows0, lastRow), rowBytes));
+
+        const __m256i acrossWeights = _mm256_or_si256 (_mm256_sub_epi32 (whole, fxs), _mm256_slli_epi32 (fxs, 16));
+        const __m256i downWeights = _mm256_or_si256 (_mm256_sub_epi32 (whole, fys), _mm256_slli_epi32 (fys, 16));
+        const __m256i top = _mm256_and_si256 (
+            _mm256_srai_epi32 (_mm256_add_epi32 (_mm256_madd_epi16 (pairs (upperAt), acrossWeights), half), 8), byteMask);
+        const __m256i bottom = _mm256_and_si256 (
+            _mm256_srai_epi32 (_mm256_add_epi32 (_mm256_madd_epi16 (pairs (lowerAt), acrossWeights), half), 8), byteMask);
+        const __m256i samples = _mm256_srai_epi32 (
+            _mm256_add_epi32 (_mm256_madd_epi16 (_mm256_or_si256 (top, _mm256_slli_epi32 (bottom, 16)), downWeights), half), 8);
+
+        // heightOfByte of each sample, kept inside 0 .. 255.
+        const __m256 bytes = _mm256_min_ps (_mm256_max_ps (_mm256_cvtepi32_ps (samples), zero), top255);
+        const __m256 texture = _mm256_mul_ps (_mm256_mul_ps (_mm256_mul_ps (perByte, bytes), depth), tenth);
+        const __m256 before = _mm256_loadu_ps (heights + i);
+        __m256 after = _mm256_sub_ps (before, texture);
+        if (need != nullptr)
+            after = _mm256_blendv_ps (after, before, _mm256_castsi256_ps (_mm256_cmpeq_epi32 (needed, _mm256_setzero_si256())));
+        _mm256_storeu_ps (heights + i, after);
+    }
+    return i;
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+bool textureRowsHaveAvx2() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx2") != 0;
+    return has;
 }
 #endif
 
@@ -207,11 +401,13 @@ SxTextureRows::SxTextureRows (const SxMaterial& m, int firstColumn, int columnCo
     const float mw = (float) map.width;
     columnDirections.resize ((size_t) count);
     columnIndices.resize ((size_t) count);
+    mapColumnsFollow = true;
     for (int i = 0; i < count; ++i)
     {
         const float x = (float) (first + i);
         columnDirections[(size_t) i] = sxDisplaceDirection (x, mw * 0.5f, mw);
         columnIndices[(size_t) i] = sxDisplaceIndex (x, map.width);
+        mapColumnsFollow = mapColumnsFollow && columnIndices[(size_t) i] == first + i;
     }
 }
 
@@ -231,6 +427,15 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
         const float dy = sxDisplaceDirection (py, mh * 0.5f, mh);
         const float* mapRow = map.getRow (sxDisplaceIndex (py, map.height));
         int i = 0;
+#if SX_TEXTURE_EIGHT_WIDE
+        const int64_t texels = (int64_t) t.width * (int64_t) t.height;
+        if (t.width >= 2 && texels <= std::numeric_limits<int>::max() && textureRowsHaveAvx2())
+        {
+            const WarpedRow row { &material, &t, mapRow, columnIndices.data(), columnDirections.data(), mapColumnsFollow,
+                                  first, py, dy, mw, mh, pictureWidth, pictureHeight };
+            i = subtractWarpedEight (row, heights, need, count);
+        }
+#endif
 #if defined(__SSE2__)
         // Four pixels at a time: the displacement and the texture positions
         // with the same operations, lane by lane (so the same values); the

@@ -80,6 +80,7 @@ private:
     const int first, count;
     const float pictureWidth, pictureHeight;
     bool active = false, separable = false, warpedRows = false;
+    bool mapColumnsFollow = false;       // warped: the map column of column i is firstColumn + i
     std::vector<ColumnTap> columns;
     std::vector<float> columnDirections; // warped: the displacement's direction across
     std::vector<int> columnIndices;      // warped: the map column under each column

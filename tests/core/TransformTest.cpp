@@ -96,8 +96,9 @@ TEST (Transform, UnitMappingAndItsInverse)
 }
 
 // A row mapped at once gives every pixel the bits documentToUnit gives it:
-// rotated, mirrored, perspective, degenerate and overflowing placements,
-// rows of every length (the vector steps and the rest), far rows.
+// rotated, mirrored, perspective (denominators passing through 0 too),
+// degenerate and overflowing placements, rows of every length (the vector
+// steps and the rest), far rows.
 TEST (Transform, RowToUnitIsDocumentToUnitForEveryPixel)
 {
     struct Case { SxFloatPoint centre; double angle; SxFloatPoint size; float invH, invK; };
@@ -105,7 +106,8 @@ TEST (Transform, RowToUnitIsDocumentToUnitForEveryPixel)
         { { 0, 0 }, 0.0, { 100, 100 }, 0, 0 },         { { 300, 200 }, 0.7, { 120, 45 }, 0, 0 },
         { { -40, 90 }, -2.5, { 33, 250 }, 0, 0 },      { { 50, 50 }, 0.2, { -80, 60 }, 0, 0 },
         { { 20, 30 }, 0.4, { 90, 70 }, 0.3f, -0.2f },  { { 10, 10 }, 0.3, { 0, 40 }, 0, 0 },
-        { { 5, 5 }, 1.1, { 1.0e-36f, 1.0e-36f }, 0, 0 },
+        { { 5, 5 }, 1.1, { 1.0e-36f, 1.0e-36f }, 0, 0 },  { { 20, 30 }, 0.4, { 90, 70 }, 1.0e-9f, 0 },
+        { { 20, 30 }, -0.9, { 60, 80 }, 4.0f, 7.5f },  { { 5, 5 }, 1.1, { 1.0e-36f, 1.0e-36f }, 0.3f, 0.2f },
     };
     for (const auto& c : cases)
     {
@@ -382,6 +384,54 @@ TEST (TransformRender, OpacitySoftBilinearAndTransparentSource)
         }
         EXPECT_EQ (dest.getPixel (0, 0), expected);
         EXPECT_EQ (dest.getPixel (3, 0), c.atRight); // a transparent source pixel changes nothing
+    }
+}
+
+// Every pixel a placement draws is the picture's own sample at the pixel's
+// unit point (bilinear, or the pixel under it), its alpha scaled by the
+// opacity and laid over what was there: rotated, mirrored, enlarged and
+// reduced placements, pictures one pixel wide or high (the edge texel read
+// twice), see-through and opaque pictures over a varied destination.
+TEST (TransformRender, PlacedPixelsAreThePicturesOwnSamples)
+{
+    struct Case { SxFloatPoint centre; double angle; SxFloatPoint size; int w, h; float opacity; bool bilinear, opaque; };
+    const Case cases[] = { { { 20, 15 }, 0.0, { 33, 21 }, 7, 5, 1.0f, true, false },    { { 19, 16 }, 0.7, { 30, 22 }, 9, 6, 1.0f, true, false },
+                           { { 21, 14 }, -2.4, { -26, 19 }, 40, 31, 0.6f, true, false }, { { 20, 15 }, 0.3, { 35, 8 }, 1, 5, 1.0f, true, false },
+                           { { 18, 15 }, 1.2, { 12, 30 }, 6, 1, 0.35f, true, false },    { { 19, 16 }, 0.7, { 30, 22 }, 9, 6, 1.0f, false, false },
+                           { { 21, 14 }, -2.4, { -26, 19 }, 40, 31, 1.0f, false, true }, { { 20, 15 }, 0.1, { 37, 27 }, 1, 3, 1.0f, false, true },
+                           { { 20, 15 }, 0.0, { 40, 30 }, 17, 13, 1.0f, false, true },   { { 18, 15 }, 1.2, { 12, 30 }, 6, 4, 0.35f, false, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "angle " << c.angle << " picture " << c.w << "x" << c.h << " bilinear " << c.bilinear);
+        SxImageRgbaBytes src (c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                src.setPixel (SxPixel::makeWord ((uint8_t) (c.opaque || (x * 53 + y * 31) % 3 == 0 ? 255 : (x * 41 + y * 97) & 0xff),
+                                                 (uint8_t) (x * 37 + y * 11), (uint8_t) (y * 29 + 5), (uint8_t) (x * y * 13)), x, y);
+        const int W = 40, H = 30;
+        SxImageRgbaBytes dest (W, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                dest.setPixel (SxPixel::makeWord ((uint8_t) ((x * 7 + y) & 0xff), (uint8_t) (x * 5), (uint8_t) (y * 9), 77), x, y);
+        SxImageRgbaBytes before (dest);
+        SxTransform t (c.centre, c.angle, c.size);
+        t.renderImage (dest, src, nullptr, false, c.bilinear, c.opacity);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                SxFloatPoint p ((float) x, (float) y);
+                t.documentToUnit (p);
+                SxPixel expected = before.getPixel (x, y);
+                if (p.x >= 0.0f && p.x < 1.0f && p.y >= 0.0f && p.y < 1.0f)
+                {
+                    const float sx = p.x * (float) c.w, sy = p.y * (float) c.h;
+                    SxPixel sample = c.bilinear ? src.sampleAt (sx, sy, 1) : src.getPixel ((int) sx, (int) sy);
+                    const float a = (float) sample.a * c.opacity;
+                    sample.a = c.opacity == 1.0f ? sample.a : (uint8_t) (a >= 255.0f ? 255 : (a > 0.0f ? (int) a : 0));
+                    compositePixelOver (expected, sample.toWord());
+                }
+                ASSERT_EQ (dest.getPixel (x, y), expected) << x << "," << y;
+            }
     }
 }
 

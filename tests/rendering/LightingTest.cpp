@@ -279,27 +279,34 @@ void expectRowsAreThePixelsOwnSamples (const SxMaterial& material, int first, in
 // sampleTextureHeight gives pixel by pixel, whatever the map holds (heights
 // that push positions off the picture or far beyond the texture, heights
 // that are not numbers), tiled or stretched, for runs of any length and
-// start, with and without a mask of the needed columns.
+// start, with and without a mask of the needed columns, for textures of
+// every small size (the first and last texels read) and maps narrower than
+// the picture (columns beyond the map read its last column).
 TEST (LightingMaterialTest, WarpedTextureRowsAreThePixelsOwnSamples)
 {
     constexpr int w = 23, h = 9;
-    SxImageAlphaByte texture (7, 5);
-    for (int i = 0; i < 35; ++i)
-        texture.data[i] = (uint8_t) ((i * 89 + 17) & 0xff);
-    SxHeightMap map (w, h);
     const float odd[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity(), 4.0e6f, -3.0e5f, 250.0f, -40.0f };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            map.data[y * w + x] = (x * 7 + y * 3) % 11 == 0 ? odd[(x + y) % 7] : std::sin ((float) (x * 3 + y)) * 6.0f;
 
-    struct Case { bool tile; float scale, offsetX, offsetY, warp; int first, count; bool withNeed; };
-    const Case cases[] = { { true, 0.5f, 0.0f, 0.0f, 0.775f, 0, w, false }, { true, 0.07f, 3.5f, -2.25f, 1.4f, 2, 19, true },
-                           { false, 0.5f, 0.0f, 0.0f, 0.9f, 1, 22, false }, { false, 1.0f, 0.0f, 0.0f, 40.0f, 0, 7, true },
-                           { true, 0.3f, -50.0f, 9.0f, 0.15f, 5, 13, false } };
+    struct Case { bool tile; float scale, offsetX, offsetY, warp; int first, count; bool withNeed; int textureWidth, textureHeight, mapWidth; };
+    const Case cases[] = { { true, 0.5f, 0.0f, 0.0f, 0.775f, 0, w, false, 7, 5, w }, { true, 0.07f, 3.5f, -2.25f, 1.4f, 2, 19, true, 7, 5, w },
+                           { false, 0.5f, 0.0f, 0.0f, 0.9f, 1, 22, false, 7, 5, w }, { false, 1.0f, 0.0f, 0.0f, 40.0f, 0, 7, true, 7, 5, w },
+                           { true, 0.3f, -50.0f, 9.0f, 0.15f, 5, 13, false, 7, 5, w }, { false, 0.5f, 0.0f, 0.0f, 0.9f, 0, w, false, 2, 2, w },
+                           { true, 0.2f, 1.5f, 0.0f, 0.6f, 0, w, true, 2, 2, w }, { false, 0.5f, 0.0f, 0.0f, 0.9f, 0, w, false, 3, 1, w },
+                           { true, 0.2f, 0.0f, 0.0f, 0.6f, 0, w, false, 1, 6, w }, { false, 0.5f, 0.0f, 0.0f, 0.4f, 0, w, false, 4, 1, w },
+                           { false, 0.5f, 0.0f, 0.0f, 0.9f, 0, w, false, 7, 5, 15 }, { true, 0.4f, 2.0f, 1.0f, 1.1f, 3, 20, true, 5, 3, 11 } };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (::testing::Message() << "tile " << c.tile << " scale " << c.scale << " first " << c.first << " count " << c.count);
+        SCOPED_TRACE (::testing::Message() << "tile " << c.tile << " scale " << c.scale << " first " << c.first << " count " << c.count
+                                           << " texture " << c.textureWidth << "x" << c.textureHeight << " map width " << c.mapWidth);
+        SxImageAlphaByte texture (c.textureWidth, c.textureHeight);
+        for (int i = 0; i < c.textureWidth * c.textureHeight; ++i)
+            texture.data[i] = (uint8_t) ((i * 89 + 17) & 0xff);
+        const int mw = c.mapWidth;
+        SxHeightMap map (mw, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < mw; ++x)
+                map.data[y * mw + x] = (x * 7 + y * 3) % 11 == 0 ? odd[(x + y) % 7] : std::sin ((float) (x * 3 + y)) * 6.0f;
         SxMaterial material;
         useTexture (material, texture, c.tile, c.scale, c.offsetX, c.offsetY);
         material.warp = c.warp;
