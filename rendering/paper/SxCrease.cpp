@@ -5,6 +5,7 @@
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
 #include "rendering/SxHeightMap.h"
+#include "rendering/SxNoiseLanes.h"
 #include "rendering/SxRowBands.h"
 #include "rendering/SxRandom.h"
 
@@ -115,14 +116,7 @@ float SxNoiseRow::getValue (float x)
         const int cx = x < 0.0f ? (int) u - 1 : (int) u;
         const float fx = u - (float) cx;
         if (! o.cached || o.cx != cx)
-        {
-            o.c00 = (float) latticeHash16 ((uint32_t) cx, o.row0);
-            o.c10 = (float) latticeHash16 ((uint32_t) cx + 1u, o.row0);
-            o.c01 = (float) latticeHash16 ((uint32_t) cx, o.row1);
-            o.c11 = (float) latticeHash16 ((uint32_t) cx + 1u, o.row1);
-            o.cx = cx;
-            o.cached = true;
-        }
+            o.setCell (cx);
         const float sx = fx * fx * (3.0f - 2.0f * fx);
         const float top = o.c00 + (o.c10 - o.c00) * sx;
         const float bottom = o.c01 + (o.c11 - o.c01) * sx;
@@ -139,8 +133,13 @@ void SxNoiseRow::getValues (const float* x, float* out, int count)
         std::fill (out, out + std::max (count, 0), 0.0f);
         return;
     }
+    int done = 0;
+#if SX_NOISE_EIGHT_WIDE
+    if (sxNoiseHasAvx2())
+        done = valuesEight (x, out, count);
+#endif
     constexpr int lanes = SxOctaveNoise::lanes;
-    for (int start = 0; start < count; start += lanes)
+    for (int start = done; start < count; start += lanes)
     {
         const int n = std::min (lanes, count - start);
         const float* xs = x + start;
@@ -161,14 +160,7 @@ void SxNoiseRow::getValues (const float* x, float* out, int count)
             for (int j = 0; j < n; ++j)
             {
                 if (! o.cached || o.cx != cx[j])
-                {
-                    o.c00 = (float) latticeHash16 ((uint32_t) cx[j], o.row0);
-                    o.c10 = (float) latticeHash16 ((uint32_t) cx[j] + 1u, o.row0);
-                    o.c01 = (float) latticeHash16 ((uint32_t) cx[j], o.row1);
-                    o.c11 = (float) latticeHash16 ((uint32_t) cx[j] + 1u, o.row1);
-                    o.cx = cx[j];
-                    o.cached = true;
-                }
+                    o.setCell (cx[j]);
                 c00[j] = o.c00;
                 c10[j] = o.c10;
                 c01[j] = o.c01;
@@ -188,6 +180,68 @@ void SxNoiseRow::getValues (const float* x, float* out, int count)
             out[start + j] = (float) acc[j] * 1.5259022e-05f;
     }
 }
+
+#if SX_NOISE_EIGHT_WIDE
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+int SxNoiseRow::valuesEight (const float* x, float* out, int total) noexcept
+{
+    using namespace sxnoise;
+    int start = 0;
+    for (; start + 8 <= total; start += 8)
+    {
+        const __m256 xs = _mm256_loadu_ps (x + start);
+        const __m256i below = belowZeroEight (xs);
+        __m256i acc = _mm256_setzero_si256();
+        for (int i = 0; i < count; ++i)
+        {
+            Octave& o = octaves[i];
+            __m256 fx;
+            const __m256i cx = cellEight (xs, _mm256_set1_ps (noise->steps[i]), below, fx);
+            __m256 c00, c10, c01, c11;
+            if (o.cached && allLanes (_mm256_cmpeq_epi32 (cx, _mm256_set1_epi32 (o.cx))))
+            {
+                c00 = _mm256_set1_ps (o.c00);
+                c10 = _mm256_set1_ps (o.c10);
+                c01 = _mm256_set1_ps (o.c01);
+                c11 = _mm256_set1_ps (o.c11);
+            }
+            else
+            {
+                alignas (32) int cxs[8];
+                alignas (32) float a[8], b[8], c[8], d[8];
+                _mm256_store_si256 (reinterpret_cast<__m256i*> (cxs), cx);
+                for (int j = 0; j < 8; ++j)
+                {
+                    if (! o.cached || o.cx != cxs[j])
+                        o.setCell (cxs[j]);
+                    a[j] = o.c00;
+                    b[j] = o.c10;
+                    c[j] = o.c01;
+                    d[j] = o.c11;
+                }
+                c00 = _mm256_load_ps (a);
+                c10 = _mm256_load_ps (b);
+                c01 = _mm256_load_ps (c);
+                c11 = _mm256_load_ps (d);
+            }
+            acc = accumulateEight (acc, blendEight (c00, c10, c01, c11, smoothEight (fx), _mm256_set1_ps (o.sy)),
+                                   noise->weights[i]);
+        }
+        storeValuesEight (out + start, acc);
+    }
+    return start;
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
 
 //==============================================================================
 namespace
