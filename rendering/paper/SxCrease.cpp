@@ -1,5 +1,6 @@
 #include "rendering/paper/SxCrease.h"
 
+#include "core/images/SxByteTaps.h"
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
@@ -325,6 +326,43 @@ float roundedCreaseDepth (const SxCreaseData& crease)
     return (crease.mDepth * 0.85f + 0.15f) * ((crease.mWidth + 1.0f) * 0.5f);
 }
 
+// The columns of row y that may lie nearer than `reach` to the line's
+// segment, as [from, to] within [first, last]; false when none can. Only
+// columns farther than reach + 2 from the segment (across the line, or
+// along it beyond an end) are left out, so rounding never drops one that
+// is near. Lines of huge coordinates keep every column.
+bool columnsWithinReach (const CreaseLine& line, double reach, int y, int first, int last, int& from, int& to)
+{
+    from = first;
+    to = last;
+    constexpr double limit = 1.0e7;
+    if (! (std::abs (line.x1) < limit && std::abs (line.y1) < limit && std::abs (line.x2) < limit
+           && std::abs (line.y2) < limit && reach < limit))
+        return true;
+    const double m = reach + 2.0, ay = y - line.y1;
+    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+    // Across: |ux ay - uy ax| <= m; along: -m <= ux ax + uy ay <= len + m,
+    // each an interval of ax = x - x1.
+    const auto within = [&] (double slope, double offset, double low, double high) {
+        if (slope == 0.0)
+            return low <= offset && offset <= high;
+        const double a = (low - offset) / slope, b = (high - offset) / slope;
+        lo = std::max (lo, std::min (a, b));
+        hi = std::min (hi, std::max (a, b));
+        return true;
+    };
+    if (! within (-line.uy, line.ux * ay, -m, m) || ! within (line.ux, line.uy * ay, -m, line.len + m))
+        return false;
+    if (! (lo <= hi))
+        return false;
+    const double left = std::floor (lo + line.x1) - 1.0, right = std::ceil (hi + line.x1) + 1.0;
+    if (left > (double) first)
+        from = left > (double) last ? last + 1 : (int) left;
+    if (right < (double) last)
+        to = right < (double) first ? first - 1 : (int) right;
+    return from <= to;
+}
+
 // Walks a rounded crease (types 0 and 1) over its box clipped to the area and
 // hands each pixel it changes to sink (x, y, bump, relief): the noise bump
 // near the line (0 where there is none) and the profile term, both already
@@ -359,10 +397,15 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
     std::vector<int> covered (span);
     std::vector<float> distance (span), bumpAt (span), bumps (span), unevenAt (span), uneven (span);
     SxNoiseRow bumpsRow, unevenRow;
+    const bool textured = crease.mUneven != 0.0f && area.texture != nullptr;
+    const double reach = (double) r * 0.75;
     for (int y = std::max (cy0, 0); y <= cy1; ++y)
     {
         int coveredCount = 0, bumpedCount = 0;
-        for (int x = firstX; x <= cx1; ++x)
+        int fromX, toX;
+        if (! columnsWithinReach (line, reach, y, firstX, cx1, fromX, toX))
+            continue;
+        for (int x = fromX; x <= toX; ++x)
         {
             const double ax = x - x1, ay = y - y1;
             const double t = ux * ax + uy * ay;
@@ -399,6 +442,9 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
             unevenRow.getValues (unevenAt.data(), uneven.data(), coveredCount);
         }
 
+        SxByteTaps taps {};
+        if (textured)
+            sxByteRowTapsAt (area.texture->height, (float) y * area.sy, taps);
         int nextBump = 0;
         for (int k = 0; k < coveredCount; ++k)
         {
@@ -415,9 +461,10 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
                 }
                 o = (a * a * 0.5f + 0.5f) * q;
             }
-            if (crease.mUneven != 0.0f && area.texture != nullptr && o < 1.0f)
+            if (textured && o < 1.0f)
             {
-                const float v = (float) area.texture->sampleAt ((float) x * area.sx, (float) y * area.sy, 1);
+                sxByteColumnTapsAt (area.texture->width, (float) x * area.sx, taps);
+                const float v = (float) area.texture->sampleBilinearAt (taps);
                 const float p = std::clamp (v / 255.0f * crease.mUneven * std::pow (1.0f - o, 7.0f), 0.0f, 1.0f);
                 o = o * (1.0f - p);
             }
