@@ -5,6 +5,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
+#include "rendering/SxByteFractions.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/SxNoiseLanes.h"
 #include "rendering/SxRowBands.h"
@@ -363,6 +364,61 @@ bool columnsWithinReach (const CreaseLine& line, double reach, int y, int first,
     return from <= to;
 }
 
+// The squared distance of pixel (x, y) from the line's segment.
+inline double creaseDistance2 (const CreaseLine& line, int x, int y) noexcept
+{
+    const double ax = x - line.x1, ay = y - line.y1;
+    const double t = line.ux * ax + line.uy * ay;
+    if (t < 0.0)
+        return ax * ax + ay * ay;
+    if (t > line.len)
+        return (x - line.x2) * (x - line.x2) + (y - line.y2) * (y - line.y2);
+    const double c = line.ux * ay - line.uy * ax;
+    return c * c;
+}
+
+#if SX_NOISE_EIGHT_WIDE
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+// creaseDistance2 of the columns from..to of row y four at a time, each
+// lane its operations: covered[x] is 1 where it is below R2 (o[x] then its
+// ratio's square root), 0 elsewhere. Returns the first column not done.
+int creaseDistancesFour (const CreaseLine& line, double R2, int y, int from, int to, float* o, uint8_t* covered) noexcept
+{
+    const double ay = y - line.y1, by = y - line.y2;
+    const __m256d x1 = _mm256_set1_pd (line.x1), x2 = _mm256_set1_pd (line.x2), uy = _mm256_set1_pd (line.uy);
+    const __m256d ux = _mm256_set1_pd (line.ux), len = _mm256_set1_pd (line.len), r2 = _mm256_set1_pd (R2);
+    const __m256d uyay = _mm256_set1_pd (line.uy * ay), uxay = _mm256_set1_pd (line.ux * ay);
+    const __m256d ay2 = _mm256_set1_pd (ay * ay), by2 = _mm256_set1_pd (by * by);
+    const __m256d steps = _mm256_setr_pd (0.0, 1.0, 2.0, 3.0);
+    int x = from;
+    for (; x + 3 <= to; x += 4)
+    {
+        const __m256d xs = _mm256_add_pd (_mm256_set1_pd ((double) x), steps);
+        const __m256d ax = _mm256_sub_pd (xs, x1), bx = _mm256_sub_pd (xs, x2);
+        const __m256d t = _mm256_add_pd (_mm256_mul_pd (ux, ax), uyay);
+        const __m256d c = _mm256_sub_pd (uxay, _mm256_mul_pd (uy, ax));
+        __m256d d2 = _mm256_blendv_pd (_mm256_mul_pd (c, c), _mm256_add_pd (_mm256_mul_pd (bx, bx), by2),
+                                       _mm256_cmp_pd (t, len, _CMP_GT_OQ));
+        d2 = _mm256_blendv_pd (d2, _mm256_add_pd (_mm256_mul_pd (ax, ax), ay2), _mm256_cmp_pd (t, _mm256_setzero_pd(), _CMP_LT_OQ));
+        const int near = _mm256_movemask_pd (_mm256_cmp_pd (d2, r2, _CMP_NGE_UQ));
+        _mm_storeu_ps (o + x, _mm256_cvtpd_ps (_mm256_sqrt_pd (_mm256_div_pd (d2, r2))));
+        for (int k = 0; k < 4; ++k)
+            covered[x + k] = (uint8_t) ((near >> k) & 1);
+    }
+    return x;
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
 // Walks a rounded crease (types 0 and 1) over its box clipped to the area and
 // hands each pixel it changes to sink (x, y, bump, relief): the noise bump
 // near the line (0 where there is none) and the profile term, both already
@@ -382,7 +438,7 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
         return;
     const double R2 = ((double) r * 0.75) * ((double) r * 0.75);
     const float q = res * 3.0f / (float) r;
-    const double x1 = line.x1, y1 = line.y1, x2 = line.x2, y2 = line.y2, ux = line.ux, uy = line.uy;
+    const double x1 = line.x1, y1 = line.y1, x2 = line.x2, y2 = line.y2;
 
     const int cx0 = std::max (truncClamped (std::min (x1, x2) - r), area.left);
     const int cx1 = std::min (truncClamped (std::max (x1, x2) + r), std::min (area.w - 2, area.right));
@@ -391,41 +447,61 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
     const int firstX = std::max (cx0, 0);
     if (cx1 < firstX)
         return;
-    // A row at a time: the covered pixels and their distances first, then
-    // the noise of those that take it, in lanes, then each pixel's heights.
+    // What depends on the column alone, taken once: the noise positions
+    // across and the paper texture's columns.
     const size_t span = (size_t) (cx1 - firstX + 1);
-    std::vector<int> covered (span);
-    std::vector<float> distance (span), bumpAt (span), bumps (span), unevenAt (span), uneven (span);
-    SxNoiseRow bumpsRow, unevenRow;
     const bool textured = crease.mUneven != 0.0f && area.texture != nullptr;
+    std::vector<float> bumpX (crease.mBumps != 0.0f ? span : 0), unevenX (crease.mUneven != 0.0f ? span : 0);
+    std::vector<SxByteTaps> textureColumns (textured ? span : 0);
+    for (size_t i = 0; i < bumpX.size(); ++i)
+        bumpX[i] = (float) (firstX + (int) i) * 0.15f / res;
+    for (size_t i = 0; i < unevenX.size(); ++i)
+        unevenX[i] = (float) (firstX + (int) i) * 0.0085f / res;
+    for (size_t i = 0; i < textureColumns.size(); ++i)
+        sxByteColumnTapsAt (area.texture->width, (float) (firstX + (int) i) * area.sx, textureColumns[i]);
+
+    // A row at a time: the distances of the columns within reach, then the
+    // covered pixels among them, then the noise of those that take it, in
+    // lanes, then each pixel's heights.
+    std::vector<int> covered (span);
+    std::vector<float> rowDistance (span), distance (span), bumpAt (span), bumps (span), unevenAt (span), uneven (span);
+    std::vector<uint8_t> rowCovered (span);
+    SxNoiseRow bumpsRow, unevenRow;
     const double reach = (double) r * 0.75;
+#if SX_NOISE_EIGHT_WIDE
+    const bool eightWide = sxNoiseHasAvx2();
+#endif
     for (int y = std::max (cy0, 0); y <= cy1; ++y)
     {
-        int coveredCount = 0, bumpedCount = 0;
         int fromX, toX;
         if (! columnsWithinReach (line, reach, y, firstX, cx1, fromX, toX))
             continue;
-        for (int x = fromX; x <= toX; ++x)
+        float* const rowO = rowDistance.data() - firstX;
+        uint8_t* const rowIn = rowCovered.data() - firstX;
+        int x = fromX;
+#if SX_NOISE_EIGHT_WIDE
+        if (eightWide)
+            x = creaseDistancesFour (line, R2, y, fromX, toX, rowO, rowIn);
+#endif
+        for (; x <= toX; ++x)
         {
-            const double ax = x - x1, ay = y - y1;
-            const double t = ux * ax + uy * ay;
-            double d2;
-            if (t < 0.0)
-                d2 = ax * ax + ay * ay;
-            else if (t > line.len)
-                d2 = (x - x2) * (x - x2) + (y - y2) * (y - y2);
-            else
-            {
-                const double c = ux * ay - uy * ax;
-                d2 = c * c;
-            }
-            if (d2 >= R2)
+            const double d2 = creaseDistance2 (line, x, y);
+            rowIn[x] = d2 >= R2 ? 0 : 1;
+            if (rowIn[x] != 0)
+                rowO[x] = (float) std::sqrt (d2 / R2);
+        }
+
+        int coveredCount = 0, bumpedCount = 0;
+        for (x = fromX; x <= toX; ++x)
+        {
+            if (rowIn[x] == 0)
                 continue;
-            const float o = (float) std::sqrt (d2 / R2);
+            const float o = rowO[x];
+            const size_t column = (size_t) (x - firstX);
             if (o < q && crease.mBumps != 0.0f)
-                bumpAt[(size_t) bumpedCount++] = (float) x * 0.15f / res;
+                bumpAt[(size_t) bumpedCount++] = bumpX[column];
             if (crease.mUneven != 0.0f)
-                unevenAt[(size_t) coveredCount] = (float) x * 0.0085f / res;
+                unevenAt[(size_t) coveredCount] = unevenX[column];
             covered[(size_t) coveredCount] = x;
             distance[(size_t) coveredCount++] = o;
         }
@@ -448,7 +524,7 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
         int nextBump = 0;
         for (int k = 0; k < coveredCount; ++k)
         {
-            const int x = covered[(size_t) k];
+            x = covered[(size_t) k];
             float o = distance[(size_t) k];
             float bump = 0.0f;
             if (o < q)
@@ -463,9 +539,12 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
             }
             if (textured && o < 1.0f)
             {
-                sxByteColumnTapsAt (area.texture->width, (float) x * area.sx, taps);
-                const float v = (float) area.texture->sampleBilinearAt (taps);
-                const float p = std::clamp (v / 255.0f * crease.mUneven * std::pow (1.0f - o, 7.0f), 0.0f, 1.0f);
+                const SxByteTaps& column = textureColumns[(size_t) (x - firstX)];
+                taps.x0 = column.x0;
+                taps.x1 = column.x1;
+                taps.fx = column.fx;
+                const float v = sxByteFractions()[area.texture->sampleBilinearAt (taps)];
+                const float p = std::clamp (v * crease.mUneven * std::pow (1.0f - o, 7.0f), 0.0f, 1.0f);
                 o = o * (1.0f - p);
             }
             float P = 1.0f - o;
