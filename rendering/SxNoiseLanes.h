@@ -14,6 +14,17 @@ inline bool sxNoiseHasAvx2() noexcept
     return has;
 }
 
+// Whether the first `octaves` weights are all numbers of at most 1 in size:
+// then every running sum (of corner blends in 0..65535 times the weights)
+// is a number far inside +-1e9 and needs no holding.
+inline bool sxNoiseWeightsTame (const float* weights, int octaves) noexcept
+{
+    for (int i = 0; i < octaves; ++i)
+        if (! (weights[i] >= -1.0f && weights[i] <= 1.0f))
+            return false;
+    return true;
+}
+
 #if defined(__clang__)
 #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
 #else
@@ -61,11 +72,13 @@ inline __m256 blendEight (__m256 c00, __m256 c10, __m256 c01, __m256 c11, __m256
     return _mm256_add_ps (top, _mm256_mul_ps (_mm256_sub_ps (bottom, top), sy));
 }
 
-// The running integer sum after one more octave's weighted value.
-inline __m256i accumulateEight (__m256i acc, __m256 value, float weight) noexcept
+// The running integer sum after one more octave's weighted value. With
+// `held` false the caller knows the sum stays far inside the lattice's
+// limits (see sxNoiseWeightsTame), where holding it changes nothing.
+inline __m256i accumulateEight (__m256i acc, __m256 value, float weight, bool held = true) noexcept
 {
     const __m256 sum = _mm256_add_ps (_mm256_cvtepi32_ps (acc), _mm256_mul_ps (value, _mm256_set1_ps (weight)));
-    return _mm256_cvttps_epi32 (limitEight (sum));
+    return _mm256_cvttps_epi32 (held ? limitEight (sum) : sum);
 }
 
 // The sums as noise values in 0..1.

@@ -111,6 +111,9 @@ struct CellMemory
 {
     CellCorners last[SxOctaveNoise::maxOctaves];
     bool known[SxOctaveNoise::maxOctaves] = {};
+    // Whether the octave weights keep every running sum far inside the
+    // lattice's limits (set by the eight-wide walks).
+    bool tame = false;
 
     const CellCorners& corners (int octave, int cx, int cy, int s, float seed) noexcept
     {
@@ -204,6 +207,7 @@ __m256i sumsEight (const SxOctaveNoise& noise, int octaves, int s, __m256 x, __m
 {
     using namespace sxnoise;
     const __m256i belowX = belowZeroEight (x), belowY = belowZeroEight (y);
+    const bool held = ! memory.tame;
     __m256i acc = _mm256_setzero_si256();
     for (int i = 0; i < octaves; ++i)
     {
@@ -241,7 +245,7 @@ __m256i sumsEight (const SxOctaveNoise& noise, int octaves, int s, __m256 x, __m
             c01 = _mm256_load_ps (c);
             c11 = _mm256_load_ps (d);
         }
-        acc = accumulateEight (acc, blendEight (c00, c10, c01, c11, smoothEight (fx), smoothEight (fy)), noise.weights[i]);
+        acc = accumulateEight (acc, blendEight (c00, c10, c01, c11, smoothEight (fx), smoothEight (fy)), noise.weights[i], held);
     }
     return acc;
 }
@@ -252,6 +256,7 @@ int valuesEight (const SxOctaveNoise& noise, const float* x, const float* y, flo
 {
     const int octaves = usedOctaves (noise);
     const int s = truncToInt (noise.seed);
+    memory.tame = sxNoiseWeightsTame (noise.weights, octaves);
     int i = 0;
     for (; i + 8 <= count; i += 8)
         sxnoise::storeValuesEight (out + i, sumsEight (noise, octaves, s, _mm256_loadu_ps (x + i), _mm256_loadu_ps (y + i), memory));
@@ -267,6 +272,7 @@ int warpedValuesEight (const SxOctaveNoise& noise, const float* x, const float* 
     const int s = truncToInt (noise.seed);
     const __m256 scale = _mm256_set1_ps (noise.scale), six = _mm256_set1_ps (6.0f);
     const __m256 unit = _mm256_set1_ps (kInv65535);
+    first.tame = second.tame = sxNoiseWeightsTame (noise.weights, octaves);
     int i = 0;
     for (; i + 8 <= count; i += 8)
     {

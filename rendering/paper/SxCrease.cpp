@@ -193,6 +193,7 @@ void SxNoiseRow::getValues (const float* x, float* out, int count)
 int SxNoiseRow::valuesEight (const float* x, float* out, int total) noexcept
 {
     using namespace sxnoise;
+    const bool held = ! sxNoiseWeightsTame (noise->weights, count);
     int start = 0;
     for (; start + 8 <= total; start += 8)
     {
@@ -232,7 +233,7 @@ int SxNoiseRow::valuesEight (const float* x, float* out, int total) noexcept
                 c11 = _mm256_load_ps (d);
             }
             acc = accumulateEight (acc, blendEight (c00, c10, c01, c11, smoothEight (fx), _mm256_set1_ps (o.sy)),
-                                   noise->weights[i]);
+                                   noise->weights[i], held);
         }
         storeValuesEight (out + start, acc);
     }
