@@ -40,13 +40,14 @@ __m256 mixEight (__m256 c, __m256 o, __m256 t, __m256 rest)
     return _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (limited));
 }
 
-// The channels of pixel a in the low lanes, of pixel b in the high ones.
-__m256 channelsOf (const SxPixel* a, const SxPixel* b)
+// The channels of pixels a and b in the low and high lanes of `left`, and
+// of the pixels after them in those of `right`: one load a pair.
+void channelsOfPairs (const SxPixel* a, const SxPixel* b, __m256& left, __m256& right)
 {
-    uint32_t wa, wb;
-    std::memcpy (&wa, a, 4);
-    std::memcpy (&wb, b, 4);
-    return _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 ((int) wa), _mm_cvtsi32_si128 ((int) wb))));
+    const __m128i both = _mm_unpacklo_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (a)),
+                                             _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (b)));
+    left = _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (both));
+    right = _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (_mm_srli_si128 (both, 8)));
 }
 
 void sampleTwo (const SxPixel* top0, const SxPixel* bottom0, const SxPixel* top1, const SxPixel* bottom1,
@@ -55,8 +56,11 @@ void sampleTwo (const SxPixel* top0, const SxPixel* bottom0, const SxPixel* top1
     const __m256 tx = _mm256_setr_ps (fx0, fx0, fx0, fx0, fx1, fx1, fx1, fx1);
     const float rx0 = 1.0f - fx0, rx1 = 1.0f - fx1, ry0 = 1.0f - fy0, ry1 = 1.0f - fy1;
     const __m256 rx = _mm256_setr_ps (rx0, rx0, rx0, rx0, rx1, rx1, rx1, rx1);
-    const __m256 above = mixEight (channelsOf (top0, top1), channelsOf (top0 + 1, top1 + 1), tx, rx);
-    const __m256 below = mixEight (channelsOf (bottom0, bottom1), channelsOf (bottom0 + 1, bottom1 + 1), tx, rx);
+    __m256 topLeft, topRight, bottomLeft, bottomRight;
+    channelsOfPairs (top0, top1, topLeft, topRight);
+    channelsOfPairs (bottom0, bottom1, bottomLeft, bottomRight);
+    const __m256 above = mixEight (topLeft, topRight, tx, rx);
+    const __m256 below = mixEight (bottomLeft, bottomRight, tx, rx);
     const __m256 result = mixEight (above, below, _mm256_setr_ps (fy0, fy0, fy0, fy0, fy1, fy1, fy1, fy1),
                                     _mm256_setr_ps (ry0, ry0, ry0, ry0, ry1, ry1, ry1, ry1));
     const __m256i i32 = _mm256_cvttps_epi32 (result);
