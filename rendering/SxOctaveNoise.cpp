@@ -208,6 +208,7 @@ __m256i sumsEight (const SxOctaveNoise& noise, int octaves, int s, __m256 x, __m
     using namespace sxnoise;
     const __m256i belowX = belowZeroEight (x), belowY = belowZeroEight (y);
     const bool held = ! memory.tame;
+    const SxLatticeWords& words = sxLatticeWords();
     __m256i acc = _mm256_setzero_si256();
     for (int i = 0; i < octaves; ++i)
     {
@@ -228,22 +229,25 @@ __m256i sumsEight (const SxOctaveNoise& noise, int octaves, int s, __m256 x, __m
         }
         else
         {
-            alignas (32) int cxs[8], cys[8];
-            alignas (32) float a[8], b[8], c[8], d[8];
-            _mm256_store_si256 (reinterpret_cast<__m256i*> (cxs), cx);
-            _mm256_store_si256 (reinterpret_cast<__m256i*> (cys), cy);
-            for (int j = 0; j < 8; ++j)
-            {
-                const CellCorners& k = memory.corners (i, cxs[j], cys[j], s, noise.seed);
-                a[j] = k.c00;
-                b[j] = k.c10;
-                c[j] = k.c01;
-                d[j] = k.c11;
-            }
-            c00 = _mm256_load_ps (a);
-            c10 = _mm256_load_ps (b);
-            c01 = _mm256_load_ps (c);
-            c11 = _mm256_load_ps (d);
+            // Each lane's rows and corners, then the last lane's cell kept.
+            const __m256i one = _mm256_set1_epi32 (1), seedInt = _mm256_set1_epi32 (s);
+            const __m256 seed = _mm256_set1_ps (noise.seed);
+            const __m256i row0 = _mm256_cvttps_epi32 (limitEight (_mm256_add_ps (hashEight (words, cy, seedInt), seed)));
+            const __m256i row1 = _mm256_cvttps_epi32 (
+                limitEight (_mm256_add_ps (hashEight (words, _mm256_add_epi32 (cy, one), seedInt), seed)));
+            const __m256i next = _mm256_add_epi32 (cx, one);
+            c00 = hashEight (words, cx, row0);
+            c10 = hashEight (words, next, row0);
+            c01 = hashEight (words, cx, row1);
+            c11 = hashEight (words, next, row1);
+            CellCorners& kept = memory.last[i];
+            kept.cx = _mm256_extract_epi32 (cx, 7);
+            kept.cy = _mm256_extract_epi32 (cy, 7);
+            kept.c00 = lastLane (c00);
+            kept.c10 = lastLane (c10);
+            kept.c01 = lastLane (c01);
+            kept.c11 = lastLane (c11);
+            memory.known[i] = true;
         }
         acc = accumulateEight (acc, blendEight (c00, c10, c01, c11, smoothEight (fx), smoothEight (fy)), noise.weights[i], held);
     }
@@ -292,6 +296,21 @@ int warpedValuesEight (const SxOctaveNoise& noise, const float* x, const float* 
 #endif
 #endif
 } // namespace
+
+#if SX_NOISE_EIGHT_WIDE
+const SxLatticeWords& sxLatticeWords() noexcept
+{
+    static const SxLatticeWords words = []
+    {
+        SxLatticeWords w {};
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 256; ++j)
+                w.t[i][j] = kSxLatticeTables[i][j];
+        return w;
+    }();
+    return words;
+}
+#endif
 
 SxOctaveNoise::SxOctaveNoise()
 {

@@ -194,6 +194,7 @@ int SxNoiseRow::valuesEight (const float* x, float* out, int total) noexcept
 {
     using namespace sxnoise;
     const bool held = ! sxNoiseWeightsTame (noise->weights, count);
+    const SxLatticeWords& words = sxLatticeWords();
     int start = 0;
     for (; start + 8 <= total; start += 8)
     {
@@ -215,22 +216,19 @@ int SxNoiseRow::valuesEight (const float* x, float* out, int total) noexcept
             }
             else
             {
-                alignas (32) int cxs[8];
-                alignas (32) float a[8], b[8], c[8], d[8];
-                _mm256_store_si256 (reinterpret_cast<__m256i*> (cxs), cx);
-                for (int j = 0; j < 8; ++j)
-                {
-                    if (! o.cached || o.cx != cxs[j])
-                        o.setCell (cxs[j]);
-                    a[j] = o.c00;
-                    b[j] = o.c10;
-                    c[j] = o.c01;
-                    d[j] = o.c11;
-                }
-                c00 = _mm256_load_ps (a);
-                c10 = _mm256_load_ps (b);
-                c01 = _mm256_load_ps (c);
-                c11 = _mm256_load_ps (d);
+                // Each lane's corners, then the last lane's cell kept.
+                const __m256i next = _mm256_add_epi32 (cx, _mm256_set1_epi32 (1));
+                const __m256i row0 = _mm256_set1_epi32 ((int) o.row0), row1 = _mm256_set1_epi32 ((int) o.row1);
+                c00 = hashEight (words, cx, row0);
+                c10 = hashEight (words, next, row0);
+                c01 = hashEight (words, cx, row1);
+                c11 = hashEight (words, next, row1);
+                o.cx = _mm256_extract_epi32 (cx, 7);
+                o.c00 = lastLane (c00);
+                o.c10 = lastLane (c10);
+                o.c01 = lastLane (c01);
+                o.c11 = lastLane (c11);
+                o.cached = true;
             }
             acc = accumulateEight (acc, blendEight (c00, c10, c01, c11, smoothEight (fx), _mm256_set1_ps (o.sy)),
                                    noise->weights[i], held);
@@ -245,6 +243,22 @@ int SxNoiseRow::valuesEight (const float* x, float* out, int total) noexcept
 #pragma GCC pop_options
 #endif
 #endif
+
+const float* sxByteFractions() noexcept
+{
+    struct Table
+    {
+        float values[256];
+    };
+    static const Table table = []
+    {
+        Table t {};
+        for (int i = 0; i < 256; ++i)
+            t.values[i] = (float) i / 255.0f;
+        return t;
+    }();
+    return table.values;
+}
 
 //==============================================================================
 namespace
