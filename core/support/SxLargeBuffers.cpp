@@ -61,10 +61,11 @@ constexpr size_t keptBufferMinimum = (size_t) 4 << 20;
 // in memory beside the pictures of its later stages.
 constexpr size_t keptBufferMost = 2;
 
-// Previews: their pictures, masks and height maps are a few megabytes each.
-// A buffer larger than a quarter of what may be kept is no preview's.
-constexpr size_t previewKeptMinimum = (size_t) 1 << 20;
-constexpr size_t previewKeptMost = 8;
+// Previews: their pictures and height maps are a few megabytes each, their
+// masks a little less than one. A buffer larger than a quarter of what may
+// be kept is no preview's.
+constexpr size_t previewKeptMinimum = (size_t) 512 << 10;
+constexpr size_t previewKeptMost = 12;
 constexpr size_t previewKeptBytesMost = (size_t) 64 << 20;
 constexpr size_t previewKeptLargest = previewKeptBytesMost / 4;
 

@@ -91,10 +91,10 @@ public:
 // document does it all again; each of those buffers is a few fresh huge
 // pages the system faults in and zeroes. While an SxPreviewBufferReuse
 // lives (a document holds one) and no SxLargeBufferReuse does, a buffer of
-// 1 MB or more handed to sxFreeLargeBuffer is kept instead, and the next
+// 512 KB or more handed to sxFreeLargeBuffer is kept instead, and the next
 // sxAllocateLargeBuffer it holds without wasting more than its own size
 // takes it (the smallest such), zeroed when asked. A request none holds
-// allocates anew and keeps the others. At most eight buffers and 64 MB are
+// allocates anew and keeps the others. At most twelve buffers and 64 MB are
 // kept: the oldest go first. Every kept buffer goes when any
 // SxPreviewBufferReuse goes (a document closed) and when a full render's
 // SxLargeBufferReuse starts.

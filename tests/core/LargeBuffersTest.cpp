@@ -223,7 +223,7 @@ TEST (LargeBuffersTest, FreshBuffersAreZeroedWhenAskedAndWholeAtEverySize)
 }
 
 // A document's previews keep the working buffers they let go of for the
-// stages and previews after them: a buffer of 1 MB or more comes back for a
+// stages and previews after them: a buffer of 512 KB or more comes back for a
 // request it holds without wasting more than half of it, zeroed when asked;
 // the kept ones stay within their count and bytes, make way for a full
 // render and go with the document.
@@ -235,14 +235,14 @@ TEST (LargeBuffersTest, PreviewsReuseTheirBuffersWithinBounds)
     // One preview: a picture and a mask let go of, then asked for again.
     void* picture = sxAllocateLargeBuffer (3 * MB + 12345, true);
     void* mask = sxAllocateLargeBuffer (MB + 4000, true);
-    void* tiny = sxAllocateLargeBuffer (MB / 2, true);
+    void* tiny = sxAllocateLargeBuffer (MB / 4, true);
     ASSERT_TRUE (picture != nullptr && mask != nullptr && tiny != nullptr);
     scribble (picture, 3 * MB + 12345);
     scribble (mask, MB + 4000);
     sxFreeLargeBuffer (picture);
     sxFreeLargeBuffer (mask);
     sxFreeLargeBuffer (tiny);
-    EXPECT_EQ (sxKeptLargeBufferCount(), 2u) << "below 1 MB nothing is kept";
+    EXPECT_EQ (sxKeptLargeBufferCount(), 2u) << "below 512 KB nothing is kept";
 
     struct Ask
     {
@@ -272,19 +272,23 @@ TEST (LargeBuffersTest, PreviewsReuseTheirBuffersWithinBounds)
     }
     EXPECT_EQ (sxKeptLargeBufferCount(), 0u);
 
-    // Many buffers let go of at once: the oldest go beyond eight buffers or
+    // Many buffers let go of at once: the oldest go beyond twelve buffers or
     // 64 MB, and a buffer larger than a quarter of that is not kept.
     for (void* p : taken)
         sxFreeLargeBuffer (p);
-    for (int i = 0; i < 10; ++i)
-        sxFreeLargeBuffer (sxAllocateLargeBuffer (3 * MB, false));
+    std::vector<void*> many;
+    for (int i = 0; i < 14; ++i)
+        many.push_back (sxAllocateLargeBuffer (MB, false));
+    for (void* p : many)
+        sxFreeLargeBuffer (p);
+    EXPECT_EQ (sxKeptLargeBufferCount(), 12u);
     for (int i = 0; i < 12; ++i)
     {
         void* a = sxAllocateLargeBuffer (12 * MB, false);
         void* b = sxAllocateLargeBuffer (12 * MB, false);
         sxFreeLargeBuffer (a);
         sxFreeLargeBuffer (b);
-        EXPECT_LE (sxKeptLargeBufferCount(), 8u);
+        EXPECT_LE (sxKeptLargeBufferCount(), 12u);
         EXPECT_LE (sxKeptLargeBufferBytes(), 64 * MB);
     }
     const size_t keptBefore = sxKeptLargeBufferBytes();
@@ -334,6 +338,6 @@ TEST (LargeBuffersTest, PreviewReuseServesThreadsAtOnce)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ (dirty.load(), 0u);
-    EXPECT_LE (sxKeptLargeBufferCount(), 8u);
+    EXPECT_LE (sxKeptLargeBufferCount(), 12u);
     EXPECT_LE (sxKeptLargeBufferBytes(), 64 * MB);
 }
