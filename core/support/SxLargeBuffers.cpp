@@ -290,28 +290,26 @@ void sxFreeLargeBuffer (void* data) noexcept
     const size_t capacity = malloc_usable_size (data);
     if (capacity >= previewKeptMinimum)
     {
+        auto& p = pool();
+        const std::lock_guard<std::mutex> l (p.lock);
+        const bool forRender = p.keepsForRender();
+        const bool kept = forRender ? capacity >= keptBufferMinimum : p.keepsForPreviews() && capacity <= previewKeptLargest;
+        if (kept)
         {
-            auto& p = pool();
-            const std::lock_guard<std::mutex> l (p.lock);
-            const bool forRender = p.keepsForRender();
-            const bool kept = forRender ? capacity >= keptBufferMinimum
-                                        : p.keepsForPreviews() && capacity <= previewKeptLargest;
-            if (kept)
+            try
             {
-                try
-                {
-                    p.kept.push_back ({ data, capacity });
-                    p.keptBytes += capacity;
-                    data = nullptr;
-                    const size_t most = forRender ? keptBufferMost : previewKeptMost;
-                    const size_t bytesMost = forRender ? (size_t) -1 : previewKeptBytesMost;
-                    while (p.kept.size() > most || p.keptBytes > bytesMost)
-                        std::free (p.take (0).data);
-                }
-                catch (...)
-                {
-                    // no room to note it: freed below
-                }
+                p.kept.push_back ({ data, capacity });
+                p.keptBytes += capacity;
+                data = nullptr;
+                // The oldest go first.
+                const size_t most = forRender ? keptBufferMost : previewKeptMost;
+                const size_t bytesMost = forRender ? (size_t) -1 : previewKeptBytesMost;
+                while (p.kept.size() > most || p.keptBytes > bytesMost)
+                    std::free (p.take (0).data);
+            }
+            catch (...)
+            {
+                // no room to note it: freed below
             }
         }
     }
