@@ -32,6 +32,7 @@
 #include "layers/document/FullResolutionRender.h"
 
 #include <chrono>
+#include <sys/resource.h>
 #include <cstdlib>
 
 namespace
@@ -169,6 +170,16 @@ bool makeDocument (Document& document, const SxOpenedPicture& photo, int kind)
         && applyPresetToStack (contents, stack, &document) == PresetApplyResult::applied;
 }
 
+// The processor time the whole process has used (all its threads).
+double processCpuSeconds()
+{
+    rusage usage {};
+    if (getrusage (RUSAGE_SELF, &usage) != 0)
+        return 0.0;
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1.0e-6 + (double) usage.ru_stime.tv_sec
+         + (double) usage.ru_stime.tv_usec * 1.0e-6;
+}
+
 // The window's save: the full render in its three steps, then the picture
 // written by the target's type with the photo's resolution and metadata.
 bool save (Document& document, const SxOpenedPicture& photo, const juce::File& target)
@@ -195,6 +206,7 @@ void setCounters (benchmark::State& state, int threads, double meanSeconds, doub
     state.counters["x_vips"] = vipsSeconds > 0 ? meanSeconds / vipsSeconds : 0.0;
     state.counters["peak_B/px"] = peakBytes / photoPixels();
     state.counters["wrinkle_ms"] = wrinkleMs;
+    state.counters["cpu/wall"] = 0.0; // set by the cases that know it
 }
 
 // Args: document kind, 0 preview or 1 full (saved), processors; with
@@ -230,7 +242,7 @@ void runUserRender (benchmark::State& state, int kind, bool full, int threads, b
 
     Ripify::RenderStageTimes stages;
     Ripify::stageTimes = &stages;
-    double total = 0, wrinkle = 0;
+    double total = 0, wrinkle = 0, cpuSeconds = 0, wallSeconds = 0;
     bool failed = false;
     // Manual time: only the render (and the write) is timed, not the
     // document's making or its end.
@@ -243,12 +255,15 @@ void runUserRender (benchmark::State& state, int kind, bool full, int threads, b
         if (failed)
             break;
 
+        const double cpuStart = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         if (full)
             failed = ! save (*document, *photo, target);
         else
             failed = document->renderPreview() == nullptr;
         const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += processCpuSeconds() - cpuStart;
+        wallSeconds += seconds;
 
         wrinkle += stages.wrinkle;
         total += wrinkleOnly ? stages.wrinkle / 1000.0 : seconds;
@@ -272,6 +287,8 @@ void runUserRender (benchmark::State& state, int kind, bool full, int threads, b
     if (const auto again = runVipsCopy(); again.ok && (! beside.ok || again.seconds < beside.seconds))
         beside = again;
     setCounters (state, threads, total / n, beside.ok ? beside.seconds : vipsCopy().seconds, (double) std::max<int64_t> (peak, 0), wrinkle / n);
+    // How many processors the timed renders kept busy on average.
+    state.counters["cpu/wall"] = wallSeconds > 0 ? cpuSeconds / wallSeconds : 0.0;
 }
 
 void BM_UserRender_VipsCopy (benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "rendering/SxOctaveNoise.h"
 
+#include "rendering/SxNoiseLanes.h"
 #include "rendering/SxRandom.h"
 
 #include <cmath>
@@ -104,7 +105,212 @@ inline float blendCorners (const CellCorners& c, float fx, float fy) noexcept
     const float bottom = c.c01 + (c.c11 - c.c01) * sx;
     return top + (bottom - top) * sy;
 }
+// The corners each octave met last, which the next point of a walk mostly
+// shares.
+struct CellMemory
+{
+    CellCorners last[SxOctaveNoise::maxOctaves];
+    bool known[SxOctaveNoise::maxOctaves] = {};
+    // Whether the octave weights keep every running sum far inside the
+    // lattice's limits (set by the eight-wide walks).
+    bool tame = false;
+
+    const CellCorners& corners (int octave, int cx, int cy, int s, float seed) noexcept
+    {
+        CellCorners& c = last[octave];
+        if (! known[octave] || c.cx != cx || c.cy != cy)
+        {
+            c = cellCorners (cx, cy, s, seed);
+            known[octave] = true;
+        }
+        return c;
+    }
+};
+
+inline int usedOctaves (const SxOctaveNoise& noise) noexcept
+{
+    const int count = noise.octaveCount;
+    return count < 1 ? 0 : (count > SxOctaveNoise::maxOctaves ? SxOctaveNoise::maxOctaves : count);
+}
+
+// getValues a block of points at a time, octave by octave: a point's sum
+// is made exactly as getValue makes it.
+void valuesInBlocks (const SxOctaveNoise& noise, const float* x, const float* y, float* out, int count,
+                     CellMemory& memory)
+{
+    constexpr int lanes = SxOctaveNoise::lanes;
+    const int octaves = usedOctaves (noise);
+    const int s = truncToInt (noise.seed);
+    for (int start = 0; start < count; start += lanes)
+    {
+        const int n = count - start < lanes ? count - start : lanes;
+        const float* xs = x + start;
+        const float* ys = y + start;
+        int acc[lanes] = {};
+        for (int i = 0; i < octaves; ++i)
+        {
+            const float w = noise.weights[i];
+            const float step = noise.steps[i];
+
+            // The cells and positions of the block's points, lane by lane,
+            // noting whether they all share the first point's cell.
+            int cx[lanes], cy[lanes];
+            float fx[lanes], fy[lanes];
+            for (int j = 0; j < n; ++j)
+            {
+                const float u = limitLane (xs[j] * step);
+                const float v = limitLane (ys[j] * step);
+                const int iu = (int) u;
+                const int iv = (int) v;
+                cx[j] = xs[j] < 0.0f ? iu - 1 : iu;
+                cy[j] = ys[j] < 0.0f ? iv - 1 : iv;
+                fx[j] = u - (float) cx[j];
+                fy[j] = v - (float) cy[j];
+            }
+            int differ = 0;
+            for (int j = 0; j < n; ++j)
+                differ |= (cx[j] ^ cx[0]) | (cy[j] ^ cy[0]);
+
+            // Then, for each run of points in one cell (mostly the whole
+            // block), its corners and the run's blends.
+            for (int j = 0; j < n;)
+            {
+                int end = n;
+                if (differ != 0)
+                {
+                    end = j + 1;
+                    while (end < n && cx[end] == cx[j] && cy[end] == cy[j])
+                        ++end;
+                }
+                const CellCorners c = memory.corners (i, cx[j], cy[j], s, noise.seed);
+                for (int k = j; k < end; ++k)
+                    acc[k] = (int) limitLane ((float) acc[k] + blendCorners (c, fx[k], fy[k]) * w);
+                j = end;
+            }
+        }
+        for (int j = 0; j < n; ++j)
+            out[start + j] = (float) acc[j] * kInv65535;
+    }
+}
+
+#if SX_NOISE_EIGHT_WIDE
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+// The integer sums of eight points (x, y), octave by octave as getValue
+// makes them. Where the eight share the cell an octave met last (nearly
+// always) its corners serve all of them.
+__m256i sumsEight (const SxOctaveNoise& noise, int octaves, int s, __m256 x, __m256 y, CellMemory& memory) noexcept
+{
+    using namespace sxnoise;
+    const __m256i belowX = belowZeroEight (x), belowY = belowZeroEight (y);
+    const bool held = ! memory.tame;
+    const SxLatticeWords& words = sxLatticeWords();
+    __m256i acc = _mm256_setzero_si256();
+    for (int i = 0; i < octaves; ++i)
+    {
+        const __m256 step = _mm256_set1_ps (noise.steps[i]);
+        __m256 fx, fy;
+        const __m256i cx = cellEight (x, step, belowX, fx);
+        const __m256i cy = cellEight (y, step, belowY, fy);
+        __m256 c00, c10, c01, c11;
+        const CellCorners& last = memory.last[i];
+        if (memory.known[i]
+            && allLanes (_mm256_and_si256 (_mm256_cmpeq_epi32 (cx, _mm256_set1_epi32 (last.cx)),
+                                           _mm256_cmpeq_epi32 (cy, _mm256_set1_epi32 (last.cy)))))
+        {
+            c00 = _mm256_set1_ps (last.c00);
+            c10 = _mm256_set1_ps (last.c10);
+            c01 = _mm256_set1_ps (last.c01);
+            c11 = _mm256_set1_ps (last.c11);
+        }
+        else
+        {
+            // Each lane's rows and corners, then the last lane's cell kept.
+            const __m256i one = _mm256_set1_epi32 (1), seedInt = _mm256_set1_epi32 (s);
+            const __m256 seed = _mm256_set1_ps (noise.seed);
+            const __m256i row0 = _mm256_cvttps_epi32 (limitEight (_mm256_add_ps (hashEight (words, cy, seedInt), seed)));
+            const __m256i row1 = _mm256_cvttps_epi32 (
+                limitEight (_mm256_add_ps (hashEight (words, _mm256_add_epi32 (cy, one), seedInt), seed)));
+            const __m256i next = _mm256_add_epi32 (cx, one);
+            c00 = hashEight (words, cx, row0);
+            c10 = hashEight (words, next, row0);
+            c01 = hashEight (words, cx, row1);
+            c11 = hashEight (words, next, row1);
+            CellCorners& kept = memory.last[i];
+            kept.cx = _mm256_extract_epi32 (cx, 7);
+            kept.cy = _mm256_extract_epi32 (cy, 7);
+            kept.c00 = lastLane (c00);
+            kept.c10 = lastLane (c10);
+            kept.c01 = lastLane (c01);
+            kept.c11 = lastLane (c11);
+            memory.known[i] = true;
+        }
+        acc = accumulateEight (acc, blendEight (c00, c10, c01, c11, smoothEight (fx), smoothEight (fy)), noise.weights[i], held);
+    }
+    return acc;
+}
+
+// getValues of the points in whole groups of eight; returns how many it did.
+int valuesEight (const SxOctaveNoise& noise, const float* x, const float* y, float* out, int count,
+                 CellMemory& memory) noexcept
+{
+    const int octaves = usedOctaves (noise);
+    const int s = truncToInt (noise.seed);
+    memory.tame = sxNoiseWeightsTame (noise.weights, octaves);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        sxnoise::storeValuesEight (out + i, sumsEight (noise, octaves, s, _mm256_loadu_ps (x + i), _mm256_loadu_ps (y + i), memory));
+    return i;
+}
+
+// getWarpedValues (type 1, 5 or 2) of the points in whole groups of eight,
+// both evaluations of a group in registers; returns how many it did.
+int warpedValuesEight (const SxOctaveNoise& noise, const float* x, const float* y, float* out, int count, int type,
+                       CellMemory& first, CellMemory& second) noexcept
+{
+    const int octaves = usedOctaves (noise);
+    const int s = truncToInt (noise.seed);
+    const __m256 scale = _mm256_set1_ps (noise.scale), six = _mm256_set1_ps (6.0f);
+    const __m256 unit = _mm256_set1_ps (kInv65535);
+    first.tame = second.tame = sxNoiseWeightsTame (noise.weights, octaves);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256 xs = _mm256_loadu_ps (x + i), ys = _mm256_loadu_ps (y + i);
+        const __m256 value = _mm256_mul_ps (_mm256_cvtepi32_ps (sumsEight (noise, octaves, s, xs, ys, first)), unit);
+        const __m256 w = _mm256_mul_ps (value, scale);
+        const __m256 wx = type == 2 ? xs : _mm256_add_ps (xs, w);
+        const __m256 wy = type == 2 ? _mm256_add_ps (w, _mm256_mul_ps (six, ys)) : _mm256_add_ps (ys, w);
+        sxnoise::storeValuesEight (out + i, sumsEight (noise, octaves, s, wx, wy, second));
+    }
+    return i;
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
 } // namespace
+
+#if SX_NOISE_EIGHT_WIDE
+const SxLatticeWords& sxLatticeWords() noexcept
+{
+    static const SxLatticeWords words = []
+    {
+        SxLatticeWords w {};
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 256; ++j)
+                w.t[i][j] = kSxLatticeTables[i][j];
+        return w;
+    }();
+    return words;
+}
+#endif
 
 SxOctaveNoise::SxOctaveNoise()
 {
@@ -215,71 +421,13 @@ float SxOctaveNoise::getValue (float x, float y) const
 
 void SxOctaveNoise::getValues (const float* x, const float* y, float* out, int count) const
 {
-    const int octaves = octaveCount < 1 ? 0 : (octaveCount > maxOctaves ? maxOctaves : octaveCount);
-    const int s = truncToInt (seed);
-
-    // Neighbouring points mostly fall in the same lattice cell of an
-    // octave: each octave keeps the corners of the last cell it met. A
-    // point's sum is made exactly as getValue makes it, octave by octave.
-    CellCorners last[maxOctaves];
-    bool known[maxOctaves] = {};
-    for (int start = 0; start < count; start += lanes)
-    {
-        const int n = count - start < lanes ? count - start : lanes;
-        const float* xs = x + start;
-        const float* ys = y + start;
-        int acc[lanes] = {};
-        for (int i = 0; i < octaves; ++i)
-        {
-            const float w = weights[i];
-            const float step = steps[i];
-
-            // The cells and positions of the block's points, lane by lane,
-            // noting whether they all share the first point's cell.
-            int cx[lanes], cy[lanes];
-            float fx[lanes], fy[lanes];
-            for (int j = 0; j < n; ++j)
-            {
-                const float u = limitLane (xs[j] * step);
-                const float v = limitLane (ys[j] * step);
-                const int iu = (int) u;
-                const int iv = (int) v;
-                cx[j] = xs[j] < 0.0f ? iu - 1 : iu;
-                cy[j] = ys[j] < 0.0f ? iv - 1 : iv;
-                fx[j] = u - (float) cx[j];
-                fy[j] = v - (float) cy[j];
-            }
-            int differ = 0;
-            for (int j = 0; j < n; ++j)
-                differ |= (cx[j] ^ cx[0]) | (cy[j] ^ cy[0]);
-
-            // Then, for each run of points in one cell (mostly the whole
-            // block), its corners, taken again only where the cell changes,
-            // and the run's blends.
-            CellCorners& corners = last[i];
-            for (int j = 0; j < n;)
-            {
-                int end = n;
-                if (differ != 0)
-                {
-                    end = j + 1;
-                    while (end < n && cx[end] == cx[j] && cy[end] == cy[j])
-                        ++end;
-                }
-                if (! known[i] || corners.cx != cx[j] || corners.cy != cy[j])
-                {
-                    corners = cellCorners (cx[j], cy[j], s, seed);
-                    known[i] = true;
-                }
-                const CellCorners c = corners;
-                for (int k = j; k < end; ++k)
-                    acc[k] = (int) limitLane ((float) acc[k] + blendCorners (c, fx[k], fy[k]) * w);
-                j = end;
-            }
-        }
-        for (int j = 0; j < n; ++j)
-            out[start + j] = (float) acc[j] * kInv65535;
-    }
+    CellMemory memory;
+    int done = 0;
+#if SX_NOISE_EIGHT_WIDE
+    if (sxNoiseHasAvx2())
+        done = valuesEight (*this, x, y, out, count, memory);
+#endif
+    valuesInBlocks (*this, x + done, y + done, out + done, count - done, memory);
 }
 
 float SxOctaveNoise::getWarpedValue (float x, float y, int type) const
@@ -311,9 +459,18 @@ void SxOctaveNoise::getWarpedValues (const float* x, const float* y, float* out,
         return;
     }
 
+    int done = 0;
+#if SX_NOISE_EIGHT_WIDE
+    if (sxNoiseHasAvx2())
+    {
+        CellMemory first, second;
+        done = warpedValuesEight (*this, x, y, out, count, type, first, second);
+    }
+#endif
+
     // In lanes: the first values for a block of points, then the warped
     // positions, then the values there.
-    for (int start = 0; start < count; start += lanes)
+    for (int start = done; start < count; start += lanes)
     {
         const int n = count - start < lanes ? count - start : lanes;
         const float* xs = x + start;

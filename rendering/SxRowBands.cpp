@@ -317,9 +317,90 @@ bool runRowBands (const std::vector<SxRowBand>& bands, const SxRowsFunction& row
     return finished;
 }
 
+std::vector<SxRowBand> computeRowPieces (int processorCount, int height)
+{
+    // Several pieces a thread, none smaller than a few dozen rows, so that an
+    // operation's own set-up per call stays small beside its pieces.
+    constexpr int piecesPerThread = 4, fewestPieceRows = 32;
+    const int h = std::max (0, height);
+    const int threads = std::max (1, (int) computeRowBands (processorCount, h).size());
+    const int pieceRows = std::max (fewestPieceRows, (h + threads * piecesPerThread - 1) / (threads * piecesPerThread));
+    std::vector<SxRowBand> pieces;
+    if (threads == 1)
+    {
+        // One thread walks the rows in one go.
+        if (h > 0)
+            pieces.push_back ({ 0, h - 1 });
+        return pieces;
+    }
+    for (int top = 0; top < h; top += pieceRows)
+        pieces.push_back ({ top, std::min (h, top + pieceRows) - 1 });
+    return pieces;
+}
+
+bool runRowPieces (const std::vector<SxRowBand>& pieces, const SxPiecesFunction& rows, const SxRowBandOptions& options)
+{
+    if (pieces.empty())
+        return true;
+    if (isCancelled (options.cancel))
+        return false;
+
+    const int height = pieces.back().bottom + 1;
+    const auto bands = computeRowBands (getNumCpusCached(), std::max (height, 1));
+    const size_t threads = std::min (bands.size(), pieces.size());
+
+    std::atomic<size_t> next { 0 };
+    std::atomic<bool> stopped { false };
+    const std::function<void()> work = [&]
+    {
+        for (;;)
+        {
+            const size_t i = next.fetch_add (1, std::memory_order_relaxed);
+            if (i >= pieces.size() || stopped.load (std::memory_order_relaxed))
+                return;
+            const auto& piece = pieces[i];
+            if (! runSteps (piece, options.rowsPerStep, [&] (int top, int bottom) { rows (i, top, bottom); }, options.cancel))
+                stopped = true;
+        }
+    };
+    if (threads < 2)
+    {
+        work();
+        return ! stopped.load();
+    }
+    if (options.reuseThreads && threads - 1 <= KeptBandThreads::maxCount)
+    {
+        const std::vector<std::function<void()>> jobs (threads - 1, work);
+        if (KeptBandThreads::instance().run (jobs, work))
+            return ! stopped.load();
+    }
+
+    // The kept threads are taken (another render, or banded work inside a
+    // band) or not wanted: workers of this call's own take the pieces.
+    std::vector<std::unique_ptr<BandWorker>> workers;
+    const SxRowsFunction pieceLoop = [&] (int, int) { work(); };
+    SxRowBandOptions whole = options;
+    whole.rowsPerStep = 0;
+    whole.cancel = nullptr;
+    for (size_t i = 0; i + 1 < threads; ++i)
+    {
+        auto worker = std::make_unique<BandWorker> (options.name, SxRowBand { 0, 0 }, pieceLoop, whole);
+        if (worker->startThread (juce::Thread::Priority::normal))
+            workers.push_back (std::move (worker));
+    }
+    work();
+    for (auto& worker : workers)
+        worker->waitForBand();
+    return ! stopped.load();
+}
+
 bool runInRowBands (int width, int height, const SxRowsFunction& rows, const SxRowBandOptions& options)
 {
     if (width <= 0 || height <= 0)
         return true;
-    return runRowBands (computeRowBands (getNumCpusCached(), height), rows, options);
+    const int processors = getNumCpusCached();
+    const auto pieces = computeRowPieces (processors, height);
+    if (pieces.size() <= computeRowBands (processors, height).size())
+        return runRowBands (computeRowBands (processors, height), rows, options);
+    return runRowPieces (pieces, [&rows] (size_t, int top, int bottom) { rows (top, bottom); }, options);
 }

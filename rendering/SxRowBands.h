@@ -9,8 +9,10 @@
 // affinity) and never fewer than four with three or more: every band but the
 // last runs on another thread and the calling thread runs the last; with
 // two, one other thread and the calling thread take a half each; with one,
-// the calling thread does everything. Grain and paper shadows always split
-// into two halves. Bands write disjoint rows and take no locks; every thread
+// the calling thread does everything. runInRowBands hands a tall picture's
+// rows out in smaller pieces to the same threads, each to whichever is free,
+// so that work lying in some rows does not leave threads idle. Grain and
+// paper shadows always split into two halves. Bands write disjoint rows and take no locks; every thread
 // a call hands a band to is done with it before the call returns, and no
 // thread is ever killed.
 //
@@ -97,9 +99,33 @@ struct SxRowBandOptions
 // run), true when every row was.
 bool runRowBands (const std::vector<SxRowBand>& bands, const SxRowsFunction& rows, const SxRowBandOptions& options = {});
 
-// runRowBands over the usual scheme for the cached processor count
-// (getNumCpusCached) and the rows of a picture width x height. Nothing to do
-// (a zero size) counts as done.
+// A piece's rows and its index in the list of pieces.
+using SxPiecesFunction = std::function<void (size_t piece, int top, int bottom)>;
+
+// A picture's rows 0..height-1 in pieces for the given processor count, in
+// start order: several pieces for each band of computeRowBands, none smaller
+// than a few dozen rows (fewer pieces for a short picture); one piece for
+// one processor.
+std::vector<SxRowBand> computeRowPieces (int processorCount, int height);
+
+// Runs `rows` over the pieces (disjoint, in start order) on as many threads
+// as computeRowBands has bands for the cached processor count and the
+// pieces' height, the calling thread one of them; each piece goes to
+// whichever thread is free, in start order, so that work lying in some rows
+// keeps every thread busy to its end. An operation that keeps something per
+// piece keeps it by the piece's index. With rowsPerStep a piece runs in
+// steps; after a cancel no further piece starts. Returns false when the
+// cancel check stopped the work.
+bool runRowPieces (const std::vector<SxRowBand>& pieces, const SxPiecesFunction& rows, const SxRowBandOptions& options = {});
+
+// The rows of a picture width x height on as many threads as the usual
+// scheme has bands for the cached processor count (getNumCpusCached). A tall
+// picture's rows go out in pieces of a few dozen rows or more, several a
+// thread, each to whichever thread is free, so the calls' ranges are not the
+// bands of computeRowBands (they are computeRowPieces'): an operation that
+// keeps something per band runs runRowBands over its own bands, or
+// runRowPieces, instead. Nothing to do (a zero size) counts
+// as done.
 bool runInRowBands (int width, int height, const SxRowsFunction& rows, const SxRowBandOptions& options = {});
 
 // Adds the time between laps to the stages of a render's record of stage

@@ -11,6 +11,7 @@
 #include "rendering/lighting/SxShading.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -67,8 +68,48 @@ Rgb mix (Rgb a, Rgb b, float t)
 
 Rgb scaled (Rgb c, float k) { return { c.r * k, c.g * k, c.b * k }; }
 
-// The colour of the landscape at (u, v), both 0..1 across the picture.
-Rgb landscapeAt (float u, float v, float aspect)
+// The heights of the far and near ridges and of the shore at u, which do
+// not change down a column.
+struct LandscapeColumn
+{
+    float farRidge, nearRidge, shore;
+};
+
+LandscapeColumn landscapeColumnAt (float u, float aspect)
+{
+    LandscapeColumn c;
+    c.farRidge = 0.43f + 0.07f * fractalNoise (u * 3.0f * aspect, 0.5f, 11) - 0.02f * std::sin (u * 5.0f);
+    c.nearRidge = 0.50f + 0.035f * std::sin (u * 6.5f + 0.8f) + 0.03f * fractalNoise (u * 5.0f * aspect, 2.5f, 23);
+    c.shore = 0.66f + 0.025f * std::sin (u * 4.2f + 2.0f) + 0.015f * fractalNoise (u * 8.0f, 4.0f, 31);
+    return c;
+}
+
+// Dark pines on the near hills: where each stands, how tall it is and the
+// height of its foot.
+struct Pine
+{
+    float base, height, foot;
+};
+
+constexpr int pineCount = 8;
+
+std::array<Pine, pineCount> makePines()
+{
+    const float treeBases[pineCount] = { 0.08f, 0.12f, 0.155f, 0.2f, 0.81f, 0.85f, 0.9f, 0.935f };
+    std::array<Pine, pineCount> pines {};
+    for (int i = 0; i < pineCount; ++i)
+    {
+        const float base = treeBases[i];
+        pines[(size_t) i].base = base;
+        pines[(size_t) i].height = 0.1f + 0.06f * hashNoise ((int) (base * 1000.0f), 3, 79);
+        pines[(size_t) i].foot = 0.52f + 0.035f * std::sin (base * 6.5f + 0.8f) + 0.02f;
+    }
+    return pines;
+}
+
+// The colour of the landscape at (u, v), both 0..1 across the picture, with
+// the column's heights at u and the pines.
+Rgb landscapeAt (float u, float v, float aspect, const LandscapeColumn& column, const std::array<Pine, pineCount>& pines)
 {
     constexpr float horizon = 0.56f;
     const Rgb zenith { 46, 96, 176 }, low { 248, 196, 142 }, haze { 236, 206, 178 };
@@ -88,9 +129,7 @@ Rgb landscapeAt (float u, float v, float aspect)
         return mix (sky, mix (Rgb { 252, 248, 244 }, Rgb { 250, 190, 150 }, t), amount * 0.8f);
     };
 
-    const float farRidge = 0.43f + 0.07f * fractalNoise (u * 3.0f * aspect, 0.5f, 11) - 0.02f * std::sin (u * 5.0f);
-    const float nearRidge = 0.50f + 0.035f * std::sin (u * 6.5f + 0.8f) + 0.03f * fractalNoise (u * 5.0f * aspect, 2.5f, 23);
-    const float shore = 0.66f + 0.025f * std::sin (u * 4.2f + 2.0f) + 0.015f * fractalNoise (u * 8.0f, 4.0f, 31);
+    const float farRidge = column.farRidge, nearRidge = column.nearRidge, shore = column.shore;
 
     Rgb c;
 
@@ -130,12 +169,9 @@ Rgb landscapeAt (float u, float v, float aspect)
             c = mix (c, hashNoise (fx, fy, 73) > 0.4f ? Rgb { 250, 214, 70 } : Rgb { 244, 240, 232 }, 0.8f);
     }
 
-    // Dark pines on the near hills.
-    const float treeBases[] = { 0.08f, 0.12f, 0.155f, 0.2f, 0.81f, 0.85f, 0.9f, 0.935f };
-    for (float base : treeBases)
+    for (const Pine& pine : pines)
     {
-        const float height = 0.1f + 0.06f * hashNoise ((int) (base * 1000.0f), 3, 79);
-        const float foot = 0.52f + 0.035f * std::sin (base * 6.5f + 0.8f) + 0.02f;
+        const float base = pine.base, height = pine.height, foot = pine.foot;
         const float top = foot - height;
         if (v > top && v < foot)
         {
@@ -154,13 +190,18 @@ SxRef<SxImageRgbaBytes> makeBuiltInPresetPhoto (int width, int height)
     auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (std::max (1, width), std::max (1, height)));
     const float aspect = (float) photo->width / (float) photo->height;
 
+    const auto pines = makePines();
+    std::vector<LandscapeColumn> columns ((size_t) photo->width);
+    for (int x = 0; x < photo->width; ++x)
+        columns[(size_t) x] = landscapeColumnAt (((float) x + 0.5f) / (float) photo->width, aspect);
+
     for (int y = 0; y < photo->height; ++y)
     {
         auto* row = photo->getRow (y);
         for (int x = 0; x < photo->width; ++x)
         {
             const float u = ((float) x + 0.5f) / (float) photo->width, v = ((float) y + 0.5f) / (float) photo->height;
-            auto c = landscapeAt (u, v, aspect);
+            auto c = landscapeAt (u, v, aspect, columns[(size_t) x], pines);
             const float grain = (hashNoise (x, y, 97) - 0.5f) * 10.0f;
             auto channel = [grain] (float value) { return (uint8_t) std::clamp ((int) std::lround (value + grain), 0, 255); };
             row[x] = SxPixel (255, channel (c.r), channel (c.g), channel (c.b));

@@ -216,6 +216,22 @@ void SxImageAlphaByte::setGrayFromRgba (const SxImageRgbaBytes& image)
 }
 
 //==============================================================================
+uint8_t SxImageAlphaByte::sampleBilinearAt (const SxByteTaps& taps) const noexcept
+{
+    const int x0 = taps.x0, x1 = taps.x1, fx = taps.fx;
+    const int64_t fy = taps.fy;
+    const uint8_t* r0 = data + (size_t) taps.y0 * (size_t) width;
+    const uint8_t* r1 = data + (size_t) taps.y1 * (size_t) width;
+
+    const int64_t top = ((r0[x0] * (256 - fx) + r0[x1] * fx + 127) >> 8) & 0xff;
+    const int64_t bottom = ((r1[x0] * (256 - fx) + r1[x1] * fx + 127) >> 8) & 0xff;
+
+    // Above the mask (y < 0) the weights extrapolate; keep that in 0..255
+    // rather than letting it wrap around.
+    const int64_t v = (top * (256 - fy) + bottom * fy + 127) >> 8;
+    return (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
 uint8_t SxImageAlphaByte::sampleAt (float x, float y, int type) const
 {
     uint8_t out = 0;
@@ -242,20 +258,7 @@ uint8_t SxImageAlphaByte::sampleAt (uint8_t& out, float x, float y, int type) co
 
     if (type == 1)
     {
-        const SxByteTaps taps = sxByteTapsAt (w, h, x, y);
-        const int x0 = taps.x0, x1 = taps.x1, y0 = taps.y0, y1 = taps.y1, fx = taps.fx;
-        const int64_t fy = taps.fy;
-
-        const uint8_t* r0 = data + (size_t) y0 * (size_t) w;
-        const uint8_t* r1 = data + (size_t) y1 * (size_t) w;
-
-        const int64_t top = ((r0[x0] * (256 - fx) + r0[x1] * fx + 127) >> 8) & 0xff;
-        const int64_t bottom = ((r1[x0] * (256 - fx) + r1[x1] * fx + 127) >> 8) & 0xff;
-
-        // Above the mask (y < 0) the weights extrapolate; keep that in 0..255
-        // rather than letting it wrap around.
-        const int64_t v = (top * (256 - fy) + bottom * fy + 127) >> 8;
-        return out = (uint8_t) (v < 0 ? 0 : (v > 255 ? 255 : v));
+        return out = sampleBilinearAt (sxByteTapsAt (w, h, x, y));
     }
 
     if (type == 3)

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct SxByteTaps;
+
 class SxImageRgbaBytes;
 
 // The one-byte-per-pixel image: masks, coverage, grain, grey textures.
@@ -79,6 +81,10 @@ public:
     // type (2 is used): bicubic over 4 x 4. An empty mask gives 0.
     uint8_t sampleAt (uint8_t& out, float x, float y, int type) const;
     uint8_t sampleAt (float x, float y, int type) const;
+
+    // The bilinear sample (type 1) of a non-empty mask at the taps
+    // sxByteTapsAt gives for the position.
+    uint8_t sampleBilinearAt (const SxByteTaps& taps) const noexcept;
 
     // Sets the pixels of the line between two points (truncated to integers)
     // that lie inside the mask.

@@ -51,14 +51,23 @@ SxPageBacker::~SxPageBacker()
 //==============================================================================
 namespace
 {
-// Buffers below this size are not kept: they fault in quickly enough.
+// In a full render, buffers below this size are not kept: they fault in
+// quickly enough beside the pixel work on them.
 constexpr size_t keptBufferMinimum = (size_t) 4 << 20;
 
-// The most buffers kept at once: the last ones let go of, which the next
-// stages are the likeliest to ask for again. Older ones go, so that masks
-// a render made once and no stage asks for again do not stay in memory
-// beside the pictures of its later stages.
+// The most buffers a full render keeps at once: the last ones let go of,
+// which the next stages are the likeliest to ask for again. Older ones go,
+// so that masks a render made once and no stage asks for again do not stay
+// in memory beside the pictures of its later stages.
 constexpr size_t keptBufferMost = 2;
+
+// Previews: their pictures and height maps are a few megabytes each, their
+// masks a little less than one. A buffer larger than a quarter of what may
+// be kept is no preview's.
+constexpr size_t previewKeptMinimum = (size_t) 512 << 10;
+constexpr size_t previewKeptMost = 12;
+constexpr size_t previewKeptBytesMost = (size_t) 64 << 20;
+constexpr size_t previewKeptLargest = previewKeptBytesMost / 4;
 
 struct KeptBuffer
 {
@@ -69,8 +78,27 @@ struct KeptBuffer
 struct LargeBufferPool
 {
     std::mutex lock;
-    int scopes = 0;
+    int renderScopes = 0, previewScopes = 0;
     std::vector<KeptBuffer> kept;
+    size_t keptBytes = 0;
+
+    // A full render's rules win over the previews'.
+    bool keepsForRender() const noexcept { return renderScopes > 0; }
+    bool keepsForPreviews() const noexcept { return renderScopes == 0 && previewScopes > 0; }
+
+    KeptBuffer take (size_t i)
+    {
+        const auto b = kept[i];
+        kept.erase (kept.begin() + (std::ptrdiff_t) i);
+        keptBytes -= b.capacity;
+        return b;
+    }
+
+    void takeAll (std::vector<KeptBuffer>& into) noexcept
+    {
+        into.swap (kept);
+        keptBytes = 0;
+    }
 };
 
 LargeBufferPool& pool()
@@ -160,9 +188,15 @@ void* allocateFresh (size_t bytes, bool zeroed) noexcept
 
 SxLargeBufferReuse::SxLargeBufferReuse()
 {
-    auto& p = pool();
-    const std::lock_guard<std::mutex> l (p.lock);
-    ++p.scopes;
+    std::vector<KeptBuffer> gone;
+    {
+        auto& p = pool();
+        const std::lock_guard<std::mutex> l (p.lock);
+        // The previews' buffers would only add to the render's peak.
+        if (p.renderScopes++ == 0)
+            p.takeAll (gone);
+    }
+    freeAll (gone);
 }
 
 SxLargeBufferReuse::~SxLargeBufferReuse()
@@ -171,8 +205,28 @@ SxLargeBufferReuse::~SxLargeBufferReuse()
     {
         auto& p = pool();
         const std::lock_guard<std::mutex> l (p.lock);
-        if (--p.scopes == 0)
-            gone.swap (p.kept);
+        if (--p.renderScopes == 0)
+            p.takeAll (gone);
+    }
+    freeAll (gone);
+}
+
+SxPreviewBufferReuse::SxPreviewBufferReuse()
+{
+    auto& p = pool();
+    const std::lock_guard<std::mutex> l (p.lock);
+    ++p.previewScopes;
+}
+
+SxPreviewBufferReuse::~SxPreviewBufferReuse()
+{
+    std::vector<KeptBuffer> gone;
+    {
+        auto& p = pool();
+        const std::lock_guard<std::mutex> l (p.lock);
+        --p.previewScopes;
+        if (! p.keepsForRender())
+            p.takeAll (gone);
     }
     freeAll (gone);
 }
@@ -184,24 +238,33 @@ void* sxAllocateLargeBuffer (size_t bytes, bool zeroed) noexcept
 
     void* found = nullptr;
     size_t capacity = 0;
+    bool forRender = false;
     std::vector<KeptBuffer> gone;
-    if (bytes >= keptBufferMinimum)
+    if (bytes >= previewKeptMinimum)
     {
         auto& p = pool();
         const std::lock_guard<std::mutex> l (p.lock);
-        size_t best = p.kept.size();
-        for (size_t i = 0; i < p.kept.size(); ++i)
-            if (p.kept[i].capacity >= bytes && (best == p.kept.size() || p.kept[i].capacity < p.kept[best].capacity))
-                best = i;
-        if (best < p.kept.size())
+        forRender = p.keepsForRender();
+        if (forRender ? bytes >= keptBufferMinimum : p.keepsForPreviews())
         {
-            found = p.kept[best].data;
-            capacity = p.kept[best].capacity;
-            p.kept.erase (p.kept.begin() + (std::ptrdiff_t) best);
-        }
-        else
-        {
-            gone.swap (p.kept);
+            // A preview's buffer serves only a request of at least half its
+            // size, so that a mask does not take a picture's buffer.
+            const size_t most = forRender ? (size_t) -1 : bytes * 2;
+            size_t best = p.kept.size();
+            for (size_t i = 0; i < p.kept.size(); ++i)
+                if (p.kept[i].capacity >= bytes && p.kept[i].capacity <= most
+                    && (best == p.kept.size() || p.kept[i].capacity < p.kept[best].capacity))
+                    best = i;
+            if (best < p.kept.size())
+            {
+                const auto b = p.take (best);
+                found = b.data;
+                capacity = b.capacity;
+            }
+            else if (forRender)
+            {
+                p.takeAll (gone);
+            }
         }
     }
     freeAll (gone);
@@ -209,7 +272,10 @@ void* sxAllocateLargeBuffer (size_t bytes, bool zeroed) noexcept
     if (found == nullptr)
         return allocateFresh (bytes, zeroed);
 
-    releaseTail (found, bytes, capacity);
+    // A full render's stages ask for ever other sizes: the pages past this
+    // request go back. A preview's stages ask for the same ones again.
+    if (forRender)
+        releaseTail (found, bytes, capacity);
     if (zeroed)
         zeroLarge (found, bytes);
     return found;
@@ -222,31 +288,30 @@ void sxFreeLargeBuffer (void* data) noexcept
 
 #if defined(__GLIBC__)
     const size_t capacity = malloc_usable_size (data);
-    if (capacity >= keptBufferMinimum)
+    if (capacity >= previewKeptMinimum)
     {
-        void* oldest = nullptr;
+        auto& p = pool();
+        const std::lock_guard<std::mutex> l (p.lock);
+        const bool forRender = p.keepsForRender();
+        const bool kept = forRender ? capacity >= keptBufferMinimum : p.keepsForPreviews() && capacity <= previewKeptLargest;
+        if (kept)
         {
-            auto& p = pool();
-            const std::lock_guard<std::mutex> l (p.lock);
-            if (p.scopes > 0)
+            try
             {
-                try
-                {
-                    p.kept.push_back ({ data, capacity });
-                    if (p.kept.size() > keptBufferMost)
-                    {
-                        oldest = p.kept.front().data;
-                        p.kept.erase (p.kept.begin());
-                    }
-                    data = nullptr;
-                }
-                catch (...)
-                {
-                    // no room to note it: freed below
-                }
+                p.kept.push_back ({ data, capacity });
+                p.keptBytes += capacity;
+                data = nullptr;
+                // The oldest go first.
+                const size_t most = forRender ? keptBufferMost : previewKeptMost;
+                const size_t bytesMost = forRender ? (size_t) -1 : previewKeptBytesMost;
+                while (p.kept.size() > most || p.keptBytes > bytesMost)
+                    std::free (p.take (0).data);
+            }
+            catch (...)
+            {
+                // no room to note it: freed below
             }
         }
-        std::free (oldest);
     }
 #endif
     std::free (data);
@@ -268,4 +333,11 @@ size_t sxKeptLargeBufferCount() noexcept
     auto& p = pool();
     const std::lock_guard<std::mutex> l (p.lock);
     return p.kept.size();
+}
+
+size_t sxKeptLargeBufferBytes() noexcept
+{
+    auto& p = pool();
+    const std::lock_guard<std::mutex> l (p.lock);
+    return p.keptBytes;
 }

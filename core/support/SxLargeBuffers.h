@@ -85,6 +85,29 @@ public:
     SxLargeBufferReuse& operator= (const SxLargeBufferReuse&) = delete;
 };
 
+// The working buffers of a document's previews, used again. A preview
+// render makes and lets go of a picture, a mask or a height map of the
+// preview's size per stage and per layer, and the next preview of the same
+// document does it all again; each of those buffers is a few fresh huge
+// pages the system faults in and zeroes. While an SxPreviewBufferReuse
+// lives (a document holds one) and no SxLargeBufferReuse does, a buffer of
+// 512 KB or more handed to sxFreeLargeBuffer is kept instead, and the next
+// sxAllocateLargeBuffer it holds without wasting more than its own size
+// takes it (the smallest such), zeroed when asked. A request none holds
+// allocates anew and keeps the others. At most twelve buffers and 64 MB are
+// kept: the oldest go first. Every kept buffer goes when any
+// SxPreviewBufferReuse goes (a document closed) and when a full render's
+// SxLargeBufferReuse starts.
+class SxPreviewBufferReuse
+{
+public:
+    SxPreviewBufferReuse();
+    ~SxPreviewBufferReuse();
+
+    SxPreviewBufferReuse (const SxPreviewBufferReuse&) = delete;
+    SxPreviewBufferReuse& operator= (const SxPreviewBufferReuse&) = delete;
+};
+
 // A buffer of `bytes` (not 0), zeroed unless `zeroed` is false; null when
 // the system has no memory for it.
 void* sxAllocateLargeBuffer (size_t bytes, bool zeroed) noexcept;
@@ -99,8 +122,9 @@ void sxFreeLargeBuffer (void* data) noexcept;
 // pages read as zero when touched again).
 void sxReleaseLargeBufferTail (void* data, size_t used) noexcept;
 
-// How many buffers are kept now (tests).
+// How many buffers are kept now, and their bytes in all (tests).
 size_t sxKeptLargeBufferCount() noexcept;
+size_t sxKeptLargeBufferBytes() noexcept;
 
 // A working array of `count` plain values from sxAllocateLargeBuffer, not
 // zeroed (its every value about to be written), that goes back through

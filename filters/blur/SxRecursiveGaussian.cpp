@@ -911,6 +911,13 @@ __attribute__ ((target ("avx512f,avx512bw"))) int stripRowsAvx512 (uint8_t* firs
                     k0 -= kRange;
             }
             Strip512::backwardRange<false> (block + (size_t) k0 * L, L, k0, k1, w, c, ring, forward, tile, L, state);
+            // The next strip's rows at these samples, asked for while this
+            // strip's arithmetic runs, so that turning them is not left
+            // waiting for memory.
+            if (y0 + 2 * L <= h)
+                for (int l = 0; l < L; ++l)
+                    for (int p = k0; p < k1; p += 64)
+                        _mm_prefetch ((const char*) (rows + (ptrdiff_t) (L + l) * stride + p), _MM_HINT_T1);
             int j = k0;
             for (; j + 64 <= k1; j += 64)
                 for (int l0 = 0; l0 < L; l0 += 16)

@@ -9,6 +9,7 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxSmartPtr.h"
+#include "core/support/SxLargeBuffers.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 
@@ -128,6 +129,9 @@ public:
 private:
     void makePreviewHostMask();
 
+    // The working pictures of one preview serve the next stages and the
+    // next previews; the last of this document's members to go.
+    SxPreviewBufferReuse previewBuffers;
     SxRef<SxImageRgbaBytes> photo, baseImage, preview;
     SxRef<SxImageAlphaByte> hostMask, previewHostMask;
     std::optional<float> fixedPreviewScale;

@@ -1152,12 +1152,11 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
     // down, so a row widens its band's box only by columns left of the box
     // or right of it; between them it is only asked whether it shows at all.
     struct Box { int left, top, right, bottom; };
-    const auto bands = computeRowBands (getNumCpusCached(), h);
-    std::vector<Box> boxes (bands.size(), Box { w, h, -1, -1 });
-    inBands (h, [&] (int first, int last) {
-        size_t index = 0;
-        while (index + 1 < bands.size() && ! (bands[index].top <= first && first <= bands[index].bottom))
-            ++index;
+    const auto pieces = computeRowPieces (getNumCpusCached(), h);
+    std::vector<Box> boxes (pieces.size(), Box { w, h, -1, -1 });
+    SxRowBandOptions boxOptions;
+    boxOptions.name = "PaperCaptureThread";
+    runRowPieces (pieces, [&] (size_t index, int first, int last) {
         Box b = boxes[index];
         for (int y = first; y <= last; ++y)
         {
@@ -1191,7 +1190,7 @@ void Ripify::captureLayerImage (SxFloatPoint offset)
             b.bottom = std::max (b.bottom, y);
         }
         boxes[index] = b;
-    });
+    }, boxOptions);
 
     int left = w, top = h, right = -1, bottom = -1;
     for (const auto& b : boxes)

@@ -421,10 +421,14 @@ inline VF band (VF a, VF b) noexcept { return _mm_and_ps (a, b); }
 inline VF bandnot (VF mask, VF b) noexcept { return _mm_andnot_ps (mask, b); }
 inline VF bor (VF a, VF b) noexcept { return _mm_or_ps (a, b); }
 inline bool anyLane (VF mask) noexcept { return _mm_movemask_ps (mask) != 0; }
+inline bool allLanes (VF mask) noexcept { return _mm_movemask_ps (mask) == 0xf; }
+inline VF cmpeq (VF a, VF b) noexcept { return _mm_cmpeq_ps (a, b); }
+inline VF select (VF mask, VF a, VF b) noexcept { return bor (band (mask, a), bandnot (mask, b)); }
 inline VI splatI (int v) noexcept { return _mm_set1_epi32 (v); }
 inline VI iand (VI a, VI b) noexcept { return _mm_and_si128 (a, b); }
 inline VI iandnot (VI mask, VI b) noexcept { return _mm_andnot_si128 (mask, b); }
 inline VI ior (VI a, VI b) noexcept { return _mm_or_si128 (a, b); }
+inline VI selectInt (VI mask, VI a, VI b) noexcept { return ior (iand (mask, a), iandnot (mask, b)); }
 inline VI iadd (VI a, VI b) noexcept { return _mm_add_epi32 (a, b); }
 inline VI isub (VI a, VI b) noexcept { return _mm_sub_epi32 (a, b); }
 inline VI isrl (VI a, int n) noexcept { return _mm_srli_epi32 (a, n); }
@@ -438,16 +442,17 @@ inline VF loadF (const float* p) noexcept { return _mm_loadu_ps (p); }
 inline VI loadPixels (const SxPixel* p) noexcept { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)); }
 inline void storePixels (SxPixel* p, VI v) noexcept { _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), v); }
 inline VI loadMaskBytes (const uint8_t* m) noexcept { return _mm_setr_epi32 (m[0], m[1], m[2], m[3]); }
+inline VF byteFractions (VF v) noexcept { return div (v, splat (255.0f)); }
 
 #include "rendering/lighting/SxShading.lanes.inl"
 } // namespace four
 
 #if SX_SHADING_EIGHT_WIDE
 #if defined(__clang__)
-#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#pragma clang attribute push (__attribute__ ((target ("avx2,fma"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 #endif
 namespace eight
 {
@@ -469,10 +474,15 @@ inline VF band (VF a, VF b) noexcept { return _mm256_and_ps (a, b); }
 inline VF bandnot (VF mask, VF b) noexcept { return _mm256_andnot_ps (mask, b); }
 inline VF bor (VF a, VF b) noexcept { return _mm256_or_ps (a, b); }
 inline bool anyLane (VF mask) noexcept { return _mm256_movemask_ps (mask) != 0; }
+inline bool allLanes (VF mask) noexcept { return _mm256_movemask_ps (mask) == 0xff; }
+inline VF cmpeq (VF a, VF b) noexcept { return _mm256_cmp_ps (a, b, _CMP_EQ_OQ); }
+// The masks are whole lanes of ones or zeros, so a blend picks as and/or would.
+inline VF select (VF mask, VF a, VF b) noexcept { return _mm256_blendv_ps (b, a, mask); }
 inline VI splatI (int v) noexcept { return _mm256_set1_epi32 (v); }
 inline VI iand (VI a, VI b) noexcept { return _mm256_and_si256 (a, b); }
 inline VI iandnot (VI mask, VI b) noexcept { return _mm256_andnot_si256 (mask, b); }
 inline VI ior (VI a, VI b) noexcept { return _mm256_or_si256 (a, b); }
+inline VI selectInt (VI mask, VI a, VI b) noexcept { return _mm256_blendv_epi8 (b, a, mask); }
 inline VI iadd (VI a, VI b) noexcept { return _mm256_add_epi32 (a, b); }
 inline VI isub (VI a, VI b) noexcept { return _mm256_sub_epi32 (a, b); }
 inline VI isrl (VI a, int n) noexcept { return _mm256_srli_epi32 (a, n); }
@@ -490,6 +500,18 @@ inline VI loadMaskBytes (const uint8_t* m) noexcept
     return _mm256_cvtepu8_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (m)));
 }
 
+// v / 255 for whole numbers v of 0 to 255, the same bits as the division:
+// the product with the rounded reciprocal, corrected once by its remainder
+// (each step rounded once) gives the correctly rounded quotient for every
+// one of them, without the divider's long latency.
+inline VF byteFractions (VF v) noexcept
+{
+    const VF reciprocal = splat (1.0f / 255.0f);
+    const VF q = mul (v, reciprocal);
+    const VF remainder = _mm256_fnmadd_ps (q, splat (255.0f), v);
+    return _mm256_fmadd_ps (remainder, reciprocal, q);
+}
+
 #include "rendering/lighting/SxShading.lanes.inl"
 
 // The eight-pixel step, compiled for AVX2 and called only where the
@@ -499,11 +521,28 @@ __attribute__ ((noinline)) void powerEight (const float* x, float* out, float y)
     _mm256_storeu_ps (out, powLanes (_mm256_loadu_ps (x), y));
 }
 
+// `groups` steps of eight pixels along a row, from `out` on; a step whose
+// eight mask bytes are all 0 leaves its pixels as they are.
 __attribute__ ((noinline)) void shadeEight (const LaneSetup& k, SxPixel* out, const uint8_t* maskBytes,
                                             const float* above, const float* current, const float* below,
-                                            float nz) noexcept
+                                            float nz, int groups) noexcept
 {
-    shadeLanes (k, out, maskBytes, above, current, below, nz);
+    for (int g = 0; g < groups; ++g)
+    {
+        const int at = g * 8;
+        if (maskBytes != nullptr)
+        {
+            uint64_t eightBytes;
+            std::memcpy (&eightBytes, maskBytes + at, sizeof (eightBytes));
+            if (eightBytes == 0)
+                continue;
+        }
+        const uint8_t* m = maskBytes != nullptr ? maskBytes + at : nullptr;
+        if (k.translucent)
+            shadeLanes<true> (k, out + at, m, above + at, current + at, below + at, nz);
+        else
+            shadeLanes<false> (k, out + at, m, above + at, current + at, below + at, nz);
+    }
 }
 } // namespace eight
 #if defined(__clang__)
@@ -512,9 +551,10 @@ __attribute__ ((noinline)) void shadeEight (const LaneSetup& k, SxPixel* out, co
 #pragma GCC pop_options
 #endif
 
-bool processorHasAvx2() noexcept
+bool processorHasAvx2AndFma() noexcept
 {
-    static const bool has = __builtin_cpu_supports ("avx2") != 0;
+    // The eight-pixel steps use the fused multiply-add as well.
+    static const bool has = __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0;
     return has;
 }
 #endif
@@ -792,15 +832,21 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
         const uint8_t* r0 = mask->data + (int64_t) std::max (y - 1, 0) * w;
         const uint8_t* r1 = mask->data + (int64_t) y * w;
         const uint8_t* r2 = mask->data + (int64_t) std::min (y + 1, h - 1) * w;
-        // columnAny[j] covers column cx1 - 1 + j, clamped into the picture.
-        for (int j = 0; j < span + 2; ++j)
-        {
-            const int c = std::clamp (cx1 - 1 + j, 0, w - 1);
-            columnAny[(size_t) j] = (uint8_t) (r0[c] | r1[c] | r2[c]);
-        }
+        // columnAny[j] covers column cx1 - 1 + j, clamped into the picture:
+        // the band's own columns, and one either side clamped.
+        uint8_t* __restrict any = columnAny.data();
+        uint8_t* __restrict need = needs.data();
+        const uint8_t* __restrict a0 = r0 + cx1;
+        const uint8_t* __restrict a1 = r1 + cx1;
+        const uint8_t* __restrict a2 = r2 + cx1;
         for (int i = 0; i < span; ++i)
-            needs[(size_t) i] = (uint8_t) (columnAny[(size_t) i] | columnAny[(size_t) i + 1] | columnAny[(size_t) i + 2]);
-        return needs.data();
+            any[i + 1] = (uint8_t) (a0[i] | a1[i] | a2[i]);
+        const int outerLeft = std::max (cx1 - 1, 0), outerRight = std::min (cx2 + 1, w - 1);
+        any[0] = (uint8_t) (r0[outerLeft] | r1[outerLeft] | r2[outerLeft]);
+        any[span + 1] = (uint8_t) (r0[outerRight] | r1[outerRight] | r2[outerRight]);
+        for (int i = 0; i < span; ++i)
+            need[i] = (uint8_t) (any[i] | any[i + 1] | any[i + 2]);
+        return need;
     };
 
     auto fillRow = [&] (float* row, int y) {
@@ -846,7 +892,7 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
     lanes.translucent = translucent;
     lanes.opacity = opacity;
 #if SX_SHADING_EIGHT_WIDE
-    const bool eightWide = fourWide && processorHasAvx2();
+    const bool eightWide = fourWide && processorHasAvx2AndFma();
 #endif
 #endif
 
@@ -880,16 +926,22 @@ void SxShading::illuminateRows (const SxImageRgbaBytes* base, SxImageRgbaBytes& 
 #if SX_SHADING_EIGHT_WIDE
                 if (eightWide && x + 8 <= w - 1 && x + 7 <= x2)
                 {
+                    // Every step of eight from here that has both
+                    // neighbours of its pixels in the row and ends by x2.
+                    const int groups = (std::min (w - 9, x2 - 7) - x) / 8 + 1;
                     eight::shadeEight (lanes, out + x, maskRow != nullptr ? maskRow + x : nullptr, above + i,
-                                       current + i, below + i, nz);
-                    x += 7;
+                                       current + i, below + i, nz, groups);
+                    x += groups * 8 - 1;
                     continue;
                 }
 #endif
                 if (x + 4 <= w - 1 && x + 3 <= x2)
                 {
-                    four::shadeLanes (lanes, out + x, maskRow != nullptr ? maskRow + x : nullptr, above + i,
-                                      current + i, below + i, nz);
+                    const uint8_t* m = maskRow != nullptr ? maskRow + x : nullptr;
+                    if (translucent)
+                        four::shadeLanes<true> (lanes, out + x, m, above + i, current + i, below + i, nz);
+                    else
+                        four::shadeLanes<false> (lanes, out + x, m, above + i, current + i, below + i, nz);
                     x += 3;
                     continue;
                 }
@@ -942,7 +994,7 @@ void shadingPowerArray (const float* x, float* out, int count, float y) noexcept
     int i = 0;
 #if SX_SHADING_LANES
 #if SX_SHADING_EIGHT_WIDE
-    if (processorHasAvx2())
+    if (processorHasAvx2AndFma())
         for (; i + 8 <= count; i += 8)
             eight::powerEight (x + i, out + i, y);
 #endif

@@ -7,16 +7,6 @@
 // pixel. Branches of the one-pixel path become masks: a term a lane would
 // skip is added as +0, which cannot change a stored byte.
 
-inline VF select (VF mask, VF a, VF b) noexcept
-{
-    return bor (band (mask, a), bandnot (mask, b));
-}
-
-inline VI selectInt (VI mask, VI a, VI b) noexcept
-{
-    return ior (iand (mask, a), iandnot (mask, b));
-}
-
 // std::min (std::max (0, v), 255) truncated; vmax (v, 0) is 0 for NaN, as
 // the scalar form.
 inline VI clamp255v (VF v) noexcept
@@ -65,7 +55,10 @@ inline VF channelOf (VI pixels, int shift) noexcept
 }
 
 // Shades as many neighbouring pixels of one row as a vector has lanes; all of them have both
-// horizontal neighbours inside the row.
+// horizontal neighbours inside the row. `Translucent` is the setup's
+// `translucent`: without it the pixels keep their alpha, and the lit alpha
+// is not worked out at all.
+template <bool Translucent>
 inline void shadeLanes (const LaneSetup& k, SxPixel* out, const uint8_t* maskBytes, const float* above,
                         const float* current, const float* below, float nz) noexcept
 {
@@ -78,7 +71,7 @@ inline void shadeLanes (const LaneSetup& k, SxPixel* out, const uint8_t* maskByt
     {
         const VI mi = loadMaskBytes (maskBytes);
         skip = icmpeq (mi, splatI (0));
-        mf = div (cvt (mi), splat (255.0f));
+        mf = byteFractions (cvt (mi));
     }
     const VF mix = mul (mf, splat (k.opacity));
 
@@ -104,15 +97,15 @@ inline void shadeLanes (const LaneSetup& k, SxPixel* out, const uint8_t* maskByt
         lit = splatI ((int) k.fixedWord);
     }
 
-    const VF a = div (channelOf (lit, 0), splat (255.0f));
-    const VF r = div (channelOf (lit, 8), splat (255.0f));
-    const VF g = div (channelOf (lit, 16), splat (255.0f));
-    const VF b = div (channelOf (lit, 24), splat (255.0f));
+    const VF a = byteFractions (channelOf (lit, 0));
+    const VF r = byteFractions (channelOf (lit, 8));
+    const VF g = byteFractions (channelOf (lit, 16));
+    const VF b = byteFractions (channelOf (lit, 24));
 
     VF R = mul (r, splat (k.ambient[1]));
     VF G = mul (g, splat (k.ambient[2]));
     VF B = mul (b, splat (k.ambient[3]));
-    VF A = mul (a, splat (k.ambient[0]));
+    VF A = Translucent ? mul (a, splat (k.ambient[0])) : zero;
 
     for (const auto& l : k.lights->directional)
     {
@@ -124,13 +117,15 @@ inline void shadeLanes (const LaneSetup& k, SxPixel* out, const uint8_t* maskByt
             R = add (R, band (lit1, mul (mul (lr, r), d)));
             G = add (G, band (lit1, mul (mul (lg, g), d)));
             B = add (B, band (lit1, mul (mul (lb, b), d)));
-            A = add (A, band (lit1, mul (mul (li, a), d)));
+            if (Translucent)
+                A = add (A, band (lit1, mul (mul (li, a), d)));
             const VF sp = mul (mul (mul (powLanes (d, k.shininess), splat (k.specularMultiplier)), splat (2.0f)),
                                splat (k.specular));
             R = add (R, band (lit1, mul (lr, sp)));
             G = add (G, band (lit1, mul (lg, sp)));
             B = add (B, band (lit1, mul (lb, sp)));
-            A = add (A, band (lit1, mul (li, sp)));
+            if (Translucent)
+                A = add (A, band (lit1, mul (li, sp)));
         }
 
         if (k.caustic > 0.0f)
@@ -146,13 +141,15 @@ inline void shadeLanes (const LaneSetup& k, SxPixel* out, const uint8_t* maskByt
             R = add (R, band (lit2, mul (mul (kk, r), cn)));
             G = add (G, band (lit2, mul (mul (kk, g), cn)));
             B = add (B, band (lit2, mul (mul (kk, b), cn)));
-            A = add (A, band (lit2, mul (mul (kk, a), cn)));
+            if (Translucent)
+                A = add (A, band (lit2, mul (mul (kk, a), cn)));
             const VF w = mul (mul (powLanes (cn, kCausticExponent), splat (2.346f)), splat (0.44f));
             const VF wk = band (lit2, mul (w, kk));
             R = add (R, wk);
             G = add (G, wk);
             B = add (B, wk);
-            A = add (A, wk);
+            if (Translucent)
+                A = add (A, wk);
         }
     }
 
@@ -160,23 +157,29 @@ inline void shadeLanes (const LaneSetup& k, SxPixel* out, const uint8_t* maskByt
     R = mul (R, ex);
     G = mul (G, ex);
     B = mul (B, ex);
-    A = mul (A, ex);
-    A = add (A, a);
-
-    VI ra = clamp255v (mul (A, splat (255.0f)));
+    VI ra = iand (passed, splatI (0xff));
+    if (Translucent)
+    {
+        A = mul (A, ex);
+        A = add (A, a);
+        ra = clamp255v (mul (A, splat (255.0f)));
+    }
     VI rr = clamp255v (mul (R, splat (255.0f)));
     VI rg = clamp255v (mul (G, splat (255.0f)));
     VI rb = clamp255v (mul (B, splat (255.0f)));
 
     // Mixed from the pixel passed in toward the result: c (1 - t) + o t.
-    const VF u = sub (splat (1.0f), mix);
-    ra = clamp255v (add (mul (channelOf (passed, 0), u), mul (cvt (ra), mix)));
-    rr = clamp255v (add (mul (channelOf (passed, 8), u), mul (cvt (rr), mix)));
-    rg = clamp255v (add (mul (channelOf (passed, 16), u), mul (cvt (rg), mix)));
-    rb = clamp255v (add (mul (channelOf (passed, 24), u), mul (cvt (rb), mix)));
-
-    if (! k.translucent)
-        ra = iand (passed, splatI (0xff));
+    // Where every lane mixes by 1 that is the result itself (c x 0 + o,
+    // with o a whole number of 0 to 255), as the one-pixel path takes it.
+    if (! allLanes (cmpeq (mix, splat (1.0f))))
+    {
+        const VF u = sub (splat (1.0f), mix);
+        if (Translucent)
+            ra = clamp255v (add (mul (channelOf (passed, 0), u), mul (cvt (ra), mix)));
+        rr = clamp255v (add (mul (channelOf (passed, 8), u), mul (cvt (rr), mix)));
+        rg = clamp255v (add (mul (channelOf (passed, 16), u), mul (cvt (rg), mix)));
+        rb = clamp255v (add (mul (channelOf (passed, 24), u), mul (cvt (rb), mix)));
+    }
 
     VI shaded = ior (ior (ra, isll (rr, 8)), ior (isll (rg, 16), isll (rb, 24)));
     shaded = selectInt (skip, original, shaded);

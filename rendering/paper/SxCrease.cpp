@@ -1,10 +1,13 @@
 #include "rendering/paper/SxCrease.h"
 
+#include "core/images/SxByteTaps.h"
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
+#include "rendering/SxByteFractions.h"
 #include "rendering/SxHeightMap.h"
+#include "rendering/SxNoiseLanes.h"
 #include "rendering/SxRowBands.h"
 #include "rendering/SxRandom.h"
 
@@ -115,14 +118,7 @@ float SxNoiseRow::getValue (float x)
         const int cx = x < 0.0f ? (int) u - 1 : (int) u;
         const float fx = u - (float) cx;
         if (! o.cached || o.cx != cx)
-        {
-            o.c00 = (float) latticeHash16 ((uint32_t) cx, o.row0);
-            o.c10 = (float) latticeHash16 ((uint32_t) cx + 1u, o.row0);
-            o.c01 = (float) latticeHash16 ((uint32_t) cx, o.row1);
-            o.c11 = (float) latticeHash16 ((uint32_t) cx + 1u, o.row1);
-            o.cx = cx;
-            o.cached = true;
-        }
+            o.setCell (cx);
         const float sx = fx * fx * (3.0f - 2.0f * fx);
         const float top = o.c00 + (o.c10 - o.c00) * sx;
         const float bottom = o.c01 + (o.c11 - o.c01) * sx;
@@ -139,8 +135,13 @@ void SxNoiseRow::getValues (const float* x, float* out, int count)
         std::fill (out, out + std::max (count, 0), 0.0f);
         return;
     }
+    int done = 0;
+#if SX_NOISE_EIGHT_WIDE
+    if (sxNoiseHasAvx2())
+        done = valuesEight (x, out, count);
+#endif
     constexpr int lanes = SxOctaveNoise::lanes;
-    for (int start = 0; start < count; start += lanes)
+    for (int start = done; start < count; start += lanes)
     {
         const int n = std::min (lanes, count - start);
         const float* xs = x + start;
@@ -161,14 +162,7 @@ void SxNoiseRow::getValues (const float* x, float* out, int count)
             for (int j = 0; j < n; ++j)
             {
                 if (! o.cached || o.cx != cx[j])
-                {
-                    o.c00 = (float) latticeHash16 ((uint32_t) cx[j], o.row0);
-                    o.c10 = (float) latticeHash16 ((uint32_t) cx[j] + 1u, o.row0);
-                    o.c01 = (float) latticeHash16 ((uint32_t) cx[j], o.row1);
-                    o.c11 = (float) latticeHash16 ((uint32_t) cx[j] + 1u, o.row1);
-                    o.cx = cx[j];
-                    o.cached = true;
-                }
+                    o.setCell (cx[j]);
                 c00[j] = o.c00;
                 c10[j] = o.c10;
                 c01[j] = o.c01;
@@ -187,6 +181,83 @@ void SxNoiseRow::getValues (const float* x, float* out, int count)
         for (int j = 0; j < n; ++j)
             out[start + j] = (float) acc[j] * 1.5259022e-05f;
     }
+}
+
+#if SX_NOISE_EIGHT_WIDE
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+int SxNoiseRow::valuesEight (const float* x, float* out, int total) noexcept
+{
+    using namespace sxnoise;
+    const bool held = ! sxNoiseWeightsTame (noise->weights, count);
+    const SxLatticeWords& words = sxLatticeWords();
+    int start = 0;
+    for (; start + 8 <= total; start += 8)
+    {
+        const __m256 xs = _mm256_loadu_ps (x + start);
+        const __m256i below = belowZeroEight (xs);
+        __m256i acc = _mm256_setzero_si256();
+        for (int i = 0; i < count; ++i)
+        {
+            Octave& o = octaves[i];
+            __m256 fx;
+            const __m256i cx = cellEight (xs, _mm256_set1_ps (noise->steps[i]), below, fx);
+            __m256 c00, c10, c01, c11;
+            if (o.cached && allLanes (_mm256_cmpeq_epi32 (cx, _mm256_set1_epi32 (o.cx))))
+            {
+                c00 = _mm256_set1_ps (o.c00);
+                c10 = _mm256_set1_ps (o.c10);
+                c01 = _mm256_set1_ps (o.c01);
+                c11 = _mm256_set1_ps (o.c11);
+            }
+            else
+            {
+                // Each lane's corners, then the last lane's cell kept.
+                const __m256i next = _mm256_add_epi32 (cx, _mm256_set1_epi32 (1));
+                const __m256i row0 = _mm256_set1_epi32 ((int) o.row0), row1 = _mm256_set1_epi32 ((int) o.row1);
+                c00 = hashEight (words, cx, row0);
+                c10 = hashEight (words, next, row0);
+                c01 = hashEight (words, cx, row1);
+                c11 = hashEight (words, next, row1);
+                o.cx = _mm256_extract_epi32 (cx, 7);
+                o.c00 = lastLane (c00);
+                o.c10 = lastLane (c10);
+                o.c01 = lastLane (c01);
+                o.c11 = lastLane (c11);
+                o.cached = true;
+            }
+            acc = accumulateEight (acc, blendEight (c00, c10, c01, c11, smoothEight (fx), _mm256_set1_ps (o.sy)),
+                                   noise->weights[i], held);
+        }
+        storeValuesEight (out + start, acc);
+    }
+    return start;
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+const float* sxByteFractions() noexcept
+{
+    struct Table
+    {
+        float values[256];
+    };
+    static const Table table = []
+    {
+        Table t {};
+        for (int i = 0; i < 256; ++i)
+            t.values[i] = (float) i / 255.0f;
+        return t;
+    }();
+    return table.values;
 }
 
 //==============================================================================
@@ -271,6 +342,98 @@ float roundedCreaseDepth (const SxCreaseData& crease)
     return (crease.mDepth * 0.85f + 0.15f) * ((crease.mWidth + 1.0f) * 0.5f);
 }
 
+// The columns of row y that may lie nearer than `reach` to the line's
+// segment, as [from, to] within [first, last]; false when none can. Only
+// columns farther than reach + 2 from the segment (across the line, or
+// along it beyond an end) are left out, so rounding never drops one that
+// is near. Lines of huge coordinates keep every column.
+bool columnsWithinReach (const CreaseLine& line, double reach, int y, int first, int last, int& from, int& to)
+{
+    from = first;
+    to = last;
+    constexpr double limit = 1.0e7;
+    if (! (std::abs (line.x1) < limit && std::abs (line.y1) < limit && std::abs (line.x2) < limit
+           && std::abs (line.y2) < limit && reach < limit))
+        return true;
+    const double m = reach + 2.0, ay = y - line.y1;
+    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+    // Across: |ux ay - uy ax| <= m; along: -m <= ux ax + uy ay <= len + m,
+    // each an interval of ax = x - x1.
+    const auto within = [&] (double slope, double offset, double low, double high) {
+        if (slope == 0.0)
+            return low <= offset && offset <= high;
+        const double a = (low - offset) / slope, b = (high - offset) / slope;
+        lo = std::max (lo, std::min (a, b));
+        hi = std::min (hi, std::max (a, b));
+        return true;
+    };
+    if (! within (-line.uy, line.ux * ay, -m, m) || ! within (line.ux, line.uy * ay, -m, line.len + m))
+        return false;
+    if (! (lo <= hi))
+        return false;
+    const double left = std::floor (lo + line.x1) - 1.0, right = std::ceil (hi + line.x1) + 1.0;
+    if (left > (double) first)
+        from = left > (double) last ? last + 1 : (int) left;
+    if (right < (double) last)
+        to = right < (double) first ? first - 1 : (int) right;
+    return from <= to;
+}
+
+// The squared distance of pixel (x, y) from the line's segment.
+inline double creaseDistance2 (const CreaseLine& line, int x, int y) noexcept
+{
+    const double ax = x - line.x1, ay = y - line.y1;
+    const double t = line.ux * ax + line.uy * ay;
+    if (t < 0.0)
+        return ax * ax + ay * ay;
+    if (t > line.len)
+        return (x - line.x2) * (x - line.x2) + (y - line.y2) * (y - line.y2);
+    const double c = line.ux * ay - line.uy * ax;
+    return c * c;
+}
+
+#if SX_NOISE_EIGHT_WIDE
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+// creaseDistance2 of the columns from..to of row y four at a time, each
+// lane its operations: covered[x] is 1 where it is below R2 (o[x] then its
+// ratio's square root), 0 elsewhere. Returns the first column not done.
+int creaseDistancesFour (const CreaseLine& line, double R2, int y, int from, int to, float* o, uint8_t* covered) noexcept
+{
+    const double ay = y - line.y1, by = y - line.y2;
+    const __m256d x1 = _mm256_set1_pd (line.x1), x2 = _mm256_set1_pd (line.x2), uy = _mm256_set1_pd (line.uy);
+    const __m256d ux = _mm256_set1_pd (line.ux), len = _mm256_set1_pd (line.len), r2 = _mm256_set1_pd (R2);
+    const __m256d uyay = _mm256_set1_pd (line.uy * ay), uxay = _mm256_set1_pd (line.ux * ay);
+    const __m256d ay2 = _mm256_set1_pd (ay * ay), by2 = _mm256_set1_pd (by * by);
+    const __m256d steps = _mm256_setr_pd (0.0, 1.0, 2.0, 3.0);
+    int x = from;
+    for (; x + 3 <= to; x += 4)
+    {
+        const __m256d xs = _mm256_add_pd (_mm256_set1_pd ((double) x), steps);
+        const __m256d ax = _mm256_sub_pd (xs, x1), bx = _mm256_sub_pd (xs, x2);
+        const __m256d t = _mm256_add_pd (_mm256_mul_pd (ux, ax), uyay);
+        const __m256d c = _mm256_sub_pd (uxay, _mm256_mul_pd (uy, ax));
+        __m256d d2 = _mm256_blendv_pd (_mm256_mul_pd (c, c), _mm256_add_pd (_mm256_mul_pd (bx, bx), by2),
+                                       _mm256_cmp_pd (t, len, _CMP_GT_OQ));
+        d2 = _mm256_blendv_pd (d2, _mm256_add_pd (_mm256_mul_pd (ax, ax), ay2), _mm256_cmp_pd (t, _mm256_setzero_pd(), _CMP_LT_OQ));
+        const int near = _mm256_movemask_pd (_mm256_cmp_pd (d2, r2, _CMP_NGE_UQ));
+        _mm_storeu_ps (o + x, _mm256_cvtpd_ps (_mm256_sqrt_pd (_mm256_div_pd (d2, r2))));
+        for (int k = 0; k < 4; ++k)
+            covered[x + k] = (uint8_t) ((near >> k) & 1);
+    }
+    return x;
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
 // Walks a rounded crease (types 0 and 1) over its box clipped to the area and
 // hands each pixel it changes to sink (x, y, bump, relief): the noise bump
 // near the line (0 where there is none) and the profile term, both already
@@ -290,7 +453,7 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
         return;
     const double R2 = ((double) r * 0.75) * ((double) r * 0.75);
     const float q = res * 3.0f / (float) r;
-    const double x1 = line.x1, y1 = line.y1, x2 = line.x2, y2 = line.y2, ux = line.ux, uy = line.uy;
+    const double x1 = line.x1, y1 = line.y1, x2 = line.x2, y2 = line.y2;
 
     const int cx0 = std::max (truncClamped (std::min (x1, x2) - r), area.left);
     const int cx1 = std::min (truncClamped (std::max (x1, x2) + r), std::min (area.w - 2, area.right));
@@ -299,36 +462,61 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
     const int firstX = std::max (cx0, 0);
     if (cx1 < firstX)
         return;
-    // A row at a time: the covered pixels and their distances first, then
-    // the noise of those that take it, in lanes, then each pixel's heights.
+    // What depends on the column alone, taken once: the noise positions
+    // across and the paper texture's columns.
     const size_t span = (size_t) (cx1 - firstX + 1);
+    const bool textured = crease.mUneven != 0.0f && area.texture != nullptr;
+    std::vector<float> bumpX (crease.mBumps != 0.0f ? span : 0), unevenX (crease.mUneven != 0.0f ? span : 0);
+    std::vector<SxByteTaps> textureColumns (textured ? span : 0);
+    for (size_t i = 0; i < bumpX.size(); ++i)
+        bumpX[i] = (float) (firstX + (int) i) * 0.15f / res;
+    for (size_t i = 0; i < unevenX.size(); ++i)
+        unevenX[i] = (float) (firstX + (int) i) * 0.0085f / res;
+    for (size_t i = 0; i < textureColumns.size(); ++i)
+        sxByteColumnTapsAt (area.texture->width, (float) (firstX + (int) i) * area.sx, textureColumns[i]);
+
+    // A row at a time: the distances of the columns within reach, then the
+    // covered pixels among them, then the noise of those that take it, in
+    // lanes, then each pixel's heights.
     std::vector<int> covered (span);
-    std::vector<float> distance (span), bumpAt (span), bumps (span), unevenAt (span), uneven (span);
+    std::vector<float> rowDistance (span), distance (span), bumpAt (span), bumps (span), unevenAt (span), uneven (span);
+    std::vector<uint8_t> rowCovered (span);
     SxNoiseRow bumpsRow, unevenRow;
+    const double reach = (double) r * 0.75;
+#if SX_NOISE_EIGHT_WIDE
+    const bool eightWide = sxNoiseHasAvx2();
+#endif
     for (int y = std::max (cy0, 0); y <= cy1; ++y)
     {
-        int coveredCount = 0, bumpedCount = 0;
-        for (int x = firstX; x <= cx1; ++x)
+        int fromX, toX;
+        if (! columnsWithinReach (line, reach, y, firstX, cx1, fromX, toX))
+            continue;
+        float* const rowO = rowDistance.data() - firstX;
+        uint8_t* const rowIn = rowCovered.data() - firstX;
+        int x = fromX;
+#if SX_NOISE_EIGHT_WIDE
+        if (eightWide)
+            x = creaseDistancesFour (line, R2, y, fromX, toX, rowO, rowIn);
+#endif
+        for (; x <= toX; ++x)
         {
-            const double ax = x - x1, ay = y - y1;
-            const double t = ux * ax + uy * ay;
-            double d2;
-            if (t < 0.0)
-                d2 = ax * ax + ay * ay;
-            else if (t > line.len)
-                d2 = (x - x2) * (x - x2) + (y - y2) * (y - y2);
-            else
-            {
-                const double c = ux * ay - uy * ax;
-                d2 = c * c;
-            }
-            if (d2 >= R2)
+            const double d2 = creaseDistance2 (line, x, y);
+            rowIn[x] = d2 >= R2 ? 0 : 1;
+            if (rowIn[x] != 0)
+                rowO[x] = (float) std::sqrt (d2 / R2);
+        }
+
+        int coveredCount = 0, bumpedCount = 0;
+        for (x = fromX; x <= toX; ++x)
+        {
+            if (rowIn[x] == 0)
                 continue;
-            const float o = (float) std::sqrt (d2 / R2);
+            const float o = rowO[x];
+            const size_t column = (size_t) (x - firstX);
             if (o < q && crease.mBumps != 0.0f)
-                bumpAt[(size_t) bumpedCount++] = (float) x * 0.15f / res;
+                bumpAt[(size_t) bumpedCount++] = bumpX[column];
             if (crease.mUneven != 0.0f)
-                unevenAt[(size_t) coveredCount] = (float) x * 0.0085f / res;
+                unevenAt[(size_t) coveredCount] = unevenX[column];
             covered[(size_t) coveredCount] = x;
             distance[(size_t) coveredCount++] = o;
         }
@@ -345,10 +533,13 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
             unevenRow.getValues (unevenAt.data(), uneven.data(), coveredCount);
         }
 
+        SxByteTaps taps {};
+        if (textured)
+            sxByteRowTapsAt (area.texture->height, (float) y * area.sy, taps);
         int nextBump = 0;
         for (int k = 0; k < coveredCount; ++k)
         {
-            const int x = covered[(size_t) k];
+            x = covered[(size_t) k];
             float o = distance[(size_t) k];
             float bump = 0.0f;
             if (o < q)
@@ -361,10 +552,14 @@ void drawRoundedCrease (const SxCreaseData& crease, const CreaseLine& line, cons
                 }
                 o = (a * a * 0.5f + 0.5f) * q;
             }
-            if (crease.mUneven != 0.0f && area.texture != nullptr && o < 1.0f)
+            if (textured && o < 1.0f)
             {
-                const float v = (float) area.texture->sampleAt ((float) x * area.sx, (float) y * area.sy, 1);
-                const float p = std::clamp (v / 255.0f * crease.mUneven * std::pow (1.0f - o, 7.0f), 0.0f, 1.0f);
+                const SxByteTaps& column = textureColumns[(size_t) (x - firstX)];
+                taps.x0 = column.x0;
+                taps.x1 = column.x1;
+                taps.fx = column.fx;
+                const float v = sxByteFractions()[area.texture->sampleBilinearAt (taps)];
+                const float p = std::clamp (v * crease.mUneven * std::pow (1.0f - o, 7.0f), 0.0f, 1.0f);
                 o = o * (1.0f - p);
             }
             float P = 1.0f - o;

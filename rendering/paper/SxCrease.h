@@ -8,6 +8,7 @@
 #include "core/geometry/SxGeometry.h"
 #include "core/geometry/SxSegment.h"
 #include "rendering/SxOctaveNoise.h"
+#include "rendering/SxRandom.h"
 #include "rendering/SxRowBands.h"
 
 #include <juce_core/juce_core.h>
@@ -76,7 +77,22 @@ private:
         int cx = 0;
         bool cached = false;
         float c00 = 0.0f, c10 = 0.0f, c01 = 0.0f, c11 = 0.0f;
+
+        // Takes the corners of the cell in column cx.
+        void setCell (int column) noexcept
+        {
+            c00 = (float) latticeHash16 ((uint32_t) column, row0);
+            c10 = (float) latticeHash16 ((uint32_t) column + 1u, row0);
+            c01 = (float) latticeHash16 ((uint32_t) column, row1);
+            c11 = (float) latticeHash16 ((uint32_t) column + 1u, row1);
+            cx = column;
+            cached = true;
+        }
     };
+    // getValues of the points in whole groups of eight, on processors with
+    // AVX2; returns how many it did.
+    int valuesEight (const float* x, float* out, int count) noexcept;
+
     const SxOctaveNoise* noise = nullptr;
     int count = 0;
     Octave octaves[SxOctaveNoise::maxOctaves];

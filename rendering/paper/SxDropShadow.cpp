@@ -182,6 +182,37 @@ inline void truncatedHeightRange (const float* row, int n, int& lo, int& hi) noe
     hi = std::max (0, truncHeight (largest));
 }
 
+// The first of the columns from .. last (inclusive) whose footprint byte
+// (every `step`th byte of the row: 1, or 4 for a picture's alpha) is not 0;
+// last + 1 when there is none.
+inline int nextCastingColumn (const uint8_t* row, int step, int from, int last) noexcept
+{
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    if (step == 1)
+    {
+        for (; x + 16 <= last + 1; x += 16)
+            if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (row + x)), zero)) != 0xffff)
+                break;
+    }
+    else if (step == 4)
+    {
+        // Four pixels at a time: their alpha bytes come first in each.
+        const __m128i alpha = _mm_set1_epi32 (0xff);
+        for (; x + 4 <= last + 1; x += 4)
+        {
+            const __m128i v = _mm_and_si128 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (row + (size_t) x * 4)), alpha);
+            if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (v, zero)) != 0xffff)
+                break;
+        }
+    }
+#endif
+    while (x <= last && row[(size_t) x * (size_t) step] == 0)
+        ++x;
+    return x;
+}
+
 inline float shadowBlur (const SxLight& light, float s) noexcept { return (light.shadowRadius * 0.85f + 3.0f) * s; }
 } // namespace
 
@@ -494,6 +525,16 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
 
         auto stampRows = [&] (int top, int bottom, Extent& extent) {
             Extent e; // kept here while scanning: the bands' extents share cache lines
+            // The boxes still to stamp: value c over columns x0 .. x1 - 1 of rows from .. to - 1.
+            struct Run
+            {
+                int c = 0, from = 0, to = 0, x0 = 0, x1 = 0;
+            } run;
+            auto stampRun = [&] {
+                for (int yy = run.from; yy < run.to; ++yy)
+                    raiseBytes (S.data + (size_t) yy * (size_t) S.width, run.x0, run.x1, (uint8_t) run.c);
+                run = Run();
+            };
             std::vector<std::pair<int, int>> near;
             int nearRow = -1;
             // Footprint rows whose boxes may reach rows top .. bottom, with
@@ -543,9 +584,13 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
                 }
                 size_t nextNear = 0;
                 const int lastInner = (int) std::floor ((double) sr) - edgeRoom;
+                const int lastX = (int) std::floor ((double) sr);
                 struct
                 {
-                    int mx = -1, c = 0, hA = 0, hB = 0, hC = 0, y0 = 0, y1 = 0;
+                    int mx = -1, c = 0, y0 = 0, y1 = 0;
+                    // The largest and smallest of the three heights' cast
+                    // offsets across: a box spans cx - most .. cx - least.
+                    float most = 0.0f, least = 0.0f;
                 } box;
                 for (int X = firstX; (float) X <= sr; ++X, nextColumn())
                 {
@@ -576,29 +621,59 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
                         box.mx = mx;
                         box.c = maskRow[(size_t) mx * (size_t) maskStep];
                         if (box.c == 0)
+                        {
+                            // Footprint bytes of 0 stamp nothing: on to the
+                            // next column that casts, but not past a column
+                            // where the leaving out above would take over
+                            // (it counts what it leaves out).
+                            int until = lastX + 1;
+                            if (rowLeavesOut)
+                            {
+                                if (X - scanLeft < edgeRoom)
+                                    until = std::min (until, scanLeft + edgeRoom);
+                                else if (X <= lastInner)
+                                    until = std::min (until, nextNear < near.size()
+                                                                 ? (int) std::min ((int64_t) lastInner + 1, ((int64_t) near[nextNear].second + 1) * ss)
+                                                                 : lastInner + 1);
+                            }
+                            const int lastMx = std::min (w - 1, (until - 1) / ss);
+                            const int resume = mx < lastMx ? (int) std::min ((int64_t) until, (int64_t) nextCastingColumn (maskRow, maskStep, mx + 1, lastMx) * ss)
+                                                           : until;
+                            if (resume > X + 1)
+                            {
+                                X = resume - 1;
+                                mx = X / ss;
+                                phase = X - mx * ss;
+                            }
                             continue;
+                        }
                         const int ux = std::max (mx - 1, 0);
-                        box.hC = truncHeight (heightAt (mx, my));
-                        box.hA = maskRowAbove[(size_t) ux * (size_t) maskStep] == 0 ? box.hC : truncHeight (heightAt (ux, uy));
-                        box.hB = maskRowAbove[(size_t) mx * (size_t) maskStep] == 0 ? box.hC : truncHeight (heightAt (mx, uy));
+                        const int hC = truncHeight (heightAt (mx, my));
+                        const int hA = maskRowAbove[(size_t) ux * (size_t) maskStep] == 0 ? hC : truncHeight (heightAt (ux, uy));
+                        const int hB = maskRowAbove[(size_t) mx * (size_t) maskStep] == 0 ? hC : truncHeight (heightAt (mx, uy));
                         const float cy = (float) Y - oy;
-                        const float pyA = cy - (float) box.hA * hy, pyB = cy - (float) box.hB * hy, pyC = cy - (float) box.hC * hy;
+                        const float pyA = cy - (float) hA * hy, pyB = cy - (float) hB * hy, pyC = cy - (float) hC * hy;
                         box.y0 = std::clamp (truncCoordinate (std::min (std::min (pyA, pyB), pyC)), 0, S.height - 1);
                         box.y1 = std::clamp (truncCoordinate (std::max (std::max (pyA, pyB), pyC)) + 1, 0, S.height);
+                        // cx - a is rounded monotonically in a (and never a
+                        // NaN: cx is finite), so the smallest of cx - a over
+                        // the offsets a is cx less the largest of them.
+                        const float oA = (float) hA * hx, oB = (float) hB * hx, oC = (float) hC * hx;
+                        box.most = std::max (std::max (oA, oB), oC);
+                        box.least = std::min (std::min (oA, oB), oC);
                     }
                     const int c = box.c;
                     if (c == 0)
                         continue;
-                    const int hA = box.hA, hB = box.hB, hC = box.hC, y0 = box.y0, y1 = box.y1;
+                    const int y0 = box.y0, y1 = box.y1;
                     const int rowFrom = std::max (y0, top), rowTo = std::min (y1, bottom + 1);
                     if (! ownRow && rowTo <= rowFrom)
                         continue;
 
                     const float cx = (float) X - ox;
 
-                    const float pxA = cx - (float) hA * hx, pxB = cx - (float) hB * hx, pxC = cx - (float) hC * hx;
-                    int x0 = truncCoordinate (std::min (std::min (pxA, pxB), pxC));
-                    int x1 = truncCoordinate (std::max (std::max (pxA, pxB), pxC)) + 1;
+                    int x0 = truncCoordinate (cx - box.most);
+                    int x1 = truncCoordinate (cx - box.least) + 1;
                     x0 = std::clamp (x0, 0, S.width - 1);
                     x1 = std::clamp (x1, 0, S.width);
                     if (ownRow)
@@ -609,24 +684,30 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
                         e.y1 = std::max (e.y1, y1);
                     }
 
-                    for (int yy = rowFrom; yy < rowTo; ++yy)
-                        raiseBytes (S.data + (size_t) yy * (size_t) S.width, x0, x1, (uint8_t) c);
+                    // Boxes of one value on the same rows that overlap or
+                    // touch are stamped as one run: the largest value over
+                    // their union is the same.
+                    if (c == run.c && rowFrom == run.from && rowTo == run.to && x0 <= run.x1 && x1 >= run.x0)
+                    {
+                        run.x0 = std::min (run.x0, x0);
+                        run.x1 = std::max (run.x1, x1);
+                    }
+                    else
+                    {
+                        stampRun();
+                        run = { c, rowFrom, rowTo, x0, x1 };
+                    }
                 }
             }
+            stampRun();
             extent = e;
         };
 
-        const auto bands = computeRowBands (getNumCpusCached(), S.height);
-        std::vector<Extent> extents (bands.size());
-        auto bandOf = [&] (int top, int bottom) {
-            size_t index = 0;
-            while (index + 1 < bands.size() && bands[index].top != top)
-                ++index;
-            stampRows (top, bottom, extents[index]);
-        };
+        const auto pieces = computeRowPieces (getNumCpusCached(), S.height);
+        std::vector<Extent> extents (pieces.size());
         SxRowBandOptions options;
         options.name = "ShadowStampThread";
-        runInRowBands (S.width, S.height, bandOf, options);
+        runRowPieces (pieces, [&] (size_t index, int top, int bottom) { stampRows (top, bottom, extents[index]); }, options);
         if (heightsRead && li + 1 == lights.size())
             heightsRead();
 

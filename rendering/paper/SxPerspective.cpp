@@ -40,13 +40,14 @@ __m256 mixEight (__m256 c, __m256 o, __m256 t, __m256 rest)
     return _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (limited));
 }
 
-// The channels of pixel a in the low lanes, of pixel b in the high ones.
-__m256 channelsOf (const SxPixel* a, const SxPixel* b)
+// The channels of pixels a and b in the low and high lanes of `left`, and
+// of the pixels after them in those of `right`: one load a pair.
+void channelsOfPairs (const SxPixel* a, const SxPixel* b, __m256& left, __m256& right)
 {
-    uint32_t wa, wb;
-    std::memcpy (&wa, a, 4);
-    std::memcpy (&wb, b, 4);
-    return _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 ((int) wa), _mm_cvtsi32_si128 ((int) wb))));
+    const __m128i both = _mm_unpacklo_epi32 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (a)),
+                                             _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (b)));
+    left = _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (both));
+    right = _mm256_cvtepi32_ps (_mm256_cvtepu8_epi32 (_mm_srli_si128 (both, 8)));
 }
 
 void sampleTwo (const SxPixel* top0, const SxPixel* bottom0, const SxPixel* top1, const SxPixel* bottom1,
@@ -55,13 +56,94 @@ void sampleTwo (const SxPixel* top0, const SxPixel* bottom0, const SxPixel* top1
     const __m256 tx = _mm256_setr_ps (fx0, fx0, fx0, fx0, fx1, fx1, fx1, fx1);
     const float rx0 = 1.0f - fx0, rx1 = 1.0f - fx1, ry0 = 1.0f - fy0, ry1 = 1.0f - fy1;
     const __m256 rx = _mm256_setr_ps (rx0, rx0, rx0, rx0, rx1, rx1, rx1, rx1);
-    const __m256 above = mixEight (channelsOf (top0, top1), channelsOf (top0 + 1, top1 + 1), tx, rx);
-    const __m256 below = mixEight (channelsOf (bottom0, bottom1), channelsOf (bottom0 + 1, bottom1 + 1), tx, rx);
+    __m256 topLeft, topRight, bottomLeft, bottomRight;
+    channelsOfPairs (top0, top1, topLeft, topRight);
+    channelsOfPairs (bottom0, bottom1, bottomLeft, bottomRight);
+    const __m256 above = mixEight (topLeft, topRight, tx, rx);
+    const __m256 below = mixEight (bottomLeft, bottomRight, tx, rx);
     const __m256 result = mixEight (above, below, _mm256_setr_ps (fy0, fy0, fy0, fy0, fy1, fy1, fy1, fy1),
                                     _mm256_setr_ps (ry0, ry0, ry0, ry0, ry1, ry1, ry1, ry1));
     const __m256i i32 = _mm256_cvttps_epi32 (result);
     const __m128i i16 = _mm_packs_epi32 (_mm256_castsi256_si128 (i32), _mm256_extracti128_si256 (i32, 1));
     _mm_storel_epi64 (reinterpret_cast<__m128i*> (out), _mm_packus_epi16 (i16, i16));
+}
+
+// What the displacement of one row needs, for displaceEight.
+struct DisplaceRowSetup
+{
+    const SxPixel* const* rows;
+    SxPixel* out;
+    const float* mapRow;
+    const int* column;
+    const float* direction;
+    int x0, y, width, height;
+    float amount, dy, mw, mh;
+    bool flatStays;
+};
+
+// Pixels x0 + i .. x0 + i + 7 of the row, eight lanes at a time with the
+// operations of Displacer::displaceRow's four-wide step (so the same
+// pixels): the displaced points, then the samples two by two where both
+// read two columns inside, else one by one.
+void displaceEight (const DisplaceRowSetup& k, int i)
+{
+    const __m256 zero = _mm256_setzero_ps();
+    const int x = k.x0 + i;
+    const __m256 xs = _mm256_add_ps (_mm256_set1_ps ((float) x), _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
+    const int* c = k.column + i;
+    const __m256 v = _mm256_setr_ps (k.mapRow[c[0]], k.mapRow[c[1]], k.mapRow[c[2]], k.mapRow[c[3]], k.mapRow[c[4]],
+                                     k.mapRow[c[5]], k.mapRow[c[6]], k.mapRow[c[7]]);
+    if (k.flatStays && _mm256_movemask_ps (_mm256_cmp_ps (v, zero, _CMP_EQ_OQ)) == 0xff)
+    {
+        std::memcpy (k.out + x, k.rows[k.y] + x, 8 * sizeof (SxPixel));
+        return;
+    }
+    const auto select = [] (__m256 mask, __m256 a, __m256 b) { return _mm256_blendv_ps (b, a, mask); };
+    const auto clampLanes = [&] (__m256 value, __m256 last) {
+        return select (_mm256_cmp_ps (value, zero, _CMP_LT_OQ), zero, select (_mm256_cmp_ps (last, value, _CMP_LT_OQ), last, value));
+    };
+    const __m256 two75 = _mm256_set1_ps (2.75f), amount = _mm256_set1_ps (k.amount);
+    const __m256 infinity = _mm256_set1_ps (std::numeric_limits<float>::infinity());
+    const __m256 magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    const __m256 rowY = _mm256_set1_ps ((float) k.y);
+    const __m256 finite = _mm256_cmp_ps (_mm256_and_ps (v, magnitude), infinity, _CMP_LT_OQ);
+    const __m256 dx = _mm256_loadu_ps (k.direction + i);
+    __m256 nx = _mm256_sub_ps (xs, _mm256_mul_ps (_mm256_mul_ps (_mm256_mul_ps (v, dx), two75), amount));
+    __m256 ny = _mm256_sub_ps (rowY, _mm256_mul_ps (_mm256_mul_ps (_mm256_mul_ps (v, _mm256_set1_ps (k.dy)), two75), amount));
+    const __m256 mapWidth = _mm256_set1_ps (k.mw), mapHeight = _mm256_set1_ps (k.mh);
+    nx = _mm256_and_ps (_mm256_cmp_ps (nx, zero, _CMP_GE_OQ),
+                        select (_mm256_cmp_ps (nx, mapWidth, _CMP_GE_OQ), _mm256_set1_ps (k.mw - 1.0f), nx));
+    ny = _mm256_and_ps (_mm256_cmp_ps (ny, zero, _CMP_GE_OQ),
+                        select (_mm256_cmp_ps (ny, mapHeight, _CMP_GE_OQ), _mm256_set1_ps (k.mh - 1.0f), ny));
+    const __m256 px = clampLanes (select (finite, nx, xs), _mm256_set1_ps ((float) (k.width - 1)));
+    const __m256 py = clampLanes (select (finite, ny, rowY), _mm256_set1_ps ((float) (k.height - 1)));
+
+    const __m256i columns0 = _mm256_cvttps_epi32 (px), rows0 = _mm256_cvttps_epi32 (py);
+    alignas (32) float fxs[8], fys[8];
+    alignas (32) int xs0[8], ys0[8];
+    _mm256_store_ps (fxs, _mm256_sub_ps (px, _mm256_cvtepi32_ps (columns0)));
+    _mm256_store_ps (fys, _mm256_sub_ps (py, _mm256_cvtepi32_ps (rows0)));
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (xs0), columns0);
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (ys0), rows0);
+    const int lastRow = k.height - 1, lastColumn = k.width - 1;
+    for (int j = 0; j < 8; j += 2)
+    {
+        if (xs0[j] < lastColumn && xs0[j + 1] < lastColumn)
+        {
+            const int r0 = ys0[j], r1 = r0 < lastRow ? r0 + 1 : r0;
+            const int s0 = ys0[j + 1], s1 = s0 < lastRow ? s0 + 1 : s0;
+            sampleTwo (k.rows[r0] + xs0[j], k.rows[r1] + xs0[j], k.rows[s0] + xs0[j + 1], k.rows[s1] + xs0[j + 1],
+                       fxs[j], fys[j], fxs[j + 1], fys[j + 1], k.out + x + j);
+            continue;
+        }
+        for (int m = j; m < j + 2; ++m)
+        {
+            const int r0 = ys0[m], c0 = xs0[m];
+            const int r1 = r0 < lastRow ? r0 + 1 : r0;
+            k.out[x + m] = c0 < lastColumn ? sxSampleRowsBilinearPair (k.rows[r0], k.rows[r1], c0, fxs[m], fys[m])
+                                           : sxbilinear::bilinearFromRows (k.rows[r0], k.rows[r1], c0, c0, fxs[m], fys[m]);
+        }
+    }
 }
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -147,6 +229,13 @@ public:
         const bool flatStays = heightMap.width == width && heightMap.height == height && std::isfinite (amount);
 #if defined(LUMETRA_DISPLACE_AVX2)
         const bool avx2 = hasAvx2();
+        if (avx2)
+        {
+            const DisplaceRowSetup setup { rows, out, mapRow, column, direction, x0, y, width, height,
+                                           amount, dy, mw, mh, flatStays };
+            for (; i + 8 <= count; i += 8)
+                displaceEight (setup, i);
+        }
 #endif
         for (; i + 4 <= count; i += 4)
         {

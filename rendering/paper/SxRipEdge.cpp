@@ -248,19 +248,14 @@ void drawPaperFibres (SxImageRgbaBytes& target, const SxImageRgbaBytes* colourSo
     LastValue last;
     if (banded)
     {
-        const auto bands = computeRowBands (getNumCpusCached(), height);
-        std::vector<LastValue> lasts (bands.size());
+        const auto pieces = computeRowPieces (getNumCpusCached(), height);
+        std::vector<LastValue> lasts (pieces.size());
         SxRowBandOptions options;
         options.name = "FibreBandThread";
-        runRowBands (bands, [&] (int top, int bottom) {
-            size_t index = 0;
-            while (index + 1 < bands.size() && bands[index].top != top)
-                ++index;
-            rows (top, bottom, lasts[index]);
-        }, options);
+        runRowPieces (pieces, [&] (size_t index, int top, int bottom) { rows (top, bottom, lasts[index]); }, options);
         // The rim pixel met last in the walk of all the rows: that of the
-        // last band that met one (its walk reaches as far down as any).
-        for (size_t i = bands.size(); i-- > 0 && last.x < 0;)
+        // last piece that met one (its walk reaches as far down as any).
+        for (size_t i = pieces.size(); i-- > 0 && last.x < 0;)
             last = lasts[i];
     }
     else

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -217,4 +220,124 @@ TEST (LargeBuffersTest, FreshBuffersAreZeroedWhenAskedAndWholeAtEverySize)
         std::free (plain);
     }
     EXPECT_EQ (sxKeptLargeBufferCount(), 0u);
+}
+
+// A document's previews keep the working buffers they let go of for the
+// stages and previews after them: a buffer of 512 KB or more comes back for a
+// request it holds without wasting more than half of it, zeroed when asked;
+// the kept ones stay within their count and bytes, make way for a full
+// render and go with the document.
+TEST (LargeBuffersTest, PreviewsReuseTheirBuffersWithinBounds)
+{
+    ASSERT_EQ (sxKeptLargeBufferCount(), 0u);
+    auto document = std::make_unique<SxPreviewBufferReuse>();
+
+    // One preview: a picture and a mask let go of, then asked for again.
+    void* picture = sxAllocateLargeBuffer (3 * MB + 12345, true);
+    void* mask = sxAllocateLargeBuffer (MB + 4000, true);
+    void* tiny = sxAllocateLargeBuffer (MB / 4, true);
+    ASSERT_TRUE (picture != nullptr && mask != nullptr && tiny != nullptr);
+    scribble (picture, 3 * MB + 12345);
+    scribble (mask, MB + 4000);
+    sxFreeLargeBuffer (picture);
+    sxFreeLargeBuffer (mask);
+    sxFreeLargeBuffer (tiny);
+    EXPECT_EQ (sxKeptLargeBufferCount(), 2u) << "below 512 KB nothing is kept";
+
+    struct Ask
+    {
+        const char* name;
+        size_t bytes;
+        bool zeroed;
+        void* expected; // null: a buffer of its own
+    };
+    const Ask asks[] = {
+        { "the mask's size takes the mask's buffer, zeroed", MB + 4000, true, mask },
+        { "a smaller request than half the picture's buffer does not take it", MB + 1000, true, nullptr },
+        { "the picture's size takes its buffer, zeroed", 3 * MB + 12345, true, picture },
+    };
+    std::vector<void*> taken;
+    for (const auto& a : asks)
+    {
+        SCOPED_TRACE (a.name);
+        void* got = sxAllocateLargeBuffer (a.bytes, a.zeroed);
+        ASSERT_NE (got, nullptr);
+        if (a.expected != nullptr)
+            EXPECT_EQ (got, a.expected);
+        else
+            EXPECT_TRUE (got != picture && got != mask);
+        if (a.zeroed)
+            EXPECT_EQ (nonZeroBytes (got, a.bytes), 0u);
+        taken.push_back (got);
+    }
+    EXPECT_EQ (sxKeptLargeBufferCount(), 0u);
+
+    // Many buffers let go of at once: the oldest go beyond twelve buffers or
+    // 64 MB, and a buffer larger than a quarter of that is not kept.
+    for (void* p : taken)
+        sxFreeLargeBuffer (p);
+    std::vector<void*> many;
+    for (int i = 0; i < 14; ++i)
+        many.push_back (sxAllocateLargeBuffer (MB, false));
+    for (void* p : many)
+        sxFreeLargeBuffer (p);
+    EXPECT_EQ (sxKeptLargeBufferCount(), 12u);
+    for (int i = 0; i < 12; ++i)
+    {
+        void* a = sxAllocateLargeBuffer (12 * MB, false);
+        void* b = sxAllocateLargeBuffer (12 * MB, false);
+        sxFreeLargeBuffer (a);
+        sxFreeLargeBuffer (b);
+        EXPECT_LE (sxKeptLargeBufferCount(), 12u);
+        EXPECT_LE (sxKeptLargeBufferBytes(), 64 * MB);
+    }
+    const size_t keptBefore = sxKeptLargeBufferBytes();
+    sxFreeLargeBuffer (sxAllocateLargeBuffer (20 * MB, false));
+    EXPECT_EQ (sxKeptLargeBufferBytes(), keptBefore);
+
+    // A full render starts: the previews' buffers go, and its own rules
+    // hold until it ends; then the previews keep theirs again.
+    {
+        const SxLargeBufferReuse render;
+        EXPECT_EQ (sxKeptLargeBufferCount(), 0u);
+        sxFreeLargeBuffer (sxAllocateLargeBuffer (MB + MB / 2, false));
+        EXPECT_EQ (sxKeptLargeBufferCount(), 0u) << "a full render keeps only larger buffers";
+        sxFreeLargeBuffer (sxAllocateLargeBuffer (8 * MB, false));
+        EXPECT_EQ (sxKeptLargeBufferCount(), 1u);
+    }
+    EXPECT_EQ (sxKeptLargeBufferCount(), 0u);
+    sxFreeLargeBuffer (sxAllocateLargeBuffer (3 * MB, false));
+    EXPECT_EQ (sxKeptLargeBufferCount(), 1u);
+
+    document.reset();
+    EXPECT_EQ (sxKeptLargeBufferCount(), 0u);
+    EXPECT_EQ (sxKeptLargeBufferBytes(), 0u);
+}
+
+// Band threads of a preview take and let go of buffers at once: each buffer
+// asked zeroed reads zero however often it was written by another thread
+// before, and the kept ones stay within their bounds.
+TEST (LargeBuffersTest, PreviewReuseServesThreadsAtOnce)
+{
+    const SxPreviewBufferReuse document;
+    std::atomic<size_t> dirty { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back ([t, &dirty] {
+            for (int i = 0; i < 12; ++i)
+            {
+                const size_t bytes = MB + (size_t) ((t * 7 + i * 13) % 5) * MB / 2;
+                void* p = sxAllocateLargeBuffer (bytes, true);
+                if (p == nullptr)
+                    continue;
+                dirty += nonZeroBytes (p, bytes) != 0;
+                scribble (p, bytes);
+                sxFreeLargeBuffer (p);
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ (dirty.load(), 0u);
+    EXPECT_LE (sxKeptLargeBufferCount(), 12u);
+    EXPECT_LE (sxKeptLargeBufferBytes(), 64 * MB);
 }

@@ -77,6 +77,54 @@ TEST (CreaseTest, RoundedCreaseDepthOnTheLine)
     }
 }
 
+// A rounded crease changes exactly the pixels nearer than 0.75 r to its
+// segment (r its half width in pixels), whatever the line's slope, length
+// or direction, ends outside the map included.
+TEST (CreaseTest, RoundedCreaseCoversThePixelsNearItsSegment)
+{
+    const int w = 90, h = 70;
+    struct Case { SxSegment segment; int type; float width; };
+    const Case cases[] = {
+        { SxSegment ({ 10, 35 }, { 80, 35 }), 1, 0.25f },     // level (nudged by a hundredth)
+        { SxSegment ({ 45, -20 }, { 45, 90 }), 0, 0.5f },     // upright, through the map
+        { SxSegment ({ 5, 30 }, { 85, 31.5f }), 1, 0.1f },    // nearly level
+        { SxSegment ({ 40, 5 }, { 41, 65 }), 0, 0.3f },       // nearly upright
+        { SxSegment ({ 80, 60 }, { 12, 8 }), 1, 0.4f },       // backwards, diagonal
+        { SxSegment ({ 30, 30 }, { 33, 34 }), 1, 0.25f },     // shorter than its reach
+        { SxSegment ({ -50, 100 }, { 140, -30 }), 0, 0.2f },  // both ends outside
+        { SxSegment ({ 100, 10 }, { 150, 60 }), 1, 0.9f },    // wholly outside, reaching in
+    };
+    for (const auto& c : cases)
+    {
+        SxCreaseData crease = plainCrease (c.type, 1);
+        crease.mWidth = c.width;
+        const SxHeightMap map = render (w, h, { c.segment }, { crease });
+
+        SxSegment s = c.segment;
+        if (s.mPt2.x == s.mPt1.x) s.mPt2.x += 0.01f;
+        if (s.mPt2.y == s.mPt1.y) s.mPt2.y += 0.01f;
+        const double x1 = s.mPt1.x, y1 = s.mPt1.y, x2 = s.mPt2.x, y2 = s.mPt2.y;
+        const double len = std::hypot (x2 - x1, y2 - y1), ux = (x2 - x1) / len, uy = (y2 - y1) / len;
+        const float D = c.type == 0 ? crease.mDepth * 0.1f + 0.0125f
+                                    : (crease.mDepth * 0.85f + 0.15f) * ((crease.mWidth + 1.0f) * 0.5f);
+        const float W = c.type == 0 ? crease.mWidth * 0.2f + 0.1f + D * 0.1f : crease.mWidth * 0.5f + 0.125f;
+        const int r = (int) ((float) std::max (w, h) * 0.5f * W);
+        const double reach2 = ((double) r * 0.75) * ((double) r * 0.75);
+        int near = 0;
+        for (int y = 0; y < h - 1; ++y)
+            for (int x = 0; x < w - 1; ++x)
+            {
+                const double ax = x - x1, ay = y - y1, t = ux * ax + uy * ay;
+                const double d2 = t < 0.0 ? ax * ax + ay * ay
+                                : t > len ? (x - x2) * (x - x2) + (y - y2) * (y - y2)
+                                          : (ux * ay - uy * ax) * (ux * ay - uy * ax);
+                near += d2 < reach2 ? 1 : 0;
+                ASSERT_EQ (map.data[y * w + x] != 0.0f, d2 < reach2) << "type " << c.type << " at " << x << ", " << y;
+            }
+        EXPECT_GT (near, 0) << "type " << c.type;
+    }
+}
+
 TEST (CreaseTest, LastColumnAndRowByType)
 {
     struct Case { int type; bool touchesEdge; };

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <cstring>
@@ -676,6 +678,83 @@ TEST (LightingBandsTest, RunnerJoinsEveryWorkerAndCoversEveryRow)
     }
 }
 
+TEST (LightingBandsTest, TallPicturesGoOutInPiecesThatCoverEveryRowOnce)
+{
+    // Tall pictures are handed out in pieces to whichever thread is free:
+    // every row still runs exactly once, on no more threads than bands, and
+    // a band that runs banded work itself (the kept threads taken) still
+    // covers its rows.
+    struct Case
+    {
+        int cpus, height;
+    };
+    for (const Case c : { Case { 2, 300 }, Case { 4, 1000 }, Case { 4, 4001 }, Case { 8, 777 }, Case { 3, 129 } })
+    {
+        ScopedCpuCount count (c.cpus);
+        std::vector<std::atomic<int>> rows ((size_t) c.height);
+        std::mutex lock;
+        std::set<std::thread::id> threads;
+        const bool done = runInRowBands (3, c.height, [&] (int top, int bottom) {
+            {
+                const std::lock_guard<std::mutex> l (lock);
+                threads.insert (std::this_thread::get_id());
+            }
+            ASSERT_LE (top, bottom);
+            for (int y = top; y <= bottom; ++y)
+                ++rows[(size_t) y];
+            // Banded work inside a piece: its rows are covered too.
+            std::atomic<int> inner { 0 };
+            runInRowBands (2, 200, [&] (int t, int b) { inner += b - t + 1; });
+            ASSERT_EQ (inner.load(), 200);
+        });
+        EXPECT_TRUE (done);
+        for (auto& n : rows)
+            ASSERT_EQ (n.load(), 1) << c.cpus << " " << c.height;
+        EXPECT_LE (threads.size(), computeRowBands (c.cpus, c.height).size());
+
+        // The pieces with their index, on workers of the call's own: each
+        // piece runs once, as the piece it is told it is.
+        const auto pieces = computeRowPieces (c.cpus, c.height);
+        ASSERT_FALSE (pieces.empty());
+        EXPECT_EQ (pieces.front().top, 0);
+        EXPECT_EQ (pieces.back().bottom, c.height - 1);
+        std::vector<std::atomic<int>> runs (pieces.size());
+        SxRowBandOptions ownWorkers;
+        ownWorkers.reuseThreads = false;
+        EXPECT_TRUE (runRowPieces (pieces, [&] (size_t index, int top, int bottom) {
+            ASSERT_LT (index, pieces.size());
+            EXPECT_EQ (pieces[index], (SxRowBand { top, bottom }));
+            for (int y = top; y <= bottom; ++y)
+                ++rows[(size_t) y];
+            ++runs[index];
+        }, ownWorkers));
+        for (auto& n : rows)
+            ASSERT_EQ (n.load(), 2) << c.cpus << " " << c.height;
+        for (auto& n : runs)
+            EXPECT_EQ (n.load(), 1);
+    }
+}
+
+TEST (LightingBandsTest, ACancelledPieceStopsThePiecesAfterIt)
+{
+    ScopedCpuCount count (4);
+    std::atomic<bool> cancelled { false };
+    std::atomic<int> calls { 0 }, callsAfterCancel { 0 };
+    const SxCancelCheck cancel = [&] { return cancelled.load(); };
+    SxRowBandOptions options;
+    options.cancel = &cancel;
+    const bool done = runInRowBands (3, 4000, [&] (int, int) {
+        if (cancelled)
+            ++callsAfterCancel;
+        if (++calls == 2)
+            cancelled = true;
+    }, options);
+    EXPECT_FALSE (done);
+    // Only the pieces already under way when the check said yes may end.
+    EXPECT_LE (callsAfterCancel.load(), 3);
+    EXPECT_LT (calls.load(), 16);
+}
+
 TEST (LightingBandsTest, IlluminateWorkersAreNamedAfterTheirClass)
 {
     // The workers the runner starts carry the name the operation gives them
@@ -1133,11 +1212,12 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
         const char* name;
         int lights;
         float caustic;
-        int mask; // 0 none, 1 dense, 2 sparse (long runs of 0, lone pixels)
+        int mask; // 0 none, 1 dense, 2 sparse (long runs of 0, lone pixels), 3 mostly full (runs of 255)
         bool fixedColour, translucent;
         float opacity;
         bool texture, tiled = false;
         float warp = 0.0f;
+        bool everyByte = false; // every value 0 to 255 in each channel and in the mask
     };
     const Case cases[] = {
         { "one light", 1, 0.0f, 0, false, false, 1.0f, false },
@@ -1152,6 +1232,12 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
         { "stretched texture under a sparse mask", 1, 0.0f, 2, true, false, 0.8f, true, false },
         { "warped texture under a sparse mask", 2, 0.0f, 2, false, false, 1.0f, true, true, 0.4f },
         { "warped texture, no mask", 1, 0.0f, 0, false, true, 1.0f, true, false, 0.7f },
+        // Steps that mix wholly to the result next to steps that do not.
+        { "mostly full mask", 1, 0.0f, 3, false, false, 1.0f, false },
+        { "translucent under a mostly full mask", 2, 0.4f, 3, false, true, 1.0f, false },
+        { "translucent under a mask, with opacity", 1, 0.0f, 1, false, true, 0.7f, false },
+        { "every byte value", 1, 0.0f, 4, false, false, 1.0f, false, false, 0.0f, true },
+        { "every byte value, translucent", 2, 0.3f, 4, false, true, 1.0f, false, false, 0.0f, true },
     };
     // 38 columns: eight-pixel steps from column 1, then a four-pixel step,
     // then single pixels, whichever the processor offers.
@@ -1159,9 +1245,16 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
     SxImageRgbaBytes source (w, h);
     SxHeightMap map (w, h);
     makeScene (source, map);
-    SxImageAlphaByte mask (w, h), sparse (w, h);
+    SxImageAlphaByte mask (w, h), sparse (w, h), full (w, h), everyValue (w, h);
+    SxImageRgbaBytes everyColour (w, h);
     for (int i = 0; i < w * h; ++i)
+    {
         mask.data[i] = (uint8_t) (i % 5 == 0 ? 0 : (i * 29) & 0xff);
+        full.data[i] = (uint8_t) (i % 29 == 0 ? 0 : (i % 13 == 0 ? 140 : 255));
+        everyValue.data[i] = (uint8_t) ((i * 97 + 5) & 0xff);
+        everyColour.data[i] = SxPixel ((uint8_t) ((i * 201 + 11) & 0xff), (uint8_t) ((i * 73) & 0xff),
+                                       (uint8_t) ((i * 151 + 7) & 0xff), (uint8_t) ((i * 29 + 3) & 0xff));
+    }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if ((x * 3 + y * 5) % 23 == 0 || (y == 5 && x >= 10 && x <= 13) || (x == w - 1 && y == h - 1))
@@ -1192,9 +1285,11 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
         }
         material.prepare (&map, true);
 
-        SxImageRgbaBytes target (source);
+        const SxImageRgbaBytes& unlit = c.everyByte ? everyColour : source;
+        SxImageRgbaBytes target (unlit);
         shading.prepareLights (target, true);
-        const SxImageAlphaByte* m = c.mask == 0 ? nullptr : (c.mask == 1 ? &mask : &sparse);
+        const SxImageAlphaByte* const masks[] = { nullptr, &mask, &sparse, &full, &everyValue };
+        const SxImageAlphaByte* m = masks[c.mask];
         shading.illuminate (&target, target, m, map, material, c.opacity, nullptr);
 
         auto H = [&] (int x, int y) {
@@ -1210,7 +1305,7 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
             for (int x = 0; x < w; ++x)
             {
                 const uint8_t mb = m != nullptr ? m->data[y * w + x] : 255;
-                SxPixel expected = source.data[y * w + x];
+                SxPixel expected = unlit.data[y * w + x];
                 if (mb != 0)
                 {
                     const float mf = (float) mb / 255.0f;
@@ -1225,7 +1320,7 @@ TEST (LightingIlluminateTest, EveryPixelIsTheOnePixelShading)
                         p.a = (uint8_t) (int) ((float) shading.fixedColor.a * mf);
                     }
                     const uint8_t a0 = p.a;
-                    shading.shadePixel (&source, p, n, material, mf * c.opacity, H (x, y), (float) x, (float) y);
+                    shading.shadePixel (&unlit, p, n, material, mf * c.opacity, H (x, y), (float) x, (float) y);
                     if (! c.translucent)
                         p.a = a0;
                     expected = p;

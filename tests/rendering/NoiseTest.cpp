@@ -282,8 +282,11 @@ TEST (NoiseOctaveTest, ManyPointsGiveTheSinglePointValues)
         float size, scale, persistence;
         int octaves;
     };
-    const Case cases[] = { { 840, 10.0f, 1.0f, 0.5f, 4 }, { 3, 2.5f, 0.7f, 0.65f, 8 }, { 1, 10.0f, 1.0f, 0.5f, 0 },
-                           { -7, 0.0f, 0.0f, 0.5f, 4 } };
+    // The last two have weights that are not numbers or are infinite, whose
+    // sums must be held inside the lattice's limits as single values hold them.
+    const Case cases[] = { { 840, 10.0f, 1.0f, 0.5f, 4 },         { 3, 2.5f, 0.7f, 0.65f, 8 },
+                           { 1, 10.0f, 1.0f, 0.5f, 0 },           { -7, 0.0f, 0.0f, 0.5f, 4 },
+                           { 5, 10.0f, 1.0f, std::nanf (""), 4 }, { 6, 10.0f, 1.0f, -1.0f, 2 } };
     // A first block of lanes all in one lattice cell (below zero), then
     // runs of close points (mostly in one cell) broken by far ones, and
     // back again; more than three blocks of lanes in all.

@@ -1,6 +1,8 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/support/SxTiming.h"
+#include "core/images/SxSampleRows.h"
 #include "rendering/SxHeightMap.h"
+#include "rendering/lighting/SxDisplaceInline.h"
 #include "rendering/lighting/SxMaterial.h"
 #include "rendering/paper/SxPerspective.h"
 
@@ -333,5 +335,60 @@ TEST (PerspectiveTest, ZeroHeightsGiveWhatTheSmallestHeightGives)
         renderPerspective (a, zeros, material, centre);
         renderPerspective (b, tiny, material, centre);
         EXPECT_EQ (bytesOf (a), bytesOf (b));
+    }
+}
+
+// The row loops, in vector lanes where the processor has them, give each
+// pixel what displacing and sampling that pixel alone gives: over bands that
+// start in and out of step with the lanes, flat runs among raised ones,
+// heights that push points past the edges or are not numbers, points that
+// land in the last column, and a map of another size.
+TEST (PerspectiveTest, RowsGiveWhatEachPixelAloneGives)
+{
+    struct Case { int width, height, mapWidth, mapHeight; float left, right, warp, scale; int flatEvery; };
+    const Case cases[] = {
+        { 37, 11, 37, 11, 0.0f, 36.0f, 3.0f, 1.0f, 3 },    // the whole width, a tail after the lanes
+        { 40, 9, 40, 9, 5.0f, 30.0f, 2.0f, 1.0f, 0 },      // a band starting out of step
+        { 29, 8, 29, 8, 1.0f, 28.0f, 40.0f, 60.0f, 5 },    // points pushed past every edge
+        { 33, 7, 21, 13, 0.0f, 32.0f, 4.0f, 2.0f, 2 },     // a map of another size
+        { 24, 6, 24, 6, 3.0f, 23.0f, 1.0f, 0.01f, 4 },     // small moves: the last column read
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.width << " x " << c.height << " over a map of " << c.mapWidth << " x " << c.mapHeight);
+        const SxImageRgbaBytes source = randomPicture (c.width, c.height, 31);
+        SxHeightMap map = randomMap (c.mapWidth, c.mapHeight, 32);
+        for (int i = 0; i < c.mapWidth * c.mapHeight; ++i)
+        {
+            map.data[i] *= c.scale;
+            if (c.flatEvery > 0 && (i / 8) % c.flatEvery == 0)
+                map.data[i] = 0.0f; // runs of eight flat heights
+        }
+        map.data[3] = std::numeric_limits<float>::infinity();
+        map.data[c.mapWidth + 9] = std::nanf ("");
+        map.data[2 * c.mapWidth + 1] = -std::numeric_limits<float>::infinity();
+
+        SxMaterial material;
+        material.warp = c.warp;
+        const SxFloatPoint centre ((float) c.width * 0.45f, (float) c.height * 0.55f);
+        SxImageRgbaBytes target (c.width, c.height);
+        renderPerspectiveRows (target, &source, map, material, centre,
+                               SxFloatRect (c.left, 0.0f, c.right, (float) (c.height - 1)));
+
+        const float amount = material.warp * (float) std::max (c.width, c.height) / 1024.0f;
+        const float mw = (float) map.width, mh = (float) map.height;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = (int) c.left; x <= (int) c.right; ++x)
+            {
+                SxFloatPoint p ((float) x, (float) y);
+                const float v = map.getRow (sxDisplaceIndex ((float) y, map.height))[sxDisplaceIndex ((float) x, map.width)];
+                sxDisplaceByHeight (p, sxDisplaceDirection ((float) x, centre.x, mw), sxDisplaceDirection ((float) y, centre.y, mh),
+                                    v, mw, mh, amount);
+                const float px = std::clamp (p.x, 0.0f, (float) (c.width - 1));
+                const float py = std::clamp (p.y, 0.0f, (float) (c.height - 1));
+                const int r0 = (int) py, r1 = r0 < c.height - 1 ? r0 + 1 : r0;
+                const SxPixel expected = sxSampleRowsBilinear (source.getRow (r0), source.getRow (r1), c.width, px, py - (float) r0);
+                ASSERT_EQ (target.getRow (y)[x].toWord(), expected.toWord()) << "at " << x << ", " << y;
+            }
     }
 }

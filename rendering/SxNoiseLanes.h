@@ -1,0 +1,123 @@
+#pragma once
+
+// Eight-wide steps of the octave noise for processors with AVX2: each lane
+// does the single-value operations in the same order, so the lanes give the
+// single values bit for bit. Use them only where sxNoiseHasAvx2() is true.
+
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include "rendering/SxRandom.h"
+
+#include <immintrin.h>
+#define SX_NOISE_EIGHT_WIDE 1
+
+// The lattice hash's four tables widened to 32-bit entries, for gathers.
+struct SxLatticeWords
+{
+    int32_t t[4][256];
+};
+
+// The widened tables (defined once, with the noise).
+const SxLatticeWords& sxLatticeWords() noexcept;
+
+inline bool sxNoiseHasAvx2() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx2") != 0;
+    return has;
+}
+
+// Whether the first `octaves` weights are all numbers of at most 1 in size:
+// then every running sum (of corner blends in 0..65535 times the weights)
+// is a number far inside +-1e9 and needs no holding.
+inline bool sxNoiseWeightsTame (const float* weights, int octaves) noexcept
+{
+    for (int i = 0; i < octaves; ++i)
+        if (! (weights[i] >= -1.0f && weights[i] <= 1.0f))
+            return false;
+    return true;
+}
+
+#if defined(__clang__)
+#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace sxnoise
+{
+// A lattice coordinate held to +-1e9, a NaN taken as 0.
+inline __m256 limitEight (__m256 u) noexcept
+{
+    const __m256 high = _mm256_set1_ps (1.0e9f), low = _mm256_set1_ps (-1.0e9f);
+    const __m256 upper = _mm256_blendv_ps (high, u, _mm256_cmp_ps (u, high, _CMP_LT_OQ));
+    const __m256 below = _mm256_blendv_ps (low, _mm256_setzero_ps(), _mm256_cmp_ps (u, u, _CMP_UNORD_Q));
+    return _mm256_blendv_ps (below, upper, _mm256_cmp_ps (u, low, _CMP_GT_OQ));
+}
+
+// The cell of a coordinate c along one axis at one octave's step (the one
+// below for negative coordinates; `below` is c < 0 as a lane mask) and the
+// position inside it.
+inline __m256i cellEight (__m256 c, __m256 step, __m256i below, __m256& fraction) noexcept
+{
+    const __m256 u = limitEight (_mm256_mul_ps (c, step));
+    const __m256i cell = _mm256_add_epi32 (_mm256_cvttps_epi32 (u), below);
+    fraction = _mm256_sub_ps (u, _mm256_cvtepi32_ps (cell));
+    return cell;
+}
+
+inline __m256i belowZeroEight (__m256 c) noexcept
+{
+    return _mm256_castps_si256 (_mm256_cmp_ps (c, _mm256_setzero_ps(), _CMP_LT_OQ));
+}
+
+// t t (3 - 2 t).
+inline __m256 smoothEight (__m256 t) noexcept
+{
+    return _mm256_mul_ps (_mm256_mul_ps (t, t), _mm256_sub_ps (_mm256_set1_ps (3.0f), _mm256_mul_ps (_mm256_set1_ps (2.0f), t)));
+}
+
+// The corners blended along x by sx, then along y by sy.
+inline __m256 blendEight (__m256 c00, __m256 c10, __m256 c01, __m256 c11, __m256 sx, __m256 sy) noexcept
+{
+    const __m256 top = _mm256_add_ps (c00, _mm256_mul_ps (_mm256_sub_ps (c10, c00), sx));
+    const __m256 bottom = _mm256_add_ps (c01, _mm256_mul_ps (_mm256_sub_ps (c11, c01), sx));
+    return _mm256_add_ps (top, _mm256_mul_ps (_mm256_sub_ps (bottom, top), sy));
+}
+
+// The running integer sum after one more octave's weighted value. With
+// `held` false the caller knows the sum stays far inside the lattice's
+// limits (see sxNoiseWeightsTame), where holding it changes nothing.
+inline __m256i accumulateEight (__m256i acc, __m256 value, float weight, bool held = true) noexcept
+{
+    const __m256 sum = _mm256_add_ps (_mm256_cvtepi32_ps (acc), _mm256_mul_ps (value, _mm256_set1_ps (weight)));
+    return _mm256_cvttps_epi32 (held ? limitEight (sum) : sum);
+}
+
+// The sums as noise values in 0..1.
+inline void storeValuesEight (float* out, __m256i acc) noexcept
+{
+    _mm256_storeu_ps (out, _mm256_mul_ps (_mm256_cvtepi32_ps (acc), _mm256_set1_ps (1.5259022e-05f)));
+}
+
+inline bool allLanes (__m256i mask) noexcept { return _mm256_movemask_epi8 (mask) == -1; }
+
+// latticeHash16 (a, b) of eight pairs, as floats.
+inline __m256 hashEight (const SxLatticeWords& words, __m256i a, __m256i b) noexcept
+{
+    const __m256i bytes = _mm256_set1_epi32 (0xff);
+    const __m256i h = _mm256_xor_si256 (a, b);
+    const __m256i lo = _mm256_and_si256 (h, bytes);
+    const __m256i hi = _mm256_and_si256 (_mm256_srli_epi32 (h, 8), bytes);
+    const __m256i high = _mm256_i32gather_epi32 (words.t[3], _mm256_xor_si256 (_mm256_i32gather_epi32 (words.t[2], lo, 4), hi), 4);
+    const __m256i low = _mm256_i32gather_epi32 (words.t[1], _mm256_xor_si256 (_mm256_i32gather_epi32 (words.t[0], hi, 4), lo), 4);
+    return _mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_slli_epi32 (high, 8), low));
+}
+
+// Lane 7 of v.
+inline float lastLane (__m256 v) noexcept { return _mm256_cvtss_f32 (_mm256_permutevar8x32_ps (v, _mm256_set1_epi32 (7))); }
+} // namespace sxnoise
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
