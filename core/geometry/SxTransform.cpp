@@ -4,6 +4,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixelHelpers.h"
 #include "core/geometry/SxSegment.h"
+#include "core/support/SxProcessor.h"
 
 #include <juce_core/juce_core.h>
 
@@ -179,11 +180,6 @@ __attribute__ ((target ("avx2"))) int parallelogramRowEight (const SxTransform& 
     return i;
 }
 
-bool rowsHaveAvx2() noexcept
-{
-    static const bool has = __builtin_cpu_supports ("avx2") != 0;
-    return has;
-}
 #endif
 } // namespace
 
@@ -191,7 +187,7 @@ void SxTransform::rowToUnit (int y, int x0, int count, float* u, float* v) const
 {
     int i = 0;
 #if SX_ROW_TO_UNIT_EIGHT_WIDE
-    if (! isDegenerate() && invH == 0.0f && invK == 0.0f && rowsHaveAvx2())
+    if (! isDegenerate() && invH == 0.0f && invK == 0.0f && sxProcessorHasAvx2())
         i = parallelogramRowEight (*this, y, x0, count, u, v);
 #endif
 #if defined(__SSE2__)
@@ -650,11 +646,6 @@ void placeRunNearest (SxPixel* row, const float* u, const float* v, int count, c
 #pragma GCC pop_options
 #endif
 
-bool placementHasAvx2() noexcept
-{
-    static const bool has = __builtin_cpu_supports ("avx2") != 0;
-    return has;
-}
 #endif
 
 inline uint8_t maskOver (uint8_t d, int s)
@@ -712,8 +703,8 @@ void SxTransform::renderImageInWindowRows (SxImageRgbaBytes& window, int windowX
 
     const float srcW = (float) src.width, srcH = (float) src.height;
 #if SX_PLACEMENT_PAIRS
-    const bool pairs = bilinear && placementHasAvx2();
-    const bool nearestEight = ! bilinear && opacity == 1.0f && placementHasAvx2()
+    const bool pairs = bilinear && sxProcessorHasAvx2();
+    const bool nearestEight = ! bilinear && opacity == 1.0f && sxProcessorHasAvx2()
                            && (int64_t) src.width * (int64_t) src.height <= (int64_t) std::numeric_limits<int>::max();
 #endif
 

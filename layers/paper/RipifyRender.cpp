@@ -14,6 +14,7 @@
 #include "rendering/SxOctaveNoise.h"
 #include "rendering/SxRowBands.h"
 #include "core/support/SxLargeBuffers.h"
+#include "core/support/SxProcessor.h"
 #include "core/support/SxTiming.h"
 #include "rendering/paper/SxDropShadow.h"
 #include "rendering/paper/SxRipEdge.h"
@@ -222,11 +223,6 @@ __attribute__ ((target ("avx2"))) void laySheetPixelsEight (SxPixel* row, const 
         compositePixelOver (row[x], src[x].toWord());
 }
 
-bool paperTexelsHaveAvx2() noexcept
-{
-    static const bool has = __builtin_cpu_supports ("avx2") != 0;
-    return has;
-}
 #endif
 } // namespace
 
@@ -341,7 +337,7 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
             // processor allows.
             const bool plain = paperTintStrength == 0.0f && ! coverageZero;
 #if SX_PAPER_TEXELS_EIGHT_WIDE
-            const bool eightWide = plain && paperTexelsHaveAvx2()
+            const bool eightWide = plain && sxProcessorHasAvx2()
                                 && (int64_t) pw * (int64_t) ph <= (int64_t) std::numeric_limits<int>::max();
 #endif
             auto rows = [&] (int bandTop, int bandBottom)
@@ -963,7 +959,7 @@ void Ripify::composePlacedSheet (SxImageRgbaBytes& output, const SxFloatRect& re
     // The columns of the region the sheet covers.
     const int sx0 = std::max (x0, effectLeft), sx1 = std::min (x1, effectLeft + sheet.width - 1);
 #if SX_PAPER_TEXELS_EIGHT_WIDE
-    const bool eightWide = paperTexelsHaveAvx2();
+    const bool eightWide = sxProcessorHasAvx2();
 #endif
 
     auto rows = [&] (int top, int bottom) {

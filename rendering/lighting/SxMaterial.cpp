@@ -1,6 +1,7 @@
 #include "rendering/lighting/SxMaterial.h"
 
 #include "core/images/SxImageAlphaByte.h"
+#include "core/support/SxProcessor.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/lighting/SxDisplaceInline.h"
 
@@ -286,11 +287,6 @@ int subtractWarpedEight (const WarpedRow& r, float* heights, const uint8_t* need
 #pragma GCC pop_options
 #endif
 
-bool textureRowsHaveAvx2() noexcept
-{
-    static const bool has = __builtin_cpu_supports ("avx2") != 0;
-    return has;
-}
 #endif
 
 bool hasTexture (const SxMaterial& m) noexcept
@@ -429,7 +425,7 @@ void SxTextureRows::subtract (float* heights, int y, const uint8_t* need) const
         int i = 0;
 #if SX_TEXTURE_EIGHT_WIDE
         const int64_t texels = (int64_t) t.width * (int64_t) t.height;
-        if (t.width >= 2 && texels <= std::numeric_limits<int>::max() && textureRowsHaveAvx2())
+        if (t.width >= 2 && texels <= std::numeric_limits<int>::max() && sxProcessorHasAvx2())
         {
             const WarpedRow row { &material, &t, mapRow, columnIndices.data(), columnDirections.data(), mapColumnsFollow,
                                   first, py, dy, mw, mh, pictureWidth, pictureHeight };
