@@ -36,12 +36,17 @@ inline bool sxNoiseWeightsTame (const float* weights, int octaves) noexcept
     return true;
 }
 
+// Functions defined between SX_AVX2_BEGIN and SX_AVX2_END are compiled for
+// AVX2, to be called only where sxNoiseHasAvx2() is true.
 #if defined(__clang__)
-#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#define SX_AVX2_BEGIN _Pragma ("clang attribute push (__attribute__ ((target (\"avx2\"))), apply_to = function)")
+#define SX_AVX2_END _Pragma ("clang attribute pop")
 #else
-#pragma GCC push_options
-#pragma GCC target("avx2")
+#define SX_AVX2_BEGIN _Pragma ("GCC push_options") _Pragma ("GCC target(\"avx2\")")
+#define SX_AVX2_END _Pragma ("GCC pop_options")
 #endif
+
+SX_AVX2_BEGIN
 namespace sxnoise
 {
 // A lattice coordinate held to +-1e9, a NaN taken as 0.
@@ -75,11 +80,23 @@ inline __m256 smoothEight (__m256 t) noexcept
     return _mm256_mul_ps (_mm256_mul_ps (t, t), _mm256_sub_ps (_mm256_set1_ps (3.0f), _mm256_mul_ps (_mm256_set1_ps (2.0f), t)));
 }
 
-// The corners blended along x by sx, then along y by sy.
-inline __m256 blendEight (__m256 c00, __m256 c10, __m256 c01, __m256 c11, __m256 sx, __m256 sy) noexcept
+// The four corner values of eight lanes' cells.
+struct CornersEight
 {
-    const __m256 top = _mm256_add_ps (c00, _mm256_mul_ps (_mm256_sub_ps (c10, c00), sx));
-    const __m256 bottom = _mm256_add_ps (c01, _mm256_mul_ps (_mm256_sub_ps (c11, c01), sx));
+    __m256 c00, c10, c01, c11;
+};
+
+// The same corners in every lane.
+inline CornersEight sameCornersEight (float c00, float c10, float c01, float c11) noexcept
+{
+    return { _mm256_set1_ps (c00), _mm256_set1_ps (c10), _mm256_set1_ps (c01), _mm256_set1_ps (c11) };
+}
+
+// The corners blended along x by sx, then along y by sy.
+inline __m256 blendEight (const CornersEight& c, __m256 sx, __m256 sy) noexcept
+{
+    const __m256 top = _mm256_add_ps (c.c00, _mm256_mul_ps (_mm256_sub_ps (c.c10, c.c00), sx));
+    const __m256 bottom = _mm256_add_ps (c.c01, _mm256_mul_ps (_mm256_sub_ps (c.c11, c.c01), sx));
     return _mm256_add_ps (top, _mm256_mul_ps (_mm256_sub_ps (bottom, top), sy));
 }
 
@@ -114,10 +131,21 @@ inline __m256 hashEight (const SxLatticeWords& words, __m256i a, __m256i b) noex
 
 // Lane 7 of v.
 inline float lastLane (__m256 v) noexcept { return _mm256_cvtss_f32 (_mm256_permutevar8x32_ps (v, _mm256_set1_epi32 (7))); }
+
+// The corners of each lane's cell in column cx between the lattice rows
+// hashed row0 and row1; the last lane's into c00 .. c11.
+inline CornersEight hashedCornersEight (const SxLatticeWords& words, __m256i cx, __m256i row0, __m256i row1,
+                                        float& c00, float& c10, float& c01, float& c11) noexcept
+{
+    const __m256i next = _mm256_add_epi32 (cx, _mm256_set1_epi32 (1));
+    const CornersEight c { hashEight (words, cx, row0), hashEight (words, next, row0), hashEight (words, cx, row1),
+                           hashEight (words, next, row1) };
+    c00 = lastLane (c.c00);
+    c10 = lastLane (c.c10);
+    c01 = lastLane (c.c01);
+    c11 = lastLane (c.c11);
+    return c;
+}
 } // namespace sxnoise
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SX_AVX2_END
 #endif

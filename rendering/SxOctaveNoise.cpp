@@ -194,12 +194,15 @@ void valuesInBlocks (const SxOctaveNoise& noise, const float* x, const float* y,
 }
 
 #if SX_NOISE_EIGHT_WIDE
-#if defined(__clang__)
-#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SX_AVX2_BEGIN
+// The hash of each lane's lattice row (cellCorners's row0 for row cy), with
+// `s` the seed truncated.
+inline __m256i rowHashEight (const SxLatticeWords& words, __m256i cy, int s, float seed) noexcept
+{
+    const __m256 hash = sxnoise::hashEight (words, cy, _mm256_set1_epi32 (s));
+    return _mm256_cvttps_epi32 (sxnoise::limitEight (_mm256_add_ps (hash, _mm256_set1_ps (seed))));
+}
+
 // The integer sums of eight points (x, y), octave by octave as getValue
 // makes them. Where the eight share the cell an octave met last (nearly
 // always) its corners serve all of them.
@@ -216,40 +219,23 @@ __m256i sumsEight (const SxOctaveNoise& noise, int octaves, int s, __m256 x, __m
         __m256 fx, fy;
         const __m256i cx = cellEight (x, step, belowX, fx);
         const __m256i cy = cellEight (y, step, belowY, fy);
-        __m256 c00, c10, c01, c11;
-        const CellCorners& last = memory.last[i];
+        CellCorners& last = memory.last[i];
+        CornersEight corners;
         if (memory.known[i]
             && allLanes (_mm256_and_si256 (_mm256_cmpeq_epi32 (cx, _mm256_set1_epi32 (last.cx)),
                                            _mm256_cmpeq_epi32 (cy, _mm256_set1_epi32 (last.cy)))))
-        {
-            c00 = _mm256_set1_ps (last.c00);
-            c10 = _mm256_set1_ps (last.c10);
-            c01 = _mm256_set1_ps (last.c01);
-            c11 = _mm256_set1_ps (last.c11);
-        }
+            corners = sameCornersEight (last.c00, last.c10, last.c01, last.c11);
         else
         {
-            // Each lane's rows and corners, then the last lane's cell kept.
-            const __m256i one = _mm256_set1_epi32 (1), seedInt = _mm256_set1_epi32 (s);
-            const __m256 seed = _mm256_set1_ps (noise.seed);
-            const __m256i row0 = _mm256_cvttps_epi32 (limitEight (_mm256_add_ps (hashEight (words, cy, seedInt), seed)));
-            const __m256i row1 = _mm256_cvttps_epi32 (
-                limitEight (_mm256_add_ps (hashEight (words, _mm256_add_epi32 (cy, one), seedInt), seed)));
-            const __m256i next = _mm256_add_epi32 (cx, one);
-            c00 = hashEight (words, cx, row0);
-            c10 = hashEight (words, next, row0);
-            c01 = hashEight (words, cx, row1);
-            c11 = hashEight (words, next, row1);
-            CellCorners& kept = memory.last[i];
-            kept.cx = _mm256_extract_epi32 (cx, 7);
-            kept.cy = _mm256_extract_epi32 (cy, 7);
-            kept.c00 = lastLane (c00);
-            kept.c10 = lastLane (c10);
-            kept.c01 = lastLane (c01);
-            kept.c11 = lastLane (c11);
+            // Each lane's rows and corners, the last lane's cell kept.
+            const __m256i row1 = _mm256_add_epi32 (cy, _mm256_set1_epi32 (1));
+            corners = hashedCornersEight (words, cx, rowHashEight (words, cy, s, noise.seed),
+                                          rowHashEight (words, row1, s, noise.seed), last.c00, last.c10, last.c01, last.c11);
+            last.cx = _mm256_extract_epi32 (cx, 7);
+            last.cy = _mm256_extract_epi32 (cy, 7);
             memory.known[i] = true;
         }
-        acc = accumulateEight (acc, blendEight (c00, c10, c01, c11, smoothEight (fx), smoothEight (fy)), noise.weights[i], held);
+        acc = accumulateEight (acc, blendEight (corners, smoothEight (fx), smoothEight (fy)), noise.weights[i], held);
     }
     return acc;
 }
@@ -289,11 +275,7 @@ int warpedValuesEight (const SxOctaveNoise& noise, const float* x, const float* 
     }
     return i;
 }
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SX_AVX2_END
 #endif
 } // namespace
 
