@@ -5,19 +5,8 @@
 // single values bit for bit. Use them only where sxNoiseHasAvx2() is true.
 
 #if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include "rendering/SxRandom.h"
-
 #include <immintrin.h>
 #define SX_NOISE_EIGHT_WIDE 1
-
-// The lattice hash's four tables widened to 32-bit entries, for gathers.
-struct SxLatticeWords
-{
-    int32_t t[4][256];
-};
-
-// The widened tables (defined once, with the noise).
-const SxLatticeWords& sxLatticeWords() noexcept;
 
 inline bool sxNoiseHasAvx2() noexcept
 {
@@ -117,35 +106,6 @@ inline void storeValuesEight (float* out, __m256i acc) noexcept
 
 inline bool allLanes (__m256i mask) noexcept { return _mm256_movemask_epi8 (mask) == -1; }
 
-// latticeHash16 (a, b) of eight pairs, as floats.
-inline __m256 hashEight (const SxLatticeWords& words, __m256i a, __m256i b) noexcept
-{
-    const __m256i bytes = _mm256_set1_epi32 (0xff);
-    const __m256i h = _mm256_xor_si256 (a, b);
-    const __m256i lo = _mm256_and_si256 (h, bytes);
-    const __m256i hi = _mm256_and_si256 (_mm256_srli_epi32 (h, 8), bytes);
-    const __m256i high = _mm256_i32gather_epi32 (words.t[3], _mm256_xor_si256 (_mm256_i32gather_epi32 (words.t[2], lo, 4), hi), 4);
-    const __m256i low = _mm256_i32gather_epi32 (words.t[1], _mm256_xor_si256 (_mm256_i32gather_epi32 (words.t[0], hi, 4), lo), 4);
-    return _mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_slli_epi32 (high, 8), low));
-}
-
-// Lane 7 of v.
-inline float lastLane (__m256 v) noexcept { return _mm256_cvtss_f32 (_mm256_permutevar8x32_ps (v, _mm256_set1_epi32 (7))); }
-
-// The corners of each lane's cell in column cx between the lattice rows
-// hashed row0 and row1; the last lane's into c00 .. c11.
-inline CornersEight hashedCornersEight (const SxLatticeWords& words, __m256i cx, __m256i row0, __m256i row1,
-                                        float& c00, float& c10, float& c01, float& c11) noexcept
-{
-    const __m256i next = _mm256_add_epi32 (cx, _mm256_set1_epi32 (1));
-    const CornersEight c { hashEight (words, cx, row0), hashEight (words, next, row0), hashEight (words, cx, row1),
-                           hashEight (words, next, row1) };
-    c00 = lastLane (c.c00);
-    c10 = lastLane (c.c10);
-    c01 = lastLane (c.c01);
-    c11 = lastLane (c.c11);
-    return c;
-}
 } // namespace sxnoise
 SX_AVX2_END
 #endif

@@ -195,14 +195,6 @@ void valuesInBlocks (const SxOctaveNoise& noise, const float* x, const float* y,
 
 #if SX_NOISE_EIGHT_WIDE
 SX_AVX2_BEGIN
-// The hash of each lane's lattice row (cellCorners's row0 for row cy), with
-// `s` the seed truncated.
-inline __m256i rowHashEight (const SxLatticeWords& words, __m256i cy, int s, float seed) noexcept
-{
-    const __m256 hash = sxnoise::hashEight (words, cy, _mm256_set1_epi32 (s));
-    return _mm256_cvttps_epi32 (sxnoise::limitEight (_mm256_add_ps (hash, _mm256_set1_ps (seed))));
-}
-
 // The integer sums of eight points (x, y), octave by octave as getValue
 // makes them. Where the eight share the cell an octave met last (nearly
 // always) its corners serve all of them.
@@ -211,7 +203,6 @@ __m256i sumsEight (const SxOctaveNoise& noise, int octaves, int s, __m256 x, __m
     using namespace sxnoise;
     const __m256i belowX = belowZeroEight (x), belowY = belowZeroEight (y);
     const bool held = ! memory.tame;
-    const SxLatticeWords& words = sxLatticeWords();
     __m256i acc = _mm256_setzero_si256();
     for (int i = 0; i < octaves; ++i)
     {
@@ -219,7 +210,7 @@ __m256i sumsEight (const SxOctaveNoise& noise, int octaves, int s, __m256 x, __m
         __m256 fx, fy;
         const __m256i cx = cellEight (x, step, belowX, fx);
         const __m256i cy = cellEight (y, step, belowY, fy);
-        CellCorners& last = memory.last[i];
+        const CellCorners& last = memory.last[i];
         CornersEight corners;
         if (memory.known[i]
             && allLanes (_mm256_and_si256 (_mm256_cmpeq_epi32 (cx, _mm256_set1_epi32 (last.cx)),
@@ -227,13 +218,20 @@ __m256i sumsEight (const SxOctaveNoise& noise, int octaves, int s, __m256 x, __m
             corners = sameCornersEight (last.c00, last.c10, last.c01, last.c11);
         else
         {
-            // Each lane's rows and corners, the last lane's cell kept.
-            const __m256i row1 = _mm256_add_epi32 (cy, _mm256_set1_epi32 (1));
-            corners = hashedCornersEight (words, cx, rowHashEight (words, cy, s, noise.seed),
-                                          rowHashEight (words, row1, s, noise.seed), last.c00, last.c10, last.c01, last.c11);
-            last.cx = _mm256_extract_epi32 (cx, 7);
-            last.cy = _mm256_extract_epi32 (cy, 7);
-            memory.known[i] = true;
+            // Each lane's corners, a cell's taken once while the lanes stay in it.
+            alignas (32) int cxs[8], cys[8];
+            alignas (32) float a[8], b[8], c[8], d[8];
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (cxs), cx);
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (cys), cy);
+            for (int j = 0; j < 8; ++j)
+            {
+                const CellCorners& k = memory.corners (i, cxs[j], cys[j], s, noise.seed);
+                a[j] = k.c00;
+                b[j] = k.c10;
+                c[j] = k.c01;
+                d[j] = k.c11;
+            }
+            corners = { _mm256_load_ps (a), _mm256_load_ps (b), _mm256_load_ps (c), _mm256_load_ps (d) };
         }
         acc = accumulateEight (acc, blendEight (corners, smoothEight (fx), smoothEight (fy)), noise.weights[i], held);
     }
@@ -278,21 +276,6 @@ int warpedValuesEight (const SxOctaveNoise& noise, const float* x, const float* 
 SX_AVX2_END
 #endif
 } // namespace
-
-#if SX_NOISE_EIGHT_WIDE
-const SxLatticeWords& sxLatticeWords() noexcept
-{
-    static const SxLatticeWords words = []
-    {
-        SxLatticeWords w {};
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 256; ++j)
-                w.t[i][j] = kSxLatticeTables[i][j];
-        return w;
-    }();
-    return words;
-}
-#endif
 
 SxOctaveNoise::SxOctaveNoise()
 {

@@ -189,7 +189,6 @@ int SxNoiseRow::valuesEight (const float* x, float* out, int total) noexcept
 {
     using namespace sxnoise;
     const bool held = ! sxNoiseWeightsTame (noise->weights, count);
-    const SxLatticeWords& words = sxLatticeWords();
     int start = 0;
     for (; start + 8 <= total; start += 8)
     {
@@ -206,11 +205,20 @@ int SxNoiseRow::valuesEight (const float* x, float* out, int total) noexcept
                 corners = sameCornersEight (o.c00, o.c10, o.c01, o.c11);
             else
             {
-                // Each lane's corners, the last lane's cell kept.
-                corners = hashedCornersEight (words, cx, _mm256_set1_epi32 ((int) o.row0), _mm256_set1_epi32 ((int) o.row1),
-                                              o.c00, o.c10, o.c01, o.c11);
-                o.cx = _mm256_extract_epi32 (cx, 7);
-                o.cached = true;
+                // Each lane's corners, a cell's taken once while the lanes stay in it.
+                alignas (32) int cxs[8];
+                alignas (32) float a[8], b[8], c[8], d[8];
+                _mm256_store_si256 (reinterpret_cast<__m256i*> (cxs), cx);
+                for (int j = 0; j < 8; ++j)
+                {
+                    if (! o.cached || o.cx != cxs[j])
+                        o.setCell (cxs[j]);
+                    a[j] = o.c00;
+                    b[j] = o.c10;
+                    c[j] = o.c01;
+                    d[j] = o.c11;
+                }
+                corners = { _mm256_load_ps (a), _mm256_load_ps (b), _mm256_load_ps (c), _mm256_load_ps (d) };
             }
             acc = accumulateEight (acc, blendEight (corners, smoothEight (fx), _mm256_set1_ps (o.sy)), noise->weights[i], held);
         }
