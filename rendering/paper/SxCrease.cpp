@@ -159,15 +159,7 @@ void SxNoiseRow::getValues (const float* x, float* out, int count)
                 fx[j] = u - (float) cx[j];
             }
             float c00[lanes], c10[lanes], c01[lanes], c11[lanes];
-            for (int j = 0; j < n; ++j)
-            {
-                if (! o.cached || o.cx != cx[j])
-                    o.setCell (cx[j]);
-                c00[j] = o.c00;
-                c10[j] = o.c10;
-                c01[j] = o.c01;
-                c11[j] = o.c11;
-            }
+            o.cornersOf (cx, n, c00, c10, c01, c11);
             const float sy = o.sy;
             for (int j = 0; j < n; ++j)
             {
@@ -209,15 +201,7 @@ int SxNoiseRow::valuesEight (const float* x, float* out, int total) noexcept
                 alignas (32) int cxs[8];
                 alignas (32) float a[8], b[8], c[8], d[8];
                 _mm256_store_si256 (reinterpret_cast<__m256i*> (cxs), cx);
-                for (int j = 0; j < 8; ++j)
-                {
-                    if (! o.cached || o.cx != cxs[j])
-                        o.setCell (cxs[j]);
-                    a[j] = o.c00;
-                    b[j] = o.c10;
-                    c[j] = o.c01;
-                    d[j] = o.c11;
-                }
+                o.cornersOf (cxs, 8, a, b, c, d);
                 corners = { _mm256_load_ps (a), _mm256_load_ps (b), _mm256_load_ps (c), _mm256_load_ps (d) };
             }
             acc = accumulateEight (acc, blendEight (corners, smoothEight (fx), _mm256_set1_ps (o.sy)), noise->weights[i], held);
