@@ -5,19 +5,8 @@
 // single values bit for bit. Use them only where sxNoiseHasAvx2() is true.
 
 #if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include "rendering/SxRandom.h"
-
 #include <immintrin.h>
 #define SX_NOISE_EIGHT_WIDE 1
-
-// The lattice hash's four tables widened to 32-bit entries, for gathers.
-struct SxLatticeWords
-{
-    int32_t t[4][256];
-};
-
-// The widened tables (defined once, with the noise).
-const SxLatticeWords& sxLatticeWords() noexcept;
 
 inline bool sxNoiseHasAvx2() noexcept
 {
@@ -36,12 +25,17 @@ inline bool sxNoiseWeightsTame (const float* weights, int octaves) noexcept
     return true;
 }
 
+// Functions defined between SX_AVX2_BEGIN and SX_AVX2_END are compiled for
+// AVX2, to be called only where sxNoiseHasAvx2() is true.
 #if defined(__clang__)
-#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+#define SX_AVX2_BEGIN _Pragma ("clang attribute push (__attribute__ ((target (\"avx2\"))), apply_to = function)")
+#define SX_AVX2_END _Pragma ("clang attribute pop")
 #else
-#pragma GCC push_options
-#pragma GCC target("avx2")
+#define SX_AVX2_BEGIN _Pragma ("GCC push_options") _Pragma ("GCC target(\"avx2\")")
+#define SX_AVX2_END _Pragma ("GCC pop_options")
 #endif
+
+SX_AVX2_BEGIN
 namespace sxnoise
 {
 // A lattice coordinate held to +-1e9, a NaN taken as 0.
@@ -75,11 +69,23 @@ inline __m256 smoothEight (__m256 t) noexcept
     return _mm256_mul_ps (_mm256_mul_ps (t, t), _mm256_sub_ps (_mm256_set1_ps (3.0f), _mm256_mul_ps (_mm256_set1_ps (2.0f), t)));
 }
 
-// The corners blended along x by sx, then along y by sy.
-inline __m256 blendEight (__m256 c00, __m256 c10, __m256 c01, __m256 c11, __m256 sx, __m256 sy) noexcept
+// The four corner values of eight lanes' cells.
+struct CornersEight
 {
-    const __m256 top = _mm256_add_ps (c00, _mm256_mul_ps (_mm256_sub_ps (c10, c00), sx));
-    const __m256 bottom = _mm256_add_ps (c01, _mm256_mul_ps (_mm256_sub_ps (c11, c01), sx));
+    __m256 c00, c10, c01, c11;
+};
+
+// The same corners in every lane.
+inline CornersEight sameCornersEight (float c00, float c10, float c01, float c11) noexcept
+{
+    return { _mm256_set1_ps (c00), _mm256_set1_ps (c10), _mm256_set1_ps (c01), _mm256_set1_ps (c11) };
+}
+
+// The corners blended along x by sx, then along y by sy.
+inline __m256 blendEight (const CornersEight& c, __m256 sx, __m256 sy) noexcept
+{
+    const __m256 top = _mm256_add_ps (c.c00, _mm256_mul_ps (_mm256_sub_ps (c.c10, c.c00), sx));
+    const __m256 bottom = _mm256_add_ps (c.c01, _mm256_mul_ps (_mm256_sub_ps (c.c11, c.c01), sx));
     return _mm256_add_ps (top, _mm256_mul_ps (_mm256_sub_ps (bottom, top), sy));
 }
 
@@ -100,24 +106,6 @@ inline void storeValuesEight (float* out, __m256i acc) noexcept
 
 inline bool allLanes (__m256i mask) noexcept { return _mm256_movemask_epi8 (mask) == -1; }
 
-// latticeHash16 (a, b) of eight pairs, as floats.
-inline __m256 hashEight (const SxLatticeWords& words, __m256i a, __m256i b) noexcept
-{
-    const __m256i bytes = _mm256_set1_epi32 (0xff);
-    const __m256i h = _mm256_xor_si256 (a, b);
-    const __m256i lo = _mm256_and_si256 (h, bytes);
-    const __m256i hi = _mm256_and_si256 (_mm256_srli_epi32 (h, 8), bytes);
-    const __m256i high = _mm256_i32gather_epi32 (words.t[3], _mm256_xor_si256 (_mm256_i32gather_epi32 (words.t[2], lo, 4), hi), 4);
-    const __m256i low = _mm256_i32gather_epi32 (words.t[1], _mm256_xor_si256 (_mm256_i32gather_epi32 (words.t[0], hi, 4), lo), 4);
-    return _mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_slli_epi32 (high, 8), low));
-}
-
-// Lane 7 of v.
-inline float lastLane (__m256 v) noexcept { return _mm256_cvtss_f32 (_mm256_permutevar8x32_ps (v, _mm256_set1_epi32 (7))); }
 } // namespace sxnoise
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SX_AVX2_END
 #endif

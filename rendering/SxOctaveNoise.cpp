@@ -194,12 +194,7 @@ void valuesInBlocks (const SxOctaveNoise& noise, const float* x, const float* y,
 }
 
 #if SX_NOISE_EIGHT_WIDE
-#if defined(__clang__)
-#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SX_AVX2_BEGIN
 // The integer sums of eight points (x, y), octave by octave as getValue
 // makes them. Where the eight share the cell an octave met last (nearly
 // always) its corners serve all of them.
@@ -208,7 +203,6 @@ __m256i sumsEight (const SxOctaveNoise& noise, int octaves, int s, __m256 x, __m
     using namespace sxnoise;
     const __m256i belowX = belowZeroEight (x), belowY = belowZeroEight (y);
     const bool held = ! memory.tame;
-    const SxLatticeWords& words = sxLatticeWords();
     __m256i acc = _mm256_setzero_si256();
     for (int i = 0; i < octaves; ++i)
     {
@@ -216,40 +210,30 @@ __m256i sumsEight (const SxOctaveNoise& noise, int octaves, int s, __m256 x, __m
         __m256 fx, fy;
         const __m256i cx = cellEight (x, step, belowX, fx);
         const __m256i cy = cellEight (y, step, belowY, fy);
-        __m256 c00, c10, c01, c11;
         const CellCorners& last = memory.last[i];
+        CornersEight corners;
         if (memory.known[i]
             && allLanes (_mm256_and_si256 (_mm256_cmpeq_epi32 (cx, _mm256_set1_epi32 (last.cx)),
                                            _mm256_cmpeq_epi32 (cy, _mm256_set1_epi32 (last.cy)))))
-        {
-            c00 = _mm256_set1_ps (last.c00);
-            c10 = _mm256_set1_ps (last.c10);
-            c01 = _mm256_set1_ps (last.c01);
-            c11 = _mm256_set1_ps (last.c11);
-        }
+            corners = sameCornersEight (last.c00, last.c10, last.c01, last.c11);
         else
         {
-            // Each lane's rows and corners, then the last lane's cell kept.
-            const __m256i one = _mm256_set1_epi32 (1), seedInt = _mm256_set1_epi32 (s);
-            const __m256 seed = _mm256_set1_ps (noise.seed);
-            const __m256i row0 = _mm256_cvttps_epi32 (limitEight (_mm256_add_ps (hashEight (words, cy, seedInt), seed)));
-            const __m256i row1 = _mm256_cvttps_epi32 (
-                limitEight (_mm256_add_ps (hashEight (words, _mm256_add_epi32 (cy, one), seedInt), seed)));
-            const __m256i next = _mm256_add_epi32 (cx, one);
-            c00 = hashEight (words, cx, row0);
-            c10 = hashEight (words, next, row0);
-            c01 = hashEight (words, cx, row1);
-            c11 = hashEight (words, next, row1);
-            CellCorners& kept = memory.last[i];
-            kept.cx = _mm256_extract_epi32 (cx, 7);
-            kept.cy = _mm256_extract_epi32 (cy, 7);
-            kept.c00 = lastLane (c00);
-            kept.c10 = lastLane (c10);
-            kept.c01 = lastLane (c01);
-            kept.c11 = lastLane (c11);
-            memory.known[i] = true;
+            // Each lane's corners, a cell's taken once while the lanes stay in it.
+            alignas (32) int cxs[8], cys[8];
+            alignas (32) float a[8], b[8], c[8], d[8];
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (cxs), cx);
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (cys), cy);
+            for (int j = 0; j < 8; ++j)
+            {
+                const CellCorners& k = memory.corners (i, cxs[j], cys[j], s, noise.seed);
+                a[j] = k.c00;
+                b[j] = k.c10;
+                c[j] = k.c01;
+                d[j] = k.c11;
+            }
+            corners = { _mm256_load_ps (a), _mm256_load_ps (b), _mm256_load_ps (c), _mm256_load_ps (d) };
         }
-        acc = accumulateEight (acc, blendEight (c00, c10, c01, c11, smoothEight (fx), smoothEight (fy)), noise.weights[i], held);
+        acc = accumulateEight (acc, blendEight (corners, smoothEight (fx), smoothEight (fy)), noise.weights[i], held);
     }
     return acc;
 }
@@ -289,28 +273,9 @@ int warpedValuesEight (const SxOctaveNoise& noise, const float* x, const float* 
     }
     return i;
 }
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SX_AVX2_END
 #endif
 } // namespace
-
-#if SX_NOISE_EIGHT_WIDE
-const SxLatticeWords& sxLatticeWords() noexcept
-{
-    static const SxLatticeWords words = []
-    {
-        SxLatticeWords w {};
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 256; ++j)
-                w.t[i][j] = kSxLatticeTables[i][j];
-        return w;
-    }();
-    return words;
-}
-#endif
 
 SxOctaveNoise::SxOctaveNoise()
 {

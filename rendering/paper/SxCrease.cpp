@@ -159,15 +159,7 @@ void SxNoiseRow::getValues (const float* x, float* out, int count)
                 fx[j] = u - (float) cx[j];
             }
             float c00[lanes], c10[lanes], c01[lanes], c11[lanes];
-            for (int j = 0; j < n; ++j)
-            {
-                if (! o.cached || o.cx != cx[j])
-                    o.setCell (cx[j]);
-                c00[j] = o.c00;
-                c10[j] = o.c10;
-                c01[j] = o.c01;
-                c11[j] = o.c11;
-            }
+            o.cornersOf (cx, n, c00, c10, c01, c11);
             const float sy = o.sy;
             for (int j = 0; j < n; ++j)
             {
@@ -184,17 +176,11 @@ void SxNoiseRow::getValues (const float* x, float* out, int count)
 }
 
 #if SX_NOISE_EIGHT_WIDE
-#if defined(__clang__)
-#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SX_AVX2_BEGIN
 int SxNoiseRow::valuesEight (const float* x, float* out, int total) noexcept
 {
     using namespace sxnoise;
     const bool held = ! sxNoiseWeightsTame (noise->weights, count);
-    const SxLatticeWords& words = sxLatticeWords();
     int start = 0;
     for (; start + 8 <= total; start += 8)
     {
@@ -206,42 +192,25 @@ int SxNoiseRow::valuesEight (const float* x, float* out, int total) noexcept
             Octave& o = octaves[i];
             __m256 fx;
             const __m256i cx = cellEight (xs, _mm256_set1_ps (noise->steps[i]), below, fx);
-            __m256 c00, c10, c01, c11;
+            CornersEight corners;
             if (o.cached && allLanes (_mm256_cmpeq_epi32 (cx, _mm256_set1_epi32 (o.cx))))
-            {
-                c00 = _mm256_set1_ps (o.c00);
-                c10 = _mm256_set1_ps (o.c10);
-                c01 = _mm256_set1_ps (o.c01);
-                c11 = _mm256_set1_ps (o.c11);
-            }
+                corners = sameCornersEight (o.c00, o.c10, o.c01, o.c11);
             else
             {
-                // Each lane's corners, then the last lane's cell kept.
-                const __m256i next = _mm256_add_epi32 (cx, _mm256_set1_epi32 (1));
-                const __m256i row0 = _mm256_set1_epi32 ((int) o.row0), row1 = _mm256_set1_epi32 ((int) o.row1);
-                c00 = hashEight (words, cx, row0);
-                c10 = hashEight (words, next, row0);
-                c01 = hashEight (words, cx, row1);
-                c11 = hashEight (words, next, row1);
-                o.cx = _mm256_extract_epi32 (cx, 7);
-                o.c00 = lastLane (c00);
-                o.c10 = lastLane (c10);
-                o.c01 = lastLane (c01);
-                o.c11 = lastLane (c11);
-                o.cached = true;
+                // Each lane's corners, a cell's taken once while the lanes stay in it.
+                alignas (32) int cxs[8];
+                alignas (32) float a[8], b[8], c[8], d[8];
+                _mm256_store_si256 (reinterpret_cast<__m256i*> (cxs), cx);
+                o.cornersOf (cxs, 8, a, b, c, d);
+                corners = { _mm256_load_ps (a), _mm256_load_ps (b), _mm256_load_ps (c), _mm256_load_ps (d) };
             }
-            acc = accumulateEight (acc, blendEight (c00, c10, c01, c11, smoothEight (fx), _mm256_set1_ps (o.sy)),
-                                   noise->weights[i], held);
+            acc = accumulateEight (acc, blendEight (corners, smoothEight (fx), _mm256_set1_ps (o.sy)), noise->weights[i], held);
         }
         storeValuesEight (out + start, acc);
     }
     return start;
 }
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SX_AVX2_END
 #endif
 
 const float* sxByteFractions() noexcept
@@ -393,12 +362,7 @@ inline double creaseDistance2 (const CreaseLine& line, int x, int y) noexcept
 }
 
 #if SX_NOISE_EIGHT_WIDE
-#if defined(__clang__)
-#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SX_AVX2_BEGIN
 // creaseDistance2 of the columns from..to of row y four at a time, each
 // lane its operations: covered[x] is 1 where it is below R2 (o[x] then its
 // ratio's square root), 0 elsewhere. Returns the first column not done.
@@ -427,11 +391,7 @@ int creaseDistancesFour (const CreaseLine& line, double R2, int y, int from, int
     }
     return x;
 }
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SX_AVX2_END
 #endif
 
 // Walks a rounded crease (types 0 and 1) over its box clipped to the area and

@@ -88,6 +88,21 @@ private:
             cx = column;
             cached = true;
         }
+
+        // The corners of the cells in columns[0 .. n - 1], each cell's
+        // taken once while the columns stay in it.
+        void cornersOf (const int* columns, int n, float* a, float* b, float* c, float* d) noexcept
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                if (! cached || cx != columns[j])
+                    setCell (columns[j]);
+                a[j] = c00;
+                b[j] = c10;
+                c[j] = c01;
+                d[j] = c11;
+            }
+        }
     };
     // getValues of the points in whole groups of eight, on processors with
     // AVX2; returns how many it did.
