@@ -5,13 +5,14 @@
 // single values bit for bit. Use them only where sxNoiseHasAvx2() is true.
 
 #if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include "core/support/SxProcessor.h"
+
 #include <immintrin.h>
 #define SX_NOISE_EIGHT_WIDE 1
 
 inline bool sxNoiseHasAvx2() noexcept
 {
-    static const bool has = __builtin_cpu_supports ("avx2") != 0;
-    return has;
+    return sxProcessorHasAvx2();
 }
 
 // Whether the first `octaves` weights are all numbers of at most 1 in size:
@@ -24,16 +25,6 @@ inline bool sxNoiseWeightsTame (const float* weights, int octaves) noexcept
             return false;
     return true;
 }
-
-// Functions defined between SX_AVX2_BEGIN and SX_AVX2_END are compiled for
-// AVX2, to be called only where sxNoiseHasAvx2() is true.
-#if defined(__clang__)
-#define SX_AVX2_BEGIN _Pragma ("clang attribute push (__attribute__ ((target (\"avx2\"))), apply_to = function)")
-#define SX_AVX2_END _Pragma ("clang attribute pop")
-#else
-#define SX_AVX2_BEGIN _Pragma ("GCC push_options") _Pragma ("GCC target(\"avx2\")")
-#define SX_AVX2_END _Pragma ("GCC pop_options")
-#endif
 
 SX_AVX2_BEGIN
 namespace sxnoise

@@ -515,12 +515,7 @@ inline int scaledAlpha (int alpha, float opacity)
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #define SX_PLACEMENT_PAIRS 1
-#if defined(__clang__)
-#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SX_AVX2_BEGIN
 // mixLanes of the bilinear sampler for two pixels at once, one in each half.
 [[gnu::always_inline]] inline __m256 mixPairLanes (__m256 c, __m256 o, __m256 t, __m256 rest)
 {
@@ -640,11 +635,7 @@ void placeRunNearest (SxPixel* row, const float* u, const float* v, int count, c
     }
     oneByOne (i, count);
 }
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SX_AVX2_END
 
 #endif
 

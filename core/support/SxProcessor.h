@@ -11,3 +11,16 @@ inline bool sxProcessorHasAvx2() noexcept
     return has;
 }
 #endif
+
+// Functions defined between SX_AVX2_BEGIN (or SX_AVX2_FMA_BEGIN) and
+// SX_AVX2_END are compiled for AVX2 (and fused multiply-adds), to be called
+// only where the processor has them.
+#if defined(__clang__)
+#define SX_AVX2_BEGIN _Pragma ("clang attribute push (__attribute__ ((target (\"avx2\"))), apply_to = function)")
+#define SX_AVX2_FMA_BEGIN _Pragma ("clang attribute push (__attribute__ ((target (\"avx2,fma\"))), apply_to = function)")
+#define SX_AVX2_END _Pragma ("clang attribute pop")
+#else
+#define SX_AVX2_BEGIN _Pragma ("GCC push_options") _Pragma ("GCC target(\"avx2\")")
+#define SX_AVX2_FMA_BEGIN _Pragma ("GCC push_options") _Pragma ("GCC target(\"avx2,fma\")")
+#define SX_AVX2_END _Pragma ("GCC pop_options")
+#endif

@@ -141,12 +141,7 @@ inline void layPaperTexels (SxPixel* row, const float* su, const float* sv, cons
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #define SX_PAPER_TEXELS_EIGHT_WIDE 1
-#if defined(__clang__)
-#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SX_AVX2_BEGIN
 // The lanes whose unit point (u, v) lies inside the unit square.
 __m256 insideUnitLanes (__m256 u, __m256 v)
 {
@@ -189,11 +184,7 @@ void layPaperTexelsEight (SxPixel* row, const float* su, const float* sv, const 
     }
     layPaperTexels (row, su, sv, pu, pv, i, count, texture);
 }
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SX_AVX2_END
 
 // compositePixelOver of src[x] onto row[x] for x in from..to, eight pixels at
 // a time where each of them is either fully transparent (nothing changes) or

@@ -115,12 +115,7 @@ struct WarpedRow
     float py, dy, mw, mh, pictureWidth, pictureHeight;
 };
 
-#if defined(__clang__)
-#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SX_AVX2_BEGIN
 inline __m256 selectTextureLanes (__m256 mask, __m256 a, __m256 b)
 {
     return _mm256_or_ps (_mm256_and_ps (mask, a), _mm256_andnot_ps (mask, b));
@@ -281,11 +276,7 @@ int subtractWarpedEight (const WarpedRow& r, float* heights, const uint8_t* need
     }
     return i;
 }
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SX_AVX2_END
 
 #endif
 

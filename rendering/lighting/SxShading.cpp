@@ -1,4 +1,5 @@
 #include "rendering/lighting/SxShading.h"
+#include "core/support/SxProcessor.h"
 #include "rendering/lighting/SxDisplaceInline.h"
 
 #include "core/images/SxImageAlphaByte.h"
@@ -448,12 +449,7 @@ inline VF byteFractions (VF v) noexcept { return div (v, splat (255.0f)); }
 } // namespace four
 
 #if SX_SHADING_EIGHT_WIDE
-#if defined(__clang__)
-#pragma clang attribute push (__attribute__ ((target ("avx2,fma"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
-#endif
+SX_AVX2_FMA_BEGIN
 namespace eight
 {
 using VF = __m256;
@@ -545,11 +541,7 @@ __attribute__ ((noinline)) void shadeEight (const LaneSetup& k, SxPixel* out, co
     }
 }
 } // namespace eight
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SX_AVX2_END
 
 bool processorHasAvx2AndFma() noexcept
 {

@@ -1,4 +1,5 @@
 #include "rendering/paper/SxPerspective.h"
+#include "core/support/SxProcessor.h"
 
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxSampleRows.h"
@@ -27,12 +28,7 @@ namespace
 // Two bilinear samples of sxSampleRowsBilinearPair at once, one in each half
 // of the lanes: the same operations per channel, so the same pixels. Pixel k
 // reads columns c0[k] and c0[k] + 1 (both inside) of rows r0[k] and r1[k].
-#if defined(__clang__)
-#pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+SX_AVX2_BEGIN
 __m256 mixEight (__m256 c, __m256 o, __m256 t, __m256 rest)
 {
     const __m256 v = _mm256_add_ps (_mm256_mul_ps (o, t), _mm256_mul_ps (c, rest));
@@ -145,17 +141,8 @@ void displaceEight (const DisplaceRowSetup& k, int i)
         }
     }
 }
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SX_AVX2_END
 
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports ("avx2") != 0;
-    return has;
-}
 #define LUMETRA_DISPLACE_AVX2 1
 #endif
 
@@ -228,7 +215,7 @@ public:
         // picture's size and the amount is a number.
         const bool flatStays = heightMap.width == width && heightMap.height == height && std::isfinite (amount);
 #if defined(LUMETRA_DISPLACE_AVX2)
-        const bool avx2 = hasAvx2();
+        const bool avx2 = sxProcessorHasAvx2();
         if (avx2)
         {
             const DisplaceRowSetup setup { rows, out, mapRow, column, direction, x0, y, width, height,
