@@ -324,7 +324,6 @@ std::vector<SxRowBand> computeRowPieces (int processorCount, int height)
     constexpr int piecesPerThread = 4, fewestPieceRows = 32;
     const int h = std::max (0, height);
     const int threads = std::max (1, (int) computeRowBands (processorCount, h).size());
-    const int pieceRows = std::max (fewestPieceRows, (h + threads * piecesPerThread - 1) / (threads * piecesPerThread));
     std::vector<SxRowBand> pieces;
     if (threads == 1)
     {
@@ -333,6 +332,7 @@ std::vector<SxRowBand> computeRowPieces (int processorCount, int height)
             pieces.push_back ({ 0, h - 1 });
         return pieces;
     }
+    const int pieceRows = std::max (fewestPieceRows, (h + threads * piecesPerThread - 1) / (threads * piecesPerThread));
     for (int top = 0; top < h; top += pieceRows)
         pieces.push_back ({ top, std::min (h, top + pieceRows) - 1 });
     return pieces;
@@ -400,7 +400,7 @@ bool runInRowBands (int width, int height, const SxRowsFunction& rows, const SxR
         return true;
     const int processors = getNumCpusCached();
     const auto pieces = computeRowPieces (processors, height);
-    if (pieces.size() <= computeRowBands (processors, height).size())
-        return runRowBands (computeRowBands (processors, height), rows, options);
+    if (auto bands = computeRowBands (processors, height); pieces.size() <= bands.size())
+        return runRowBands (bands, rows, options);
     return runRowPieces (pieces, [&rows] (size_t, int top, int bottom) { rows (top, bottom); }, options);
 }

@@ -12,9 +12,9 @@
 // the calling thread does everything. runInRowBands hands a tall picture's
 // rows out in smaller pieces to the same threads, each to whichever is free,
 // so that work lying in some rows does not leave threads idle. Grain and
-// paper shadows always split into two halves. Bands write disjoint rows and take no locks; every thread
-// a call hands a band to is done with it before the call returns, and no
-// thread is ever killed.
+// paper shadows always split into two halves. Bands write disjoint rows and
+// take no locks; every thread a call hands a band to is done with it before
+// the call returns, and no thread is ever killed.
 //
 // An operation gives the runner one row function, called with a range of
 // rows (top..bottom, inclusive, never empty) on whichever thread runs the
@@ -124,8 +124,7 @@ bool runRowPieces (const std::vector<SxRowBand>& pieces, const SxPiecesFunction&
 // thread, each to whichever thread is free, so the calls' ranges are not the
 // bands of computeRowBands (they are computeRowPieces'): an operation that
 // keeps something per band runs runRowBands over its own bands, or
-// runRowPieces, instead. Nothing to do (a zero size) counts
-// as done.
+// runRowPieces, instead. Nothing to do (a zero size) counts as done.
 bool runInRowBands (int width, int height, const SxRowsFunction& rows, const SxRowBandOptions& options = {});
 
 // Adds the time between laps to the stages of a render's record of stage
