@@ -738,21 +738,22 @@ TEST (LightingBandsTest, TallPicturesGoOutInPiecesThatCoverEveryRowOnce)
 TEST (LightingBandsTest, ACancelledPieceStopsThePiecesAfterIt)
 {
     ScopedCpuCount count (4);
-    std::atomic<bool> cancelled { false };
+    // The check says yes once a second piece has begun. Said that way it
+    // holds however the threads are scheduled: a flag set after the count
+    // could come late, when a slow thread had let the others run every piece.
     std::atomic<int> calls { 0 }, callsAfterCancel { 0 };
-    const SxCancelCheck cancel = [&] { return cancelled.load(); };
+    const SxCancelCheck cancel = [&] { return calls.load() >= 2; };
     SxRowBandOptions options;
     options.cancel = &cancel;
     const bool done = runInRowBands (3, 4000, [&] (int, int) {
-        if (cancelled)
+        if (++calls > 2)
             ++callsAfterCancel;
-        if (++calls == 2)
-            cancelled = true;
     }, options);
     EXPECT_FALSE (done);
-    // Only the pieces already under way when the check said yes may end.
+    // Only the pieces the other three threads had already checked may
+    // start after the second; of the 16 no more run.
     EXPECT_LE (callsAfterCancel.load(), 3);
-    EXPECT_LT (calls.load(), 16);
+    EXPECT_LE (calls.load(), 5);
 }
 
 TEST (LightingBandsTest, IlluminateWorkersAreNamedAfterTheirClass)
