@@ -20,10 +20,19 @@ namespace
 // buffer freed and keeps freed sheets and masks of up to 32 MB in its heap,
 // where they add to the peak memory of the stages after. Afterwards the
 // threshold is the 32 MB malloc would settle on anyway, which suits the
-// small pictures of the previews.
+// small pictures of the previews. The pages malloc holds free when the
+// render starts (what the previews and the opening of the photo let go of)
+// go back to the system first: the render's pictures are mapped apart and
+// never take them, so they would only stay resident beside its peak.
 struct LargeAllocationsMappedApart
 {
-    LargeAllocationsMappedApart() { setThreshold (4 << 20); }
+    LargeAllocationsMappedApart()
+    {
+        setThreshold (4 << 20);
+#if defined(__GLIBC__)
+        (void) malloc_trim (0);
+#endif
+    }
     ~LargeAllocationsMappedApart() { setThreshold (32 << 20); }
 
     static void setThreshold (int bytes)
