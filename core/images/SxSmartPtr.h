@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 // Intrusive reference count shared by the image types.
 //
 // A new object starts with one reference, owned by whoever created it.
@@ -9,8 +11,11 @@
 // last reference deletes the object through its virtual destructor; nothing
 // else deletes a counted object.
 //
-// The count is a plain integer, not an atomic: images are handed from one
-// thread to another, never retained and released on two threads at once.
+// The count is atomic. Most images are handed from one thread to another,
+// but the program-wide caches hand references to one picture to the render
+// threads and the message thread at once, and each drops its own whenever
+// it is done: a plain count loses updates then, and the picture leaks or
+// goes while still in use.
 class SxSmartPtr
 {
 public:
@@ -23,20 +28,20 @@ public:
     virtual ~SxSmartPtr() = default;
 
     // Adds one reference.
-    virtual void incReferenceCount() { ++referenceCount; }
+    virtual void incReferenceCount() { referenceCount.fetch_add (1, std::memory_order_relaxed); }
 
     // Gives one reference back; the release that takes the count from 1 to 0
     // deletes the object. Do not touch the object after releasing a
     // reference you do not otherwise hold.
     virtual void decReferenceCount()
     {
-        if (referenceCount-- == 1)
+        if (referenceCount.fetch_sub (1, std::memory_order_acq_rel) == 1)
             delete this;
     }
 
-    int getReferenceCount() const noexcept { return referenceCount; }
+    int getReferenceCount() const noexcept { return referenceCount.load (std::memory_order_relaxed); }
 
-    int referenceCount = 1;
+    std::atomic<int> referenceCount { 1 };
 };
 
 #include <cstddef>
@@ -50,9 +55,9 @@ public:
 //                                         already has (a new object's first one);
 //   SxRef<SxImageRgbaBytes>::retain (p)  adds a reference of its own.
 //
-// Copies retain, moves transfer. The count itself stays the plain integer
-// above: a handle may cross threads, but two threads never copy or drop
-// handles to the same object at the same time.
+// Copies retain, moves transfer. Handles to one object may be copied and
+// dropped on several threads at once (the count is atomic); one handle
+// itself is not to be used by two threads at once.
 template <typename T>
 class SxRef
 {

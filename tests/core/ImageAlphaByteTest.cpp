@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace
@@ -32,6 +33,30 @@ TEST (ImageAlphaByte, ReferenceCount)
     EXPECT_EQ (copy.getReferenceCount(), 1);
 
     mask->decReferenceCount();
+    EXPECT_TRUE (deleted);
+}
+
+// Handles to one picture copied and dropped on several threads at once (the
+// program-wide caches hand one texture to every render thread): the count
+// stays exact, and the picture goes with the last handle.
+TEST (ImageAlphaByte, HandlesDroppedOnSeveralThreadsKeepTheCountExact)
+{
+    bool deleted = false;
+    auto shared = SxRef<SxImageAlphaByte>::adopt (new WatchedMask (deleted));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back ([&shared] {
+            for (int i = 0; i < 20000; ++i)
+            {
+                SxRef<SxImageAlphaByte> held (shared);
+                SxRef<SxImageAlphaByte> again (held);
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ (shared->getReferenceCount(), 1);
+    EXPECT_FALSE (deleted);
+    shared.reset();
     EXPECT_TRUE (deleted);
 }
 
