@@ -271,7 +271,11 @@ struct DecodeBand
 {
     int firstRow = 0, endRow = 0;    // the picture's rows it places
     int fileFirstRow = 0;            // the picture's row its file starts at
-    std::vector<juce::uint8> file;
+    std::vector<juce::uint8> file;   // its own file, when it has one
+    const juce::uint8* bytes = nullptr; // what it decodes: `file` or the photo's own bytes
+    size_t size = 0;
+    int skipRows = 0;                // rows of its file whose coefficients alone are decoded
+    bool readsToEnd = true;          // false: stops after its rows
     bool ok = false;
 };
 
@@ -353,7 +357,7 @@ bool runJpegBand (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         return false;
 
     jpeg_create_decompress (&cinfo);
-    jpeg_mem_src (&cinfo, band.file.data(), (unsigned long) band.file.size());
+    jpeg_mem_src (&cinfo, band.bytes, (unsigned long) band.size);
     if (jpeg_read_header (&cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
     cinfo.out_color_space = colourSpace;
@@ -361,9 +365,13 @@ bool runJpegBand (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     if ((int) cinfo.output_width != place.width || (int) cinfo.output_height != fileHeight || cinfo.output_components != 4)
         return false;
 
+    if (band.skipRows > 0 && (int) jpeg_skip_scanlines (&cinfo, (JDIMENSION) band.skipRows) != band.skipRows)
+        return false;
+
     // Rows above and below the band are read and dropped.
     const int first = band.firstRow - band.fileFirstRow, end = band.endRow - band.fileFirstRow;
-    while ((int) cinfo.output_scanline < fileHeight)
+    const int last = band.readsToEnd ? fileHeight : end;
+    while ((int) cinfo.output_scanline < last)
     {
         const int y = (int) cinfo.output_scanline;
         if (y == first)
@@ -376,7 +384,9 @@ bool runJpegBand (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         if (jpeg_read_scanlines (&cinfo, rows, 1) != 1)
             return false;
     }
-    jpeg_finish_decompress (&cinfo);
+    // A band that stops early is ended by destroying its decompressor.
+    if (band.readsToEnd)
+        jpeg_finish_decompress (&cinfo);
     return cinfo.err->num_warnings == 0 && ! errors.truncated;
 }
 
@@ -402,27 +412,11 @@ void decodeBand (JpegReadJob& job, J_COLOR_SPACE colourSpace, const RowPlacement
     band.file = {};
 }
 
-// True when the picture was decoded in bands into job.pixels; false leaves
-// the job as it was, for one decompressor. Calls nothing of the library on
-// `header`: its error jump would skip this function's destructors.
-bool decodeInBands (const jpeg_decompress_struct& header, bool multipleScans, JpegReadJob& job, bool cmyk,
-                    J_COLOR_SPACE colourSpace, int orientation)
+// The bands of a scan cut by restart markers, each with a file of its own.
+bool restartBands (const jpeg_decompress_struct& header, const JpegReadJob& job, int blockRows, int rowsPerBlockRow,
+                   juce::int64 blocksPerRow, int processors, std::vector<DecodeBand>& bands, std::vector<int>& fileHeights)
 {
-    const int width = (int) header.image_width, height = (int) header.image_height;
-    const int processors = juce::jmin (getNumCpusCached(), maxDecodeBands);
-    const int maxH = header.max_h_samp_factor, maxV = header.max_v_samp_factor;
-    // One scan, Huffman coded, cut by restart markers; a single colour
-    // channel only when its blocks are the rows of blocks.
-    if (! job.toPixels || processors < 2 || header.progressive_mode || header.arith_code || header.restart_interval == 0
-        || multipleScans || header.err->num_warnings != 0 || header.src == nullptr
-        || (juce::int64) width * height < minBandedPixels || (juce::int64) width * height > SxImageFormats::maxPixels
-        || header.comps_in_scan != header.num_components || maxH < 1 || maxV < 1
-        || (header.comps_in_scan == 1 && (maxH != 1 || maxV != 1)))
-        return false;
-
-    const int rowsPerBlockRow = maxV * DCTSIZE;
-    const juce::int64 blocksPerRow = (width + maxH * DCTSIZE - 1) / (maxH * DCTSIZE);
-    const int blockRows = (height + rowsPerBlockRow - 1) / rowsPerBlockRow;
+    const int height = (int) header.image_height;
     const juce::int64 interval = header.restart_interval;
     const juce::int64 intervals = (blocksPerRow * blockRows + interval - 1) / interval;
 
@@ -463,8 +457,8 @@ bool decodeInBands (const jpeg_decompress_struct& header, bool multipleScans, Jp
         return false;
 
     // Each band's file: one row of blocks or more on each side.
-    std::vector<DecodeBand> bands (cuts.size() - 1);
-    std::vector<int> fileHeights (bands.size());
+    bands.resize (cuts.size() - 1);
+    fileHeights.resize (bands.size());
     for (size_t i = 0; i < bands.size(); ++i)
     {
         const int fileFirst = cuts[i] > 0 ? intervalStartAtOrBelow (cuts[i] - 1) : 0;
@@ -498,7 +492,103 @@ bool decodeInBands (const jpeg_decompress_struct& header, bool multipleScans, Jp
         band.file.insert (band.file.end(), bytes + copied, bytes + to);
         band.file.push_back (0xFF);
         band.file.push_back (0xD9);
+        band.bytes = band.file.data();
+        band.size = band.file.size();
     }
+    return true;
+}
+
+//------------------------------------------------------------------------------
+// A large photo without restart markers is decoded in row bands too. Each
+// band's decompressor reads the scan from its start, but for the rows above
+// its band it decodes the coefficients alone: the library leaves out their
+// transforms, colour upsampling and conversion. It starts decoding in full
+// one row of blocks above its band (so that the colour rows on both sides
+// are the ones a single decompressor has) and stops after its band; the
+// last band reads on to the end of the scan, so that damage anywhere in it
+// is seen. A band costs the coded data above it and the full decode of its
+// own rows, so each band is a fixed share of the one above it, and every
+// band takes about as long as the first.
+
+// The coefficients alone take about 0.4 of the full decode of a photo's
+// rows into the program's picture, whose pages are fresh.
+constexpr double skippedShareOfDecode = 0.4;
+constexpr int maxSkippingBands = 6;
+
+bool skippingBands (int blockRows, int rowsPerBlockRow, int height, int processors, const JpegReadJob& job,
+                    std::vector<DecodeBand>& bands)
+{
+    const int count = juce::jmin (processors, maxSkippingBands, blockRows);
+    if (count < 2)
+        return false;
+    // Band k is `ratio` times band k - 1.
+    const double ratio = 1.0 - skippedShareOfDecode;
+    std::vector<double> shares ((size_t) count);
+    double sum = 0.0, share = 1.0;
+    for (auto& s : shares)
+    {
+        s = share;
+        sum += share;
+        share *= ratio;
+    }
+    std::vector<int> cuts { 0 };
+    double reach = 0.0;
+    for (int i = 0; i + 1 < count; ++i)
+    {
+        reach += shares[(size_t) i] / sum;
+        const int cut = (int) (reach * blockRows + 0.5);
+        if (cut > cuts.back() && cut < blockRows)
+            cuts.push_back (cut);
+    }
+    cuts.push_back (blockRows);
+    if (cuts.size() < 3)
+        return false;
+
+    bands.resize (cuts.size() - 1);
+    for (size_t i = 0; i < bands.size(); ++i)
+    {
+        auto& band = bands[i];
+        band.firstRow = cuts[i] * rowsPerBlockRow;
+        band.endRow = juce::jmin (height, cuts[i + 1] * rowsPerBlockRow);
+        band.bytes = static_cast<const juce::uint8*> (job.bytes);
+        band.size = job.size;
+        band.skipRows = juce::jmax (0, band.firstRow - rowsPerBlockRow);
+        band.readsToEnd = i + 1 == bands.size();
+    }
+    return true;
+}
+
+// True when the picture was decoded in bands into job.pixels; false leaves
+// the job as it was, for one decompressor. Calls nothing of the library on
+// `header`: its error jump would skip this function's destructors.
+bool decodeInBands (const jpeg_decompress_struct& header, bool multipleScans, JpegReadJob& job, bool cmyk,
+                    J_COLOR_SPACE colourSpace, int orientation)
+{
+    const int width = (int) header.image_width, height = (int) header.image_height;
+    const int processors = juce::jmin (getNumCpusCached(), maxDecodeBands);
+    const int maxH = header.max_h_samp_factor, maxV = header.max_v_samp_factor;
+    // One scan, Huffman coded; a single colour channel only when its blocks
+    // are the rows of blocks.
+    if (! job.toPixels || processors < 2 || header.progressive_mode || header.arith_code
+        || multipleScans || header.err->num_warnings != 0 || header.src == nullptr
+        || (juce::int64) width * height < minBandedPixels || (juce::int64) width * height > SxImageFormats::maxPixels
+        || header.comps_in_scan != header.num_components || maxH < 1 || maxV < 1
+        || (header.comps_in_scan == 1 && (maxH != 1 || maxV != 1)))
+        return false;
+
+    const int rowsPerBlockRow = maxV * DCTSIZE;
+    const juce::int64 blocksPerRow = (width + maxH * DCTSIZE - 1) / (maxH * DCTSIZE);
+    const int blockRows = (height + rowsPerBlockRow - 1) / rowsPerBlockRow;
+    std::vector<DecodeBand> bands;
+    std::vector<int> fileHeights;
+    if (header.restart_interval == 0)
+    {
+        if (! skippingBands (blockRows, rowsPerBlockRow, height, processors, job, bands))
+            return false;
+        fileHeights.assign (bands.size(), height);
+    }
+    else if (! restartBands (header, job, blockRows, rowsPerBlockRow, blocksPerRow, processors, bands, fileHeights))
+        return false;
 
     const bool swaps = orientation >= 5;
     job.pixels = sxMakeRef<SxImageRgbaBytes> (swaps ? height : width, swaps ? width : height);

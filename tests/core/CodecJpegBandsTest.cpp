@@ -1,7 +1,9 @@
-// Large photos whose scan is cut by restart markers are decoded in row bands
-// on every processor: the pixels, the failures and the decoder's messages
-// must be those of one decompressor, for every colour model, subsampling,
-// restart interval and orientation, and for damaged files.
+// Large photos are decoded in row bands on every processor (a scan cut by
+// restart markers as a file per band, any other scan by decompressors that
+// each skip the rows above their band): the pixels, the failures and the
+// decoder's messages must be those of one decompressor, for every colour
+// model, subsampling, restart interval and orientation, and for damaged
+// files.
 
 #include "tests/core/CodecTestFixtures.h"
 
@@ -154,20 +156,26 @@ TEST (CodecJpegBands, EveryKindOfFileDecodesToTheSamePixels)
         { "three rows of blocks", 6000, 48, JCS_RGB, JCS_YCbCr, 2, 2, 1 },
         { "quality 100", 601, 467, JCS_RGB, JCS_YCbCr, 2, 2, 1, 0, false, false, 100 },
     };
+    // Each with its restarts and without any.
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        expectSameAsOneDecompressor (encodeWithLibrary (c), 4, 1, true);
-    }
+        for (const bool restarts : { true, false })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (restarts ? "" : ", no restarts"));
+            auto options = c;
+            if (! restarts)
+                options.restartRows = options.restartBlocks = 0;
+            expectSameAsOneDecompressor (encodeWithLibrary (options), 4, 1, true);
+        }
 
     // More processors than the picture has rows of blocks.
-    expectSameAsOneDecompressor (encodeWithLibrary ({ "few rows", 6000, 48, JCS_RGB, JCS_YCbCr, 2, 2, 1 }), 16, 1, true);
+    for (const int restartRows : { 1, 0 })
+        expectSameAsOneDecompressor (encodeWithLibrary ({ "few rows", 6000, 48, JCS_RGB, JCS_YCbCr, 2, 2, restartRows }),
+                                     16, 1, true);
 }
 
 TEST (CodecJpegBands, FilesThatAreNotSplitDecodeAsBefore)
 {
     const EncodeOptions cases[] = {
-        { "no restarts", 640, 440 },
         { "restart intervals longer than the picture's rows of blocks allow", 640, 440, JCS_RGB, JCS_YCbCr, 2, 2, 0, 5000 },
         { "progressive", 640, 440, JCS_RGB, JCS_YCbCr, 2, 2, 1, 0, true },
         { "arithmetic", 640, 440, JCS_RGB, JCS_YCbCr, 2, 2, 1, 0, false, true },
@@ -185,6 +193,7 @@ TEST (CodecJpegBands, FilesThatAreNotSplitDecodeAsBefore)
 TEST (CodecJpegBands, EveryOrientationPlacesTheBandsAsOneDecompressorDoes)
 {
     for (const auto& c : { EncodeOptions { "4:2:0", 601, 467, JCS_RGB, JCS_YCbCr, 2, 2, 1 },
+                           EncodeOptions { "4:2:0 no restarts", 601, 467, JCS_RGB, JCS_YCbCr, 2, 2, 0 },
                            EncodeOptions { "CMYK", 541, 521, JCS_CMYK, JCS_CMYK, 1, 1, 1 } })
     {
         const auto file = encodeWithLibrary (c);
@@ -200,9 +209,10 @@ TEST (CodecJpegBands, DamagedFilesFailOrSayTheSameAsWithOneDecompressor)
 {
     const auto rows = encodeWithLibrary ({ "4:2:0", 601, 467, JCS_RGB, JCS_YCbCr, 2, 2, 1 });
     const auto blocks = encodeWithLibrary ({ "4:2:0 every 5 blocks", 601, 467, JCS_RGB, JCS_YCbCr, 2, 2, 0, 5 });
+    const auto none = encodeWithLibrary ({ "4:2:0 no restarts", 601, 467, JCS_RGB, JCS_YCbCr, 2, 2, 0 });
 
     std::vector<std::pair<juce::String, Bytes>> damaged;
-    for (const auto* file : { &rows, &blocks })
+    for (const auto* file : { &rows, &blocks, &none })
     {
         // Cut in the first band, in the last one, and just before the end.
         for (size_t keep : { file->size() / 5, file->size() * 4 / 5, file->size() - 2 })
@@ -216,6 +226,13 @@ TEST (CodecJpegBands, DamagedFilesFailOrSayTheSameAsWithOneDecompressor)
 
         // A frame that claims more rows than the scan holds.
         damaged.push_back ({ "taller frame", withTallerFrame (*file, 64) });
+
+        juce::Random random (4242);
+        for (int i = 0; i < 8; ++i)
+            damaged.push_back ({ "bit flips " + juce::String (i), withRandomBitFlips (*file, random) });
+
+        if (file == &none)
+            continue;
 
         // Restart markers out of turn, missing, or with bytes before them.
         std::vector<size_t> markers;
@@ -233,10 +250,6 @@ TEST (CodecJpegBands, DamagedFilesFailOrSayTheSameAsWithOneDecompressor)
         Bytes padded = *file;
         padded.insert (padded.begin() + (long) middle, { 0x5A, 0xA5 });
         damaged.push_back ({ "bytes before a marker", padded });
-
-        juce::Random random (4242);
-        for (int i = 0; i < 8; ++i)
-            damaged.push_back ({ "bit flips " + juce::String (i), withRandomBitFlips (*file, random) });
     }
 
     for (const auto& [name, bytes] : damaged)
