@@ -510,9 +510,10 @@ bool restartBands (const jpeg_decompress_struct& header, const JpegReadJob& job,
 // own rows, so each band is a fixed share of the one above it, and every
 // band takes about as long as the first.
 
-// The coefficients alone take about 0.4 of the full decode of a photo's
-// rows into the program's picture, whose pages are fresh.
-constexpr double skippedShareOfDecode = 0.4;
+// The coefficients alone take about 0.3 of the full decode of a photo's
+// rows into the program's picture, whose pages are fresh (measured on 4
+// processors: every band then ends within a few milliseconds of the others).
+constexpr double skippedShareOfDecode = 0.3;
 constexpr int maxSkippingBands = 6;
 
 bool skippingBands (int blockRows, int rowsPerBlockRow, int height, int processors, const JpegReadJob& job,
