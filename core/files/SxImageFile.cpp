@@ -489,7 +489,8 @@ bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juc
 
     if (headSize > 0)
         std::memcpy (bytes.getData(), head.getData(), headSize);
-    if ((size_t) length > headSize && ! reader.read (static_cast<char*> (bytes.getData()) + headSize, (size_t) length - headSize))
+    if ((size_t) length > headSize
+        && ! reader.readAt (static_cast<char*> (bytes.getData()) + headSize, (size_t) length - headSize, (juce::int64) headSize))
     {
         error = "cannot read " + path + ": " + reader.getError();
         bytes.reset();

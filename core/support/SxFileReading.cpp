@@ -1,10 +1,15 @@
 #include "core/support/SxFileReading.h"
 
+#include "core/support/SxTiming.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +103,72 @@ bool SxRegularFileReader::read (void* into, size_t count)
         out += got;
         count -= (size_t) got;
     }
+    return true;
+}
+
+namespace
+{
+// Reads `count` bytes at `offset`; an empty text when all were read, else
+// the reason.
+juce::String readPart (int fd, char* out, size_t count, off_t offset)
+{
+    while (count > 0)
+    {
+        const auto got = ::pread (fd, out, std::min<size_t> (count, (size_t) 1 << 30), offset);
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return std::strerror (errno);
+        }
+        if (got == 0)
+            return "the file ended early (it shrank while it was read)";
+        out += got;
+        offset += got;
+        count -= (size_t) got;
+    }
+    return {};
+}
+} // namespace
+
+bool SxRegularFileReader::readAt (void* into, size_t count, juce::int64 offset)
+{
+    if (fd < 0 || offset < 0)
+        return false;
+
+    // Parts of at least 1 MB, one per processor up to 8.
+    constexpr size_t minPart = (size_t) 1 << 20;
+    const auto parts = (size_t) juce::jlimit (1, 8, (int) std::min<size_t> ((size_t) getNumCpusCached(), count / minPart));
+    std::vector<juce::String> errors (parts);
+    std::vector<std::thread> helpers;
+    auto* out = static_cast<char*> (into);
+    auto partRead = [&] (size_t i)
+    {
+        const size_t from = count / parts * i, to = i + 1 == parts ? count : count / parts * (i + 1);
+        errors[i] = readPart (fd, out + from, to - from, (off_t) (offset + (juce::int64) from));
+    };
+    size_t started = 1;
+    try
+    {
+        for (; started < parts; ++started)
+            helpers.emplace_back (partRead, started);
+    }
+    catch (const std::system_error&)
+    {
+    }
+    partRead (0);
+    // Parts no thread could be started for are read here.
+    for (size_t i = started; i < parts; ++i)
+        partRead (i);
+    for (auto& helper : helpers)
+        helper.join();
+
+    for (const auto& e : errors)
+        if (e.isNotEmpty())
+        {
+            error = e;
+            return false;
+        }
     return true;
 }
 

@@ -34,6 +34,12 @@ public:
     // the reason in getError()) when the file ended first or a read failed.
     bool read (void* into, size_t count);
 
+    // Reads `count` bytes at `offset` into `into`, as read() does, without
+    // moving the position. A large count is read in parts on several
+    // threads: each backs its own part of `into` with fresh pages, which on
+    // some systems costs more than the copy.
+    bool readAt (void* into, size_t count, juce::int64 offset);
+
     // Reads up to `count` bytes; the number read, 0 at the end, -1 on an
     // error (its reason in getError()).
     juce::int64 readSome (void* into, size_t count);
