@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -154,16 +155,65 @@ void setUpBackgroundPaperLayer (Ripify& layer, const juce::String& photoPath, in
     layer.ripStyleMode = 3;
 }
 
-bool startDocumentFromPhoto (Document& document, const SxOpenedPicture& photo, const juce::String& photoPath)
+namespace
 {
-    if (! document.startFromPhoto (photo.picture, documentPreviewBox, documentPreviewBox))
-        return false;
-
+void registerLayerKinds()
+{
     registerPaperLayerPrototype();
     registerTextLayerPrototype();
     registerShapeLayerPrototype();
     registerTapeLayerPrototype();
     registerObjectLayerPrototype();
+}
+
+// Registers the layer kinds on a helper thread while the photo is read and
+// decoded (their prototypes scan the fonts and load pictures of the pack);
+// done when wait() returns or it goes. Whatever it could not register is
+// registered again on the caller's thread.
+class LayerKindsRegistration
+{
+public:
+    LayerKindsRegistration()
+    {
+        try
+        {
+            helper = std::thread ([] {
+                try
+                {
+                    registerLayerKinds();
+                }
+                catch (...)
+                {
+                }
+            });
+        }
+        catch (const std::system_error&)
+        {
+        }
+    }
+
+    ~LayerKindsRegistration() { wait(); }
+
+    LayerKindsRegistration (const LayerKindsRegistration&) = delete;
+    LayerKindsRegistration& operator= (const LayerKindsRegistration&) = delete;
+
+    void wait()
+    {
+        if (helper.joinable())
+            helper.join();
+    }
+
+private:
+    std::thread helper;
+};
+} // namespace
+
+bool startDocumentFromPhoto (Document& document, const SxOpenedPicture& photo, const juce::String& photoPath)
+{
+    if (! document.startFromPhoto (photo.picture, documentPreviewBox, documentPreviewBox))
+        return false;
+
+    registerLayerKinds();
     auto paper = createLayerByClassName (LayerClassNames::paper);
     auto* ripify = dynamic_cast<Ripify*> (paper.get());
     if (ripify == nullptr)
@@ -225,6 +275,8 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
         return fail (errors, renderOnlyWriteFailed,
                      "cannot write into the output folder " + target.getParentDirectory().getFullPathName() + ": " + reason);
 
+    LayerKindsRegistration registration;
+
     // A picture the decoder calls damaged is refused (its pixels may be
     // guessed); whatever else the decoder said is passed on.
     SxOpenedPicture photo;
@@ -252,6 +304,7 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
     // pictures made after them.
     SxLargeBufferReuse reuse;
     SxRef<SxImageRgbaBytes> result;
+    registration.wait();
     try
     {
         Document document;
