@@ -83,10 +83,14 @@ public:
     static int libraryQuality (float quality) noexcept;
 
     // How many row bands the last decodeToRgbaBytes on this thread decoded
-    // the picture in (a large photo whose scan has restart markers is
-    // decoded on every processor); 1 when one decompressor did, 0 when
-    // nothing was decoded.
+    // the picture in (a large photo is decoded on every processor); 1 when
+    // one decompressor did, 0 when nothing was decoded.
     static int lastDecodeBandCount() noexcept;
+
+    // How many strips the last writeRowsToStream on this thread coded the
+    // picture in (a large picture is coded on every processor); 1 when one
+    // compressor did, 0 when nothing was written.
+    static int lastEncodeStripCount() noexcept;
 
 private:
     float quality = -1.0f;

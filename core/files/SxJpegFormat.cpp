@@ -12,6 +12,7 @@
 #include "core/support/SxLargeBuffers.h"
 #include "core/support/SxTiming.h"
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,10 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -266,6 +271,7 @@ constexpr juce::int64 minBandedPixels = juce::int64 (1) << 18;
 constexpr int maxDecodeBands = 16;
 
 thread_local int lastBandCount = 0;
+thread_local int lastStripCount = 0;
 
 struct DecodeBand
 {
@@ -807,9 +813,11 @@ public:
     PlaneWriter (const PlaneWriter&) = delete;
     PlaneWriter& operator= (const PlaneWriter&) = delete;
 
-    // Starts `helpers` threads; false when the planes cannot be allocated.
-    bool start (int helpers)
+    // Starts `helpers` threads, for the rows from strip `firstStrip` on;
+    // false when the planes cannot be allocated.
+    bool start (int helpers, int firstStrip = 0)
     {
+        nextStrip = consumed = firstStrip;
         ringSize = 2 * (helpers + 1);
         slotBytes = (size_t) lumaStride * planeStripRows * 3 / 2;
         ring.reset (new (std::nothrow) juce::uint8[slotBytes * (size_t) ringSize]);
@@ -1153,6 +1161,723 @@ bool runJpegWrite (jpeg_compress_struct& cinfo, JpegErrors& errors, JpegWriteJob
     return ! job.writeFailed;
 }
 
+// ---------------------------------------------------------- coding in strips
+
+// A large picture is coded on every processor, in strips of whole rows of
+// 16 x 16 blocks. Each strip has a compressor of its own: the strip's rows
+// are made into planes as above, and the library transforms and quantises
+// their blocks; its entropy coder is replaced by ours, which codes the
+// blocks with the same Huffman tables into a string of bits of the strip's
+// own. The strings are joined in order. Each block's DC is coded as its
+// difference from the block before it in the same channel, across strips,
+// so each strip's first MCU is coded at the join, from the last values of
+// the strip before; the rest of the strip's bits follow unchanged. Huffman
+// coding leaves no choice once the blocks and the tables are given, each
+// 0xFF byte is followed by 0x00 and the last byte is filled with 1 bits, as
+// the library does: the file is byte for byte the one the library makes
+// alone. A check on a small picture confirms it against the library, once,
+// before strips are used.
+
+// The library's entropy coder: its first members, as every release of the
+// library has them.
+struct EntropyCoderEntries
+{
+    void (*startPass) (j_compress_ptr, boolean);
+    boolean (*encodeMcu) (j_compress_ptr, JBLOCKROW*);
+    void (*finishPass) (j_compress_ptr);
+};
+
+// Where each of a block's 64 coefficients (in natural order) comes in the
+// zigzag order of the file.
+constexpr int zigzagToNatural[64] = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+};
+
+// For each byte of a block's mask of coefficients that are not 0 (in
+// natural order, eight coefficients a byte), the same coefficients' bits in
+// zigzag order.
+struct ZigzagMasks
+{
+    juce::uint64 of[8][256];
+
+    ZigzagMasks()
+    {
+        int zigzagOf[64] = {};
+        for (int k = 0; k < 64; ++k)
+            zigzagOf[zigzagToNatural[k]] = k;
+        for (int part = 0; part < 8; ++part)
+            for (int byte = 0; byte < 256; ++byte)
+            {
+                juce::uint64 mask = 0;
+                for (int bit = 0; bit < 8; ++bit)
+                    if ((byte >> bit) & 1)
+                        mask |= juce::uint64 (1) << zigzagOf[part * 8 + bit];
+                of[part][byte] = mask;
+            }
+    }
+};
+
+const ZigzagMasks zigzagMasks;
+
+// Which of a block's coefficients are not 0, bit k for the k-th in zigzag
+// order.
+inline juce::uint64 zigzagNonzero (const JCOEF* block) noexcept
+{
+    juce::uint64 natural = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i)
+    {
+        const __m128i a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (block + 16 * i));
+        const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (block + 16 * i + 8));
+        const __m128i zeros = _mm_packs_epi16 (_mm_cmpeq_epi16 (a, zero), _mm_cmpeq_epi16 (b, zero));
+        natural |= (juce::uint64) (juce::uint16) ~_mm_movemask_epi8 (zeros) << (16 * i);
+    }
+#else
+    for (int k = 0; k < 64; ++k)
+        natural |= (juce::uint64) (block[k] != 0) << k;
+#endif
+    juce::uint64 mask = 0;
+    for (int part = 0; part < 8; ++part)
+        mask |= zigzagMasks.of[part][(natural >> (8 * part)) & 0xFF];
+    return mask;
+}
+
+// A Huffman table's code and length for each symbol; length 0 where the
+// table has no code.
+struct HuffmanCodes
+{
+    juce::uint32 code[256] = {};
+    juce::uint8 size[256] = {};
+
+    // False when the table is missing or holds more codes than it can.
+    bool make (const JHUFF_TBL* table)
+    {
+        if (table == nullptr)
+            return false;
+        juce::uint32 next = 0;
+        int symbol = 0;
+        for (int length = 1; length <= 16; ++length, next <<= 1)
+            for (int i = 0; i < table->bits[length]; ++i, ++next)
+            {
+                if (symbol >= 256 || next >= (juce::uint32 (1) << length))
+                    return false;
+                const int value = table->huffval[symbol++];
+                code[value] = next;
+                size[value] = (juce::uint8) length;
+            }
+        return true;
+    }
+};
+
+// Bits, first bit highest, packed in 64-bit words.
+struct BitString
+{
+    std::vector<juce::uint64> words;
+    juce::uint64 tail = 0; // the bits after the last whole word, from the top
+    int tailBits = 0;
+
+    size_t size() const noexcept { return words.size() * 64 + (size_t) tailBits; }
+
+    // The last `count` bits (0 to 32); false when there are fewer.
+    bool lastBits (int count, juce::uint32& bits) const
+    {
+        if (size() < (size_t) count)
+            return false;
+        if (count == 0)
+        {
+            bits = 0;
+            return true;
+        }
+        // The last 64 bits or fewer, ending at the low bit.
+        juce::uint64 end = 0;
+        if (tailBits >= count)
+            end = tail >> (64 - tailBits);
+        else
+        {
+            const juce::uint64 word = words.back();
+            end = (tailBits > 0 ? (word << tailBits) | (tail >> (64 - tailBits)) : word);
+        }
+        bits = (juce::uint32) (end & ((juce::uint64 (1) << count) - 1));
+        return true;
+    }
+
+    // The low `count` bits of `bits`, count 1 to 32.
+    inline __attribute__ ((always_inline)) void put (juce::uint32 bits, int count)
+    {
+        const juce::uint64 value = bits & ((juce::uint64 (1) << count) - 1);
+        const int free = 64 - tailBits;
+        if (count < free)
+        {
+            tail |= value << (free - count);
+            tailBits += count;
+            return;
+        }
+        const int rest = count - free;
+        words.push_back (tail | (value >> rest));
+        tail = rest > 0 ? value << (64 - rest) : 0;
+        tailBits = rest;
+    }
+};
+
+// The coded bytes: bits as they come, each 0xFF byte followed by 0x00.
+class StuffedBytes
+{
+public:
+    std::vector<juce::uint8> bytes;
+
+    void put (juce::uint32 bits, int count)
+    {
+        const juce::uint64 value = bits & ((juce::uint64 (1) << count) - 1);
+        if (pending + count > 64)
+        {
+            // The whole bytes first.
+            emitWholeBytes();
+        }
+        held = (held << count) | value;
+        pending += count;
+        if (pending >= 56)
+            emitWholeBytes();
+    }
+
+    void append (const BitString& s)
+    {
+        for (const auto word : s.words)
+        {
+            put ((juce::uint32) (word >> 32), 32);
+            put ((juce::uint32) word, 32);
+        }
+        if (s.tailBits > 32)
+        {
+            put ((juce::uint32) (s.tail >> 32), 32);
+            put ((juce::uint32) (s.tail >> (64 - s.tailBits)), s.tailBits - 32);
+        }
+        else if (s.tailBits > 0)
+            put ((juce::uint32) (s.tail >> (64 - s.tailBits)), s.tailBits);
+    }
+
+    // Fills the last byte with 1 bits.
+    void finish()
+    {
+        const int fill = (8 - pending % 8) % 8;
+        if (fill > 0)
+            put ((1u << fill) - 1, fill);
+        emitWholeBytes();
+    }
+
+    // Writes every whole byte; what is left does not make one.
+    void flushWholeBytes() { emitWholeBytes(); }
+
+private:
+    juce::uint64 held = 0; // the low `pending` bits are waiting
+    int pending = 0;
+
+    void emitWholeBytes()
+    {
+        // Four bytes at once while none of them is 0xFF.
+        while (pending >= 32)
+        {
+            const auto word = (juce::uint32) (held >> (pending - 32));
+            if (((~word - 0x01010101u) & word & 0x80808080u) != 0)
+                break;
+            bytes.push_back ((juce::uint8) (word >> 24));
+            bytes.push_back ((juce::uint8) (word >> 16));
+            bytes.push_back ((juce::uint8) (word >> 8));
+            bytes.push_back ((juce::uint8) word);
+            pending -= 32;
+        }
+        while (pending >= 8)
+        {
+            pending -= 8;
+            const auto byte = (juce::uint8) (held >> pending);
+            bytes.push_back (byte);
+            if (byte == 0xFF)
+                bytes.push_back (0);
+        }
+        held &= (juce::uint64 (1) << pending) - 1;
+    }
+};
+
+// One strip's coding, reached from its compressor's client data.
+struct StripCoding
+{
+    int blocksInMcu = 0;
+    int componentOf[C_MAX_BLOCKS_IN_MCU] = {};
+    HuffmanCodes dc[NUM_HUFF_TBLS], ac[NUM_HUFF_TBLS];
+    int dcTable[MAX_COMPS_IN_SCAN] = {}, acTable[MAX_COMPS_IN_SCAN] = {};
+
+    bool haveFirst = false;
+    JBLOCK first[C_MAX_BLOCKS_IN_MCU];
+    int lastDc[MAX_COMPS_IN_SCAN] = {};
+    BitString bits;
+    bool failed = false;
+
+    // Reads the scan's layout and tables from a started compressor.
+    bool setUp (const jpeg_compress_struct& cinfo)
+    {
+        if (cinfo.blocks_in_MCU < 1 || cinfo.blocks_in_MCU > C_MAX_BLOCKS_IN_MCU || cinfo.comps_in_scan < 1
+            || cinfo.comps_in_scan > MAX_COMPS_IN_SCAN)
+            return false;
+        blocksInMcu = cinfo.blocks_in_MCU;
+        for (int b = 0; b < blocksInMcu; ++b)
+        {
+            componentOf[b] = cinfo.MCU_membership[b];
+            if (componentOf[b] < 0 || componentOf[b] >= cinfo.comps_in_scan)
+                return false;
+        }
+        for (int c = 0; c < cinfo.comps_in_scan; ++c)
+        {
+            const auto* component = cinfo.cur_comp_info[c];
+            if (component == nullptr || component->dc_tbl_no < 0 || component->dc_tbl_no >= NUM_HUFF_TBLS
+                || component->ac_tbl_no < 0 || component->ac_tbl_no >= NUM_HUFF_TBLS)
+                return false;
+            dcTable[c] = component->dc_tbl_no;
+            acTable[c] = component->ac_tbl_no;
+            if (! dc[dcTable[c]].make (cinfo.dc_huff_tbl_ptrs[dcTable[c]])
+                || ! ac[acTable[c]].make (cinfo.ac_huff_tbl_ptrs[acTable[c]]))
+                return false;
+        }
+        return true;
+    }
+
+    // Codes one block after `previousDc`, into `out`; false when a value
+    // has no code. Each code goes out with the value's bits after it.
+    template <typename Out>
+    bool codeBlock (Out& out, const JCOEF* block, int& previousDc, int component) const
+    {
+        const auto& dcCodes = dc[dcTable[component]];
+        const auto& acCodes = ac[acTable[component]];
+
+        const int difference = block[0] - previousDc;
+        previousDc = block[0];
+        int magnitude = difference < 0 ? -difference : difference;
+        int length = magnitude == 0 ? 0 : 32 - __builtin_clz ((unsigned) magnitude);
+        if (length > 11 || dcCodes.size[length] == 0)
+            return false;
+        out.put ((dcCodes.code[length] << length) | ((juce::uint32) (difference < 0 ? difference - 1 : difference) & ((1u << length) - 1)),
+                 dcCodes.size[length] + length);
+
+        // The coefficients that are not 0, in zigzag order.
+        juce::uint64 nonzero = zigzagNonzero (block) & ~juce::uint64 (1);
+
+        int last = 0;
+        while (nonzero != 0)
+        {
+            const int k = __builtin_ctzll (nonzero);
+            nonzero &= nonzero - 1;
+            int run = k - last - 1;
+            last = k;
+            for (; run > 15; run -= 16)
+            {
+                if (acCodes.size[0xF0] == 0)
+                    return false;
+                out.put (acCodes.code[0xF0], acCodes.size[0xF0]);
+            }
+            const int value = block[zigzagToNatural[k]];
+            magnitude = value < 0 ? -value : value;
+            length = 32 - __builtin_clz ((unsigned) magnitude);
+            const int symbol = (run << 4) + length;
+            if (length > 10 || acCodes.size[symbol] == 0)
+                return false;
+            out.put ((acCodes.code[symbol] << length) | ((juce::uint32) (value < 0 ? value - 1 : value) & ((1u << length) - 1)),
+                     acCodes.size[symbol] + length);
+        }
+        if (last < 63)
+        {
+            if (acCodes.size[0] == 0)
+                return false;
+            out.put (acCodes.code[0], acCodes.size[0]);
+        }
+        return true;
+    }
+
+    // The library hands over each MCU's quantised blocks here.
+    static boolean takeMcu (j_compress_ptr cinfo, JBLOCKROW* blocks)
+    {
+        auto& s = *static_cast<StripCoding*> (cinfo->client_data);
+        if (s.failed)
+            return TRUE;
+        try
+        {
+            if (! s.haveFirst)
+            {
+                // Coded at the join; the DCs after it are its own last ones.
+                for (int b = 0; b < s.blocksInMcu; ++b)
+                {
+                    std::memcpy (s.first[b], blocks[b][0], sizeof (JBLOCK));
+                    s.lastDc[s.componentOf[b]] = blocks[b][0][0];
+                }
+                s.haveFirst = true;
+                return TRUE;
+            }
+            for (int b = 0; b < s.blocksInMcu && ! s.failed; ++b)
+                s.failed = ! s.codeBlock (s.bits, blocks[b][0], s.lastDc[s.componentOf[b]], s.componentOf[b]);
+        }
+        catch (...)
+        {
+            s.failed = true;
+        }
+        return TRUE;
+    }
+};
+
+// A destination that keeps what the library writes (the file's segments up
+// to its scan), or drops it.
+struct KeptBytes
+{
+    jpeg_destination_mgr pub;
+    std::vector<JOCTET> bytes;
+    bool keep = true;
+
+    static KeptBytes& of (j_compress_ptr cinfo) { return *reinterpret_cast<KeptBytes*> (cinfo->dest); }
+
+    static void init (j_compress_ptr cinfo)
+    {
+        auto& d = of (cinfo);
+        d.bytes.resize (4096);
+        d.pub.next_output_byte = d.bytes.data();
+        d.pub.free_in_buffer = d.bytes.size();
+    }
+
+    static boolean grow (j_compress_ptr cinfo)
+    {
+        auto& d = of (cinfo);
+        const size_t used = d.keep ? d.bytes.size() : 0;
+        bool grown = true;
+        try
+        {
+            d.bytes.resize (used + 4096);
+        }
+        catch (...)
+        {
+            grown = false;
+        }
+        if (! grown)
+            ERREXIT (cinfo, JERR_OUT_OF_MEMORY);
+        d.pub.next_output_byte = d.bytes.data() + used;
+        d.pub.free_in_buffer = d.bytes.size() - used;
+        return TRUE;
+    }
+
+    static void term (j_compress_ptr) {}
+
+    size_t used() const { return bytes.size() - pub.free_in_buffer; }
+};
+
+struct StripJob
+{
+    int firstRow = 0, endRow = 0; // rows of the picture; whole rows of blocks but the last
+    StripCoding coding;
+    KeptBytes destination;
+    bool ok = false;
+    BitString head;    // the strip's first MCU, coded from the DCs before it
+    StuffedBytes out;  // the strip's whole bytes in the file
+};
+
+// The compressor's settings, for the whole picture or one strip.
+void setUpCompressor (jpeg_compress_struct& cinfo, const JpegWriteJob& job, int height)
+{
+    cinfo.image_width = (JDIMENSION) job.width;
+    cinfo.image_height = (JDIMENSION) height;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults (&cinfo);
+    jpeg_set_quality (&cinfo, job.quality, TRUE);
+    cinfo.write_JFIF_header = TRUE;
+    cinfo.density_unit = 1;
+    cinfo.X_density = (UINT16) job.densityX;
+    cinfo.Y_density = (UINT16) job.densityY;
+}
+
+// Codes one strip: its blocks go to the strip's bits. The first strip's
+// compressor is the whole picture's and writes the file's segments.
+bool runStrip (jpeg_compress_struct& cinfo, JpegErrors& errors, const JpegWriteJob& job, StripJob& strip,
+               PlaneWriter& planes)
+{
+    if (setjmp (errors.jump))
+        return false;
+
+    jpeg_create_compress (&cinfo);
+    strip.destination.pub.init_destination = KeptBytes::init;
+    strip.destination.pub.empty_output_buffer = KeptBytes::grow;
+    strip.destination.pub.term_destination = KeptBytes::term;
+    strip.destination.keep = strip.firstRow == 0;
+    cinfo.dest = &strip.destination.pub;
+    cinfo.client_data = &strip.coding;
+
+    setUpCompressor (cinfo, job, strip.firstRow == 0 ? job.height : job.height - strip.firstRow);
+    if (cinfo.num_components != 3 || cinfo.jpeg_color_space != JCS_YCbCr || cinfo.comp_info[0].h_samp_factor != 2
+        || cinfo.comp_info[0].v_samp_factor != 2 || cinfo.comp_info[1].h_samp_factor != 1
+        || cinfo.comp_info[1].v_samp_factor != 1 || cinfo.comp_info[2].h_samp_factor != 1
+        || cinfo.comp_info[2].v_samp_factor != 1 || cinfo.arith_code || cinfo.optimize_coding
+        || cinfo.restart_interval != 0 || cinfo.restart_in_rows != 0 || cinfo.num_scans > 1)
+        return false;
+    cinfo.raw_data_in = TRUE;
+
+    jpeg_start_compress (&cinfo, TRUE);
+    if (strip.firstRow == 0)
+        for (auto& marker : job.markers)
+            jpeg_write_marker (&cinfo, marker.first, static_cast<const JOCTET*> (marker.second.getData()),
+                               (unsigned int) marker.second.getSize());
+
+    if (cinfo.entropy == nullptr || ! strip.coding.setUp (cinfo))
+        return false;
+    auto* entries = reinterpret_cast<EntropyCoderEntries*> (cinfo.entropy);
+    entries->encodeMcu = StripCoding::takeMcu;
+
+    for (int y = strip.firstRow; y < strip.endRow; y += 16)
+    {
+        if (! planes.waitForRows (y))
+            return false;
+        JSAMPROW luma[16], cb[8], cr[8];
+        for (int i = 0; i < 16; ++i)
+            luma[i] = planes.lumaRow (y + i);
+        for (int i = 0; i < 8; ++i)
+        {
+            cb[i] = planes.cbRow (y / 2 + i);
+            cr[i] = planes.crRow (y / 2 + i);
+        }
+        JSAMPARRAY rows[3] = { luma, cb, cr };
+        if (jpeg_write_raw_data (&cinfo, rows, 16) != 16)
+            return false;
+    }
+    // Not finished: the library codes nothing more, and the segments it has
+    // written are all the first strip's compressor keeps.
+    return ! strip.coding.failed && strip.coding.haveFirst && cinfo.err->num_warnings == 0;
+}
+
+void codeStrip (const JpegWriteJob& job, StripJob& strip)
+{
+    JpegErrors errors;
+    setUpErrors (errors);
+    errors.silent = true;
+    jpeg_compress_struct cinfo;
+    std::memset (&cinfo, 0, sizeof (cinfo));
+    cinfo.err = &errors.pub;
+    std::memset (&strip.destination.pub, 0, sizeof (strip.destination.pub));
+    try
+    {
+        PlaneWriter planes (job.width, job.height, *job.rows);
+        strip.ok = planes.start (0, strip.firstRow / planeStripRows)
+                   && runStrip (cinfo, errors, job, strip, planes);
+    }
+    catch (...)
+    {
+        strip.ok = false;
+    }
+    jpeg_destroy_compress (&cinfo);
+}
+
+enum class StripResult
+{
+    written,
+    writeFailed,
+    notCoded // nothing was written: the caller codes the picture itself
+};
+
+// Codes the picture in `stripCount` strips on up to `threads` threads and
+// writes the file.
+StripResult writeInStrips (const JpegWriteJob& job, int threads, int stripCount)
+{
+    const int blockRows = (job.height + planeStripRows - 1) / planeStripRows;
+    stripCount = juce::jmin (stripCount, blockRows);
+    if (stripCount < 2 || job.rows == nullptr)
+        return StripResult::notCoded;
+
+    std::vector<StripJob> strips ((size_t) stripCount);
+    for (int i = 0; i < stripCount; ++i)
+    {
+        strips[(size_t) i].firstRow = (int) ((juce::int64) blockRows * i / stripCount) * planeStripRows;
+        strips[(size_t) i].endRow = juce::jmin (job.height, (int) ((juce::int64) blockRows * (i + 1) / stripCount) * planeStripRows);
+    }
+    for (auto& strip : strips)
+        strip.coding.bits.words.reserve ((size_t) (strip.endRow - strip.firstRow) * (size_t) job.width / 64 + 16);
+
+    std::atomic<int> next { 0 };
+    auto work = [&]
+    {
+        for (int i; (i = next.fetch_add (1)) < stripCount;)
+            codeStrip (job, strips[(size_t) i]);
+    };
+    std::vector<std::thread> workers;
+    try
+    {
+        for (int i = 1; i < juce::jmin (threads, stripCount); ++i)
+            workers.emplace_back (work);
+    }
+    catch (const std::system_error&)
+    {
+    }
+    work();
+    for (auto& worker : workers)
+        worker.join();
+
+    for (const auto& strip : strips)
+        if (! strip.ok)
+            return StripResult::notCoded;
+
+    // The join. Each strip's first MCU is coded from the DCs before it; then
+    // every strip's bytes are made at once. A byte that holds the end of one
+    // strip's bits and the start of the next one's is made by the later
+    // strip (the last one fills its last byte).
+    int dcs[MAX_COMPS_IN_SCAN] = {};
+    for (auto& strip : strips)
+    {
+        const auto& s = strip.coding;
+        for (int b = 0; b < s.blocksInMcu; ++b)
+            if (! s.codeBlock (strip.head, s.first[b], dcs[s.componentOf[b]], s.componentOf[b]))
+                return StripResult::notCoded;
+        for (int c = 0; c < MAX_COMPS_IN_SCAN; ++c)
+            dcs[c] = s.lastDc[c];
+    }
+    std::vector<int> carried ((size_t) stripCount, 0); // bits of the strip before, in its first byte
+    size_t before = 0;
+    for (int i = 0; i < stripCount; ++i)
+    {
+        carried[(size_t) i] = (int) (before % 8);
+        before += strips[(size_t) i].head.size() + strips[(size_t) i].coding.bits.size();
+    }
+    std::atomic<bool> joined { true };
+    next = 0;
+    auto join = [&]
+    {
+        for (int i; (i = next.fetch_add (1)) < stripCount;)
+        {
+            auto& strip = strips[(size_t) i];
+            try
+            {
+                strip.out.bytes.reserve ((strip.head.size() + strip.coding.bits.size()) / 8 * 102 / 100 + 64);
+                if (i > 0)
+                {
+                    // A strip has far more than 7 bits of its own after its
+                    // first MCU.
+                    juce::uint32 bits = 0;
+                    if (! strips[(size_t) i - 1].coding.bits.lastBits (carried[(size_t) i], bits))
+                    {
+                        joined = false;
+                        continue;
+                    }
+                    if (carried[(size_t) i] > 0)
+                        strip.out.put (bits, carried[(size_t) i]);
+                }
+                strip.out.append (strip.head);
+                strip.out.append (strip.coding.bits);
+                if (i + 1 == stripCount)
+                    strip.out.finish();
+                else
+                    strip.out.flushWholeBytes();
+            }
+            catch (...)
+            {
+                joined = false;
+            }
+        }
+    };
+    workers.clear();
+    try
+    {
+        for (int i = 1; i < juce::jmin (threads, stripCount); ++i)
+            workers.emplace_back (join);
+    }
+    catch (const std::system_error&)
+    {
+    }
+    join();
+    for (auto& worker : workers)
+        worker.join();
+    if (! joined)
+        return StripResult::notCoded;
+
+    const auto& head = strips[0].destination;
+    if (! job.output->write (head.bytes.data(), head.used()))
+        return StripResult::writeFailed;
+    for (const auto& strip : strips)
+        if (! strip.out.bytes.empty() && ! job.output->write (strip.out.bytes.data(), strip.out.bytes.size()))
+            return StripResult::writeFailed;
+    static const juce::uint8 end[2] = { 0xFF, 0xD9 };
+    if (! job.output->write (end, 2))
+        return StripResult::writeFailed;
+    job.output->flush();
+    return StripResult::written;
+}
+
+// Codes the job's picture with one compressor of the library's.
+bool codeWithLibrary (JpegWriteJob& job)
+{
+    JpegErrors errors;
+    setUpErrors (errors);
+    jpeg_compress_struct cinfo;
+    std::memset (&cinfo, 0, sizeof (cinfo));
+    cinfo.err = &errors.pub;
+
+    bool ok = false;
+    try
+    {
+        ok = runJpegWrite (cinfo, errors, job);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ok = false;
+    }
+    jpeg_destroy_compress (&cinfo);
+    return ok;
+}
+
+void startJob (JpegWriteJob& job, juce::OutputStream& output, int width, int height, const SxJpegImageFormat::RowSource& rows)
+{
+    std::memset (&job.destination, 0, sizeof (job.destination));
+    job.output = &output;
+    job.buffer.resize (outputBufferSize);
+    job.width = width;
+    job.height = height;
+    job.rows = &rows;
+    job.row.resize ((size_t) width * 3);
+}
+
+// True when a small picture coded in strips comes out byte for byte as the
+// library codes it alone (checked once).
+bool stripsCodeAsTheLibraryDoes()
+{
+    static const bool same = []
+    {
+        try
+        {
+            // Noise, flat areas and edges at a high quality: large values,
+            // long runs of zeros and every kind of block.
+            constexpr int width = 72, height = 200;
+            std::vector<juce::uint8> rgb ((size_t) width * height * 3);
+            juce::Random random (12345);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        int v = (y / 40) % 2 == 0 ? ((x * (k + 2) + y) & 255) : (x < 36 ? 0 : 255);
+                        if ((x / 8 + y / 8) % 4 == 1)
+                            v = random.nextInt (256);
+                        rgb[((size_t) y * width + (size_t) x) * 3 + (size_t) k] = (juce::uint8) v;
+                    }
+            const SxJpegImageFormat::RowSource rows = [&] (int y, juce::uint8* out)
+            { std::memcpy (out, rgb.data() + (size_t) y * width * 3, (size_t) width * 3); };
+
+            juce::MemoryOutputStream alone, inStrips;
+            JpegWriteJob one, many;
+            startJob (one, alone, width, height, rows);
+            startJob (many, inStrips, width, height, rows);
+            one.quality = many.quality = 97;
+            return codeWithLibrary (one) && writeInStrips (many, 1, 3) == StripResult::written
+                   && alone.getDataSize() == inStrips.getDataSize()
+                   && std::memcmp (alone.getData(), inStrips.getData(), alone.getDataSize()) == 0;
+        }
+        catch (...)
+        {
+            return false;
+        }
+    }();
+    return same;
+}
+
 // One row of a framework image (ARGB, premultiplied, or RGB) as R, G, B.
 void fillJpegRowFromImage (const juce::Image::BitmapData& bits, bool argb, int y, JSAMPLE* dst)
 {
@@ -1296,6 +2021,11 @@ int SxJpegImageFormat::lastDecodeBandCount() noexcept
     return lastBandCount;
 }
 
+int SxJpegImageFormat::lastEncodeStripCount() noexcept
+{
+    return lastStripCount;
+}
+
 bool SxJpegImageFormat::writeImageToStream (const juce::Image& image, juce::OutputStream& output)
 {
     if (! image.isValid())
@@ -1314,18 +2044,13 @@ bool SxJpegImageFormat::writeImageToStream (const juce::Image& image, juce::Outp
 bool SxJpegImageFormat::writeRowsToStream (int width, int height, const RowSource& rows,
                                            const juce::NamedValueSet* props, juce::OutputStream& output)
 {
+    lastStripCount = 0;
     if (width <= 0 || height <= 0 || ! rows)
         return false;
 
     JpegWriteJob job;
-    std::memset (&job.destination, 0, sizeof (job.destination));
-    job.output = &output;
-    job.buffer.resize (outputBufferSize);
+    startJob (job, output, width, height, rows);
     job.quality = libraryQuality (quality);
-    job.width = width;
-    job.height = height;
-    job.rows = &rows;
-    job.row.resize ((size_t) width * 3);
 
     auto intProperty = [props] (const juce::String& name, int fallback)
     {
@@ -1358,10 +2083,23 @@ bool SxJpegImageFormat::writeRowsToStream (int width, int height, const RowSourc
         job.markers.emplace_back (code, std::move (payload));
     }
 
-    // A large picture's planes are made on every processor as the
-    // compressor goes.
+    // A large picture is coded in strips on every processor; failing that,
+    // its planes are made on every processor as one compressor goes.
     std::unique_ptr<PlaneWriter> planes;
     const int processors = getNumCpusCached();
+    if (processors > 1 && (juce::int64) width * height >= minPlanePixels && stripsCodeAsTheLibraryDoes())
+    {
+        switch (writeInStrips (job, processors, 2 * processors))
+        {
+            case StripResult::written:
+                lastStripCount = juce::jmin (2 * processors, (height + planeStripRows - 1) / planeStripRows);
+                return true;
+            case StripResult::writeFailed:
+                return false;
+            case StripResult::notCoded:
+                break;
+        }
+    }
     if (processors > 1 && (juce::int64) width * height >= minPlanePixels)
     {
         planes = std::make_unique<PlaneWriter> (width, height, rows);
@@ -1371,21 +2109,8 @@ bool SxJpegImageFormat::writeRowsToStream (int width, int height, const RowSourc
             planes.reset();
     }
 
-    JpegErrors errors;
-    setUpErrors (errors);
-    jpeg_compress_struct cinfo;
-    std::memset (&cinfo, 0, sizeof (cinfo));
-    cinfo.err = &errors.pub;
-
-    bool ok = false;
-    try
-    {
-        ok = runJpegWrite (cinfo, errors, job);
-    }
-    catch (const std::bad_alloc&)
-    {
-        ok = false;
-    }
-    jpeg_destroy_compress (&cinfo);
-    return ok;
+    if (! codeWithLibrary (job))
+        return false;
+    lastStripCount = 1;
+    return true;
 }

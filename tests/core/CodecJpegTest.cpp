@@ -460,11 +460,24 @@ TEST (CodecJpeg, LargePicturesAreCodedOnEveryProcessorToTheSameBytes)
         const auto one = encodeOn (1);
         ASSERT_FALSE (one.empty());
         EXPECT_FALSE (helperAsked);
-        const auto many = encodeOn (4);
-        if (c.height > 64)
+        EXPECT_EQ (SxJpegImageFormat::lastEncodeStripCount(), 1);
+        // Pictures of two strips of 64 rows or more are coded in strips, each
+        // strip's blocks joined to the ones before it.
+        for (const int processors : { 2, 4, 7 })
         {
-            EXPECT_TRUE (helperAsked);
+            SCOPED_TRACE (juce::String (processors) + " processors");
+            const auto many = encodeOn (processors);
+            const int strips = SxJpegImageFormat::lastEncodeStripCount();
+            if (c.height > 64)
+            {
+                EXPECT_TRUE (helperAsked);
+                EXPECT_GE (strips, 2);
+            }
+            else
+            {
+                EXPECT_EQ (strips, 1);
+            }
+            EXPECT_TRUE (many == one) << "sizes " << many.size() << " and " << one.size();
         }
-        EXPECT_TRUE (many == one) << "sizes " << many.size() << " and " << one.size();
     }
 }
