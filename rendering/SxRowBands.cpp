@@ -320,8 +320,10 @@ bool runRowBands (const std::vector<SxRowBand>& bands, const SxRowsFunction& row
 std::vector<SxRowBand> computeRowPieces (int processorCount, int height)
 {
     // Several pieces a thread, none smaller than a few dozen rows, so that an
-    // operation's own set-up per call stays small beside its pieces.
-    constexpr int piecesPerThread = 4, fewestPieceRows = 32;
+    // operation's own set-up per call stays small beside its pieces. Eight a
+    // thread: the threads that finish first wait at most about an eighth of
+    // their share for the last piece.
+    constexpr int piecesPerThread = 8, fewestPieceRows = 32;
     const int h = std::max (0, height);
     const int threads = std::max (1, (int) computeRowBands (processorCount, h).size());
     std::vector<SxRowBand> pieces;
