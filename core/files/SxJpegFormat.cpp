@@ -1693,7 +1693,7 @@ StripResult writeInStrips (const JpegWriteJob& job, int threads, int stripCount)
         strips[(size_t) i].endRow = juce::jmin (job.height, (int) ((juce::int64) blockRows * (i + 1) / stripCount) * planeStripRows);
     }
     for (auto& strip : strips)
-        strip.coding.bits.words.reserve ((size_t) (strip.endRow - strip.firstRow) * (size_t) job.width / 64 + 16);
+        strip.coding.bits.words.reserve ((size_t) (strip.endRow - strip.firstRow) * (size_t) job.width / 32 + 16);
 
     std::atomic<int> next { 0 };
     auto work = [&]

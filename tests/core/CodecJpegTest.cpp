@@ -481,3 +481,40 @@ TEST (CodecJpeg, LargePicturesAreCodedOnEveryProcessorToTheSameBytes)
         }
     }
 }
+
+TEST (CodecJpeg, AWriteThatFailsFailsTheSave)
+{
+    // Takes `limit` bytes, then refuses.
+    struct RefusingStream : juce::OutputStream
+    {
+        explicit RefusingStream (size_t n) : limit (n) {}
+        bool write (const void*, size_t n) override
+        {
+            if (written + n > limit)
+                return false;
+            written += n;
+            return true;
+        }
+        void flush() override {}
+        bool setPosition (juce::int64) override { return false; }
+        juce::int64 getPosition() override { return (juce::int64) written; }
+        size_t limit, written = 0;
+    };
+
+    // One compressor, and strips on several processors.
+    for (const auto& size : { std::pair<int, int> { 64, 64 }, std::pair<int, int> { 640, 440 } })
+        for (const size_t limit : { (size_t) 0, (size_t) 100, (size_t) 2000 })
+        {
+            const int width = size.first, height = size.second;
+            SCOPED_TRACE (juce::String (width) + " x " + juce::String (height) + ", " + juce::String ((int) limit) + " bytes");
+            const SxJpegImageFormat::RowSource rows = [&] (int y, juce::uint8* out)
+            {
+                for (int x = 0; x < width * 3; ++x)
+                    out[x] = (juce::uint8) ((x * 7 + y * 13) & 255);
+            };
+            setNumCpusCachedForTesting (4);
+            RefusingStream out (limit);
+            EXPECT_FALSE (SxJpegImageFormat (0.85f).writeRowsToStream (width, height, rows, nullptr, out));
+            setNumCpusCachedForTesting (0);
+        }
+}
