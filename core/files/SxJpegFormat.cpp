@@ -604,9 +604,9 @@ bool decodeInBands (const jpeg_decompress_struct& header, bool multipleScans, Jp
         job.pixels.reset();
         return false;
     }
-    job.backer = std::make_unique<SxPageBacker> (job.pixels->data,
-                                                 (size_t) job.pixels->getPixelCount() * sizeof (SxPixel));
-
+    // Each band backs the picture's fresh pages it writes itself. (A helper
+    // backing them ahead holds the process's memory map while it does,
+    // which keeps the bands' threads and their first allocations waiting.)
     const RowPlacement place (width, height, orientation, cmyk, header.saw_Adobe_marker != 0);
     std::vector<std::thread> workers;
     try
@@ -624,7 +624,6 @@ bool decodeInBands (const jpeg_decompress_struct& header, bool multipleScans, Jp
     bool ok = workers.size() + 1 == bands.size();
     for (const auto& band : bands)
         ok = ok && band.ok;
-    job.backer.reset();
     if (! ok)
         job.pixels.reset();
     else
