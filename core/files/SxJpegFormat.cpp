@@ -1091,6 +1091,49 @@ void termDestination (j_compress_ptr cinfo)
     job->output->flush();
 }
 
+// The compressor's settings, for the whole picture or one strip.
+void setUpCompressor (jpeg_compress_struct& cinfo, const JpegWriteJob& job, int height)
+{
+    cinfo.image_width = (JDIMENSION) job.width;
+    cinfo.image_height = (JDIMENSION) height;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults (&cinfo);
+    jpeg_set_quality (&cinfo, job.quality, TRUE);
+    cinfo.write_JFIF_header = TRUE;
+    cinfo.density_unit = 1;
+    cinfo.X_density = (UINT16) job.densityX;
+    cinfo.Y_density = (UINT16) job.densityY;
+}
+
+// True when the compressor takes planes made for the default 2 x 2 colour
+// reduction.
+bool takesDefaultPlanes (const jpeg_compress_struct& cinfo)
+{
+    return cinfo.num_components == 3 && cinfo.jpeg_color_space == JCS_YCbCr && cinfo.comp_info[0].h_samp_factor == 2
+           && cinfo.comp_info[0].v_samp_factor == 2 && cinfo.comp_info[1].h_samp_factor == 1
+           && cinfo.comp_info[1].v_samp_factor == 1 && cinfo.comp_info[2].h_samp_factor == 1
+           && cinfo.comp_info[2].v_samp_factor == 1;
+}
+
+// Hands the planes' rows [y, y + 16) to the compressor; false when they
+// could not be made.
+bool writePlaneRows (jpeg_compress_struct& cinfo, PlaneWriter& planes, int y)
+{
+    if (! planes.waitForRows (y))
+        return false;
+    JSAMPROW luma[16], cb[8], cr[8];
+    for (int i = 0; i < 16; ++i)
+        luma[i] = planes.lumaRow (y + i);
+    for (int i = 0; i < 8; ++i)
+    {
+        cb[i] = planes.cbRow (y / 2 + i);
+        cr[i] = planes.crRow (y / 2 + i);
+    }
+    JSAMPARRAY rows[3] = { luma, cb, cr };
+    return jpeg_write_raw_data (&cinfo, rows, 16) == 16;
+}
+
 bool runJpegWrite (jpeg_compress_struct& cinfo, JpegErrors& errors, JpegWriteJob& job)
 {
     if (setjmp (errors.jump))
@@ -1103,28 +1146,14 @@ bool runJpegWrite (jpeg_compress_struct& cinfo, JpegErrors& errors, JpegWriteJob
     job.destination.owner = &job;
     cinfo.dest = &job.destination.pub;
 
-    cinfo.image_width = (JDIMENSION) job.width;
-    cinfo.image_height = (JDIMENSION) job.height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-
-    jpeg_set_defaults (&cinfo);
-    jpeg_set_quality (&cinfo, job.quality, TRUE);
+    setUpCompressor (cinfo, job, job.height);
     if (job.planes != nullptr)
     {
-        // The planes are made for the default 2 x 2 colour reduction.
-        if (cinfo.num_components != 3 || cinfo.jpeg_color_space != JCS_YCbCr || cinfo.comp_info[0].h_samp_factor != 2
-            || cinfo.comp_info[0].v_samp_factor != 2 || cinfo.comp_info[1].h_samp_factor != 1
-            || cinfo.comp_info[1].v_samp_factor != 1 || cinfo.comp_info[2].h_samp_factor != 1
-            || cinfo.comp_info[2].v_samp_factor != 1)
+        if (! takesDefaultPlanes (cinfo))
             job.planes = nullptr;
         else
             cinfo.raw_data_in = TRUE;
     }
-    cinfo.write_JFIF_header = TRUE;
-    cinfo.density_unit = 1;
-    cinfo.X_density = (UINT16) job.densityX;
-    cinfo.Y_density = (UINT16) job.densityY;
 
     jpeg_start_compress (&cinfo, TRUE);
 
@@ -1133,21 +1162,8 @@ bool runJpegWrite (jpeg_compress_struct& cinfo, JpegErrors& errors, JpegWriteJob
                            (unsigned int) marker.second.getSize());
 
     while (job.planes != nullptr && cinfo.next_scanline < cinfo.image_height)
-    {
-        const int y = (int) cinfo.next_scanline;
-        if (! job.planes->waitForRows (y))
+        if (! writePlaneRows (cinfo, *job.planes, (int) cinfo.next_scanline))
             return false;
-        JSAMPROW luma[16], cb[8], cr[8];
-        for (int i = 0; i < 16; ++i)
-            luma[i] = job.planes->lumaRow (y + i);
-        for (int i = 0; i < 8; ++i)
-        {
-            cb[i] = job.planes->cbRow (y / 2 + i);
-            cr[i] = job.planes->crRow (y / 2 + i);
-        }
-        JSAMPARRAY planes[3] = { luma, cb, cr };
-        jpeg_write_raw_data (&cinfo, planes, 16);
-    }
 
     while (job.planes == nullptr && cinfo.next_scanline < cinfo.image_height)
     {
@@ -1575,21 +1591,6 @@ struct StripJob
     StuffedBytes out;  // the strip's whole bytes in the file
 };
 
-// The compressor's settings, for the whole picture or one strip.
-void setUpCompressor (jpeg_compress_struct& cinfo, const JpegWriteJob& job, int height)
-{
-    cinfo.image_width = (JDIMENSION) job.width;
-    cinfo.image_height = (JDIMENSION) height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults (&cinfo);
-    jpeg_set_quality (&cinfo, job.quality, TRUE);
-    cinfo.write_JFIF_header = TRUE;
-    cinfo.density_unit = 1;
-    cinfo.X_density = (UINT16) job.densityX;
-    cinfo.Y_density = (UINT16) job.densityY;
-}
-
 // Codes one strip: its blocks go to the strip's bits. The first strip's
 // compressor is the whole picture's and writes the file's segments.
 bool runStrip (jpeg_compress_struct& cinfo, JpegErrors& errors, const JpegWriteJob& job, StripJob& strip,
@@ -1607,11 +1608,8 @@ bool runStrip (jpeg_compress_struct& cinfo, JpegErrors& errors, const JpegWriteJ
     cinfo.client_data = &strip.coding;
 
     setUpCompressor (cinfo, job, strip.firstRow == 0 ? job.height : job.height - strip.firstRow);
-    if (cinfo.num_components != 3 || cinfo.jpeg_color_space != JCS_YCbCr || cinfo.comp_info[0].h_samp_factor != 2
-        || cinfo.comp_info[0].v_samp_factor != 2 || cinfo.comp_info[1].h_samp_factor != 1
-        || cinfo.comp_info[1].v_samp_factor != 1 || cinfo.comp_info[2].h_samp_factor != 1
-        || cinfo.comp_info[2].v_samp_factor != 1 || cinfo.arith_code || cinfo.optimize_coding
-        || cinfo.restart_interval != 0 || cinfo.restart_in_rows != 0 || cinfo.num_scans > 1)
+    if (! takesDefaultPlanes (cinfo) || cinfo.arith_code || cinfo.optimize_coding || cinfo.restart_interval != 0
+        || cinfo.restart_in_rows != 0 || cinfo.num_scans > 1)
         return false;
     cinfo.raw_data_in = TRUE;
 
@@ -1627,21 +1625,8 @@ bool runStrip (jpeg_compress_struct& cinfo, JpegErrors& errors, const JpegWriteJ
     entries->encodeMcu = StripCoding::takeMcu;
 
     for (int y = strip.firstRow; y < strip.endRow; y += 16)
-    {
-        if (! planes.waitForRows (y))
+        if (! writePlaneRows (cinfo, planes, y))
             return false;
-        JSAMPROW luma[16], cb[8], cr[8];
-        for (int i = 0; i < 16; ++i)
-            luma[i] = planes.lumaRow (y + i);
-        for (int i = 0; i < 8; ++i)
-        {
-            cb[i] = planes.cbRow (y / 2 + i);
-            cr[i] = planes.crRow (y / 2 + i);
-        }
-        JSAMPARRAY rows[3] = { luma, cb, cr };
-        if (jpeg_write_raw_data (&cinfo, rows, 16) != 16)
-            return false;
-    }
     // Not finished: the library codes nothing more, and the segments it has
     // written are all the first strip's compressor keeps.
     return ! strip.coding.failed && strip.coding.haveFirst && cinfo.err->num_warnings == 0;
