@@ -1294,31 +1294,6 @@ struct BitString
     juce::uint64 tail = 0; // the bits after the last whole word, from the top
     int tailBits = 0;
 
-    size_t size() const noexcept { return words.size() * 64 + (size_t) tailBits; }
-
-    // The last `count` bits (0 to 32); false when there are fewer.
-    bool lastBits (int count, juce::uint32& bits) const
-    {
-        if (size() < (size_t) count)
-            return false;
-        if (count == 0)
-        {
-            bits = 0;
-            return true;
-        }
-        // The last 64 bits or fewer, ending at the low bit.
-        juce::uint64 end = 0;
-        if (tailBits >= count)
-            end = tail >> (64 - tailBits);
-        else
-        {
-            const juce::uint64 word = words.back();
-            end = (tailBits > 0 ? (word << tailBits) | (tail >> (64 - tailBits)) : word);
-        }
-        bits = (juce::uint32) (end & ((juce::uint64 (1) << count) - 1));
-        return true;
-    }
-
     // The low `count` bits of `bits`, count 1 to 32.
     inline __attribute__ ((always_inline)) void put (juce::uint32 bits, int count)
     {
@@ -1382,8 +1357,6 @@ public:
         emitWholeBytes();
     }
 
-    // Writes every whole byte; what is left does not make one.
-    void flushWholeBytes() { emitWholeBytes(); }
 
 private:
     juce::uint64 held = 0; // the low `pending` bits are waiting
@@ -1587,8 +1560,6 @@ struct StripJob
     StripCoding coding;
     KeptBytes destination;
     bool ok = false;
-    BitString head;    // the strip's first MCU, coded from the DCs before it
-    StuffedBytes out;  // the strip's whole bytes in the file
 };
 
 // Codes one strip: its blocks go to the strip's bits. The first strip's
@@ -1661,8 +1632,12 @@ enum class StripResult
     notCoded // nothing was written: the caller codes the picture itself
 };
 
-// Codes the picture in `stripCount` strips on up to `threads` threads and
-// writes the file.
+// Codes the picture in `stripCount` strips on `threads` threads and writes
+// the file. The calling thread joins the strips in order as they are coded
+// and writes each one's bytes, while the threads code the strips after it.
+// A strip that could not be coded leaves the stream where it was when the
+// call began (what was written is the start of the same file), for one
+// compressor to write.
 StripResult writeInStrips (const JpegWriteJob& job, int threads, int stripCount)
 {
     const int blockRows = (job.height + planeStripRows - 1) / planeStripRows;
@@ -1679,107 +1654,88 @@ StripResult writeInStrips (const JpegWriteJob& job, int threads, int stripCount)
     for (auto& strip : strips)
         strip.coding.bits.words.reserve ((size_t) (strip.endRow - strip.firstRow) * (size_t) job.width / 32 + 16);
 
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<char> done ((size_t) stripCount, 0); // 0 to come, 1 coded, 2 failed
     std::atomic<int> next { 0 };
+    std::atomic<bool> stop { false };
     auto work = [&]
     {
-        for (int i; (i = next.fetch_add (1)) < stripCount;)
+        for (int i; ! stop.load() && (i = next.fetch_add (1)) < stripCount;)
+        {
             codeStrip (job, strips[(size_t) i]);
+            {
+                std::lock_guard<std::mutex> lock (mutex);
+                done[(size_t) i] = strips[(size_t) i].ok ? 1 : 2;
+            }
+            changed.notify_all();
+        }
     };
     std::vector<std::thread> workers;
     try
     {
-        for (int i = 1; i < juce::jmin (threads, stripCount); ++i)
+        for (int i = 0; i < threads; ++i)
             workers.emplace_back (work);
     }
     catch (const std::system_error&)
     {
     }
-    work();
-    for (auto& worker : workers)
-        worker.join();
+    if (workers.empty())
+        work();
 
-    for (const auto& strip : strips)
-        if (! strip.ok)
-            return StripResult::notCoded;
-
-    // The join. Each strip's first MCU is coded from the DCs before it; then
-    // every strip's bytes are made at once. A byte that holds the end of one
-    // strip's bits and the start of the next one's is made by the later
-    // strip (the last one fills its last byte).
-    int dcs[MAX_COMPS_IN_SCAN] = {};
-    for (auto& strip : strips)
+    const auto start = job.output->getPosition();
+    auto result = StripResult::written;
     {
-        const auto& s = strip.coding;
-        for (int b = 0; b < s.blocksInMcu; ++b)
-            if (! s.codeBlock (strip.head, s.first[b], dcs[s.componentOf[b]], s.componentOf[b]))
-                return StripResult::notCoded;
-        for (int c = 0; c < MAX_COMPS_IN_SCAN; ++c)
-            dcs[c] = s.lastDc[c];
-    }
-    std::vector<int> carried ((size_t) stripCount, 0); // bits of the strip before, in its first byte
-    size_t before = 0;
-    for (int i = 0; i < stripCount; ++i)
-    {
-        carried[(size_t) i] = (int) (before % 8);
-        before += strips[(size_t) i].head.size() + strips[(size_t) i].coding.bits.size();
-    }
-    std::atomic<bool> joined { true };
-    next = 0;
-    auto join = [&]
-    {
-        for (int i; (i = next.fetch_add (1)) < stripCount;)
+        // Each strip's first MCU is coded from the DCs before it, then the
+        // rest of its bits follow.
+        StuffedBytes coded;
+        int dcs[MAX_COMPS_IN_SCAN] = {};
+        for (int k = 0; k < stripCount && result == StripResult::written; ++k)
         {
-            auto& strip = strips[(size_t) i];
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                changed.wait (lock, [&] { return done[(size_t) k] != 0; });
+            }
+            auto& strip = strips[(size_t) k];
+            auto& s = strip.coding;
+            bool ok = done[(size_t) k] == 1;
             try
             {
-                strip.out.bytes.reserve ((strip.head.size() + strip.coding.bits.size()) / 8 * 102 / 100 + 64);
-                if (i > 0)
+                for (int b = 0; ok && b < s.blocksInMcu; ++b)
+                    ok = s.codeBlock (coded, s.first[b], dcs[s.componentOf[b]], s.componentOf[b]);
+                if (ok)
                 {
-                    // A strip has far more than 7 bits of its own after its
-                    // first MCU.
-                    juce::uint32 bits = 0;
-                    if (! strips[(size_t) i - 1].coding.bits.lastBits (carried[(size_t) i], bits))
-                    {
-                        joined = false;
-                        continue;
-                    }
-                    if (carried[(size_t) i] > 0)
-                        strip.out.put (bits, carried[(size_t) i]);
+                    coded.append (s.bits);
+                    s.bits = {};
+                    if (k + 1 == stripCount)
+                        coded.finish();
                 }
-                strip.out.append (strip.head);
-                strip.out.append (strip.coding.bits);
-                if (i + 1 == stripCount)
-                    strip.out.finish();
-                else
-                    strip.out.flushWholeBytes();
             }
             catch (...)
             {
-                joined = false;
+                ok = false;
             }
+            if (! ok)
+            {
+                result = job.output->setPosition (start) ? StripResult::notCoded : StripResult::writeFailed;
+                break;
+            }
+            for (int c = 0; c < MAX_COMPS_IN_SCAN; ++c)
+                dcs[c] = s.lastDc[c];
+
+            const auto& head = strips[0].destination;
+            if ((k == 0 && ! job.output->write (head.bytes.data(), head.used()))
+                || (! coded.bytes.empty() && ! job.output->write (coded.bytes.data(), coded.bytes.size())))
+                result = StripResult::writeFailed;
+            coded.bytes.clear();
         }
-    };
-    workers.clear();
-    try
-    {
-        for (int i = 1; i < juce::jmin (threads, stripCount); ++i)
-            workers.emplace_back (join);
     }
-    catch (const std::system_error&)
-    {
-    }
-    join();
+    stop = true;
     for (auto& worker : workers)
         worker.join();
-    if (! joined)
-        return StripResult::notCoded;
+    if (result != StripResult::written)
+        return result;
 
-    const auto& head = strips[0].destination;
-    if (! job.output->write (head.bytes.data(), head.used()))
-        return StripResult::writeFailed;
-    for (const auto& strip : strips)
-        if (! strip.out.bytes.empty() && ! job.output->write (strip.out.bytes.data(), strip.out.bytes.size()))
-            return StripResult::writeFailed;
     static const juce::uint8 end[2] = { 0xFF, 0xD9 };
     if (! job.output->write (end, 2))
         return StripResult::writeFailed;
@@ -2073,10 +2029,12 @@ bool SxJpegImageFormat::writeRowsToStream (int width, int height, const RowSourc
     const int processors = getNumCpusCached();
     if (processors > 1 && (juce::int64) width * height >= minPlanePixels && stripsCodeAsTheLibraryDoes())
     {
-        switch (writeInStrips (job, processors, 2 * processors))
+        // Several strips a processor, so that the threads end together.
+        const int strips = 4 * processors;
+        switch (writeInStrips (job, processors, strips))
         {
             case StripResult::written:
-                lastStripCount = juce::jmin (2 * processors, (height + planeStripRows - 1) / planeStripRows);
+                lastStripCount = juce::jmin (strips, (height + planeStripRows - 1) / planeStripRows);
                 return true;
             case StripResult::writeFailed:
                 return false;

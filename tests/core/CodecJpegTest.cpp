@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <thread>
 
 using namespace codectest;
@@ -517,4 +519,36 @@ TEST (CodecJpeg, AWriteThatFailsFailsTheSave)
             EXPECT_FALSE (SxJpegImageFormat (0.85f).writeRowsToStream (width, height, rows, nullptr, out));
             setNumCpusCachedForTesting (0);
         }
+}
+
+TEST (CodecJpeg, AStripThatCannotBeCodedLeavesTheFileToOneCompressor)
+{
+    // The rows of the last strip fail once (no memory for them), after the
+    // strips before it have been written: the file that comes out is still
+    // the one a single compressor makes.
+    constexpr int width = 640, height = 440;
+    std::atomic<bool> failed { false };
+    bool failOnce = false;
+    const SxJpegImageFormat::RowSource rows = [&] (int y, juce::uint8* out)
+    {
+        if (failOnce && y == 400 && ! failed.exchange (true))
+            throw std::bad_alloc();
+        for (int x = 0; x < width * 3; ++x)
+            out[x] = (juce::uint8) (((x / 3) * (x % 3 + 1) + y * 5 + (x * y) % 7) & 255);
+    };
+    auto encodeOn = [&] (int processors)
+    {
+        setNumCpusCachedForTesting (processors);
+        juce::MemoryOutputStream out;
+        const bool ok = SxJpegImageFormat (0.85f).writeRowsToStream (width, height, rows, nullptr, out);
+        setNumCpusCachedForTesting (0);
+        return ok ? toBytes (out.getMemoryBlock()) : Bytes();
+    };
+    const auto one = encodeOn (1);
+    ASSERT_FALSE (one.empty());
+    failOnce = true;
+    const auto many = encodeOn (4);
+    EXPECT_TRUE (failed.load());
+    EXPECT_EQ (SxJpegImageFormat::lastEncodeStripCount(), 1);
+    EXPECT_TRUE (many == one) << "sizes " << many.size() << " and " << one.size();
 }
