@@ -518,7 +518,7 @@ bool restartBands (const jpeg_decompress_struct& header, const JpegReadJob& job,
 
 // The coefficients alone take about 0.3 of the full decode of a photo's
 // rows into the program's picture, whose pages are fresh (measured on 4
-// processors: every band then ends within a few milliseconds of the others).
+// processors; shares from 0.2 to 0.3 time the same).
 constexpr double skippedShareOfDecode = 0.3;
 constexpr int maxSkippingBands = 6;
 
@@ -1202,8 +1202,8 @@ struct EntropyCoderEntries
     void (*finishPass) (j_compress_ptr);
 };
 
-// Where each of a block's 64 coefficients (in natural order) comes in the
-// zigzag order of the file.
+// For each place in the file's zigzag order, the coefficient's place in the
+// block's natural order.
 constexpr int zigzagToNatural[64] = {
     0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
     41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
@@ -1356,7 +1356,6 @@ public:
             put ((1u << fill) - 1, fill);
         emitWholeBytes();
     }
-
 
 private:
     juce::uint64 held = 0; // the low `pending` bits are waiting
@@ -1740,6 +1739,7 @@ StripResult writeInStrips (const JpegWriteJob& job, int threads, int stripCount)
     if (! job.output->write (end, 2))
         return StripResult::writeFailed;
     job.output->flush();
+    lastStripCount = stripCount;
     return StripResult::written;
 }
 
@@ -2029,12 +2029,12 @@ bool SxJpegImageFormat::writeRowsToStream (int width, int height, const RowSourc
     const int processors = getNumCpusCached();
     if (processors > 1 && (juce::int64) width * height >= minPlanePixels && stripsCodeAsTheLibraryDoes())
     {
-        // Several strips a processor, so that the threads end together.
-        const int strips = 4 * processors;
-        switch (writeInStrips (job, processors, strips))
+        // Several strips a processor, so that the threads end together. (The
+        // check's own strips are not this picture's.)
+        lastStripCount = 0;
+        switch (writeInStrips (job, processors, 4 * processors))
         {
             case StripResult::written:
-                lastStripCount = juce::jmin (strips, (height + planeStripRows - 1) / planeStripRows);
                 return true;
             case StripResult::writeFailed:
                 return false;
