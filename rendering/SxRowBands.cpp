@@ -1,10 +1,13 @@
 #include "rendering/SxRowBands.h"
 
+#include "core/images/SxPixel.h"
 #include "core/support/SxTiming.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -351,15 +354,32 @@ bool runRowPieces (const std::vector<SxRowBand>& pieces, const SxPiecesFunction&
     const auto bands = computeRowBands (getNumCpusCached(), std::max (height, 1));
     const size_t threads = std::min (bands.size(), pieces.size());
 
+    // An order that is not a list of every piece's index once is not used.
+    const std::vector<size_t>* order = options.pieceOrder;
+    if (order != nullptr)
+    {
+        std::vector<bool> seen (pieces.size(), false);
+        bool valid = order->size() == pieces.size();
+        for (size_t i = 0; valid && i < order->size(); ++i)
+        {
+            valid = (*order)[i] < pieces.size() && ! seen[(*order)[i]];
+            if (valid)
+                seen[(*order)[i]] = true;
+        }
+        if (! valid)
+            order = nullptr;
+    }
+
     std::atomic<size_t> next { 0 };
     std::atomic<bool> stopped { false };
     const std::function<void()> work = [&]
     {
         for (;;)
         {
-            const size_t i = next.fetch_add (1, std::memory_order_relaxed);
-            if (i >= pieces.size() || stopped.load (std::memory_order_relaxed))
+            const size_t n = next.fetch_add (1, std::memory_order_relaxed);
+            if (n >= pieces.size() || stopped.load (std::memory_order_relaxed))
                 return;
+            const size_t i = order != nullptr ? (*order)[n] : n;
             const auto& piece = pieces[i];
             if (! runSteps (piece, options.rowsPerStep, [&] (int top, int bottom) { rows (i, top, bottom); }, options.cancel))
                 stopped = true;
@@ -405,4 +425,35 @@ bool runInRowBands (int width, int height, const SxRowsFunction& rows, const SxR
     if (auto bands = computeRowBands (processors, height); pieces.size() <= bands.size())
         return runRowBands (bands, rows, options);
     return runRowPieces (pieces, [&rows] (size_t, int top, int bottom) { rows (top, bottom); }, options);
+}
+
+void sxCropRowsInPlace (SxPixel* data, int stride, int left, int top, int width, int height, const char* threadName)
+{
+    if (data == nullptr || width <= 0 || height <= 0)
+        return;
+    // Each row's new place never lies after its old one, nor over a row
+    // still to be moved, so rows in order from the top are always safe.
+    const auto moveRows = [&] (int first, int last) {
+        for (int y = first; y <= last; ++y)
+            std::memmove (data + (size_t) y * (size_t) width, data + ((size_t) (top + y) * (size_t) stride + (size_t) left),
+                          (size_t) width * sizeof (SxPixel));
+    };
+    // Rows y .. end - 1 land wholly before row y's old place, which every
+    // row after it lies beyond: they may move at once.
+    constexpr int shortestRun = 64;
+    SxRowBandOptions options;
+    options.name = threadName;
+    int y = 0;
+    while (y < height)
+    {
+        const int64_t oldPlace = (int64_t) (top + y) * stride + left;
+        const int end = (int) std::min<int64_t> (height, oldPlace / width);
+        if (end - y < shortestRun)
+        {
+            moveRows (y, height - 1);
+            return;
+        }
+        runInRowBands (width, end - y, [&] (int first, int last) { moveRows (y + first, y + last); }, options);
+        y = end;
+    }
 }

@@ -41,6 +41,8 @@
 #include <functional>
 #include <vector>
 
+struct SxPixel;
+
 // Rows top..bottom, inclusive; empty when bottom < top.
 struct SxRowBand
 {
@@ -90,6 +92,12 @@ struct SxRowBandOptions
     // The name of the workers the runner starts (seen in debuggers and
     // profilers).
     const char* name = "SxRowBandThread";
+
+    // runRowPieces only: the order in which the pieces start, as their
+    // indices, each once (null: start order). An operation whose work lies
+    // mostly in a few pieces starts those first, so that they do not end
+    // alone.
+    const std::vector<size_t>* pieceOrder = nullptr;
 };
 
 // Runs `rows` over the given bands, every band but the last on another
@@ -126,6 +134,15 @@ bool runRowPieces (const std::vector<SxRowBand>& pieces, const SxPiecesFunction&
 // keeps something per band runs runRowBands over its own bands, or
 // runRowPieces, instead. Nothing to do (a zero size) counts as done.
 bool runInRowBands (int width, int height, const SxRowsFunction& rows, const SxRowBandOptions& options = {});
+
+// Moves the `width` x `height` pixels at column `left`, row `top` of a
+// picture `stride` pixels wide to the start of its own buffer, their rows
+// packed `width` apart (a crop in place: left, top >= 0, left + width <=
+// stride, width, height >= 0). Rows go in runs whose new places lie wholly
+// before the old place of the run's first row, each run on every processor;
+// the rest, once runs get short, in order on the calling thread.
+void sxCropRowsInPlace (SxPixel* data, int stride, int left, int top, int width, int height,
+                        const char* threadName = "SxCropThread");
 
 // Adds the time between laps to the stages of a render's record of stage
 // times (milliseconds; `Times` holds a double per stage), when a record is

@@ -638,12 +638,8 @@ void Ripify::cropPlacedSheetToDocument (int docWidth, int docHeight)
     if (box.left == 0 && box.top == 0 && box.right == sheet.width - 1 && box.bottom == sheet.height - 1)
         return;
 
-    // Row by row from the top: a row's new place never lies after its old
-    // one, nor over a row still to be moved.
     const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
-    for (int y = 0; y < h; ++y)
-        std::memmove (sheet.data + (size_t) y * (size_t) w, sheet.getRow (box.top + y) + box.left,
-                      (size_t) w * sizeof (SxPixel));
+    sxCropRowsInPlace (sheet.data, sheet.width, box.left, box.top, w, h, "PaperCropThread");
     sheet.width = w;
     sheet.height = h;
     if (sheet.ownsData)

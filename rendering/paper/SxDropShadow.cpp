@@ -707,6 +707,48 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
         std::vector<Extent> extents (pieces.size());
         SxRowBandOptions options;
         options.name = "ShadowStampThread";
+        // Most of the stamping lies in the rows near long see-through edges
+        // (a sheet's top and bottom), where every footprint column is near
+        // one: the pieces holding them start first, so that none of them
+        // ends alone. Their work is guessed from every fourth mask row: how
+        // many footprint bytes that cast lie in its near columns. The order
+        // changes no value.
+        std::vector<size_t> order;
+        if (mayLeaveOut && pieces.size() > 1)
+        {
+            constexpr int sampleStep = 16;
+            const int samples = (h + sampleStep - 1) / sampleStep;
+            std::vector<double> sampleWork ((size_t) samples, 0.0);
+            inBands (0, samples, [&] (int first, int last) {
+                std::vector<std::pair<int, int>> near;
+                for (int i = first; i <= last; ++i)
+                {
+                    const int my = i * sampleStep;
+                    nearColumns (my, near);
+                    const uint8_t* row = maskRowAt (my);
+                    int64_t casting = 0;
+                    for (const auto& run : near)
+                        for (int x = std::max (run.first, 0); x <= std::min (run.second, w - 1); ++x)
+                            casting += row[(size_t) x * (size_t) maskStep] != 0 ? 1 : 0;
+                    sampleWork[(size_t) i] = (double) casting;
+                }
+            });
+            // A piece scans the footprint rows whose boxes can reach its own.
+            const double slack = slackOf (reachUp, reachDown);
+            std::vector<double> pieceWork (pieces.size(), 0.0);
+            for (size_t p = 0; p < pieces.size(); ++p)
+            {
+                const double from = std::max ((double) scanTop, std::floor ((double) pieces[p].top - reachDown) - slack);
+                const double to = std::min ((double) sb, std::ceil ((double) pieces[p].bottom - reachUp) + slack);
+                for (double Y = std::max (from, 0.0); Y <= to; Y += 1.0)
+                    pieceWork[p] += sampleWork[(size_t) std::min (samples - 1, (int) Y / ss / sampleStep)];
+            }
+            order.resize (pieces.size());
+            for (size_t p = 0; p < order.size(); ++p)
+                order[p] = p;
+            std::stable_sort (order.begin(), order.end(), [&] (size_t a, size_t b) { return pieceWork[a] > pieceWork[b]; });
+            options.pieceOrder = &order;
+        }
         runRowPieces (pieces, [&] (size_t index, int top, int bottom) { stampRows (top, bottom, extents[index]); }, options);
         if (heightsRead && li + 1 == lights.size())
             heightsRead();

@@ -3,6 +3,7 @@
 
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxSampleRows.h"
+#include "core/support/SxLargeBuffers.h"
 #include "core/support/SxTiming.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/lighting/SxDisplaceInline.h"
@@ -461,6 +462,14 @@ private:
     std::unique_ptr<SxPixel, Free> data;
 };
 
+// Rows of pixels in a buffer someone else owns.
+struct RowView
+{
+    SxPixel* data = nullptr;
+
+    SxPixel* row (int r, int width) const noexcept { return data + (size_t) r * (size_t) width; }
+};
+
 // What one band of the in-place displacement keeps: the rows all its rows
 // read (reach), the ring of its own rows it has saved (ringRows long: the
 // most any of its rows reads of its own rows above it, itself included),
@@ -473,7 +482,7 @@ struct BandPlan
     RowReach reach;
     int ringRows = 1;
     SxRowBand haloFirst, haloLast; // rows of the band, possibly empty
-    RowStore ring, halo;
+    RowView ring, halo;
     std::vector<const SxPixel*> rows; // while displacing: where each row it reads is
 
     int haloRows() const noexcept
@@ -589,14 +598,24 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
 
     const Displacer displacer (target, map, centre, amount, 0.0f, (float) (width - 1));
     const auto reaches = findRowReaches (target, map, centre, amount);
-    const auto bands = computeRowBands (getNumCpusCached(), height);
-    auto plans = planBands (bands, reaches);
+    const int processors = getNumCpusCached();
+    const auto bands = computeRowBands (processors, height);
+    const auto keptRowsOf = [] (const std::vector<BandPlan>& plans) {
+        size_t rows = 0;
+        for (const auto& plan : plans)
+            rows += (size_t) plan.ringRows + (size_t) plan.haloRows();
+        return rows;
+    };
+    // The in-place pass runs in pieces, several a thread, each taken by
+    // whichever thread is free: how long a row takes depends on where its
+    // points fall, so bands of equal rows end far apart. Each piece keeps
+    // its own halo; when the pieces would keep too many rows, the bands do
+    // it.
+    auto plans = planBands (computeRowPieces (processors, height), reaches);
+    if (keptRowsOf (plans) * 2 > (size_t) height)
+        plans = planBands (bands, reaches);
 
-    size_t keptRows = 0;
-    for (const auto& plan : plans)
-        keptRows += (size_t) plan.ringRows + (size_t) plan.haloRows();
-
-    if (keptRows * 2 > (size_t) height)
+    if (keptRowsOf (plans) * 2 > (size_t) height)
     {
         // The rows the bands read of each other's are most of the picture:
         // every band reads undisplaced pixels from one private copy, made in
@@ -635,25 +654,33 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
         jassertfalse;
         return plans.front();
     };
-    std::atomic<bool> allocated { true };
-    runRowBands (bands, [&] (int top, int bottom) {
-        BandPlan& plan = planOf (top);
-        if (! plan.halo.allocate ((size_t) plan.haloRows() * (size_t) width)
-            || ! plan.ring.allocate ((size_t) plan.ringRows * (size_t) width))
-        {
-            allocated = false;
-            return;
-        }
+    std::vector<SxRowBand> pieces;
+    for (const auto& plan : plans)
+        pieces.push_back (plan.band);
+    // Every band's halo and ring in one buffer: during a full render it is
+    // usually one whose pages an earlier stage has touched already.
+    const size_t keptRows = keptRowsOf (plans);
+    const SxLargeArray<SxPixel> kept (static_cast<SxPixel*> (sxAllocateLargeBuffer (std::max<size_t> (keptRows, 1) * rowBytes, false)));
+    if (kept == nullptr)
+        return true;
+    size_t nextRow = 0;
+    for (auto& plan : plans)
+    {
+        plan.halo.data = kept.get() + nextRow * (size_t) width;
+        nextRow += (size_t) plan.haloRows();
+        plan.ring.data = kept.get() + nextRow * (size_t) width;
+        nextRow += (size_t) plan.ringRows;
+    }
+    runRowPieces (pieces, [&] (size_t, int top, int bottom) {
+        const BandPlan& plan = planOf (top);
         for (int y = std::max (top, plan.band.top); y <= bottom; ++y)
             if (const int slot = plan.haloSlot (y); slot >= 0)
                 std::memcpy (plan.halo.row (slot, width), target.getRow (y), rowBytes);
     }, copyOptions);
-    if (! allocated)
-        return true;
 
-    return runRowBands (
-        bands,
-        [&] (int top, int bottom) {
+    return runRowPieces (
+        pieces,
+        [&] (size_t, int top, int bottom) {
             BandPlan& plan = planOf (top);
             if (top == plan.band.top)
             {

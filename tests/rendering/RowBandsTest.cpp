@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -94,6 +96,90 @@ TEST (RowBandsTest, StepsCoverEveryRowOnceForAnyBandsAndStepSize)
     options.cancel = &never;
     EXPECT_TRUE (runCounted (computeRowBands (4, h), counter, options));
     EXPECT_EQ (counter.rowsDone(), h);
+}
+
+TEST (RowBandsTest, PiecesStartInTheOrderGivenAndAnOrderThatIsNotOneOfEachIsIgnored)
+{
+    const auto pieces = computeRowPieces (4, 400);
+    ASSERT_GT (pieces.size(), 4u);
+    const size_t n = pieces.size();
+    std::vector<size_t> reversed (n);
+    for (size_t i = 0; i < n; ++i)
+        reversed[i] = n - 1 - i;
+    std::vector<size_t> inStartOrder (n);
+    for (size_t i = 0; i < n; ++i)
+        inStartOrder[i] = i;
+
+    struct Case
+    {
+        const char* what;
+        std::vector<size_t> order;
+        std::vector<size_t> expected;
+    };
+    std::vector<size_t> twice = reversed, missing = reversed, outside = reversed;
+    twice[1] = twice[0];
+    missing.pop_back();
+    outside[2] = n;
+    const std::vector<Case> cases = {
+        { "reversed", reversed, reversed },
+        { "one piece twice", twice, inStartOrder },
+        { "one piece missing", missing, inStartOrder },
+        { "an index past the pieces", outside, inStartOrder },
+    };
+    for (const auto& c : cases)
+    {
+        // On one processor the calling thread takes the pieces one by one.
+        {
+            const ScopedCpuCount one (1);
+            std::vector<size_t> started;
+            SxRowBandOptions options;
+            options.pieceOrder = &c.order;
+            EXPECT_TRUE (runRowPieces (pieces, [&] (size_t piece, int, int) { started.push_back (piece); }, options));
+            EXPECT_EQ (started, c.expected) << c.what;
+        }
+        // On several, every row once whatever the order.
+        const ScopedCpuCount four (4);
+        RowCounter counter (400);
+        SxRowBandOptions options;
+        options.pieceOrder = &c.order;
+        EXPECT_TRUE (runRowPieces (pieces, [&] (size_t, int top, int bottom) { counter (top, bottom); }, options));
+        EXPECT_TRUE (counter.noneTwice()) << c.what;
+        EXPECT_EQ (counter.rowsDone(), 400) << c.what;
+    }
+}
+
+// A crop in place moves rows in runs on several threads: whatever the box,
+// it must leave what moving each row in order from the top leaves.
+TEST (RowBandsTest, ACropInPlaceLeavesWhatRowsMovedInOrderLeave)
+{
+    struct Case { const char* name; int stride, height, left, top, width, rows; };
+    const Case cases[] = {
+        { "a box in the middle (runs that grow)", 300, 900, 40, 120, 200, 700 },
+        { "from the top left, narrower", 300, 900, 0, 0, 200, 900 },
+        { "one column narrower, from the top (rows one by one)", 300, 700, 0, 0, 299, 700 },
+        { "full width, rows below the top", 300, 900, 0, 300, 300, 600 },
+        { "full width from the top (nothing moves)", 300, 400, 0, 0, 300, 400 },
+        { "one pixel", 300, 400, 299, 399, 1, 1 },
+        { "no rows", 300, 400, 10, 10, 50, 0 },
+    };
+    for (const auto& c : cases)
+        for (int cpus : { 1, 4, 7 })
+        {
+            SCOPED_TRACE (::testing::Message() << c.name << ", " << cpus << " processors");
+            const ScopedCpuCount count (cpus);
+            std::vector<SxPixel> expected ((size_t) c.stride * (size_t) c.height);
+            for (size_t i = 0; i < expected.size(); ++i)
+                expected[i] = SxPixel ((uint8_t) i, (uint8_t) (i >> 8), (uint8_t) (i >> 16), (uint8_t) (i * 7));
+            auto picture = expected;
+            for (int y = 0; y < c.rows; ++y)
+                std::memmove (expected.data() + (size_t) y * (size_t) c.width,
+                              expected.data() + (size_t) (c.top + y) * (size_t) c.stride + (size_t) c.left,
+                              (size_t) c.width * sizeof (SxPixel));
+            sxCropRowsInPlace (picture.data(), c.stride, c.left, c.top, c.width, c.rows);
+            EXPECT_TRUE (std::equal (picture.begin(), picture.end(), expected.begin(), [] (const SxPixel& a, const SxPixel& b) {
+                return a.toWord() == b.toWord();
+            }));
+        }
 }
 
 TEST (RowBandsTest, ACancelStopsEveryBandAndIsReported)
