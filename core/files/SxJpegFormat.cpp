@@ -12,6 +12,7 @@
 #include "core/support/SxLargeBuffers.h"
 #include "core/support/SxTiming.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
@@ -24,6 +25,10 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -207,8 +212,10 @@ void convertCmykRow (const JSAMPLE* s, juce::uint8* out, int width, bool inverte
 
 // Reads the decoder's rows from its current one up to `endRow` into the
 // job's picture or image.
+// `reached`, when given, is told the rows written so far (the picture's row
+// after the last one written), for a picture in the file's own orientation.
 bool readRows (jpeg_decompress_struct& cinfo, JpegReadJob& job, const RowPlacement& place, RowScratch& scratch,
-               int endRow, int rowOffset = 0)
+               int endRow, int rowOffset = 0, std::atomic<int>* reached = nullptr)
 {
     const int width = place.width;
     int bandStart = 0, bandFill = 0;
@@ -232,6 +239,8 @@ bool readRows (jpeg_decompress_struct& cinfo, JpegReadJob& job, const RowPlaceme
             return false;
         if (place.cmyk)
             convertCmykRow (scratch.row.data(), line, width, place.inverted, job.toPixels);
+        if (reached != nullptr)
+            reached->store (y + 1, std::memory_order_relaxed);
 
         if (job.toPixels && place.orientation != 1
             && (++bandFill == turnBandRows || (int) cinfo.output_scanline == endRow))
@@ -283,6 +292,7 @@ struct DecodeBand
     int skipRows = 0;                // rows of its file whose coefficients alone are decoded
     bool readsToEnd = true;          // false: stops after its rows
     bool ok = false;
+    std::atomic<int>* reached = nullptr; // told the rows it has written, when asked
 };
 
 // Where the scan's restart markers are.
@@ -382,7 +392,7 @@ bool runJpegBand (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         const int y = (int) cinfo.output_scanline;
         if (y == first)
         {
-            if (! readRows (cinfo, job, place, scratch, end, band.fileFirstRow))
+            if (! readRows (cinfo, job, place, scratch, end, band.fileFirstRow, band.reached))
                 return false;
             continue;
         }
@@ -565,6 +575,67 @@ bool skippingBands (int blockRows, int rowsPerBlockRow, int height, int processo
     return true;
 }
 
+// How far a band's decoder has written its rows, and from which row on to
+// the band's end the threads done with their own bands back its pages.
+struct BandBacking
+{
+    std::atomic<int> reached { 0 };
+    std::atomic<int> backedFrom { 0 };
+};
+
+// A band's thread, once its own rows are done, backs the fresh pages of the
+// rows the other bands have still to write: from the far end of a band
+// towards its decoder, about a huge page at a time, the band with the most
+// rows left first, never within two of those steps of the decoder. The
+// pages' contents stay as they are (MADV_POPULATE_WRITE), so a decoder may
+// write the same rows meanwhile; the rows it finds backed cost it no fault,
+// and the band that would end last ends sooner. (Bands differ in what they
+// cost by more than their sizes foresee: the fresh pages, the coefficients
+// above them, other work on the processors.) For a picture in the file's
+// own orientation, whose bands' rows are whole stretches of memory.
+void backBandsAhead (const SxImageRgbaBytes& picture, std::vector<BandBacking>& backing, std::atomic<bool>& offered)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const size_t rowBytes = (size_t) picture.width * sizeof (SxPixel);
+    const int stepRows = std::max (1, (int) (((size_t) 2 << 20) / rowBytes));
+    const int leadRows = 2 * stepRows;
+    constexpr uintptr_t page = 4096;
+    const auto base = reinterpret_cast<uintptr_t> (picture.data);
+    while (offered.load (std::memory_order_relaxed))
+    {
+        size_t most = backing.size();
+        int mostRows = stepRows - 1;
+        for (size_t i = 0; i < backing.size(); ++i)
+        {
+            const int left = backing[i].backedFrom.load (std::memory_order_relaxed)
+                           - backing[i].reached.load (std::memory_order_relaxed) - leadRows;
+            if (left > mostRows)
+            {
+                mostRows = left;
+                most = i;
+            }
+        }
+        if (most == backing.size())
+            return;
+        auto& band = backing[most];
+        int from = band.backedFrom.load (std::memory_order_relaxed);
+        const int to = from - stepRows;
+        if (to < band.reached.load (std::memory_order_relaxed) + leadRows
+            || ! band.backedFrom.compare_exchange_strong (from, to, std::memory_order_relaxed))
+            continue;
+        // The whole pages of rows to .. from - 1.
+        const uintptr_t start = (base + (uintptr_t) to * rowBytes + page - 1) & ~(page - 1);
+        const uintptr_t end = (base + (uintptr_t) from * rowBytes) & ~(page - 1);
+        if (end > start && madvise ((void*) start, end - start, MADV_POPULATE_WRITE) != 0)
+            offered.store (false, std::memory_order_relaxed); // not offered here, or no memory
+    }
+#else
+    (void) picture;
+    (void) backing;
+    (void) offered;
+#endif
+}
+
 // True when the picture was decoded in bands into job.pixels; false leaves
 // the job as it was, for one decompressor. Calls nothing of the library on
 // `header`: its error jump would skip this function's destructors.
@@ -608,16 +679,30 @@ bool decodeInBands (const jpeg_decompress_struct& header, bool multipleScans, Jp
     // backing them ahead holds the process's memory map while it does,
     // which keeps the bands' threads and their first allocations waiting.)
     const RowPlacement place (width, height, orientation, cmyk, header.saw_Adobe_marker != 0);
+    std::vector<BandBacking> backing (orientation == 1 ? bands.size() : 0);
+    std::atomic<bool> backs { orientation == 1 };
+    for (size_t i = 0; i < backing.size(); ++i)
+    {
+        backing[i].reached.store (bands[i].firstRow);
+        backing[i].backedFrom.store (bands[i].endRow);
+        bands[i].reached = &backing[i].reached;
+    }
+    const auto decodeThenBack = [&] (size_t i) {
+        decodeBand (job, colourSpace, place, bands[i], fileHeights[i]);
+        backing.empty() ? (void) 0 : backBandsAhead (*job.pixels, backing, backs);
+    };
     std::vector<std::thread> workers;
     try
     {
         for (size_t i = 1; i < bands.size(); ++i)
-            workers.emplace_back ([&, i] { decodeBand (job, colourSpace, place, bands[i], fileHeights[i]); });
+            workers.emplace_back ([&, i] { decodeThenBack (i); });
     }
     catch (const std::system_error&)
     {
+        // Bands without a thread: nothing is backed, they are decoded below.
+        backs.store (false);
     }
-    decodeBand (job, colourSpace, place, bands[0], fileHeights[0]);
+    decodeThenBack (0);
     for (auto& worker : workers)
         worker.join();
 

@@ -155,6 +155,8 @@ TEST (CodecJpegBands, EveryKindOfFileDecodesToTheSamePixels)
         { "tall and narrow", 40, 7000, JCS_RGB, JCS_YCbCr, 2, 2, 1 },
         { "three rows of blocks", 6000, 48, JCS_RGB, JCS_YCbCr, 2, 2, 1 },
         { "quality 100", 601, 467, JCS_RGB, JCS_YCbCr, 2, 2, 1, 0, false, false, 100 },
+        // Tall enough that the bands done first back the pages of the others.
+        { "many megabytes a band", 2048, 2400, JCS_RGB, JCS_YCbCr, 2, 2, 1 },
     };
     // Each with its restarts and without any.
     for (const auto& c : cases)
