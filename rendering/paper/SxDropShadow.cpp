@@ -710,7 +710,7 @@ void castDropShadows (const SxLightList& lights, SxImageRgbaBytes* picture, cons
         // Most of the stamping lies in the rows near long see-through edges
         // (a sheet's top and bottom), where every footprint column is near
         // one: the pieces holding them start first, so that none of them
-        // ends alone. Their work is guessed from every fourth mask row: how
+        // ends alone. Their work is guessed from every sixteenth mask row: how
         // many footprint bytes that cast lie in its near columns. The order
         // changes no value.
         std::vector<size_t> order;
