@@ -642,7 +642,7 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
     // One banded pass that displaces every band in place, each band running
     // to its end without waiting for the others. Before it, in the same
     // bands, each band saves the undisplaced rows of its own that the other
-    // bands read (its halo) and makes room for its ring. A band then reads
+    // bands read (its halo). A band then reads
     // the rows of other bands from their halos, its own rows above the one
     // it fills (and that one) from its ring, where each row goes just before
     // it is displaced, and its rows below straight from the picture, not yet
