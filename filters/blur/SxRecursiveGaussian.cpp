@@ -660,7 +660,11 @@ struct StripRecursion
         // The forward term n[4] x is left out: n[4] is 0, so it only adds
         // 0 - p where the plain loop adds -p, which can change the sign of a
         // zero sum and nothing else.
-        for (; k < k1; ++k)
+        // One sample: its output replaces the oldest of the four kept
+        // (f4), so that four samples in a row, each passing the outputs in
+        // a turned order, leave them where they started without a copy.
+        const auto step = [&] (int k, V (&f1)[J], V (&f2)[J], V (&f3)[J], V (&f4)[J])
+            __attribute__ ((always_inline))
         {
             // Where the samples are a picture's width apart, the rows
             // further on are asked for early.
@@ -678,6 +682,23 @@ struct StripRecursion
                 v += n3 * sample (ring, k - 3, j) - d3 * f3[j];
                 v -= d4 * f4[j];
                 storeLanes (y + j * W, v);
+                f4[j] = v;
+            }
+        };
+        for (; k + 4 <= k1; k += 4)
+        {
+            step (k, f1, f2, f3, f4);
+            step (k + 1, f4, f1, f2, f3);
+            step (k + 2, f3, f4, f1, f2);
+            step (k + 3, f2, f3, f4, f1);
+        }
+        for (; k < k1; ++k)
+        {
+            step (k, f1, f2, f3, f4);
+            SX_UNROLLED
+            for (int j = 0; j < J; ++j)
+            {
+                const V v = f4[j];
                 f4[j] = f3[j];
                 f3[j] = f2[j];
                 f2[j] = f1[j];
@@ -749,7 +770,8 @@ struct StripRecursion
             b3[j] = state[2][j];
             b4[j] = state[3][j];
         }
-        for (; k >= k0; --k)
+        // One sample, its output in place of the oldest kept, as forward.
+        const auto step = [&] (int k, V (&b1)[J], V (&b2)[J], V (&b3)[J], V (&b4)[J]) __attribute__ ((always_inline))
         {
             if constexpr (Prefetch)
                 if (k - 16 >= k0)
@@ -765,12 +787,29 @@ struct StripRecursion
                 u += m3 * sample (ring, k + 3, j) - d3 * b3[j];
                 u += m4 * sample (ring, k + 4, j) - d4 * b4[j];
                 sums[j] = loadLanes<V> (f + j * W) + u;
+                b4[j] = u;
+            }
+            storeSums (sums, out + (ptrdiff_t) (k - k0) * outAlong);
+        };
+        for (; k - 3 >= k0; k -= 4)
+        {
+            step (k, b1, b2, b3, b4);
+            step (k - 1, b4, b1, b2, b3);
+            step (k - 2, b3, b4, b1, b2);
+            step (k - 3, b2, b3, b4, b1);
+        }
+        for (; k >= k0; --k)
+        {
+            step (k, b1, b2, b3, b4);
+            SX_UNROLLED
+            for (int j = 0; j < J; ++j)
+            {
+                const V u = b4[j];
                 b4[j] = b3[j];
                 b3[j] = b2[j];
                 b2[j] = b1[j];
                 b1[j] = u;
             }
-            storeSums (sums, out + (ptrdiff_t) (k - k0) * outAlong);
         }
         SX_UNROLLED
         for (int j = 0; j < J; ++j)
