@@ -828,7 +828,7 @@ struct StripRecursion
                                                                 const RecursiveGaussianCoefficients& c,
                                                                 double* forward)
     {
-        double ring[kRing * L];
+        alignas (64) double ring[kRing * L];
         V state[4][J];
         forwardRange<true> (src, srcStride, 0, h, c, ring, forward, state);
         backwardRange<true> (src, srcStride, 0, h, h, c, ring, forward, dst, dstStride, state);
@@ -918,7 +918,7 @@ __attribute__ ((target ("avx512f,avx512bw"))) int stripRowsAvx512 (uint8_t* firs
 {
     constexpr int L = Strip512::L;
     constexpr int kRange = 64;
-    double ring[Strip512::kRing * L];
+    alignas (64) double ring[Strip512::kRing * L];
     uint8_t tile[(kRange + 4) * L];
     Vec8 state[4][Strip512::L / 8];
     int y0 = 0;
@@ -1024,9 +1024,9 @@ void recursiveGaussianBlurBytes (const uint8_t* source, ptrdiff_t sourceStride, 
     const size_t scratch = side * std::max (maxLanes, kStripLanes);
     thread_local std::vector<double> forward, backward;
     thread_local std::vector<uint8_t> block;
-    if (forward.size() < scratch)
+    if (forward.size() < scratch + 8)
     {
-        forward.resize (scratch);
+        forward.resize (scratch + 8);
         block.resize (scratch);
     }
     if (backward.size() < side * maxLanes)
@@ -1036,7 +1036,10 @@ void recursiveGaussianBlurBytes (const uint8_t* source, ptrdiff_t sourceStride, 
     // neighbouring columns at a time (lane = column). A strip's recursions
     // finish before its bytes are stored and no strip reads another's
     // columns, so the destination may be the source.
-    int x0 = stripColumns (source, sourceStride, destination, destinationStride, w, h, c, forward.data());
+    // The strips' forward outputs start on a cache line, so that none of
+    // their vectors straddles two.
+    double* const lined = (double*) (((uintptr_t) forward.data() + 63) & ~(uintptr_t) 63);
+    int x0 = stripColumns (source, sourceStride, destination, destinationStride, w, h, c, lined);
     for (; x0 < w; x0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, w - x0);
@@ -1054,7 +1057,7 @@ void recursiveGaussianBlurBytes (const uint8_t* source, ptrdiff_t sourceStride, 
     // Rows of the destination in place, several rows at a time: a block of
     // rows is turned on its side (sample k of row l at k x lanes + l), so that
     // the rows' samples lie side by side like the columns' did, and back.
-    int y0 = stripRows (destination, destinationStride, w, h, c, forward.data(), block.data());
+    int y0 = stripRows (destination, destinationStride, w, h, c, lined, block.data());
     for (; y0 < h; y0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, h - y0);
