@@ -660,7 +660,11 @@ struct StripRecursion
         // The forward term n[4] x is left out: n[4] is 0, so it only adds
         // 0 - p where the plain loop adds -p, which can change the sign of a
         // zero sum and nothing else.
-        for (; k < k1; ++k)
+        // One sample: its output replaces the oldest of the four kept
+        // (f4), so that four samples in a row, each passing the outputs in
+        // a turned order, leave them where they started without a copy.
+        const auto step = [&] (int k, V (&f1)[J], V (&f2)[J], V (&f3)[J], V (&f4)[J])
+            __attribute__ ((always_inline))
         {
             // Where the samples are a picture's width apart, the rows
             // further on are asked for early.
@@ -678,6 +682,23 @@ struct StripRecursion
                 v += n3 * sample (ring, k - 3, j) - d3 * f3[j];
                 v -= d4 * f4[j];
                 storeLanes (y + j * W, v);
+                f4[j] = v;
+            }
+        };
+        for (; k + 4 <= k1; k += 4)
+        {
+            step (k, f1, f2, f3, f4);
+            step (k + 1, f4, f1, f2, f3);
+            step (k + 2, f3, f4, f1, f2);
+            step (k + 3, f2, f3, f4, f1);
+        }
+        for (; k < k1; ++k)
+        {
+            step (k, f1, f2, f3, f4);
+            SX_UNROLLED
+            for (int j = 0; j < J; ++j)
+            {
+                const V v = f4[j];
                 f4[j] = f3[j];
                 f3[j] = f2[j];
                 f2[j] = f1[j];
@@ -749,7 +770,8 @@ struct StripRecursion
             b3[j] = state[2][j];
             b4[j] = state[3][j];
         }
-        for (; k >= k0; --k)
+        // One sample, its output in place of the oldest kept, as forward.
+        const auto step = [&] (int k, V (&b1)[J], V (&b2)[J], V (&b3)[J], V (&b4)[J]) __attribute__ ((always_inline))
         {
             if constexpr (Prefetch)
                 if (k - 16 >= k0)
@@ -765,12 +787,29 @@ struct StripRecursion
                 u += m3 * sample (ring, k + 3, j) - d3 * b3[j];
                 u += m4 * sample (ring, k + 4, j) - d4 * b4[j];
                 sums[j] = loadLanes<V> (f + j * W) + u;
+                b4[j] = u;
+            }
+            storeSums (sums, out + (ptrdiff_t) (k - k0) * outAlong);
+        };
+        for (; k - 3 >= k0; k -= 4)
+        {
+            step (k, b1, b2, b3, b4);
+            step (k - 1, b4, b1, b2, b3);
+            step (k - 2, b3, b4, b1, b2);
+            step (k - 3, b2, b3, b4, b1);
+        }
+        for (; k >= k0; --k)
+        {
+            step (k, b1, b2, b3, b4);
+            SX_UNROLLED
+            for (int j = 0; j < J; ++j)
+            {
+                const V u = b4[j];
                 b4[j] = b3[j];
                 b3[j] = b2[j];
                 b2[j] = b1[j];
                 b1[j] = u;
             }
-            storeSums (sums, out + (ptrdiff_t) (k - k0) * outAlong);
         }
         SX_UNROLLED
         for (int j = 0; j < J; ++j)
@@ -789,7 +828,7 @@ struct StripRecursion
                                                                 const RecursiveGaussianCoefficients& c,
                                                                 double* forward)
     {
-        double ring[kRing * L];
+        alignas (64) double ring[kRing * L];
         V state[4][J];
         forwardRange<true> (src, srcStride, 0, h, c, ring, forward, state);
         backwardRange<true> (src, srcStride, 0, h, h, c, ring, forward, dst, dstStride, state);
@@ -858,10 +897,15 @@ __attribute__ ((target ("avx512f,avx512bw"))) void turnBackRows64 (const uint8_t
         _mm512_storeu_si512 (dst + i * dstStride, a[i]);
 }
 
+// The strips' loops are scheduled by the model of a processor with two
+// multiply and two add pipes (tune=znver3): on the AMD processors measured
+// it orders them for about a twentieth fewer cycles than the generic model.
+// The instructions, and so the arithmetic, are the same.
+
 // The columns of whole strips, left to right; returns how many were blurred.
-__attribute__ ((target ("avx512f"))) int stripColumnsAvx512 (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst,
-                                                           ptrdiff_t dstStride, int w, int h,
-                                                           const RecursiveGaussianCoefficients& c, double* forward)
+__attribute__ ((target ("avx512f,tune=znver3"))) int
+    stripColumnsAvx512 (const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride, int w, int h,
+                        const RecursiveGaussianCoefficients& c, double* forward)
 {
     int x0 = 0;
     for (; x0 + Strip512::L <= w; x0 += Strip512::L)
@@ -873,13 +917,13 @@ __attribute__ ((target ("avx512f"))) int stripColumnsAvx512 (const uint8_t* src,
 // strip's rows are turned on their side into `block` (w x 32 bytes) whole
 // for the forward recursion; the backward one runs over it 64 samples at a
 // time, its bytes turned back into the rows as each range is done.
-__attribute__ ((target ("avx512f,avx512bw"))) int stripRowsAvx512 (uint8_t* first, ptrdiff_t stride, int w, int h,
-                                                                 const RecursiveGaussianCoefficients& c,
-                                                                 double* forward, uint8_t* block)
+__attribute__ ((target ("avx512f,avx512bw,tune=znver3"))) int
+    stripRowsAvx512 (uint8_t* first, ptrdiff_t stride, int w, int h, const RecursiveGaussianCoefficients& c,
+                     double* forward, uint8_t* block)
 {
     constexpr int L = Strip512::L;
     constexpr int kRange = 64;
-    double ring[Strip512::kRing * L];
+    alignas (64) double ring[Strip512::kRing * L];
     uint8_t tile[(kRange + 4) * L];
     Vec8 state[4][Strip512::L / 8];
     int y0 = 0;
@@ -985,9 +1029,9 @@ void recursiveGaussianBlurBytes (const uint8_t* source, ptrdiff_t sourceStride, 
     const size_t scratch = side * std::max (maxLanes, kStripLanes);
     thread_local std::vector<double> forward, backward;
     thread_local std::vector<uint8_t> block;
-    if (forward.size() < scratch)
+    if (forward.size() < scratch + 8)
     {
-        forward.resize (scratch);
+        forward.resize (scratch + 8);
         block.resize (scratch);
     }
     if (backward.size() < side * maxLanes)
@@ -997,7 +1041,10 @@ void recursiveGaussianBlurBytes (const uint8_t* source, ptrdiff_t sourceStride, 
     // neighbouring columns at a time (lane = column). A strip's recursions
     // finish before its bytes are stored and no strip reads another's
     // columns, so the destination may be the source.
-    int x0 = stripColumns (source, sourceStride, destination, destinationStride, w, h, c, forward.data());
+    // The strips' forward outputs start on a cache line, so that none of
+    // their vectors straddles two.
+    double* const lined = (double*) (((uintptr_t) forward.data() + 63) & ~(uintptr_t) 63);
+    int x0 = stripColumns (source, sourceStride, destination, destinationStride, w, h, c, lined);
     for (; x0 < w; x0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, w - x0);
@@ -1015,7 +1062,7 @@ void recursiveGaussianBlurBytes (const uint8_t* source, ptrdiff_t sourceStride, 
     // Rows of the destination in place, several rows at a time: a block of
     // rows is turned on its side (sample k of row l at k x lanes + l), so that
     // the rows' samples lie side by side like the columns' did, and back.
-    int y0 = stripRows (destination, destinationStride, w, h, c, forward.data(), block.data());
+    int y0 = stripRows (destination, destinationStride, w, h, c, lined, block.data());
     for (; y0 < h; y0 += maxLanes)
     {
         const int lanes = std::min (maxLanes, h - y0);

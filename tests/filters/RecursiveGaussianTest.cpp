@@ -178,6 +178,28 @@ TEST (RecursiveGaussian, WholeStripsMatchTheLineRoutines)
     EXPECT_TRUE (picturesEqual (narrow, referenceBlur (cropped, 2.2)));
 }
 
+// The strips' recursions run several samples a round and the rest one at a
+// time, and the rows' backward recursion runs in ranges of 64 samples: every
+// count of samples left over after the rounds and after the last range, for
+// columns (heights) and for rows (widths), from the shortest strip up, gives
+// the line routines' bytes.
+TEST (RecursiveGaussian, EveryLeftoverOfTheStripRoundsMatchesTheLineRoutines)
+{
+    std::vector<OddSize> sizes;
+    for (int h = 8; h <= 23; ++h) // columns: each height's leftover, under and over 16
+        sizes.push_back ({ 32 + h % 3, h });
+    for (const int w : { 8, 9, 10, 11, 66, 67, 68, 69, 70, 71, 131, 132, 133, 134 }) // rows
+        sizes.push_back ({ w, 32 + w % 2 });
+    for (const double sigma : { 0.3, 2.2, 3.3 })
+        for (const OddSize s : sizes)
+        {
+            const SxImageAlphaByte source = makeNoiseMask (s.width, s.height, (uint32_t) (s.width * 131 + s.height));
+            SxImageAlphaByte out (s.width, s.height);
+            recursiveGaussianBlur (source, out, sigma);
+            EXPECT_TRUE (picturesEqual (out, referenceBlur (source, sigma))) << s.width << " x " << s.height << " sigma " << sigma;
+        }
+}
+
 // Rows turned on their side give each row exactly what the line routines
 // give it read in place, for a full set of sixteen rows and for fewer, rows
 // shorter and longer than a tile and a length between tiles.
