@@ -3,7 +3,6 @@
 
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxSampleRows.h"
-#include "core/support/SxLargeBuffers.h"
 #include "core/support/SxTiming.h"
 #include "rendering/SxHeightMap.h"
 #include "rendering/lighting/SxDisplaceInline.h"
@@ -606,12 +605,21 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
             rows += (size_t) plan.ringRows + (size_t) plan.haloRows();
         return rows;
     };
-    // The in-place pass runs in pieces, several a thread, each taken by
-    // whichever thread is free: how long a row takes depends on where its
-    // points fall, so bands of equal rows end far apart. Each piece keeps
-    // its own halo; when the pieces would keep too many rows, the bands do
-    // it.
-    auto plans = planBands (computeRowPieces (processors, height), reaches);
+    // The in-place pass runs in pieces, two a band, each taken by whichever
+    // thread is free: how long a row takes depends on where its points
+    // fall, so bands of equal rows may end far apart. Each piece keeps its
+    // own halo (more pieces would keep more rows at the render's peak);
+    // when the pieces would keep too many rows, the bands do it.
+    std::vector<SxRowBand> halves;
+    for (const auto& band : bands)
+        for (int i = 0; i < 2; ++i)
+        {
+            const int rows = band.bottom - band.top + 1;
+            const SxRowBand half { band.top + rows * i / 2, band.top + rows * (i + 1) / 2 - 1 };
+            if (! half.isEmpty())
+                halves.push_back (half);
+        }
+    auto plans = planBands (halves, reaches);
     if (keptRowsOf (plans) * 2 > (size_t) height)
         plans = planBands (bands, reaches);
 
@@ -657,18 +665,17 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
     std::vector<SxRowBand> pieces;
     for (const auto& plan : plans)
         pieces.push_back (plan.band);
-    // Every band's halo and ring in one buffer: during a full render it is
-    // usually one whose pages an earlier stage has touched already.
+    // Every band's halo and ring in one buffer.
     const size_t keptRows = keptRowsOf (plans);
-    const SxLargeArray<SxPixel> kept (static_cast<SxPixel*> (sxAllocateLargeBuffer (std::max<size_t> (keptRows, 1) * rowBytes, false)));
-    if (kept == nullptr)
+    RowStore kept;
+    if (! kept.allocate (std::max<size_t> (keptRows, 1) * (size_t) width))
         return true;
     size_t nextRow = 0;
     for (auto& plan : plans)
     {
-        plan.halo.data = kept.get() + nextRow * (size_t) width;
+        plan.halo.data = kept.row ((int) nextRow, width);
         nextRow += (size_t) plan.haloRows();
-        plan.ring.data = kept.get() + nextRow * (size_t) width;
+        plan.ring.data = kept.row ((int) nextRow, width);
         nextRow += (size_t) plan.ringRows;
     }
     runRowPieces (pieces, [&] (size_t, int top, int bottom) {
