@@ -689,7 +689,8 @@ bool decodeInBands (const jpeg_decompress_struct& header, bool multipleScans, Jp
     }
     const auto decodeThenBack = [&] (size_t i) {
         decodeBand (job, colourSpace, place, bands[i], fileHeights[i]);
-        backing.empty() ? (void) 0 : backBandsAhead (*job.pixels, backing, backs);
+        if (! backing.empty())
+            backBandsAhead (*job.pixels, backing, backs);
     };
     std::vector<std::thread> workers;
     try
@@ -1721,7 +1722,8 @@ enum class StripResult
 // and writes each one's bytes, while the threads code the strips after it.
 // A strip that could not be coded leaves the stream where it was when the
 // call began (what was written is the start of the same file), for one
-// compressor to write.
+// compressor to write; when strips were written already to a stream that
+// cannot go back, the write fails.
 StripResult writeInStrips (const JpegWriteJob& job, int threads, int stripCount)
 {
     const int blockRows = (job.height + planeStripRows - 1) / planeStripRows;
@@ -1801,7 +1803,10 @@ StripResult writeInStrips (const JpegWriteJob& job, int threads, int stripCount)
             }
             if (! ok)
             {
-                result = job.output->setPosition (start) ? StripResult::notCoded : StripResult::writeFailed;
+                // Nothing written yet needs no rewind (a stream that cannot
+                // seek, such as a save's file, takes none).
+                const bool rewound = job.output->getPosition() == start || job.output->setPosition (start);
+                result = rewound ? StripResult::notCoded : StripResult::writeFailed;
                 break;
             }
             for (int c = 0; c < MAX_COMPS_IN_SCAN; ++c)

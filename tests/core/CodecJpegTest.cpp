@@ -523,32 +523,62 @@ TEST (CodecJpeg, AWriteThatFailsFailsTheSave)
 
 TEST (CodecJpeg, AStripThatCannotBeCodedLeavesTheFileToOneCompressor)
 {
-    // The rows of the last strip fail once (no memory for them), after the
-    // strips before it have been written: the file that comes out is still
-    // the one a single compressor makes.
+    // The rows of one strip fail once (no memory for them). Where the
+    // stream can go back, or nothing was written yet, the file that comes
+    // out is still the one a single compressor makes; where strips were
+    // written to a stream that cannot go back (a save's file), the write
+    // fails and says so.
     constexpr int width = 640, height = 440;
+    struct NoSeeking : juce::MemoryOutputStream
+    {
+        bool setPosition (juce::int64) override { return false; }
+    };
+    struct Case
+    {
+        const char* what;
+        int failingRow; // a row of the strip that fails
+        bool seeks, written;
+    };
+    const Case cases[] = {
+        { "the last strip, after the others were written", 400, true, true },
+        { "the first strip, on a stream that cannot go back", 0, false, true },
+        { "the last strip, on a stream that cannot go back", 400, false, false },
+    };
     std::atomic<bool> failed { false };
-    bool failOnce = false;
+    int failingRow = -1;
     const SxJpegImageFormat::RowSource rows = [&] (int y, juce::uint8* out)
     {
-        if (failOnce && y == 400 && ! failed.exchange (true))
+        if (y == failingRow && ! failed.exchange (true))
             throw std::bad_alloc();
         for (int x = 0; x < width * 3; ++x)
             out[x] = (juce::uint8) (((x / 3) * (x % 3 + 1) + y * 5 + (x * y) % 7) & 255);
     };
-    auto encodeOn = [&] (int processors)
+    auto encodeOn = [&] (int processors, bool seeks, bool& ok)
     {
         setNumCpusCachedForTesting (processors);
-        juce::MemoryOutputStream out;
-        const bool ok = SxJpegImageFormat (0.85f).writeRowsToStream (width, height, rows, nullptr, out);
+        juce::MemoryOutputStream seeking;
+        NoSeeking notSeeking;
+        juce::MemoryOutputStream& out = seeks ? seeking : notSeeking;
+        ok = SxJpegImageFormat (0.85f).writeRowsToStream (width, height, rows, nullptr, out);
         setNumCpusCachedForTesting (0);
-        return ok ? toBytes (out.getMemoryBlock()) : Bytes();
+        return toBytes (out.getMemoryBlock());
     };
-    const auto one = encodeOn (1);
-    ASSERT_FALSE (one.empty());
-    failOnce = true;
-    const auto many = encodeOn (4);
-    EXPECT_TRUE (failed.load());
-    EXPECT_EQ (SxJpegImageFormat::lastEncodeStripCount(), 1);
-    EXPECT_TRUE (many == one) << "sizes " << many.size() << " and " << one.size();
+    bool ok = false;
+    const auto one = encodeOn (1, true, ok);
+    ASSERT_TRUE (ok);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        failed = false;
+        failingRow = c.failingRow;
+        const auto many = encodeOn (4, c.seeks, ok);
+        failingRow = -1;
+        EXPECT_TRUE (failed.load());
+        EXPECT_EQ (ok, c.written);
+        if (c.written)
+        {
+            EXPECT_EQ (SxJpegImageFormat::lastEncodeStripCount(), 1);
+            EXPECT_TRUE (many == one) << "sizes " << many.size() << " and " << one.size();
+        }
+    }
 }
