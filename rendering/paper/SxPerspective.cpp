@@ -678,8 +678,9 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
         plan.ring.data = kept.row ((int) nextRow, width);
         nextRow += (size_t) plan.ringRows;
     }
-    runRowPieces (pieces, [&] (size_t, int top, int bottom) {
-        const BandPlan& plan = planOf (top);
+    // Piece i is plan i's band.
+    runRowPieces (pieces, [&] (size_t i, int top, int bottom) {
+        const BandPlan& plan = plans[i];
         for (int y = std::max (top, plan.band.top); y <= bottom; ++y)
             if (const int slot = plan.haloSlot (y); slot >= 0)
                 std::memcpy (plan.halo.row (slot, width), target.getRow (y), rowBytes);
@@ -687,8 +688,8 @@ bool renderPerspectiveInBands (SxImageRgbaBytes& target, const SxHeightMap& map,
 
     return runRowPieces (
         pieces,
-        [&] (size_t, int top, int bottom) {
-            BandPlan& plan = planOf (top);
+        [&] (size_t i, int top, int bottom) {
+            BandPlan& plan = plans[i];
             if (top == plan.band.top)
             {
                 // The rows this band reads: other bands' from their halos,
