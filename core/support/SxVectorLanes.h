@@ -14,6 +14,18 @@
  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
+// VectorOf<T, N>: N lanes of T, the way to name a vector whose width depends
+// on a template's parameters. A typedef with such a vector_size written in
+// the template itself is, while GCC (12) reads the template, its plain
+// element type, and the vector built-ins (__builtin_convertvector,
+// __builtin_shufflevector) on it fail to compile; named through this class
+// template it is a dependent type, checked once the width is known.
+template <typename T, int N> struct VectorType
+{
+    typedef T type __attribute__ ((vector_size (N * sizeof (T))));
+};
+template <typename T, int N> using VectorOf = typename VectorType<T, N>::type;
+
 template <typename V> inline __attribute__ ((always_inline)) V loadLanes (const void* p)
 {
     V v;

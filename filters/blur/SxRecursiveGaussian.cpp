@@ -114,7 +114,7 @@ inline __attribute__ ((always_inline)) void steadyBody (const uint8_t* first, pt
 
     // Every sample turned into a double once (both recursions read each
     // sample up to nine times).
-    typedef uint8_t Bytes __attribute__ ((vector_size (W)));
+    typedef VectorOf<uint8_t, W> Bytes;
     for (int k = 0; k < count; ++k)
     {
         const uint8_t* x = first + k * along;
@@ -555,8 +555,8 @@ struct StripRecursion
     static constexpr int W = (int) (sizeof (V) / sizeof (double));
     static constexpr int L = W * J; // lanes a strip
     static constexpr int kRing = 8;
-    typedef uint8_t Bytes __attribute__ ((vector_size (W)));
-    typedef int32_t Ints __attribute__ ((vector_size (W * 4)));
+    typedef VectorOf<uint8_t, W> Bytes;
+    typedef VectorOf<int32_t, W> Ints;
 
     static inline __attribute__ ((always_inline)) V splat (double v) { return V {} + v; }
 
@@ -746,7 +746,7 @@ struct StripRecursion
                     const V xl = sample (ring, count - 1, j);
                     for (int i = e + 1; i <= 4; ++i)
                         y += splat (c.m[i] - c.eb[i]) * xl;
-                    for (int i = 3; i > 0; --i)
+                    for (int i = e; i > 0; --i)
                         b[i][j] = b[i - 1][j];
                     b[0][j] = y;
                     sums[j] = loadLanes<V> (forward + (ptrdiff_t) k * L + j * W) + y;
@@ -870,12 +870,15 @@ __attribute__ ((target ("avx512f,avx512bw"))) void turnRows64 (const uint8_t* sr
     for (int i = 0; i < 16; ++i)
         a[i] = _mm512_loadu_si512 (src + i * srcStride);
     turnQuarters (a);
+    // The zero-masked extract under a mask of all lanes is the plain one; the
+    // plain intrinsic's undefined filler sets off GCC's -Wuninitialized.
+    const __mmask8 all = (__mmask8) -1;
     for (int j = 0; j < 16; ++j)
     {
-        _mm_storeu_si128 ((__m128i*) (dst + j * dstStride), _mm512_extracti32x4_epi32 (a[j], 0));
-        _mm_storeu_si128 ((__m128i*) (dst + (16 + j) * dstStride), _mm512_extracti32x4_epi32 (a[j], 1));
-        _mm_storeu_si128 ((__m128i*) (dst + (32 + j) * dstStride), _mm512_extracti32x4_epi32 (a[j], 2));
-        _mm_storeu_si128 ((__m128i*) (dst + (48 + j) * dstStride), _mm512_extracti32x4_epi32 (a[j], 3));
+        _mm_storeu_si128 ((__m128i*) (dst + j * dstStride), _mm512_maskz_extracti32x4_epi32 (all, a[j], 0));
+        _mm_storeu_si128 ((__m128i*) (dst + (16 + j) * dstStride), _mm512_maskz_extracti32x4_epi32 (all, a[j], 1));
+        _mm_storeu_si128 ((__m128i*) (dst + (32 + j) * dstStride), _mm512_maskz_extracti32x4_epi32 (all, a[j], 2));
+        _mm_storeu_si128 ((__m128i*) (dst + (48 + j) * dstStride), _mm512_maskz_extracti32x4_epi32 (all, a[j], 3));
     }
 }
 

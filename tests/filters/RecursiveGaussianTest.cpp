@@ -226,6 +226,40 @@ TEST (RecursiveGaussian, RowsOnTheirSideMatchTheRowsReadInPlace)
             }
 }
 
+// The bytes themselves, the same from every compiler: a compiler that fused a multiply and an add, or took the
+// sums in another order, would change them while the fast paths and the
+// line routines went on agreeing with each other. Noise and hard edges,
+// with whole strips of columns and rows and leftovers beside them.
+TEST (RecursiveGaussian, BytesAreTheSameFromEveryCompiler)
+{
+    struct Case
+    {
+        int width, height;
+        bool edges;
+        double sigma;
+        uint64_t digest;
+    };
+    const Case cases[] = { { 150, 71, false, 0.3, 0x0dc727fc52aa0d72ull },
+                           { 150, 71, false, 2.2, 0x58e53e0edc09ff7eull },
+                           { 150, 71, true, 3.3, 0x0f46914f8f560047ull },
+                           { 97, 130, false, 40.0, 0x0a48cc48dbf6e993ull } };
+    for (const Case& k : cases)
+    {
+        SxImageAlphaByte source = makeNoiseMask (k.width, k.height, 23);
+        if (k.edges) // a checkerboard of 3 x 3 squares, 0 and 255
+            for (int y = 0; y < k.height; ++y)
+                for (int x = 0; x < k.width; ++x)
+                    source.data[y * k.width + x] = (x / 3 + y / 3) % 2 == 0 ? 0 : 255;
+        SxImageAlphaByte out (k.width, k.height);
+        recursiveGaussianBlur (source, out, k.sigma);
+        uint64_t digest = 14695981039346656037ull; // FNV-1a
+        for (int i = 0; i < k.width * k.height; ++i)
+            digest = (digest ^ out.data[i]) * 1099511628211ull;
+        EXPECT_EQ (digest, k.digest) << k.width << " x " << k.height << " sigma " << k.sigma << std::hex << " digest 0x"
+                                     << digest;
+    }
+}
+
 #if LUMETRA_HAVE_OPENCV
 TEST (RecursiveGaussian, CloseToOpenCvGaussianBlur)
 {
