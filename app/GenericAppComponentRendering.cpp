@@ -9,8 +9,10 @@
 #include "app/preview/FullResolutionOnCanvas.h"
 #include "app/preview/PreviewRenderer.h"
 #include "app/preview/PreviewRequests.h"
+#include "app/window/UserAlerts.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
+#include "core/support/SxRenderMemory.h"
 #include "layers/stack/LayerManager.h"
 
 //==============================================================================
@@ -72,6 +74,11 @@ SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
     onCanvas.showPreview = [this] (SxImageRgbaBytes* picture) { showImage (picture); };
     auto outcome = onCanvas.run();
     composedPreview = std::move (outcome.composedPreview);
+    if (outcome.outOfMemory)
+    {
+        const auto problem = renderOutOfMemoryProblem();
+        lumetra::app::showUserAlert ("Picture Not Rendered", problem.substring (0, 1).toUpperCase() + problem.substring (1) + ".");
+    }
 
     activity.setBusy (false);
     // The activity window's overlay went while the render was still busy,

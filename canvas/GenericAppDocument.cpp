@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace
 {
@@ -598,6 +599,20 @@ juce::Rectangle<int> GenericAppDocument::pictureRectInView() const
 }
 
 void GenericAppDocument::paint (juce::Graphics& g)
+{
+    // A picture drawn scaled, a tool's overlay or a layer's outline may ask
+    // for memory that is not there: the frame stays as far as it was drawn,
+    // and the next repaint tries again.
+    try
+    {
+        paintDocument (g);
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+}
+
+void GenericAppDocument::paintDocument (juce::Graphics& g)
 {
     if (documentImage == nullptr || ! documentDisplayImage.isValid())
         return;

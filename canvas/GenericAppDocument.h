@@ -124,6 +124,9 @@ public:
     enum { animationTimerId = 100, animationDurationMs = 400, animationIntervalMs = 30 };
 
 private:
+    // What paint draws; paint drops the frame when the memory cannot hold
+    // what drawing it asks for.
+    void paintDocument (juce::Graphics& g);
     void addCenterImage();
     bool isHostKind (int kind) const { return host != nullptr && host->isHost (kind); }
     SxTool* activeTool() const;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace lumetra::app
 {
@@ -202,8 +203,15 @@ DocumentFileStatus readProjectData (const void* data, size_t size, ProjectConten
     ProjectContents read;
     auto* bytes = static_cast<const char*> (data);
 
-    auto status = hasTag (bytes, size, "VER2") ? readCurrentForm (bytes, size, read)
-                                               : readOldForm (bytes, size, read);
+    auto status = DocumentFileStatus::tooLargeToRender;
+    try
+    {
+        status = hasTag (bytes, size, "VER2") ? readCurrentForm (bytes, size, read) : readOldForm (bytes, size, read);
+    }
+    catch (const std::bad_alloc&)
+    {
+        read.problem = renderOutOfMemoryProblem();
+    }
 
     // A document its full-size render could not finish in the memory free
     // now is refused whole, not opened to fail at the save.

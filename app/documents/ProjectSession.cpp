@@ -1,7 +1,10 @@
 #include "app/documents/ProjectSession.h"
 
 #include "core/properties/SxPropertySet.h"
+#include "core/support/SxRenderMemory.h"
 #include "platform/SpecialFolders.h"
+
+#include <new>
 
 namespace lumetra::app
 {
@@ -102,7 +105,18 @@ bool ProjectSession::openProject (const juce::File& file)
         if (unknown.contains (contents.set.getValue ("ClassName" + juce::String (i))))
             ++unknownCount;
 
-    host.showProject (contents, file);
+    // The memory read the document's figures as enough; should the
+    // layers or the preview still not fit, the program goes on without them.
+    try
+    {
+        host.showProject (contents, file);
+    }
+    catch (const std::bad_alloc&)
+    {
+        const auto problem = renderOutOfMemoryProblem();
+        host.reportNotice ("Project Not Opened", "\"" + file.getFileName() + "\" could not be opened: " + problem + ".");
+        return false;
+    }
     if (unknownCount > 0)
         host.reportNotice ("Layer Not Shown", unknownLayersNotice (file, unknownCount, unknown));
     return true;

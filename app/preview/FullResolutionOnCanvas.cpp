@@ -3,8 +3,11 @@
 #include "app/ThreadedActivityWindow.h"
 #include "app/preview/PreviewRenderer.h"
 #include "canvas/GenericAppDocument.h"
+#include "core/support/SxRenderMemory.h"
 #include "layers/document/Document.h"
 #include "layers/document/FullResolutionRender.h"
+
+#include <new>
 
 namespace lumetra::app
 {
@@ -27,10 +30,24 @@ FullResolutionOnCanvas::Outcome FullResolutionOnCanvas::run()
     Outcome outcome;
     {
         // Prepared here, composed on the activity window's thread while this
-        // thread waits in its modal loop, put back here.
+        // thread waits in its modal loop, put back here. A picture the
+        // memory could not hold, whether its allocation threw or gave
+        // nothing, fails the render: the document is put back all the same.
+        const auto failedAllocations = sxFailedPictureAllocations();
+        bool threw = false;
         FullResolutionRender render (document);
         RenderHiResActivityThread window ("Rendering...", 10000);
-        window.render = [&render, composePreview = composePreviewAfter] { render.run (composePreview); };
+        window.render = [&render, &threw, composePreview = composePreviewAfter]
+        {
+            try
+            {
+                render.run (composePreview);
+            }
+            catch (const std::bad_alloc&)
+            {
+                threw = true;
+            }
+        };
         window.setStatusText ("Saving...");
         previewRenderer.setFullResolutionRenderRunning (true);
         window.runThread (juce::Thread::Priority::normal);
@@ -39,8 +56,18 @@ FullResolutionOnCanvas::Outcome FullResolutionOnCanvas::run()
         render.finish();
         outcome.result = render.takeResult();
         outcome.composedPreview = render.takeComposedPreview();
-        if (outcome.composedPreview == nullptr)
-            outcome.composedPreview = document.getLayerManager().renderComposite (previewRequest());
+        outcome.outOfMemory = threw || sxFailedPictureAllocations() != failedAllocations;
+        if (outcome.outOfMemory)
+            outcome.result.reset();
+        try
+        {
+            if (outcome.composedPreview == nullptr)
+                outcome.composedPreview = document.getLayerManager().renderComposite (previewRequest());
+        }
+        catch (const std::bad_alloc&)
+        {
+            outcome.outOfMemory = true;
+        }
     }
 
     if (canvas != nullptr)

@@ -40,6 +40,10 @@ struct FullResolutionOnCanvas
         SxRef<SxImageRgbaBytes> result;
         // The preview composed again, shown.
         SxRef<SxImageRgbaBytes> composedPreview;
+        // The render failed for want of memory (an allocation failed or
+        // threw): the document is too large to render in the memory
+        // available. The result is null then.
+        bool outOfMemory = false;
     };
 
     // The caller has stopped any running preview render first.

@@ -2,7 +2,9 @@
 
 #include "app/handoff/HandoffSession.h"
 #include "app/handoff/HostDetection.h"
+#include "app/window/UserAlerts.h"
 #include "canvas/GenericAppDocument.h"
+#include "core/support/SxRenderMemory.h"
 #include "layers/document/Document.h"
 #include "layers/stack/LayerCallback.h"
 
@@ -46,4 +48,11 @@ void MainComponentPreview::renderStoppedByEditAgain()
 {
     if (requests != nullptr)
         requests->renderRequested (true, nullptr);
+}
+
+void MainComponentPreview::previewRenderOutOfMemory()
+{
+    const auto problem = renderOutOfMemoryProblem();
+    lumetra::app::showUserAlert ("Preview Not Rendered", problem.substring (0, 1).toUpperCase() + problem.substring (1)
+                                                             + ". The preview shows the document as it was last rendered.");
 }

@@ -36,6 +36,7 @@ public:
     void showComposedPreview (SxImageRgbaBytes* composed, const SxFloatRect* region) override;
     void previewRenderFinished() override;
     void renderStoppedByEditAgain() override;
+    void previewRenderOutOfMemory() override;
 
 private:
     LayerManagerCallback* requests = nullptr;

@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <new>
+
 namespace
 {
 SxFloatRect wholePicture (const SxImageRgbaBytes& preview)
@@ -99,13 +101,16 @@ void PreviewRenderer::renderThreadFinished()
     // its picture is the message thread's.
     thread->cancelAndWait();
     auto finished = thread->takeFinishedPicture();
+    const bool outOfMemory = thread->ranOutOfMemory();
 
     // A render of part of the picture leaves the rest of each layer's picture
     // as an earlier composite made it: the whole picture is composed from
-    // what the layers keep before it is shown.
+    // what the layers keep before it is shown. A render that ran out of
+    // memory is not composed again here: the canvas keeps what it showed.
     if (! coversWholePreview (thread->getArea()))
         finished.reset();
-    showRenderedPreview (std::move (finished));
+    if (! outOfMemory)
+        showRenderedPreview (std::move (finished));
 
     // The render is over before its overlay goes, so that hiding the overlay
     // enables the controls again.
@@ -113,6 +118,8 @@ void PreviewRenderer::renderThreadFinished()
 
     thread.reset();
 
+    if (outOfMemory)
+        owner.previewRenderOutOfMemory();
     owner.previewRenderFinished();
 }
 
@@ -124,13 +131,20 @@ void PreviewRenderer::showRenderedPreview (SxRef<SxImageRgbaBytes> finished)
     // The finished picture is what the stack composes now unless something
     // changed while the render ran (a request meanwhile was dropped) or it
     // was stopped: then the stack is composed here, rendering what changed.
-    SxImageRgbaBytes* composed = nullptr;
-    if (finished != nullptr && layers->getComposedPicture() == finished.get())
-        composed = finished.get();
-    else
-        composed = layers->renderComposite (owner.previewRequest()).get();
+    try
+    {
+        SxImageRgbaBytes* composed = nullptr;
+        if (finished != nullptr && layers->getComposedPicture() == finished.get())
+            composed = finished.get();
+        else
+            composed = layers->renderComposite (owner.previewRequest()).get();
 
-    owner.showComposedPreview (composed, nullptr);
+        owner.showComposedPreview (composed, nullptr);
+    }
+    catch (const std::bad_alloc&)
+    {
+        owner.previewRenderOutOfMemory();
+    }
 }
 
 void PreviewRenderer::renderRect (const SxFloatRect& region, bool editingOverlay)
@@ -138,6 +152,13 @@ void PreviewRenderer::renderRect (const SxFloatRect& region, bool editingOverlay
     if (thread != nullptr || fullResolutionRenderRunning || layers == nullptr)
         return;
 
-    auto* composed = layers->renderComposite (owner.previewRequest().withRegion (region).withEditingOverlay (editingOverlay)).get();
-    owner.showComposedPreview (composed, &region);
+    try
+    {
+        auto* composed = layers->renderComposite (owner.previewRequest().withRegion (region).withEditingOverlay (editingOverlay)).get();
+        owner.showComposedPreview (composed, &region);
+    }
+    catch (const std::bad_alloc&)
+    {
+        owner.previewRenderOutOfMemory();
+    }
 }

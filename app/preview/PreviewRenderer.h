@@ -56,6 +56,10 @@ public:
     // A render stopped by an edit that asked for none of its own: the owner
     // asks for it again (through its own request, which may add to it).
     virtual void renderStoppedByEditAgain() = 0;
+    // A render ran out of memory: the document is too large to render in
+    // the memory available. The canvas keeps what it showed; the owner
+    // tells the user.
+    virtual void previewRenderOutOfMemory() = 0;
 };
 
 class PreviewRenderer
@@ -83,7 +87,9 @@ public:
     // Shows the picture a finished render handed over; composes the whole
     // stack first when there is none (the render was stopped or covered part
     // of the picture) or it is no longer what the stack would compose (the
-    // stack changed meanwhile).
+    // stack changed meanwhile). A composite the memory cannot hold shows
+    // nothing new and the owner is told (previewRenderOutOfMemory), as when
+    // the threaded render ran out of memory.
     void showRenderedPreview (SxRef<SxImageRgbaBytes> finished);
 
     // Run by the render thread's completion message on the message thread:

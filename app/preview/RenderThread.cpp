@@ -5,6 +5,7 @@
 #include "rendering/SxRowBands.h"
 
 #include <atomic>
+#include <new>
 
 std::function<void (RenderThread&)> RenderThread::beforeComposeForTests;
 std::function<void (RenderThread&)> RenderThread::cancelQueryForTests;
@@ -44,27 +45,39 @@ RenderThread::~RenderThread()
 
 void RenderThread::run()
 {
-    if (beforeComposeForTests)
-        beforeComposeForTests (*this);
+    // A render the memory cannot hold ends as a stopped one does, with no
+    // picture: the stack puts its layers back and marks them for the next
+    // render, and the completion tells the renderer why.
+    try
+    {
+        if (beforeComposeForTests)
+            beforeComposeForTests (*this);
 
-    // A render stopped before it began reads nothing; whoever stopped it has
-    // asked for the render again.
-    if (threadShouldExit())
-        return;
+        // A render stopped before it began reads nothing; whoever stopped it
+        // has asked for the render again.
+        if (threadShouldExit())
+            return;
 
-    // The composite asks the check between layers and between steps of rows,
-    // so a stop request ends the render within a few steps. A stopped
-    // composite leaves nothing to show: its layers are put back and marked
-    // for the next render. The completion is posted all the same: whoever
-    // stopped the render and let it go (stopRenderBeforeEdit) has asked for
-    // it again and the message finds nothing to do; whoever only waited for
-    // it finds no picture and composes what was stopped.
-    const SxCancelCheck cancel = getCancelQuery();
-    auto picture = stack.renderComposite (request.withCancel (&cancel));
-    if (! threadShouldExit())
-        finishedPicture = std::move (picture);
-    else
-        picture.reset(); // released here, while no other thread may hold it
+        // The composite asks the check between layers and between steps of
+        // rows, so a stop request ends the render within a few steps. A
+        // stopped composite leaves nothing to show: its layers are put back
+        // and marked for the next render. The completion is posted all the
+        // same: whoever stopped the render and let it go
+        // (stopRenderBeforeEdit) has asked for it again and the message finds
+        // nothing to do; whoever only waited for it finds no picture and
+        // composes what was stopped.
+        const SxCancelCheck cancel = getCancelQuery();
+        auto picture = stack.renderComposite (request.withCancel (&cancel));
+        if (! threadShouldExit())
+            finishedPicture = std::move (picture);
+        else
+            picture.reset(); // released here, while no other thread may hold it
+    }
+    catch (const std::bad_alloc&)
+    {
+        finishedPicture.reset();
+        outOfMemory = true;
+    }
     completionMessage->post();
 }
 

@@ -66,6 +66,11 @@ public:
     // is the top layer's too, and only one thread at a time may hold it.
     SxRef<SxImageRgbaBytes> takeFinishedPicture() { return std::move (finishedPicture); }
 
+    // Whether the render ended because an allocation failed: the document
+    // is too large to render in the memory available. Read it on the
+    // message thread once the thread has ended.
+    bool ranOutOfMemory() const noexcept { return outOfMemory; }
+
     // Tests only: run on the render thread before it reads the stack (a
     // render that is stopped meanwhile then reads nothing). Set it while no
     // render runs.
@@ -81,5 +86,6 @@ private:
     CompositeRequest request;
     SxRef<SxImageRgbaBytes> finishedPicture;
     int serial = 0;
+    bool outOfMemory = false;
     RenderPreviewCompleteMessage::Ptr completionMessage;
 };

@@ -1,5 +1,7 @@
 #include "core/support/SxRenderMemory.h"
 
+#include "core/files/SxPictureFiles.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -149,25 +151,26 @@ void sxNoteFailedPictureAllocation() noexcept
     failedAllocations.fetch_add (1);
 }
 
-juce::int64 documentMemoryNeeded (int width, int height, int layers)
+juce::int64 documentMemoryNeeded (int width, int height, int layers, int boxWidth, int boxHeight)
 {
     if (width <= 0 || height <= 0)
         return 0;
-    const auto larger = (juce::int64) std::max (width, height);
-    const double fit = larger > sxPreviewBoxSide ? (double) sxPreviewBoxSide / (double) larger : 1.0;
-    const auto previewPixels = (juce::int64) std::ceil (width * fit) * (juce::int64) std::ceil (height * fit);
+    // The preview is the photo fitted into the box, scaled up as well as
+    // down: a tiny photo's layers work at the box's size, not the photo's.
+    const auto preview = computePreviewSize (width, height, juce::jmax (1, boxWidth), juce::jmax (1, boxHeight));
+    const auto previewPixels = (juce::int64) preview.x * (juce::int64) preview.y;
     return (juce::int64) width * (juce::int64) height * sxRenderBytesPerPixel
            + (juce::int64) std::max (0, layers) * previewPixels * sxLayerBytesPerPreviewPixel;
 }
 
-juce::String documentMemoryProblem (int width, int height, int layers)
+juce::String documentMemoryProblem (int width, int height, int layers, int boxWidth, int boxHeight)
 {
     if (width <= 0 || height <= 0)
         return {};
     const auto available = getAvailableMemoryBytes();
     if (available < 0)
         return {};
-    const auto needed = documentMemoryNeeded (width, height, layers);
+    const auto needed = documentMemoryNeeded (width, height, layers, boxWidth, boxHeight);
     if (needed <= available)
         return {};
     constexpr juce::int64 megabyte = 1024 * 1024;
@@ -175,4 +178,13 @@ juce::String documentMemoryProblem (int width, int height, int layers)
            + juce::String (height) + " pixels and " + juce::String (layers) + (layers == 1 ? " layer" : " layers")
            + " need about " + juce::String ((needed + megabyte - 1) / megabyte) + " MB; "
            + juce::String (available / megabyte) + " MB are free)";
+}
+
+juce::String renderOutOfMemoryProblem()
+{
+    const juce::String problem ("the document is too large to render in the memory available");
+    const auto available = getAvailableMemoryBytes();
+    if (available < 0)
+        return problem;
+    return problem + " (" + juce::String (available / (1024 * 1024)) + " MB are free)";
 }

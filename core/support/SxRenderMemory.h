@@ -35,17 +35,28 @@ juce::String renderMemoryProblem (int width, int height);
 // holds about 24 MB once the preview is rendered, 30 bytes a pixel).
 constexpr juce::int64 sxLayerBytesPerPreviewPixel = 32;
 
-// The side of the box the document's preview is fitted into.
-constexpr int sxPreviewBoxSide = 1101;
+// The box the program fits the document's preview into (its preview
+// bounds, as computePreviewSize takes them): the preview's longer side has
+// one pixel more, 1101. A photo smaller than the box is scaled up to it: a
+// 5 x 4 photo has a preview of 1101 x 826.
+constexpr int sxPreviewBoxSide = 1100;
 
 // The memory a width x height document of `layers` layers above its photo
 // needs at the most: the full-size render, and every layer's pictures at
-// the preview's size.
-juce::int64 documentMemoryNeeded (int width, int height, int layers);
+// the size computePreviewSize gives the preview in a box of boxWidth x
+// boxHeight.
+juce::int64 documentMemoryNeeded (int width, int height, int layers, int boxWidth = sxPreviewBoxSide,
+                                  int boxHeight = sxPreviewBoxSide);
 
 // As renderMemoryProblem, for a document of `layers` layers: empty when it
 // fits in the memory available now, otherwise why not with the figures.
-juce::String documentMemoryProblem (int width, int height, int layers);
+juce::String documentMemoryProblem (int width, int height, int layers, int boxWidth = sxPreviewBoxSide,
+                                    int boxHeight = sxPreviewBoxSide);
+
+// What to tell the user of a render an allocation failed in: "the document
+// is too large to render in the memory available", with what is free now
+// when that can be told.
+juce::String renderOutOfMemoryProblem();
 
 // How many picture allocations of a valid size have failed in this process:
 // the system had no memory for them. A stage that fails can tell by this

@@ -6,6 +6,7 @@
 #include "layers/stack/StaticImageLayer.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 #if defined(__GLIBC__)
@@ -96,8 +97,20 @@ void FullResolutionRender::run (bool composePreviewAfter)
                              .withScale ((float) std::max (prepared->width, prepared->height) / 1024.0f)
                              .withFullQuality (true)
                              .withOwnership (true);
-    renderSheetsAhead (request);
-    result = stack.renderComposite (request);
+    try
+    {
+        renderSheetsAhead (request);
+        result = stack.renderComposite (request);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The memory could not hold the render: the sheets made for it go,
+        // and finish() puts the geometry and the preview back.
+        for (auto* paper : sheetsMadeAhead)
+            paper->dropSheetMadeAhead();
+        sheetsMadeAhead.clear();
+        throw;
+    }
     for (auto* paper : sheetsMadeAhead)
         paper->dropSheetMadeAhead();
     sheetsMadeAhead.clear();

@@ -5,6 +5,7 @@
 #include "layers/stack/StaticImageLayer.h"
 
 #include <algorithm>
+#include <new>
 
 namespace
 {
@@ -352,7 +353,19 @@ SxRef<SxImageRgbaBytes> LayerManager::renderComposite (const CompositeRequest& r
                 scratch->blitFrom (*outputBefore, keptArea, SxFloatPoint (keptArea.left, keptArea.top));
         }
 
-        auto* result = layer->renderIfNeeded (params);
+        SxImageRgbaBytes* result = nullptr;
+        try
+        {
+            result = layer->renderIfNeeded (params);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The memory could not hold the layer's render: it is put back
+            // as a stopped one is, and the caller hears of it.
+            undoStoppedRender (*layer, outputBefore.get(), keptArea);
+            wholeRenderAfterStop = true;
+            throw;
+        }
 
         // The check says yes from the moment it first did: a render that
         // asked it and stopped is seen here.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 
 namespace
 {
@@ -33,6 +34,11 @@ public:
         Layer::render (params);
         renderedOn = juce::Thread::getCurrentThreadId();
         ++renders;
+        if (failingRenders.load() > 0)
+        {
+            --failingRenders;
+            throw std::bad_alloc();
+        }
         started.signal();
         while (held.load() && ! params.isCancelled())
             juce::Thread::sleep (1);
@@ -56,6 +62,8 @@ public:
 
     std::atomic<uint32_t> colour { SxPixel::makeWord (255, 200, 0, 0) };
     std::atomic<int> renders { 0 }, composites { 0 };
+    // How many renders to come find no memory for their working pictures.
+    std::atomic<int> failingRenders { 0 };
     std::atomic<juce::Thread::ThreadID> composedOn { nullptr };
     std::atomic<bool> held { false };
     std::atomic<juce::Thread::ThreadID> renderedOn { nullptr };
@@ -77,6 +85,7 @@ struct RecordingOwner : PreviewRendererOwner, PreviewRenderActivity
         events.add (region != nullptr ? "shown region" : "shown");
     }
     void previewRenderFinished() override { events.add ("finished"); }
+    void previewRenderOutOfMemory() override { events.add ("out of memory"); }
     void renderStoppedByEditAgain() override
     {
         events.add ("again");
@@ -262,6 +271,34 @@ TEST_F (PreviewRendererTest, APartialRenderIsComposedWholeBeforeItIsShown)
     ASSERT_NE (owner.shown, nullptr);
     EXPECT_EQ (pixel (owner.shown), SxPixel::makeWord (255, 200, 0, 0));
     EXPECT_EQ (owner.shown->getRow (20)[30].toWord(), SxPixel::makeWord (255, 200, 0, 0));
+}
+
+// A render the memory cannot hold ends as a stopped one does: nothing new is
+// shown, the owner is told, and the layer is rendered again by the next
+// render. The failed allocation used to end the program from the render
+// thread.
+TEST_F (PreviewRendererTest, ARenderThatRunsOutOfMemoryShowsNothingTellsTheOwnerAndRendersAgainLater)
+{
+    layer->failingRenders = 1;
+    renderer->requestRender (false, nullptr);
+    settle();
+    EXPECT_EQ (owner.shown, nullptr);
+    EXPECT_EQ (owner.events, juce::StringArray ({ "start quiet", "ended", "out of memory", "finished" }));
+    EXPECT_TRUE (layer->needsRender());
+
+    // A rectangle composed at once on the message thread, the same.
+    owner.events.clear();
+    layer->failingRenders = 1;
+    renderer->renderRect ({ 0.0f, 0.0f, 4.0f, 4.0f }, false);
+    EXPECT_EQ (owner.events, juce::StringArray ({ "out of memory" }));
+    EXPECT_EQ (owner.shown, nullptr);
+
+    owner.events.clear();
+    renderer->requestRender (false, nullptr);
+    settle();
+    EXPECT_EQ (owner.events, juce::StringArray ({ "start quiet", "shown", "ended", "finished" }));
+    EXPECT_EQ (pixel (owner.shown), SxPixel::makeWord (255, 200, 0, 0));
+    EXPECT_EQ (layer->renders.load(), 3);
 }
 
 TEST_F (PreviewRendererTest, ARectangleIsComposedAtOnceUnlessARenderRuns)

@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace lumetra::app;
 using docfiles::int32At;
@@ -364,7 +370,8 @@ TEST_F (ProjectFileTest, ADocumentTooLargeForTheMemoryIsRefusedBeforeItsPhotoIsU
         << contents.problem;
     EXPECT_EQ (sxFailedPictureAllocations(), before);
 
-    // A small photo under two thousand layers: the layers' pictures count.
+    // A small photo under two thousand layers: the layers' pictures count,
+    // at the size of the preview the photo is scaled up to (1101 x 821).
     SxPropertySet layers;
     ASSERT_TRUE (original->saveToPropertySet (layers, "ORIG_IMAGE", false));
     setPropertyInt (layers, "LayerCount", 2000);
@@ -377,11 +384,108 @@ TEST_F (ProjectFileTest, ADocumentTooLargeForTheMemoryIsRefusedBeforeItsPhotoIsU
     const auto bytes = ver2Of (layers);
     EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::tooLargeToRender);
     EXPECT_EQ (contents.problem, "the document is too large to render in the memory available (64 x 48 pixels and "
-                                 "2000 layers need about 188 MB; 50 MB are free)");
+                                 "2000 layers need about 55172 MB; 50 MB are free)");
     EXPECT_FALSE (contents.originalImage);
 
     setAvailableMemoryForTesting ((juce::int64) 1 << 40);
     EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::ok);
+}
+
+namespace
+{
+// Kilobytes of a "VmRSS:" or "VmHWM:" line of /proc/self/status; -1 without.
+long statusKilobytes (const char* key)
+{
+    std::FILE* file = std::fopen ("/proc/self/status", "r");
+    if (file == nullptr)
+        return -1;
+    char line[256];
+    long result = -1;
+    const auto length = std::strlen (key);
+    while (std::fgets (line, sizeof (line), file) != nullptr)
+        if (std::strncmp (line, key, length) == 0 && std::sscanf (line + length, "%ld", &result) == 1)
+            break;
+    std::fclose (file);
+    return result;
+}
+} // namespace
+
+// A thousand paper layers over a 5 x 4 photo: the preview the photo is
+// fitted into is 1101 x 826 however small the photo, and each layer works
+// at that size, some 29 MB each. Counted at the photo's own size they
+// looked like 640 bytes each, and the project opened to run out of memory
+// in its first render. In a child whose address space ends 2 GB past what
+// it maps, the project is refused at its open with the figures, and the
+// open stays small.
+TEST_F (ProjectFileTest, ThousandLayersOverATinyPhotoAreRefusedUnderAnAddressSpaceLimit)
+{
+    constexpr int layerCount = 1024;
+    SxPropertySet set;
+    ASSERT_TRUE (layertest::makePhoto (5, 4)->saveToPropertySet (set, "ORIG_IMAGE", false));
+    setPropertyInt (set, "LayerCount", layerCount);
+    const juce::String settings = "<plist><dict><key>note</key><string>" + juce::String::repeatedString ("x", 960)
+                                  + "</string></dict></plist>";
+    for (int i = 1; i <= layerCount; ++i)
+    {
+        setPropertyString (set, "ClassName" + juce::String (i), "Ripify");
+        setPropertyString (set, "EffectDictionary" + juce::String (i), settings);
+    }
+    const auto file = temp.getChildFile ("tiny-photo-1024-layers.qrp");
+    {
+        const auto bytes = ver2Of (set);
+        ASSERT_GT (bytes.getSize(), (size_t) 1000000);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    int answer[2];
+    ASSERT_EQ (pipe (answer), 0);
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        close (answer[0]);
+        setAvailableMemoryForTesting (-1);
+        long pages = 0;
+        if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose (statm);
+        }
+        const rlim_t limit = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + ((rlim_t) 2 << 30);
+        const rlimit space { limit, limit };
+        const long residentBefore = statusKilobytes ("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
+        int status = -1;
+        if (setrlimit (RLIMIT_AS, &space) == 0)
+        {
+            ProjectContents contents;
+            status = (int) readProjectFile (file, contents);
+            if (! contents.problem.startsWith ("the document is too large to render in the memory available (5 x 4 pixels and 1024 layers"))
+                std::fprintf (stderr, "%s\n", contents.problem.toRawUTF8());
+        }
+        const long milliseconds = (long) std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
+        const long figures[] = { status, residentBefore, statusKilobytes ("VmHWM:"), milliseconds };
+        const bool sent = ::write (answer[1], figures, sizeof (figures)) == (ssize_t) sizeof (figures);
+        _exit (sent ? 0 : 1);
+    }
+    close (answer[1]);
+    long figures[4] = { -1, -1, -1, -1 };
+    const bool received = ::read (answer[0], figures, sizeof (figures)) == (ssize_t) sizeof (figures);
+    close (answer[0]);
+    int ended = 0;
+    ASSERT_EQ (waitpid (child, &ended, 0), child);
+    ASSERT_TRUE (WIFEXITED (ended)) << "ended by signal " << (WIFSIGNALED (ended) ? WTERMSIG (ended) : 0);
+    ASSERT_TRUE (received);
+
+    EXPECT_EQ (figures[0], (long) DocumentFileStatus::tooLargeToRender);
+    // The peak of what the child kept resident, less what it shared with
+    // this process at its start, is the open's.
+    const long openedKilobytes = figures[2] - figures[1];
+    EXPECT_LT (openedKilobytes, 100 * 1024);
+    RecordProperty ("open_peak_kb", (int) openedKilobytes);
+    RecordProperty ("process_peak_kb", (int) figures[2]);
+    RecordProperty ("open_ms", (int) figures[3]);
 }
 
 // A layer of a class this version does not know is named, so that the user

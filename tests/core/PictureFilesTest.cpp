@@ -55,6 +55,31 @@ TEST (PictureFiles, PreviewSizeFollowsTheIntegerFitIntoTheBox)
     }
 }
 
+// A document's layers work at its preview's size, which the photo is fitted
+// to, scaled up as well as down: a 5 x 4 photo's layers work at 1101 x 826
+// (they were counted at 5 x 4, some 36,000 times too few pixels).
+TEST (PictureFiles, ADocumentsLayersAreCountedAtThePreviewSizeItsPhotoIsFittedTo)
+{
+    struct Case
+    {
+        int w, h, layers, boxW, boxH;
+        juce::int64 expected;
+    };
+    const Case cases[] = {
+        { 5, 4, 1, 1100, 1100, 960 + 1101 * 826 * 32 },
+        { 5, 4, 0, 1100, 1100, 960 },
+        { 6000, 4000, 1, 1100, 1100, 1152000000 + 1101 * 734 * 32 },
+        { 5, 4, 1, 1101, 734, 960 + 979 * 735 * 32 },
+        { 1, 3000, 1, 1100, 1100, 144000 + 1 * 1101 * 32 },
+        { 5, 4, 1024, 1100, 1100, 960 + (juce::int64) 1024 * 1101 * 826 * 32 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (documentMemoryNeeded (c.w, c.h, c.layers, c.boxW, c.boxH), c.expected)
+            << c.w << " x " << c.h << ", " << c.layers << " layers in " << c.boxW << " x " << c.boxH;
+    // The program's box unless told otherwise.
+    EXPECT_EQ (documentMemoryNeeded (5, 4, 1), documentMemoryNeeded (5, 4, 1, 1100, 1100));
+}
+
 TEST (PictureFiles, FreeNamesCountUpAndKeepOnlyTheFinalExtension)
 {
     Folder folder;

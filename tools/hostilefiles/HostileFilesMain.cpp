@@ -8,6 +8,9 @@
 //   mask2m.qrp       a paper layer whose torn path has 2,000,000 points
 //   masks50k.qrp     a paper layer of 50,000 torn paths
 //   layers2000.qrp   2,000 paper layers
+//   tiny1024.qrp     1,024 paper layers over a 5 x 4 photo (its preview is
+//                    scaled up to the preview box all the same)
+//   tiny4096.qrp     the same with 4,096 layers, the most a project holds
 //   square16384.qrp  a 16384 x 16384 photo (all black) under one paper layer
 //   layers1000.pre   a preset of 1,000 paper layers
 //   fifo-picture.qrp a paper layer whose picture is picture.fifo, a FIFO
@@ -26,6 +29,7 @@
 #include "core/geometry/SxPointListStorage.h"
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
+#include "core/support/SxRenderMemory.h"
 #include "layers/document/Document.h"
 #include "layers/paper/Ripify.h"
 #include "resources/LumetraResources.h"
@@ -38,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -252,6 +257,9 @@ int writeAll (const juce::File& folder, int presetLayers)
     ok = writeProject (folder.getChildFile ("mask2m.qrp"), photo, oneLongPath, 1) && ok;
     ok = writeProject (folder.getChildFile ("masks50k.qrp"), photo, manyPaths, 1) && ok;
     ok = writeProject (folder.getChildFile ("layers2000.qrp"), photo, plain, 2000) && ok;
+    const auto tiny = makePhoto (5, 4, false);
+    ok = tiny != nullptr && writeProject (folder.getChildFile ("tiny1024.qrp"), tiny, plain, 1024) && ok;
+    ok = tiny != nullptr && writeProject (folder.getChildFile ("tiny4096.qrp"), tiny, plain, maxStoredLayers) && ok;
     ok = writePreset (folder.getChildFile ("layers1000.pre"), plain, 1000) && ok;
 
     const auto fifo = folder.getChildFile ("picture.fifo");
@@ -287,10 +295,19 @@ int refuse (double readMs, double previewMs, const juce::String& reason)
     return 3;
 }
 
-// Renders the preview of the document as opened and reports it.
+// Renders the preview of the document as opened and reports it; a render
+// the memory cannot hold is refused as the window refuses it.
 int previewAndReport (Document& document, double readMs, std::chrono::steady_clock::time_point previewStart)
 {
-    const auto render = document.renderPreview();
+    SxRef<SxImageRgbaBytes> render;
+    try
+    {
+        render = document.renderPreview();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return refuse (readMs, millisecondsSince (previewStart), renderOutOfMemoryProblem());
+    }
     report (render != nullptr ? "ok" : "preview-failed", readMs, millisecondsSince (previewStart),
             document.getLayerManager().getNumLayers(), {});
     return render != nullptr ? 0 : 4;
@@ -320,7 +337,7 @@ int openProject (const juce::File& file)
 {
     return openDocument<ProjectContents> (file, readProjectFile, [] (ProjectContents& contents, Document& document) {
         auto original = contents.originalImage;
-        auto preview = PhotoOpening::makePreview (*original, 1101, 734, false);
+        auto preview = PhotoOpening::makePreview (*original, sxPreviewBoxSide, sxPreviewBoxSide, false);
         document.setPhoto (original);
         document.setPreview (preview);
         rebuildStackFromProject (contents, document.getLayerManager(), &document, preview, nullptr);
