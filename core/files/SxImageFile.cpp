@@ -434,7 +434,8 @@ bool sxProbePictureSize (const void* data, size_t size, juce::int64& width, juce
     return false;
 }
 
-bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error)
+bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error,
+                           const std::function<juce::String (const void* head, size_t headSize)>& refuseHead)
 {
     bytes.reset();
     const auto path = file.getFullPathName();
@@ -476,6 +477,13 @@ bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juc
             return false;
         }
     }
+
+    if (refuseHead)
+        if (const auto reason = refuseHead (head.getData(), head.getSize()); reason.isNotEmpty())
+        {
+            error = "cannot open " + path + ": " + reason;
+            return false;
+        }
 
     try
     {
