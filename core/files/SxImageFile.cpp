@@ -485,6 +485,18 @@ bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juc
             return false;
         }
 
+    // A picture larger than any decoder accepts is not read either.
+    {
+        juce::int64 width = 0, height = 0;
+        if (sxProbePictureSize (head.getData(), head.getSize(), width, height) && width > 0 && height > 0
+            && width * height > SxImageFormats::maxPixels)
+        {
+            error = "cannot open " + path + ": the picture is too large (" + juce::String (width) + " x "
+                    + juce::String (height) + " pixels)";
+            return false;
+        }
+    }
+
     try
     {
         bytes.setSize ((size_t) juce::jmax<juce::int64> (0, length), false);

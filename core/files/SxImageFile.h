@@ -30,7 +30,9 @@ SxRef<SxImageRgbaBytes> loadImageFileBytes (const void* data, size_t size, const
 // is then not read). `refuseHead`, when given, is asked about those first
 // bytes (the whole file when it is smaller) before the rest is read: an
 // answer that is not empty is the reason the file is refused ("cannot open
-// PATH: " and the answer), and the rest is not read.
+// PATH: " and the answer), and the rest is not read. A header declaring more
+// pixels than any decoder accepts (SxImageFormats::maxPixels) refuses the
+// file the same way.
 bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error,
                            const std::function<juce::String (const void* head, size_t headSize)>& refuseHead = {});
 

@@ -574,6 +574,15 @@ TEST (PictureFiles, AHeaderDeclaringAPictureTooLargeRefusesTheFileBeforeTheRestI
         EXPECT_LT (bytesReadByThisProcess() - before, (juce::int64) 1 << 20);
         EXPECT_TRUE (photo.error.startsWith ("cannot open " + file.getFullPathName() + ": ")) << photo.error;
         EXPECT_TRUE (photo.error.contains (c.says)) << photo.error;
+
+        // A picture a document names is held to the decoders' limit the
+        // same way (a side of 16000 is within it).
+        if (c.side > 16384)
+        {
+            const auto beforeNamed = bytesReadByThisProcess();
+            EXPECT_EQ (loadImageFile (file), nullptr);
+            EXPECT_LT (bytesReadByThisProcess() - beforeNamed, (juce::int64) 1 << 20);
+        }
     }
 }
 
