@@ -25,9 +25,12 @@
 
 namespace
 {
+// A path named on the command line: one that does not start with "/" is in
+// `folder`, whatever its first character (a name starting with "~" is a
+// name of the folder, not a home folder: the shell expands what it means to).
 juce::File resolve (const juce::File& folder, const juce::String& path)
 {
-    return folder.getChildFile (path);
+    return juce::File (path.startsWithChar ('/') ? path : folder.getFullPathName() + "/" + path);
 }
 
 // Empty when a new file can be made in the folder; otherwise the system's

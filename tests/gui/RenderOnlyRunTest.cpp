@@ -504,6 +504,9 @@ TEST (RenderOnlyRun, NamesAreUsedExactlyAsGivenBlanksIncludedOrNotFound)
     writePngOfSize (box.file ("photo.png "), 40, 30);
     writePngOfSize (box.file (" photo.png"), 50, 20);
     writePngOfSize (box.file ("xay.png"), 60, 10);
+    // (Not box.file: the framework reads a name starting with "~" as in a
+    // home folder.)
+    writePngOfSize (juce::File (box.root.getFullPathName() + "/~photo.png"), 70, 20);
 
     struct Case
     {
@@ -517,6 +520,7 @@ TEST (RenderOnlyRun, NamesAreUsedExactlyAsGivenBlanksIncludedOrNotFound)
         { "photo.png ,a.png", 0, "a.png", 40 },
         { " photo.png,b.png", 0, "b.png", 50 },
         { "photo.png,c.png", 0, "c.png", 96 },
+        { "~photo.png,f.png", 0, "f.png", 70 },
         // Not "xay.png", the name with every "-r" taken out.
         { "x-ray.png,d.png", 2, "d.png", 0, "input not found: " + box.file ("x-ray.png").getFullPathName() },
         { "photo.png  ,e.png", 2, "e.png", 0, "input not found: " + box.file ("photo.png  ").getFullPathName() },
