@@ -39,14 +39,20 @@ struct KeptMessages
 };
 thread_local KeptMessages* keptMessages = nullptr;
 
-// Keeps the text when a read keeps its messages; true then.
-bool keep (const char* text)
+// Whether the read that keeps its messages has its first one: the others
+// are only counted, not formatted.
+bool countedOnly()
 {
-    if (keptMessages == nullptr)
+    if (keptMessages->count == 0)
         return false;
-    if (keptMessages->count++ == 0)
-        keptMessages->first = text;
+    ++keptMessages->count;
     return true;
+}
+
+void keepMessage (const char* text)
+{
+    keptMessages->first = text;
+    keptMessages->count = 1;
 }
 
 // fprintf to the message stream, or nothing when it is null.
@@ -57,12 +63,14 @@ void message (const char* format, ...)
 {
     if (keptMessages != nullptr)
     {
+        if (countedOnly())
+            return;
         char text[512] = {};
         va_list args;
         va_start (args, format);
         std::vsnprintf (text, sizeof (text), format, args);
         va_end (args);
-        keep (text);
+        keepMessage (text);
         return;
     }
     std::FILE* out = messageStream.load();
@@ -84,9 +92,11 @@ void reportExifNonFatal (const char* text, int a, int b)
 #endif
     if (keptMessages != nullptr)
     {
+        if (countedOnly())
+            return;
         char formatted[512] = {};
         std::snprintf (formatted, sizeof (formatted), text, a, b);
-        keep (formatted);
+        keepMessage (formatted);
         return;
     }
     std::FILE* out = messageStream.load();
