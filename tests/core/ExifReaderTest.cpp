@@ -494,7 +494,9 @@ TEST (ExifReader, TheValueReadFindsWhatTheEditorsRecordFinds)
         // in one decoder message, and nothing on standard error.
         EXPECT_EQ (messages, "");
         if (editor.messages.empty())
+        {
             EXPECT_TRUE (said.messages.isEmpty()) << said.messages.joinIntoString ("|");
+        }
         else
         {
             ASSERT_EQ (said.messages.size(), 1);
