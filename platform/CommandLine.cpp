@@ -24,6 +24,33 @@ bool startsWithRenderFlag (const juce::String& commandLine)
 {
     return commandLine == "-r" || (commandLine.startsWith ("-r") && isBlank (commandLine[2]));
 }
+
+// Where the comma that separates the pair lies in its bytes, or npos.
+size_t findSeparatingComma (const std::string& pair)
+{
+    for (size_t i = 0; i < pair.size(); ++i)
+        if (pair[i] == ',')
+        {
+            if (i + 1 < pair.size() && pair[i + 1] == ',')
+                ++i;
+            else
+                return i;
+        }
+    return std::string::npos;
+}
+
+// A name of the pair with each doubled comma as the one comma it stands for.
+std::string withSingleCommas (const std::string& name)
+{
+    std::string result;
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        result += name[i];
+        if (name[i] == ',' && i + 1 < name.size() && name[i + 1] == ',')
+            ++i;
+    }
+    return result;
+}
 } // namespace
 
 juce::String buildCommandLine (const std::vector<std::string>& arguments)
@@ -32,7 +59,9 @@ juce::String buildCommandLine (const std::vector<std::string>& arguments)
     for (auto& a : arguments)
     {
         auto argument = makeStringFromUtf8 (a.data(), a.size());
-        parts.add (hasInnerBlank (argument) ? "\"" + argument + "\"" : argument);
+        // An argument that starts with a double quote is put in quotes as
+        // well, so that reading them off again gives back its own.
+        parts.add (hasInnerBlank (argument) || argument.startsWithChar ('"') ? "\"" + argument + "\"" : argument);
     }
     return parts.joinIntoString (" ");
 }
@@ -61,47 +90,65 @@ juce::String unquoteCommandLinePath (const juce::String& text)
     return s;
 }
 
+std::optional<std::pair<std::string, std::string>> splitRenderOnlyPair (const std::string& pair)
+{
+    // A comma is one byte in UTF-8 and never part of another character, so
+    // the bytes need not be text.
+    const auto comma = findSeparatingComma (pair);
+    if (comma == std::string::npos)
+        return std::nullopt;
+    auto input = withSingleCommas (pair.substr (0, comma));
+    auto output = withSingleCommas (pair.substr (comma + 1));
+    if (input.empty() || output.empty())
+        return std::nullopt;
+    return std::make_pair (std::move (input), std::move (output));
+}
+
+std::vector<std::string> joinSplitRenderOnlyPair (const std::vector<std::string>& arguments)
+{
+    if (arguments.size() <= 2 || arguments[0] != "-r")
+        return arguments;
+
+    // Where each argument after the first starts in the joined text: every
+    // one must start at the separating comma or just after it.
+    std::string pair;
+    std::vector<size_t> starts;
+    for (size_t i = 1; i < arguments.size(); ++i)
+    {
+        if (i > 1)
+            starts.push_back (pair.size());
+        pair += arguments[i];
+    }
+    const auto comma = findSeparatingComma (pair);
+    if (comma == std::string::npos)
+        return { "-r" };
+    for (const auto start : starts)
+        if (start != comma && start != comma + 1)
+            return { "-r" };
+    return { "-r", pair };
+}
+
 std::optional<RenderOnlyPaths> parseRenderOnlyCommandLine (const juce::String& commandLine)
 {
     if (! startsWithRenderFlag (commandLine))
         return std::nullopt;
 
-    auto pair = unquoteCommandLinePath (commandLine.substring (2).trim());
-
-    // The pair splits at the first comma standing alone; a doubled comma is
-    // one comma of a name, in either path.
-    juce::String input, output;
-    bool split = false;
-    for (auto p = pair.getCharPointer(); ! p.isEmpty(); ++p)
+    // After "-r" and the one blank that ends it, the pair as it was given;
+    // the quotes the rebuilt command line put around it come off, and
+    // nothing else: blanks at either end belong to the names.
+    auto pair = commandLine.substring (3);
+    if (pair.startsWithChar ('"'))
     {
-        auto& into = split ? output : input;
-        if (*p != ',')
-        {
-            into += juce::String::charToString (*p);
-            continue;
-        }
-        auto next = p + 1;
-        if (*next == ',')
-        {
-            into += ",";
-            p = next;
-        }
-        else if (! split)
-        {
-            split = true;
-        }
-        else
-        {
-            into += ",";
-        }
+        pair = pair.substring (1);
+        if (pair.endsWithChar ('"'))
+            pair = pair.dropLastCharacters (1);
     }
-    if (! split)
-        return std::nullopt;
 
-    RenderOnlyPaths paths { input.trim(), output.trim() };
-    if (paths.input.isEmpty() || paths.output.isEmpty())
+    const auto names = splitRenderOnlyPair (pair.toStdString());
+    if (! names)
         return std::nullopt;
-    return paths;
+    return RenderOnlyPaths { juce::String::fromUTF8 (names->first.data(), (int) names->first.size()),
+                             juce::String::fromUTF8 (names->second.data(), (int) names->second.size()) };
 }
 
 bool runsAsOwnInstance (const juce::String& commandLine)

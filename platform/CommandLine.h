@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The program was written against one command-line string, the way Windows
@@ -20,9 +21,10 @@ inline constexpr const char* pluginCommandLine = "photoshop ";
 inline constexpr const char* crashMessageArgument = "--crash-message";
 
 // The arguments after the program name joined by single blanks. An argument
-// with a blank or tab between its other characters is put in double quotes,
-// as Windows would have given it; blanks at its ends stay as they are, so
-// the plug-in's single argument "photoshop " arrives as "photoshop ".
+// with a blank or tab between its other characters, or one that starts with
+// a double quote, is put in double quotes, as Windows would have given it;
+// blanks at its ends stay as they are, so the plug-in's single argument
+// "photoshop " arrives as "photoshop ".
 juce::String buildCommandLine (const std::vector<std::string>& arguments);
 
 // The same from main's arguments; argv[0], the program, is left out.
@@ -39,12 +41,29 @@ struct RenderOnlyPaths
     juce::String output;
 };
 
-// The render-only form "-r IN,OUT": "-r" as the first word, then the input
-// and output paths split at the first comma (quotes taken off the pair as a
-// whole, each path trimmed). A comma inside a name is written twice: ",,"
-// stands for one comma of the input or the output and never splits them. Nothing when the command line is not of that
-// form or one of the paths is empty. Paths are not checked for existence.
+// The render-only form "-r IN,OUT": "-r" and one blank or tab as the first
+// word, then the pair as one argument gave it: the double quotes the rebuilt
+// command line put around it come off (one at its start and, when there is
+// one, one at its end), and nothing else; blanks at either end of a name are
+// part of the name. The pair splits at its first comma that stands alone: ",,"
+// stands for one comma of the input or the output and never splits them.
+// Nothing when the command line is not of that form or one of the paths is
+// empty. Paths are not checked for existence.
 std::optional<RenderOnlyPaths> parseRenderOnlyCommandLine (const juce::String& commandLine);
+
+// The pair's bytes split as above into the input's and the output's bytes
+// (which need not be UTF-8); nothing when it has no separating comma or one
+// of the names is empty.
+std::optional<std::pair<std::string, std::string>> splitRenderOnlyPair (const std::string& pair);
+
+// A shell splits `-r "my photo.jpg", "out.jpg"` into several arguments: the
+// arguments after "-r" are joined back into the one pair, with nothing put
+// between them, when each of them after the first starts at the pair's
+// separating comma or just after it ("-r", "a b.jpg,", "c.png" and "-r",
+// "a b.jpg", ",", "c.png" both give "a b.jpg,c.png"). Split anywhere else
+// ("-r", "my", "photo.jpg,out.jpg"), the pair cannot be known and only "-r"
+// is kept, which names no pair. Any other start keeps its arguments.
+std::vector<std::string> joinSplitRenderOnlyPair (const std::vector<std::string>& arguments);
 
 // Whether this start runs as an instance of its own: render-only runs, the
 // plug-in's start and the crash-message helper neither hand their command

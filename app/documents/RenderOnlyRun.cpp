@@ -14,6 +14,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "platform/CommandLine.h"
+#include "platform/Utf8Text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,28 +25,12 @@
 
 namespace
 {
-// Every "-r" removed, the quotes taken off, the input before the first
-// comma, the output what is left once every copy of the input's text and
-// every comma are gone.
-lumetra::platform::RenderOnlyPaths readRenderOnlyLineTextually (const juce::String& line)
-{
-    auto s = line.replace ("-r", "").trim();
-    if (s.startsWithChar ('"'))
-    {
-        s = s.trimCharactersAtStart ("\"").trimCharactersAtStart ("\\");
-        if (s.endsWithChar ('"'))
-            s = s.dropLastCharacters (1);
-    }
-    const auto input = s.upToFirstOccurrenceOf (",", false, false);
-    auto output = s;
-    if (input.isNotEmpty())
-        output = output.replace (input, "");
-    return { input.trim(), output.replace (",", "").trim() };
-}
-
+// A path named on the command line: one that does not start with "/" is in
+// `folder`, whatever its first character (a name starting with "~" is a
+// name of the folder, not a home folder: the shell expands what it means to).
 juce::File resolve (const juce::File& folder, const juce::String& path)
 {
-    return folder.getChildFile (path);
+    return juce::File (path.startsWithChar ('/') ? path : folder.getFullPathName() + "/" + path);
 }
 
 // Empty when a new file can be made in the folder; otherwise the system's
@@ -245,15 +230,11 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
 
     auto paths = lumetra::platform::parseRenderOnlyCommandLine (commandLine);
     if (! paths)
-        return fail (errors, renderOnlyMissingInput, "usage: Lumetra -r INPUT,OUTPUT (Lumetra --help says more)");
+        return fail (errors, renderOnlyMissingInput,
+                     "usage: Lumetra -r INPUT,OUTPUT as one argument, a name with blanks in quotes (Lumetra --help says more)");
 
-    // The older textual reading of the line, for a line the argument
-    // reading finds no input in.
-    if (! resolve (workingFolder, paths->input).existsAsFile())
-        if (const auto textual = readRenderOnlyLineTextually (commandLine);
-            textual.input.isNotEmpty() && textual.output.isNotEmpty() && resolve (workingFolder, textual.input).existsAsFile())
-            paths = textual;
-
+    // The names are used exactly as given: a name that is not there is
+    // "not found", never read another way until something is.
     const auto input = resolve (workingFolder, paths->input);
     if (input.isDirectory())
         return fail (errors, renderOnlyMissingInput, "input is a folder, not a picture: " + input.getFullPathName());
@@ -375,6 +356,30 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
     }
 }
 
+juce::String whyRenderOnlyNamesCannotBeUsed (const std::string& pair, const juce::File& workingFolder)
+{
+    const auto names = lumetra::platform::splitRenderOnlyPair (pair);
+    if (! names)
+        return {};
+    const auto& [input, output] = *names;
+    const auto shown = [&] (const std::string& name)
+    {
+        return resolve (workingFolder, makeStringFromUtf8 (name.data(), name.size())).getFullPathName();
+    };
+    if (! isWellFormedUtf8 (input.data(), input.size()))
+    {
+        // Asked with the name's own bytes, from the folder the run starts in.
+        const auto path = input.front() == '/' ? input : workingFolder.getFullPathName().toStdString() + "/" + input;
+        struct stat info {};
+        if (::stat (path.c_str(), &info) != 0)
+            return "input not found: " + shown (input);
+        return "cannot open " + shown (input) + ": its name is not valid UTF-8";
+    }
+    if (! isWellFormedUtf8 (output.data(), output.size()))
+        return "cannot write " + shown (output) + ": its name is not valid UTF-8";
+    return {};
+}
+
 juce::String renderOnlyUsage()
 {
     return "Usage: Lumetra [PICTURE | PROJECT]\n"
@@ -392,15 +397,19 @@ juce::String renderOnlyUsage()
            "    first free name of OUTPUT, \"NAME (1).EXT\", \"NAME (2).EXT\" ..., and\n"
            "    standard error says which file was written. Relative paths start in\n"
            "    the current folder. A comma inside a name is written twice:\n"
-           "    -r \"a,,b.jpg,out.png\" renders a,b.jpg into out.png.\n"
+           "    -r \"a,,b.jpg,out.png\" renders a,b.jpg into out.png. Names are used\n"
+           "    exactly as given, blanks included: a name with blanks goes in quotes,\n"
+           "    -r \"my photo.jpg,out.png\" or -r \"my photo.jpg\", out.png.\n"
            "\n"
            "Exit codes of -r:\n"
            "    0  the picture was written\n"
-           "    2  no INPUT,OUTPUT pair, or no such input file\n"
+           "    2  no INPUT,OUTPUT pair, no such input file, or a name that is not\n"
+           "       valid UTF-8\n"
            "    3  the input is not a picture this program can open, is damaged, is\n"
            "       too large, or is too large to render in the memory available\n"
            "    4  OUTPUT's type is unknown\n"
            "    5  the output could not be written (the reason follows the message)\n"
            "Standard output carries one line, the process ids; every message goes to\n"
-           "standard error.\n";
+           "standard error, one line for a failure and one for each warning, each\n"
+           "starting with \"Lumetra:\".\n";
 }

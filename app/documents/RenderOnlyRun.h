@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class Ripify;
 
@@ -42,6 +43,15 @@ void setUpBackgroundPaperLayer (Ripify& layer, const juce::String& photoPath, in
 
 // Whether a command line asks for the render-only run ("-r" as its first word).
 bool isRenderOnlyCommandLine (const juce::String& commandLine);
+
+// Why the names of a render-only pair (the argument after "-r" as the
+// program was given it, bytes that need not be UTF-8) cannot be used: the
+// program handles names as text, so a name that is not UTF-8 can be neither
+// opened nor written. An existing input is refused for that reason (an input
+// that does not exist is "not found"), and so is an output. The line without
+// its "Lumetra: ", the bad bytes shown as U+FFFD; empty when both names are
+// UTF-8 or the argument is no pair.
+juce::String whyRenderOnlyNamesCannotBeUsed (const std::string& pair, const juce::File& workingFolder);
 
 // What "Lumetra --help" prints: the forms of the command line, the rules of
 // the render-only run and its exit codes.

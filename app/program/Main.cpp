@@ -7,6 +7,7 @@
 #include "core/files/SxImageFile.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "platform/CommandLine.h"
+#include "platform/HostProcess.h"
 #include "resources/LumetraResources.h"
 #include "widgets/SxWidgetImages.h"
 
@@ -39,20 +40,15 @@ void installProgramPictures()
         return image;
     });
 }
-// A shell user types `-r "my photo.jpg", "out.jpg"` and the pair arrives as
-// several arguments; joined by blanks into one they read as the one pair the
-// render-only form expects. Other starts keep their arguments as they are.
-std::vector<std::string> joinSplitRenderOnlyArguments (int argc, char* argv[])
+// Main's arguments without the program, a render-only pair split by the
+// shell joined back.
+std::vector<std::string> programArguments (int argc, char* argv[])
 {
-    std::vector<std::string> arguments (argv + 1, argv + argc);
-    if (arguments.size() > 2 && arguments[0] == "-r")
-    {
-        std::string pair = arguments[1];
-        for (size_t i = 2; i < arguments.size(); ++i)
-            pair += " " + arguments[i];
-        arguments = { "-r", pair };
-    }
-    return arguments;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] != nullptr)
+            arguments.emplace_back (argv[i]);
+    return lumetra::platform::joinSplitRenderOnlyPair (arguments);
 }
 
 bool hasDisplay()
@@ -80,7 +76,21 @@ int main (int argc, char* argv[])
         return std::fflush (stdout) == 0 ? 0 : 1;
     }
 
-    const auto commandLine = lumetra::platform::buildCommandLine (joinSplitRenderOnlyArguments (argc, argv));
+    const auto arguments = programArguments (argc, argv);
+    const auto commandLine = lumetra::platform::buildCommandLine (arguments);
+
+    // Names are text inside the program: a render-only pair whose bytes are
+    // not UTF-8 is refused here, while its bytes are still known, as the run
+    // itself refuses what it cannot use (the process line, then one line).
+    if (arguments.size() == 2 && arguments[0] == "-r")
+        if (const auto why = whyRenderOnlyNamesCannotBeUsed (arguments[1], juce::File::getCurrentWorkingDirectory());
+            why.isNotEmpty())
+        {
+            std::fputs (lumetra::platform::formatProcessIdLine (lumetra::platform::getProcessIds()).toRawUTF8(), stdout);
+            std::fflush (stdout);
+            std::fputs (("Lumetra: " + why + "\n").toRawUTF8(), stderr);
+            return renderOnlyMissingInput;
+        }
 
     // Only the render-only form runs without a display; anything else would
     // fail deep inside the window system.

@@ -3,6 +3,7 @@
 #include "core/geometry/SxGeometry.h"
 #include "core/files/SxImageFormats.h"
 #include "core/support/SxFileReading.h"
+#include "platform/Utf8Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <string>
 #include <utility>
 
 SxJpegImageInfo sxJpegImageInfo {};
@@ -27,12 +29,50 @@ std::vector<SxJpegSection>& sections()
 
 std::atomic<std::FILE*> messageStream { stderr };
 
+// What a read of a photo's bytes (readExifInfo) said, kept for its caller
+// instead of going to the message stream: the first message and how many
+// there were.
+struct KeptMessages
+{
+    std::string first;
+    int count = 0;
+};
+thread_local KeptMessages* keptMessages = nullptr;
+
+// Whether the read that keeps its messages has its first one: the others
+// are only counted, not formatted.
+bool countedOnly()
+{
+    if (keptMessages->count == 0)
+        return false;
+    ++keptMessages->count;
+    return true;
+}
+
+void keepMessage (const char* text)
+{
+    keptMessages->first = text;
+    keptMessages->count = 1;
+}
+
 // fprintf to the message stream, or nothing when it is null.
 #if defined(__GNUC__)
 __attribute__ ((format (printf, 1, 2)))
 #endif
 void message (const char* format, ...)
 {
+    if (keptMessages != nullptr)
+    {
+        if (countedOnly())
+            return;
+        char text[512] = {};
+        va_list args;
+        va_start (args, format);
+        std::vsnprintf (text, sizeof (text), format, args);
+        va_end (args);
+        keepMessage (text);
+        return;
+    }
     std::FILE* out = messageStream.load();
     if (out == nullptr)
         return;
@@ -44,21 +84,30 @@ void message (const char* format, ...)
 
 void reportExifNonFatal (const char* text, int a, int b)
 {
-    std::FILE* out = messageStream.load();
-    if (out == nullptr)
-        return;
-    std::fprintf (out, "\nNonfatal Error : ");
     // The messages are fixed texts of this file with at most two integers.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
 #endif
+    if (keptMessages != nullptr)
+    {
+        if (countedOnly())
+            return;
+        char formatted[512] = {};
+        std::snprintf (formatted, sizeof (formatted), text, a, b);
+        keepMessage (formatted);
+        return;
+    }
+    std::FILE* out = messageStream.load();
+    if (out == nullptr)
+        return;
+    std::fprintf (out, "\nNonfatal Error : ");
     std::fprintf (out, text, a, b);
+    std::fprintf (out, "\n");
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
-    std::fprintf (out, "\n");
 }
 
 // ------------------------------------------------------------ number reading
@@ -1321,11 +1370,23 @@ SxExifInfo readExifInfo (const void* data, size_t size)
     if (data == nullptr || size == 0)
         return result;
 
-    // Everything this read finds stays here: no shared state, no lock.
+    // Everything this read finds stays here: no shared state, no lock. What
+    // it says goes to the decoder messages of the caller's thread as one
+    // message at most, however many times damaged sections make it speak.
     SxJpegImageInfo info {};
     std::vector<SxJpegSection> kept;
     MemorySource in { static_cast<const uint8_t*> (data), size };
+    KeptMessages messages;
+    auto* const outerMessages = std::exchange (keptMessages, &messages);
     result.isJpeg = readSections (in, jpegReadMetadata, info, kept);
+    keptMessages = outerMessages;
+    if (messages.count > 0)
+    {
+        auto text = "metadata: " + makeStringFromUtf8 (messages.first.data(), messages.first.size()).trim();
+        if (messages.count > 1)
+            text << " (and " << (messages.count - 1) << " more)";
+        SxDecoderMessages::add (text, false);
+    }
     result.orientation = info.orientation;
     result.xResolution = info.xResolution;
     result.yResolution = info.yResolution;

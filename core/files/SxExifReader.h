@@ -18,8 +18,9 @@
 //     readJpegFile (path, jpegReadMetadata | jpegReadAny);
 //     const int orientation = sxJpegImageInfo.orientation;
 //
-// Diagnostics go to standard error: non-fatal errors as
+// The editor's diagnostics go to standard error: non-fatal errors as
 // "\nNonfatal Error : <message>\n", plus the few fixed messages below.
+// readExifInfo writes nothing there (see below).
 
 #include <juce_core/juce_core.h>
 
@@ -130,7 +131,10 @@ struct SxExifInfo
 // Reads the sections and EXIF data of a whole file's bytes, as readJpegFile
 // does with jpegReadMetadata | jpegReadAny: anything that is not a JPEG, or a
 // JPEG cut short, gives what was read before it stopped (nothing for
-// non-JPEG data). The messages go where the editor's go.
+// non-JPEG data). What the reader says about the data goes to the decoder
+// messages of the calling thread (SxDecoderMessages, as not damaging the
+// picture), as one message: "metadata: " and the first thing it said, with
+// " (and N more)" when it said more; nothing goes to the message stream.
 SxExifInfo readExifInfo (const void* data, size_t size);
 
 // The program-wide record, valid after readJpegFile (under the lock).

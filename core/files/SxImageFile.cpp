@@ -434,7 +434,8 @@ bool sxProbePictureSize (const void* data, size_t size, juce::int64& width, juce
     return false;
 }
 
-bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error)
+bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error,
+                           const std::function<juce::String (const void* head, size_t headSize)>& refuseHead)
 {
     bytes.reset();
     const auto path = file.getFullPathName();
@@ -473,6 +474,25 @@ bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juc
         if (! known && SxImageFormats::findFormatForStream (stream) == nullptr)
         {
             error = "cannot read " + path + ": not a picture this program can open";
+            return false;
+        }
+    }
+
+    if (refuseHead)
+        if (const auto reason = refuseHead (head.getData(), head.getSize()); reason.isNotEmpty())
+        {
+            error = "cannot open " + path + ": " + reason;
+            return false;
+        }
+
+    // A picture larger than any decoder accepts is not read either.
+    {
+        juce::int64 width = 0, height = 0;
+        if (sxProbePictureSize (head.getData(), head.getSize(), width, height) && width > 0 && height > 0
+            && width * height > SxImageFormats::maxPixels)
+        {
+            error = "cannot open " + path + ": the picture is too large (" + juce::String (width) + " x "
+                    + juce::String (height) + " pixels)";
             return false;
         }
     }

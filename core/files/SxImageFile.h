@@ -27,8 +27,14 @@ SxRef<SxImageRgbaBytes> loadImageFileBytes (const void* data, size_t size, const
 // is not a regular file (a FIFO is never waited for), cannot be read, or is
 // larger than SxImageFormats::maxFileBytes (such a file is not read at
 // all), or when its first 64 KB are no picture any decoder knows (the rest
-// is then not read).
-bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error);
+// is then not read). `refuseHead`, when given, is asked about those first
+// bytes (the whole file when it is smaller) before the rest is read: an
+// answer that is not empty is the reason the file is refused ("cannot open
+// PATH: " and the answer), and the rest is not read. A header declaring more
+// pixels than any decoder accepts (SxImageFormats::maxPixels) refuses the
+// file the same way.
+bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error,
+                           const std::function<juce::String (const void* head, size_t headSize)>& refuseHead = {});
 
 // The width and height a PNG, GIF, JPEG or TIFF header declares, read from
 // the first bytes of the file without decoding anything. False when the

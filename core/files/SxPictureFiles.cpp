@@ -248,6 +248,19 @@ int resetExifOrientation (juce::MemoryBlock& block)
     return changed;
 }
 
+// Why the picture whose header is in `data` cannot be opened, from the
+// size the header declares: too large to open, or to render in the memory
+// free now. Empty when the header allows it or declares no size.
+static juce::String declaredSizeProblem (const void* data, size_t size)
+{
+    juce::int64 width = 0, height = 0;
+    if (! sxProbePictureSize (data, size, width, height) || width <= 0 || height <= 0)
+        return {};
+    if (width > sxMaxPictureSide || height > sxMaxPictureSide)
+        return tooLargeMessage ((int) std::min<juce::int64> (width, INT_MAX), (int) std::min<juce::int64> (height, INT_MAX));
+    return renderMemoryProblem ((int) width, (int) height);
+}
+
 static bool readPicture (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result)
 {
     const auto name = file.getFileName();
@@ -255,21 +268,10 @@ static bool readPicture (const juce::File& file, const void* data, size_t size, 
     // The size the header declares is checked before anything is decoded:
     // a picture too large to open, or to render in the memory free now, is
     // refused without asking for its pixels.
+    if (const auto problem = declaredSizeProblem (data, size); problem.isNotEmpty())
     {
-        juce::int64 width = 0, height = 0;
-        if (sxProbePictureSize (data, size, width, height) && width > 0 && height > 0)
-        {
-            if (width > sxMaxPictureSide || height > sxMaxPictureSide)
-            {
-                result.error = "cannot open " + file.getFullPathName() + ": " + tooLargeMessage ((int) std::min<juce::int64> (width, INT_MAX), (int) std::min<juce::int64> (height, INT_MAX));
-                return false;
-            }
-            if (const auto problem = renderMemoryProblem ((int) width, (int) height); problem.isNotEmpty())
-            {
-                result.error = "cannot open " + file.getFullPathName() + ": " + problem;
-                return false;
-            }
-        }
+        result.error = "cannot open " + file.getFullPathName() + ": " + problem;
+        return false;
     }
 
     if (isTiffName (name))
@@ -400,10 +402,12 @@ bool readPictureBytes (const juce::File& file, const void* data, size_t size, Sx
 
 bool readPictureFile (const juce::File& file, SxOpenedPicture& result)
 {
-    // One open, one read: everything below comes from these bytes.
+    // One open, one read: everything below comes from these bytes. A
+    // header that declares a picture too large is refused before the rest
+    // of the file is read.
     juce::MemoryBlock bytes;
     juce::String error;
-    if (! readPictureFileBytes (file, bytes, error))
+    if (! readPictureFileBytes (file, bytes, error, declaredSizeProblem))
     {
         result = SxOpenedPicture();
         result.error = error;

@@ -3,6 +3,7 @@
 #include "tests/core/CodecTestFixtures.h"
 
 #include "core/files/SxExifReader.h"
+#include "core/files/SxImageFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -448,8 +449,9 @@ TEST (ExifReader, ConcurrentReadersEachSeeTheirOwnFile)
 TEST (ExifReader, TheValueReadFindsWhatTheEditorsRecordFinds)
 {
     // The value reader and the section editor share one parser: for every
-    // file they agree (the value as the editor's "any" read), say the same on
-    // standard error, and the value reader leaves the editor's record alone.
+    // file they agree (the value as the editor's "any" read), say the same
+    // (the editor on standard error, the value reader in a decoder message),
+    // and the value reader leaves the editor's record alone.
     const auto oriented = jpegSectionsFile ({ jfif72, { 0xE1, exifPayload (false, { shortEntry (0x112, 6, false) }) } });
     const Bytes png { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R' };
     struct Case
@@ -479,6 +481,7 @@ TEST (ExifReader, TheValueReadFindsWhatTheEditorsRecordFinds)
         const auto record = sxJpegImageInfo;
 
         testing::internal::CaptureStderr();
+        SxDecoderMessages said;
         const auto info = readExifInfo (c.bytes.data(), c.bytes.size());
         const auto messages = testing::internal::GetCapturedStderr();
 
@@ -487,7 +490,21 @@ TEST (ExifReader, TheValueReadFindsWhatTheEditorsRecordFinds)
         EXPECT_EQ (info.xResolution, record.xResolution);
         EXPECT_EQ (info.yResolution, record.yResolution);
         EXPECT_EQ (info.resolutionUnit, record.resolutionUnit);
-        EXPECT_EQ (messages, editor.messages);
+        // What the editor writes on standard error, the value reader says
+        // in one decoder message, and nothing on standard error.
+        EXPECT_EQ (messages, "");
+        if (editor.messages.empty())
+        {
+            EXPECT_TRUE (said.messages.isEmpty()) << said.messages.joinIntoString ("|");
+        }
+        else
+        {
+            ASSERT_EQ (said.messages.size(), 1);
+            EXPECT_TRUE (said.messages[0].startsWith ("metadata: ")) << said.messages[0];
+            EXPECT_TRUE (juce::String (editor.messages).contains (said.messages[0].substring (10)))
+                << said.messages[0] << " | " << editor.messages;
+            EXPECT_TRUE (said.damage.isEmpty());
+        }
         EXPECT_EQ (sxJpegImageInfo.orientation, record.orientation);
         EXPECT_STREQ (sxJpegImageInfo.cameraMake, record.cameraMake);
     }

@@ -443,6 +443,56 @@ TEST (PictureFiles, WhatADecoderDoesNotKnowIsKeptAsAMessageNotAsDamage)
     }
 }
 
+TEST (PictureFiles, TheHeaderReaderSpeaksInOneDecoderMessageAndNeverOnStandardError)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool opens;
+        const char* starts;
+        const char* ends;
+    };
+    const Case cases[] = {
+        { "padded.jpg", lumetra::test::jpegWithPaddedSections (600), false,
+          "metadata: Extraneous 12 padding bytes before section FE", "(and 599 more)" },
+        { "counts.jpg", lumetra::test::jpegWithHugeExifCounts(), true, "metadata: ", "(and 5 more)" },
+    };
+    lumetra::test::TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        // Standard error into a file while the picture is read.
+        const auto captured = folder.getChildFile ("stderr.txt");
+        std::fflush (stderr);
+        const int saved = ::dup (2);
+        const int into = ::open (captured.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE (into, 0);
+        ::dup2 (into, 2);
+        SxOpenedPicture photo;
+        const bool opened = readPictureFile (file, photo);
+        std::fflush (stderr);
+        ::dup2 (saved, 2);
+        ::close (saved);
+        ::close (into);
+
+        EXPECT_EQ (opened, c.opens) << photo.error;
+        EXPECT_EQ (captured.getSize(), 0) << captured.loadFileAsString().substring (0, 200);
+        juce::StringArray metadata;
+        for (const auto& m : photo.decoderMessages)
+            if (m.startsWith ("metadata: "))
+                metadata.add (m);
+        ASSERT_EQ (metadata.size(), 1) << photo.decoderMessages.joinIntoString ("|");
+        EXPECT_TRUE (metadata[0].startsWith (c.starts)) << metadata[0];
+        EXPECT_TRUE (metadata[0].endsWith (c.ends)) << metadata[0];
+        // What the header reader says is no reason to refuse a picture.
+        EXPECT_FALSE (photo.damage.startsWith ("metadata: ")) << photo.damage;
+    }
+}
+
 //==============================================================================
 // Files that are not what a picture file is.
 
@@ -507,6 +557,58 @@ TEST (PictureFiles, AFileNoDecoderKnowsIsRefusedAfterItsFirstBlock)
     EXPECT_FALSE (readPictureFile (file, photo));
     EXPECT_TRUE (photo.error.contains ("not a picture this program can open")) << photo.error;
     EXPECT_LT (bytesReadByThisProcess() - before, (juce::int64) 1 << 20);
+}
+
+TEST (PictureFiles, AHeaderDeclaringAPictureTooLargeRefusesTheFileBeforeTheRestIsRead)
+{
+    // Two gigabytes (sparse: no disk space taken) behind the header of a PNG
+    // too large to open, or too large for the memory there is: the header
+    // refuses the file, and the rest of it is never read.
+    struct Restore
+    {
+        ~Restore() { setAvailableMemoryForTesting (-1); }
+    } restore;
+    setAvailableMemoryForTesting (100 << 20);
+
+    struct Case
+    {
+        int side;
+        const char* says;
+    };
+    const Case cases[] = { { 40000, "the picture is too large (40000 x 40000 pixels" },
+                           { 16000, "too large to render in the memory available (16000 x 16000 pixels" } };
+    lumetra::test::TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.side);
+        juce::MemoryOutputStream png;
+        png.write ("\x89PNG\r\n\x1a\n", 8);
+        png.writeIntBigEndian (13);
+        png.write ("IHDR", 4);
+        png.writeIntBigEndian (c.side);
+        png.writeIntBigEndian (c.side);
+        png.write ("\x08\x06\x00\x00\x00", 5);
+        png.writeIntBigEndian ((int) crc32 (0, static_cast<const unsigned char*> (png.getData()) + 12, 17));
+        const auto file = folder.getChildFile ("declared.png");
+        ASSERT_TRUE (file.replaceWithData (png.getData(), png.getDataSize()));
+        ASSERT_EQ (truncate (file.getFullPathName().toRawUTF8(), (off_t) 2000 << 20), 0);
+
+        const auto before = bytesReadByThisProcess();
+        SxOpenedPicture photo;
+        EXPECT_FALSE (readPictureFile (file, photo));
+        EXPECT_LT (bytesReadByThisProcess() - before, (juce::int64) 1 << 20);
+        EXPECT_TRUE (photo.error.startsWith ("cannot open " + file.getFullPathName() + ": ")) << photo.error;
+        EXPECT_TRUE (photo.error.contains (c.says)) << photo.error;
+
+        // A picture a document names is held to the decoders' limit the
+        // same way (a side of 16000 is within it).
+        if (c.side > 16384)
+        {
+            const auto beforeNamed = bytesReadByThisProcess();
+            EXPECT_EQ (loadImageFile (file), nullptr);
+            EXPECT_LT (bytesReadByThisProcess() - beforeNamed, (juce::int64) 1 << 20);
+        }
+    }
 }
 
 TEST (PictureFiles, AHeaderAskingForAPictureTooLargeIsCalledTooLargeBeforeDecoding)

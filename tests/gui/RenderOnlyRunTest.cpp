@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 #include <sys/stat.h>
 #include <tiffio.h>
@@ -45,13 +46,14 @@ struct RunningProgram
     juce::File out, err;
 };
 
-// Starts the program with the arguments in the sandbox folder, its output
-// into files named after `tag`; `noDisplay` takes every display variable out
-// of its environment.
+// Starts the program (or `program`) with the arguments in the sandbox
+// folder, its output into files named after `tag`; `noDisplay` takes every
+// display variable out of its environment.
 RunningProgram startProgram (const Sandbox& box, const juce::StringArray& arguments, bool noDisplay = false,
-                             const juce::String& tag = "std")
+                             const juce::String& tag = "std", const juce::String& program = {})
 {
     lumetra::test::ProgramLaunch launch;
+    launch.program = program;
     launch.arguments = arguments;
     launch.removedVariables.add ("LUMETRA_TEST_*");
     if (noDisplay)
@@ -469,15 +471,141 @@ TEST (RenderOnlyRun, InterruptOrTerminateEndsTheRunWithoutOutput)
     }
 }
 
-TEST (RenderOnlyRun, ALineTheArgumentsDoNotExplainIsReadTextually)
+TEST (RenderOnlyRun, APairSplitAnywhereButAtItsCommaIsRefusedNotGuessed)
 {
     Sandbox box;
     writePngWithAlpha (box.file ("in.png"));
-    // Read as arguments the input would be "in.png -r"; the textual reading
-    // drops every "-r".
-    const auto run = runProgram (box, { "-r", "in.png", "-r,out.png" });
-    EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
-    EXPECT_TRUE (box.file ("out.png").existsAsFile());
+    writePngWithAlpha (box.file ("my photo.png"));
+    // Neither "in.png -r" nor "in.png" with every "-r" dropped: the pair is
+    // not known, and no file is guessed at.
+    const juce::StringArray lines[] = { { "-r", "in.png", "-r,out.png" }, { "-r", "my", "photo.png,out.png" } };
+    for (const auto& arguments : lines)
+    {
+        const auto label = arguments.joinIntoString ("][");
+        const auto run = runProgram (box, arguments);
+        EXPECT_EQ (run.exitCode, 2) << label;
+        ASSERT_EQ (run.err.size(), 1) << label << ": " << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err[0].startsWith ("Lumetra: usage: Lumetra -r INPUT,OUTPUT")) << run.err[0];
+        EXPECT_FALSE (box.file ("out.png").exists()) << label;
+    }
+}
+
+// A PNG of width x height, all transparent.
+void writePngOfSize (const juce::File& file, int width, int height)
+{
+    juce::FileOutputStream out (file);
+    SxPngImageFormat().writeImageToStream (juce::Image (juce::Image::ARGB, width, height, true), out);
+}
+
+TEST (RenderOnlyRun, NamesAreUsedExactlyAsGivenBlanksIncludedOrNotFound)
+{
+    Sandbox box;
+    writePngOfSize (box.file ("photo.png"), 96, 64);
+    writePngOfSize (box.file ("photo.png "), 40, 30);
+    writePngOfSize (box.file (" photo.png"), 50, 20);
+    writePngOfSize (box.file ("xay.png"), 60, 10);
+    // (Not box.file: the framework reads a name starting with "~" as in a
+    // home folder.)
+    writePngOfSize (juce::File (box.root.getFullPathName() + "/~photo.png"), 70, 20);
+
+    struct Case
+    {
+        juce::String pair;
+        int code;
+        juce::String output;
+        int width; // of the picture written; 0 when none is
+        juce::String says = {};
+    };
+    const Case cases[] = {
+        { "photo.png ,a.png", 0, "a.png", 40 },
+        { " photo.png,b.png", 0, "b.png", 50 },
+        { "photo.png,c.png", 0, "c.png", 96 },
+        { "~photo.png,f.png", 0, "f.png", 70 },
+        // Not "xay.png", the name with every "-r" taken out.
+        { "x-ray.png,d.png", 2, "d.png", 0, "input not found: " + box.file ("x-ray.png").getFullPathName() },
+        { "photo.png  ,e.png", 2, "e.png", 0, "input not found: " + box.file ("photo.png  ").getFullPathName() },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("[" + c.pair + "]");
+        const auto run = runProgram (box, { "-r", c.pair });
+        EXPECT_EQ (run.exitCode, c.code) << run.err.joinIntoString ("|");
+        EXPECT_EQ (decodeOutput (box.file (c.output)).width, c.width);
+        if (c.says.isNotEmpty())
+        {
+            ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+            EXPECT_EQ (run.err[0], "Lumetra: " + c.says);
+        }
+    }
+}
+
+// Runs the program through the shell, which gives it the arguments of
+// `script` after "exec PROGRAM": bytes a test's text cannot hold.
+RunResult runThroughShell (const Sandbox& box, const juce::String& script)
+{
+    auto running = startProgram (box, { "-c", "exec \"$0\" " + script, LUMETRA_PROGRAM }, false, "std", "/bin/sh");
+    return finishProgram (running);
+}
+
+TEST (RenderOnlyRun, ANameThatIsNotUtf8IsRefusedForThatReason)
+{
+    Sandbox box;
+    writePngOfSize (box.file ("in.png"), 96, 64);
+    // "caf\xe9.png": Latin-1, not UTF-8.
+    const auto latin1 = box.root.getFullPathName().toStdString() + "/caf\xe9.png";
+    ASSERT_TRUE (box.file ("in.png").copyFileTo (box.file ("copy.png")));
+    ASSERT_EQ (::rename (box.file ("copy.png").getFullPathName().toRawUTF8(), latin1.c_str()), 0);
+
+    struct Case
+    {
+        const char* arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "-r \"$(printf 'caf\\351.png,out.png')\"", "Lumetra: cannot open " },
+        { "-r \"$(printf 'in.png,caf\\351 out.png')\"", "Lumetra: cannot write " },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments);
+        const auto run = runThroughShell (box, c.arguments);
+        EXPECT_EQ (run.exitCode, 2);
+        ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err[0].startsWith (c.says)) << run.err[0];
+        EXPECT_TRUE (run.err[0].endsWith (": its name is not valid UTF-8")) << run.err[0];
+        EXPECT_EQ (run.out.size(), 1);
+    }
+    EXPECT_FALSE (box.file ("out.png").exists());
+}
+
+TEST (RenderOnlyRun, StandardErrorCarriesOneLineForAFailureAndOneForAWarning)
+{
+    // The header reader complains about each of 600 padded sections, and
+    // about each of six EXIF entries; neither goes to standard error as it
+    // is.
+    Sandbox box;
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "padded.jpg", lumetra::test::jpegWithPaddedSections (600), 3, "Lumetra: cannot read " },
+        { "counts.jpg", lumetra::test::jpegWithHugeExifCounts(), 0, "Lumetra: warning: " },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (box.file (c.name).replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        const auto run = runProgram (box, { "-r", juce::String (c.name) + ",out.png" });
+        EXPECT_EQ (run.exitCode, c.code);
+        ASSERT_EQ (run.err.size(), 1) << run.err.size() << " lines, the first: " << run.err[0];
+        EXPECT_TRUE (run.err[0].startsWith (c.says)) << run.err[0];
+        EXPECT_EQ (run.out.size(), 1);
+        box.file ("out.png").deleteFile();
+    }
 }
 
 TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)

@@ -22,6 +22,9 @@ TEST (CommandLine, RebuiltFromArguments)
         { { "-r", "/my in.jpg,/my out.png" }, "-r \"/my in.jpg,/my out.png\"" },
         { { "a", "", "b" }, "a  b" },
         { { "caf\xc3\xa9.jpg" }, "caf\xc3\xa9.jpg" },
+        // An argument that starts with a quote is quoted, so that its own
+        // quote survives the quotes coming off.
+        { { "-r", "\"a\",b" }, "-r \"\"a\",b\"" },
     };
     for (auto& c : cases)
         EXPECT_EQ (buildCommandLine (c.arguments), juce::String::fromUTF8 (c.expected)) << c.expected;
@@ -60,9 +63,14 @@ TEST (CommandLine, RenderOnlyForm)
         { "-r C:\\in.jpg,C:\\out.png", true, "C:\\in.jpg", "C:\\out.png" },
         { "-r /in.jpg,/out.png", true, "/in.jpg", "/out.png" },
         { "-r \"/my in.jpg,/my out.png\"", true, "/my in.jpg", "/my out.png" },
-        { "-r /in.jpg, /out.png ", true, "/in.jpg", "/out.png" },
+        // Blanks at the ends of a name are part of it.
+        { "-r /in.jpg, /out.png ", true, "/in.jpg", " /out.png " },
+        { "-r \"photo.jpg ,out.jpg\"", true, "photo.jpg ", "out.jpg" },
+        { "-r  photo.jpg,out.jpg", true, " photo.jpg", "out.jpg" },
+        { "-r \"\\x.jpg,\\y.png\"", true, "\\x.jpg", "\\y.png" },
         // "-r" inside a path is part of the path.
         { "-r /x/my-render.jpg,/y/out-r.png", true, "/x/my-render.jpg", "/y/out-r.png" },
+        { "-r x-ray.jpg,out.jpg", true, "x-ray.jpg", "out.jpg" },
         // Only the first comma splits; the output may hold commas and the
         // input's text.
         { "-r /a.jpg,/b,c/a.jpg", true, "/a.jpg", "/b,c/a.jpg" },
@@ -90,6 +98,69 @@ TEST (CommandLine, RenderOnlyForm)
             EXPECT_EQ (paths->input, c.input) << c.commandLine;
             EXPECT_EQ (paths->output, c.output) << c.commandLine;
         }
+    }
+}
+
+TEST (CommandLine, RenderOnlyNamesComeBackExactlyAsTheArgumentGaveThem)
+{
+    // The way main hands the pair over: rebuilt into one command line, then
+    // read back.
+    const std::pair<const char*, const char*> names[] = {
+        { "photo.jpg ", "out.jpg" },
+        { " photo.jpg", " out.jpg " },
+        { "my photo.jpg", "my out.png" },
+        { "\"quoted\".jpg", "out\".png" },
+        { "\"", "\"\"" },
+        { "\\back\\slash.jpg", "\t tab.png\t" },
+        { "a,b.jpg", "c,,d.png" },
+        { "-r.jpg", "-r" },
+        { "caf\xc3\xa9 .jpg", "o.tif" },
+    };
+    for (const auto& [input, output] : names)
+    {
+        auto doubled = [] (std::string name)
+        {
+            std::string result;
+            for (const char c : name)
+                result += c == ',' ? std::string (",,") : std::string (1, c);
+            return result;
+        };
+        const auto line = buildCommandLine ({ "-r", doubled (input) + "," + doubled (output) });
+        const auto paths = parseRenderOnlyCommandLine (line);
+        ASSERT_TRUE (paths.has_value()) << line;
+        EXPECT_EQ (paths->input, juce::String::fromUTF8 (input)) << line;
+        EXPECT_EQ (paths->output, juce::String::fromUTF8 (output)) << line;
+    }
+}
+
+TEST (CommandLine, APairTheShellSplitAtItsCommaIsJoinedAndNoOtherSplit)
+{
+    using Arguments = std::vector<std::string>;
+    const std::pair<Arguments, Arguments> cases[] = {
+        // `-r "my photo.jpg", "out.jpg"`, `-r "my photo.jpg" ,"out.jpg"` and
+        // `-r "my photo.jpg" , "out.jpg"`.
+        { { "-r", "my photo.jpg,", "out.jpg" }, { "-r", "my photo.jpg,out.jpg" } },
+        { { "-r", "my photo.jpg", ",out.jpg" }, { "-r", "my photo.jpg,out.jpg" } },
+        { { "-r", "my photo.jpg", ",", "out.jpg" }, { "-r", "my photo.jpg,out.jpg" } },
+        { { "-r", " a ,", " b " }, { "-r", " a , b " } },
+        { { "-r", "a,,b.jpg,", "c.png" }, { "-r", "a,,b.jpg,c.png" } },
+        // Split anywhere else the pair is not known.
+        { { "-r", "my", "photo.jpg,out.jpg" }, { "-r" } },
+        { { "-r", "in.png", "-r,out.png" }, { "-r" } },
+        { { "-r", "a.jpg,b", ".png" }, { "-r" } },
+        { { "-r", "a.jpg", "b.png" }, { "-r" } },
+        { { "-r", "a,,", "b.png" }, { "-r" } },
+        // One argument, or another start, stays as it is.
+        { { "-r", "a.jpg,b.png" }, { "-r", "a.jpg,b.png" } },
+        { { "-r" }, { "-r" } },
+        { { "a.jpg", "b.jpg", "c.jpg" }, { "a.jpg", "b.jpg", "c.jpg" } },
+    };
+    for (const auto& [given, joined] : cases)
+    {
+        std::string label;
+        for (const auto& a : given)
+            label += "[" + a + "]";
+        EXPECT_EQ (joinSplitRenderOnlyPair (given), joined) << label;
     }
 }
 

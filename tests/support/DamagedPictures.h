@@ -149,4 +149,51 @@ inline std::vector<UnusualPicture> makeUnusualPictures()
     }
     return cases;
 }
+
+// A sound JPEG with `sections` empty comment sections after its start, each
+// behind 12 bytes that belong to no section: the header reader and the
+// decoder both complain about every one.
+inline juce::MemoryBlock jpegWithPaddedSections (int sections)
+{
+    const auto jpeg = soundJpegBytes();
+    juce::MemoryOutputStream out;
+    out.write (jpeg.getData(), 2);
+    for (int i = 0; i < sections; ++i)
+    {
+        out.writeRepeatedByte (0, 12);
+        const unsigned char comment[] = { 0xff, 0xfe, 0x00, 0x02 };
+        out.write (comment, sizeof (comment));
+    }
+    out.write (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2);
+    return out.getMemoryBlock();
+}
+
+// A sound JPEG whose EXIF directory has six entries, each with a count of
+// 2^30 values: the EXIF reader complains about each, the picture is whole.
+inline juce::MemoryBlock jpegWithHugeExifCounts()
+{
+    juce::MemoryOutputStream exif;
+    exif.write ("Exif\0\0II", 8);
+    exif.writeShort (42);
+    exif.writeInt (8);
+    exif.writeShort (6);
+    for (int i = 0; i < 6; ++i)
+    {
+        exif.writeShort ((short) (0x010e + i)); // description, make, model ...
+        exif.writeShort (2);                    // text
+        exif.writeInt (1 << 30);
+        exif.writeInt (8);
+    }
+    exif.writeInt (0);
+
+    const auto jpeg = soundJpegBytes();
+    juce::MemoryOutputStream out;
+    out.write (jpeg.getData(), 2);
+    const unsigned char app1[] = { 0xff, 0xe1, (unsigned char) ((exif.getDataSize() + 2) >> 8),
+                                   (unsigned char) ((exif.getDataSize() + 2) & 0xff) };
+    out.write (app1, sizeof (app1));
+    out.write (exif.getData(), exif.getDataSize());
+    out.write (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2);
+    return out.getMemoryBlock();
+}
 } // namespace lumetra::test
