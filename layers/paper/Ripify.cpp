@@ -1,5 +1,7 @@
 #include "layers/paper/Ripify.h"
 
+#include "layers/paper/CreaseSubLayer.h"
+
 #include "core/files/SxPictureFiles.h"
 
 #include "core/files/SxImageFile.h"
@@ -149,6 +151,9 @@ void registerPaperLayerPrototype()
 {
     if (! isLayerClassRegistered (LayerClassNames::paper))
         registerLayerPrototype (std::make_unique<Ripify>());
+
+    // Paper layers are where crease sub-layers are stored.
+    registerCreaseSubLayerPrototype();
 }
 
 //==============================================================================

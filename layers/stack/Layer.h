@@ -74,7 +74,8 @@ public:
     virtual juce::String getDisplayName() const;
 
     // Becomes a copy of the other layer through its stored set, sub-layers
-    // included (re-created by class name; unknown names are skipped).
+    // included (re-created by class name; unknown names are kept as stand-ins,
+    // UnknownLayer).
     virtual void copyFrom (const Layer& other);
 
     virtual bool hasOpacityControl() const;
