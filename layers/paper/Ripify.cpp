@@ -423,12 +423,14 @@ void Ripify::documentChanged (const SxImageRgbaBytes& picture, bool keepPlacemen
 
 void Ripify::remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
+    Layer::remapToDocumentSize (oldSize, newSize);
     forwardRemapToSubLayers (oldSize, newSize);
     rescaleGeometry (newSize, oldSize);
 }
 
 void Ripify::remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
+    Layer::remapFromDocumentSize (oldSize, newSize);
     forwardInverseRemapToSubLayers (oldSize, newSize);
 
     // The same mapping, the two sizes exchanged (without passing the call to
