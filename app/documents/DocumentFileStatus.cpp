@@ -3,6 +3,7 @@
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
 #include "layers/stack/LayerRegistry.h"
+#include "layers/stack/LayerStorage.h"
 
 #include <charconv>
 #include <cmath>
@@ -32,14 +33,41 @@ juce::String failureMessage (DocumentFileStatus status, const juce::File& file, 
     return {};
 }
 
+namespace
+{
+// Calls fn with the stored class name of every layer entry and of each of
+// its sub-layer entries that no prototype knows, in stored order.
+template <typename Fn>
+void forEachUnknownStoredClass (const SxPropertySet& set, int firstIndex, Fn&& fn)
+{
+    const auto unknown = [] (const juce::String* name) { return name != nullptr && ! canCreateLayerByClassName (*name); };
+    const int count = juce::jlimit (0, maxStoredLayers, set.getIntValue ("LayerCount", 0));
+    for (int i = firstIndex; i < firstIndex + count; ++i)
+    {
+        const juce::String index (i);
+        if (const auto* name = findStoredValue (set, "ClassName" + index); unknown (name))
+            fn (*name);
+
+        const int subLayers = readBoundedCount (set, "SubLayerCount" + index);
+        for (int j = 0; j < subLayers; ++j)
+            if (const auto* name = findStoredValue (set, "SubLayerClassName" + index + "Sub" + juce::String (j)); unknown (name))
+                fn (*name);
+    }
+}
+} // namespace
+
 juce::StringArray unknownLayerClasses (const SxPropertySet& set, int firstIndex)
 {
     juce::StringArray names;
-    const int count = juce::jlimit (0, maxStoredLayers, set.getIntValue ("LayerCount", 0));
-    for (int i = firstIndex; i < firstIndex + count; ++i)
-        if (const auto* name = findStoredValue (set, "ClassName" + juce::String (i)); name != nullptr && ! isLayerClassRegistered (*name))
-            names.addIfNotAlreadyThere (*name);
+    forEachUnknownStoredClass (set, firstIndex, [&] (const juce::String& name) { names.addIfNotAlreadyThere (name); });
     return names;
+}
+
+int countUnknownStoredLayers (const SxPropertySet& set, int firstIndex)
+{
+    int count = 0;
+    forEachUnknownStoredClass (set, firstIndex, [&] (const juce::String&) { ++count; });
+    return count;
 }
 
 juce::String unknownLayersNotice (const juce::File& file, int count, const juce::StringArray& classNames)

@@ -48,9 +48,12 @@ inline constexpr juce::int64 maxStoredPointsPerPath = juce::int64 (1) << 24;
 bool hasConsistentLayerCount (const SxPropertySet& set, int firstIndex, juce::String* reason = nullptr,
                               std::map<juce::String, SxPropertySet>* parsedSettings = nullptr);
 
-// The stored class names of the set's layers that no registered prototype
-// knows (each once); their layers are kept as stand-ins.
+// The stored class names of the set's layers and sub-layers that no
+// registered prototype knows (each once); they are kept as stand-ins.
 juce::StringArray unknownLayerClasses (const SxPropertySet& set, int firstIndex);
+
+// How many of the set's layers and sub-layers are of such classes.
+int countUnknownStoredLayers (const SxPropertySet& set, int firstIndex);
 
 // The sentence that tells the user how many layers of `file` are kept but
 // cannot be shown; empty for none.

@@ -99,11 +99,7 @@ bool ProjectSession::openProject (const juce::File& file)
     host.saveSettings();
     // The layers of classes this version does not know, kept as stand-ins.
     const auto unknown = contents.unknownLayerClasses;
-    int unknownCount = 0;
-    const int layers = juce::jlimit (0, maxStoredLayers, contents.set.getIntValue ("LayerCount", 0));
-    for (int i = 1; i <= layers && ! unknown.isEmpty(); ++i)
-        if (unknown.contains (contents.set.getValue ("ClassName" + juce::String (i))))
-            ++unknownCount;
+    const int unknownCount = unknown.isEmpty() ? 0 : countUnknownStoredLayers (contents.set, 1);
 
     // The memory read the document's figures as enough; should the
     // layers or the preview still not fit, the program goes on without them.

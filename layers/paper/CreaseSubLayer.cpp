@@ -1,5 +1,7 @@
 #include "layers/paper/CreaseSubLayer.h"
 
+#include "layers/stack/LayerRegistry.h"
+
 #include "core/content/SxEmbeddedResources.h"
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -73,6 +75,12 @@ Layer* CreaseSubLayer::createNewInstance() const
     auto* layer = new CreaseSubLayer();
     layer->name = layer->getTypeName() + " " + juce::String (++cloneCounter);
     return layer;
+}
+
+void registerCreaseSubLayerPrototype()
+{
+    if (! isSubLayerClassRegistered (LayerClassNames::creaseSubLayer))
+        registerSubLayerPrototype (CreaseSubLayer::createForRender (0.0f));
 }
 
 juce::String CreaseSubLayer::getClassName() const { return LayerClassNames::creaseSubLayer; }

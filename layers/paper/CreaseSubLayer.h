@@ -125,3 +125,8 @@ private:
     // The working picture's size, or (0, 0) without one.
     SxFloatPoint getDocumentSize() const;
 };
+
+// Registers the crease layer's sub-layer prototype under "CreaseSubLayer"
+// (once), so that stored crease sub-layers load. The prototype draws no
+// random value.
+void registerCreaseSubLayerPrototype();

@@ -1,5 +1,7 @@
 #include "layers/paper/Ripify.h"
 
+#include "layers/paper/CreaseSubLayer.h"
+
 #include "core/files/SxPictureFiles.h"
 
 #include "core/files/SxImageFile.h"
@@ -149,6 +151,9 @@ void registerPaperLayerPrototype()
 {
     if (! isLayerClassRegistered (LayerClassNames::paper))
         registerLayerPrototype (std::make_unique<Ripify>());
+
+    // Paper layers are where crease sub-layers are stored.
+    registerCreaseSubLayerPrototype();
 }
 
 //==============================================================================
@@ -418,12 +423,14 @@ void Ripify::documentChanged (const SxImageRgbaBytes& picture, bool keepPlacemen
 
 void Ripify::remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
+    Layer::remapToDocumentSize (oldSize, newSize);
     forwardRemapToSubLayers (oldSize, newSize);
     rescaleGeometry (newSize, oldSize);
 }
 
 void Ripify::remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
+    Layer::remapFromDocumentSize (oldSize, newSize);
     forwardInverseRemapToSubLayers (oldSize, newSize);
 
     // The same mapping, the two sizes exchanged (without passing the call to

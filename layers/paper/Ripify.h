@@ -277,5 +277,6 @@ private:
     void rescaleGeometry (SxFloatPoint to, SxFloatPoint from);
 };
 
-// Registers the paper layer's prototype under "Ripify".
+// Registers the paper layer's prototype under "Ripify", and the crease
+// sub-layer's (registerCreaseSubLayerPrototype).
 void registerPaperLayerPrototype();

@@ -523,6 +523,10 @@ void Ripify::renderFolds (const LayerRenderParams& params, SxHeightMap& map, con
 //==============================================================================
 void Ripify::render (LayerRenderParams& params)
 {
+    // The add-ons hear of the render before the sheet is made, as they do
+    // on every layer.
+    tellAddonsRender (params);
+
     // A sheet made ahead of this composite is composed as it is.
     const bool madeAhead = sheetMadeAhead && params.fullQuality && effectImage != nullptr && effectPlaced
                            && params.imageSoFar != nullptr && params.imageSoFar->width == aheadWidth
@@ -549,7 +553,6 @@ void Ripify::render (LayerRenderParams& params)
 
     // Only the output picture's size matters here: renderIfNeeded fills the
     // render region from the picture below before composing the sheet.
-    forEachAddon ([&] (AddonCallback& a) { a.render (params); });
     allocateOutputImage (params);
 }
 

@@ -85,6 +85,11 @@ void Layer::tellAddonsDestroyControls()
     forEachAddon ([] (AddonCallback& a) { a.destroyControls(); });
 }
 
+void Layer::tellAddonsRender (LayerRenderParams& params)
+{
+    forEachAddon ([&] (AddonCallback& a) { a.render (params); });
+}
+
 //==============================================================================
 juce::String Layer::getTypeName() const { return "Layer"; }
 juce::String Layer::getFamilyName() const { return getTypeName(); }
@@ -232,7 +237,7 @@ int Layer::getDefaultTabIndex() const { return 0; }
 //==============================================================================
 void Layer::render (LayerRenderParams& params)
 {
-    forEachAddon ([&] (AddonCallback& a) { a.render (params); });
+    tellAddonsRender (params);
 
     allocateOutputImage (params);
 

@@ -74,7 +74,8 @@ public:
     virtual juce::String getDisplayName() const;
 
     // Becomes a copy of the other layer through its stored set, sub-layers
-    // included (re-created by class name; unknown names are skipped).
+    // included (re-created by class name; unknown names are kept as stand-ins,
+    // UnknownLayer).
     virtual void copyFrom (const Layer& other);
 
     virtual bool hasOpacityControl() const;
@@ -141,11 +142,13 @@ public:
     virtual int getDefaultTabIndex() const;
     void setActiveTabIndex (int index) noexcept { activeTabIndex = index; }
 
-    // Draws the layer. Here: the output picture gets the picture below's size
-    // and, inside the render bounds, its pixels. Types call this first and
-    // then draw their effect inside the bounds only, so that a render of a
-    // region changes nothing outside it and never composes over its own
-    // earlier result.
+    // Draws the layer. Here: the add-ons hear of the render, then the output
+    // picture gets the picture below's size and, inside the render bounds,
+    // its pixels. Types call this first and then draw their effect inside
+    // the bounds only, so that a render of a region changes nothing outside
+    // it and never composes over its own earlier result. (A type that fills
+    // the bounds itself may instead start with tellAddonsRender and
+    // allocateOutputImage.)
     virtual void render (LayerRenderParams& params);
 
     // The cached output when the layer is clean and its output has the size
@@ -237,6 +240,11 @@ public:
     void tellAddonsControlsUpdated();
     void tellAddonsCreateTools();
     void tellAddonsDestroyControls();
+
+    // Every layer type tells its add-ons about a render first, before it
+    // makes any picture: the base render does, and a type whose render does
+    // not start with the base one calls this instead.
+    void tellAddonsRender (LayerRenderParams& params);
 
     //==============================================================================
     float opacity = 1.0f;             // "layerOpacity"; the composite does not apply it

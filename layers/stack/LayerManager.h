@@ -196,8 +196,9 @@ public:
     //==============================================================================
     // Stored forms. A stored layer whose class no prototype knows is read as
     // an UnknownLayer (layers/stack/UnknownLayer.h), which keeps its place
-    // and writes its stored set back unchanged; countUnknownLayers says how
-    // many the stack holds.
+    // and writes its stored set back unchanged; so is a stored sub-layer,
+    // in its layer's sub-layer list. countUnknownLayers says how many the
+    // stack holds.
 
     void writeToPropertySet (SxPropertySet& set, LayerSaveOptions options);
     // `parsedSettings`, when given, holds layers' settings ("EffectDictionary<i>")

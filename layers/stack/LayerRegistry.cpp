@@ -61,11 +61,29 @@ Layer* findLayerPrototype (const juce::String& className)
     return nullptr;
 }
 
-bool isLayerClassRegistered (const juce::String& className)
+namespace
 {
-    for (auto& prototype : prototypes().layers)
+bool holdsClass (const std::vector<std::unique_ptr<Layer>>& list, const juce::String& className)
+{
+    for (auto& prototype : list)
         if (prototype->getClassName() == className)
             return true;
 
     return false;
+}
+} // namespace
+
+bool isLayerClassRegistered (const juce::String& className)
+{
+    return holdsClass (prototypes().layers, className);
+}
+
+bool isSubLayerClassRegistered (const juce::String& className)
+{
+    return holdsClass (prototypes().subLayers, className);
+}
+
+bool canCreateLayerByClassName (const juce::String& className)
+{
+    return isLayerClassRegistered (className) || isSubLayerClassRegistered (className);
 }

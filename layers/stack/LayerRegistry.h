@@ -28,3 +28,9 @@ Layer* findLayerPrototype (const juce::String& className);
 
 // Whether a layer prototype of that class name is registered.
 bool isLayerClassRegistered (const juce::String& className);
+
+// Whether a sub-layer prototype of that class name is registered.
+bool isSubLayerClassRegistered (const juce::String& className);
+
+// Whether createLayerByClassName knows the name (from either list).
+bool canCreateLayerByClassName (const juce::String& className);

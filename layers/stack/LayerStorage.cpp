@@ -5,6 +5,7 @@
 #include "core/properties/SxSafeText.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
+#include "layers/stack/UnknownLayer.h"
 
 #include <cstring>
 
@@ -125,10 +126,15 @@ void readSubLayers (Layer& layer, const SxPropertySet& set, const juce::String& 
     for (int j = 0; j < count; ++j)
     {
         const juce::String suffix = index + "Sub" + juce::String (j);
-        auto sub = createLayerByClassName (set.getValue ("SubLayerClassName" + suffix));
+        const auto* className = findStoredValue (set, "SubLayerClassName" + suffix);
+        if (className == nullptr)
+            continue; // nothing to keep
 
+        // A class no prototype knows is kept as a stand-in, like an unknown
+        // layer of the stack, so that the next save writes it back.
+        auto sub = createLayerByClassName (*className);
         if (sub == nullptr)
-            continue;
+            sub = std::make_unique<UnknownLayer> (*className);
 
         sub->setManager (layer.getManager());
         sub->setCallback (layer.getCallback());

@@ -42,6 +42,7 @@ bool holdsXml (const juce::PropertySet& set, const juce::String& key);
 void writeSubLayers (const Layer& layer, SxPropertySet& set, const juce::String& index);
 
 // Re-creates the sub-layers those keys describe and appends them to the
-// layer (which owns them). Unknown class names and sub-layers without a
-// dictionary are skipped.
+// layer (which owns them). A class name no prototype knows gives an
+// UnknownLayer that writes its stored set back; entries without a class
+// name or without a dictionary are skipped.
 void readSubLayers (Layer& layer, const SxPropertySet& set, const juce::String& index);

@@ -29,12 +29,22 @@ void UnknownLayer::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptio
 int countUnknownLayers (const LayerManager& stack, juce::StringArray* classNames)
 {
     int count = 0;
-    for (int i = 1; i < stack.getNumLayers(); ++i)
-        if (auto* unknown = dynamic_cast<const UnknownLayer*> (stack.getLayer (i)))
+    const auto note = [&] (const Layer* layer)
+    {
+        if (auto* unknown = dynamic_cast<const UnknownLayer*> (layer))
         {
             ++count;
             if (classNames != nullptr)
                 classNames->addIfNotAlreadyThere (unknown->getClassName());
         }
+    };
+
+    for (int i = 1; i < stack.getNumLayers(); ++i)
+    {
+        const auto* layer = stack.getLayer (i);
+        note (layer);
+        for (const auto* sub : layer->getSubLayers())
+            note (sub);
+    }
     return count;
 }

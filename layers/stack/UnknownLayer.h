@@ -31,6 +31,10 @@ private:
     SxPropertySet stored;
 };
 
-// How many layers of the stack above the photo stand in for an unknown
-// class, and those classes' names (each once, in stack order).
+// A sub-layer of an unknown class is kept the same way in its layer's
+// sub-layer list.
+
+// How many layers of the stack above the photo, and sub-layers of them,
+// stand in for an unknown class, and those classes' names (each once, in
+// stack order, a layer's sub-layers after it).
 int countUnknownLayers (const class LayerManager& stack, juce::StringArray* classNames = nullptr);

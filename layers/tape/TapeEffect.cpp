@@ -253,12 +253,14 @@ void TapeEffect::documentChanged (bool sizeChanged)
 
 void TapeEffect::remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
+    Layer::remapToDocumentSize (oldSize, newSize);
     forwardRemapToSubLayers (oldSize, newSize);
     rescaleGeometry (newSize, oldSize);
 }
 
 void TapeEffect::remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
+    Layer::remapFromDocumentSize (oldSize, newSize);
     forwardInverseRemapToSubLayers (oldSize, newSize);
     rescaleGeometry (oldSize, newSize);
 }

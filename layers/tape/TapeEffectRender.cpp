@@ -82,8 +82,11 @@ void TapeEffect::rasterizePointMasks (SxImageAlphaByte& mask, std::vector<SxPoin
 //==============================================================================
 void TapeEffect::render (LayerRenderParams& params)
 {
-    // Only the output picture's size matters here: renderIfNeeded fills the
-    // render region from the picture below before composing the strip.
+    // The base render's first steps without its copy of the picture below:
+    // the add-ons hear of the render, then the output picture is made. Only
+    // its size matters here: renderIfNeeded fills the render region from
+    // the picture below before composing the strip.
+    tellAddonsRender (params);
     allocateOutputImage (params);
     tapeImage.reset();
 

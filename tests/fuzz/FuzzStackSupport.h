@@ -29,7 +29,7 @@ inline void registerRealPrototypes()
         registerShapeLayerPrototype();
         registerTapeLayerPrototype();
         registerObjectLayerPrototype();
-        registerSubLayerPrototype (std::make_unique<CreaseSubLayer>());
+        registerCreaseSubLayerPrototype();
         return true;
     }();
     (void) done;

@@ -1,5 +1,12 @@
 #include "layers/addons/AddonCallback.h"
 #include "layers/addons/DualBandEffectLayer.h"
+#include "layers/object/RipObjectLayer.h"
+#include "layers/paper/CreaseSubLayer.h"
+#include "layers/paper/Ripify.h"
+#include "layers/shape/RipShapeLayer.h"
+#include "layers/stack/LayerStorage.h"
+#include "layers/tape/TapeEffect.h"
+#include "layers/text/RipTextLayer.h"
 #include "tests/layers/LayerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +158,85 @@ TEST (LayerAddons, AddonsDeletedDuringAWalkAreSkippedWithoutBreakingIt)
 //==============================================================================
 namespace
 {
+// A picture whose B byte holds the row index, A opaque.
+SxImageRgbaBytes makeRowPicture (int w, int h)
+{
+    SxImageRgbaBytes picture (w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.getRow (y)[x] = SxPixel (255, 9, 9, (uint8_t) y);
+    return picture;
+}
+
+// The base class alone: every operation as Layer has it.
+class PlainLayer : public Layer
+{
+public:
+    Layer* createNewInstance() const override { return new PlainLayer(); }
+    juce::String getClassName() const override { return "PlainLayer"; }
+};
+} // namespace
+
+// Every layer type lets its add-ons hear each of its stored form, document
+// and render steps, the render before the layer makes any picture; their
+// keys come just before the base keys.
+TEST (LayerAddons, EveryLayerTypeCallsItsAddonsAtEachStep)
+{
+    struct Case
+    {
+        const char* type;
+        std::function<std::unique_ptr<Layer>()> make;
+    };
+    const Case cases[] = {
+        { "plain", [] { return std::make_unique<PlainLayer>(); } },
+        { "object", [] { return std::make_unique<RipObjectLayer>(); } },
+        { "tape", [] { return std::make_unique<TapeEffect>(); } },
+        { "paper", [] { return std::make_unique<Ripify>(); } },
+        { "text", [] { return std::make_unique<RipTextLayer>(); } },
+        { "shape", [] { return std::make_unique<RipShapeLayer>(); } },
+        { "crease", [] { return std::unique_ptr<Layer> (CreaseSubLayer::createForRender (0.5f)); } },
+    };
+    const std::vector<juce::String> expected = {
+        "A:save", "A:load:Sheet", "A:documentChanged(size)", "A:remapTo 24", "A:remapFrom 12", "A:render(before output)",
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.type);
+        std::vector<juce::String> log;
+        int live = 0;
+        auto layer = c.make();
+        new RecordingAddon (*layer, "A", log, live);
+
+        SxPropertySet set;
+        layer->saveToPropertySet (set, LayerSaveOptions::text());
+        // Before the base keys (the shape layer writes its shape's name
+        // ahead of those).
+        const auto& keys = pairsOf (set).getAllKeys();
+        ASSERT_GE (keys.indexOf ("layerName"), 0);
+        EXPECT_EQ (keys.indexOf ("AKey"), keys.indexOf ("layerName") - 1);
+
+        set.setValue ("layerName", "Sheet");
+        layer->loadFromPropertySet (set, LayerSaveOptions::text());
+        layer->documentChanged (true);
+        layer->remapToDocumentSize ({ 12.0f, 9.0f }, { 24.0f, 18.0f });
+        layer->remapFromDocumentSize ({ 24.0f, 18.0f }, { 12.0f, 9.0f });
+
+        auto below = makeRowPicture (12, 9);
+        LayerRenderParams params;
+        params.scale = 2.0f;
+        params.imageSoFar = &below;
+        params.baseImage = &below;
+        params.bounds = SxFloatRect (0.0f, 0.0f, 11.0f, 8.0f);
+        layer->renderIfNeeded (params);
+
+        EXPECT_EQ (log, expected);
+        EXPECT_EQ (live, 1);
+    }
+}
+
+namespace
+{
 // Each band writes its marker into R, the row index within its band into G,
 // and keeps the source's B (the source row index) so the join shows where
 // every output row came from.
@@ -197,15 +283,6 @@ private:
     }
 };
 
-// A picture whose B byte holds the row index, A opaque.
-SxImageRgbaBytes makeRowPicture (int w, int h)
-{
-    SxImageRgbaBytes picture (w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            picture.getRow (y)[x] = SxPixel (255, 9, 9, (uint8_t) y);
-    return picture;
-}
 } // namespace
 
 TEST (DualBandEffect, BandsSplitAtTheMiddleAndJoinWithTheSharedRowsFromTheLowerBand)

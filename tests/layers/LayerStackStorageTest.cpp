@@ -226,14 +226,25 @@ TEST (LayerStackStorage, SubLayersTravelAsXmlText)
         Stack target ({});
         target.manager.readFromPropertySet (set, &target.callback, options);
         auto* first = target.manager.getLayer (1);
-        ASSERT_EQ (first->getNumSubLayers(), 1);
+        ASSERT_EQ (first->getNumSubLayers(), 2);
         auto* loaded = static_cast<StubLayer*> (first->getSubLayers()[0]);
         EXPECT_EQ (loaded->value, 99);
         EXPECT_EQ (loaded->getParent(), first);
         EXPECT_EQ (loaded->getManager(), &target.manager);
 
+        // A class no prototype knows is kept, and written back as it was.
+        auto* kept = dynamic_cast<UnknownLayer*> (first->getSubLayers()[1]);
+        ASSERT_NE (kept, nullptr);
+        EXPECT_EQ (kept->getParent(), first);
+        EXPECT_EQ (countUnknownLayers (target.manager), 1);
+        SxPropertySet again;
+        target.manager.writeToPropertySet (again, options);
+        EXPECT_EQ (again.getValue ("SubLayerClassName1Sub1"), "Unregistered");
+        EXPECT_EQ (again.getValue ("SubLayerEffectDictionary1Sub1"), set.getValue ("SubLayerEffectDictionary1Sub1"));
+
         // Without its dictionary a sub-layer is dropped.
         set.removeValue ("SubLayerEffectDictionary1Sub0");
+        set.removeValue ("SubLayerEffectDictionary1Sub1");
         Stack other ({});
         other.manager.readFromPropertySet (set, &other.callback, options);
         EXPECT_EQ (other.manager.getLayer (1)->getNumSubLayers(), 0);

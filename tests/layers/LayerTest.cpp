@@ -1,3 +1,4 @@
+#include "layers/stack/UnknownLayer.h"
 #include "tests/layers/LayerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST (LayerBase, CopyFromTakesSettingsLinksAndSubLayers)
     auto known = std::make_unique<StubLayer> (LayerClassNames::creaseSubLayer, true);
     known->value = 7;
     original.addSubLayer (known.release());
-    original.addSubLayer (new StubLayer ("NoSuchSubLayer", true)); // skipped
+    original.addSubLayer (new StubLayer ("NoSuchSubLayer", true)); // kept as it was stored
 
     StubLayer copy (LayerClassNames::paper, false);
     copy.setNeedsRender (false);
@@ -177,12 +178,18 @@ TEST (LayerBase, CopyFromTakesSettingsLinksAndSubLayers)
     EXPECT_EQ (copy.getCallback(), &callback);
     EXPECT_EQ (copy.getManager(), &manager);
 
-    ASSERT_EQ (copy.getNumSubLayers(), 1);
+    ASSERT_EQ (copy.getNumSubLayers(), 2);
     auto* sub = static_cast<StubLayer*> (copy.getSubLayers()[0]);
     EXPECT_EQ (sub->getClassName(), LayerClassNames::creaseSubLayer);
     EXPECT_EQ (sub->value, 7);
     EXPECT_EQ (sub->getParent(), &copy);
     EXPECT_EQ (sub->getManager(), &manager);
+
+    auto* unknown = dynamic_cast<UnknownLayer*> (copy.getSubLayers()[1]);
+    ASSERT_NE (unknown, nullptr);
+    EXPECT_EQ (unknown->getClassName(), "NoSuchSubLayer");
+    EXPECT_EQ (unknown->getStoredSet().getValue ("stubValue"), "0");
+    EXPECT_EQ (unknown->getParent(), &copy);
 }
 
 TEST (LayerBase, CallbacksWithAndWithoutAMainComponent)
