@@ -315,6 +315,25 @@ juce::Point<int> QuorMainWindow::computeInitialSize (int displaysWidth)
     return { juce::jlimit (1024, 1920, w0), juce::jmax ((int) (w0 * 0.65), 601) };
 }
 
+bool QuorMainWindow::restoreWindowState (juce::ResizableWindow& window, const juce::String& state)
+{
+    if (! window.restoreWindowStateFromString (state))
+        return false;
+
+    // "[fs ]x y width height[ frame top left bottom right]"
+    auto tokens = juce::StringArray::fromTokens (state, false);
+    tokens.removeEmptyStrings();
+    tokens.trim();
+    if (tokens[0].startsWithIgnoreCase ("fs"))
+        return true;
+
+    const juce::Rectangle<int> stored (tokens[0].getIntValue(), tokens[1].getIntValue(), tokens[2].getIntValue(),
+                                       tokens[3].getIntValue());
+    if (window.getWidth() != stored.getWidth() || window.getHeight() != stored.getHeight())
+        window.setBoundsConstrained (window.getBounds().withSize (stored.getWidth(), stored.getHeight()));
+    return true;
+}
+
 QuorMainWindow::QuorMainWindow (GenericApplication& application)
     : juce::DocumentWindow ("QuorMainWindow", juce::Colour (211, 211, 211), juce::DocumentWindow::allButtons, true),
       app (application)
@@ -349,7 +368,7 @@ QuorMainWindow::QuorMainWindow (GenericApplication& application)
     {
         const auto state = settings->getValue ("windowSavedState");
         if (state.isNotEmpty())
-            restoreWindowStateFromString (state);
+            restoreWindowState (*this, state);
         settings->setValue ("freshProject", true);
         saveWindowStateEnabled = true;
     }

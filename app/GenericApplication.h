@@ -95,6 +95,15 @@ public:
     // to 1024 .. 1920; the height 0.65 of the unclamped width, at least 601.
     static juce::Point<int> computeInitialSize (int displaysWidth);
 
+    // The framework's restore of a window-state string, then the stored size
+    // put back: the string holds the content's bounds, and the window comes
+    // back with the size it was closed with. (The framework's restore adds
+    // the native frame to the stored bounds only when the window's peer knows
+    // its frame as the restore starts, but takes it off again when the peer
+    // learnt it meanwhile, as an X window manager tells it once the window is
+    // first placed: the window shrank by its frame at every start.)
+    static bool restoreWindowState (juce::ResizableWindow& window, const juce::String& state);
+
     void moved() override;
     void resized() override;
     void closeButtonPressed() override;

@@ -166,9 +166,10 @@ void LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
             paper->setBackgroundImage (nullptr, file.getFullPathName());
         }
         layer->setNeedsRender (true);
-        const int selected = stack->getSelectedLayerIndex();
-        auto* inserted = selected < 0 ? stack->appendLayer (std::unique_ptr<Layer> (layer))
-                                      : stack->insertLayerAt (std::unique_ptr<Layer> (layer), selected);
+        // Directly above the selected layer; on top of the stack when none
+        // is selected (the selected index would say 0 then, which put the
+        // sheet under the opaque "Background" sheet, out of sight).
+        auto* inserted = stack->addLayerAfterSelection (std::unique_ptr<Layer> (layer));
         stack->invalidateFrom (inserted, false);
     }
     owner.layerRowsChanged();

@@ -315,6 +315,16 @@ Style styleFor (const juce::String& name)
     }
     if (hover)
         s.glyph = juce::Colours::white;
+    // The selected segment of a segment row wears the accent, as the tool
+    // strip's selected tool does: a darker grey beside the grey of the other
+    // segments could not be told from them.
+    if (active && n.startsWith ("seg_"))
+    {
+        s.face = juce::Colour (0xff3d8fe0);
+        s.faceBottom = juce::Colour (0xff2466b0);
+        s.border = juce::Colour (0xff184a84);
+        s.glyph = juce::Colours::white;
+    }
     if (disabled)
     {
         s.glyph = s.glyph.withMultipliedAlpha (0.45f);

@@ -1130,127 +1130,127 @@ extern "C" const unsigned char lumetra_embedded_372[], lumetra_embedded_372_end[
 // e087adc2bf54f144
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_373\nlumetra_embedded_373:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_C_left.png\"\n.globl lumetra_embedded_373_end\nlumetra_embedded_373_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_373[], lumetra_embedded_373_end[];
-// af8a3822ea4cc2f6
+// 1b2f61d6994b666
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_374\nlumetra_embedded_374:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_C_left_active.png\"\n.globl lumetra_embedded_374_end\nlumetra_embedded_374_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_374[], lumetra_embedded_374_end[];
 // b2a998836552c8b9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_375\nlumetra_embedded_375:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_C_right.png\"\n.globl lumetra_embedded_375_end\nlumetra_embedded_375_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_375[], lumetra_embedded_375_end[];
-// bc957f844a2a3986
+// 810a3d8a72794b33
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_376\nlumetra_embedded_376:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_C_right_active.png\"\n.globl lumetra_embedded_376_end\nlumetra_embedded_376_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_376[], lumetra_embedded_376_end[];
 // 5b096d86a3e593a8
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_377\nlumetra_embedded_377:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_center.png\"\n.globl lumetra_embedded_377_end\nlumetra_embedded_377_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_377[], lumetra_embedded_377_end[];
-// 456ab141e47155ba
+// 4f82fa52c5268947
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_378\nlumetra_embedded_378:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_center_active.png\"\n.globl lumetra_embedded_378_end\nlumetra_embedded_378_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_378[], lumetra_embedded_378_end[];
 // e087adc2bf54f144
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_379\nlumetra_embedded_379:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_L_left.png\"\n.globl lumetra_embedded_379_end\nlumetra_embedded_379_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_379[], lumetra_embedded_379_end[];
-// af8a3822ea4cc2f6
+// 1b2f61d6994b666
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_380\nlumetra_embedded_380:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_L_left-active.png\"\n.globl lumetra_embedded_380_end\nlumetra_embedded_380_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_380[], lumetra_embedded_380_end[];
 // 3a6233d9d37bf36
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_381\nlumetra_embedded_381:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_L_right.png\"\n.globl lumetra_embedded_381_end\nlumetra_embedded_381_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_381[], lumetra_embedded_381_end[];
-// 5925ddb287e923c5
+// 392a0db18a4bc38d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_382\nlumetra_embedded_382:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_L_right-active.png\"\n.globl lumetra_embedded_382_end\nlumetra_embedded_382_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_382[], lumetra_embedded_382_end[];
 // 2931e326b492633b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_383\nlumetra_embedded_383:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_C_left.png\"\n.globl lumetra_embedded_383_end\nlumetra_embedded_383_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_383[], lumetra_embedded_383_end[];
-// 80f21798ff6ec5ee
+// f48ee1112b0490c5
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_384\nlumetra_embedded_384:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_C_left_active.png\"\n.globl lumetra_embedded_384_end\nlumetra_embedded_384_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_384[], lumetra_embedded_384_end[];
 // f1a8ee93186d3d52
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_385\nlumetra_embedded_385:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_C_right.png\"\n.globl lumetra_embedded_385_end\nlumetra_embedded_385_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_385[], lumetra_embedded_385_end[];
-// 50ca3a4d8dde5627
+// bbcd558a45ea6561
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_386\nlumetra_embedded_386:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_C_right_active.png\"\n.globl lumetra_embedded_386_end\nlumetra_embedded_386_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_386[], lumetra_embedded_386_end[];
 // d424d797d0fb553e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_387\nlumetra_embedded_387:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_center.png\"\n.globl lumetra_embedded_387_end\nlumetra_embedded_387_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_387[], lumetra_embedded_387_end[];
-// 50edb8be8d2cd59f
+// 4220a3c7b5e917f1
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_388\nlumetra_embedded_388:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_center_active.png\"\n.globl lumetra_embedded_388_end\nlumetra_embedded_388_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_388[], lumetra_embedded_388_end[];
 // 2931e326b492633b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_389\nlumetra_embedded_389:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_L_left.png\"\n.globl lumetra_embedded_389_end\nlumetra_embedded_389_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_389[], lumetra_embedded_389_end[];
-// 80f21798ff6ec5ee
+// f48ee1112b0490c5
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_390\nlumetra_embedded_390:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_L_left-active.png\"\n.globl lumetra_embedded_390_end\nlumetra_embedded_390_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_390[], lumetra_embedded_390_end[];
 // 7c2a6db0e60053ff
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_391\nlumetra_embedded_391:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_L_right.png\"\n.globl lumetra_embedded_391_end\nlumetra_embedded_391_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_391[], lumetra_embedded_391_end[];
-// 419f28527d793c62
+// 75f6adb92f98a1b4
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_392\nlumetra_embedded_392:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_L_right-active.png\"\n.globl lumetra_embedded_392_end\nlumetra_embedded_392_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_392[], lumetra_embedded_392_end[];
 // 7c2a6db0e60053ff
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_393\nlumetra_embedded_393:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_R_left.png\"\n.globl lumetra_embedded_393_end\nlumetra_embedded_393_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_393[], lumetra_embedded_393_end[];
-// 419f28527d793c62
+// 75f6adb92f98a1b4
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_394\nlumetra_embedded_394:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_R_left_active.png\"\n.globl lumetra_embedded_394_end\nlumetra_embedded_394_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_394[], lumetra_embedded_394_end[];
 // f1a8ee93186d3d52
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_395\nlumetra_embedded_395:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_R_right.png\"\n.globl lumetra_embedded_395_end\nlumetra_embedded_395_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_395[], lumetra_embedded_395_end[];
-// 50ca3a4d8dde5627
+// bbcd558a45ea6561
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_396\nlumetra_embedded_396:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_phone_R_right_active.png\"\n.globl lumetra_embedded_396_end\nlumetra_embedded_396_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_396[], lumetra_embedded_396_end[];
 // 3a6233d9d37bf36
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_397\nlumetra_embedded_397:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_R_left.png\"\n.globl lumetra_embedded_397_end\nlumetra_embedded_397_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_397[], lumetra_embedded_397_end[];
-// 5925ddb287e923c5
+// 392a0db18a4bc38d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_398\nlumetra_embedded_398:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_R_left_active.png\"\n.globl lumetra_embedded_398_end\nlumetra_embedded_398_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_398[], lumetra_embedded_398_end[];
 // b2a998836552c8b9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_399\nlumetra_embedded_399:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_R_right.png\"\n.globl lumetra_embedded_399_end\nlumetra_embedded_399_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_399[], lumetra_embedded_399_end[];
-// bc957f844a2a3986
+// 810a3d8a72794b33
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_400\nlumetra_embedded_400:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_R_right_active.png\"\n.globl lumetra_embedded_400_end\nlumetra_embedded_400_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_400[], lumetra_embedded_400_end[];
 // c0b61dac0a4a25ea
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_401\nlumetra_embedded_401:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_C_left.png\"\n.globl lumetra_embedded_401_end\nlumetra_embedded_401_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_401[], lumetra_embedded_401_end[];
-// 361f8b0582ec8e85
+// f856796b2bb1432d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_402\nlumetra_embedded_402:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_C_left_active.png\"\n.globl lumetra_embedded_402_end\nlumetra_embedded_402_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_402[], lumetra_embedded_402_end[];
 // 52229b0ac4a5449b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_403\nlumetra_embedded_403:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_C_right.png\"\n.globl lumetra_embedded_403_end\nlumetra_embedded_403_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_403[], lumetra_embedded_403_end[];
-// 6f49a3a74fd4f94c
+// 262e0ac039ede886
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_404\nlumetra_embedded_404:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_C_right_active.png\"\n.globl lumetra_embedded_404_end\nlumetra_embedded_404_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_404[], lumetra_embedded_404_end[];
 // bbe17a8f5ccfc2da
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_405\nlumetra_embedded_405:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_center.png\"\n.globl lumetra_embedded_405_end\nlumetra_embedded_405_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_405[], lumetra_embedded_405_end[];
-// ddbcfe3c68acf2e6
+// 6a4ae6a5cc56988e
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_406\nlumetra_embedded_406:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_center_active.png\"\n.globl lumetra_embedded_406_end\nlumetra_embedded_406_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_406[], lumetra_embedded_406_end[];
 // c0b61dac0a4a25ea
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_407\nlumetra_embedded_407:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_L_left.png\"\n.globl lumetra_embedded_407_end\nlumetra_embedded_407_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_407[], lumetra_embedded_407_end[];
-// 361f8b0582ec8e85
+// f856796b2bb1432d
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_408\nlumetra_embedded_408:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_L_left-active.png\"\n.globl lumetra_embedded_408_end\nlumetra_embedded_408_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_408[], lumetra_embedded_408_end[];
 // 4b8f955bf7cc9dd9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_409\nlumetra_embedded_409:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_L_right.png\"\n.globl lumetra_embedded_409_end\nlumetra_embedded_409_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_409[], lumetra_embedded_409_end[];
-// 3f309ca9973f25d2
+// 6da4a4544beab9aa
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_410\nlumetra_embedded_410:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_L_right-active.png\"\n.globl lumetra_embedded_410_end\nlumetra_embedded_410_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_410[], lumetra_embedded_410_end[];
 // 4b8f955bf7cc9dd9
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_411\nlumetra_embedded_411:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_R_left.png\"\n.globl lumetra_embedded_411_end\nlumetra_embedded_411_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_411[], lumetra_embedded_411_end[];
-// 3f309ca9973f25d2
+// 6da4a4544beab9aa
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_412\nlumetra_embedded_412:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_R_left_active.png\"\n.globl lumetra_embedded_412_end\nlumetra_embedded_412_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_412[], lumetra_embedded_412_end[];
 // 52229b0ac4a5449b
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_413\nlumetra_embedded_413:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_R_right.png\"\n.globl lumetra_embedded_413_end\nlumetra_embedded_413_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_413[], lumetra_embedded_413_end[];
-// 6f49a3a74fd4f94c
+// 262e0ac039ede886
 __asm__ (".section .rodata\n.balign 16\n.globl lumetra_embedded_414\nlumetra_embedded_414:\n.incbin \"" LUMETRA_EMBEDDED_DIR "/seg_small_R_right_active.png\"\n.globl lumetra_embedded_414_end\nlumetra_embedded_414_end:\n.byte 0\n.previous\n");
 extern "C" const unsigned char lumetra_embedded_414[], lumetra_embedded_414_end[];
 // 1b955ae9a366e1c2

@@ -681,3 +681,44 @@ TEST (ContentGenerator, SameNameSameBytes)
     // Different names make different pictures.
     EXPECT_NE (makePackItem ("Crinkle_Maps", "Texture_1", true).data, makePackItem ("Crinkle_Maps", "Texture_2", true).data);
 }
+
+// The selected segment of a segment row is told from the others at a glance,
+// as the tool strip's selected tool is: every slice of the selected pictures
+// is drawn in the accent blue, the others in the panel's grey.
+TEST (ContentGenerator, SelectedSegmentSlicesStandOutFromTheOthers)
+{
+    using namespace lumetra::content;
+    const auto decode = [] (const juce::String& name)
+    {
+        const auto item = makeEmbeddedItem (name);
+        return juce::ImageFileFormat::loadFrom (item.data.getData(), item.data.getSize());
+    };
+    struct Pair { const char* normal; const char* selected; };
+    const Pair pairs[] = {
+        { "seg_small_L_left", "seg_small_L_left-active" },   { "seg_small_center", "seg_small_center_active" },
+        { "seg_small_L_right", "seg_small_L_right-active" }, { "seg_small_C_left", "seg_small_C_left_active" },
+        { "seg_small_C_right", "seg_small_C_right_active" }, { "seg_small_R_left", "seg_small_R_left_active" },
+        { "seg_small_R_right", "seg_small_R_right_active" }, { "seg_phone_L_left", "seg_phone_L_left-active" },
+        { "seg_phone_center", "seg_phone_center_active" },   { "seg_phone_L_right", "seg_phone_L_right-active" },
+        { "seg_phone_C_left", "seg_phone_C_left_active" },   { "seg_phone_C_right", "seg_phone_C_right_active" },
+        { "seg_phone_R_left", "seg_phone_R_left_active" },   { "seg_phone_R_right", "seg_phone_R_right_active" },
+    };
+    for (const auto& pair : pairs)
+    {
+        SCOPED_TRACE (pair.selected);
+        const auto normal = decode (pair.normal), selected = decode (pair.selected);
+        ASSERT_TRUE (normal.isValid());
+        ASSERT_TRUE (selected.isValid());
+        ASSERT_EQ (normal.getBounds(), selected.getBounds());
+        // Half way down the slice, where the label sits.
+        const auto a = normal.getPixelAt (normal.getWidth() / 2, normal.getHeight() / 2);
+        const auto b = selected.getPixelAt (selected.getWidth() / 2, selected.getHeight() / 2);
+        const int difference = std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                               + std::abs (a.getBlue() - b.getBlue());
+        EXPECT_GE (difference, 150) << a.toDisplayString (false) << " beside " << b.toDisplayString (false);
+        EXPECT_GT (b.getBlue(), b.getRed() + 60) << "the selected slice is not in the accent blue";
+        // The white label reads on both.
+        EXPECT_LT (a.getPerceivedBrightness(), 0.5f);
+        EXPECT_LT (b.getPerceivedBrightness(), 0.6f);
+    }
+}

@@ -1,0 +1,158 @@
+// A photo added to an open document, in the real main component on the
+// desktop: the document opened with File > Get Photo, then a second photo
+// through the same command, once with nothing selected (a click on the grey
+// margin around the picture) and once with a sheet selected. With no
+// selection the new sheet goes on top of the stack; with one it goes directly
+// above the selected sheet. Either way it shows on the canvas.
+
+#include "CanvasSessionSupport.h"
+#include "GuiWidgetTestSupport.h"
+
+#include "app/window/MainWindowParts.h"
+#include "layers/paper/Ripify.h"
+#include "layers/stack/LayerManager.h"
+#include "platform/gui/FileDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using canvassession::Product;
+
+void pump (int ms = 10) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+// A photo of one flat colour, unlike the structured document photo.
+juce::File writeFlatPhoto (const juce::File& file, juce::Colour colour)
+{
+    juce::Image image (juce::Image::RGB, 120, 90, false);
+    image.clear (image.getBounds(), colour);
+    juce::FileOutputStream out (file);
+    SxPngImageFormat().writeImageToStream (image, out);
+    return file;
+}
+
+struct PhotoOverTheDocument : ::testing::Test
+{
+    PhotoOverTheDocument()
+    {
+        lumetra::test::DisplayTurn::takeForThisTest();
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
+        c.buildUserInterface();
+        c.setBounds (0, 0, 1280, 900);
+        c.addToDesktop (0);
+        c.setVisible (true);
+        pump (50);
+    }
+    ~PhotoOverTheDocument() override { c.removeFromDesktop(); }
+
+    void settle()
+    {
+        for (int i = 0; i < 500; ++i)
+        {
+            pump();
+            if (! c.getObjects().previewRenderer().isRenderRunning() && ! c.isBusy())
+                break;
+        }
+        pump (20);
+    }
+
+    // File > Get Photo, answered with the file.
+    void getPhoto (const juce::File& file)
+    {
+        lumetra::platform::ScriptedFileDialogs dialogs { file };
+        juce::ApplicationCommandInfo info (commandGetPhoto);
+        c.getCommandInfo (commandGetPhoto, info);
+        ASSERT_EQ (info.flags & juce::ApplicationCommandInfo::isDisabled, 0) << "Get Photo is not offered";
+        c.perform (juce::ApplicationCommandTarget::InvocationInfo (commandGetPhoto));
+        EXPECT_EQ (dialogs.requests.size(), 1u);
+        settle();
+    }
+
+    void click (juce::Point<int> p)
+    {
+        lumetra::test::sendMouse (c, p, false);
+        lumetra::test::sendMouse (c, p, true);
+        lumetra::test::sendMouse (c, p, false);
+        settle();
+    }
+
+    // A point of the canvas beside the picture, in window coordinates.
+    juce::Point<int> greyMargin()
+    {
+        auto& canvas = *c.getCanvas();
+        const auto picture = canvas.getImageBoundsInView();
+        const int y = (int) ((picture.top + picture.bottom) / 2);
+        const int x = picture.left > 20 ? (int) picture.left / 2 : (int) (picture.right + canvas.getWidth()) / 2;
+        const juce::Point<int> inCanvas (x, y);
+        EXPECT_FALSE (picture.contains ({ (float) inCanvas.x, (float) inCanvas.y })) << "no margin beside the picture";
+        return c.getLocalPoint (&canvas, inCanvas);
+    }
+
+    SxImageRgbaBytes shownPicture()
+    {
+        auto* shown = c.getCanvas()->getDocumentImage();
+        EXPECT_NE (shown, nullptr);
+        return shown != nullptr ? SxImageRgbaBytes (*shown) : SxImageRgbaBytes();
+    }
+
+    static bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    {
+        return a.width == b.width && a.height == b.height
+               && std::memcmp (a.data, b.data, (size_t) a.width * (size_t) a.height * sizeof (SxPixel)) == 0;
+    }
+
+    documenttest::Folder folder;
+    RecordedAlerts alerts;
+    Product c;
+};
+} // namespace
+
+TEST_F (PhotoOverTheDocument, WithNothingSelectedTheNewSheetGoesOnTopAndShows)
+{
+    getPhoto (canvassession::writePhoto (folder.file ("document.png"), 400, 300));
+    ASSERT_NE (c.getPreviewImage(), nullptr);
+    auto& stack = *c.getLayerManager();
+    ASSERT_EQ (stack.getNumLayers(), 2);
+    auto* background = stack.getLayer (1);
+    ASSERT_EQ (background->name, "Background");
+
+    click (greyMargin());
+    ASSERT_EQ (stack.getSelectedLayer(), nullptr) << "the click on the margin left a layer selected";
+    const auto before = shownPicture();
+
+    getPhoto (writeFlatPhoto (folder.file ("red.png"), juce::Colours::red));
+    ASSERT_EQ (stack.getNumLayers(), 3);
+    EXPECT_EQ (stack.getLayer (1), background) << "the new sheet went under the background";
+    auto* added = dynamic_cast<Ripify*> (stack.getLayer (2));
+    ASSERT_NE (added, nullptr);
+    EXPECT_EQ (added->name, "red");
+    EXPECT_FALSE (samePixels (before, shownPicture())) << "the canvas did not change";
+    EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("\n");
+}
+
+TEST_F (PhotoOverTheDocument, WithASheetSelectedTheNewSheetGoesDirectlyAboveIt)
+{
+    getPhoto (canvassession::writePhoto (folder.file ("document.png"), 400, 300));
+    ASSERT_NE (c.getPreviewImage(), nullptr);
+    auto& stack = *c.getLayerManager();
+    getPhoto (writeFlatPhoto (folder.file ("first.png"), juce::Colours::red));
+    ASSERT_EQ (stack.getNumLayers(), 3);
+    auto* background = stack.getLayer (1);
+    auto* first = stack.getLayer (2);
+    ASSERT_EQ (first->name, "first");
+
+    c.selectLayerRow (background, false);
+    settle();
+    ASSERT_EQ (stack.getSelectedLayer(), background);
+    const auto before = shownPicture();
+
+    getPhoto (writeFlatPhoto (folder.file ("second.png"), juce::Colours::blue));
+    ASSERT_EQ (stack.getNumLayers(), 4);
+    EXPECT_EQ (stack.getLayer (1), background);
+    EXPECT_EQ (stack.getLayer (2)->name, "second");
+    EXPECT_EQ (stack.getLayer (3), first);
+    EXPECT_FALSE (samePixels (before, shownPicture())) << "the canvas did not change";
+}
