@@ -45,7 +45,8 @@ juce::File choosePictureSaveTarget (const PictureSaveContext& context);
 // Writes the picture to the target: a name without an extension takes the
 // remembered path's, a render-only run a name that names nothing yet; the
 // target is remembered as "ImagePath" unless useImageLocation. The write
-// itself goes through the context's runWrite. Whatever fails ("Image Not Saved") is told through the alert and leaves any
+// itself goes through the context's runWrite. Whatever fails ("Image Not
+// Saved") is told through the alert, after the write, and leaves any
 // previous file as it was. Returns whether the file was written.
 bool writeSavedPicture (const SxImageRgbaBytes& picture, juce::File target, const PictureSaveContext& context);
 } // namespace lumetra::app

@@ -210,9 +210,9 @@ bool runPngWrite (png_structp png, png_infop info, PngWriteJob& job)
     png_set_pHYs (png, info, job.physX, job.physY, PNG_RESOLUTION_METER);
     // Each row filtered against the one above, deflated at level 3. The
     // library's own choice (every filter tried on every row, level 6) wrote
-    // a 24-megapixel photo in about 7 s, more than twice as long as other
-    // PNG writers; these write it in about a quarter of that, some 20 %
-    // larger, and the pixels are the same (bench/PngWriteBench.cpp).
+    // a 24-megapixel photo in 5-7 s, about twice as long as libvips; these
+    // write it in about a fifth of that, into a file some 25 % larger, with
+    // the same pixels (bench/PngWriteBench.cpp).
     png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_compression_level (png, pngCompressionLevel);
     png_write_info (png, info);
