@@ -1,5 +1,6 @@
 #include "app/CrashMessage.h"
 
+#include "app/ProgramVersion.h"
 #include "platform/CrashHandler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,7 +17,7 @@ class CrashMessageApp final : public juce::JUCEApplication
 {
 public:
     const juce::String getApplicationName() override { return "Lumetra"; }
-    const juce::String getApplicationVersion() override { return "1.1.2"; }
+    const juce::String getApplicationVersion() override { return programVersionText; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String&) override

@@ -13,6 +13,7 @@
 #include "core/images/SxSmartPtr.h"
 #include "core/files/SxPictureFiles.h"
 #include "app/ComponentObjects.h"
+#include "app/ProgramVersion.h"
 #include "app/effects/EffectCatalogue.h"
 #include "app/handoff/HandoffSession.h"
 #include "app/handoff/HostDetection.h"
@@ -71,8 +72,8 @@ public:
 
     static GenericAppComponent* getInstance();
 
-    // This program's version 1.1.2 as 0x010102.
-    static constexpr int currentVersionCode = 65794;
+    // This program's version as a number (0x010102 for 1.1.2).
+    static constexpr int currentVersionCode = lumetra::app::programVersionCode;
 
     //==============================================================================
     // Start-up and shutdown

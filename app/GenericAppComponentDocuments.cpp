@@ -7,6 +7,7 @@
 #include "app/GenericAppComponent.h"
 
 #include "app/GenericApplication.h"
+#include "app/ThreadedActivityWindow.h"
 #include "app/documents/ParkedOriginal.h"
 #include "app/documents/PhotoOpening.h"
 #include "app/preview/PreviewRenderer.h"
@@ -118,6 +119,15 @@ bool GenericAppComponent::saveOrApply()
     context.resolutionY = session.getResolutionY();
     context.metadata = session.getMetadata();
     context.alert = &lumetra::app::showUserAlert;
+    // The file is written on a thread behind the "Saving..." activity, as
+    // the render was: meanwhile the message loop runs, so the closed save
+    // dialog is painted away and the activity shows.
+    context.runWrite = [] (const std::function<void()>& write)
+    {
+        SaveFileActivityWindow window;
+        window.writePicture = write;
+        window.runThread (juce::Thread::Priority::normal);
+    };
 
     const auto target = lumetra::app::choosePictureSaveTarget (context);
     if (target == juce::File() || result == nullptr)

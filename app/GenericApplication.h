@@ -40,7 +40,7 @@ public:
 
     const juce::String getApplicationName() override { return "GenericApp"; }
     // The version the program reports ("Lumetra --version", the settings).
-    static constexpr const char* programVersion = "1.1.2";
+    static constexpr const char* programVersion = lumetra::app::programVersionText;
 
     const juce::String getApplicationVersion() override { return programVersion; }
 

@@ -39,7 +39,16 @@ bool writeSavedPicture (const SxImageRgbaBytes& picture, juce::File target, cons
         return false;
     };
 
-    switch (writePictureFile (picture, target, context.resolutionX, context.resolutionY, context.metadata))
+    SxSaveResult result = SxSaveResult::writeFailed;
+    const std::function<void()> write = [&] {
+        result = writePictureFile (picture, target, context.resolutionX, context.resolutionY, context.metadata);
+    };
+    if (context.runWrite)
+        context.runWrite (write);
+    else
+        write();
+
+    switch (result)
     {
         case SxSaveResult::saved: return true;
         case SxSaveResult::unknownType: return tell ("Choose a file name ending in .jpg, .png or .tif.");

@@ -30,6 +30,10 @@ struct PictureSaveContext
     juce::NamedValueSet metadata;
     // Where a failure is told (title, message); none: it is not told.
     std::function<void (const juce::String&, const juce::String&)> alert;
+    // Runs the file's write, which touches nothing but the picture and the
+    // file (the window runs it on a thread behind its "Saving..." activity);
+    // none: it runs here.
+    std::function<void (const std::function<void()>& write)> runWrite;
 };
 
 // The file the picture goes to: the render-only run's output; otherwise the
@@ -40,8 +44,9 @@ juce::File choosePictureSaveTarget (const PictureSaveContext& context);
 
 // Writes the picture to the target: a name without an extension takes the
 // remembered path's, a render-only run a name that names nothing yet; the
-// target is remembered as "ImagePath" unless useImageLocation. Whatever
-// fails ("Image Not Saved") is told through the alert and leaves any
+// target is remembered as "ImagePath" unless useImageLocation. The write
+// itself goes through the context's runWrite. Whatever fails ("Image Not
+// Saved") is told through the alert, after the write, and leaves any
 // previous file as it was. Returns whether the file was written.
 bool writeSavedPicture (const SxImageRgbaBytes& picture, juce::File target, const PictureSaveContext& context);
 } // namespace lumetra::app

@@ -1,5 +1,6 @@
 #include "app/window/WindowOverlays.h"
 
+#include "app/ProgramVersion.h"
 #include "core/properties/SxPropertySet.h"
 #include "online/SxAdvertisementClass.h"
 #include "online/SxNewsController.h"
@@ -61,7 +62,7 @@ void WindowOverlays::showAboutBox()
     };
     addLabel ("AboutBoxNameLabel", hooks.productName() + " - x64", "174, 33, left + 190, top + 20");
     addLabel ("AboutBoxCompanyLabel", "Quorlan Software", "174, 61, left + 190, top + 20");
-    addLabel ("AboutBoxVersionLabel", "Version : 1.1.2", "174, 89, left + 190, top + 20");
+    addLabel ("AboutBoxVersionLabel", juce::String ("Version : ") + lumetra::app::programVersionText, "174, 89, left + 190, top + 20");
 }
 
 //==============================================================================

@@ -186,6 +186,8 @@ void pngFlushStream (png_structp png)
     static_cast<juce::OutputStream*> (png_get_io_ptr (png))->flush();
 }
 
+constexpr int pngCompressionLevel = 3;
+
 struct PngWriteJob
 {
     juce::OutputStream* output = nullptr;
@@ -206,6 +208,13 @@ bool runPngWrite (png_structp png, png_infop info, PngWriteJob& job)
                   job.hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_pHYs (png, info, job.physX, job.physY, PNG_RESOLUTION_METER);
+    // Each row filtered against the one above, deflated at level 3. The
+    // library's own choice (every filter tried on every row, level 6) wrote
+    // a 24-megapixel photo in 5-7 s, about twice as long as libvips; these
+    // write it in about a fifth of that, into a file some 25 % larger, with
+    // the same pixels (bench/PngWriteBench.cpp).
+    png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_level (png, pngCompressionLevel);
     png_write_info (png, info);
 
     for (int y = 0; y < job.height; ++y)

@@ -3,6 +3,7 @@
 // light and drop shadows, and the quick previews shown while it is moved.
 #include "layers/paper/Ripify.h"
 
+#include "core/images/SxBilinearSample.h"
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixelHelpers.h"
@@ -321,12 +322,18 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
             const uint32_t tint = paperTintColor.toWord();
 
             const SxImageRgbaBytes& texture = *paperImage;
+            // At full quality the paper is sampled bilinearly, as the other
+            // background pictures are: its texels are spread over several
+            // pixels of a large save (a 1536-pixel paper over 6000 pixels),
+            // and the nearest texel would show each as a block. Previews take
+            // the nearest texel.
+            const bool bilinearPaper = bilinear;
             // Inside the sheet its soft coverage is whole (and a degenerate
             // sheet covers nothing).
             const bool coverageZero = soft && local.isDegenerate();
-            // Untinted texels laid as they are, several at a time where the
-            // processor allows.
-            const bool plain = paperTintStrength == 0.0f && ! coverageZero;
+            // Untinted nearest texels laid as they are, several at a time
+            // where the processor allows.
+            const bool plain = paperTintStrength == 0.0f && ! coverageZero && ! bilinearPaper;
 #if SX_PAPER_TEXELS_EIGHT_WIDE
             const bool eightWide = plain && sxProcessorHasAvx2()
                                 && (int64_t) pw * (int64_t) ph <= (int64_t) std::numeric_limits<int>::max();
@@ -362,7 +369,9 @@ void Ripify::drawBackground (SxImageRgbaBytes& picture, SxFunItem& local, const 
                         {
                             if (! insideUnit ({ su[i], sv[i] }) || ! insideUnit ({ pu[i], pv[i] }))
                                 continue;
-                            SxPixel p = texture.getRow (std::min ((int) (pv[i] * (float) ph), ph - 1))[std::min ((int) (pu[i] * (float) pw), pw - 1)];
+                            SxPixel p = bilinearPaper
+                                          ? sxSampleBilinear (texture, pu[i] * (float) pw, pv[i] * (float) ph)
+                                          : texture.getRow (std::min ((int) (pv[i] * (float) ph), ph - 1))[std::min ((int) (pu[i] * (float) pw), pw - 1)];
                             if (paperTintStrength != 0.0f)
                                 ::tint (p, tint, paperTintStrength);
                             if (coverageZero)

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -126,5 +128,51 @@ TEST_F (PictureSaving, FailuresAreToldAndWriteNothing)
         EXPECT_FALSE (c.target.exists());
         ASSERT_EQ (alerts.size(), 1);
         EXPECT_TRUE (alerts[0].startsWith (c.told)) << alerts[0];
+    }
+}
+
+// The file is written inside the context's runner (the window's "Saving..."
+// activity, on its own thread); where the runner is, the user is told after
+// it, on the saving thread.
+TEST_F (PictureSaving, TheWriteRunsInsideTheRunnerAndIsToldAfterIt)
+{
+    struct Case
+    {
+        const char* name;
+        juce::File target;
+        bool written;
+    };
+    const std::vector<Case> cases {
+        { "a PNG written", folder.getChildFile ("result.png"), true },
+        { "a folder that does not exist", folder.getChildFile ("missing/result.png"), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        alerts.clear();
+        int runs = 0;
+        bool existedBefore = true, existedAfter = false, otherThread = false;
+        int alertsDuringWrite = -1;
+        const auto saving = std::this_thread::get_id();
+        context.runWrite = [&] (const std::function<void()>& write)
+        {
+            ++runs;
+            existedBefore = c.target.exists();
+            std::thread writer ([&] {
+                otherThread = std::this_thread::get_id() != saving;
+                write();
+            });
+            writer.join();
+            existedAfter = c.target.existsAsFile();
+            alertsDuringWrite = alerts.size();
+        };
+
+        EXPECT_EQ (lumetra::app::writeSavedPicture (picture, c.target, context), c.written);
+        EXPECT_EQ (runs, 1);
+        EXPECT_TRUE (otherThread);
+        EXPECT_FALSE (existedBefore);
+        EXPECT_EQ (existedAfter, c.written);
+        EXPECT_EQ (alertsDuringWrite, 0);
+        EXPECT_EQ (alerts.size(), c.written ? 0 : 1);
     }
 }
