@@ -87,6 +87,15 @@ typedef double Vec8 __attribute__ ((vector_size (64)));
 
 inline __attribute__ ((always_inline)) Vec4 loadD (const double* p) { return loadLanes<Vec4> (p); }
 
+// Bytes widened to doubles through int32: GCC (12) makes the direct
+// conversion one scalar conversion a lane, but widens and converts a whole
+// vector at a time this way, as clang does either way. Every value is exact.
+template <typename V, typename B> inline __attribute__ ((always_inline)) V bytesToDoubles (B bytes)
+{
+    typedef VectorOf<int32_t, (int) (sizeof (V) / sizeof (double))> Ints;
+    return __builtin_convertvector (__builtin_convertvector (bytes, Ints), V);
+}
+
 // Both recursions run in one loop, the forward one at sample k and the
 // backward one at count - 5 - (k - 4), so that four (AVX2) or two (AVX-512)
 // chains of each direction are in flight at once; the last four outputs of
@@ -120,7 +129,7 @@ inline __attribute__ ((always_inline)) void steadyBody (const uint8_t* first, pt
         const uint8_t* x = first + k * along;
         double* out = xs + (ptrdiff_t) k * L;
         for (int j = 0; j < J; ++j)
-            storeLanes (out + j * W, __builtin_convertvector (loadLanes<Bytes> (x + j * W), V));
+            storeLanes (out + j * W, bytesToDoubles<V> (loadLanes<Bytes> (x + j * W)));
     }
     if (count <= 4)
         return;
@@ -566,7 +575,7 @@ struct StripRecursion
         double* out = ring + (k & (kRing - 1)) * L;
         SX_UNROLLED
         for (int j = 0; j < J; ++j)
-            storeLanes (out + j * W, __builtin_convertvector (loadLanes<Bytes> (bytes + j * W), V));
+            storeLanes (out + j * W, bytesToDoubles<V> (loadLanes<Bytes> (bytes + j * W)));
     }
 
     static inline __attribute__ ((always_inline)) V sample (const double* ring, int k, int j)

@@ -63,8 +63,10 @@ inline std::vector<std::pair<Outline, Outline>> tornOutlinePairs (int count, int
         const double rx = random.uniform (30000.0, 40000.0), ry = random.uniform (25000.0, 40000.0);
         Outline first = tornOutline (random, vertices, cx, cy, rx, ry);
         const double dx = random.uniform (-0.4, 0.4) * rx, dy = random.uniform (-0.4, 0.4) * ry;
-        Outline second = tornOutline (random, vertices, cx + dx, cy + dy, rx * random.uniform (0.8, 1.1),
-                                      ry * random.uniform (0.8, 1.1));
+        // Drawn one after the other: the order in which a call's arguments
+        // are taken differs between compilers (GCC takes them last first).
+        const double sx = random.uniform (0.8, 1.1), sy = random.uniform (0.8, 1.1);
+        Outline second = tornOutline (random, vertices, cx + dx, cy + dy, rx * sx, ry * sy);
         pairs.emplace_back (std::move (first), std::move (second));
     }
     return pairs;
