@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The small interfaces through which the toolkit's controls report to their
 // owners. Owners implement them; the controls keep borrowed pointers and skip
 // a pointer that is null.
@@ -40,6 +42,22 @@ class SxControlChangedCallback
 {
 public:
     virtual void controlChanged (juce::Component* control) {}
+
+    // A control bound to a variable of the owner's model hands its write
+    // here and the owner runs it, then hears of the change: an owner may make
+    // the model safe to write first (a layer's controls stop the preview
+    // render that still reads the layer). By default: the write, then
+    // controlChanged.
+    virtual void applyControlChange (juce::Component* control, const std::function<void()>& write)
+    {
+        write();
+        controlChanged (control);
+    }
+
+    // True when the owner writes the values of the bound sliders it listens
+    // to itself, when it hears of a change (SxSliderBase::writeCommittedValue),
+    // instead of each slider writing its value at once on release.
+    virtual bool writesBoundSliders() const { return false; }
 
 protected:
     ~SxControlChangedCallback() = default;

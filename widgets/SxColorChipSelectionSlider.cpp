@@ -38,11 +38,15 @@ void SxColorChipSelectionSlider::update()
 
 void SxColorChipSelectionSlider::colourPicked (SxColorPicker*, SxPixel colour)
 {
-    if (colourTarget != nullptr)
-        *colourTarget = colour;
-
+    const auto write = [this, colour]
+    {
+        if (colourTarget != nullptr)
+            *colourTarget = colour;
+    };
     if (owner != nullptr)
-        owner->controlChanged (this);
+        owner->applyControlChange (this, write);
+    else
+        write();
 
     update();
 }

@@ -362,7 +362,7 @@ void styleWrapperCaption (juce::Label& label)
     label.setJustificationType (juce::Justification::centredRight);
 }
 
-// Writes a pick into the target and tells the owner, unless nothing changed.
+// Writes a pick into the target unless nothing changed.
 bool takePick (SxPixel* target, SxPixel colour)
 {
     if (target == nullptr || *target == colour)
@@ -391,11 +391,14 @@ void SxBoundColorPicker::addChip (const juce::String& name, bool dialogMode, con
 
 void SxBoundColorPicker::colourPicked (SxColorPicker*, SxPixel colour)
 {
-    if (! takePick (colourTarget, colour))
+    if (colourTarget == nullptr || *colourTarget == colour)
         return;
 
+    const auto write = [this, colour] { takePick (colourTarget, colour); };
     if (owner != nullptr)
-        owner->controlChanged (this);
+        owner->applyControlChange (this, write);
+    else
+        write();
 
     update();
 }

@@ -117,11 +117,15 @@ void SxLabelSegmentController::segmentChanged (int index, SegmentController*)
 {
     selectedIndex = index;
 
-    if (target != nullptr)
-        *target = index;
-
+    const auto write = [this, index]
+    {
+        if (target != nullptr)
+            *target = index;
+    };
     if (owner != nullptr)
-        owner->controlChanged (this);
+        owner->applyControlChange (this, write);
+    else
+        write();
 }
 
 void SxLabelSegmentController::setSize (int newWidth, int newHeight)
@@ -211,8 +215,7 @@ void SxLabelImageListSlider::selectItemByName (const juce::String& name)
 
 void SxLabelImageListSlider::addSliderListener (juce::Slider::Listener* listener)
 {
-    if (listener != nullptr)
-        slider->addListener (listener);
+    SxSlider::addListener (listener);
 }
 
 void SxLabelImageListSlider::update()

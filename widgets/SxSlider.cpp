@@ -179,8 +179,26 @@ void SxSliderBase::paint (juce::Graphics& g)
 
 void SxSliderBase::valueChanged()
 {
-    const double v = getValue();
+    committedValue = getValue();
+    if (listenerWrites)
+    {
+        valueToWrite = true;
+        return;
+    }
+    writeTargets (committedValue);
+}
 
+bool SxSliderBase::writeCommittedValue()
+{
+    if (! valueToWrite)
+        return false;
+    valueToWrite = false;
+    writeTargets (committedValue);
+    return true;
+}
+
+void SxSliderBase::writeTargets (double v)
+{
     if (floatTarget != nullptr)
         *floatTarget = (float) v;
 
@@ -250,8 +268,11 @@ SxSlider::~SxSlider()
 
 void SxSlider::addListener (juce::Slider::Listener* listener)
 {
-    if (listener != nullptr)
-        slider->addListener (listener);
+    if (listener == nullptr)
+        return;
+    slider->addListener (listener);
+    if (auto* owner = dynamic_cast<SxControlChangedCallback*> (listener); owner != nullptr && owner->writesBoundSliders())
+        slider->letListenerWriteTargets();
 }
 
 void SxSlider::setSliderEnabled (bool enabled)

@@ -69,6 +69,15 @@ public:
     void setOwnLookAndFeel (SxSliderLookAndFeel& newLookAndFeel);
     SxSliderLookAndFeel& getOwnLookAndFeel() const { return *lookAndFeel; }
 
+    // The slider's listener (a layer's controls) writes the committed value
+    // itself, once it has stopped whatever reads the bound variables: the
+    // slider keeps the value until then (SxSlider::addListener asks the
+    // listener whether it does).
+    void letListenerWriteTargets() { listenerWrites = true; }
+    // Writes the value committed last into the bound variables, once; true
+    // when there was one to write.
+    bool writeCommittedValue();
+
     void paint (juce::Graphics& g) override;
     void valueChanged() override;
     double getValueFromText (const juce::String& text) override;
@@ -76,8 +85,13 @@ public:
 
 private:
     SxSliderLookAndFeel* lookAndFeel;
+    void writeTargets (double v);
+
     float* floatTarget = nullptr;
     juce::uint8* byteTarget = nullptr;
+    bool listenerWrites = false;
+    bool valueToWrite = false;
+    double committedValue = 0.0;
 };
 
 // A bound slider as an Sx component. The control and its inner slider carry

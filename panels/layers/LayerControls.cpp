@@ -1,6 +1,7 @@
 #include "panels/layers/LayerControls.h"
 
 #include "layers/stack/Layer.h"
+#include "widgets/SxSlider.h"
 
 #include <algorithm>
 #include <map>
@@ -136,16 +137,41 @@ void LayerControls::addUpdatedControl (SxUpdateComponent* control)
         controls.push_back (control);
 }
 
-void LayerControls::buttonClicked (juce::Button* button)
+void LayerControls::runLayerChange (const std::function<void()>& change)
 {
     beginLayerEdit();
-    controlChanged (button);
+    struct Depth
+    {
+        int& depth;
+        explicit Depth (int& d) : depth (d) { ++depth; }
+        ~Depth() { --depth; }
+    } inside (changeDepth);
+    change();
+}
+
+void LayerControls::buttonClicked (juce::Button* button)
+{
+    runLayerChange ([&] { controlChanged (button); });
 }
 
 void LayerControls::sliderValueChanged (juce::Slider* slider)
 {
-    beginLayerEdit();
-    controlChanged (slider);
+    runLayerChange ([&]
+                    {
+                        // The slider kept its value for this moment.
+                        if (auto* bound = dynamic_cast<SxSliderBase*> (slider))
+                            bound->writeCommittedValue();
+                        controlChanged (slider);
+                    });
+}
+
+void LayerControls::applyControlChange (juce::Component* control, const std::function<void()>& write)
+{
+    runLayerChange ([&]
+                    {
+                        write();
+                        controlChanged (control);
+                    });
 }
 void LayerControls::endLayerEdit() { layer.notifyLayerChanged(); }
 

@@ -121,15 +121,33 @@ public:
 
     //==============================================================================
     // Control routing: clicks and slider moves go to controlChanged.
+    //
+    // One change of a control is one layer change (runLayerChange): the
+    // preview render stops once, before anything of the layer is written.
+    // A bound slider leaves its value to these controls, which write it when
+    // they hear of the change; a bound segment row or colour chip hands its
+    // write over (applyControlChange).
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider* slider) override;
     void controlChanged (juce::Component* control) override {}
+    void applyControlChange (juce::Component* control, const std::function<void()>& write) override;
+    bool writesBoundSliders() const override { return true; }
+
+    // Runs a change of the layer: a running preview render is stopped first,
+    // once (beginLayerEdit inside the change, and a change inside it, stop
+    // nothing more).
+    void runLayerChange (const std::function<void()>& change);
     // Stops the timer that fired (timers run on the injectable clock).
     void timerCallback (int timerId) override;
 
 protected:
-    // Every handler that changes the layer calls it first.
-    void beginLayerEdit() { host.aboutToEditLayer(); }
+    // Every handler that changes the layer calls it first (inside a change
+    // that runLayerChange runs, the render has stopped already).
+    void beginLayerEdit()
+    {
+        if (changeDepth == 0)
+            host.aboutToEditLayer();
+    }
     // And this last: the edit becomes one undo step and the document counts
     // as changed (a step that changed nothing is not stored again).
     void endLayerEdit();
@@ -152,6 +170,7 @@ private:
     std::vector<SxMainTabComponent*> tabPageList;
     std::vector<SxUpdateComponent*> controls;
     bool controlsBuilt = false; // between createControls and destroyControls
+    int changeDepth = 0;        // inside runLayerChange
 };
 
 // The controls classes by layer class name.

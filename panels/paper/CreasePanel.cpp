@@ -151,8 +151,7 @@ void CreaseControls::controlChanged (juce::Component* component)
 
 void CreaseControls::sliderValueChanged (juce::Slider* slider)
 {
-    beginLayerEdit();
-    controlChanged (slider);
+    LayerControls::sliderValueChanged (slider);
 }
 
 void CreaseControls::itemChosen (GenericImageList* list, int index)

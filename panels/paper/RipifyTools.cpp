@@ -387,28 +387,39 @@ void RipifyToolClient::controlChanged (juce::Component* component)
     if (component == nullptr)
         return;
     // The tools' options change the sheet (the light tool's reset below
-    // does so without the controls).
-    controls.getHost().aboutToEditLayer();
+    // does so without the controls): one change of the layer.
+    controls.runLayerChange ([&]
+                             {
+                                 const auto name = component->getName();
+                                 if (name == "creaseResetButton")
+                                 {
+                                     // The crease lists are about to be emptied.
+                                     if (auto* crease = getCreaseTool())
+                                         crease->closeEditor();
+                                 }
+                                 else if (name == "resetLightButton")
+                                 {
+                                     // The light tool resets the lights itself, closing
+                                     // their settings first, and reports the change.
+                                     if (auto* light = getLightTool())
+                                     {
+                                         light->controlChanged (component);
+                                         return;
+                                     }
+                                 }
 
-    const auto name = component->getName();
-    if (name == "creaseResetButton")
-    {
-        // The crease lists are about to be emptied.
-        if (auto* crease = getCreaseTool())
-            crease->closeEditor();
-    }
-    else if (name == "resetLightButton")
-    {
-        // The light tool resets the lights itself, closing their settings
-        // first, and reports the change.
-        if (auto* light = getLightTool())
-        {
-            light->controlChanged (component);
-            return;
-        }
-    }
+                                 controls.controlChanged (component);
+                             });
+}
 
-    controls.controlChanged (component);
+void RipifyToolClient::applyControlChange (juce::Component* component, const std::function<void()>& write)
+{
+    // The edge mode row writes the layer's edge mode.
+    controls.runLayerChange ([&]
+                             {
+                                 write();
+                                 controlChanged (component);
+                             });
 }
 
 void RipifyToolClient::buttonClicked (juce::Button* button)

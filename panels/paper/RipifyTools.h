@@ -129,6 +129,7 @@ public:
     // The tools' option controls: what would leave a tool pointing at data
     // that goes is closed first, then the controls' handler takes over.
     void controlChanged (juce::Component* component) override;
+    void applyControlChange (juce::Component* component, const std::function<void()>& write) override;
     void buttonClicked (juce::Button* button) override;
 
 private:

@@ -395,17 +395,19 @@ void RipTextControls::comboBoxChanged (juce::ComboBox* box)
 
 void RipTextControls::buttonClicked (juce::Button* button)
 {
-    beginLayerEdit();
-    if (button != nullptr && button == applyButton)
-    {
-        item().needsApply = false;
-        updateEditor();
-        render();
-        endLayerEdit();
-        return;
-    }
-    RipifyControls::buttonClicked (button);
-    updateEditor();
+    runLayerChange ([&]
+                    {
+                        if (button != nullptr && button == applyButton)
+                        {
+                            item().needsApply = false;
+                            updateEditor();
+                            render();
+                            endLayerEdit();
+                            return;
+                        }
+                        RipifyControls::buttonClicked (button);
+                        updateEditor();
+                    });
 }
 
 void RipTextControls::controlChanged (juce::Component* control)

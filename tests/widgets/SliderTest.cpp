@@ -124,6 +124,42 @@ TEST (SxSlider, CommitWritesTheTargetBeforeListenersHear)
     EXPECT_FLOAT_EQ (listener.seenValue, 0.8f);
 }
 
+// An owner that writes its bound sliders itself: the released value reaches
+// the model only when the owner has heard of the change and written it, once,
+// even when the panel was refreshed from the model meanwhile.
+TEST (SxSlider, AnOwnerThatWritesTheValueGetsItOnceWhenItHearsOfTheChange)
+{
+    struct WritingOwner : juce::Slider::Listener, SxControlChangedCallback
+    {
+        bool writesBoundSliders() const override { return true; }
+        void sliderValueChanged (juce::Slider* s) override
+        {
+            seenBeforeWrite = *model;
+            wrote = dynamic_cast<SxSliderBase&> (*s).writeCommittedValue();
+            wroteAgain = dynamic_cast<SxSliderBase&> (*s).writeCommittedValue();
+        }
+        float* model = nullptr;
+        float seenBeforeWrite = -1.0f;
+        bool wrote = false, wroteAgain = false;
+    };
+
+    float model = 0.5f;
+    WritingOwner owner;
+    owner.model = &model;
+    SxSlider slider ("s", nullptr);
+    slider.setFloatTarget (&model);
+    slider.addListener (&owner);
+
+    slider.slider->setValue (0.8, juce::sendNotificationAsync);
+    EXPECT_FLOAT_EQ (model, 0.5f) << "written before the owner heard";
+    slider.update(); // a refresh of the panel before the owner hears
+    pumpMessages();
+    EXPECT_FLOAT_EQ (owner.seenBeforeWrite, 0.5f);
+    EXPECT_TRUE (owner.wrote);
+    EXPECT_FALSE (owner.wroteAgain);
+    EXPECT_FLOAT_EQ (model, 0.8f);
+}
+
 TEST (SxSlider, UpdateRereadsTheModelSilently)
 {
     float model = 0.5f;

@@ -20,6 +20,10 @@
 #include "panels/paper/RipifyControls.h"
 #include "tests/layers/PaperTestSupport.h"
 #include "widgets/SxAppHost.h"
+#include "widgets/SxColorChipSelectionSlider.h"
+#include "widgets/SxColorPicker.h"
+#include "widgets/SxLabelRows.h"
+#include "widgets/SxSegmentController.h"
 #include "widgets/SxSlider.h"
 #include "widgets/SxTool.h"
 
@@ -118,13 +122,21 @@ struct ControlsHostOfTheRenderer : LayerControlsHost
     ControlsHostOfTheRenderer (PreviewRenderer& r, GenericAppDocument& c) : renderer (r), canvas (c) {}
 
     GenericAppDocument* getDocumentCanvas() override { return &canvas; }
-    void aboutToEditLayer() override { renderer.stopRenderBeforeEdit(); }
+    void aboutToEditLayer() override
+    {
+        ++edits;
+        if (onEdit)
+            onEdit();
+        renderer.stopRenderBeforeEdit();
+    }
     juce::Array<SxTool*> getGlobalTools() override { return {}; }
     SxTool* getPanTool() override { return nullptr; }
     void setActiveTool (SxTool*) override { ADD_FAILURE() << "a tool was switched"; }
 
     PreviewRenderer& renderer;
     GenericAppDocument& canvas;
+    int edits = 0;
+    std::function<void()> onEdit;
 };
 
 void pumpUntil (const std::function<bool()>& done)
@@ -236,3 +248,78 @@ TEST_F (PaperSettingRoute, ARenderStoppedByAnEditIsAskedForAgainWithoutTheMainCo
     EXPECT_EQ (canvas.getDocumentImage(), composedPreview.get());
     ASSERT_NE (composedPreview, nullptr);
 }
+
+// Every control of the paper layer's panel and of its torn-path tool stops
+// the render before it writes anything of the layer, once for each change:
+// what the render could still read when it is told to stop is the layer as
+// it was before the change.
+TEST_F (PaperSettingRoute, EachControlStopsTheRenderOnceBeforeItWritesTheLayer)
+{
+    ASSERT_NE (paper, nullptr);
+    controls = LayerControlsRegistry::create (*paper, host);
+    auto* paperControls = dynamic_cast<RipifyControls*> (controls.get());
+    ASSERT_NE (paperControls, nullptr);
+    paperControls->visibilityAnimationMs = 0;
+    paperControls->createControls();
+    paperControls->createTools();
+    ASSERT_NE (paperControls->roughnessSlider, nullptr);
+    ASSERT_NE (paperControls->ripStyleController, nullptr);
+    ASSERT_NE (paperControls->edgeWidthSlider, nullptr);
+    ASSERT_NE (paperControls->backgroundColorChip, nullptr);
+    SxLabelSegmentController* edgeRow = nullptr;
+    for (auto* tool : paperControls->getTools())
+        for (auto* child : tool->getToolUIComponent()->getChildren())
+            if (child->getName() == "ripControlSegmentController")
+                edgeRow = dynamic_cast<SxLabelSegmentController*> (child);
+    ASSERT_NE (edgeRow, nullptr);
+
+    const auto clickSegment = [] (SxLabelSegmentController& row, int index)
+    {
+        auto* segments = row.getRow();
+        segments->buttonClicked (segments->getSegment (index));
+    };
+    const auto otherPixel = [] (SxPixel p)
+    {
+        p.r = (juce::uint8) (p.r ^ 0x55);
+        return p;
+    };
+    struct Case
+    {
+        const char* label;
+        std::function<float()> read;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        { "Edge Roughness slider", [&] { return paper->ripSmoothing; },
+          [&] { paperControls->roughnessSlider->slider->setValue (paper->ripSmoothing < 0.5f ? 0.8 : 0.2, juce::sendNotificationSync); } },
+        { "Edge Width slider", [&] { return paper->ripWidth; },
+          [&] { paperControls->edgeWidthSlider->slider->setValue (paper->ripWidth < 0.5f ? 0.7 : 0.3, juce::sendNotificationSync); } },
+        { "Edge Style row", [&] { return (float) paper->ripStyleMode; },
+          [&] { clickSegment (*paperControls->ripStyleController, paper->ripStyleMode == 1 ? 2 : 1); } },
+        { "edge colour chip", [&] { return (float) paper->ripColor.r; },
+          [&] { paperControls->edgeWidthSlider->colourPicked (nullptr, otherPixel (paper->ripColor)); } },
+        { "background colour chip", [&] { return (float) paper->backgroundColor.r; },
+          [&] { paperControls->backgroundColorChip->colourPicked (nullptr, otherPixel (paper->backgroundColor)); } },
+        { "Add Edge | Remove Edge row", [&] { return (float) paper->edgeMode; },
+          [&] { clickSegment (*edgeRow, paper->edgeMode == 0 ? 1 : 0); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const float before = c.read();
+        std::vector<float> seenAtStop;
+        host.edits = 0;
+        host.onEdit = [&] { seenAtStop.push_back (c.read()); };
+        c.change();
+        // A slider hears its listeners later, on the message thread.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        host.onEdit = nullptr;
+
+        EXPECT_NE (c.read(), before) << "the control changed nothing";
+        EXPECT_EQ (host.edits, 1) << "the edit did not begin once";
+        ASSERT_FALSE (seenAtStop.empty());
+        EXPECT_EQ (seenAtStop.front(), before) << "the layer was written before the render stopped";
+        pumpUntil ([this] { return ! renderer.isRenderRunning(); });
+    }
+}
+
