@@ -375,7 +375,9 @@ TEST_F (PaperSettingRoute, EachControlStopsTheRenderOnceBeforeItWritesTheLayer)
         EXPECT_NE (c.read(), before) << "the control changed nothing";
         EXPECT_EQ (host.edits, 1) << "the edit did not begin once";
         if (! seenAtStop.empty())
+        {
             EXPECT_EQ (seenAtStop.front(), before) << "the layer was written before the render stopped";
+        }
         pumpUntil ([this] { return ! renderer.isRenderRunning(); });
     }
 }
