@@ -12,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 class SxTool;
@@ -88,6 +89,11 @@ public:
 
     // After every finished edit, with the selected segment (-1: none).
     virtual void segmentsChanged (int selectedIndex) {}
+
+    // Runs a change of a crease line's settings (a write and the
+    // segmentsChanged it brings) as one change: the client may first stop
+    // whatever still reads the creases. By default it runs it.
+    virtual void runCreaseChange (const std::function<void()>& change) { change(); }
     virtual void segmentSelected (int index) {}
 
     virtual ~SxCreaseToolCallback() = default;
@@ -117,6 +123,11 @@ public:
     // Another light became the selected one, or none.
     virtual void lightSelected (SxLight* light) {}
     virtual void lightSettingsChanged (SxLight* light) {}
+
+    // Runs a change of a light's settings (a write and the lightChanged it
+    // brings) as one change: the client may first stop whatever still reads
+    // the lights. By default it runs it.
+    virtual void runLightChange (const std::function<void()>& change) { change(); }
 
     virtual ~SxLightToolCallback() = default;
 };

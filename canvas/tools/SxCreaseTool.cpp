@@ -552,7 +552,30 @@ void SxCreaseTool::controlChanged (juce::Component* component)
     notifySegmentsChanged();
 }
 
-void SxCreaseTool::sliderValueChanged (juce::Slider*)
+void SxCreaseTool::applyControlChange (juce::Component* control, const std::function<void()>& write)
 {
-    notifySegmentsChanged();
+    const auto change = [&]
+    {
+        write();
+        controlChanged (control);
+    };
+    if (callback != nullptr)
+        callback->runCreaseChange (change);
+    else
+        change();
+}
+
+void SxCreaseTool::sliderValueChanged (juce::Slider* slider)
+{
+    const auto change = [&]
+    {
+        // The slider kept its value for this moment.
+        if (auto* bound = dynamic_cast<SxSliderBase*> (slider))
+            bound->writeCommittedValue();
+        notifySegmentsChanged();
+    };
+    if (callback != nullptr)
+        callback->runCreaseChange (change);
+    else
+        change();
 }

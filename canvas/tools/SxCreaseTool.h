@@ -61,7 +61,12 @@ public:
     void showSegmentInPanel (int index);
 
     // The call-out reports its closing; editor rows report their changes.
+    // The editor's sliders leave their values to the tool and its rows hand
+    // their writes over: the tool writes them inside the client's
+    // runCreaseChange.
     void controlChanged (juce::Component* component) override;
+    void applyControlChange (juce::Component* control, const std::function<void()>& write) override;
+    bool writesBoundSliders() const override { return true; }
     void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override { SxTool::buttonClicked (button); }
 

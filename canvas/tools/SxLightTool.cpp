@@ -567,10 +567,33 @@ void SxLightTool::controlChanged (juce::Component* component)
         callback->lightChanged (getSelectedLight());
 }
 
-void SxLightTool::sliderValueChanged (juce::Slider*)
+void SxLightTool::applyControlChange (juce::Component* control, const std::function<void()>& write)
 {
+    const auto change = [&]
+    {
+        write();
+        controlChanged (control);
+    };
     if (callback != nullptr)
-        callback->lightChanged (getSelectedLight());
+        callback->runLightChange (change);
+    else
+        change();
+}
+
+void SxLightTool::sliderValueChanged (juce::Slider* slider)
+{
+    const auto change = [&]
+    {
+        // The slider kept its value for this moment.
+        if (auto* bound = dynamic_cast<SxSliderBase*> (slider))
+            bound->writeCommittedValue();
+        if (callback != nullptr)
+            callback->lightChanged (getSelectedLight());
+    };
+    if (callback != nullptr)
+        callback->runLightChange (change);
+    else
+        change();
 }
 
 void SxLightTool::buttonClicked (juce::Button* button)

@@ -74,7 +74,12 @@ public:
     void closeCallout();
     bool isCalloutOpen() const { return calloutBox != nullptr; }
 
+    // The settings' sliders leave their values to the tool and the colour
+    // chips hand their writes over: the tool writes them inside the
+    // client's runLightChange.
     void controlChanged (juce::Component* component) override;
+    void applyControlChange (juce::Component* control, const std::function<void()>& write) override;
+    bool writesBoundSliders() const override { return true; }
     void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
 

@@ -41,6 +41,8 @@ public:
     SxCreaseData makeDefaultCreaseData() override;
     void segmentsChanged (int selectedIndex) override;
     void segmentSelected (int index) override;
+    // A change of a crease line's settings is one change of the layer.
+    void runCreaseChange (const std::function<void()>& change) override { runLayerChange (change); }
 
     SxCreaseTool* getCreaseTool() const;
     SxLayoutComponent* getSegmentOptions() const { return segmentOptions; }
