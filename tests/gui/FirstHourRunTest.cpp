@@ -5,8 +5,7 @@
 // the Edit menu, the project saved, the words changed again, and Quit: the
 // question comes, and the project reopened holds the words last saved.
 
-#include "CanvasSessionSupport.h"
-#include "GuiWidgetTestSupport.h"
+#include "ProductOnTheDesktop.h"
 
 #include "app/documents/DocumentDialogs.h"
 #include "app/flows/LayerControlsFlow.h"
@@ -32,7 +31,7 @@ using canvassession::findNamed;
 using canvassession::findSegments;
 using Answer = lumetra::app::DocumentDialogs::SaveChangesAnswer;
 
-void pump (int ms = 10) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+void pump (int ms = 10) { canvassession::pumpMessages (ms); }
 
 // A closed loop of 40 points around the centre, in document pixels.
 std::vector<SxFloatPoint> loop (SxFloatPoint centre, float radius)
@@ -48,39 +47,14 @@ std::vector<SxFloatPoint> loop (SxFloatPoint centre, float radius)
 
 struct Session
 {
-    Session()
-    {
-        lumetra::test::DisplayTurn::takeForThisTest();
-        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
-        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
-        c.buildUserInterface();
-        c.setBounds (0, 0, 1280, 900);
-        c.addToDesktop (0);
-        c.setVisible (true);
-        pump (50);
-    }
-    ~Session() { c.removeFromDesktop(); }
-
-    void settle()
-    {
-        for (int i = 0; i < 500; ++i)
-        {
-            pump();
-            if (! c.getObjects().previewRenderer().isRenderRunning() && ! c.isBusy())
-                break;
-        }
-        pump (20);
-    }
+    void settle() { desk.settle(); }
 
     void click (juce::Component& target)
     {
         const auto p = c.getLocalPoint (&target, target.getLocalBounds().getCentre());
         ASSERT_TRUE (c.getLocalBounds().contains (p)) << target.getName() << " is off the window";
         ASSERT_EQ (c.getComponentAt (p) != nullptr, true);
-        lumetra::test::sendMouse (c, p, false);
-        lumetra::test::sendMouse (c, p, true);
-        lumetra::test::sendMouse (c, p, false);
-        settle();
+        desk.clickAt (p);
     }
 
     bool offered (juce::CommandID id)
@@ -101,7 +75,8 @@ struct Session
         settle();
     }
 
-    Product c;
+    canvassession::ProductOnTheDesktop desk;
+    Product& c = desk.c;
 };
 
 RipTextLayer* findText (LayerManager& stack)

@@ -5,8 +5,7 @@
 // selection the new sheet goes on top of the stack; with one it goes directly
 // above the selected sheet. Either way it shows on the canvas.
 
-#include "CanvasSessionSupport.h"
-#include "GuiWidgetTestSupport.h"
+#include "ProductOnTheDesktop.h"
 
 #include "app/window/MainWindowParts.h"
 #include "layers/paper/Ripify.h"
@@ -21,7 +20,6 @@ namespace
 {
 using canvassession::Product;
 
-void pump (int ms = 10) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
 // A photo of one flat colour, unlike the structured document photo.
 juce::File writeFlatPhoto (const juce::File& file, juce::Colour colour)
@@ -35,29 +33,7 @@ juce::File writeFlatPhoto (const juce::File& file, juce::Colour colour)
 
 struct PhotoOverTheDocument : ::testing::Test
 {
-    PhotoOverTheDocument()
-    {
-        lumetra::test::DisplayTurn::takeForThisTest();
-        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
-        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
-        c.buildUserInterface();
-        c.setBounds (0, 0, 1280, 900);
-        c.addToDesktop (0);
-        c.setVisible (true);
-        pump (50);
-    }
-    ~PhotoOverTheDocument() override { c.removeFromDesktop(); }
-
-    void settle()
-    {
-        for (int i = 0; i < 500; ++i)
-        {
-            pump();
-            if (! c.getObjects().previewRenderer().isRenderRunning() && ! c.isBusy())
-                break;
-        }
-        pump (20);
-    }
+    void settle() { desk.settle(); }
 
     // File > Get Photo, answered with the file.
     void getPhoto (const juce::File& file)
@@ -71,13 +47,7 @@ struct PhotoOverTheDocument : ::testing::Test
         settle();
     }
 
-    void click (juce::Point<int> p)
-    {
-        lumetra::test::sendMouse (c, p, false);
-        lumetra::test::sendMouse (c, p, true);
-        lumetra::test::sendMouse (c, p, false);
-        settle();
-    }
+    void click (juce::Point<int> p) { desk.clickAt (p); }
 
     // A point of the canvas beside the picture, in window coordinates.
     juce::Point<int> greyMargin()
@@ -106,7 +76,8 @@ struct PhotoOverTheDocument : ::testing::Test
 
     documenttest::Folder folder;
     RecordedAlerts alerts;
-    Product c;
+    canvassession::ProductOnTheDesktop desk;
+    Product& c = desk.c;
 };
 } // namespace
 
