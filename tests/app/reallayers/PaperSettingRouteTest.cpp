@@ -206,6 +206,22 @@ struct PaperSettingRoute : ::testing::Test
     bool suppressed = false;
     PreviewRequests requests { standIn, renderer, suppressed, [] {} };
     ControlsHostOfTheRenderer host { renderer, canvas };
+    // The paper layer's controls, made by the registry as the window makes
+    // them, with their sliders built and no animations.
+    RipifyControls* makePaperControls()
+    {
+        if (paper == nullptr)
+            return nullptr;
+        controls = LayerControlsRegistry::create (*paper, host);
+        auto* paperControls = dynamic_cast<RipifyControls*> (controls.get());
+        if (paperControls != nullptr)
+        {
+            paperControls->visibilityAnimationMs = 0;
+            paperControls->createControls();
+        }
+        return paperControls;
+    }
+
     std::unique_ptr<LayerControls> controls;
     Ripify* paper = nullptr;
 };
@@ -214,11 +230,8 @@ struct PaperSettingRoute : ::testing::Test
 TEST_F (PaperSettingRoute, ASliderOnAPaperLayerReachesTheCanvasWithoutTheMainComponent)
 {
     ASSERT_NE (paper, nullptr);
-    controls = LayerControlsRegistry::create (*paper, host);
-    auto* paperControls = dynamic_cast<RipifyControls*> (controls.get());
+    auto* paperControls = makePaperControls();
     ASSERT_NE (paperControls, nullptr);
-    paperControls->visibilityAnimationMs = 0;
-    paperControls->createControls();
     ASSERT_NE (paperControls->roughnessSlider, nullptr);
     const int undoTop = session.getUndoHistory().getStore().getTop();
 
@@ -261,11 +274,8 @@ TEST_F (PaperSettingRoute, ARenderStoppedByAnEditIsAskedForAgainWithoutTheMainCo
 TEST_F (PaperSettingRoute, EachControlStopsTheRenderOnceBeforeItWritesTheLayer)
 {
     ASSERT_NE (paper, nullptr);
-    controls = LayerControlsRegistry::create (*paper, host);
-    auto* paperControls = dynamic_cast<RipifyControls*> (controls.get());
+    auto* paperControls = makePaperControls();
     ASSERT_NE (paperControls, nullptr);
-    paperControls->visibilityAnimationMs = 0;
-    paperControls->createControls();
     paperControls->createTools();
     ASSERT_NE (paperControls->roughnessSlider, nullptr);
     ASSERT_NE (paperControls->ripStyleController, nullptr);
