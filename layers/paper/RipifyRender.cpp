@@ -8,7 +8,6 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixelHelpers.h"
 #include "core/content/SxResourcePack.h"
-#include "layers/addons/AddonCallback.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerPixels.h"
 #include "rendering/SxHeightMap.h"
