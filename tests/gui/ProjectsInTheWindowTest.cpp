@@ -1,7 +1,9 @@
 // Projects opened with File > Open Project and saved with File > Save Project
 // in the real main component on the desktop, the file dialogs answered
 // through the document dialogs' seam: a paper layer's stored crease keeps
-// its line save after save.
+// its line save after save; a project holding a layer or a sub-layer of a
+// kind this version does not know leaves the window's controls on once its
+// notice is answered.
 
 #include "ProductOnTheDesktop.h"
 
@@ -57,6 +59,32 @@ juce::String creaseBlock()
     setPropertyInt (crease, "manualSegmentData.size", 1);
     SxCreaseData().saveToPropertySet (crease, "segmentData0");
     return blockOf (crease);
+}
+
+// Blocks of kinds this version does not know, in forms that files of other
+// programs hold: raw UTF-8 text, a line break after the declaration, no
+// count keys, and a picture whose keys come last (as a paper layer writes
+// its picture).
+const juce::String words = juce::String::fromUTF8 ("caf\xc3\xa9 \xf0\x9f\x98\x80");
+const juce::String declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+juce::String unknownSubLayerBlock()
+{
+    return declaration + "<plist><dict><key>layerName</key><string>Fold " + words
+           + "</string><key>foldAngle</key><string>37.5</string><key>note</key><string>a &amp; b &lt;c&gt;</string>"
+             "</dict></plist>";
+}
+
+juce::String unknownLayerBlock()
+{
+    SxPropertySet picture;
+    SxImageRgbaBytes (2, 1).saveToPropertySet (picture, "propertyImage0", false);
+    return declaration + "<plist><dict><key>layerName</key><string>Glitter " + words
+           + "</string><key>sparkle</key><string>0.75</string><key>propertyImageCount</key><string>1</string>"
+             "<key>propertyImage0_data</key><string>"
+           + picture.getValue ("propertyImage0_data")
+           + "</string><key>propertyPath0</key><string>sparkleMap</string>"
+             "<key>propertyAlphaImageCount</key><string>0</string></dict></plist>";
 }
 
 // A project of a paper layer holding these sub-layers, then these layers,
@@ -192,5 +220,39 @@ TEST_F (ProjectsInTheWindow, ACreaseKeepsItsStoredLineSaveAfterSave)
             secondSave = bytesOf (project);
         else if (save > 2)
             EXPECT_TRUE (bytesOf (project) == secondSave) << "the file changed at save " << save;
+    }
+}
+
+// The notice is the program's own message box (no alert handler installed),
+// answered with a click on its button.
+TEST_F (ProjectsInTheWindow, TheControlsAreOnOnceTheNoticeOfALayerOfAnUnknownKindIsAnswered)
+{
+    struct Case
+    {
+        const char* what;
+        Entries subLayers, layers;
+        bool notice;
+    };
+    const Case cases[] = {
+        { "known kinds only", { { "CreaseSubLayer", creaseBlock() } }, {}, false },
+        { "an unknown sub-layer", { { "CreaseSubLayer", creaseBlock() }, { "FoldSubLayerX", unknownSubLayerBlock() } }, {}, true },
+        { "an unknown layer", {}, { { "FutureLayerX", unknownLayerBlock() } }, true },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        openProject (writeProject (folder.file (juce::String (k.what) + ".qrp"), k.subLayers, k.layers));
+        EXPECT_EQ (desk.answerMessageBox(), k.notice ? "Layer Not Shown" : "");
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+
+        auto& ui = c.getObjects().windowParts();
+        EXPECT_TRUE (ui.controlsEnabled);
+        ASSERT_NE (ui.toolStrip, nullptr);
+        EXPECT_TRUE (ui.toolStrip->isEnabled());
+        ASSERT_NE (ui.presetBrowser, nullptr);
+        EXPECT_TRUE (ui.presetBrowser->isEnabled());
+        for (auto id : { commandGetPhoto, commandSaveOrApply, commandSaveProject, commandSavePreset })
+            EXPECT_TRUE (offered (id)) << "command " << id << " is greyed";
     }
 }
