@@ -3,7 +3,8 @@
 // through the document dialogs' seam: a paper layer's stored crease keeps
 // its line save after save; a project holding a layer or a sub-layer of a
 // kind this version does not know leaves the window's controls on once its
-// notice is answered.
+// notice is answered, and gives those layers' stored blocks back byte for
+// byte.
 
 #include "ProductOnTheDesktop.h"
 
@@ -131,6 +132,14 @@ std::string bytesOf (const juce::File& file)
     return bytes.isEmpty() ? std::string() : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 
+// Whether the file holds the pair exactly as these bytes: the key, a 0 byte,
+// the value as UTF-8, a 0 byte.
+bool holdsPair (const juce::File& file, const juce::String& key, const juce::String& value)
+{
+    const std::string pair = key.toStdString() + '\0' + value.toStdString() + '\0';
+    return bytesOf (file).find (pair) != std::string::npos;
+}
+
 SxSegment storedLine (const juce::File& project)
 {
     lumetra::app::ProjectContents saved;
@@ -254,5 +263,24 @@ TEST_F (ProjectsInTheWindow, TheControlsAreOnOnceTheNoticeOfALayerOfAnUnknownKin
         EXPECT_TRUE (ui.presetBrowser->isEnabled());
         for (auto id : { commandGetPhoto, commandSaveOrApply, commandSaveProject, commandSavePreset })
             EXPECT_TRUE (offered (id)) << "command " << id << " is greyed";
+    }
+}
+
+TEST_F (ProjectsInTheWindow, BlocksOfUnknownKindsAreWrittenBackByteForByte)
+{
+    RecordedAlerts alerts;
+    const auto project = writeProject (folder.file ("unknown.qrp"),
+                                       { { "FoldSubLayerX", unknownSubLayerBlock() } },
+                                       { { "FutureLayerX", unknownLayerBlock() } });
+
+    for (int save = 1; save <= 2; ++save)
+    {
+        SCOPED_TRACE ("save " + juce::String (save));
+        openProject (project);
+        ASSERT_EQ (alerts.titles, juce::StringArray ("Layer Not Shown"));
+        alerts.titles.clear();
+        saveProject();
+        EXPECT_TRUE (holdsPair (project, "SubLayerEffectDictionary1Sub0", unknownSubLayerBlock()));
+        EXPECT_TRUE (holdsPair (project, "EffectDictionary2", unknownLayerBlock()));
     }
 }
