@@ -152,6 +152,9 @@ SxSegment storedLine (const juce::File& project)
 
 struct ProjectsInTheWindow : ::testing::Test
 {
+    // A message box that a failed step left up goes with the test.
+    void TearDown() override { lumetra::test::exitModalComponents(); }
+
     bool offered (juce::CommandID id)
     {
         juce::ApplicationCommandInfo info (id);
