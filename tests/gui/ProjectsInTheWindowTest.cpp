@@ -229,9 +229,13 @@ TEST_F (ProjectsInTheWindow, ACreaseKeepsItsStoredLineSaveAfterSave)
         EXPECT_NEAR (stored.mPt2.y, 950.0f, 1e-2f);
 
         if (save == 2)
+        {
             secondSave = bytesOf (project);
+        }
         else if (save > 2)
+        {
             EXPECT_TRUE (bytesOf (project) == secondSave) << "the file changed at save " << save;
+        }
     }
 }
 

@@ -231,9 +231,13 @@ TEST (LayerStackStorage, AnUnknownLayersTextComesBackUntilTheLayerChanges)
         const auto written = createPropertySetFromXmlValue (saved, "EffectDictionary1");
         EXPECT_EQ (written.getValue ("angle"), "37.5");
         if (k.newName == nullptr)
+        {
             EXPECT_EQ (saved.getValue ("EffectDictionary1"), block);
+        }
         else
+        {
             EXPECT_EQ (written.getValue ("layerName"), k.newName);
+        }
     }
 }
 
