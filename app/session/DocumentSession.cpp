@@ -187,10 +187,13 @@ void DocumentSession::showProject (ProjectContents& contents, const juce::File& 
     if (options.paperDocuments)
         setDocumentPhoto (contents.backgroundImage);
 
+    // The layers read their stored places against the opened document (a
+    // crease's lines are stored relative to the preview's size): its
+    // pictures are in place before the stack is rebuilt.
     auto base = contents.originalImage;
     auto preview = makePreview (*base);
-    rebuildStackFromProject (contents, document.getLayerManager(), &layerCallback, preview, colourHistory);
-    setPictures (std::move (base), std::move (preview));
+    setPictures (std::move (base), preview);
+    rebuildStackFromProject (contents, document.getLayerManager(), &layerCallback, std::move (preview), colourHistory);
     setPictureInfo ({}, {}, (float) contents.resolutionX, (float) contents.resolutionY);
 
     window->setWindowName (file.getFileName());

@@ -1,5 +1,7 @@
 #include "app/window/UserAlerts.h"
 
+#include "widgets/SxAppHost.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace lumetra::app
@@ -27,6 +29,15 @@ void showUserAlert (const juce::String& title, const juce::String& message)
     }
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
         && juce::Desktop::getInstance().getDisplays().displays.size() > 0)
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, {}, nullptr,
+                                                juce::ModalCallbackFunction::create ([] (int)
+        {
+            // The box held the window like a modal overlay: a render that
+            // ended under it left the window's controls off for it. Once it
+            // is answered they come back, unless another overlay is still
+            // up or the window is busy.
+            if (auto* host = SxAppHost::getInstance())
+                host->hideOverlay (nullptr);
+        }));
 }
 } // namespace lumetra::app

@@ -66,7 +66,7 @@ void LayerManager::writeToPropertySet (SxPropertySet& set, LayerSaveOptions opti
         }
         else
         {
-            layerSet.storeAsXmlValue (set, numbered ("EffectDictionary", i));
+            storeLayerSetAsText (layer, layerSet, set, numbered ("EffectDictionary", i));
         }
 
         writeSubLayers (layer, set, juce::String (i));
@@ -140,6 +140,8 @@ void LayerManager::readFromPropertySet (const SxPropertySet& set, LayerCallback*
         const auto layerSet = parsed != nullptr ? SxPropertySet() : entrySet (set, key, options);
         layer->loadFromPropertySet (parsed != nullptr ? *parsed : layerSet, options);
         layer->setManager (this);
+        if (! options.inMemory)
+            keepStoredText (*layer, set, key);
 
         if (options.inMemory)
             layer->setLastStoredSet (layerSet);
@@ -179,7 +181,7 @@ void LayerManager::writeLayerPreset (SxPropertySet& set) const
 
         SxPropertySet layerSet;
         layer.saveToPropertySet (layerSet, LayerSaveOptions::text());
-        layerSet.storeAsXmlValue (set, numbered ("EffectDictionary", entry));
+        storeLayerSetAsText (layer, layerSet, set, numbered ("EffectDictionary", entry));
 
         writeSubLayers (layer, set, juce::String (entry));
         ++entry;
@@ -210,6 +212,7 @@ bool LayerManager::addLayersFromPreset (const SxPropertySet& set, LayerCallback*
         {
             layer->loadFromPropertySet (layerSet, LayerSaveOptions::text());
             layer->setManager (this);
+            keepStoredText (*layer, set, numbered ("EffectDictionary", i));
             readSubLayers (*layer, set, juce::String (i));
         }
 

@@ -101,6 +101,26 @@ bool holdsXml (const juce::PropertySet& set, const juce::String& key)
     return text != nullptr && parseXmlSafely (*text) != nullptr;
 }
 
+void storeLayerSetAsText (const Layer& layer, const SxPropertySet& layerSet, juce::PropertySet& set,
+                          const juce::String& key)
+{
+    if (auto* unknown = dynamic_cast<const UnknownLayer*> (&layer))
+        if (const auto text = unknown->getUnchangedStoredText(); text.isNotEmpty())
+        {
+            setPropertyString (set, key, text);
+            return;
+        }
+
+    layerSet.storeAsXmlValue (set, key);
+}
+
+void keepStoredText (Layer& layer, const juce::PropertySet& set, const juce::String& key)
+{
+    if (auto* unknown = dynamic_cast<UnknownLayer*> (&layer))
+        if (const auto* text = findStoredValue (set, key))
+            unknown->keepStoredText (*text);
+}
+
 void writeSubLayers (const Layer& layer, SxPropertySet& set, const juce::String& index)
 {
     const auto subLayers = layer.getSubLayers();
@@ -115,7 +135,7 @@ void writeSubLayers (const Layer& layer, SxPropertySet& set, const juce::String&
 
         SxPropertySet subSet;
         sub->saveToPropertySet (subSet, LayerSaveOptions::text());
-        subSet.storeAsXmlValue (set, "SubLayerEffectDictionary" + suffix);
+        storeLayerSetAsText (*sub, subSet, set, "SubLayerEffectDictionary" + suffix);
     }
 }
 
@@ -145,6 +165,7 @@ void readSubLayers (Layer& layer, const SxPropertySet& set, const juce::String& 
             continue; // dropped: nothing to load it from
 
         sub->loadFromPropertySet (subSet, LayerSaveOptions::text());
+        keepStoredText (*sub, set, "SubLayerEffectDictionary" + suffix);
         sub->setManager (layer.getManager());
         sub->setSelected (false);
         sub->setNeedsRender (true);

@@ -36,6 +36,17 @@ SxPixel readColourKeys (const SxPropertySet& set, const juce::String& key);
 // entities).
 bool holdsXml (const juce::PropertySet& set, const juce::String& key);
 
+// Stores a layer's saved set as XML text under `key` (projects, presets,
+// sub-layers): a layer of an unknown class that is unchanged gives back the
+// text it was read from, byte for byte; any other layer the XML form of
+// `layerSet`.
+void storeLayerSetAsText (const Layer& layer, const SxPropertySet& layerSet, juce::PropertySet& set,
+                          const juce::String& key);
+
+// After a layer was loaded from the XML text under `key`: a layer of an
+// unknown class keeps that text to write it back.
+void keepStoredText (Layer& layer, const juce::PropertySet& set, const juce::String& key);
+
 // Writes "SubLayerCount<index>" and, for each sub-layer j,
 // "SubLayerClassName<index>Sub<j>" and "SubLayerEffectDictionary<index>Sub<j>"
 // (the XML text of its set). `index` may be empty.

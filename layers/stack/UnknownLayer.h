@@ -19,6 +19,9 @@ public:
     bool hasOpacityControl() const override { return false; }
 
     // The stored set as it was read (its pairs, pictures and child sets).
+    // In the in-memory form the text it was read from goes along (as the
+    // child set "UnknownLayerStoredText"), so that an undo state gives it
+    // back too.
     void saveToPropertySet (SxPropertySet& set, LayerSaveOptions options) const override;
 
     // Keeps the set; its name and visibility show in the layers panel.
@@ -26,9 +29,23 @@ public:
 
     const SxPropertySet& getStoredSet() const noexcept { return stored; }
 
+    // The XML text the set was read from (a project's, a preset's or a
+    // sub-layer's entry). A program's XML writer cannot give that text back
+    // (its escapes, the picture keys' order, the count keys it adds), so the
+    // text itself is written back, byte for byte, while the layer's name and
+    // visibility are still the stored ones.
+    void keepStoredText (const juce::String& text) { storedText = text; }
+    // That text while the layer is unchanged; empty when there is none or
+    // the layer's set must be written anew.
+    juce::String getUnchangedStoredText() const;
+
 private:
+    // Whether the name or visibility differ from the stored ones.
+    bool changedSinceRead() const;
+
     juce::String storedClassName;
     SxPropertySet stored;
+    juce::String storedText;
 };
 
 // A sub-layer of an unknown class is kept the same way in its layer's

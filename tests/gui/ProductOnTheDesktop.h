@@ -2,8 +2,8 @@
 
 // The program's main component on the desktop at a window's size, for the
 // tests that click through it as a user does: the mouse parked in the
-// screen's far corner, the interface built and shown, and a wait for the
-// previews a change starts.
+// screen's far corner, the interface built and shown, a wait for the
+// previews a change starts, and the answer to the program's message box.
 
 #include "CanvasSessionSupport.h"
 #include "GuiWidgetTestSupport.h"
@@ -47,6 +47,28 @@ struct ProductOnTheDesktop
         lumetra::test::sendMouse (c, p, true);
         lumetra::test::sendMouse (c, p, false);
         settle();
+    }
+
+    // Answers the program's own message box (the framework's alert window,
+    // shown when no alert handler is installed) as the user does: a click
+    // on its button. Returns the box's title; empty when no box is up.
+    juce::String answerMessageBox()
+    {
+        auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        if (box == nullptr)
+            return {};
+        juce::Button* button = nullptr;
+        for (auto* child : box->getChildren())
+            if (button == nullptr)
+                button = dynamic_cast<juce::Button*> (child);
+        if (button == nullptr)
+            return {};
+        const auto title = box->getName();
+        const auto p = box->getLocalPoint (button, button->getLocalBounds().getCentre());
+        for (bool down : { false, true, false })
+            lumetra::test::sendMouse (*box, p, down);
+        settle();
+        return title;
     }
 
     Product c;

@@ -182,6 +182,65 @@ TEST (LayerStackStorage, AnUnknownClassIsKeptAndWrittenBackUnchanged)
     }
 }
 
+// The text an unknown layer was read from (here in a form the program's XML
+// writer does not give: raw UTF-8, no count keys) comes back as it was, also
+// after an undo state rebuilt the stack, until the user renames the layer.
+TEST (LayerStackStorage, AnUnknownLayersTextComesBackUntilTheLayerChanges)
+{
+    const auto block = juce::String::fromUTF8 ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist><dict><key>layerName"
+                                               "</key><string>Fold caf\xc3\xa9</string><key>angle</key><string>37.5"
+                                               "</string></dict></plist>");
+    SxPropertySet file;
+    setPropertyInt (file, "LayerCount", 1);
+    setPropertyInt (file, "SelectedLayer", 1);
+    setPropertyString (file, "ClassName1", "FutureLayerX");
+    setPropertyString (file, "EffectDictionary1", block);
+    setPropertyInt (file, "SubLayerCount1", 0);
+
+    struct Case
+    {
+        const char* what;
+        bool throughUndoState;
+        const char* newName;
+    };
+    const Case cases[] = {
+        { "read and written", false, nullptr },
+        { "through an undo state", true, nullptr },
+        { "renamed", false, "Glitter" },
+        { "renamed, through an undo state", true, "Glitter" },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        Stack s ({});
+        s.manager.readFromPropertySet (file, &s.callback, LayerSaveOptions::text());
+        ASSERT_NE (dynamic_cast<UnknownLayer*> (s.manager.getLayer (1)), nullptr);
+        if (k.newName != nullptr)
+            s.manager.getLayer (1)->name = k.newName;
+
+        if (k.throughUndoState)
+        {
+            SxPropertySet undoState;
+            s.manager.writeToPropertySet (undoState, LayerSaveOptions::memory());
+            s.manager.removeAllLayers (false, true);
+            s.manager.readFromPropertySet (undoState, &s.callback, LayerSaveOptions::memory());
+        }
+
+        SxPropertySet saved;
+        s.manager.writeToPropertySet (saved, LayerSaveOptions::text());
+        const auto written = createPropertySetFromXmlValue (saved, "EffectDictionary1");
+        EXPECT_EQ (written.getValue ("angle"), "37.5");
+        if (k.newName == nullptr)
+        {
+            EXPECT_EQ (saved.getValue ("EffectDictionary1"), block);
+        }
+        else
+        {
+            EXPECT_EQ (written.getValue ("layerName"), k.newName);
+        }
+    }
+}
+
 TEST (LayerStackStorage, SelectionAfterARebuild)
 {
     struct Case

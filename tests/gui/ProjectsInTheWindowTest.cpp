@@ -1,0 +1,293 @@
+// Projects opened with File > Open Project and saved with File > Save Project
+// in the real main component on the desktop, the file dialogs answered
+// through the document dialogs' seam: a paper layer's stored crease keeps
+// its line save after save; a project holding a layer or a sub-layer of a
+// kind this version does not know leaves the window's controls on once its
+// notice is answered, and gives those layers' stored blocks back byte for
+// byte.
+
+#include "ProductOnTheDesktop.h"
+
+#include "app/documents/DocumentDialogs.h"
+#include "app/documents/ProjectFile.h"
+#include "app/window/MainWindowParts.h"
+#include "core/geometry/SxSegment.h"
+#include "layers/paper/CreaseSubLayer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerStorage.h"
+#include "rendering/paper/SxCrease.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using canvassession::Product;
+using Entries = std::vector<std::pair<juce::String, juce::String>>; // class name, stored block
+
+// The program's own form of a set's block.
+juce::String blockOf (const SxPropertySet& settings)
+{
+    SxPropertySet holder;
+    settings.storeAsXmlValue (holder, "block");
+    return holder.getValue ("block");
+}
+
+juce::String paperBlock()
+{
+    SxPropertySet paper;
+    setPropertyString (paper, "layerName", "Sheet");
+    setPropertyInt (paper, "imageStyleMode", 1);
+    setColourKeys (paper, "backgroundColor", SxPixel (255, 200, 30, 40));
+    return blockOf (paper);
+}
+
+// A crease with one line from (10, 20) to (900, 950) of the 1000 x 1000
+// reference the lines are stored in.
+juce::String creaseBlock()
+{
+    SxPropertySet crease;
+    setPropertyString (crease, "layerName", "Crease 1");
+    setPropertyFloat (crease, "perspective", 0.5f);
+    setPropertyFloat (crease, "seed", 0.37f);
+    setPropertyString (crease, "paperTextureFileName", "limestone_t");
+    setPropertyFloat (crease, "paperTextureStrength", 0.3f);
+    setPropertyInt (crease, "manualSegments.size", 1);
+    SxSegment ({ 10.0f, 20.0f }, { 900.0f, 950.0f }).saveToPropertySet (crease, "segment0");
+    setPropertyInt (crease, "manualSegmentData.size", 1);
+    SxCreaseData().saveToPropertySet (crease, "segmentData0");
+    return blockOf (crease);
+}
+
+// Blocks of kinds this version does not know, in forms that files of other
+// programs hold: raw UTF-8 text, a line break after the declaration, no
+// count keys, and a picture whose keys come last (as a paper layer writes
+// its picture).
+const juce::String words = juce::String::fromUTF8 ("caf\xc3\xa9 \xf0\x9f\x98\x80");
+const juce::String declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+juce::String unknownSubLayerBlock()
+{
+    return declaration + "<plist><dict><key>layerName</key><string>Fold " + words
+           + "</string><key>foldAngle</key><string>37.5</string><key>note</key><string>a &amp; b &lt;c&gt;</string>"
+             "</dict></plist>";
+}
+
+juce::String unknownLayerBlock()
+{
+    SxPropertySet picture;
+    SxImageRgbaBytes (2, 1).saveToPropertySet (picture, "propertyImage0", false);
+    return declaration + "<plist><dict><key>layerName</key><string>Glitter " + words
+           + "</string><key>sparkle</key><string>0.75</string><key>propertyImageCount</key><string>1</string>"
+             "<key>propertyImage0_data</key><string>"
+           + picture.getValue ("propertyImage0_data")
+           + "</string><key>propertyPath0</key><string>sparkleMap</string>"
+             "<key>propertyAlphaImageCount</key><string>0</string></dict></plist>";
+}
+
+// A project of a paper layer holding these sub-layers, then these layers,
+// with a 64 x 48 photo: "VER2" and the stream form.
+juce::File writeProject (const juce::File& file, const Entries& subLayers, const Entries& layers = {})
+{
+    SxPropertySet set;
+    setPropertyInt (set, "LayerCount", 1 + (int) layers.size());
+    setPropertyInt (set, "SelectedLayer", 1);
+    setPropertyString (set, "ClassName1", "Ripify");
+    setPropertyString (set, "EffectDictionary1", paperBlock());
+    setPropertyInt (set, "SubLayerCount1", (int) subLayers.size());
+    for (size_t j = 0; j < subLayers.size(); ++j)
+    {
+        const auto suffix = "1Sub" + juce::String ((int) j);
+        setPropertyString (set, "SubLayerClassName" + suffix, subLayers[j].first);
+        setPropertyString (set, "SubLayerEffectDictionary" + suffix, subLayers[j].second);
+    }
+    for (size_t i = 0; i < layers.size(); ++i)
+    {
+        const juce::String n ((int) i + 2);
+        setPropertyString (set, "ClassName" + n, layers[i].first);
+        setPropertyString (set, "EffectDictionary" + n, layers[i].second);
+        setPropertyInt (set, "SubLayerCount" + n, 0);
+    }
+
+    SxImageRgbaBytes photo (64, 48);
+    for (int p = 0; p < photo.width * photo.height; ++p)
+        photo.data[p] = SxPixel (255, (uint8_t) (p % 64 * 4), (uint8_t) (p / 64 * 5), 90);
+    photo.saveToPropertySet (set, "ORIG_IMAGE", false);
+    set.setValue ("doc_WidthDPI", 72.0);
+    set.setValue ("doc_HeightDPI", 72.0);
+
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    lumetra::app::writeProjectData (set, out);
+    return file;
+}
+
+std::string bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes.isEmpty() ? std::string() : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+}
+
+// Whether the file holds the pair exactly as these bytes: the key, a 0 byte,
+// the value as UTF-8, a 0 byte.
+bool holdsPair (const juce::File& file, const juce::String& key, const juce::String& value)
+{
+    const std::string pair = key.toStdString() + '\0' + value.toStdString() + '\0';
+    return bytesOf (file).find (pair) != std::string::npos;
+}
+
+SxSegment storedLine (const juce::File& project)
+{
+    lumetra::app::ProjectContents saved;
+    EXPECT_EQ (lumetra::app::readProjectFile (project, saved), lumetra::app::DocumentFileStatus::ok);
+    auto crease = createPropertySetFromXmlValue (saved.set, "SubLayerEffectDictionary1Sub0");
+    SxSegment line;
+    line.loadFromPropertySet (crease, "segment0");
+    return line;
+}
+
+struct ProjectsInTheWindow : ::testing::Test
+{
+    // A message box that a failed step left up goes with the test.
+    void TearDown() override { lumetra::test::exitModalComponents(); }
+
+    bool offered (juce::CommandID id)
+    {
+        juce::ApplicationCommandInfo info (id);
+        c.getCommandInfo (id, info);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    }
+
+    void menu (juce::CommandID id)
+    {
+        ASSERT_TRUE (offered (id)) << id;
+        c.perform (juce::ApplicationCommandTarget::InvocationInfo (id));
+        desk.settle();
+    }
+
+    // File > Open Project, its dialog answered with the file.
+    void openProject (const juce::File& file)
+    {
+        lumetra::app::ScriptedDocumentDialogs dialogs;
+        dialogs.openFiles = { file };
+        menu (commandOpenProject);
+        EXPECT_EQ (dialogs.openRequests.size(), 1u);
+    }
+
+    // File > Save Project: a document from a project is saved in place,
+    // without a dialog.
+    void saveProject()
+    {
+        lumetra::app::ScriptedDocumentDialogs dialogs;
+        menu (commandSaveProject);
+        EXPECT_TRUE (dialogs.saveRequests.empty());
+    }
+
+    documenttest::Folder folder;
+    canvassession::ProductOnTheDesktop desk;
+    Product& c = desk.c;
+};
+} // namespace
+
+TEST_F (ProjectsInTheWindow, ACreaseKeepsItsStoredLineSaveAfterSave)
+{
+    RecordedAlerts alerts;
+    const auto project = writeProject (folder.file ("crease.qrp"), { { "CreaseSubLayer", creaseBlock() } });
+    std::string secondSave;
+
+    for (int save = 1; save <= 3; ++save)
+    {
+        SCOPED_TRACE ("save " + juce::String (save));
+        openProject (project);
+        ASSERT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("\n");
+        auto* preview = c.getPreviewImage();
+        ASSERT_NE (preview, nullptr);
+        auto& stack = *c.getLayerManager();
+        ASSERT_EQ (stack.getNumLayers(), 2);
+        ASSERT_EQ (stack.getLayer (1)->getNumSubLayers(), 1);
+        auto* crease = dynamic_cast<CreaseSubLayer*> (stack.getLayer (1)->getSubLayers()[0]);
+        ASSERT_NE (crease, nullptr);
+        ASSERT_EQ (crease->getSegments().size(), 1u);
+
+        // On the preview the line lies where the reference puts it.
+        const float w = (float) preview->width / 1000.0f, h = (float) preview->height / 1000.0f;
+        const auto& line = crease->getSegments()[0];
+        EXPECT_NEAR (line.mPt1.x, 10.0f * w, 1e-3f);
+        EXPECT_NEAR (line.mPt1.y, 20.0f * h, 1e-3f);
+        EXPECT_NEAR (line.mPt2.x, 900.0f * w, 1e-2f);
+        EXPECT_NEAR (line.mPt2.y, 950.0f * h, 1e-2f);
+
+        saveProject();
+        const auto stored = storedLine (project);
+        EXPECT_NEAR (stored.mPt1.x, 10.0f, 1e-3f);
+        EXPECT_NEAR (stored.mPt1.y, 20.0f, 1e-3f);
+        EXPECT_NEAR (stored.mPt2.x, 900.0f, 1e-2f);
+        EXPECT_NEAR (stored.mPt2.y, 950.0f, 1e-2f);
+
+        if (save == 2)
+        {
+            secondSave = bytesOf (project);
+        }
+        else if (save > 2)
+        {
+            EXPECT_TRUE (bytesOf (project) == secondSave) << "the file changed at save " << save;
+        }
+    }
+}
+
+// The notice is the program's own message box (no alert handler installed),
+// answered with a click on its button.
+TEST_F (ProjectsInTheWindow, TheControlsAreOnOnceTheNoticeOfALayerOfAnUnknownKindIsAnswered)
+{
+    struct Case
+    {
+        const char* what;
+        Entries subLayers, layers;
+        bool notice;
+    };
+    const Case cases[] = {
+        { "known kinds only", { { "CreaseSubLayer", creaseBlock() } }, {}, false },
+        { "an unknown sub-layer", { { "CreaseSubLayer", creaseBlock() }, { "FoldSubLayerX", unknownSubLayerBlock() } }, {}, true },
+        { "an unknown layer", {}, { { "FutureLayerX", unknownLayerBlock() } }, true },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        openProject (writeProject (folder.file (juce::String (k.what) + ".qrp"), k.subLayers, k.layers));
+        EXPECT_EQ (desk.answerMessageBox(), k.notice ? "Layer Not Shown" : "");
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+
+        auto& ui = c.getObjects().windowParts();
+        EXPECT_TRUE (ui.controlsEnabled);
+        ASSERT_NE (ui.toolStrip, nullptr);
+        EXPECT_TRUE (ui.toolStrip->isEnabled());
+        ASSERT_NE (ui.presetBrowser, nullptr);
+        EXPECT_TRUE (ui.presetBrowser->isEnabled());
+        for (auto id : { commandGetPhoto, commandSaveOrApply, commandSaveProject, commandSavePreset })
+            EXPECT_TRUE (offered (id)) << "command " << id << " is greyed";
+    }
+}
+
+TEST_F (ProjectsInTheWindow, BlocksOfUnknownKindsAreWrittenBackByteForByte)
+{
+    RecordedAlerts alerts;
+    const auto project = writeProject (folder.file ("unknown.qrp"),
+                                       { { "FoldSubLayerX", unknownSubLayerBlock() } },
+                                       { { "FutureLayerX", unknownLayerBlock() } });
+
+    for (int save = 1; save <= 2; ++save)
+    {
+        SCOPED_TRACE ("save " + juce::String (save));
+        openProject (project);
+        ASSERT_EQ (alerts.titles, juce::StringArray ("Layer Not Shown"));
+        alerts.titles.clear();
+        saveProject();
+        EXPECT_TRUE (holdsPair (project, "SubLayerEffectDictionary1Sub0", unknownSubLayerBlock()));
+        EXPECT_TRUE (holdsPair (project, "EffectDictionary2", unknownLayerBlock()));
+    }
+}
