@@ -590,7 +590,9 @@ TEST (RenderOnlyRun, NamesMeanWhatTheyMeanToTheSystemThroughLinksAndDots)
         EXPECT_EQ (run.exitCode, c.code) << run.err.joinIntoString ("|");
         EXPECT_EQ (decodeOutput (box.file (c.output)).width, c.width);
         if (c.says.isNotEmpty())
+        {
             EXPECT_EQ (run.err.joinIntoString ("|"), "Lumetra: " + c.says);
+        }
     }
     // Nothing was written where the text without its links would point.
     for (const auto* name : { "b.png", "deep/sub/a.png" })
@@ -704,8 +706,8 @@ TEST (RenderOnlyRun, RelativeHomeAndXdgFoldersAreIgnoredAndTheFrameworkLogsNothi
         EXPECT_TRUE (run.err.isEmpty()) << run.err.joinIntoString ("\n");
         EXPECT_EQ (run.out.size(), 1);
         EXPECT_EQ (decodeOutput (box.file ("out.png")).width, 64);
-        EXPECT_FALSE (juce::File (box.root.getFullPathName() + "/" + juce::String (c.value).upToFirstOccurrenceOf ("/", false, false)).exists())
-            << "the relative folder was made in the working folder";
+        const auto relative = juce::String (c.value).upToFirstOccurrenceOf ("/", false, false);
+        EXPECT_FALSE (juce::File (box.root.getFullPathName() + "/" + relative).exists()) << "made in the working folder";
         box.file ("out.png").deleteFile();
     }
 }
