@@ -558,7 +558,8 @@ TEST (RenderOnlyRun, NamesMeanWhatTheyMeanToTheSystemThroughLinksAndDots)
     writePngOfSize (box.file ("deep/in.png"), 80, 60);
     ASSERT_TRUE (box.file ("sub2").createDirectory());
     const auto root = box.root.getFullPathName();
-    const std::pair<const char*, const char*> links[] = { { "lnk", "deep/sub" }, { "loop", "pool" }, { "pool", "loop" } };
+    const std::pair<const char*, const char*> links[] = { { "lnk", "deep/sub" }, { "loop", "pool" },
+                                                          { "pool", "loop" } };
     for (const auto& [link, to] : links)
         ASSERT_EQ (::symlink (to, (root + "/" + link).toRawUTF8()), 0) << link;
 
@@ -576,7 +577,8 @@ TEST (RenderOnlyRun, NamesMeanWhatTheyMeanToTheSystemThroughLinksAndDots)
         { "nox/../in.png,c.png", 2, "c.png", 0, "input not found: " + root + "/nox/../in.png" },
         { "in.png/,d.png", 2, "d.png", 0, "input not found: " + root + "/in.png/" },
         { "loop,e.png", 2, "e.png", 0, "input is a loop of symbolic links: " + root + "/loop" },
-        { "in.png,loop/f.png", 5, "f.png", 0, "cannot write into the output folder " + root + "/loop: Too many levels of symbolic links" },
+        { "in.png,loop/f.png", 5, "f.png", 0,
+          "cannot write into the output folder " + root + "/loop: Too many levels of symbolic links" },
         // An output that names a folder is not turned into another name.
         { "in.png,sub2/", 2, "sub2.png", 0, "output is a folder, not a picture file: " + root + "/sub2/" },
         { "in.png,sub2", 2, "sub2.png", 0, "output is a folder, not a picture file: " + root + "/sub2" },
