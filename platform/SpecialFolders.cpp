@@ -26,11 +26,19 @@ bool isSmallRegularFile (const juce::File& file, juce::int64 maxBytes)
            && (juce::int64) info.st_size < maxBytes;
 }
 
+// A folder variable counts only when it holds an absolute path: one that
+// starts with "/" ("~" is no path of the system's, only a shell's way of
+// writing one).
+bool isAbsoluteFolder (const juce::String& value)
+{
+    return value.startsWithChar ('/');
+}
+
 // An XDG base-directory variable counts only when it holds an absolute path.
 juce::File xdgBase (const char* variable, const char* fallbackBelowHome)
 {
     auto value = environment (variable);
-    if (juce::File::isAbsolutePath (value))
+    if (isAbsoluteFolder (value))
         return juce::File (value);
     return getHomeFolder().getChildFile (fallbackBelowHome);
 }
@@ -41,7 +49,7 @@ juce::File userDir (const char* key, const char* fallbackName)
 
     // An explicit environment entry wins (handy for tests and sandboxes).
     auto fromEnv = environment (key);
-    if (juce::File::isAbsolutePath (fromEnv))
+    if (isAbsoluteFolder (fromEnv))
         return juce::File (fromEnv);
 
     auto dirsFile = xdgBase ("XDG_CONFIG_HOME", ".config").getChildFile ("user-dirs.dirs");
@@ -61,7 +69,7 @@ juce::File userDir (const char* key, const char* fallbackName)
 juce::File getHomeFolder()
 {
     auto home = environment ("HOME");
-    if (juce::File::isAbsolutePath (home))
+    if (isAbsoluteFolder (home))
         return juce::File (home);
 
     if (auto* pw = getpwuid (getuid()))
@@ -69,6 +77,14 @@ juce::File getHomeFolder()
             return juce::File (makeStringFromUtf8 (pw->pw_dir));
 
     return juce::File ("/tmp");
+}
+
+void ignoreRelativeFolderVariables()
+{
+    for (const auto* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                              "XDG_RUNTIME_DIR" })
+        if (const auto* value = std::getenv (name); value != nullptr && value[0] != '/')
+            ::unsetenv (name);
 }
 
 juce::String parseUserDirsEntry (const juce::String& fileText, const juce::String& key, const juce::File& home)

@@ -19,8 +19,16 @@ enum class SpecialFolder
 // Where the folder is. The folder is not created.
 juce::File getSpecialFolder (SpecialFolder which);
 
-// The user's home folder: $HOME, else the password database's entry.
+// The user's home folder: $HOME when it is an absolute path, else the
+// password database's entry.
 juce::File getHomeFolder();
+
+// Takes out of the process's environment the folder variables that name no
+// absolute path: HOME, which then counts as unset, and the XDG base-directory
+// variables, which the XDG rules call invalid (their defaults are used).
+// Everything that reads them afterwards, the framework and programs started
+// from here included, sees only usable values. Call before any thread starts.
+void ignoreRelativeFolderVariables();
 
 // The running program file and its folder.
 juce::File getProgramFile();

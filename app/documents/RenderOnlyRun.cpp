@@ -17,6 +17,8 @@
 #include "platform/Utf8Text.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <system_error>
@@ -25,12 +27,64 @@
 
 namespace
 {
-// A path named on the command line: one that does not start with "/" is in
-// `folder`, whatever its first character (a name starting with "~" is a
-// name of the folder, not a home folder: the shell expands what it means to).
-juce::File resolve (const juce::File& folder, const juce::String& path)
+// A path named on the command line as the system takes it: one that does
+// not start with "/" is in `folder`, whatever its first character (a name
+// starting with "~" is a name of the folder, not a home folder: the shell
+// expands what it means to). Nothing is tidied: a "..", a "." or a trailing
+// "/" means what it means to the system, after the links before it, so the
+// text is asked of the system as it is, never through a juce::File (which
+// takes "lnk/.." away as text).
+juce::String pathAsGiven (const juce::File& folder, const juce::String& path)
 {
-    return juce::File (path.startsWithChar ('/') ? path : folder.getFullPathName() + "/" + path);
+    return path.startsWithChar ('/') ? path : folder.getFullPathName() + "/" + path;
+}
+
+// The last part of a path as given, after its last "/" (empty when it ends
+// with one), and the folder part before it ("/" for a name in the root).
+juce::String lastPartOf (const juce::String& path)
+{
+    return path.fromLastOccurrenceOf ("/", false, false);
+}
+
+juce::String folderPartOf (const juce::String& path)
+{
+    const auto slash = path.lastIndexOfChar ('/');
+    return slash <= 0 ? juce::String ("/") : path.substring (0, slash);
+}
+
+// The folder that a path's folder part names, as the system finds it (its
+// links and ".." followed as opening the path follows them), without links
+// or dots left in it, so that a juce::File keeps it as it is. False, with
+// errno saying why, when the system finds none.
+bool findFolderOf (const juce::String& path, juce::File& folder)
+{
+    char found[PATH_MAX];
+    if (::realpath (folderPartOf (path).toRawUTF8(), found) == nullptr)
+        return false;
+    if (! isWellFormedUtf8 (found, std::strlen (found)))
+    {
+        errno = EILSEQ; // a link's text the program cannot hold as a name
+        return false;
+    }
+    folder = juce::File (juce::String::fromUTF8 (found));
+    return true;
+}
+
+// A file named `name` in `folder` (found as above): "/" and the name are
+// joined as text, so that a name starting with "~" stays a name.
+juce::File fileIn (const juce::File& folder, const juce::String& name)
+{
+    return juce::File (folder.getFullPathName() + "/" + name);
+}
+
+// Whether the folder takes a file of that name: its name within the
+// folder's limit of bytes for a name and the whole path within the
+// system's limit for a path.
+bool nameFits (const juce::File& folder, const juce::String& name)
+{
+    const auto nameMax = ::pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+    return name.getNumBytesAsUTF8() <= (size_t) (nameMax > 0 ? nameMax : NAME_MAX)
+           && fileIn (folder, name).getFullPathName().getNumBytesAsUTF8() < PATH_MAX;
 }
 
 // Empty when a new file can be made in the folder; otherwise the system's
@@ -62,7 +116,7 @@ juce::String whySaveFailed()
 int fail (const Report& errors, int code, const juce::String& message)
 {
     if (errors)
-        errors ("Lumetra: " + message);
+        errors (renderOnlyMessageLine (message));
     return code;
 }
 
@@ -233,28 +287,60 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
         return fail (errors, renderOnlyMissingInput,
                      "usage: Lumetra -r INPUT,OUTPUT as one argument, a name with blanks in quotes (Lumetra --help says more)");
 
-    // The names are used exactly as given: a name that is not there is
-    // "not found", never read another way until something is.
-    const auto input = resolve (workingFolder, paths->input);
-    if (input.isDirectory())
-        return fail (errors, renderOnlyMissingInput, "input is a folder, not a picture: " + input.getFullPathName());
-    if (! input.existsAsFile())
-        return fail (errors, renderOnlyMissingInput, "input not found: " + input.getFullPathName());
+    // The names are used exactly as given, and mean what they mean to the
+    // system: a name that is not there is "not found", never read another
+    // way until something is.
+    const auto inputPath = pathAsGiven (workingFolder, paths->input);
+    struct stat inputInfo {};
+    if (::stat (inputPath.toRawUTF8(), &inputInfo) != 0)
+    {
+        const int number = errno;
+        if (number == ELOOP)
+            return fail (errors, renderOnlyMissingInput, "input is a loop of symbolic links: " + inputPath);
+        if (number == ENOENT || number == ENOTDIR)
+            return fail (errors, renderOnlyMissingInput, "input not found: " + inputPath);
+        return fail (errors, renderOnlyMissingInput, "cannot open " + inputPath + ": " + juce::String (std::strerror (number)));
+    }
+    if (S_ISDIR (inputInfo.st_mode))
+        return fail (errors, renderOnlyMissingInput, "input is a folder, not a picture: " + inputPath);
+    juce::File inputFolder;
+    if (! findFolderOf (inputPath, inputFolder))
+        return fail (errors, renderOnlyMissingInput, "input not found: " + inputPath);
+    const auto input = fileIn (inputFolder, lastPartOf (inputPath));
+
+    // The output is a file: a name that names a folder, or ends as only a
+    // folder's name can, is refused rather than turned into another name.
+    const auto outputPath = pathAsGiven (workingFolder, paths->output);
+    auto outputName = lastPartOf (outputPath);
+    struct stat outputInfo {};
+    if (outputName.isEmpty() || outputName == "." || outputName == ".."
+        || (::stat (outputPath.toRawUTF8(), &outputInfo) == 0 && S_ISDIR (outputInfo.st_mode)))
+        return fail (errors, renderOnlyOutputIsFolder, "output is a folder, not a picture file: " + outputPath);
 
     // A name without extension takes the photo's, and the type is known
     // before any work. An existing file is never overwritten: the finished
     // file claims the name, or the next free one, only when it is saved.
-    auto target = resolve (workingFolder, paths->output);
-    if (target.getFileExtension().isEmpty())
-        target = juce::File (target.getFullPathName() + input.getFileExtension());
-    if (getPictureFileType (target) == SxPictureFileType::unknown)
+    const bool hasExtension = outputName.containsChar ('.');
+    if (! hasExtension)
+        outputName += input.getFileExtension();
+    const auto shownOutput = hasExtension ? outputPath : outputPath + input.getFileExtension();
+    if (getPictureFileType (juce::File ("/" + outputName)) == SxPictureFileType::unknown) // by its extension
         return fail (errors, renderOnlyUnknownOutputType,
-                     "unknown output type (use .jpg, .jpeg, .png, .tif or .tiff): " + target.getFullPathName());
+                     "unknown output type (use .jpg, .jpeg, .png, .tif or .tiff): " + shownOutput);
 
-    // The output folder must take the file before any work is done.
-    if (const auto reason = whyFolderIsNotWritable (target.getParentDirectory()); reason.isNotEmpty())
-        return fail (errors, renderOnlyWriteFailed,
-                     "cannot write into the output folder " + target.getParentDirectory().getFullPathName() + ": " + reason);
+    // The output folder must take the file, and the file's name must fit,
+    // before any work is done.
+    juce::File outputFolder;
+    if (! findFolderOf (outputPath, outputFolder))
+    {
+        const juce::String reason (std::strerror (errno));
+        return fail (errors, renderOnlyWriteFailed, "cannot write into the output folder " + folderPartOf (outputPath) + ": " + reason);
+    }
+    if (const auto reason = whyFolderIsNotWritable (outputFolder); reason.isNotEmpty())
+        return fail (errors, renderOnlyWriteFailed, "cannot write into the output folder " + folderPartOf (outputPath) + ": " + reason);
+    if (! nameFits (outputFolder, outputName))
+        return fail (errors, renderOnlyWriteFailed, "cannot write " + shownOutput + ": " + juce::String (std::strerror (ENAMETOOLONG)));
+    const auto target = fileIn (outputFolder, outputName);
 
     LayerKindsRegistration registration;
 
@@ -268,7 +354,7 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
                      "cannot read " + input.getFullPathName() + ": damaged data: " + photo.damage);
     for (const auto& message : photo.decoderMessages)
         if (errors)
-            errors ("Lumetra: warning: " + input.getFullPathName() + ": " + message);
+            errors (renderOnlyMessageLine ("warning: " + input.getFullPathName() + ": " + message));
 
     // From here on a failed allocation means the document does not fit in
     // the memory the run may use: one reason, whatever stage met it.
@@ -341,7 +427,7 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
         case SxSaveResult::saved:
             // Another file had the name: say which one was written.
             if (written != target && errors)
-                errors ("Lumetra: " + target.getFullPathName() + " exists; wrote " + written.getFullPathName());
+                errors (renderOnlyMessageLine (target.getFullPathName() + " exists; wrote " + written.getFullPathName()));
             return renderOnlySucceeded;
         case SxSaveResult::unknownType:
             return fail (errors, renderOnlyUnknownOutputType, "unknown output type: " + target.getFullPathName());
@@ -364,7 +450,7 @@ juce::String whyRenderOnlyNamesCannotBeUsed (const std::string& pair, const juce
     const auto& [input, output] = *names;
     const auto shown = [&] (const std::string& name)
     {
-        return resolve (workingFolder, makeStringFromUtf8 (name.data(), name.size())).getFullPathName();
+        return pathAsGiven (workingFolder, makeStringFromUtf8 (name.data(), name.size()));
     };
     if (! isWellFormedUtf8 (input.data(), input.size()))
     {
@@ -380,6 +466,26 @@ juce::String whyRenderOnlyNamesCannotBeUsed (const std::string& pair, const juce
     return {};
 }
 
+juce::String renderOnlyMessageLine (const juce::String& message)
+{
+    juce::String line ("Lumetra: ");
+    for (auto p = message.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c == '\n')
+            line << "\\n";
+        else if (c == '\r')
+            line << "\\r";
+        else if (c == '\t')
+            line << "\\t";
+        else if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+            line << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2);
+        else
+            line << juce::String::charToString (c);
+    }
+    return line;
+}
+
 juce::String renderOnlyUsage()
 {
     return "Usage: Lumetra [PICTURE | PROJECT]\n"
@@ -390,26 +496,34 @@ juce::String renderOnlyUsage()
            "project named, if any.\n"
            "\n"
            "-r INPUT,OUTPUT  renders the photo INPUT (JPEG, PNG, GIF or TIFF) as a new\n"
-           "    document shows it, a torn paper sheet over it, at full size into\n"
-           "    OUTPUT, without a window or a display. OUTPUT's extension (.jpg,\n"
-           "    .jpeg, .png, .tif or .tiff) chooses its type; without one it takes\n"
-           "    INPUT's. An existing file is never replaced: the picture takes the\n"
-           "    first free name of OUTPUT, \"NAME (1).EXT\", \"NAME (2).EXT\" ..., and\n"
-           "    standard error says which file was written. Relative paths start in\n"
-           "    the current folder. A comma inside a name is written twice:\n"
-           "    -r \"a,,b.jpg,out.png\" renders a,b.jpg into out.png. Names are used\n"
-           "    exactly as given, blanks included: a name with blanks goes in quotes,\n"
+           "    document shows it, at full size into OUTPUT, without a window or a\n"
+           "    display: the whole photo as one paper sheet, with the sheet's lit\n"
+           "    relief, a crease and a slight perspective, and no torn edge (nothing\n"
+           "    is torn until a path is drawn or a preset applied in the window).\n"
+           "    OUTPUT's extension (.jpg, .jpeg, .png, .tif or .tiff) chooses its\n"
+           "    type; without one it takes INPUT's. An existing file is never\n"
+           "    replaced: the picture takes the first free name of OUTPUT,\n"
+           "    \"NAME (1).EXT\", \"NAME (2).EXT\" ..., and standard error says which\n"
+           "    file was written. Relative paths start in the current folder. A comma\n"
+           "    inside a name is written twice: -r \"a,,b.jpg,out.png\" renders a,b.jpg\n"
+           "    into out.png. Names are used exactly as given, blanks included, and\n"
+           "    mean what they mean to the system (\"..\" after a link goes up from\n"
+           "    where the link leads): a name with blanks goes in quotes,\n"
            "    -r \"my photo.jpg,out.png\" or -r \"my photo.jpg\", out.png.\n"
            "\n"
            "Exit codes of -r:\n"
            "    0  the picture was written\n"
-           "    2  no INPUT,OUTPUT pair, no such input file, or a name that is not\n"
-           "       valid UTF-8\n"
+           "    2  no INPUT,OUTPUT pair, no such input, the input is a loop of\n"
+           "       symbolic links, the input is a folder, the output names a folder,\n"
+           "       or a name is not valid UTF-8\n"
            "    3  the input is not a picture this program can open, is damaged, is\n"
-           "       too large, or is too large to render in the memory available\n"
+           "       not a regular file, is too large, or is too large to render in the\n"
+           "       memory available\n"
            "    4  OUTPUT's type is unknown\n"
-           "    5  the output could not be written (the reason follows the message)\n"
+           "    5  the output could not be written; the reason follows: the folder, a\n"
+           "       name too long, a full disk, the file size limit ...\n"
            "Standard output carries one line, the process ids; every message goes to\n"
            "standard error, one line for a failure and one for each warning, each\n"
-           "starting with \"Lumetra:\".\n";
+           "starting with \"Lumetra:\" (a control character in a name shows as \\n,\n"
+           "\\t or \\xNN).\n";
 }

@@ -22,6 +22,7 @@ enum RenderOnlyExitCode
 {
     renderOnlySucceeded = 0,
     renderOnlyMissingInput = 2,
+    renderOnlyOutputIsFolder = 2,
     renderOnlyUnreadableInput = 3,
     renderOnlyUnknownOutputType = 4,
     renderOnlyWriteFailed = 5
@@ -52,6 +53,11 @@ bool isRenderOnlyCommandLine (const juce::String& commandLine);
 // its "Lumetra: ", the bad bytes shown as U+FFFD; empty when both names are
 // UTF-8 or the argument is no pair.
 juce::String whyRenderOnlyNamesCannotBeUsed (const std::string& pair, const juce::File& workingFolder);
+
+// The line standard error gets for a message of the run: "Lumetra: " and
+// the message, its control characters written as \n, \r, \t or \xNN, so
+// that a name with a line break in it still makes one line.
+juce::String renderOnlyMessageLine (const juce::String& message);
 
 // What "Lumetra --help" prints: the forms of the command line, the rules of
 // the render-only run and its exit codes.

@@ -8,6 +8,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "platform/CommandLine.h"
 #include "platform/HostProcess.h"
+#include "platform/SpecialFolders.h"
 #include "resources/LumetraResources.h"
 #include "widgets/SxWidgetImages.h"
 
@@ -51,6 +52,24 @@ std::vector<std::string> programArguments (int argc, char* argv[])
     return lumetra::platform::joinSplitRenderOnlyPair (arguments);
 }
 
+// The framework's own log lines, its assertions among them (which the build
+// logs in every configuration, so that the tests fail on them), are no
+// message of the program's: they never reach standard error, where every
+// line is the program's own.
+class FrameworkLogKeptQuiet final : public juce::Logger
+{
+public:
+    FrameworkLogKeptQuiet() { juce::Logger::setCurrentLogger (this); }
+    ~FrameworkLogKeptQuiet() override
+    {
+        if (juce::Logger::getCurrentLogger() == this)
+            juce::Logger::setCurrentLogger (nullptr);
+    }
+
+private:
+    void logMessage (const juce::String&) override {}
+};
+
 bool hasDisplay()
 {
     const auto* x = std::getenv ("DISPLAY");
@@ -61,6 +80,10 @@ bool hasDisplay()
 
 int main (int argc, char* argv[])
 {
+    // A relative HOME or XDG folder is ignored before anything reads it.
+    lumetra::platform::ignoreRelativeFolderVariables();
+    const FrameworkLogKeptQuiet frameworkLog;
+
     if (argc > 1 && std::strcmp (argv[1], lumetra::platform::crashMessageArgument) == 0)
         return lumetra::app::runCrashMessage (argc, const_cast<const char**> (argv));
 
@@ -88,7 +111,7 @@ int main (int argc, char* argv[])
         {
             std::fputs (lumetra::platform::formatProcessIdLine (lumetra::platform::getProcessIds()).toRawUTF8(), stdout);
             std::fflush (stdout);
-            std::fputs (("Lumetra: " + why + "\n").toRawUTF8(), stderr);
+            std::fputs ((renderOnlyMessageLine (why) + "\n").toRawUTF8(), stderr);
             return renderOnlyMissingInput;
         }
 

@@ -148,6 +148,19 @@ void untrackTemporary (int slot)
 
 constexpr const char* temporaryInfix = ".tmp";
 
+// The system's limit of bytes for a file's name.
+constexpr size_t nameMax = 255;
+
+// Where UTF-8 text longer than `bytes` is cut to keep at most that many:
+// between characters, never inside one.
+size_t utf8CutBefore (const std::string& text, size_t bytes)
+{
+    size_t cut = bytes;
+    while (cut > 0 && ((unsigned char) text[cut] & 0xc0) == 0x80)
+        --cut;
+    return cut;
+}
+
 // The start of the temporary names of saves to `target`: "." + its name +
 // ".tmp". A name near the system's limit of 255 bytes keeps only as much of
 // itself as leaves room for the dot, the infix and 16 hex digits (cut
@@ -155,15 +168,10 @@ constexpr const char* temporaryInfix = ".tmp";
 // name too long.
 std::string temporaryPrefix (const juce::File& target)
 {
-    constexpr size_t nameMax = 255, room = nameMax - 1 - 4 - 16;
+    constexpr size_t room = nameMax - 1 - 4 - 16;
     auto name = target.getFileName().toStdString();
     if (name.size() > room)
-    {
-        size_t cut = room;
-        while (cut > 0 && ((unsigned char) name[cut] & 0xc0) == 0x80)
-            --cut; // not inside a UTF-8 sequence
-        name.resize (cut);
-    }
+        name.resize (utf8CutBefore (name, room));
     return "." + name + temporaryInfix;
 }
 
@@ -434,8 +442,14 @@ juce::File numberedFileName (const juce::File& target, int n)
 {
     if (n <= 0)
         return target;
-    const auto base = target.getParentDirectory().getChildFile (target.getFileNameWithoutExtension()).getFullPathName();
-    return juce::File (base + " (" + juce::String (n) + ")" + target.getFileExtension());
+    // The stem gives up its last characters when the number would take the
+    // name past the system's limit: a legal name has legal numbered names.
+    const auto ending = (" (" + juce::String (n) + ")" + target.getFileExtension()).toStdString();
+    auto stem = target.getFileNameWithoutExtension().toStdString();
+    if (stem.size() + ending.size() > nameMax && ending.size() < nameMax)
+        stem.resize (utf8CutBefore (stem, nameMax - ending.size()));
+    return juce::File (target.getParentDirectory().getFullPathName() + "/" + juce::String::fromUTF8 (stem.data(), (int) stem.size())
+                       + juce::String::fromUTF8 (ending.data(), (int) ending.size()));
 }
 
 void removeTemporaryFilesOfSaves() noexcept

@@ -9,6 +9,7 @@
 #include "core/images/SxImageRgbaBytes.h"
 #include "tests/support/DamagedPictures.h"
 #include "tests/support/FileWatch.h"
+#include "tests/support/TestSupport.h"
 
 #include "ProgramLauncher.h"
 
@@ -18,6 +19,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <thread>
 #include <sys/stat.h>
 #include <tiffio.h>
@@ -46,11 +49,15 @@ struct RunningProgram
     juce::File out, err;
 };
 
+using LaunchChange = std::function<void (lumetra::test::ProgramLaunch&)>;
+
 // Starts the program (or `program`) with the arguments in the sandbox
 // folder, its output into files named after `tag`; `noDisplay` takes every
-// display variable out of its environment.
+// display variable out of its environment; `change`, when given, changes
+// the launch last.
 RunningProgram startProgram (const Sandbox& box, const juce::StringArray& arguments, bool noDisplay = false,
-                             const juce::String& tag = "std", const juce::String& program = {})
+                             const juce::String& tag = "std", const juce::String& program = {},
+                             const LaunchChange& change = {})
 {
     lumetra::test::ProgramLaunch launch;
     launch.program = program;
@@ -63,6 +70,8 @@ RunningProgram startProgram (const Sandbox& box, const juce::StringArray& argume
     launch.workingFolder = box.root;
     launch.standardOutput = box.file (tag + "out.txt");
     launch.standardError = box.file (tag + "err.txt");
+    if (change)
+        change (launch);
     return { lumetra::test::LaunchedProgram (launch), launch.standardOutput, launch.standardError };
 }
 
@@ -539,6 +548,172 @@ TEST (RenderOnlyRun, NamesAreUsedExactlyAsGivenBlanksIncludedOrNotFound)
     }
 }
 
+TEST (RenderOnlyRun, NamesMeanWhatTheyMeanToTheSystemThroughLinksAndDots)
+{
+    // in.png is 64 x 48, deep/in.png 80 x 60; lnk leads to deep/sub, so
+    // lnk/.. is deep; loop and pool lead to each other; sub2 is a folder.
+    Sandbox box;
+    writePngOfSize (box.file ("in.png"), 64, 48);
+    ASSERT_TRUE (box.file ("deep/sub").createDirectory());
+    writePngOfSize (box.file ("deep/in.png"), 80, 60);
+    ASSERT_TRUE (box.file ("sub2").createDirectory());
+    const auto root = box.root.getFullPathName();
+    const std::pair<const char*, const char*> links[] = { { "lnk", "deep/sub" }, { "loop", "pool" },
+                                                          { "pool", "loop" } };
+    for (const auto& [link, to] : links)
+        ASSERT_EQ (::symlink (to, (root + "/" + link).toRawUTF8()), 0) << link;
+
+    struct Case
+    {
+        juce::String pair;
+        int code;
+        juce::String output; // where the picture is written, or must not be
+        int width;           // of the picture written there; 0 when none is
+        juce::String says = {};
+    };
+    const Case cases[] = {
+        { "lnk/../in.png,a.png", 0, "a.png", 80 },
+        { "in.png,lnk/../b.png", 0, "deep/b.png", 64 },
+        { "nox/../in.png,c.png", 2, "c.png", 0, "input not found: " + root + "/nox/../in.png" },
+        { "in.png/,d.png", 2, "d.png", 0, "input not found: " + root + "/in.png/" },
+        { "loop,e.png", 2, "e.png", 0, "input is a loop of symbolic links: " + root + "/loop" },
+        { "in.png,loop/f.png", 5, "f.png", 0,
+          "cannot write into the output folder " + root + "/loop: Too many levels of symbolic links" },
+        // An output that names a folder is not turned into another name.
+        { "in.png,sub2/", 2, "sub2.png", 0, "output is a folder, not a picture file: " + root + "/sub2/" },
+        { "in.png,sub2", 2, "sub2.png", 0, "output is a folder, not a picture file: " + root + "/sub2" },
+        { "in.png,lnk", 2, "lnk.png", 0, "output is a folder, not a picture file: " + root + "/lnk" },
+        { "in.png,g.png/..", 2, "g.png", 0, "output is a folder, not a picture file: " + root + "/g.png/.." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("[" + c.pair + "]");
+        const auto run = runProgram (box, { "-r", c.pair });
+        EXPECT_EQ (run.exitCode, c.code) << run.err.joinIntoString ("|");
+        EXPECT_EQ (decodeOutput (box.file (c.output)).width, c.width);
+        if (c.says.isNotEmpty())
+        {
+            EXPECT_EQ (run.err.joinIntoString ("|"), "Lumetra: " + c.says);
+        }
+    }
+    // Nothing was written where the text without its links would point.
+    for (const auto* name : { "b.png", "deep/sub/a.png" })
+        EXPECT_FALSE (box.file (name).exists()) << name;
+}
+
+TEST (RenderOnlyRun, OutputNamesAtTheSystemsLimitAreNumberedWithinItOrRefusedBeforeTheRender)
+{
+    Sandbox box;
+    writePngOfSize (box.file ("in.png"), 64, 48);
+    box.file ("broken.png").replaceWithText ("not a picture");
+
+    // Existing names of 255 bytes: the numbered name gives up the end of
+    // the stem, never half a character.
+    const auto e = juce::String::fromUTF8 ("\xc3\xa9");
+    const std::pair<juce::String, juce::String> names[] = {
+        { juce::String::repeatedString ("n", 251) + ".png", juce::String::repeatedString ("n", 247) + " (1).png" },
+        { juce::String::repeatedString (e, 125) + "x.png", juce::String::repeatedString (e, 123) + " (1).png" },
+    };
+    for (const auto& [name, numbered] : names)
+    {
+        SCOPED_TRACE (name.substring (0, 1) + "..." + name.getLastCharacters (8));
+        ASSERT_EQ (name.getNumBytesAsUTF8(), 255u);
+        // (Written in place: the framework's replacing writes would need a
+        // longer name beside it.)
+        ASSERT_TRUE (juce::FileOutputStream (box.file (name)).writeText ("mine", false, false, nullptr));
+        const auto run = runProgram (box, { "-r", "in.png," + name });
+        EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+        EXPECT_EQ (run.err.joinIntoString ("|"), "Lumetra: " + box.file (name).getFullPathName() + " exists; wrote "
+                                                     + box.file (numbered).getFullPathName());
+        EXPECT_EQ (decodeOutput (box.file (numbered)).width, 64);
+        EXPECT_EQ (box.file (name).loadFileAsString(), "mine");
+    }
+
+    // A name the system cannot take is refused before the photo is even
+    // read: a photo that is no picture is not what the run reports.
+    const auto tooLong = juce::String::repeatedString ("n", 252) + ".png";
+    for (const auto* input : { "in.png", "broken.png" })
+    {
+        SCOPED_TRACE (input);
+        const auto run = runProgram (box, { "-r", juce::String (input) + "," + tooLong });
+        EXPECT_EQ (run.exitCode, 5);
+        EXPECT_EQ (run.err.joinIntoString ("|"),
+                   "Lumetra: cannot write " + box.root.getFullPathName() + "/" + tooLong + ": File name too long");
+    }
+}
+
+TEST (RenderOnlyRun, ControlCharactersInNamesAreWrittenAsEscapesOnTheirOneLine)
+{
+    Sandbox box;
+    writePngOfSize (box.file ("in.png"), 64, 48);
+    box.file ("x\ny.png").replaceWithText ("mine");
+    const auto root = box.root.getFullPathName();
+
+    struct Case
+    {
+        juce::String pair;
+        int code;
+        juce::String line;
+    };
+    const Case cases[] = {
+        { "a\nb.png,out.png", 2, "input not found: " + root + "/a\\nb.png" },
+        { "in.png,no\r\tfolder\x1b/out.png", 5,
+          "cannot write into the output folder " + root + "/no\\r\\tfolder\\x1b: No such file or directory" },
+        { "in.png,x\ny.png", 0, root + "/x\\ny.png exists; wrote " + root + "/x\\ny (1).png" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.line);
+        const auto run = runProgram (box, { "-r", c.pair });
+        EXPECT_EQ (run.exitCode, c.code);
+        EXPECT_EQ (run.err.joinIntoString ("|"), "Lumetra: " + c.line);
+    }
+    EXPECT_EQ (decodeOutput (box.file ("x\ny (1).png")).width, 64);
+}
+
+TEST (RenderOnlyRun, RelativeHomeAndXdgFoldersAreIgnoredAndTheFrameworkLogsNothing)
+{
+    // Without JUCE_FONT_PATH the framework finds its fonts from the home
+    // and data folders; a relative font path makes it assert whatever the
+    // folders are, which must not reach standard error either.
+    Sandbox box;
+    writePngOfSize (box.file ("in.png"), 64, 48);
+    struct Case
+    {
+        const char* variable;
+        const char* value;
+    };
+    const Case cases[] = {
+        { "HOME", "relhome" },
+        { "HOME", "~/tilde" },
+        { "XDG_DATA_HOME", "reldata" },
+        { "XDG_CONFIG_HOME", "relconfig" },
+        { "XDG_CACHE_HOME", "relcache" },
+        { "JUCE_FONT_PATH", "relfonts" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto label = juce::String (c.variable) + "=" + c.value;
+        SCOPED_TRACE (label);
+        auto running = startProgram (box, { "-r", "in.png,out.png" }, false, "std", {},
+                                     [&box, &c] (lumetra::test::ProgramLaunch& launch)
+        {
+            launch.removedVariables.add ("JUCE_FONT_PATH");
+            // The settings stay in the sandbox whatever HOME says.
+            launch.setVariables.set ("XDG_DATA_HOME", box.root.getChildFile (".local/share").getFullPathName());
+            launch.setVariables.set (c.variable, c.value);
+        });
+        const auto run = finishProgram (running);
+        EXPECT_EQ (run.exitCode, 0);
+        EXPECT_TRUE (run.err.isEmpty()) << run.err.joinIntoString ("\n");
+        EXPECT_EQ (run.out.size(), 1);
+        EXPECT_EQ (decodeOutput (box.file ("out.png")).width, 64);
+        const auto relative = juce::String (c.value).upToFirstOccurrenceOf ("/", false, false);
+        EXPECT_FALSE (juce::File (box.root.getFullPathName() + "/" + relative).exists()) << "made in the working folder";
+        box.file ("out.png").deleteFile();
+    }
+}
+
 // Runs the program through the shell, which gives it the arguments of
 // `script` after "exec PROGRAM": bytes a test's text cannot hold.
 RunResult runThroughShell (const Sandbox& box, const juce::String& script)
@@ -564,6 +739,8 @@ TEST (RenderOnlyRun, ANameThatIsNotUtf8IsRefusedForThatReason)
     const Case cases[] = {
         { "-r \"$(printf 'caf\\351.png,out.png')\"", "Lumetra: cannot open " },
         { "-r \"$(printf 'in.png,caf\\351 out.png')\"", "Lumetra: cannot write " },
+        // A line break in the name is written as \n: still one line.
+        { "-r \"$(printf 'in.png,caf\\351\\nout.png')\"", "Lumetra: cannot write " },
     };
     for (const auto& c : cases)
     {
@@ -753,8 +930,88 @@ TEST (ProgramStart, HelpAndVersionPrintOnStandardOutputWithOrWithoutADisplay)
         }
         const auto run = runProgram (box, { "--version" }, noDisplay);
         EXPECT_EQ (run.exitCode, 0);
-        EXPECT_EQ (run.out, juce::StringArray ("Lumetra 1.1.2"));
+        EXPECT_EQ (run.out, juce::StringArray ("Lumetra " + lumetra::test::projectVersion()));
         EXPECT_TRUE (run.err.isEmpty());
+    }
+}
+
+// Text with its line breaks and runs of blanks as single blanks.
+juce::String asOneLine (const juce::String& text)
+{
+    return juce::StringArray::fromTokens (text, " \n", "").joinIntoString (" ");
+}
+
+// The exit codes the help gives, each with its entry as one line.
+std::map<juce::String, juce::String> exitCodesOfTheHelp (const juce::StringArray& help)
+{
+    std::map<juce::String, juce::String> entries;
+    bool inTable = false;
+    juce::String code;
+    for (const auto& line : help)
+    {
+        const auto text = line.trim();
+        if (! line.startsWith (" "))
+        {
+            inTable = line == "Exit codes of -r:";
+            code = {};
+        }
+        else if (inTable && juce::CharacterFunctions::isDigit (text[0]))
+        {
+            code = text.upToFirstOccurrenceOf (" ", false, false);
+            entries[code] = text.fromFirstOccurrenceOf (" ", false, false).trim();
+        }
+        else if (code.isNotEmpty())
+            entries[code] << " " << text;
+    }
+    return entries;
+}
+
+// The exit codes of the README's table ("| 2 | a, b, or c |"), each with
+// its reasons (split at ", ", without an "or " or the code marks).
+std::map<juce::String, juce::StringArray> exitCodesOfTheReadme (const juce::StringArray& readme)
+{
+    std::map<juce::String, juce::StringArray> rows;
+    for (const auto& line : readme)
+    {
+        const auto code = line.fromFirstOccurrenceOf ("| ", false, false).upToFirstOccurrenceOf (" |", false, false);
+        if (! line.startsWith ("| ") || code.isEmpty() || ! code.containsOnly ("0123456789"))
+            continue;
+        auto text = line.fromFirstOccurrenceOf (code + " | ", false, false).upToLastOccurrenceOf (" |", false, false);
+        text = text.removeCharacters ("`");
+        while (text.isNotEmpty())
+        {
+            auto reason = text.upToFirstOccurrenceOf (", ", false, false);
+            text = text.fromFirstOccurrenceOf (", ", false, false);
+            rows[code].add (reason.startsWith ("or ") ? reason.substring (3) : reason);
+        }
+    }
+    return rows;
+}
+
+TEST (ProgramStart, HelpGivesEveryExitReasonTheReadmeGivesAndSaysABarePhotoIsNotTorn)
+{
+    Sandbox box;
+    const auto run = runProgram (box, { "--help" }, true);
+    ASSERT_EQ (run.exitCode, 0);
+    const auto readme = juce::StringArray::fromLines (lumetra::test::sourceTreeFile ("README.md").loadFileAsString());
+
+    const auto help = exitCodesOfTheHelp (run.out);
+    const auto table = exitCodesOfTheReadme (readme);
+    EXPECT_EQ (table.size(), 5u) << "the README's table of exit codes was not found";
+    for (const auto& [code, reasons] : table)
+    {
+        const auto entry = help.find (code);
+        ASSERT_NE (entry, help.end()) << "the help has no exit code " << code;
+        for (const auto& reason : reasons)
+            EXPECT_TRUE (entry->second.contains (reason))
+                << "exit code " << code << ": the help leaves out \"" << reason << "\"\n  help: " << entry->second;
+    }
+
+    // The README says what a bare photo renders as; so does the help.
+    for (const auto* words : { "as one paper sheet", "no torn edge" })
+    {
+        EXPECT_TRUE (asOneLine (readme.joinIntoString ("\n")).contains (words)) << words;
+        EXPECT_TRUE (asOneLine (run.out.joinIntoString ("\n")).contains (words)) << words;
     }
 }
 

@@ -54,8 +54,9 @@ TEST (SpecialFolders, XdgBaseVariablesAndTheirFallbacks)
         EXPECT_EQ (getSpecialFolder (SpecialFolder::localAppData), juce::File ("/somewhere/data"));
     }
     {
-        // Unset, empty and relative values all fall back below HOME.
-        for (const char* value : { (const char*) nullptr, "", "relative/path" })
+        // Unset, empty and relative values all fall back below HOME ("~" is
+        // the shell's, never expanded here).
+        for (const char* value : { (const char*) nullptr, "", "relative/path", "~/tilde" })
         {
             ScopedEnv c ("XDG_CONFIG_HOME", value);
             ScopedEnv d ("XDG_DATA_HOME", value);

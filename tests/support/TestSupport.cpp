@@ -91,6 +91,19 @@ juce::File testDataFolder()
     return juce::File (LUMETRA_TESTS_SOURCE_DIR).getChildFile ("data");
 }
 
+juce::File sourceTreeFile (const juce::String& path)
+{
+    return juce::File (LUMETRA_TESTS_SOURCE_DIR).getParentDirectory().getChildFile (path);
+}
+
+juce::String projectVersion()
+{
+    for (const auto& line : juce::StringArray::fromLines (sourceTreeFile ("CMakeLists.txt").loadFileAsString()))
+        if (line.trim().startsWith ("project(Lumetra VERSION "))
+            return line.fromFirstOccurrenceOf ("VERSION ", false, false).upToFirstOccurrenceOf (" ", false, false).trim();
+    return {};
+}
+
 juce::String findSystemProgram (const juce::String& name)
 {
     for (auto* dir : { "/usr/bin", "/bin", "/usr/sbin", "/usr/local/bin" })

@@ -62,6 +62,13 @@ juce::File temporaryHomeFile (const juce::String& suffix);
 // The folder of checked-in test fixtures (tests/data).
 juce::File testDataFolder();
 
+// A file of the source tree by its path from the top ("README.md").
+juce::File sourceTreeFile (const juce::String& path);
+
+// The project's version, "x.y.z" from the "project(Lumetra VERSION x.y.z"
+// line of the top CMakeLists.txt; empty when there is no such line.
+juce::String projectVersion();
+
 // The full path of a program from a Debian package, or an empty string when it
 // is not installed. Looks in /usr/bin first, so that shims earlier on PATH
 // (for example a stand-in "convert") are passed over.
