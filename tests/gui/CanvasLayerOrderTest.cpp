@@ -82,6 +82,7 @@ TEST (CanvasLayerOrder, LettersOverATapeStripStayOverItWhicheverRowIsSelected)
     tape->ripColorStrength = 1.0f;
     auto& letters = text->getTextItem();
     letters.text = "HH";
+    letters.currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Sans");
     letters.center = { w * 0.5f, h * 0.5f };
     letters.scale = { w * 0.7f, h * 0.6f };
     letters.orientation = 0.0;
