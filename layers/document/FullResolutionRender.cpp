@@ -151,7 +151,9 @@ void FullResolutionRender::renderSheetsAhead (const CompositeRequest& request)
     // From the top down, the paper layers that render, until another kind
     // of layer renders or the sheets made hold two document pictures (each
     // one more then works beside them); the lowest layer follows the ones
-    // above it all the same.
+    // above it all the same. A paper layer whose sheet may not be made
+    // ahead (its add-ons hear of the render first) makes it in the
+    // composite, as another kind of layer renders there.
     const int64_t limit = 2 * (int64_t) docWidth * (int64_t) docHeight;
     int64_t held = 0;
     for (size_t i = layers.size(); i-- > 1;)
@@ -160,7 +162,7 @@ void FullResolutionRender::renderSheetsAhead (const CompositeRequest& request)
         if (layer == nullptr || ! layer->isVisible())
             continue;
         auto* paper = dynamic_cast<Ripify*> (layer);
-        if (paper == nullptr || (held >= limit && layer != lowest))
+        if (paper == nullptr || ! paper->canMakeSheetAhead() || (held >= limit && layer != lowest))
             break;
         paper->renderSheetAhead (params);
         sheetsMadeAhead.push_back (paper);

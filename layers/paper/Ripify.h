@@ -67,8 +67,15 @@ public:
     // composed. A composite whose picture
     // below has another size, or a preview, makes its own; so does any
     // render after one that stopped. Nothing when the params are not full
-    // quality or have no picture below.
+    // quality or have no picture below, or when the sheet may not be made
+    // ahead (canMakeSheetAhead).
     void renderSheetAhead (const LayerRenderParams& params);
+
+    // Whether the sheet may be made ahead of the composite: not while
+    // add-ons are attached, which hear of the render before any picture of
+    // the layer is made and may change the parameters the sheet is made
+    // with. Such a layer makes its sheet in the composite.
+    bool canMakeSheetAhead() const;
 
     // Lets go of a sheet made ahead that no composite took.
     void dropSheetMadeAhead();

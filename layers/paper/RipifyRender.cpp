@@ -574,10 +574,12 @@ void Ripify::discardUnfinishedRender()
     sheetMadeAhead = false;
 }
 
+bool Ripify::canMakeSheetAhead() const { return getAddons().empty(); }
+
 void Ripify::renderSheetAhead (const LayerRenderParams& params)
 {
     sheetMadeAhead = false;
-    if (! params.fullQuality || params.imageSoFar == nullptr || params.imageSoFar->isNull())
+    if (! canMakeSheetAhead() || ! params.fullQuality || params.imageSoFar == nullptr || params.imageSoFar->isNull())
         return;
 
     effectImage.reset();

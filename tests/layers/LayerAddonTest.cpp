@@ -8,15 +8,49 @@
 #include "layers/tape/TapeEffect.h"
 #include "layers/text/RipTextLayer.h"
 #include "tests/layers/LayerTestSupport.h"
+#include "tests/layers/ShapeTestSupport.h"
+#include "tests/layers/TapeTestSupport.h"
+#include "tests/layers/TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 
 using namespace layertest;
 
 namespace
 {
+// The pictures a layer holds at the moment: its output, mask and cache
+// pictures, and by type the sheet and the picture cut out of it, the strip
+// and its preview, the dent's shading. (The pictures a layer draws from, its
+// photo, shape or object, are not among them.)
+juce::String picturesOf (const Layer& layer)
+{
+    juce::StringArray held;
+    const auto add = [&held] (const char* name, const void* picture)
+    {
+        if (picture != nullptr)
+            held.add (name);
+    };
+    add ("output", layer.getOutputImage());
+    add ("mask", layer.getMaskImage());
+    add ("cache", layer.getCacheImage());
+    if (auto* paper = dynamic_cast<const Ripify*> (&layer))
+    {
+        add ("sheet", paper->getEffectImage());
+        add ("captured", paper->getCapturedImage());
+    }
+    if (auto* tape = dynamic_cast<const TapeEffect*> (&layer))
+    {
+        add ("strip", tape->getTapeImage());
+        add ("strip preview", tape->getTapePreview());
+    }
+    if (auto* object = dynamic_cast<const RipObjectLayer*> (&layer))
+        add ("dent", object->getImpressionShading());
+    return held.isEmpty() ? juce::String ("no picture") : held.joinIntoString (", ");
+}
+
 // Appends "<name>:<operation>" to a shared log for every call it hears.
 class RecordingAddon : public AddonCallback
 {
@@ -52,12 +86,18 @@ public:
     void remapFromDocumentSize (SxFloatPoint, SxFloatPoint newSize) override { note ("remapFrom " + juce::String (newSize.x)); }
     void render (LayerRenderParams& params) override
     {
-        // Called before the layer allocates its output picture.
-        note (layer.getOutputImage() == nullptr ? "render(before output)" : "render(after output)");
-        EXPECT_EQ (params.scale, 2.0f);
+        // Called before the layer makes any picture of this render.
+        note ("render(" + picturesOf (layer) + ")");
+        if (expectedScale)
+            EXPECT_EQ (params.scale, *expectedScale);
+        if (scaleToSet)
+            params.scale = *scaleToSet;
     }
 
     std::function<void()> onDocumentChanged;
+    std::optional<float> expectedScale = 2.0f;
+    // The scale the add-on gives the render it hears of.
+    std::optional<float> scaleToSet;
 
 private:
     void note (const juce::String& what) { log.push_back (name + ":" + what); }
@@ -102,7 +142,7 @@ TEST (LayerAddons, LayerCallsEveryAddonInConstructionOrder)
         "A:save", "B:save", "A:load:Sheet", "B:load:Sheet", "A:documentChanged(size)", "B:documentChanged(size)",
         "A:remapTo 200", "B:remapTo 200", "A:remapFrom 100", "B:remapFrom 100", "A:createTools", "B:createTools",
         "A:controlsUpdated", "B:controlsUpdated", "A:destroyControls", "B:destroyControls",
-        "A:render(before output)", "B:render(before output)",
+        "A:render(no picture)", "B:render(no picture)",
     };
     EXPECT_EQ (log, expected);
 }
@@ -197,7 +237,7 @@ TEST (LayerAddons, EveryLayerTypeCallsItsAddonsAtEachStep)
         { "crease", [] { return std::unique_ptr<Layer> (CreaseSubLayer::createForRender (0.5f)); } },
     };
     const std::vector<juce::String> expected = {
-        "A:save", "A:load:Sheet", "A:documentChanged(size)", "A:remapTo 24", "A:remapFrom 12", "A:render(before output)",
+        "A:save", "A:load:Sheet", "A:documentChanged(size)", "A:remapTo 24", "A:remapFrom 12", "A:render(no picture)",
     };
 
     for (auto& c : cases)
@@ -233,6 +273,96 @@ TEST (LayerAddons, EveryLayerTypeCallsItsAddonsAtEachStep)
         EXPECT_EQ (log, expected);
         EXPECT_EQ (live, 1);
     }
+}
+
+namespace
+{
+// A document of any layer type over a plain layer, whose photo layer shows
+// the photo in the preview and in the full-size render alike: the full-size
+// render composes what a full-quality composite of the same scale composes.
+struct AddonDocument : shapetest::ShapeDocument
+{
+    AddonDocument() : ShapeDocument (96, 64, true)
+    {
+        main.setBaseImage (main.getPhoto());
+        append (std::make_unique<PlainLayer>());
+    }
+
+    SxRef<SxImageRgbaBytes> compose (bool fullSize, float scale)
+    {
+        auto result = manager.renderComposite (CompositeRequest().withScale (scale).withFullQuality (fullSize).withOwnership (true));
+        manager.invalidateAll();
+        return result;
+    }
+};
+} // namespace
+
+// Every layer type lets its add-ons hear the render before it makes any
+// picture, in a preview composite and in the full-size render alike, and
+// makes its picture with the parameters the add-ons leave: one that changes
+// the scale gets the picture of a composite of that scale.
+TEST (LayerAddons, EveryLayerTypeHearsTheRenderFirstInThePreviewAndTheFullSizeRender)
+{
+    struct Case
+    {
+        const char* type;
+        std::function<Layer& (AddonDocument&)> add;
+        bool scaleShows; // false: the layer passes the picture below through
+    };
+    const Case cases[] = {
+        { "plain", [] (AddonDocument& d) -> Layer& { return d.append (std::make_unique<PlainLayer>()); }, false },
+        { "paper", [] (AddonDocument& d) -> Layer& { return d.addPaper (0, 1, { 48.0f, 32.0f }, { 60.0f, 40.0f }); }, true },
+        { "text", [] (AddonDocument& d) -> Layer& { return texttest::addText (d, 0, "Hi", { 48.0f, 32.0f }, { 70.0f, 40.0f }); }, true },
+        { "shape", [] (AddonDocument& d) -> Layer& { return d.addShape ("Round", { 48.0f, 32.0f }, { 50.0f, 40.0f }); }, true },
+        { "object", [] (AddonDocument& d) -> Layer& { return d.addObject ("Disc", { 48.0f, 32.0f }, { 30.0f, 30.0f }); }, true },
+        { "tape",
+          [] (AddonDocument& d) -> Layer& {
+              auto tape = d.makeLayer<TapeEffect>();
+              tapetest::setFixedSettings (*tape, 2);
+              tapetest::placeStrip (*tape, { 48.0f, 32.0f }, { 70.0f, 20.0f }, 0.3);
+              return d.append (std::move (tape));
+          },
+          true },
+        { "crease", [] (AddonDocument& d) -> Layer& { return d.append (std::unique_ptr<Layer> (CreaseSubLayer::createForRender (0.5f))); }, false },
+    };
+
+    const shapetest::SmallPack pack;
+    ASSERT_TRUE (pack.ok);
+    const float naturalScale[] = { 0.5f, 96.0f / 1024.0f }; // the preview's, the full size's
+    const float addonScale = 0.25f;
+
+    for (auto& c : cases)
+        for (const bool fullSize : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.type) + (fullSize ? ", full size" : ", preview"));
+            AddonDocument document;
+            auto& layer = c.add (document);
+            std::vector<juce::String> log;
+            int live = 0;
+            auto* addon = new RecordingAddon (layer, "A", log, live);
+            addon->expectedScale = naturalScale[fullSize ? 1 : 0];
+            addon->scaleToSet = addonScale;
+
+            const auto shown = fullSize ? document.main.renderFullResolution() : document.compose (false, naturalScale[0]);
+            ASSERT_NE (shown, nullptr);
+            // The full-size render maps the layer to the full size and back
+            // around its render (here the sizes are the same).
+            const std::vector<juce::String> expected = fullSize
+                ? std::vector<juce::String> { "A:remapTo 96", "A:render(no picture)", "A:remapFrom 96" }
+                : std::vector<juce::String> { "A:render(no picture)" };
+            EXPECT_EQ (log, expected);
+
+            // Without the add-on, the same layer at the scale it set, and at
+            // its own.
+            delete addon;
+            document.manager.invalidateAll();
+            const auto atAddonScale = document.compose (fullSize, addonScale);
+            const auto atOwnScale = document.compose (fullSize, naturalScale[fullSize ? 1 : 0]);
+            ASSERT_NE (atAddonScale, nullptr);
+            ASSERT_NE (atOwnScale, nullptr);
+            EXPECT_TRUE (papertest::samePixels (*shown, *atAddonScale)) << "the scale the add-on set did not reach the render";
+            EXPECT_NE (papertest::samePixels (*atAddonScale, *atOwnScale), c.scaleShows);
+        }
 }
 
 namespace
@@ -366,5 +496,5 @@ TEST (DualBandEffect, BandsLeftAloneGiveThePreparedSource)
     auto* out = layer.getOutputImage();
     ASSERT_NE (out, nullptr);
     EXPECT_EQ (std::memcmp (out->data, below.data, (size_t) 4 * 9 * 4), 0);
-    EXPECT_EQ (log, (std::vector<juce::String> { "A:render(before output)" }));
+    EXPECT_EQ (log, (std::vector<juce::String> { "A:render(no picture)" }));
 }
