@@ -6,6 +6,7 @@
 
 #include "tests/support/TestSupport.h"
 #include "tests/gui/DocumentFlowTestSupport.h"
+#include "tests/gui/GuiWidgetTestSupport.h"
 #include "tests/support/TipPictureSupport.h"
 
 #include "app/documents/DocumentDialogs.h"
@@ -387,23 +388,7 @@ TEST_F (AssembledWindow, TheHiddenPanelArrowsTakeNoClicksFromWhatLiesUnderThem)
     EXPECT_NE (component->getComponentAt (hideArrow->getBounds().getCentre()), hideArrow);
 }
 
-namespace
-{
-// Writes a picture of a component into the folder named by LUMETRA_SHOTS,
-// when that is set (for looking at by eye).
-void keepShot (juce::Component& c, const juce::String& name)
-{
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("LUMETRA_SHOTS", {});
-    if (folder.isEmpty())
-        return;
-    juce::File (folder).createDirectory();
-    const auto file = juce::File (folder).getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    if (out.openedOk())
-        juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f), out);
-}
-} // namespace
+using lumetra::test::keepShot;
 
 TEST_F (AssembledWindow, OpenProjectOnTheStartScreenShowsTheProjectInItsPlace)
 {
