@@ -305,9 +305,10 @@ struct ShortcutRun : Window
     }
 };
 
-// A shortcut and what it does, told from what the window shows: steps
-// undone before the focus is put in its place (for redo), the presses, and
-// `arm`, which runs before the key and returns the check of the state after.
+// A shortcut and what it does, told from what the window shows: the undo
+// step it starts at (that many below the newest: redo needs steps to redo),
+// the presses, and `arm`, which runs before the key and returns the check of
+// the state after.
 struct Shortcut
 {
     const char* label;
@@ -378,16 +379,19 @@ TEST (FirstHourInTheWindow, TheMenusShortcutsReachTheirCommandsWhereverTheFocusI
         for (const auto& shortcut : shortcuts)
         {
             SCOPED_TRACE (::testing::Message() << shortcut.label << " with the focus " << placeName (place));
-            ASSERT_NE (w.tape(), nullptr);
-            ASSERT_EQ (w.undoPosition(), top);
-            for (int i = 0; i < shortcut.undoneFirst; ++i)
+            // The case's undo step, reached through the component.
+            const int start = top - shortcut.undoneFirst;
+            while (w.undoPosition() > start && w.c().canUndo())
                 w.c().undo();
+            while (w.undoPosition() < start && w.c().canRedo())
+                w.c().redo();
             w.desk.settle();
-            // The focus is put in its place again when a shortcut before
-            // took it away (or a step was undone first).
+            ASSERT_EQ (w.undoPosition(), start);
+            ASSERT_NE (w.tape(), nullptr);
+            // The focus is put in its place again when something before took
+            // it away.
             auto* focus = juce::Component::getCurrentlyFocusedComponent();
-            if (shortcut.undoneFirst > 0 || placedAt != place || focus != placed.getComponent()
-                || (focus == nullptr && ! placedNowhere))
+            if (placedAt != place || focus != placed.getComponent() || (focus == nullptr && ! placedNowhere))
             {
                 w.reach (place);
                 placed = juce::Component::getCurrentlyFocusedComponent();
@@ -405,10 +409,6 @@ TEST (FirstHourInTheWindow, TheMenusShortcutsReachTheirCommandsWhereverTheFocusI
             }
             EXPECT_TRUE (taken) << "a press went nowhere";
             EXPECT_TRUE (acted()) << "the command did not run";
-            // Undone steps come back for the next case.
-            while (w.undoPosition() < top && w.c().canRedo())
-                w.c().redo();
-            w.desk.settle();
             w.tidy();
         }
 }
