@@ -484,7 +484,11 @@ TEST (FirstHourInTheWindow, APhotoOpenedOnTheStartScreenShowsTheBackgroundSheets
             << "Background Style shows another style";
         EXPECT_FALSE (width->isVisible()) << "an edge of style None shows its width";
         for (auto* name : { "variationSlider", "ripFibersSlider" })
+        {
             if (auto* slider = w.panelControl (name))
+            {
                 EXPECT_FALSE (slider->isVisible()) << name;
+            }
+        }
     }
 }
