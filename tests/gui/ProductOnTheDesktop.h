@@ -1,9 +1,10 @@
 #pragma once
 
-// The program's main component on the desktop at a window's size, for the
-// tests that click through it as a user does: the mouse parked in the
-// screen's far corner, the interface built and shown, and a wait for the
-// previews a change starts.
+// The program's main component on the desktop at a window's size, alone or
+// in a window as the program's main window holds it, for the tests that
+// click through it as a user does: the mouse parked in the screen's far
+// corner, the interface built and shown, and a wait for the previews a
+// change starts.
 
 #include "CanvasSessionSupport.h"
 #include "GuiWidgetTestSupport.h"
