@@ -86,7 +86,7 @@ GenericAppComponent::GenericAppComponent()
 GenericAppComponent::~GenericAppComponent()
 {
     hideTooltips();
-    windowObjects->commands.releaseManager (*this, *this);
+    windowObjects->commands.releaseManager (*this);
 
     // A render still running is asked to stop and waited for; its completion
     // message, if already posted, then finds no renderer and does nothing.

@@ -288,6 +288,7 @@ public:
     void controlChanged (juce::Component* component) override;
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
+    void parentHierarchyChanged() override;
 
     virtual void enableControls();
     virtual void disableControls();

@@ -21,6 +21,8 @@ void GenericAppComponent::endExclusiveMode() { windowObjects->controls.endExclus
 // The keys
 bool GenericAppComponent::keyPressed (const juce::KeyPress& key) { return windowObjects->keys.keyPressed (key); }
 bool GenericAppComponent::keyStateChanged (bool isKeyDown) { return windowObjects->keys.keyStateChanged (isKeyDown); }
+// The shortcuts are heard by the window the component is in.
+void GenericAppComponent::parentHierarchyChanged() { windowObjects->commands.listenForKeysAtTopLevel (*this); }
 
 // The window's objects, for whoever drives the panels directly.
 

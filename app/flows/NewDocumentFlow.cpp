@@ -394,11 +394,7 @@ void NewDocumentFlow::startFromPhoto (const juce::File& file)
     document.setPictures (std::move (base), nullptr);
     document.parkOriginal();
     document.newProjectFromImage();
-
-    auto* stack = document.getLayerManager();
-    const auto preview = document.getPreviewPicture();
-    if (auto* paper = stack != nullptr ? dynamic_cast<Ripify*> (stack->getLayer (1)) : nullptr; paper != nullptr && preview != nullptr)
-        setUpBackgroundPaperLayer (*paper, file.getFullPathName(), preview->width, preview->height);
+    setUpBackgroundLayer (0, file.getFullPathName(), {}, {});
     // The first undo state is the document with its photo in place.
     pushFirstSnapshot();
     window->layerRowsChanged(); // the rows show the named "Background" layer
@@ -448,6 +444,7 @@ void NewDocumentFlow::startFromHostPicture()
         else
             item.scale.x = item.scale.y * aspect;
         item.update();
+        window->refreshLayerControls (*paper);
     }
     pushFirstSnapshot(); // the first undo state holds the host's picture
     window->layerRowsChanged();

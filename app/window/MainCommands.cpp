@@ -55,15 +55,30 @@ void MainCommands::setUpManager (juce::ApplicationCommandTarget& target, juce::C
     registerFrameworkMenuCommands (*manager);
     manager->setFirstCommandTarget (&target);
 
-    window.addKeyListener (manager->getKeyMappings());
+    listenForKeysAtTopLevel (window);
     menus.setApplicationCommandManagerToWatch (manager.get());
 }
 
-void MainCommands::releaseManager (juce::Component& window, juce::MenuBarModel& menus)
+void MainCommands::listenForKeysAtTopLevel (juce::Component& window)
 {
     if (manager == nullptr)
         return;
-    window.removeKeyListener (manager->getKeyMappings());
+    auto* top = window.getTopLevelComponent();
+    if (top == keyHolder.getComponent())
+        return;
+    if (auto* old = keyHolder.getComponent())
+        old->removeKeyListener (manager->getKeyMappings());
+    keyHolder = top;
+    top->addKeyListener (manager->getKeyMappings());
+}
+
+void MainCommands::releaseManager (juce::MenuBarModel& menus)
+{
+    if (manager == nullptr)
+        return;
+    if (auto* holder = keyHolder.getComponent())
+        holder->removeKeyListener (manager->getKeyMappings());
+    keyHolder = nullptr;
     menus.setApplicationCommandManagerToWatch (nullptr);
     manager->setFirstCommandTarget (nullptr);
 }

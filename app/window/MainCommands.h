@@ -91,8 +91,14 @@ public:
     // The command manager: the target's commands, the application's and the
     // framework's menu commands; the window hears its keys and its changes.
     void setUpManager (juce::ApplicationCommandTarget& target, juce::Component& window, juce::MenuBarModel& menus);
+    // The keys are heard by the window's top-level component (the main
+    // window, once the component is in one): a shortcut reaches its command
+    // wherever the keyboard focus is in that window, also when no component
+    // holds it (the focused control was deleted, a menu was used). Called
+    // again whenever the window's parents change.
+    void listenForKeysAtTopLevel (juce::Component& window);
     // Before the window goes: no key or target is left pointing at it.
-    void releaseManager (juce::Component& window, juce::MenuBarModel& menus);
+    void releaseManager (juce::MenuBarModel& menus);
     juce::ApplicationCommandManager* getManager() const { return manager.get(); }
 
 private:
@@ -100,4 +106,6 @@ private:
     MainCommandsOwner& document;
     WindowCommandsOwner& window;
     std::unique_ptr<juce::ApplicationCommandManager> manager;
+    // The component whose key listener the mappings are.
+    juce::Component::SafePointer<juce::Component> keyHolder;
 };

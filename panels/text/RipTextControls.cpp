@@ -168,6 +168,10 @@ void RipTextControls::fillEditor (SxComponent& parent)
     auto apply = std::make_unique<SxThreeImageButton> ("ripTextItemApplyButton", "Apply Text", true);
     apply->setTooltip ("Updates the text on-document.");
     apply->setBounds (160, 147, 72, 26);
+    // The text box keeps the keyboard focus through a click here: its focus
+    // loss greys the button, which would take the click away from it.
+    apply->setWantsKeyboardFocus (false);
+    apply->setMouseClickGrabsKeyboardFocus (false);
     apply->addListener (this);
     applyButton = keep (std::move (apply));
 

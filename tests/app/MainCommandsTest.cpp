@@ -231,7 +231,7 @@ TEST (MainCommands, MenusFollowTheProductsChoices)
                                                               commandActualSize, 0, commandHidePanels }));
         EXPECT_EQ (menuIds (commands, 3), c.help);
     }
-    commands.releaseManager (target, target);
+    commands.releaseManager (target);
 }
 
 TEST (MainCommands, KeysReachTheCommandsUntilTheManagerIsReleased)
@@ -267,7 +267,7 @@ TEST (MainCommands, KeysReachTheCommandsUntilTheManagerIsReleased)
 
     // Released, the manager no longer reaches the window.
     window.controls = true;
-    commands.releaseManager (target, target);
+    commands.releaseManager (target);
     commands.getManager()->invokeDirectly (commandUndo, false);
     EXPECT_TRUE (window.done.isEmpty());
 }

@@ -200,6 +200,18 @@ inline void sendMouse (juce::Component& host, juce::Point<int> p, bool buttonDow
                                       juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
 }
 
+// The pop-up menu window on the desktop (a list or a menu bar's menu), if
+// one is showing.
+inline juce::Component* findMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing()
+                                                 && juce::String (typeid (*c).name()).contains ("MenuWindow"))
+            return c;
+    return nullptr;
+}
+
 // Writes a picture of a component into the folder named by LUMETRA_SHOTS,
 // when that is set (for looking at by eye).
 inline void keepShot (juce::Component& c, const juce::String& name)

@@ -32,16 +32,6 @@ protected:
     SxComboBox* box = nullptr;
     ChangeCounter counter;
 };
-
-juce::Component* findMenuWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing()
-                                                 && juce::String (typeid (*c).name()).contains ("MenuWindow"))
-            return c;
-    return nullptr;
-}
 } // namespace
 
 TEST_F (ComboBoxTest, ColoursAndTextLabelFollowTheDarkStyle)

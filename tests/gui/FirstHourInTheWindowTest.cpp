@@ -1,0 +1,494 @@
+// The first hour in the program's window, driven as a user drives it: the
+// main component started in a window as the program starts it (the menu bar
+// above it, the keys arriving at the window), mouse clicks at the controls'
+// places and key presses delivered to the window.
+//
+// - "Apply Text" applies the typed words with one click, while the text box
+//   still has the keyboard focus.
+// - The shortcuts the menus show reach their commands wherever the keyboard
+//   focus is: on a panel control, in the layer list, on the canvas, after a
+//   menu command, and after an undo took the focused control away.
+// - A photo opened on the start screen by any way shows the "Background"
+//   sheet's real settings in the adjust panel from the start.
+//
+// With LUMETRA_SHOTS set, pictures of the window at the telling moments are
+// written there.
+
+#include "ProductOnTheDesktop.h"
+
+#include "app/documents/DocumentDialogs.h"
+#include "app/window/MainWindowObjects.h"
+#include "app/window/MainWindowParts.h"
+#include "layers/paper/Ripify.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/tape/TapeEffect.h"
+#include "layers/text/RipTextLayer.h"
+#include "panels/layerlist/LayerController.h"
+#include "panels/layerlist/LayerItem.h"
+#include "panels/wizard/SxNewProjectWizard.h"
+#include "platform/gui/FileDialogs.h"
+#include "tests/support/ProgramPictures.h"
+#include "widgets/SxLabelRows.h"
+#include "widgets/SxTabs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace
+{
+using canvassession::findNamed;
+using canvassession::findSegments;
+using Desk = canvassession::ProductOnTheDesktop;
+using lumetra::test::keepShot;
+
+void pump (int ms = 10) { canvassession::pumpMessages (ms); }
+
+const int ctrl = juce::ModifierKeys::commandModifier;
+const int shift = juce::ModifierKeys::shiftModifier;
+
+// Whether the condition holds within about a second (slides take their
+// time).
+bool eventually (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 100 && ! condition(); ++i)
+        pump();
+    return condition();
+}
+
+juce::KeyPress keyWith (int code, int modifiers) { return juce::KeyPress (code, juce::ModifierKeys (modifiers), 0); }
+
+// The program started in its window, with the program's own pictures when
+// the build has them (for the pictures of the window).
+struct Window
+{
+    explicit Window (const juce::File& photoFolder) : photo (canvassession::writePhoto (photoFolder.getChildFile ("photo.png"), 160, 120)) {}
+
+    LumetraAppComponent& c() { return desk.c; }
+
+    LayerControls* controls() { return desk.c.getObjects().layerControls().getControls(); }
+
+    // The control of that name on the selected layer's pages.
+    juce::Component* panelControl (const juce::String& name)
+    {
+        if (auto* shown = controls())
+            for (auto* page : shown->getTabPages())
+                if (auto* found = findNamed (*page, name))
+                    return found;
+        return nullptr;
+    }
+
+    // A new layer of the first prototype of that class, once its first
+    // render (started by a timer) is over: keys and clicks meanwhile would
+    // meet the render's overlay.
+    template <typename Kind>
+    Kind* addLayer()
+    {
+        const auto prototypes = c().getCurrentCategoryPrototypes();
+        for (int i = 0; i < prototypes.size(); ++i)
+            if (dynamic_cast<Kind*> (prototypes[i]) != nullptr)
+            {
+                auto* layer = dynamic_cast<Kind*> (c().addLayerFromPrototypeIndex (i));
+                for (int wait = 0; wait < 200 && c().getFlowTimers().isTimerRunning (timerFirstLayerRender); ++wait)
+                    pump();
+                desk.settle();
+                return layer;
+            }
+        return nullptr;
+    }
+
+    void openPhoto()
+    {
+        c().openImage (photo, false);
+        desk.settle();
+    }
+
+    // A menu of the menu bar opened with a click on its title, and an entry
+    // chosen with the keys: down that many times (through the entries that
+    // can be chosen), then return.
+    void chooseFromMenu (const juce::String& menuName, int downs)
+    {
+        auto* bar = desk.window->getMenuBarComponent();
+        ASSERT_NE (bar, nullptr);
+        auto* title = bar->getChildComponent (c().getMenuBarNames().indexOf (menuName));
+        ASSERT_NE (title, nullptr) << menuName;
+        const auto at = desk.window->getLocalPoint (title, title->getLocalBounds().getCentre());
+        lumetra::test::sendMouse (*desk.window, at, false);
+        lumetra::test::sendMouse (*desk.window, at, true);
+        lumetra::test::sendMouse (*desk.window, at, false);
+        juce::Component* menu = nullptr;
+        for (int i = 0; i < 100 && (menu = lumetra::test::findMenuWindow()) == nullptr; ++i)
+            pump();
+        ASSERT_NE (menu, nullptr) << menuName << " did not open";
+        for (int i = 0; i < downs; ++i)
+            menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+        menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        for (int i = 0; i < 100 && lumetra::test::findMenuWindow() != nullptr; ++i)
+            pump();
+        desk.settle();
+    }
+
+    const juce::File photo;
+    lumetra::test::ProgramPictures pictures;
+    RecordedAlerts alerts;
+    Desk desk { Desk::Holder::programWindow };
+};
+} // namespace
+
+//==============================================================================
+TEST (FirstHourInTheWindow, OneClickOnApplyTextAppliesTheWordsTypedInTheTextBox)
+{
+    documenttest::Folder folder;
+    Window w (folder.root);
+    w.openPhoto();
+    auto* text = w.addLayer<RipTextLayer>();
+    ASSERT_NE (text, nullptr);
+
+    auto* editor = dynamic_cast<juce::TextEditor*> (w.panelControl ("SxRipTextItemTextEditor"));
+    auto* apply = dynamic_cast<juce::Button*> (w.panelControl ("ripTextItemApplyButton"));
+    ASSERT_NE (editor, nullptr);
+    ASSERT_NE (apply, nullptr);
+
+    // The panel scrolled (the wheel over its left margin) until the button
+    // shows.
+    auto* page = w.controls()->getTabPages().front();
+    const auto shows = [&w, apply]
+    {
+        auto* hit = w.c().getComponentAt (w.c().getLocalPoint (apply, apply->getLocalBounds().getCentre()));
+        return hit == apply || apply->isParentOf (hit);
+    };
+    for (int turn = 0; turn < 20 && ! shows(); ++turn)
+    {
+        const auto over = w.desk.top().getLocalPoint (page, juce::Point<int> (2, page->getHeight() / 2));
+        w.desk.top().getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, over.toFloat(),
+                                                  juce::Time::currentTimeMillis(), { 0.0f, -0.5f, false, false, false });
+        w.desk.settle();
+    }
+    ASSERT_TRUE (shows()) << "the panel does not scroll to the button";
+
+    // New words typed into the box: selected all, then typed over.
+    w.desk.click (*editor);
+    ASSERT_TRUE (editor->hasKeyboardFocus (true));
+    w.desk.press (keyWith ('a', ctrl));
+    for (auto letter : juce::String ("Winter"))
+        w.desk.press (juce::KeyPress ((int) letter, 0, letter));
+    ASSERT_EQ (text->getTextItem().text, "Winter");
+    ASSERT_TRUE (apply->isEnabled());
+    const auto before = w.c().getCanvas()->createComponentSnapshot (w.c().getCanvas()->getLocalBounds(), true, 1.0f);
+
+    // One click, held as a user holds it.
+    w.desk.click (*apply, 80);
+    keepShot (w.desk.top(), "firsthour-apply-text");
+    EXPECT_FALSE (text->getTextItem().needsApply) << "the click did not apply the words";
+    EXPECT_FALSE (apply->isEnabled()) << "nothing left to apply";
+    EXPECT_TRUE (editor->hasKeyboardFocus (true)) << "the text box lost the keyboard focus to the button";
+    const auto after = w.c().getCanvas()->createComponentSnapshot (w.c().getCanvas()->getLocalBounds(), true, 1.0f);
+    bool changed = false;
+    for (int y = 0; y < after.getHeight() && ! changed; y += 2)
+        for (int x = 0; x < after.getWidth() && ! changed; x += 2)
+            changed = after.getPixelAt (x, y) != before.getPixelAt (x, y);
+    EXPECT_TRUE (changed) << "the canvas still shows the old words";
+
+    // The text box losing the focus still greys the button while the words
+    // wait: new words, then a click on the canvas.
+    w.desk.click (*editor);
+    w.desk.press (juce::KeyPress ('s', 0, 's'));
+    ASSERT_TRUE (apply->isEnabled());
+    w.desk.clickAt (w.c().getLocalPoint (w.c().getCanvas(), w.c().getCanvas()->getLocalBounds().getCentre()));
+    EXPECT_FALSE (editor->hasKeyboardFocus (true));
+    EXPECT_FALSE (apply->isEnabled());
+}
+
+//==============================================================================
+namespace
+{
+// Where the keyboard focus is before a shortcut; each place is reached with
+// clicks that change nothing of the document.
+enum class Place
+{
+    panelControl,  // the selected segment of the tape's "Tape Style" row
+    layerList,     // the tape's row in the layers panel, beside its name
+    canvas,        // the canvas, clicked with the pan tool
+    afterMenu,     // Edit > Undo from the menu bar, after a click on that control
+};
+
+const char* placeName (Place place)
+{
+    switch (place)
+    {
+        case Place::panelControl: return "a panel control";
+        case Place::layerList: return "the layer list";
+        case Place::canvas: return "the canvas";
+        case Place::afterMenu: return "after a menu command";
+    }
+    return "";
+}
+
+struct ShortcutRun : Window
+{
+    using Window::Window;
+
+    TapeEffect* tape()
+    {
+        for (auto* layer : c().getLayerManager()->getLayers())
+            if (auto* t = dynamic_cast<TapeEffect*> (layer))
+                return t;
+        return nullptr;
+    }
+
+    int undoPosition() { return c().getObjects().undoStore().getPosition(); }
+    float zoom() { return c().getCanvas()->getZoom(); }
+    auto& parts() { return c().getObjects().windowParts(); }
+    bool panelsHidden() { return c().getObjects().window().panel.isHidden(); }
+
+    SegmentController* tapeStyles()
+    {
+        auto* row = panelControl ("tapeStyleSegmentController");
+        return row != nullptr ? findSegments (*row) : nullptr;
+    }
+
+    void reach (Place place)
+    {
+        switch (place)
+        {
+            case Place::panelControl:
+            case Place::afterMenu:
+            {
+                auto* styles = tapeStyles();
+                ASSERT_NE (styles, nullptr);
+                desk.click (*styles->getSegment (styles->getSelectedIndex()));
+                if (place == Place::afterMenu)
+                    chooseFromMenu ("Edit", 1); // Undo
+                break;
+            }
+            case Place::layerList:
+            {
+                // Between the visibility box and the name (a click on the
+                // selected layer's name edits it).
+                auto* row = c().getObjects().layerController()->findRowForLayer (tape());
+                ASSERT_NE (row, nullptr);
+                desk.clickAt (c().getLocalPoint (row, juce::Point<int> (50, 22)));
+                break;
+            }
+            case Place::canvas:
+            {
+                // With the pan tool (an undo puts the tools away), so that
+                // the click picks no layer.
+                auto* pan = findNamed (*parts().toolStrip, "panTool");
+                ASSERT_NE (pan, nullptr);
+                desk.click (*pan);
+                desk.click (*c().getCanvas());
+                break;
+            }
+        }
+    }
+
+    // Ends what a shortcut left open: the tape alone selected, the panels
+    // shown, no box over the window.
+    void tidy()
+    {
+        // The about box goes with a click beside it.
+        if (findNamed (c(), "aboutBox") != nullptr)
+            desk.clickAt (c().getLocalPoint (c().getCanvas(), juce::Point<int> (10, 10)));
+        // The naming dialog takes Escape once it has slid in.
+        if (findNamed (c(), "PresetSaveDialog") != nullptr)
+            for (int i = 0; i < 40 && juce::Component::getNumCurrentlyModalComponents() > 0; ++i)
+                desk.press (juce::KeyPress (juce::KeyPress::escapeKey));
+        if (panelsHidden())
+        {
+            desk.press (juce::KeyPress (juce::KeyPress::tabKey));
+            eventually ([this] { return ! panelsHidden(); });
+        }
+        if (c().getLayerManager()->getSelectedLayers().size() != 1)
+            c().selectLayerRow (tape(), false);
+    }
+};
+
+// A shortcut and what it does, told from what the window shows: the undo
+// step it starts at (that many below the newest: redo needs steps to redo),
+// the presses, and `arm`, which runs before the key and returns the check of
+// the state after.
+struct Shortcut
+{
+    const char* label;
+    juce::KeyPress key;
+    int undoneFirst, presses;
+    std::function<std::function<bool()> (ShortcutRun&)> arm;
+};
+} // namespace
+
+TEST (FirstHourInTheWindow, TheMenusShortcutsReachTheirCommandsWhereverTheFocusIs)
+{
+    documenttest::Folder folder;
+    ShortcutRun w (folder.root);
+    w.openPhoto();
+    ASSERT_NE (w.addLayer<TapeEffect>(), nullptr);
+
+    // "Masking", then "Duct": two steps to undo.
+    for (int style : { 1, 2 })
+    {
+        auto* styles = w.tapeStyles();
+        ASSERT_NE (styles, nullptr);
+        w.desk.click (*styles->getSegment (style));
+        ASSERT_EQ (w.tape()->tapeStyle, style);
+    }
+    const int top = w.undoPosition();
+    ASSERT_GE (top, 3);
+
+    lumetra::platform::ScriptedFileDialogs files;
+    lumetra::app::ScriptedDocumentDialogs questions;
+    auto counts = [] (const std::function<size_t()>& count)
+    {
+        return [count] (ShortcutRun&) { return [count, before = count()] { return count() == before + 1; }; };
+    };
+    const Shortcut shortcuts[] = {
+        { "Undo (twice)", keyWith ('z', ctrl), 0, 2,
+          [] (ShortcutRun& r) { return [&r, before = r.undoPosition()] { return r.undoPosition() == before - 2; }; } },
+        { "Redo (twice)", keyWith ('z', ctrl | shift), 2, 2,
+          [] (ShortcutRun& r) { return [&r, before = r.undoPosition()] { return r.undoPosition() == before + 2; }; } },
+        { "Zoom In", keyWith ('=', ctrl), 0, 1,
+          [] (ShortcutRun& r) { return [&r, before = r.zoom()] { return r.zoom() > before; }; } },
+        { "Zoom Out", keyWith ('-', ctrl), 0, 1,
+          [] (ShortcutRun& r) { return [&r, before = r.zoom()] { return r.zoom() < before; }; } },
+        { "Actual Size", keyWith ('1', ctrl), 0, 1,
+          [] (ShortcutRun& r) { return [&r, before = r.zoom()] { return r.zoom() != before; }; } },
+        { "Fit In Window", keyWith ('0', ctrl), 0, 1,
+          [] (ShortcutRun& r) { return [&r, before = r.zoom()] { return r.zoom() != before; }; } },
+        { "Hide Panels", juce::KeyPress (juce::KeyPress::tabKey), 0, 1,
+          [] (ShortcutRun& r) { return [&r] { return eventually ([&r] { return r.panelsHidden(); }); }; } },
+        { "Select All", keyWith ('a', ctrl), 0, 1,
+          [] (ShortcutRun& r) { return [&r] { return r.c().getLayerManager()->getSelectedLayers().size() == 2; }; } },
+        { "About", juce::KeyPress (juce::KeyPress::F1Key), 0, 1,
+          [] (ShortcutRun& r) { return [&r] { return findNamed (r.c(), "aboutBox") != nullptr; }; } },
+        { "Save Preset", keyWith ('s', ctrl | shift), 0, 1,
+          [] (ShortcutRun& r) { return [&r] { return findNamed (r.c(), "PresetSaveDialog") != nullptr; }; } },
+        { "Get Photo", keyWith ('o', ctrl), 0, 1, counts ([&files] { return files.requests.size(); }) },
+        { "Save Photo", keyWith ('s', ctrl), 0, 1, counts ([&files] { return files.saveRequests.size(); }) },
+        { "New Project", keyWith ('n', ctrl), 0, 1, counts ([&questions] { return (size_t) questions.saveChangesQuestions; }) },
+        { "Cut", keyWith ('x', ctrl), 0, 1, [] (ShortcutRun&) { return [] { return true; }; } },
+        { "Copy", keyWith ('c', ctrl), 0, 1, [] (ShortcutRun&) { return [] { return true; }; } },
+        { "Paste", keyWith ('v', ctrl), 0, 1, [] (ShortcutRun&) { return [] { return true; }; } },
+    };
+
+    bool shot = false;
+    juce::Component::SafePointer<juce::Component> placed;
+    bool placedNowhere = false;
+    std::optional<Place> placedAt;
+    for (auto place : { Place::panelControl, Place::layerList, Place::canvas, Place::afterMenu })
+        for (const auto& shortcut : shortcuts)
+        {
+            SCOPED_TRACE (::testing::Message() << shortcut.label << " with the focus " << placeName (place));
+            // The case's undo step, reached through the component.
+            const int start = top - shortcut.undoneFirst;
+            while (w.undoPosition() > start && w.c().canUndo())
+                w.c().undo();
+            while (w.undoPosition() < start && w.c().canRedo())
+                w.c().redo();
+            w.desk.settle();
+            ASSERT_EQ (w.undoPosition(), start);
+            ASSERT_NE (w.tape(), nullptr);
+            // The focus is put in its place again when something before took
+            // it away.
+            auto* focus = juce::Component::getCurrentlyFocusedComponent();
+            if (placedAt != place || focus != placed.getComponent() || (focus == nullptr && ! placedNowhere))
+            {
+                w.reach (place);
+                placed = juce::Component::getCurrentlyFocusedComponent();
+                placedNowhere = placed == nullptr;
+                placedAt = place;
+            }
+            auto acted = shortcut.arm (w);
+            bool taken = true;
+            for (int i = 0; i < shortcut.presses; ++i)
+                taken = w.desk.press (shortcut.key) && taken;
+            if (place == Place::afterMenu && ! shot)
+            {
+                keepShot (w.desk.top(), "firsthour-undo-after-menu");
+                shot = true;
+            }
+            EXPECT_TRUE (taken) << "a press went nowhere";
+            EXPECT_TRUE (acted()) << "the command did not run";
+            w.tidy();
+        }
+}
+
+//==============================================================================
+TEST (FirstHourInTheWindow, APhotoOpenedOnTheStartScreenShowsTheBackgroundSheetsSettings)
+{
+    enum class Way { ctrlO, fileMenu, imageButton, drop };
+    struct Case
+    {
+        const char* label;
+        Way way;
+    };
+    const Case cases[] = {
+        { "Ctrl+O", Way::ctrlO },
+        { "File > Get Photo...", Way::fileMenu },
+        { "the start screen's Image button", Way::imageButton },
+        { "a photo dropped on the window", Way::drop },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        documenttest::Folder folder;
+        Window w (folder.root);
+        ASSERT_TRUE (w.c().getObjects().session().getNewDocuments().isWizardShowing());
+        {
+            lumetra::platform::ScriptedFileDialogs dialogs { w.photo };
+            switch (c.way)
+            {
+                case Way::ctrlO: w.desk.press (keyWith ('o', ctrl)); break;
+                case Way::fileMenu: w.chooseFromMenu ("File", 1); break; // Get Photo...
+                case Way::imageButton:
+                {
+                    auto* page = dynamic_cast<SxNewProjectWizard*> (w.c().getObjects().session().getNewDocuments().getWizard());
+                    ASSERT_NE (page, nullptr);
+                    auto* styles = findSegments (*page->getBackgroundSegments());
+                    ASSERT_NE (styles, nullptr);
+                    w.desk.click (*styles->getSegment (styles->getTitles().indexOf ("Image")));
+                    break;
+                }
+                case Way::drop:
+                {
+                    juce::ComponentPeer::DragInfo drop;
+                    drop.files.add (w.photo.getFullPathName());
+                    drop.position = w.desk.top().getLocalPoint (w.c().getCanvas(), w.c().getCanvas()->getLocalBounds().getCentre());
+                    w.desk.top().getPeer()->handleDragMove (drop);
+                    w.desk.top().getPeer()->handleDragDrop (drop);
+                    break;
+                }
+            }
+            for (int i = 0; i < 300 && w.c().getObjects().session().getNewDocuments().isWizardShowing(); ++i)
+                pump (10);
+        }
+        w.desk.settle();
+        pump (500); // the panel's animated layout
+        if (c.way == Way::ctrlO)
+            keepShot (w.desk.top(), "firsthour-photo-by-ctrl-o");
+
+        auto* sheet = dynamic_cast<Ripify*> (w.c().getLayerManager()->getSelectedLayer());
+        ASSERT_NE (sheet, nullptr) << "no document";
+        ASSERT_EQ (sheet->name, "Background");
+        EXPECT_EQ (sheet->ripStyleMode, 3);
+        EXPECT_EQ (sheet->imageStyleMode, 3);
+
+        auto* edge = w.panelControl ("ripStyleSegmentController");
+        auto* background = w.panelControl ("imageStyleSegmentController");
+        auto* width = w.panelControl ("ripColorSlider");
+        ASSERT_NE (edge, nullptr);
+        ASSERT_NE (background, nullptr);
+        ASSERT_NE (width, nullptr);
+        EXPECT_EQ (findSegments (*edge)->getSelectedIndex(), sheet->ripStyleMode) << "Edge Style shows another style";
+        EXPECT_EQ (findSegments (*background)->getSelectedIndex(), sheet->imageStyleMode)
+            << "Background Style shows another style";
+        EXPECT_FALSE (width->isVisible()) << "an edge of style None shows its width";
+        for (auto* name : { "variationSlider", "ripFibersSlider" })
+        {
+            if (auto* slider = w.panelControl (name))
+            {
+                EXPECT_FALSE (slider->isVisible()) << name;
+            }
+        }
+    }
+}
