@@ -47,13 +47,22 @@ void holdToMinimumSize (Display* display, Window window, int& width, int& height
     }
 }
 
-void tellPlaceOf (Display* display, Window window)
+// The window's content on the screen; empty when it is gone.
+juce::Rectangle<int> contentOnScreen (Display* display, Window window)
 {
     Window root = 0, child = 0;
     int x = 0, y = 0;
     unsigned int width = 0, height = 0, border = 0, depth = 0;
-    if (XGetGeometry (display, window, &root, &x, &y, &width, &height, &border, &depth) == 0
+    if (display == nullptr || XGetGeometry (display, window, &root, &x, &y, &width, &height, &border, &depth) == 0
         || XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child) == 0)
+        return {};
+    return { x, y, (int) width, (int) height };
+}
+
+void tellPlaceOf (Display* display, Window window)
+{
+    const auto bounds = contentOnScreen (display, window);
+    if (bounds.isEmpty())
         return;
 
     XEvent event {};
@@ -62,11 +71,10 @@ void tellPlaceOf (Display* display, Window window)
     event.xconfigure.display = display;
     event.xconfigure.event = window;
     event.xconfigure.window = window;
-    event.xconfigure.x = x;
-    event.xconfigure.y = y;
-    event.xconfigure.width = (int) width;
-    event.xconfigure.height = (int) height;
-    event.xconfigure.border_width = (int) border;
+    event.xconfigure.x = bounds.getX();
+    event.xconfigure.y = bounds.getY();
+    event.xconfigure.width = bounds.getWidth();
+    event.xconfigure.height = bounds.getHeight();
     XSendEvent (display, window, False, StructureNotifyMask, &event);
     XFlush (display);
 }
@@ -260,6 +268,13 @@ void StandInWindowManager::run()
     }
 }
 
+StandInWindowManager::Connection& StandInWindowManager::asking()
+{
+    if (asked == nullptr)
+        asked = std::make_unique<Connection>();
+    return *asked;
+}
+
 bool StandInWindowManager::hasShown (juce::ComponentPeer& peer) const
 {
     const std::lock_guard<std::mutex> guard (lock);
@@ -275,48 +290,31 @@ juce::StringArray StandInWindowManager::placesOf (juce::ComponentPeer& peer) con
 
 void StandInWindowManager::tellPlace (juce::ComponentPeer& peer)
 {
-    if (asked == nullptr)
-        asked = std::make_unique<Connection>();
-    if (asked->display != nullptr)
-        tellPlaceOf (asked->display, (Window) peer.getNativeHandle());
+    if (auto* display = asking().display)
+        tellPlaceOf (display, (Window) peer.getNativeHandle());
 }
 
 void StandInWindowManager::drag (juce::ComponentPeer& peer, juce::Point<int> contentPosition)
 {
-    if (asked == nullptr)
-        asked = std::make_unique<Connection>();
-    if (asked->display == nullptr)
+    auto* display = asking().display;
+    if (display == nullptr)
         return;
     // Asked of the manager (its own connection is busy on its thread): the
     // frame goes to x, y less the frame, and the content to x, y.
     const auto window = (Window) peer.getNativeHandle();
-    XMoveWindow (asked->display, window, contentPosition.x - behaviour.frame.getLeft(),
+    XMoveWindow (display, window, contentPosition.x - behaviour.frame.getLeft(),
                  contentPosition.y - behaviour.frame.getTop());
-    XSync (asked->display, False);
+    XSync (display, False);
 }
 
 juce::Rectangle<int> StandInWindowManager::screenBoundsOf (juce::ComponentPeer& peer)
 {
-    if (asked == nullptr)
-        asked = std::make_unique<Connection>();
-    auto* display = asked->display;
-    const auto window = (Window) peer.getNativeHandle();
-
-    Window root = 0, child = 0;
-    int x = 0, y = 0;
-    unsigned int width = 0, height = 0, border = 0, depth = 0;
-    if (display == nullptr || XGetGeometry (display, window, &root, &x, &y, &width, &height, &border, &depth) == 0
-        || XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child) == 0)
-        return {};
-    return { x, y, (int) width, (int) height };
+    return contentOnScreen (asking().display, (Window) peer.getNativeHandle());
 }
 
 juce::String StandInWindowManager::titleOf (juce::ComponentPeer& peer)
 {
-    if (asked == nullptr)
-        asked = std::make_unique<Connection>();
-    auto* display = asked->display;
-
+    auto* display = asking().display;
     XTextProperty name {};
     if (display == nullptr || XGetWMName (display, (Window) peer.getNativeHandle(), &name) == 0 || name.value == nullptr)
         return {};

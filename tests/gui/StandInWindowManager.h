@@ -84,6 +84,8 @@ private:
     struct Connection;
 
     void run();
+    // The calling thread's connection for asking the server.
+    Connection& asking();
 
     const Behaviour behaviour;
     std::unique_ptr<Connection> managed, asked;
