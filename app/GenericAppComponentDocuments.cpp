@@ -54,8 +54,11 @@ void GenericAppComponent::DocumentSide::stopRenderBeforeEdit()
 
 void GenericAppComponent::DocumentSide::setWindowName (const juce::String& name)
 {
+    // A document without a name of its own (a colour or paper one, or none)
+    // is the program's window: a window without a title is "Unnamed Window"
+    // in the title bar.
     if (auto* window = component.getTopLevelComponent(); window != nullptr && window != &component)
-        window->setName (name);
+        window->setName (name.isNotEmpty() ? name : component.getProductName());
 }
 
 void GenericAppComponent::DocumentSide::showPicture (SxImageRgbaBytes* picture, bool fit)

@@ -315,7 +315,8 @@ juce::Point<int> QuorMainWindow::computeInitialSize (int displaysWidth)
     return { juce::jlimit (1024, 1920, w0), juce::jmax ((int) (w0 * 0.65), 601) };
 }
 
-bool QuorMainWindow::restoreWindowState (juce::ResizableWindow& window, const juce::String& state)
+bool QuorMainWindow::restoreWindowState (juce::ResizableWindow& window, const juce::String& state,
+                                         juce::Rectangle<int>* place)
 {
     if (! window.restoreWindowStateFromString (state))
         return false;
@@ -329,23 +330,55 @@ bool QuorMainWindow::restoreWindowState (juce::ResizableWindow& window, const ju
 
     const juce::Rectangle<int> stored (tokens[0].getIntValue(), tokens[1].getIntValue(), tokens[2].getIntValue(),
                                        tokens[3].getIntValue());
-    if (window.getWidth() != stored.getWidth() || window.getHeight() != stored.getHeight())
-        window.setBoundsConstrained (window.getBounds().withSize (stored.getWidth(), stored.getHeight()));
+
+    // The limits hold the frame, as the framework's constrainer counts it
+    // once the peer knows it; until then the stored frame stands in for it,
+    // or a window closed at its smallest height came back a frame taller.
+    juce::BorderSize<int> frame;
+    if (auto* peer = window.getPeer(); peer != nullptr && peer->getFrameSizeIfPresent())
+        frame = *peer->getFrameSizeIfPresent();
+    else if (tokens.size() == 9 && tokens[4] == "frame")
+        frame = { tokens[5].getIntValue(), tokens[6].getIntValue(), tokens[7].getIntValue(), tokens[8].getIntValue() };
+
+    auto framed = frame.addedTo (stored);
+    if (auto* limits = window.getConstrainer())
+        framed.setSize (juce::jlimit (limits->getMinimumWidth(), limits->getMaximumWidth(), framed.getWidth()),
+                        juce::jlimit (limits->getMinimumHeight(), limits->getMaximumHeight(), framed.getHeight()));
+    const auto content = frame.subtractedFrom (framed);
+    if (window.getWidth() != content.getWidth() || window.getHeight() != content.getHeight())
+        window.setBounds (window.getBounds().withSize (content.getWidth(), content.getHeight()));
+    if (place != nullptr)
+        *place = content;
     return true;
 }
 
-QuorMainWindow::QuorMainWindow (GenericApplication& application)
-    : juce::DocumentWindow ("QuorMainWindow", juce::Colour (211, 211, 211), juce::DocumentWindow::allButtons, true),
-      app (application)
+QuorMainWindow::QuorMainWindow (std::function<void()> close)
+    : juce::DocumentWindow ("QuorMainWindow", juce::Colour (211, 211, 211), juce::DocumentWindow::allButtons, false),
+      closeRequested (std::move (close))
 {
     setResizable (true, false);
     setResizeLimits (1024, 660, 15000, 15000);
     setTitleBarHeight (22);
+}
 
-    mainComponent = app.createAppComponent();
-    app.mainComponent = mainComponent;
-    mainComponent->startCommandLine = app.commandLine;
+QuorMainWindow::QuorMainWindow (GenericApplication& application)
+    : QuorMainWindow ([&application] { application.systemRequestedQuit(); })
+{
+    mainComponent = application.createAppComponent();
+    application.mainComponent = mainComponent;
+    mainComponent->startCommandLine = application.commandLine;
+    start();
+}
 
+QuorMainWindow::QuorMainWindow (GenericAppComponent& component, std::function<void()> close)
+    : QuorMainWindow (std::move (close))
+{
+    mainComponent = &component;
+    start();
+}
+
+void QuorMainWindow::start()
+{
     mainComponent->initialise();
     mainComponent->buildUserInterface();
     mainComponent->setUpTooltips();
@@ -357,23 +390,46 @@ QuorMainWindow::QuorMainWindow (GenericApplication& application)
     mainComponent->setSize (size.x, size.y);
 
     setContentOwned (mainComponent, true);
-    centreWithSize (getWidth(), getHeight());
+    // Centred at a size within the window's own limits, as every later start
+    // restores it: the content's first size may be below them.
+    const auto* limits = getConstrainer();
+    centreWithSize (juce::jlimit (limits->getMinimumWidth(), limits->getMaximumWidth(), getWidth()),
+                    juce::jlimit (limits->getMinimumHeight(), limits->getMaximumHeight(), getHeight()));
     setMenuBar (mainComponent); // the window's menu bar (app/window/MainCommands.h)
 
+    // The native title bar before the window goes on the desktop, and the
+    // window shown only once its saved place is set. Switching a window on
+    // the desktop to the native title bar brings it to the front, which
+    // shows it: the window manager then framed and placed it while the
+    // state was being restored, and whether the restore found the frame
+    // known yet decided whether the window came back a frame higher, and as
+    // tall as it was closed.
+    setUsingNativeTitleBar (true);
+    addToDesktop();
     windowLookAndFeel = std::make_unique<SxMainWindowLookAndFeel>();
     setLookAndFeel (windowLookAndFeel.get());
-    setUsingNativeTitleBar (true);
 
     if (auto* settings = mainComponent->getSettingsFile())
     {
         const auto state = settings->getValue ("windowSavedState");
-        if (state.isNotEmpty())
-            restoreWindowState (*this, state);
+        if (juce::Rectangle<int> place; state.isNotEmpty() && restoreWindowState (*this, state, &place)
+                                            && ! place.isEmpty())
+            placeToConfirm = place;
         settings->setValue ("freshProject", true);
         saveWindowStateEnabled = true;
     }
 
     setVisible (true);
+    keepSizeHintsWithThePlace();
+
+    // The framework asks for the window's place once more at its first
+    // paint (it makes its picture then). Painted now, that is where the
+    // window was asked to be; painted after the window manager has placed
+    // the window but before it has told its frame, the window was asked to
+    // stand a frame lower.
+    repaint();
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
 }
 
 QuorMainWindow::~QuorMainWindow()
@@ -385,10 +441,50 @@ QuorMainWindow::~QuorMainWindow()
     setLookAndFeel (nullptr);
 }
 
+void QuorMainWindow::placeReported()
+{
+    if (! placing || ! isVisible())
+        return;
+
+    if (placeToConfirm.has_value() && getBounds() == *placeToConfirm)
+        placeToConfirm.reset();
+
+    auto* peer = getPeer();
+    if (peer == nullptr || ! peer->getFrameSizeIfPresent())
+        return;
+
+    placing = false;
+    peer->setConstrainer (getConstrainer());
+    if (placeToConfirm.has_value())
+    {
+        // Placed elsewhere: a framed window's place is taken as asked.
+        const auto place = *placeToConfirm;
+        placeToConfirm.reset();
+        setBounds (place);
+    }
+}
+
+void QuorMainWindow::keepSizeHintsWithThePlace()
+{
+    if (auto* peer = getPeer(); peer != nullptr && placing)
+        peer->setConstrainer (nullptr);
+}
+
 void QuorMainWindow::saveWindowState()
 {
     if (mainComponent == nullptr || ! saveWindowStateEnabled)
         return;
+
+    // Nothing is kept until the window manager has framed the window: until
+    // then its position may still be the one asked for, and a state without
+    // the frame brought the window back a frame lower (or, restored once the
+    // frame was known, a frame higher); the state of the last start stays
+    // meanwhile. Without a window manager nothing frames or moves the
+    // window, and it opens centred every time.
+    auto* peer = getPeer();
+    if (placing || peer == nullptr || ! peer->getFrameSizeIfPresent())
+        return;
+
     if (auto* settings = mainComponent->getSettingsFile())
     {
         settings->setValue ("windowSavedState", getWindowStateAsString());
@@ -398,19 +494,33 @@ void QuorMainWindow::saveWindowState()
 
 void QuorMainWindow::moved()
 {
+    placeReported();
     saveWindowState();
     juce::DocumentWindow::moved();
+    keepSizeHintsWithThePlace();
 }
 
 void QuorMainWindow::resized()
 {
+    placeReported();
     saveWindowState();
     juce::DocumentWindow::resized();
+    keepSizeHintsWithThePlace();
+}
+
+void QuorMainWindow::broughtToFront()
+{
+    // As the window manager shows the window: it may have told the frame
+    // only after it placed the window (which the peer takes in unnoticed).
+    placeReported();
+    saveWindowState();
+    juce::DocumentWindow::broughtToFront();
 }
 
 void QuorMainWindow::closeButtonPressed()
 {
-    app.systemRequestedQuit();
+    if (closeRequested)
+        closeRequested();
 }
 
 void InitializeCompleteMessage::messageCallback()

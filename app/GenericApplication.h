@@ -7,7 +7,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace lumetra::platform
 {
@@ -89,6 +91,10 @@ class QuorMainWindow : public juce::DocumentWindow
 {
 public:
     explicit QuorMainWindow (GenericApplication& application);
+    // The same window around a main component made by the caller (the tests
+    // make the product's with settings of their own); the close button calls
+    // closeRequested.
+    QuorMainWindow (GenericAppComponent& component, std::function<void()> closeRequested);
     ~QuorMainWindow() override;
 
     // The first size: 0.3 of the width of all displays' user areas, clamped
@@ -101,11 +107,17 @@ public:
     // the native frame to the stored bounds only when the window's peer knows
     // its frame as the restore starts, but takes it off again when the peer
     // learnt it meanwhile, as an X window manager tells it once the window is
-    // first placed: the window shrank by its frame at every start.)
-    static bool restoreWindowState (juce::ResizableWindow& window, const juce::String& state);
+    // first placed: the window shrank by its frame at every start.) The size
+    // limits hold the native frame as well; while the peer does not know its
+    // frame yet, the frame that the state names stands in for it. `place`
+    // receives the content's bounds that the state gives (not for a
+    // full-screen state).
+    static bool restoreWindowState (juce::ResizableWindow& window, const juce::String& state,
+                                    juce::Rectangle<int>* place = nullptr);
 
     void moved() override;
     void resized() override;
+    void broughtToFront() override;
     void closeButtonPressed() override;
 
     GenericAppComponent* mainComponent = nullptr;
@@ -114,10 +126,31 @@ public:
     static bool saveWindowStateEnabled;
 
 private:
+    // The window itself, not yet on the desktop.
+    explicit QuorMainWindow (std::function<void()> closeRequested);
+    // The main component's start-up, the window's size and saved place, and
+    // then the window shown.
+    void start();
     void saveWindowState();
+    // Called whenever the window moved, changed size or came to the front:
+    // see placing.
+    void placeReported();
+    void keepSizeHintsWithThePlace();
 
-    GenericApplication& app;
+    std::function<void()> closeRequested;
     std::unique_ptr<juce::LookAndFeel> windowLookAndFeel;
+    // While the window manager frames and places the new window. The
+    // framework rewrites the window's size hints without the place whenever
+    // the window is configured and its peer has the constrainer: a window
+    // manager that places new windows itself unless their hints ask for a
+    // place, and read them after such a rewrite, put the window elsewhere.
+    // So the peer gets the constrainer (and the window manager the size
+    // limits) only once the window is framed.
+    bool placing = true;
+    // Where the restored state put the window, until it is seen there: a
+    // window framed elsewhere is asked for it once more (a framed window's
+    // place is taken as asked).
+    std::optional<juce::Rectangle<int>> placeToConfirm;
 };
 
 class InitializeCompleteMessage : public juce::MessageManager::MessageBase

@@ -189,6 +189,7 @@ void NewDocumentFlow::resetWorkspace()
 
     document.resetUndo();
     window->showPicture (nullptr, false);
+    window->setWindowName ({});
     if (auto* settings = place.getSettings())
     {
         settings->setValue ("freshProject", true);

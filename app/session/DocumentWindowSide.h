@@ -19,6 +19,8 @@ public:
 
     // A running preview render reads the pictures: it stops before they change.
     virtual void stopRenderBeforeEdit() = 0;
+    // The window's title names the document; empty for a document without
+    // a name (or none), whose window the program's name titles.
     virtual void setWindowName (const juce::String& name) = 0;
     // The selected layer's controls go before the stack is rebuilt, and come
     // back for the selected layer afterwards; refresh shows a layer's

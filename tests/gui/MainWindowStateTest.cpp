@@ -2,7 +2,11 @@
 // whenever the window's peer learns its native frame. Under an X window
 // manager the peer learns it while the restore places the window; here a
 // stand-in peer does the same, with a frame of 20, 1, 5 and 1 pixels (top,
-// left, bottom, right) around the content.
+// left, bottom, right) around the content. Then the program's own window,
+// started and closed several times in a row under a stand-in window manager
+// with the same frame: a window nobody moved opens where and as it closed.
+
+#include "ProgramWindowStarts.h"
 
 #include "app/GenericApplication.h"
 
@@ -124,5 +128,92 @@ TEST (MainWindowState, ARestoredWindowHasTheSizeItWasSavedWith)
     const auto before = window.getBounds();
     EXPECT_FALSE (QuorMainWindow::restoreWindowState (window, "12 13"));
     EXPECT_EQ (window.getBounds(), before);
+}
+
+TEST (MainWindowState, AnUntouchedWindowOpensWhereAndAsItClosedAtEveryStart)
+{
+    using Manager = lumetra::test::StandInWindowManager;
+    struct Case
+    {
+        const char* label;
+        // The state a start before these left; none for a fresh profile.
+        const char* storedBefore;
+        Manager::Behaviour windowManager;
+    };
+    using Placing = Manager::Behaviour::Placing;
+    const Case cases[] = {
+        { "a fresh profile, the frame told before the window is placed", nullptr, { true, false, Placing::asked } },
+        { "a fresh profile, the frame told once the window is placed", nullptr, { false, true, Placing::asked } },
+        // Closed at its smallest height with the frame counted in, under a
+        // manager that reads where to put a window from its size hints.
+        { "stored at its smallest height", "445 245 1024 635 frame 20 1 5 1", { true, false, Placing::byTheHints } },
+        // Asked back from the middle of the screen once framed.
+        { "stored, under a manager that centres new windows", "445 245 1100 700 frame 20 1 5 1", { true, true, Placing::centred } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        Manager windowManager (c.windowManager);
+        ASSERT_TRUE (windowManager.isManaging());
+        lumetra::test::ProgramWindowStarts starts;
+        if (c.storedBefore != nullptr)
+            starts.store ("windowSavedState", c.storedBefore);
+
+        // The content's bounds on the screen ("x y width height") and the
+        // stored state, after each start.
+        juce::String firstBounds, firstState;
+        for (int run = 1; run <= 3; ++run)
+        {
+            SCOPED_TRACE ("start " + juce::String (run));
+            auto& window = starts.start (windowManager);
+            ASSERT_NE (window.getPeer(), nullptr);
+            const auto onScreen = windowManager.screenBoundsOf (*window.getPeer()).toString();
+            const auto state = starts.stored ("windowSavedState");
+            EXPECT_EQ (window.getScreenBounds().toString(), onScreen) << "the window does not know where it stands";
+            // Shown where it stands, unless the manager put it elsewhere.
+            const auto places = windowManager.placesOf (*window.getPeer());
+            EXPECT_EQ (places.size(), c.windowManager.placing == Placing::centred ? 2 : 1) << places.joinIntoString (", ");
+            if (run == 1)
+            {
+                firstBounds = onScreen;
+                firstState = state;
+            }
+            EXPECT_EQ (onScreen, firstBounds);
+            EXPECT_EQ (state, firstState);
+            starts.close();
+        }
+
+        if (c.storedBefore != nullptr)
+        {
+            // Where the stored state says, with the size it says.
+            EXPECT_EQ (firstBounds, juce::String (c.storedBefore).upToFirstOccurrenceOf (" frame", false, false));
+            EXPECT_EQ (firstState, c.storedBefore);
+        }
+        else
+        {
+            // Within the window's own limits (which hold the frame) from the
+            // first start on.
+            const auto size = juce::StringArray::fromTokens (firstBounds, false);
+            EXPECT_GE (size[2].getIntValue() + 2, 1024);
+            EXPECT_GE (size[3].getIntValue() + 25, 660);
+        }
+    }
+}
+
+TEST (MainWindowState, AWindowTheUserMovedOpensWhereItWasPut)
+{
+    lumetra::test::StandInWindowManager windowManager ({});
+    ASSERT_TRUE (windowManager.isManaging());
+    lumetra::test::ProgramWindowStarts starts;
+
+    auto& window = starts.start (windowManager);
+    ASSERT_NE (window.getPeer(), nullptr);
+    const auto size = juce::String (window.getWidth()) + " " + juce::String (window.getHeight());
+    windowManager.drag (*window.getPeer(), { 300, 200 });
+    starts.settle (windowManager);
+    EXPECT_EQ (starts.stored ("windowSavedState"), "300 200 " + size + " frame 20 1 5 1");
+
+    auto& again = starts.start (windowManager);
+    EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).toString(), "300 200 " + size);
 }
 } // namespace

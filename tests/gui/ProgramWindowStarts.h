@@ -1,0 +1,116 @@
+#pragma once
+
+// The program's own main window, started as the program starts it and
+// closed as it closes, any number of times in a row, each start with the
+// settings the last one left: the product's main component with its
+// settings in a file of the test's own (written only when the program saves
+// them), no host detection and no preset folders written. With a stand-in
+// window manager on the display, which frames and shows the window.
+
+#include "GuiWidgetTestSupport.h"
+#include "StandInWindowManager.h"
+
+#include "app/GenericApplication.h"
+#include "app/program/LumetraAppComponent.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace lumetra::test
+{
+class ProgramWindowStarts
+{
+public:
+    ProgramWindowStarts()
+    {
+        DisplayTurn::takeForThisTest();
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
+    }
+
+    ~ProgramWindowStarts()
+    {
+        close();
+        settingsFile.deleteFile();
+    }
+
+    static void pump (int ms = 10) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    // The main window of a new start, once the window manager has shown it
+    // and the window has taken in where it stands (at most five seconds).
+    QuorMainWindow& start (StandInWindowManager& windowManager)
+    {
+        close();
+        window = std::make_unique<QuorMainWindow> (*new Product (*this), [] {});
+        settle (windowManager);
+        return *window;
+    }
+
+    // Until the window manager has shown the window and the window has taken
+    // in where it stands (at most five seconds), then the window manager's
+    // last word and the window's answer to it.
+    void settle (StandInWindowManager& windowManager)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            pump (20);
+            auto* peer = window->getPeer();
+            if (peer == nullptr || ! windowManager.hasShown (*peer))
+                continue;
+            if (window->getScreenBounds() == windowManager.screenBoundsOf (*peer))
+                break;
+            windowManager.tellPlace (*peer);
+        }
+        pump (150);
+    }
+
+    void close()
+    {
+        window.reset();
+        pump (20);
+    }
+
+    LumetraAppComponent& component() { return *dynamic_cast<LumetraAppComponent*> (window->mainComponent); }
+
+    // What the settings file holds now.
+    juce::String stored (const juce::String& key) const { return juce::PropertiesFile (settingsFile, {}).getValue (key); }
+
+    void store (const juce::String& key, const juce::String& value)
+    {
+        juce::PropertiesFile settings (settingsFile, {});
+        settings.setValue (key, value);
+        settings.saveIfNeeded();
+    }
+
+    const juce::File settingsFile { temporaryHomeFile (".plist") };
+
+private:
+    class Product final : public LumetraAppComponent
+    {
+    public:
+        explicit Product (ProgramWindowStarts& o) : owner (o) {}
+
+        bool isHostDetectionEnabled() const override { return false; }
+        void setUpPresetFolders (bool) override {}
+
+    protected:
+        juce::PropertiesFile* createSettings() override
+        {
+            juce::PropertiesFile::Options options;
+            options.millisecondsBeforeSaving = -1; // only the program's own saves write
+            owner.settingsOfEveryStart.push_back (std::make_unique<juce::PropertiesFile> (owner.settingsFile, options));
+            return owner.settingsOfEveryStart.back().get();
+        }
+
+    private:
+        ProgramWindowStarts& owner;
+    };
+
+    // The program keeps its settings object to its end; here to the test's.
+    std::vector<std::unique_ptr<juce::PropertiesFile>> settingsOfEveryStart;
+    std::unique_ptr<QuorMainWindow> window;
+};
+} // namespace lumetra::test

@@ -1,0 +1,325 @@
+#include "StandInWindowManager.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <map>
+#include <poll.h>
+#include <set>
+
+namespace lumetra::test
+{
+struct StandInWindowManager::Connection
+{
+    Connection() : display (XOpenDisplay (nullptr)) {}
+    ~Connection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    Display* display;
+};
+
+namespace
+{
+// The error of asking for the root's redirection while another client holds it.
+bool redirectionRefused = false;
+
+int noteRefusal (Display*, XErrorEvent* error)
+{
+    if (error->error_code == BadAccess)
+        redirectionRefused = true;
+    return 0;
+}
+
+// The size held to the window's minimum size hint, when it has one.
+void holdToMinimumSize (Display* display, Window window, int& width, int& height)
+{
+    XSizeHints hints {};
+    long supplied = 0;
+    if (XGetWMNormalHints (display, window, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0)
+    {
+        width = std::max (width, hints.min_width);
+        height = std::max (height, hints.min_height);
+    }
+}
+
+// The window's content on the screen; empty when it is gone.
+juce::Rectangle<int> contentOnScreen (Display* display, Window window)
+{
+    Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (display == nullptr || XGetGeometry (display, window, &root, &x, &y, &width, &height, &border, &depth) == 0
+        || XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child) == 0)
+        return {};
+    return { x, y, (int) width, (int) height };
+}
+
+void tellPlaceOf (Display* display, Window window)
+{
+    const auto bounds = contentOnScreen (display, window);
+    if (bounds.isEmpty())
+        return;
+
+    XEvent event {};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.send_event = True;
+    event.xconfigure.display = display;
+    event.xconfigure.event = window;
+    event.xconfigure.window = window;
+    event.xconfigure.x = bounds.getX();
+    event.xconfigure.y = bounds.getY();
+    event.xconfigure.width = bounds.getWidth();
+    event.xconfigure.height = bounds.getHeight();
+    XSendEvent (display, window, False, StructureNotifyMask, &event);
+    XFlush (display);
+}
+
+void tellFrame (Display* display, Window window, const juce::BorderSize<int>& frame)
+{
+    // Left, right, top, bottom.
+    const long extents[4] = { frame.getLeft(), frame.getRight(), frame.getTop(), frame.getBottom() };
+    XChangeProperty (display, window, XInternAtom (display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                     PropModeReplace, reinterpret_cast<const unsigned char*> (extents), 4);
+}
+} // namespace
+
+StandInWindowManager::StandInWindowManager (Behaviour b) : behaviour (b), managed (std::make_unique<Connection>())
+{
+    auto* display = managed->display;
+    if (display == nullptr)
+        return;
+
+    // Only one client may redirect the root's windows: the window manager.
+    redirectionRefused = false;
+    auto* previous = XSetErrorHandler (noteRefusal);
+    XSelectInput (display, DefaultRootWindow (display), SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync (display, False);
+    XSetErrorHandler (previous);
+    if (redirectionRefused)
+        return;
+
+    managing = true;
+    thread = std::thread ([this] { run(); });
+}
+
+StandInWindowManager::~StandInWindowManager()
+{
+    stopping = true;
+    if (thread.joinable())
+        thread.join();
+}
+
+void StandInWindowManager::run()
+{
+    auto* display = managed->display;
+    const auto& frame = behaviour.frame;
+    using Placing = Behaviour::Placing;
+    using Clock = std::chrono::steady_clock;
+
+    // Windows framed and shown, and windows that asked to be shown and when
+    // they are looked at.
+    std::set<Window> framed;
+    std::map<Window, Clock::time_point> toShow;
+
+    const auto geometry = [display] (Window window, int& x, int& y, int& width, int& height)
+    {
+        Window root = 0;
+        unsigned int w = 0, h = 0, border = 0, depth = 0;
+        if (XGetGeometry (display, window, &root, &x, &y, &w, &h, &border, &depth) == 0)
+            return false;
+        width = (int) w;
+        height = (int) h;
+        return true;
+    };
+
+    const auto notePlace = [this] (Window window, int x, int y)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        auto& list = places[window];
+        const auto place = juce::String (x) + " " + juce::String (y);
+        if (list.isEmpty() || list[list.size() - 1] != place)
+            list.add (place);
+    };
+
+    const auto show = [&] (Window window)
+    {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (! geometry (window, x, y, w, h))
+            return;
+        if (behaviour.honoursMinimumSize)
+            holdToMinimumSize (display, window, w, h);
+
+        // The frame where the window asked to be, or in the middle.
+        bool centre = behaviour.placing == Placing::centred;
+        if (behaviour.placing == Placing::byTheHints)
+        {
+            XSizeHints hints {};
+            long supplied = 0;
+            centre = XGetWMNormalHints (display, window, &hints, &supplied) == 0
+                     || (hints.flags & (USPosition | PPosition)) == 0;
+        }
+        if (centre)
+        {
+            auto* screen = DefaultScreenOfDisplay (display);
+            x = (WidthOfScreen (screen) - w - frame.getLeftAndRight()) / 2;
+            y = (HeightOfScreen (screen) - h - frame.getTopAndBottom()) / 2;
+        }
+
+        if (behaviour.extentsBeforePlacing)
+            tellFrame (display, window, frame);
+        XMoveResizeWindow (display, window, x + frame.getLeft(), y + frame.getTop(), (unsigned int) w, (unsigned int) h);
+        tellPlaceOf (display, window);
+        if (! behaviour.extentsBeforePlacing)
+        {
+            // Once the program has seen its window placed.
+            XSync (display, False);
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            tellFrame (display, window, frame);
+        }
+        XMapWindow (display, window);
+        framed.insert (window);
+        notePlace (window, x + frame.getLeft(), y + frame.getTop());
+        XSync (display, False);
+        const std::lock_guard<std::mutex> guard (lock);
+        shown.insert (window);
+    };
+
+    while (! stopping)
+    {
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+
+            if (event.type == MapRequest)
+            {
+                // A window may ask twice before it is shown; a framed one is
+                // shown where it stands.
+                const auto window = event.xmaprequest.window;
+                const auto delay = behaviour.placing == Placing::byTheHints ? 50 : 0;
+                if (framed.count (window) != 0)
+                    XMapWindow (display, window);
+                else if (toShow.count (window) == 0)
+                    toShow[window] = Clock::now() + std::chrono::milliseconds (delay);
+            }
+            else if (event.type == ConfigureRequest)
+            {
+                const auto& request = event.xconfigurerequest;
+                XWindowChanges changes {};
+                changes.x = request.x;
+                changes.y = request.y;
+                changes.width = request.width;
+                changes.height = request.height;
+                changes.border_width = request.border_width;
+                changes.sibling = request.above;
+                changes.stack_mode = request.detail;
+
+                const bool isFramed = framed.count (request.window) != 0;
+                if (isFramed)
+                {
+                    // x, y is where the frame goes.
+                    changes.x += frame.getLeft();
+                    changes.y += frame.getTop();
+                    if (behaviour.honoursMinimumSize)
+                        holdToMinimumSize (display, request.window, changes.width, changes.height);
+                }
+                XConfigureWindow (display, request.window, (unsigned int) request.value_mask, &changes);
+                if (isFramed)
+                {
+                    if ((request.value_mask & (CWX | CWY)) != 0)
+                        notePlace (request.window, changes.x, changes.y);
+                    tellPlaceOf (display, request.window);
+                }
+            }
+            else if (event.type == UnmapNotify || event.type == DestroyNotify)
+            {
+                const auto window = event.type == UnmapNotify ? event.xunmap.window : event.xdestroywindow.window;
+                framed.erase (window);
+                toShow.erase (window);
+                if (event.type == DestroyNotify)
+                {
+                    const std::lock_guard<std::mutex> guard (lock);
+                    shown.erase (window);
+                    places.erase (window);
+                }
+            }
+        }
+
+        for (auto next = toShow.begin(); next != toShow.end();)
+        {
+            if (next->second > Clock::now())
+            {
+                ++next;
+                continue;
+            }
+            const auto window = next->first;
+            next = toShow.erase (next);
+            show (window);
+        }
+        XSync (display, False);
+
+        pollfd ready { ConnectionNumber (display), POLLIN, 0 };
+        ::poll (&ready, 1, 5);
+    }
+}
+
+StandInWindowManager::Connection& StandInWindowManager::asking()
+{
+    if (asked == nullptr)
+        asked = std::make_unique<Connection>();
+    return *asked;
+}
+
+bool StandInWindowManager::hasShown (juce::ComponentPeer& peer) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return shown.count ((unsigned long) (Window) peer.getNativeHandle()) != 0;
+}
+
+juce::StringArray StandInWindowManager::placesOf (juce::ComponentPeer& peer) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto found = places.find ((unsigned long) (Window) peer.getNativeHandle());
+    return found != places.end() ? found->second : juce::StringArray();
+}
+
+void StandInWindowManager::tellPlace (juce::ComponentPeer& peer)
+{
+    if (auto* display = asking().display)
+        tellPlaceOf (display, (Window) peer.getNativeHandle());
+}
+
+void StandInWindowManager::drag (juce::ComponentPeer& peer, juce::Point<int> contentPosition)
+{
+    auto* display = asking().display;
+    if (display == nullptr)
+        return;
+    // Asked of the manager (its own connection is busy on its thread): the
+    // frame goes to x, y less the frame, and the content to x, y.
+    const auto window = (Window) peer.getNativeHandle();
+    XMoveWindow (display, window, contentPosition.x - behaviour.frame.getLeft(),
+                 contentPosition.y - behaviour.frame.getTop());
+    XSync (display, False);
+}
+
+juce::Rectangle<int> StandInWindowManager::screenBoundsOf (juce::ComponentPeer& peer)
+{
+    return contentOnScreen (asking().display, (Window) peer.getNativeHandle());
+}
+
+juce::String StandInWindowManager::titleOf (juce::ComponentPeer& peer)
+{
+    auto* display = asking().display;
+    XTextProperty name {};
+    if (display == nullptr || XGetWMName (display, (Window) peer.getNativeHandle(), &name) == 0 || name.value == nullptr)
+        return {};
+    const auto title = juce::String::fromUTF8 (reinterpret_cast<const char*> (name.value), (int) name.nitems);
+    XFree (name.value);
+    return title;
+}
+} // namespace lumetra::test

@@ -1,0 +1,98 @@
+#pragma once
+
+// A stand-in window manager on the test's X server, for the tests of the
+// program's own window: it frames the windows that are shown (a frame of
+// its own size around the content, told through _NET_FRAME_EXTENTS, as
+// window managers do), places them, and moves them on request, from a
+// thread and a connection of its own, as a window manager runs beside the
+// program. It draws nothing: the frame is an offset and a property.
+//
+// Placing follows the window-manager rules of X: a new window's frame goes
+// where the window was asked to be, so that its content ends up a frame
+// lower and to the right, and a framed window asked to move to x, y has its
+// frame put there.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace lumetra::test
+{
+class StandInWindowManager
+{
+public:
+    struct Behaviour
+    {
+        // Whether the frame's size is told before the window is placed, or
+        // only once it is placed, just before it is shown.
+        bool extentsBeforePlacing = true;
+        // Whether the window's size hints' minimum size holds when it is
+        // shown and resized.
+        bool honoursMinimumSize = true;
+        // Where a new window's frame goes; later moves it takes as asked.
+        enum class Placing
+        {
+            // Where the window asked to be.
+            asked,
+            // In the middle of the screen, wherever the window asked to be.
+            centred,
+            // Where the window's size hints ask (a user's or the program's
+            // place), else in the middle of the screen; read a moment after
+            // the window asked to be shown, as a busy window manager gets
+            // round to it.
+            byTheHints,
+        };
+        Placing placing = Placing::asked;
+        // Top, left, bottom, right.
+        juce::BorderSize<int> frame { 20, 1, 5, 1 };
+    };
+
+    explicit StandInWindowManager (Behaviour behaviour);
+    ~StandInWindowManager();
+
+    // False when the display has another window manager (or none).
+    bool isManaging() const { return managing; }
+
+    // Whether it has framed and shown the window.
+    bool hasShown (juce::ComponentPeer& peer) const;
+
+    // Every place where it has put the window's content since it showed it
+    // ("x y"), one for each move.
+    juce::StringArray placesOf (juce::ComponentPeer& peer) const;
+
+    // The window's content on the screen and its title, as the X server has
+    // them (asked on a connection of the calling thread).
+    juce::Rectangle<int> screenBoundsOf (juce::ComponentPeer& peer);
+    juce::String titleOf (juce::ComponentPeer& peer);
+
+    // Moves the window's content to x, y as a user drags its frame.
+    void drag (juce::ComponentPeer& peer, juce::Point<int> contentPosition);
+
+    // Tells the window where it stands, as a window manager does after it
+    // placed a window (a synthetic ConfigureNotify). The framework reads the
+    // events of its connection when the connection has news; events it took
+    // in meanwhile wait for the next, which a busy desktop soon brings and a
+    // test's display does not.
+    void tellPlace (juce::ComponentPeer& peer);
+
+private:
+    struct Connection;
+
+    void run();
+    // The calling thread's connection for asking the server.
+    Connection& asking();
+
+    const Behaviour behaviour;
+    std::unique_ptr<Connection> managed, asked;
+    std::atomic<bool> stopping { false }, managing { false };
+    mutable std::mutex lock;
+    std::set<unsigned long> shown;
+    std::map<unsigned long, juce::StringArray> places;
+    std::thread thread;
+};
+} // namespace lumetra::test
