@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,10 +62,13 @@ enum class Setter
 };
 
 // Runs in a forked child: the canvas shows a blue 200 x 150 document
-// picture; a red picture of `side` x `side` (made before the limit, or
-// under it when `madeUnderTheLimit`) is handed to the setter under a limit
-// of 4 MB past what is mapped, then again with the limit lifted.
-Outcome runInChild (Setter setter, int side, bool madeUnderTheLimit)
+// picture; a red picture (made before the limit, or under it when
+// `madeUnderTheLimit`) is handed to the setter under a limit of 2 MB past
+// what is mapped, then again with the limit lifted. The red picture is
+// larger than the memory the heap holds free (what earlier tests of this
+// process gave back), which a copy would take without asking the system:
+// 800 x 800 in a fresh process.
+Outcome runInChild (Setter setter, bool madeUnderTheLimit)
 {
     int answer[2];
     if (pipe (answer) != 0)
@@ -82,6 +87,8 @@ Outcome runInChild (Setter setter, int side, bool madeUnderTheLimit)
             juce::Image view (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
             paintCanvas (canvas, view); // the frame's pictures are decoded here, before the limit
 
+            const double heapFree = (double) mallinfo2().fordblks + (double) (2 << 20);
+            const int side = juce::jmax (800, (int) std::ceil (std::sqrt (heapFree / 4.0)));
             SxRef<SxImageRgbaBytes> large;
             const auto makeLarge = [&]
             {
@@ -115,7 +122,7 @@ Outcome runInChild (Setter setter, int side, bool madeUnderTheLimit)
                 std::fclose (statm);
             }
             rlimit tight = kept;
-            tight.rlim_cur = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + ((rlim_t) 4 << 20);
+            tight.rlim_cur = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + ((rlim_t) 2 << 20);
             const auto failedBefore = sxFailedPictureAllocations();
             setrlimit (RLIMIT_AS, &tight);
             if (madeUnderTheLimit)
@@ -153,8 +160,8 @@ Outcome runInChild (Setter setter, int side, bool madeUnderTheLimit)
 
 TEST (CanvasPaintWithoutMemory, APictureWithoutPixelsIsNeverPaintedAndShowsOnceTheMemoryIsBack)
 {
-    // A 1100 x 1100 picture made before the limit has its 5 MB, its display
-    // copy cannot have them; one made under the limit gets no pixels at all.
+    // A large picture made before the limit has its pixels, its display copy
+    // cannot have them; one made under the limit gets no pixels at all.
     // The document's picture shows where the overlay or the rendered
     // picture could not; the document shown without its display copy is no
     // picture at all, so nothing is drawn.
@@ -162,23 +169,28 @@ TEST (CanvasPaintWithoutMemory, APictureWithoutPixelsIsNeverPaintedAndShowsOnceT
     {
         const char* what;
         Setter setter;
-        int side;
         bool madeUnderTheLimit;
         int shownWhileShort;
     };
     const Case cases[] = {
-        { "document, no display copy", Setter::document, 1100, false, '-' },
-        { "document and a region of it, no display copy", Setter::documentThenRegion, 1100, false, '-' },
-        { "overlay, no display copy", Setter::overlay, 1100, false, 'b' },
-        { "rendered, no display copy", Setter::rendered, 1100, false, 'b' },
-        { "document without pixels", Setter::document, 1100, true, '-' },
-        { "overlay without pixels", Setter::overlay, 1100, true, 'b' },
-        { "rendered without pixels", Setter::rendered, 1100, true, 'b' },
+        { "document, no display copy", Setter::document, false, '-' },
+        { "document and a region of it, no display copy", Setter::documentThenRegion, false, '-' },
+        { "overlay, no display copy", Setter::overlay, false, 'b' },
+        { "rendered, no display copy", Setter::rendered, false, 'b' },
+        { "document without pixels", Setter::document, true, '-' },
+        { "overlay without pixels", Setter::overlay, true, 'b' },
+        { "rendered without pixels", Setter::rendered, true, 'b' },
     };
+    {
+        // The frame's pictures, decoded once here rather than in every child.
+        TestCanvas canvas (200, 150);
+        juce::Image view (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
+        paintCanvas (canvas, view);
+    }
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto outcome = runInChild (c.setter, c.side, c.madeUnderTheLimit);
+        const auto outcome = runInChild (c.setter, c.madeUnderTheLimit);
         EXPECT_EQ (outcome.shownWhileShort, c.shownWhileShort);
         EXPECT_GE (outcome.failedAllocations, 1);
         EXPECT_EQ (outcome.shownAfter, 'r');
