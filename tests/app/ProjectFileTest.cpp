@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -391,25 +390,6 @@ TEST_F (ProjectFileTest, ADocumentTooLargeForTheMemoryIsRefusedBeforeItsPhotoIsU
     EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::ok);
 }
 
-namespace
-{
-// Kilobytes of a "VmRSS:" or "VmHWM:" line of /proc/self/status; -1 without.
-long statusKilobytes (const char* key)
-{
-    std::FILE* file = std::fopen ("/proc/self/status", "r");
-    if (file == nullptr)
-        return -1;
-    char line[256];
-    long result = -1;
-    const auto length = std::strlen (key);
-    while (std::fgets (line, sizeof (line), file) != nullptr)
-        if (std::strncmp (line, key, length) == 0 && std::sscanf (line + length, "%ld", &result) == 1)
-            break;
-    std::fclose (file);
-    return result;
-}
-} // namespace
-
 // A thousand paper layers over a 5 x 4 photo: the preview the photo is
 // fitted into is 1101 x 826 however small the photo, and each layer works
 // at that size, some 29 MB each. Counted at the photo's own size they
@@ -454,7 +434,7 @@ TEST_F (ProjectFileTest, ThousandLayersOverATinyPhotoAreRefusedUnderAnAddressSpa
         }
         const rlim_t limit = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + ((rlim_t) 2 << 30);
         const rlimit space { limit, limit };
-        const long residentBefore = statusKilobytes ("VmRSS:");
+        const long residentBefore = lumetra::test::processStatusKilobytes ("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         int status = -1;
         if (setrlimit (RLIMIT_AS, &space) == 0)
@@ -465,7 +445,7 @@ TEST_F (ProjectFileTest, ThousandLayersOverATinyPhotoAreRefusedUnderAnAddressSpa
                 std::fprintf (stderr, "%s\n", contents.problem.toRawUTF8());
         }
         const long milliseconds = (long) std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
-        const long figures[] = { status, residentBefore, statusKilobytes ("VmHWM:"), milliseconds };
+        const long figures[] = { status, residentBefore, lumetra::test::processStatusKilobytes ("VmHWM:"), milliseconds };
         const bool sent = ::write (answer[1], figures, sizeof (figures)) == (ssize_t) sizeof (figures);
         _exit (sent ? 0 : 1);
     }

@@ -22,7 +22,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/resource.h>
 
 namespace
@@ -31,22 +30,6 @@ namespace
 // address space it may take past what it has mapped (0: no limit), the file
 // its report goes into, then the layer counts of the presets to click.
 constexpr const char* childVariable = "LUMETRA_TEST_PRESET_MEMORY_CHILD";
-
-// Kilobytes of a line of /proc/self/status ("VmSize:", "VmPeak:"); -1 without.
-long statusKilobytes (const char* key)
-{
-    std::FILE* file = std::fopen ("/proc/self/status", "r");
-    if (file == nullptr)
-        return -1;
-    char line[256];
-    long result = -1;
-    const auto length = std::strlen (key);
-    while (std::fgets (line, sizeof (line), file) != nullptr)
-        if (std::strncmp (line, key, length) == 0 && std::sscanf (line + length, "%ld", &result) == 1)
-            break;
-    std::fclose (file);
-    return result;
-}
 
 // The stored class and settings of a built-in preset's "Background" paper
 // layer.
@@ -125,7 +108,7 @@ TEST (PresetMemoryChild, DISABLED_ClickPresetsOfManyLayers)
     ASSERT_GE (index, 0);
     const auto photo = canvassession::writePhoto (folder.file ("photo.png"), width, height);
 
-    const long sizeBefore = statusKilobytes ("VmSize:");
+    const long sizeBefore = lumetra::test::processStatusKilobytes ("VmSize:");
     if (room > 0)
     {
         const rlim_t limit = (rlim_t) sizeBefore * 1024 + (rlim_t) room;
@@ -159,7 +142,7 @@ TEST (PresetMemoryChild, DISABLED_ClickPresetsOfManyLayers)
                            + (alerts.shown.size() > alertsBefore ? " alert " + alerts.shown.getReference (alertsBefore) : juce::String())
                            + "\n");
     }
-    report.appendText ("size-before " + juce::String (sizeBefore) + "\npeak " + juce::String (statusKilobytes ("VmPeak:")) + "\n");
+    report.appendText ("size-before " + juce::String (sizeBefore) + "\npeak " + juce::String (lumetra::test::processStatusKilobytes ("VmPeak:")) + "\n");
 }
 
 namespace
