@@ -25,12 +25,11 @@ using tooltest::TestCanvas;
 const auto red = SxPixel::makeWord (255, 255, 0, 0);
 const auto blue = SxPixel::makeWord (255, 0, 0, 255);
 
-juce::Image paintCanvas (TestCanvas& canvas, juce::Image& target)
+void paintCanvas (TestCanvas& canvas, juce::Image& target)
 {
     target.clear (target.getBounds());
     juce::Graphics g (target);
     canvas.paintEntireComponent (g, false);
-    return target;
 }
 
 // What a child found: whether the painted view shows the document picture
@@ -85,7 +84,7 @@ Outcome runInChild (Setter setter, bool madeUnderTheLimit)
             canvas.picture->fill (blue);
             canvas.setDocumentImage (canvas.picture.get());
             juce::Image view (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
-            paintCanvas (canvas, view); // the frame's pictures are decoded here, before the limit
+            paintCanvas (canvas, view); // whatever a first paint asks for, before the limit
 
             const double heapFree = (double) mallinfo2().fordblks + (double) (2 << 20);
             const int side = juce::jmax (800, (int) std::ceil (std::sqrt (heapFree / 4.0)));
