@@ -55,6 +55,15 @@ void refreshDisplay (const SxImageRgbaBytes& source, juce::Image& display)
         source.toJuceImage (display);
 }
 
+// Whether a picture has pixels to draw. A display copy the system had no
+// memory for is no picture; a picture the framework decoded without the
+// memory for it is one without pixels, which drawing would read from
+// nowhere.
+bool hasPixels (const juce::Image& image)
+{
+    return image.isValid() && juce::Image::BitmapData (image, juce::Image::BitmapData::readOnly).data != nullptr;
+}
+
 SxFloatRect clippedTo (const SxFloatRect* rect, int width, int height)
 {
     const SxFloatRect bounds (0.0f, 0.0f, (float) width - 1.0f, (float) height - 1.0f);
@@ -105,7 +114,7 @@ const juce::Image& GenericAppDocument::getFramePicture (int index)
     // Decoded once; a picture the lookup cannot give yet is asked for again.
     static juce::Image pictures[8];
     index = juce::jlimit (0, 7, index);
-    if (! pictures[index].isValid())
+    if (! hasPixels (pictures[index]))
         pictures[index] = SxWidgetImages::get (framePictureNames[index]);
     return pictures[index];
 }
@@ -614,7 +623,7 @@ void GenericAppDocument::paint (juce::Graphics& g)
 
 void GenericAppDocument::paintDocument (juce::Graphics& g)
 {
-    if (documentImage == nullptr || ! documentDisplayImage.isValid())
+    if (documentImage == nullptr || ! hasPixels (documentDisplayImage))
         return;
 
     auto* tool = currentTool != nullptr && currentTool->isSelected() ? currentTool : nullptr;
@@ -638,7 +647,7 @@ void GenericAppDocument::paintDocument (juce::Graphics& g)
         const auto draw = [&] (int index, float x, float y, float width, float height)
         {
             const auto& p = getFramePicture (index);
-            if (p.isValid() && width > 0.0f && height > 0.0f)
+            if (hasPixels (p) && width > 0.0f && height > 0.0f)
                 g.drawImage (p, juce::Rectangle<float> (x, y, width, height));
         };
         const auto half = [] (int index, bool horizontal)
@@ -676,11 +685,11 @@ void GenericAppDocument::paintDocument (juce::Graphics& g)
     }
 
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-    const auto& shown = overlayDisplayImage.isValid() ? overlayDisplayImage : documentDisplayImage;
+    const auto& shown = hasPixels (overlayDisplayImage) ? overlayDisplayImage : documentDisplayImage;
     g.drawImage (shown, picture.toFloat());
-    if (renderedDisplayImage.isValid())
+    if (hasPixels (renderedDisplayImage))
         g.drawImage (renderedDisplayImage, picture.toFloat());
-    if (maskDisplayImage.isValid())
+    if (hasPixels (maskDisplayImage))
         g.drawImage (maskDisplayImage, picture.toFloat());
 
     const SxFloatRect pictureInView (l, t, r, b);

@@ -222,7 +222,16 @@ void SxImageRgbaBytes::toJuceImage (juce::Image& image) const
         return;
     }
 
-    image = juce::Image (juce::ImagePixelData::Ptr (new ImageRGBAPixelData (*this)));
+    // A copy the system had no memory for is no picture: nothing may draw
+    // from or into its missing pixels.
+    juce::ImagePixelData::Ptr copy (new ImageRGBAPixelData (*this));
+    if (static_cast<ImageRGBAPixelData&> (*copy).imageData == nullptr)
+    {
+        sxNoteFailedPictureAllocation();
+        image = juce::Image();
+        return;
+    }
+    image = juce::Image (std::move (copy));
 }
 
 void SxImageRgbaBytes::toJuceImageInPlace (juce::Image& image)

@@ -65,7 +65,9 @@ public:
 
     // Framework bridge. toJuceImage sets `image` to a premultiplied copy of
     // this image: drawing into it lands in the copy, not in this image. The
-    // copy must not outlive this image when it is cloned.
+    // copy must not outlive this image when it is cloned. Without pixels, or
+    // without the memory for the copy (a failed picture allocation), `image`
+    // is the null image.
     void toJuceImage (juce::Image& image) const;
 
     // Premultiplies this image's own buffer in place into B, G, R, A and sets

@@ -159,8 +159,8 @@ juce::int64 documentMemoryNeeded (int width, int height, int layers, int boxWidt
     // down: a tiny photo's layers work at the box's size, not the photo's.
     const auto preview = computePreviewSize (width, height, juce::jmax (1, boxWidth), juce::jmax (1, boxHeight));
     const auto previewPixels = (juce::int64) preview.x * (juce::int64) preview.y;
-    return (juce::int64) width * (juce::int64) height * sxRenderBytesPerPixel
-           + (juce::int64) std::max (0, layers) * previewPixels * sxLayerBytesPerPreviewPixel;
+    return (juce::int64) width * (juce::int64) height * sxRenderBytesPerPixel + sxDocumentBytes
+           + (juce::int64) std::max (0, layers) * (sxLayerBytes + previewPixels * sxLayerBytesPerPreviewPixel);
 }
 
 juce::String documentMemoryProblem (int width, int height, int layers, int boxWidth, int boxHeight)

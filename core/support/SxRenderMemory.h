@@ -30,10 +30,30 @@ void setAvailableMemoryForTesting (juce::int64 bytes);
 // sentence fragment for the user.
 juce::String renderMemoryProblem (int width, int height);
 
-// Bytes each layer keeps for every pixel of the document's preview (its
-// output and its working pictures: a paper layer at the 1101-pixel preview
-// holds about 24 MB once the preview is rendered, 30 bytes a pixel).
-constexpr juce::int64 sxLayerBytesPerPreviewPixel = 32;
+// What a document takes beside its full-size render, in address space (an
+// address-space limit counts that, not the pages touched): measured as the
+// peak of the program from before a photo is opened to the end of the first
+// preview render after a preset of 1 to 40 paper layers (the built-in
+// presets' "Background") is applied, over photos from 3000 x 1 and 64 x 48
+// to 6000 x 4000. The estimate below is at least 30 % above every one.
+//
+// Each layer, for every pixel of the document's preview: its output and its
+// working pictures. A paper layer at the 1101 x 826 preview holds about 25 MB
+// once the preview is rendered but maps 34 MB: a picture of two to eight
+// megabytes starts on a huge page and spans whole ones, so a 1101 x 477
+// preview's 2.1 MB pictures map 6 MB each and the layer 28 MB (57 bytes a
+// pixel), where a 1101 x 470 one maps 16 MB.
+constexpr juce::int64 sxLayerBytesPerPreviewPixel = 48;
+
+// Each layer whatever the preview's size (a 1101 x 1 preview's layer maps
+// 7 MB).
+constexpr juce::int64 sxLayerBytes = (juce::int64) 8 << 20;
+
+// The document itself, whatever its layers: the preview and its pictures,
+// the preview buffers kept for reuse (at most 64 MB), the render thread and
+// the memory arena its allocations start: 70 to 180 MB measured beside the
+// layers.
+constexpr juce::int64 sxDocumentBytes = (juce::int64) 192 << 20;
 
 // The box the program fits the document's preview into (its preview
 // bounds, as computePreviewSize takes them): the preview's longer side has
@@ -42,9 +62,10 @@ constexpr juce::int64 sxLayerBytesPerPreviewPixel = 32;
 constexpr int sxPreviewBoxSide = 1100;
 
 // The memory a width x height document of `layers` layers above its photo
-// needs at the most: the full-size render, and every layer's pictures at
-// the size computePreviewSize gives the preview in a box of boxWidth x
-// boxHeight.
+// needs at the most: the full-size render, the document's own, and every
+// layer's pictures at the size computePreviewSize gives the preview in a box
+// of boxWidth x boxHeight. Opening a project, applying a preset and the
+// first render after either stay below it.
 juce::int64 documentMemoryNeeded (int width, int height, int layers, int boxWidth = sxPreviewBoxSide,
                                   int boxHeight = sxPreviewBoxSide);
 

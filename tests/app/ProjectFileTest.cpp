@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -208,7 +207,7 @@ TEST_F (ProjectFileTest, AProjectTooLargeToRenderInTheFreeMemoryIsRefusedWhole)
         ~Restore() { setAvailableMemoryForTesting (-1); }
     } restore;
 
-    const auto needed = (juce::int64) original->width * original->height * sxRenderBytesPerPixel;
+    const auto needed = documentMemoryNeeded (original->width, original->height, 0);
     ProjectContents contents;
     setAvailableMemoryForTesting (needed - 1);
     EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::tooLargeToRender);
@@ -366,7 +365,7 @@ TEST_F (ProjectFileTest, ADocumentTooLargeForTheMemoryIsRefusedBeforeItsPhotoIsU
     const auto before = sxFailedPictureAllocations();
     EXPECT_EQ (readProjectData (huge.getData(), huge.getSize(), contents), DocumentFileStatus::tooLargeToRender);
     EXPECT_TRUE (contents.problem.startsWith ("the document is too large to render in the memory available (16384 x 16384 "
-                                              "pixels and 0 layers need about 12288 MB; 1024 MB are free)"))
+                                              "pixels and 0 layers need about 12480 MB; 1024 MB are free)"))
         << contents.problem;
     EXPECT_EQ (sxFailedPictureAllocations(), before);
 
@@ -384,31 +383,12 @@ TEST_F (ProjectFileTest, ADocumentTooLargeForTheMemoryIsRefusedBeforeItsPhotoIsU
     const auto bytes = ver2Of (layers);
     EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::tooLargeToRender);
     EXPECT_EQ (contents.problem, "the document is too large to render in the memory available (64 x 48 pixels and "
-                                 "2000 layers need about 55172 MB; 50 MB are free)");
+                                 "2000 layers need about 98949 MB; 50 MB are free)");
     EXPECT_FALSE (contents.originalImage);
 
     setAvailableMemoryForTesting ((juce::int64) 1 << 40);
     EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::ok);
 }
-
-namespace
-{
-// Kilobytes of a "VmRSS:" or "VmHWM:" line of /proc/self/status; -1 without.
-long statusKilobytes (const char* key)
-{
-    std::FILE* file = std::fopen ("/proc/self/status", "r");
-    if (file == nullptr)
-        return -1;
-    char line[256];
-    long result = -1;
-    const auto length = std::strlen (key);
-    while (std::fgets (line, sizeof (line), file) != nullptr)
-        if (std::strncmp (line, key, length) == 0 && std::sscanf (line + length, "%ld", &result) == 1)
-            break;
-    std::fclose (file);
-    return result;
-}
-} // namespace
 
 // A thousand paper layers over a 5 x 4 photo: the preview the photo is
 // fitted into is 1101 x 826 however small the photo, and each layer works
@@ -454,7 +434,7 @@ TEST_F (ProjectFileTest, ThousandLayersOverATinyPhotoAreRefusedUnderAnAddressSpa
         }
         const rlim_t limit = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + ((rlim_t) 2 << 30);
         const rlimit space { limit, limit };
-        const long residentBefore = statusKilobytes ("VmRSS:");
+        const long residentBefore = lumetra::test::processStatusKilobytes ("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         int status = -1;
         if (setrlimit (RLIMIT_AS, &space) == 0)
@@ -465,7 +445,7 @@ TEST_F (ProjectFileTest, ThousandLayersOverATinyPhotoAreRefusedUnderAnAddressSpa
                 std::fprintf (stderr, "%s\n", contents.problem.toRawUTF8());
         }
         const long milliseconds = (long) std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
-        const long figures[] = { status, residentBefore, statusKilobytes ("VmHWM:"), milliseconds };
+        const long figures[] = { status, residentBefore, lumetra::test::processStatusKilobytes ("VmHWM:"), milliseconds };
         const bool sent = ::write (answer[1], figures, sizeof (figures)) == (ssize_t) sizeof (figures);
         _exit (sent ? 0 : 1);
     }

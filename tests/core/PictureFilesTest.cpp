@@ -65,19 +65,46 @@ TEST (PictureFiles, ADocumentsLayersAreCountedAtThePreviewSizeItsPhotoIsFittedTo
         int w, h, layers, boxW, boxH;
         juce::int64 expected;
     };
+    // Beside the full-size render (48 bytes a pixel of the photo): the
+    // document's own, and each layer's own and 48 bytes a pixel of the preview.
+    constexpr juce::int64 document = sxDocumentBytes, layer = sxLayerBytes;
     const Case cases[] = {
-        { 5, 4, 1, 1100, 1100, 960 + 1101 * 826 * 32 },
-        { 5, 4, 0, 1100, 1100, 960 },
-        { 6000, 4000, 1, 1100, 1100, 1152000000 + 1101 * 734 * 32 },
-        { 5, 4, 1, 1101, 734, 960 + 979 * 735 * 32 },
-        { 1, 3000, 1, 1100, 1100, 144000 + 1 * 1101 * 32 },
-        { 5, 4, 1024, 1100, 1100, 960 + (juce::int64) 1024 * 1101 * 826 * 32 },
+        { 5, 4, 1, 1100, 1100, 960 + document + layer + 1101 * 826 * 48 },
+        { 5, 4, 0, 1100, 1100, 960 + document },
+        { 6000, 4000, 1, 1100, 1100, 1152000000 + document + layer + 1101 * 734 * 48 },
+        { 5, 4, 1, 1101, 734, 960 + document + layer + 979 * 735 * 48 },
+        { 1, 3000, 1, 1100, 1100, 144000 + document + layer + 1 * 1101 * 48 },
+        { 5, 4, 1024, 1100, 1100, 960 + document + 1024 * (layer + 1101 * 826 * 48) },
     };
     for (const auto& c : cases)
         EXPECT_EQ (documentMemoryNeeded (c.w, c.h, c.layers, c.boxW, c.boxH), c.expected)
             << c.w << " x " << c.h << ", " << c.layers << " layers in " << c.boxW << " x " << c.boxH;
     // The program's box unless told otherwise.
     EXPECT_EQ (documentMemoryNeeded (5, 4, 1), documentMemoryNeeded (5, 4, 1, 1100, 1100));
+}
+
+// What documents really took: the peak of the program's address space from
+// before its photo was opened to the end of the first preview render after
+// an effect preset of n copies of a built-in preset's "Background" paper
+// layer was applied through the preset browser (the largest of two runs, in
+// MB). The estimate is a fifth more at least, for the smallest photos, the
+// largest, and the shapes whose pictures map the most for their pixels.
+TEST (PictureFiles, TheEstimateOfADocumentsMemoryIsAboveWhatItsOpenApplyAndFirstRenderTook)
+{
+    struct Case
+    {
+        int w, h, layers;
+        juce::int64 measuredMb;
+    };
+    const Case cases[] = {
+        { 64, 48, 1, 193 },     { 64, 48, 40, 1503 },     { 640, 480, 1, 197 },    { 640, 480, 40, 1513 },
+        { 3000, 2000, 40, 1602 }, { 6000, 4000, 1, 380 },  { 6000, 4000, 40, 1691 }, { 2200, 953, 20, 695 },
+        { 2200, 953, 40, 1150 }, { 1000, 866, 40, 1746 },  { 1000, 1000, 40, 1891 }, { 4000, 1000, 40, 634 },
+        { 3000, 1, 40, 279 },
+    };
+    for (const auto& c : cases)
+        EXPECT_GE (documentMemoryNeeded (c.w, c.h, c.layers), (c.measuredMb << 20) * 6 / 5)
+            << c.w << " x " << c.h << ", " << c.layers << " layers";
 }
 
 TEST (PictureFiles, FreeNamesCountUpAndKeepOnlyTheFinalExtension)

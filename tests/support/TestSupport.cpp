@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -150,4 +152,19 @@ bool finishesWithoutWaiting (const std::function<void()>& read, const juce::File
     reader.join();
     return inTime;
 }
+long processStatusKilobytes (const char* key)
+{
+    std::FILE* file = std::fopen ("/proc/self/status", "r");
+    if (file == nullptr)
+        return -1;
+    char line[256];
+    long result = -1;
+    const auto length = std::strlen (key);
+    while (std::fgets (line, sizeof (line), file) != nullptr)
+        if (std::strncmp (line, key, length) == 0 && std::sscanf (line + length, "%ld", &result) == 1)
+            break;
+    std::fclose (file);
+    return result;
+}
+
 } // namespace lumetra::test

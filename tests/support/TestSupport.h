@@ -83,4 +83,8 @@ int runProgram (const juce::StringArray& args, juce::String* output = nullptr, i
 // instead of hanging.
 bool finishesWithoutWaiting (const std::function<void()>& read, const juce::File& target);
 
+// Kilobytes of a line of this process's /proc/self/status ("VmSize:",
+// "VmPeak:", "VmRSS:", "VmHWM:"); -1 without it.
+long processStatusKilobytes (const char* key);
+
 } // namespace lumetra::test
