@@ -334,6 +334,11 @@ void RipifyToolClient::segmentSelected (int)
     updateControls();
 }
 
+void RipifyToolClient::runCreaseChange (const std::function<void()>& change)
+{
+    controls.runLayerChange (change);
+}
+
 //==============================================================================
 // Lights
 
@@ -353,6 +358,12 @@ void RipifyToolClient::lightSelected (SxLight* light)
 void RipifyToolClient::lightSettingsChanged (SxLight*)
 {
     updateControls();
+}
+
+// A change of a light's settings is one change of the layer.
+void RipifyToolClient::runLightChange (const std::function<void()>& change)
+{
+    controls.runLayerChange (change);
 }
 
 //==============================================================================

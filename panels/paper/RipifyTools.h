@@ -112,14 +112,13 @@ public:
     SxCreaseData makeDefaultCreaseData() override;
     void segmentsChanged (int selectedIndex) override;
     void segmentSelected (int index) override;
-    void runCreaseChange (const std::function<void()>& change) override { controls.runLayerChange (change); }
+    void runCreaseChange (const std::function<void()>& change) override;
 
     // The light tool
     void lightChanged (SxLight* light) override;
     void lightSelected (SxLight* light) override;
     void lightSettingsChanged (SxLight* light) override;
-    // A change of a light's settings is one change of the layer.
-    void runLightChange (const std::function<void()>& change) override { controls.runLayerChange (change); }
+    void runLightChange (const std::function<void()>& change) override;
 
     // Any tool
     void toolStateChanged (SxTool* tool) override;
