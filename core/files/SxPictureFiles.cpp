@@ -128,61 +128,88 @@ void memUnmap (thandle_t, tdata_t, toff_t) {}
 
 //==============================================================================
 
+namespace
+{
+// The segments a JPEG's metadata drops, by kind, for its one message.
+struct DroppedMarkers
+{
+    int counts[256] = {};
+    int total = 0;
+    juce::int64 bytes = 0;
+
+    void add (int code, int payloadSize)
+    {
+        ++counts[code & 0xff];
+        ++total;
+        bytes += payloadSize;
+    }
+
+    juce::String describe() const
+    {
+        juce::StringArray kinds;
+        for (int code = 0xE0; code <= 0xFE; ++code)
+            if (counts[code] > 0)
+                kinds.add (juce::String (counts[code]) + " "
+                           + (code == 0xFE ? juce::String ("COM") : "APP" + juce::String (code - 0xE0)));
+        return "JPEG markers past the first " + juce::String (sxMaxKeptJpegMarkers) + " segments or "
+               + juce::String (sxMaxKeptJpegMarkerBytes >> 20) + " MB are not kept: " + kinds.joinIntoString (", ")
+               + " (" + juce::String (bytes) + " bytes)";
+    }
+};
+} // namespace
+
 juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size)
 {
     juce::NamedValueSet props;
-    if (data == nullptr)
-        return props;
-    juce::MemoryInputStream in (data, size, false);
-
-    juce::uint8 head[2];
-    if (in.read (head, 2) != 2 || head[0] != 0xFF || head[1] != 0xD8)
+    const auto* d = static_cast<const juce::uint8*> (data);
+    if (d == nullptr || size < 2 || d[0] != 0xFF || d[1] != 0xD8)
         return props;
 
-    int count = 0;
+    // Where each kept segment's payload lies; the properties are made once
+    // the walk is done.
+    struct Kept
+    {
+        int code;
+        size_t at;
+        int size;
+    };
+    std::vector<Kept> kept;
+    juce::int64 keptBytes = 0;
+    DroppedMarkers dropped;
+
     int resX = 72, resY = 72;
+    size_t at = 2;
     for (;;)
     {
         // A marker: one or more 0xFF, then the code.
-        int byte = 0;
-        juce::uint8 b = 0;
-        if (in.read (&b, 1) != 1 || b != 0xFF)
+        if (at >= size || d[at] != 0xFF)
             break;
-        do
-        {
-            if (in.read (&b, 1) != 1)
-                return props;
-            byte = b;
-        } while (byte == 0xFF);
+        while (at < size && d[at] == 0xFF)
+            ++at;
+        if (at >= size)
+            return props;
+        const int byte = d[at++];
 
         if (byte == 0xD9 || byte == 0xDA) // end of image, start of scan
             break;
         if (byte == 0x01 || (byte >= 0xD0 && byte <= 0xD7))
             continue;
 
-        juce::uint8 lengthBytes[2];
-        if (in.read (lengthBytes, 2) != 2)
+        if (size - at < 2)
             break;
-        const int length = readBigEndian16 (lengthBytes);
-        if (length < 2)
+        const int length = readBigEndian16 (d + at);
+        if (length < 2 || (size_t) length > size - at)
             break;
         const int payloadSize = length - 2;
+        const size_t payload = at + 2;
+        at += (size_t) length;
 
-        const bool kept = (byte >= 0xE0 && byte <= 0xEF) || byte == 0xFE;
-        if (! kept)
-        {
-            if (! in.setPosition (in.getPosition() + payloadSize))
-                break;
+        if (! ((byte >= 0xE0 && byte <= 0xEF) || byte == 0xFE))
             continue;
-        }
 
-        juce::MemoryBlock payload ((size_t) payloadSize);
-        if (in.read (payload.getData(), payloadSize) != payloadSize)
-            break;
-
-        if (byte == 0xE0 && payloadSize >= 12 && std::memcmp (payload.getData(), "JFIF\0", 5) == 0)
+        if (byte == 0xE0 && payloadSize >= 12 && std::memcmp (d + payload, "JFIF\0", 5) == 0)
         {
-            const auto* p = static_cast<const juce::uint8*> (payload.getData());
+            const auto* p = d + payload;
             const int units = p[7];
             const int dx = readBigEndian16 (p + 8), dy = readBigEndian16 (p + 10);
             if (units == 1 && dx != 1 && dy != 1 && dx > 0 && dy > 0)
@@ -192,15 +219,33 @@ juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size)
             }
         }
 
-        props.set (juce::Identifier ("Marker" + juce::String (count)), byte);
-        props.set (juce::Identifier ("MarkerData" + juce::String (count)), payload.toBase64Encoding());
-        ++count;
+        // Once one segment is dropped, every later one is: what is kept is
+        // the file's first segments, in order.
+        if (dropped.total == 0 && (int) kept.size() < sxMaxKeptJpegMarkers
+            && keptBytes + payloadSize <= sxMaxKeptJpegMarkerBytes)
+        {
+            kept.push_back ({ byte, payload, payloadSize });
+            keptBytes += payloadSize;
+        }
+        else
+        {
+            dropped.add (byte, payloadSize);
+        }
     }
 
+    for (size_t i = 0; i < kept.size(); ++i)
+    {
+        const juce::String index ((int) i);
+        props.set (juce::Identifier ("Marker" + index), kept[i].code);
+        props.set (juce::Identifier ("MarkerData" + index),
+                   juce::MemoryBlock (d + kept[i].at, (size_t) kept[i].size).toBase64Encoding());
+    }
     props.set ("resX", resX);
     props.set ("resY", resY);
-    if (count > 0)
-        props.set ("markerCount", count);
+    if (! kept.empty())
+        props.set ("markerCount", (int) kept.size());
+    if (dropped.total > 0)
+        SxDecoderMessages::add (dropped.describe(), false);
     return props;
 }
 
