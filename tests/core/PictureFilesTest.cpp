@@ -363,6 +363,78 @@ TEST (PictureFiles, APictureFileIsOpenedOnce)
     EXPECT_EQ ((int) photo.metadata.getWithDefault ("markerCount", 0), 2); // the encoder's JFIF and the EXIF
 }
 
+TEST (PictureFiles, AJpegKeepsItsFirstSegmentsWithinTheLimitsAndNamesWhatItDropsInOneMessage)
+{
+    // Past 1024 segments, or past 32 MB of them, the rest of a JPEG's
+    // segments are dropped and named in one message, which is no damage.
+    using namespace codectest;
+    juce::MemoryOutputStream large;
+    large.preallocate (520 * 65537 + 2);
+    large.write ("\xff\xd8", 2);
+    for (int i = 0; i < 520; ++i)
+    {
+        large.write ("\xff\xef\xff\xff", 4);
+        large.writeRepeatedByte ((char) i, 65533);
+    }
+    const auto largeFile = large.getMemoryBlock();
+    const auto manyFile = lumetra::test::jpegWithManySegments (1100);
+
+    struct Case
+    {
+        const char* name;
+        const juce::MemoryBlock& bytes;
+        int kept;
+        const char* dropped;
+    };
+    const Case cases[] = {
+        { "1105 segments", manyFile, sxMaxKeptJpegMarkers, "1 APP0, 80 APP15 (94 bytes)" },
+        { "520 segments of 64 KB", largeFile, 512, "8 APP15 (524264 bytes)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxDecoderMessages messages;
+        const auto props = readJpegMetadataProperties (c.bytes.getData(), c.bytes.getSize());
+        EXPECT_EQ ((int) props.getWithDefault ("markerCount", 0), c.kept);
+        EXPECT_TRUE (props.contains (juce::Identifier ("MarkerData" + juce::String (c.kept - 1))));
+        EXPECT_FALSE (props.contains (juce::Identifier ("Marker" + juce::String (c.kept))));
+        EXPECT_EQ (messages.messages, juce::StringArray ("JPEG markers past the first 1024 segments or 32 MB are not kept: "
+                                                         + juce::String (c.dropped)));
+        EXPECT_TRUE (messages.damage.isEmpty());
+    }
+
+    // The photo and the framework's decoder keep the same first segments;
+    // a save writes them back after its own JFIF segment, in file order.
+    lumetra::test::TemporaryFolder folder;
+    const auto file = folder.getChildFile ("segments.jpg");
+    ASSERT_TRUE (file.replaceWithData (manyFile.getData(), manyFile.getSize()));
+    SxOpenedPicture photo;
+    ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+    EXPECT_EQ (photo.decoderMessages.size(), 1) << photo.decoderMessages.joinIntoString ("|");
+    EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+    EXPECT_EQ ((int) photo.metadata.getWithDefault ("markerCount", 0), sxMaxKeptJpegMarkers);
+    {
+        SxDecoderMessages messages;
+        auto image = SxImageFormats::loadFrom (manyFile.getData(), manyFile.getSize());
+        ASSERT_TRUE (image.isValid());
+        auto* props = image.getProperties();
+        for (const auto& key : { "markerCount", "Marker0", "MarkerData0", "Marker1023", "MarkerData1023" })
+            EXPECT_EQ (props->getWithDefault (key, {}), photo.metadata.getWithDefault (key, {})) << key;
+        EXPECT_EQ (messages.messages, photo.decoderMessages);
+    }
+    const auto saved = folder.getChildFile ("saved.jpg");
+    ASSERT_EQ (writePictureFile (*photo.picture, saved, 72.0f, 72.0f, photo.metadata), SxSaveResult::saved);
+    const auto written = jpegSegments (readFile (saved));
+    const auto read = jpegSegments (toBytes (manyFile));
+    ASSERT_GT (written.size(), 5u);
+    EXPECT_EQ (written[0].marker, 0xE0); // the encoder's own JFIF
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (written[i + 1].marker, read[i].marker) << i; // EXIF, XMP, colour profile, IPTC
+        EXPECT_EQ (written[i + 1].payload, read[i].payload) << i;
+    }
+}
+
 TEST (PictureFiles, AFileLargerThanAnyPictureIsRefusedUnread)
 {
     lumetra::test::TemporaryFolder folder;

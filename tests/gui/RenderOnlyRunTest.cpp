@@ -582,7 +582,8 @@ TEST (RenderOnlyRun, StandardErrorCarriesOneLineForAFailureAndOneForAWarning)
 {
     // The header reader complains about each of 600 padded sections, and
     // about each of six EXIF entries; neither goes to standard error as it
-    // is.
+    // is. Of 1105 segments the first 1024 are kept, and one line names
+    // what is not.
     Sandbox box;
     struct Case
     {
@@ -590,10 +591,13 @@ TEST (RenderOnlyRun, StandardErrorCarriesOneLineForAFailureAndOneForAWarning)
         juce::MemoryBlock bytes;
         int code;
         const char* says;
+        juce::String mentions = {};
     };
     const Case cases[] = {
         { "padded.jpg", lumetra::test::jpegWithPaddedSections (600), 3, "Lumetra: cannot read " },
         { "counts.jpg", lumetra::test::jpegWithHugeExifCounts(), 0, "Lumetra: warning: " },
+        { "segments.jpg", lumetra::test::jpegWithManySegments (1100), 0, "Lumetra: warning: ",
+          ": JPEG markers past the first 1024 segments or 32 MB are not kept: 1 APP0, 80 APP15 (94 bytes)" },
     };
     for (const auto& c : cases)
     {
@@ -603,6 +607,7 @@ TEST (RenderOnlyRun, StandardErrorCarriesOneLineForAFailureAndOneForAWarning)
         EXPECT_EQ (run.exitCode, c.code);
         ASSERT_EQ (run.err.size(), 1) << run.err.size() << " lines, the first: " << run.err[0];
         EXPECT_TRUE (run.err[0].startsWith (c.says)) << run.err[0];
+        EXPECT_TRUE (run.err[0].endsWith (c.mentions)) << run.err[0];
         EXPECT_EQ (run.out.size(), 1);
         box.file ("out.png").deleteFile();
     }

@@ -196,4 +196,28 @@ inline juce::MemoryBlock jpegWithHugeExifCounts()
     out.write (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2);
     return out.getMemoryBlock();
 }
+
+// A sound JPEG whose start carries what a camera and an editor put there
+// (EXIF, XMP, a colour profile, IPTC) and then `extra` one-byte APP15
+// segments, all before the encoder's own JFIF segment.
+inline juce::MemoryBlock jpegWithManySegments (int extra)
+{
+    juce::MemoryOutputStream out;
+    auto segment = [&out] (int marker, const void* payload, size_t size)
+    {
+        const unsigned char head[] = { 0xff, (unsigned char) marker, (unsigned char) ((size + 2) >> 8), (unsigned char) ((size + 2) & 0xff) };
+        out.write (head, sizeof (head));
+        out.write (payload, size);
+    };
+    const auto jpeg = soundJpegBytes();
+    out.write (jpeg.getData(), 2);
+    segment (0xe1, "Exif\0\0MM\0*\0\0\0\x08\0\0\0\0\0\0", 20);
+    segment (0xe1, "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41);
+    segment (0xe2, "ICC_PROFILE\0\x01\x01profile", 21);
+    segment (0xed, "Photoshop 3.0\08BIM\x04\x04\0\0\0\0\0\0", 26);
+    for (int i = 0; i < extra; ++i)
+        segment (0xef, "A", 1);
+    out.write (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2);
+    return out.getMemoryBlock();
+}
 } // namespace lumetra::test
