@@ -293,17 +293,24 @@ int resetExifOrientation (juce::MemoryBlock& block)
     return changed;
 }
 
-// Why the picture whose header is in `data` cannot be opened, from the
-// size the header declares: too large to open, or to render in the memory
-// free now. Empty when the header allows it or declares no size.
+// Why a picture of the size its header declares cannot be opened: too
+// large to open, or to render in the memory free now. Empty when the size
+// allows it.
+static juce::String sizeProblem (juce::int64 width, juce::int64 height)
+{
+    if (width > sxMaxPictureSide || height > sxMaxPictureSide)
+        return tooLargeMessage ((int) std::min<juce::int64> (width, INT_MAX), (int) std::min<juce::int64> (height, INT_MAX));
+    return renderMemoryProblem ((int) width, (int) height);
+}
+
+// The same for the picture whose header is in `data`; empty when it
+// declares no size.
 static juce::String declaredSizeProblem (const void* data, size_t size)
 {
     juce::int64 width = 0, height = 0;
     if (! sxProbePictureSize (data, size, width, height) || width <= 0 || height <= 0)
         return {};
-    if (width > sxMaxPictureSide || height > sxMaxPictureSide)
-        return tooLargeMessage ((int) std::min<juce::int64> (width, INT_MAX), (int) std::min<juce::int64> (height, INT_MAX));
-    return renderMemoryProblem ((int) width, (int) height);
+    return sizeProblem (width, height);
 }
 
 static bool readPicture (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result)
@@ -452,7 +459,7 @@ bool readPictureFile (const juce::File& file, SxOpenedPicture& result)
     // of the file is read.
     juce::MemoryBlock bytes;
     juce::String error;
-    if (! readPictureFileBytes (file, bytes, error, declaredSizeProblem))
+    if (! readPictureFileBytes (file, bytes, error, sizeProblem))
     {
         result = SxOpenedPicture();
         result.error = error;

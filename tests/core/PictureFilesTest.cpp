@@ -683,6 +683,91 @@ TEST (PictureFiles, AHeaderDeclaringAPictureTooLargeRefusesTheFileBeforeTheRestI
     }
 }
 
+TEST (PictureFiles, ASizeOrDamagePastTheFirstBlockIsFoundBySeekingBeforeTheRestIsRead)
+{
+    // Two billion bytes (sparse) whose frame header, directory or first
+    // broken chunk lies past the first 64 KB: the reader seeks to it (the
+    // JPEG segments by their lengths, the TIFF directory at its offset) and
+    // refuses the file without reading the rest.
+    struct Restore
+    {
+        ~Restore() { setAvailableMemoryForTesting (-1); }
+    } restore;
+    setAvailableMemoryForTesting ((juce::int64) 1 << 40);
+    lumetra::test::TemporaryFolder folder;
+    for (const auto& c : lumetra::test::makeFarHeaderPictures())
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (lumetra::test::writeFarHeaderPicture (file, c));
+        const auto before = bytesReadByThisProcess();
+        SxOpenedPicture photo;
+        EXPECT_FALSE (readPictureFile (file, photo));
+        EXPECT_TRUE (photo.error.contains (c.says)) << photo.error;
+        EXPECT_EQ (loadImageFile (file), nullptr);
+        EXPECT_LT (bytesReadByThisProcess() - before, (juce::int64) 1 << 20);
+    }
+
+    // Sound pictures longer than their first block open: a JPEG whose frame
+    // header follows 80 KB of segments, a TIFF whose directory follows its
+    // pixels, a PNG of many data chunks, and one whose data is followed by
+    // bytes that are no chunk (the decoder keeps its pixels and says so).
+    juce::MemoryOutputStream segments;
+    {
+        const auto jpeg = lumetra::test::soundJpegBytes();
+        segments.write (jpeg.getData(), 2);
+        for (int i = 0; i < 2; ++i)
+        {
+            const unsigned char head[] = { 0xff, 0xef, 0x9c, 0x42 }; // 40,000 bytes of payload
+            segments.write (head, sizeof (head));
+            segments.writeRepeatedByte (7, 40000);
+        }
+        segments.write (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2);
+    }
+    juce::MemoryBlock tiff;
+    {
+        const auto file = folder.getChildFile ("written.tif");
+        ASSERT_TRUE (writeTiffFile (SxImageRgbaBytes (200, 100), file, 300.0f, 300.0f));
+        ASSERT_TRUE (file.loadFileAsData (tiff));
+    }
+    juce::MemoryOutputStream png;
+    {
+        juce::Image noise (juce::Image::ARGB, 160, 160, false);
+        juce::Random random (3);
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 160; ++x)
+                noise.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()));
+        SxPngImageFormat().writeImageToStream (noise, png);
+    }
+    auto junkAfterData = png.getMemoryBlock();
+    junkAfterData.setSize (junkAfterData.getSize() - 12);
+    junkAfterData.append ("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c", 12);
+
+    struct Sound
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int width;
+        bool damaged;
+    };
+    const Sound sound[] = { { "segments.jpg", segments.getMemoryBlock(), 48, false },
+                            { "written.tif", tiff, 200, false },
+                            { "chunks.png", png.getMemoryBlock(), 160, false },
+                            { "junk-after-data.png", junkAfterData, 160, true } };
+    for (const auto& c : sound)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_GT (c.bytes.getSize(), (size_t) 1 << 16);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        SxOpenedPicture photo;
+        ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+        EXPECT_EQ (photo.picture->width, c.width);
+        EXPECT_EQ (photo.damage.isNotEmpty(), c.damaged) << photo.damage;
+        EXPECT_NE (loadImageFile (file), nullptr);
+    }
+}
+
 TEST (PictureFiles, AHeaderAskingForAPictureTooLargeIsCalledTooLargeBeforeDecoding)
 {
     // The first bytes of a PNG of 100000 x 100000 and a JPEG of 65500 x

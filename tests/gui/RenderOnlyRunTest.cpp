@@ -872,6 +872,28 @@ TEST (RenderOnlyRun, LimitsOfMemoryAndFileSizeAndAClosedPipeAreToldNotCrashedOn)
     EXPECT_EQ (decodeOutput (box.file ("piped.png")).width, 300) << run.err.joinIntoString ("|");
 }
 
+TEST (RenderOnlyRun, APictureWhoseHeadersReachPastTheFirstBlockIsJudgedBeforeItIsRead)
+{
+    // Two billion bytes (sparse) whose size or first damage lies past the
+    // first 64 KB, in 400 MB of address space: the reason is the file's
+    // own, found by seeking, not the memory its bytes would need.
+    if (! juce::File ("/usr/bin/prlimit").existsAsFile())
+        GTEST_SKIP() << "prlimit is not installed";
+    Sandbox box;
+    for (const auto& picture : lumetra::test::makeFarHeaderPictures())
+    {
+        SCOPED_TRACE (picture.name);
+        ASSERT_TRUE (lumetra::test::writeFarHeaderPicture (box.file (picture.name), picture));
+        const auto run = runLimited (box, "--as=400000000", { "-r", juce::String (picture.name) + ",out.png" });
+        EXPECT_EQ (run.exitCode, 3);
+        ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err[0].startsWith ("Lumetra: cannot ")) << run.err[0];
+        EXPECT_TRUE (run.err[0].contains (box.file (picture.name).getFullPathName() + ": " + picture.says)) << run.err[0];
+        box.file (picture.name).deleteFile();
+    }
+    EXPECT_FALSE (box.file ("out.png").exists());
+}
+
 TEST (RenderOnlyRun, ExiftoolSeesTheMetadataAndResolutionOfTheJpegInput)
 {
     const juce::File exiftool ("/usr/bin/exiftool");
