@@ -19,10 +19,10 @@ namespace
 {
 bool nameEndsWith (const juce::String& name, const char* ending) { return name.endsWithIgnoreCase (ending); }
 
-bool isTiffName (const juce::String& name)
+// A TIFF by its first bytes, whatever its name says.
+bool isTiffData (const void* data, size_t size)
 {
-    return nameEndsWith (name, "TIF") || nameEndsWith (name, "TIFF")
-           || (name.containsChar ('.') && name.fromLastOccurrenceOf (".", false, false).toLowerCase().contains ("tif"));
+    return size >= 4 && (std::memcmp (data, "II*\0", 4) == 0 || std::memcmp (data, "MM\0*", 4) == 0);
 }
 
 // libtiff's own messages would go to standard error beside ours: they go to
@@ -326,7 +326,7 @@ static bool readPicture (const juce::File& file, const void* data, size_t size, 
         return false;
     }
 
-    if (isTiffName (name))
+    if (isTiffData (data, size))
     {
         SxTiffResolution resolution;
         result.picture = loadTiffFileBytes (data, size, file.getFullPathName(), &resolution);

@@ -33,9 +33,10 @@ struct SxOpenedPicture
     juce::String damage;
 };
 
-// Reads a photo: TIFF by its name through libtiff (resolution from its tags),
-// every other file through the default formats; a JPEG name turns the
-// picture upright by its EXIF orientation and takes the EXIF resolution.
+// Reads a photo by what its first bytes are, whatever its name: TIFF through
+// libtiff (resolution from its tags), every other file through the default
+// formats; a JPEG name turns the picture upright by its EXIF orientation and
+// takes the EXIF resolution.
 // False (with `error` set) when the file cannot be read or is too large
 // (a file larger than SxImageFormats::maxFileBytes is not read at all);
 // when the decoder said why, the error carries its reason. The file is
@@ -44,7 +45,7 @@ struct SxOpenedPicture
 bool readPictureFile (const juce::File& file, SxOpenedPicture& result);
 
 // The same from the file's bytes, already read: `file` is not opened, its
-// name picks the decoder and the rules as above and names it in errors.
+// name gives the orientation rule as above and names it in errors.
 bool readPictureBytes (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result);
 
 // The APPn and COM segments of a JPEG file's bytes before its image data, as

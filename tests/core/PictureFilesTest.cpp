@@ -363,6 +363,42 @@ TEST (PictureFiles, APictureFileIsOpenedOnce)
     EXPECT_EQ ((int) photo.metadata.getWithDefault ("markerCount", 0), 2); // the encoder's JFIF and the EXIF
 }
 
+TEST (PictureFiles, APhotoIsDecodedByWhatItsBytesAreWhateverItsName)
+{
+    // A TIFF under a JPEG's or a PNG's name and a JPEG or PNG under a
+    // TIFF's name open by what they are (the names once called them "not a
+    // picture" and "damaged data"); a TIFF's resolution comes from its tags.
+    lumetra::test::TemporaryFolder folder;
+    juce::MemoryBlock tiff;
+    {
+        const auto file = folder.getChildFile ("written.tif");
+        ASSERT_TRUE (writeTiffFile (*lumetra::test::makeDamageTestPattern(), file, 300.0f, 300.0f));
+        ASSERT_TRUE (file.loadFileAsData (tiff));
+    }
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        float resolution;
+    };
+    const Case cases[] = { { "tiff.jpg", tiff, 300.0f },
+                           { "tiff.png", tiff, 300.0f },
+                           { "jpeg.tif", lumetra::test::soundJpegBytes(), 72.0f },
+                           { "png.tiff", lumetra::test::soundPngBytes(), 72.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        SxOpenedPicture photo;
+        ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+        EXPECT_EQ (photo.picture->width, 48);
+        EXPECT_EQ (photo.picture->height, 32);
+        EXPECT_NEAR (photo.resolutionX, c.resolution, 0.1f); // a PNG stores whole pixels per metre
+        EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+    }
+}
+
 TEST (PictureFiles, AJpegKeepsItsFirstSegmentsWithinTheLimitsAndNamesWhatItDropsInOneMessage)
 {
     // Past 1024 segments, or past 32 MB of them, the rest of a JPEG's

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    // The decoder and the rules follow the name, whatever the bytes are: the
-    // last byte picks the name, so mutations try every kind under each.
+    // The decoder follows the bytes, the orientation rule the name: the last
+    // byte picks the name, so mutations try every kind under each.
     static const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
     static const char* const names[] = { "photo.jpg", "photo.png", "photo.tif", "photo.gif" };
     const char* name = names[size > 0 ? data[size - 1] % 4 : 0];

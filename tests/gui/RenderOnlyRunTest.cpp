@@ -613,6 +613,27 @@ TEST (RenderOnlyRun, StandardErrorCarriesOneLineForAFailureAndOneForAWarning)
     }
 }
 
+TEST (RenderOnlyRun, APhotoIsReadByWhatItsBytesAreWhateverItsExtension)
+{
+    // A TIFF named .jpg and a JPEG named .tif render (their names once
+    // called them "not a picture" and "damaged data").
+    Sandbox box;
+    writeRgbaTiff (box.file ("tiff.jpg"));
+    writeJpegWithExif (box.file ("jpeg.tif"));
+    for (const auto* name : { "tiff.jpg", "jpeg.tif" })
+    {
+        SCOPED_TRACE (name);
+        const auto output = juce::String (name).replaceCharacter ('.', '-') + ".png";
+        const auto run = runProgram (box, { "-r", juce::String (name) + "," + output });
+        EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err.isEmpty()) << run.err.joinIntoString ("|");
+        const auto decoded = decodeOutput (box.file (output));
+        EXPECT_EQ (decoded.width * decoded.height, 96 * 64);
+    }
+    // The TIFF's resolution is its tags'.
+    EXPECT_NEAR (decodeOutput (box.file ("tiff-jpg.png")).resX, 300.0, 0.6);
+}
+
 TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
 {
     Sandbox box;
