@@ -144,21 +144,20 @@ struct DroppedMarkers
         bytes += payloadSize;
     }
 
-    juce::String describe() const
+    juce::String describe (int maxSegments, juce::int64 maxBytes) const
     {
         juce::StringArray kinds;
         for (int code = 0xE0; code <= 0xFE; ++code)
             if (counts[code] > 0)
                 kinds.add (juce::String (counts[code]) + " "
                            + (code == 0xFE ? juce::String ("COM") : "APP" + juce::String (code - 0xE0)));
-        return "JPEG markers past the first " + juce::String (sxMaxKeptJpegMarkers) + " segments or "
-               + juce::String (sxMaxKeptJpegMarkerBytes >> 20) + " MB are not kept: " + kinds.joinIntoString (", ")
-               + " (" + juce::String (bytes) + " bytes)";
+        return "JPEG markers past the first " + juce::String (maxSegments) + " segments or " + juce::String (maxBytes >> 20)
+               + " MB are not kept: " + kinds.joinIntoString (", ") + " (" + juce::String (bytes) + " bytes)";
     }
 };
 } // namespace
 
-juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size)
+juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size, int maxSegments, juce::int64 maxBytes)
 {
     juce::NamedValueSet props;
     const auto* d = static_cast<const juce::uint8*> (data);
@@ -221,8 +220,7 @@ juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size)
 
         // Once one segment is dropped, every later one is: what is kept is
         // the file's first segments, in order.
-        if (dropped.total == 0 && (int) kept.size() < sxMaxKeptJpegMarkers
-            && keptBytes + payloadSize <= sxMaxKeptJpegMarkerBytes)
+        if (dropped.total == 0 && (int) kept.size() < maxSegments && keptBytes + payloadSize <= maxBytes)
         {
             kept.push_back ({ byte, payload, payloadSize });
             keptBytes += payloadSize;
@@ -245,7 +243,7 @@ juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size)
     if (! kept.empty())
         props.set ("markerCount", (int) kept.size());
     if (dropped.total > 0)
-        SxDecoderMessages::add (dropped.describe(), false);
+        SxDecoderMessages::add (dropped.describe (maxSegments, maxBytes), false);
     return props;
 }
 

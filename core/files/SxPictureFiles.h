@@ -48,18 +48,19 @@ bool readPictureFile (const juce::File& file, SxOpenedPicture& result);
 // name gives the orientation rule as above and names it in errors.
 bool readPictureBytes (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result);
 
-// The APPn and COM segments of a JPEG file's bytes before its image data, as
-// metadata properties (with the JFIF density as "resX"/"resY" when given in
-// dots per inch). Empty for anything that is not a JPEG. At most
-// sxMaxKeptJpegMarkers segments of at most sxMaxKeptJpegMarkerBytes in all
-// are kept, the first in file order; what follows is dropped and named in
-// one decoder message (SxDecoderMessages, not as damage).
-juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size);
-
 // Far beyond what a camera or an editor writes (a colour profile is split
 // into at most 255 segments of 64 KB; EXIF, XMP and IPTC take a few).
 constexpr int sxMaxKeptJpegMarkers = 1024;
 constexpr juce::int64 sxMaxKeptJpegMarkerBytes = juce::int64 (32) << 20;
+
+// The APPn and COM segments of a JPEG file's bytes before its image data, as
+// metadata properties (with the JFIF density as "resX"/"resY" when given in
+// dots per inch). Empty for anything that is not a JPEG. At most `maxSegments`
+// segments of at most `maxBytes` (whole megabytes) in all are kept, the first
+// in file order; what follows is dropped and named in one decoder message
+// (SxDecoderMessages, not as damage).
+juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size, int maxSegments = sxMaxKeptJpegMarkers,
+                                                juce::int64 maxBytes = sxMaxKeptJpegMarkerBytes);
 
 // Sets every orientation value of IFD0 in an APP1 "Exif" payload to 1 (the
 // pixels written are already upright). Returns how many were set.

@@ -401,13 +401,13 @@ TEST (PictureFiles, APhotoIsDecodedByWhatItsBytesAreWhateverItsName)
 
 TEST (PictureFiles, AJpegKeepsItsFirstSegmentsWithinTheLimitsAndNamesWhatItDropsInOneMessage)
 {
-    // Past 1024 segments, or past 32 MB of them, the rest of a JPEG's
-    // segments are dropped and named in one message, which is no damage.
+    // Past 1024 segments, or past their limit of bytes (here 1 MB in place
+    // of 32), the rest of a JPEG's segments are dropped and named in one
+    // message, which is no damage.
     using namespace codectest;
     juce::MemoryOutputStream large;
-    large.preallocate (520 * 65537 + 2);
     large.write ("\xff\xd8", 2);
-    for (int i = 0; i < 520; ++i)
+    for (int i = 0; i < 20; ++i)
     {
         large.write ("\xff\xef\xff\xff", 4);
         large.writeRepeatedByte ((char) i, 65533);
@@ -419,23 +419,24 @@ TEST (PictureFiles, AJpegKeepsItsFirstSegmentsWithinTheLimitsAndNamesWhatItDrops
     {
         const char* name;
         const juce::MemoryBlock& bytes;
+        juce::int64 maxBytes;
         int kept;
         const char* dropped;
     };
     const Case cases[] = {
-        { "1105 segments", manyFile, sxMaxKeptJpegMarkers, "1 APP0, 80 APP15 (94 bytes)" },
-        { "520 segments of 64 KB", largeFile, 512, "8 APP15 (524264 bytes)" },
+        { "1105 segments", manyFile, sxMaxKeptJpegMarkerBytes, sxMaxKeptJpegMarkers,
+          "1024 segments or 32 MB are not kept: 1 APP0, 80 APP15 (94 bytes)" },
+        { "20 segments of 64 KB", largeFile, 1 << 20, 16, "1024 segments or 1 MB are not kept: 4 APP15 (262132 bytes)" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         SxDecoderMessages messages;
-        const auto props = readJpegMetadataProperties (c.bytes.getData(), c.bytes.getSize());
+        const auto props = readJpegMetadataProperties (c.bytes.getData(), c.bytes.getSize(), sxMaxKeptJpegMarkers, c.maxBytes);
         EXPECT_EQ ((int) props.getWithDefault ("markerCount", 0), c.kept);
         EXPECT_TRUE (props.contains (juce::Identifier ("MarkerData" + juce::String (c.kept - 1))));
         EXPECT_FALSE (props.contains (juce::Identifier ("Marker" + juce::String (c.kept))));
-        EXPECT_EQ (messages.messages, juce::StringArray ("JPEG markers past the first 1024 segments or 32 MB are not kept: "
-                                                         + juce::String (c.dropped)));
+        EXPECT_EQ (messages.messages, juce::StringArray ("JPEG markers past the first " + juce::String (c.dropped)));
         EXPECT_TRUE (messages.damage.isEmpty());
     }
 
