@@ -378,10 +378,16 @@ public:
         window.resize (wanted);
         windowStart = -1;
         if (! reader->readAt (window.data(), wanted, offset))
+        {
+            readFailed = true;
             return nullptr;
+        }
         windowStart = offset;
         return window.data();
     }
+
+    // Whether a read of the file failed (its reason is the reader's).
+    bool failed() const noexcept { return readFailed; }
 
 private:
     const juce::uint8* headBytes;
@@ -390,6 +396,7 @@ private:
     juce::int64 length;
     std::vector<juce::uint8> window;
     juce::int64 windowStart = -1;
+    bool readFailed = false;
 };
 
 // What a walk over a picture file's headers found: the size the header
@@ -695,6 +702,11 @@ bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juc
     const bool longer = length > (juce::int64) headSize;
     HeaderBytes headers (static_cast<const juce::uint8*> (head.getData()), headSize, longer ? &reader : nullptr);
     const auto walk = walkPictureHeader (headers, longer);
+    if (headers.failed())
+    {
+        error = "cannot read " + path + ": " + reader.getError();
+        return false;
+    }
     if (walk.sized && walk.width > 0 && walk.height > 0)
     {
         if (refuseSize)
