@@ -17,7 +17,7 @@ enum class DocumentFileStatus
     damaged,     // the file does not hold what its own fields announce
     notAPreset,  // a layer preset that is neither "VER3" nor "VER2"
     noPhoto,     // a project without its original photo (or a save without one)
-    tooLargeToRender, // a project whose full-size render would not fit in the memory free
+    tooLargeToRender, // a project whose photo is past the size limit, or whose full-size render would not fit in the memory free
     cannotWrite  // the file could not be written; the previous file is intact
 };
 

@@ -60,6 +60,14 @@ DocumentFileStatus checkMemory (const SxPropertySet& set, const juce::String& pr
     if (packed == nullptr || ! sxReadPackedImageSize (*packed, width, height))
         return DocumentFileStatus::ok; // missing or damaged: the unpacking says so
 
+    // A photo past the stored pictures' limit is too large, not damaged.
+    if ((juce::int64) width * height > sxMaxStoredImagePixels)
+    {
+        contents.problem = "its photo is too large (" + juce::String (width) + " x " + juce::String (height)
+                           + " pixels; at most " + juce::String (sxMaxStoredImagePixels) + " pixels)";
+        return DocumentFileStatus::tooLargeToRender;
+    }
+
     const int layers = juce::jmax (0, set.getIntValue ("LayerCount", 0));
     contents.problem = documentMemoryProblem (width, height, layers);
     return contents.problem.isEmpty() ? DocumentFileStatus::ok : DocumentFileStatus::tooLargeToRender;

@@ -1193,10 +1193,10 @@ struct MemorySource
 };
 
 // Reads the sections from `in` (at the start of the file) into `info` and
-// `list`. True when the sections up to the start of scan were read; what was
-// read before a failure stays.
+// `list` (none is kept when it is null). True when the sections up to the
+// start of scan were read; what was read before a failure stays.
 template <typename Source>
-bool readSections (Source& in, int mode, SxJpegImageInfo& info, std::vector<SxJpegSection>& list)
+bool readSections (Source& in, int mode, SxJpegImageInfo& info, std::vector<SxJpegSection>* list)
 {
     bool haveComment = false;
 
@@ -1264,16 +1264,17 @@ bool readSections (Source& in, int mode, SxJpegImageInfo& info, std::vector<SxJp
         switch (marker)
         {
             case markerSos:
-                list.push_back (std::move (section));
+                if (list != nullptr)
+                    list->push_back (std::move (section));
                 keep = false;
-                if ((mode & jpegReadImage) != 0)
+                if ((mode & jpegReadImage) != 0 && list != nullptr)
                 {
                     SxJpegSection image;
                     image.type = jpegSectionImageData;
                     if (! in.readRest (image.data))
                         return false; // could not read the rest of the image
                     image.size = (unsigned int) std::min<uint64_t> (image.data.size(), 0xFFFFFFFF);
-                    list.push_back (std::move (image));
+                    list->push_back (std::move (image));
                 }
                 finished = true;
                 break;
@@ -1347,8 +1348,8 @@ bool readSections (Source& in, int mode, SxJpegImageInfo& info, std::vector<SxJp
                 break;
         }
 
-        if (keep)
-            list.push_back (std::move (section));
+        if (keep && list != nullptr)
+            list->push_back (std::move (section));
 
         if (finished)
             return result;
@@ -1361,7 +1362,7 @@ bool readJpegSections (std::FILE* file, int mode)
 {
     const juce::ScopedLock lock (getJpegReaderLock());
     FileSource in { file };
-    return readSections (in, mode, sxJpegImageInfo, sections());
+    return readSections (in, mode, sxJpegImageInfo, &sections());
 }
 
 SxExifInfo readExifInfo (const void* data, size_t size)
@@ -1373,12 +1374,12 @@ SxExifInfo readExifInfo (const void* data, size_t size)
     // Everything this read finds stays here: no shared state, no lock. What
     // it says goes to the decoder messages of the caller's thread as one
     // message at most, however many times damaged sections make it speak.
+    // No section is kept: a photo's may add up to the size of its file.
     SxJpegImageInfo info {};
-    std::vector<SxJpegSection> kept;
     MemorySource in { static_cast<const uint8_t*> (data), size };
     KeptMessages messages;
     auto* const outerMessages = std::exchange (keptMessages, &messages);
-    result.isJpeg = readSections (in, jpegReadMetadata, info, kept);
+    result.isJpeg = readSections (in, jpegReadMetadata, info, nullptr);
     keptMessages = outerMessages;
     if (messages.count > 0)
     {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -343,99 +344,314 @@ namespace
 juce::uint32 bigEndian32 (const juce::uint8* p) { return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3]; }
 juce::uint32 bigEndian16 (const juce::uint8* p) { return ((juce::uint32) p[0] << 8) | p[1]; }
 
-bool probeJpegSize (const juce::uint8* d, size_t size, juce::int64& width, juce::int64& height)
+// The bytes of a picture file as the header walks read them: its first
+// bytes, and for a longer file small windows read where a walk goes next,
+// so that a walk from one header to the next seeks over what lies between.
+class HeaderBytes
 {
-    size_t at = 2;
-    while (at + 4 <= size)
+public:
+    // `head` alone, or the first bytes of `file` (`head`) and the rest of it.
+    HeaderBytes (const juce::uint8* head, size_t headSize, SxRegularFileReader* file = nullptr)
+        : headBytes (head), headLength (headSize), reader (file),
+          length (file != nullptr ? juce::jmax ((juce::int64) headSize, file->getSize()) : (juce::int64) headSize)
     {
-        if (d[at] != 0xff)
-            return false;
-        const int marker = d[at + 1];
-        if (marker == 0xff)
+    }
+
+    // The bytes the walks may look at: the head's, or the whole file's.
+    juce::int64 size() const noexcept { return length; }
+
+    // `count` bytes at `offset`, valid until the next call; null when they
+    // are not all there (or could not be read).
+    const juce::uint8* at (juce::int64 offset, size_t count)
+    {
+        if (offset < 0 || (juce::int64) count > length - offset)
+            return nullptr;
+        if (offset + (juce::int64) count <= (juce::int64) headLength)
+            return headBytes + offset;
+        if (offset >= windowStart && offset + (juce::int64) count <= windowStart + (juce::int64) window.size())
+            return window.data() + (offset - windowStart);
+        if (reader == nullptr)
+            return nullptr;
+        // A window beyond what is asked for serves the headers that follow
+        // close behind (many small segments) at one read.
+        const auto wanted = (size_t) juce::jmin<juce::int64> (length - offset, juce::jmax<juce::int64> ((juce::int64) count, 256));
+        window.resize (wanted);
+        windowStart = -1;
+        if (! reader->readAt (window.data(), wanted, offset))
         {
-            ++at; // fill byte
+            readFailed = true;
+            return nullptr;
+        }
+        windowStart = offset;
+        return window.data();
+    }
+
+    // Whether a read of the file failed (its reason is the reader's).
+    bool failed() const noexcept { return readFailed; }
+
+private:
+    const juce::uint8* headBytes;
+    size_t headLength;
+    SxRegularFileReader* reader;
+    juce::int64 length;
+    std::vector<juce::uint8> window;
+    juce::int64 windowStart = -1;
+    bool readFailed = false;
+};
+
+// What a walk over a picture file's headers found: the size the header
+// declares, and, for a walk to the pixel data of a whole file, the first
+// thing in it the decoder could not get past.
+struct HeaderWalk
+{
+    bool sized = false;
+    juce::int64 width = 0, height = 0;
+    juce::String damage;
+};
+
+// The decoder skips bytes that belong to no JPEG segment (with a warning);
+// the walk skips this many at the most.
+constexpr juce::int64 maxStrayJpegBytes = juce::int64 (1) << 16;
+
+// From segment to segment by their lengths, up to the frame header (`toScan`
+// false) or on to the start of the scan.
+void walkJpeg (HeaderBytes& in, bool toScan, HeaderWalk& walk)
+{
+    const auto damaged = [&] (const juce::String& why)
+    {
+        if (toScan)
+            walk.damage = why;
+    };
+    const auto ends = [&] (juce::int64 at)
+    {
+        damaged ("the JPEG data ends at byte " + juce::String (juce::jmin (at, in.size())) + ", before its "
+                 + (walk.sized ? "scan" : "frame header"));
+    };
+
+    juce::int64 at = 2, strayFrom = -1;
+    for (;;)
+    {
+        const auto* p = in.at (at, 2);
+        if (p == nullptr)
+            return ends (at);
+        // Bytes between segments (fill bytes, or what belongs to none).
+        if (p[0] != 0xFF || p[1] == 0x00 || p[1] == 0xFF)
+        {
+            if (strayFrom < 0)
+                strayFrom = at;
+            if (at - strayFrom >= maxStrayJpegBytes)
+                return damaged ("more than " + juce::String (maxStrayJpegBytes) + " bytes from byte "
+                                + juce::String (strayFrom) + " on belong to no JPEG segment");
+            at += p[0] == 0xFF && p[1] == 0x00 ? 2 : 1;
             continue;
         }
-        if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01)
+        strayFrom = -1;
+        const int marker = p[1];
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
         {
             at += 2;
             continue;
         }
-        if (marker == 0xda || marker == 0xd9)
-            return false; // the pixels begin (or the picture ends) before any frame header
-        const size_t length = bigEndian16 (d + at + 2);
-        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-        if (frame)
+        if (marker == 0xDA || marker == 0xD9)
         {
-            if (at + 9 > size)
-                return false;
-            height = bigEndian16 (d + at + 5);
-            width = bigEndian16 (d + at + 7);
-            return true;
+            // The pixels begin (or the picture ends): before the frame
+            // header, nothing can be decoded.
+            if (marker == 0xD9 || ! walk.sized)
+                damaged (juce::String (marker == 0xDA ? "the JPEG scan" : "the JPEG end-of-image marker") + " at byte "
+                         + juce::String (at) + " comes before " + (walk.sized ? "any scan" : "the frame header"));
+            return;
         }
+        const auto* lengthBytes = in.at (at + 2, 2);
+        if (lengthBytes == nullptr)
+            return ends (at);
+        const juce::int64 length = bigEndian16 (lengthBytes);
         if (length < 2)
-            return false;
+            return damaged ("the JPEG segment at byte " + juce::String (at) + " has a length of " + juce::String (length));
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && ! walk.sized)
+        {
+            const auto* f = in.at (at + 2, 7);
+            if (f == nullptr)
+                return ends (at);
+            walk.height = bigEndian16 (f + 3);
+            walk.width = bigEndian16 (f + 5);
+            walk.sized = true;
+            if (! toScan)
+                return;
+        }
         at += 2 + length;
     }
-    return false;
 }
 
-bool probeTiffSize (const juce::uint8* d, size_t size, juce::int64& width, juce::int64& height)
+// The first directory, wherever its offset puts it.
+void walkTiff (HeaderBytes& in, bool whole, HeaderWalk& walk)
 {
-    const bool little = d[0] == 'I';
-    auto read16 = [&] (size_t at) { return little ? (juce::uint32) (d[at] | (d[at + 1] << 8)) : bigEndian16 (d + at); };
-    auto read32 = [&] (size_t at)
+    const auto* h = in.at (0, 8);
+    if (h == nullptr)
+        return;
+    const bool little = h[0] == 'I';
+    auto read16 = [little] (const juce::uint8* p) { return little ? (juce::uint32) (p[0] | (p[1] << 8)) : bigEndian16 (p); };
+    auto read32 = [little] (const juce::uint8* p)
     {
-        return little ? (juce::uint32) d[at] | ((juce::uint32) d[at + 1] << 8) | ((juce::uint32) d[at + 2] << 16) | ((juce::uint32) d[at + 3] << 24)
-                      : bigEndian32 (d + at);
+        return little ? (juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24)
+                      : bigEndian32 (p);
     };
-    const size_t ifd = read32 (4);
-    if (ifd < 8 || ifd + 2 > size)
-        return false;
-    const size_t entries = read16 (ifd);
-    width = height = -1;
-    for (size_t i = 0; i < entries && ifd + 2 + (i + 1) * 12 <= size; ++i)
+    const juce::int64 ifd = read32 (h + 4);
+    if (ifd < 8)
+        return;
+    const auto damaged = [&] (const juce::String& why)
     {
-        const size_t entry = ifd + 2 + i * 12;
+        if (whole)
+            walk.damage = "the TIFF directory at byte " + juce::String (ifd) + " " + why;
+    };
+
+    const auto* countBytes = in.at (ifd, 2);
+    if (countBytes == nullptr)
+        return damaged ("lies past the end of the file");
+    const auto entries = read16 (countBytes);
+    juce::int64 width = -1, height = -1;
+    bool widthTag = false, heightTag = false;
+    for (juce::uint32 i = 0; i < entries; ++i)
+    {
+        const auto* entry = in.at (ifd + 2 + (juce::int64) i * 12, 12);
+        if (entry == nullptr)
+        {
+            damaged ("runs past the end of the file");
+            break;
+        }
         const auto tag = read16 (entry), type = read16 (entry + 2);
         const juce::int64 value = type == 3 ? (juce::int64) read16 (entry + 8) : type == 4 ? (juce::int64) read32 (entry + 8) : -1;
         if (tag == 256)
+        {
+            widthTag = true;
             width = value;
+        }
         else if (tag == 257)
+        {
+            heightTag = true;
             height = value;
+        }
     }
-    return width >= 0 && height >= 0;
+    if (! widthTag && ! heightTag && walk.damage.isEmpty())
+        return damaged ("gives no picture size");
+    if (width >= 0 && height >= 0)
+    {
+        walk.sized = true;
+        walk.width = width;
+        walk.height = height;
+    }
+}
+
+// The chunks after the header, through the pixel data: their lengths and
+// names, which the decoder cannot get past when they are wrong.
+void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
+{
+    juce::int64 at = 8;
+    bool inData = false;
+    for (;;)
+    {
+        const auto* chunk = in.at (at, 8);
+        if (chunk == nullptr)
+            return; // cut short: what was there is the decoder's to judge
+        const juce::int64 length = bigEndian32 (chunk);
+        const auto* name = chunk + 4;
+        const bool data = std::memcmp (name, "IDAT", 4) == 0;
+        // Once the pixel data has ended, what follows is the decoder's to
+        // judge (it keeps the pixels it has read).
+        if (inData && ! data)
+            return;
+        const bool letters = std::all_of (name, name + 4, [] (juce::uint8 c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+        if (! letters || length > 0x7fffffff)
+        {
+            walk.damage = (letters ? "the PNG chunk at byte " + juce::String (at) + " declares " + juce::String (length) + " bytes"
+                                   : "no PNG chunk at byte " + juce::String (at));
+            return;
+        }
+        if (std::memcmp (name, "IEND", 4) == 0)
+            return;
+        inData = data;
+        at += 12 + length;
+        // Everything before the pixel data is read whole.
+        if (! inData && at > in.size())
+        {
+            walk.damage = "the PNG chunk at byte " + juce::String (at - 12 - length) + " runs past the end of the file";
+            return;
+        }
+    }
+}
+
+// The size a picture's header declares. With `toPixelData` (the bytes are
+// the whole file) the walk goes on through the headers in front of the
+// pixel data and names the first thing broken in them.
+HeaderWalk walkPictureHeader (HeaderBytes& in, bool toPixelData)
+{
+    HeaderWalk walk;
+    const auto* d = in.at (0, (size_t) juce::jmin<juce::int64> (in.size(), 24));
+    if (d == nullptr)
+        return walk;
+    const auto size = (size_t) juce::jmin<juce::int64> (in.size(), 24);
+
+    static const juce::uint8 pngSignature[8] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+    if (size >= 8 && std::memcmp (d, pngSignature, 8) == 0)
+    {
+        if (size >= 24 && std::memcmp (d + 12, "IHDR", 4) == 0)
+        {
+            walk.sized = true;
+            walk.width = bigEndian32 (d + 16);
+            walk.height = bigEndian32 (d + 20);
+        }
+        if (toPixelData)
+            walkPngChunks (in, walk);
+    }
+    else if (size >= 10 && (std::memcmp (d, "GIF87a", 6) == 0 || std::memcmp (d, "GIF89a", 6) == 0))
+    {
+        walk.sized = true;
+        walk.width = d[6] | (d[7] << 8);
+        walk.height = d[8] | (d[9] << 8);
+    }
+    else if (size >= 4 && d[0] == 0xff && d[1] == 0xd8 && d[2] == 0xff)
+    {
+        walkJpeg (in, toPixelData, walk);
+    }
+    else if (size >= 8 && ((d[0] == 'I' && d[1] == 'I' && d[2] == 42 && d[3] == 0) || (d[0] == 'M' && d[1] == 'M' && d[2] == 0 && d[3] == 42)))
+    {
+        walkTiff (in, toPixelData, walk);
+    }
+    return walk;
 }
 } // namespace
 
 bool sxProbePictureSize (const void* data, size_t size, juce::int64& width, juce::int64& height)
 {
-    auto* d = static_cast<const juce::uint8*> (data);
-    if (d == nullptr)
+    if (data == nullptr)
         return false;
+    HeaderBytes bytes (static_cast<const juce::uint8*> (data), size);
+    const auto walk = walkPictureHeader (bytes, false);
+    if (! walk.sized)
+        return false;
+    width = walk.width;
+    height = walk.height;
+    return true;
+}
 
-    static const juce::uint8 pngSignature[8] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
-    if (size >= 24 && std::memcmp (d, pngSignature, 8) == 0 && std::memcmp (d + 12, "IHDR", 4) == 0)
+SxPictureHeaders sxWalkPictureHeaders (const void* data, size_t size)
+{
+    SxPictureHeaders headers;
+    if (data == nullptr)
+        return headers;
+    HeaderBytes bytes (static_cast<const juce::uint8*> (data), size);
+    const auto walk = walkPictureHeader (bytes, true);
+    if (walk.sized)
     {
-        width = bigEndian32 (d + 16);
-        height = bigEndian32 (d + 20);
-        return true;
+        headers.width = walk.width;
+        headers.height = walk.height;
     }
-    if (size >= 10 && (std::memcmp (d, "GIF87a", 6) == 0 || std::memcmp (d, "GIF89a", 6) == 0))
-    {
-        width = d[6] | (d[7] << 8);
-        height = d[8] | (d[9] << 8);
-        return true;
-    }
-    if (size >= 4 && d[0] == 0xff && d[1] == 0xd8 && d[2] == 0xff)
-        return probeJpegSize (d, size, width, height);
-    if (size >= 8 && ((d[0] == 'I' && d[1] == 'I' && d[2] == 42 && d[3] == 0) || (d[0] == 'M' && d[1] == 'M' && d[2] == 0 && d[3] == 42)))
-        return probeTiffSize (d, size, width, height);
-    return false;
+    headers.damage = walk.damage;
+    return headers;
 }
 
 bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error,
-                           const std::function<juce::String (const void* head, size_t headSize)>& refuseHead)
+                           const std::function<juce::String (juce::int64 width, juce::int64 height)>& refuseSize)
 {
     bytes.reset();
     const auto path = file.getFullPathName();
@@ -478,23 +694,38 @@ bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juc
         }
     }
 
-    if (refuseHead)
-        if (const auto reason = refuseHead (head.getData(), head.getSize()); reason.isNotEmpty())
-        {
-            error = "cannot open " + path + ": " + reason;
-            return false;
-        }
-
-    // A picture larger than any decoder accepts is not read either.
+    // The size the header declares, wherever it is: a file longer than its
+    // head is walked by seeking from one header to the next (the JPEG
+    // segments by their lengths, the TIFF directory at its offset, the PNG
+    // chunks) up to its pixel data. A picture too large is refused, and so
+    // is one whose headers break off, before the rest of it is read.
+    const bool longer = length > (juce::int64) headSize;
+    HeaderBytes headers (static_cast<const juce::uint8*> (head.getData()), headSize, longer ? &reader : nullptr);
+    const auto walk = walkPictureHeader (headers, longer);
+    if (headers.failed())
     {
-        juce::int64 width = 0, height = 0;
-        if (sxProbePictureSize (head.getData(), head.getSize(), width, height) && width > 0 && height > 0
-            && width * height > SxImageFormats::maxPixels)
+        error = "cannot read " + path + ": " + reader.getError();
+        return false;
+    }
+    if (walk.sized && walk.width > 0 && walk.height > 0)
+    {
+        if (refuseSize)
+            if (const auto reason = refuseSize (walk.width, walk.height); reason.isNotEmpty())
+            {
+                error = "cannot open " + path + ": " + reason;
+                return false;
+            }
+        if (walk.width * walk.height > SxImageFormats::maxPixels)
         {
-            error = "cannot open " + path + ": the picture is too large (" + juce::String (width) + " x "
-                    + juce::String (height) + " pixels)";
+            error = "cannot open " + path + ": the picture is too large (" + juce::String (walk.width) + " x "
+                    + juce::String (walk.height) + " pixels)";
             return false;
         }
+    }
+    if (walk.damage.isNotEmpty())
+    {
+        error = "cannot read " + path + ": damaged data: " + walk.damage;
+        return false;
     }
 
     try

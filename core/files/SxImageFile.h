@@ -27,19 +27,35 @@ SxRef<SxImageRgbaBytes> loadImageFileBytes (const void* data, size_t size, const
 // is not a regular file (a FIFO is never waited for), cannot be read, or is
 // larger than SxImageFormats::maxFileBytes (such a file is not read at
 // all), or when its first 64 KB are no picture any decoder knows (the rest
-// is then not read). `refuseHead`, when given, is asked about those first
-// bytes (the whole file when it is smaller) before the rest is read: an
-// answer that is not empty is the reason the file is refused ("cannot open
-// PATH: " and the answer), and the rest is not read. A header declaring more
-// pixels than any decoder accepts (SxImageFormats::maxPixels) refuses the
-// file the same way.
+// is then not read). The size the header declares is found before the rest
+// is read, wherever it lies: in a file longer than 64 KB the walk goes from
+// header to header by seeking (the JPEG segments by their lengths up to the
+// scan, the TIFF directory at its offset, the PNG chunks through the pixel
+// data), and headers that break off there refuse the file as damaged data
+// ("cannot read PATH: damaged data: " and where). `refuseSize`, when given,
+// is asked about the declared size: an answer that is not empty is the
+// reason the file is refused ("cannot open PATH: " and the answer), and the
+// rest is not read. A size of more pixels than any decoder accepts
+// (SxImageFormats::maxPixels) refuses the file the same way.
 bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error,
-                           const std::function<juce::String (const void* head, size_t headSize)>& refuseHead = {});
+                           const std::function<juce::String (juce::int64 width, juce::int64 height)>& refuseSize = {});
 
 // The width and height a PNG, GIF, JPEG or TIFF header declares, read from
 // the first bytes of the file without decoding anything. False when the
 // bytes are none of these or the header is not in them.
 bool sxProbePictureSize (const void* data, size_t size, juce::int64& width, juce::int64& height);
+
+// The headers in front of a picture's pixel data, walked as
+// readPictureFileBytes walks a file longer than its first 64 KB, for bytes
+// that are a whole file: the size they declare (-1 when none) and the first
+// thing broken in them that the decoder could not get past (empty when
+// nothing is).
+struct SxPictureHeaders
+{
+    juce::int64 width = -1, height = -1;
+    juce::String damage;
+};
+SxPictureHeaders sxWalkPictureHeaders (const void* data, size_t size);
 
 // A picture by exact name: the embedded pictures, then the binary resources,
 // then the name as a file path (loadImageFile).

@@ -7,6 +7,7 @@
 
 #include "core/files/SxImageFormats.h"
 
+#include "core/files/SxPictureFiles.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxSafeText.h"
 #include "core/support/SxLargeBuffers.h"
@@ -725,9 +726,11 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     jpeg_create_decompress (&cinfo);
     jpeg_mem_src (&cinfo, static_cast<const unsigned char*> (job.bytes), (unsigned long) job.size);
 
-    jpeg_save_markers (&cinfo, JPEG_COM, 0xFFFF);
-    for (int m = 0; m < 16; ++m)
-        jpeg_save_markers (&cinfo, JPEG_APP0 + m, 0xFFFF);
+    // The kept segments are read from the bytes once the picture is
+    // decoded, not saved by the library: it appends each to the end of a
+    // list it walks from the start, so a file of many small segments would
+    // take time in the square of their number. (It still reads the JFIF and
+    // Adobe segments it needs.)
 
     if (jpeg_read_header (&cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
@@ -801,26 +804,20 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         resX = cinfo.X_density;
         resY = cinfo.Y_density;
     }
-    job.properties.set ("resX", resX);
-    job.properties.set ("resY", resY);
-
-    int count = 0;
-    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next)
-        ++count;
-
-    if (count > 0)
+    // The program's picture carries no metadata (its reader takes the
+    // segments from the same bytes).
+    if (! job.toPixels)
     {
-        job.properties.set ("markerCount", count);
-        int i = 0;
-        for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next, ++i)
-        {
-            job.properties.set (juce::Identifier ("Marker" + juce::String (i)), (int) m->marker);
-            job.properties.set (juce::Identifier ("MarkerData" + juce::String (i)),
-                                juce::MemoryBlock (m->data, m->data_length).toBase64Encoding());
-        }
+        job.properties.set ("resX", resX);
+        job.properties.set ("resY", resY);
+        const auto segments = readJpegMetadataProperties (job.bytes, job.size);
+        if (const auto* count = segments.getVarPointer ("markerCount"))
+            job.properties.set ("markerCount", *count);
+        for (const auto& segment : segments)
+            if (segment.name.toString().startsWith ("Marker"))
+                job.properties.set (segment.name, segment.value);
     }
 
-    // Ends the read; the saved segments are released with it.
     jpeg_finish_decompress (&cinfo);
     return true;
 }

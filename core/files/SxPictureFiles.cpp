@@ -19,10 +19,10 @@ namespace
 {
 bool nameEndsWith (const juce::String& name, const char* ending) { return name.endsWithIgnoreCase (ending); }
 
-bool isTiffName (const juce::String& name)
+// A TIFF by its first bytes, whatever its name says.
+bool isTiffData (const void* data, size_t size)
 {
-    return nameEndsWith (name, "TIF") || nameEndsWith (name, "TIFF")
-           || (name.containsChar ('.') && name.fromLastOccurrenceOf (".", false, false).toLowerCase().contains ("tif"));
+    return size >= 4 && (std::memcmp (data, "II*\0", 4) == 0 || std::memcmp (data, "MM\0*", 4) == 0);
 }
 
 // libtiff's own messages would go to standard error beside ours: they go to
@@ -128,61 +128,87 @@ void memUnmap (thandle_t, tdata_t, toff_t) {}
 
 //==============================================================================
 
-juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size)
+namespace
+{
+// The segments a JPEG's metadata drops, by kind, for its one message.
+struct DroppedMarkers
+{
+    int counts[256] = {};
+    int total = 0;
+    juce::int64 bytes = 0;
+
+    void add (int code, int payloadSize)
+    {
+        ++counts[code & 0xff];
+        ++total;
+        bytes += payloadSize;
+    }
+
+    juce::String describe (int maxSegments, juce::int64 maxBytes) const
+    {
+        juce::StringArray kinds;
+        for (int code = 0xE0; code <= 0xFE; ++code)
+            if (counts[code] > 0)
+                kinds.add (juce::String (counts[code]) + " "
+                           + (code == 0xFE ? juce::String ("COM") : "APP" + juce::String (code - 0xE0)));
+        return "JPEG markers past the first " + juce::String (maxSegments) + " segments or " + juce::String (maxBytes >> 20)
+               + " MB are not kept: " + kinds.joinIntoString (", ") + " (" + juce::String (bytes) + " bytes)";
+    }
+};
+} // namespace
+
+juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size, int maxSegments, juce::int64 maxBytes)
 {
     juce::NamedValueSet props;
-    if (data == nullptr)
-        return props;
-    juce::MemoryInputStream in (data, size, false);
-
-    juce::uint8 head[2];
-    if (in.read (head, 2) != 2 || head[0] != 0xFF || head[1] != 0xD8)
+    const auto* d = static_cast<const juce::uint8*> (data);
+    if (d == nullptr || size < 2 || d[0] != 0xFF || d[1] != 0xD8)
         return props;
 
-    int count = 0;
+    // Where each kept segment's payload lies; the properties are made once
+    // the walk is done.
+    struct Kept
+    {
+        int code;
+        size_t at;
+        int size;
+    };
+    std::vector<Kept> kept;
+    juce::int64 keptBytes = 0;
+    DroppedMarkers dropped;
+
     int resX = 72, resY = 72;
+    size_t at = 2;
     for (;;)
     {
         // A marker: one or more 0xFF, then the code.
-        int byte = 0;
-        juce::uint8 b = 0;
-        if (in.read (&b, 1) != 1 || b != 0xFF)
+        if (at >= size || d[at] != 0xFF)
             break;
-        do
-        {
-            if (in.read (&b, 1) != 1)
-                return props;
-            byte = b;
-        } while (byte == 0xFF);
+        while (at < size && d[at] == 0xFF)
+            ++at;
+        if (at >= size)
+            return props;
+        const int byte = d[at++];
 
         if (byte == 0xD9 || byte == 0xDA) // end of image, start of scan
             break;
         if (byte == 0x01 || (byte >= 0xD0 && byte <= 0xD7))
             continue;
 
-        juce::uint8 lengthBytes[2];
-        if (in.read (lengthBytes, 2) != 2)
+        if (size - at < 2)
             break;
-        const int length = readBigEndian16 (lengthBytes);
-        if (length < 2)
+        const int length = readBigEndian16 (d + at);
+        if (length < 2 || (size_t) length > size - at)
             break;
         const int payloadSize = length - 2;
+        const size_t payload = at + 2;
+        at += (size_t) length;
 
-        const bool kept = (byte >= 0xE0 && byte <= 0xEF) || byte == 0xFE;
-        if (! kept)
-        {
-            if (! in.setPosition (in.getPosition() + payloadSize))
-                break;
+        if (! ((byte >= 0xE0 && byte <= 0xEF) || byte == 0xFE))
             continue;
-        }
 
-        juce::MemoryBlock payload ((size_t) payloadSize);
-        if (in.read (payload.getData(), payloadSize) != payloadSize)
-            break;
-
-        if (byte == 0xE0 && payloadSize >= 12 && std::memcmp (payload.getData(), "JFIF\0", 5) == 0)
+        if (byte == 0xE0 && payloadSize >= 12 && std::memcmp (d + payload, "JFIF\0", 5) == 0)
         {
-            const auto* p = static_cast<const juce::uint8*> (payload.getData());
+            const auto* p = d + payload;
             const int units = p[7];
             const int dx = readBigEndian16 (p + 8), dy = readBigEndian16 (p + 10);
             if (units == 1 && dx != 1 && dy != 1 && dx > 0 && dy > 0)
@@ -192,15 +218,32 @@ juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size)
             }
         }
 
-        props.set (juce::Identifier ("Marker" + juce::String (count)), byte);
-        props.set (juce::Identifier ("MarkerData" + juce::String (count)), payload.toBase64Encoding());
-        ++count;
+        // Once one segment is dropped, every later one is: what is kept is
+        // the file's first segments, in order.
+        if (dropped.total == 0 && (int) kept.size() < maxSegments && keptBytes + payloadSize <= maxBytes)
+        {
+            kept.push_back ({ byte, payload, payloadSize });
+            keptBytes += payloadSize;
+        }
+        else
+        {
+            dropped.add (byte, payloadSize);
+        }
     }
 
+    for (size_t i = 0; i < kept.size(); ++i)
+    {
+        const juce::String index ((int) i);
+        props.set (juce::Identifier ("Marker" + index), kept[i].code);
+        props.set (juce::Identifier ("MarkerData" + index),
+                   juce::MemoryBlock (d + kept[i].at, (size_t) kept[i].size).toBase64Encoding());
+    }
     props.set ("resX", resX);
     props.set ("resY", resY);
-    if (count > 0)
-        props.set ("markerCount", count);
+    if (! kept.empty())
+        props.set ("markerCount", (int) kept.size());
+    if (dropped.total > 0)
+        SxDecoderMessages::add (dropped.describe (maxSegments, maxBytes), false);
     return props;
 }
 
@@ -248,17 +291,24 @@ int resetExifOrientation (juce::MemoryBlock& block)
     return changed;
 }
 
-// Why the picture whose header is in `data` cannot be opened, from the
-// size the header declares: too large to open, or to render in the memory
-// free now. Empty when the header allows it or declares no size.
+// Why a picture of the size its header declares cannot be opened: too
+// large to open, or to render in the memory free now. Empty when the size
+// allows it.
+static juce::String sizeProblem (juce::int64 width, juce::int64 height)
+{
+    if (width > sxMaxPictureSide || height > sxMaxPictureSide)
+        return tooLargeMessage ((int) std::min<juce::int64> (width, INT_MAX), (int) std::min<juce::int64> (height, INT_MAX));
+    return renderMemoryProblem ((int) width, (int) height);
+}
+
+// The same for the picture whose header is in `data`; empty when it
+// declares no size.
 static juce::String declaredSizeProblem (const void* data, size_t size)
 {
     juce::int64 width = 0, height = 0;
     if (! sxProbePictureSize (data, size, width, height) || width <= 0 || height <= 0)
         return {};
-    if (width > sxMaxPictureSide || height > sxMaxPictureSide)
-        return tooLargeMessage ((int) std::min<juce::int64> (width, INT_MAX), (int) std::min<juce::int64> (height, INT_MAX));
-    return renderMemoryProblem ((int) width, (int) height);
+    return sizeProblem (width, height);
 }
 
 static bool readPicture (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result)
@@ -274,7 +324,7 @@ static bool readPicture (const juce::File& file, const void* data, size_t size, 
         return false;
     }
 
-    if (isTiffName (name))
+    if (isTiffData (data, size))
     {
         SxTiffResolution resolution;
         result.picture = loadTiffFileBytes (data, size, file.getFullPathName(), &resolution);
@@ -407,7 +457,7 @@ bool readPictureFile (const juce::File& file, SxOpenedPicture& result)
     // of the file is read.
     juce::MemoryBlock bytes;
     juce::String error;
-    if (! readPictureFileBytes (file, bytes, error, declaredSizeProblem))
+    if (! readPictureFileBytes (file, bytes, error, sizeProblem))
     {
         result = SxOpenedPicture();
         result.error = error;

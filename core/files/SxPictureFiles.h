@@ -33,9 +33,10 @@ struct SxOpenedPicture
     juce::String damage;
 };
 
-// Reads a photo: TIFF by its name through libtiff (resolution from its tags),
-// every other file through the default formats; a JPEG name turns the
-// picture upright by its EXIF orientation and takes the EXIF resolution.
+// Reads a photo by what its first bytes are, whatever its name: TIFF through
+// libtiff (resolution from its tags), every other file through the default
+// formats; a JPEG name turns the picture upright by its EXIF orientation and
+// takes the EXIF resolution.
 // False (with `error` set) when the file cannot be read or is too large
 // (a file larger than SxImageFormats::maxFileBytes is not read at all);
 // when the decoder said why, the error carries its reason. The file is
@@ -44,13 +45,22 @@ struct SxOpenedPicture
 bool readPictureFile (const juce::File& file, SxOpenedPicture& result);
 
 // The same from the file's bytes, already read: `file` is not opened, its
-// name picks the decoder and the rules as above and names it in errors.
+// name gives the orientation rule as above and names it in errors.
 bool readPictureBytes (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result);
+
+// Far beyond what a camera or an editor writes (a colour profile is split
+// into at most 255 segments of 64 KB; EXIF, XMP and IPTC take a few).
+constexpr int sxMaxKeptJpegMarkers = 1024;
+constexpr juce::int64 sxMaxKeptJpegMarkerBytes = juce::int64 (32) << 20;
 
 // The APPn and COM segments of a JPEG file's bytes before its image data, as
 // metadata properties (with the JFIF density as "resX"/"resY" when given in
-// dots per inch). Empty for anything that is not a JPEG.
-juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size);
+// dots per inch). Empty for anything that is not a JPEG. At most `maxSegments`
+// segments of at most `maxBytes` (whole megabytes) in all are kept, the first
+// in file order; what follows is dropped and named in one decoder message
+// (SxDecoderMessages, not as damage).
+juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size, int maxSegments = sxMaxKeptJpegMarkers,
+                                                juce::int64 maxBytes = sxMaxKeptJpegMarkerBytes);
 
 // Sets every orientation value of IFD0 in an APP1 "Exif" payload to 1 (the
 // pixels written are already upright). Returns how many were set.

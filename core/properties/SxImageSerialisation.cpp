@@ -201,8 +201,8 @@ int16_t readInt16 (const unsigned char* bytes)
     return (int16_t) (uint16_t) (bytes[0] | (bytes[1] << 8));
 }
 
-// Reads the payload's header and checks its size against the compressed data.
-bool readPayloadHeader (Inflater& inflater, size_t compressedSize, int bytesPerPixel, PayloadHeader& header)
+// Reads the payload's header as it is, without checking the size.
+bool readPayloadSize (Inflater& inflater, PayloadHeader& header)
 {
     unsigned char bytes[payloadHeaderSize];
 
@@ -212,6 +212,14 @@ bool readPayloadHeader (Inflater& inflater, size_t compressedSize, int bytesPerP
     header.flag = bytes[0];
     header.width = readInt16 (bytes + 1);
     header.height = readInt16 (bytes + 3);
+    return true;
+}
+
+// Reads the payload's header and checks its size against the compressed data.
+bool readPayloadHeader (Inflater& inflater, size_t compressedSize, int bytesPerPixel, PayloadHeader& header)
+{
+    if (! readPayloadSize (inflater, header))
+        return false;
 
     if (! fitsStoredSize (header.width, header.height))
         return false;
@@ -684,7 +692,13 @@ bool sxReadPackedImageSize (const juce::String& text, int& width, int& height)
 
     Inflater inflater (compressed.getData(), compressed.getSize());
     PayloadHeader header;
-    if (! readPayloadHeader (inflater, compressed.getSize(), 4, header))
+    if (! readPayloadSize (inflater, header) || header.width < 0 || header.height < 0)
+        return false;
+
+    // A size past the limit is told as it is: the picture is too large,
+    // whatever its data.
+    const bool pastLimit = (int64_t) header.width * (int64_t) header.height > sxMaxStoredImagePixels;
+    if (! pastLimit && ! mayExpandTo (compressed.getSize(), (uint64_t) header.width * (uint64_t) header.height * 4 + payloadHeaderSize))
         return false;
 
     width = header.width;

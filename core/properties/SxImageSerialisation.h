@@ -83,7 +83,9 @@ SxRef<SxImageRgbaBytes> sxCreateImageFromPackedText (const juce::String& text);
 
 // The width and height of a colour picture in that text, read from the
 // start of its stream without unpacking the pixels. False when the text or
-// the header is damaged, or the size cannot be the size of the data.
+// the header is damaged, or the size cannot be the size of the data; a size
+// of more than sxMaxStoredImagePixels is given as it is (no reader takes
+// such a picture).
 bool sxReadPackedImageSize (const juce::String& text, int& width, int& height);
 SxRef<SxImageAlphaByte> sxCreateAlphaImageFromPackedText (const juce::String& text);
 

@@ -390,6 +390,32 @@ TEST_F (ProjectFileTest, ADocumentTooLargeForTheMemoryIsRefusedBeforeItsPhotoIsU
     EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::ok);
 }
 
+// A photo past the size any stored picture may have is too large, whatever
+// the memory: it is not called damaged.
+TEST_F (ProjectFileTest, APhotoPastTheStoredSizeLimitIsTooLargeNotDamaged)
+{
+    struct Restore
+    {
+        ~Restore() { setAvailableMemoryForTesting (-1); }
+    } restore;
+    setAvailableMemoryForTesting ((juce::int64) 1 << 40);
+
+    // The header of a 20000 x 20000 photo (400 million pixels), then a
+    // little data.
+    juce::MemoryBlock payload;
+    const unsigned char header[] = { 0, 0x20, 0x4e, 0x20, 0x4e, 1, 2, 3 };
+    ASSERT_TRUE (sxZlibCompress (header, sizeof (header), 9, payload));
+    SxPropertySet set;
+    setPropertyString (set, "ORIG_IMAGE_data", sxEncodeBase64Text (payload.getData(), payload.getSize()));
+    const auto bytes = ver2Of (set);
+
+    ProjectContents contents;
+    EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::tooLargeToRender);
+    EXPECT_EQ (failureMessage (DocumentFileStatus::tooLargeToRender, juce::File ("/tmp/huge.qrp"), contents.problem),
+               "\"huge.qrp\" cannot be opened: its photo is too large (20000 x 20000 pixels; at most 268435456 pixels). "
+               "Nothing was changed.");
+}
+
 // A thousand paper layers over a 5 x 4 photo: the preview the photo is
 // fitted into is 1101 x 826 however small the photo, and each layer works
 // at that size, some 29 MB each. Counted at the photo's own size they

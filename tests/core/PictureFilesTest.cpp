@@ -390,6 +390,115 @@ TEST (PictureFiles, APictureFileIsOpenedOnce)
     EXPECT_EQ ((int) photo.metadata.getWithDefault ("markerCount", 0), 2); // the encoder's JFIF and the EXIF
 }
 
+TEST (PictureFiles, APhotoIsDecodedByWhatItsBytesAreWhateverItsName)
+{
+    // A TIFF under a JPEG's or a PNG's name and a JPEG or PNG under a
+    // TIFF's name open by what they are (the names once called them "not a
+    // picture" and "damaged data"); a TIFF's resolution comes from its tags.
+    lumetra::test::TemporaryFolder folder;
+    juce::MemoryBlock tiff;
+    {
+        const auto file = folder.getChildFile ("written.tif");
+        ASSERT_TRUE (writeTiffFile (*lumetra::test::makeDamageTestPattern(), file, 300.0f, 300.0f));
+        ASSERT_TRUE (file.loadFileAsData (tiff));
+    }
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        float resolution;
+    };
+    const Case cases[] = { { "tiff.jpg", tiff, 300.0f },
+                           { "tiff.png", tiff, 300.0f },
+                           { "jpeg.tif", lumetra::test::soundJpegBytes(), 72.0f },
+                           { "png.tiff", lumetra::test::soundPngBytes(), 72.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        SxOpenedPicture photo;
+        ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+        EXPECT_EQ (photo.picture->width, 48);
+        EXPECT_EQ (photo.picture->height, 32);
+        EXPECT_NEAR (photo.resolutionX, c.resolution, 0.1f); // a PNG stores whole pixels per metre
+        EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+    }
+}
+
+TEST (PictureFiles, AJpegKeepsItsFirstSegmentsWithinTheLimitsAndNamesWhatItDropsInOneMessage)
+{
+    // Past 1024 segments, or past their limit of bytes (here 1 MB in place
+    // of 32), the rest of a JPEG's segments are dropped and named in one
+    // message, which is no damage.
+    using namespace codectest;
+    juce::MemoryOutputStream large;
+    large.write ("\xff\xd8", 2);
+    for (int i = 0; i < 20; ++i)
+    {
+        large.write ("\xff\xef\xff\xff", 4);
+        large.writeRepeatedByte ((char) i, 65533);
+    }
+    const auto largeFile = large.getMemoryBlock();
+    const auto manyFile = lumetra::test::jpegWithManySegments (1100);
+
+    struct Case
+    {
+        const char* name;
+        const juce::MemoryBlock& bytes;
+        juce::int64 maxBytes;
+        int kept;
+        const char* dropped;
+    };
+    const Case cases[] = {
+        { "1105 segments", manyFile, sxMaxKeptJpegMarkerBytes, sxMaxKeptJpegMarkers,
+          "1024 segments or 32 MB are not kept: 1 APP0, 80 APP15 (94 bytes)" },
+        { "20 segments of 64 KB", largeFile, 1 << 20, 16, "1024 segments or 1 MB are not kept: 4 APP15 (262132 bytes)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxDecoderMessages messages;
+        const auto props = readJpegMetadataProperties (c.bytes.getData(), c.bytes.getSize(), sxMaxKeptJpegMarkers, c.maxBytes);
+        EXPECT_EQ ((int) props.getWithDefault ("markerCount", 0), c.kept);
+        EXPECT_TRUE (props.contains (juce::Identifier ("MarkerData" + juce::String (c.kept - 1))));
+        EXPECT_FALSE (props.contains (juce::Identifier ("Marker" + juce::String (c.kept))));
+        EXPECT_EQ (messages.messages, juce::StringArray ("JPEG markers past the first " + juce::String (c.dropped)));
+        EXPECT_TRUE (messages.damage.isEmpty());
+    }
+
+    // The photo and the framework's decoder keep the same first segments;
+    // a save writes them back after its own JFIF segment, in file order.
+    lumetra::test::TemporaryFolder folder;
+    const auto file = folder.getChildFile ("segments.jpg");
+    ASSERT_TRUE (file.replaceWithData (manyFile.getData(), manyFile.getSize()));
+    SxOpenedPicture photo;
+    ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+    EXPECT_EQ (photo.decoderMessages.size(), 1) << photo.decoderMessages.joinIntoString ("|");
+    EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+    EXPECT_EQ ((int) photo.metadata.getWithDefault ("markerCount", 0), sxMaxKeptJpegMarkers);
+    {
+        SxDecoderMessages messages;
+        auto image = SxImageFormats::loadFrom (manyFile.getData(), manyFile.getSize());
+        ASSERT_TRUE (image.isValid());
+        auto* props = image.getProperties();
+        for (const auto& key : { "markerCount", "Marker0", "MarkerData0", "Marker1023", "MarkerData1023" })
+            EXPECT_EQ (props->getWithDefault (key, {}), photo.metadata.getWithDefault (key, {})) << key;
+        EXPECT_EQ (messages.messages, photo.decoderMessages);
+    }
+    const auto saved = folder.getChildFile ("saved.jpg");
+    ASSERT_EQ (writePictureFile (*photo.picture, saved, 72.0f, 72.0f, photo.metadata), SxSaveResult::saved);
+    const auto written = jpegSegments (readFile (saved));
+    const auto read = jpegSegments (toBytes (manyFile));
+    ASSERT_GT (written.size(), 5u);
+    EXPECT_EQ (written[0].marker, 0xE0); // the encoder's own JFIF
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (written[i + 1].marker, read[i].marker) << i; // EXIF, XMP, colour profile, IPTC
+        EXPECT_EQ (written[i + 1].payload, read[i].payload) << i;
+    }
+}
+
 TEST (PictureFiles, AFileLargerThanAnyPictureIsRefusedUnread)
 {
     lumetra::test::TemporaryFolder folder;
@@ -635,6 +744,91 @@ TEST (PictureFiles, AHeaderDeclaringAPictureTooLargeRefusesTheFileBeforeTheRestI
             EXPECT_EQ (loadImageFile (file), nullptr);
             EXPECT_LT (bytesReadByThisProcess() - beforeNamed, (juce::int64) 1 << 20);
         }
+    }
+}
+
+TEST (PictureFiles, ASizeOrDamagePastTheFirstBlockIsFoundBySeekingBeforeTheRestIsRead)
+{
+    // Two billion bytes (sparse) whose frame header, directory or first
+    // broken chunk lies past the first 64 KB: the reader seeks to it (the
+    // JPEG segments by their lengths, the TIFF directory at its offset) and
+    // refuses the file without reading the rest.
+    struct Restore
+    {
+        ~Restore() { setAvailableMemoryForTesting (-1); }
+    } restore;
+    setAvailableMemoryForTesting ((juce::int64) 1 << 40);
+    lumetra::test::TemporaryFolder folder;
+    for (const auto& c : lumetra::test::makeFarHeaderPictures())
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (lumetra::test::writeFarHeaderPicture (file, c));
+        const auto before = bytesReadByThisProcess();
+        SxOpenedPicture photo;
+        EXPECT_FALSE (readPictureFile (file, photo));
+        EXPECT_TRUE (photo.error.contains (c.says)) << photo.error;
+        EXPECT_EQ (loadImageFile (file), nullptr);
+        EXPECT_LT (bytesReadByThisProcess() - before, (juce::int64) 1 << 20);
+    }
+
+    // Sound pictures longer than their first block open: a JPEG whose frame
+    // header follows 80 KB of segments, a TIFF whose directory follows its
+    // pixels, a PNG of many data chunks, and one whose data is followed by
+    // bytes that are no chunk (the decoder keeps its pixels and says so).
+    juce::MemoryOutputStream segments;
+    {
+        const auto jpeg = lumetra::test::soundJpegBytes();
+        segments.write (jpeg.getData(), 2);
+        for (int i = 0; i < 2; ++i)
+        {
+            const unsigned char head[] = { 0xff, 0xef, 0x9c, 0x42 }; // 40,000 bytes of payload
+            segments.write (head, sizeof (head));
+            segments.writeRepeatedByte (7, 40000);
+        }
+        segments.write (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2);
+    }
+    juce::MemoryBlock tiff;
+    {
+        const auto file = folder.getChildFile ("written.tif");
+        ASSERT_TRUE (writeTiffFile (SxImageRgbaBytes (200, 100), file, 300.0f, 300.0f));
+        ASSERT_TRUE (file.loadFileAsData (tiff));
+    }
+    juce::MemoryOutputStream png;
+    {
+        juce::Image noise (juce::Image::ARGB, 160, 160, false);
+        juce::Random random (3);
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 160; ++x)
+                noise.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()));
+        SxPngImageFormat().writeImageToStream (noise, png);
+    }
+    auto junkAfterData = png.getMemoryBlock();
+    junkAfterData.setSize (junkAfterData.getSize() - 12);
+    junkAfterData.append ("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c", 12);
+
+    struct Sound
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int width;
+        bool damaged;
+    };
+    const Sound sound[] = { { "segments.jpg", segments.getMemoryBlock(), 48, false },
+                            { "written.tif", tiff, 200, false },
+                            { "chunks.png", png.getMemoryBlock(), 160, false },
+                            { "junk-after-data.png", junkAfterData, 160, true } };
+    for (const auto& c : sound)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_GT (c.bytes.getSize(), (size_t) 1 << 16);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        SxOpenedPicture photo;
+        ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+        EXPECT_EQ (photo.picture->width, c.width);
+        EXPECT_EQ (photo.damage.isNotEmpty(), c.damaged) << photo.damage;
+        EXPECT_NE (loadImageFile (file), nullptr);
     }
 }
 

@@ -1,7 +1,8 @@
 // Opening a photo from a file's bytes, as the program and the command-line
-// render open one: the format found from the bytes, the pixels, the EXIF
-// orientation and resolution, the kept segments and the TIFF resolution, on
-// arbitrary bytes behind each kind of name.
+// render open one: the headers walked as a long file's are before it is
+// read, the format found from the bytes, the pixels, the EXIF orientation
+// and resolution, the kept segments and the TIFF resolution, on arbitrary
+// bytes behind each kind of name.
 #include "core/files/SxExifReader.h"
 #include "core/files/SxImageFile.h"
 #include "core/files/SxPictureFiles.h"
@@ -16,12 +17,13 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    // The decoder and the rules follow the name, whatever the bytes are: the
-    // last byte picks the name, so mutations try every kind under each.
+    // The decoder follows the bytes, the orientation rule the name: the last
+    // byte picks the name, so mutations try every kind under each.
     static const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
     static const char* const names[] = { "photo.jpg", "photo.png", "photo.tif", "photo.gif" };
     const char* name = names[size > 0 ? data[size - 1] % 4 : 0];
 
+    sxWalkPictureHeaders (data, size);
     SxOpenedPicture photo;
     readPictureBytes (folder.getChildFile (name), data, size, photo);
     SxRef<SxImageRgbaBytes> plain (loadImageFileBytes (data, size, name));

@@ -759,7 +759,8 @@ TEST (RenderOnlyRun, StandardErrorCarriesOneLineForAFailureAndOneForAWarning)
 {
     // The header reader complains about each of 600 padded sections, and
     // about each of six EXIF entries; neither goes to standard error as it
-    // is.
+    // is. Of 1105 segments the first 1024 are kept, and one line names
+    // what is not.
     Sandbox box;
     struct Case
     {
@@ -767,10 +768,13 @@ TEST (RenderOnlyRun, StandardErrorCarriesOneLineForAFailureAndOneForAWarning)
         juce::MemoryBlock bytes;
         int code;
         const char* says;
+        juce::String mentions = {};
     };
     const Case cases[] = {
         { "padded.jpg", lumetra::test::jpegWithPaddedSections (600), 3, "Lumetra: cannot read " },
         { "counts.jpg", lumetra::test::jpegWithHugeExifCounts(), 0, "Lumetra: warning: " },
+        { "segments.jpg", lumetra::test::jpegWithManySegments (1100), 0, "Lumetra: warning: ",
+          ": JPEG markers past the first 1024 segments or 32 MB are not kept: 1 APP0, 80 APP15 (94 bytes)" },
     };
     for (const auto& c : cases)
     {
@@ -780,9 +784,31 @@ TEST (RenderOnlyRun, StandardErrorCarriesOneLineForAFailureAndOneForAWarning)
         EXPECT_EQ (run.exitCode, c.code);
         ASSERT_EQ (run.err.size(), 1) << run.err.size() << " lines, the first: " << run.err[0];
         EXPECT_TRUE (run.err[0].startsWith (c.says)) << run.err[0];
+        EXPECT_TRUE (run.err[0].endsWith (c.mentions)) << run.err[0];
         EXPECT_EQ (run.out.size(), 1);
         box.file ("out.png").deleteFile();
     }
+}
+
+TEST (RenderOnlyRun, APhotoIsReadByWhatItsBytesAreWhateverItsExtension)
+{
+    // A TIFF named .jpg and a JPEG named .tif render (their names once
+    // called them "not a picture" and "damaged data").
+    Sandbox box;
+    writeRgbaTiff (box.file ("tiff.jpg"));
+    writeJpegWithExif (box.file ("jpeg.tif"));
+    for (const auto* name : { "tiff.jpg", "jpeg.tif" })
+    {
+        SCOPED_TRACE (name);
+        const auto output = juce::String (name).replaceCharacter ('.', '-') + ".png";
+        const auto run = runProgram (box, { "-r", juce::String (name) + "," + output });
+        EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err.isEmpty()) << run.err.joinIntoString ("|");
+        const auto decoded = decodeOutput (box.file (output));
+        EXPECT_EQ (decoded.width * decoded.height, 96 * 64);
+    }
+    // The TIFF's resolution is its tags'.
+    EXPECT_NEAR (decodeOutput (box.file ("tiff-jpg.png")).resX, 300.0, 0.6);
 }
 
 TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
@@ -1122,6 +1148,28 @@ TEST (RenderOnlyRun, LimitsOfMemoryAndFileSizeAndAClosedPipeAreToldNotCrashedOn)
     run = finishProgram (piped);
     EXPECT_EQ (run.exitCode, 0);
     EXPECT_EQ (decodeOutput (box.file ("piped.png")).width, 300) << run.err.joinIntoString ("|");
+}
+
+TEST (RenderOnlyRun, APictureWhoseHeadersReachPastTheFirstBlockIsJudgedBeforeItIsRead)
+{
+    // Two billion bytes (sparse) whose size or first damage lies past the
+    // first 64 KB, in 400 MB of address space: the reason is the file's
+    // own, found by seeking, not the memory its bytes would need.
+    if (! juce::File ("/usr/bin/prlimit").existsAsFile())
+        GTEST_SKIP() << "prlimit is not installed";
+    Sandbox box;
+    for (const auto& picture : lumetra::test::makeFarHeaderPictures())
+    {
+        SCOPED_TRACE (picture.name);
+        ASSERT_TRUE (lumetra::test::writeFarHeaderPicture (box.file (picture.name), picture));
+        const auto run = runLimited (box, "--as=400000000", { "-r", juce::String (picture.name) + ",out.png" });
+        EXPECT_EQ (run.exitCode, 3);
+        ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err[0].startsWith ("Lumetra: cannot ")) << run.err[0];
+        EXPECT_TRUE (run.err[0].contains (box.file (picture.name).getFullPathName() + ": " + picture.says)) << run.err[0];
+        box.file (picture.name).deleteFile();
+    }
+    EXPECT_FALSE (box.file ("out.png").exists());
 }
 
 TEST (RenderOnlyRun, ExiftoolSeesTheMetadataAndResolutionOfTheJpegInput)

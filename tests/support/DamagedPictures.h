@@ -12,6 +12,10 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
 
 namespace lumetra::test
 {
@@ -195,5 +199,110 @@ inline juce::MemoryBlock jpegWithHugeExifCounts()
     out.write (exif.getData(), exif.getDataSize());
     out.write (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2);
     return out.getMemoryBlock();
+}
+
+// A sound JPEG whose start carries what a camera and an editor put there
+// (EXIF, XMP, a colour profile, IPTC) and then `extra` one-byte APP15
+// segments, all before the encoder's own JFIF segment.
+inline juce::MemoryBlock jpegWithManySegments (int extra)
+{
+    juce::MemoryOutputStream out;
+    auto segment = [&out] (int marker, const void* payload, size_t size)
+    {
+        const unsigned char head[] = { 0xff, (unsigned char) marker, (unsigned char) ((size + 2) >> 8), (unsigned char) ((size + 2) & 0xff) };
+        out.write (head, sizeof (head));
+        out.write (payload, size);
+    };
+    const auto jpeg = soundJpegBytes();
+    out.write (jpeg.getData(), 2);
+    segment (0xe1, "Exif\0\0MM\0*\0\0\0\x08\0\0\0\0\0\0", 20);
+    segment (0xe1, "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41);
+    segment (0xe2, "ICC_PROFILE\0\x01\x01profile", 21);
+    segment (0xed, "Photoshop 3.0\08BIM\x04\x04\0\0\0\0\0\0", 26);
+    for (int i = 0; i < extra; ++i)
+        segment (0xef, "A", 1);
+    out.write (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2);
+    return out.getMemoryBlock();
+}
+
+// Picture files of 2,000,000,000 bytes (sparse: they take no disk space)
+// whose size or first damage lies past their first 64 KB: `start` at their
+// start, `tail` at `tailAt`, nothing else. `says` is a part of the reason
+// they are refused for.
+struct FarHeaderPicture
+{
+    const char* name;
+    juce::MemoryBlock start;
+    juce::int64 tailAt;
+    juce::MemoryBlock tail;
+    const char* says;
+};
+
+inline constexpr juce::int64 farHeaderFileSize = 2000000000;
+
+inline std::vector<FarHeaderPicture> makeFarHeaderPictures()
+{
+    const auto bytes = [] (std::initializer_list<juce::uint8> values) { return juce::MemoryBlock (values.begin(), values.size()); };
+    std::vector<FarHeaderPicture> cases;
+    {
+        // Two segments of 64 KB and 4 KB of nothing, then a frame header
+        // at byte 70,004 of 60000 x 60000 pixels.
+        juce::MemoryOutputStream jpeg;
+        jpeg.write ("\xff\xd8", 2);
+        for (int payload : { 65533, 4461 })
+        {
+            jpeg.writeByte ((char) 0xff);
+            jpeg.writeByte ((char) 0xef);
+            jpeg.writeShortBigEndian ((short) (payload + 2));
+            jpeg.writeRepeatedByte (0, (size_t) payload);
+        }
+        const auto frame = bytes ({ 0xff, 0xc0, 0, 17, 8, 0xea, 0x60, 0xea, 0x60, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1 });
+        jpeg.write (frame.getData(), frame.getSize());
+        cases.push_back ({ "frame-at-70004.jpg", jpeg.getMemoryBlock(), 0, {}, "the picture is too large (60000 x 60000 pixels" });
+    }
+    {
+        // A JFIF segment, then nothing up to a frame header at the end.
+        const auto start = bytes ({ 0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 72, 0, 72, 0, 0 });
+        const auto frame = bytes ({ 0xff, 0xc0, 0, 17, 8, 1, 0xe0, 2, 0x80, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1 });
+        cases.push_back ({ "frame-at-end.jpg", start, farHeaderFileSize - 19, frame,
+                           "damaged data: more than 65536 bytes from byte 20 on belong to no JPEG segment" });
+    }
+    {
+        // The directory at the end: 100000 x 100000 pixels.
+        const juce::int64 ifd = farHeaderFileSize - 100;
+        const auto start = bytes ({ 'I', 'I', 42, 0, (juce::uint8) ifd, (juce::uint8) (ifd >> 8), (juce::uint8) (ifd >> 16),
+                                    (juce::uint8) (ifd >> 24) });
+        const auto directory = bytes ({ 2, 0, 0, 1, 4, 0, 1, 0, 0, 0, 0xa0, 0x86, 1, 0, 1, 1, 4, 0, 1, 0, 0, 0, 0xa0, 0x86, 1, 0,
+                                        0, 0, 0, 0 });
+        cases.push_back ({ "directory-at-end.tif", start, ifd, directory, "the picture is too large (100000 x 100000 pixels" });
+    }
+    {
+        // The directory's offset past the end of the file.
+        const auto start = bytes ({ 'M', 'M', 0, 42, 0xb2, 0xd0, 0x5e, 0 }); // 3,000,000,000
+        cases.push_back ({ "directory-outside.tif", start, 0, {},
+                           "damaged data: the TIFF directory at byte 3000000000 lies past the end of the file" });
+    }
+    {
+        // A PNG of 64 x 64 pixels whose header is followed by nothing.
+        juce::MemoryOutputStream png;
+        png.write ("\x89PNG\r\n\x1a\n", 8);
+        const auto header = bytes ({ 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 64, 0, 0, 0, 64, 8, 2, 0, 0, 0 });
+        png.write (header.getData(), header.getSize());
+        png.writeIntBigEndian ((int) crc32 (0, static_cast<const unsigned char*> (header.getData()) + 4, 17));
+        cases.push_back ({ "nothing-after-header.png", png.getMemoryBlock(), 0, {}, "damaged data: no PNG chunk at byte 33" });
+    }
+    return cases;
+}
+
+inline bool writeFarHeaderPicture (const juce::File& file, const FarHeaderPicture& picture)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::pwrite (fd, picture.start.getData(), picture.start.getSize(), 0) == (ssize_t) picture.start.getSize()
+                    && (picture.tail.isEmpty()
+                        || ::pwrite (fd, picture.tail.getData(), picture.tail.getSize(), (off_t) picture.tailAt) == (ssize_t) picture.tail.getSize())
+                    && ::ftruncate (fd, (off_t) farHeaderFileSize) == 0;
+    return ::close (fd) == 0 && ok;
 }
 } // namespace lumetra::test
