@@ -621,14 +621,9 @@ juce::File findFreeFileName (const juce::File& target)
     if (! target.exists())
         return target;
 
-    const auto ext = target.getFileExtension();
-    const auto base = target.getParentDirectory().getChildFile (target.getFileNameWithoutExtension()).getFullPathName();
     for (int n = 1;; ++n)
-    {
-        const juce::File candidate (base + " (" + juce::String (n) + ")" + ext);
-        if (! candidate.exists())
+        if (const auto candidate = numberedFileName (target, n); ! candidate.exists())
             return candidate;
-    }
 }
 
 juce::Point<int> computePreviewSize (int width, int height, int boxWidth, int boxHeight)

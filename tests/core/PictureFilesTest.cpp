@@ -116,6 +116,14 @@ TEST (PictureFiles, FreeNamesCountUpAndKeepOnlyTheFinalExtension)
     EXPECT_EQ (findFreeFileName (folder.file ("out.png")), folder.file ("out (2).png"));
     folder.file ("my.photo.jpg").create();
     EXPECT_EQ (findFreeFileName (folder.file ("my.photo.jpg")), folder.file ("my.photo (1).jpg"));
+
+    // A name at the system's 255 bytes gives up the end of its stem for the
+    // number, so its numbered name can be made.
+    const auto longName = std::string (251, 'a') + ".png";
+    ASSERT_TRUE (folder.file (longName).create());
+    const auto free = findFreeFileName (folder.file (longName));
+    EXPECT_EQ (free.getFileName(), juce::String (std::string (247, 'a')) + " (1).png");
+    EXPECT_TRUE (free.create());
 }
 
 TEST (PictureFiles, ExifOrientationIsSetToOneInEitherByteOrder)
