@@ -66,7 +66,7 @@ bool findFolderOf (const juce::String& path, juce::File& folder)
         errno = EILSEQ; // a link's text the program cannot hold as a name
         return false;
     }
-    folder = juce::File (juce::String::fromUTF8 (found));
+    folder = juce::File (makeStringFromUtf8 (found));
     return true;
 }
 
