@@ -218,10 +218,11 @@ void removeStaleTemporaries (const juce::File& target)
 }
 
 // Opens a new, exclusive temporary file beside the target, locked for the
-// life of the descriptor. Returns -1 when the folder is missing or not
-// writable.
-int createTemporarySibling (const juce::File& target, juce::File& temporary)
+// life of the descriptor, and tracked for the signal handler (`slot`, -1
+// when it is not). Returns -1 when the folder is missing or not writable.
+int createTemporarySibling (const juce::File& target, juce::File& temporary, int& slot)
 {
+    slot = -1;
     auto folder = target.getParentDirectory();
 
     if (! folder.isDirectory())
@@ -236,11 +237,20 @@ int createTemporarySibling (const juce::File& target, juce::File& temporary)
         temporary = folder.getChildFile (makeStringFromUtf8 (temporaryPrefix (target).c_str())
                                          + juce::String::toHexString (random.nextInt64()));
         const auto* path = temporary.getFullPathName().toRawUTF8();
+
+        // Tracked before it is made: a signal that ends the process while
+        // the file is being made finds its name (one not made yet is
+        // nothing to remove; the name is new and random, no one else's).
+        slot = trackTemporary (temporary);
         auto fd = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
         if (fd < 0)
         {
-            if (errno != EEXIST)
+            const int error = errno;
+            untrackTemporary (slot);
+            slot = -1;
+            errno = error;
+            if (error != EEXIST)
                 return -1;
             continue;
         }
@@ -255,6 +265,8 @@ int createTemporarySibling (const juce::File& target, juce::File& temporary)
             return fd;
 
         ::close (fd);
+        untrackTemporary (slot);
+        slot = -1;
     }
 
     return -1;
@@ -298,15 +310,14 @@ bool writeAndPlace (const juce::File& target, bool replaces, const std::function
 {
     lastSaveError = 0;
     juce::File temporary;
-    auto fd = createTemporarySibling (target, temporary);
+    int slot = -1;
+    auto fd = createTemporarySibling (target, temporary, slot);
 
     if (fd < 0)
     {
         lastSaveError = errno != 0 ? errno : EIO;
         return false;
     }
-
-    const int slot = trackTemporary (temporary);
 
     bool ok;
     {

@@ -9,6 +9,7 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <thread>
 #include <unistd.h>
 
@@ -282,4 +283,42 @@ TEST (AtomicFileDeathTest, InterruptOrTerminateDuringASaveRemovesItsTemporaryFil
         EXPECT_EQ (target.loadFileAsString(), "before");
         EXPECT_EQ (filesIn (folder), 1);
     }
+}
+
+TEST (AtomicFileDeathTest, ASignalAtAnyMomentOfASaveLeavesNoTemporaryFile)
+{
+    // Saves one after another until a timer's signal ends the process,
+    // each round at another moment of a save: the moment its temporary
+    // file is being made among them. (The saves' writers give up, so that
+    // no flush to the disk takes most of each save's time.) The dying
+    // process is told the parent's folder, as above.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    static constexpr const char* parentFolder = "LUMETRA_TEST_DEATH_FOLDER";
+    const bool inTheDyingProcess = std::getenv (parentFolder) != nullptr;
+    std::optional<lumetra::test::TemporaryFolder> ownFolder;
+    const auto folder = inTheDyingProcess ? juce::File (juce::String::fromUTF8 (std::getenv (parentFolder)))
+                                          : ownFolder.emplace().getFolder();
+    if (! inTheDyingProcess)
+        setenv (parentFolder, folder.getFullPathName().toRawUTF8(), 1);
+    const auto target = folder.getChildFile ("doc.bin");
+
+    for (int round = 0; round < 60; ++round)
+    {
+        SCOPED_TRACE (round);
+        EXPECT_EXIT (
+            {
+                installSaveCleanupOnTermination();
+                itimerval timer {};
+                timer.it_value.tv_usec = 500 + (round * 97) % 1500;
+                setitimer (ITIMER_REAL, &timer, nullptr);
+                for (;;)
+                    writeFileAtomically (target, [] (juce::OutputStream&) { return false; });
+            },
+            testing::KilledBySignal (SIGALRM), "");
+        EXPECT_EQ (filesIn (folder), 0) << folder.findChildFiles (juce::File::findFiles, false, ".*")[0].getFileName();
+        for (const auto& left : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            left.deleteFile();
+    }
+    if (! inTheDyingProcess)
+        unsetenv (parentFolder);
 }
