@@ -9,44 +9,15 @@
 #include "layers/paper/Ripify.h"
 #include "layers/stack/LayerCallback.h"
 #include "panels/layers/LayerControls.h"
+#include "panels/layers/ToolOptions.h"
 #include "rendering/lighting/SxShading.h"
 #include "widgets/SxCheckbox.h"
 #include "widgets/SxImageButton.h"
 #include "widgets/SxLabelRows.h"
-#include "widgets/SxWidgetImages.h"
 
 std::function<void (const juce::String&, const juce::String&)> RipifyToolClient::showWarning =
     [] (const juce::String& title, const juce::String& message)
 { juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message); };
-
-namespace
-{
-struct ToolPictures
-{
-    juce::Image normal, over, down;
-};
-
-ToolPictures pictures (const juce::String& name)
-{
-    return { SxWidgetImages::get (name), SxWidgetImages::get (name + "_over"), SxWidgetImages::get (name + "_down") };
-}
-
-SxImageButton* addOptionButton (juce::Component& options, const juce::String& name, const juce::String& tooltip,
-                                juce::Button::Listener* listener)
-{
-    auto* button = new SxImageButton (name);
-    // The reset pictures: a plain button face would leave the button blank.
-    const auto picture = SxWidgetImages::get ("tool_reset");
-    const auto over = SxWidgetImages::get ("tool_reset-hover");
-    button->setImages (false, true, true, picture, 0.9f, juce::Colours::transparentBlack, over, 1.0f,
-                       juce::Colours::transparentBlack, picture, 1.0f, juce::Colours::transparentBlack);
-    button->setTooltip (tooltip);
-    button->setBounds (0, 3, 24, 24);
-    button->addListener (listener);
-    options.addAndMakeVisible (button);
-    return button;
-}
-} // namespace
 
 RipifyToolClient::RipifyToolClient (Ripify& l, LayerControls& c) : layer (l), controls (c) {}
 
@@ -100,7 +71,7 @@ int RipifyToolClient::createTools()
     int added = 0;
 
     {
-        const auto p = pictures ("tool_rip");
+        const auto p = ToolOptions::pictures ("tool_rip");
         auto tool = std::make_unique<SxPointListLineTool> ("ripTool", p.normal, p.over, p.down, (juce::uint8) 1);
         tool->callback = this;
         tool->secondToolCallback = this;
@@ -108,7 +79,7 @@ int RipifyToolClient::createTools()
         tool->setBounds (0, 0, 50, 27);
         tool->setTooltip ("Creates a ripped shaped by circling around on the background : keyboard ( L ) ");
         auto& options = *tool->getToolUIComponent();
-        addOptionButton (options, "resetToolButton", "Clears the selected rip", this);
+        ToolOptions::addResetButton (options, "resetToolButton", "Clears the selected rip", this);
         auto* edge = new SxLabelSegmentController ("ripControlSegmentController", "", &layer.edgeMode, true, true);
         edge->addSegments ("Add Edge", 1);
         edge->addSegments ("Remove Edge", 1);
@@ -125,7 +96,7 @@ int RipifyToolClient::createTools()
     }
 
     {
-        const auto p = pictures ("tool_move_image");
+        const auto p = ToolOptions::pictures ("tool_move_image");
         auto tool = std::make_unique<SxCenterResizePlacementTool> ("moveImageTool", p.normal, p.over, p.down);
         tool->canvas = canvas;
         tool->callback = this;
@@ -141,13 +112,13 @@ int RipifyToolClient::createTools()
     }
 
     {
-        const auto p = pictures ("tool_light");
+        const auto p = ToolOptions::pictures ("tool_light");
         auto tool = std::make_unique<SxLightTool> ("lightTool", p.normal, p.over, p.down, this, &layer.getShading());
         tool->canvas = canvas;
         tool->secondToolCallback = this;
         tool->setTooltip ("Loads the on-document light source with options to edit lighting and shadows : keyboard ( S )");
         auto& options = *tool->getToolUIComponent();
-        addOptionButton (options, "resetLightButton", "Resets the light source to the default settings", this);
+        ToolOptions::addResetButton (options, "resetLightButton", "Resets the light source to the default settings", this);
         auto* shadows = new SxCheckbox ("lightToolShadowsCheckbox", "Render Shadows", this);
         shadows->setBounds (45, 7, 180, 15);
         shadows->setChecked (layer.getShading().shadowsEnabled);
@@ -158,7 +129,7 @@ int RipifyToolClient::createTools()
     }
 
     {
-        const auto p = pictures ("tool_crease");
+        const auto p = ToolOptions::pictures ("tool_crease");
         auto tool = std::make_unique<SxCreaseTool> ("creaseTool", p.normal, p.over, p.down, this);
         tool->canvas = canvas;
         tool->renderHost = this;
@@ -167,8 +138,8 @@ int RipifyToolClient::createTools()
         tool->showDuringFullRender = false;
         tool->setBounds (320, 1, 24, 24);
         tool->setTooltip ("Adds a crease or fold by drawing a line across the area : keyboard ( \\ ) ");
-        addOptionButton (*tool->getToolUIComponent(), "creaseResetButton",
-                         "Removes all creases and folds from the project.", this);
+        ToolOptions::addResetButton (*tool->getToolUIComponent(), "creaseResetButton",
+                                     "Removes all creases and folds from the project.", this);
         creaseTool = tool.get();
         controls.addTool (std::move (tool));
         ++added;
