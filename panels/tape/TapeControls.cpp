@@ -1,8 +1,14 @@
 #include "panels/tape/TapeControls.h"
 
+#include "canvas/GenericAppDocument.h"
+#include "canvas/tools/SxLightTool.h"
+#include "canvas/tools/SxPointListLineTool.h"
 #include "layers/tape/TapeEffect.h"
+#include "panels/layers/ToolOptions.h"
+#include "rendering/lighting/SxShading.h"
 #include "widgets/SxColorChipSelectionSlider.h"
 #include "widgets/SxColorPicker.h"
+#include "widgets/SxImageButton.h"
 #include "widgets/SxLabelRows.h"
 #include "widgets/SxLayoutComponent.h"
 #include "widgets/SxSlider.h"
@@ -20,7 +26,13 @@ void setTooltipOn (juce::Component* component, const juce::String& text)
 
 TapeControls::TapeControls (TapeEffect& layer, LayerControlsHost& h) : LayerControls (layer, h), tape (layer) {}
 
-TapeControls::~TapeControls() = default;
+TapeControls::~TapeControls()
+{
+    // The tools call back into these controls: they go first.
+    stopAllTimers();
+    destroyControls();
+    deleteTools();
+}
 
 void TapeControls::createControls()
 {
@@ -81,6 +93,80 @@ void TapeControls::createControls()
     updateControls();
 }
 
+int TapeControls::updateControls()
+{
+    const int addons = LayerControls::updateControls();
+    // The mode row lives in the cut tool's options, not on the page.
+    if (auto* mode = cutModeControl.getComponent())
+        mode->update();
+    return addons;
+}
+
+//==============================================================================
+// Tools
+
+SxPointListLineTool* TapeControls::getCutTool() const { return dynamic_cast<SxPointListLineTool*> (cutTool.getComponent()); }
+SxLightTool* TapeControls::getLightTool() const { return dynamic_cast<SxLightTool*> (lightTool.getComponent()); }
+
+int TapeControls::createTools()
+{
+    LayerControls::createTools();
+    auto* canvas = getHost().getDocumentCanvas();
+
+    {
+        const auto p = ToolOptions::pictures ("tool_rip");
+        auto tool = std::make_unique<SxPointListLineTool> ("ripTool", p.normal, p.over, p.down, (juce::uint8) 1);
+        tool->callback = this;
+        tool->canvas = canvas;
+        tool->setBounds (0, 0, 50, 27);
+        tool->setTooltip ("Add back the effect that was removed.");
+
+        auto& options = *tool->getToolUIComponent();
+        ToolOptions::addResetButton (options, "resetToolButton", {}, this);
+        auto* mode = new SxLabelSegmentController ("ripControlSegmentController", "", &tape.cutMode, true, true);
+        mode->addSegments ("Cut Tape", 1);
+        mode->addSegments ("Restore Tape", 1);
+        // The segments share the row's width: it is placed first.
+        mode->setBounds (25, 4, 180, 22);
+        mode->rebuildSegments();
+        mode->owner = this;
+        options.addAndMakeVisible (mode);
+        cutModeControl = mode;
+
+        cutTool = tool.get();
+        addTool (std::move (tool)); // the first tool: the layer's current one
+    }
+
+    {
+        const auto p = ToolOptions::pictures ("tool_light");
+        auto tool = std::make_unique<SxLightTool> ("lightTool", p.normal, p.over, p.down, this, &tape.getShading());
+        tool->canvas = canvas;
+        tool->showEditButton = true;
+        tool->hideLightButtons = false;
+        tool->alternateHandles = false;
+        tool->setTooltip ("Drag light around to move light and shadow direction. Use sub-menus to edit, delete and "
+                          "clone a selected light. Click anywhere on the desktop area to hide and show lights.");
+        ToolOptions::addResetButton (*tool->getToolUIComponent(), "removeLightButton",
+                                     "Reset the lighting or crease lines (depending on which tool is currently selected).",
+                                     this);
+        lightTool = tool.get();
+        addTool (std::move (tool));
+    }
+
+    updateControls();
+    return 2;
+}
+
+bool TapeControls::canUseTool (SxTool*)
+{
+    if (auto* light = getLightTool(); light != nullptr && light->isCalloutOpen())
+    {
+        light->closeCallout();
+        return false;
+    }
+    return true;
+}
+
 //==============================================================================
 void TapeControls::controlChanged (juce::Component* control)
 {
@@ -88,16 +174,57 @@ void TapeControls::controlChanged (juce::Component* control)
     const auto name = control != nullptr ? control->getName() : juce::String();
 
     if (name == "resetToolButton")
+    {
         tape.clearCuts();
+    }
     else if (name == "resetObjectButton")
+    {
         tape.resetStrip();
+    }
     else if (name == "removeLightButton")
+    {
+        // One default light; the light settings, when open, show it (the
+        // lights they showed are gone).
         tape.resetLights();
+        if (auto* light = getLightTool(); light != nullptr && ! tape.getShading().lights.isEmpty())
+            light->showLightSettings (tape.getShading().lights.getFirst());
+    }
 
     updateControls();
     tape.notifyLayerChanged();
     tape.requestRender();
 }
+
+void TapeControls::pointListFinished (SxPointList points, juce::uint8)
+{
+    runLayerChange ([&]
+                    {
+                        tape.addCutPath (points);
+                        controlChanged (cutTool.getComponent());
+                    });
+}
+
+//==============================================================================
+// Lights
+
+void TapeControls::lightChanged (SxLight*)
+{
+    updateControls();
+    tape.notifyLayerChanged();
+    tape.requestRender();
+}
+
+void TapeControls::lightSelected (SxLight* light)
+{
+    if (auto* tool = getLightTool())
+        tool->showLightSettings (light);
+    updateControls();
+}
+
+void TapeControls::lightSettingsChanged (SxLight*) { updateControls(); }
+
+// A change of a light's settings is one change of the layer.
+void TapeControls::runLightChange (const std::function<void()>& change) { runLayerChange (change); }
 
 //==============================================================================
 void TapeControls::transformChanged (SxTool*, SxTransform*, const SxPlacement& before, bool final)
