@@ -1,7 +1,9 @@
 #include "panels/text/RipTextControls.h"
 
+#include "canvas/tools/SxLightTool.h"
 #include "core/content/SxEmbeddedResources.h"
 #include "layers/text/RipTextLayer.h"
+#include "panels/paper/RipifyTools.h"
 #include "widgets/SxCheckbox.h"
 #include "widgets/SxColorChipSelectionSlider.h"
 #include "widgets/SxColorPicker.h"
@@ -88,6 +90,17 @@ void RipTextControls::updateControlStates()
 {
     RipifyControls::updateControlStates();
     updateEditor();
+}
+
+bool RipTextControls::canUseTool (SxTool*)
+{
+    if (auto* client = getToolClient())
+        if (auto* light = client->getLightTool(); light != nullptr && light->isCalloutOpen())
+        {
+            light->closeCallout();
+            return false;
+        }
+    return true;
 }
 
 //==============================================================================

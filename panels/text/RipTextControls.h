@@ -43,6 +43,10 @@ public:
     int updateControls() override;
     void updateControlStates() override;
 
+    // Only the light settings' rule of the paper layer: the picture behind
+    // the letters moves without torn paths.
+    bool canUseTool (SxTool* tool) override;
+
     // Builds the editor into a component (the container, or the placement
     // tool's editor) and refreshes it.
     void fillEditor (SxComponent& parent);

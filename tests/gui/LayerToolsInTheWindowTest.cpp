@@ -8,6 +8,8 @@
 //   and its own panel.
 // - A tape strip is cut, partly put back, lit from elsewhere and reset, and
 //   each step shows in the saved picture.
+// - The text layer's tool that moves the picture behind the letters works
+//   without a torn path.
 //
 // With LUMETRA_SHOTS set, pictures of the window are written there.
 
@@ -18,6 +20,7 @@
 #include "layers/paper/Ripify.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/tape/TapeEffect.h"
+#include "layers/text/RipTextLayer.h"
 #include "panels/layerlist/LayerController.h"
 #include "panels/layerlist/LayerItem.h"
 #include "panels/paper/RipifyTools.h"
@@ -558,4 +561,53 @@ TEST (LayerToolsInTheWindow, AStripIsCutRestoredLitAndResetWithItsOwnTools)
     EXPECT_EQ (differenceWhere (reset, untouched, anywhere).changed, 0)
         << "the resets did not bring the strip back as it was";
     EXPECT_TRUE (w.alerts.shown.isEmpty()) << w.alerts.shown.joinIntoString ("\n");
+}
+
+// A text layer over a picture: its tool that moves the picture behind the
+// letters is taken at once, from the strip and with P, without a torn path,
+// and drags the picture.
+TEST (LayerToolsInTheWindow, TheTextLayerTakesItsMoveImageToolWithoutATornPath)
+{
+    LayerWindow w;
+    auto* text = dynamic_cast<RipTextLayer*> (w.addFromMenu ("Text"));
+    ASSERT_NE (text, nullptr);
+    ASSERT_TRUE (text->pointMasks.empty());
+
+    // The document's photo behind the letters: the fourth background style.
+    auto* row = findNamed (*w.controls()->getTabPages().front(), "imageStyleSegmentController");
+    ASSERT_NE (row, nullptr);
+    auto* styles = findSegments (*row);
+    ASSERT_NE (styles, nullptr);
+    ASSERT_EQ (styles->getNumSegments(), 4);
+    ASSERT_TRUE (w.scrollIntoView (*styles->getSegment (3)));
+    w.desk.click (*styles->getSegment (3));
+    ASSERT_EQ (text->imageStyleMode, 3);
+
+    // From the strip.
+    auto* move = w.stripTool ("moveImageTool");
+    ASSERT_NE (move, nullptr);
+    ASSERT_TRUE (move->isEnabled());
+    w.desk.click (*move);
+    EXPECT_TRUE (w.warnings.isEmpty()) << w.warnings.joinIntoString ("\n");
+    EXPECT_TRUE (move->isSelected()) << "the move tool was refused";
+
+    // With its key, from another tool.
+    w.pickTool ("ripTool");
+    ASSERT_FALSE (move->isSelected());
+    w.desk.press (juce::KeyPress ('p', 0, 'p'));
+    EXPECT_TRUE (w.warnings.isEmpty()) << w.warnings.joinIntoString ("\n");
+    ASSERT_TRUE (move->isSelected()) << "P did not take the move tool";
+
+    // A drag from the middle of the picture moves it behind the letters.
+    const auto before = text->getBackgroundItem().center;
+    const auto from = w.inWindow (before);
+    const auto to = w.inWindow ({ before.x + 20.0f, before.y + 12.0f });
+    std::vector<juce::Point<int>> path;
+    for (int i = 0; i <= 6; ++i)
+        path.push_back (from + (to - from) * i / 6);
+    w.drag (path);
+    keepShot (w.desk.top(), "text-move-image-tool");
+    EXPECT_NEAR (text->getBackgroundItem().center.x, before.x + 20.0f, 2.0f);
+    EXPECT_NEAR (text->getBackgroundItem().center.y, before.y + 12.0f, 2.0f);
+    EXPECT_TRUE (w.warnings.isEmpty()) << w.warnings.joinIntoString ("\n");
 }
