@@ -49,6 +49,29 @@ public:
         return *window;
     }
 
+    // A start with a command line: handled once the window is made, and the
+    // end of start-up posted after it, as the program's initialise does. A
+    // second start's command line, when given, arrives as the program
+    // receives one: a message after that, while the window still lays
+    // itself out.
+    QuorMainWindow& start (StandInWindowManager& windowManager, const juce::String& commandLine,
+                           const juce::String& secondStartCommandLine = {})
+    {
+        close();
+        window = std::make_unique<QuorMainWindow> (*new Product (*this), [] {});
+        applyStartCommandLine (*window->mainComponent, commandLine);
+        (new InitializeCompleteMessage())->post();
+        if (secondStartCommandLine.isNotEmpty())
+            juce::MessageManager::callAsync ([component = juce::Component::SafePointer<GenericAppComponent> (window->mainComponent),
+                                              secondStartCommandLine]
+            {
+                if (component != nullptr)
+                    openSecondStartCommandLine (*component, secondStartCommandLine);
+            });
+        settle (windowManager);
+        return *window;
+    }
+
     // Until the window manager has shown the window and the window has taken
     // in where it stands (at most five seconds), then the window manager's
     // last word and the window's answer to it.
