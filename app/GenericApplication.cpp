@@ -25,13 +25,11 @@ juce::String& programCommandLine()
 
 GenericApplication* applicationInstance = nullptr;
 
-// A path named on the command line; relative paths are taken from the
-// working folder.
+// A path named on the command line, as the system finds it from the working
+// folder (a ".." after a link is the link's parent, not the text before it).
 juce::File commandLineFile (const juce::String& path)
 {
-    if (path.isEmpty())
-        return {};
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    return fileNamedOnCommandLine (juce::File::getCurrentWorkingDirectory(), path);
 }
 
 bool hasDisplay()

@@ -163,9 +163,11 @@ juce::JUCEApplicationBase* createApplication();
 
 // The start-up command line: "-r IN,OUT" with an existing input sets up a
 // render-only run; otherwise an existing file or folder opens as a photo.
-// Relative paths are taken from the working folder.
+// Relative paths are taken from the working folder; a name means what it
+// means to the system.
 void applyStartCommandLine (GenericAppComponent& component, const juce::String& commandLine);
 
 // A second start's command line: a project by its suffix (any letter case),
-// else an existing file as a photo.
+// else an existing file as a photo; a name means what it means to the
+// system, as at the start.
 void openSecondStartCommandLine (GenericAppComponent& component, const juce::String& commandLine);

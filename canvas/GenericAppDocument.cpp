@@ -175,6 +175,10 @@ bool GenericAppDocument::setDocumentImage (SxImageRgbaBytes* image)
             startImageComponent = nullptr;
         }
 
+        // A picture of another size is not fitted until it is fitted.
+        if (image == nullptr || documentImage == nullptr || image->width != documentImage->width
+            || image->height != documentImage->height)
+            keepsFit = false;
         documentImage = image;
 
         if (image == nullptr || image->isNull())
@@ -376,6 +380,7 @@ SxTool* GenericAppDocument::activeTool() const { return currentTool; }
 
 void GenericAppDocument::setZoomAroundCentre (float newZoom)
 {
+    keepsFit = false;
     const auto pan = getPanForZoom (newZoom);
     panX = pan.x;
     panY = pan.y;
@@ -449,6 +454,8 @@ void GenericAppDocument::animateZoomTo (float target, SxFloatPoint point, bool a
     const float k = target / zoom * 0.5f;
     const float cx = (float) (getWidth() / 2), cy = (float) (getHeight() / 2);
 
+    keepsFit = false;
+    animationEndsFitted = false;
     animStartZoom = zoom;
     animStartPanX = panX;
     animStartPanY = panY;
@@ -463,6 +470,8 @@ void GenericAppDocument::animateZoomTo (float target, SxFloatPoint point, bool a
 
 void GenericAppDocument::startAnimation (float targetZoom, SxFloatPoint endPan)
 {
+    keepsFit = false;
+    animationEndsFitted = false;
     animStartZoom = zoom;
     animStartPanX = panX;
     animStartPanY = panY;
@@ -488,12 +497,14 @@ void GenericAppDocument::fitToWindow (bool animate)
     if (animate)
     {
         startAnimation (target, end);
+        animationEndsFitted = true;
         return;
     }
 
     zoom = target;
     panX = end.x;
     panY = end.y;
+    keepsFit = true;
     repaint();
     if (currentTool != nullptr)
         currentTool->prepareTool();
@@ -504,6 +515,7 @@ void GenericAppDocument::showActualSize() { showDocumentAtActualSize (1.0f); }
 void GenericAppDocument::showDocumentAtActualSize (float documentPixelsPerPicturePixel)
 {
     const auto size = getImageSize();
+    keepsFit = false;
     zoom = documentPixelsPerPicturePixel > 0.0f && std::isfinite (documentPixelsPerPicturePixel) ? documentPixelsPerPicturePixel
                                                                                                    : 1.0f;
     panX = ((float) getWidth() - size.x * zoom) * 0.5f;
@@ -515,6 +527,7 @@ void GenericAppDocument::showDocumentAtActualSize (float documentPixelsPerPictur
 
 void GenericAppDocument::panBy (SxFloatPoint& delta)
 {
+    keepsFit = false;
     const auto size = getImageSize();
     const float W = (float) getWidth(), H = (float) getHeight();
 
@@ -556,6 +569,13 @@ void GenericAppDocument::resized()
     previousWidth = W;
     previousHeight = H;
 
+    // A fitted picture stays fitted: a picture shown while the window still
+    // finds its size and its panels slide in would otherwise end up zoomed
+    // in with its edges out of sight. (A canvas of no size keeps the fit for
+    // when it has one again.)
+    if (keepsFit && W > 0 && H > 0)
+        fitToWindow (false);
+
     if (startImageComponent != nullptr)
         startImageComponent->setTopLeftPosition (W / 2 - 273 / 2, H / 2 - 273 / 2);
 }
@@ -582,6 +602,8 @@ void GenericAppDocument::timerCallback (int timerId)
 
     if (animElapsed < animDuration)
         startTimer (animationTimerId, animationIntervalMs);
+    else if (animationEndsFitted)
+        keepsFit = true;
 }
 
 void GenericAppDocument::buttonClicked (juce::Button* button)

@@ -95,7 +95,12 @@ public:
 
     float getPanX() const { return panX; }
     float getPanY() const { return panY; }
-    void setPan (float x, float y) { panX = x; panY = y; }
+    void setPan (float x, float y)
+    {
+        panX = x;
+        panY = y;
+        keepsFit = false;
+    }
     SxImageRgbaBytes* getDocumentImage() const { return documentImage; }
     SxImageRgbaBytes* getOverlayImage() const { return overlayImage.get(); }
     const juce::Image& getDocumentDisplayImage() const { return documentDisplayImage; }
@@ -139,6 +144,11 @@ private:
 
     float zoom = 1.0f;
     float panX = 0.0f, panY = 0.0f;
+    // A fitted picture is fitted again as the canvas changes size (the
+    // window finding its size, the panels sliding in or out); an animated
+    // fit keeps the fit once it has ended.
+    bool keepsFit = false;
+    bool animationEndsFitted = false;
 
     SxImageRgbaBytes* documentImage = nullptr;
     juce::Image documentDisplayImage;

@@ -272,6 +272,30 @@ bool startDocumentFromPhoto (Document& document, const SxOpenedPicture& photo, c
 
 //==============================================================================
 
+juce::File fileNamedOnCommandLine (const juce::File& workingFolder, const juce::String& name)
+{
+    if (name.isEmpty())
+        return {};
+
+    const auto path = pathAsGiven (workingFolder, name);
+    const auto last = lastPartOf (path);
+
+    // A name that ends in a folder's own dots (or a "/") names that folder,
+    // found whole.
+    if (last.isEmpty() || last == "." || last == "..")
+    {
+        char found[PATH_MAX];
+        if (::realpath (path.toRawUTF8(), found) == nullptr || ! isWellFormedUtf8 (found, std::strlen (found)))
+            return {};
+        return juce::File (makeStringFromUtf8 (found));
+    }
+
+    juce::File folder;
+    if (! findFolderOf (path, folder))
+        return {};
+    return fileIn (folder, last);
+}
+
 bool isRenderOnlyCommandLine (const juce::String& line)
 {
     return line == "-r" || (line.startsWith ("-r") && (line[2] == ' ' || line[2] == '\t'));

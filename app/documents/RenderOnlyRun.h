@@ -42,6 +42,14 @@ bool startDocumentFromPhoto (Document& document, const SxOpenedPicture& photo, c
 // document's photo (image style 3).
 void setUpBackgroundPaperLayer (Ripify& layer, const juce::String& photoPath, int previewWidth, int previewHeight);
 
+// The file that a name given on a command line means to the system, the
+// name taken from `workingFolder` unless it starts with "/": its folder part
+// found as opening it finds it (links, then ".." after them), its last part
+// kept as it is, so that the file is still called by the name it was given.
+// None when the system finds no such folder. The render-only run names its
+// files this way too.
+juce::File fileNamedOnCommandLine (const juce::File& workingFolder, const juce::String& name);
+
 // Whether a command line asks for the render-only run ("-r" as its first word).
 bool isRenderOnlyCommandLine (const juce::String& commandLine);
 

@@ -166,15 +166,13 @@ void LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
             paper->setBackgroundImage (nullptr, file.getFullPathName());
         }
         layer->setNeedsRender (true);
-        // Directly above the selected layer; on top of the stack when none
-        // is selected (the selected index would say 0 then, which put the
-        // sheet under the opaque "Background" sheet, out of sight).
-        auto* inserted = stack->addLayerAfterSelection (std::unique_ptr<Layer> (layer));
-        stack->invalidateFrom (inserted, false);
+        // As a layer of the add menu comes in: directly above the selected
+        // layer (on top of the stack when none is selected), with its row,
+        // selected with its controls shown, and an undo step of its own. So
+        // the next picture goes directly above this one.
+        if (auto* inserted = addLayerRow (layer))
+            stack->invalidateFrom (inserted, false);
     }
-    owner.layerRowsChanged();
-    // The new sheets are a change of the document: undo takes them away.
-    owner.layerChanged();
     owner.requestRender();
 }
 

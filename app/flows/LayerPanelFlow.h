@@ -77,9 +77,10 @@ public:
     // from the timer. Null for an index outside the category.
     Layer* addLayerFromPrototypeIndex (int index);
     // Each dropped picture (not a project) becomes a new layer of the first
-    // prototype named after the file, above the selection; a paper sheet
-    // shows the picture at a random place, size and slight angle. One undo
-    // state for them all. Needs a document (a preview).
+    // prototype named after the file, added as addLayerRow adds one (above
+    // the selection, selected, an undo state each); a paper sheet shows the
+    // picture at a random place, size and slight angle. Needs a document (a
+    // preview).
     void addDroppedPictureLayers (const juce::StringArray& files);
     // Puts a new layer into the stack above the selection, selects it and
     // records an undo state.

@@ -339,7 +339,15 @@ void Ripify::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions opt
     loadFunItemKeys (*backgroundItem, set, options, working);
     makeFinite (*backgroundItem);
 
-    if (imageStyleMode == 3 && ! options.inMemory && original != nullptr && original->width > 0 && original->height > 0)
+    // The document's photo shows in its own proportions: a sheet stored
+    // with another document (a preset's, another picture's) takes the
+    // photo's aspect. A sheet stored with a document of this very size keeps
+    // what it stored: the "Background" sheet spans the preview, whose whole
+    // pixels are not exactly the photo's aspect, and fitting it again moved
+    // its edge at every reopen of a project.
+    const bool storedWithThisDocument = std::abs (old.x - working.x) < 0.5f && std::abs (old.y - working.y) < 0.5f;
+    if (imageStyleMode == 3 && ! options.inMemory && ! storedWithThisDocument && original != nullptr
+        && original->width > 0 && original->height > 0)
     {
         const float aspect = (float) original->width / (float) original->height;
         if (aspect < 1.0f)

@@ -206,16 +206,19 @@ TEST_F (LayerRows, SelectAllAndRemoveSelectedLeaveThePhoto)
     EXPECT_EQ (stack.manager.getLayer (0), stack.photo);
 }
 
-TEST_F (LayerRows, DroppedPicturesBecomeNamedLayersAboveTheSelectionWithOneUndoState)
+TEST_F (LayerRows, DroppedPicturesComeInAsAddedLayersEachSelectedWithItsUndoState)
 {
     rows.addDroppedPictureLayers ({ "/photos/beach.jpg", "/photos/old.qrp", "/photos/dunes.png" });
 
     ASSERT_EQ (stack.manager.getNumLayers(), 5);
-    // Each goes directly above the selected paper, so the later one lies
-    // below the earlier.
-    EXPECT_EQ (stack.manager.getLayer (2)->name, "dunes");
-    EXPECT_EQ (stack.manager.getLayer (3)->name, "beach");
-    EXPECT_EQ (owner.calls, juce::StringArray ({ "rows", "undo", "render" }));
+    // The first goes directly above the selected paper and is selected, so
+    // the second goes directly above the first; the last one is selected.
+    EXPECT_EQ (stack.manager.getLayer (1), paper());
+    EXPECT_EQ (stack.manager.getLayer (2)->name, "beach");
+    EXPECT_EQ (stack.manager.getLayer (3)->name, "dunes");
+    EXPECT_EQ (stack.manager.getLayer (4), tape());
+    EXPECT_EQ (selected(), (std::set<Layer*> { stack.manager.getLayer (3) }));
+    EXPECT_EQ (owner.calls, juce::StringArray ({ "rows", "sync", "undo", "rows", "sync", "undo", "render" }));
 
     // Without a document nothing is added.
     owner.preview = nullptr;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 struct Host : GenericAppDocumentHost
@@ -80,6 +82,53 @@ TEST_F (CanvasFixture, FitToWindowCentresThePicture)
     EXPECT_FLOAT_EQ (canvas.getZoom(), 0.475f);
     EXPECT_FLOAT_EQ (canvas.getPanX(), 25.0f);
     EXPECT_FLOAT_EQ (canvas.getPanY(), 162.5f);
+}
+
+// A fitted picture is fitted again when the canvas changes size (the window
+// finding its size, the panels sliding in); once the view was zoomed or
+// panned, or another picture is shown, a new size only keeps the picture's
+// place relative to the view's centre.
+TEST_F (CanvasFixture, AFittedPictureStaysFittedUntilTheViewIsChanged)
+{
+    const std::function<void()> none = [] {};
+    struct Case
+    {
+        const char* what;
+        std::function<void()> after;
+        bool fitted;
+    };
+    SxFloatPoint nudge (10.0f, 0.0f);
+    auto* other = makePicture (800, 600);
+    const Case cases[] = {
+        { "a fit", none, true },
+        { "a fit, then a zoom step", [&] { canvas.zoomOut(); }, false },
+        { "a fit, then a pan", [&] { canvas.panBy (nudge); }, false },
+        { "a fit, then the actual size", [&] { canvas.showActualSize(); }, false },
+        { "a fit, then a picture of another size", [&] { canvas.setDocumentImage (other); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        canvas.setSize (1000, 800);
+        canvas.setDocumentImage (picture);
+        canvas.fitToWindow (false);
+        c.after();
+        const float zoom = canvas.getZoom(), panX = canvas.getPanX();
+
+        canvas.setSize (600, 800); // 400 narrower
+        if (c.fitted)
+        {
+            EXPECT_FLOAT_EQ (canvas.getZoom(), 0.285f); // 600 x 0.95 / 2000
+            EXPECT_FLOAT_EQ (canvas.getPanX(), 15.0f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (canvas.getZoom(), zoom);
+            EXPECT_FLOAT_EQ (canvas.getPanX(), panX - 200.0f);
+        }
+    }
+    canvas.setDocumentImage (picture);
+    other->decReferenceCount();
 }
 
 TEST_F (CanvasFixture, PanKeepsFortyFivePixelsOfThePictureInView)

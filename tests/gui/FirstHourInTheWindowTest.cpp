@@ -8,15 +8,19 @@
 // - The shortcuts the menus show reach their commands wherever the keyboard
 //   focus is: on a panel control, in the layer list, on the canvas, after a
 //   menu command, and after an undo took the focused control away.
-// - A photo opened on the start screen by any way shows the "Background"
-//   sheet's real settings in the adjust panel from the start.
+// - A photo opened on the start screen by any way, and the host's picture
+//   of a start by the plug-in, show the "Background" sheet's real settings
+//   in the adjust panel from the start.
 //
 // With LUMETRA_SHOTS set, pictures of the window at the telling moments are
 // written there.
 
+#include "HandoffRequest.h"
 #include "ProductOnTheDesktop.h"
+#include "ProgramWindowStarts.h"
 
 #include "app/documents/DocumentDialogs.h"
+#include "app/preview/PreviewRenderer.h"
 #include "app/window/MainWindowObjects.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/paper/Ripify.h"
@@ -33,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -59,6 +64,45 @@ bool eventually (const std::function<bool()>& condition)
 
 juce::KeyPress keyWith (int code, int modifiers) { return juce::KeyPress (code, juce::ModifierKeys (modifiers), 0); }
 
+// The control of that name on the selected layer's pages of the adjust panel.
+juce::Component* panelControl (LumetraAppComponent& c, const juce::String& name)
+{
+    if (auto* shown = c.getObjects().layerControls().getControls())
+        for (auto* page : shown->getTabPages())
+            if (auto* found = findNamed (*page, name))
+                return found;
+    return nullptr;
+}
+
+// The adjust panel shows the selected "Background" sheet's own settings: its
+// edge style None (so no edge controls) and the document's photo.
+void expectPanelShowsTheBackgroundSheet (LumetraAppComponent& c)
+{
+    auto* sheet = dynamic_cast<Ripify*> (c.getLayerManager()->getSelectedLayer());
+    ASSERT_NE (sheet, nullptr) << "no document";
+    ASSERT_EQ (sheet->name, "Background");
+    EXPECT_EQ (sheet->ripStyleMode, 3);
+    EXPECT_EQ (sheet->imageStyleMode, 3);
+
+    auto* edge = panelControl (c, "ripStyleSegmentController");
+    auto* background = panelControl (c, "imageStyleSegmentController");
+    auto* width = panelControl (c, "ripColorSlider");
+    ASSERT_NE (edge, nullptr);
+    ASSERT_NE (background, nullptr);
+    ASSERT_NE (width, nullptr);
+    EXPECT_EQ (findSegments (*edge)->getSelectedIndex(), sheet->ripStyleMode) << "Edge Style shows another style";
+    EXPECT_EQ (findSegments (*background)->getSelectedIndex(), sheet->imageStyleMode)
+        << "Background Style shows another style";
+    EXPECT_FALSE (width->isVisible()) << "an edge of style None shows its width";
+    for (auto* name : { "variationSlider", "ripFibersSlider" })
+    {
+        if (auto* slider = panelControl (c, name))
+        {
+            EXPECT_FALSE (slider->isVisible()) << name;
+        }
+    }
+}
+
 // The program started in its window, with the program's own pictures when
 // the build has them (for the pictures of the window).
 struct Window
@@ -70,14 +114,7 @@ struct Window
     LayerControls* controls() { return desk.c.getObjects().layerControls().getControls(); }
 
     // The control of that name on the selected layer's pages.
-    juce::Component* panelControl (const juce::String& name)
-    {
-        if (auto* shown = controls())
-            for (auto* page : shown->getTabPages())
-                if (auto* found = findNamed (*page, name))
-                    return found;
-        return nullptr;
-    }
+    juce::Component* panelControl (const juce::String& name) { return ::panelControl (c(), name); }
 
     // A new layer of the first prototype of that class, once its first
     // render (started by a timer) is over: keys and clicks meanwhile would
@@ -467,28 +504,31 @@ TEST (FirstHourInTheWindow, APhotoOpenedOnTheStartScreenShowsTheBackgroundSheets
         if (c.way == Way::ctrlO)
             keepShot (w.desk.top(), "firsthour-photo-by-ctrl-o");
 
-        auto* sheet = dynamic_cast<Ripify*> (w.c().getLayerManager()->getSelectedLayer());
-        ASSERT_NE (sheet, nullptr) << "no document";
-        ASSERT_EQ (sheet->name, "Background");
-        EXPECT_EQ (sheet->ripStyleMode, 3);
-        EXPECT_EQ (sheet->imageStyleMode, 3);
-
-        auto* edge = w.panelControl ("ripStyleSegmentController");
-        auto* background = w.panelControl ("imageStyleSegmentController");
-        auto* width = w.panelControl ("ripColorSlider");
-        ASSERT_NE (edge, nullptr);
-        ASSERT_NE (background, nullptr);
-        ASSERT_NE (width, nullptr);
-        EXPECT_EQ (findSegments (*edge)->getSelectedIndex(), sheet->ripStyleMode) << "Edge Style shows another style";
-        EXPECT_EQ (findSegments (*background)->getSelectedIndex(), sheet->imageStyleMode)
-            << "Background Style shows another style";
-        EXPECT_FALSE (width->isVisible()) << "an edge of style None shows its width";
-        for (auto* name : { "variationSlider", "ripFibersSlider" })
-        {
-            if (auto* slider = w.panelControl (name))
-            {
-                EXPECT_FALSE (slider->isVisible()) << name;
-            }
-        }
+        expectPanelShowsTheBackgroundSheet (w.c());
     }
+}
+
+// Started as the plug-in starts the program: its request in the hand-off
+// folder and the command line "photoshop ".
+TEST (FirstHourInTheWindow, TheHostsPictureShowsTheBackgroundSheetsSettings)
+{
+    lumetra::test::TemporaryHome home;
+    const juce::File handoffFolder (juce::String::fromUTF8 (std::getenv ("XDG_DATA_HOME")));
+    ASSERT_TRUE (handoffFolder.createDirectory());
+    ASSERT_TRUE (lumetra::test::writeHandoffRequest (handoffFolder, 64, 48));
+
+    lumetra::test::StandInWindowManager windowManager ({});
+    ASSERT_TRUE (windowManager.isManaging());
+    lumetra::test::ProgramWindowStarts starts;
+    starts.start (windowManager, lumetra::platform::pluginCommandLine);
+    auto& c = starts.component();
+
+    // The host's picture is read a moment after start-up.
+    for (int i = 0; i < 300 && c.getPreviewImage() == nullptr; ++i)
+        pump (10);
+    ASSERT_NE (c.getPreviewImage(), nullptr) << "the host's picture did not open";
+    for (int i = 0; i < 250 && (c.getObjects().previewRenderer().isRenderRunning() || c.isBusy()); ++i)
+        pump (20);
+    pump (500); // the panel's animated layout
+    expectPanelShowsTheBackgroundSheet (c);
 }

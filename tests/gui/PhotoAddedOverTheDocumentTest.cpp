@@ -3,10 +3,15 @@
 // through the same command, once with nothing selected (a click on the grey
 // margin around the picture) and once with a sheet selected. With no
 // selection the new sheet goes on top of the stack; with one it goes directly
-// above the selected sheet. Either way it shows on the canvas.
+// above the selected sheet. Either way it shows on the canvas. Photos dropped
+// on the window, or handed over by second starts, come in as the add menu's
+// layers do: the last one selected with its controls shown, an undo step
+// each.
 
 #include "ProductOnTheDesktop.h"
 
+#include "app/GenericApplication.h"
+#include "app/flows/LayerControlsFlow.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/LayerManager.h"
@@ -48,6 +53,45 @@ struct PhotoOverTheDocument : ::testing::Test
     }
 
     void click (juce::Point<int> p) { desk.clickAt (p); }
+
+    // Files dropped on the middle of the canvas, as the window's peer
+    // delivers a drop.
+    void drop (const juce::StringArray& files)
+    {
+        juce::ComponentPeer::DragInfo info;
+        info.files = files;
+        info.position = desk.top().getLocalPoint (c.getCanvas(), c.getCanvas()->getLocalBounds().getCentre());
+        desk.top().getPeer()->handleDragMove (info);
+        desk.top().getPeer()->handleDragDrop (info);
+        settle();
+    }
+
+    // The names of the layers above the photo, bottom first.
+    juce::String layerNames()
+    {
+        juce::StringArray names;
+        auto& stack = *c.getLayerManager();
+        for (int i = 1; i < stack.getNumLayers(); ++i)
+            names.add (stack.getLayer (i)->name);
+        return names.joinIntoString (", ");
+    }
+
+    // The layer of that name; null for none.
+    Layer* layerNamed (const juce::String& name)
+    {
+        auto& stack = *c.getLayerManager();
+        for (int i = 1; i < stack.getNumLayers(); ++i)
+            if (stack.getLayer (i)->name == name)
+                return stack.getLayer (i);
+        return nullptr;
+    }
+
+    // The layer whose controls the adjust panel shows; null for none.
+    Layer* layerOfShownControls()
+    {
+        auto* shown = c.getObjects().windowParts().shownLayerControls;
+        return shown != nullptr ? &shown->getLayer() : nullptr;
+    }
 
     // A point of the canvas beside the picture, in window coordinates.
     juce::Point<int> greyMargin()
@@ -126,4 +170,55 @@ TEST_F (PhotoOverTheDocument, WithASheetSelectedTheNewSheetGoesDirectlyAboveIt)
     EXPECT_EQ (stack.getLayer (2)->name, "second");
     EXPECT_EQ (stack.getLayer (3), first);
     EXPECT_FALSE (samePixels (before, shownPicture())) << "the canvas did not change";
+}
+
+TEST_F (PhotoOverTheDocument, AddedPhotosComeInSelectedWithAnUndoStepEach)
+{
+    enum class Way { oneDrop, secondStarts };
+    const std::pair<const char*, Way> ways[] = { { "two photos dropped at once", Way::oneDrop },
+                                                 { "a second start for each photo", Way::secondStarts } };
+    const auto red = writeFlatPhoto (folder.file ("red.png"), juce::Colours::red);
+    const auto blue = writeFlatPhoto (folder.file ("blue.png"), juce::Colours::blue);
+
+    getPhoto (canvassession::writePhoto (folder.file ("document.png"), 400, 300));
+    auto& stack = *c.getLayerManager();
+
+    // Each way starts from the document as it opened (the undos of the way
+    // before bring it back).
+    const auto undo = juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0);
+    for (const auto& [label, way] : ways)
+    {
+        SCOPED_TRACE (label);
+        ASSERT_EQ (layerNames(), "Background");
+
+        if (way == Way::oneDrop)
+        {
+            drop ({ red.getFullPathName(), blue.getFullPathName() });
+        }
+        else
+        {
+            for (auto& photo : { red, blue })
+            {
+                openSecondStartCommandLine (c, photo.getFullPathName());
+                settle();
+            }
+        }
+
+        // Each went directly above the one added before it, the last one is
+        // the selected layer and the adjust panel shows its controls.
+        ASSERT_EQ (stack.getNumLayers(), 4);
+        EXPECT_EQ (layerNames(), "Background, red, blue");
+        EXPECT_EQ (stack.getSelectedLayers().size(), 1u);
+        EXPECT_EQ (stack.getSelectedLayer(), layerNamed ("blue"));
+        EXPECT_EQ (layerOfShownControls(), layerNamed ("blue"));
+
+        // Ctrl+Z takes them away one at a time.
+        desk.press (undo);
+        EXPECT_EQ (layerNames(), "Background, red");
+        EXPECT_EQ (layerOfShownControls(), layerNamed ("red"));
+        while (stack.getNumLayers() > 2 && c.getObjects().session().canUndo())
+            desk.press (undo);
+        EXPECT_EQ (layerNames(), "Background");
+        EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("\n");
+    }
 }

@@ -6,6 +6,7 @@
 #include "plugin/shared/HandoffFormat.h"
 #include "tests/support/TestSupport.h"
 
+#include "HandoffRequest.h"
 #include "ProgramLauncher.h"
 
 #if defined(LUMETRA_PLUGIN_MODULE)
@@ -52,26 +53,7 @@ protected:
     juce::File file (const char* name) const { return exchange.getChildFile (name); }
 
     // A small RGB request written as the plug-in writes it.
-    bool writeRequestFiles()
-    {
-        handoff::FilterExchangeHeader header;
-        header.inHiPlane = 2;
-        header.inRight = pictureWidth;
-        header.inBottom = pictureHeight;
-        header.imageMode = 3;
-        header.inRowBytes = pictureWidth * 3;
-        std::vector<uint8_t> pixels ((size_t) (header.inRowBytes * pictureHeight));
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = (uint8_t) (i * 7 + 3);
-
-        if (! file (handoff::flagFileName).replaceWithText ("1"))
-            return false;
-        const auto path = file (handoff::imageFileName).getFullPathName().toStdString();
-        return handoff::replaceFile (path, [&] (handoff::ByteSink& sink)
-        {
-            return handoff::writeRequest (sink, "Lumetra", "", header, pixels.data(), pixels.size(), nullptr, 0);
-        });
-    }
+    bool writeRequestFiles() { return lumetra::test::writeHandoffRequest (exchange, pictureWidth, pictureHeight); }
 
     // Starts the program as the plug-in does, with the single argument
     // "photoshop ".

@@ -4,14 +4,16 @@
 // closed as it closes, any number of times in a row, each start with the
 // settings the last one left: the product's main component with its
 // settings in a file of the test's own (written only when the program saves
-// them), no host detection and no preset folders written. With a stand-in
-// window manager on the display, which frames and shows the window.
+// them), no preset folders written, and no host detection but for a start
+// with the plug-in's command line. With a stand-in window manager on the
+// display, which frames and shows the window.
 
 #include "GuiWidgetTestSupport.h"
 #include "StandInWindowManager.h"
 
 #include "app/GenericApplication.h"
 #include "app/program/LumetraAppComponent.h"
+#include "platform/CommandLine.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,32 @@ public:
     QuorMainWindow& start (StandInWindowManager& windowManager)
     {
         close();
-        window = std::make_unique<QuorMainWindow> (*new Product (*this), [] {});
+        window = std::make_unique<QuorMainWindow> (*new Product (*this, {}), [] {});
+        settle (windowManager);
+        return *window;
+    }
+
+    // A start with a command line: handled once the window is made, and the
+    // end of start-up posted after it, as the program's initialise does (the
+    // plug-in's command line starts a plug-in run, its request read from the
+    // hand-off folder, the user's local data folder). A
+    // second start's command line, when given, arrives as the program
+    // receives one: a message after that, while the window still lays
+    // itself out.
+    QuorMainWindow& start (StandInWindowManager& windowManager, const juce::String& commandLine,
+                           const juce::String& secondStartCommandLine = {})
+    {
+        close();
+        window = std::make_unique<QuorMainWindow> (*new Product (*this, commandLine), [] {});
+        applyStartCommandLine (*window->mainComponent, commandLine);
+        (new InitializeCompleteMessage())->post();
+        if (secondStartCommandLine.isNotEmpty())
+            juce::MessageManager::callAsync ([component = juce::Component::SafePointer<GenericAppComponent> (window->mainComponent),
+                                              secondStartCommandLine]
+            {
+                if (component != nullptr)
+                    openSecondStartCommandLine (*component, secondStartCommandLine);
+            });
         settle (windowManager);
         return *window;
     }
@@ -91,9 +118,10 @@ private:
     class Product final : public LumetraAppComponent
     {
     public:
-        explicit Product (ProgramWindowStarts& o) : owner (o) {}
+        Product (ProgramWindowStarts& o, const juce::String& commandLine) : owner (o) { startCommandLine = commandLine; }
 
-        bool isHostDetectionEnabled() const override { return false; }
+        // Only a start as the plug-in starts the program looks for its host.
+        bool isHostDetectionEnabled() const override { return startCommandLine == lumetra::platform::pluginCommandLine; }
         void setUpPresetFolders (bool) override {}
 
     protected:

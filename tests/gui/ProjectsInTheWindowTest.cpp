@@ -4,7 +4,8 @@
 // its line save after save; a project holding a layer or a sub-layer of a
 // kind this version does not know leaves the window's controls on once its
 // notice is answered, and gives those layers' stored blocks back byte for
-// byte.
+// byte. A document made from a photo is the same after its project is
+// reopened: the file keeps every value and Save Photo the same picture.
 
 #include "ProductOnTheDesktop.h"
 
@@ -12,6 +13,7 @@
 #include "app/documents/ProjectFile.h"
 #include "app/window/MainWindowParts.h"
 #include "core/geometry/SxSegment.h"
+#include "platform/gui/FileDialogs.h"
 #include "layers/paper/CreaseSubLayer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerStorage.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,6 +153,31 @@ SxSegment storedLine (const juce::File& project)
     return line;
 }
 
+// Where two saved pictures differ: empty when they are the same, else their
+// sizes or the number of differing pixels and the first of them. A few
+// steps in a channel are the same picture: the stored numbers keep six
+// digits, so the sheet's random settings (its curl, its surface) read back
+// within a millionth, which moves a pixel here and there by a step or two.
+juce::String pictureDifference (const juce::File& a, const juce::File& b)
+{
+    const auto first = juce::ImageFileFormat::loadFrom (a), second = juce::ImageFileFormat::loadFrom (b);
+    if (! first.isValid() || ! second.isValid() || first.getBounds() != second.getBounds())
+        return "sizes " + first.getBounds().toString() + " and " + second.getBounds().toString();
+    const auto apart = [] (juce::Colour p, juce::Colour q)
+    {
+        return std::abs (p.getAlpha() - q.getAlpha()) > 3 || std::abs (p.getRed() - q.getRed()) > 3
+               || std::abs (p.getGreen() - q.getGreen()) > 3 || std::abs (p.getBlue() - q.getBlue()) > 3;
+    };
+    int count = 0;
+    juce::String firstOne;
+    for (int y = 0; y < first.getHeight(); ++y)
+        for (int x = 0; x < first.getWidth(); ++x)
+            if (apart (first.getPixelAt (x, y), second.getPixelAt (x, y)) && count++ == 0)
+                firstOne = "(" + juce::String (x) + ", " + juce::String (y) + "): " + first.getPixelAt (x, y).toDisplayString (true)
+                           + " and " + second.getPixelAt (x, y).toDisplayString (true);
+    return count == 0 ? juce::String() : juce::String (count) + " pixels differ, the first at " + firstOne;
+}
+
 struct ProjectsInTheWindow : ::testing::Test
 {
     // A message box that a failed step left up goes with the test.
@@ -185,6 +213,15 @@ struct ProjectsInTheWindow : ::testing::Test
         lumetra::app::ScriptedDocumentDialogs dialogs;
         menu (commandSaveProject);
         EXPECT_TRUE (dialogs.saveRequests.empty());
+    }
+
+    // File > Save Photo, its dialog answered with the file.
+    void savePhoto (const juce::File& file)
+    {
+        lumetra::platform::ScriptedFileDialogs dialogs { file };
+        menu (commandSaveOrApply);
+        EXPECT_EQ (dialogs.saveRequests.size(), 1u);
+        EXPECT_TRUE (file.existsAsFile());
     }
 
     documenttest::Folder folder;
@@ -289,5 +326,47 @@ TEST_F (ProjectsInTheWindow, BlocksOfUnknownKindsAreWrittenBackByteForByte)
         saveProject();
         EXPECT_TRUE (holdsPair (project, "SubLayerEffectDictionary1Sub0", unknownSubLayerBlock()));
         EXPECT_TRUE (holdsPair (project, "EffectDictionary2", unknownLayerBlock()));
+    }
+}
+
+// Photos whose preview (fitted into the preview box in whole pixels) is not
+// exactly their aspect: the "Background" sheet spans the preview.
+TEST_F (ProjectsInTheWindow, ADocumentFromAPhotoIsTheSameAfterItsProjectIsReopened)
+{
+    RecordedAlerts alerts;
+    const juce::Point<int> sizes[] = { { 640, 480 }, { 64, 48 } };
+    for (auto size : sizes)
+    {
+        const auto name = juce::String (size.x) + "x" + juce::String (size.y);
+        SCOPED_TRACE (name);
+
+        // The document before was saved: New Project clears it at once.
+        menu (commandNewProject);
+        {
+            lumetra::platform::ScriptedFileDialogs dialogs { canvassession::writePhoto (folder.file (name + ".png"), size.x, size.y) };
+            menu (commandGetPhoto);
+        }
+        ASSERT_NE (c.getPreviewImage(), nullptr);
+        ASSERT_EQ (c.getLayerManager()->getNumLayers(), 2);
+
+        const auto project = folder.file (name + ".qrp");
+        {
+            lumetra::app::ScriptedDocumentDialogs dialogs;
+            dialogs.saveFiles = { project };
+            menu (commandSaveProject);
+            EXPECT_EQ (dialogs.saveRequests.size(), 1u);
+        }
+        const auto firstSave = bytesOf (project);
+        ASSERT_FALSE (firstSave.empty());
+        savePhoto (folder.file (name + " before.png"));
+
+        openProject (project);
+        saveProject();
+        savePhoto (folder.file (name + " after.png"));
+
+        EXPECT_TRUE (bytesOf (project) == firstSave) << "the reopened project stores other values";
+        EXPECT_EQ (pictureDifference (folder.file (name + " before.png"), folder.file (name + " after.png")), "")
+            << "the reopened project gives another picture";
+        EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("\n");
     }
 }

@@ -215,6 +215,41 @@ TEST (PaperLayerStorage, StyleThreeWithoutDocumentPhotoUsesTheStoredPicture)
     EXPECT_EQ (other.imageStyleMode, 3);
 }
 
+// A sheet of the document's photo, stored 96 x 63 on a 96 x 64 document (a
+// sheet spanning a preview, whose whole pixels are not quite the photo's
+// aspect): read with that document it keeps its size; read with another
+// document it takes the other photo's aspect, its height kept.
+TEST (PaperLayerStorage, APhotoSheetKeepsItsSizeWithItsOwnDocumentAndTakesAnotherPhotosAspect)
+{
+    PaperDocument doc (96, 64);
+    auto& paper = doc.addPaper (3, 3, { 48, 32 }, { 96, 63 });
+    SxPropertySet set;
+    paper.saveToPropertySet (set, LayerSaveOptions::text());
+
+    struct Case
+    {
+        const char* what;
+        int width, height;
+        SxFloatPoint size;
+    };
+    const Case cases[] = {
+        { "its own document", 96, 64, { 96.0f, 63.0f } },
+        { "a wider document", 120, 64, { 63.0f * 120.0f / 64.0f, 63.0f } },
+        { "a document twice the size", 192, 128, { 126.0f * 1.5f, 126.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PaperDocument reader (c.width, c.height);
+        Ripify copy;
+        copy.setCallback (&reader.main);
+        copy.loadFromPropertySet (set, LayerSaveOptions::text());
+        EXPECT_NEAR (copy.getBackgroundItem().scale.x, c.size.x, 1e-3f);
+        EXPECT_NEAR (copy.getBackgroundItem().scale.y, c.size.y, 1e-3f);
+        EXPECT_NEAR (copy.getRipItem().scale.x, c.size.x, 1e-3f);
+    }
+}
+
 TEST (PaperLayerStorage, UndoImageCacheIsKeyedByPictureAndForgetsUnusedEntries)
 {
     PaperDocument doc;
