@@ -234,17 +234,23 @@ TEST_F (MainWindowFixture, ControlsWaitForTheFirstPicture)
 {
     // The group that waits for a picture; the get-photo button, the web
     // buttons and the show-panel arrow stay usable.
+    // The preset browser waits by its own switch, which leaves its
+    // thumbnails on.
     juce::Component* waiting[] = { parts().savePhotoButton, parts().zoomInButton, parts().zoomOutButton,
-                                   parts().undoButton, parts().redoButton, parts().randomizeEffectButton,
-                                   parts().presetBrowser };
+                                   parts().undoButton, parts().redoButton, parts().randomizeEffectButton };
     juce::Component* usable[] = { parts().getPhotoButton, parts().infoButton, parts().productsButton,
                                   parts().leftArrowButton };
+    auto* browser = component->getObjects().presetManager();
+    ASSERT_NE (browser, nullptr);
 
     EXPECT_FALSE (component->getObjects().windowParts().controlsEnabled);
     for (auto* c : waiting)
         EXPECT_FALSE (c->isEnabled()) << c->getName();
     for (auto* c : usable)
         EXPECT_TRUE (c->isEnabled()) << c->getName();
+    EXPECT_FALSE (browser->isPanelEnabled());
+    EXPECT_TRUE (browser->isEnabled());
+    EXPECT_TRUE (browser->getList()->isEnabled());
     EXPECT_TRUE (parts().toolStrip->getBlockingComponent() != nullptr
                  && parts().toolStrip->getBlockingComponent()->isVisible());
 
@@ -252,6 +258,7 @@ TEST_F (MainWindowFixture, ControlsWaitForTheFirstPicture)
     EXPECT_TRUE (component->getObjects().windowParts().controlsEnabled);
     for (auto* c : waiting)
         EXPECT_TRUE (c->isEnabled()) << c->getName();
+    EXPECT_TRUE (browser->isPanelEnabled());
 }
 
 TEST_F (MainWindowFixture, ButtonsEndWithTheirFinalTooltips)
