@@ -14,6 +14,7 @@
 #include "app/preview/PreviewRequests.h"
 #include "app/share/ShareFlow.h"
 #include "app/window/MainWindowObjects.h"
+#include "app/window/TopBarPopovers.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
@@ -48,7 +49,8 @@ struct GenericAppComponentLayers::ShareHooks final : ShareFlowOwner
 };
 
 GenericAppComponentLayers::GenericAppComponentLayers()
-    : shareHooks (std::make_unique<ShareHooks> (*this)),
+    : topBarPopovers (std::make_unique<TopBarPopovers> (*this)),
+      shareHooks (std::make_unique<ShareHooks> (*this)),
       shareFlow (std::make_unique<ShareFlow> (*shareHooks, *this))
 {
     owned.undo = &session.getUndoHistory().getStore();
@@ -70,6 +72,8 @@ GenericAppComponentLayers::GenericAppComponentLayers()
 
 GenericAppComponentLayers::~GenericAppComponentLayers()
 {
+    // A list still open closes while the window's parts are whole.
+    topBarPopovers.reset();
     flowTimers.reset();
 }
 
@@ -194,6 +198,31 @@ void GenericAppComponentLayers::setUpTooltips()
 
 //==============================================================================
 // Pop-overs
+
+bool GenericAppComponentLayers::offersProjectChoices() const
+{
+    return hasProjectCommands() && hostKind == hostStandalone;
+}
+
+void GenericAppComponentLayers::controlChanged (juce::Component* component)
+{
+    if (component != nullptr && offersProjectChoices())
+    {
+        const auto name = component->getName();
+        if (name == "getPhotoButton")
+        {
+            topBarPopovers->showOpenChoices (*component, false);
+            return;
+        }
+        // The share call-out takes the button's place where a product has it.
+        if (name == "savePhotoButton" && ! hasShareMenu())
+        {
+            topBarPopovers->showSaveChoices (*component);
+            return;
+        }
+    }
+    GenericAppComponent::controlChanged (component);
+}
 
 void GenericAppComponentLayers::popoverItemSelected (SxPopoverComboBox* box, int index)
 {

@@ -15,6 +15,7 @@
 
 class SxCallOutBox;
 class ShareFlow;
+class TopBarPopovers;
 
 // The layers edition: every main component of this program runs in layers
 // mode; its start-up completion waits for its timer.
@@ -30,6 +31,15 @@ public:
     void timerCallback (int timerId) override;
 
     ~GenericAppComponentLayers() override;
+
+    // The top bar's get-photo and save buttons offer a photo or a project
+    // in the standalone program with project commands: "Open Image" and
+    // "Open Project", or "Save Image" and "Save Project". Other names, and
+    // those two in a host, go on to the main window's dispatch.
+    void controlChanged (juce::Component* component) override;
+    // Whether the top bar's buttons offer projects too.
+    bool offersProjectChoices() const;
+    TopBarPopovers& getTopBarPopovers() { return *topBarPopovers; }
 
     // The top bar's pop-overs: "openProjectImageComboBox" (0 get a photo,
     // else the project chooser) and "saveProjectImageComboBox" (0 save the
@@ -76,6 +86,7 @@ public:
 
 protected:
     std::unique_ptr<FlowTimers> flowTimers;
+    std::unique_ptr<TopBarPopovers> topBarPopovers;
 
 public:
     // ==== Share panel and send-to (the share flow, app/share/): begin ====

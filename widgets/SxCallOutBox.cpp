@@ -289,7 +289,9 @@ void SxPopoverComboBox::showList (juce::Component* anchor)
         y += rowHeight + 3;
     }
 
-    if (openBox (box, *scroller, anchor, verticalOnly))
+    // The box takes the keyboard focus (Escape closes it) once it is on the
+    // screen; a window not shown yet has no focus to give.
+    if (openBox (box, *scroller, anchor, verticalOnly) && box->isShowing())
         box->grabKeyboardFocus();
 }
 

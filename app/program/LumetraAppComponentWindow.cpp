@@ -8,6 +8,7 @@
 
 #include "app/flows/LayerControlsFlow.h"
 #include "app/window/ToolWiring.h"
+#include "app/window/TopBarPopovers.h"
 #include "app/window/WebPages.h"
 #include "canvas/GenericAppDocument.h"
 #include "panels/layerlist/LayerController.h"
@@ -79,6 +80,12 @@ void LumetraAppComponent::controlChanged (juce::Component* component)
     // The main placement tool answers its own reset button.
     if (component != nullptr && component->getName() == "resetToolButton")
         return;
+    // The get-photo button offers a new project too.
+    if (component != nullptr && component->getName() == "getPhotoButton" && offersProjectChoices())
+    {
+        getTopBarPopovers().showOpenChoices (*component, true);
+        return;
+    }
     GenericAppComponentLayers::controlChanged (component);
 }
 

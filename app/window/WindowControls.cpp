@@ -4,6 +4,7 @@
 #include "app/handoff/HostDetection.h"
 #include "layers/document/Document.h"
 #include "online/SxNewsController.h"
+#include "panels/presets/PresetManager.h"
 #include "widgets/SxImageButton.h"
 #include "widgets/SxMainMenuButton.h"
 #include "widgets/SxTabs.h"
@@ -91,12 +92,24 @@ void WindowControls::setGroupEnabled (bool enabled)
                      (juce::Component*) parts.undoButton, (juce::Component*) parts.cropButton,
                      (juce::Component*) parts.zoomOutButton, (juce::Component*) parts.redoButton,
                      (juce::Component*) parts.originalButton, (juce::Component*) parts.randomizeButton,
-                     (juce::Component*) parts.randomizeEffectButton, parts.presetBrowser })
+                     (juce::Component*) parts.randomizeEffectButton })
         if (c != nullptr)
             c->setEnabled (enabled);
+    setPresetBrowserEnabled (enabled);
     if (parts.toolStrip != nullptr)
         parts.toolStrip->setEnabled (enabled);
     menus.menuItemsChanged();
+}
+
+void WindowControls::setPresetBrowserEnabled (bool enabled)
+{
+    // The browser's own switch covers its buttons and rows but not its
+    // thumbnails: the thumbnail list in delete mode is the overlay that
+    // switched the group off, and takes the clicks meanwhile.
+    if (auto* browser = dynamic_cast<PresetManager*> (parts.presetBrowser))
+        browser->setEnabled (enabled);
+    else if (parts.presetBrowser != nullptr)
+        parts.presetBrowser->setEnabled (enabled);
 }
 
 void WindowControls::enable()
@@ -112,8 +125,7 @@ void WindowControls::firstImageShown()
 {
     window.enableControls();
     window.takeKeyboardFocus();
-    if (parts.presetBrowser != nullptr)
-        parts.presetBrowser->setEnabled (true);
+    setPresetBrowserEnabled (true);
     window.repaintCanvas();
 }
 

@@ -76,6 +76,7 @@ public:
 
 private:
     void setGroupEnabled (bool enabled);
+    void setPresetBrowserEnabled (bool enabled);
 
     MainWindowParts& parts;
     WindowControlsOwner& owner;

@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 #include "app/program/LumetraAppComponent.h"
 #include "app/window/MainWindowObjects.h"
+#include "app/window/TopBarPopovers.h"
 #include "app/window/WebPages.h"
 #include "canvas/GenericAppDocument.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -18,6 +19,7 @@
 #include "platform/gui/FileDialogs.h"
 #include "online/SxAdvertisementClass.h"
 #include "online/SxNewsController.h"
+#include "widgets/SxCallOutBox.h"
 #include "widgets/SxMainMenuButton.h"
 #include "widgets/SxSimpleComponents.h"
 #include "widgets/SxTabs.h"
@@ -234,17 +236,23 @@ TEST_F (MainWindowFixture, ControlsWaitForTheFirstPicture)
 {
     // The group that waits for a picture; the get-photo button, the web
     // buttons and the show-panel arrow stay usable.
+    // The preset browser waits by its own switch, which leaves its
+    // thumbnails on.
     juce::Component* waiting[] = { parts().savePhotoButton, parts().zoomInButton, parts().zoomOutButton,
-                                   parts().undoButton, parts().redoButton, parts().randomizeEffectButton,
-                                   parts().presetBrowser };
+                                   parts().undoButton, parts().redoButton, parts().randomizeEffectButton };
     juce::Component* usable[] = { parts().getPhotoButton, parts().infoButton, parts().productsButton,
                                   parts().leftArrowButton };
+    auto* browser = component->getObjects().presetManager();
+    ASSERT_NE (browser, nullptr);
 
     EXPECT_FALSE (component->getObjects().windowParts().controlsEnabled);
     for (auto* c : waiting)
         EXPECT_FALSE (c->isEnabled()) << c->getName();
     for (auto* c : usable)
         EXPECT_TRUE (c->isEnabled()) << c->getName();
+    EXPECT_FALSE (browser->isPanelEnabled());
+    EXPECT_TRUE (browser->isEnabled());
+    EXPECT_TRUE (browser->getList()->isEnabled());
     EXPECT_TRUE (parts().toolStrip->getBlockingComponent() != nullptr
                  && parts().toolStrip->getBlockingComponent()->isVisible());
 
@@ -252,6 +260,7 @@ TEST_F (MainWindowFixture, ControlsWaitForTheFirstPicture)
     EXPECT_TRUE (component->getObjects().windowParts().controlsEnabled);
     for (auto* c : waiting)
         EXPECT_TRUE (c->isEnabled()) << c->getName();
+    EXPECT_TRUE (browser->isPanelEnabled());
 }
 
 TEST_F (MainWindowFixture, ButtonsEndWithTheirFinalTooltips)
@@ -768,7 +777,7 @@ TEST_F (MainWindowFixture, ControlsAreToldApartByName)
     };
     const Case cases[] = {
         { "undoButton", "undo" },       { "redoButton", "redo" },         { "randomizeButton", "randomizeEffect" },
-        { "savePhotoButton", "saveOrApply" }, { "pluginQuitAlertApplyButton", "" }, // only with a plug-in host
+        { "pluginQuitAlertApplyButton", "" }, // only with a plug-in host
         { "somethingElse", "" },
     };
     for (auto& c : cases)
@@ -779,16 +788,33 @@ TEST_F (MainWindowFixture, ControlsAreToldApartByName)
         EXPECT_EQ (component->calls.joinIntoString (","), juce::String (c.call)) << c.name;
     }
 
-    juce::TextButton getPhoto ("getPhotoButton");
+    // Standalone, the get-photo and save buttons offer a photo or a project
+    // in a list; in a plug-in host they ask for a picture and apply at once.
+    juce::TextButton getPhoto ("getPhotoButton"), save ("savePhotoButton");
+    for (auto* button : { &getPhoto, &save })
+    {
+        component->calls.clear();
+        component->controlChanged (button);
+        EXPECT_TRUE (component->calls.isEmpty()) << button->getName();
+        auto* list = component->getTopBarPopovers().getList();
+        ASSERT_NE (list, nullptr);
+        EXPECT_EQ (list->getName(), button == &save ? "saveProjectImageComboBox" : "openProjectImageComboBox");
+        ASSERT_NE (list->getCallOutBox(), nullptr);
+        list->getCallOutBox()->dismiss();
+    }
+    EXPECT_TRUE (dialogs.requests.empty());
+
+    component->hostKind = hostPhotoshop;
     component->controlChanged (&getPhoto);
     ASSERT_EQ (dialogs.requests.size(), 1u);
     EXPECT_EQ (dialogs.requests[0].title, "Image Selection");
-
-    component->hostKind = hostPhotoshop;
-    component->calls.clear();
-    juce::TextButton apply ("pluginQuitAlertApplyButton");
-    component->controlChanged (&apply);
-    EXPECT_EQ (component->calls, juce::StringArray ("saveOrApply"));
+    for (auto* name : { "savePhotoButton", "pluginQuitAlertApplyButton" })
+    {
+        component->calls.clear();
+        juce::TextButton apply (name);
+        component->controlChanged (&apply);
+        EXPECT_EQ (component->calls, juce::StringArray ("saveOrApply")) << name;
+    }
     component->hostKind = hostStandalone;
 }
 

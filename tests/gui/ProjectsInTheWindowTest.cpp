@@ -17,6 +17,7 @@
 #include "layers/paper/CreaseSubLayer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerStorage.h"
+#include "panels/presets/PresetManager.h"
 #include "rendering/paper/SxCrease.h"
 
 #include <gtest/gtest.h>
@@ -303,8 +304,8 @@ TEST_F (ProjectsInTheWindow, TheControlsAreOnOnceTheNoticeOfALayerOfAnUnknownKin
         EXPECT_TRUE (ui.controlsEnabled);
         ASSERT_NE (ui.toolStrip, nullptr);
         EXPECT_TRUE (ui.toolStrip->isEnabled());
-        ASSERT_NE (ui.presetBrowser, nullptr);
-        EXPECT_TRUE (ui.presetBrowser->isEnabled());
+        ASSERT_NE (c.getObjects().presetManager(), nullptr);
+        EXPECT_TRUE (c.getObjects().presetManager()->isPanelEnabled());
         for (auto id : { commandGetPhoto, commandSaveOrApply, commandSaveProject, commandSavePreset })
             EXPECT_TRUE (offered (id)) << "command " << id << " is greyed";
     }

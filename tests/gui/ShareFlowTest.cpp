@@ -9,6 +9,7 @@
 #include "app/program/LumetraAppComponent.h"
 #include "app/share/ShareFlow.h"
 #include "app/ThreadedActivityWindow.h"
+#include "app/window/TopBarPopovers.h"
 #include "app/window/WebPages.h"
 #include "online/SxEmailSignupDialog.h"
 #include "online/SxSystemNames.h"
@@ -135,7 +136,7 @@ struct ShareFlowFixture : ::testing::Test
 };
 } // namespace
 
-TEST_F (ShareFlowFixture, StartUpMakesBothControllersAndTheSaveButtonSavesWithoutAShareMenu)
+TEST_F (ShareFlowFixture, StartUpMakesBothControllersAndWithoutAShareMenuTheSaveButtonOffersItsList)
 {
     start ({ "Other.exe" });
     ASSERT_NE (component->getObjects().shareFlow().getShareController(), nullptr);
@@ -145,11 +146,17 @@ TEST_F (ShareFlowFixture, StartUpMakesBothControllersAndTheSaveButtonSavesWithou
     EXPECT_EQ (panel().getParentComponent(), nullptr);
     EXPECT_EQ (component->getObjects().shareFlow().getSendToAppController()->getFoundApps().size(), 1);
 
-    // The product has no share menu: the save button saves.
+    // The product has no share menu: the save button offers the picture or
+    // the project.
     component->shareMenu = false;
     component->controlChanged (component->getObjects().windowParts().savePhotoButton);
     EXPECT_EQ (component->getObjects().shareFlow().getCallOut(), nullptr);
-    EXPECT_EQ (component->calls, juce::StringArray ("saveOrApply"));
+    auto* list = component->getTopBarPopovers().getList();
+    ASSERT_NE (list, nullptr);
+    EXPECT_EQ (list->getName(), "saveProjectImageComboBox");
+    ASSERT_NE (list->getCallOutBox(), nullptr);
+    list->getCallOutBox()->dismiss();
+    EXPECT_TRUE (component->calls.isEmpty());
     EXPECT_FALSE (panel().isBuilt());
 }
 
