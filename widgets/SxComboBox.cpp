@@ -2,6 +2,8 @@
 
 #include "widgets/SxAlertSound.h"
 
+#include <map>
+
 namespace
 {
 const juce::Colour darkGrey (65, 65, 65);
@@ -80,6 +82,31 @@ const juce::StringArray& SxComboBoxLookAndFeel::getInstalledTypefaceNames()
     return names;
 }
 
+bool sxFontDrawsText (const juce::Font& font, const juce::String& text)
+{
+    auto typeface = font.getTypefacePtr();
+    if (typeface == nullptr)
+        return false;
+
+    // What the font draws for a character no font has: its box for what it
+    // lacks, or nothing.
+    juce::Path lacking;
+    typeface->getOutlineForGlyph ((int) 0x10fffd, lacking);
+    const auto lackingShape = lacking.toString();
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (juce::CharacterFunctions::isWhitespace (c))
+            continue;
+        juce::Path glyph;
+        typeface->getOutlineForGlyph ((int) c, glyph);
+        if (glyph.isEmpty() || glyph.toString() == lackingShape)
+            return false;
+    }
+    return true;
+}
+
 juce::Font SxComboBoxLookAndFeel::getPopupEntryFont (const juce::String& text, int areaHeight)
 {
     if (! fontList)
@@ -87,8 +114,19 @@ juce::Font SxComboBoxLookAndFeel::getPopupEntryFont (const juce::String& text, i
 
     juce::Font font;
 
+    // Each font's name is drawn in the font itself, unless the font cannot
+    // draw its own name (symbol fonts, fonts of other scripts): that name
+    // is drawn in the interface's font, not as boxes or blanks.
     if (getInstalledTypefaceNames().contains (text))
-        font = juce::Font (text, juce::Font().getHeight(), juce::Font::plain);
+    {
+        static std::map<juce::String, bool> drawsItsName;
+        const juce::Font named (text, juce::Font().getHeight(), juce::Font::plain);
+        auto known = drawsItsName.find (text);
+        if (known == drawsItsName.end())
+            known = drawsItsName.emplace (text, sxFontDrawsText (named, text)).first;
+        if (known->second)
+            font = named;
+    }
 
     const float maxHeight = (float) areaHeight / 1.3f;
     if (font.getHeight() > maxHeight)
@@ -266,8 +304,10 @@ void SxComboBox::setSelectedId (int newItemId, juce::NotificationType notificati
 
     if (label != nullptr)
     {
-        // A name no installed typeface has falls back to the default one.
-        label->setFont (juce::Font (text, text, 17.0f));
+        // A name no installed typeface has falls back to the default one, and
+        // so does a name its typeface cannot draw.
+        const juce::Font named (text, text, 17.0f);
+        label->setFont (sxFontDrawsText (named, text) ? named : juce::Font (17.0f));
     }
 
     juce::ComboBox::setSelectedId (newItemId, notification);

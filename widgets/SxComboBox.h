@@ -10,6 +10,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+// Whether the font draws every letter of the text (blanks aside) with a glyph
+// of its own, not the box it draws for what it lacks, or nothing: a symbol
+// font or a font of another script cannot draw its own name.
+bool sxFontDrawsText (const juce::Font& font, const juce::String& text);
+
 class SxComboBoxLookAndFeel : public juce::LookAndFeel_V2
 {
 public:

@@ -128,6 +128,14 @@ void SxInputCloseComponent::closeRequested()
     delete this;
 }
 
+bool SxInputCloseComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress (juce::KeyPress::escapeKey))
+        return false;
+    closeRequested(); // deletes this
+    return true;
+}
+
 //==============================================================================
 SxLabel::SxLabel (const juce::String& componentName, const juce::String& text)
     : juce::Label ({}, {})

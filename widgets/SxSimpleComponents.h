@@ -53,13 +53,15 @@ private:
 // A modal overlay that closes itself on a close request: the owner adds it to
 // the main component and places it. On construction it is shown as the main
 // component's overlay; on closeRequested it hides the overlay, tells
-// modelInputCallback and deletes itself with its children.
+// modelInputCallback and deletes itself with its children. Escape closes it
+// as a click beside it does: while it is up, the keys come to it.
 class SxInputCloseComponent : public SxComponent
 {
 public:
     explicit SxInputCloseComponent (const juce::String& componentName);
 
     void closeRequested() override;
+    bool keyPressed (const juce::KeyPress& key) override;
 };
 
 // A label that knows the width of its text.

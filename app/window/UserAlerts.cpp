@@ -27,17 +27,28 @@ void showUserAlert (const juce::String& title, const juce::String& message)
         handler (title, message);
         return;
     }
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
-        && juce::Desktop::getInstance().getDisplays().displays.size() > 0)
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, {}, nullptr,
-                                                juce::ModalCallbackFunction::create ([] (int)
-        {
-            // The box held the window like a modal overlay: a render that
-            // ended under it left the window's controls off for it. Once it
-            // is answered they come back, unless another overlay is still
-            // up or the window is busy.
-            if (auto* host = SxAppHost::getInstance())
-                host->hideOverlay (nullptr);
-        }));
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
+        || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return;
+
+    // One notice at a time: a new one takes the place of one still up (a
+    // second start's project, handed over while the first one's notice is
+    // up, would otherwise put its notice under the old one, which still
+    // named the first file).
+    static juce::Component::SafePointer<juce::AlertWindow> shown;
+    if (auto* earlier = shown.getComponent())
+        earlier->exitModalState (0);
+
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, {}, nullptr,
+                                            juce::ModalCallbackFunction::create ([] (int)
+    {
+        // The box held the window like a modal overlay: a render that ended
+        // under it left the window's controls off for it. Once it is
+        // answered they come back, unless another overlay is still up or the
+        // window is busy.
+        if (auto* host = SxAppHost::getInstance())
+            host->hideOverlay (nullptr);
+    }));
+    shown = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
 }
 } // namespace lumetra::app

@@ -30,8 +30,56 @@ FileDialogs* FileDialogs::install (FileDialogs* dialogs)
     return installed.exchange (dialogs);
 }
 
+namespace
+{
+// The framework's own file dialog box, as its file chooser shows it when the
+// desktop has no dialog program of its own. The box takes the keyboard focus
+// for itself when it comes up (and again whenever its window is given the
+// focus), which left typing nowhere: it hands the focus on to the file name
+// box, so that a name can be typed at once, as in every file dialog.
+class NameFirstDialogBox final : public juce::FileChooserDialogBox
+{
+public:
+    NameFirstDialogBox (const juce::String& title, juce::FileBrowserComponent& browser, bool warnBeforeReplacing)
+        : juce::FileChooserDialogBox (title, {}, browser, warnBeforeReplacing,
+                                      browser.findColour (juce::AlertWindow::backgroundColourId), nullptr)
+    {
+        // The browser's one text box of its own is its file name box.
+        for (auto* child : browser.getChildren())
+            if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
+                nameBox = editor;
+    }
+
+    void focusGained (FocusChangeType) override
+    {
+        if (nameBox != nullptr && nameBox->isShowing())
+            nameBox->grabKeyboardFocus();
+    }
+
+private:
+    juce::Component::SafePointer<juce::TextEditor> nameBox;
+};
+
+juce::File runFrameworkDialog (const juce::String& title, const juce::File& start, const juce::String& patterns,
+                               int flags)
+{
+    // As the framework's chooser does: no patterns shows every file.
+    juce::WildcardFileFilter filter (patterns.containsNonWhitespaceChars() ? patterns : "*", {}, {});
+    juce::FileBrowserComponent browser (flags, start, &filter, nullptr);
+    NameFirstDialogBox box (title, browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0);
+    box.centreWithDefaultSize (nullptr);
+    if (! box.show())
+        return {};
+    return browser.getSelectedFile (0);
+}
+} // namespace
+
 juce::File JuceFileDialogs::browseForFileToOpen (const FileOpenRequest& request)
 {
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+        return runFrameworkDialog (request.title, {}, request.patterns,
+                                   juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
+
     juce::FileChooser chooser (request.title, juce::File(), request.patterns, true);
     if (chooser.browseForFileToOpen (nullptr))
         return chooser.getResult();
@@ -40,6 +88,11 @@ juce::File JuceFileDialogs::browseForFileToOpen (const FileOpenRequest& request)
 
 juce::File JuceFileDialogs::browseForFileToSave (const FileSaveRequest& request)
 {
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+        return runFrameworkDialog (request.title, request.startFile, request.patterns,
+                                   juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                       | juce::FileBrowserComponent::warnAboutOverwriting);
+
     juce::FileChooser chooser (request.title, request.startFile, request.patterns, true);
     if (chooser.browseForFileToSave (true))
         return chooser.getResult();
