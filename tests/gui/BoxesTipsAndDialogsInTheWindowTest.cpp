@@ -182,7 +182,7 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
     const Case cases[] = {
         { "Get Photo", juce::KeyPress ('o', ctrl, 0), other.getFullPathName(),
           [&] { return w.c().getObjects().session().getPictureFile() == other; } },
-        { "Save Photo", juce::KeyPress ('s', ctrl, 0), "saved.jpg",
+        { "Save Photo", juce::KeyPress ('s', ctrl, 0), folder.file ("saved.jpg").getFullPathName(),
           [&] { return folder.file ("saved.jpg").existsAsFile(); } },
     };
 
@@ -220,8 +220,7 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
             return true;
         });
 
-        // The browser sits in the folder of the document's photo for a save;
-        // an open starts in the current folder, so the path is typed whole.
+        // The path is typed whole: the dialog may start in another folder.
         w.desk.press (test.key);
         const bool ended = eventually (test.done, 3000);
 
