@@ -182,7 +182,7 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
     const Case cases[] = {
         { "Get Photo", juce::KeyPress ('o', ctrl, 0), other.getFullPathName(),
           [&] { return w.c().getObjects().session().getPictureFile() == other; } },
-        { "Save Photo", juce::KeyPress ('s', ctrl, 0), "saved.jpg",
+        { "Save Photo", juce::KeyPress ('s', ctrl, 0), folder.file ("saved.jpg").getFullPathName(),
           [&] { return folder.file ("saved.jpg").existsAsFile(); } },
     };
 
@@ -190,17 +190,18 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
     {
         SCOPED_TRACE (test.label);
         juce::String nameBoxText;
-        bool typed = false, ended = false;
-        int ticks = 0;
+        bool typed = false;
+        int ticksTyped = 0;
         // Inside the dialog's modal loop: the name typed key by key into
         // whatever has the keyboard focus, then Return (a path first makes
         // its folder the dialog's, then Return takes the file); a dialog
-        // that did not take the typing is cancelled after a while.
+        // that did not take the typing is cancelled after a while. The
+        // driver keeps going until the dialog is over, however late it comes.
         WhileModal driver ([&]
         {
             auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
             if (box == nullptr || ! box->isShowing() || box->getPeer() == nullptr)
-                return ++ticks > 250;
+                return typed;
             if (! typed)
             {
                 typed = true;
@@ -210,7 +211,7 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
                     nameBoxText = editor->getText();
                 return false;
             }
-            if (++ticks < 60)
+            if (++ticksTyped < 60)
             {
                 box->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
                 return false;
@@ -219,10 +220,9 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
             return true;
         });
 
-        // The browser sits in the folder of the document's photo for a save;
-        // an open starts in the current folder, so the path is typed whole.
+        // The path is typed whole: the dialog may start in another folder.
         w.desk.press (test.key);
-        ended = eventually (test.done, 3000);
+        const bool ended = eventually (test.done, 3000);
 
         EXPECT_TRUE (nameBoxText.endsWith (test.typed) || nameBoxText == juce::File (test.typed).getFileName())
             << "the name box held \"" << nameBoxText << "\"";
