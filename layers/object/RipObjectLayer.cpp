@@ -305,6 +305,7 @@ void RipObjectLayer::releaseCaches()
 void RipObjectLayer::remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
     Layer::remapToDocumentSize (oldSize, newSize);
+    placementBeforeRemap.keep (oldSize, newSize, *objectItem);
     if (oldSize.x > 0.0f && oldSize.y > 0.0f && newSize.x > 0.0f && newSize.y > 0.0f)
     {
         objectItem->rescale (newSize, oldSize, 1);
@@ -316,7 +317,13 @@ void RipObjectLayer::remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint new
 void RipObjectLayer::remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
     Layer::remapFromDocumentSize (oldSize, newSize);
-    if (oldSize.x > 0.0f && oldSize.y > 0.0f && newSize.x > 0.0f && newSize.y > 0.0f)
+    // The placement as it was before the mapping this one undoes; otherwise
+    // mapped back by the sizes.
+    if (auto kept = placementBeforeRemap.takeFor (oldSize, newSize))
+    {
+        copyPlacement (*objectItem, *kept);
+    }
+    else if (oldSize.x > 0.0f && oldSize.y > 0.0f && newSize.x > 0.0f && newSize.y > 0.0f)
     {
         objectItem->rescale (oldSize, newSize, 1);
         objectItem->update();

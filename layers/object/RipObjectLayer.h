@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layers/paper/SxFunItem.h"
+#include "layers/stack/GeometryBeforeRemap.h"
 #include "layers/stack/Layer.h"
 
 #include <functional>
@@ -107,6 +108,9 @@ private:
     void setObjectImage (SxRef<SxImageRgbaBytes> picture);
 
     std::unique_ptr<SxFunItem> objectItem;
+    // The object's placement as it was before a mapping to another document
+    // size, put back by the inverse mapping.
+    GeometryBeforeRemap<SxTransform> placementBeforeRemap;
     SxRef<SxImageRgbaBytes> objectImage;
     SxRef<SxImageAlphaByte> impressionShading;
     int impressionX = 0, impressionY = 0;        // the shading's place in the document

@@ -270,6 +270,7 @@ SxRef<SxImageRgbaBytes> CreaseSubLayer::prepareSourceImage (SxImageRgbaBytes* pi
 void CreaseSubLayer::remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
     Layer::remapToDocumentSize (oldSize, newSize);
+    segmentsBeforeRemap.keep (oldSize, newSize, segments);
     const float fx = ratioOf (newSize.x, oldSize.x);
     const float fy = ratioOf (newSize.y, oldSize.y);
     for (auto& s : segments)
@@ -279,6 +280,13 @@ void CreaseSubLayer::remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint new
 void CreaseSubLayer::remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
     Layer::remapFromDocumentSize (oldSize, newSize);
+    // The lines as they were before the mapping this one undoes; otherwise
+    // mapped back by the sizes.
+    if (auto kept = segmentsBeforeRemap.takeFor (oldSize, newSize))
+    {
+        segments = std::move (*kept);
+        return;
+    }
     const float fx = ratioOf (oldSize.x, newSize.x);
     const float fy = ratioOf (oldSize.y, newSize.y);
     for (auto& s : segments)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layers/stack/GeometryBeforeRemap.h"
 #include "layers/stack/SubLayer.h"
 #include "rendering/paper/SxCrease.h"
 
@@ -124,6 +125,10 @@ private:
 
     // The working picture's size, or (0, 0) without one.
     SxFloatPoint getDocumentSize() const;
+
+    // The lines as they were before a mapping to another document size, put
+    // back by the inverse mapping.
+    GeometryBeforeRemap<SxSegmentList> segmentsBeforeRemap;
 };
 
 // Registers the crease layer's sub-layer prototype under "CreaseSubLayer"

@@ -433,6 +433,7 @@ void Ripify::remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
 {
     Layer::remapToDocumentSize (oldSize, newSize);
     forwardRemapToSubLayers (oldSize, newSize);
+    geometryBeforeRemap.keep (oldSize, newSize, { *backgroundItem, *ripItem, pointMasks, manualSegments });
     rescaleGeometry (newSize, oldSize);
 }
 
@@ -441,8 +442,20 @@ void Ripify::remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize)
     Layer::remapFromDocumentSize (oldSize, newSize);
     forwardInverseRemapToSubLayers (oldSize, newSize);
 
-    // The same mapping, the two sizes exchanged (without passing the call to
-    // the sub-layers a second time).
+    // The geometry as it was before the mapping this one undoes (the render
+    // between them fits ripItem to the sheet it made, which the next render
+    // does again); otherwise the same mapping, the two sizes exchanged
+    // (without passing the call to the sub-layers a second time).
+    if (auto kept = geometryBeforeRemap.takeFor (oldSize, newSize))
+    {
+        copyPlacement (*backgroundItem, kept->background);
+        copyPlacement (*ripItem, kept->rip);
+        pointMasks = std::move (kept->pointMasks);
+        manualSegments = std::move (kept->manualSegments);
+        effectImage.reset();
+        capturedImage.reset();
+        return;
+    }
     rescaleGeometry (oldSize, newSize);
 }
 

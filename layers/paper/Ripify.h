@@ -3,6 +3,7 @@
 #include "core/images/SxPixel.h"
 #include "core/geometry/SxPointList.h"
 #include "core/geometry/SxSegment.h"
+#include "layers/stack/GeometryBeforeRemap.h"
 #include "layers/stack/Layer.h"
 #include "layers/paper/RipifyItems.h"
 #include "layers/masks/SxPointMask.h"
@@ -282,6 +283,16 @@ private:
     // Moves the sheet, its items, torn paths and creases from one document
     // size to another; sizes that are not positive change nothing.
     void rescaleGeometry (SxFloatPoint to, SxFloatPoint from);
+
+    // What rescaleGeometry moves, as it was before a mapping to another
+    // document size, put back by the inverse mapping.
+    struct SheetGeometry
+    {
+        SxTransform background, rip;
+        std::vector<SxPointMask> pointMasks;
+        std::vector<SxSegment> manualSegments;
+    };
+    GeometryBeforeRemap<SheetGeometry> geometryBeforeRemap;
 };
 
 // Registers the paper layer's prototype under "Ripify", and the crease

@@ -1,6 +1,7 @@
 #include "layers/tape/TapeEffect.h"
 
 #include "layers/masks/SxLightList.h"
+#include "layers/paper/RipifyItems.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerStorage.h"
@@ -255,6 +256,7 @@ void TapeEffect::remapToDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSize
 {
     Layer::remapToDocumentSize (oldSize, newSize);
     forwardRemapToSubLayers (oldSize, newSize);
+    geometryBeforeRemap.keep (oldSize, newSize, { *tapeItem, pointMasks });
     rescaleGeometry (newSize, oldSize);
 }
 
@@ -262,6 +264,15 @@ void TapeEffect::remapFromDocumentSize (SxFloatPoint oldSize, SxFloatPoint newSi
 {
     Layer::remapFromDocumentSize (oldSize, newSize);
     forwardInverseRemapToSubLayers (oldSize, newSize);
+
+    // The strip and the cuts as they were before the mapping this one
+    // undoes; otherwise mapped back by the sizes.
+    if (auto kept = geometryBeforeRemap.takeFor (oldSize, newSize))
+    {
+        copyPlacement (*tapeItem, kept->strip);
+        pointMasks = std::move (kept->pointMasks);
+        return;
+    }
     rescaleGeometry (oldSize, newSize);
 }
 

@@ -4,6 +4,7 @@
 #include "core/images/SxPixel.h"
 #include "layers/masks/SxPointMask.h"
 #include "layers/paper/SxFunItem.h"
+#include "layers/stack/GeometryBeforeRemap.h"
 #include "layers/stack/Layer.h"
 
 #include <memory>
@@ -150,6 +151,16 @@ protected:
     std::unique_ptr<SxShading> shading;
     SxRef<SxImageRgbaBytes> tapeImage;
     SxRef<SxImageRgbaBytes> tapePreview;
+
+private:
+    // What rescaleGeometry moves, as it was before a mapping to another
+    // document size, put back by the inverse mapping.
+    struct StripGeometry
+    {
+        SxTransform strip;
+        std::vector<SxPointMask> pointMasks;
+    };
+    GeometryBeforeRemap<StripGeometry> geometryBeforeRemap;
 };
 
 // Registers the tape layer's prototype under "TapeEffect".

@@ -1,21 +1,28 @@
 // The command-line render's document: a photo started the way the product
 // opens one, with its "Background" paper layer, rendered at full resolution.
 #include "app/documents/RenderOnlyRun.h"
+#include "app/effects/EffectCatalogue.h"
 #include "core/content/SxResourcePack.h"
 #include "core/properties/SxPropertySet.h"
 #include "layers/document/FullResolutionRender.h"
 #include "layers/object/RipObjectLayer.h"
+#include "layers/paper/CreaseSubLayer.h"
 #include "layers/paper/Ripify.h"
 #include "layers/shape/RipShapeLayer.h"
 #include "layers/tape/TapeEffect.h"
 #include "layers/text/RipTextLayer.h"
 #include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerRenderParams.h"
 #include "tests/layers/GoldenPictures.h"
 #include "tests/layers/PaperTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 // A render leaves the layers' geometry as it found it, so a second render
 // gives the same picture.
@@ -46,6 +53,164 @@ TEST (DocumentFromPhoto, RenderingTwiceGivesTheSamePictureAndKeepsTheGeometry)
         for (int x = 0; x < 64; ++x)
             differing += first->getPixel (x, y).toWord() != second->getPixel (x, y).toWord() ? 1 : 0;
     EXPECT_EQ (differing, 0);
+}
+
+namespace
+{
+// Every number of a layer's geometry that the full-size render maps to the
+// photo's size and back: placements, torn paths and cuts, crease lines, and
+// those of its sub-layers.
+std::vector<float> geometryOf (Layer& layer)
+{
+    std::vector<float> numbers;
+    auto placement = [&numbers] (const SxTransform& t)
+    { numbers.insert (numbers.end(), { t.center.x, t.center.y, t.scale.x, t.scale.y, (float) t.orientation }); };
+    auto masks = [&numbers] (const std::vector<SxPointMask>& all)
+    {
+        for (const auto& mask : all)
+            for (const auto& p : mask.points.points)
+                numbers.insert (numbers.end(), { p.x, p.y });
+    };
+    auto lines = [&numbers] (const SxSegmentList& segments)
+    {
+        for (const auto& s : segments)
+            numbers.insert (numbers.end(), { s.mPt1.x, s.mPt1.y, s.mPt2.x, s.mPt2.y });
+    };
+    if (auto* paper = dynamic_cast<Ripify*> (&layer))
+    {
+        placement (paper->getBackgroundItem());
+        placement (paper->getRipItem());
+        masks (paper->pointMasks);
+        lines (paper->manualSegments);
+    }
+    if (auto* tape = dynamic_cast<TapeEffect*> (&layer))
+    {
+        placement (tape->getTapeItem());
+        masks (tape->pointMasks);
+    }
+    if (auto* object = dynamic_cast<RipObjectLayer*> (&layer))
+        placement (object->getObjectItem());
+    if (auto* crease = dynamic_cast<CreaseSubLayer*> (&layer))
+        lines (crease->getSegments());
+    for (auto* sub : layer.getSubLayers())
+    {
+        const auto more = geometryOf (*sub);
+        numbers.insert (numbers.end(), more.begin(), more.end());
+    }
+    return numbers;
+}
+
+// The geometry of each layer of the stack, under its class name.
+std::vector<std::pair<juce::String, std::vector<float>>> geometryOf (LayerManager& stack)
+{
+    std::vector<std::pair<juce::String, std::vector<float>>> all;
+    for (auto* layer : stack.getLayers())
+        all.emplace_back (layer->getClassName(), geometryOf (*layer));
+    return all;
+}
+
+// A closed path of 24 points around an ellipse, for torn paths and cuts.
+SxPointList ellipse (SxFloatPoint centre, float rx, float ry)
+{
+    return papertest::ellipsePath (centre, rx, ry, 24, 0.1f);
+}
+} // namespace
+
+// Saving an unchanged document again and again gives the same picture to the
+// byte, with any number of row bands: the full-size render maps the layers'
+// geometry to the photo's size and back, which must put every placement,
+// path and crease line back exactly (mapped back by the sizes in float
+// arithmetic, each save moved them by a rounding step, and the next save
+// rendered another picture). The "Background" sheet alone and with each
+// layer type over it.
+TEST (DocumentFromPhoto, EverySaveOfAnUnchangedDocumentIsTheSamePictureWithAnyNumberOfBands)
+{
+    setResourcePackFile ({});
+    registerPaperLayerPrototype();
+    registerTextLayerPrototype();
+    registerShapeLayerPrototype();
+    registerTapeLayerPrototype();
+    registerObjectLayerPrototype();
+
+    struct Case
+    {
+        const char* label;
+        std::function<void (Document&, Ripify& background)> addToDocument;
+    };
+    // A layer of that class over the sheet, as the add menu makes one.
+    auto layerOf = [] (const char* className)
+    {
+        return [className] (Document& document, Ripify&)
+        {
+            auto prototype = createLayerByClassName (className);
+            ASSERT_NE (prototype, nullptr);
+            auto& stack = document.getLayerManager();
+            stack.appendLayer (std::unique_ptr<Layer> (
+                EffectCatalogue::makeLayer (prototype.get(), &stack, &document, document.getPreview().get())));
+            if (auto* tape = dynamic_cast<TapeEffect*> (stack.getLayers().back()))
+                tape->addCutPath (ellipse (tape->getTapeItem().center, 30.0f, 20.0f));
+        };
+    };
+    const Case cases[] = {
+        { "the Background sheet alone", [] (Document&, Ripify&) {} },
+        { "a torn path, a crease line and a stored crease on the sheet",
+          [] (Document& document, Ripify& sheet)
+          {
+              const SxFloatPoint size ((float) document.getPreview()->width, (float) document.getPreview()->height);
+              ASSERT_TRUE (sheet.addTornPath (ellipse (size * 0.5f, size.x * 0.4f, size.y * 0.35f), size));
+              sheet.manualSegments.push_back (SxSegment ({ size.x * 0.1f, size.y * 0.3f }, { size.x * 0.9f, size.y * 0.7f }));
+              sheet.manualSegmentData.emplace_back();
+              auto crease = createSubLayerByClassName (LayerClassNames::creaseSubLayer);
+              auto* lines = dynamic_cast<CreaseSubLayer*> (crease.get());
+              ASSERT_NE (lines, nullptr);
+              lines->setCallback (&document);
+              lines->getSegments().assign ({ SxSegment ({ size.x * 0.2f, size.y * 0.9f }, { size.x * 0.7f, size.y * 0.1f }) });
+              lines->getCreaseData().resize (1);
+              crease->setParent (&sheet);
+              sheet.addSubLayer (crease.release());
+          } },
+        { "a tape strip with a cut", layerOf (LayerClassNames::tape) },
+        { "a text sheet", layerOf (LayerClassNames::text) },
+        { "a shape sheet", layerOf (LayerClassNames::shape) },
+        { "an object", layerOf (LayerClassNames::object) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        papertest::ScriptedDrawsOf<Ripify> paperDraws;
+        papertest::ScriptedDrawsOf<TapeEffect> tapeDraws;
+        SxOpenedPicture photo;
+        photo.picture = papertest::makeGradient (160, 120);
+        Document document;
+        ASSERT_TRUE (startDocumentFromPhoto (document, photo, ""));
+        auto& stack = document.getLayerManager();
+        auto* sheet = dynamic_cast<Ripify*> (stack.getLayer (1));
+        ASSERT_NE (sheet, nullptr);
+        c.addToDocument (document, *sheet);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_NE (document.renderPreview(), nullptr);
+        const auto geometry = geometryOf (stack);
+
+        // The band split follows the processor count; the last render has
+        // the first one's count again.
+        SxRef<SxImageRgbaBytes> first;
+        for (int processors : { 1, 2, 4, 8, 1 })
+        {
+            SCOPED_TRACE (::testing::Message() << processors << " processors");
+            papertest::ProcessorCount count (processors);
+            const auto saved = document.renderFullResolution();
+            ASSERT_NE (saved, nullptr);
+            if (first == nullptr)
+                first = saved;
+            EXPECT_TRUE (papertest::samePixels (*saved, *first)) << "this save differs from the first";
+            const auto after = geometryOf (stack);
+            ASSERT_EQ (after.size(), geometry.size());
+            for (size_t i = 0; i < after.size(); ++i)
+                EXPECT_EQ (after[i].second, geometry[i].second) << "the render moved the geometry of " << after[i].first;
+        }
+    }
 }
 
 // The photo is shared with the document, which shows a transparent preview
