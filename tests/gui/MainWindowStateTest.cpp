@@ -4,7 +4,9 @@
 // stand-in peer does the same, with a frame of 20, 1, 5 and 1 pixels (top,
 // left, bottom, right) around the content. Then the program's own window,
 // started and closed several times in a row under a stand-in window manager
-// with the same frame: a window nobody moved opens where and as it closed.
+// with the same frame: a window nobody moved opens where and as it closed,
+// one the user moved where it was put; and under a manager that tells no
+// frame, the window is kept all the same.
 
 #include "ProgramWindowStarts.h"
 
@@ -111,14 +113,15 @@ TEST (MainWindowState, ARestoredWindowHasTheSizeItWasSavedWith)
         SCOPED_TRACE (c.label);
         WindowWithStandInPeer window (c.frameKnownAtOnce);
         ASSERT_NE (dynamic_cast<StandInPeer*> (window.getPeer()), nullptr);
-        EXPECT_TRUE (QuorMainWindow::restoreWindowState (window, c.state));
+        const auto restored = QuorMainWindow::restoreWindowState (window, c.state);
+        ASSERT_TRUE (restored.has_value());
         EXPECT_EQ (window.getWidth(), c.width);
         EXPECT_EQ (window.getHeight(), c.height);
 
         // Saved and restored again, it keeps that size.
         WindowWithStandInPeer next (c.frameKnownAtOnce);
         const auto saved = window.getWindowStateAsString();
-        EXPECT_TRUE (QuorMainWindow::restoreWindowState (next, saved)) << saved;
+        EXPECT_TRUE (QuorMainWindow::restoreWindowState (next, saved).has_value()) << saved;
         EXPECT_EQ (next.getWidth(), c.width) << saved;
         EXPECT_EQ (next.getHeight(), c.height) << saved;
     }
@@ -126,7 +129,7 @@ TEST (MainWindowState, ARestoredWindowHasTheSizeItWasSavedWith)
     // A state that is no state changes nothing.
     WindowWithStandInPeer window (false);
     const auto before = window.getBounds();
-    EXPECT_FALSE (QuorMainWindow::restoreWindowState (window, "12 13"));
+    EXPECT_FALSE (QuorMainWindow::restoreWindowState (window, "12 13").has_value());
     EXPECT_EQ (window.getBounds(), before);
 }
 
@@ -215,5 +218,45 @@ TEST (MainWindowState, AWindowTheUserMovedOpensWhereItWasPut)
 
     auto& again = starts.start (windowManager);
     EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).toString(), "300 200 " + size);
+}
+
+// A window manager that frames windows but tells no frame (twm): the window
+// is still kept where and as large as the user leaves it, with no frame
+// counted, and its size limits reach the window manager.
+TEST (MainWindowState, UnderAManagerThatTellsNoFrameTheStateIsKeptAndTheLimitsHold)
+{
+    lumetra::test::StandInWindowManager::Behaviour noFrameTold;
+    noFrameTold.tellsFrame = false;
+    lumetra::test::StandInWindowManager windowManager (noFrameTold);
+    ASSERT_TRUE (windowManager.isManaging());
+    lumetra::test::ProgramWindowStarts starts;
+
+    auto& window = starts.start (windowManager);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto shown = windowManager.screenBoundsOf (*peer);
+    EXPECT_EQ (starts.stored ("windowSavedState"), shown.toString()) << "kept once shown";
+
+    windowManager.drag (*peer, { 300, 200 });
+    starts.settle (windowManager);
+    EXPECT_EQ (starts.stored ("windowSavedState"), "300 200 " + juce::String (shown.getWidth()) + " " + juce::String (shown.getHeight()));
+
+    windowManager.resize (*peer, { 1200, 700 });
+    starts.settle (windowManager);
+    EXPECT_EQ (starts.stored ("windowSavedState"), "300 200 1200 700");
+
+    // Smaller than the window's limits: the window manager holds it to them.
+    windowManager.resize (*peer, { 700, 400 });
+    starts.settle (windowManager);
+    EXPECT_EQ (windowManager.screenBoundsOf (*peer).toString(), "300 200 1024 660");
+    EXPECT_EQ (starts.stored ("windowSavedState"), "300 200 1024 660");
+
+    starts.close();
+    EXPECT_EQ (starts.stored ("windowSavedState"), "300 200 1024 660");
+    auto& again = starts.start (windowManager);
+    ASSERT_NE (again.getPeer(), nullptr);
+    // As large as it closed (where the frame goes is the manager's).
+    EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).getWidth(), 1024);
+    EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).getHeight(), 660);
 }
 } // namespace

@@ -170,11 +170,15 @@ void StandInWindowManager::run()
             y = (HeightOfScreen (screen) - h - frame.getTopAndBottom()) / 2;
         }
 
-        if (behaviour.extentsBeforePlacing)
+        const juce::Rectangle<int> content (x + frame.getLeft(), y + frame.getTop(), w, h);
+
+        const bool tellsFrame = behaviour.tellsFrame;
+        if (tellsFrame && behaviour.extentsBeforePlacing)
             tellFrame (display, window, frame);
-        XMoveResizeWindow (display, window, x + frame.getLeft(), y + frame.getTop(), (unsigned int) w, (unsigned int) h);
+        XMoveResizeWindow (display, window, content.getX(), content.getY(), (unsigned int) content.getWidth(),
+                           (unsigned int) content.getHeight());
         tellPlaceOf (display, window);
-        if (! behaviour.extentsBeforePlacing)
+        if (tellsFrame && ! behaviour.extentsBeforePlacing)
         {
             // Once the program has seen its window placed.
             XSync (display, False);
@@ -183,7 +187,7 @@ void StandInWindowManager::run()
         }
         XMapWindow (display, window);
         framed.insert (window);
-        notePlace (window, x + frame.getLeft(), y + frame.getTop());
+        notePlace (window, content.getX(), content.getY());
         XSync (display, False);
         const std::lock_guard<std::mutex> guard (lock);
         shown.insert (window);
@@ -304,6 +308,15 @@ void StandInWindowManager::drag (juce::ComponentPeer& peer, juce::Point<int> con
     const auto window = (Window) peer.getNativeHandle();
     XMoveWindow (display, window, contentPosition.x - behaviour.frame.getLeft(),
                  contentPosition.y - behaviour.frame.getTop());
+    XSync (display, False);
+}
+
+void StandInWindowManager::resize (juce::ComponentPeer& peer, juce::Point<int> contentSize)
+{
+    auto* display = asking().display;
+    if (display == nullptr)
+        return;
+    XResizeWindow (display, (Window) peer.getNativeHandle(), (unsigned int) contentSize.x, (unsigned int) contentSize.y);
     XSync (display, False);
 }
 

@@ -50,6 +50,9 @@ public:
         Placing placing = Placing::asked;
         // Top, left, bottom, right.
         juce::BorderSize<int> frame { 20, 1, 5, 1 };
+        // Whether the frame's size is told at all (a window manager that
+        // tells none still frames the window).
+        bool tellsFrame = true;
     };
 
     explicit StandInWindowManager (Behaviour behaviour);
@@ -72,6 +75,10 @@ public:
 
     // Moves the window's content to x, y as a user drags its frame.
     void drag (juce::ComponentPeer& peer, juce::Point<int> contentPosition);
+
+    // Sizes the window's content as a user drags a corner of its frame (held
+    // to the window's minimum size when the manager honours it).
+    void resize (juce::ComponentPeer& peer, juce::Point<int> contentSize);
 
     // Tells the window where it stands, as a window manager does after it
     // placed a window (a synthetic ConfigureNotify). The framework reads the
