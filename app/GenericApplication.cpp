@@ -324,11 +324,14 @@ std::optional<QuorMainWindow::RestoredState> QuorMainWindow::restoreWindowState 
     tokens.removeEmptyStrings();
     tokens.trim();
 
-    if (! window.restoreWindowStateFromString (state))
-        return std::nullopt;
     RestoredState restored;
     if (tokens[0].startsWithIgnoreCase ("fs"))
-        return restored;
+    {
+        restored.maximised = true;
+        tokens.remove (0);
+    }
+    if (! window.restoreWindowStateFromString (tokens.joinIntoString (" ")))
+        return std::nullopt;
 
     const juce::Rectangle<int> stored (tokens[0].getIntValue(), tokens[1].getIntValue(), tokens[2].getIntValue(),
                                        tokens[3].getIntValue());
@@ -417,12 +420,16 @@ void QuorMainWindow::start()
         if (const auto restored = state.isNotEmpty() ? restoreWindowState (*this, state) : std::nullopt)
         {
             if (! restored->place.isEmpty())
-                placeToConfirm = restored->place;
+                placeToConfirm = normalPlace = restored->place;
+            maximiseOncePlaced = restored->maximised;
+            normalFrame = restored->frame;
             frameOfTheState = restored->frame.value_or (juce::BorderSize<int>());
         }
         settings->setValue ("freshProject", true);
         saveWindowStateEnabled = true;
     }
+    if (normalPlace.isEmpty())
+        normalPlace = getBounds();
 
     // The framework asks for the window's place once more at its first
     // paint (it makes its picture then), and writes its size hints without
@@ -480,15 +487,30 @@ void QuorMainWindow::placeReported (bool mayBeShown)
         peer->setConstrainer (getConstrainer());
     }
 
-    if (placeToConfirm.has_value())
+    maximised = lumetra::platform::isWindowMaximised (*peer);
+    if (! maximised && ! peer->isMinimised())
     {
-        // Placed elsewhere: a framed window's place is taken as asked. (The
-        // place of a window without a known frame cannot be asked for: the
-        // window manager puts its frame there.)
-        const auto place = *placeToConfirm;
-        placeToConfirm.reset();
-        if (frame)
-            setBounds (place);
+        if (placeToConfirm.has_value())
+        {
+            // Placed elsewhere: a framed window's place is taken as asked.
+            // (The place of a window without a known frame cannot be asked
+            // for: the window manager puts its frame there.)
+            const auto place = *placeToConfirm;
+            placeToConfirm.reset();
+            if (frame)
+            {
+                setBounds (place); // and reported from there
+                return;
+            }
+        }
+        normalPlace = getBounds();
+        normalFrame = lumetra::platform::windowFrameOf (*peer);
+    }
+
+    if (maximiseOncePlaced)
+    {
+        maximiseOncePlaced = false;
+        lumetra::platform::requestWindowMaximised (*peer, true);
     }
 }
 
@@ -508,6 +530,18 @@ void QuorMainWindow::keepSizeHintsWithThePlace()
         { limits->getMaximumWidth() - frame.getLeftAndRight(), limits->getMaximumHeight() - frame.getTopAndBottom() });
 }
 
+juce::String QuorMainWindow::windowStateToSave() const
+{
+    auto state = (maximised ? "fs " : "") + normalPlace.toString();
+    auto frame = normalFrame;
+    if (auto* peer = getPeer(); ! frame && ! maximised && peer != nullptr)
+        frame = lumetra::platform::windowFrameOf (*peer);
+    if (frame)
+        state << " frame " << frame->getTop() << ' ' << frame->getLeft() << ' ' << frame->getBottom() << ' '
+              << frame->getRight();
+    return state;
+}
+
 void QuorMainWindow::saveWindowState()
 {
     if (mainComponent == nullptr || ! saveWindowStateEnabled)
@@ -521,7 +555,7 @@ void QuorMainWindow::saveWindowState()
 
     if (auto* settings = mainComponent->getSettingsFile())
     {
-        settings->setValue ("windowSavedState", getWindowStateAsString());
+        settings->setValue ("windowSavedState", windowStateToSave());
         settings->saveIfNeeded();
     }
 }

@@ -101,12 +101,13 @@ public:
     // to 1024 .. 1920; the height 0.65 of the unclamped width, at least 601.
     static juce::Point<int> computeInitialSize (int displaysWidth);
 
-    // What a window-state string put back: the content's place (none for a
-    // full-screen state) and the native frame it names (none when it names
-    // none).
+    // What a window-state string put back: the content's place, whether the
+    // window closed maximised, and the native frame it names (none when it
+    // names none).
     struct RestoredState
     {
         juce::Rectangle<int> place;
+        bool maximised = false;
         std::optional<juce::BorderSize<int>> frame;
     };
 
@@ -118,8 +119,13 @@ public:
     // learnt it meanwhile, as an X window manager tells it once the window is
     // first placed: the window shrank by its frame at every start.) The size
     // limits hold the native frame as well; while the peer does not know its
-    // frame yet, the frame that the state names stands in for it. Nothing
-    // when the string is no state.
+    // frame yet, the frame that the state names stands in for it.
+    //
+    // A state that starts with "fs" is a window closed maximised, with the
+    // place it had before it was maximised: that place is put back here, and
+    // the maximising is left to the window manager once the window is shown
+    // (the framework asks for it before, which window managers ignore).
+    // Nothing when the string is no state.
     static std::optional<RestoredState> restoreWindowState (juce::ResizableWindow& window, const juce::String& state);
 
     void moved() override;
@@ -139,9 +145,15 @@ private:
     // then the window shown.
     void start();
     void saveWindowState();
+    // The window's state as "[fs ]x y width height[ frame top left bottom
+    // right]", the framework's form: "fs" when the window manager keeps the
+    // window maximised, the place it had when it was last not maximised, and
+    // the native frame when one is known (the framework knows nothing of a
+    // window that the window manager maximised).
+    juce::String windowStateToSave() const;
     // Called whenever the window moved, changed size or came to the front
     // (which it does when it is shown): what the window manager did with it
-    // (see placing).
+    // (see placing and normalPlace).
     void placeReported (bool mayBeShown = false);
     void keepSizeHintsWithThePlace();
 
@@ -163,9 +175,24 @@ private:
     // window framed elsewhere is asked for it once more (a framed window's
     // place is taken as asked).
     std::optional<juce::Rectangle<int>> placeToConfirm;
+    // A window that closed maximised is shown where it stood before it was
+    // maximised, and maximised by the window manager once it has placed it
+    // there, as the user maximises a window: it comes back there when it is
+    // no longer maximised. (Shown maximised at once, the window's peer
+    // learns the frame of a maximised window, and keeps it: moved by the
+    // framework later, the window stood off its place by the difference.)
+    bool maximiseOncePlaced = false;
     // The frame that the restored state names, standing in for the native
     // frame in the size hints until the peer knows it.
     juce::BorderSize<int> frameOfTheState;
+    // Where the window stands whenever the window manager does not keep it
+    // maximised, with the native frame it has then (when known): the place
+    // it comes back to when it is no longer maximised, which a maximised
+    // window's state keeps. (The frame of a maximised window is not the
+    // one it comes back with.)
+    juce::Rectangle<int> normalPlace;
+    std::optional<juce::BorderSize<int>> normalFrame;
+    bool maximised = false;
 };
 
 class InitializeCompleteMessage : public juce::MessageManager::MessageBase

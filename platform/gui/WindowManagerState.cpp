@@ -9,6 +9,8 @@
 #include "platform/gui/WindowManagerState.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace lumetra::platform
 {
@@ -32,6 +34,29 @@ XWindow xWindowOf (juce::ComponentPeer& peer)
         return {};
     return { system->getDisplay(), (::Window) reinterpret_cast<juce::pointer_sized_uint> (handle) };
 }
+
+::Atom atom (::Display* display, const char* name)
+{
+    return juce::X11Symbols::getInstance()->xInternAtom (display, name, False);
+}
+
+// The atoms of the window's _NET_WM_STATE.
+std::vector<::Atom> windowStateOf (const XWindow& x)
+{
+    std::vector<::Atom> atoms;
+    juce::XWindowSystemUtilities::GetXProperty property (x.display, x.window, atom (x.display, "_NET_WM_STATE"), 0, 64,
+                                                         false, XA_ATOM);
+    if (! property.success || property.actualType != XA_ATOM || property.actualFormat != 32)
+        return atoms;
+    // Items of format 32 come as longs.
+    for (unsigned long i = 0; i < property.numItems; ++i)
+    {
+        long item = 0;
+        std::memcpy (&item, property.data + i * sizeof (long), sizeof (long));
+        atoms.push_back ((::Atom) item);
+    }
+    return atoms;
+}
 } // namespace
 
 bool isWindowMapped (juce::ComponentPeer& peer)
@@ -43,6 +68,55 @@ bool isWindowMapped (juce::ComponentPeer& peer)
     XWindowAttributes attributes {};
     return juce::X11Symbols::getInstance()->xGetWindowAttributes (x.display, x.window, &attributes) != 0
            && attributes.map_state != IsUnmapped;
+}
+
+std::optional<juce::BorderSize<int>> windowFrameOf (juce::ComponentPeer& peer)
+{
+    const auto x = xWindowOf (peer);
+    if (! x)
+        return std::nullopt;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::XWindowSystemUtilities::GetXProperty property (x.display, x.window, atom (x.display, "_NET_FRAME_EXTENTS"), 0, 4,
+                                                         false, XA_CARDINAL);
+    if (! property.success || property.actualType != XA_CARDINAL || property.actualFormat != 32 || property.numItems != 4)
+        return std::nullopt;
+    // Left, right, top, bottom, as longs.
+    long sizes[4] = {};
+    std::memcpy (sizes, property.data, sizeof (sizes));
+    const auto factor = 1.0 / peer.getPlatformScaleFactor();
+    return juce::BorderSize<int> ((int) sizes[2], (int) sizes[0], (int) sizes[3], (int) sizes[1]).multipliedBy (factor);
+}
+
+bool isWindowMaximised (juce::ComponentPeer& peer)
+{
+    const auto x = xWindowOf (peer);
+    if (! x)
+        return false;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto state = windowStateOf (x);
+    const auto has = [&state] (::Atom a) { return std::find (state.begin(), state.end(), a) != state.end(); };
+    return has (atom (x.display, "_NET_WM_STATE_MAXIMIZED_VERT")) && has (atom (x.display, "_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
+void requestWindowMaximised (juce::ComponentPeer& peer, bool maximised)
+{
+    const auto x = xWindowOf (peer);
+    if (! x)
+        return;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* symbols = juce::X11Symbols::getInstance();
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x.window;
+    event.xclient.message_type = atom (x.display, "_NET_WM_STATE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximised ? 1 : 0; // add or remove
+    event.xclient.data.l[1] = (long) atom (x.display, "_NET_WM_STATE_MAXIMIZED_VERT");
+    event.xclient.data.l[2] = (long) atom (x.display, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    event.xclient.data.l[3] = 1; // asked by the program itself
+    symbols->xSendEvent (x.display, symbols->xDefaultRootWindow (x.display), False,
+                         SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    symbols->xFlush (x.display);
 }
 
 void setWindowPlaceAndLimitHints (juce::ComponentPeer& peer, juce::Rectangle<int> content,

@@ -5,8 +5,8 @@
 // left, bottom, right) around the content. Then the program's own window,
 // started and closed several times in a row under a stand-in window manager
 // with the same frame: a window nobody moved opens where and as it closed,
-// one the user moved where it was put; and under a manager that tells no
-// frame, the window is kept all the same.
+// one the user moved where it was put, one closed maximised maximised; and
+// under a manager that tells no frame, the window is kept all the same.
 
 #include "ProgramWindowStarts.h"
 
@@ -100,13 +100,17 @@ TEST (MainWindowState, ARestoredWindowHasTheSizeItWasSavedWith)
         bool frameKnownAtOnce;
         const char* state;
         int width, height;
+        bool maximised;
     };
     const Case cases[] = {
-        { "frame learnt while placed", false, "0 20 1400 800 frame 20 1 5 1", 1400, 800 },
-        { "frame known before", true, "0 20 1400 800 frame 20 1 5 1", 1400, 800 },
-        { "saved without a frame", false, "10 30 1598 945", 1598, 945 },
+        { "frame learnt while placed", false, "0 20 1400 800 frame 20 1 5 1", 1400, 800, false },
+        { "frame known before", true, "0 20 1400 800 frame 20 1 5 1", 1400, 800, false },
+        { "saved without a frame", false, "10 30 1598 945", 1598, 945, false },
         // The framework's size limits hold the native frame too.
-        { "smaller than the limits", false, "0 20 900 500 frame 20 1 5 1", 1022, 635 },
+        { "smaller than the limits", false, "0 20 900 500 frame 20 1 5 1", 1022, 635, false },
+        // Closed maximised: the size it had before, and maximised once shown.
+        { "closed maximised", false, "fs 300 200 1100 700 frame 20 1 5 1", 1100, 700, true },
+        { "closed maximised, frame known before", true, "fs 300 200 1100 700 frame 20 1 5 1", 1100, 700, true },
     };
     for (const auto& c : cases)
     {
@@ -117,6 +121,8 @@ TEST (MainWindowState, ARestoredWindowHasTheSizeItWasSavedWith)
         ASSERT_TRUE (restored.has_value());
         EXPECT_EQ (window.getWidth(), c.width);
         EXPECT_EQ (window.getHeight(), c.height);
+        EXPECT_EQ (restored->maximised, c.maximised);
+        EXPECT_FALSE (window.isFullScreen()) << "the window manager maximises the window, not the framework";
 
         // Saved and restored again, it keeps that size.
         WindowWithStandInPeer next (c.frameKnownAtOnce);
@@ -130,6 +136,7 @@ TEST (MainWindowState, ARestoredWindowHasTheSizeItWasSavedWith)
     WindowWithStandInPeer window (false);
     const auto before = window.getBounds();
     EXPECT_FALSE (QuorMainWindow::restoreWindowState (window, "12 13").has_value());
+    EXPECT_FALSE (QuorMainWindow::restoreWindowState (window, "fs 12 13").has_value());
     EXPECT_EQ (window.getBounds(), before);
 }
 
@@ -258,5 +265,47 @@ TEST (MainWindowState, UnderAManagerThatTellsNoFrameTheStateIsKeptAndTheLimitsHo
     // As large as it closed (where the frame goes is the manager's).
     EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).getWidth(), 1024);
     EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).getHeight(), 660);
+}
+
+// Maximised as a pager or a title bar's double-click asks the window
+// manager, closed so, and started again: maximised, and no longer maximised,
+// the size and place it had before.
+TEST (MainWindowState, AWindowClosedMaximisedOpensMaximisedAndComesBackToItsPlace)
+{
+    lumetra::test::StandInWindowManager windowManager ({});
+    ASSERT_TRUE (windowManager.isManaging());
+    lumetra::test::ProgramWindowStarts starts;
+    const juce::String normal = "300 200 1100 700";
+    starts.store ("windowSavedState", normal + " frame 20 1 5 1");
+    // The screen (1600 x 1000) less the frame.
+    const juce::String filled = "1 20 1598 975";
+
+    const auto maximise = [&] (QuorMainWindow& window, bool maximised)
+    {
+        windowManager.requestMaximised (*window.getPeer(), maximised);
+        for (int i = 0; i < 100 && windowManager.isMaximised (*window.getPeer()) != maximised; ++i)
+            starts.pump (20);
+        starts.settle (windowManager);
+    };
+
+    auto& window = starts.start (windowManager);
+    ASSERT_NE (window.getPeer(), nullptr);
+    ASSERT_EQ (windowManager.screenBoundsOf (*window.getPeer()).toString(), normal);
+    maximise (window, true);
+    ASSERT_EQ (windowManager.screenBoundsOf (*window.getPeer()).toString(), filled);
+    EXPECT_EQ (starts.stored ("windowSavedState"), "fs " + normal + " frame 20 1 5 1");
+    starts.close();
+
+    auto& again = starts.start (windowManager);
+    ASSERT_NE (again.getPeer(), nullptr);
+    EXPECT_TRUE (windowManager.isMaximised (*again.getPeer()));
+    EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).toString(), filled);
+    EXPECT_EQ (again.getScreenBounds().toString(), filled);
+    EXPECT_EQ (starts.stored ("windowSavedState"), "fs " + normal + " frame 20 1 5 1");
+
+    maximise (again, false);
+    EXPECT_FALSE (windowManager.isMaximised (*again.getPeer()));
+    EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).toString(), normal);
+    EXPECT_EQ (starts.stored ("windowSavedState"), normal + " frame 20 1 5 1");
 }
 } // namespace
