@@ -7,6 +7,7 @@
 #include "platform/HostProcess.h"
 #include "platform/CrashHandler.h"
 #include "platform/SingleInstance.h"
+#include "platform/gui/WindowManagerState.h"
 #include "widgets/SxMainLookAndFeel.h"
 
 #include <csignal>
@@ -313,30 +314,35 @@ juce::Point<int> QuorMainWindow::computeInitialSize (int displaysWidth)
     return { juce::jlimit (1024, 1920, w0), juce::jmax ((int) (w0 * 0.65), 601) };
 }
 
-bool QuorMainWindow::restoreWindowState (juce::ResizableWindow& window, const juce::String& state,
-                                         juce::Rectangle<int>* place)
+std::optional<QuorMainWindow::RestoredState> QuorMainWindow::restoreWindowState (juce::ResizableWindow& window,
+                                                                                 const juce::String& state)
 {
-    if (! window.restoreWindowStateFromString (state))
-        return false;
-
     // "[fs ]x y width height[ frame top left bottom right]"
     auto tokens = juce::StringArray::fromTokens (state, false);
     tokens.removeEmptyStrings();
     tokens.trim();
+
+    RestoredState restored;
     if (tokens[0].startsWithIgnoreCase ("fs"))
-        return true;
+    {
+        restored.maximised = true;
+        tokens.remove (0);
+    }
+    if (! window.restoreWindowStateFromString (tokens.joinIntoString (" ")))
+        return std::nullopt;
 
     const juce::Rectangle<int> stored (tokens[0].getIntValue(), tokens[1].getIntValue(), tokens[2].getIntValue(),
                                        tokens[3].getIntValue());
+    if (tokens.size() == 9 && tokens[4] == "frame")
+        restored.frame = juce::BorderSize<int> (tokens[5].getIntValue(), tokens[6].getIntValue(),
+                                                tokens[7].getIntValue(), tokens[8].getIntValue());
 
     // The limits hold the frame, as the framework's constrainer counts it
     // once the peer knows it; until then the stored frame stands in for it,
     // or a window closed at its smallest height came back a frame taller.
-    juce::BorderSize<int> frame;
+    auto frame = restored.frame.value_or (juce::BorderSize<int>());
     if (auto* peer = window.getPeer(); peer != nullptr && peer->getFrameSizeIfPresent())
         frame = *peer->getFrameSizeIfPresent();
-    else if (tokens.size() == 9 && tokens[4] == "frame")
-        frame = { tokens[5].getIntValue(), tokens[6].getIntValue(), tokens[7].getIntValue(), tokens[8].getIntValue() };
 
     auto framed = frame.addedTo (stored);
     if (auto* limits = window.getConstrainer())
@@ -345,9 +351,8 @@ bool QuorMainWindow::restoreWindowState (juce::ResizableWindow& window, const ju
     const auto content = frame.subtractedFrom (framed);
     if (window.getWidth() != content.getWidth() || window.getHeight() != content.getHeight())
         window.setBounds (window.getBounds().withSize (content.getWidth(), content.getHeight()));
-    if (place != nullptr)
-        *place = content;
-    return true;
+    restored.place = content;
+    return restored;
 }
 
 QuorMainWindow::QuorMainWindow (std::function<void()> close)
@@ -410,24 +415,40 @@ void QuorMainWindow::start()
     if (auto* settings = mainComponent->getSettingsFile())
     {
         const auto state = settings->getValue ("windowSavedState");
-        if (juce::Rectangle<int> place; state.isNotEmpty() && restoreWindowState (*this, state, &place)
-                                            && ! place.isEmpty())
-            placeToConfirm = place;
+        if (const auto restored = state.isNotEmpty() ? restoreWindowState (*this, state) : std::nullopt)
+        {
+            if (! restored->place.isEmpty())
+                placeToConfirm = normalPlace = restored->place;
+            maximiseOncePlaced = restored->maximised;
+            normalFrame = restored->frame;
+            frameOfTheState = restored->frame.value_or (juce::BorderSize<int>());
+        }
         settings->setValue ("freshProject", true);
         saveWindowStateEnabled = true;
     }
-
-    setVisible (true);
-    keepSizeHintsWithThePlace();
+    if (normalPlace.isEmpty())
+        normalPlace = getBounds();
 
     // The framework asks for the window's place once more at its first
-    // paint (it makes its picture then). Painted now, that is where the
-    // window was asked to be; painted after the window manager has placed
-    // the window but before it has told its frame, the window was asked to
-    // stand a frame lower.
-    repaint();
+    // paint (it makes its picture then), and writes its size hints without
+    // the size limits as it does. Painted before it is shown, that is where
+    // the window was asked to be, and the hints that the window manager
+    // reads as it shows the window are the window's own; painted after the
+    // window manager has placed the window but before it has told its frame,
+    // the window was asked to stand a frame lower.
     if (auto* peer = getPeer())
+    {
+        peer->repaint (getLocalBounds());
         peer->performAnyPendingRepaintsNow();
+    }
+    keepSizeHintsWithThePlace();
+    {
+        // Showing brings the window to the front at once, long before the
+        // window manager has placed it.
+        const juce::ScopedValueSetter<bool> showing (beingShown, true);
+        setVisible (true);
+    }
+    keepSizeHintsWithThePlace();
 }
 
 QuorMainWindow::~QuorMainWindow()
@@ -439,33 +460,84 @@ QuorMainWindow::~QuorMainWindow()
     setLookAndFeel (nullptr);
 }
 
-void QuorMainWindow::placeReported()
+void QuorMainWindow::placeReported (bool mayBeShown)
 {
-    if (! placing || ! isVisible())
+    auto* peer = getPeer();
+    if (peer == nullptr || ! isVisible() || beingShown)
         return;
 
     if (placeToConfirm.has_value() && getBounds() == *placeToConfirm)
         placeToConfirm.reset();
 
-    auto* peer = getPeer();
-    if (peer == nullptr || ! peer->getFrameSizeIfPresent())
-        return;
-
-    placing = false;
-    peer->setConstrainer (getConstrainer());
-    if (placeToConfirm.has_value())
+    const auto frame = peer->getFrameSizeIfPresent();
+    if (placing)
     {
-        // Placed elsewhere: a framed window's place is taken as asked.
-        const auto place = *placeToConfirm;
-        placeToConfirm.reset();
-        setBounds (place);
+        // A window manager maps a window once it has framed and placed it;
+        // one that frames windows may tell the frame before that. One that
+        // never tells a frame (or no window manager at all) leaves the
+        // window with none counted. The window is seen mapped when it comes
+        // to the front, after what the window manager did before it mapped
+        // the window (asked at a move instead, the server may have mapped
+        // the window while the frame it told before is still to be read).
+        if (! frame && ! (mayBeShown && lumetra::platform::isWindowMapped (*peer)))
+            return;
+        placing = false;
+        peer->setConstrainer (getConstrainer());
+    }
+
+    maximised = lumetra::platform::isWindowMaximised (*peer);
+    if (! maximised && ! peer->isMinimised())
+    {
+        if (placeToConfirm.has_value())
+        {
+            // Placed elsewhere: a framed window's place is taken as asked.
+            // (The place of a window without a known frame cannot be asked
+            // for: the window manager puts its frame there.)
+            const auto place = *placeToConfirm;
+            placeToConfirm.reset();
+            if (frame)
+            {
+                setBounds (place); // and reported from there
+                return;
+            }
+        }
+        normalPlace = getBounds();
+        normalFrame = lumetra::platform::windowFrameOf (*peer);
+    }
+
+    if (maximiseOncePlaced)
+    {
+        maximiseOncePlaced = false;
+        lumetra::platform::requestWindowMaximised (*peer, true);
     }
 }
 
 void QuorMainWindow::keepSizeHintsWithThePlace()
 {
-    if (auto* peer = getPeer(); peer != nullptr && placing)
-        peer->setConstrainer (nullptr);
+    auto* peer = getPeer();
+    if (peer == nullptr || ! placing)
+        return;
+
+    peer->setConstrainer (nullptr);
+    // The limits are the whole window's, as the framework counts them.
+    const auto frame = peer->getFrameSizeIfPresent() ? *peer->getFrameSizeIfPresent() : frameOfTheState;
+    const auto* limits = getConstrainer();
+    lumetra::platform::setWindowPlaceAndLimitHints (
+        *peer, getBounds(),
+        { limits->getMinimumWidth() - frame.getLeftAndRight(), limits->getMinimumHeight() - frame.getTopAndBottom() },
+        { limits->getMaximumWidth() - frame.getLeftAndRight(), limits->getMaximumHeight() - frame.getTopAndBottom() });
+}
+
+juce::String QuorMainWindow::windowStateToSave() const
+{
+    auto state = (maximised ? "fs " : "") + normalPlace.toString();
+    auto frame = normalFrame;
+    if (auto* peer = getPeer(); ! frame && ! maximised && peer != nullptr)
+        frame = lumetra::platform::windowFrameOf (*peer);
+    if (frame)
+        state << " frame " << frame->getTop() << ' ' << frame->getLeft() << ' ' << frame->getBottom() << ' '
+              << frame->getRight();
+    return state;
 }
 
 void QuorMainWindow::saveWindowState()
@@ -473,19 +545,15 @@ void QuorMainWindow::saveWindowState()
     if (mainComponent == nullptr || ! saveWindowStateEnabled)
         return;
 
-    // Nothing is kept until the window manager has framed the window: until
-    // then its position may still be the one asked for, and a state without
-    // the frame brought the window back a frame lower (or, restored once the
-    // frame was known, a frame higher); the state of the last start stays
-    // meanwhile. Without a window manager nothing frames or moves the
-    // window, and it opens centred every time.
-    auto* peer = getPeer();
-    if (placing || peer == nullptr || ! peer->getFrameSizeIfPresent())
+    // Nothing is kept while the window manager places the window: its
+    // position may still be the one asked for, not where it stands; the
+    // state of the last start stays meanwhile.
+    if (placing || getPeer() == nullptr)
         return;
 
     if (auto* settings = mainComponent->getSettingsFile())
     {
-        settings->setValue ("windowSavedState", getWindowStateAsString());
+        settings->setValue ("windowSavedState", windowStateToSave());
         settings->saveIfNeeded();
     }
 }
@@ -510,7 +578,7 @@ void QuorMainWindow::broughtToFront()
 {
     // As the window manager shows the window: it may have told the frame
     // only after it placed the window (which the peer takes in unnoticed).
-    placeReported();
+    placeReported (true);
     saveWindowState();
     juce::DocumentWindow::broughtToFront();
 }

@@ -101,6 +101,16 @@ public:
     // to 1024 .. 1920; the height 0.65 of the unclamped width, at least 601.
     static juce::Point<int> computeInitialSize (int displaysWidth);
 
+    // What a window-state string put back: the content's place, whether the
+    // window closed maximised, and the native frame it names (none when it
+    // names none).
+    struct RestoredState
+    {
+        juce::Rectangle<int> place;
+        bool maximised = false;
+        std::optional<juce::BorderSize<int>> frame;
+    };
+
     // The framework's restore of a window-state string, then the stored size
     // put back: the string holds the content's bounds, and the window comes
     // back with the size it was closed with. (The framework's restore adds
@@ -109,11 +119,14 @@ public:
     // learnt it meanwhile, as an X window manager tells it once the window is
     // first placed: the window shrank by its frame at every start.) The size
     // limits hold the native frame as well; while the peer does not know its
-    // frame yet, the frame that the state names stands in for it. `place`
-    // receives the content's bounds that the state gives (not for a
-    // full-screen state).
-    static bool restoreWindowState (juce::ResizableWindow& window, const juce::String& state,
-                                    juce::Rectangle<int>* place = nullptr);
+    // frame yet, the frame that the state names stands in for it.
+    //
+    // A state that starts with "fs" is a window closed maximised, with the
+    // place it had before it was maximised: that place is put back here, and
+    // the maximising is left to the window manager once the window is shown
+    // (the framework asks for it before, which window managers ignore).
+    // Nothing when the string is no state.
+    static std::optional<RestoredState> restoreWindowState (juce::ResizableWindow& window, const juce::String& state);
 
     void moved() override;
     void resized() override;
@@ -132,25 +145,54 @@ private:
     // then the window shown.
     void start();
     void saveWindowState();
-    // Called whenever the window moved, changed size or came to the front:
-    // see placing.
-    void placeReported();
+    // The window's state as "[fs ]x y width height[ frame top left bottom
+    // right]", the framework's form: "fs" when the window manager keeps the
+    // window maximised, the place it had when it was last not maximised, and
+    // the native frame when one is known (the framework knows nothing of a
+    // window that the window manager maximised).
+    juce::String windowStateToSave() const;
+    // Called whenever the window moved, changed size or came to the front
+    // (which it does when it is shown): what the window manager did with it
+    // (see placing and normalPlace).
+    void placeReported (bool mayBeShown = false);
     void keepSizeHintsWithThePlace();
 
     std::function<void()> closeRequested;
     std::unique_ptr<juce::LookAndFeel> windowLookAndFeel;
-    // While the window manager frames and places the new window. The
-    // framework rewrites the window's size hints without the place whenever
-    // the window is configured and its peer has the constrainer: a window
-    // manager that places new windows itself unless their hints ask for a
-    // place, and read them after such a rewrite, put the window elsewhere.
-    // So the peer gets the constrainer (and the window manager the size
-    // limits) only once the window is framed.
+    // While the window manager frames and places the new window, which ends
+    // once the window is framed or shown. The framework rewrites the window's
+    // size hints without the place whenever the window is configured and its
+    // peer has the constrainer, and with the place but without the size
+    // limits whenever it moves the window: a window manager that places new
+    // windows itself unless their hints ask for a place, and read them after
+    // such a rewrite, put the window elsewhere, and one that read them after
+    // a move never learnt the limits. So until then the peer has no
+    // constrainer, and the window's hints hold both (written by the window
+    // after each move).
     bool placing = true;
+    bool beingShown = false;
     // Where the restored state put the window, until it is seen there: a
     // window framed elsewhere is asked for it once more (a framed window's
     // place is taken as asked).
     std::optional<juce::Rectangle<int>> placeToConfirm;
+    // A window that closed maximised is shown where it stood before it was
+    // maximised, and maximised by the window manager once it has placed it
+    // there, as the user maximises a window: it comes back there when it is
+    // no longer maximised. (Shown maximised at once, the window's peer
+    // learns the frame of a maximised window, and keeps it: moved by the
+    // framework later, the window stood off its place by the difference.)
+    bool maximiseOncePlaced = false;
+    // The frame that the restored state names, standing in for the native
+    // frame in the size hints until the peer knows it.
+    juce::BorderSize<int> frameOfTheState;
+    // Where the window stands whenever the window manager does not keep it
+    // maximised, with the native frame it has then (when known): the place
+    // it comes back to when it is no longer maximised, which a maximised
+    // window's state keeps. (The frame of a maximised window is not the
+    // one it comes back with.)
+    juce::Rectangle<int> normalPlace;
+    std::optional<juce::BorderSize<int>> normalFrame;
+    bool maximised = false;
 };
 
 class InitializeCompleteMessage : public juce::MessageManager::MessageBase

@@ -4,7 +4,9 @@
 // stand-in peer does the same, with a frame of 20, 1, 5 and 1 pixels (top,
 // left, bottom, right) around the content. Then the program's own window,
 // started and closed several times in a row under a stand-in window manager
-// with the same frame: a window nobody moved opens where and as it closed.
+// with the same frame: a window nobody moved opens where and as it closed,
+// one the user moved where it was put, one closed maximised maximised; and
+// under a manager that tells no frame, the window is kept all the same.
 
 #include "ProgramWindowStarts.h"
 
@@ -98,27 +100,34 @@ TEST (MainWindowState, ARestoredWindowHasTheSizeItWasSavedWith)
         bool frameKnownAtOnce;
         const char* state;
         int width, height;
+        bool maximised;
     };
     const Case cases[] = {
-        { "frame learnt while placed", false, "0 20 1400 800 frame 20 1 5 1", 1400, 800 },
-        { "frame known before", true, "0 20 1400 800 frame 20 1 5 1", 1400, 800 },
-        { "saved without a frame", false, "10 30 1598 945", 1598, 945 },
+        { "frame learnt while placed", false, "0 20 1400 800 frame 20 1 5 1", 1400, 800, false },
+        { "frame known before", true, "0 20 1400 800 frame 20 1 5 1", 1400, 800, false },
+        { "saved without a frame", false, "10 30 1598 945", 1598, 945, false },
         // The framework's size limits hold the native frame too.
-        { "smaller than the limits", false, "0 20 900 500 frame 20 1 5 1", 1022, 635 },
+        { "smaller than the limits", false, "0 20 900 500 frame 20 1 5 1", 1022, 635, false },
+        // Closed maximised: the size it had before, and maximised once shown.
+        { "closed maximised", false, "fs 300 200 1100 700 frame 20 1 5 1", 1100, 700, true },
+        { "closed maximised, frame known before", true, "fs 300 200 1100 700 frame 20 1 5 1", 1100, 700, true },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
         WindowWithStandInPeer window (c.frameKnownAtOnce);
         ASSERT_NE (dynamic_cast<StandInPeer*> (window.getPeer()), nullptr);
-        EXPECT_TRUE (QuorMainWindow::restoreWindowState (window, c.state));
+        const auto restored = QuorMainWindow::restoreWindowState (window, c.state);
+        ASSERT_TRUE (restored.has_value());
         EXPECT_EQ (window.getWidth(), c.width);
         EXPECT_EQ (window.getHeight(), c.height);
+        EXPECT_EQ (restored->maximised, c.maximised);
+        EXPECT_FALSE (window.isFullScreen()) << "the window manager maximises the window, not the framework";
 
         // Saved and restored again, it keeps that size.
         WindowWithStandInPeer next (c.frameKnownAtOnce);
         const auto saved = window.getWindowStateAsString();
-        EXPECT_TRUE (QuorMainWindow::restoreWindowState (next, saved)) << saved;
+        EXPECT_TRUE (QuorMainWindow::restoreWindowState (next, saved).has_value()) << saved;
         EXPECT_EQ (next.getWidth(), c.width) << saved;
         EXPECT_EQ (next.getHeight(), c.height) << saved;
     }
@@ -126,7 +135,8 @@ TEST (MainWindowState, ARestoredWindowHasTheSizeItWasSavedWith)
     // A state that is no state changes nothing.
     WindowWithStandInPeer window (false);
     const auto before = window.getBounds();
-    EXPECT_FALSE (QuorMainWindow::restoreWindowState (window, "12 13"));
+    EXPECT_FALSE (QuorMainWindow::restoreWindowState (window, "12 13").has_value());
+    EXPECT_FALSE (QuorMainWindow::restoreWindowState (window, "fs 12 13").has_value());
     EXPECT_EQ (window.getBounds(), before);
 }
 
@@ -215,5 +225,87 @@ TEST (MainWindowState, AWindowTheUserMovedOpensWhereItWasPut)
 
     auto& again = starts.start (windowManager);
     EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).toString(), "300 200 " + size);
+}
+
+// A window manager that frames windows but tells no frame (twm): the window
+// is still kept where and as large as the user leaves it, with no frame
+// counted, and its size limits reach the window manager.
+TEST (MainWindowState, UnderAManagerThatTellsNoFrameTheStateIsKeptAndTheLimitsHold)
+{
+    lumetra::test::StandInWindowManager::Behaviour noFrameTold;
+    noFrameTold.tellsFrame = false;
+    lumetra::test::StandInWindowManager windowManager (noFrameTold);
+    ASSERT_TRUE (windowManager.isManaging());
+    lumetra::test::ProgramWindowStarts starts;
+
+    auto& window = starts.start (windowManager);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto shown = windowManager.screenBoundsOf (*peer);
+    EXPECT_EQ (starts.stored ("windowSavedState"), shown.toString()) << "kept once shown";
+
+    windowManager.drag (*peer, { 300, 200 });
+    starts.settle (windowManager);
+    EXPECT_EQ (starts.stored ("windowSavedState"), "300 200 " + juce::String (shown.getWidth()) + " " + juce::String (shown.getHeight()));
+
+    windowManager.resize (*peer, { 1200, 700 });
+    starts.settle (windowManager);
+    EXPECT_EQ (starts.stored ("windowSavedState"), "300 200 1200 700");
+
+    // Smaller than the window's limits: the window manager holds it to them.
+    windowManager.resize (*peer, { 700, 400 });
+    starts.settle (windowManager);
+    EXPECT_EQ (windowManager.screenBoundsOf (*peer).toString(), "300 200 1024 660");
+    EXPECT_EQ (starts.stored ("windowSavedState"), "300 200 1024 660");
+
+    starts.close();
+    EXPECT_EQ (starts.stored ("windowSavedState"), "300 200 1024 660");
+    auto& again = starts.start (windowManager);
+    ASSERT_NE (again.getPeer(), nullptr);
+    // As large as it closed (where the frame goes is the manager's).
+    EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).getWidth(), 1024);
+    EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).getHeight(), 660);
+}
+
+// Maximised as a pager or a title bar's double-click asks the window
+// manager, closed so, and started again: maximised, and no longer maximised,
+// the size and place it had before.
+TEST (MainWindowState, AWindowClosedMaximisedOpensMaximisedAndComesBackToItsPlace)
+{
+    lumetra::test::StandInWindowManager windowManager ({});
+    ASSERT_TRUE (windowManager.isManaging());
+    lumetra::test::ProgramWindowStarts starts;
+    const juce::String normal = "300 200 1100 700";
+    starts.store ("windowSavedState", normal + " frame 20 1 5 1");
+    // The screen (1600 x 1000) less the frame.
+    const juce::String filled = "1 20 1598 975";
+
+    const auto maximise = [&] (QuorMainWindow& window, bool maximised)
+    {
+        windowManager.requestMaximised (*window.getPeer(), maximised);
+        for (int i = 0; i < 100 && windowManager.isMaximised (*window.getPeer()) != maximised; ++i)
+            starts.pump (20);
+        starts.settle (windowManager);
+    };
+
+    auto& window = starts.start (windowManager);
+    ASSERT_NE (window.getPeer(), nullptr);
+    ASSERT_EQ (windowManager.screenBoundsOf (*window.getPeer()).toString(), normal);
+    maximise (window, true);
+    ASSERT_EQ (windowManager.screenBoundsOf (*window.getPeer()).toString(), filled);
+    EXPECT_EQ (starts.stored ("windowSavedState"), "fs " + normal + " frame 20 1 5 1");
+    starts.close();
+
+    auto& again = starts.start (windowManager);
+    ASSERT_NE (again.getPeer(), nullptr);
+    EXPECT_TRUE (windowManager.isMaximised (*again.getPeer()));
+    EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).toString(), filled);
+    EXPECT_EQ (again.getScreenBounds().toString(), filled);
+    EXPECT_EQ (starts.stored ("windowSavedState"), "fs " + normal + " frame 20 1 5 1");
+
+    maximise (again, false);
+    EXPECT_FALSE (windowManager.isMaximised (*again.getPeer()));
+    EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).toString(), normal);
+    EXPECT_EQ (starts.stored ("windowSavedState"), normal + " frame 20 1 5 1");
 }
 } // namespace

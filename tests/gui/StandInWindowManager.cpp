@@ -4,10 +4,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <poll.h>
 #include <set>
+#include <vector>
 
 namespace lumetra::test
 {
@@ -79,6 +81,45 @@ void tellPlaceOf (Display* display, Window window)
     XFlush (display);
 }
 
+// The atoms of the window's _NET_WM_STATE.
+std::vector<Atom> windowStateOf (Display* display, Window window)
+{
+    std::vector<Atom> state;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                            &type, &format, &count, &left, &data) == Success && data != nullptr)
+    {
+        if (type == XA_ATOM && format == 32)
+            state.assign (reinterpret_cast<const Atom*> (data), reinterpret_cast<const Atom*> (data) + count);
+        XFree (data);
+    }
+    return state;
+}
+
+bool saysMaximised (Display* display, Window window)
+{
+    const auto state = windowStateOf (display, window);
+    const auto has = [&] (const char* name)
+    { return std::find (state.begin(), state.end(), XInternAtom (display, name, False)) != state.end(); };
+    return has ("_NET_WM_STATE_MAXIMIZED_VERT") && has ("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+void setMaximisedState (Display* display, Window window, bool maximised)
+{
+    const Atom both[] = { XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                          XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_HORZ", False) };
+    auto state = windowStateOf (display, window);
+    state.erase (std::remove_if (state.begin(), state.end(), [&] (Atom a) { return a == both[0] || a == both[1]; }),
+                 state.end());
+    if (maximised)
+        state.insert (state.end(), std::begin (both), std::end (both));
+    XChangeProperty (display, window, XInternAtom (display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (state.data()), (int) state.size());
+}
+
 void tellFrame (Display* display, Window window, const juce::BorderSize<int>& frame)
 {
     // Left, right, top, bottom.
@@ -125,6 +166,18 @@ void StandInWindowManager::run()
     // they are looked at.
     std::set<Window> framed;
     std::map<Window, Clock::time_point> toShow;
+    // The maximised windows, and where each stood before.
+    std::map<Window, juce::Rectangle<int>> normal;
+    const auto wmState = XInternAtom (display, "_NET_WM_STATE", False);
+    const Atom maximisedAtoms[] = { XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                                    XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_HORZ", False) };
+
+    // The whole screen less the frame.
+    const auto maximisedContent = [display, &frame]
+    {
+        auto* screen = DefaultScreenOfDisplay (display);
+        return frame.subtractedFrom (juce::Rectangle<int> (WidthOfScreen (screen), HeightOfScreen (screen)));
+    };
 
     const auto geometry = [display] (Window window, int& x, int& y, int& width, int& height)
     {
@@ -170,11 +223,15 @@ void StandInWindowManager::run()
             y = (HeightOfScreen (screen) - h - frame.getTopAndBottom()) / 2;
         }
 
-        if (behaviour.extentsBeforePlacing)
+        const juce::Rectangle<int> content (x + frame.getLeft(), y + frame.getTop(), w, h);
+
+        const bool tellsFrame = behaviour.tellsFrame;
+        if (tellsFrame && behaviour.extentsBeforePlacing)
             tellFrame (display, window, frame);
-        XMoveResizeWindow (display, window, x + frame.getLeft(), y + frame.getTop(), (unsigned int) w, (unsigned int) h);
+        XMoveResizeWindow (display, window, content.getX(), content.getY(), (unsigned int) content.getWidth(),
+                           (unsigned int) content.getHeight());
         tellPlaceOf (display, window);
-        if (! behaviour.extentsBeforePlacing)
+        if (tellsFrame && ! behaviour.extentsBeforePlacing)
         {
             // Once the program has seen its window placed.
             XSync (display, False);
@@ -183,10 +240,34 @@ void StandInWindowManager::run()
         }
         XMapWindow (display, window);
         framed.insert (window);
-        notePlace (window, x + frame.getLeft(), y + frame.getTop());
+        notePlace (window, content.getX(), content.getY());
         XSync (display, False);
         const std::lock_guard<std::mutex> guard (lock);
         shown.insert (window);
+    };
+
+    // Maximises a shown window, or brings it back to where it stood before,
+    // as the desktop's rules say: the state first, then the window's place.
+    const auto maximise = [&] (Window window, bool shouldBe)
+    {
+        if (framed.count (window) == 0 || (normal.count (window) != 0) == shouldBe)
+            return;
+        juce::Rectangle<int> content;
+        if (shouldBe)
+        {
+            normal[window] = contentOnScreen (display, window);
+            content = maximisedContent();
+        }
+        else
+        {
+            content = normal[window];
+            normal.erase (window);
+        }
+        setMaximisedState (display, window, shouldBe);
+        XMoveResizeWindow (display, window, content.getX(), content.getY(), (unsigned int) content.getWidth(),
+                           (unsigned int) content.getHeight());
+        notePlace (window, content.getX(), content.getY());
+        tellPlaceOf (display, window);
     };
 
     while (! stopping)
@@ -236,11 +317,23 @@ void StandInWindowManager::run()
                     tellPlaceOf (display, request.window);
                 }
             }
+            else if (event.type == ClientMessage && event.xclient.message_type == wmState && event.xclient.format == 32)
+            {
+                // Remove, add or toggle; maximised means both ways.
+                const auto& message = event.xclient;
+                const auto names = [&] (Atom a) { return a == maximisedAtoms[0] || a == maximisedAtoms[1]; };
+                if (! names ((Atom) message.data.l[1]) && ! names ((Atom) message.data.l[2]))
+                    continue;
+                const auto action = message.data.l[0];
+                const bool isMaximised = normal.count (message.window) != 0;
+                maximise (message.window, action == 2 ? ! isMaximised : action == 1);
+            }
             else if (event.type == UnmapNotify || event.type == DestroyNotify)
             {
                 const auto window = event.type == UnmapNotify ? event.xunmap.window : event.xdestroywindow.window;
                 framed.erase (window);
                 toShow.erase (window);
+                normal.erase (window);
                 if (event.type == DestroyNotify)
                 {
                     const std::lock_guard<std::mutex> guard (lock);
@@ -305,6 +398,39 @@ void StandInWindowManager::drag (juce::ComponentPeer& peer, juce::Point<int> con
     XMoveWindow (display, window, contentPosition.x - behaviour.frame.getLeft(),
                  contentPosition.y - behaviour.frame.getTop());
     XSync (display, False);
+}
+
+void StandInWindowManager::resize (juce::ComponentPeer& peer, juce::Point<int> contentSize)
+{
+    auto* display = asking().display;
+    if (display == nullptr)
+        return;
+    XResizeWindow (display, (Window) peer.getNativeHandle(), (unsigned int) contentSize.x, (unsigned int) contentSize.y);
+    XSync (display, False);
+}
+
+void StandInWindowManager::requestMaximised (juce::ComponentPeer& peer, bool maximised)
+{
+    auto* display = asking().display;
+    if (display == nullptr)
+        return;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (Window) peer.getNativeHandle();
+    event.xclient.message_type = XInternAtom (display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximised ? 1 : 0;
+    event.xclient.data.l[1] = (long) XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    event.xclient.data.l[2] = (long) XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    event.xclient.data.l[3] = 2; // from a pager or the user
+    XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync (display, False);
+}
+
+bool StandInWindowManager::isMaximised (juce::ComponentPeer& peer)
+{
+    auto* display = asking().display;
+    return display != nullptr && saysMaximised (display, (Window) peer.getNativeHandle());
 }
 
 juce::Rectangle<int> StandInWindowManager::screenBoundsOf (juce::ComponentPeer& peer)

@@ -10,7 +10,10 @@
 // Placing follows the window-manager rules of X: a new window's frame goes
 // where the window was asked to be, so that its content ends up a frame
 // lower and to the right, and a framed window asked to move to x, y has its
-// frame put there.
+// frame put there. Maximising follows the desktop's rules: a _NET_WM_STATE
+// message to the root (as a pager or a title bar's double-click sends it)
+// maximises a shown window or brings it back to where it stood before, and
+// the window's _NET_WM_STATE says which it is.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,6 +53,9 @@ public:
         Placing placing = Placing::asked;
         // Top, left, bottom, right.
         juce::BorderSize<int> frame { 20, 1, 5, 1 };
+        // Whether the frame's size is told at all (a window manager that
+        // tells none still frames the window).
+        bool tellsFrame = true;
     };
 
     explicit StandInWindowManager (Behaviour behaviour);
@@ -72,6 +78,17 @@ public:
 
     // Moves the window's content to x, y as a user drags its frame.
     void drag (juce::ComponentPeer& peer, juce::Point<int> contentPosition);
+
+    // Sizes the window's content as a user drags a corner of its frame (held
+    // to the window's minimum size when the manager honours it).
+    void resize (juce::ComponentPeer& peer, juce::Point<int> contentSize);
+
+    // Asks for the window to be maximised, or no longer, with the message
+    // that a pager or a title bar's double-click sends to the root.
+    void requestMaximised (juce::ComponentPeer& peer, bool maximised);
+
+    // Whether the window's _NET_WM_STATE says that it is maximised.
+    bool isMaximised (juce::ComponentPeer& peer);
 
     // Tells the window where it stands, as a window manager does after it
     // placed a window (a synthetic ConfigureNotify). The framework reads the

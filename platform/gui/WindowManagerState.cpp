@@ -1,0 +1,151 @@
+// The framework's own X connection, which its windows live on: requests made
+// here reach the server in order with the framework's (its size hints, moves
+// and maps). The framework declares its X layer for code like this one when
+// asked before its header is read, so this file is never compiled with the
+// precompiled framework headers (platform/gui/CMakeLists.txt).
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "platform/gui/WindowManagerState.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace lumetra::platform
+{
+namespace
+{
+struct XWindow
+{
+    ::Display* display = nullptr;
+    ::Window window = 0;
+
+    explicit operator bool() const { return display != nullptr && window != 0; }
+};
+
+XWindow xWindowOf (juce::ComponentPeer& peer)
+{
+    auto* handle = peer.getNativeHandle();
+    if (handle == nullptr)
+        return {};
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (system == nullptr)
+        return {};
+    return { system->getDisplay(), (::Window) reinterpret_cast<juce::pointer_sized_uint> (handle) };
+}
+
+::Atom atom (::Display* display, const char* name)
+{
+    return juce::X11Symbols::getInstance()->xInternAtom (display, name, False);
+}
+
+// The atoms of the window's _NET_WM_STATE.
+std::vector<::Atom> windowStateOf (const XWindow& x)
+{
+    std::vector<::Atom> atoms;
+    juce::XWindowSystemUtilities::GetXProperty property (x.display, x.window, atom (x.display, "_NET_WM_STATE"), 0, 64,
+                                                         false, XA_ATOM);
+    if (! property.success || property.actualType != XA_ATOM || property.actualFormat != 32)
+        return atoms;
+    // Items of format 32 come as longs.
+    for (unsigned long i = 0; i < property.numItems; ++i)
+    {
+        long item = 0;
+        std::memcpy (&item, property.data + i * sizeof (long), sizeof (long));
+        atoms.push_back ((::Atom) item);
+    }
+    return atoms;
+}
+} // namespace
+
+bool isWindowMapped (juce::ComponentPeer& peer)
+{
+    const auto x = xWindowOf (peer);
+    if (! x)
+        return false;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    XWindowAttributes attributes {};
+    return juce::X11Symbols::getInstance()->xGetWindowAttributes (x.display, x.window, &attributes) != 0
+           && attributes.map_state != IsUnmapped;
+}
+
+std::optional<juce::BorderSize<int>> windowFrameOf (juce::ComponentPeer& peer)
+{
+    const auto x = xWindowOf (peer);
+    if (! x)
+        return std::nullopt;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::XWindowSystemUtilities::GetXProperty property (x.display, x.window, atom (x.display, "_NET_FRAME_EXTENTS"), 0, 4,
+                                                         false, XA_CARDINAL);
+    if (! property.success || property.actualType != XA_CARDINAL || property.actualFormat != 32 || property.numItems != 4)
+        return std::nullopt;
+    // Left, right, top, bottom, as longs.
+    long sizes[4] = {};
+    std::memcpy (sizes, property.data, sizeof (sizes));
+    const auto factor = 1.0 / peer.getPlatformScaleFactor();
+    return juce::BorderSize<int> ((int) sizes[2], (int) sizes[0], (int) sizes[3], (int) sizes[1]).multipliedBy (factor);
+}
+
+bool isWindowMaximised (juce::ComponentPeer& peer)
+{
+    const auto x = xWindowOf (peer);
+    if (! x)
+        return false;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto state = windowStateOf (x);
+    const auto has = [&state] (::Atom a) { return std::find (state.begin(), state.end(), a) != state.end(); };
+    return has (atom (x.display, "_NET_WM_STATE_MAXIMIZED_VERT")) && has (atom (x.display, "_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
+void requestWindowMaximised (juce::ComponentPeer& peer, bool maximised)
+{
+    const auto x = xWindowOf (peer);
+    if (! x)
+        return;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* symbols = juce::X11Symbols::getInstance();
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x.window;
+    event.xclient.message_type = atom (x.display, "_NET_WM_STATE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximised ? 1 : 0; // add or remove
+    event.xclient.data.l[1] = (long) atom (x.display, "_NET_WM_STATE_MAXIMIZED_VERT");
+    event.xclient.data.l[2] = (long) atom (x.display, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    event.xclient.data.l[3] = 1; // asked by the program itself
+    symbols->xSendEvent (x.display, symbols->xDefaultRootWindow (x.display), False,
+                         SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    symbols->xFlush (x.display);
+}
+
+void setWindowPlaceAndLimitHints (juce::ComponentPeer& peer, juce::Rectangle<int> content,
+                                  juce::Point<int> minimumSize, juce::Point<int> maximumSize)
+{
+    const auto x = xWindowOf (peer);
+    if (! x)
+        return;
+
+    const auto factor = peer.getPlatformScaleFactor();
+    const auto place = juce::Desktop::getInstance().getDisplays().logicalToPhysical (content);
+    const auto known = peer.getFrameSizeIfPresent();
+    const auto frame = (known ? *known : juce::BorderSize<int>()).multipliedBy (factor);
+    const auto physical = [factor] (int size) { return std::max (1, (int) (factor * size)); };
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* hints = juce::X11Symbols::getInstance()->xAllocSizeHints();
+    if (hints == nullptr)
+        return;
+    hints->flags = USPosition | USSize | PMinSize | PMaxSize;
+    hints->x = place.getX() - frame.getLeft();
+    hints->y = place.getY() - frame.getTop();
+    hints->width = place.getWidth();
+    hints->height = place.getHeight();
+    hints->min_width = physical (minimumSize.x);
+    hints->min_height = physical (minimumSize.y);
+    hints->max_width = physical (maximumSize.x);
+    hints->max_height = physical (maximumSize.y);
+    juce::X11Symbols::getInstance()->xSetWMNormalHints (x.display, x.window, hints);
+    juce::X11Symbols::getInstance()->xFree (hints);
+}
+} // namespace lumetra::platform

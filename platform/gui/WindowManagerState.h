@@ -1,0 +1,41 @@
+#pragma once
+
+// What the desktop's window manager knows of a top-level window and what it
+// is asked, beyond what the framework tells and asks on X: whether it has
+// shown the window, the frame it gives it now, whether it keeps it
+// maximised, maximising it, and size hints that give the window's place
+// together with its size limits (the framework writes one or the other,
+// never both).
+//
+// Every call does nothing (or answers false) for a window without an X
+// window of its own.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
+namespace lumetra::platform
+{
+// Whether the window is mapped: a window manager maps a new window only once
+// it has framed and placed it.
+bool isWindowMapped (juce::ComponentPeer& peer);
+
+// The native frame that the window manager tells for the window now (top,
+// left, bottom, right, in the framework's screen units), none when it tells
+// none. (The framework's peer keeps the first frame it learnt, which a
+// window first shown maximised learns without its borders.)
+std::optional<juce::BorderSize<int>> windowFrameOf (juce::ComponentPeer& peer);
+
+// Whether the window manager keeps the window maximised, across and down.
+bool isWindowMaximised (juce::ComponentPeer& peer);
+
+// Asks the window manager to maximise a shown window, or no longer, as a
+// title bar's button or a pager asks it.
+void requestWindowMaximised (juce::ComponentPeer& peer, bool maximised);
+
+// The window's size hints while it is being placed: its place and size on
+// the screen (the content's, in the framework's screen units) as the user's
+// own choice, and the least and greatest size of its content.
+void setWindowPlaceAndLimitHints (juce::ComponentPeer& peer, juce::Rectangle<int> content,
+                                  juce::Point<int> minimumSize, juce::Point<int> maximumSize);
+} // namespace lumetra::platform
