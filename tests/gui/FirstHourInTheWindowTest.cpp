@@ -225,9 +225,37 @@ const char* placeName (Place place)
     return "";
 }
 
-struct ShortcutRun : Window
+struct ShortcutRun : Window, private juce::ApplicationCommandManagerListener
 {
-    using Window::Window;
+    explicit ShortcutRun (const juce::File& photoFolder) : Window (photoFolder)
+    {
+        if (auto* manager = commandManager())
+            manager->addListener (this);
+    }
+
+    ~ShortcutRun() override
+    {
+        if (auto* manager = commandManager())
+            manager->removeListener (this);
+    }
+
+    juce::ApplicationCommandManager* commandManager() { return c().getObjects().window().commands.getManager(); }
+
+    // The commands run since the start, in order.
+    juce::Array<juce::CommandID> invoked;
+
+    // What the document holds: the undo step, the layers with their names
+    // and selection, the tape's style.
+    juce::String documentState()
+    {
+        juce::String state;
+        state << "undo step " << undoPosition();
+        for (auto* layer : c().getLayerManager()->getLayers())
+            state << ", " << layer->getDisplayName() << (layer->isSelected() ? " (selected)" : "");
+        if (auto* t = tape())
+            state << ", tape style " << t->tapeStyle;
+        return state;
+    }
 
     TapeEffect* tape()
     {
@@ -303,6 +331,13 @@ struct ShortcutRun : Window
         if (c().getLayerManager()->getSelectedLayers().size() != 1)
             c().selectLayerRow (tape(), false);
     }
+
+private:
+    void applicationCommandInvoked (const juce::ApplicationCommandTarget::InvocationInfo& info) override
+    {
+        invoked.add (info.commandID);
+    }
+    void applicationCommandListChanged() override {}
 };
 
 // A shortcut and what it does, told from what the window shows: the undo
@@ -342,6 +377,19 @@ TEST (FirstHourInTheWindow, TheMenusShortcutsReachTheirCommandsWhereverTheFocusI
     {
         return [count] (ShortcutRun&) { return [count, before = count()] { return count() == before + 1; }; };
     };
+    // The program's own command ran (the one the key stands for, not a text
+    // box's nor the framework's) and, as it does, left the document as it was.
+    auto runsAndChangesNothing = [] (juce::CommandID command)
+    {
+        return [command] (ShortcutRun& r)
+        {
+            return [&r, command, from = r.invoked.size(), before = r.documentState()]
+            {
+                const bool ran = r.invoked.size() == from + 1 && r.invoked.getLast() == command;
+                return ran && r.documentState() == before;
+            };
+        };
+    };
     const Shortcut shortcuts[] = {
         { "Undo (twice)", keyWith ('z', ctrl), 0, 2,
           [] (ShortcutRun& r) { return [&r, before = r.undoPosition()] { return r.undoPosition() == before - 2; }; } },
@@ -366,9 +414,9 @@ TEST (FirstHourInTheWindow, TheMenusShortcutsReachTheirCommandsWhereverTheFocusI
         { "Get Photo", keyWith ('o', ctrl), 0, 1, counts ([&files] { return files.requests.size(); }) },
         { "Save Photo", keyWith ('s', ctrl), 0, 1, counts ([&files] { return files.saveRequests.size(); }) },
         { "New Project", keyWith ('n', ctrl), 0, 1, counts ([&questions] { return (size_t) questions.saveChangesQuestions; }) },
-        { "Cut", keyWith ('x', ctrl), 0, 1, [] (ShortcutRun&) { return [] { return true; }; } },
-        { "Copy", keyWith ('c', ctrl), 0, 1, [] (ShortcutRun&) { return [] { return true; }; } },
-        { "Paste", keyWith ('v', ctrl), 0, 1, [] (ShortcutRun&) { return [] { return true; }; } },
+        { "Cut", keyWith ('x', ctrl), 0, 1, runsAndChangesNothing (commandCut) },
+        { "Copy", keyWith ('c', ctrl), 0, 1, runsAndChangesNothing (commandCopy) },
+        { "Paste", keyWith ('v', ctrl), 0, 1, runsAndChangesNothing (commandPaste) },
     };
 
     bool shot = false;
