@@ -10,6 +10,8 @@
 //   menu command, and after an undo took the focused control away.
 // - A photo opened on the start screen by any way shows the "Background"
 //   sheet's real settings in the adjust panel from the start.
+// - Ctrl+S while a layer's name is being edited: after the save dialog the
+//   window's controls and commands are as they were before.
 //
 // With LUMETRA_SHOTS set, pictures of the window at the telling moments are
 // written there.
@@ -29,6 +31,7 @@
 #include "platform/gui/FileDialogs.h"
 #include "tests/support/ProgramPictures.h"
 #include "widgets/SxLabelRows.h"
+#include "widgets/SxMainMenuButton.h"
 #include "widgets/SxTabs.h"
 
 #include <gtest/gtest.h>
@@ -538,5 +541,107 @@ TEST (FirstHourInTheWindow, APhotoOpenedOnTheStartScreenShowsTheBackgroundSheets
                 EXPECT_FALSE (slider->isVisible()) << name;
             }
         }
+    }
+}
+
+//==============================================================================
+namespace
+{
+// Whether each control the window switches as a group, and each command that
+// follows them, can be used: named, in a fixed order.
+std::vector<std::pair<juce::String, bool>> groupStates (Window& w)
+{
+    auto& parts = w.c().getObjects().windowParts();
+    std::vector<std::pair<juce::String, bool>> states;
+    const std::pair<const char*, juce::Component*> controls[] = {
+        { "the tool strip", parts.toolStrip },      { "the presets", parts.presetBrowser },
+        { "the save button", parts.savePhotoButton }, { "the get-photo button", parts.getPhotoButton },
+        { "the undo button", parts.undoButton },    { "the zoom-in button", parts.zoomInButton },
+    };
+    for (const auto& [name, control] : controls)
+        states.emplace_back (name, control != nullptr && control->isEnabled());
+
+    auto* manager = w.c().getObjects().window().commands.getManager();
+    const std::pair<const char*, juce::CommandID> commands[] = {
+        { "File > Get Photo", commandGetPhoto },   { "File > Save Photo", commandSaveOrApply },
+        { "File > Save Project", commandSaveProject }, { "File > Save Preset", commandSavePreset },
+        { "Edit > Undo", commandUndo },            { "Window > Zoom In", commandZoomIn },
+    };
+    for (const auto& [name, id] : commands)
+    {
+        juce::ApplicationCommandInfo info (id);
+        const bool usable = manager != nullptr && manager->getTargetForCommand (id, info) != nullptr
+                            && (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+        states.emplace_back (name, usable);
+    }
+    return states;
+}
+
+juce::String describe (const std::vector<std::pair<juce::String, bool>>& states)
+{
+    juce::StringArray off;
+    for (const auto& [name, on] : states)
+        if (! on)
+            off.add (name);
+    return off.isEmpty() ? juce::String ("everything on") : "off: " + off.joinIntoString (", ");
+}
+} // namespace
+
+TEST (FirstHourInTheWindow, TheSaveDialogOfCtrlSWhileALayerIsRenamedLeavesTheControlsAsTheyWere)
+{
+    documenttest::Folder folder;
+    Window w (folder.root);
+    w.openPhoto();
+    auto* text = w.addLayer<RipTextLayer>();
+    ASSERT_NE (text, nullptr);
+    auto* row = w.c().getObjects().layerController()->findRowForLayer (text);
+    ASSERT_NE (row, nullptr);
+    auto* name = row->getNameItem()->getLabel();
+    ASSERT_NE (name, nullptr);
+
+    const auto before = groupStates (w);
+    ASSERT_EQ (describe (before), "everything on");
+
+    struct Case
+    {
+        const char* label;
+        juce::String answer; // empty: Cancel
+        juce::String typed;  // the new name, finished with Return
+    };
+    const Case cases[] = {
+        { "cancelled", {}, "Title" },
+        { "saved", "saved.png", "Words" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        // A click on the selected layer's name opens its editor.
+        w.desk.click (*name);
+        ASSERT_TRUE (name->isBeingEdited());
+
+        {
+            lumetra::platform::ScriptedFileDialogs files;
+            if (c.answer.isNotEmpty())
+                files.answers.add (folder.file (c.answer));
+            w.desk.press (keyWith ('s', ctrl));
+            EXPECT_EQ (files.saveRequests.size(), 1u) << "Ctrl+S did not ask where to save";
+        }
+        if (c.answer.isNotEmpty())
+        {
+            EXPECT_TRUE (folder.file (c.answer).existsAsFile());
+        }
+        else
+            keepShot (w.desk.top(), "windowui-after-cancelled-save-while-renaming");
+
+        EXPECT_EQ (describe (groupStates (w)), describe (before)) << "after the dialog";
+        EXPECT_TRUE (name->isBeingEdited()) << "the name's editor went with the dialog";
+
+        // The rename finished as a user finishes it.
+        for (auto letter : c.typed)
+            w.desk.press (juce::KeyPress ((int) letter, 0, letter));
+        w.desk.press (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_FALSE (name->isBeingEdited());
+        EXPECT_EQ (text->name, c.typed);
+        EXPECT_EQ (describe (groupStates (w)), describe (before)) << "after the rename";
     }
 }
