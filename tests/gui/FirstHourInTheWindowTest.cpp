@@ -12,6 +12,8 @@
 //   sheet's real settings in the adjust panel from the start.
 // - Ctrl+S while a layer's name is being edited: after the save dialog the
 //   window's controls and commands are as they were before.
+// - A layer's tool keys are the plain keys; with Ctrl or Alt a key only runs
+//   its menu command.
 //
 // With LUMETRA_SHOTS set, pictures of the window at the telling moments are
 // written there.
@@ -27,6 +29,7 @@
 #include "layers/text/RipTextLayer.h"
 #include "panels/layerlist/LayerController.h"
 #include "panels/layerlist/LayerItem.h"
+#include "panels/paper/RipifyTools.h"
 #include "panels/wizard/SxNewProjectWizard.h"
 #include "platform/gui/FileDialogs.h"
 #include "tests/support/ProgramPictures.h"
@@ -644,4 +647,74 @@ TEST (FirstHourInTheWindow, TheSaveDialogOfCtrlSWhileALayerIsRenamedLeavesTheCon
         EXPECT_EQ (text->name, c.typed);
         EXPECT_EQ (describe (groupStates (w)), describe (before)) << "after the rename";
     }
+}
+
+//==============================================================================
+TEST (FirstHourInTheWindow, ToolKeysArePlainKeysAndShortcutsOnlyRunTheirCommands)
+{
+    documenttest::Folder folder;
+    Window w (folder.root);
+    w.openPhoto();
+    auto* paper = w.addLayer<Ripify>();
+    ASSERT_NE (paper, nullptr);
+
+    // The move-image tool of a sheet without torn paths warns; recorded
+    // here instead of the system's message box.
+    juce::StringArray warnings;
+    const auto previousWarning = RipifyToolClient::showWarning;
+    RipifyToolClient::showWarning = [&warnings] (const juce::String& title, const juce::String&) { warnings.add (title); };
+
+    auto& parts = w.c().getObjects().windowParts();
+    auto* placement = findNamed (*parts.toolStrip, "placementTool");
+    auto* row = w.c().getObjects().layerController()->findRowForLayer (paper);
+    ASSERT_NE (placement, nullptr);
+    ASSERT_NE (row, nullptr);
+    const auto selectedTool = [&w]() -> juce::String
+    {
+        juce::Array<SxTool*> tools = w.c().getGlobalTools();
+        if (auto* controls = w.controls())
+            tools.addArray (controls->getTools());
+        for (auto* tool : tools)
+            if (tool->isSelected())
+                return tool->getName();
+        return {};
+    };
+
+    const int alt = juce::ModifierKeys::altModifier;
+    struct Case
+    {
+        const char* label;
+        juce::KeyPress key;
+        const char* toolAfter; // null: the placement tool stays
+        size_t saveRequests;   // what Ctrl+S asks
+    };
+    const Case cases[] = {
+        { "Ctrl+S", keyWith ('s', ctrl), nullptr, 1 },
+        { "Ctrl+L", keyWith ('l', ctrl), nullptr, 0 },
+        { "Ctrl+P", keyWith ('p', ctrl), nullptr, 0 },
+        { "Ctrl+\\", keyWith ('\\', ctrl), nullptr, 0 },
+        { "Alt+S", keyWith ('s', alt), nullptr, 0 },
+        { "S", juce::KeyPress ('s', 0, 's'), "lightTool", 0 },
+        { "L", juce::KeyPress ('l', 0, 'l'), "ripTool", 0 },
+        { "\\", juce::KeyPress ('\\', 0, '\\'), "creaseTool", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        // From the placement tool, with the focus in the layer list (beside
+        // the sheet's name).
+        if (selectedTool() != "placementTool")
+            w.desk.click (*placement); // a click on the selected tool's button puts it away
+        w.desk.clickAt (w.c().getLocalPoint (row, juce::Point<int> (50, 22)));
+        ASSERT_EQ (selectedTool(), "placementTool");
+
+        lumetra::platform::ScriptedFileDialogs files;
+        w.desk.press (c.key);
+        EXPECT_EQ (selectedTool(), juce::String (c.toolAfter != nullptr ? c.toolAfter : "placementTool"));
+        EXPECT_EQ (files.saveRequests.size(), c.saveRequests);
+        if (c.saveRequests > 0)
+            keepShot (w.desk.top(), "windowui-after-ctrl-s-on-a-sheet");
+    }
+    EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString (", ");
+    RipifyToolClient::showWarning = previousWarning;
 }
