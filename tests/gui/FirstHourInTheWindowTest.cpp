@@ -14,6 +14,8 @@
 //   window's controls and commands are as they were before.
 // - A layer's tool keys are the plain keys; with Ctrl or Alt a key only runs
 //   its menu command.
+// - Tab, hiding and showing the panels, puts every part of the window and
+//   the picture back where they were.
 //
 // With LUMETRA_SHOTS set, pictures of the window at the telling moments are
 // written there.
@@ -717,4 +719,69 @@ TEST (FirstHourInTheWindow, ToolKeysArePlainKeysAndShortcutsOnlyRunTheirCommands
     }
     EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString (", ");
     RipifyToolClient::showWarning = previousWarning;
+}
+
+//==============================================================================
+TEST (FirstHourInTheWindow, HidingAndShowingThePanelsWithTabPutsEveryPartBack)
+{
+    documenttest::Folder folder;
+    Window w (folder.root);
+    w.openPhoto();
+    auto& panels = w.c().getObjects().window().panel;
+    auto* canvas = w.c().getCanvas();
+
+    // Where everything is and whether it shows: the window's parts, the zoom
+    // and the picture on the canvas.
+    const auto layout = [&w, canvas]
+    {
+        juce::StringArray places;
+        for (auto* child : w.c().getChildren())
+            places.add (child->getName() + child->getComponentID() + " " + child->getBounds().toString()
+                        + (child->isVisible() ? ", alpha " + juce::String (child->getAlpha(), 2) : ", hidden"));
+        const auto corner = canvas->imageToView ({ 0.0f, 0.0f });
+        places.add ("zoom " + juce::String (canvas->getZoom(), 5) + ", picture at " + juce::String (corner.x, 2) + " "
+                    + juce::String (corner.y, 2));
+        return places;
+    };
+    const auto bothAre = [&panels] (bool hidden)
+    {
+        return eventually ([&] { return panels.isHidden() == hidden && panels.isPresetBrowserHidden() == hidden; });
+    };
+    // Until the slides and what follows them are over.
+    const auto settle = [&w, &layout]
+    {
+        for (auto last = layout(), now = last;; last = now)
+        {
+            pump (200);
+            now = layout();
+            if (now == last)
+                break;
+        }
+        w.desk.settle();
+    };
+    pump (500); // the adjust panel's animated layout
+    settle();
+    const auto before = layout();
+    keepShot (w.desk.top(), "windowui-panels-before-tab");
+
+    // Once with a pause between the presses, once showing the panels again
+    // as soon as the arrows that show them begin to fade in.
+    auto& parts = w.c().getObjects().windowParts();
+    auto* showBrowser = findNamed (w.c(), "upArrowButton");
+    ASSERT_NE (showBrowser, nullptr);
+    const auto fading = [] (juce::Component* arrow) { return arrow->getAlpha() > 0.0f && arrow->getAlpha() < 1.0f; };
+    for (bool pause : { true, false })
+    {
+        w.desk.press (juce::KeyPress (juce::KeyPress::tabKey));
+        ASSERT_TRUE (bothAre (true));
+        if (pause)
+            settle();
+        else
+            eventually ([&] { return fading (showBrowser) && fading (parts.leftArrowButton); });
+        w.desk.press (juce::KeyPress (juce::KeyPress::tabKey));
+        ASSERT_TRUE (bothAre (false));
+        settle();
+    }
+    keepShot (w.desk.top(), "windowui-panels-after-two-tab-cycles");
+    EXPECT_EQ (layout().joinIntoString ("\n"), before.joinIntoString ("\n"));
 }
