@@ -16,6 +16,7 @@
 //   its menu command.
 // - Tab, hiding and showing the panels, puts every part of the window and
 //   the picture back where they were.
+// - The shape panel's box shows the selected layer's own shape.
 //
 // With LUMETRA_SHOTS set, pictures of the window at the telling moments are
 // written there.
@@ -25,16 +26,21 @@
 #include "app/documents/DocumentDialogs.h"
 #include "app/window/MainWindowObjects.h"
 #include "app/window/MainWindowParts.h"
+#include "core/content/SxResourcePack.h"
 #include "layers/paper/Ripify.h"
+#include "layers/shape/RipShapeLayer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/tape/TapeEffect.h"
 #include "layers/text/RipTextLayer.h"
 #include "panels/layerlist/LayerController.h"
 #include "panels/layerlist/LayerItem.h"
 #include "panels/paper/RipifyTools.h"
+#include "panels/shape/ShapeControls.h"
 #include "panels/wizard/SxNewProjectWizard.h"
 #include "platform/gui/FileDialogs.h"
 #include "tests/support/ProgramPictures.h"
+#include "widgets/GenericImageList.h"
+#include "widgets/SxImageButton.h"
 #include "widgets/SxLabelRows.h"
 #include "widgets/SxMainMenuButton.h"
 #include "widgets/SxTabs.h"
@@ -784,4 +790,90 @@ TEST (FirstHourInTheWindow, HidingAndShowingThePanelsWithTabPutsEveryPartBack)
     }
     keepShot (w.desk.top(), "windowui-panels-after-two-tab-cycles");
     EXPECT_EQ (layout().joinIntoString ("\n"), before.joinIntoString ("\n"));
+}
+
+//==============================================================================
+namespace
+{
+bool samePicture (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST (FirstHourInTheWindow, TheShapePanelShowsTheSelectedLayersShape)
+{
+    documenttest::Folder folder;
+    Window w (folder.root);
+    w.openPhoto();
+
+    const auto shapeList = [&w]
+    {
+        auto* controls = dynamic_cast<ShapeControls*> (w.controls());
+        return controls != nullptr ? controls->getShapeList() : nullptr;
+    };
+    // The picture on the panel's shape box is the thumbnail of that shape.
+    const auto showsShape = [&shapeList] (const juce::String& shapeName)
+    {
+        auto* list = shapeList();
+        if (list == nullptr || list->getOpener() == nullptr)
+            return false;
+        return samePicture (list->getOpener()->getNormalImage(), loadPackImage (RipShapeLayer::shapeThumbnailGroup(), shapeName));
+    };
+
+    auto* first = w.addLayer<RipShapeLayer>();
+    ASSERT_NE (first, nullptr);
+    ASSERT_EQ (w.c().getLayerManager()->getLayer (1)->name, "Background");
+    auto* list = shapeList();
+    ASSERT_NE (list, nullptr);
+    ASSERT_GT (list->itemNames.size(), 3);
+    EXPECT_TRUE (showsShape (first->shapeImagePath)) << "a new layer's own shape, " << first->shapeImagePath;
+
+    // Another shape than the layer's own and the list's first (which the
+    // box shows by default), chosen in the list as a user chooses it: the
+    // list slides in, and a click on a shape it shows.
+    w.desk.click (*list->getOpener());
+    auto* panel = list->getPanelContainer();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (eventually ([&] { return panel->getX() < w.c().getWidth() - 200; }));
+    for (auto last = juce::Rectangle<int>(); last != panel->getBounds();)
+    {
+        last = panel->getBounds();
+        pump (40);
+    }
+    ASSERT_TRUE (list->isPanelOpen());
+    ASSERT_NE (list->getScroller(), nullptr);
+    const int own = list->itemNames.indexOf (first->shapeImagePath);
+    int wanted = -1;
+    const auto shown = w.c().getLocalArea (list->getScroller(), list->getScroller()->getLocalBounds());
+    for (int i = 0; i < list->getItemButtons().size() && wanted < 0; ++i)
+    {
+        auto* item = list->getItemButtons()[i];
+        if (i != own && i != 0 && shown.contains (w.c().getLocalPoint (item, item->getLocalBounds().getCentre())))
+            wanted = i;
+    }
+    ASSERT_GE (wanted, 0) << "the list shows no other shape";
+    w.desk.click (*list->getItemButtons()[wanted]);
+    ASSERT_TRUE (eventually ([&] { return first->shapeImagePath == list->itemNames[wanted] && ! list->isPanelOpen(); }));
+    // The list holds the window until it has slid out.
+    ASSERT_TRUE (eventually ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
+    w.desk.settle();
+    EXPECT_TRUE (showsShape (first->shapeImagePath));
+
+    // The "Background" sheet's row clicked, then the shape's again.
+    auto& rows = *w.c().getObjects().layerController();
+    for (auto* layer : { w.c().getLayerManager()->getLayer (1), (Layer*) first })
+    {
+        auto* row = rows.findRowForLayer (layer);
+        ASSERT_NE (row, nullptr);
+        w.desk.clickAt (w.c().getLocalPoint (row, juce::Point<int> (50, 22)));
+        ASSERT_TRUE (layer->isSelected());
+    }
+    EXPECT_TRUE (showsShape (first->shapeImagePath)) << "back on the shape layer, " << first->shapeImagePath;
 }
