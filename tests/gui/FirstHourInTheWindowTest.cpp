@@ -841,14 +841,13 @@ TEST (FirstHourInTheWindow, TheShapePanelShowsTheSelectedLayersShape)
     w.desk.click (*list->getOpener());
     auto* panel = list->getPanelContainer();
     ASSERT_NE (panel, nullptr);
-    ASSERT_TRUE (eventually ([&] { return panel->getX() < w.c().getWidth() - 200; }));
-    for (auto last = juce::Rectangle<int>(); last != panel->getBounds();)
-    {
-        last = panel->getBounds();
-        pump (40);
-    }
+    // Until it has slid in over the adjust panel (it overshoots on the way)
+    // and settled there.
+    auto* adjust = w.c().getObjects().windowParts().effectControlPanel;
+    ASSERT_TRUE (eventually ([&] { return panel->getPositioner() != nullptr && panel->getX() == adjust->getX(); }));
     ASSERT_TRUE (list->isPanelOpen());
     ASSERT_NE (list->getScroller(), nullptr);
+    w.desk.settle(); // no render's overlay over the list
     const int own = list->itemNames.indexOf (first->shapeImagePath);
     int wanted = -1;
     const auto shown = w.c().getLocalArea (list->getScroller(), list->getScroller()->getLocalBounds());
@@ -861,9 +860,10 @@ TEST (FirstHourInTheWindow, TheShapePanelShowsTheSelectedLayersShape)
     ASSERT_GE (wanted, 0) << "the list shows no other shape";
     w.desk.click (*list->getItemButtons()[wanted]);
     ASSERT_TRUE (eventually ([&] { return first->shapeImagePath == list->itemNames[wanted] && ! list->isPanelOpen(); }));
-    // The list holds the window until it has slid out.
-    ASSERT_TRUE (eventually ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
+    // The new shape's render, and the list, which holds the window until it
+    // has slid out.
     w.desk.settle();
+    ASSERT_TRUE (eventually ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
     EXPECT_TRUE (showsShape (first->shapeImagePath));
 
     // The "Background" sheet's row clicked, then the shape's again.
