@@ -82,9 +82,9 @@ SxRef<SxImageRgbaBytes> GenericAppComponent::renderFullResolution()
 
     activity.setBusy (false);
     // The activity window's overlay went while the render was still busy,
-    // which left the controls disabled; they come back once nothing else is
-    // modal.
-    if (juce::Component::getNumCurrentlyModalComponents() == 0)
+    // which left the controls disabled; they come back unless another
+    // overlay is up.
+    if (! SxAppHost::isAnyOverlayUp())
         setOverlayControlsEnabled (true);
     return std::move (outcome.result);
 }

@@ -2,10 +2,21 @@
 
 #include "widgets/SxTool.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 SxAppHost* installedHost = nullptr;
+
+// The components made modal as overlays, until their overlay is left (or
+// they are gone or no longer modal). Message thread only.
+std::vector<juce::Component::SafePointer<juce::Component>>& shownOverlays()
+{
+    static std::vector<juce::Component::SafePointer<juce::Component>> overlays;
+    return overlays;
 }
+} // namespace
 
 SxAppHost::~SxAppHost()
 {
@@ -34,8 +45,12 @@ void SxAppHost::enterOverlay (juce::Component* component, bool soundAllowed, boo
 {
     beep = soundAllowed;
 
-    if (component != nullptr)
-        component->enterModalState (false, nullptr, false);
+    if (component == nullptr)
+        return;
+    component->enterModalState (false, nullptr, false);
+    auto& overlays = shownOverlays();
+    if (std::find (overlays.begin(), overlays.end(), component) == overlays.end())
+        overlays.emplace_back (component);
 }
 
 bool SxAppHost::leaveOverlay (juce::Component* component, bool& beep)
@@ -44,7 +59,17 @@ bool SxAppHost::leaveOverlay (juce::Component* component, bool& beep)
         component->exitModalState (1);
 
     beep = juce::Component::getNumCurrentlyModalComponents() == 0;
-    return beep;
+    return ! isAnyOverlayUp();
+}
+
+bool SxAppHost::isAnyOverlayUp()
+{
+    auto& overlays = shownOverlays();
+    overlays.erase (std::remove_if (overlays.begin(), overlays.end(),
+                                    [] (const juce::Component::SafePointer<juce::Component>& overlay)
+                                    { return overlay == nullptr || ! overlay->isCurrentlyModal (false); }),
+                    overlays.end());
+    return ! overlays.empty();
 }
 
 void SxAppHost::showOverlay (juce::Component* component, bool soundAllowed)

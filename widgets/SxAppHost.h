@@ -51,19 +51,27 @@ public:
     // dismissed), then disables the top-bar and panel controls.
     virtual void showOverlay (juce::Component* component, bool soundAllowed);
 
-    // Ends the component's modal state (result 1; null is allowed). While
-    // another modal component remains, beepOnOutsideClick becomes false and
-    // the controls stay disabled; otherwise it becomes true and the controls
+    // Ends the component's modal state (result 1; null is allowed).
+    // beepOnOutsideClick becomes whether no modal component remains. While
+    // another overlay is still up the controls stay disabled; otherwise they
     // are enabled again unless the main component is busy. Deletes nothing.
+    //
+    // Only overlays count, not every modal component: a label's name
+    // editor, a menu or the framework's file dialog is modal too, but
+    // nothing tells the window when it ends, so controls left off for it
+    // would stay off.
     virtual void hideOverlay (juce::Component* component);
 
     // What showOverlay and hideOverlay do to the component and the sound
     // flag, for whoever switches the controls itself: the component made
-    // modal with soundAllowed remembered in beep; its modal state ended, beep
-    // set as above, and whether no modal component remains (the controls may
-    // come back).
+    // modal with soundAllowed remembered in beep (and counted as an overlay
+    // while it stays modal); its modal state ended, beep set as above, and
+    // whether no overlay remains (the controls may come back).
     static void enterOverlay (juce::Component* component, bool soundAllowed, bool& beep);
     static bool leaveOverlay (juce::Component* component, bool& beep);
+
+    // Whether a component entered as an overlay is still modal.
+    static bool isAnyOverlayUp();
 
     // Gives the keyboard focus to the canvas.
     virtual void focusCanvas() {}

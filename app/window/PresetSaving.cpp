@@ -9,6 +9,7 @@
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/PresetFile.h"
 #include "panels/presets/PresetManager.h"
+#include "widgets/SxAppHost.h"
 #include "widgets/SxNamingDialog.h"
 
 namespace
@@ -79,7 +80,7 @@ void PresetSaving::nameChosen (SxNamingDialog* dialog, const juce::String& name)
         owner.showAlert ("Preset Not Saved", "The preset \"" + name + "\" could not be written to " + folder.getFullPathName() + ".");
 
     // Whatever went before the save may have left the controls disabled.
-    if (juce::Component::getNumCurrentlyModalComponents() == 0)
+    if (! SxAppHost::isAnyOverlayUp())
         owner.enableOverlayControls();
 
     owner.refreshBrowserLater();

@@ -61,6 +61,7 @@ void RightHandPanel::hide()
     sxSetPositioner (*panel, nullptr);
     const auto target = panel->getBounds().translated (panel->getWidth(), 0);
     parts.panelAnimator.animateLinked (panel, target, 1.0f, 150, false, 0.5, 0.5, 0, parts.presetBrowser);
+    slidIn = false;
 
     if (auto* arrow = parts.arrowRightButton)
     {
@@ -81,6 +82,7 @@ void RightHandPanel::show()
     sxSetPositioner (*panel, nullptr);
     const auto target = panel->getBounds().translated (-panel->getWidth(), 0);
     parts.panelAnimator.animateLinked (panel, target, 1.0f, 150, false, 0.5, 0.5, 1, parts.presetBrowser);
+    slidIn = true;
 
     if (auto* arrow = parts.arrowRightButton)
         parts.panelAnimator.fadeIn (arrow, 150);
@@ -93,6 +95,9 @@ void RightHandPanel::show()
 
     if (auto* arrow = parts.leftArrowButton)
     {
+        // A fade-in the end of the last slide out started would bring it
+        // back over the panel.
+        parts.panelAnimator.cancelAnimation (arrow, false);
         arrow->setAlpha (0.0f);
         offerArrow (*arrow, false);
         sxSetBounds (*arrow, hiddenArrowBounds);
@@ -129,6 +134,11 @@ void RightHandPanel::restoreAtStart()
 
 bool RightHandPanel::timerFired (int timerId)
 {
+    // The end of a slide that a slide the other way has followed since is
+    // that one's to take (the arrow must not come back over the panel).
+    if ((timerId == timerPanelClosed && slidIn) || (timerId == timerPanelOpened && ! slidIn))
+        return true;
+
     switch (timerId)
     {
         case timerPanelClosed:

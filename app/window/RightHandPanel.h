@@ -82,4 +82,6 @@ private:
     MainWindowParts& parts;
     juce::Component& window;
     Hooks hooks;
+    // Which way the panel slid last.
+    bool slidIn = false;
 };

@@ -169,6 +169,13 @@ bool RipifyToolClient::canUseTool (SxTool* tool)
 
 bool RipifyToolClient::keyPressed (const juce::KeyPress& key)
 {
+    // A tool key is the plain key (Shift allowed): with Ctrl, Alt or the
+    // command modifier it belongs to the menus' shortcuts (Ctrl+S saves, it
+    // does not pick the light tool).
+    const auto mods = key.getModifiers();
+    if (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+
     const int code = key.getKeyCode();
     const auto activate = [this] (SxTool* tool)
     {

@@ -75,8 +75,9 @@ public:
     // path (the user is told why).
     bool canUseTool (SxTool* tool);
 
-    // L, S, P and backslash activate the rip, light, move and crease tools.
-    // Never consumes the key.
+    // L, S, P and backslash activate the rip, light, move and crease tools;
+    // only without Ctrl, Alt and the command modifier. Never consumes the
+    // key.
     bool keyPressed (const juce::KeyPress& key);
 
     // The tools (null before createTools or after the controls dropped them).

@@ -625,11 +625,15 @@ void PresetManager::slide (bool up)
     const auto to = from.withY (up ? from.getY() - from.getHeight() - 1 : from.getY() + from.getHeight() + 1);
     animator.animateComponent (this, to, 1.0f, slideMs, false, 0.5, 0.5, 1);
     startTimer (up ? showFinishedTimer : hideFinishedTimer, slideMs);
+    slidUp = up;
 
     if (up)
     {
         if (auto* arrow = showArrow.getComponent(); arrow != nullptr && mainComponent() != nullptr)
         {
+            // A fade-in the end of the last slide down started would bring
+            // it back over the panel.
+            animator.cancelAnimation (arrow, false);
             arrow->setAlpha (0.0f);
             mainComponent()->addAndMakeVisible (arrow);
             sxSetBounds (*arrow, showArrowBounds);
@@ -652,6 +656,16 @@ void PresetManager::saveOpened (bool opened)
 void PresetManager::timerCallback (int timerID)
 {
     stopTimer (timerID);
+    // The end of a slide that a slide the other way has followed since is
+    // that one's to take (its arrow must not come back over the panel).
+    if ((timerID == hideFinishedTimer && slidUp) || (timerID == showFinishedTimer && ! slidUp))
+        return;
+    // The slide's timer may come before the animator's last step, while the
+    // panel is still on its way (a step's size may be a pixel larger than
+    // the panel's): the slide is finished first, so that the panel keeps its
+    // height slide after slide.
+    if (timerID == hideFinishedTimer || timerID == showFinishedTimer)
+        animator.cancelAnimation (this, true);
     const auto height = juce::String (getHeight());
 
     switch (timerID)

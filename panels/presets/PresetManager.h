@@ -170,4 +170,6 @@ private:
     juce::Button* changeCategoryButton = nullptr;
     EaseComponentAnimator animator;
     bool enabled = true;
+    // Which way the panel slid last.
+    bool slidUp = false;
 };

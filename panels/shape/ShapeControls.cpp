@@ -74,11 +74,12 @@ int ShapeControls::updateControls()
 {
     const int result = RipifyControls::updateControls();
 
+    // The list selects the layer's shape: its box shows that shape's picture.
     if (shapeList != nullptr)
     {
         const int index = shapeList->itemNames.indexOf (shape.shapeImagePath);
-        if (index >= 0)
-            shapeList->selectedIndex = index;
+        if (index >= 0 && index != shapeList->selectedIndex)
+            shapeList->selectIndex (index);
     }
 
     // A shape and its picture keep their aspects.

@@ -11,6 +11,13 @@
 // - A photo opened on the start screen by any way, and the host's picture
 //   of a start by the plug-in, show the "Background" sheet's real settings
 //   in the adjust panel from the start.
+// - Ctrl+S while a layer's name is being edited: after the save dialog the
+//   window's controls and commands are as they were before.
+// - A layer's tool keys are the plain keys; with Ctrl or Alt a key only runs
+//   its menu command.
+// - Tab, hiding and showing the panels, puts every part of the window and
+//   the picture back where they were.
+// - The shape panel's box shows the selected layer's own shape.
 //
 // With LUMETRA_SHOTS set, pictures of the window at the telling moments are
 // written there.
@@ -23,16 +30,23 @@
 #include "app/preview/PreviewRenderer.h"
 #include "app/window/MainWindowObjects.h"
 #include "app/window/MainWindowParts.h"
+#include "core/content/SxResourcePack.h"
 #include "layers/paper/Ripify.h"
+#include "layers/shape/RipShapeLayer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/tape/TapeEffect.h"
 #include "layers/text/RipTextLayer.h"
 #include "panels/layerlist/LayerController.h"
 #include "panels/layerlist/LayerItem.h"
+#include "panels/paper/RipifyTools.h"
+#include "panels/shape/ShapeControls.h"
 #include "panels/wizard/SxNewProjectWizard.h"
 #include "platform/gui/FileDialogs.h"
 #include "tests/support/ProgramPictures.h"
+#include "widgets/GenericImageList.h"
+#include "widgets/SxImageButton.h"
 #include "widgets/SxLabelRows.h"
+#include "widgets/SxMainMenuButton.h"
 #include "widgets/SxTabs.h"
 
 #include <gtest/gtest.h>
@@ -262,9 +276,37 @@ const char* placeName (Place place)
     return "";
 }
 
-struct ShortcutRun : Window
+struct ShortcutRun : Window, private juce::ApplicationCommandManagerListener
 {
-    using Window::Window;
+    explicit ShortcutRun (const juce::File& photoFolder) : Window (photoFolder)
+    {
+        if (auto* manager = commandManager())
+            manager->addListener (this);
+    }
+
+    ~ShortcutRun() override
+    {
+        if (auto* manager = commandManager())
+            manager->removeListener (this);
+    }
+
+    juce::ApplicationCommandManager* commandManager() { return c().getObjects().window().commands.getManager(); }
+
+    // The commands run since the start, in order.
+    juce::Array<juce::CommandID> invoked;
+
+    // What the document holds: the undo step, the layers with their names
+    // and selection, the tape's style.
+    juce::String documentState()
+    {
+        juce::String state;
+        state << "undo step " << undoPosition();
+        for (auto* layer : c().getLayerManager()->getLayers())
+            state << ", " << layer->getDisplayName() << (layer->isSelected() ? " (selected)" : "");
+        if (auto* t = tape())
+            state << ", tape style " << t->tapeStyle;
+        return state;
+    }
 
     TapeEffect* tape()
     {
@@ -340,6 +382,13 @@ struct ShortcutRun : Window
         if (c().getLayerManager()->getSelectedLayers().size() != 1)
             c().selectLayerRow (tape(), false);
     }
+
+private:
+    void applicationCommandInvoked (const juce::ApplicationCommandTarget::InvocationInfo& info) override
+    {
+        invoked.add (info.commandID);
+    }
+    void applicationCommandListChanged() override {}
 };
 
 // A shortcut and what it does, told from what the window shows: the undo
@@ -379,6 +428,19 @@ TEST (FirstHourInTheWindow, TheMenusShortcutsReachTheirCommandsWhereverTheFocusI
     {
         return [count] (ShortcutRun&) { return [count, before = count()] { return count() == before + 1; }; };
     };
+    // The program's own command ran (the one the key stands for, not a text
+    // box's nor the framework's) and, as it does, left the document as it was.
+    auto runsAndChangesNothing = [] (juce::CommandID command)
+    {
+        return [command] (ShortcutRun& r)
+        {
+            return [&r, command, from = r.invoked.size(), before = r.documentState()]
+            {
+                const bool ran = r.invoked.size() == from + 1 && r.invoked.getLast() == command;
+                return ran && r.documentState() == before;
+            };
+        };
+    };
     const Shortcut shortcuts[] = {
         { "Undo (twice)", keyWith ('z', ctrl), 0, 2,
           [] (ShortcutRun& r) { return [&r, before = r.undoPosition()] { return r.undoPosition() == before - 2; }; } },
@@ -403,9 +465,9 @@ TEST (FirstHourInTheWindow, TheMenusShortcutsReachTheirCommandsWhereverTheFocusI
         { "Get Photo", keyWith ('o', ctrl), 0, 1, counts ([&files] { return files.requests.size(); }) },
         { "Save Photo", keyWith ('s', ctrl), 0, 1, counts ([&files] { return files.saveRequests.size(); }) },
         { "New Project", keyWith ('n', ctrl), 0, 1, counts ([&questions] { return (size_t) questions.saveChangesQuestions; }) },
-        { "Cut", keyWith ('x', ctrl), 0, 1, [] (ShortcutRun&) { return [] { return true; }; } },
-        { "Copy", keyWith ('c', ctrl), 0, 1, [] (ShortcutRun&) { return [] { return true; }; } },
-        { "Paste", keyWith ('v', ctrl), 0, 1, [] (ShortcutRun&) { return [] { return true; }; } },
+        { "Cut", keyWith ('x', ctrl), 0, 1, runsAndChangesNothing (commandCut) },
+        { "Copy", keyWith ('c', ctrl), 0, 1, runsAndChangesNothing (commandCopy) },
+        { "Paste", keyWith ('v', ctrl), 0, 1, runsAndChangesNothing (commandPaste) },
     };
 
     bool shot = false;
@@ -531,4 +593,327 @@ TEST (FirstHourInTheWindow, TheHostsPictureShowsTheBackgroundSheetsSettings)
         pump (20);
     pump (500); // the panel's animated layout
     expectPanelShowsTheBackgroundSheet (c);
+}
+
+//==============================================================================
+namespace
+{
+// Whether each control the window switches as a group, and each command that
+// follows them, can be used: named, in a fixed order.
+std::vector<std::pair<juce::String, bool>> groupStates (Window& w)
+{
+    auto& parts = w.c().getObjects().windowParts();
+    std::vector<std::pair<juce::String, bool>> states;
+    const std::pair<const char*, juce::Component*> controls[] = {
+        { "the tool strip", parts.toolStrip },      { "the presets", parts.presetBrowser },
+        { "the save button", parts.savePhotoButton }, { "the get-photo button", parts.getPhotoButton },
+        { "the undo button", parts.undoButton },    { "the zoom-in button", parts.zoomInButton },
+    };
+    for (const auto& [name, control] : controls)
+        states.emplace_back (name, control != nullptr && control->isEnabled());
+
+    auto* manager = w.c().getObjects().window().commands.getManager();
+    const std::pair<const char*, juce::CommandID> commands[] = {
+        { "File > Get Photo", commandGetPhoto },   { "File > Save Photo", commandSaveOrApply },
+        { "File > Save Project", commandSaveProject }, { "File > Save Preset", commandSavePreset },
+        { "Edit > Undo", commandUndo },            { "Window > Zoom In", commandZoomIn },
+    };
+    for (const auto& [name, id] : commands)
+    {
+        juce::ApplicationCommandInfo info (id);
+        const bool usable = manager != nullptr && manager->getTargetForCommand (id, info) != nullptr
+                            && (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+        states.emplace_back (name, usable);
+    }
+    return states;
+}
+
+juce::String describe (const std::vector<std::pair<juce::String, bool>>& states)
+{
+    juce::StringArray off;
+    for (const auto& [name, on] : states)
+        if (! on)
+            off.add (name);
+    return off.isEmpty() ? juce::String ("everything on") : "off: " + off.joinIntoString (", ");
+}
+} // namespace
+
+TEST (FirstHourInTheWindow, TheSaveDialogOfCtrlSWhileALayerIsRenamedLeavesTheControlsAsTheyWere)
+{
+    documenttest::Folder folder;
+    Window w (folder.root);
+    w.openPhoto();
+    auto* text = w.addLayer<RipTextLayer>();
+    ASSERT_NE (text, nullptr);
+    auto* row = w.c().getObjects().layerController()->findRowForLayer (text);
+    ASSERT_NE (row, nullptr);
+    auto* name = row->getNameItem()->getLabel();
+    ASSERT_NE (name, nullptr);
+
+    const auto before = groupStates (w);
+    ASSERT_EQ (describe (before), "everything on");
+
+    struct Case
+    {
+        const char* label;
+        juce::String answer; // empty: Cancel
+        juce::String typed;  // the new name, finished with Return
+    };
+    const Case cases[] = {
+        { "cancelled", {}, "Title" },
+        { "saved", "saved.png", "Words" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        // A click on the selected layer's name opens its editor.
+        w.desk.click (*name);
+        ASSERT_TRUE (name->isBeingEdited());
+
+        {
+            lumetra::platform::ScriptedFileDialogs files;
+            if (c.answer.isNotEmpty())
+                files.answers.add (folder.file (c.answer));
+            w.desk.press (keyWith ('s', ctrl));
+            EXPECT_EQ (files.saveRequests.size(), 1u) << "Ctrl+S did not ask where to save";
+        }
+        if (c.answer.isNotEmpty())
+        {
+            EXPECT_TRUE (folder.file (c.answer).existsAsFile());
+        }
+        else
+            keepShot (w.desk.top(), "windowui-after-cancelled-save-while-renaming");
+
+        EXPECT_EQ (describe (groupStates (w)), describe (before)) << "after the dialog";
+        EXPECT_TRUE (name->isBeingEdited()) << "the name's editor went with the dialog";
+
+        // The rename finished as a user finishes it.
+        for (auto letter : c.typed)
+            w.desk.press (juce::KeyPress ((int) letter, 0, letter));
+        w.desk.press (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_FALSE (name->isBeingEdited());
+        EXPECT_EQ (text->name, c.typed);
+        EXPECT_EQ (describe (groupStates (w)), describe (before)) << "after the rename";
+    }
+}
+
+//==============================================================================
+TEST (FirstHourInTheWindow, ToolKeysArePlainKeysAndShortcutsOnlyRunTheirCommands)
+{
+    documenttest::Folder folder;
+    Window w (folder.root);
+    w.openPhoto();
+    auto* paper = w.addLayer<Ripify>();
+    ASSERT_NE (paper, nullptr);
+
+    // The move-image tool of a sheet without torn paths warns; recorded
+    // here instead of the system's message box.
+    juce::StringArray warnings;
+    const auto previousWarning = RipifyToolClient::showWarning;
+    RipifyToolClient::showWarning = [&warnings] (const juce::String& title, const juce::String&) { warnings.add (title); };
+
+    auto& parts = w.c().getObjects().windowParts();
+    auto* placement = findNamed (*parts.toolStrip, "placementTool");
+    auto* row = w.c().getObjects().layerController()->findRowForLayer (paper);
+    ASSERT_NE (placement, nullptr);
+    ASSERT_NE (row, nullptr);
+    const auto selectedTool = [&w]() -> juce::String
+    {
+        juce::Array<SxTool*> tools = w.c().getGlobalTools();
+        if (auto* controls = w.controls())
+            tools.addArray (controls->getTools());
+        for (auto* tool : tools)
+            if (tool->isSelected())
+                return tool->getName();
+        return {};
+    };
+
+    const int alt = juce::ModifierKeys::altModifier;
+    struct Case
+    {
+        const char* label;
+        juce::KeyPress key;
+        const char* toolAfter; // null: the placement tool stays
+        size_t saveRequests;   // what Ctrl+S asks
+    };
+    const Case cases[] = {
+        { "Ctrl+S", keyWith ('s', ctrl), nullptr, 1 },
+        { "Ctrl+L", keyWith ('l', ctrl), nullptr, 0 },
+        { "Ctrl+P", keyWith ('p', ctrl), nullptr, 0 },
+        { "Ctrl+\\", keyWith ('\\', ctrl), nullptr, 0 },
+        { "Alt+S", keyWith ('s', alt), nullptr, 0 },
+        { "S", juce::KeyPress ('s', 0, 's'), "lightTool", 0 },
+        { "L", juce::KeyPress ('l', 0, 'l'), "ripTool", 0 },
+        { "\\", juce::KeyPress ('\\', 0, '\\'), "creaseTool", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        // From the placement tool, with the focus in the layer list (beside
+        // the sheet's name).
+        if (selectedTool() != "placementTool")
+            w.desk.click (*placement); // a click on the selected tool's button puts it away
+        w.desk.clickAt (w.c().getLocalPoint (row, juce::Point<int> (50, 22)));
+        ASSERT_EQ (selectedTool(), "placementTool");
+
+        lumetra::platform::ScriptedFileDialogs files;
+        w.desk.press (c.key);
+        EXPECT_EQ (selectedTool(), juce::String (c.toolAfter != nullptr ? c.toolAfter : "placementTool"));
+        EXPECT_EQ (files.saveRequests.size(), c.saveRequests);
+        if (c.saveRequests > 0)
+            keepShot (w.desk.top(), "windowui-after-ctrl-s-on-a-sheet");
+    }
+    EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString (", ");
+    RipifyToolClient::showWarning = previousWarning;
+}
+
+//==============================================================================
+TEST (FirstHourInTheWindow, HidingAndShowingThePanelsWithTabPutsEveryPartBack)
+{
+    documenttest::Folder folder;
+    Window w (folder.root);
+    w.openPhoto();
+    auto& panels = w.c().getObjects().window().panel;
+    auto* canvas = w.c().getCanvas();
+
+    // Where everything is and whether it shows: the window's parts, the zoom
+    // and the picture on the canvas.
+    const auto layout = [&w, canvas]
+    {
+        juce::StringArray places;
+        for (auto* child : w.c().getChildren())
+            places.add (child->getName() + child->getComponentID() + " " + child->getBounds().toString()
+                        + (child->isVisible() ? ", alpha " + juce::String (child->getAlpha(), 2) : ", hidden"));
+        const auto corner = canvas->imageToView ({ 0.0f, 0.0f });
+        places.add ("zoom " + juce::String (canvas->getZoom(), 5) + ", picture at " + juce::String (corner.x, 2) + " "
+                    + juce::String (corner.y, 2));
+        return places;
+    };
+    const auto bothAre = [&panels] (bool hidden)
+    {
+        return eventually ([&] { return panels.isHidden() == hidden && panels.isPresetBrowserHidden() == hidden; });
+    };
+    // Until the slides and what follows them are over.
+    const auto settle = [&w, &layout]
+    {
+        for (auto last = layout(), now = last;; last = now)
+        {
+            pump (200);
+            now = layout();
+            if (now == last)
+                break;
+        }
+        w.desk.settle();
+    };
+    pump (500); // the adjust panel's animated layout
+    settle();
+    const auto before = layout();
+    keepShot (w.desk.top(), "windowui-panels-before-tab");
+
+    // Once with a pause between the presses, once showing the panels again
+    // as soon as the arrows that show them begin to fade in.
+    auto& parts = w.c().getObjects().windowParts();
+    auto* showBrowser = findNamed (w.c(), "upArrowButton");
+    ASSERT_NE (showBrowser, nullptr);
+    const auto fading = [] (juce::Component* arrow) { return arrow->getAlpha() > 0.0f && arrow->getAlpha() < 1.0f; };
+    for (bool pause : { true, false })
+    {
+        w.desk.press (juce::KeyPress (juce::KeyPress::tabKey));
+        ASSERT_TRUE (bothAre (true));
+        if (pause)
+            settle();
+        else
+            eventually ([&] { return fading (showBrowser) && fading (parts.leftArrowButton); });
+        w.desk.press (juce::KeyPress (juce::KeyPress::tabKey));
+        ASSERT_TRUE (bothAre (false));
+        settle();
+    }
+    keepShot (w.desk.top(), "windowui-panels-after-two-tab-cycles");
+    EXPECT_EQ (layout().joinIntoString ("\n"), before.joinIntoString ("\n"));
+}
+
+//==============================================================================
+namespace
+{
+bool samePicture (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST (FirstHourInTheWindow, TheShapePanelShowsTheSelectedLayersShape)
+{
+    documenttest::Folder folder;
+    Window w (folder.root);
+    w.openPhoto();
+
+    const auto shapeList = [&w]
+    {
+        auto* controls = dynamic_cast<ShapeControls*> (w.controls());
+        return controls != nullptr ? controls->getShapeList() : nullptr;
+    };
+    // The picture on the panel's shape box is the thumbnail of that shape.
+    const auto showsShape = [&shapeList] (const juce::String& shapeName)
+    {
+        auto* list = shapeList();
+        if (list == nullptr || list->getOpener() == nullptr)
+            return false;
+        return samePicture (list->getOpener()->getNormalImage(), loadPackImage (RipShapeLayer::shapeThumbnailGroup(), shapeName));
+    };
+
+    auto* first = w.addLayer<RipShapeLayer>();
+    ASSERT_NE (first, nullptr);
+    ASSERT_EQ (w.c().getLayerManager()->getLayer (1)->name, "Background");
+    auto* list = shapeList();
+    ASSERT_NE (list, nullptr);
+    ASSERT_GT (list->itemNames.size(), 3);
+    EXPECT_TRUE (showsShape (first->shapeImagePath)) << "a new layer's own shape, " << first->shapeImagePath;
+
+    // Another shape than the layer's own and the list's first (which the
+    // box shows by default), chosen in the list as a user chooses it: the
+    // list slides in, and a click on a shape it shows.
+    w.desk.click (*list->getOpener());
+    auto* panel = list->getPanelContainer();
+    ASSERT_NE (panel, nullptr);
+    // Until it has slid in over the adjust panel (it overshoots on the way)
+    // and settled there.
+    auto* adjust = w.c().getObjects().windowParts().effectControlPanel;
+    ASSERT_TRUE (eventually ([&] { return panel->getPositioner() != nullptr && panel->getX() == adjust->getX(); }));
+    ASSERT_TRUE (list->isPanelOpen());
+    ASSERT_NE (list->getScroller(), nullptr);
+    w.desk.settle(); // no render's overlay over the list
+    const int own = list->itemNames.indexOf (first->shapeImagePath);
+    int wanted = -1;
+    const auto shown = w.c().getLocalArea (list->getScroller(), list->getScroller()->getLocalBounds());
+    for (int i = 0; i < list->getItemButtons().size() && wanted < 0; ++i)
+    {
+        auto* item = list->getItemButtons()[i];
+        if (i != own && i != 0 && shown.contains (w.c().getLocalPoint (item, item->getLocalBounds().getCentre())))
+            wanted = i;
+    }
+    ASSERT_GE (wanted, 0) << "the list shows no other shape";
+    w.desk.click (*list->getItemButtons()[wanted]);
+    ASSERT_TRUE (eventually ([&] { return first->shapeImagePath == list->itemNames[wanted] && ! list->isPanelOpen(); }));
+    // The new shape's render, and the list, which holds the window until it
+    // has slid out.
+    w.desk.settle();
+    ASSERT_TRUE (eventually ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
+    EXPECT_TRUE (showsShape (first->shapeImagePath));
+
+    // The "Background" sheet's row clicked, then the shape's again.
+    auto& rows = *w.c().getObjects().layerController();
+    for (auto* layer : { w.c().getLayerManager()->getLayer (1), (Layer*) first })
+    {
+        auto* row = rows.findRowForLayer (layer);
+        ASSERT_NE (row, nullptr);
+        w.desk.clickAt (w.c().getLocalPoint (row, juce::Point<int> (50, 22)));
+        ASSERT_TRUE (layer->isSelected());
+    }
+    EXPECT_TRUE (showsShape (first->shapeImagePath)) << "back on the shape layer, " << first->shapeImagePath;
 }
