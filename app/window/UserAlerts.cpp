@@ -42,10 +42,8 @@ void showUserAlert (const juce::String& title, const juce::String& message)
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, {}, nullptr,
                                             juce::ModalCallbackFunction::create ([] (int)
     {
-        // The box held the window like a modal overlay: a render that ended
-        // under it left the window's controls off for it. Once it is
-        // answered they come back, unless another overlay is still up or the
-        // window is busy.
+        // Once the box is answered the window's controls are on, unless an
+        // overlay of the window is still up or the window is busy.
         if (auto* host = SxAppHost::getInstance())
             host->hideOverlay (nullptr);
     }));
