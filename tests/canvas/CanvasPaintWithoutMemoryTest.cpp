@@ -1,7 +1,8 @@
 // The canvas's paint when the memory for a picture was not there: in a child
 // whose address space ends a little past what it has mapped, the canvas is
 // handed a picture too large for its display copy, or one that got no
-// pixels itself, and it is painted. It paints what it has and never reads a picture that has no
+// pixels itself, or its frame's pictures come without pixels, and it is
+// painted. It paints what it has and never reads a picture that has no
 // pixels; once the memory is back, the same picture shows. A large picture's
 // background is painted in the little memory that is left.
 
@@ -9,6 +10,7 @@
 
 #include "canvas/CanvasCheckerBoard.h"
 #include "core/support/SxRenderMemory.h"
+#include "widgets/SxWidgetImages.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,32 @@ enum class Setter
     documentThenRegion,
     overlay,
     rendered
+};
+
+// What a child does under its limit besides: whether the large picture is
+// made there (it then gets no pixels), and whether the frame's pictures are
+// first asked for there, as the framework makes them (a picture it has no
+// memory for is one without pixels).
+struct UnderTheLimit
+{
+    bool largePicture = false, framePictures = false;
+};
+
+// The frame's pictures as the framework makes a picture: large ones, made
+// when first asked for, each kept.
+struct FramePicturesMadeByTheFramework
+{
+    FramePicturesMadeByTheFramework()
+    {
+        SxWidgetImages::setLookup ([this] (const juce::String& name)
+        {
+            if (! made.contains (name))
+                made.set (name, juce::Image (juce::Image::ARGB, 2048, 2048, true));
+            return made[name];
+        });
+    }
+    ~FramePicturesMadeByTheFramework() { SxWidgetImages::setLookup ({}); }
+    juce::HashMap<juce::String, juce::Image> made;
 };
 
 // Sets the address space to end `room` bytes past what is mapped; returns
@@ -123,18 +151,21 @@ Found inChild (Body&& body)
 // the setter under a limit of 2 MB past what is mapped, then again with the
 // limit lifted. The red picture is larger than the memory the heap holds
 // free (what earlier tests of this process gave back), which a copy would
-// take without asking the system: 800 x 800 in a fresh process.
-Outcome runInChild (Setter setter, bool madeUnderTheLimit)
+// take without asking the system: 800 x 800 in a fresh process. Without
+// frame pictures made under the limit, the first paint is before it.
+Outcome runInChild (Setter setter, UnderTheLimit under)
 {
-    return inChild<Outcome> ([setter, madeUnderTheLimit] (Outcome& outcome)
+    return inChild<Outcome> ([setter, under] (Outcome& outcome)
     {
+        std::unique_ptr<FramePicturesMadeByTheFramework> framePictures;
         TestCanvas canvas (200, 150);
         canvas.setSize (400, 300);
         canvas.setPan (100.0f, 50.0f);
         canvas.picture->fill (blue);
         canvas.setDocumentImage (canvas.picture.get());
         juce::Image view (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
-        paintCanvas (canvas, view); // whatever a first paint asks for, before the limit
+        if (! under.framePictures)
+            paintCanvas (canvas, view); // whatever a first paint asks for, before the limit
 
         const double heapFree = (double) mallinfo2().fordblks + (double) (2 << 20);
         const int side = juce::jmax (800, (int) std::ceil (std::sqrt (heapFree / 4.0)));
@@ -158,12 +189,14 @@ Outcome runInChild (Setter setter, bool madeUnderTheLimit)
                 case Setter::rendered: canvas.setRenderedImage (picture); break;
             }
         };
-        if (! madeUnderTheLimit)
+        if (! under.largePicture)
             makeLarge();
 
         const auto failedBefore = sxFailedPictureAllocations();
         const auto kept = limitAddressSpace ((size_t) 2 << 20);
-        if (madeUnderTheLimit)
+        if (under.framePictures)
+            framePictures = std::make_unique<FramePicturesMadeByTheFramework>();
+        if (under.largePicture)
             makeLarge();
         hand();
         paintCanvas (canvas, view);
@@ -171,7 +204,7 @@ Outcome runInChild (Setter setter, bool madeUnderTheLimit)
         outcome.failedAllocations = (long) (sxFailedPictureAllocations() - failedBefore);
         outcome.shownWhileShort = shownAt (view, 200, 125);
 
-        if (madeUnderTheLimit)
+        if (under.largePicture)
             makeLarge();
         hand();
         paintCanvas (canvas, view);
@@ -188,27 +221,29 @@ TEST (CanvasPaintWithoutMemory, APictureWithoutPixelsIsNeverPaintedAndShowsOnceT
     // cannot have them; one made under the limit gets no pixels at all.
     // The document's picture shows where the overlay or the rendered
     // picture could not; the document shown without its display copy is no
-    // picture at all, so nothing is drawn.
+    // picture at all, so nothing is drawn. Frame pictures the framework
+    // made without pixels are left out of the frame.
     struct Case
     {
         const char* what;
         Setter setter;
-        bool madeUnderTheLimit;
+        UnderTheLimit under;
         int shownWhileShort;
     };
     const Case cases[] = {
-        { "document, no display copy", Setter::document, false, '-' },
-        { "document and a region of it, no display copy", Setter::documentThenRegion, false, '-' },
-        { "overlay, no display copy", Setter::overlay, false, 'b' },
-        { "rendered, no display copy", Setter::rendered, false, 'b' },
-        { "document without pixels", Setter::document, true, '-' },
-        { "overlay without pixels", Setter::overlay, true, 'b' },
-        { "rendered without pixels", Setter::rendered, true, 'b' },
+        { "document, no display copy", Setter::document, {}, '-' },
+        { "document and a region of it, no display copy", Setter::documentThenRegion, {}, '-' },
+        { "overlay, no display copy", Setter::overlay, {}, 'b' },
+        { "rendered, no display copy", Setter::rendered, {}, 'b' },
+        { "document without pixels", Setter::document, { true, false }, '-' },
+        { "overlay without pixels", Setter::overlay, { true, false }, 'b' },
+        { "rendered without pixels", Setter::rendered, { true, false }, 'b' },
+        { "frame pictures without pixels", Setter::rendered, { false, true }, 'b' },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto outcome = runInChild (c.setter, c.madeUnderTheLimit);
+        const auto outcome = runInChild (c.setter, c.under);
         EXPECT_EQ (outcome.shownWhileShort, c.shownWhileShort);
         EXPECT_GE (outcome.failedAllocations, 1);
         EXPECT_EQ (outcome.shownAfter, 'r');
