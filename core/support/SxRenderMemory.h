@@ -30,6 +30,24 @@ void setAvailableMemoryForTesting (juce::int64 bytes);
 // sentence fragment for the user.
 juce::String renderMemoryProblem (int width, int height);
 
+// The program notes what it holds while it holds no document (before its
+// first one is read): whatever it takes beyond that later is taken by its
+// documents. The least of the notes counts.
+void noteMemoryWithoutDocument();
+
+// Forgets the notes (tests).
+void forgetMemoryWithoutDocument();
+
+// The memory a document may have: what is available now, and of what the
+// process has taken beyond its note without a document, as much as the
+// estimate of the document it holds now (`heldEstimate`, 0 without one).
+// That part comes back when the document it holds is replaced or changed,
+// and what its edits let go of (the layers they dropped, the pictures the
+// allocator keeps for reuse) is counted as free; whatever the process holds
+// beyond its document's estimate stays taken. So one document asks the same
+// of the same memory whatever happened before. -1 when nothing can be told.
+juce::int64 getMemoryForDocument (juce::int64 heldEstimate);
+
 // What a document takes beside its full-size render, in address space (an
 // address-space limit counts that, not the pages touched): measured as the
 // peak of the program from before a photo is opened to the end of the first
@@ -74,6 +92,30 @@ juce::int64 documentMemoryNeeded (int width, int height, int layers, int boxWidt
 juce::String documentMemoryProblem (int width, int height, int layers, int boxWidth = sxPreviewBoxSide,
                                     int boxHeight = sxPreviewBoxSide);
 
+// A document as its memory estimate sees it.
+struct SxDocumentMemory
+{
+    // Its full-size picture.
+    int width = 0, height = 0;
+    // Its layers above the photo, and the bytes of the pictures they hold
+    // beside their renders (a placed photo).
+    int layers = 0;
+    juce::int64 layerPictureBytes = 0;
+    // The box its preview is fitted into, or the preview's own size when
+    // it has one (previewWidth and previewHeight above 0).
+    int boxWidth = sxPreviewBoxSide, boxHeight = sxPreviewBoxSide;
+    int previewWidth = 0, previewHeight = 0;
+
+    // The estimate (documentMemoryNeeded of the above and the pictures).
+    juce::int64 needed() const;
+};
+
+// Empty when the document `after` (an edit's result, a document opened in
+// place of the one held) fits in the memory the process may give it, the
+// document it holds now estimated at `heldEstimate` (0 without one; see
+// getMemoryForDocument); otherwise why not with the figures.
+juce::String documentMemoryProblem (const SxDocumentMemory& after, juce::int64 heldEstimate);
+
 // What to tell the user of a render an allocation failed in: "the document
 // is too large to render in the memory available", with what is free now
 // when that can be told.
@@ -86,4 +128,14 @@ juce::String renderOutOfMemoryProblem();
 juce::int64 sxFailedPictureAllocations() noexcept;
 
 // For the picture classes and the decoders: one more allocation failed.
+// The memory reserve goes back to the system.
 void sxNoteFailedPictureAllocation() noexcept;
+
+// Under an address-space limit the program keeps 32 MB of address space
+// aside from its first note without a document on (mapped without access:
+// it costs no memory), so that the window can still paint and tell the user
+// when the rest has run out. It goes back to the system when an allocation
+// failed, when a render is told it had no memory, and when a memory check
+// finds less than that left; a later check that finds room for it twice
+// over takes it again.
+void releaseMemoryReserve() noexcept;
