@@ -53,7 +53,9 @@ juce::int64 getMemoryForDocument (juce::int64 heldEstimate);
 // peak of the program from before a photo is opened to the end of the first
 // preview render after a preset of 1 to 40 paper layers (the built-in
 // presets' "Background") is applied, over photos from 3000 x 1 and 64 x 48
-// to 6000 x 4000. The estimate below is at least 30 % above every one.
+// to 6000 x 4000 (PictureFiles' test of the estimate holds them). The
+// estimate below is at least 30 % above every one; the least is 2200 x 953
+// with 40 layers, 32 % above.
 //
 // Each layer, for every pixel of the document's preview: its output and its
 // working pictures. A paper layer at the 1101 x 826 preview holds about 25 MB
