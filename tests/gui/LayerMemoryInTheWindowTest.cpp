@@ -1,9 +1,9 @@
 // Layers added by hand at the memory's end, in the real main component in a
 // child process whose address space ends a fixed room past what it had
 // mapped before its photo was opened: layers added through the layers
-// panel's add menu, copies made with "Duplicate Layer" and a removed layer
-// brought back by Undo are each refused in words once the document would not
-// fit, the document, its selection and its undo steps as they were; the
+// panel's add menu, a photo added with Get Photo, copies made with
+// "Duplicate Layer" and a removed layer brought back by Undo are each refused
+// in words once the document would not fit, the document, its selection and its undo steps as they were; the
 // window lives on and the picture saves. The child is this test program
 // again, running only its part below.
 
@@ -69,6 +69,7 @@ struct Ballast
 // separated):
 // - the photo opened ("opened");
 // - layers added from the add menu until one is refused ("add");
+// - a photo added with File > Get Photo ("get-photo");
 // - two layers removed, then the selected layer duplicated until a copy is
 //   refused ("remove", "duplicate");
 // - a layer removed and brought back by Undo ("remove", "undo");
@@ -143,6 +144,12 @@ TEST (LayerMemoryChild, DISABLED_AddLayersUntilTheMemoryEnds)
     for (int i = 0; i < 40; ++i)
         if (! step ("add", [&] { chooseFromMenu ("addLayerButton", addedKinds[i % 3]); }, 650))
             break;
+
+    // A photo added to the document with File > Get Photo.
+    {
+        lumetra::platform::ScriptedFileDialogs dialogs { canvassession::writePhoto (folder.getChildFile ("added.png"), 300, 200) };
+        step ("get-photo", [&] { c.perform (juce::ApplicationCommandTarget::InvocationInfo (commandGetPhoto)); });
+    }
 
     remove();
     remove();
@@ -294,6 +301,16 @@ TEST (LayerMemoryInTheWindow, LayersAddedCopiedOrBroughtBackAtTheMemorysEndAreRe
     EXPECT_EQ (run.steps[0].layers, 1);
     at = 1;
     expectRun ("add", "Layer Not Added: The layer was not added: ", true);
+    ASSERT_LT (at, run.steps.size());
+    {
+        const auto& added = run.steps[at];
+        EXPECT_EQ (added.name, "get-photo");
+        EXPECT_TRUE (added.alert.startsWith ("Picture Not Added: The picture was not added: " + tooLarge)) << added.alert;
+        EXPECT_EQ (added.layers, run.steps[at - 1].layers);
+        EXPECT_EQ (added.undo, run.steps[at - 1].undo);
+        EXPECT_EQ (added.selected, run.steps[at - 1].selected);
+        ++at;
+    }
     expectStep ("remove");
     expectStep ("remove");
     expectRun ("duplicate", "Layer Not Duplicated: The copy was not made: ", true);
