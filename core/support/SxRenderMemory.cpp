@@ -9,6 +9,9 @@
 #include <cstring>
 #include <string>
 #include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -173,8 +176,18 @@ juce::int64 controlGroupMemoryLeft()
 
 juce::int64 getAvailableMemoryBytes() { return getMemoryForDocument (0); }
 
+void adaptAllocatorToAddressSpaceLimit()
+{
+#if defined(__GLIBC__)
+    if (hasAddressSpaceLimit())
+        (void) mallopt (M_ARENA_MAX, 2);
+#endif
+}
+
 void noteMemoryWithoutDocument()
 {
+    adaptAllocatorToAddressSpaceLimit();
+
     // The reserve is part of what the program holds.
     if (hasAddressSpaceLimit())
         takeReserve (addressSpaceLeft (readProcessUse().mapped));
@@ -252,6 +265,22 @@ void setAvailableMemoryForTesting (juce::int64 bytes)
     availableForTesting.store (bytes < 0 ? -1 : bytes);
 }
 
+int sheetMarginFor (int width, int height)
+{
+    const float scale = (float) std::max (width, height) / 1024.0f;
+    return (int) std::min (sxSheetMarginPerScale * scale, 1.0e9f);
+}
+
+juce::int64 fullRenderMemoryNeeded (int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    const auto m = (juce::int64) sheetMarginFor (width, height);
+    const auto pixels = (juce::int64) width * (juce::int64) height;
+    const auto sheet = ((juce::int64) width + 2 * m) * ((juce::int64) height + 2 * m);
+    return sxRenderBytes + pixels * sxRenderBytesPerPixel + sheet * sxRenderBytesPerSheetPixel;
+}
+
 juce::String renderMemoryProblem (int width, int height)
 {
     if (width <= 0 || height <= 0)
@@ -259,7 +288,7 @@ juce::String renderMemoryProblem (int width, int height)
     const auto available = getAvailableMemoryBytes();
     if (available < 0)
         return {};
-    const auto needed = (juce::int64) width * (juce::int64) height * sxRenderBytesPerPixel;
+    const auto needed = fullRenderMemoryNeeded (width, height);
     if (needed <= available)
         return {};
     constexpr juce::int64 megabyte = 1024 * 1024;
@@ -285,7 +314,7 @@ namespace
 {
 juce::int64 documentWithPreview (int width, int height, int layers, juce::int64 previewPixels)
 {
-    return (juce::int64) width * (juce::int64) height * sxRenderBytesPerPixel + sxDocumentBytes
+    return fullRenderMemoryNeeded (width, height) + sxDocumentBytes
            + (juce::int64) std::max (0, layers) * (sxLayerBytes + previewPixels * sxLayerBytesPerPreviewPixel);
 }
 } // namespace

@@ -2,18 +2,39 @@
 
 // Whether a document of a given size can be rendered at full size in the
 // memory this computer has free. A full-size render holds the photo, the
-// finished picture and each layer's working pictures at once: measured at
-// 24 megapixels, the save of a built-in preset (the photo decoded, the
-// document rendered and written) peaks at 22 to 26 bytes a pixel of the
-// document, as does a torn text layer; the default document with a torn
-// sheet at about 23.
+// finished picture and each layer's working pictures at once, the sheet of a
+// paper layer larger than the picture (see fullRenderMemoryNeeded).
 // Opening a photo or a project refuses a document that could not be
-// rendered, rather than opening it half and failing at the save.
+// rendered, rather than opening it half and failing at the save; so does
+// every edit that adds pictures to the document.
 
 #include <juce_core/juce_core.h>
 
-// Bytes a pixel of the document that a full-size render needs at the most.
-constexpr juce::int64 sxRenderBytesPerPixel = 48;
+// What a full-size render of a document takes at the most, in address space
+// (an address-space limit counts that, not the pages touched): the render's
+// own threads and buffers, 24 bytes a pixel of the picture, and 9 bytes a
+// pixel of the paper sheet it works on: the picture grown on every side by a
+// margin of at most 180 reference pixels (1024 a side) scaled by the
+// picture's longer side, many times the picture when it is long (30000 x
+// 1500 has a sheet of 40548 x 12048). Measured as the smallest address-space
+// limit under which the command-line render of a picture finishes, less
+// what the program had mapped when it asked: 64 MB for 64 x 48, 528 MB for
+// 6000 x 4000, 183 MB for 6000 x 200, 1683 MB for 18000 x 1500, 3947 MB for
+// 30000 x 1500 and 2329 MB for 1 x 32767 (the render-memory test holds
+// them); the estimate is at least 30 % above every one (the least: 30000 x
+// 1500, 35 % above).
+constexpr juce::int64 sxRenderBytes = (juce::int64) 96 << 20;
+constexpr juce::int64 sxRenderBytesPerPixel = 24;
+constexpr juce::int64 sxRenderBytesPerSheetPixel = 9;
+constexpr float sxSheetMarginPerScale = 180.0f;
+
+// The margin in pixels of the largest sheet of a width x height picture's
+// full-size render.
+int sheetMarginFor (int width, int height);
+
+// The memory a full-size render of a width x height document takes at the
+// most (0 for no picture).
+juce::int64 fullRenderMemoryNeeded (int width, int height);
 
 // The memory available to a new allocation now: MemAvailable of
 // /proc/meminfo, else the physical memory, and less when the process's
@@ -132,6 +153,14 @@ juce::int64 sxFailedPictureAllocations() noexcept;
 // For the picture classes and the decoders: one more allocation failed.
 // The memory reserve goes back to the system.
 void sxNoteFailedPictureAllocation() noexcept;
+
+// Under an address-space limit the allocator keeps to two heaps (the main
+// thread's and one the other threads share): each heap a thread starts
+// reserves 64 MB of address space at once, and eight threads' own would take
+// a limit's room from the pictures of a render, whose need is counted
+// without them. Without a limit nothing changes. The program asks at its
+// start; a memory note without a document asks again (a limit set since).
+void adaptAllocatorToAddressSpaceLimit();
 
 // Under an address-space limit the program keeps 32 MB of address space
 // aside from its first note without a document on (mapped without access:

@@ -280,7 +280,7 @@ TEST (PictureFiles, APhotoTooLargeToRenderInTheFreeMemoryIsRefused)
         ~Restore() { setAvailableMemoryForTesting (-1); }
     } restore;
 
-    const juce::int64 needed = 40 * 30 * sxRenderBytesPerPixel;
+    const juce::int64 needed = fullRenderMemoryNeeded (40, 30);
     const struct
     {
         juce::int64 available;

@@ -144,3 +144,26 @@ TEST (DocumentMemory, ARefusalNamesTheDocumentItWouldMakeAndTheMemoryFree)
                    + juce::String ((needed + megabyte - 1) / megabyte) + " MB; " + juce::String ((needed - 1) / megabyte)
                    + " MB are free)");
 }
+
+// What the command-line render of a picture really needed: the smallest
+// address-space limit (`prlimit --as`, to 16 MB) under which it finished,
+// less what the program had mapped when it asked (37 MB; 101 MB for the
+// 6000 x 4000 PNG), in MB. Long pictures need most for their pixels: the
+// paper sheet grows with the longer side on every side. The estimate is at
+// least 30 % above every one; counted at 48 bytes a pixel of the picture
+// alone it was far below the long ones (30000 x 1500 needed 3947 MB against
+// 2060, 1 x 32767 needed 2329 against 2).
+TEST (DocumentMemory, TheEstimateOfAFullSizeRenderIsAboveWhatTheRenderOnlyRunNeeded)
+{
+    struct Case
+    {
+        int w, h;
+        juce::int64 neededMb;
+    };
+    const Case cases[] = {
+        { 64, 48, 64 },       { 640, 480, 73 },     { 2000, 1500, 105 },   { 2000, 2000, 138 },   { 4000, 3000, 329 },
+        { 6000, 4000, 528 },  { 6000, 200, 183 },   { 18000, 1500, 1683 }, { 30000, 1500, 3947 }, { 1, 32767, 2329 },
+    };
+    for (const auto& c : cases)
+        EXPECT_GE (fullRenderMemoryNeeded (c.w, c.h), (c.neededMb << 20) * 13 / 10) << c.w << " x " << c.h;
+}
