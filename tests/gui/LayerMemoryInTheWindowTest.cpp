@@ -11,6 +11,7 @@
 #include "ProgramLauncher.h"
 
 #include "app/documents/DocumentDialogs.h"
+#include "app/flows/FlowTimers.h"
 #include "app/window/MainWindowObjects.h"
 #include "app/window/MainWindowParts.h"
 #include "core/files/SxImageFormats.h"
@@ -38,6 +39,22 @@ constexpr const char* childVariable = "LUMETRA_TEST_LAYER_MEMORY_CHILD";
 
 // The add menu's entries the child picks in turn: "Paper", "Text", "Tape".
 constexpr int addedKinds[] = { 0, 1, 3 };
+
+// A photo with structure everywhere, written a row at a time.
+juce::File writeLargePhoto (const juce::File& file, int width, int height)
+{
+    juce::Image image (juce::Image::RGB, width, height, false);
+    {
+        const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                bits.setPixelColour (x, y, juce::Colour ((juce::uint8) (x * 255 / width), (juce::uint8) (y * 255 / height),
+                                                         (juce::uint8) ((x / 8 + y / 8) % 2 == 0 ? 60 : 190)));
+    }
+    juce::FileOutputStream out (file);
+    SxPngImageFormat().writeImageToStream (image, out);
+    return file;
+}
 
 // Address space taken from the child as something else of the process would
 // take it: all but 24 MB of what its limit leaves, less than a layer needs.
@@ -93,7 +110,7 @@ TEST (LayerMemoryChild, DISABLED_AddLayersUntilTheMemoryEnds)
     desk.settle();
     auto* panel = c.getObjects().layerController();
     ASSERT_NE (panel, nullptr);
-    const auto photo = canvassession::writePhoto (folder.getChildFile ("photo.png"), width, height);
+    const auto photo = writeLargePhoto (folder.getChildFile ("photo.png"), width, height);
 
     const long sizeBefore = lumetra::test::processStatusKilobytes ("VmSize:");
     const rlim_t limit = (rlim_t) sizeBefore * 1024 + (rlim_t) room;
@@ -112,11 +129,12 @@ TEST (LayerMemoryChild, DISABLED_AddLayersUntilTheMemoryEnds)
     };
     // Until the click's change or its alert is there, then its renders
     // (a new layer's first comes from a timer).
-    const auto waitForChange = [&] (int layersBefore, int alertsBefore, int settleMs)
+    const auto waitForChange = [&] (int layersBefore, int alertsBefore)
     {
         for (int i = 0; i < 400 && stack.getNumLayers() == layersBefore && alerts.shown.size() == alertsBefore; ++i)
             canvassession::pumpMessages();
-        canvassession::pumpMessages (settleMs);
+        for (int i = 0; i < 100 && c.getFlowTimers().isTimerRunning (timerFirstLayerRender); ++i)
+            canvassession::pumpMessages();
         desk.settle();
         c.getCanvas()->repaint();
         desk.settle();
@@ -129,20 +147,21 @@ TEST (LayerMemoryChild, DISABLED_AddLayersUntilTheMemoryEnds)
         ASSERT_NE (menu->getEntryButton (entry), nullptr);
         desk.click (*menu->getEntryButton (entry));
     };
-    const auto step = [&] (const juce::String& name, const std::function<void()>& click, int settleMs = 0)
+    const auto step = [&] (const juce::String& name, const std::function<void()>& click)
     {
         const int layersBefore = stack.getNumLayers(), alertsBefore = alerts.shown.size();
         click();
-        waitForChange (layersBefore, alertsBefore, settleMs);
+        waitForChange (layersBefore, alertsBefore);
         line (name, alertsBefore);
-        return alerts.shown.size() == alertsBefore;
+        // Goes on while it added a layer.
+        return alerts.shown.size() == alertsBefore && stack.getNumLayers() > layersBefore;
     };
     const auto remove = [&] { step ("remove", [&] { desk.click (*panel->getButton ("removeLayerButton")); }); };
     const auto undo = [&] (const juce::String& name) { step (name, [&] { desk.click (*c.getObjects().windowParts().undoButton); }); };
 
     line ("opened", alerts.shown.size());
     for (int i = 0; i < 40; ++i)
-        if (! step ("add", [&] { chooseFromMenu ("addLayerButton", addedKinds[i % 3]); }, 650))
+        if (! step ("add", [&] { chooseFromMenu ("addLayerButton", addedKinds[i % 3]); }))
             break;
 
     // A photo added to the document with File > Get Photo.
@@ -154,7 +173,7 @@ TEST (LayerMemoryChild, DISABLED_AddLayersUntilTheMemoryEnds)
     remove();
     remove();
     for (int i = 0; i < 40; ++i)
-        if (! step ("duplicate", [&] { chooseFromMenu ("duplicateLayerButton", 0); }, 100))
+        if (! step ("duplicate", [&] { chooseFromMenu ("duplicateLayerButton", 0); }))
             break;
 
     remove();
@@ -245,15 +264,16 @@ ChildRun runChild (const documenttest::Folder& folder, int width, int height, ju
 TEST (LayerMemoryInTheWindow, LayersAddedCopiedOrBroughtBackAtTheMemorysEndAreRefusedInWordsAndTheDocumentSaves)
 {
     documenttest::Folder folder;
-    constexpr int width = 3000, height = 2000;
-    // Room by the estimate for the photo's sheet and four layers more.
-    const auto room = documentMemoryNeeded (width, height, 5) + ((juce::int64) 20 << 20);
+    constexpr int width = 2400, height = 1600;
+    // Room by the estimate for the photo's sheet and four layers more, and
+    // for the 32 MB the program keeps for its window.
+    const auto room = documentMemoryNeeded (width, height, 5) + ((juce::int64) 40 << 20);
     const auto run = runChild (folder, width, height, room);
     ASSERT_TRUE (run.end.ended && run.end.exitCode == 0)
         << "the child " << (run.end.signal != 0 ? "ended by signal " + juce::String (run.end.signal) : juce::String ("failed"))
         << " after: " << run.reportText << "\n" << run.stderrTail;
 
-    const juce::String tooLarge = "the document is too large to render in the memory available (3000 x 2000 pixels and ";
+    const juce::String tooLarge = "the document is too large to render in the memory available (2400 x 1600 pixels and ";
     // The runs of steps of one name from `from` on: the ones that went
     // through, then the refused one, each compared with the step before.
     size_t at = 0;
