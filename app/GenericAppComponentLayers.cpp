@@ -9,12 +9,14 @@
 #include "app/ThreadedActivityWindow.h"
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/DocumentFileStatus.h"
+#include "app/documents/DocumentMemory.h"
 #include "app/documents/PhotoOpening.h"
 #include "app/documents/ProjectFile.h"
 #include "app/preview/PreviewRequests.h"
 #include "app/share/ShareFlow.h"
 #include "app/window/MainWindowObjects.h"
 #include "app/window/TopBarPopovers.h"
+#include "app/window/UserAlerts.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
@@ -292,11 +294,46 @@ void restoreUndoSnapshot (lumetra::app::DocumentSession& session, const LayerMan
         return;
     session.rebuildStackFrom (snapshot, LayerSaveOptions::memory());
 }
+
+// The stored state undo (-1) or redo (+1) would go to, or null.
+const SxPropertySet* undoStateAt (const SxUndo& store, int step)
+{
+    const auto states = store.getSnapshots();
+    const int index = store.getPosition() + step;
+    if (store.getPosition() < 0 || index < 0 || index > store.getTop() || index >= (int) states.size())
+        return nullptr;
+    return states[(size_t) index];
+}
+
+// Whether the state the step goes to fits in the memory the document may
+// have; when not, the user is told, and the document and the undo store stay
+// as they are.
+bool undoStateFits (lumetra::app::DocumentSession& session, int step)
+{
+    const auto* state = undoStateAt (session.getUndoHistory().getStore(), step);
+    if (state == nullptr)
+        return true;
+    const auto problem = lumetra::app::documentChangeMemoryProblem (session.getDocument(),
+                                                                    lumetra::app::storedLayerCount (*state));
+    if (problem.isEmpty())
+        return true;
+    lumetra::app::showUserAlert (step < 0 ? "Not Undone" : "Not Redone",
+                                 juce::String (step < 0 ? "The step was not undone: " : "The step was not redone: ") + problem + ".");
+    return false;
+}
 } // namespace
 
-void GenericAppComponentLayers::undo() { restoreUndoSnapshot (session, layerManager, session.getUndoHistory().undo()); }
+void GenericAppComponentLayers::undo()
+{
+    if (undoStateFits (session, -1))
+        restoreUndoSnapshot (session, layerManager, session.getUndoHistory().undo());
+}
 
-void GenericAppComponentLayers::redo() { restoreUndoSnapshot (session, layerManager, session.getUndoHistory().redo()); }
+void GenericAppComponentLayers::redo()
+{
+    if (undoStateFits (session, 1))
+        restoreUndoSnapshot (session, layerManager, session.getUndoHistory().redo());
+}
 
 bool GenericAppComponentLayers::canUndo() const { return layerManager != nullptr && session.canUndo(); }
 

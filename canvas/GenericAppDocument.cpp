@@ -1,5 +1,7 @@
 #include "canvas/GenericAppDocument.h"
 
+#include "canvas/CanvasCheckerBoard.h"
+
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixel.h"
@@ -699,9 +701,8 @@ void GenericAppDocument::paintDocument (juce::Graphics& g)
         g.reduceClipRegion (picture);
         g.setColour (juce::Colour (120, 120, 120));
         g.fillRect (picture);
-        g.fillCheckerBoard (picture.toFloat(), 8.0f, 8.0f,
-                            juce::Colour::fromFloatRGBA (0.9f, 0.9f, 0.9f, 0.4f),
-                            juce::Colour::fromFloatRGBA (0.5f, 0.5f, 0.5f, 0.4f));
+        fillCanvasCheckerBoard (g, picture.toFloat(), 8.0f, 8.0f, juce::Colour::fromFloatRGBA (0.9f, 0.9f, 0.9f, 0.4f),
+                                juce::Colour::fromFloatRGBA (0.5f, 0.5f, 0.5f, 0.4f));
         g.setColour (host != nullptr ? host->getCanvasBackgroundColour() : juce::Colours::transparentWhite);
         g.fillRect (picture);
     }

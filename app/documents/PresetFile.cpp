@@ -1,6 +1,7 @@
 #include "app/documents/PresetFile.h"
 
 #include "app/documents/DocumentDialogs.h"
+#include "app/documents/DocumentMemory.h"
 #include "app/documents/StoredFileBytes.h"
 #include "core/support/SxAppServices.h"
 #include "core/support/SxRenderMemory.h"
@@ -8,6 +9,7 @@
 #include "core/files/SxImageFile.h"
 #include "core/files/SxImageFormats.h"
 #include "core/images/SxMaskHelpers.h"
+#include "layers/document/Document.h"
 #include "layers/stack/LayerManager.h"
 #include "platform/SpecialFolders.h"
 
@@ -242,11 +244,11 @@ DocumentFileStatus readPresetData (const void* data, size_t size, PresetKind kin
     return DocumentFileStatus::ok;
 }
 
-juce::String presetMemoryProblem (const PresetContents& contents, const LayerManager& stack, int width, int height)
+juce::String presetMemoryProblem (const PresetContents& contents, const Document& document)
 {
     const int stored = juce::jmax (0, contents.set.getIntValue ("LayerCount", 0));
-    const int kept = contents.kind == PresetKind::layer ? juce::jmax (0, stack.getNumLayers() - 1) : 0;
-    return documentMemoryProblem (width, height, kept + stored);
+    const int kept = contents.kind == PresetKind::layer ? juce::jmax (0, document.getLayerManager().getNumLayers() - 1) : 0;
+    return documentChangeMemoryProblem (document, kept + stored);
 }
 
 PresetApplyResult applyPresetToStack (const PresetContents& contents, LayerManager& stack, LayerCallback* callback)

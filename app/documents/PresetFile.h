@@ -31,6 +31,7 @@
 #include <juce_core/juce_core.h>
 
 class LayerCallback;
+class Document;
 class LayerManager;
 
 namespace lumetra::app
@@ -133,11 +134,12 @@ DocumentFileStatus readPresetFile (const juce::File& file, PresetContents& conte
 // The same from bytes, of the given kind.
 DocumentFileStatus readPresetData (const void* data, size_t size, PresetKind kind, PresetContents& contents);
 
-// Empty when the document of width x height, with the layers it would have
-// once the preset is applied (an effect preset's in place of the stack's,
-// a layer preset's on top), fits in the memory available now; otherwise why
-// not, with the figures. Asked before the preset is applied.
-juce::String presetMemoryProblem (const PresetContents& contents, const LayerManager& stack, int width, int height);
+// Empty when the document, with the layers it would have once the preset is
+// applied (an effect preset's in place of the stack's, a layer preset's on
+// top), fits in the memory the document may have (the layers it replaces
+// given back); otherwise why not, with the figures. Asked before the preset
+// is applied; empty without a document.
+juce::String presetMemoryProblem (const PresetContents& contents, const Document& document);
 
 enum class PresetApplyResult
 {

@@ -4,6 +4,7 @@
 
 #include "app/flows/LayerPanelFlow.h"
 
+#include "app/documents/DocumentMemory.h"
 #include "app/effects/EffectCatalogue.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "layers/paper/Ripify.h"
@@ -81,10 +82,27 @@ Layer* LayerPanelFlow::addLayerRow (Layer* layer)
     return added;
 }
 
+bool LayerPanelFlow::layersFitInMemory (int added, juce::int64 addedPictureBytes, const juce::String& title,
+                                        const juce::String& refusal)
+{
+    auto* stack = owner.getLayerManager();
+    if (stack == nullptr || added <= 0)
+        return true;
+    const auto problem = owner.memoryProblemAfter (juce::jmax (0, stack->getNumLayers() - 1) + added, addedPictureBytes);
+    if (problem.isEmpty())
+        return true;
+    owner.showAlert (title, refusal + ": " + problem + ".");
+    return false;
+}
+
 Layer* LayerPanelFlow::addLayerFromPrototypeIndex (int index)
 {
     const auto& categories = owner.getEffects().getCategories();
     if (categories.empty() || ! juce::isPositiveAndBelow (index, categories.front().categoryPrototypes.size()))
+        return nullptr;
+
+    // Before anything is made: the document with the layer must still fit.
+    if (! layersFitInMemory (1, 0, "Layer Not Added", "The layer was not added"))
         return nullptr;
 
     auto* layer = owner.cloneLayerPrototype (categories.front().categoryPrototypes[index]);
@@ -135,6 +153,19 @@ void LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
     const auto& categories = owner.getEffects().getCategories();
     auto* category = categories.empty() ? nullptr : &categories.front();
     if (category == nullptr || category->categoryPrototypes.isEmpty() || stack == nullptr || preview == nullptr)
+        return;
+
+    // The pictures are read only when the document can hold them all.
+    int pictures = 0;
+    juce::int64 pictureBytes = 0;
+    for (auto& path : files)
+        if (juce::File (path).getFileExtension().toLowerCase() != ".qrp")
+        {
+            ++pictures;
+            pictureBytes += lumetra::app::droppedPictureBytes (juce::File (path));
+        }
+    if (! layersFitInMemory (pictures, pictureBytes, "Picture Not Added",
+                             pictures == 1 ? "The picture was not added" : "The pictures were not added"))
         return;
 
     const float w = (float) preview->width, h = (float) preview->height;

@@ -53,6 +53,16 @@ public:
     virtual void requestRender() = 0;
     // Runs firstLayerRenderDue a little later (550 ms).
     virtual void startFirstRenderTimer() = 0;
+    // Empty when the document with `layersAfter` layers above its photo, the
+    // layers added holding `addedPictureBytes` of their own, fits in the
+    // memory the process may give it; otherwise why not, in words for the
+    // user (documentChangeMemoryProblem). Without a document: empty.
+    virtual juce::String memoryProblemAfter (int layersAfter, juce::int64 addedPictureBytes)
+    {
+        juce::ignoreUnused (layersAfter, addedPictureBytes);
+        return {};
+    }
+    virtual void showAlert (const juce::String& title, const juce::String& text) { juce::ignoreUnused (title, text); }
 };
 
 class LayerPanelFlow
@@ -74,14 +84,23 @@ public:
     // Adds a clone of prototype [index] of the first category above the
     // selection; a paper layer shows a colour or a paper at random, a plain
     // paper sheet gets a random place and size; its first render comes
-    // from the timer. Null for an index outside the category.
+    // from the timer. Null for an index outside the category, and when the
+    // document with one layer more would not fit in the memory it may have:
+    // the user is told so ("Layer Not Added") and nothing changes.
     Layer* addLayerFromPrototypeIndex (int index);
     // Each dropped picture (not a project) becomes a new layer of the first
     // prototype named after the file, added as addLayerRow adds one (above
     // the selection, selected, an undo state each); a paper sheet shows the
     // picture at a random place, size and slight angle. Needs a document (a
-    // preview).
+    // preview). Pictures the document could not hold in the memory it may
+    // have are not added: the user is told so ("Picture Not Added") and
+    // nothing changes.
     void addDroppedPictureLayers (const juce::StringArray& files);
+    // Whether `added` more layers, holding `addedPictureBytes` of their own,
+    // fit in the memory the document may have; when not, the user is told
+    // under `title`, the sentence starting with `refusal`.
+    bool layersFitInMemory (int added, juce::int64 addedPictureBytes, const juce::String& title,
+                            const juce::String& refusal);
     // Puts a new layer into the stack above the selection, selects it and
     // records an undo state.
     Layer* addLayerRow (Layer* layer);

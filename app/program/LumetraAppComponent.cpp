@@ -8,6 +8,7 @@
 
 #include "app/documents/BuiltInPresets.h"
 #include "app/documents/DocumentDialogs.h"
+#include "app/documents/DocumentMemory.h"
 #include "app/documents/ParkedOriginal.h"
 #include "app/documents/PresetFile.h"
 #include "app/documents/RenderOnlyRun.h"
@@ -177,6 +178,17 @@ void LumetraAppComponent::layerRowControlChanged (Layer& layer, juce::Component*
     layerRows->rowControlChanged (layer, control);
 }
 
+bool LumetraAppComponent::copiesFitInMemory (const std::vector<Layer*>& sources)
+{
+    juce::int64 pictureBytes = 0;
+    juce::Array<const void*> counted;
+    for (auto* layer : sources)
+        if (layer != nullptr)
+            pictureBytes += 2 * lumetra::app::layerOwnPictureBytes (*layer, counted);
+    return layerRows->layersFitInMemory ((int) sources.size(), pictureBytes, "Layer Not Duplicated",
+                                         sources.size() == 1 ? "The copy was not made" : "The copies were not made");
+}
+
 void LumetraAppComponent::setQuietRenderOnce() { previewRequests->quietNextRequest(); }
 
 void LumetraAppComponent::documentSizeApplied (DocumentSizeAddon*, SxFloatPoint size)
@@ -232,6 +244,7 @@ void LumetraAppComponent::openProjectRequested (juce::Component*) { openChooser(
 void LumetraAppComponent::photoNotOpened (juce::Component*, const juce::File& file) { session.getNewDocuments().photoNotOpened (file); }
 bool LumetraAppComponent::newProjectRequested (const SxNewProjectSettings& request)
 {
+    session.noteMemoryIfWithoutDocument();
     return session.getNewDocuments().newProjectRequested (request);
 }
 bool LumetraAppComponent::documentSizeApplied (int width, int height)

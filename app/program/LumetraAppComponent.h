@@ -64,6 +64,9 @@ public:
     // Asked through the program's document dialogs (tests script them).
     bool confirmResetLayers (const juce::String& title, const juce::String& text) override;
     void layerRowControlChanged (Layer& layer, juce::Component* control) override;
+    // Copies take what their sources take, and their own pictures twice
+    // while they are made.
+    bool copiesFitInMemory (const std::vector<Layer*>& sources) override;
 
     // DocumentSizeAddonCallback
     void documentSizeApplied (DocumentSizeAddon* addon, SxFloatPoint size) override;

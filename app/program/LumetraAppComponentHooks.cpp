@@ -3,6 +3,7 @@
 
 #include "app/program/LumetraAppComponentHooks.h"
 
+#include "app/documents/DocumentMemory.h"
 #include "app/documents/ParkedOriginal.h"
 #include "app/documents/PresetFile.h"
 #include "app/documents/ProjectFile.h"
@@ -15,6 +16,11 @@
 void LumetraAppComponent::Hooks::showAlert (const juce::String& title, const juce::String& text)
 {
     lumetra::app::showUserAlert (title, text);
+}
+
+juce::String LumetraAppComponent::Hooks::memoryProblemAfter (int layersAfter, juce::int64 addedPictureBytes)
+{
+    return lumetra::app::documentChangeMemoryProblem (component.document, layersAfter, addedPictureBytes);
 }
 
 void LumetraAppComponent::Hooks::placementToolFollows()

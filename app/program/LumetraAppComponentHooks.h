@@ -62,6 +62,7 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     Layer* getControlsLayer() override;
     void stopRenderReadingStack() override;
     void startFirstRenderTimer() override { component.getFlowTimers().startTimer (timerFirstLayerRender, 550); }
+    juce::String memoryProblemAfter (int layersAfter, juce::int64 addedPictureBytes) override;
 
     // PresetBrowserWiringOwner
     bool isRenderingOrBusy() override { return component.getObjects().previewRenderer().isRenderRunning() || component.activity.isBusy(); }
@@ -70,6 +71,7 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     void hideActivityIndicator() override { component.hideActivityIndicator(); }
     void loadPresetLater() override { component.getFlowTimers().startTimer (timerLoadPreset, 100); }
     void cancelPresetLoad() override;
+    const Document& getDocument() override { return component.document; }
 
     // PresetSavingOwner
     SxNamingDialogCallback& getNamingCallback() override { return component; }

@@ -6,6 +6,7 @@
 #include "app/window/FileDialogFilters.h"
 #include "core/files/SxImageFile.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxRenderMemory.h"
 #include "platform/CommandLine.h"
 #include "platform/HostProcess.h"
 #include "platform/SpecialFolders.h"
@@ -80,6 +81,10 @@ bool hasDisplay()
 
 int main (int argc, char* argv[])
 {
+    // Under an address-space limit the allocator's heaps are few, before any
+    // thread makes one of its own.
+    adaptAllocatorToAddressSpaceLimit();
+
     // A relative HOME or XDG folder is ignored before anything reads it.
     lumetra::platform::ignoreRelativeFolderVariables();
     const FrameworkLogKeptQuiet frameworkLog;

@@ -15,6 +15,7 @@
 #include "core/files/SxPictureFiles.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
+#include "core/support/SxRenderMemory.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 
@@ -87,6 +88,7 @@ bool DocumentSession::readPhoto (const juce::File& file, SxOpenedPicture& photo)
 
 bool DocumentSession::openPhoto (const juce::File& file, bool fitCanvas)
 {
+    noteMemoryIfWithoutDocument();
     if (options.paperDocuments)
     {
         // With a document open the photo becomes a new layer; the document
@@ -169,6 +171,7 @@ void DocumentSession::parkOriginal()
 
 void DocumentSession::openProject (const juce::File& file)
 {
+    noteMemoryIfWithoutDocument();
     // However the project was asked for (the start screen's Open Project
     // included), the start screen gives way to it.
     newDocuments.closeWizard();
@@ -278,6 +281,7 @@ void DocumentSession::saveSettings()
 
 void DocumentSession::filesDropped (const juce::StringArray& files)
 {
+    noteMemoryIfWithoutDocument();
     if (options.paperDocuments)
         newDocuments.openDropped (files);
     else if (! files.isEmpty())
@@ -312,6 +316,7 @@ void DocumentSession::hostPictureArrived (SxRef<SxImageRgbaBytes> picture)
 
 void DocumentSession::newProject (bool resetWhenFresh)
 {
+    noteMemoryIfWithoutDocument();
     if (options.paperDocuments)
         newDocuments.newProject (resetWhenFresh);
 }
@@ -378,6 +383,14 @@ bool DocumentSession::hasDocument()
     auto& stack = document.getLayerManager();
     return stack.getNumLayers() > 0 && dynamic_cast<StaticImageLayer*> (stack.getLayer (0)) != nullptr
            && document.getPreview() != nullptr;
+}
+
+void DocumentSession::noteMemoryIfWithoutDocument()
+{
+    // What the program holds without a document: what it takes beyond that
+    // is its documents' (getMemoryForDocument).
+    if (! hasDocument())
+        noteMemoryWithoutDocument();
 }
 
 bool DocumentSession::isDroppedProject (const juce::File& file)

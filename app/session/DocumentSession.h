@@ -136,6 +136,9 @@ public:
     void newProject (bool resetWhenFresh);
     // No document, no layers, no undo states.
     void resetWorkspace() override;
+    // Notes the memory the program holds while it holds no document (each
+    // way a document starts asks first).
+    void noteMemoryIfWithoutDocument();
 
     //==============================================================================
     // Undo

@@ -74,16 +74,14 @@ bool PresetBrowserWiring::loadChosenPreset()
         return false;
     }
 
-    // The layers it would give the document must fit in the memory free,
-    // with the document's photo at full size.
-    if (auto* photo = owner.getLayerCallback().getOriginalImage())
-        if (const auto problem = lumetra::app::presetMemoryProblem (contents, *stack, photo->width, photo->height);
-            problem.isNotEmpty())
-        {
-            owner.hideActivityIndicator();
-            owner.showAlert ("Preset Not Loaded", presetName + " was not applied: " + problem + ".");
-            return false;
-        }
+    // The document it would make must fit in the memory the document may
+    // have, the layers it replaces given back.
+    if (const auto problem = lumetra::app::presetMemoryProblem (contents, owner.getDocument()); problem.isNotEmpty())
+    {
+        owner.hideActivityIndicator();
+        owner.showAlert ("Preset Not Loaded", presetName + " was not applied: " + problem + ".");
+        return false;
+    }
 
     // The stack is rebuilt: no controls may outlive their layer.
     window.dropLayerControls();

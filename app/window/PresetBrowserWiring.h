@@ -12,6 +12,8 @@ class LayerManager;
 class PresetBrowserHost;
 class PresetManager;
 class PresetManagerCallback;
+class Document;
+
 namespace lumetra::app
 {
 class DocumentWindowSide;
@@ -39,6 +41,8 @@ public:
     virtual void layerChanged() = 0;
     // The browser the window shows (null before it is built).
     virtual PresetManager* getPresetBrowser() = 0;
+    // The document the preset is applied to.
+    virtual const Document& getDocument() = 0;
 };
 
 class PresetBrowserWiring

@@ -2,18 +2,39 @@
 
 // Whether a document of a given size can be rendered at full size in the
 // memory this computer has free. A full-size render holds the photo, the
-// finished picture and each layer's working pictures at once: measured at
-// 24 megapixels, the save of a built-in preset (the photo decoded, the
-// document rendered and written) peaks at 22 to 26 bytes a pixel of the
-// document, as does a torn text layer; the default document with a torn
-// sheet at about 23.
+// finished picture and each layer's working pictures at once, the sheet of a
+// paper layer larger than the picture (see fullRenderMemoryNeeded).
 // Opening a photo or a project refuses a document that could not be
-// rendered, rather than opening it half and failing at the save.
+// rendered, rather than opening it half and failing at the save; so does
+// every edit that adds pictures to the document.
 
 #include <juce_core/juce_core.h>
 
-// Bytes a pixel of the document that a full-size render needs at the most.
-constexpr juce::int64 sxRenderBytesPerPixel = 48;
+// What a full-size render of a document takes at the most, in address space
+// (an address-space limit counts that, not the pages touched): the render's
+// own threads and buffers, 24 bytes a pixel of the picture, and 9 bytes a
+// pixel of the paper sheet it works on: the picture grown on every side by a
+// margin of at most 180 reference pixels (1024 a side) scaled by the
+// picture's longer side, many times the picture when it is long (30000 x
+// 1500 has a sheet of 40548 x 12048). Measured as the smallest address-space
+// limit under which the command-line render of a picture finishes, less
+// what the program had mapped when it asked: 64 MB for 64 x 48, 528 MB for
+// 6000 x 4000, 183 MB for 6000 x 200, 1683 MB for 18000 x 1500, 3947 MB for
+// 30000 x 1500 and 2329 MB for 1 x 32767 (the render-memory test holds
+// them); the estimate is at least 30 % above every one (the least: 30000 x
+// 1500, 35 % above).
+constexpr juce::int64 sxRenderBytes = (juce::int64) 96 << 20;
+constexpr juce::int64 sxRenderBytesPerPixel = 24;
+constexpr juce::int64 sxRenderBytesPerSheetPixel = 9;
+constexpr float sxSheetMarginPerScale = 180.0f;
+
+// The margin in pixels of the largest sheet of a width x height picture's
+// full-size render.
+int sheetMarginFor (int width, int height);
+
+// The memory a full-size render of a width x height document takes at the
+// most (0 for no picture).
+juce::int64 fullRenderMemoryNeeded (int width, int height);
 
 // The memory available to a new allocation now: MemAvailable of
 // /proc/meminfo, else the physical memory, and less when the process's
@@ -30,12 +51,32 @@ void setAvailableMemoryForTesting (juce::int64 bytes);
 // sentence fragment for the user.
 juce::String renderMemoryProblem (int width, int height);
 
+// The program notes what it holds while it holds no document (before its
+// first one is read): whatever it takes beyond that later is taken by its
+// documents. The least of the notes counts.
+void noteMemoryWithoutDocument();
+
+// Forgets the notes (tests).
+void forgetMemoryWithoutDocument();
+
+// The memory a document may have: what is available now, and of what the
+// process has taken beyond its note without a document, as much as the
+// estimate of the document it holds now (`heldEstimate`, 0 without one).
+// That part comes back when the document it holds is replaced or changed,
+// and what its edits let go of (the layers they dropped, the pictures the
+// allocator keeps for reuse) is counted as free; whatever the process holds
+// beyond its document's estimate stays taken. So one document asks the same
+// of the same memory whatever happened before. -1 when nothing can be told.
+juce::int64 getMemoryForDocument (juce::int64 heldEstimate);
+
 // What a document takes beside its full-size render, in address space (an
 // address-space limit counts that, not the pages touched): measured as the
 // peak of the program from before a photo is opened to the end of the first
 // preview render after a preset of 1 to 40 paper layers (the built-in
 // presets' "Background") is applied, over photos from 3000 x 1 and 64 x 48
-// to 6000 x 4000. The estimate below is at least 30 % above every one.
+// to 6000 x 4000 (PictureFiles' test of the estimate holds them). The
+// estimate below is at least 30 % above every one; the least is 2200 x 953
+// with 40 layers, 32 % above.
 //
 // Each layer, for every pixel of the document's preview: its output and its
 // working pictures. A paper layer at the 1101 x 826 preview holds about 25 MB
@@ -74,6 +115,30 @@ juce::int64 documentMemoryNeeded (int width, int height, int layers, int boxWidt
 juce::String documentMemoryProblem (int width, int height, int layers, int boxWidth = sxPreviewBoxSide,
                                     int boxHeight = sxPreviewBoxSide);
 
+// A document as its memory estimate sees it.
+struct SxDocumentMemory
+{
+    // Its full-size picture.
+    int width = 0, height = 0;
+    // Its layers above the photo, and the bytes of the pictures they hold
+    // beside their renders (a placed photo).
+    int layers = 0;
+    juce::int64 layerPictureBytes = 0;
+    // The box its preview is fitted into, or the preview's own size when
+    // it has one (previewWidth and previewHeight above 0).
+    int boxWidth = sxPreviewBoxSide, boxHeight = sxPreviewBoxSide;
+    int previewWidth = 0, previewHeight = 0;
+
+    // The estimate (documentMemoryNeeded of the above and the pictures).
+    juce::int64 needed() const;
+};
+
+// Empty when the document `after` (an edit's result, a document opened in
+// place of the one held) fits in the memory the process may give it, the
+// document it holds now estimated at `heldEstimate` (0 without one; see
+// getMemoryForDocument); otherwise why not with the figures.
+juce::String documentMemoryProblem (const SxDocumentMemory& after, juce::int64 heldEstimate);
+
 // What to tell the user of a render an allocation failed in: "the document
 // is too large to render in the memory available", with what is free now
 // when that can be told.
@@ -86,4 +151,22 @@ juce::String renderOutOfMemoryProblem();
 juce::int64 sxFailedPictureAllocations() noexcept;
 
 // For the picture classes and the decoders: one more allocation failed.
+// The memory reserve goes back to the system.
 void sxNoteFailedPictureAllocation() noexcept;
+
+// Under an address-space limit the allocator keeps to two heaps (the main
+// thread's and one the other threads share): each heap a thread starts
+// reserves 64 MB of address space at once, and eight threads' own would take
+// a limit's room from the pictures of a render, whose need is counted
+// without them. Without a limit nothing changes. The program asks at its
+// start; a memory note without a document asks again (a limit set since).
+void adaptAllocatorToAddressSpaceLimit();
+
+// Under an address-space limit the program keeps 32 MB of address space
+// aside from its first note without a document on (mapped without access:
+// it costs no memory), so that the window can still paint and tell the user
+// when the rest has run out. It goes back to the system when an allocation
+// failed, when a render is told it had no memory, and when a memory check
+// finds less than that left; a later check that finds room for it twice
+// over takes it again.
+void releaseMemoryReserve() noexcept;

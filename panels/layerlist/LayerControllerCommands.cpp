@@ -190,6 +190,12 @@ void LayerController::duplicateSelectedLayers()
             }
         }
 
+        // The copy must fit in the memory the document may have; when it
+        // does not, the user is told and nothing changes.
+        if (sourceIndex >= 0 && delegate != nullptr
+            && ! delegate->copiesFitInMemory ({ &rows[(size_t) sourceIndex]->getLayer() }))
+            return;
+
         if (sourceIndex >= 0)
         {
             auto copy = makeCopy (rows[(size_t) sourceIndex]->getLayer());
@@ -217,7 +223,7 @@ void LayerController::duplicateSelectedLayers()
         if (row->getLayer().isSelected() && ! row->getLayer().isPinned())
             sources.push_back (&row->getLayer());
 
-    if (sources.empty())
+    if (sources.empty() || (delegate != nullptr && ! delegate->copiesFitInMemory (sources)))
         return;
 
     for (auto* layer : sources)

@@ -9,6 +9,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 class Layer;
 class SxPopoverComboBox;
 
@@ -62,4 +64,9 @@ public:
     // A row's control is about to change its layer (visibility, opacity):
     // the main component stops a preview render still reading it.
     virtual void aboutToEditLayer() {}
+
+    // "Duplicate Layer": whether copies of these layers fit in the memory
+    // the document may have. When they do not, the delegate tells the user
+    // why and the panel makes no copy.
+    virtual bool copiesFitInMemory (const std::vector<Layer*>& sources) { return true; }
 };

@@ -55,40 +55,15 @@ TEST (PictureFiles, PreviewSizeFollowsTheIntegerFitIntoTheBox)
     }
 }
 
-// A document's layers work at its preview's size, which the photo is fitted
-// to, scaled up as well as down: a 5 x 4 photo's layers work at 1101 x 826
-// (they were counted at 5 x 4, some 36,000 times too few pixels).
-TEST (PictureFiles, ADocumentsLayersAreCountedAtThePreviewSizeItsPhotoIsFittedTo)
-{
-    struct Case
-    {
-        int w, h, layers, boxW, boxH;
-        juce::int64 expected;
-    };
-    // Beside the full-size render (48 bytes a pixel of the photo): the
-    // document's own, and each layer's own and 48 bytes a pixel of the preview.
-    constexpr juce::int64 document = sxDocumentBytes, layer = sxLayerBytes;
-    const Case cases[] = {
-        { 5, 4, 1, 1100, 1100, 960 + document + layer + 1101 * 826 * 48 },
-        { 5, 4, 0, 1100, 1100, 960 + document },
-        { 6000, 4000, 1, 1100, 1100, 1152000000 + document + layer + 1101 * 734 * 48 },
-        { 5, 4, 1, 1101, 734, 960 + document + layer + 979 * 735 * 48 },
-        { 1, 3000, 1, 1100, 1100, 144000 + document + layer + 1 * 1101 * 48 },
-        { 5, 4, 1024, 1100, 1100, 960 + document + 1024 * (layer + 1101 * 826 * 48) },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (documentMemoryNeeded (c.w, c.h, c.layers, c.boxW, c.boxH), c.expected)
-            << c.w << " x " << c.h << ", " << c.layers << " layers in " << c.boxW << " x " << c.boxH;
-    // The program's box unless told otherwise.
-    EXPECT_EQ (documentMemoryNeeded (5, 4, 1), documentMemoryNeeded (5, 4, 1, 1100, 1100));
-}
-
 // What documents really took: the peak of the program's address space from
 // before its photo was opened to the end of the first preview render after
 // an effect preset of n copies of a built-in preset's "Background" paper
 // layer was applied through the preset browser (the largest of two runs, in
-// MB). The estimate is a fifth more at least, for the smallest photos, the
-// largest, and the shapes whose pictures map the most for their pixels.
+// MB; PresetMemoryMeasure measures them). The estimate is at least 30 %
+// above every one (the least: 2200 x 953 with 40 layers, +32 %): for the
+// photos whose preview is scaled up to the box (5 x 4, 64 x 48), whose
+// layers work at that size and not the photo's, for the largest, for the
+// long ones, and for the shapes whose pictures map the most for their pixels.
 TEST (PictureFiles, TheEstimateOfADocumentsMemoryIsAboveWhatItsOpenApplyAndFirstRenderTook)
 {
     struct Case
@@ -97,13 +72,18 @@ TEST (PictureFiles, TheEstimateOfADocumentsMemoryIsAboveWhatItsOpenApplyAndFirst
         juce::int64 measuredMb;
     };
     const Case cases[] = {
-        { 64, 48, 1, 193 },     { 64, 48, 40, 1503 },     { 640, 480, 1, 197 },    { 640, 480, 40, 1513 },
-        { 3000, 2000, 40, 1602 }, { 6000, 4000, 1, 380 },  { 6000, 4000, 40, 1691 }, { 2200, 953, 20, 695 },
-        { 2200, 953, 40, 1150 }, { 1000, 866, 40, 1746 },  { 1000, 1000, 40, 1891 }, { 4000, 1000, 40, 634 },
-        { 3000, 1, 40, 279 },
+        { 64, 48, 1, 136 }, { 64, 48, 20, 767 }, { 64, 48, 40, 1451 }, { 5, 4, 1, 138 },
+        { 5, 4, 20, 767 }, { 5, 4, 40, 1464 }, { 640, 480, 1, 139 }, { 640, 480, 20, 772 },
+        { 640, 480, 40, 1453 }, { 3000, 2000, 1, 133 }, { 3000, 2000, 20, 897 }, { 3000, 2000, 40, 1544 },
+        { 6000, 4000, 1, 319 }, { 6000, 4000, 20, 966 }, { 6000, 4000, 40, 1647 }, { 2200, 953, 1, 97 },
+        { 2200, 953, 20, 609 }, { 2200, 953, 40, 1184 }, { 1000, 866, 1, 161 }, { 1000, 866, 20, 870 },
+        { 1000, 866, 40, 1733 }, { 1000, 1000, 1, 160 }, { 1000, 1000, 20, 939 }, { 1000, 1000, 40, 1892 },
+        { 4000, 1000, 1, 112 }, { 4000, 1000, 20, 368 }, { 4000, 1000, 40, 624 }, { 3000, 1, 1, 72 },
+        { 3000, 1, 20, 213 }, { 3000, 1, 40, 269 }, { 1, 3000, 1, 84 }, { 1, 3000, 20, 200 },
+        { 1, 3000, 40, 279 },
     };
     for (const auto& c : cases)
-        EXPECT_GE (documentMemoryNeeded (c.w, c.h, c.layers), (c.measuredMb << 20) * 6 / 5)
+        EXPECT_GE (documentMemoryNeeded (c.w, c.h, c.layers), (c.measuredMb << 20) * 13 / 10)
             << c.w << " x " << c.h << ", " << c.layers << " layers";
 }
 
@@ -300,7 +280,7 @@ TEST (PictureFiles, APhotoTooLargeToRenderInTheFreeMemoryIsRefused)
         ~Restore() { setAvailableMemoryForTesting (-1); }
     } restore;
 
-    const juce::int64 needed = 40 * 30 * sxRenderBytesPerPixel;
+    const juce::int64 needed = fullRenderMemoryNeeded (40, 30);
     const struct
     {
         juce::int64 available;

@@ -138,7 +138,7 @@ TEST (PictureOpenSave, APhotoThatCannotBeReadLeavesTheDocumentAsItWas)
         const char* reason;
     } cases[] = {
         { folder.file ("broken.png"), -1, "not a picture this program can open" },
-        { writePng (folder.file ("large.png"), 300, 200), 300 * 200 * sxRenderBytesPerPixel - 1,
+        { writePng (folder.file ("large.png"), 300, 200), fullRenderMemoryNeeded (300, 200) - 1,
           "too large to render in the memory available" },
     };
     for (const auto& c : cases)

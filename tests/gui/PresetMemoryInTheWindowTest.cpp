@@ -9,6 +9,7 @@
 #include "ProgramLauncher.h"
 
 #include "app/documents/BuiltInPresets.h"
+#include "app/flows/FlowTimers.h"
 #include "app/documents/PresetFile.h"
 #include "app/window/MainWindowObjects.h"
 #include "app/window/MainWindowParts.h"
@@ -127,12 +128,9 @@ TEST (PresetMemoryChild, DISABLED_ClickPresetsOfManyLayers)
         ASSERT_TRUE (template01.replaceWithData (preset.getData(), preset.getSize()));
         report.appendText ("clicking " + juce::String (count) + "\n");
         const int alertsBefore = alerts.shown.size();
-        const int undoBefore = c.getObjects().undoStore().getPosition();
         desk.clickAt (c.getLocalPoint (tile, tile->getLocalBounds().getCentre()));
-        // Loaded on a timer: until its undo state or an alert says so.
-        for (int wait = 0; wait < 1000 && c.getObjects().undoStore().getPosition() == undoBefore
-                           && alerts.shown.size() == alertsBefore;
-             ++wait)
+        // Loaded on a timer: until it has fired.
+        for (int wait = 0; wait < 1000 && c.getFlowTimers().isTimerRunning (timerLoadPreset); ++wait)
             canvassession::pumpMessages();
         desk.settle();
         // The canvas paints what was rendered.
@@ -231,6 +229,34 @@ TEST (PresetMemoryInTheWindow, APresetOfManyLayersIsAppliedOrRefusedInWordsUnder
     EXPECT_TRUE (run.value ("40").contains ("alert")) << run.value ("40");
     RecordProperty ("child_peak_over_start_kb",
                     (int) (run.value ("peak").getLargeIntValue() - run.value ("size-before").getLargeIntValue()));
+}
+
+// The memory a preset may have counts back the layers it replaces and what
+// the program let go of since: the same preset clicked again in the same
+// document applies again, and so it does after a smaller one. (It was
+// refused the second time: the layers of the first apply counted as used.)
+TEST (PresetMemoryInTheWindow, APresetThatFittedOnceFitsAgainInTheSameDocument)
+{
+    documenttest::Folder folder;
+    const std::vector<int> counts { 6, 6, 2, 6 };
+    // Room for the six layers by the estimate and the program's reserve; a
+    // low photo, whose layers render quickly.
+    const auto room = documentMemoryNeeded (1000, 100, 6) + ((juce::int64) 40 << 20);
+    const auto run = runChild (folder, 1000, 100, room, counts);
+    ASSERT_TRUE (run.end.ended && run.end.exitCode == 0)
+        << "the child " << (run.end.signal != 0 ? "ended by signal " + juce::String (run.end.signal) : juce::String ("failed"))
+        << " after: " << run.lines.joinIntoString (" | ") << "\n" << run.stderrTail;
+    int clicked = 0;
+    for (const auto& line : run.lines)
+        if (line.startsWith ("clicking "))
+            ++clicked;
+    EXPECT_EQ (clicked, 4);
+    for (const auto& line : run.lines)
+        if (line.contains (" layers "))
+        {
+            EXPECT_FALSE (line.contains ("alert")) << line;
+            EXPECT_EQ (line.fromFirstOccurrenceOf (" layers ", false, false).getIntValue(), line.getIntValue()) << line;
+        }
 }
 
 // A measurement, run by hand: the address space the open of a photo, the

@@ -1172,6 +1172,90 @@ TEST (RenderOnlyRun, APictureWhoseHeadersReachPastTheFirstBlockIsJudgedBeforeItI
     EXPECT_FALSE (box.file ("out.png").exists());
 }
 
+// The most resident memory of a command run under /usr/bin/time -v, in
+// kilobytes (-1 when it did not say), and its exit code.
+struct PeakRun
+{
+    int exitCode = -1;
+    long peakKilobytes = -1;
+};
+
+PeakRun runMeasured (const Sandbox& box, const juce::StringArray& command)
+{
+    lumetra::test::ProgramLaunch launch;
+    launch.program = "/usr/bin/time";
+    launch.arguments = { "-v" };
+    launch.arguments.addArray (command);
+    launch.removedVariables.add ("LUMETRA_TEST_*");
+    launch.setVariables.set ("HOME", box.root.getFullPathName());
+    launch.workingFolder = box.root;
+    launch.standardOutput = box.file ("measured-out.txt");
+    launch.standardError = box.file ("measured-err.txt");
+    RunningProgram running { lumetra::test::LaunchedProgram (launch), launch.standardOutput, launch.standardError };
+    const auto run = finishProgram (running);
+    PeakRun measured;
+    measured.exitCode = run.exitCode;
+    for (const auto& line : run.err)
+        if (line.trim().startsWith ("Maximum resident set size (kbytes):"))
+            measured.peakKilobytes = line.fromLastOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    return measured;
+}
+
+// A long picture's paper sheet is many times the picture (the margin grows
+// with its longer side): a 6000 x 200 picture renders on a sheet of 8108 x
+// 2308. The memory it asks for counts the sheet, so under a limit that
+// cannot hold it the run is refused with the figures before it decodes
+// anything, and under one that holds what it asks for the render finishes.
+// (Counted at 48 bytes a pixel of the picture, the run went on under the
+// first limit and failed seconds later.) Beside it, the peaks of the render
+// and of "vips copy" of the same file are recorded.
+TEST (RenderOnlyRun, ALongPictureIsRefusedBeforeAnyWorkOrRendersInWhatItAsksFor)
+{
+    if (! juce::File ("/usr/bin/prlimit").existsAsFile())
+        GTEST_SKIP() << "prlimit is not installed";
+    Sandbox box;
+    writeLargePng (box.file ("long.png"), 6000, 200);
+
+    constexpr juce::int64 tight = 250000000;
+    auto run = runLimited (box, "--as=" + juce::String (tight), { "-r", "long.png,out.png" });
+    EXPECT_EQ (run.exitCode, 3) << run.err.joinIntoString ("|");
+    ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+    const auto& refusal = run.err[0];
+    ASSERT_TRUE (refusal.contains ("too large to render in the memory available (6000 x 200 pixels need about ")) << refusal;
+    EXPECT_FALSE (box.file ("out.png").exists());
+
+    // As much more room as it said it lacked, and a little, until it takes
+    // the picture (what the program maps itself before it asks depends a
+    // little on the limit): then it renders.
+    auto limit = tight;
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        const auto& said = run.err.isEmpty() ? juce::String() : run.err[0];
+        if (! said.contains ("need about "))
+            break;
+        const auto needed = said.fromFirstOccurrenceOf ("need about ", false, false).getLargeIntValue();
+        const auto free = said.fromFirstOccurrenceOf ("MB; ", false, false).getLargeIntValue();
+        limit += (needed - free + 8) * 1024 * 1024;
+        run = runLimited (box, "--as=" + juce::String (limit), { "-r", "long.png,out.png" });
+    }
+    EXPECT_EQ (run.exitCode, 0) << "under --as=" << limit << ": " << run.err.joinIntoString ("|");
+    EXPECT_EQ (decodeOutput (box.file ("out.png")).width, 6000);
+
+    if (juce::File ("/usr/bin/time").existsAsFile())
+    {
+        box.file ("out.png").deleteFile();
+        const auto ours = runMeasured (box, { LUMETRA_PROGRAM, "-r", "long.png,out.png" });
+        EXPECT_EQ (ours.exitCode, 0);
+        RecordProperty ("render_peak_kb", (int) ours.peakKilobytes);
+        if (juce::File ("/usr/bin/vips").existsAsFile())
+        {
+            const auto vips = runMeasured (box, { "/usr/bin/vips", "copy", "long.png", "vips.png" });
+            RecordProperty ("vips_copy_peak_kb", (int) vips.peakKilobytes);
+            std::printf ("6000 x 200: render peak %ld KB, vips copy peak %ld KB\n", ours.peakKilobytes, vips.peakKilobytes);
+        }
+    }
+}
+
 TEST (RenderOnlyRun, ExiftoolSeesTheMetadataAndResolutionOfTheJpegInput)
 {
     const juce::File exiftool ("/usr/bin/exiftool");

@@ -7,6 +7,7 @@
 #include "CanvasSessionSupport.h"
 #include "GuiWidgetTestSupport.h"
 
+#include "app/flows/FlowTimers.h"
 #include "app/window/MainWindowObjects.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/paper/Ripify.h"
@@ -63,10 +64,13 @@ TEST (SelectedSegmentInTheWindow, StandsOutInBothRowsOfThePaperLayer)
         if (c.isTimerRunning (id))
             c.timerCallback (id);
     ASSERT_NE (dynamic_cast<Ripify*> (c.addLayerFromPrototypeIndex (0)), nullptr);
+    // Until the new layer's first render (due from a timer) is over: its
+    // overlay would lie over the rows in the picture.
     for (int i = 0; i < 300; ++i)
     {
         pump();
-        if (! c.getObjects().previewRenderer().isRenderRunning() && ! c.isBusy())
+        if (! c.getObjects().previewRenderer().isRenderRunning() && ! c.isBusy()
+            && ! c.getFlowTimers().isTimerRunning (timerFirstLayerRender))
             break;
     }
     pump (300);

@@ -6,6 +6,7 @@
 #include "CanvasSessionSupport.h"
 #include "GuiWidgetTestSupport.h"
 
+#include "app/flows/FlowTimers.h"
 #include "app/flows/LayerControlsFlow.h"
 #include "app/window/MainWindowParts.h"
 #include "layers/object/RipObjectLayer.h"
@@ -82,7 +83,14 @@ struct ToolStripMouse : ::testing::Test
         return component->getLocalPoint (&c, c.getLocalBounds().getCentre());
     }
 
-    bool idle() { return ! component->getObjects().previewRenderer().isRenderRunning() && ! component->isBusy() && component->getObjects().windowParts().controlsEnabled; }
+    // No render runs and none is due: a layer just added renders first from
+    // a timer, and that render would cover the strip in the middle of a drag.
+    bool idle()
+    {
+        return ! component->getObjects().previewRenderer().isRenderRunning() && ! component->isBusy()
+               && component->getObjects().windowParts().controlsEnabled
+               && ! component->getFlowTimers().isTimerRunning (timerFirstLayerRender);
+    }
 
     // Waits until no render covers the strip at this moment: a render that a
     // timer or the last event starts while the test waits covers it again.

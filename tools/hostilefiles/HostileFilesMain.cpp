@@ -352,7 +352,7 @@ int openPreset (const juce::File& file)
         document.setPreview (sxMakeRef<SxImageRgbaBytes> (photoWidth, photoHeight));
         document.startPhotoLayer (document.getPreview());
         auto& stack = document.getLayerManager();
-        if (const auto problem = presetMemoryProblem (contents, stack, photoWidth, photoHeight); problem.isNotEmpty())
+        if (const auto problem = presetMemoryProblem (contents, document); problem.isNotEmpty())
             return problem;
         if (applyPresetToStack (contents, stack, &document) != PresetApplyResult::applied)
             return juce::String ("not applied");

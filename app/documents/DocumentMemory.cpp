@@ -1,0 +1,90 @@
+#include "app/documents/DocumentMemory.h"
+
+#include "core/files/SxImageFile.h"
+#include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxPropertySet.h"
+#include "layers/document/Document.h"
+#include "layers/object/RipObjectLayer.h"
+#include "layers/paper/Ripify.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerStorage.h"
+#include "layers/tape/TapeEffect.h"
+
+namespace lumetra::app
+{
+namespace
+{
+juce::int64 pictureBytes (const SxImageRgbaBytes* picture, juce::Array<const void*>& counted)
+{
+    if (picture == nullptr || picture->isNull() || counted.contains (picture))
+        return 0;
+    counted.add (picture);
+    return (juce::int64) picture->width * (juce::int64) picture->height * (juce::int64) sizeof (SxPixel);
+}
+} // namespace
+
+juce::int64 layerOwnPictureBytes (const Layer& layer, juce::Array<const void*>& counted)
+{
+    juce::int64 bytes = 0;
+    if (auto* paper = dynamic_cast<const Ripify*> (&layer))
+        bytes += pictureBytes (paper->getBackgroundImage(), counted);
+    if (auto* object = dynamic_cast<const RipObjectLayer*> (&layer))
+        bytes += pictureBytes (object->getObjectImage(), counted);
+    if (auto* tape = dynamic_cast<const TapeEffect*> (&layer))
+        bytes += pictureBytes (tape->getTapeImage(), counted);
+    return bytes;
+}
+
+SxDocumentMemory describeDocumentMemory (const Document& document)
+{
+    SxDocumentMemory memory;
+    // The full-size picture the document renders at: its base picture, or
+    // its photo where it has no base of its own.
+    const auto& base = document.getBaseImage() != nullptr ? document.getBaseImage() : document.getPhoto();
+    if (base == nullptr || base->isNull())
+        return memory;
+
+    memory.width = base->width;
+    memory.height = base->height;
+    if (const auto& preview = document.getPreview(); preview != nullptr && ! preview->isNull())
+    {
+        memory.previewWidth = preview->width;
+        memory.previewHeight = preview->height;
+    }
+
+    const auto& stack = document.getLayerManager();
+    memory.layers = juce::jmax (0, stack.getNumLayers() - 1);
+    juce::Array<const void*> counted;
+    for (int i = 1; i < stack.getNumLayers(); ++i)
+        if (auto* layer = stack.getLayer (i))
+            memory.layerPictureBytes += layerOwnPictureBytes (*layer, counted);
+    return memory;
+}
+
+juce::String documentChangeMemoryProblem (const Document& document, int layersAfter, juce::int64 addedPictureBytes)
+{
+    const auto held = describeDocumentMemory (document);
+    if (held.width <= 0 || held.height <= 0)
+        return {};
+    auto after = held;
+    after.layers = juce::jmax (0, layersAfter);
+    after.layerPictureBytes += juce::jmax<juce::int64> (0, addedPictureBytes);
+    return documentMemoryProblem (after, held.needed());
+}
+
+int storedLayerCount (const SxPropertySet& stack) { return readBoundedCount (stack, "LayerCount"); }
+
+juce::int64 droppedPictureBytes (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return 0;
+    juce::MemoryBlock head;
+    in.readIntoMemoryBlock (head, 64 * 1024);
+    juce::int64 width = 0, height = 0;
+    if (! sxProbePictureSize (head.getData(), head.getSize(), width, height) || width <= 0 || height <= 0)
+        return 0;
+    return width * height * (juce::int64) sizeof (SxPixel) * 2;
+}
+} // namespace lumetra::app
