@@ -14,6 +14,7 @@
 #include "app/flows/FlowTimers.h"
 #include "app/window/MainWindowObjects.h"
 #include "app/window/MainWindowParts.h"
+#include "app/window/TopBarPopovers.h"
 #include "core/files/SxImageFormats.h"
 #include "core/support/SxRenderMemory.h"
 #include "layers/stack/LayerManager.h"
@@ -92,8 +93,8 @@ struct Ballast
 // - a layer removed and brought back by Undo ("remove", "undo");
 // - a layer removed, the rest of the address space taken, Undo ("remove",
 //   "undo-taken"), the space given back;
-// - the picture saved with the top bar's save button ("saved" and the
-//   file's size).
+// - the picture saved with the top bar's save button and its list's "Save
+//   Image" ("saved" and the file's size).
 TEST (LayerMemoryChild, DISABLED_AddLayersUntilTheMemoryEnds)
 {
     const auto arguments = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable (childVariable, {}), ",", {});
@@ -189,7 +190,21 @@ TEST (LayerMemoryChild, DISABLED_AddLayersUntilTheMemoryEnds)
     {
         lumetra::platform::ScriptedFileDialogs dialogs { saved };
         const int alertsBefore = alerts.shown.size();
+        // The save button's list, and its "Save Image".
         desk.click (*c.getObjects().windowParts().savePhotoButton);
+        if (auto* list = c.getTopBarPopovers().getList())
+            for (int i = 0; i < list->getNumEntries(); ++i)
+                if (auto* label = dynamic_cast<juce::Label*> (
+                        canvassession::findNamed (*list->getEntryButton (i), "popovercomboBoxLabel" + juce::String (i)));
+                    label != nullptr && label->getText() == "Save Image")
+                {
+                    desk.click (*list->getEntryButton (i));
+                    break;
+                }
+        // The save starts a moment after the choice.
+        for (int i = 0; i < 300 && ! saved.existsAsFile() && alerts.shown.size() == alertsBefore; ++i)
+            canvassession::pumpMessages();
+        desk.settle();
         line ("saved " + juce::String (saved.getSize()), alertsBefore);
     }
     report.appendText ("size-before\t" + juce::String (sizeBefore) + "\npeak\t"
