@@ -20,6 +20,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -100,6 +102,19 @@ juce::String whyFolderIsNotWritable (const juce::File& folder)
     if (::access (path.toRawUTF8(), W_OK | X_OK) != 0)
         return std::strerror (errno);
     return {};
+}
+
+// Under a limit of address space, every thread that allocates beside
+// another may be given a malloc arena of its own, each taking 64 MB of that
+// space before it holds anything: a small picture's render could run out of
+// a few hundred megabytes of it. Two arenas serve the run's threads.
+void fewerArenasUnderAnAddressSpaceLimit()
+{
+#if defined(__GLIBC__)
+    rlimit space {};
+    if (::getrlimit (RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+        (void) mallopt (M_ARENA_MAX, 2);
+#endif
 }
 
 using Report = std::function<void (const juce::String&)>;
@@ -281,6 +296,8 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
 {
     // The run parks no photo, so it removes none: the parked photo is one
     // per user, and a desktop session running beside it keeps its own.
+
+    fewerArenasUnderAnAddressSpaceLimit();
 
     auto paths = lumetra::platform::parseRenderOnlyCommandLine (commandLine);
     if (! paths)
