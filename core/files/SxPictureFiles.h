@@ -40,8 +40,9 @@ struct SxOpenedPicture
 // False (with `error` set) when the file cannot be read or is too large
 // (a file larger than SxImageFormats::maxFileBytes is not read at all);
 // when the decoder said why, the error carries its reason. The file is
-// opened and read once: the format, the pixels, the orientation, the kept
-// segments and the resolution all come from the same bytes.
+// opened and read once, as far as its picture needs (readPictureFileBytes):
+// the format, the pixels, the orientation, the kept segments and the
+// resolution all come from the same bytes.
 bool readPictureFile (const juce::File& file, SxOpenedPicture& result);
 
 // The same from the file's bytes, already read: `file` is not opened, its

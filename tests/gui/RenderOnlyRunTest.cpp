@@ -1172,6 +1172,70 @@ TEST (RenderOnlyRun, APictureWhoseHeadersReachPastTheFirstBlockIsJudgedBeforeItI
     EXPECT_FALSE (box.file ("out.png").exists());
 }
 
+TEST (RenderOnlyRun, APictureFollowedByNothingRendersInTheMemoryOfItsOwnSize)
+{
+    // A JPEG, a PNG and a GIF followed by nothing up to two billion bytes
+    // (sparse), and a TIFF whose directory lies at the end of them, in 400 MB
+    // of address space: the run reads what the picture needs and renders
+    // it, where it once read all of it and was refused for lack of memory.
+    if (! juce::File ("/usr/bin/prlimit").existsAsFile())
+        GTEST_SKIP() << "prlimit is not installed";
+    Sandbox box;
+    for (const auto& picture : lumetra::test::makePicturesFollowedByNothing())
+    {
+        SCOPED_TRACE (picture.name);
+        ASSERT_TRUE (lumetra::test::writeFarHeaderPicture (box.file (picture.name), picture));
+        const auto output = juce::String (picture.name).replaceCharacter ('.', '-') + ".png";
+        const auto run = runLimited (box, "--as=400000000", { "-r", juce::String (picture.name) + "," + output });
+        EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err.isEmpty()) << run.err.joinIntoString ("|");
+        const auto decoded = decodeOutput (box.file (output));
+        EXPECT_EQ (decoded.width, 48);
+        EXPECT_EQ (decoded.height, 32);
+        box.file (picture.name).deleteFile();
+    }
+}
+
+TEST (RenderOnlyRun, ThePicturesSizeIsJudgedFromItsHeaderAsItsDecoderReadsIt)
+{
+    // In 1 GB of address space: a TIFF whose size tags are signed longs
+    // (libtiff takes them as any other) and a GIF whose 16000 x 16000 frame
+    // fills a logical screen of 1 x 1 are refused by the size they declare,
+    // before anything is decoded, with the figures of the memory they
+    // would need. Their few bytes of data could never fill them: once
+    // their size went unseen, the decoder took them for no picture.
+    if (! juce::File ("/usr/bin/prlimit").existsAsFile())
+        GTEST_SKIP() << "prlimit is not installed";
+    Sandbox box;
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "wide.tif", lumetra::test::tiffOf (40000, 6000, 9, 200, 4000, 8),
+          "the picture is too large (40000 x 6000 pixels; at most 32767 a side)" },
+        { "square.tif", lumetra::test::tiffOf (16000, 16000, 9, 200, 4000, 8),
+          "the picture is too large to render in the memory available (16000 x 16000 pixels need about " },
+        { "frame.gif", lumetra::test::gifWithFrame (1, 1, 16000, 16000),
+          "the picture is too large to render in the memory available (16000 x 16000 pixels need about " },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto bytes = c.bytes;
+        bytes.setSize (juce::jmax<size_t> (bytes.getSize(), 4200), true);
+        ASSERT_TRUE (box.file (c.name).replaceWithData (bytes.getData(), bytes.getSize()));
+        const auto run = runLimited (box, "--as=1000000000", { "-r", juce::String (c.name) + ",out.png" });
+        EXPECT_EQ (run.exitCode, 3);
+        ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err[0].startsWith ("Lumetra: cannot open " + box.file (c.name).getFullPathName() + ": " + c.says))
+            << run.err[0];
+    }
+    EXPECT_FALSE (box.file ("out.png").exists());
+}
+
 TEST (RenderOnlyRun, ExiftoolSeesTheMetadataAndResolutionOfTheJpegInput)
 {
     const juce::File exiftool ("/usr/bin/exiftool");
