@@ -195,9 +195,11 @@ SxRef<SxImageRgbaBytes> readTiff (TIFF* tif, juce::int64 fileSize, SxTiffResolut
         return nullptr;
     }
 
+    // No memory for the raster is no memory for the picture, not bad data.
     auto* raster = static_cast<uint32_t*> (_TIFFmalloc ((tmsize_t) (pixels * 4)));
     if (raster == nullptr)
     {
+        SxDecoderMessages::addOutOfMemory (width, height);
         TIFFClose (tif);
         return nullptr;
     }

@@ -1073,8 +1073,13 @@ TEST (PictureFiles, APictureTheMemoryCannotHoldIsRefusedAsTooLargeNeverWrittenTh
     // In a child whose address space ends 40 MB past what it uses, the
     // framework's picture of a 6000 x 4000 GIF or an 8000 x 8000 PNG gets no
     // pixels; the decoders used to write through the missing buffer.
+    // The TIFF reader's raster is no picture of the framework's, and was
+    // called "not a picture" when it could not be had.
+    auto tiff = lumetra::test::tiffOf (8000, 8000, 3, 130, 64000000 / 65536);
+    tiff.setSize (130 + 64000000 / 65536, true);
     const std::pair<const char*, juce::MemoryBlock> files[] = { { "/huge.png", pngAskingFor (8000, 8000) },
-                                                                { "/huge.gif", gifAskingFor (6000, 4000) } };
+                                                                { "/huge.gif", gifAskingFor (6000, 4000) },
+                                                                { "/huge.tif", tiff } };
     for (const auto& [name, bytes] : files)
     {
         SCOPED_TRACE (name);
