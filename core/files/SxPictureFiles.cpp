@@ -17,8 +17,6 @@
 
 namespace
 {
-bool nameEndsWith (const juce::String& name, const char* ending) { return name.endsWithIgnoreCase (ending); }
-
 // A TIFF by its first bytes, whatever its name says.
 bool isTiffData (const void* data, size_t size)
 {
@@ -316,8 +314,6 @@ static juce::String declaredSizeProblem (const void* data, size_t size)
 static bool readPicture (const juce::File& file, const void* data, size_t size, SxRegularFileReader* tiffFile,
                          SxOpenedPicture& result)
 {
-    const auto name = file.getFileName();
-
     // The size the header declares is checked before anything is decoded:
     // a picture too large to open, or to render in the memory free now, is
     // refused without asking for its pixels.
@@ -346,19 +342,21 @@ static bool readPicture (const juce::File& file, const void* data, size_t size, 
     }
     else
     {
-        const bool jpegName = nameEndsWith (name, "JPG") || nameEndsWith (name, "JPEG");
-        // The EXIF orientation and resolution; nothing in data that is not a
-        // JPEG.
-        const auto exif = jpegName ? readExifInfo (data, size) : SxExifInfo();
-
         juce::MemoryInputStream stream (data, size, false);
         auto* format = SxImageFormats::findFormatForStream (stream);
+        auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format);
 
-        if (auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format))
+        // A JPEG's EXIF orientation and resolution, whatever its name says
+        // (its start-of-image marker is what the metadata reader asks for).
+        const bool jpegData = size >= 2 && static_cast<const juce::uint8*> (data)[0] == 0xFF
+                              && static_cast<const juce::uint8*> (data)[1] == 0xD8;
+        const auto exif = jpegData ? readExifInfo (data, size) : SxExifInfo();
+
+        if (jpeg != nullptr)
         {
-            // Decoded straight into the program's picture (upright by the
-            // name's rule), with the metadata segments beside it.
-            result.picture = jpeg->decodeToRgbaBytes (stream, jpegName ? exif.orientation : 1);
+            // Decoded straight into the program's picture, upright, with the
+            // metadata segments beside it.
+            result.picture = jpeg->decodeToRgbaBytes (stream, exif.orientation);
             if (result.picture != nullptr)
                 result.metadata = readJpegMetadataProperties (data, size);
         }

@@ -792,23 +792,34 @@ TEST (RenderOnlyRun, StandardErrorCarriesOneLineForAFailureAndOneForAWarning)
 
 TEST (RenderOnlyRun, APhotoIsReadByWhatItsBytesAreWhateverItsExtension)
 {
-    // A TIFF named .jpg and a JPEG named .tif render (their names once
-    // called them "not a picture" and "damaged data").
+    // A TIFF named .jpg and a JPEG named .tif or .jpe render (their names
+    // once called them "not a picture" and "damaged data"); the JPEG is
+    // turned upright by its EXIF orientation and takes its EXIF resolution
+    // whatever its name (the name once decided), the TIFF's resolution is
+    // its tags'.
     Sandbox box;
     writeRgbaTiff (box.file ("tiff.jpg"));
     writeJpegWithExif (box.file ("jpeg.tif"));
-    for (const auto* name : { "tiff.jpg", "jpeg.tif" })
+    writeJpegWithExif (box.file ("jpeg.jpe"));
+    struct Case
     {
-        SCOPED_TRACE (name);
-        const auto output = juce::String (name).replaceCharacter ('.', '-') + ".png";
-        const auto run = runProgram (box, { "-r", juce::String (name) + "," + output });
+        const char* name;
+        int width, height;
+        double dpi;
+    };
+    const Case cases[] = { { "tiff.jpg", 96, 64, 300.0 }, { "jpeg.tif", 64, 96, 240.0 }, { "jpeg.jpe", 64, 96, 240.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto output = juce::String (c.name).replaceCharacter ('.', '-') + ".png";
+        const auto run = runProgram (box, { "-r", juce::String (c.name) + "," + output });
         EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
         EXPECT_TRUE (run.err.isEmpty()) << run.err.joinIntoString ("|");
         const auto decoded = decodeOutput (box.file (output));
-        EXPECT_EQ (decoded.width * decoded.height, 96 * 64);
+        EXPECT_EQ (decoded.width, c.width);
+        EXPECT_EQ (decoded.height, c.height);
+        EXPECT_NEAR (decoded.resX, c.dpi, 0.6);
     }
-    // The TIFF's resolution is its tags'.
-    EXPECT_NEAR (decodeOutput (box.file ("tiff-jpg.png")).resX, 300.0, 0.6);
 }
 
 TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
