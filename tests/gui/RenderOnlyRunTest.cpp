@@ -843,7 +843,19 @@ TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
         juce::String says = {};
     };
     box.file ("a folder.png").createDirectory();
+    // Outputs that name what is no regular file: a FIFO with and without
+    // an extension, and links to devices. Neither they nor a name made
+    // from them ("pipe.png", "fifo (1).png", "full.png") is written.
+    ASSERT_EQ (::mkfifo (box.file ("pipe").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::mkfifo (box.file ("fifo.png").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/full").createSymbolicLink (box.file ("full"), true));
+    ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (box.file ("null.png"), true));
+    const auto root = box.root.getFullPathName();
     const Case cases[] = {
+        { "in.png,pipe", 2, "pipe.png", "output is not a regular file (a FIFO): " + root + "/pipe" },
+        { "in.png,fifo.png", 2, "fifo (1).png", "output is not a regular file (a FIFO): " + root + "/fifo.png" },
+        { "in.png,full", 2, "full.png", "output is not a regular file (a device): " + root + "/full" },
+        { "in.png,null.png", 2, "null (1).png", "output is not a regular file (a device): " + root + "/null.png" },
         { "in.png,out.bmp", 4, "out.bmp" },
         { "missing.png,out.png", 2, "out.png" },
         { "broken.jpg,out.png", 3, "out.png" },
