@@ -1259,6 +1259,28 @@ TEST (RenderOnlyRun, ThePicturesSizeIsJudgedFromItsHeaderAsItsDecoderReadsIt)
     EXPECT_FALSE (box.file ("out.png").exists());
 }
 
+TEST (RenderOnlyRun, TheCrashDumpFolderIsMadeOnlyForADumpAndNeverAMissingHome)
+{
+    // A run that does not crash makes no dump folder; one whose home
+    // folder is missing leaves it missing.
+    Sandbox box;
+    writePngWithAlpha (box.file ("in.png"));
+    auto run = runProgram (box, { "-r", "in.png,out.png" });
+    EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+    EXPECT_FALSE (box.file (".config/QuorlanCommon").exists());
+
+    const auto home = box.file ("gone/home");
+    auto running = startProgram (box, { "-r", "in.png,out2.png" }, false, "std", {}, [&home] (lumetra::test::ProgramLaunch& launch)
+    {
+        launch.setVariables.set ("HOME", home.getFullPathName());
+        launch.setVariables.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
+    });
+    run = finishProgram (running);
+    EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+    EXPECT_TRUE (box.file ("out2.png").existsAsFile());
+    EXPECT_FALSE (box.file ("gone").exists());
+}
+
 TEST (RenderOnlyRun, ExiftoolSeesTheMetadataAndResolutionOfTheJpegInput)
 {
     const juce::File exiftool ("/usr/bin/exiftool");
