@@ -508,6 +508,34 @@ TEST (PictureFiles, AJpegKeepsItsFirstSegmentsWithinTheLimitsAndNamesWhatItDrops
     }
 }
 
+TEST (PictureFiles, TheCostOfManySmallJpegSegmentsGrowsInProportionToTheirNumber)
+{
+    // A photo of 120,000 one-byte segments opens in about ten times the
+    // time of one of 12,000: each segment costs the same, however many came
+    // before it. (A list of kept segments walked from its start for each
+    // one appended made that a hundred times, 30 seconds.) The best of a few
+    // opens of each is compared, with a margin of four for a loaded machine.
+    lumetra::test::TemporaryFolder folder;
+    const auto secondsToOpen = [&folder] (int segments)
+    {
+        const auto file = folder.getChildFile (juce::String (segments) + ".jpg");
+        const auto bytes = lumetra::test::jpegWithManySegments (segments);
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        double best = 1.0e9;
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            SxOpenedPicture photo;
+            EXPECT_TRUE (readPictureFile (file, photo)) << photo.error;
+            best = std::min (best, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    const auto fewer = secondsToOpen (12000);
+    const auto more = secondsToOpen (120000);
+    EXPECT_LT (more, fewer * 40.0) << "12,000 segments: " << fewer << " s, 120,000: " << more << " s";
+}
+
 TEST (PictureFiles, AFileLargerThanAnyPictureIsRefusedUnread)
 {
     lumetra::test::TemporaryFolder folder;
