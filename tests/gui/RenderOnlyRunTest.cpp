@@ -22,8 +22,19 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <tiffio.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace
@@ -1280,6 +1291,117 @@ TEST (RenderOnlyRun, TheCrashDumpFolderIsMadeOnlyForADumpAndNeverAMissingHome)
     EXPECT_TRUE (box.file ("out2.png").existsAsFile());
     EXPECT_FALSE (box.file ("gone").exists());
 }
+
+#if defined(__x86_64__)
+// Runs the program as runProgram does (-1 as the exit code when it cannot be
+// run so), in a process whose reads at `offset` of any file fail with the
+// system's "Input/output error", as a disk that cannot read a block fails
+// them: a filter of the system calls it may make, installed before it
+// starts and kept by it. Everything the child needs is made before the fork.
+RunResult runWithAFailingRead (const Sandbox& box, juce::int64 offset, const juce::StringArray& arguments)
+{
+    std::vector<std::string> args { LUMETRA_PROGRAM };
+    for (const auto& a : arguments)
+        args.push_back (a.toStdString());
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp (*e, "LUMETRA_TEST_", 13) != 0 && std::strncmp (*e, "HOME=", 5) != 0
+            && std::strncmp (*e, "XDG_CONFIG_HOME=", 16) != 0)
+            env.push_back (*e);
+    env.push_back ("HOME=" + box.root.getFullPathName().toStdString());
+    env.push_back ("XDG_CONFIG_HOME=" + box.file (".config").getFullPathName().toStdString());
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+    for (auto& e : env)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+    const auto folder = box.root.getFullPathName().toStdString();
+    const auto out = box.file ("failing-out.txt").getFullPathName().toStdString();
+    const auto err = box.file ("failing-err.txt").getFullPathName().toStdString();
+
+    sock_filter filter[] = {
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, arch)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_pread64, 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, args[3])), // the offset's low half
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, (juce::uint32) offset, 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, args[3]) + 4),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, (juce::uint32) (offset >> 32), 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+    };
+    sock_fprog program { (unsigned short) (sizeof (filter) / sizeof (filter[0])), filter };
+
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        const int o = ::open (out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = ::open (err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (o < 0 || e < 0 || ::dup2 (o, 1) < 0 || ::dup2 (e, 2) < 0 || ::chdir (folder.c_str()) != 0
+            || ::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl (PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit (125);
+        ::execve (argv[0], argv.data(), envp.data());
+        ::_exit (126);
+    }
+    RunResult result;
+    if (child < 0)
+        return result;
+    int status = 0;
+    for (int i = 0; i < 600 && ::waitpid (child, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    if (::waitpid (child, &status, WNOHANG) == 0)
+    {
+        ::kill (child, SIGKILL);
+        ::waitpid (child, &status, 0);
+        return result;
+    }
+    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    result.out = lumetra::test::nonEmptyLines (juce::File (out));
+    result.err = lumetra::test::nonEmptyLines (juce::File (err));
+    return result;
+}
+
+TEST (RenderOnlyRun, AReadThatFailsIsToldWithTheSystemsReason)
+{
+    // The file's reads past its first block fail where the header walk
+    // seeks to (a JPEG's segment after 64 KB of them, a TIFF's directory at
+    // its end) or where libtiff reads a long TIFF's strip: the run says the
+    // system's reason, not that the data ends or is damaged.
+    Sandbox box;
+    struct Case
+    {
+        const char* name;
+        juce::int64 failingAt;
+    };
+    const Case cases[] = { { "frame-at-70004.jpg", 65539 },
+                           { "directory-at-end.tif", lumetra::test::farHeaderFileSize - 100 },
+                           { "directory-after-nothing.tif", 8 } };
+    auto pictures = lumetra::test::makeFarHeaderPictures();
+    const auto more = lumetra::test::makePicturesFollowedByNothing();
+    pictures.insert (pictures.end(), more.begin(), more.end());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto picture = std::find_if (pictures.begin(), pictures.end(), [&c] (const auto& p) { return juce::String (p.name) == c.name; });
+        ASSERT_NE (picture, pictures.end());
+        ASSERT_TRUE (lumetra::test::writeFarHeaderPicture (box.file (c.name), *picture));
+        const auto run = runWithAFailingRead (box, c.failingAt, { "-r", juce::String (c.name) + ",out.png" });
+        if (run.exitCode == 125)
+            GTEST_SKIP() << "the system does not filter system calls";
+        EXPECT_EQ (run.exitCode, 3);
+        ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+        EXPECT_EQ (run.err[0], "Lumetra: cannot read " + box.file (c.name).getFullPathName() + ": Input/output error");
+        EXPECT_FALSE (box.file ("out.png").exists());
+        box.file (c.name).deleteFile();
+    }
+}
+#endif
 
 TEST (RenderOnlyRun, ExiftoolSeesTheMetadataAndResolutionOfTheJpegInput)
 {
