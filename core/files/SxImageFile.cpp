@@ -337,7 +337,7 @@ SxRef<SxImageRgbaBytes> decodeTiffFile (SxRegularFileReader& file, const juce::S
                                         juce::String* readError)
 {
     routeTiffMessages();
-    FileTiff input { file, (toff_t) juce::jmax<juce::int64> (0, file.getSize()) };
+    FileTiff input { file, (toff_t) juce::jmax<juce::int64> (0, file.getSize()), 0, {} };
     TIFF* tif = TIFFClientOpen (path.toRawUTF8(), "rm", &input, fileRead, memoryWrite, fileSeek, memoryClose, fileSize,
                                 nullptr, nullptr);
     auto image = readTiff (tif, (juce::int64) input.size, resolution);

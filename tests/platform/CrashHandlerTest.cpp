@@ -217,7 +217,9 @@ TEST_F (CrashHandlerTest, TheDumpFolderIsMadeBelowItsBaseOnlyAndOnlyForADump)
         SCOPED_TRACE (c.base);
         const auto base = tmp.getChildFile (c.base);
         if (c.baseExists)
+        {
             ASSERT_TRUE (base.createDirectory());
+        }
         options.dumpFolderBase = base;
         options.dumpFolder = base.getChildFile (".config/QuorlanCommon/CrashDumps");
 
