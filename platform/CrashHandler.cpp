@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <execinfo.h>
+#include <iterator>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <ucontext.h>
@@ -31,6 +33,8 @@ constexpr size_t maxPath = 4096;
 struct Prepared
 {
     char folder[maxPath] = {};     // with a trailing slash; empty: write no dump
+    size_t folderCuts[32] = {};    // the "/" of `folder` after each folder to make
+    size_t folderCutCount = 0;
     const char* header = "";       // the client-information lines
     char* const* messageArgv = nullptr;
     void (*cleanUp)() noexcept = nullptr;
@@ -197,10 +201,26 @@ void copyFile (DumpWriter& out, const char* path)
     close (fd);
 }
 
+// Makes the dump folder and the folders above it that install() named,
+// outermost first (those already there stay as they are).
+void makeDumpFolder()
+{
+    char path[maxPath];
+    std::memcpy (path, prepared.folder, maxPath);
+    for (size_t i = 0; i < prepared.folderCutCount; ++i)
+    {
+        const auto cut = prepared.folderCuts[i];
+        path[cut] = 0;
+        mkdir (path, 0700);
+        path[cut] = '/';
+    }
+}
+
 void writeDump (int signal, siginfo_t* info, void* context)
 {
     if (prepared.folder[0] == 0)
         return;
+    makeDumpFolder();
 
     uint8_t random[16];
     randomBytes (random);
@@ -352,6 +372,7 @@ CrashHandlerOptions makeCrashHandlerOptions (bool showMessage)
 {
     CrashHandlerOptions options;
     options.dumpFolder = getCrashDumpFolder();
+    options.dumpFolderBase = getSpecialFolder (SpecialFolder::roamingAppData).getParentDirectory();
     options.clientInfo.set ("prod", "CrashTestApp");
     options.clientInfo.set ("ver", "1.0");
     if (showMessage)
@@ -361,14 +382,24 @@ CrashHandlerOptions makeCrashHandlerOptions (bool showMessage)
 
 void CrashHandler::install (const CrashHandlerOptions& options)
 {
-    // The dump folder.
-    options.dumpFolder.createDirectory(); // a failure is ignored
+    // The dump folder, made only when a dump is written: the folders of its
+    // path below the base, each ending at a "/" of the path.
     auto folder = options.dumpFolder.getFullPathName();
     if (! folder.endsWithChar ('/'))
         folder << '/';
     Prepared next;
     if (options.dumpFolder != juce::File() && folder.getNumBytesAsUTF8() + 64 < maxPath)
+    {
         std::memcpy (next.folder, folder.toRawUTF8(), folder.getNumBytesAsUTF8() + 1);
+        const bool noBase = options.dumpFolderBase == juce::File();
+        if (noBase || options.dumpFolder.isAChildOf (options.dumpFolderBase))
+        {
+            const auto baseBytes = noBase ? (size_t) 0 : options.dumpFolderBase.getFullPathName().getNumBytesAsUTF8();
+            for (size_t i = baseBytes + 1; next.folder[i] != 0; ++i)
+                if (next.folder[i] == '/' && next.folderCutCount < std::size (next.folderCuts))
+                    next.folderCuts[next.folderCutCount++] = i;
+        }
+    }
 
     // The header lines.
     juce::String header;

@@ -23,9 +23,17 @@ inline constexpr const char* crashMessageCaption = "Exception";
 
 struct CrashHandlerOptions
 {
-    // Where dumps go; created when missing (a failure is ignored: the
-    // handler is installed anyway and the dump is simply not written).
+    // Where dumps go. Nothing is made when the handler is installed: the
+    // folder is made when a dump is written, with the folders between it and
+    // `dumpFolderBase` that are missing (a failure is ignored: the dump is
+    // then simply not written).
     juce::File dumpFolder;
+
+    // The folder that must exist for a dump to be written: the folders below
+    // it are made, never it nor anything above it. The default (none) makes
+    // every missing folder of the path; a base that does not hold the dump
+    // folder makes none.
+    juce::File dumpFolderBase;
 
     // A program and its arguments, started (not waited for) after the dump
     // is written, to show the crash message. Empty: nothing is started. Give
@@ -42,7 +50,8 @@ struct CrashHandlerOptions
 };
 
 // The program's options: dumps into "QuorlanCommon/CrashDumps" of the roaming
-// folder, the client information "prod" = "CrashTestApp" and "ver" = "1.0",
+// folder, made below the roaming folder's parent (the home folder, which is
+// never made), the client information "prod" = "CrashTestApp" and "ver" = "1.0",
 // and, when `showMessage` is set, this program started again with
 // "--crash-message" to tell the user. Set `showMessage` only in interactive
 // runs (a display, not a render-only or replayed run).

@@ -102,6 +102,18 @@ juce::String whyFolderIsNotWritable (const juce::File& folder)
     return {};
 }
 
+// What a file that is neither a folder nor a regular file is, for a message.
+const char* kindOfFile (mode_t mode)
+{
+    if (S_ISFIFO (mode))
+        return "a FIFO";
+    if (S_ISSOCK (mode))
+        return "a socket";
+    if (S_ISCHR (mode) || S_ISBLK (mode))
+        return "a device";
+    return "not a file";
+}
+
 using Report = std::function<void (const juce::String&)>;
 
 // Why a save failed, from the system's error number of the write.
@@ -306,6 +318,9 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
     // The run parks no photo, so it removes none: the parked photo is one
     // per user, and a desktop session running beside it keeps its own.
 
+    // Under an address-space limit the run's threads share two heaps.
+    adaptAllocatorToAddressSpaceLimit();
+
     auto paths = lumetra::platform::parseRenderOnlyCommandLine (commandLine);
     if (! paths)
         return fail (errors, renderOnlyMissingInput,
@@ -333,13 +348,19 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
     const auto input = fileIn (inputFolder, lastPartOf (inputPath));
 
     // The output is a file: a name that names a folder, or ends as only a
-    // folder's name can, is refused rather than turned into another name.
+    // folder's name can, is refused rather than turned into another name, and
+    // so is one that names something else that is no regular file (a device,
+    // a FIFO, a socket, through links or not): its name is no picture file's
+    // to take an extension or a number.
     const auto outputPath = pathAsGiven (workingFolder, paths->output);
     auto outputName = lastPartOf (outputPath);
     struct stat outputInfo {};
-    if (outputName.isEmpty() || outputName == "." || outputName == ".."
-        || (::stat (outputPath.toRawUTF8(), &outputInfo) == 0 && S_ISDIR (outputInfo.st_mode)))
+    const bool outputExists = ::stat (outputPath.toRawUTF8(), &outputInfo) == 0;
+    if (outputName.isEmpty() || outputName == "." || outputName == ".." || (outputExists && S_ISDIR (outputInfo.st_mode)))
         return fail (errors, renderOnlyOutputIsFolder, "output is a folder, not a picture file: " + outputPath);
+    if (outputExists && ! S_ISREG (outputInfo.st_mode))
+        return fail (errors, renderOnlyOutputIsFolder,
+                     "output is not a regular file (" + juce::String (kindOfFile (outputInfo.st_mode)) + "): " + outputPath);
 
     // A name without extension takes the photo's, and the type is known
     // before any work. An existing file is never overwritten: the finished
@@ -539,7 +560,8 @@ juce::String renderOnlyUsage()
            "    0  the picture was written\n"
            "    2  no INPUT,OUTPUT pair, no such input, the input is a loop of\n"
            "       symbolic links, the input is a folder, the output names a folder,\n"
-           "       or a name is not valid UTF-8\n"
+           "       the output names something that is not a regular file (a device, a\n"
+           "       FIFO, a socket), or a name is not valid UTF-8\n"
            "    3  the input is not a picture this program can open, is damaged, is\n"
            "       not a regular file, is too large, or is too large to render in the\n"
            "       memory available\n"

@@ -107,6 +107,51 @@ int memoryMap (thandle_t handle, void** base, toff_t* size)
 
 void memoryUnmap (thandle_t, void*, toff_t) {}
 
+// An open file as libtiff reads it: where it asks, and only there.
+struct FileTiff
+{
+    SxRegularFileReader& file;
+    toff_t size = 0;
+    toff_t position = 0;
+    juce::String readError;
+};
+
+tmsize_t fileRead (thandle_t handle, void* buffer, tmsize_t count)
+{
+    auto* f = static_cast<FileTiff*> (handle);
+    if (count <= 0 || f->position >= f->size)
+        return 0;
+    const toff_t n = std::min<toff_t> ((toff_t) count, f->size - f->position);
+    if (! f->file.readAt (buffer, (size_t) n, (juce::int64) f->position))
+    {
+        if (f->readError.isEmpty())
+            f->readError = f->file.getError();
+        return -1;
+    }
+    f->position += n;
+    return (tmsize_t) n;
+}
+
+toff_t fileSeek (thandle_t handle, toff_t offset, int whence)
+{
+    auto* f = static_cast<FileTiff*> (handle);
+    juce::int64 base = 0;
+    if (whence == SEEK_CUR)
+        base = (juce::int64) f->position;
+    else if (whence == SEEK_END)
+        base = (juce::int64) f->size;
+    const juce::int64 target = base + (juce::int64) offset;
+    if (target < 0)
+        return (toff_t) -1;
+    f->position = (toff_t) target;
+    return f->position;
+}
+
+toff_t fileSize (thandle_t handle)
+{
+    return static_cast<FileTiff*> (handle)->size;
+}
+
 void noteTiffMessage (const char* module, const char* format, va_list arguments, bool error)
 {
     char text[512] = {};
@@ -150,9 +195,11 @@ SxRef<SxImageRgbaBytes> readTiff (TIFF* tif, juce::int64 fileSize, SxTiffResolut
         return nullptr;
     }
 
+    // No memory for the raster is no memory for the picture, not bad data.
     auto* raster = static_cast<uint32_t*> (_TIFFmalloc ((tmsize_t) (pixels * 4)));
     if (raster == nullptr)
     {
+        SxDecoderMessages::addOutOfMemory (width, height);
         TIFFClose (tif);
         return nullptr;
     }
@@ -286,6 +333,19 @@ SxRef<SxImageRgbaBytes> loadTiffFileBytes (const void* data, size_t size, const 
     return readTiff (tif, (juce::int64) memory.size, resolution);
 }
 
+SxRef<SxImageRgbaBytes> decodeTiffFile (SxRegularFileReader& file, const juce::String& path, SxTiffResolution* resolution,
+                                        juce::String* readError)
+{
+    routeTiffMessages();
+    FileTiff input { file, (toff_t) juce::jmax<juce::int64> (0, file.getSize()), 0, {} };
+    TIFF* tif = TIFFClientOpen (path.toRawUTF8(), "rm", &input, fileRead, memoryWrite, fileSeek, memoryClose, fileSize,
+                                nullptr, nullptr);
+    auto image = readTiff (tif, (juce::int64) input.size, resolution);
+    if (readError != nullptr)
+        *readError = input.readError;
+    return image;
+}
+
 SxRef<SxImageRgbaBytes> createOrientedImage (const SxImageRgbaBytes& source, int orientation)
 {
     if (orientation < 2 || orientation > 8 || source.isNull())
@@ -344,6 +404,12 @@ namespace
 juce::uint32 bigEndian32 (const juce::uint8* p) { return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3]; }
 juce::uint32 bigEndian16 (const juce::uint8* p) { return ((juce::uint32) p[0] << 8) | p[1]; }
 
+// The first four bytes of a TIFF ("II*\0" or "MM\0*").
+bool isTiffSignature (const juce::uint8* d)
+{
+    return (d[0] == 'I' && d[1] == 'I' && d[2] == 42 && d[3] == 0) || (d[0] == 'M' && d[1] == 'M' && d[2] == 0 && d[3] == 42);
+}
+
 // The bytes of a picture file as the header walks read them: its first
 // bytes, and for a longer file small windows read where a walk goes next,
 // so that a walk from one header to the next seeks over what lies between.
@@ -386,6 +452,29 @@ public:
         return window.data();
     }
 
+    // Up to `count` bytes at `offset` for a walk that reads on from there
+    // (a JPEG's scan, a GIF's data blocks): `count` becomes how many are
+    // there, at least 1, and at most a window of 64 KB of the file. Null at
+    // the end (or when they could not be read).
+    const juce::uint8* span (juce::int64 offset, size_t& count)
+    {
+        if (offset < 0 || offset >= length || count == 0)
+            return nullptr;
+        if (offset < (juce::int64) headLength)
+        {
+            count = (size_t) juce::jmin<juce::int64> ((juce::int64) count, (juce::int64) headLength - offset);
+            return headBytes + offset;
+        }
+        if (offset < windowStart || offset >= windowStart + (juce::int64) window.size())
+        {
+            constexpr juce::int64 scanWindow = juce::int64 (1) << 16;
+            if (at (offset, (size_t) juce::jmin (length - offset, scanWindow)) == nullptr)
+                return nullptr;
+        }
+        count = (size_t) juce::jmin<juce::int64> ((juce::int64) count, windowStart + (juce::int64) window.size() - offset);
+        return window.data() + (offset - windowStart);
+    }
+
     // Whether a read of the file failed (its reason is the reader's).
     bool failed() const noexcept { return readFailed; }
 
@@ -401,20 +490,73 @@ private:
 
 // What a walk over a picture file's headers found: the size the header
 // declares, and, for a walk to the pixel data of a whole file, the first
-// thing in it the decoder could not get past.
+// thing in it the decoder could not get past and where the picture's data
+// ends.
 struct HeaderWalk
 {
     bool sized = false;
     juce::int64 width = 0, height = 0;
     juce::String damage;
+    // The end of what the decoder reads of the file (a JPEG's end-of-image
+    // marker, a PNG's end chunk, the end of a GIF's first frame); -1 when it
+    // is not found before the file ends.
+    juce::int64 end = -1;
 };
 
 // The decoder skips bytes that belong to no JPEG segment (with a warning);
 // the walk skips this many at the most.
 constexpr juce::int64 maxStrayJpegBytes = juce::int64 (1) << 16;
 
+// From the segment of a scan's header at `at` to the end of the picture:
+// the coded data of every scan, and the segments between scans, up to the
+// end-of-image marker. Where that marker ends; -1 when the file ends first.
+juce::int64 findJpegEnd (HeaderBytes& in, juce::int64 at)
+{
+    for (;;)
+    {
+        // A segment with a length: a scan's header or a table between scans.
+        const auto* lengthBytes = in.at (at + 2, 2);
+        if (lengthBytes == nullptr)
+            return -1;
+        at += 2 + bigEndian16 (lengthBytes);
+
+        // Coded data up to the next marker: a 0xFF that is not followed by a
+        // stuffed 0 or a restart marker.
+        for (;;)
+        {
+            size_t count = (size_t) 1 << 16;
+            const auto* p = in.span (at, count);
+            if (p == nullptr)
+                return -1;
+            const auto* ff = static_cast<const juce::uint8*> (std::memchr (p, 0xFF, count));
+            if (ff == nullptr)
+            {
+                at += (juce::int64) count;
+                continue;
+            }
+            at += ff - p;
+            // Fill bytes of 0xFF may come before a marker's code.
+            juce::int64 codeAt = at + 1;
+            const juce::uint8* code = nullptr;
+            while ((code = in.at (codeAt, 1)) != nullptr && *code == 0xFF)
+                ++codeAt;
+            if (code == nullptr)
+                return -1;
+            if (*code == 0xD9)
+                return codeAt + 1;
+            if (*code == 0x00 || (*code >= 0xD0 && *code <= 0xD7) || *code == 0x01 || *code == 0xD8)
+            {
+                at = codeAt + 1;
+                continue;
+            }
+            at = codeAt - 1;
+            break;
+        }
+    }
+}
+
 // From segment to segment by their lengths, up to the frame header (`toScan`
-// false) or on to the start of the scan.
+// false) or on to the start of the scan and the end of the picture.
 void walkJpeg (HeaderBytes& in, bool toScan, HeaderWalk& walk)
 {
     const auto damaged = [&] (const juce::String& why)
@@ -459,6 +601,8 @@ void walkJpeg (HeaderBytes& in, bool toScan, HeaderWalk& walk)
             if (marker == 0xD9 || ! walk.sized)
                 damaged (juce::String (marker == 0xDA ? "the JPEG scan" : "the JPEG end-of-image marker") + " at byte "
                          + juce::String (at) + " comes before " + (walk.sized ? "any scan" : "the frame header"));
+            else if (toScan)
+                walk.end = findJpegEnd (in, at);
             return;
         }
         const auto* lengthBytes = in.at (at + 2, 2);
@@ -483,6 +627,117 @@ void walkJpeg (HeaderBytes& in, bool toScan, HeaderWalk& walk)
     }
 }
 
+// ------------------------------------------------------------ TIFF walk
+
+// libtiff reading a walk's bytes: the directory, the values it points to
+// and, asked for, the strips' places. Nothing it says is kept: the decoder
+// says the same when it reads the file.
+struct TiffWalkInput
+{
+    HeaderBytes& in;
+    juce::int64 position = 0;
+};
+
+tmsize_t tiffWalkRead (thandle_t handle, void* buffer, tmsize_t count)
+{
+    auto* input = static_cast<TiffWalkInput*> (handle);
+    auto* out = static_cast<juce::uint8*> (buffer);
+    tmsize_t done = 0;
+    while (done < count)
+    {
+        size_t n = (size_t) (count - done);
+        const auto* p = input->in.span (input->position, n);
+        if (p == nullptr)
+            break;
+        std::memcpy (out + done, p, n);
+        done += (tmsize_t) n;
+        input->position += (juce::int64) n;
+    }
+    return done;
+}
+
+toff_t tiffWalkSeek (thandle_t handle, toff_t offset, int whence)
+{
+    auto* input = static_cast<TiffWalkInput*> (handle);
+    juce::int64 base = 0;
+    if (whence == SEEK_CUR)
+        base = input->position;
+    else if (whence == SEEK_END)
+        base = input->in.size();
+    const juce::int64 target = base + (juce::int64) offset;
+    if (target < 0)
+        return (toff_t) -1;
+    input->position = target;
+    return (toff_t) target;
+}
+
+toff_t tiffWalkSize (thandle_t handle)
+{
+    return (toff_t) static_cast<TiffWalkInput*> (handle)->in.size();
+}
+
+int tiffWalkSilence (TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1; // handled: not passed on to the process's handlers
+}
+
+// The first directory as libtiff reads it: the picture's size (whatever
+// type its tags have), and with `whole` (the bytes are the whole file) its
+// strips or tiles, each of which must lie inside the file.
+void walkTiffWithLibrary (HeaderBytes& in, bool whole, HeaderWalk& walk)
+{
+    TiffWalkInput input { in };
+    std::unique_ptr<TIFFOpenOptions, void (*) (TIFFOpenOptions*)> options (TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+    if (options == nullptr)
+        return;
+    TIFFOpenOptionsSetErrorHandlerExtR (options.get(), tiffWalkSilence, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR (options.get(), tiffWalkSilence, nullptr);
+    // "O": the strips' places are read one at a time as they are asked for,
+    // never as whole arrays.
+    TIFF* tif = TIFFClientOpenExt ("walk", "rO", &input, tiffWalkRead, tiffWalkRead, tiffWalkSeek,
+                                   [] (thandle_t) { return 0; }, tiffWalkSize, nullptr, nullptr, options.get());
+    if (tif == nullptr)
+        return;
+
+    uint32_t width = 0, height = 0;
+    if (TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &width) == 1 && TIFFGetField (tif, TIFFTAG_IMAGELENGTH, &height) == 1)
+    {
+        walk.sized = true;
+        walk.width = width;
+        walk.height = height;
+    }
+
+    // A strip or tile libtiff would read past the file's end (once it has
+    // limited a count far above what the strip's pixels can take, as it
+    // does) cannot be read: refused before anything is decoded. A picture
+    // of more pieces than any decoded one has is the decoder's to judge.
+    const auto pixels = (juce::int64) width * (juce::int64) height;
+    const bool tiled = TIFFIsTiled (tif) != 0;
+    const uint32_t pieces = tiled ? TIFFNumberOfTiles (tif) : TIFFNumberOfStrips (tif);
+    if (whole && walk.sized && pixels > 0 && pixels <= SxImageFormats::maxPixels && pieces <= (uint32_t) 1 << 22)
+    {
+        const auto pieceSize = (juce::int64) (tiled ? TIFFTileSize (tif) : TIFFStripSize (tif));
+        const juce::int64 fileSize = in.size();
+        for (uint32_t i = 0; i < pieces && ! in.failed(); ++i)
+        {
+            int error = 0;
+            const auto offset = TIFFGetStrileOffsetWithErr (tif, i, &error);
+            auto count = error == 0 ? TIFFGetStrileByteCountWithErr (tif, i, &error) : 0;
+            if (error != 0 || count == 0)
+                continue; // the decoder says what is wrong with it
+            if (count > ((uint64_t) 1 << 20) && pieceSize > 0 && (count - 4096) / 10 > (uint64_t) pieceSize)
+                count = (uint64_t) pieceSize * 10 + 4096;
+            if (count > (uint64_t) fileSize || offset > (uint64_t) fileSize - count)
+            {
+                walk.damage = "the TIFF " + juce::String (tiled ? "tile " : "strip ") + juce::String ((juce::int64) i)
+                              + " at byte " + juce::String ((juce::uint64) offset) + " runs past the end of the file";
+                break;
+            }
+        }
+    }
+    TIFFClose (tif);
+}
+
 // The first directory, wherever its offset puts it.
 void walkTiff (HeaderBytes& in, bool whole, HeaderWalk& walk)
 {
@@ -505,36 +760,48 @@ void walkTiff (HeaderBytes& in, bool whole, HeaderWalk& walk)
             walk.damage = "the TIFF directory at byte " + juce::String (ifd) + " " + why;
     };
 
+    // Where the directory is, and that it is whole, in the walk's own words.
     const auto* countBytes = in.at (ifd, 2);
     if (countBytes == nullptr)
         return damaged ("lies past the end of the file");
     const auto entries = read16 (countBytes);
     juce::int64 width = -1, height = -1;
-    bool widthTag = false, heightTag = false;
+    bool sizeTag = false;
     for (juce::uint32 i = 0; i < entries; ++i)
     {
         const auto* entry = in.at (ifd + 2 + (juce::int64) i * 12, 12);
         if (entry == nullptr)
+            return damaged ("runs past the end of the file");
+        const auto tag = read16 (entry);
+        if (tag != 256 && tag != 257)
+            continue;
+        sizeTag = true;
+        // One value of any integer type held in the entry, as libtiff takes
+        // a size (a signed one only when it is not negative).
+        const auto type = read16 (entry + 2);
+        juce::int64 value = -1;
+        if (read32 (entry + 4) == 1)
         {
-            damaged ("runs past the end of the file");
-            break;
+            switch (type)
+            {
+                case 1: value = entry[8]; break;
+                case 6: value = (juce::int8) entry[8]; break;
+                case 3: value = read16 (entry + 8); break;
+                case 8: value = (juce::int16) read16 (entry + 8); break;
+                case 4: case 13: value = read32 (entry + 8); break;
+                case 9: value = (juce::int32) read32 (entry + 8); break;
+                default: break;
+            }
         }
-        const auto tag = read16 (entry), type = read16 (entry + 2);
-        const juce::int64 value = type == 3 ? (juce::int64) read16 (entry + 8) : type == 4 ? (juce::int64) read32 (entry + 8) : -1;
-        if (tag == 256)
-        {
-            widthTag = true;
-            width = value;
-        }
-        else if (tag == 257)
-        {
-            heightTag = true;
-            height = value;
-        }
+        (tag == 256 ? width : height) = value;
     }
-    if (! widthTag && ! heightTag && walk.damage.isEmpty())
+    if (! sizeTag)
         return damaged ("gives no picture size");
-    if (width >= 0 && height >= 0)
+
+    // The size and the strips as libtiff reads them; a directory it cannot
+    // read (the decoder says why) is held to the size its tags give.
+    walkTiffWithLibrary (in, whole, walk);
+    if (! walk.sized && width >= 0 && height >= 0)
     {
         walk.sized = true;
         walk.width = width;
@@ -542,12 +809,15 @@ void walkTiff (HeaderBytes& in, bool whole, HeaderWalk& walk)
     }
 }
 
-// The chunks after the header, through the pixel data: their lengths and
-// names, which the decoder cannot get past when they are wrong.
+// ------------------------------------------------------------- PNG walk
+
+// The chunks after the header, through the pixel data to the end chunk:
+// their lengths and names, which the decoder cannot get past when they are
+// wrong before the pixels end; past them, only where the picture ends.
 void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
 {
     juce::int64 at = 8;
-    bool inData = false;
+    bool dataSeen = false;
     for (;;)
     {
         const auto* chunk = in.at (at, 8);
@@ -556,33 +826,105 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
         const juce::int64 length = bigEndian32 (chunk);
         const auto* name = chunk + 4;
         const bool data = std::memcmp (name, "IDAT", 4) == 0;
-        // Once the pixel data has ended, what follows is the decoder's to
-        // judge (it keeps the pixels it has read).
-        if (inData && ! data)
-            return;
         const bool letters = std::all_of (name, name + 4, [] (juce::uint8 c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+        const bool afterData = dataSeen && ! data;
         if (! letters || length > 0x7fffffff)
         {
-            walk.damage = (letters ? "the PNG chunk at byte " + juce::String (at) + " declares " + juce::String (length) + " bytes"
-                                   : "no PNG chunk at byte " + juce::String (at));
+            // Once the pixel data has ended, what follows is the decoder's
+            // to judge (it keeps the pixels it has read): it stops at the
+            // first 8 bytes that are no chunk.
+            if (afterData)
+                walk.end = at + 8;
+            else
+                walk.damage = (letters ? "the PNG chunk at byte " + juce::String (at) + " declares " + juce::String (length) + " bytes"
+                                       : "no PNG chunk at byte " + juce::String (at));
             return;
         }
+        const juce::int64 next = at + 12 + length;
         if (std::memcmp (name, "IEND", 4) == 0)
-            return;
-        inData = data;
-        at += 12 + length;
-        // Everything before the pixel data is read whole.
-        if (! inData && at > in.size())
         {
-            walk.damage = "the PNG chunk at byte " + juce::String (at - 12 - length) + " runs past the end of the file";
+            walk.end = next;
             return;
         }
+        // The header chunks and the pixel data are read whole.
+        if (next > in.size())
+        {
+            if (! afterData)
+                walk.damage = "the PNG chunk at byte " + juce::String (at) + " runs past the end of the file";
+            return;
+        }
+        dataSeen = dataSeen || data;
+        at = next;
+    }
+}
+
+// ------------------------------------------------------------- GIF walk
+
+// The blocks in front of the first frame and that frame's size; with
+// `whole`, on through its data blocks to where it ends (the decoder reads
+// the first frame only). What breaks the blocks is the decoder's to judge.
+void walkGif (HeaderBytes& in, bool whole, HeaderWalk& walk)
+{
+    const auto* screen = in.at (0, 13);
+    if (screen == nullptr)
+        return;
+    juce::int64 at = 13 + ((screen[10] & 0x80) != 0 ? 3 * (2 << (screen[10] & 7)) : 0);
+
+    // Data blocks from `at` to their empty terminator; false when the file
+    // ends first.
+    const auto skipBlocks = [&in, &at]
+    {
+        for (;;)
+        {
+            size_t count = (size_t) 1 << 16;
+            const auto* p = in.span (at, count);
+            if (p == nullptr)
+                return false;
+            const juce::int64 spanStart = at, spanEnd = at + (juce::int64) count;
+            while (at < spanEnd)
+            {
+                const int length = p[at - spanStart];
+                at += 1 + length;
+                if (length == 0)
+                    return true;
+            }
+        }
+    };
+
+    for (;;)
+    {
+        const auto* block = in.at (at, 1);
+        if (block == nullptr)
+            return;
+        if (*block == '!')
+        {
+            at += 2; // the introducer and the extension's label
+            if (! skipBlocks())
+                return;
+            continue;
+        }
+        if (*block != ',')
+            return;
+
+        const auto* frame = in.at (at, 10);
+        if (frame == nullptr)
+            return;
+        walk.sized = true;
+        walk.width = frame[5] | (frame[6] << 8);
+        walk.height = frame[7] | (frame[8] << 8);
+        if (! whole)
+            return;
+        at += 10 + ((frame[9] & 0x80) != 0 ? 3 * (2 << (frame[9] & 7)) : 0) + 1; // the palette, the code size
+        if (skipBlocks())
+            walk.end = at;
+        return;
     }
 }
 
 // The size a picture's header declares. With `toPixelData` (the bytes are
 // the whole file) the walk goes on through the headers in front of the
-// pixel data and names the first thing broken in them.
+// pixel data, names the first thing broken in them, and finds where the
+// picture's data ends.
 HeaderWalk walkPictureHeader (HeaderBytes& in, bool toPixelData)
 {
     HeaderWalk walk;
@@ -605,15 +947,13 @@ HeaderWalk walkPictureHeader (HeaderBytes& in, bool toPixelData)
     }
     else if (size >= 10 && (std::memcmp (d, "GIF87a", 6) == 0 || std::memcmp (d, "GIF89a", 6) == 0))
     {
-        walk.sized = true;
-        walk.width = d[6] | (d[7] << 8);
-        walk.height = d[8] | (d[9] << 8);
+        walkGif (in, toPixelData, walk);
     }
     else if (size >= 4 && d[0] == 0xff && d[1] == 0xd8 && d[2] == 0xff)
     {
         walkJpeg (in, toPixelData, walk);
     }
-    else if (size >= 8 && ((d[0] == 'I' && d[1] == 'I' && d[2] == 42 && d[3] == 0) || (d[0] == 'M' && d[1] == 'M' && d[2] == 0 && d[3] == 42)))
+    else if (size >= 8 && isTiffSignature (d))
     {
         walkTiff (in, toPixelData, walk);
     }
@@ -650,42 +990,42 @@ SxPictureHeaders sxWalkPictureHeaders (const void* data, size_t size)
     return headers;
 }
 
-bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error,
+bool readPictureFileBytes (const juce::File& file, SxPictureFileBytes& read, juce::String& error,
                            const std::function<juce::String (juce::int64 width, juce::int64 height)>& refuseSize)
 {
-    bytes.reset();
+    read = SxPictureFileBytes();
     const auto path = file.getFullPathName();
 
     // Only a regular file is opened, without waiting (a FIFO would block the
     // open for ever), and a file larger than any picture is not read.
-    SxRegularFileReader reader (file, SxImageFormats::maxFileBytes);
-    if (! reader.isOpen())
+    auto reader = std::make_shared<SxRegularFileReader> (file, SxImageFormats::maxFileBytes);
+    if (! reader->isOpen())
     {
-        error = (reader.getError().startsWith ("the file is too large") ? "cannot open " : "cannot read ") + path + ": "
-                + reader.getError();
+        error = (reader->getError().startsWith ("the file is too large") ? "cannot open " : "cannot read ") + path + ": "
+                + reader->getError();
         return false;
     }
 
     // The head first: a file that no decoder knows, or whose header asks for
     // a picture too large to open, is refused before the rest is read (a
     // sparse file of a gigabyte of nothing costs one block).
-    const auto length = reader.getSize();
+    const auto length = reader->getSize();
     const auto headSize = (size_t) std::min<juce::int64> (length, 1 << 16);
     juce::MemoryBlock head (headSize, false);
-    if (headSize > 0 && ! reader.read (head.getData(), headSize))
+    if (headSize > 0 && ! reader->read (head.getData(), headSize))
     {
-        error = "cannot read " + path + ": " + reader.getError();
+        error = "cannot read " + path + ": " + reader->getError();
         return false;
     }
 
+    auto* d = static_cast<const juce::uint8*> (head.getData());
+    const bool tiff = headSize >= 8 && isTiffSignature (d);
     {
         // A known signature goes on even when its header is damaged: the
         // decoder says what is wrong with it.
-        auto* d = static_cast<const juce::uint8*> (head.getData());
         const auto n = head.getSize();
-        const bool known = n < 8 || (d[0] == 0x89 && d[1] == 'P' && d[2] == 'N' && d[3] == 'G')
-                           || std::memcmp (d, "GIF8", 4) == 0 || (d[0] == 0xff && d[1] == 0xd8)
-                           || std::memcmp (d, "II*", 4) == 0 || std::memcmp (d, "MM\0*", 4) == 0;
+        const bool known = n < 8 || tiff || (d[0] == 0x89 && d[1] == 'P' && d[2] == 'N' && d[3] == 'G')
+                           || std::memcmp (d, "GIF8", 4) == 0 || (d[0] == 0xff && d[1] == 0xd8);
         juce::MemoryInputStream stream (head.getData(), head.getSize(), false);
         if (! known && SxImageFormats::findFormatForStream (stream) == nullptr)
         {
@@ -697,14 +1037,16 @@ bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juc
     // The size the header declares, wherever it is: a file longer than its
     // head is walked by seeking from one header to the next (the JPEG
     // segments by their lengths, the TIFF directory at its offset, the PNG
-    // chunks) up to its pixel data. A picture too large is refused, and so
-    // is one whose headers break off, before the rest of it is read.
+    // chunks, the GIF blocks) up to its pixel data, and on to where the
+    // picture's data ends. A picture too large is refused, and so is one
+    // whose headers break off or whose data lies past the file's end,
+    // before the rest of it is read.
     const bool longer = length > (juce::int64) headSize;
-    HeaderBytes headers (static_cast<const juce::uint8*> (head.getData()), headSize, longer ? &reader : nullptr);
+    HeaderBytes headers (d, headSize, longer ? reader.get() : nullptr);
     const auto walk = walkPictureHeader (headers, longer);
     if (headers.failed())
     {
-        error = "cannot read " + path + ": " + reader.getError();
+        error = "cannot read " + path + ": " + reader->getError();
         return false;
     }
     if (walk.sized && walk.width > 0 && walk.height > 0)
@@ -728,23 +1070,36 @@ bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juc
         return false;
     }
 
+    // A TIFF's directory and strips may lie anywhere in it: libtiff reads
+    // them where they are, from the open file.
+    if (tiff && longer)
+    {
+        read.bytes = std::move (head);
+        read.tiff = std::move (reader);
+        return true;
+    }
+
+    // Everything else is read from its start to the end of the picture's
+    // data: what follows (a sparse gigabyte of nothing) is never read.
+    const auto needed = walk.end >= 0 ? juce::jmin (walk.end, length) : length;
     try
     {
-        bytes.setSize ((size_t) juce::jmax<juce::int64> (0, length), false);
+        read.bytes.setSize ((size_t) juce::jmax<juce::int64> (0, needed), false);
     }
     catch (const std::bad_alloc&)
     {
-        error = "cannot read " + path + ": not enough memory for its " + juce::String (length) + " bytes";
+        error = "cannot read " + path + ": not enough memory for its " + juce::String (needed) + " bytes";
         return false;
     }
 
-    if (headSize > 0)
-        std::memcpy (bytes.getData(), head.getData(), headSize);
-    if ((size_t) length > headSize
-        && ! reader.readAt (static_cast<char*> (bytes.getData()) + headSize, (size_t) length - headSize, (juce::int64) headSize))
+    const auto fromHead = (size_t) juce::jmin<juce::int64> (needed, (juce::int64) headSize);
+    if (fromHead > 0)
+        std::memcpy (read.bytes.getData(), head.getData(), fromHead);
+    if (needed > (juce::int64) fromHead
+        && ! reader->readAt (static_cast<char*> (read.bytes.getData()) + fromHead, (size_t) needed - fromHead, (juce::int64) fromHead))
     {
-        error = "cannot read " + path + ": " + reader.getError();
-        bytes.reset();
+        error = "cannot read " + path + ": " + reader->getError();
+        read.bytes.reset();
         return false;
     }
     return true;
@@ -784,11 +1139,20 @@ SxRef<SxImageRgbaBytes> loadImageFileBytes (const void* data, size_t size, const
 
 SxRef<SxImageRgbaBytes> loadImageFile (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
+    SxPictureFileBytes read;
     juce::String error;
-    if (! readPictureFileBytes (file, bytes, error))
+    if (! readPictureFileBytes (file, read, error))
         return nullptr;
-    return loadImageFileBytes (bytes.getData(), bytes.getSize(), file.getFullPathName());
+    const auto path = file.getFullPathName();
+    if (read.tiff != nullptr)
+    {
+        // A long TIFF, read where libtiff needs it: only under a TIFF's name.
+        const auto name = path.fromLastOccurrenceOf ("/", false, false);
+        if (! nameEndsWith (name, "TIF") && ! nameEndsWith (name, "TIFF"))
+            return nullptr;
+        return decodeTiffFile (*read.tiff, path);
+    }
+    return loadImageFileBytes (read.bytes.getData(), read.bytes.getSize(), path);
 }
 
 SxRef<SxImageRgbaBytes> getImageNamed (const juce::String& name)
@@ -822,12 +1186,13 @@ SxRef<SxImageAlphaByte> getGrayImageNamed (const juce::String& name)
     if (name.isEmpty())
         return nullptr;
 
-    // A name may come from a document: only a regular picture file is read.
-    juce::MemoryBlock bytes;
+    // A name may come from a document: only a regular picture file is read
+    // (and of a TIFF, which the formats here do not decode, its first block).
+    SxPictureFileBytes read;
     juce::String error;
-    if (! readPictureFileBytes (fileForName (name), bytes, error))
+    if (! readPictureFileBytes (fileForName (name), read, error))
         return nullptr;
-    return createGrayImageFromMemory (bytes.getData(), bytes.getSize());
+    return createGrayImageFromMemory (read.bytes.getData(), read.bytes.getSize());
 }
 
 SxRef<SxImageRgbaBytes> createImageFromMemory (const void* data, size_t size, juce::InputStream* stream)

@@ -7,37 +7,59 @@
 
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/support/SxFileReading.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <memory>
 
 // A file by its name: names ending in "tif"/"tiff" (any case) through
 // libtiff, everything else through the default image formats; names ending
 // in "jpg"/"jpeg" (any case) are turned upright by their EXIF orientation.
-// The file is opened once and read whole (readPictureFileBytes).
+// The file is opened once and read as far as its picture needs
+// (readPictureFileBytes).
 SxRef<SxImageRgbaBytes> loadImageFile (const juce::File& file);
 
 // The same from the file's bytes, already read: `fileName` (the name, or the
 // whole path) picks the decoder and the orientation rule as above.
 SxRef<SxImageRgbaBytes> loadImageFileBytes (const void* data, size_t size, const juce::String& fileName);
 
-// A picture file's bytes, read into `bytes` with one open. False, with
-// `error` saying why in one line for the user, when the file does not exist,
-// is not a regular file (a FIFO is never waited for), cannot be read, or is
-// larger than SxImageFormats::maxFileBytes (such a file is not read at
+// What readPictureFileBytes reads of a picture file for its decoder.
+struct SxPictureFileBytes
+{
+    // From the file's first byte to the end of the picture's data (a JPEG's
+    // end-of-image marker, a PNG's end chunk, the end of a GIF's first
+    // frame), or to the file's end when the picture's end is not found
+    // before it: what follows is never read. Of a TIFF longer than 64 KB,
+    // its first 64 KB.
+    juce::MemoryBlock bytes;
+
+    // A TIFF longer than 64 KB stays open here: its directory and strips may
+    // lie anywhere in it, and libtiff reads them where they are
+    // (decodeTiffFile). Null for every other file.
+    std::shared_ptr<SxRegularFileReader> tiff;
+};
+
+// Reads a picture file for its decoder with one open, into `read`. False,
+// with `error` saying why in one line for the user, when the file does not
+// exist, is not a regular file (a FIFO is never waited for), cannot be read,
+// or is larger than SxImageFormats::maxFileBytes (such a file is not read at
 // all), or when its first 64 KB are no picture any decoder knows (the rest
 // is then not read). The size the header declares is found before the rest
 // is read, wherever it lies: in a file longer than 64 KB the walk goes from
 // header to header by seeking (the JPEG segments by their lengths up to the
 // scan, the TIFF directory at its offset, the PNG chunks through the pixel
-// data), and headers that break off there refuse the file as damaged data
-// ("cannot read PATH: damaged data: " and where). `refuseSize`, when given,
-// is asked about the declared size: an answer that is not empty is the
-// reason the file is refused ("cannot open PATH: " and the answer), and the
-// rest is not read. A size of more pixels than any decoder accepts
-// (SxImageFormats::maxPixels) refuses the file the same way.
-bool readPictureFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::String& error,
+// data, the GIF blocks to the first frame), and headers that break off there
+// refuse the file as damaged data ("cannot read PATH: damaged data: " and
+// where), as do pixel data, a TIFF strip or tile, or a PNG data chunk that
+// lie past the file's end. `refuseSize`, when given, is asked about the
+// declared size (a GIF's that of its first frame, the picture it gives): an
+// answer that is not empty is the reason the file is refused ("cannot open
+// PATH: " and the answer), and the rest is not read. A size of more pixels
+// than any decoder accepts (SxImageFormats::maxPixels) refuses the file the
+// same way. A read that fails on the way is told with the system's reason.
+bool readPictureFileBytes (const juce::File& file, SxPictureFileBytes& read, juce::String& error,
                            const std::function<juce::String (juce::int64 width, juce::int64 height)>& refuseSize = {});
 
 // The width and height a PNG, GIF, JPEG or TIFF header declares, read from
@@ -90,6 +112,13 @@ struct SxTiffResolution
 // tags of a picture that was read.
 SxRef<SxImageRgbaBytes> loadTiffFileBytes (const void* data, size_t size, const juce::String& path,
                                            SxTiffResolution* resolution = nullptr);
+
+// A TIFF that readPictureFileBytes left open, decoded as loadTiffFileBytes
+// decodes a file's bytes, with libtiff reading the file where it needs to.
+// `readError`, when given, receives the system's reason when a read of the
+// file failed (empty otherwise).
+SxRef<SxImageRgbaBytes> decodeTiffFile (SxRegularFileReader& file, const juce::String& path,
+                                        SxTiffResolution* resolution = nullptr, juce::String* readError = nullptr);
 
 // Sends libtiff's warnings and errors to SxDecoderMessages (never to
 // standard error): errors and warnings about broken data as damage, a tag

@@ -17,8 +17,6 @@
 
 namespace
 {
-bool nameEndsWith (const juce::String& name, const char* ending) { return name.endsWithIgnoreCase (ending); }
-
 // A TIFF by its first bytes, whatever its name says.
 bool isTiffData (const void* data, size_t size)
 {
@@ -311,10 +309,11 @@ static juce::String declaredSizeProblem (const void* data, size_t size)
     return sizeProblem (width, height);
 }
 
-static bool readPicture (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result)
+// The picture in `data`; a TIFF longer than its first block from
+// `tiffFile` (readPictureFileBytes left it open) when given.
+static bool readPicture (const juce::File& file, const void* data, size_t size, SxRegularFileReader* tiffFile,
+                         SxOpenedPicture& result)
 {
-    const auto name = file.getFileName();
-
     // The size the header declares is checked before anything is decoded:
     // a picture too large to open, or to render in the memory free now, is
     // refused without asking for its pixels.
@@ -327,7 +326,15 @@ static bool readPicture (const juce::File& file, const void* data, size_t size, 
     if (isTiffData (data, size))
     {
         SxTiffResolution resolution;
-        result.picture = loadTiffFileBytes (data, size, file.getFullPathName(), &resolution);
+        juce::String readError;
+        result.picture = tiffFile != nullptr ? decodeTiffFile (*tiffFile, file.getFullPathName(), &resolution, &readError)
+                                             : loadTiffFileBytes (data, size, file.getFullPathName(), &resolution);
+        if (readError.isNotEmpty())
+        {
+            result.picture.reset();
+            result.error = "cannot read " + file.getFullPathName() + ": " + readError;
+            return false;
+        }
         if (resolution.x > 0.0f)
             result.resolutionX = resolution.x;
         if (resolution.y > 0.0f)
@@ -335,19 +342,21 @@ static bool readPicture (const juce::File& file, const void* data, size_t size, 
     }
     else
     {
-        const bool jpegName = nameEndsWith (name, "JPG") || nameEndsWith (name, "JPEG");
-        // The EXIF orientation and resolution; nothing in data that is not a
-        // JPEG.
-        const auto exif = jpegName ? readExifInfo (data, size) : SxExifInfo();
-
         juce::MemoryInputStream stream (data, size, false);
         auto* format = SxImageFormats::findFormatForStream (stream);
+        auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format);
 
-        if (auto* jpeg = dynamic_cast<SxJpegImageFormat*> (format))
+        // A JPEG's EXIF orientation and resolution, whatever its name says
+        // (its start-of-image marker is what the metadata reader asks for).
+        const bool jpegData = size >= 2 && static_cast<const juce::uint8*> (data)[0] == 0xFF
+                              && static_cast<const juce::uint8*> (data)[1] == 0xD8;
+        const auto exif = jpegData ? readExifInfo (data, size) : SxExifInfo();
+
+        if (jpeg != nullptr)
         {
-            // Decoded straight into the program's picture (upright by the
-            // name's rule), with the metadata segments beside it.
-            result.picture = jpeg->decodeToRgbaBytes (stream, jpegName ? exif.orientation : 1);
+            // Decoded straight into the program's picture, upright, with the
+            // metadata segments beside it.
+            result.picture = jpeg->decodeToRgbaBytes (stream, exif.orientation);
             if (result.picture != nullptr)
                 result.metadata = readJpegMetadataProperties (data, size);
         }
@@ -414,7 +423,10 @@ static bool readPicture (const juce::File& file, const void* data, size_t size, 
     return true;
 }
 
-bool readPictureBytes (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result)
+// readPicture, with what the decoders said, and memory that ran out told as
+// such whichever step met it.
+static bool decodePicture (const juce::File& file, const void* data, size_t size, SxRegularFileReader* tiffFile,
+                           SxOpenedPicture& result)
 {
     result = SxOpenedPicture();
     SxDecoderMessages messages;
@@ -422,7 +434,7 @@ bool readPictureBytes (const juce::File& file, const void* data, size_t size, Sx
     bool ok;
     try
     {
-        ok = readPicture (file, data, size, result);
+        ok = readPicture (file, data, size, tiffFile, result);
     }
     catch (const std::bad_alloc&)
     {
@@ -450,20 +462,26 @@ bool readPictureBytes (const juce::File& file, const void* data, size_t size, Sx
     return ok;
 }
 
+bool readPictureBytes (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result)
+{
+    return decodePicture (file, data, size, nullptr, result);
+}
+
 bool readPictureFile (const juce::File& file, SxOpenedPicture& result)
 {
-    // One open, one read: everything below comes from these bytes. A
-    // header that declares a picture too large is refused before the rest
-    // of the file is read.
-    juce::MemoryBlock bytes;
+    // One open, one read of what the picture needs: everything below comes
+    // from these bytes (a long TIFF from the open file, where libtiff reads
+    // its directory and strips). A header that declares a picture too large
+    // is refused before the rest of the file is read.
+    SxPictureFileBytes read;
     juce::String error;
-    if (! readPictureFileBytes (file, bytes, error, sizeProblem))
+    if (! readPictureFileBytes (file, read, error, sizeProblem))
     {
         result = SxOpenedPicture();
         result.error = error;
         return false;
     }
-    return readPictureBytes (file, bytes.getData(), bytes.getSize(), result);
+    return decodePicture (file, read.bytes.getData(), read.bytes.getSize(), read.tiff.get(), result);
 }
 
 //==============================================================================

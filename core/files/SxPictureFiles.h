@@ -35,17 +35,18 @@ struct SxOpenedPicture
 
 // Reads a photo by what its first bytes are, whatever its name: TIFF through
 // libtiff (resolution from its tags), every other file through the default
-// formats; a JPEG name turns the picture upright by its EXIF orientation and
-// takes the EXIF resolution.
+// formats; a JPEG is turned upright by its EXIF orientation and takes the
+// EXIF resolution.
 // False (with `error` set) when the file cannot be read or is too large
 // (a file larger than SxImageFormats::maxFileBytes is not read at all);
 // when the decoder said why, the error carries its reason. The file is
-// opened and read once: the format, the pixels, the orientation, the kept
-// segments and the resolution all come from the same bytes.
+// opened and read once, as far as its picture needs (readPictureFileBytes):
+// the format, the pixels, the orientation, the kept segments and the
+// resolution all come from the same bytes.
 bool readPictureFile (const juce::File& file, SxOpenedPicture& result);
 
-// The same from the file's bytes, already read: `file` is not opened, its
-// name gives the orientation rule as above and names it in errors.
+// The same from the file's bytes, already read: `file` is not opened, it
+// names the picture in errors.
 bool readPictureBytes (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result);
 
 // Far beyond what a camera or an editor writes (a colour profile is split

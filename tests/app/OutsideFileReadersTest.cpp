@@ -100,9 +100,9 @@ std::vector<Reader> readers()
     return {
         { "picture", [] (auto& f) { return named (f, "photo.jpg"); },
           [] (auto&, auto& t) {
-              juce::MemoryBlock bytes;
+              SxPictureFileBytes read;
               juce::String error;
-              return readPictureFileBytes (t, bytes, error);
+              return readPictureFileBytes (t, read, error);
           } },
         { "picture through the formats", [] (auto& f) { return named (f, "photo.png"); },
           [] (auto&, auto& t) { return SxImageFormats::loadFrom (t).isValid(); } },

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tiffio.h>
 #include <zlib.h>
 
 #include <unistd.h>
@@ -487,6 +488,34 @@ TEST (PictureFiles, AJpegKeepsItsFirstSegmentsWithinTheLimitsAndNamesWhatItDrops
     }
 }
 
+TEST (PictureFiles, TheCostOfManySmallJpegSegmentsGrowsInProportionToTheirNumber)
+{
+    // A photo of 120,000 one-byte segments opens in about ten times the
+    // time of one of 12,000: each segment costs the same, however many came
+    // before it. (A list of kept segments walked from its start for each
+    // one appended made that a hundred times, 30 seconds.) The best of a few
+    // opens of each is compared, with a margin of four for a loaded machine.
+    lumetra::test::TemporaryFolder folder;
+    const auto secondsToOpen = [&folder] (int segments)
+    {
+        const auto file = folder.getChildFile (juce::String (segments) + ".jpg");
+        const auto bytes = lumetra::test::jpegWithManySegments (segments);
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        double best = 1.0e9;
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            SxOpenedPicture photo;
+            EXPECT_TRUE (readPictureFile (file, photo)) << photo.error;
+            best = std::min (best, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    const auto fewer = secondsToOpen (12000);
+    const auto more = secondsToOpen (120000);
+    EXPECT_LT (more, fewer * 40.0) << "12,000 segments: " << fewer << " s, 120,000: " << more << " s";
+}
+
 TEST (PictureFiles, AFileLargerThanAnyPictureIsRefusedUnread)
 {
     lumetra::test::TemporaryFolder folder;
@@ -820,6 +849,140 @@ TEST (PictureFiles, ASizeOrDamagePastTheFirstBlockIsFoundBySeekingBeforeTheRestI
     }
 }
 
+TEST (PictureFiles, APictureIsReadOnlyToTheEndOfItsData)
+{
+    // A JPEG, a PNG and a GIF followed by nothing up to two billion bytes
+    // (sparse), and a TIFF whose directory lies at the end of them: the
+    // decoder is given what the picture's data needs (to its end marker,
+    // end chunk or end of frame; a TIFF's directory and strip where they
+    // lie), never the rest.
+    lumetra::test::TemporaryFolder folder;
+    for (const auto& c : lumetra::test::makePicturesFollowedByNothing())
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (lumetra::test::writeFarHeaderPicture (file, c));
+        const auto before = bytesReadByThisProcess();
+        SxOpenedPicture photo;
+        ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+        EXPECT_EQ (photo.picture->width, 48);
+        EXPECT_EQ (photo.picture->height, 32);
+        EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+        EXPECT_NE (loadImageFile (file), nullptr);
+        EXPECT_LT (bytesReadByThisProcess() - before, (juce::int64) 1 << 20);
+        file.deleteFile();
+    }
+}
+
+TEST (PictureFiles, TheSizeAWalkFindsIsThePicturesAsItsDecoderTakesIt)
+{
+    // A TIFF's size tags of any type libtiff takes, read as libtiff reads
+    // them (a negative one it refuses gives no size), in a short file and
+    // in one whose directory lies past its first 64 KB; a GIF's size is its
+    // first frame's, whatever its logical screen says.
+    lumetra::test::TemporaryFolder folder;
+    struct Type
+    {
+        int type;
+        juce::uint32 width, height;
+    };
+    const Type types[] = { { 1, 120, 90 }, { 3, 300, 200 }, { 4, 300, 200 }, { 6, 120, 90 },
+                           { 8, 300, 200 }, { 9, 300, 200 }, { 9, 0xffffff00u, 200 }, { 8, 300, 0xfff0 } };
+    for (const auto& t : types)
+    {
+        for (const bool longFile : { false, true })
+        {
+            SCOPED_TRACE ("type " + juce::String (t.type) + ", " + juce::String ((juce::int64) t.width) + " x "
+                          + juce::String ((juce::int64) t.height) + (longFile ? ", long" : ""));
+            // The strip at byte 8, the directory after it (and past 64 KB).
+            const juce::uint32 strip = 300 * 200;
+            const juce::uint32 directoryAt = longFile ? 70000 : 8 + strip;
+            juce::MemoryOutputStream bytes;
+            bytes.write ("II*\0", 4);
+            bytes.writeInt ((int) directoryAt);
+            bytes.writeRepeatedByte (90, strip);
+            bytes.writeRepeatedByte (0, directoryAt - 8 - strip);
+            const auto directory = lumetra::test::tiffDirectory (t.width, t.height, t.type, 8, strip);
+            bytes.write (directory.getData(), directory.getSize());
+            const auto file = folder.getChildFile ("sized.tif");
+            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+
+            // What libtiff itself makes of the file (its messages go where
+            // the program sends them).
+            juce::int64 libraryWidth = -1, libraryHeight = -1;
+            routeTiffMessages();
+            if (TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "r"))
+            {
+                uint32_t w = 0, h = 0;
+                if (TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &w) == 1 && TIFFGetField (tif, TIFFTAG_IMAGELENGTH, &h) == 1)
+                {
+                    libraryWidth = w;
+                    libraryHeight = h;
+                }
+                TIFFClose (tif);
+            }
+
+            juce::int64 walkedWidth = -1, walkedHeight = -1;
+            SxPictureFileBytes read;
+            juce::String error;
+            readPictureFileBytes (file, read, error, [&] (juce::int64 w, juce::int64 h)
+            {
+                walkedWidth = w;
+                walkedHeight = h;
+                return juce::String();
+            });
+            EXPECT_EQ (walkedWidth, libraryWidth);
+            EXPECT_EQ (walkedHeight, libraryHeight);
+            if (! longFile)
+            {
+                juce::int64 probedWidth = -1, probedHeight = -1;
+                sxProbePictureSize (bytes.getData(), bytes.getDataSize(), probedWidth, probedHeight);
+                EXPECT_EQ (probedWidth, libraryWidth);
+                EXPECT_EQ (probedHeight, libraryHeight);
+            }
+        }
+    }
+
+    // A GIF: its frame follows a comment block, and in the long file 70 KB
+    // of another extension's blocks.
+    for (const bool longFile : { false, true })
+    {
+        SCOPED_TRACE (longFile ? "long GIF" : "GIF");
+        auto gif = lumetra::test::gifWithFrame (1, 1, 300, 200);
+        if (longFile)
+        {
+            juce::MemoryOutputStream padded;
+            padded.write (gif.getData(), 19); // the header and its table
+            padded.write ("!\x01", 2);
+            for (int i = 0; i < 280; ++i)
+            {
+                padded.writeByte ((char) 250);
+                padded.writeRepeatedByte (1, 250);
+            }
+            padded.writeByte (0);
+            padded.write (static_cast<const char*> (gif.getData()) + 19, gif.getSize() - 19);
+            gif = padded.getMemoryBlock();
+        }
+        const auto file = folder.getChildFile ("frame.gif");
+        ASSERT_TRUE (file.replaceWithData (gif.getData(), gif.getSize()));
+        juce::int64 walkedWidth = -1, walkedHeight = -1;
+        SxPictureFileBytes read;
+        juce::String error;
+        EXPECT_TRUE (readPictureFileBytes (file, read, error, [&] (juce::int64 w, juce::int64 h)
+        {
+            walkedWidth = w;
+            walkedHeight = h;
+            return juce::String();
+        })) << error;
+        EXPECT_EQ (walkedWidth, 300);
+        EXPECT_EQ (walkedHeight, 200);
+        SxOpenedPicture photo;
+        ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+        EXPECT_EQ (photo.picture->width, 300);
+        EXPECT_EQ (photo.picture->height, 200);
+    }
+}
+
 TEST (PictureFiles, AHeaderAskingForAPictureTooLargeIsCalledTooLargeBeforeDecoding)
 {
     // The first bytes of a PNG of 100000 x 100000 and a JPEG of 65500 x
@@ -918,8 +1081,13 @@ TEST (PictureFiles, APictureTheMemoryCannotHoldIsRefusedAsTooLargeNeverWrittenTh
     // In a child whose address space ends 40 MB past what it uses, the
     // framework's picture of a 6000 x 4000 GIF or an 8000 x 8000 PNG gets no
     // pixels; the decoders used to write through the missing buffer.
+    // The TIFF reader's raster is no picture of the framework's, and was
+    // called "not a picture" when it could not be had.
+    auto tiff = lumetra::test::tiffOf (8000, 8000, 3, 130, 64000000 / 65536);
+    tiff.setSize (130 + 64000000 / 65536, true);
     const std::pair<const char*, juce::MemoryBlock> files[] = { { "/huge.png", pngAskingFor (8000, 8000) },
-                                                                { "/huge.gif", gifAskingFor (6000, 4000) } };
+                                                                { "/huge.gif", gifAskingFor (6000, 4000) },
+                                                                { "/huge.tif", tiff } };
     for (const auto& [name, bytes] : files)
     {
         SCOPED_TRACE (name);

@@ -4,20 +4,29 @@
 // its line save after save; a project holding a layer or a sub-layer of a
 // kind this version does not know leaves the window's controls on once its
 // notice is answered, and gives those layers' stored blocks back byte for
-// byte. A document made from a photo is the same after its project is
-// reopened: the file keeps every value and Save Photo the same picture.
+// byte, as does a layer preset clicked in the preset browser when the
+// project is saved and when the layer is saved as a preset again. A
+// document made from a photo is the same after its project is reopened:
+// the file keeps every value and Save Photo the same picture.
 
 #include "ProductOnTheDesktop.h"
 
 #include "app/documents/DocumentDialogs.h"
+#include "app/documents/PresetFile.h"
 #include "app/documents/ProjectFile.h"
+#include "app/window/MainWindowObjects.h"
 #include "app/window/MainWindowParts.h"
+#include "app/window/PresetSaving.h"
 #include "core/geometry/SxSegment.h"
 #include "platform/gui/FileDialogs.h"
 #include "layers/paper/CreaseSubLayer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerStorage.h"
+#include "panels/layerlist/LayerController.h"
+#include "panels/presets/PresetImageList.h"
 #include "panels/presets/PresetManager.h"
+#include "widgets/SxCallOutBox.h"
+#include "widgets/SxNamingDialog.h"
 #include "rendering/paper/SxCrease.h"
 
 #include <gtest/gtest.h>
@@ -370,4 +379,108 @@ TEST_F (ProjectsInTheWindow, ADocumentFromAPhotoIsTheSameAfterItsProjectIsReopen
             << "the reopened project gives another picture";
         EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("\n");
     }
+}
+
+namespace
+{
+// The preset folder, while it lives, holding only "Future.prel": a layer
+// preset ("VER3", its settings then its thumbnail) of these layers. Made
+// before the window starts, as a user's presets are there when it does.
+struct FolderWithALayerPreset
+{
+    explicit FolderWithALayerPreset (const Entries& layers)
+    {
+        folder.deleteRecursively();
+        EXPECT_TRUE (folder.createDirectory());
+        SxPropertySet set;
+        setPropertyInt (set, "LayerCount", (int) layers.size());
+        for (size_t i = 0; i < layers.size(); ++i)
+        {
+            const juce::String n ((int) i);
+            setPropertyString (set, "ClassName" + n, layers[i].first);
+            setPropertyString (set, "EffectDictionary" + n, layers[i].second);
+            setPropertyInt (set, "SubLayerCount" + n, 0);
+        }
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (lumetra::app::createPresetFileData (set, SxImageRgbaBytes (32, 32), bytes));
+        EXPECT_TRUE (preset.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+    ~FolderWithALayerPreset() { folder.deleteRecursively(); }
+
+    juce::File folder { lumetra::app::getPresetFolder() };
+    juce::File preset { folder.getChildFile ("Future.prel") };
+};
+
+// The preset is written before the window starts (a base made first).
+struct WithAFutureLayerPreset
+{
+    FolderWithALayerPreset presets { { { "FutureLayerX", unknownLayerBlock() } } };
+};
+
+struct LayerPresetInTheWindow : WithAFutureLayerPreset, ProjectsInTheWindow
+{
+};
+
+// Until `done` holds, at most about ten seconds.
+template <typename Condition>
+bool pumpUntil (Condition done)
+{
+    for (int i = 0; i < 1000 && ! done(); ++i)
+        canvassession::pumpMessages();
+    return done();
+}
+} // namespace
+
+TEST_F (LayerPresetInTheWindow, AnUnknownLayerFromALayerPresetIsWrittenBackByteForByte)
+{
+    // The preset's tile clicked in the browser over a project adds the
+    // layer; File > Save Project, and the layers panel's "Save Layer
+    // Preset" with a name typed into its dialog, write its block as the
+    // preset held it.
+    RecordedAlerts alerts;
+    c.getObjects().window().panel.restoreAtStart();
+    desk.settle();
+    const auto project = writeProject (folder.file ("base.qrp"), {});
+    openProject (project);
+    auto& stack = *c.getLayerManager();
+    ASSERT_EQ (stack.getNumLayers(), 2);
+
+    auto* list = dynamic_cast<PresetManager&> (*c.getObjects().windowParts().presetBrowser).getList();
+    ASSERT_NE (list, nullptr);
+    const int index = list->getPresetFiles().indexOf (presets.preset);
+    ASSERT_GE (index, 0);
+    auto* tile = list->getTileButtons()[(size_t) index];
+    desk.clickAt (c.getLocalPoint (tile, tile->getLocalBounds().getCentre()));
+    ASSERT_TRUE (pumpUntil ([&stack] { return stack.getNumLayers() == 3; }));
+    desk.settle();
+    EXPECT_EQ (alerts.titles, juce::StringArray ("Layer Not Shown"));
+
+    saveProject();
+    EXPECT_TRUE (holdsPair (project, "EffectDictionary2", unknownLayerBlock()));
+
+    // The added layer is the selected one: the panel's menu saves it.
+    auto* layers = c.getObjects().layerController();
+    ASSERT_NE (layers, nullptr);
+    auto* duplicate = canvassession::findNamed (*layers, "duplicateLayerButton");
+    ASSERT_NE (duplicate, nullptr);
+    desk.click (*duplicate);
+    auto* menu = layers->getOpenPopover();
+    ASSERT_NE (menu, nullptr);
+    auto* entry = menu->getEntryButton (2);
+    ASSERT_NE (entry, nullptr);
+    ASSERT_TRUE (pumpUntil ([entry] { return entry->isShowing(); }));
+    desk.click (*entry);
+    auto& saving = c.getObjects().presetSaving();
+    ASSERT_TRUE (pumpUntil ([&saving] { return saving.getNamingDialog() != nullptr; }));
+    // Typed once the dialog has slid into place (it takes no keys before).
+    auto* dialog = saving.getNamingDialog();
+    auto* box = dialog->getNameBox();
+    ASSERT_TRUE (pumpUntil ([dialog, box] { return ! dialog->getAnimator().isAnimating (dialog) && box->hasKeyboardFocus (true); }));
+    for (auto letter : juce::String ("Again"))
+        desk.press (juce::KeyPress ((int) letter, 0, letter));
+    desk.press (juce::KeyPress (juce::KeyPress::returnKey));
+    const auto saved = presets.folder.getChildFile ("Again.prel");
+    ASSERT_TRUE (pumpUntil ([&saved] { return saved.existsAsFile(); }));
+    desk.settle();
+    EXPECT_TRUE (holdsPair (saved, "EffectDictionary0", unknownLayerBlock()));
 }

@@ -22,8 +22,19 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <tiffio.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace
@@ -792,23 +803,34 @@ TEST (RenderOnlyRun, StandardErrorCarriesOneLineForAFailureAndOneForAWarning)
 
 TEST (RenderOnlyRun, APhotoIsReadByWhatItsBytesAreWhateverItsExtension)
 {
-    // A TIFF named .jpg and a JPEG named .tif render (their names once
-    // called them "not a picture" and "damaged data").
+    // A TIFF named .jpg and a JPEG named .tif or .jpe render (their names
+    // once called them "not a picture" and "damaged data"); the JPEG is
+    // turned upright by its EXIF orientation and takes its EXIF resolution
+    // whatever its name (the name once decided), the TIFF's resolution is
+    // its tags'.
     Sandbox box;
     writeRgbaTiff (box.file ("tiff.jpg"));
     writeJpegWithExif (box.file ("jpeg.tif"));
-    for (const auto* name : { "tiff.jpg", "jpeg.tif" })
+    writeJpegWithExif (box.file ("jpeg.jpe"));
+    struct Case
     {
-        SCOPED_TRACE (name);
-        const auto output = juce::String (name).replaceCharacter ('.', '-') + ".png";
-        const auto run = runProgram (box, { "-r", juce::String (name) + "," + output });
+        const char* name;
+        int width, height;
+        double dpi;
+    };
+    const Case cases[] = { { "tiff.jpg", 96, 64, 300.0 }, { "jpeg.tif", 64, 96, 240.0 }, { "jpeg.jpe", 64, 96, 240.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto output = juce::String (c.name).replaceCharacter ('.', '-') + ".png";
+        const auto run = runProgram (box, { "-r", juce::String (c.name) + "," + output });
         EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
         EXPECT_TRUE (run.err.isEmpty()) << run.err.joinIntoString ("|");
         const auto decoded = decodeOutput (box.file (output));
-        EXPECT_EQ (decoded.width * decoded.height, 96 * 64);
+        EXPECT_EQ (decoded.width, c.width);
+        EXPECT_EQ (decoded.height, c.height);
+        EXPECT_NEAR (decoded.resX, c.dpi, 0.6);
     }
-    // The TIFF's resolution is its tags'.
-    EXPECT_NEAR (decodeOutput (box.file ("tiff-jpg.png")).resX, 300.0, 0.6);
 }
 
 TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
@@ -832,7 +854,19 @@ TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
         juce::String says = {};
     };
     box.file ("a folder.png").createDirectory();
+    // Outputs that name what is no regular file: a FIFO with and without
+    // an extension, and links to devices. Neither they nor a name made
+    // from them ("pipe.png", "fifo (1).png", "full.png") is written.
+    ASSERT_EQ (::mkfifo (box.file ("pipe").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::mkfifo (box.file ("fifo.png").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/full").createSymbolicLink (box.file ("full"), true));
+    ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (box.file ("null.png"), true));
+    const auto root = box.root.getFullPathName();
     const Case cases[] = {
+        { "in.png,pipe", 2, "pipe.png", "output is not a regular file (a FIFO): " + root + "/pipe" },
+        { "in.png,fifo.png", 2, "fifo (1).png", "output is not a regular file (a FIFO): " + root + "/fifo.png" },
+        { "in.png,full", 2, "full.png", "output is not a regular file (a device): " + root + "/full" },
+        { "in.png,null.png", 2, "null (1).png", "output is not a regular file (a device): " + root + "/null.png" },
         { "in.png,out.bmp", 4, "out.bmp" },
         { "missing.png,out.png", 2, "out.png" },
         { "broken.jpg,out.png", 3, "out.png" },
@@ -1255,6 +1289,203 @@ TEST (RenderOnlyRun, ALongPictureIsRefusedBeforeAnyWorkOrRendersInWhatItAsksFor)
         }
     }
 }
+
+TEST (RenderOnlyRun, APictureFollowedByNothingRendersInTheMemoryOfItsOwnSize)
+{
+    // A JPEG, a PNG and a GIF followed by nothing up to two billion bytes
+    // (sparse), and a TIFF whose directory lies at the end of them, in 400 MB
+    // of address space: the run reads what the picture needs and renders
+    // it, where it once read all of it and was refused for lack of memory.
+    if (! juce::File ("/usr/bin/prlimit").existsAsFile())
+        GTEST_SKIP() << "prlimit is not installed";
+    Sandbox box;
+    for (const auto& picture : lumetra::test::makePicturesFollowedByNothing())
+    {
+        SCOPED_TRACE (picture.name);
+        ASSERT_TRUE (lumetra::test::writeFarHeaderPicture (box.file (picture.name), picture));
+        const auto output = juce::String (picture.name).replaceCharacter ('.', '-') + ".png";
+        const auto run = runLimited (box, "--as=400000000", { "-r", juce::String (picture.name) + "," + output });
+        EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err.isEmpty()) << run.err.joinIntoString ("|");
+        const auto decoded = decodeOutput (box.file (output));
+        EXPECT_EQ (decoded.width, 48);
+        EXPECT_EQ (decoded.height, 32);
+        box.file (picture.name).deleteFile();
+    }
+}
+
+TEST (RenderOnlyRun, ThePicturesSizeIsJudgedFromItsHeaderAsItsDecoderReadsIt)
+{
+    // In 1 GB of address space: a TIFF whose size tags are signed longs
+    // (libtiff takes them as any other) and a GIF whose 16000 x 16000 frame
+    // fills a logical screen of 1 x 1 are refused by the size they declare,
+    // before anything is decoded, with the figures of the memory they
+    // would need. Their few bytes of data could never fill them: once
+    // their size went unseen, the decoder took them for no picture.
+    if (! juce::File ("/usr/bin/prlimit").existsAsFile())
+        GTEST_SKIP() << "prlimit is not installed";
+    Sandbox box;
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "wide.tif", lumetra::test::tiffOf (40000, 6000, 9, 200, 4000, 8),
+          "the picture is too large (40000 x 6000 pixels; at most 32767 a side)" },
+        { "square.tif", lumetra::test::tiffOf (16000, 16000, 9, 200, 4000, 8),
+          "the picture is too large to render in the memory available (16000 x 16000 pixels need about " },
+        { "frame.gif", lumetra::test::gifWithFrame (1, 1, 16000, 16000),
+          "the picture is too large to render in the memory available (16000 x 16000 pixels need about " },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto bytes = c.bytes;
+        bytes.setSize (juce::jmax<size_t> (bytes.getSize(), 4200), true);
+        ASSERT_TRUE (box.file (c.name).replaceWithData (bytes.getData(), bytes.getSize()));
+        const auto run = runLimited (box, "--as=1000000000", { "-r", juce::String (c.name) + ",out.png" });
+        EXPECT_EQ (run.exitCode, 3);
+        ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err[0].startsWith ("Lumetra: cannot open " + box.file (c.name).getFullPathName() + ": " + c.says))
+            << run.err[0];
+    }
+    EXPECT_FALSE (box.file ("out.png").exists());
+}
+
+TEST (RenderOnlyRun, TheCrashDumpFolderIsMadeOnlyForADumpAndNeverAMissingHome)
+{
+    // A run that does not crash makes no dump folder; one whose home
+    // folder is missing leaves it missing.
+    Sandbox box;
+    writePngWithAlpha (box.file ("in.png"));
+    auto run = runProgram (box, { "-r", "in.png,out.png" });
+    EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+    EXPECT_FALSE (box.file (".config/QuorlanCommon").exists());
+
+    const auto home = box.file ("gone/home");
+    auto running = startProgram (box, { "-r", "in.png,out2.png" }, false, "std", {}, [&home] (lumetra::test::ProgramLaunch& launch)
+    {
+        launch.setVariables.set ("HOME", home.getFullPathName());
+        launch.setVariables.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
+    });
+    run = finishProgram (running);
+    EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+    EXPECT_TRUE (box.file ("out2.png").existsAsFile());
+    EXPECT_FALSE (box.file ("gone").exists());
+}
+
+#if defined(__x86_64__)
+// Runs the program as runProgram does (-1 as the exit code when it cannot be
+// run so), in a process whose reads at `offset` of any file fail with the
+// system's "Input/output error", as a disk that cannot read a block fails
+// them: a filter of the system calls it may make, installed before it
+// starts and kept by it. Everything the child needs is made before the fork.
+RunResult runWithAFailingRead (const Sandbox& box, juce::int64 offset, const juce::StringArray& arguments)
+{
+    std::vector<std::string> args { LUMETRA_PROGRAM };
+    for (const auto& a : arguments)
+        args.push_back (a.toStdString());
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp (*e, "LUMETRA_TEST_", 13) != 0 && std::strncmp (*e, "HOME=", 5) != 0
+            && std::strncmp (*e, "XDG_CONFIG_HOME=", 16) != 0)
+            env.push_back (*e);
+    env.push_back ("HOME=" + box.root.getFullPathName().toStdString());
+    env.push_back ("XDG_CONFIG_HOME=" + box.file (".config").getFullPathName().toStdString());
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+    for (auto& e : env)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+    const auto folder = box.root.getFullPathName().toStdString();
+    const auto out = box.file ("failing-out.txt").getFullPathName().toStdString();
+    const auto err = box.file ("failing-err.txt").getFullPathName().toStdString();
+
+    sock_filter filter[] = {
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, arch)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_pread64, 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, args[3])), // the offset's low half
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, (juce::uint32) offset, 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, args[3]) + 4),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, (juce::uint32) (offset >> 32), 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+    };
+    sock_fprog program { (unsigned short) (sizeof (filter) / sizeof (filter[0])), filter };
+
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        const int o = ::open (out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = ::open (err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (o < 0 || e < 0 || ::dup2 (o, 1) < 0 || ::dup2 (e, 2) < 0 || ::chdir (folder.c_str()) != 0
+            || ::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl (PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit (125);
+        ::execve (argv[0], argv.data(), envp.data());
+        ::_exit (126);
+    }
+    RunResult result;
+    if (child < 0)
+        return result;
+    int status = 0;
+    for (int i = 0; i < 600 && ::waitpid (child, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    if (::waitpid (child, &status, WNOHANG) == 0)
+    {
+        ::kill (child, SIGKILL);
+        ::waitpid (child, &status, 0);
+        return result;
+    }
+    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    result.out = lumetra::test::nonEmptyLines (juce::File (out));
+    result.err = lumetra::test::nonEmptyLines (juce::File (err));
+    return result;
+}
+
+TEST (RenderOnlyRun, AReadThatFailsIsToldWithTheSystemsReason)
+{
+    // The file's reads past its first block fail where the header walk
+    // seeks to (a JPEG's segment after 64 KB of them, a TIFF's directory at
+    // its end) or where libtiff reads a long TIFF's strip: the run says the
+    // system's reason, not that the data ends or is damaged.
+    Sandbox box;
+    struct Case
+    {
+        const char* name;
+        juce::int64 failingAt;
+    };
+    const Case cases[] = { { "frame-at-70004.jpg", 65539 },
+                           { "directory-at-end.tif", lumetra::test::farHeaderFileSize - 100 },
+                           { "directory-after-nothing.tif", 8 } };
+    auto pictures = lumetra::test::makeFarHeaderPictures();
+    const auto more = lumetra::test::makePicturesFollowedByNothing();
+    pictures.insert (pictures.end(), more.begin(), more.end());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto picture = std::find_if (pictures.begin(), pictures.end(), [&c] (const auto& p) { return juce::String (p.name) == c.name; });
+        ASSERT_NE (picture, pictures.end());
+        ASSERT_TRUE (lumetra::test::writeFarHeaderPicture (box.file (c.name), *picture));
+        const auto run = runWithAFailingRead (box, c.failingAt, { "-r", juce::String (c.name) + ",out.png" });
+        if (run.exitCode == 125)
+            GTEST_SKIP() << "the system does not filter system calls";
+        EXPECT_EQ (run.exitCode, 3);
+        ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+        EXPECT_EQ (run.err[0], "Lumetra: cannot read " + box.file (c.name).getFullPathName() + ": Input/output error");
+        EXPECT_FALSE (box.file ("out.png").exists());
+        box.file (c.name).deleteFile();
+    }
+}
+#endif
 
 TEST (RenderOnlyRun, ExiftoolSeesTheMetadataAndResolutionOfTheJpegInput)
 {

@@ -201,6 +201,39 @@ TEST_F (CrashHandlerTest, AMissingDumpFolderIsCreated)
     EXPECT_EQ (dumps().size(), 1);
 }
 
+TEST_F (CrashHandlerTest, TheDumpFolderIsMadeBelowItsBaseOnlyAndOnlyForADump)
+{
+    // The program's folders: the base is the home folder, which is never
+    // made; below it the dump folder is made when a dump is written.
+    struct Case
+    {
+        const char* base;
+        bool baseExists;
+        int dumps;
+    };
+    const Case cases[] = { { "home", true, 1 }, { "gone/home", false, 0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.base);
+        const auto base = tmp.getChildFile (c.base);
+        if (c.baseExists)
+        {
+            ASSERT_TRUE (base.createDirectory());
+        }
+        options.dumpFolderBase = base;
+        options.dumpFolder = base.getChildFile (".config/QuorlanCommon/CrashDumps");
+
+        auto end = crashChild (options, SIGSEGV);
+        ASSERT_TRUE (end.ended && WIFSIGNALED (end.status));
+        EXPECT_EQ (WTERMSIG (end.status), SIGSEGV);
+        EXPECT_EQ (dumps().size(), c.dumps);
+        EXPECT_EQ (base.exists(), c.baseExists);
+        EXPECT_FALSE (tmp.getChildFile ("gone").exists());
+    }
+    EXPECT_EQ (makeCrashHandlerOptions (false).dumpFolderBase,
+               getCrashDumpFolder().getParentDirectory().getParentDirectory().getParentDirectory());
+}
+
 TEST_F (CrashHandlerTest, WithoutADumpFolderTheCrashStillEnds)
 {
     // The folder cannot be created: a file stands in its way.

@@ -225,6 +225,127 @@ inline juce::MemoryBlock jpegWithManySegments (int extra)
     return out.getMemoryBlock();
 }
 
+// A little-endian TIFF of one strip of 8-bit grey: its header, its
+// directory at byte 8 and nothing else. The size tags have the TIFF type
+// `sizeType` (3 SHORT, 4 LONG, 9 SLONG ...); `directoryAt` moves the
+// directory (the header points there; the bytes are the caller's to put).
+inline juce::MemoryBlock tiffDirectory (juce::uint32 width, juce::uint32 height, int sizeType, juce::uint32 stripAt,
+                                        juce::uint32 stripBytes, int compression = 1)
+{
+    juce::MemoryOutputStream d;
+    const auto entry = [&d] (int tag, int type, juce::uint32 value)
+    {
+        d.writeShort ((short) tag);
+        d.writeShort ((short) type);
+        d.writeInt (1);
+        if (type == 3 || type == 8)
+        {
+            d.writeShort ((short) value);
+            d.writeShort (0);
+        }
+        else if (type == 1 || type == 6)
+        {
+            d.writeByte ((char) value);
+            d.writeRepeatedByte (0, 3);
+        }
+        else
+        {
+            d.writeInt ((int) value);
+        }
+    };
+    d.writeShort (9);
+    entry (256, sizeType, width);
+    entry (257, sizeType, height);
+    entry (258, 3, 8);
+    entry (259, 3, (juce::uint32) compression);
+    entry (262, 3, 1);
+    entry (273, 4, stripAt);
+    entry (277, 3, 1);
+    entry (278, 4, height);
+    entry (279, 4, stripBytes);
+    d.writeInt (0);
+    return d.getMemoryBlock();
+}
+
+inline juce::MemoryBlock tiffOf (juce::uint32 width, juce::uint32 height, int sizeType, juce::uint32 stripAt,
+                                 juce::uint32 stripBytes, int compression = 1)
+{
+    juce::MemoryOutputStream tiff;
+    tiff.write ("II*\0", 4);
+    tiff.writeInt (8);
+    const auto directory = tiffDirectory (width, height, sizeType, stripAt, stripBytes, compression);
+    tiff.write (directory.getData(), directory.getSize());
+    return tiff.getMemoryBlock();
+}
+
+// A GIF of the damage pattern's 48 x 32 grey pixels (their green byte, as
+// 128 levels), its codes 8 bits wide (a clear code every 100 codes).
+inline juce::MemoryBlock soundGifBytes()
+{
+    const auto pattern = makeDamageTestPattern();
+    juce::MemoryOutputStream s;
+    s.write ("GIF89a", 6);
+    s.writeShort (48);
+    s.writeShort (32);
+    s.writeByte ((char) 0xF6); // a table of 128 entries
+    s.writeShort (0);
+    for (int i = 0; i < 128; ++i)
+        s.writeRepeatedByte ((char) (i * 2), 3);
+    s.writeByte (',');
+    s.writeShort (0);
+    s.writeShort (0);
+    s.writeShort (48);
+    s.writeShort (32);
+    s.writeByte (0);
+    s.writeByte (7); // the minimum code size
+
+    juce::MemoryOutputStream codes;
+    codes.writeByte ((char) 128);
+    for (int i = 0; i < 48 * 32; ++i)
+    {
+        if (i % 100 == 99)
+            codes.writeByte ((char) 128);
+        codes.writeByte ((char) (pattern->data[i].g >> 1));
+    }
+    codes.writeByte ((char) 129);
+    const auto* data = static_cast<const char*> (codes.getData());
+    for (size_t at = 0; at < codes.getDataSize(); at += 255)
+    {
+        const auto n = juce::jmin ((size_t) 255, codes.getDataSize() - at);
+        s.writeByte ((char) n);
+        s.write (data + at, n);
+    }
+    s.writeByte (0);
+    s.writeByte (';');
+    return s.getMemoryBlock();
+}
+
+// A GIF whose logical screen is `screenWidth` x `screenHeight` and whose
+// first frame, after a comment block, is `frameWidth` x `frameHeight`,
+// with a clear code and an end code for its data.
+inline juce::MemoryBlock gifWithFrame (int screenWidth, int screenHeight, int frameWidth, int frameHeight)
+{
+    juce::MemoryOutputStream s;
+    s.write ("GIF89a", 6);
+    s.writeShort ((short) screenWidth);
+    s.writeShort ((short) screenHeight);
+    s.writeByte ((char) 0x80); // a table of 2 entries
+    s.writeShort (0);
+    const unsigned char table[] = { 0, 0, 0, 255, 255, 255 };
+    s.write (table, sizeof (table));
+    const unsigned char comment[] = { '!', 0xFE, 4, 'n', 'o', 't', 'e', 0 };
+    s.write (comment, sizeof (comment));
+    s.writeByte (',');
+    s.writeShort (0);
+    s.writeShort (0);
+    s.writeShort ((short) frameWidth);
+    s.writeShort ((short) frameHeight);
+    s.writeByte (0);
+    const unsigned char data[] = { 2, 1, 0x2C, 0, ';' }; // codes 4 (clear) and 5 (end)
+    s.write (data, sizeof (data));
+    return s.getMemoryBlock();
+}
+
 // Picture files of 2,000,000,000 bytes (sparse: they take no disk space)
 // whose size or first damage lies past their first 64 KB: `start` at their
 // start, `tail` at `tailAt`, nothing else. `says` is a part of the reason
@@ -283,6 +404,21 @@ inline std::vector<FarHeaderPicture> makeFarHeaderPictures()
                            "damaged data: the TIFF directory at byte 3000000000 lies past the end of the file" });
     }
     {
+        // A PNG whose data chunk declares more bytes than the file holds.
+        juce::MemoryOutputStream png;
+        const auto sound = soundPngBytes();
+        png.write (sound.getData(), 33); // the signature and the header chunk
+        png.writeIntBigEndian (0x7ff00000);
+        png.write ("IDAT\x78\x9c", 6);
+        cases.push_back ({ "data-outside.png", png.getMemoryBlock(), 0, {},
+                           "damaged data: the PNG chunk at byte 33 runs past the end of the file" });
+    }
+    {
+        // A TIFF whose one strip lies at byte 3,000,000,000.
+        cases.push_back ({ "strip-outside.tif", tiffOf (48, 32, 3, 3000000000u, 1536), 0, {},
+                           "damaged data: the TIFF strip 0 at byte 3000000000 runs past the end of the file" });
+    }
+    {
         // A PNG of 64 x 64 pixels whose header is followed by nothing.
         juce::MemoryOutputStream png;
         png.write ("\x89PNG\r\n\x1a\n", 8);
@@ -291,6 +427,28 @@ inline std::vector<FarHeaderPicture> makeFarHeaderPictures()
         png.writeIntBigEndian ((int) crc32 (0, static_cast<const unsigned char*> (header.getData()) + 4, 17));
         cases.push_back ({ "nothing-after-header.png", png.getMemoryBlock(), 0, {}, "damaged data: no PNG chunk at byte 33" });
     }
+    return cases;
+}
+
+// Sound pictures of 48 x 32 pixels followed by nothing up to the same
+// 2,000,000,000 bytes, and a TIFF whose directory lies at their end with
+// nothing between it and its strip: their decoders need a few kilobytes of
+// them. (Written as the far-header pictures are; nothing is refused.)
+inline std::vector<FarHeaderPicture> makePicturesFollowedByNothing()
+{
+    std::vector<FarHeaderPicture> cases;
+    cases.push_back ({ "nothing-after.jpg", soundJpegBytes(), 0, {}, "" });
+    cases.push_back ({ "nothing-after.png", soundPngBytes(), 0, {}, "" });
+    cases.push_back ({ "nothing-after.gif", soundGifBytes(), 0, {}, "" });
+
+    juce::MemoryOutputStream tiff;
+    const auto directoryAt = (juce::uint32) (farHeaderFileSize - 200);
+    tiff.write ("II*\0", 4);
+    tiff.writeInt ((int) directoryAt);
+    const auto pattern = makeDamageTestPattern();
+    for (int i = 0; i < 48 * 32; ++i)
+        tiff.writeByte ((char) pattern->data[i].g);
+    cases.push_back ({ "directory-after-nothing.tif", tiff.getMemoryBlock(), directoryAt, tiffDirectory (48, 32, 3, 8, 48 * 32), "" });
     return cases;
 }
 
