@@ -475,7 +475,11 @@ TEST_F (LayerPresetInTheWindow, AnUnknownLayerFromALayerPresetIsWrittenBackByteF
     // Typed once the dialog has slid into place (it takes no keys before).
     auto* dialog = saving.getNamingDialog();
     auto* box = dialog->getNameBox();
-    ASSERT_TRUE (pumpUntil ([dialog, box] { return ! dialog->getAnimator().isAnimating (dialog) && box->hasKeyboardFocus (true); }));
+    ASSERT_TRUE (pumpUntil ([dialog] { return ! dialog->getAnimator().isAnimating (dialog); }));
+    // A click in the name box, as a user makes sure the typing goes there.
+    if (! box->hasKeyboardFocus (true))
+        desk.click (*box);
+    ASSERT_TRUE (pumpUntil ([box] { return box->hasKeyboardFocus (true); }));
     for (auto letter : juce::String ("Again"))
         desk.press (juce::KeyPress ((int) letter, 0, letter));
     desk.press (juce::KeyPress (juce::KeyPress::returnKey));
