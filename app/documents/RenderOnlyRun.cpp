@@ -5,6 +5,7 @@
 #include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "core/support/SxLargeBuffers.h"
+#include "core/support/SxFileReading.h"
 #include "core/support/SxRenderMemory.h"
 #include "layers/paper/Ripify.h"
 #include "layers/object/RipObjectLayer.h" // shape and object layers
@@ -100,18 +101,6 @@ juce::String whyFolderIsNotWritable (const juce::File& folder)
     if (::access (path.toRawUTF8(), W_OK | X_OK) != 0)
         return std::strerror (errno);
     return {};
-}
-
-// What a file that is neither a folder nor a regular file is, for a message.
-const char* kindOfFile (mode_t mode)
-{
-    if (S_ISFIFO (mode))
-        return "a FIFO";
-    if (S_ISSOCK (mode))
-        return "a socket";
-    if (S_ISCHR (mode) || S_ISBLK (mode))
-        return "a device";
-    return "not a file";
 }
 
 using Report = std::function<void (const juce::String&)>;
@@ -360,7 +349,7 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
         return fail (errors, renderOnlyOutputIsFolder, "output is a folder, not a picture file: " + outputPath);
     if (outputExists && ! S_ISREG (outputInfo.st_mode))
         return fail (errors, renderOnlyOutputIsFolder,
-                     "output is not a regular file (" + juce::String (kindOfFile (outputInfo.st_mode)) + "): " + outputPath);
+                     "output is not a regular file (" + sxKindOfFile (outputInfo.st_mode) + "): " + outputPath);
 
     // A name without extension takes the photo's, and the type is known
     // before any work. An existing file is never overwritten: the finished

@@ -13,9 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-juce::String kindOf (mode_t mode)
+juce::String sxKindOfFile (mode_t mode)
 {
     if (S_ISDIR (mode))
         return "a folder";
@@ -27,7 +25,6 @@ juce::String kindOf (mode_t mode)
         return "a device";
     return "not a file";
 }
-} // namespace
 
 SxRegularFileReader::SxRegularFileReader (const juce::File& file, juce::int64 maxBytes)
 {
@@ -55,7 +52,7 @@ SxRegularFileReader::SxRegularFileReader (const juce::File& file, juce::int64 ma
     }
     if (! S_ISREG (info.st_mode))
     {
-        error = "not a regular file (" + kindOf (info.st_mode) + ")";
+        error = "not a regular file (" + sxKindOfFile (info.st_mode) + ")";
         ::close (opened);
         return;
     }

@@ -9,6 +9,11 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
+#include <sys/types.h>
+
+// What a file of this mode is, for a message: "a folder", "a FIFO", "a
+// socket", "a device", or "not a file".
+juce::String sxKindOfFile (mode_t mode);
 
 // An open regular file: closes itself.
 class SxRegularFileReader
