@@ -811,6 +811,20 @@ void walkTiff (HeaderBytes& in, bool whole, HeaderWalk& walk)
 
 // ------------------------------------------------------------- PNG walk
 
+juce::int64 pngDataChunkLimit (juce::uint32 width, juce::uint32 height, int bitDepth, int colourType, int interlace)
+{
+    constexpr juce::uint64 largest = 0x7fffffff, anyChunk = 8000000;
+    const juce::uint64 channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    juce::uint64 rowFactor = (juce::uint64) width * channels * (bitDepth > 8 ? 2 : 1) + 1 + (interlace != 0 ? 6 : 0);
+    juce::uint64 limit = largest;
+    if (height <= 0xffffffffu / rowFactor)
+        limit = height * rowFactor;
+    rowFactor = std::min<juce::uint64> (rowFactor, 32566);
+    limit += 6 + 5 * (limit / rowFactor + 1);
+    limit = std::min (limit, largest);
+    return (juce::int64) std::max (limit, anyChunk);
+}
+
 // The chunks after the header, through the pixel data to the end chunk:
 // their lengths and names, which the decoder cannot get past when they are
 // wrong before the pixels end; past them, only where the picture ends.
@@ -818,13 +832,21 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
 {
     juce::int64 at = 8;
     bool dataSeen = false;
+    // The most one data chunk may hold: the decoder refuses a longer one
+    // (as "chunk data is too large") once it has read it, so a chunk of
+    // gigabytes inside a long file is refused here, before it is read. The
+    // bound is the decoder's own: the rows' bytes (a filter byte each, and
+    // some for an interlaced picture) with the compression's overhead, and
+    // never less than the 8,000,000 bytes it takes of any chunk.
+    juce::int64 dataLimit = 0x7fffffff;
     for (;;)
     {
         const auto* chunk = in.at (at, 8);
         if (chunk == nullptr)
             return; // cut short: what was there is the decoder's to judge
         const juce::int64 length = bigEndian32 (chunk);
-        const auto* name = chunk + 4;
+        juce::uint8 name[4];
+        std::memcpy (name, chunk + 4, 4); // the bytes at `chunk` last only until the next read
         const bool data = std::memcmp (name, "IDAT", 4) == 0;
         const bool letters = std::all_of (name, name + 4, [] (juce::uint8 c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
         const bool afterData = dataSeen && ! data;
@@ -840,6 +862,9 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
                                        : "no PNG chunk at byte " + juce::String (at));
             return;
         }
+        if (std::memcmp (name, "IHDR", 4) == 0 && length == 13)
+            if (const auto* header = in.at (at + 8, 13))
+                dataLimit = pngDataChunkLimit (bigEndian32 (header), bigEndian32 (header + 4), header[8], header[9], header[12]);
         const juce::int64 next = at + 12 + length;
         if (std::memcmp (name, "IEND", 4) == 0)
         {
@@ -851,6 +876,12 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
         {
             if (! afterData)
                 walk.damage = "the PNG chunk at byte " + juce::String (at) + " runs past the end of the file";
+            return;
+        }
+        if (data && length > dataLimit)
+        {
+            walk.damage = "the PNG data chunk at byte " + juce::String (at) + " declares " + juce::String (length)
+                          + " bytes, more than its picture's data can take";
             return;
         }
         dataSeen = dataSeen || data;

@@ -208,14 +208,7 @@ void writeGif (const juce::File& file)
         ++sinceClear;
     }
     codes.writeByte ((char) 129);
-    const auto* data = static_cast<const char*> (codes.getData());
-    for (size_t at = 0; at < codes.getDataSize(); at += 255)
-    {
-        const auto n = juce::jmin ((size_t) 255, codes.getDataSize() - at);
-        s.writeByte ((char) n);
-        s.write (data + at, n);
-    }
-    s.writeByte (0);
+    lumetra::test::writeGifSubBlocks (s, codes);
     s.writeByte (0x3B);
     file.replaceWithData (s.getData(), s.getDataSize());
 }

@@ -278,6 +278,20 @@ inline juce::MemoryBlock tiffOf (juce::uint32 width, juce::uint32 height, int si
     return tiff.getMemoryBlock();
 }
 
+// Writes a GIF frame's code bytes as the format holds them: blocks of at
+// most 255 bytes, each after its length, and an empty block at the end.
+inline void writeGifSubBlocks (juce::MemoryOutputStream& s, const juce::MemoryOutputStream& codes)
+{
+    const auto* data = static_cast<const char*> (codes.getData());
+    for (size_t at = 0; at < codes.getDataSize(); at += 255)
+    {
+        const auto n = juce::jmin ((size_t) 255, codes.getDataSize() - at);
+        s.writeByte ((char) n);
+        s.write (data + at, n);
+    }
+    s.writeByte (0);
+}
+
 // A GIF of the damage pattern's 48 x 32 grey pixels (their green byte, as
 // 128 levels), its codes 8 bits wide (a clear code every 100 codes).
 inline juce::MemoryBlock soundGifBytes()
@@ -308,14 +322,7 @@ inline juce::MemoryBlock soundGifBytes()
         codes.writeByte ((char) (pattern->data[i].g >> 1));
     }
     codes.writeByte ((char) 129);
-    const auto* data = static_cast<const char*> (codes.getData());
-    for (size_t at = 0; at < codes.getDataSize(); at += 255)
-    {
-        const auto n = juce::jmin ((size_t) 255, codes.getDataSize() - at);
-        s.writeByte ((char) n);
-        s.write (data + at, n);
-    }
-    s.writeByte (0);
+    writeGifSubBlocks (s, codes);
     s.writeByte (';');
     return s.getMemoryBlock();
 }
@@ -412,6 +419,18 @@ inline std::vector<FarHeaderPicture> makeFarHeaderPictures()
         png.write ("IDAT\x78\x9c", 6);
         cases.push_back ({ "data-outside.png", png.getMemoryBlock(), 0, {},
                            "damaged data: the PNG chunk at byte 33 runs past the end of the file" });
+    }
+    {
+        // A PNG whose data chunk declares 1,999,000,000 bytes, all of them in
+        // the file: far more than the 48 x 32 pixels its header gives can
+        // take (the decoder refuses it once it has read it whole).
+        juce::MemoryOutputStream png;
+        const auto sound = soundPngBytes();
+        png.write (sound.getData(), 33);
+        png.writeIntBigEndian (1999000000);
+        png.write ("IDAT\x78\x9c", 6);
+        cases.push_back ({ "data-too-long.png", png.getMemoryBlock(), 0, {},
+                           "damaged data: the PNG data chunk at byte 33 declares 1999000000 bytes" });
     }
     {
         // A TIFF whose one strip lies at byte 3,000,000,000.
