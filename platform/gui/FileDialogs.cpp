@@ -42,12 +42,21 @@ class NameFirstDialogBox final : public juce::FileChooserDialogBox
 public:
     NameFirstDialogBox (const juce::String& title, juce::FileBrowserComponent& browser, bool warnBeforeReplacing)
         : juce::FileChooserDialogBox (title, {}, browser, warnBeforeReplacing,
-                                      browser.findColour (juce::AlertWindow::backgroundColourId), nullptr)
+                                      browser.findColour (juce::AlertWindow::backgroundColourId), nullptr),
+          typing (browser)
     {
         // The browser's one text box of its own is its file name box.
         for (auto* child : browser.getChildren())
             if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
                 nameBox = editor;
+        if (nameBox != nullptr)
+            nameBox->addKeyListener (&typing);
+    }
+
+    ~NameFirstDialogBox() override
+    {
+        if (nameBox != nullptr)
+            nameBox->removeKeyListener (&typing);
     }
 
     void focusGained (FocusChangeType) override
@@ -57,6 +66,25 @@ public:
     }
 
 private:
+    // A name typed into a save dialog while its folder is still being
+    // listed is the user's: the list would otherwise select the starting
+    // file once it finds it and put that file's name back over what was
+    // typed (and Return would then offer to replace that file). A key in the
+    // name box lets the starting file go before the box takes the key.
+    struct Typing final : juce::KeyListener
+    {
+        explicit Typing (juce::FileBrowserComponent& b) : browser (b) {}
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override
+        {
+            if (browser.isSaveMode())
+                if (auto* list = browser.getDisplayComponent())
+                    list->setSelectedFile ({});
+            return false;
+        }
+        juce::FileBrowserComponent& browser;
+    };
+
+    Typing typing;
     juce::Component::SafePointer<juce::TextEditor> nameBox;
 };
 

@@ -162,6 +162,8 @@ TEST (BoxesInTheWindow, EscapeClosesTheAboutBoxAndGivesTheControlsBack)
 
 // Ctrl+O and Ctrl+S open the framework's dialog box (this desktop has no
 // dialog program): a name typed at once and Return open or save that file.
+// The save dialog starts at the picture's own name, which its list selects
+// once it has listed the folder: a name typed before then stays.
 TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
 {
     if (juce::FileChooser::isPlatformDialogAvailable())
@@ -196,12 +198,16 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
         // whatever has the keyboard focus, then Return (a path first makes
         // its folder the dialog's, then Return takes the file); a dialog
         // that did not take the typing is cancelled after a while. The
-        // driver keeps going until the dialog is over, however late it comes.
+        // driver keeps going until the dialog is over, however late it
+        // comes; while something else lies over it (the overlay of a render
+        // that ends meanwhile), the driver waits for it to come back.
+        juce::Component::SafePointer<juce::Component> dialog;
         WhileModal driver ([&]
         {
             auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
             if (box == nullptr || ! box->isShowing() || box->getPeer() == nullptr)
-                return typed;
+                return typed && dialog == nullptr;
+            dialog = box;
             if (! typed)
             {
                 typed = true;
@@ -221,6 +227,13 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
         });
 
         // The path is typed whole: the dialog may start in another folder.
+        // The key is pressed once the window shows its picture, as a user
+        // sees it first (its render starts on a timer).
+        for (int i = 0; i < 3; ++i)
+        {
+            w.desk.settle();
+            pump (300);
+        }
         w.desk.press (test.key);
         const bool ended = eventually (test.done, 3000);
 
