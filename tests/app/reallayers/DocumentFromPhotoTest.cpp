@@ -114,6 +114,16 @@ SxPointList ellipse (SxFloatPoint centre, float rx, float ry)
 {
     return papertest::ellipsePath (centre, rx, ry, 24, 0.1f);
 }
+
+// The five kinds of layer a user adds, as the program registers them.
+void registerEveryLayerPrototype()
+{
+    registerPaperLayerPrototype();
+    registerTextLayerPrototype();
+    registerShapeLayerPrototype();
+    registerTapeLayerPrototype();
+    registerObjectLayerPrototype();
+}
 } // namespace
 
 // Saving an unchanged document again and again gives the same picture to the
@@ -126,11 +136,7 @@ SxPointList ellipse (SxFloatPoint centre, float rx, float ry)
 TEST (DocumentFromPhoto, EverySaveOfAnUnchangedDocumentIsTheSamePictureWithAnyNumberOfBands)
 {
     setResourcePackFile ({});
-    registerPaperLayerPrototype();
-    registerTextLayerPrototype();
-    registerShapeLayerPrototype();
-    registerTapeLayerPrototype();
-    registerObjectLayerPrototype();
+    registerEveryLayerPrototype();
 
     struct Case
     {
@@ -253,11 +259,7 @@ TEST (DocumentFromPhoto, FullRenderOfAPhotoMatchesTheGolden)
     setResourcePackFile ({});
     ASSERT_GT (getPackGroupItemCount ("Crinkle_Maps"), 0) << "the build's pack is missing beside the tests";
     // The prototypes are made first: they draw random settings of their own.
-    registerPaperLayerPrototype();
-    registerTextLayerPrototype();
-    registerShapeLayerPrototype();
-    registerTapeLayerPrototype();
-    registerObjectLayerPrototype();
+    registerEveryLayerPrototype();
     papertest::ScriptedDrawsOf<Ripify> draws;
 
     SxOpenedPicture photo;
@@ -277,11 +279,7 @@ TEST (DocumentFromPhoto, FullRenderOfAPhotoMatchesTheGolden)
 TEST (DocumentFromPhoto, LettingThePhotoGoAndKeepingNoOverlayPictureChangeNoPixel)
 {
     setResourcePackFile ({});
-    registerPaperLayerPrototype();
-    registerTextLayerPrototype();
-    registerShapeLayerPrototype();
-    registerTapeLayerPrototype();
-    registerObjectLayerPrototype();
+    registerEveryLayerPrototype();
 
     struct Case { bool letPhotoGo, keepOverlayPicture; };
     const Case cases[] = { { false, true }, { true, true }, { false, false }, { true, false } };
