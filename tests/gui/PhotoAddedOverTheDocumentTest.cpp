@@ -40,7 +40,8 @@ struct PhotoOverTheDocument : ::testing::Test
 {
     void settle() { desk.settle(); }
 
-    // File > Get Photo, answered with the file.
+    // File > Get Photo, answered with the file; back once what it added has
+    // been rendered (an added sheet's first render starts on a timer).
     void getPhoto (const juce::File& file)
     {
         lumetra::platform::ScriptedFileDialogs dialogs { file };
@@ -49,6 +50,8 @@ struct PhotoOverTheDocument : ::testing::Test
         ASSERT_EQ (info.flags & juce::ApplicationCommandInfo::isDisabled, 0) << "Get Photo is not offered";
         c.perform (juce::ApplicationCommandTarget::InvocationInfo (commandGetPhoto));
         EXPECT_EQ (dialogs.requests.size(), 1u);
+        for (int i = 0; i < 300 && c.getFlowTimers().isTimerRunning (timerFirstLayerRender); ++i)
+            canvassession::pumpMessages (10);
         settle();
     }
 
