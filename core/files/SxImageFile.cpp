@@ -132,15 +132,19 @@ tmsize_t fileRead (thandle_t handle, void* buffer, tmsize_t count)
     return (tmsize_t) n;
 }
 
+// Where libtiff's seek of `offset` from `whence` goes in a file of `size`
+// bytes read at `position`; -1 before its start.
+juce::int64 tiffSeekTarget (juce::int64 position, juce::int64 size, toff_t offset, int whence)
+{
+    const juce::int64 base = whence == SEEK_CUR ? position : whence == SEEK_END ? size : 0;
+    const juce::int64 target = base + (juce::int64) offset;
+    return target < 0 ? -1 : target;
+}
+
 toff_t fileSeek (thandle_t handle, toff_t offset, int whence)
 {
     auto* f = static_cast<FileTiff*> (handle);
-    juce::int64 base = 0;
-    if (whence == SEEK_CUR)
-        base = (juce::int64) f->position;
-    else if (whence == SEEK_END)
-        base = (juce::int64) f->size;
-    const juce::int64 target = base + (juce::int64) offset;
+    const auto target = tiffSeekTarget ((juce::int64) f->position, (juce::int64) f->size, offset, whence);
     if (target < 0)
         return (toff_t) -1;
     f->position = (toff_t) target;
@@ -659,12 +663,7 @@ tmsize_t tiffWalkRead (thandle_t handle, void* buffer, tmsize_t count)
 toff_t tiffWalkSeek (thandle_t handle, toff_t offset, int whence)
 {
     auto* input = static_cast<TiffWalkInput*> (handle);
-    juce::int64 base = 0;
-    if (whence == SEEK_CUR)
-        base = input->position;
-    else if (whence == SEEK_END)
-        base = input->in.size();
-    const juce::int64 target = base + (juce::int64) offset;
+    const auto target = tiffSeekTarget (input->position, input->in.size(), offset, whence);
     if (target < 0)
         return (toff_t) -1;
     input->position = target;

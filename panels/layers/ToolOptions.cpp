@@ -1,5 +1,6 @@
 #include "panels/layers/ToolOptions.h"
 
+#include "canvas/tools/SxLightTool.h"
 #include "widgets/SxImageButton.h"
 #include "widgets/SxWidgetImages.h"
 
@@ -22,4 +23,12 @@ SxImageButton* ToolOptions::addResetButton (juce::Component& options, const juce
     button->addListener (listener);
     options.addAndMakeVisible (button);
     return button;
+}
+
+bool ToolOptions::closeOpenLightSettings (SxLightTool* light)
+{
+    if (light == nullptr || ! light->isCalloutOpen())
+        return false;
+    light->closeCallout();
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class SxImageButton;
+class SxLightTool;
 
 namespace ToolOptions
 {
@@ -21,4 +22,9 @@ Pictures pictures (const juce::String& name);
 // ("0, 3, left + 24, top + 24"), reporting to the listener.
 SxImageButton* addResetButton (juce::Component& options, const juce::String& name, const juce::String& tooltip,
                                juce::Button::Listener* listener);
+
+// The rule of every layer's tools while a light's settings are open: the
+// first click on a tool only closes them. True when they were open (the tool
+// is then not taken).
+bool closeOpenLightSettings (SxLightTool* light);
 } // namespace ToolOptions

@@ -151,11 +151,8 @@ int RipifyToolClient::createTools()
 
 bool RipifyToolClient::canUseTool (SxTool* tool)
 {
-    if (auto* light = getLightTool(); light != nullptr && light->isCalloutOpen())
-    {
-        light->closeCallout();
+    if (ToolOptions::closeOpenLightSettings (getLightTool()))
         return false;
-    }
 
     if (tool != nullptr && tool == moveImageTool.getComponent() && layer.pointMasks.empty())
     {

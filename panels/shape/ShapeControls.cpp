@@ -2,6 +2,7 @@
 
 #include "canvas/tools/SxCenterResizePlacementTool.h"
 #include "canvas/tools/SxLightTool.h"
+#include "panels/layers/ToolOptions.h"
 #include "layers/shape/RipShapeLayer.h"
 #include "panels/paper/RipifyTools.h"
 #include "widgets/GenericImageList.h"
@@ -29,14 +30,7 @@ void ShapeControls::createControls()
 bool ShapeControls::canUseTool (SxTool* tool)
 {
     if (auto* client = getToolClient(); client != nullptr && tool != nullptr && tool == client->getMoveImageTool())
-    {
-        if (auto* light = client->getLightTool(); light != nullptr && light->isCalloutOpen())
-        {
-            light->closeCallout();
-            return false;
-        }
-        return true;
-    }
+        return ! ToolOptions::closeOpenLightSettings (client->getLightTool());
     return RipifyControls::canUseTool (tool);
 }
 

@@ -159,12 +159,7 @@ int TapeControls::createTools()
 
 bool TapeControls::canUseTool (SxTool*)
 {
-    if (auto* light = getLightTool(); light != nullptr && light->isCalloutOpen())
-    {
-        light->closeCallout();
-        return false;
-    }
-    return true;
+    return ! ToolOptions::closeOpenLightSettings (getLightTool());
 }
 
 //==============================================================================

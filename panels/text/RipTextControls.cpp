@@ -1,6 +1,7 @@
 #include "panels/text/RipTextControls.h"
 
 #include "canvas/tools/SxLightTool.h"
+#include "panels/layers/ToolOptions.h"
 #include "core/content/SxEmbeddedResources.h"
 #include "layers/text/RipTextLayer.h"
 #include "panels/paper/RipifyTools.h"
@@ -94,13 +95,8 @@ void RipTextControls::updateControlStates()
 
 bool RipTextControls::canUseTool (SxTool*)
 {
-    if (auto* client = getToolClient())
-        if (auto* light = client->getLightTool(); light != nullptr && light->isCalloutOpen())
-        {
-            light->closeCallout();
-            return false;
-        }
-    return true;
+    auto* client = getToolClient();
+    return client == nullptr || ! ToolOptions::closeOpenLightSettings (client->getLightTool());
 }
 
 //==============================================================================
