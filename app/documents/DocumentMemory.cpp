@@ -1,8 +1,10 @@
 #include "app/documents/DocumentMemory.h"
 
 #include "core/files/SxImageFile.h"
+#include "core/files/SxImageFormats.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
+#include "core/support/SxFileReading.h"
 #include "layers/document/Document.h"
 #include "layers/object/RipObjectLayer.h"
 #include "layers/paper/Ripify.h"
@@ -77,11 +79,14 @@ int storedLayerCount (const SxPropertySet& stack) { return readBoundedCount (sta
 
 juce::int64 droppedPictureBytes (const juce::File& file)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
+    // Only a regular file is opened, without waiting: a FIFO's open would
+    // wait for a writer.
+    SxRegularFileReader in (file, SxImageFormats::maxFileBytes);
+    if (! in.isOpen())
         return 0;
-    juce::MemoryBlock head;
-    in.readIntoMemoryBlock (head, 64 * 1024);
+    juce::MemoryBlock head ((size_t) juce::jmin<juce::int64> (in.getSize(), 64 * 1024), false);
+    if (! in.read (head.getData(), head.getSize()))
+        return 0;
     juce::int64 width = 0, height = 0;
     if (! sxProbePictureSize (head.getData(), head.getSize(), width, height) || width <= 0 || height <= 0)
         return 0;

@@ -19,7 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -224,4 +230,40 @@ TEST_F (PhotoOverTheDocument, AddedPhotosComeInSelectedWithAnUndoStepEach)
         EXPECT_EQ (layerNames(), "Background");
         EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("\n");
     }
+}
+
+// A FIFO dropped on the open document or handed over by a second start
+// (a name a user may well give by mistake): the program never waits for
+// something to be written to it, as the file reader never does.
+// A watchdog opens the FIFO for writing whenever the program waits on it,
+// which both frees the program and tells the test.
+TEST_F (PhotoOverTheDocument, AFifoDroppedOrHandedOverIsNeverWaitedFor)
+{
+    getPhoto (canvassession::writePhoto (folder.file ("document.png"), 400, 300));
+    const auto fifo = folder.file ("photo.jpg");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    std::atomic<bool> stop { false }, waitedOn { false };
+    std::thread watchdog ([&]
+    {
+        while (! stop)
+        {
+            // Without a reader waiting, a writer's open fails at once.
+            const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+            {
+                waitedOn = true;
+                ::close (fd);
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+    });
+
+    drop ({ fifo.getFullPathName() });
+    openSecondStartCommandLine (c, fifo.getFullPathName());
+    settle();
+    stop = true;
+    watchdog.join();
+
+    EXPECT_FALSE (waitedOn) << "the program waited for something to be written to the FIFO";
 }
