@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -266,8 +267,10 @@ TEST (PictureFiles, OpeningReportsWhyNothingWasRead)
 } // namespace
 
 // A photo whose document could not be rendered in the memory free is
-// refused with the reason; the limit is the document's pixels times the
-// bytes a render needs a pixel.
+// refused with the reason; the limit is the render's estimate and the
+// decoded picture beside it (held while the memory is asked again after
+// the decode): a photo that fits only the estimate is refused from its
+// header, not decoded first.
 TEST (PictureFiles, APhotoTooLargeToRenderInTheFreeMemoryIsRefused)
 {
     Folder folder;
@@ -281,12 +284,16 @@ TEST (PictureFiles, APhotoTooLargeToRenderInTheFreeMemoryIsRefused)
         ~Restore() { setAvailableMemoryForTesting (-1); }
     } restore;
 
-    const juce::int64 needed = fullRenderMemoryNeeded (40, 30);
+    const juce::int64 needed = fullRenderMemoryNeeded (40, 30) + 40 * 30 * 4;
     const struct
     {
         juce::int64 available;
         bool opens;
-    } cases[] = { { needed, true }, { needed - 1, false }, { 0, false }, { (juce::int64) 1 << 40, true } };
+    } cases[] = { { needed, true },
+                  { needed - 1, false },
+                  { fullRenderMemoryNeeded (40, 30), false },
+                  { 0, false },
+                  { (juce::int64) 1 << 40, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.available);
@@ -561,21 +568,61 @@ TEST (PictureFiles, DecoderMessagesAreKeptAndDamagedDataIsNamed)
         }
     }
 
+    // Pixels the decoder would guess (a scan or a frame cut short, rows it
+    // fills in) refuse the picture with its reason.
     for (const auto& damaged : lumetra::test::makeDamagedPictures())
     {
         SCOPED_TRACE (damaged.name);
         const auto file = folder.getChildFile (damaged.name);
         ASSERT_TRUE (file.replaceWithData (damaged.bytes.getData(), damaged.bytes.getSize()));
         SxOpenedPicture photo;
-        const bool opened = readPictureFile (file, photo);
-        EXPECT_EQ (opened, damaged.stillDecodes) << photo.error;
-        EXPECT_TRUE (photo.damage.contains (damaged.reasonWord)) << photo.damage;
+        EXPECT_FALSE (readPictureFile (file, photo));
+        EXPECT_EQ (photo.picture, nullptr);
         EXPECT_FALSE (photo.damage.isEmpty());
+        EXPECT_TRUE (photo.damage.contains (damaged.reasonWord)) << photo.damage;
         EXPECT_TRUE (photo.decoderMessages.contains (photo.damage));
-        if (opened)
-            EXPECT_EQ (photo.picture->width, 48);
-        else
-            EXPECT_TRUE (photo.error.contains ("damaged data: " + photo.damage)) << photo.error;
+        EXPECT_EQ (photo.error, "cannot read " + file.getFullPathName() + ": damaged data: " + photo.damage);
+    }
+}
+
+TEST (PictureFiles, APictureWhosePixelsAreAllReadOpensAndKeepsWhatTheDecoderSaid)
+{
+    // A file every viewer opens: the decoder read every pixel and said what
+    // was not as its format says (bytes between segments or before the end
+    // marker, no end marker, a broken checksum of a chunk it does not need,
+    // a directory out of order, a date without its null, an alpha that is
+    // not declared). None of it is damage: the pixels are those of the
+    // sound file.
+    lumetra::test::TemporaryFolder folder;
+    const auto pixelsOf = [&folder] (const char* name, const juce::MemoryBlock& bytes)
+    {
+        const auto file = folder.getChildFile (juce::String ("sound-") + name);
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        SxOpenedPicture photo;
+        EXPECT_TRUE (readPictureFile (file, photo)) << photo.error;
+        return photo.picture;
+    };
+    const std::map<juce::String, SxRef<SxImageRgbaBytes>> sound {
+        { ".jpg", pixelsOf ("sound.jpg", lumetra::test::soundJpegBytes()) },
+        { "progressive", pixelsOf ("progressive.jpg", lumetra::test::progressiveJpegBytes()) },
+        { ".png", pixelsOf ("sound.png", lumetra::test::soundPngBytes()) },
+        { ".tif", pixelsOf ("sound.tif", lumetra::test::soundTiffBytes()) },
+    };
+    for (const auto& warned : lumetra::test::makeWarnedPictures())
+    {
+        SCOPED_TRACE (warned.name);
+        const auto file = folder.getChildFile (warned.name);
+        ASSERT_TRUE (file.replaceWithData (warned.bytes.getData(), warned.bytes.getSize()));
+        SxOpenedPicture photo;
+        ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+        EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+        EXPECT_TRUE (photo.decoderMessages.joinIntoString ("|").contains (warned.messageWord))
+            << photo.decoderMessages.joinIntoString ("|");
+        const juce::String name (warned.name);
+        const auto& expected = *sound.at (name.startsWith ("progressive") ? "progressive" : file.getFileExtension());
+        ASSERT_EQ (photo.picture->width, expected.width);
+        ASSERT_EQ (photo.picture->height, expected.height);
+        EXPECT_EQ (std::memcmp (photo.picture->data, expected.data, (size_t) expected.getPixelCount() * sizeof (SxPixel)), 0);
     }
 }
 
@@ -829,7 +876,7 @@ TEST (PictureFiles, ASizeOrDamagePastTheFirstBlockIsFoundBySeekingBeforeTheRestI
         const char* name;
         juce::MemoryBlock bytes;
         int width;
-        bool damaged;
+        bool says; // the decoder says something of it (and reads every pixel)
     };
     const Sound sound[] = { { "segments.jpg", segments.getMemoryBlock(), 48, false },
                             { "written.tif", tiff, 200, false },
@@ -844,7 +891,8 @@ TEST (PictureFiles, ASizeOrDamagePastTheFirstBlockIsFoundBySeekingBeforeTheRestI
         SxOpenedPicture photo;
         ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
         EXPECT_EQ (photo.picture->width, c.width);
-        EXPECT_EQ (photo.damage.isNotEmpty(), c.damaged) << photo.damage;
+        EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+        EXPECT_EQ (photo.decoderMessages.isEmpty(), ! c.says) << photo.decoderMessages.joinIntoString ("|");
         EXPECT_NE (loadImageFile (file), nullptr);
     }
 }
@@ -948,7 +996,7 @@ TEST (PictureFiles, TheSizeAWalkFindsIsThePicturesAsItsDecoderTakesIt)
     for (const bool longFile : { false, true })
     {
         SCOPED_TRACE (longFile ? "long GIF" : "GIF");
-        auto gif = lumetra::test::gifWithFrame (1, 1, 300, 200);
+        auto gif = lumetra::test::gifWithFrame (1, 1, 300, 200, true);
         if (longFile)
         {
             juce::MemoryOutputStream padded;
