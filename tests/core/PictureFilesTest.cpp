@@ -770,17 +770,24 @@ TEST (PictureFiles, AHeaderDeclaringAPictureTooLargeRefusesTheFileBeforeTheRestI
     } restore;
     setAvailableMemoryForTesting (100 << 20);
 
+    // A picture whose render would fit, but not with its decoded pixels
+    // beside it (which the check after the decode finds taken), is refused
+    // from its header too, never decoded first.
     struct Case
     {
         int side;
         const char* says;
+        juce::int64 available;
     };
-    const Case cases[] = { { 40000, "the picture is too large (40000 x 40000 pixels" },
-                           { 16000, "too large to render in the memory available (16000 x 16000 pixels" } };
+    const Case cases[] = { { 40000, "the picture is too large (40000 x 40000 pixels", 100 << 20 },
+                           { 16000, "too large to render in the memory available (16000 x 16000 pixels", 100 << 20 },
+                           { 4000, "too large to render in the memory available (4000 x 4000 pixels",
+                             fullRenderMemoryNeeded (4000, 4000) + 4000 * 4000 * 2 } };
     lumetra::test::TemporaryFolder folder;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.side);
+        setAvailableMemoryForTesting (c.available);
         juce::MemoryOutputStream png;
         png.write ("\x89PNG\r\n\x1a\n", 8);
         png.writeIntBigEndian (13);
@@ -919,6 +926,177 @@ TEST (PictureFiles, APictureIsReadOnlyToTheEndOfItsData)
         EXPECT_NE (loadImageFile (file), nullptr);
         EXPECT_LT (bytesReadByThisProcess() - before, (juce::int64) 1 << 20);
         file.deleteFile();
+    }
+}
+
+namespace
+{
+// A file of `size` bytes (sparse where nothing is written) holding `parts`,
+// each at its offset.
+bool writeSparseFile (const juce::File& file, const std::vector<std::pair<juce::int64, juce::MemoryBlock>>& parts, juce::int64 size)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = ::ftruncate (fd, (off_t) size) == 0;
+    for (const auto& [at, bytes] : parts)
+        ok = ok && ::pwrite (fd, bytes.getData(), bytes.getSize(), (off_t) at) == (ssize_t) bytes.getSize();
+    return ::close (fd) == 0 && ok;
+}
+
+juce::MemoryBlock repeated (juce::uint8 byte, size_t count)
+{
+    juce::MemoryBlock block (count, false);
+    block.fillWith (byte);
+    return block;
+}
+
+juce::MemoryBlock withoutLast (juce::MemoryBlock bytes, size_t count)
+{
+    bytes.setSize (bytes.getSize() - count);
+    return bytes;
+}
+} // namespace
+
+TEST (PictureFiles, WhatAPictureDoesNotNeedIsNeitherReadNorHeld)
+{
+    // Sparse files of gigabytes (made here, taking no disk space) and a few
+    // of some megabytes, where a picture has no end marker, or carries what
+    // it does not need (text, comments, metadata segments past those kept)
+    // or nothing but fill after a scan cut short: the file is read as far
+    // as the picture's data can go and only in the parts its decoder reads
+    // (counted by the process's reads, and by the bytes handed to the
+    // decoder).
+    using lumetra::test::soundJpegBytes;
+    using lumetra::test::soundPngBytes;
+    constexpr juce::int64 gigabytes = juce::int64 (2000) << 20;
+    const auto sound = soundPngBytes();
+    const juce::int64 afterData = (juce::int64) sound.getSize() - 12; // where IEND starts
+
+    // A frame after a comment of 16 MB in blocks of 255 bytes.
+    juce::MemoryOutputStream gif;
+    {
+        const auto frame = lumetra::test::soundGifBytes();
+        const int headerAndTable = 13 + 128 * 3;
+        gif.write (frame.getData(), (size_t) headerAndTable);
+        gif.write ("!\xfe", 2);
+        for (int i = 0; i < (16 << 20) / 256; ++i)
+        {
+            gif.writeByte ((char) 255);
+            gif.writeRepeatedByte ('c', 255);
+        }
+        gif.writeByte (0);
+        gif.write (static_cast<const char*> (frame.getData()) + headerAndTable, frame.getSize() - (size_t) headerAndTable);
+    }
+
+    // 1024 one-byte segments (the most kept), then 1000 of 64 KB.
+    std::vector<std::pair<juce::int64, juce::MemoryBlock>> segments { { 0, juce::MemoryBlock ("\xff\xd8", 2) } };
+    juce::int64 at = 2;
+    for (int i = 0; i < 1024; ++i, at += 5)
+        segments.push_back ({ at, juce::MemoryBlock ("\xff\xef\x00\x03\x01", 5) });
+    for (int i = 0; i < 1000; ++i, at += 65537)
+        segments.push_back ({ at, juce::MemoryBlock ("\xff\xe5\xff\xff", 4) });
+    const auto jpeg = soundJpegBytes();
+    segments.push_back ({ at, juce::MemoryBlock (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2) });
+    const juce::int64 segmentsSize = at + (juce::int64) jpeg.getSize() - 2;
+
+    // A text chunk of 1.9 GB after the pixel data, the end chunk after it.
+    const juce::int64 textLength = 1900000000;
+    juce::MemoryOutputStream textHead;
+    textHead.writeIntBigEndian ((int) textLength);
+    textHead.write ("tEXt", 4);
+    const auto end = lumetra::test::pngChunk ("IEND", "", 0);
+
+    // A chunk after the pixel data that runs past the file's end.
+    juce::MemoryOutputStream pastTheEnd;
+    pastTheEnd.writeIntBigEndian (0x7ff00000);
+    pastTheEnd.write ("zTXt", 4);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<juce::int64, juce::MemoryBlock>> parts;
+        juce::int64 size;
+        bool opens;
+        const char* says;         // a decoder message, or the damage of a refusal
+        juce::int64 mostReadMb;   // the most the open reads
+    };
+    const Case cases[] = {
+        { "no-end-then-nothing.jpg", { { 0, withoutLast (soundJpegBytes(), 2) } }, gigabytes, true, "Premature end of JPEG file", 1 },
+        { "progressive-no-end-then-nothing.jpg", { { 0, withoutLast (lumetra::test::progressiveJpegBytes(), 2) } }, gigabytes, true,
+          "Premature end of JPEG file", 1 },
+        { "cut-then-fill.jpg", { { 0, withoutLast (jpeg, jpeg.getSize() / 3) }, { (juce::int64) jpeg.getSize() * 2 / 3, repeated (0xff, 16 << 20) } },
+          (16 << 20) + (juce::int64) jpeg.getSize(), false, "premature end of data segment", 1 },
+        { "text-after-data.png", { { 0, withoutLast (sound, 12) }, { afterData, textHead.getMemoryBlock() }, { afterData + 8 + textLength + 4, end } },
+          afterData + 8 + textLength + 4 + 12, true, "", 1 },
+        { "past-the-end.png", { { 0, withoutLast (sound, 12) }, { afterData, pastTheEnd.getMemoryBlock() } }, gigabytes, true, "end of data", 1 },
+        { "many-segments.jpg", segments, segmentsSize, true,
+          "JPEG markers past the first 1024 segments or 32 MB are not kept: 1 APP0, 1000 APP5 (65533014 bytes)", 2 },
+        { "long-comment.gif", { { 0, gif.getMemoryBlock() } }, (juce::int64) gif.getDataSize(), true, "", 17 },
+    };
+    lumetra::test::TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (writeSparseFile (file, c.parts, c.size));
+
+        const auto before = bytesReadByThisProcess();
+        SxOpenedPicture photo;
+        EXPECT_EQ (readPictureFile (file, photo), c.opens) << photo.error;
+        EXPECT_LT (bytesReadByThisProcess() - before, c.mostReadMb << 20);
+        if (c.opens)
+        {
+            EXPECT_EQ (photo.picture->width, 48);
+            EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+            EXPECT_TRUE (photo.decoderMessages.joinIntoString ("|").contains (c.says)) << photo.decoderMessages.joinIntoString ("|");
+        }
+        else
+        {
+            EXPECT_TRUE (photo.damage.contains (c.says)) << photo.damage;
+        }
+
+        // What the decoder is given: a few kilobytes of picture.
+        SxPictureFileBytes read;
+        juce::String error;
+        ASSERT_TRUE (readPictureFileBytes (file, read, error)) << error;
+        EXPECT_LT (read.bytes.getSize(), (size_t) 200 << 10);
+        file.deleteFile();
+    }
+}
+
+TEST (PictureFiles, TheDecoderGetsTheSamePictureFromThePartsItNeeds)
+{
+    // The parts of a whole file a walk keeps for the decoder (as of a long
+    // file) leave out what it skips, and decode to the same picture and
+    // metadata as the whole file.
+    const auto gif = lumetra::test::gifWithFrame (48, 32, 48, 32, true);
+    auto png = lumetra::test::soundPngBytes();
+    const auto text = lumetra::test::pngChunk ("tEXt", "Comment\0a long comment", 22);
+    png.insert (text.getData(), text.getSize(), 33);
+    const auto jpeg = lumetra::test::jpegWithManySegments (1100);
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        size_t left; // the bytes left out
+    };
+    // (A GIF's comment and its trailer; the text chunk; 80 one-byte segments
+    // and the encoder's JFIF segment past the 1024 kept.)
+    const Case cases[] = { { "comment.gif", gif, 8 + 1 }, { "text.png", png, text.getSize() }, { "segments.jpg", jpeg, 80 * 5 + 18 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto headers = sxWalkPictureHeaders (c.bytes.getData(), c.bytes.getSize());
+        EXPECT_TRUE (headers.damage.isEmpty()) << headers.damage;
+        const auto parts = sxGatherPictureBytes (c.bytes.getData(), c.bytes.getSize(), headers.pieces);
+        EXPECT_EQ (parts.getSize() + c.left, c.bytes.getSize());
+        SxOpenedPicture whole, fromParts;
+        ASSERT_TRUE (readPictureBytes (juce::File ("/" + juce::String (c.name)), c.bytes.getData(), c.bytes.getSize(), whole)) << whole.error;
+        ASSERT_TRUE (readPictureBytes (juce::File ("/" + juce::String (c.name)), parts.getData(), parts.getSize(), fromParts)) << fromParts.error;
+        ASSERT_EQ (whole.picture->getPixelCount(), fromParts.picture->getPixelCount());
+        EXPECT_EQ (std::memcmp (whole.picture->data, fromParts.picture->data, (size_t) whole.picture->getPixelCount() * sizeof (SxPixel)), 0);
+        EXPECT_EQ (whole.metadata, fromParts.metadata);
     }
 }
 
