@@ -742,6 +742,21 @@ juce::int64 findJpegEnd (HeaderBytes& in, juce::int64 at, const JpegFrame& frame
             walk.keep (at, juce::jmin (segmentEnd, in.size()) - at);
         at = segmentEnd;
 
+        // A table's or metadata's segment is followed by the next one at
+        // once (what is not is read as a scan's data would be, to its
+        // limit).
+        if (marker != 0xDA)
+            if (const auto* next = in.at (at, 2); next != nullptr && next[0] == 0xFF && next[1] != 0x00 && next[1] != 0xFF
+                                                  && next[1] != 0x01 && next[1] != 0xD8 && (next[1] < 0xD0 || next[1] > 0xD7))
+            {
+                if (next[1] == 0xD9)
+                {
+                    walk.keep (at, 2);
+                    return at + 2;
+                }
+                continue;
+            }
+
         // Coded data up to the next marker: a 0xFF that is not followed by a
         // stuffed 0 or a restart marker.
         const juce::int64 dataStart = at;
@@ -1114,9 +1129,15 @@ void walkTiff (HeaderBytes& in, bool whole, HeaderWalk& walk)
 
 // ------------------------------------------------------------- PNG walk
 
-juce::int64 pngDataChunkLimit (juce::uint32 width, juce::uint32 height, int bitDepth, int colourType, int interlace)
+// The most compressed data a picture's rows can need: the rows' bytes (a
+// filter byte each, and some for an interlaced picture) with the overhead of
+// storing them uncompressed, as libpng bounds a data chunk. With
+// `anyChunk`, never less than the 8,000,000 bytes libpng takes of any chunk.
+juce::int64 pngDataChunkLimit (juce::uint32 width, juce::uint32 height, int bitDepth, int colourType, int interlace,
+                               bool anyChunkSize = true)
 {
-    constexpr juce::uint64 largest = 0x7fffffff, anyChunk = 8000000;
+    constexpr juce::uint64 largest = 0x7fffffff;
+    const juce::uint64 anyChunk = anyChunkSize ? 8000000 : 0;
     const juce::uint64 channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
     juce::uint64 rowFactor = (juce::uint64) width * channels * (bitDepth > 8 ? 2 : 1) + 1 + (interlace != 0 ? 6 : 0);
     juce::uint64 limit = largest;
@@ -1147,9 +1168,10 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
     // bound is the decoder's own: the rows' bytes (a filter byte each, and
     // some for an interlaced picture) with the compression's overhead, and
     // never less than the 8,000,000 bytes it takes of any chunk. All data
-    // chunks together hold twice that at the most: compression never grows
-    // the rows by that much, so the rows are read before it.
-    juce::int64 dataLimit = 0x7fffffff, dataTotal = 0;
+    // chunks together hold twice what the rows take uncompressed and a
+    // megabyte at the most: no coding grows the rows by that much, so the
+    // rows are read before it.
+    juce::int64 dataLimit = 0x7fffffff, dataTotal = 0, dataTotalLimit = std::numeric_limits<juce::int64>::max();
     for (;;)
     {
         const auto* chunk = in.at (at, 8);
@@ -1184,7 +1206,12 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
         }
         if (std::memcmp (name, "IHDR", 4) == 0 && length == 13)
             if (const auto* header = in.at (at + 8, 13))
+            {
                 dataLimit = pngDataChunkLimit (bigEndian32 (header), bigEndian32 (header + 4), header[8], header[9], header[12]);
+                dataTotalLimit = 2 * pngDataChunkLimit (bigEndian32 (header), bigEndian32 (header + 4), header[8], header[9],
+                                                        header[12], false)
+                                 + (1 << 20);
+            }
         const juce::int64 next = at + 12 + length;
         if (std::memcmp (name, "IEND", 4) == 0)
         {
@@ -1209,7 +1236,7 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
                           + " bytes, more than its picture's data can take";
             return;
         }
-        if (data && dataTotal + length > 2 * dataLimit)
+        if (data && dataTotal + length > dataTotalLimit)
         {
             walk.endAt (at);
             return;

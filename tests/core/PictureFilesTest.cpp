@@ -962,43 +962,81 @@ TEST (PictureFiles, WhatAPictureDoesNotNeedIsNeitherReadNorHeld)
 {
     // Sparse files of gigabytes (made here, taking no disk space) and a few
     // of some megabytes, where a picture has no end marker, or carries what
-    // it does not need (text, comments, metadata segments past those kept)
-    // or nothing but fill after a scan cut short: the file is read as far
-    // as the picture's data can go and only in the parts its decoder reads
+    // it does not need (text, comments, metadata segments past those kept,
+    // stray bytes, data chunks or blocks past what its pixels take) or
+    // nothing but fill after a scan cut short: the file is read as far as
+    // the picture's data can go and only in the parts its decoder reads
     // (counted by the process's reads, and by the bytes handed to the
     // decoder).
     using lumetra::test::soundJpegBytes;
     using lumetra::test::soundPngBytes;
+    using Parts = std::vector<std::pair<juce::int64, juce::MemoryBlock>>;
     constexpr juce::int64 gigabytes = juce::int64 (2000) << 20;
     const auto sound = soundPngBytes();
     const juce::int64 afterData = (juce::int64) sound.getSize() - 12; // where IEND starts
-
-    // A frame after a comment of 16 MB in blocks of 255 bytes.
-    juce::MemoryOutputStream gif;
+    const auto jpeg = soundJpegBytes();
+    const auto progressive = lumetra::test::progressiveJpegBytes();
+    const auto segment = [] (int marker, int length)
     {
-        const auto frame = lumetra::test::soundGifBytes();
-        const int headerAndTable = 13 + 128 * 3;
-        gif.write (frame.getData(), (size_t) headerAndTable);
-        gif.write ("!\xfe", 2);
-        for (int i = 0; i < (16 << 20) / 256; ++i)
-        {
-            gif.writeByte ((char) 255);
-            gif.writeRepeatedByte ('c', 255);
-        }
-        gif.writeByte (0);
-        gif.write (static_cast<const char*> (frame.getData()) + headerAndTable, frame.getSize() - (size_t) headerAndTable);
-    }
+        const char head[] = { (char) 0xff, (char) marker, (char) (length >> 8), (char) length };
+        return juce::MemoryBlock (head, 4);
+    };
+
+    // A GIF frame after a comment of 4 MB in blocks of 255 bytes, and one
+    // whose data goes on with 4 MB of blocks past its pixels.
+    const auto soundGif = lumetra::test::soundGifBytes();
+    const int headerAndTable = 13 + 128 * 3;
+    const auto blocks = [] (juce::MemoryOutputStream& out)
+    {
+        juce::MemoryBlock block (256, false);
+        block.fillWith ('c');
+        static_cast<char*> (block.getData())[0] = (char) 255;
+        for (int i = 0; i < (4 << 20) / 256; ++i)
+            out.write (block.getData(), 256);
+    };
+    juce::MemoryOutputStream comment;
+    comment.write (soundGif.getData(), (size_t) headerAndTable);
+    comment.write ("!\xfe", 2);
+    blocks (comment);
+    comment.writeByte (0);
+    comment.write (static_cast<const char*> (soundGif.getData()) + headerAndTable, soundGif.getSize() - (size_t) headerAndTable);
+    juce::MemoryOutputStream longData;
+    longData.write (soundGif.getData(), soundGif.getSize() - 2); // all but the data's terminator and the trailer
+    blocks (longData);
+    longData.write ("\0;", 2);
 
     // 1024 one-byte segments (the most kept), then 1000 of 64 KB.
-    std::vector<std::pair<juce::int64, juce::MemoryBlock>> segments { { 0, juce::MemoryBlock ("\xff\xd8", 2) } };
+    Parts segments { { 0, juce::MemoryBlock ("\xff\xd8", 2) } };
     juce::int64 at = 2;
     for (int i = 0; i < 1024; ++i, at += 5)
         segments.push_back ({ at, juce::MemoryBlock ("\xff\xef\x00\x03\x01", 5) });
     for (int i = 0; i < 1000; ++i, at += 65537)
-        segments.push_back ({ at, juce::MemoryBlock ("\xff\xe5\xff\xff", 4) });
-    const auto jpeg = soundJpegBytes();
+        segments.push_back ({ at, segment (0xe5, 0xffff) });
     segments.push_back ({ at, juce::MemoryBlock (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2) });
     const juce::int64 segmentsSize = at + (juce::int64) jpeg.getSize() - 2;
+
+    // 40 runs of 60,000 stray bytes, each after a comment segment.
+    Parts stray { { 0, juce::MemoryBlock ("\xff\xd8", 2) } };
+    at = 2;
+    for (int i = 0; i < 40; ++i, at += 4 + 60000)
+        stray.push_back ({ at, segment (0xfe, 2) });
+    stray.push_back ({ at - 60000, juce::MemoryBlock (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2) });
+    const juce::int64 straySize = at - 60000 + (juce::int64) jpeg.getSize() - 2;
+
+    // 30 comment segments of 64 KB between the first two scans of a
+    // progressive JPEG.
+    const unsigned char scanMarker[] = { 0xff, 0xda };
+    const int secondScan = lumetra::test::findBytes (progressive, scanMarker, 2) + 2
+                           + lumetra::test::findBytes (juce::MemoryBlock (static_cast<const char*> (progressive.getData()) + lumetra::test::findBytes (progressive, scanMarker, 2) + 2,
+                                                                         progressive.getSize() - (size_t) lumetra::test::findBytes (progressive, scanMarker, 2) - 2),
+                                                       scanMarker, 2);
+    Parts betweenScans { { 0, juce::MemoryBlock (progressive.getData(), (size_t) secondScan) } };
+    at = secondScan;
+    for (int i = 0; i < 30; ++i, at += 65537)
+        betweenScans.push_back ({ at, segment (0xfe, 0xffff) });
+    betweenScans.push_back ({ at, juce::MemoryBlock (static_cast<const char*> (progressive.getData()) + secondScan,
+                                                     progressive.getSize() - (size_t) secondScan) });
+    const juce::int64 betweenScansSize = at + (juce::int64) progressive.getSize() - secondScan;
 
     // A text chunk of 1.9 GB after the pixel data, the end chunk after it.
     const juce::int64 textLength = 1900000000;
@@ -1012,27 +1050,54 @@ TEST (PictureFiles, WhatAPictureDoesNotNeedIsNeitherReadNorHeld)
     pastTheEnd.writeIntBigEndian (0x7ff00000);
     pastTheEnd.write ("zTXt", 4);
 
+    // 100 data chunks of 8,000,000 bytes after the pixel data (which the
+    // decoder takes as too much data after the pixels).
+    Parts moreData { { 0, juce::MemoryBlock (sound.getData(), (size_t) afterData) } };
+    at = afterData;
+    for (int i = 0; i < 100; ++i, at += 12 + 8000000)
+    {
+        juce::MemoryOutputStream head;
+        head.writeIntBigEndian (8000000);
+        head.write ("IDAT", 4);
+        moreData.push_back ({ at, head.getMemoryBlock() });
+    }
+    moreData.push_back ({ at, end });
+
+    // A raw picture of 4 x 3 pixels, then nothing.
+    juce::MemoryOutputStream raw;
+    raw.write ("JRA", 3);
+    raw.writeInt (48);
+    raw.writeInt (32);
+    raw.writeInt (1);
+    raw.writeRepeatedByte (0x40, 48 * 32 * 4);
+
     struct Case
     {
         const char* name;
-        std::vector<std::pair<juce::int64, juce::MemoryBlock>> parts;
+        Parts parts;
         juce::int64 size;
         bool opens;
-        const char* says;         // a decoder message, or the damage of a refusal
-        juce::int64 mostReadMb;   // the most the open reads
+        const char* says;       // a decoder message, or the damage of a refusal
+        juce::int64 mostReadMb; // the most the open reads
+        juce::int64 mostHeldKb; // the most the decoder is given
     };
     const Case cases[] = {
-        { "no-end-then-nothing.jpg", { { 0, withoutLast (soundJpegBytes(), 2) } }, gigabytes, true, "Premature end of JPEG file", 1 },
-        { "progressive-no-end-then-nothing.jpg", { { 0, withoutLast (lumetra::test::progressiveJpegBytes(), 2) } }, gigabytes, true,
-          "Premature end of JPEG file", 1 },
-        { "cut-then-fill.jpg", { { 0, withoutLast (jpeg, jpeg.getSize() / 3) }, { (juce::int64) jpeg.getSize() * 2 / 3, repeated (0xff, 16 << 20) } },
-          (16 << 20) + (juce::int64) jpeg.getSize(), false, "premature end of data segment", 1 },
-        { "text-after-data.png", { { 0, withoutLast (sound, 12) }, { afterData, textHead.getMemoryBlock() }, { afterData + 8 + textLength + 4, end } },
-          afterData + 8 + textLength + 4 + 12, true, "", 1 },
-        { "past-the-end.png", { { 0, withoutLast (sound, 12) }, { afterData, pastTheEnd.getMemoryBlock() } }, gigabytes, true, "end of data", 1 },
+        { "no-end-then-nothing.jpg", { { 0, withoutLast (jpeg, 2) } }, gigabytes, true, "Premature end of JPEG file", 1, 100 },
+        { "progressive-no-end-then-nothing.jpg", { { 0, withoutLast (progressive, 2) } }, gigabytes, true,
+          "Premature end of JPEG file", 1, 100 },
+        { "cut-then-fill.jpg", { { 0, withoutLast (jpeg, jpeg.getSize() / 3) }, { (juce::int64) jpeg.getSize() * 2 / 3, repeated (0xff, 4 << 20) } },
+          (4 << 20) + (juce::int64) jpeg.getSize(), false, "premature end of data segment", 1, 4 },
         { "many-segments.jpg", segments, segmentsSize, true,
-          "JPEG markers past the first 1024 segments or 32 MB are not kept: 1 APP0, 1000 APP5 (65533014 bytes)", 2 },
-        { "long-comment.gif", { { 0, gif.getMemoryBlock() } }, (juce::int64) gif.getDataSize(), true, "", 17 },
+          "JPEG markers past the first 1024 segments or 32 MB are not kept: 1 APP0, 1000 APP5 (65533014 bytes)", 2, 16 },
+        { "stray-runs.jpg", stray, straySize, true, "extraneous bytes", 4, 100 },
+        { "between-scans.jpg", betweenScans, betweenScansSize, true, "", 1, 8 },
+        { "text-after-data.png", { { 0, withoutLast (sound, 12) }, { afterData, textHead.getMemoryBlock() }, { afterData + 8 + textLength + 4, end } },
+          afterData + 8 + textLength + 4 + 12, true, "", 1, 8 },
+        { "past-the-end.png", { { 0, withoutLast (sound, 12) }, { afterData, pastTheEnd.getMemoryBlock() } }, gigabytes, true, "end of data", 1, 8 },
+        { "more-data.png", moreData, at + 12, true, "", 1, 8 },
+        { "long-comment.gif", { { 0, comment.getMemoryBlock() } }, (juce::int64) comment.getDataSize(), true, "", 5, 8 },
+        { "long-data.gif", { { 0, longData.getMemoryBlock() } }, (juce::int64) longData.getDataSize(), true, "", 1, 100 },
+        { "raw-then-nothing.jra", { { 0, raw.getMemoryBlock() } }, gigabytes, true, "", 1, 8 },
     };
     lumetra::test::TemporaryFolder folder;
     for (const auto& c : cases)
@@ -1056,11 +1121,11 @@ TEST (PictureFiles, WhatAPictureDoesNotNeedIsNeitherReadNorHeld)
             EXPECT_TRUE (photo.damage.contains (c.says)) << photo.damage;
         }
 
-        // What the decoder is given: a few kilobytes of picture.
+        // What the decoder is given.
         SxPictureFileBytes read;
         juce::String error;
         ASSERT_TRUE (readPictureFileBytes (file, read, error)) << error;
-        EXPECT_LT (read.bytes.getSize(), (size_t) 200 << 10);
+        EXPECT_LT (read.bytes.getSize(), (size_t) c.mostHeldKb << 10);
         file.deleteFile();
     }
 }
