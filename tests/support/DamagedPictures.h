@@ -384,10 +384,11 @@ inline juce::MemoryBlock pngChunk (const char* name, const void* data, size_t si
     return chunk.getMemoryBlock();
 }
 
-// The damage pattern as a TIFF written by libtiff: RGB, or RGB and a fourth
-// sample of 255 (an alpha, declared as one only with `declareAlpha`), with a
-// date when given.
-inline juce::MemoryBlock patternTiffBytes (int samples, bool declareAlpha, const char* dateTime = nullptr)
+// The damage pattern as a TIFF written by libtiff in strips of 16 rows: RGB,
+// or RGB and a fourth sample of 255 (an alpha, declared as one only with
+// `declareAlpha`), with a date when given, compressed as asked.
+inline juce::MemoryBlock patternTiffBytes (int samples, bool declareAlpha, const char* dateTime = nullptr,
+                                           int compression = COMPRESSION_NONE)
 {
     const auto file = juce::File::createTempFile (".tif");
     const auto pattern = makeDamageTestPattern();
@@ -400,7 +401,8 @@ inline juce::MemoryBlock patternTiffBytes (int samples, bool declareAlpha, const
         TIFFSetField (tif, TIFFTAG_BITSPERSAMPLE, (uint16_t) 8);
         TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, (uint16_t) PHOTOMETRIC_RGB);
         TIFFSetField (tif, TIFFTAG_PLANARCONFIG, (uint16_t) PLANARCONFIG_CONTIG);
-        TIFFSetField (tif, TIFFTAG_ROWSPERSTRIP, (uint32_t) 8);
+        TIFFSetField (tif, TIFFTAG_ROWSPERSTRIP, (uint32_t) 16);
+        TIFFSetField (tif, TIFFTAG_COMPRESSION, (uint16_t) compression);
         if (samples == 4 && declareAlpha)
         {
             const uint16_t extra[] = { EXTRASAMPLE_UNASSALPHA };
@@ -487,6 +489,21 @@ inline std::vector<DamagedPicture> makeDamagedPictures()
         auto tiff = soundTiffBytes();
         tiff.setSize (tiff.getSize() / 2);
         cases.push_back ({ "cut.tif", tiff, "" });
+    }
+    {
+        // A JPEG-coded strip whose scan meets an end-of-image marker: the
+        // codec fills in the rest of the strip, and says so as a warning.
+        auto tiff = patternTiffBytes (3, false, nullptr, COMPRESSION_JPEG);
+        const unsigned char scan[] = { 0xFF, 0xDA };
+        const int at = findBytes (tiff, scan, 2);
+        auto* data = static_cast<unsigned char*> (tiff.getData());
+        if (at > 0)
+        {
+            const int dataAt = at + 2 + ((data[at + 2] << 8) | data[at + 3]) + 20;
+            data[dataAt] = 0xFF;
+            data[dataAt + 1] = 0xD9;
+        }
+        cases.push_back ({ "broken-strip.tif", tiff, "premature end of data segment" });
     }
     cases.push_back ({ "ends-early.gif", gifEndingAfter (700), "ends after 700 of its 1536 pixels" });
     return cases;
