@@ -1005,6 +1005,11 @@ TEST (PictureFiles, WhatAPictureDoesNotNeedIsNeitherReadNorHeld)
     blocks (longData);
     longData.write ("\0;", 2);
 
+    // 80,000 fill bytes before the end-of-image marker (within what the
+    // scan may hold).
+    auto fill = jpeg;
+    fill.insert (repeated (0xff, 80000).getData(), 80000, jpeg.getSize() - 2);
+
     // 1024 one-byte segments (the most kept), then 1000 of 64 KB.
     Parts segments { { 0, juce::MemoryBlock ("\xff\xd8", 2) } };
     juce::int64 at = 2;
@@ -1087,6 +1092,7 @@ TEST (PictureFiles, WhatAPictureDoesNotNeedIsNeitherReadNorHeld)
           "Premature end of JPEG file", 1, 100 },
         { "cut-then-fill.jpg", { { 0, withoutLast (jpeg, jpeg.getSize() / 3) }, { (juce::int64) jpeg.getSize() * 2 / 3, repeated (0xff, 4 << 20) } },
           (4 << 20) + (juce::int64) jpeg.getSize(), false, "premature end of data segment", 1, 4 },
+        { "fill-before-end.jpg", { { 0, fill } }, (juce::int64) fill.getSize(), true, "", 1, 4 },
         { "many-segments.jpg", segments, segmentsSize, true,
           "JPEG markers past the first 1024 segments or 32 MB are not kept: 1 APP0, 1000 APP5 (65533014 bytes)", 2, 16 },
         { "stray-runs.jpg", stray, straySize, true, "extraneous bytes", 4, 100 },
