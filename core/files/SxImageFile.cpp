@@ -259,9 +259,9 @@ inline SxPixel straightPixel (uint32_t v)
                     (uint8_t) std::min<uint32_t> (255, (b * 255 + a / 2) / a));
 }
 
-// Reads the first picture of the TIFF `open` gives, upright, and its
-// resolution tags when `resolution` is given and the picture was read, and
-// closes it. libtiff's messages from the open on go through `scope`.
+// Reads the first picture of an open TIFF, upright, and its resolution tags
+// when `resolution` is given and the picture was read, and closes it.
+// libtiff's messages from its open on go through `scope`.
 SxRef<SxImageRgbaBytes> readTiff (TiffMessageScope& scope, TIFF* tif, juce::int64 fileSize, SxTiffResolution* resolution = nullptr)
 {
     if (tif == nullptr)

@@ -84,6 +84,7 @@ void jpegEmitMessage (j_common_ptr cinfo, int level)
         // where the end-of-image marker should be loses none when every
         // scan was read before it (runJpegRead asks the coefficients of a
         // picture of several scans).
+        bool guesses = false;
         switch (cinfo->err->msg_code)
         {
             case JWRN_HIT_MARKER:
@@ -91,6 +92,7 @@ void jpegEmitMessage (j_common_ptr cinfo, int level)
             case JWRN_HUFF_BAD_CODE:
             case JWRN_ARITH_BAD_CODE:
             case JWRN_BOGUS_PROGRESSION:
+                guesses = true;
                 errors->guessed = true;
                 break;
             case JWRN_JPEG_EOF:
@@ -101,7 +103,7 @@ void jpegEmitMessage (j_common_ptr cinfo, int level)
                 break;
         }
         if (! errors->silent)
-            SxDecoderMessages::add (messageText (cinfo), errors->guessed);
+            SxDecoderMessages::add (messageText (cinfo), guesses);
         cinfo->err->num_warnings++;
     }
 }

@@ -302,7 +302,9 @@ TEST (PictureFiles, APhotoTooLargeToRenderInTheFreeMemoryIsRefused)
         EXPECT_EQ (readPictureFile (file, photo), c.opens);
         EXPECT_EQ (photo.picture != nullptr, c.opens);
         if (! c.opens)
+        {
             EXPECT_TRUE (photo.error.contains ("too large to render in the memory available (40 x 30 pixels")) << photo.error;
+        }
     }
 
     setAvailableMemoryForTesting (-1);
