@@ -6,14 +6,9 @@ namespace lumetra::app
 {
 bool PhotoOpening::read (const juce::File& file, SxOpenedPicture& photo) const
 {
-    if (! readPictureFile (file, photo))
-        return false;
-    // What the decoder could make of a damaged file opens, and the user is
-    // told that parts of it may be wrong.
-    if (photo.damage.isNotEmpty() && alert)
-        alert ("Damaged Picture", "The file " + file.getFileName() + " is damaged (" + photo.damage
-                                      + "). What could be read of it is opened; parts of the picture may be wrong.");
-    return true;
+    // A picture the decoder would guess pixels of is refused by the reader
+    // ("damaged data"); one it read whole opens, whatever it said of it.
+    return readPictureFile (file, photo);
 }
 
 bool PhotoOpening::readOrTell (const juce::File& file, SxOpenedPicture& photo) const

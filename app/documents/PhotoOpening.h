@@ -1,9 +1,9 @@
 #pragma once
 
-// Opening a photo as a document, without the window: reading it (what a
-// damaged file gives opens, with a notice), what the user is told when it
-// does not open, which dropped files open, and the preview made of the
-// opened picture.
+// Opening a photo as a document, without the window: reading it (a damaged
+// file, whose pixels would be guessed, does not open), what the user is
+// told when it does not open, which dropped files open, and the preview made
+// of the opened picture.
 
 #include "core/files/SxPictureFiles.h"
 
@@ -20,8 +20,10 @@ public:
     explicit PhotoOpening (Alert alertToUse) : alert (std::move (alertToUse)) {}
 
     // Reads a photo; false (with `photo.error` set) tells nothing, the
-    // callers say what failed. A photo read from data the decoder calls
-    // damaged is read, with a "Damaged Picture" notice.
+    // callers say what failed. A photo the decoder read whole opens without
+    // a notice, whatever the decoder said of it (a missing end marker,
+    // bytes that belong to nothing); one with pixels it would guess is
+    // refused as damaged data.
     bool read (const juce::File& file, SxOpenedPicture& photo) const;
 
     // The same, and a photo that cannot be read is told as "Photo Not

@@ -88,6 +88,19 @@ bool nameFits (const juce::File& folder, const juce::String& name)
            && fileIn (folder, name).getFullPathName().getNumBytesAsUTF8() < PATH_MAX;
 }
 
+// Whether a path as given names something under /dev, as given or where
+// its folder leads: the devices are there, and a name there that reaches a
+// regular file (/dev/stdout while standard output is one) is no picture
+// file's to take an extension or a number.
+bool isUnderDev (const juce::String& path)
+{
+    const auto under = [] (const juce::String& p) { return p == "/dev" || p.startsWith ("/dev/"); };
+    if (under (path))
+        return true;
+    char found[PATH_MAX];
+    return ::realpath (folderPartOf (path).toRawUTF8(), found) != nullptr && under (juce::String::fromUTF8 (found));
+}
+
 // Empty when a new file can be made in the folder; otherwise the system's
 // reason why not.
 juce::String whyFolderIsNotWritable (const juce::File& folder)
@@ -347,6 +360,8 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
     const bool outputExists = ::stat (outputPath.toRawUTF8(), &outputInfo) == 0;
     if (outputName.isEmpty() || outputName == "." || outputName == ".." || (outputExists && S_ISDIR (outputInfo.st_mode)))
         return fail (errors, renderOnlyOutputIsFolder, "output is a folder, not a picture file: " + outputPath);
+    if (isUnderDev (outputPath))
+        return fail (errors, renderOnlyOutputIsFolder, "output is under /dev, where the devices are, not picture files: " + outputPath);
     if (outputExists && ! S_ISREG (outputInfo.st_mode))
         return fail (errors, renderOnlyOutputIsFolder,
                      "output is not a regular file (" + sxKindOfFile (outputInfo.st_mode) + "): " + outputPath);
@@ -378,14 +393,12 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
 
     LayerKindsRegistration registration;
 
-    // A picture the decoder calls damaged is refused (its pixels may be
-    // guessed); whatever else the decoder said is passed on.
+    // A picture whose pixels the decoder would guess is refused by the
+    // reader (damaged data); whatever the decoder said of a picture it read
+    // whole is passed on, a line each.
     SxOpenedPicture photo;
     if (! readPictureFile (input, photo))
         return fail (errors, renderOnlyUnreadableInput, photo.error);
-    if (photo.damage.isNotEmpty())
-        return fail (errors, renderOnlyUnreadableInput,
-                     "cannot read " + input.getFullPathName() + ": damaged data: " + photo.damage);
     for (const auto& message : photo.decoderMessages)
         if (errors)
             errors (renderOnlyMessageLine ("warning: " + input.getFullPathName() + ": " + message));
@@ -550,7 +563,8 @@ juce::String renderOnlyUsage()
            "    2  no INPUT,OUTPUT pair, no such input, the input is a loop of\n"
            "       symbolic links, the input is a folder, the output names a folder,\n"
            "       the output names something that is not a regular file (a device, a\n"
-           "       FIFO, a socket), or a name is not valid UTF-8\n"
+           "       FIFO, a socket), the output names a place under /dev, or a name is\n"
+           "       not valid UTF-8\n"
            "    3  the input is not a picture this program can open, is damaged, is\n"
            "       not a regular file, is too large, or is too large to render in the\n"
            "       memory available\n"

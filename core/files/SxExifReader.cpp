@@ -1199,6 +1199,7 @@ template <typename Source>
 bool readSections (Source& in, int mode, SxJpegImageInfo& info, std::vector<SxJpegSection>* list)
 {
     bool haveComment = false;
+    bool haveExif = false;
 
     {
         const int a = in.get();
@@ -1318,7 +1319,11 @@ bool readSections (Source& in, int mode, SxJpegImageInfo& info, std::vector<SxJp
                 {
                     if (itemLength >= 6 && std::memcmp (data + 2, "Exif", 4) == 0)
                     {
-                        processExifSection (info, data, itemLength);
+                        // The first EXIF section is the picture's, as every
+                        // viewer takes it; a later one is kept as it is.
+                        if (! haveExif)
+                            processExifSection (info, data, itemLength);
+                        haveExif = true;
                         keep = true;
                     }
                     else if (itemLength >= 7 && std::memcmp (data + 2, "http", 4) == 0 && data[6] == ':')

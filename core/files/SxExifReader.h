@@ -129,7 +129,8 @@ struct SxExifInfo
 };
 
 // Reads the sections and EXIF data of a whole file's bytes, as readJpegFile
-// does with jpegReadMetadata | jpegReadAny: anything that is not a JPEG, or a
+// does with jpegReadMetadata | jpegReadAny (of several EXIF sections, the
+// first is read, as viewers take it): anything that is not a JPEG, or a
 // JPEG cut short, gives what was read before it stopped (nothing for
 // non-JPEG data). What the reader says about the data goes to the decoder
 // messages of the calling thread (SxDecoderMessages, as not damaging the

@@ -138,6 +138,10 @@ private:
         if (input.read (&minCodeSize, 1) != 1 || minCodeSize < 1 || minCodeSize > 11)
             return {};
 
+        // The memory for the picture is asked for before the data is
+        // decoded into its indices.
+        if (! SxDecoderMessages::memoryForPixels (width, height, 5))
+            return {};
         std::vector<juce::uint8> indices;
         try
         {
@@ -194,8 +198,9 @@ private:
     }
 
     // Fills `out` with palette indices. False when the data ends before the
-    // block terminator or holds an impossible code; an early end code leaves
-    // the remaining pixels at index 0.
+    // block terminator or holds an impossible code, and when it ends (with
+    // its end code, or its terminator) before every pixel is given: those
+    // pixels would be guessed, and that is told as damage.
     bool decodeLzw (int minCodeSize, std::vector<juce::uint8>& out)
     {
         constexpr int maxCodes = 4096;
@@ -217,10 +222,16 @@ private:
         int blockSize = 0, blockPos = 0;
         juce::uint32 bitBuffer = 0;
         int bitCount = 0;
-        bool dataEnded = false;
 
         size_t written = 0;
         const size_t total = out.size();
+        const auto endsEarly = [&written, total]
+        {
+            SxDecoderMessages::add ("the GIF frame's data ends after " + juce::String ((juce::int64) written) + " of its "
+                                        + juce::String ((juce::int64) total) + " pixels",
+                                    true);
+            return false;
+        };
 
         for (;;)
         {
@@ -228,19 +239,12 @@ private:
             {
                 if (blockPos >= blockSize)
                 {
-                    if (dataEnded)
-                        return written > 0;
                     blockSize = readSubBlock (block);
                     blockPos = 0;
                     if (blockSize < 0)
                         return false;
                     if (blockSize == 0)
-                    {
-                        dataEnded = true;
-                        // The terminator came before the end code: keep
-                        // what was decoded, as viewers do.
-                        return written > 0;
-                    }
+                        return endsEarly(); // the terminator before the end code
                 }
                 bitBuffer |= (juce::uint32) block[blockPos++] << bitCount;
                 bitCount += 8;
@@ -259,7 +263,7 @@ private:
             }
 
             if (code == endCode)
-                return skipSubBlocks() || written > 0;
+                return endsEarly();
 
             int sp = 0;
             int current = code;

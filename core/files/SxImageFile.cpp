@@ -3,6 +3,7 @@
 #include "core/files/SxExifReader.h"
 #include "core/content/SxImageCache.h"
 #include "core/files/SxImageFormats.h"
+#include "core/files/SxPictureFiles.h"
 #include "core/support/SxFileReading.h"
 
 #include <tiffio.h>
@@ -11,8 +12,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace
@@ -156,6 +159,23 @@ toff_t fileSize (thandle_t handle)
     return static_cast<FileTiff*> (handle)->size;
 }
 
+// What libtiff says while one picture is opened and read on this thread,
+// kept until the read is done: only then can it be told which of it is about
+// pixels that were guessed.
+struct TiffReadMessages
+{
+    struct Message
+    {
+        juce::String text;
+        bool error = false;
+        bool aboutPixels = false; // said while the pixels were decoded
+    };
+    std::vector<Message> said;
+    bool decodingPixels = false;
+};
+
+thread_local TiffReadMessages* tiffReadMessages = nullptr;
+
 void noteTiffMessage (const char* module, const char* format, va_list arguments, bool error)
 {
     char text[512] = {};
@@ -163,9 +183,10 @@ void noteTiffMessage (const char* module, const char* format, va_list arguments,
     juce::String message (text);
     if (module != nullptr && *module != 0)
         message = juce::String (module) + ": " + message;
-    // Private tags are common in camera and scanner files: nothing broken.
-    const bool damaged = error || ! message.contains ("Unknown field with tag");
-    SxDecoderMessages::add (message, damaged);
+    if (auto* read = tiffReadMessages; read != nullptr && read->said.size() < 1000)
+        read->said.push_back ({ message, error, read->decodingPixels });
+    else if (read == nullptr)
+        SxDecoderMessages::add (message, error);
 }
 
 void tiffWarning (const char* module, const char* format, va_list arguments)
@@ -178,12 +199,76 @@ void tiffError (const char* module, const char* format, va_list arguments)
     noteTiffMessage (module, format, arguments, true);
 }
 
-// Reads the first picture of an open TIFF, and its resolution tags when
-// `resolution` is given and the picture was read, and closes it.
-SxRef<SxImageRgbaBytes> readTiff (TIFF* tif, juce::int64 fileSize, SxTiffResolution* resolution = nullptr)
+// What a codec says of its data while it decodes the pixels is about them:
+// a warning there (a line of the wrong length, a JPEG strip that breaks off,
+// too little data for a row) means pixels were filled in. These few say
+// nothing of the pixels.
+bool harmlessWhileDecoding (const juce::String& message)
+{
+    return message.contains ("Old-style LZW codes") || message.contains ("unknown JFIF revision");
+}
+
+// Collects libtiff's messages from the open of a file to the end of its
+// read, and then passes them to SxDecoderMessages: what is said about the
+// directory (tags out of order, a text without its closing null, channels
+// the directory does not name) as plain messages, and, for a picture read,
+// what the codecs said while decoding its pixels as damage (the picture is
+// then not given: its pixels were guessed); for a picture that could not be
+// read, its errors as damage as well, the first of them its reason.
+class TiffMessageScope
+{
+public:
+    TiffMessageScope() : outer (std::exchange (tiffReadMessages, &messages)) {}
+    ~TiffMessageScope() { tiffReadMessages = outer; }
+    TiffMessageScope (const TiffMessageScope&) = delete;
+    TiffMessageScope& operator= (const TiffMessageScope&) = delete;
+
+    void decodingPixels (bool now) { messages.decodingPixels = now; }
+
+    // Passes the messages on; false when the pixels were guessed.
+    bool finish (bool pictureRead)
+    {
+        bool guessed = false;
+        for (const auto& m : messages.said)
+        {
+            const bool aboutPixels = m.aboutPixels && ! harmlessWhileDecoding (m.text);
+            const bool damaged = aboutPixels || (m.error && ! pictureRead);
+            guessed = guessed || aboutPixels;
+            SxDecoderMessages::add (m.text, damaged);
+        }
+        messages.said.clear();
+        return ! guessed;
+    }
+
+private:
+    TiffReadMessages messages;
+    TiffReadMessages* outer;
+};
+
+// libtiff's raster holds colour premultiplied by alpha; our pixels are
+// straight.
+inline SxPixel straightPixel (uint32_t v)
+{
+    const uint32_t r = TIFFGetR (v), g = TIFFGetG (v), b = TIFFGetB (v), a = TIFFGetA (v);
+    if (a == 255)
+        return SxPixel (255, (uint8_t) r, (uint8_t) g, (uint8_t) b);
+    if (a == 0)
+        return SxPixel();
+    return SxPixel ((uint8_t) a, (uint8_t) std::min<uint32_t> (255, (r * 255 + a / 2) / a),
+                    (uint8_t) std::min<uint32_t> (255, (g * 255 + a / 2) / a),
+                    (uint8_t) std::min<uint32_t> (255, (b * 255 + a / 2) / a));
+}
+
+// Reads the first picture of an open TIFF, upright, and its resolution tags
+// when `resolution` is given and the picture was read, and closes it.
+// libtiff's messages from its open on go through `scope`.
+SxRef<SxImageRgbaBytes> readTiff (TiffMessageScope& scope, TIFF* tif, juce::int64 fileSize, SxTiffResolution* resolution = nullptr)
 {
     if (tif == nullptr)
+    {
+        scope.finish (false);
         return nullptr;
+    }
 
     uint32_t width = 0, height = 0;
     TIFFGetField (tif, TIFFTAG_IMAGEWIDTH, &width);
@@ -196,6 +281,7 @@ SxRef<SxImageRgbaBytes> readTiff (TIFF* tif, juce::int64 fileSize, SxTiffResolut
         || ! SxImageFormats::isPlausibleSize (pixels, fileSize, 65536))
     {
         TIFFClose (tif);
+        scope.finish (false);
         return nullptr;
     }
 
@@ -205,37 +291,68 @@ SxRef<SxImageRgbaBytes> readTiff (TIFF* tif, juce::int64 fileSize, SxTiffResolut
     {
         SxDecoderMessages::addOutOfMemory (width, height);
         TIFFClose (tif);
+        scope.finish (false);
         return nullptr;
     }
 
+    // libtiff turns the raster by the orientations that only flip it (2 to
+    // 4); of those that turn it on its side (5 to 8) it makes the flip of
+    // the one among 1 to 4 that shares its first row's side (5 as 1, 6 as
+    // 2, 7 as 3, 8 as 4), and the picture is that raster transposed (5, 7)
+    // or turned about its other diagonal (6, 8).
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted (tif, TIFFTAG_ORIENTATION, &orientation);
+    const bool onItsSide = orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
+
     // Stop at the first error: a half-read picture is not a photo.
+    scope.decodingPixels (true);
     const int ok = TIFFReadRGBAImageOriented (tif, width, height, raster, ORIENTATION_TOPLEFT, 1);
+    scope.decodingPixels (false);
 
     SxRef<SxImageRgbaBytes> image;
     if (ok != 0)
     {
-        image = sxMakeRef<SxImageRgbaBytes> ((int) width, (int) height);
+        image = onItsSide ? sxMakeRef<SxImageRgbaBytes> ((int) height, (int) width)
+                          : sxMakeRef<SxImageRgbaBytes> ((int) width, (int) height);
         if (image->isNull())
             image.reset();
     }
 
     if (image != nullptr)
     {
-        // libtiff hands over colour premultiplied by alpha; our pixels are
-        // straight.
-        SxPixel* out = image->data;
-        for (juce::int64 i = 0; i < pixels; ++i)
+        // For each pixel of the picture, the raster's: a start and two
+        // steps, in tiles, so that a turned raster is read a few rows at a
+        // time.
+        const juce::int64 w = width, h = height;
+        juce::int64 start = 0, stepX = 1, stepY = w;
+        if (orientation == ORIENTATION_LEFTTOP || orientation == ORIENTATION_RIGHTBOT)
         {
-            const uint32_t v = raster[i];
-            const uint32_t r = TIFFGetR (v), g = TIFFGetG (v), b = TIFFGetB (v), a = TIFFGetA (v);
-            if (a == 255)
-                out[i] = SxPixel (255, (uint8_t) r, (uint8_t) g, (uint8_t) b);
-            else if (a == 0)
-                out[i] = SxPixel();
-            else
-                out[i] = SxPixel ((uint8_t) a, (uint8_t) std::min<uint32_t> (255, (r * 255 + a / 2) / a),
-                                  (uint8_t) std::min<uint32_t> (255, (g * 255 + a / 2) / a),
-                                  (uint8_t) std::min<uint32_t> (255, (b * 255 + a / 2) / a));
+            stepX = w; // transposed
+            stepY = 1;
+        }
+        else if (onItsSide)
+        {
+            start = (h - 1) * w + w - 1; // about the other diagonal
+            stepX = -w;
+            stepY = -1;
+        }
+        const int outW = image->width, outH = image->height;
+        SxPixel* out = image->data;
+        constexpr int tile = 32;
+        for (int ty = 0; ty < outH; ty += tile)
+        {
+            const int yEnd = std::min (outH, ty + tile);
+            for (int tx = 0; tx < outW; tx += tile)
+            {
+                const int xEnd = std::min (outW, tx + tile);
+                for (int y = ty; y < yEnd; ++y)
+                {
+                    juce::int64 index = start + stepY * y + stepX * tx;
+                    SxPixel* d = out + (juce::int64) y * outW;
+                    for (int x = tx; x < xEnd; ++x, index += stepX)
+                        d[x] = straightPixel (raster[index]);
+                }
+            }
         }
     }
 
@@ -251,6 +368,8 @@ SxRef<SxImageRgbaBytes> readTiff (TIFF* tif, juce::int64 fileSize, SxTiffResolut
     }
 
     TIFFClose (tif);
+    if (! scope.finish (image != nullptr))
+        image.reset();
     return image;
 }
 
@@ -310,7 +429,8 @@ void routeTiffMessages()
 SxRef<SxImageRgbaBytes> loadTiffFile (const juce::File& file)
 {
     routeTiffMessages();
-    return readTiff (TIFFOpen (file.getFullPathName().toRawUTF8(), "r"), file.getSize());
+    TiffMessageScope messages;
+    return readTiff (messages, TIFFOpen (file.getFullPathName().toRawUTF8(), "r"), file.getSize());
 }
 
 SxRef<SxImageRgbaBytes> loadTiffFromMemory (const void* data, size_t size)
@@ -319,9 +439,10 @@ SxRef<SxImageRgbaBytes> loadTiffFromMemory (const void* data, size_t size)
         return nullptr;
     routeTiffMessages();
     MemoryTiff memory { static_cast<const juce::uint8*> (data), (toff_t) size, 0 };
+    TiffMessageScope messages;
     TIFF* tif = TIFFClientOpen ("memory", "rm", &memory, memoryRead, memoryWrite, memorySeek, memoryClose,
                                 memorySize, nullptr, nullptr);
-    return readTiff (tif, (juce::int64) size);
+    return readTiff (messages, tif, (juce::int64) size);
 }
 
 SxRef<SxImageRgbaBytes> loadTiffFileBytes (const void* data, size_t size, const juce::String& path,
@@ -332,9 +453,10 @@ SxRef<SxImageRgbaBytes> loadTiffFileBytes (const void* data, size_t size, const 
     // opens itself; an empty file maps nothing and is refused as TIFFOpen
     // refuses it.
     MemoryTiff memory { static_cast<const juce::uint8*> (data), (toff_t) (data != nullptr ? size : 0), 0 };
+    TiffMessageScope messages;
     TIFF* tif = TIFFClientOpen (path.toRawUTF8(), "r", &memory, memoryRead, memoryWrite, memorySeek, memoryClose,
                                 memorySize, memoryMap, memoryUnmap);
-    return readTiff (tif, (juce::int64) memory.size, resolution);
+    return readTiff (messages, tif, (juce::int64) memory.size, resolution);
 }
 
 SxRef<SxImageRgbaBytes> decodeTiffFile (SxRegularFileReader& file, const juce::String& path, SxTiffResolution* resolution,
@@ -342,9 +464,10 @@ SxRef<SxImageRgbaBytes> decodeTiffFile (SxRegularFileReader& file, const juce::S
 {
     routeTiffMessages();
     FileTiff input { file, (toff_t) juce::jmax<juce::int64> (0, file.getSize()), 0, {} };
+    TiffMessageScope messages;
     TIFF* tif = TIFFClientOpen (path.toRawUTF8(), "rm", &input, fileRead, memoryWrite, fileSeek, memoryClose, fileSize,
                                 nullptr, nullptr);
-    auto image = readTiff (tif, (juce::int64) input.size, resolution);
+    auto image = readTiff (messages, tif, (juce::int64) input.size, resolution);
     if (readError != nullptr)
         *readError = input.readError;
     return image;
@@ -494,44 +617,163 @@ private:
 
 // What a walk over a picture file's headers found: the size the header
 // declares, and, for a walk to the pixel data of a whole file, the first
-// thing in it the decoder could not get past and where the picture's data
-// ends.
+// thing in it the decoder could not get past, where the picture's data ends
+// and which parts of the file its decoder reads.
 struct HeaderWalk
 {
     bool sized = false;
     juce::int64 width = 0, height = 0;
     juce::String damage;
     // The end of what the decoder reads of the file (a JPEG's end-of-image
-    // marker, a PNG's end chunk, the end of a GIF's first frame); -1 when it
-    // is not found before the file ends.
+    // marker, a PNG's end chunk, the end of a GIF's first frame, or where
+    // the data the picture can need ends); -1 when it is not found before
+    // the file ends.
     juce::int64 end = -1;
+
+    // A walk that skips what the decoder does not need gives the parts of
+    // the file it does need, in order (`piecewise`); otherwise the decoder
+    // reads the file from its start to `end`.
+    bool piecewise = false;
+    std::vector<SxFilePiece> pieces;
+    // What was skipped that the decoder messages name.
+    juce::StringArray notes;
+
+    // The `length` bytes at `at` go to the decoder (after the ones kept
+    // before them).
+    void keep (juce::int64 at, juce::int64 length)
+    {
+        if (length <= 0)
+            return;
+        if (! pieces.empty() && pieces.back().offset + pieces.back().length == at)
+            pieces.back().length += length;
+        else
+            pieces.push_back ({ at, length });
+    }
+
+    // The decoder's parts end at `at`: the picture needs nothing after it.
+    void endAt (juce::int64 at) { end = at; }
 };
 
 // The decoder skips bytes that belong to no JPEG segment (with a warning);
-// the walk skips this many at the most.
+// the walk skips this many at the most in a row, and keeps this many in all
+// for the decoder (the rest are not read).
 constexpr juce::int64 maxStrayJpegBytes = juce::int64 (1) << 16;
+
+// A run of this many 0xFF fill bytes or more in front of a marker reaches
+// the decoder as one.
+constexpr juce::int64 longJpegFill = 256;
+
+// What the walk knows of a JPEG's frame: its size, its components'
+// sampling, and whether it is coded arithmetically.
+struct JpegFrame
+{
+    juce::int64 width = 0, height = 0;
+    bool arithmetic = false;
+    int maxH = 1, maxV = 1;
+    struct Component
+    {
+        int id, h, v;
+    };
+    std::vector<Component> components;
+};
+
+// The most coded bytes one scan over `ids` of the frame's components can
+// hold: per 8 x 8 block at most 64 Huffman codes of 16 bits, each with up
+// to 16 bits of value (512 bytes with every 0xFF followed by a stuffed 0;
+// sixteen times that for arithmetic coding, whose rare symbols cost more),
+// 4 bytes a unit for restart markers, and 64 KB for the rest. A frame whose
+// height comes later (0) counts as 65535 rows high. What follows a scan
+// beyond this is no part of it.
+juce::int64 jpegScanLimit (const JpegFrame& frame, const std::vector<int>& ids)
+{
+    const juce::int64 width = frame.width, height = frame.height > 0 ? frame.height : 65535;
+    const juce::int64 unitsAcross = (width + 8 * frame.maxH - 1) / (8 * frame.maxH);
+    const juce::int64 unitsDown = (height + 8 * frame.maxV - 1) / (8 * frame.maxV);
+    juce::int64 blocks = 0;
+    for (const int id : ids)
+    {
+        // A component the frame does not have counts as one of full size.
+        int h = frame.maxH, v = frame.maxV;
+        for (const auto& c : frame.components)
+            if (c.id == id)
+            {
+                h = c.h;
+                v = c.v;
+            }
+        blocks += unitsAcross * h * unitsDown * v;
+    }
+    return maxStrayJpegBytes + blocks * (frame.arithmetic ? 8192 : 512) + unitsAcross * unitsDown * 4;
+}
 
 // From the segment of a scan's header at `at` to the end of the picture:
 // the coded data of every scan, and the segments between scans, up to the
-// end-of-image marker. Where that marker ends; -1 when the file ends first.
-juce::int64 findJpegEnd (HeaderBytes& in, juce::int64 at)
+// end-of-image marker, kept for the decoder as they go (what belongs to no
+// scan, segments of metadata and long runs of fill bytes are not).
+// Where the picture's data ends: after that marker, where a scan's data
+// runs past the most it can hold, or at the file's end.
+juce::int64 findJpegEnd (HeaderBytes& in, juce::int64 at, const JpegFrame& frame, HeaderWalk& walk)
 {
     for (;;)
     {
-        // A segment with a length: a scan's header or a table between scans.
-        const auto* lengthBytes = in.at (at + 2, 2);
-        if (lengthBytes == nullptr)
-            return -1;
-        at += 2 + bigEndian16 (lengthBytes);
+        // A segment with a length: a scan's header, a table between scans,
+        // or metadata, which the decoder skips (so the walk does too).
+        const auto* head = in.at (at, 4);
+        if (head == nullptr)
+        {
+            walk.keep (at, in.size() - at);
+            return in.size();
+        }
+        const int marker = head[1];
+        const juce::int64 segmentEnd = at + 2 + bigEndian16 (head + 2);
+        juce::int64 limit = maxStrayJpegBytes;
+        if (marker == 0xDA)
+        {
+            std::vector<int> ids;
+            if (const auto* count = in.at (at + 4, 1))
+            {
+                const int n = *count;
+                if (const auto* list = in.at (at + 5, (size_t) n * 2))
+                    for (int i = 0; i < n; ++i)
+                        ids.push_back (list[i * 2]);
+            }
+            limit = jpegScanLimit (frame, ids);
+        }
+        if (! ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE))
+            walk.keep (at, juce::jmin (segmentEnd, in.size()) - at);
+        at = segmentEnd;
+
+        // A table's or metadata's segment is followed by the next one at
+        // once (what is not is read as a scan's data would be, to its
+        // limit).
+        if (marker != 0xDA)
+            if (const auto* next = in.at (at, 2); next != nullptr && next[0] == 0xFF && next[1] != 0x00 && next[1] != 0xFF
+                                                  && next[1] != 0x01 && next[1] != 0xD8 && (next[1] < 0xD0 || next[1] > 0xD7))
+            {
+                if (next[1] == 0xD9)
+                {
+                    walk.keep (at, 2);
+                    return at + 2;
+                }
+                continue;
+            }
 
         // Coded data up to the next marker: a 0xFF that is not followed by a
         // stuffed 0 or a restart marker.
+        const juce::int64 dataStart = at;
+        juce::int64 keptFrom = at;
+        const auto cut = [&] (juce::int64 where)
+        {
+            walk.keep (keptFrom, juce::jmin (where, in.size()) - keptFrom);
+            return juce::jmin (where, in.size());
+        };
         for (;;)
         {
+            if (at - dataStart > limit)
+                return cut (dataStart + limit);
             size_t count = (size_t) 1 << 16;
             const auto* p = in.span (at, count);
             if (p == nullptr)
-                return -1;
+                return cut (at);
             const auto* ff = static_cast<const juce::uint8*> (std::memchr (p, 0xFF, count));
             if (ff == nullptr)
             {
@@ -539,28 +781,54 @@ juce::int64 findJpegEnd (HeaderBytes& in, juce::int64 at)
                 continue;
             }
             at += ff - p;
-            // Fill bytes of 0xFF may come before a marker's code.
+
+            // Fill bytes of 0xFF may come before a marker's code: a long run
+            // is read a window at a time, counts against the scan's limit,
+            // and reaches the decoder as one byte.
             juce::int64 codeAt = at + 1;
-            const juce::uint8* code = nullptr;
-            while ((code = in.at (codeAt, 1)) != nullptr && *code == 0xFF)
-                ++codeAt;
-            if (code == nullptr)
-                return -1;
-            if (*code == 0xD9)
-                return codeAt + 1;
-            if (*code == 0x00 || (*code >= 0xD0 && *code <= 0xD7) || *code == 0x01 || *code == 0xD8)
+            for (;;)
+            {
+                if (codeAt - dataStart > limit)
+                    return cut (at + 1);
+                size_t n = (size_t) 1 << 16;
+                const auto* q = in.span (codeAt, n);
+                if (q == nullptr)
+                    return cut (at + 1);
+                size_t i = 0;
+                while (i < n && q[i] == 0xFF)
+                    ++i;
+                codeAt += (juce::int64) i;
+                if (i < n)
+                    break;
+            }
+            if (codeAt - at > longJpegFill)
+            {
+                walk.keep (keptFrom, at + 1 - keptFrom);
+                keptFrom = codeAt;
+            }
+            const int code = *in.at (codeAt, 1);
+            if (code == 0xD9)
+                return cut (codeAt + 1);
+            if (code == 0x00 || (code >= 0xD0 && code <= 0xD7) || code == 0x01 || code == 0xD8)
             {
                 at = codeAt + 1;
                 continue;
             }
+            // A marker: the segment it starts comes next (after a long run
+            // of fill bytes, behind the one kept of them).
             at = codeAt - 1;
+            walk.keep (keptFrom, at - keptFrom);
             break;
         }
     }
 }
 
 // From segment to segment by their lengths, up to the frame header (`toScan`
-// false) or on to the start of the scan and the end of the picture.
+// false) or on to the start of the scan and the end of the picture. With
+// `toScan` the parts the decoder reads are kept as the walk goes: every
+// segment but the APPn and COM segments past the ones the metadata keeps
+// (sxMaxKeptJpegMarkers of them, sxMaxKeptJpegMarkerBytes in all, the first
+// in file order), which are skipped unread and named in one note.
 void walkJpeg (HeaderBytes& in, bool toScan, HeaderWalk& walk)
 {
     const auto damaged = [&] (const juce::String& why)
@@ -572,6 +840,18 @@ void walkJpeg (HeaderBytes& in, bool toScan, HeaderWalk& walk)
     {
         damaged ("the JPEG data ends at byte " + juce::String (juce::jmin (at, in.size())) + ", before its "
                  + (walk.sized ? "scan" : "frame header"));
+    };
+
+    walk.piecewise = toScan;
+    walk.keep (0, 2);
+    JpegFrame frame;
+    SxDroppedJpegMarkers dropped;
+    int keptSegments = 0;
+    juce::int64 keptSegmentBytes = 0, strayKept = 0;
+    const auto noteDropped = [&]
+    {
+        if (dropped.total > 0)
+            walk.notes.add (dropped.describe (sxMaxKeptJpegMarkers, sxMaxKeptJpegMarkerBytes));
     };
 
     juce::int64 at = 2, strayFrom = -1;
@@ -588,13 +868,20 @@ void walkJpeg (HeaderBytes& in, bool toScan, HeaderWalk& walk)
             if (at - strayFrom >= maxStrayJpegBytes)
                 return damaged ("more than " + juce::String (maxStrayJpegBytes) + " bytes from byte "
                                 + juce::String (strayFrom) + " on belong to no JPEG segment");
-            at += p[0] == 0xFF && p[1] == 0x00 ? 2 : 1;
+            const int step = p[0] == 0xFF && p[1] == 0x00 ? 2 : 1;
+            if (strayKept < maxStrayJpegBytes)
+            {
+                walk.keep (at, step);
+                strayKept += step;
+            }
+            at += step;
             continue;
         }
         strayFrom = -1;
         const int marker = p[1];
         if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
         {
+            walk.keep (at, 2);
             at += 2;
             continue;
         }
@@ -603,10 +890,13 @@ void walkJpeg (HeaderBytes& in, bool toScan, HeaderWalk& walk)
             // The pixels begin (or the picture ends): before the frame
             // header, nothing can be decoded.
             if (marker == 0xD9 || ! walk.sized)
-                damaged (juce::String (marker == 0xDA ? "the JPEG scan" : "the JPEG end-of-image marker") + " at byte "
-                         + juce::String (at) + " comes before " + (walk.sized ? "any scan" : "the frame header"));
-            else if (toScan)
-                walk.end = findJpegEnd (in, at);
+                return damaged (juce::String (marker == 0xDA ? "the JPEG scan" : "the JPEG end-of-image marker") + " at byte "
+                                + juce::String (at) + " comes before " + (walk.sized ? "any scan" : "the frame header"));
+            if (toScan)
+            {
+                noteDropped();
+                walk.endAt (findJpegEnd (in, at, frame, walk));
+            }
             return;
         }
         const auto* lengthBytes = in.at (at + 2, 2);
@@ -615,8 +905,8 @@ void walkJpeg (HeaderBytes& in, bool toScan, HeaderWalk& walk)
         const juce::int64 length = bigEndian16 (lengthBytes);
         if (length < 2)
             return damaged ("the JPEG segment at byte " + juce::String (at) + " has a length of " + juce::String (length));
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame && ! walk.sized)
+        const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader && ! walk.sized)
         {
             const auto* f = in.at (at + 2, 7);
             if (f == nullptr)
@@ -626,6 +916,35 @@ void walkJpeg (HeaderBytes& in, bool toScan, HeaderWalk& walk)
             walk.sized = true;
             if (! toScan)
                 return;
+            frame.width = walk.width;
+            frame.height = walk.height;
+            frame.arithmetic = marker >= 0xC9;
+            const auto* countByte = in.at (at + 9, 1);
+            const int count = countByte != nullptr ? *countByte : 0;
+            if (const auto* c = in.at (at + 10, (size_t) count * 3))
+                for (int i = 0; i < count; ++i)
+                {
+                    const int h = juce::jlimit (1, 4, c[i * 3 + 1] >> 4), v = juce::jlimit (1, 4, c[i * 3 + 1] & 15);
+                    frame.components.push_back ({ c[i * 3], h, v });
+                    frame.maxH = juce::jmax (frame.maxH, h);
+                    frame.maxV = juce::jmax (frame.maxV, v);
+                }
+        }
+        // Metadata past what is kept of it is not read; every other segment
+        // goes to the decoder.
+        const bool metadata = (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
+        const juce::int64 payload = length - 2;
+        if (! metadata)
+            walk.keep (at, 2 + length);
+        else if (dropped.total == 0 && keptSegments < sxMaxKeptJpegMarkers && keptSegmentBytes + payload <= sxMaxKeptJpegMarkerBytes)
+        {
+            walk.keep (at, 2 + length);
+            ++keptSegments;
+            keptSegmentBytes += payload;
+        }
+        else
+        {
+            dropped.add (marker, payload);
         }
         at += 2 + length;
     }
@@ -810,9 +1129,15 @@ void walkTiff (HeaderBytes& in, bool whole, HeaderWalk& walk)
 
 // ------------------------------------------------------------- PNG walk
 
-juce::int64 pngDataChunkLimit (juce::uint32 width, juce::uint32 height, int bitDepth, int colourType, int interlace)
+// The most compressed data a picture's rows can need: the rows' bytes (a
+// filter byte each, and some for an interlaced picture) with the overhead of
+// storing them uncompressed, as libpng bounds a data chunk. With
+// `anyChunk`, never less than the 8,000,000 bytes libpng takes of any chunk.
+juce::int64 pngDataChunkLimit (juce::uint32 width, juce::uint32 height, int bitDepth, int colourType, int interlace,
+                               bool anyChunkSize = true)
 {
-    constexpr juce::uint64 largest = 0x7fffffff, anyChunk = 8000000;
+    constexpr juce::uint64 largest = 0x7fffffff;
+    const juce::uint64 anyChunk = anyChunkSize ? 8000000 : 0;
     const juce::uint64 channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
     juce::uint64 rowFactor = (juce::uint64) width * channels * (bitDepth > 8 ? 2 : 1) + 1 + (interlace != 0 ? 6 : 0);
     juce::uint64 limit = largest;
@@ -826,9 +1151,15 @@ juce::int64 pngDataChunkLimit (juce::uint32 width, juce::uint32 height, int bitD
 
 // The chunks after the header, through the pixel data to the end chunk:
 // their lengths and names, which the decoder cannot get past when they are
-// wrong before the pixels end; past them, only where the picture ends.
+// wrong before the pixels end; past them, only where the picture ends. The
+// decoder is given the signature, the critical chunks and the two others it
+// reads (transparency, resolution): text, profiles and every other chunk are
+// skipped unread, and so is pixel data beyond the most the picture's rows
+// can take.
 void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
 {
+    walk.piecewise = true;
+    walk.keep (0, 8);
     juce::int64 at = 8;
     bool dataSeen = false;
     // The most one data chunk may hold: the decoder refuses a longer one
@@ -836,13 +1167,20 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
     // gigabytes inside a long file is refused here, before it is read. The
     // bound is the decoder's own: the rows' bytes (a filter byte each, and
     // some for an interlaced picture) with the compression's overhead, and
-    // never less than the 8,000,000 bytes it takes of any chunk.
-    juce::int64 dataLimit = 0x7fffffff;
+    // never less than the 8,000,000 bytes it takes of any chunk. All data
+    // chunks together hold twice what the rows take uncompressed and a
+    // megabyte at the most: no coding grows the rows by that much, so the
+    // rows are read before it.
+    juce::int64 dataLimit = 0x7fffffff, dataTotal = 0, dataTotalLimit = std::numeric_limits<juce::int64>::max();
     for (;;)
     {
         const auto* chunk = in.at (at, 8);
         if (chunk == nullptr)
-            return; // cut short: what was there is the decoder's to judge
+        {
+            // Cut short: what was there is the decoder's to judge.
+            walk.keep (at, in.size() - at);
+            return;
+        }
         const juce::int64 length = bigEndian32 (chunk);
         juce::uint8 name[4];
         std::memcpy (name, chunk + 4, 4); // the bytes at `chunk` last only until the next read
@@ -855,25 +1193,40 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
             // to judge (it keeps the pixels it has read): it stops at the
             // first 8 bytes that are no chunk.
             if (afterData)
-                walk.end = at + 8;
+            {
+                walk.keep (at, 8);
+                walk.endAt (at + 8);
+            }
             else
+            {
                 walk.damage = (letters ? "the PNG chunk at byte " + juce::String (at) + " declares " + juce::String (length) + " bytes"
                                        : "no PNG chunk at byte " + juce::String (at));
+            }
             return;
         }
         if (std::memcmp (name, "IHDR", 4) == 0 && length == 13)
             if (const auto* header = in.at (at + 8, 13))
+            {
                 dataLimit = pngDataChunkLimit (bigEndian32 (header), bigEndian32 (header + 4), header[8], header[9], header[12]);
+                dataTotalLimit = 2 * pngDataChunkLimit (bigEndian32 (header), bigEndian32 (header + 4), header[8], header[9],
+                                                        header[12], false)
+                                 + (1 << 20);
+            }
         const juce::int64 next = at + 12 + length;
         if (std::memcmp (name, "IEND", 4) == 0)
         {
-            walk.end = next;
+            walk.keep (at, juce::jmin (next, in.size()) - at);
+            walk.endAt (next);
             return;
         }
-        // The header chunks and the pixel data are read whole.
+        // The header chunks and the pixel data are read whole; a chunk after
+        // the pixel data that runs past the file's end ends the picture
+        // where it starts.
         if (next > in.size())
         {
-            if (! afterData)
+            if (afterData)
+                walk.endAt (at);
+            else
                 walk.damage = "the PNG chunk at byte " + juce::String (at) + " runs past the end of the file";
             return;
         }
@@ -883,6 +1236,17 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
                           + " bytes, more than its picture's data can take";
             return;
         }
+        if (data && dataTotal + length > dataTotalLimit)
+        {
+            walk.endAt (at);
+            return;
+        }
+        // Critical chunks (a capital first letter) go to the decoder, which
+        // refuses one it does not know; of the others only the two it reads.
+        if ((name[0] >= 'A' && name[0] <= 'Z') || std::memcmp (name, "tRNS", 4) == 0 || std::memcmp (name, "pHYs", 4) == 0)
+            walk.keep (at, next - at);
+        if (data)
+            dataTotal += length;
         dataSeen = dataSeen || data;
         at = next;
     }
@@ -893,17 +1257,24 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
 // The blocks in front of the first frame and that frame's size; with
 // `whole`, on through its data blocks to where it ends (the decoder reads
 // the first frame only). What breaks the blocks is the decoder's to judge.
+// With `whole` the decoder is given the header and its colour table, the
+// frame's graphic control (its transparency) and the frame itself:
+// comments and other extensions are skipped, and so are data blocks
+// beyond the most the frame's pixels can take.
 void walkGif (HeaderBytes& in, bool whole, HeaderWalk& walk)
 {
     const auto* screen = in.at (0, 13);
     if (screen == nullptr)
         return;
     juce::int64 at = 13 + ((screen[10] & 0x80) != 0 ? 3 * (2 << (screen[10] & 7)) : 0);
+    walk.piecewise = whole;
+    walk.keep (0, at);
 
-    // Data blocks from `at` to their empty terminator; false when the file
-    // ends first.
-    const auto skipBlocks = [&in, &at]
+    // Data blocks from `at` to their empty terminator, `limit` bytes at the
+    // most; false when the file ends first or the limit is passed.
+    const auto skipBlocks = [&in, &at] (juce::int64 limit)
     {
+        const juce::int64 start = at;
         for (;;)
         {
             size_t count = (size_t) 1 << 16;
@@ -917,36 +1288,69 @@ void walkGif (HeaderBytes& in, bool whole, HeaderWalk& walk)
                 at += 1 + length;
                 if (length == 0)
                     return true;
+                if (at - start > limit)
+                    return false;
             }
         }
     };
+    constexpr juce::int64 anyLength = std::numeric_limits<juce::int64>::max();
 
     for (;;)
     {
-        const auto* block = in.at (at, 1);
+        const auto* block = in.at (at, 2);
         if (block == nullptr)
-            return;
-        if (*block == '!')
         {
+            walk.keep (at, in.size() - at);
+            return;
+        }
+        if (block[0] == '!')
+        {
+            // The graphic control of the frame is short; any other
+            // extension is skipped.
+            const bool control = block[1] == 0xF9;
+            const juce::int64 start = at;
             at += 2; // the introducer and the extension's label
-            if (! skipBlocks())
+            const bool ended = skipBlocks (anyLength);
+            if (control && at - start <= 1024)
+                walk.keep (start, juce::jmin (at, in.size()) - start);
+            if (! ended)
                 return;
             continue;
         }
-        if (*block != ',')
+        if (block[0] != ',')
+        {
+            // The decoder stops at the first byte that starts no block.
+            walk.keep (at, 1);
+            walk.endAt (at + 1);
             return;
+        }
 
         const auto* frame = in.at (at, 10);
         if (frame == nullptr)
+        {
+            walk.keep (at, in.size() - at);
             return;
+        }
         walk.sized = true;
         walk.width = frame[5] | (frame[6] << 8);
         walk.height = frame[7] | (frame[8] << 8);
         if (! whole)
             return;
+        const juce::int64 start = at;
         at += 10 + ((frame[9] & 0x80) != 0 ? 3 * (2 << (frame[9] & 7)) : 0) + 1; // the palette, the code size
-        if (skipBlocks())
-            walk.end = at;
+        // A 12-bit code gives one pixel at the least: 1.5 bytes a pixel
+        // with a clear code after every 4093 others and the blocks' lengths.
+        const juce::int64 dataLimit = walk.width * walk.height * 2 + 65536;
+        const juce::int64 dataStart = at;
+        if (skipBlocks (dataLimit))
+        {
+            walk.keep (start, at - start);
+            walk.endAt (at);
+        }
+        else
+        {
+            walk.keep (start, std::min ({ at, dataStart + dataLimit, in.size() }) - start);
+        }
         return;
     }
 }
@@ -987,7 +1391,33 @@ HeaderWalk walkPictureHeader (HeaderBytes& in, bool toPixelData)
     {
         walkTiff (in, toPixelData, walk);
     }
+    else if (size >= (size_t) juce::RAWJuceImageFormat::headerSize && std::memcmp (d, "JRA", 3) == 0)
+    {
+        // The raw format's header, then its rows: nothing after them is
+        // read.
+        const auto little32 = [d] (int at) { return (juce::int32) ((juce::uint32) d[at] | ((juce::uint32) d[at + 1] << 8) | ((juce::uint32) d[at + 2] << 16) | ((juce::uint32) d[at + 3] << 24)); };
+        const auto width = little32 (3), height = little32 (7);
+        if (width > 0 && height > 0)
+        {
+            walk.sized = true;
+            walk.width = width;
+            walk.height = height;
+            if (toPixelData && walk.width * walk.height <= SxImageFormats::maxPixels)
+                walk.endAt (juce::RAWJuceImageFormat::headerSize
+                            + juce::RAWJuceImageFormat::rowBytes (width, little32 (11) != 0) * walk.height);
+        }
+    }
     return walk;
+}
+
+// The parts of a file a walk kept, clamped to its `size` bytes.
+std::vector<SxFilePiece> piecesWithin (const HeaderWalk& walk, juce::int64 size)
+{
+    std::vector<SxFilePiece> pieces;
+    for (const auto& piece : walk.pieces)
+        if (piece.offset < size && piece.length > 0)
+            pieces.push_back ({ piece.offset, juce::jmin (piece.length, size - piece.offset) });
+    return pieces;
 }
 } // namespace
 
@@ -1017,7 +1447,22 @@ SxPictureHeaders sxWalkPictureHeaders (const void* data, size_t size)
         headers.height = walk.height;
     }
     headers.damage = walk.damage;
+    if (walk.piecewise)
+        headers.pieces = piecesWithin (walk, (juce::int64) size);
+    else
+        headers.pieces.push_back ({ 0, walk.end >= 0 ? juce::jmin (walk.end, (juce::int64) size) : (juce::int64) size });
+    headers.notes = walk.notes;
     return headers;
+}
+
+juce::MemoryBlock sxGatherPictureBytes (const void* data, size_t size, const std::vector<SxFilePiece>& pieces)
+{
+    juce::MemoryBlock out;
+    for (const auto& piece : pieces)
+        if (piece.offset >= 0 && piece.length > 0 && piece.offset < (juce::int64) size)
+            out.append (static_cast<const char*> (data) + piece.offset,
+                        (size_t) juce::jmin (piece.length, (juce::int64) size - piece.offset));
+    return out;
 }
 
 bool readPictureFileBytes (const juce::File& file, SxPictureFileBytes& read, juce::String& error,
@@ -1109,12 +1554,21 @@ bool readPictureFileBytes (const juce::File& file, SxPictureFileBytes& read, juc
         return true;
     }
 
-    // Everything else is read from its start to the end of the picture's
-    // data: what follows (a sparse gigabyte of nothing) is never read.
-    const auto needed = walk.end >= 0 ? juce::jmin (walk.end, length) : length;
+    // Everything else is read as far as the picture's data goes, and of
+    // that only what its decoder reads: what follows the picture (a sparse
+    // gigabyte of nothing), and what lies between its parts unneeded
+    // (text, comments, metadata past what is kept), is never read.
+    std::vector<SxFilePiece> pieces;
+    if (longer && walk.piecewise)
+        pieces = piecesWithin (walk, length);
+    else
+        pieces.push_back ({ 0, walk.end >= 0 ? juce::jmin (walk.end, length) : length });
+    juce::int64 needed = 0;
+    for (const auto& piece : pieces)
+        needed += piece.length;
     try
     {
-        read.bytes.setSize ((size_t) juce::jmax<juce::int64> (0, needed), false);
+        read.bytes.setSize ((size_t) needed, false);
     }
     catch (const std::bad_alloc&)
     {
@@ -1122,16 +1576,30 @@ bool readPictureFileBytes (const juce::File& file, SxPictureFileBytes& read, juc
         return false;
     }
 
-    const auto fromHead = (size_t) juce::jmin<juce::int64> (needed, (juce::int64) headSize);
-    if (fromHead > 0)
-        std::memcpy (read.bytes.getData(), head.getData(), fromHead);
-    if (needed > (juce::int64) fromHead
-        && ! reader->readAt (static_cast<char*> (read.bytes.getData()) + fromHead, (size_t) needed - fromHead, (juce::int64) fromHead))
+    // Small parts through the walk's window (many lie close together),
+    // large ones straight into place.
+    auto* out = static_cast<char*> (read.bytes.getData());
+    for (const auto& piece : pieces)
     {
-        error = "cannot read " + path + ": " + reader->getError();
-        read.bytes.reset();
-        return false;
+        const auto fromHead = juce::jlimit<juce::int64> (0, piece.length, (juce::int64) headSize - piece.offset);
+        if (fromHead > 0)
+            std::memcpy (out, d + piece.offset, (size_t) fromHead);
+        const auto rest = piece.length - fromHead, restAt = piece.offset + fromHead;
+        if (rest > 0)
+        {
+            const juce::uint8* small = rest <= (juce::int64) 1 << 16 ? headers.at (restAt, (size_t) rest) : nullptr;
+            if (small != nullptr)
+                std::memcpy (out + fromHead, small, (size_t) rest);
+            else if (headers.failed() || ! reader->readAt (out + fromHead, (size_t) rest, restAt))
+            {
+                error = "cannot read " + path + ": " + reader->getError();
+                read.bytes.reset();
+                return false;
+            }
+        }
+        out += piece.length;
     }
+    read.notes = walk.notes;
     return true;
 }
 

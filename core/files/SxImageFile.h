@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A file by its name: names ending in "tif"/"tiff" (any case) through
 // libtiff, everything else through the default image formats; names ending
@@ -25,15 +26,30 @@ SxRef<SxImageRgbaBytes> loadImageFile (const juce::File& file);
 // whole path) picks the decoder and the orientation rule as above.
 SxRef<SxImageRgbaBytes> loadImageFileBytes (const void* data, size_t size, const juce::String& fileName);
 
+// A part of a file: `length` bytes from `offset`.
+struct SxFilePiece
+{
+    juce::int64 offset = 0, length = 0;
+};
+
 // What readPictureFileBytes reads of a picture file for its decoder.
 struct SxPictureFileBytes
 {
-    // From the file's first byte to the end of the picture's data (a JPEG's
+    // A file of at most 64 KB whole. Of a longer one, the parts its decoder
+    // reads, in file order, up to the end of the picture's data (a JPEG's
     // end-of-image marker, a PNG's end chunk, the end of a GIF's first
-    // frame), or to the file's end when the picture's end is not found
-    // before it: what follows is never read. Of a TIFF longer than 64 KB,
-    // its first 64 KB.
+    // frame; where there is none, the most the picture's data can take, or
+    // the file's end): a JPEG's segments and scans without the metadata past
+    // what is kept of it (sxMaxKeptJpegMarkers) and without long runs of
+    // fill bytes, a PNG's critical chunks with its transparency and
+    // resolution, a GIF's header and first frame with its graphic control.
+    // What lies between those parts or after them is never read. Of a TIFF
+    // longer than 64 KB, its first 64 KB.
     juce::MemoryBlock bytes;
+
+    // What was skipped that the picture's decoder messages name (the JPEG
+    // segments the metadata does not keep), as decoder messages.
+    juce::StringArray notes;
 
     // A TIFF longer than 64 KB stays open here: its directory and strips may
     // lie anywhere in it, and libtiff reads them where they are
@@ -76,8 +92,15 @@ struct SxPictureHeaders
 {
     juce::int64 width = -1, height = -1;
     juce::String damage;
+    // The parts of the bytes readPictureFileBytes would give the decoder
+    // (SxPictureFileBytes::bytes of a long file), and its notes.
+    std::vector<SxFilePiece> pieces;
+    juce::StringArray notes;
 };
 SxPictureHeaders sxWalkPictureHeaders (const void* data, size_t size);
+
+// The parts of `data` one after the other.
+juce::MemoryBlock sxGatherPictureBytes (const void* data, size_t size, const std::vector<SxFilePiece>& pieces);
 
 // A picture by exact name: the embedded pictures, then the binary resources,
 // then the name as a file path (loadImageFile).
@@ -94,8 +117,10 @@ SxRef<SxImageRgbaBytes> createImageFromMemory (const void* data, size_t size, ju
 // The same, turned into a mask of (R + G + B) / 3.
 SxRef<SxImageAlphaByte> createGrayImageFromMemory (const void* data, size_t size, juce::InputStream* stream = nullptr);
 
-// A TIFF read with libtiff, top row first, straight alpha. Null when the
-// file cannot be read completely.
+// A TIFF read with libtiff, upright as its Orientation tag says (1 to 8, as
+// a JPEG's EXIF orientation turns it), top row first, straight alpha. Null
+// when the file cannot be read completely, or when its codec filled in
+// pixels its data did not give.
 SxRef<SxImageRgbaBytes> loadTiffFile (const juce::File& file);
 SxRef<SxImageRgbaBytes> loadTiffFromMemory (const void* data, size_t size);
 
@@ -121,9 +146,13 @@ SxRef<SxImageRgbaBytes> decodeTiffFile (SxRegularFileReader& file, const juce::S
                                         SxTiffResolution* resolution = nullptr, juce::String* readError = nullptr);
 
 // Sends libtiff's warnings and errors to SxDecoderMessages (never to
-// standard error): errors and warnings about broken data as damage, a tag
-// libtiff does not know as a plain message. Done once; every TIFF reader
-// calls it.
+// standard error). While a TIFF reader here reads a picture, what libtiff
+// says of the directory is a plain message (the picture's pixels are all
+// read when it is given), what a codec says while it decodes the pixels is
+// damage (the picture is not given: pixels were filled in), and the errors
+// of a picture that could not be read are damage; anything else libtiff
+// says on the thread goes there at once, an error as damage. Done once;
+// every TIFF reader calls it.
 void routeTiffMessages();
 
 // A new image that shows `image` as a viewer shows a photo with EXIF

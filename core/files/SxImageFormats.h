@@ -143,16 +143,21 @@ public:
     // Every message, in order.
     juce::StringArray messages;
 
-    // The first message that says the data itself is damaged (a picture may
-    // still have been decoded, with some pixels guessed); empty when none did.
+    // The first message that says pixels would be guessed (a scan or a
+    // frame whose data breaks off, rows a codec fills in); empty when none
+    // did. The decoders give no picture then, and readPictureFile refuses
+    // one it would be given.
     juce::String damage;
 
     // Set when a decoder could not get the memory for the picture: "W x H
     // pixels".
     juce::String outOfMemory;
 
-    // For the decoders: `damaged` when the message is about broken data
-    // rather than something merely unusual.
+    // For the decoders: `damaged` when the message says pixels the data does
+    // not give would be guessed; what a decoder says of a file it reads
+    // whole (bytes that belong to nothing, a missing end marker, a bad
+    // checksum of a chunk it does not need, a directory out of order) is
+    // not.
     static void add (const juce::String& message, bool damaged);
 
     // For the decoders: the pixels of a width x height picture could not be

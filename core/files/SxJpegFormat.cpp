@@ -35,8 +35,10 @@
 #include <emmintrin.h>
 #endif
 
-#include <jerror.h>
+// The library's configuration first: the messages of arithmetic decoding
+// are listed only where it says that is built in.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace
 {
@@ -44,8 +46,10 @@ struct JpegErrors
 {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    bool truncated;
-    bool silent; // a trial decode: nothing goes to the decoder messages
+    bool guessed;    // the library filled in pixels the data did not give
+    bool endMissing; // the data ended before the end-of-image marker
+    char endMessage[JMSG_LENGTH_MAX]; // what the library said of that
+    bool silent;     // a trial decode: nothing goes to the decoder messages
 };
 
 // The library's text for its current message.
@@ -70,29 +74,53 @@ void jpegEmitMessage (j_common_ptr cinfo, int level)
     auto* errors = reinterpret_cast<JpegErrors*> (cinfo->err);
     if (level < 0)
     {
-        // Data that ends early or breaks off (the file's end, a marker in
-        // the middle of the scan, undecodable codes) is filled in by the
-        // library; we treat the picture as damaged rather than show a grey
-        // lower part. Extra bytes between segments lose no pixel.
+        // A scan that breaks off (a marker or the end of the data in the
+        // middle of it, codes that decode to nothing, coefficients out of
+        // order) is filled in by the library: those pixels are guessed, and
+        // the picture is damaged rather than shown with a grey part. Every
+        // other warning loses no pixel: bytes that belong to no segment
+        // (the library skips them), an unknown JFIF revision or Adobe
+        // transform, a bad colour profile segment. The end of the data
+        // where the end-of-image marker should be loses none when every
+        // scan was read before it (runJpegRead asks the coefficients of a
+        // picture of several scans).
+        bool guesses = false;
         switch (cinfo->err->msg_code)
         {
-            case JWRN_JPEG_EOF:
             case JWRN_HIT_MARKER:
             case JWRN_MUST_RESYNC:
             case JWRN_HUFF_BAD_CODE:
-                errors->truncated = true;
+            case JWRN_ARITH_BAD_CODE:
+            case JWRN_BOGUS_PROGRESSION:
+                guesses = true;
+                errors->guessed = true;
+                break;
+            case JWRN_JPEG_EOF:
+                errors->endMissing = true;
+                (*cinfo->err->format_message) (cinfo, errors->endMessage);
                 break;
             default:
                 break;
         }
-        // Every warning but an unknown JFIF revision or Adobe transform
-        // (unusual, not broken) is the library's "Corrupt JPEG data" or
-        // premature end: damaged data.
-        const auto code = cinfo->err->msg_code;
         if (! errors->silent)
-            SxDecoderMessages::add (messageText (cinfo), code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM);
+            SxDecoderMessages::add (messageText (cinfo), guesses);
         cinfo->err->num_warnings++;
     }
+}
+
+// After the input of a picture of several scans is consumed: true when every
+// coefficient of every component was read to its last bit (a progressive
+// picture's scans all came); a picture of several sequential scans cannot
+// tell, and counts as not.
+bool everyScanRead (const jpeg_decompress_struct& cinfo)
+{
+    if (! cinfo.progressive_mode || cinfo.coef_bits == nullptr)
+        return false;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (cinfo.coef_bits[c][k] != 0)
+                return false;
+    return true;
 }
 
 void jpegOutputMessage (j_common_ptr)
@@ -105,7 +133,9 @@ void setUpErrors (JpegErrors& errors)
     errors.pub.error_exit = jpegErrorExit;
     errors.pub.emit_message = jpegEmitMessage;
     errors.pub.output_message = jpegOutputMessage;
-    errors.truncated = false;
+    errors.guessed = false;
+    errors.endMissing = false;
+    errors.endMessage[0] = 0;
     errors.silent = false;
 }
 
@@ -404,7 +434,7 @@ bool runJpegBand (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     // A band that stops early is ended by destroying its decompressor.
     if (band.readsToEnd)
         jpeg_finish_decompress (&cinfo);
-    return cinfo.err->num_warnings == 0 && ! errors.truncated;
+    return cinfo.err->num_warnings == 0 && ! errors.guessed;
 }
 
 void decodeBand (JpegReadJob& job, J_COLOR_SPACE colourSpace, const RowPlacement& place, DecodeBand& band, int fileHeight)
@@ -754,6 +784,16 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
 
     jpeg_start_decompress (&cinfo);
 
+    // A picture of several scans is read whole before its first row: one
+    // whose data ended before all its scans came has guessed pixels.
+    if (errors.endMissing && jpeg_has_multiple_scans (&cinfo) && ! everyScanRead (cinfo))
+    {
+        errors.guessed = true;
+        if (! errors.silent)
+            SxDecoderMessages::add (makeStringFromUtf8 (errors.endMessage), true);
+        return false;
+    }
+
     const int width = (int) cinfo.output_width;
     const int height = (int) cinfo.output_height;
     if (width <= 0 || height <= 0 || cinfo.output_components != (cmyk || job.toPixels ? 4 : 3)
@@ -795,7 +835,7 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     if (! readRows (cinfo, job, place, *job.scratch, height))
         return false;
 
-    if (errors.truncated)
+    if (errors.guessed)
         return false;
 
     int resX = 72, resY = 72;

@@ -126,34 +126,22 @@ void memUnmap (thandle_t, tdata_t, toff_t) {}
 
 //==============================================================================
 
-namespace
+void SxDroppedJpegMarkers::add (int code, juce::int64 payloadSize)
 {
-// The segments a JPEG's metadata drops, by kind, for its one message.
-struct DroppedMarkers
+    ++counts[code & 0xff];
+    ++total;
+    bytes += payloadSize;
+}
+
+juce::String SxDroppedJpegMarkers::describe (int maxSegments, juce::int64 maxBytes) const
 {
-    int counts[256] = {};
-    int total = 0;
-    juce::int64 bytes = 0;
-
-    void add (int code, int payloadSize)
-    {
-        ++counts[code & 0xff];
-        ++total;
-        bytes += payloadSize;
-    }
-
-    juce::String describe (int maxSegments, juce::int64 maxBytes) const
-    {
-        juce::StringArray kinds;
-        for (int code = 0xE0; code <= 0xFE; ++code)
-            if (counts[code] > 0)
-                kinds.add (juce::String (counts[code]) + " "
-                           + (code == 0xFE ? juce::String ("COM") : "APP" + juce::String (code - 0xE0)));
-        return "JPEG markers past the first " + juce::String (maxSegments) + " segments or " + juce::String (maxBytes >> 20)
-               + " MB are not kept: " + kinds.joinIntoString (", ") + " (" + juce::String (bytes) + " bytes)";
-    }
-};
-} // namespace
+    juce::StringArray kinds;
+    for (int code = 0xE0; code <= 0xFE; ++code)
+        if (counts[code] > 0)
+            kinds.add (juce::String (counts[code]) + " " + (code == 0xFE ? juce::String ("COM") : "APP" + juce::String (code - 0xE0)));
+    return "JPEG markers past the first " + juce::String (maxSegments) + " segments or " + juce::String (maxBytes >> 20)
+           + " MB are not kept: " + kinds.joinIntoString (", ") + " (" + juce::String (bytes) + " bytes)";
+}
 
 juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size, int maxSegments, juce::int64 maxBytes)
 {
@@ -172,7 +160,7 @@ juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size, i
     };
     std::vector<Kept> kept;
     juce::int64 keptBytes = 0;
-    DroppedMarkers dropped;
+    SxDroppedJpegMarkers dropped;
 
     int resX = 72, resY = 72;
     size_t at = 2;
@@ -291,12 +279,26 @@ int resetExifOrientation (juce::MemoryBlock& block)
 
 // Why a picture of the size its header declares cannot be opened: too
 // large to open, or to render in the memory free now. Empty when the size
-// allows it.
+// allows it. Once decoded, the picture is held while the memory is asked
+// again (the render's estimate against what is free with the picture
+// taken): from the header, the render's estimate and the decoded picture
+// beside it must fit, or a picture would be decoded only to be refused.
 static juce::String sizeProblem (juce::int64 width, juce::int64 height)
 {
     if (width > sxMaxPictureSide || height > sxMaxPictureSide)
         return tooLargeMessage ((int) std::min<juce::int64> (width, INT_MAX), (int) std::min<juce::int64> (height, INT_MAX));
-    return renderMemoryProblem ((int) width, (int) height);
+    if (width <= 0 || height <= 0)
+        return {};
+    const auto available = getAvailableMemoryBytes();
+    if (available < 0)
+        return {};
+    const auto needed = fullRenderMemoryNeeded ((int) width, (int) height) + width * height * (juce::int64) sizeof (SxPixel);
+    if (needed <= available)
+        return {};
+    constexpr juce::int64 megabyte = 1024 * 1024;
+    return "the picture is too large to render in the memory available (" + juce::String (width) + " x "
+           + juce::String (height) + " pixels need about " + juce::String ((needed + megabyte - 1) / megabyte) + " MB; "
+           + juce::String (available / megabyte) + " MB are free)";
 }
 
 // The same for the picture whose header is in `data`; empty when it
@@ -426,10 +428,12 @@ static bool readPicture (const juce::File& file, const void* data, size_t size, 
 // readPicture, with what the decoders said, and memory that ran out told as
 // such whichever step met it.
 static bool decodePicture (const juce::File& file, const void* data, size_t size, SxRegularFileReader* tiffFile,
-                           SxOpenedPicture& result)
+                           const juce::StringArray& notes, SxOpenedPicture& result)
 {
     result = SxOpenedPicture();
     SxDecoderMessages messages;
+    for (const auto& note : notes)
+        SxDecoderMessages::add (note, false);
     const auto failedAllocations = sxFailedPictureAllocations();
     bool ok;
     try
@@ -457,14 +461,20 @@ static bool decodePicture (const juce::File& file, const void* data, size_t size
                        + (messages.outOfMemory.isNotEmpty() ? " (" + messages.outOfMemory + ")" : juce::String());
         return false;
     }
-    if (! ok && result.damage.isNotEmpty() && result.error.endsWith (": not a picture this program can open"))
+    // A picture with pixels the decoder had to guess is refused, whatever
+    // it gave: what it said of them is the reason.
+    if (result.damage.isNotEmpty() && (ok || result.error.endsWith (": not a picture this program can open")))
+    {
+        result.picture.reset();
         result.error = "cannot read " + file.getFullPathName() + ": damaged data: " + result.damage;
+        return false;
+    }
     return ok;
 }
 
 bool readPictureBytes (const juce::File& file, const void* data, size_t size, SxOpenedPicture& result)
 {
-    return decodePicture (file, data, size, nullptr, result);
+    return decodePicture (file, data, size, nullptr, {}, result);
 }
 
 bool readPictureFile (const juce::File& file, SxOpenedPicture& result)
@@ -481,7 +491,7 @@ bool readPictureFile (const juce::File& file, SxOpenedPicture& result)
         result.error = error;
         return false;
     }
-    return decodePicture (file, read.bytes.getData(), read.bytes.getSize(), read.tiff.get(), result);
+    return decodePicture (file, read.bytes.getData(), read.bytes.getSize(), read.tiff.get(), read.notes, result);
 }
 
 //==============================================================================

@@ -26,20 +26,25 @@ struct SxOpenedPicture
     // Why nothing was read: one line for the user.
     juce::String error;
 
-    // What the decoder said while reading, in its own words, and the first
-    // of those that says the data is damaged (empty when none did): a
-    // picture read from damaged data may have guessed pixels.
+    // What the decoder said while reading, in its own words (a file that
+    // is read whole may still make it say something: bytes that belong to
+    // nothing, a missing end marker, a bad checksum of a chunk it does not
+    // need, a directory out of order), and the first of those that says
+    // pixels would be guessed (a scan or its data cut short, rows a decoder
+    // fills in; empty when none did). A picture with damage is not read.
     juce::StringArray decoderMessages;
     juce::String damage;
 };
 
 // Reads a photo by what its first bytes are, whatever its name: TIFF through
-// libtiff (resolution from its tags), every other file through the default
-// formats; a JPEG is turned upright by its EXIF orientation and takes the
-// EXIF resolution.
+// libtiff (upright by its Orientation tag, resolution from its tags), every
+// other file through the default formats; a JPEG is turned upright by its
+// (first) EXIF orientation and takes the EXIF resolution.
 // False (with `error` set) when the file cannot be read or is too large
-// (a file larger than SxImageFormats::maxFileBytes is not read at all);
-// when the decoder said why, the error carries its reason. The file is
+// (a file larger than SxImageFormats::maxFileBytes is not read at all), or
+// when its decoder would guess pixels ("cannot read PATH: damaged data: "
+// and what it said); when the decoder said why, the error carries its
+// reason. Whatever else it said stays in `decoderMessages`. The file is
 // opened and read once, as far as its picture needs (readPictureFileBytes):
 // the format, the pixels, the orientation, the kept segments and the
 // resolution all come from the same bytes.
@@ -62,6 +67,22 @@ constexpr juce::int64 sxMaxKeptJpegMarkerBytes = juce::int64 (32) << 20;
 // (SxDecoderMessages, not as damage).
 juce::NamedValueSet readJpegMetadataProperties (const void* data, size_t size, int maxSegments = sxMaxKeptJpegMarkers,
                                                 juce::int64 maxBytes = sxMaxKeptJpegMarkerBytes);
+
+// The APPn and COM segments a JPEG's metadata does not keep, counted by kind
+// for the one decoder message that names them. The file reader, which skips
+// them unread, and readJpegMetadataProperties say it in the same words.
+struct SxDroppedJpegMarkers
+{
+    int counts[256] = {};
+    int total = 0;
+    juce::int64 bytes = 0;
+
+    void add (int code, juce::int64 payloadSize);
+
+    // "JPEG markers past the first 1024 segments or 32 MB are not kept: 3
+    // APP5 (196605 bytes)", with the limits given.
+    juce::String describe (int maxSegments, juce::int64 maxBytes) const;
+};
 
 // Sets every orientation value of IFD0 in an APP1 "Exif" payload to 1 (the
 // pixels written are already upright). Returns how many were set.

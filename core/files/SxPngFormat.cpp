@@ -23,22 +23,29 @@ void pngWarning (png_structp, png_const_charp)
 {
 }
 
-// Every message libpng gives while reading is about data that breaks the
-// format (a bad checksum, a chunk out of place, a value out of range).
-void noteReadMessage (png_const_charp message)
+struct PngReadJob;
+bool pixelsAreRead (png_structp png);
+
+// What libpng says while it reads. An error ends the read: before the
+// pixels are all read it is the reason the picture is refused (damaged
+// data); after them (a broken chunk after the pixel data, extra data, a
+// missing end) the picture is whole and it is only said. A warning is never
+// about a guessed pixel (libpng fills none in: a broken checksum of a chunk
+// it does not need, a chunk out of place, a value out of range).
+void notePngMessage (png_const_charp message, bool damaged)
 {
-    SxDecoderMessages::add (message != nullptr ? juce::String (message) : juce::String ("damaged data"), true);
+    SxDecoderMessages::add (message != nullptr ? juce::String (message) : juce::String ("damaged data"), damaged);
 }
 
 void pngReadError (png_structp png, png_const_charp message)
 {
-    noteReadMessage (message);
+    notePngMessage (message, ! pixelsAreRead (png));
     png_longjmp (png, 1);
 }
 
 void pngReadWarning (png_structp, png_const_charp message)
 {
-    noteReadMessage (message);
+    notePngMessage (message, false);
 }
 
 void pngReadFromStream (png_structp png, png_bytep data, png_size_t length)
@@ -66,7 +73,14 @@ struct PngReadJob
     bool hasPhys = false;
     png_uint_32 physX = 0, physY = 0;
     int physUnit = 0;
+    bool pixelsRead = false; // every row is read
 };
+
+bool pixelsAreRead (png_structp png)
+{
+    const auto* job = static_cast<const PngReadJob*> (png_get_error_ptr (png));
+    return job != nullptr && job->pixelsRead;
+}
 
 bool runPngRead (png_structp png, png_infop info, PngReadJob& job)
 {
@@ -148,11 +162,12 @@ bool runPngRead (png_structp png, png_infop info, PngReadJob& job)
         job.rows[y] = job.bits->getLinePointer ((int) y);
 
     png_read_image (png, job.rows.data());
+    job.pixelsRead = true;
     return true;
 }
 
 // The chunks after the pixels: what breaks there (extra data, a bad
-// checksum, a missing end) is noted as damage, and the pixels read stay.
+// checksum, a missing end) is noted, and the pixels read stay.
 void runPngReadEnd (png_structp png)
 {
     if (setjmp (png_jmpbuf (png)))
@@ -272,7 +287,7 @@ juce::Image SxPngImageFormat::decodeImage (juce::InputStream& input)
     PngReadJob job;
     job.input = &input;
 
-    png_structp png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, pngReadError, pngReadWarning);
+    png_structp png = png_create_read_struct (PNG_LIBPNG_VER_STRING, &job, pngReadError, pngReadWarning);
     if (png == nullptr)
         return {};
     png_infop info = png_create_info_struct (png);

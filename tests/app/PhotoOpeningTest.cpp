@@ -1,4 +1,4 @@
-// Opening a photo on its own: the notices for a damaged photo and for one
+// Opening a photo on its own: what is told of a damaged photo and of one
 // that does not open, which dropped names open, and the preview made of the
 // opened picture.
 
@@ -42,8 +42,11 @@ TEST_F (PhotoOpeningTest, APhotoThatDoesNotOpenIsToldOnlyWhenAsked)
     EXPECT_EQ (again.picture, nullptr);
 }
 
-TEST_F (PhotoOpeningTest, ADamagedPhotoOpensWithANotice)
+TEST_F (PhotoOpeningTest, ADamagedPhotoIsRefusedAndOneReadWholeOpensWithoutANotice)
 {
+    // Pixels the decoder would guess refuse the photo, told as not opened
+    // with the decoder's reason; a photo whose every pixel was read opens
+    // without a word, whatever the decoder said of it.
     for (const auto& damaged : lumetra::test::makeDamagedPictures())
     {
         SCOPED_TRACE (damaged.name);
@@ -51,18 +54,22 @@ TEST_F (PhotoOpeningTest, ADamagedPhotoOpensWithANotice)
         const auto file = folder.getChildFile (damaged.name);
         ASSERT_TRUE (file.replaceWithData (damaged.bytes.getData(), damaged.bytes.getSize()));
         SxOpenedPicture photo;
-        const bool opened = opening.readOrTell (file, photo);
-        EXPECT_EQ (opened, damaged.stillDecodes);
+        EXPECT_FALSE (opening.readOrTell (file, photo));
         ASSERT_EQ (alerts.size(), 1);
-        if (! opened)
-        {
-            EXPECT_TRUE (alerts[0].startsWith ("Photo Not Opened: ")) << alerts[0];
-            continue;
-        }
-        EXPECT_NE (photo.picture, nullptr);
-        EXPECT_TRUE (alerts[0].startsWith ("Damaged Picture: The file " + file.getFileName() + " is damaged"))
+        EXPECT_TRUE (alerts[0].startsWith ("Photo Not Opened: Cannot read " + file.getFullPathName() + ": damaged data: "))
             << alerts[0];
         EXPECT_TRUE (alerts[0].contains (damaged.reasonWord)) << alerts[0];
+    }
+    for (const auto& warned : lumetra::test::makeWarnedPictures())
+    {
+        SCOPED_TRACE (warned.name);
+        alerts.clear();
+        const auto file = folder.getChildFile (warned.name);
+        ASSERT_TRUE (file.replaceWithData (warned.bytes.getData(), warned.bytes.getSize()));
+        SxOpenedPicture photo;
+        EXPECT_TRUE (opening.readOrTell (file, photo)) << photo.error;
+        EXPECT_NE (photo.picture, nullptr);
+        EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("|");
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/files/SxExifReader.h"
 #include "core/files/SxImageFile.h"
+#include "core/files/SxPictureFiles.h"
+#include "tests/support/DamagedPictures.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -104,6 +106,103 @@ TEST (ImageFile, EachExifOrientationShowsThePictureAsAViewerDoes)
             EXPECT_EQ (quadrants (*image), c.shown);
             EXPECT_EQ (image->getReferenceCount(), 1);
         }
+    }
+}
+
+TEST (ImageFile, OfTwoExifBlocksTheFirstTurnsThePicture)
+{
+    // Viewers take a photo's first EXIF block as its own: 6 here, then 8.
+    lumetra::test::TemporaryFolder tmp;
+    const std::vector<Segment> markers { { 0xE1, exifPayload (false, { shortEntry (0x112, 6, false) }) },
+                                         { 0xE1, exifPayload (true, { shortEntry (0x112, 8, true) }) } };
+    const auto bytes = encodeJpegWithMarkers (quadrantPicture (48, 32), markers);
+    EXPECT_EQ (readExifInfo (bytes.data(), bytes.size()).orientation, 6);
+    const auto file = writeFile (tmp.getChildFile ("two.jpg"), bytes);
+    Image image (loadImageFile (file));
+    ASSERT_NE (image, nullptr);
+    EXPECT_EQ (quadrants (*image), "BRWG");
+    SxOpenedPicture photo;
+    ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+    EXPECT_EQ (photo.picture->width, 32);
+    EXPECT_EQ (quadrants (*photo.picture), "BRWG");
+}
+
+TEST (ImageFile, EveryTiffOrientationComesOutUpright)
+{
+    // The damage pattern (48 x 32, no two pixels alike) stored for each
+    // TIFF Orientation as a viewer turns it upright, pixel for pixel: the
+    // first row on the top, right, bottom or left, running either way (5 to
+    // 8 are the ones on their side). Whatever the name, the photo reads as
+    // the pattern; so does a TIFF by its name.
+    lumetra::test::TemporaryFolder tmp;
+    const auto upright = lumetra::test::makeDamageTestPattern();
+    const int W = upright->width, H = upright->height;
+    for (int orientation = 1; orientation <= 8; ++orientation)
+    {
+        SCOPED_TRACE ("orientation " + std::to_string (orientation));
+        const bool onItsSide = orientation >= 5;
+        const int w = onItsSide ? H : W, h = onItsSide ? W : H;
+        // Which upright pixel (X, Y) the stored pixel (x, y) is.
+        const auto shown = [&] (int x, int y) -> std::pair<int, int>
+        {
+            switch (orientation)
+            {
+                case 2: return { w - 1 - x, y };
+                case 3: return { w - 1 - x, h - 1 - y };
+                case 4: return { x, h - 1 - y };
+                case 5: return { y, x };
+                case 6: return { h - 1 - y, x };
+                case 7: return { h - 1 - y, w - 1 - x };
+                case 8: return { y, w - 1 - x };
+                default: return { x, y };
+            }
+        };
+        const auto stored = tmp.getChildFile ("o" + std::to_string (orientation) + ".tif");
+        {
+            TIFF* tif = TIFFOpen (stored.getFullPathName().toRawUTF8(), "w");
+            ASSERT_NE (tif, nullptr);
+            TIFFSetField (tif, TIFFTAG_IMAGEWIDTH, (uint32_t) w);
+            TIFFSetField (tif, TIFFTAG_IMAGELENGTH, (uint32_t) h);
+            TIFFSetField (tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+            TIFFSetField (tif, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            TIFFSetField (tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField (tif, TIFFTAG_ORIENTATION, (uint16_t) orientation);
+            TIFFSetField (tif, TIFFTAG_ROWSPERSTRIP, 8);
+            std::vector<uint8_t> row ((size_t) w * 3);
+            for (int y = 0; y < h; ++y)
+            {
+                for (int x = 0; x < w; ++x)
+                {
+                    const auto [X, Y] = shown (x, y);
+                    const auto& p = upright->data[Y * W + X];
+                    row[(size_t) x * 3] = p.r;
+                    row[(size_t) x * 3 + 1] = p.g;
+                    row[(size_t) x * 3 + 2] = p.b;
+                }
+                TIFFWriteScanline (tif, row.data(), (uint32_t) y, 0);
+            }
+            TIFFClose (tif);
+        }
+        const auto asJpegName = tmp.getChildFile ("o" + std::to_string (orientation) + ".jpg");
+        ASSERT_TRUE (stored.copyFileTo (asJpegName));
+
+        const auto isUpright = [&] (const SxImageRgbaBytes& picture)
+        {
+            ASSERT_EQ (picture.width, W);
+            ASSERT_EQ (picture.height, H);
+            EXPECT_EQ (std::memcmp (picture.data, upright->data, (size_t) W * (size_t) H * sizeof (SxPixel)), 0);
+        };
+        for (const auto& file : { stored, asJpegName })
+        {
+            SCOPED_TRACE (file.getFileName());
+            SxOpenedPicture photo;
+            ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+            isUpright (*photo.picture);
+        }
+        Image byName (loadImageFile (stored));
+        ASSERT_NE (byName, nullptr);
+        isUpright (*byName);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -266,8 +267,10 @@ TEST (PictureFiles, OpeningReportsWhyNothingWasRead)
 } // namespace
 
 // A photo whose document could not be rendered in the memory free is
-// refused with the reason; the limit is the document's pixels times the
-// bytes a render needs a pixel.
+// refused with the reason; the limit is the render's estimate and the
+// decoded picture beside it (held while the memory is asked again after
+// the decode): a photo that fits only the estimate is refused from its
+// header, not decoded first.
 TEST (PictureFiles, APhotoTooLargeToRenderInTheFreeMemoryIsRefused)
 {
     Folder folder;
@@ -281,12 +284,16 @@ TEST (PictureFiles, APhotoTooLargeToRenderInTheFreeMemoryIsRefused)
         ~Restore() { setAvailableMemoryForTesting (-1); }
     } restore;
 
-    const juce::int64 needed = fullRenderMemoryNeeded (40, 30);
+    const juce::int64 needed = fullRenderMemoryNeeded (40, 30) + 40 * 30 * 4;
     const struct
     {
         juce::int64 available;
         bool opens;
-    } cases[] = { { needed, true }, { needed - 1, false }, { 0, false }, { (juce::int64) 1 << 40, true } };
+    } cases[] = { { needed, true },
+                  { needed - 1, false },
+                  { fullRenderMemoryNeeded (40, 30), false },
+                  { 0, false },
+                  { (juce::int64) 1 << 40, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.available);
@@ -295,7 +302,9 @@ TEST (PictureFiles, APhotoTooLargeToRenderInTheFreeMemoryIsRefused)
         EXPECT_EQ (readPictureFile (file, photo), c.opens);
         EXPECT_EQ (photo.picture != nullptr, c.opens);
         if (! c.opens)
+        {
             EXPECT_TRUE (photo.error.contains ("too large to render in the memory available (40 x 30 pixels")) << photo.error;
+        }
     }
 
     setAvailableMemoryForTesting (-1);
@@ -561,21 +570,61 @@ TEST (PictureFiles, DecoderMessagesAreKeptAndDamagedDataIsNamed)
         }
     }
 
+    // Pixels the decoder would guess (a scan or a frame cut short, rows it
+    // fills in) refuse the picture with its reason.
     for (const auto& damaged : lumetra::test::makeDamagedPictures())
     {
         SCOPED_TRACE (damaged.name);
         const auto file = folder.getChildFile (damaged.name);
         ASSERT_TRUE (file.replaceWithData (damaged.bytes.getData(), damaged.bytes.getSize()));
         SxOpenedPicture photo;
-        const bool opened = readPictureFile (file, photo);
-        EXPECT_EQ (opened, damaged.stillDecodes) << photo.error;
-        EXPECT_TRUE (photo.damage.contains (damaged.reasonWord)) << photo.damage;
+        EXPECT_FALSE (readPictureFile (file, photo));
+        EXPECT_EQ (photo.picture, nullptr);
         EXPECT_FALSE (photo.damage.isEmpty());
+        EXPECT_TRUE (photo.damage.contains (damaged.reasonWord)) << photo.damage;
         EXPECT_TRUE (photo.decoderMessages.contains (photo.damage));
-        if (opened)
-            EXPECT_EQ (photo.picture->width, 48);
-        else
-            EXPECT_TRUE (photo.error.contains ("damaged data: " + photo.damage)) << photo.error;
+        EXPECT_EQ (photo.error, "cannot read " + file.getFullPathName() + ": damaged data: " + photo.damage);
+    }
+}
+
+TEST (PictureFiles, APictureWhosePixelsAreAllReadOpensAndKeepsWhatTheDecoderSaid)
+{
+    // A file every viewer opens: the decoder read every pixel and said what
+    // was not as its format says (bytes between segments or before the end
+    // marker, no end marker, a broken checksum of a chunk it does not need,
+    // a directory out of order, a date without its null, an alpha that is
+    // not declared). None of it is damage: the pixels are those of the
+    // sound file.
+    lumetra::test::TemporaryFolder folder;
+    const auto pixelsOf = [&folder] (const char* name, const juce::MemoryBlock& bytes)
+    {
+        const auto file = folder.getChildFile (juce::String ("sound-") + name);
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        SxOpenedPicture photo;
+        EXPECT_TRUE (readPictureFile (file, photo)) << photo.error;
+        return photo.picture;
+    };
+    const std::map<juce::String, SxRef<SxImageRgbaBytes>> sound {
+        { ".jpg", pixelsOf ("sound.jpg", lumetra::test::soundJpegBytes()) },
+        { "progressive", pixelsOf ("progressive.jpg", lumetra::test::progressiveJpegBytes()) },
+        { ".png", pixelsOf ("sound.png", lumetra::test::soundPngBytes()) },
+        { ".tif", pixelsOf ("sound.tif", lumetra::test::soundTiffBytes()) },
+    };
+    for (const auto& warned : lumetra::test::makeWarnedPictures())
+    {
+        SCOPED_TRACE (warned.name);
+        const auto file = folder.getChildFile (warned.name);
+        ASSERT_TRUE (file.replaceWithData (warned.bytes.getData(), warned.bytes.getSize()));
+        SxOpenedPicture photo;
+        ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+        EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+        EXPECT_TRUE (photo.decoderMessages.joinIntoString ("|").contains (warned.messageWord))
+            << photo.decoderMessages.joinIntoString ("|");
+        const juce::String name (warned.name);
+        const auto& expected = *sound.at (name.startsWith ("progressive") ? "progressive" : file.getFileExtension());
+        ASSERT_EQ (photo.picture->width, expected.width);
+        ASSERT_EQ (photo.picture->height, expected.height);
+        EXPECT_EQ (std::memcmp (photo.picture->data, expected.data, (size_t) expected.getPixelCount() * sizeof (SxPixel)), 0);
     }
 }
 
@@ -723,17 +772,24 @@ TEST (PictureFiles, AHeaderDeclaringAPictureTooLargeRefusesTheFileBeforeTheRestI
     } restore;
     setAvailableMemoryForTesting (100 << 20);
 
+    // A picture whose render would fit, but not with its decoded pixels
+    // beside it (which the check after the decode finds taken), is refused
+    // from its header too, never decoded first.
     struct Case
     {
         int side;
         const char* says;
+        juce::int64 available;
     };
-    const Case cases[] = { { 40000, "the picture is too large (40000 x 40000 pixels" },
-                           { 16000, "too large to render in the memory available (16000 x 16000 pixels" } };
+    const Case cases[] = { { 40000, "the picture is too large (40000 x 40000 pixels", 100 << 20 },
+                           { 16000, "too large to render in the memory available (16000 x 16000 pixels", 100 << 20 },
+                           { 4000, "too large to render in the memory available (4000 x 4000 pixels",
+                             fullRenderMemoryNeeded (4000, 4000) + 4000 * 4000 * 2 } };
     lumetra::test::TemporaryFolder folder;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.side);
+        setAvailableMemoryForTesting (c.available);
         juce::MemoryOutputStream png;
         png.write ("\x89PNG\r\n\x1a\n", 8);
         png.writeIntBigEndian (13);
@@ -829,7 +885,7 @@ TEST (PictureFiles, ASizeOrDamagePastTheFirstBlockIsFoundBySeekingBeforeTheRestI
         const char* name;
         juce::MemoryBlock bytes;
         int width;
-        bool damaged;
+        bool says; // the decoder says something of it (and reads every pixel)
     };
     const Sound sound[] = { { "segments.jpg", segments.getMemoryBlock(), 48, false },
                             { "written.tif", tiff, 200, false },
@@ -844,7 +900,8 @@ TEST (PictureFiles, ASizeOrDamagePastTheFirstBlockIsFoundBySeekingBeforeTheRestI
         SxOpenedPicture photo;
         ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
         EXPECT_EQ (photo.picture->width, c.width);
-        EXPECT_EQ (photo.damage.isNotEmpty(), c.damaged) << photo.damage;
+        EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+        EXPECT_EQ (photo.decoderMessages.isEmpty(), ! c.says) << photo.decoderMessages.joinIntoString ("|");
         EXPECT_NE (loadImageFile (file), nullptr);
     }
 }
@@ -871,6 +928,248 @@ TEST (PictureFiles, APictureIsReadOnlyToTheEndOfItsData)
         EXPECT_NE (loadImageFile (file), nullptr);
         EXPECT_LT (bytesReadByThisProcess() - before, (juce::int64) 1 << 20);
         file.deleteFile();
+    }
+}
+
+namespace
+{
+// A file of `size` bytes (sparse where nothing is written) holding `parts`,
+// each at its offset.
+bool writeSparseFile (const juce::File& file, const std::vector<std::pair<juce::int64, juce::MemoryBlock>>& parts, juce::int64 size)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = ::ftruncate (fd, (off_t) size) == 0;
+    for (const auto& [at, bytes] : parts)
+        ok = ok && ::pwrite (fd, bytes.getData(), bytes.getSize(), (off_t) at) == (ssize_t) bytes.getSize();
+    return ::close (fd) == 0 && ok;
+}
+
+juce::MemoryBlock repeated (juce::uint8 byte, size_t count)
+{
+    juce::MemoryBlock block (count, false);
+    block.fillWith (byte);
+    return block;
+}
+
+juce::MemoryBlock withoutLast (juce::MemoryBlock bytes, size_t count)
+{
+    bytes.setSize (bytes.getSize() - count);
+    return bytes;
+}
+} // namespace
+
+TEST (PictureFiles, WhatAPictureDoesNotNeedIsNeitherReadNorHeld)
+{
+    // Sparse files of gigabytes (made here, taking no disk space) and a few
+    // of some megabytes, where a picture has no end marker, or carries what
+    // it does not need (text, comments, metadata segments past those kept,
+    // stray bytes, data chunks or blocks past what its pixels take) or
+    // nothing but fill after a scan cut short: the file is read as far as
+    // the picture's data can go and only in the parts its decoder reads
+    // (counted by the process's reads, and by the bytes handed to the
+    // decoder).
+    using lumetra::test::soundJpegBytes;
+    using lumetra::test::soundPngBytes;
+    using Parts = std::vector<std::pair<juce::int64, juce::MemoryBlock>>;
+    constexpr juce::int64 gigabytes = juce::int64 (2000) << 20;
+    const auto sound = soundPngBytes();
+    const juce::int64 afterData = (juce::int64) sound.getSize() - 12; // where IEND starts
+    const auto jpeg = soundJpegBytes();
+    const auto progressive = lumetra::test::progressiveJpegBytes();
+    const auto segment = [] (int marker, int length)
+    {
+        const char head[] = { (char) 0xff, (char) marker, (char) (length >> 8), (char) length };
+        return juce::MemoryBlock (head, 4);
+    };
+
+    // A GIF frame after a comment of 4 MB in blocks of 255 bytes, and one
+    // whose data goes on with 4 MB of blocks past its pixels.
+    const auto soundGif = lumetra::test::soundGifBytes();
+    const int headerAndTable = 13 + 128 * 3;
+    const auto blocks = [] (juce::MemoryOutputStream& out)
+    {
+        juce::MemoryBlock block (256, false);
+        block.fillWith ('c');
+        static_cast<char*> (block.getData())[0] = (char) 255;
+        for (int i = 0; i < (4 << 20) / 256; ++i)
+            out.write (block.getData(), 256);
+    };
+    juce::MemoryOutputStream comment;
+    comment.write (soundGif.getData(), (size_t) headerAndTable);
+    comment.write ("!\xfe", 2);
+    blocks (comment);
+    comment.writeByte (0);
+    comment.write (static_cast<const char*> (soundGif.getData()) + headerAndTable, soundGif.getSize() - (size_t) headerAndTable);
+    juce::MemoryOutputStream longData;
+    longData.write (soundGif.getData(), soundGif.getSize() - 2); // all but the data's terminator and the trailer
+    blocks (longData);
+    longData.write ("\0;", 2);
+
+    // 80,000 fill bytes before the end-of-image marker (within what the
+    // scan may hold).
+    auto fill = jpeg;
+    fill.insert (repeated (0xff, 80000).getData(), 80000, jpeg.getSize() - 2);
+
+    // 1024 one-byte segments (the most kept), then 1000 of 64 KB.
+    Parts segments { { 0, juce::MemoryBlock ("\xff\xd8", 2) } };
+    juce::int64 at = 2;
+    for (int i = 0; i < 1024; ++i, at += 5)
+        segments.push_back ({ at, juce::MemoryBlock ("\xff\xef\x00\x03\x01", 5) });
+    for (int i = 0; i < 1000; ++i, at += 65537)
+        segments.push_back ({ at, segment (0xe5, 0xffff) });
+    segments.push_back ({ at, juce::MemoryBlock (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2) });
+    const juce::int64 segmentsSize = at + (juce::int64) jpeg.getSize() - 2;
+
+    // 40 runs of 60,000 stray bytes, each after a comment segment.
+    Parts stray { { 0, juce::MemoryBlock ("\xff\xd8", 2) } };
+    at = 2;
+    for (int i = 0; i < 40; ++i, at += 4 + 60000)
+        stray.push_back ({ at, segment (0xfe, 2) });
+    stray.push_back ({ at - 60000, juce::MemoryBlock (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getSize() - 2) });
+    const juce::int64 straySize = at - 60000 + (juce::int64) jpeg.getSize() - 2;
+
+    // 30 comment segments of 64 KB between the first two scans of a
+    // progressive JPEG.
+    const unsigned char scanMarker[] = { 0xff, 0xda };
+    const int secondScan = lumetra::test::findBytes (progressive, scanMarker, 2) + 2
+                           + lumetra::test::findBytes (juce::MemoryBlock (static_cast<const char*> (progressive.getData()) + lumetra::test::findBytes (progressive, scanMarker, 2) + 2,
+                                                                         progressive.getSize() - (size_t) lumetra::test::findBytes (progressive, scanMarker, 2) - 2),
+                                                       scanMarker, 2);
+    Parts betweenScans { { 0, juce::MemoryBlock (progressive.getData(), (size_t) secondScan) } };
+    at = secondScan;
+    for (int i = 0; i < 30; ++i, at += 65537)
+        betweenScans.push_back ({ at, segment (0xfe, 0xffff) });
+    betweenScans.push_back ({ at, juce::MemoryBlock (static_cast<const char*> (progressive.getData()) + secondScan,
+                                                     progressive.getSize() - (size_t) secondScan) });
+    const juce::int64 betweenScansSize = at + (juce::int64) progressive.getSize() - secondScan;
+
+    // A text chunk of 1.9 GB after the pixel data, the end chunk after it.
+    const juce::int64 textLength = 1900000000;
+    juce::MemoryOutputStream textHead;
+    textHead.writeIntBigEndian ((int) textLength);
+    textHead.write ("tEXt", 4);
+    const auto end = lumetra::test::pngChunk ("IEND", "", 0);
+
+    // A chunk after the pixel data that runs past the file's end.
+    juce::MemoryOutputStream pastTheEnd;
+    pastTheEnd.writeIntBigEndian (0x7ff00000);
+    pastTheEnd.write ("zTXt", 4);
+
+    // 100 data chunks of 8,000,000 bytes after the pixel data (which the
+    // decoder takes as too much data after the pixels).
+    Parts moreData { { 0, juce::MemoryBlock (sound.getData(), (size_t) afterData) } };
+    at = afterData;
+    for (int i = 0; i < 100; ++i, at += 12 + 8000000)
+    {
+        juce::MemoryOutputStream head;
+        head.writeIntBigEndian (8000000);
+        head.write ("IDAT", 4);
+        moreData.push_back ({ at, head.getMemoryBlock() });
+    }
+    moreData.push_back ({ at, end });
+
+    // A raw picture of 4 x 3 pixels, then nothing.
+    juce::MemoryOutputStream raw;
+    raw.write ("JRA", 3);
+    raw.writeInt (48);
+    raw.writeInt (32);
+    raw.writeInt (1);
+    raw.writeRepeatedByte (0x40, 48 * 32 * 4);
+
+    struct Case
+    {
+        const char* name;
+        Parts parts;
+        juce::int64 size;
+        bool opens;
+        const char* says;       // a decoder message, or the damage of a refusal
+        juce::int64 mostReadMb; // the most the open reads
+        juce::int64 mostHeldKb; // the most the decoder is given
+    };
+    const Case cases[] = {
+        { "no-end-then-nothing.jpg", { { 0, withoutLast (jpeg, 2) } }, gigabytes, true, "Premature end of JPEG file", 1, 100 },
+        { "progressive-no-end-then-nothing.jpg", { { 0, withoutLast (progressive, 2) } }, gigabytes, true,
+          "Premature end of JPEG file", 1, 100 },
+        { "cut-then-fill.jpg", { { 0, withoutLast (jpeg, jpeg.getSize() / 3) }, { (juce::int64) jpeg.getSize() * 2 / 3, repeated (0xff, 4 << 20) } },
+          (4 << 20) + (juce::int64) jpeg.getSize(), false, "premature end of data segment", 1, 4 },
+        { "fill-before-end.jpg", { { 0, fill } }, (juce::int64) fill.getSize(), true, "", 1, 4 },
+        { "many-segments.jpg", segments, segmentsSize, true,
+          "JPEG markers past the first 1024 segments or 32 MB are not kept: 1 APP0, 1000 APP5 (65533014 bytes)", 2, 16 },
+        { "stray-runs.jpg", stray, straySize, true, "extraneous bytes", 4, 100 },
+        { "between-scans.jpg", betweenScans, betweenScansSize, true, "", 1, 8 },
+        { "text-after-data.png", { { 0, withoutLast (sound, 12) }, { afterData, textHead.getMemoryBlock() }, { afterData + 8 + textLength + 4, end } },
+          afterData + 8 + textLength + 4 + 12, true, "", 1, 8 },
+        { "past-the-end.png", { { 0, withoutLast (sound, 12) }, { afterData, pastTheEnd.getMemoryBlock() } }, gigabytes, true, "end of data", 1, 8 },
+        { "more-data.png", moreData, at + 12, true, "", 1, 8 },
+        { "long-comment.gif", { { 0, comment.getMemoryBlock() } }, (juce::int64) comment.getDataSize(), true, "", 5, 8 },
+        { "long-data.gif", { { 0, longData.getMemoryBlock() } }, (juce::int64) longData.getDataSize(), true, "", 1, 100 },
+        { "raw-then-nothing.jra", { { 0, raw.getMemoryBlock() } }, gigabytes, true, "", 1, 8 },
+    };
+    lumetra::test::TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (writeSparseFile (file, c.parts, c.size));
+
+        const auto before = bytesReadByThisProcess();
+        SxOpenedPicture photo;
+        EXPECT_EQ (readPictureFile (file, photo), c.opens) << photo.error;
+        EXPECT_LT (bytesReadByThisProcess() - before, c.mostReadMb << 20);
+        if (c.opens)
+        {
+            EXPECT_EQ (photo.picture->width, 48);
+            EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+            EXPECT_TRUE (photo.decoderMessages.joinIntoString ("|").contains (c.says)) << photo.decoderMessages.joinIntoString ("|");
+        }
+        else
+        {
+            EXPECT_TRUE (photo.damage.contains (c.says)) << photo.damage;
+        }
+
+        // What the decoder is given.
+        SxPictureFileBytes read;
+        juce::String error;
+        ASSERT_TRUE (readPictureFileBytes (file, read, error)) << error;
+        EXPECT_LT (read.bytes.getSize(), (size_t) c.mostHeldKb << 10);
+        file.deleteFile();
+    }
+}
+
+TEST (PictureFiles, TheDecoderGetsTheSamePictureFromThePartsItNeeds)
+{
+    // The parts of a whole file a walk keeps for the decoder (as of a long
+    // file) leave out what it skips, and decode to the same picture and
+    // metadata as the whole file.
+    const auto gif = lumetra::test::gifWithFrame (48, 32, 48, 32, true);
+    auto png = lumetra::test::soundPngBytes();
+    const auto text = lumetra::test::pngChunk ("tEXt", "Comment\0a long comment", 22);
+    png.insert (text.getData(), text.getSize(), 33);
+    const auto jpeg = lumetra::test::jpegWithManySegments (1100);
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        size_t left; // the bytes left out
+    };
+    // (A GIF's comment and its trailer; the text chunk; 80 one-byte segments
+    // and the encoder's JFIF segment past the 1024 kept.)
+    const Case cases[] = { { "comment.gif", gif, 8 + 1 }, { "text.png", png, text.getSize() }, { "segments.jpg", jpeg, 80 * 5 + 18 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto headers = sxWalkPictureHeaders (c.bytes.getData(), c.bytes.getSize());
+        EXPECT_TRUE (headers.damage.isEmpty()) << headers.damage;
+        const auto parts = sxGatherPictureBytes (c.bytes.getData(), c.bytes.getSize(), headers.pieces);
+        EXPECT_EQ (parts.getSize() + c.left, c.bytes.getSize());
+        SxOpenedPicture whole, fromParts;
+        ASSERT_TRUE (readPictureBytes (juce::File ("/" + juce::String (c.name)), c.bytes.getData(), c.bytes.getSize(), whole)) << whole.error;
+        ASSERT_TRUE (readPictureBytes (juce::File ("/" + juce::String (c.name)), parts.getData(), parts.getSize(), fromParts)) << fromParts.error;
+        ASSERT_EQ (whole.picture->getPixelCount(), fromParts.picture->getPixelCount());
+        EXPECT_EQ (std::memcmp (whole.picture->data, fromParts.picture->data, (size_t) whole.picture->getPixelCount() * sizeof (SxPixel)), 0);
+        EXPECT_EQ (whole.metadata, fromParts.metadata);
     }
 }
 
@@ -948,7 +1247,7 @@ TEST (PictureFiles, TheSizeAWalkFindsIsThePicturesAsItsDecoderTakesIt)
     for (const bool longFile : { false, true })
     {
         SCOPED_TRACE (longFile ? "long GIF" : "GIF");
-        auto gif = lumetra::test::gifWithFrame (1, 1, 300, 200);
+        auto gif = lumetra::test::gifWithFrame (1, 1, 300, 200, true);
         if (longFile)
         {
             juce::MemoryOutputStream padded;

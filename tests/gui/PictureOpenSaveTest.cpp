@@ -160,7 +160,7 @@ TEST (PictureOpenSave, APhotoThatCannotBeReadLeavesTheDocumentAsItWas)
     }
 }
 
-TEST (PictureOpenSave, ADamagedPictureOpensWithANoticeThatItIsDamaged)
+TEST (PictureOpenSave, ADamagedPictureIsRefusedAndOneReadWholeOpensWithoutANotice)
 {
     Folder folder;
     RecordedAlerts alerts;
@@ -170,6 +170,8 @@ TEST (PictureOpenSave, ADamagedPictureOpensWithANoticeThatItIsDamaged)
     component.openImage (writePng (folder.file ("sound.png"), 64, 32), false);
     EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("|");
 
+    // Pixels the decoder would guess: refused, with the reason, and the
+    // document stays.
     for (const auto& damaged : lumetra::test::makeDamagedPictures())
     {
         SCOPED_TRACE (damaged.name);
@@ -177,16 +179,23 @@ TEST (PictureOpenSave, ADamagedPictureOpensWithANoticeThatItIsDamaged)
         const auto file = folder.file (damaged.name);
         ASSERT_TRUE (file.replaceWithData (damaged.bytes.getData(), damaged.bytes.getSize()));
         component.openImage (file, false);
-        if (! damaged.stillDecodes)
-        {
-            EXPECT_NE (component.getObjects().session().getPictureFile(), file);
-            continue;
-        }
-        EXPECT_EQ (component.getObjects().session().getPictureFile(), file);
+        EXPECT_EQ (component.getObjects().session().getPictureFile(), folder.file ("sound.png"));
         ASSERT_EQ (alerts.shown.size(), 1);
-        EXPECT_TRUE (alerts.shown[0].startsWith ("Damaged Picture: The file " + file.getFileName() + " is damaged"))
-            << alerts.shown[0];
+        EXPECT_TRUE (alerts.shown[0].startsWith ("Photo Not Opened: Cannot read ")) << alerts.shown[0];
+        EXPECT_TRUE (alerts.shown[0].contains ("damaged data: ")) << alerts.shown[0];
         EXPECT_TRUE (alerts.shown[0].contains (damaged.reasonWord)) << alerts.shown[0];
+    }
+
+    // Every pixel read, whatever the decoder said: opened, nothing told.
+    for (const auto& warned : lumetra::test::makeWarnedPictures())
+    {
+        SCOPED_TRACE (warned.name);
+        alerts.shown.clear();
+        const auto file = folder.file (warned.name);
+        ASSERT_TRUE (file.replaceWithData (warned.bytes.getData(), warned.bytes.getSize()));
+        component.openImage (file, false);
+        EXPECT_EQ (component.getObjects().session().getPictureFile(), file);
+        EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("|");
     }
 }
 

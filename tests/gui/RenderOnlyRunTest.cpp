@@ -854,8 +854,24 @@ TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
     ASSERT_EQ (::mkfifo (box.file ("fifo.png").getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_TRUE (juce::File ("/dev/full").createSymbolicLink (box.file ("full"), true));
     ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (box.file ("null.png"), true));
+    // A name under /dev is no picture file's, even where it reaches one
+    // (standard output here is a file): not as given, not through a link to
+    // the folder.
+    ASSERT_TRUE (juce::File ("/dev").createSymbolicLink (box.file ("devices"), true));
     const auto root = box.root.getFullPathName();
+    const juce::String underDev ("output is under /dev, where the devices are, not picture files: ");
+    struct Cleanup
+    {
+        ~Cleanup()
+        {
+            for (const auto* name : { "/dev/stdout.png", "/dev/new.png", "/dev/stderr.png" })
+                juce::File (name).deleteFile();
+        }
+    } cleanup;
     const Case cases[] = {
+        { "in.png,/dev/stdout", 2, "/dev/stdout.png", underDev + "/dev/stdout" },
+        { "in.png,/dev/new.png", 2, "/dev/new.png", underDev + "/dev/new.png" },
+        { "in.png,devices/stderr", 2, "/dev/stderr.png", underDev + root + "/devices/stderr" },
         { "in.png,pipe", 2, "pipe.png", "output is not a regular file (a FIFO): " + root + "/pipe" },
         { "in.png,fifo.png", 2, "fifo (1).png", "output is not a regular file (a FIFO): " + root + "/fifo.png" },
         { "in.png,full", 2, "full.png", "output is not a regular file (a device): " + root + "/full" },
@@ -899,6 +915,29 @@ TEST (RenderOnlyRun, PicturesTheDecoderCallsDamagedAreRefusedWithItsReason)
         ASSERT_EQ (run.out.size(), 1);
         EXPECT_TRUE (run.out[0].startsWith ("PID: "));
         EXPECT_FALSE (box.file ("out.png").exists());
+    }
+}
+
+TEST (RenderOnlyRun, APictureReadWholeIsRenderedWithWhatTheDecoderSaidAsWarnings)
+{
+    // A missing end marker, stray bytes, a broken checksum of a chunk the
+    // decoder does not need, a TIFF directory out of order ...: every pixel
+    // is read, the picture renders, and each thing the decoder said is a
+    // warning line.
+    Sandbox box;
+    for (const auto& warned : lumetra::test::makeWarnedPictures())
+    {
+        SCOPED_TRACE (warned.name);
+        ASSERT_TRUE (box.file (warned.name).replaceWithData (warned.bytes.getData(), warned.bytes.getSize()));
+        const auto output = juce::String (warned.name) + ".png";
+        const auto run = runProgram (box, { "-r", juce::String (warned.name) + "," + output });
+        EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+        ASSERT_GE (run.err.size(), 1);
+        for (const auto& line : run.err)
+            EXPECT_TRUE (line.startsWith ("Lumetra: warning: " + box.file (warned.name).getFullPathName() + ": ")) << line;
+        EXPECT_TRUE (run.err.joinIntoString ("|").contains (warned.messageWord)) << run.err.joinIntoString ("|");
+        EXPECT_EQ (run.out.size(), 1);
+        EXPECT_EQ (decodeOutput (box.file (output)).width, 48);
     }
 }
 

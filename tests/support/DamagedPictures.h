@@ -1,10 +1,13 @@
 #pragma once
 
-// Small pictures written by the program's own writers and then damaged by
-// hand the way real files break: bytes where none belong, a file cut short,
-// a broken checksum, a directory out of order. Each comes with a word of
-// the decoder's reason.
+// Small pictures written by the program's own writers (and libjpeg's and
+// libtiff's) and then damaged by hand the way real files break: a scan or
+// a frame cut short, which loses pixels; bytes where none belong, a missing
+// end marker, a broken checksum of a chunk the decoder does not need, a
+// directory out of order, which lose none. Each comes with a word of what
+// the decoder says of it.
 
+#include "core/files/SxImageFile.h"
 #include "core/files/SxImageFormats.h"
 #include "core/files/SxPictureFiles.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -16,6 +19,10 @@
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <tiffio.h>
 
 namespace lumetra::test
 {
@@ -66,71 +73,6 @@ inline int findBytes (const juce::MemoryBlock& bytes, const void* pattern, size_
     return -1;
 }
 
-struct DamagedPicture
-{
-    const char* name;       // the file name, whose extension picks the reader
-    juce::MemoryBlock bytes;
-    bool stillDecodes;      // whether the decoder recovers a whole picture
-    const char* reasonWord; // a word of the decoder's reason
-};
-
-inline std::vector<DamagedPicture> makeDamagedPictures()
-{
-    std::vector<DamagedPicture> cases;
-
-    {
-        // Three stray bytes before the quantisation tables.
-        auto jpeg = soundJpegBytes();
-        const unsigned char dqt[] = { 0xFF, 0xDB };
-        const int at = findBytes (jpeg, dqt, 2);
-        if (at > 0)
-            jpeg.insert ("\x12\x34\x56", 3, (size_t) at);
-        cases.push_back ({ "stray.jpg", jpeg, true, "extraneous" });
-    }
-    {
-        auto jpeg = soundJpegBytes();
-        jpeg.setSize (jpeg.getSize() * 2 / 3);
-        cases.push_back ({ "cut.jpg", jpeg, false, "Premature end" });
-    }
-    {
-        // The checksum of the resolution chunk broken.
-        auto png = soundPngBytes();
-        const int at = findBytes (png, "pHYs", 4);
-        if (at > 0)
-            static_cast<char*> (png.getData())[at + 4 + 9] ^= 0x5A;
-        cases.push_back ({ "checksum.png", png, true, "CRC" });
-    }
-    {
-        // Everything after the pixels gone.
-        auto png = soundPngBytes();
-        png.setSize (png.getSize() - 12);
-        cases.push_back ({ "noend.png", png, true, "end of data" });
-    }
-    {
-        // The first two directory entries swapped.
-        auto tiff = soundTiffBytes();
-        auto* data = static_cast<unsigned char*> (tiff.getData());
-        if (tiff.getSize() > 8 && data[0] == 'I')
-        {
-            const size_t ifd = (size_t) data[4] | ((size_t) data[5] << 8) | ((size_t) data[6] << 16) | ((size_t) data[7] << 24);
-            if (ifd + 2 + 24 <= tiff.getSize())
-            {
-                unsigned char entry[12];
-                std::memcpy (entry, data + ifd + 2, 12);
-                std::memmove (data + ifd + 2, data + ifd + 14, 12);
-                std::memcpy (data + ifd + 14, entry, 12);
-            }
-        }
-        cases.push_back ({ "unsorted.tif", tiff, true, "sorted" });
-    }
-    {
-        // Pixels that end halfway.
-        auto tiff = soundTiffBytes();
-        tiff.setSize (tiff.getSize() / 2);
-        cases.push_back ({ "cut.tif", tiff, false, "" });
-    }
-    return cases;
-}
 // Sound files with something the decoder does not know: it says so in a
 // message, and the picture is whole.
 struct UnusualPicture
@@ -328,9 +270,11 @@ inline juce::MemoryBlock soundGifBytes()
 }
 
 // A GIF whose logical screen is `screenWidth` x `screenHeight` and whose
-// first frame, after a comment block, is `frameWidth` x `frameHeight`,
-// with a clear code and an end code for its data.
-inline juce::MemoryBlock gifWithFrame (int screenWidth, int screenHeight, int frameWidth, int frameHeight)
+// first frame, after a comment block, is `frameWidth` x `frameHeight`: with
+// `filled`, every pixel black (a clear code before each, codes of 3 bits),
+// otherwise only a clear code and the end code for its data, which give no
+// pixel.
+inline juce::MemoryBlock gifWithFrame (int screenWidth, int screenHeight, int frameWidth, int frameHeight, bool filled = false)
 {
     juce::MemoryOutputStream s;
     s.write ("GIF89a", 6);
@@ -348,9 +292,315 @@ inline juce::MemoryBlock gifWithFrame (int screenWidth, int screenHeight, int fr
     s.writeShort ((short) frameWidth);
     s.writeShort ((short) frameHeight);
     s.writeByte (0);
-    const unsigned char data[] = { 2, 1, 0x2C, 0, ';' }; // codes 4 (clear) and 5 (end)
-    s.write (data, sizeof (data));
+    s.writeByte (2); // the minimum code size: clear 4, end 5
+    juce::MemoryOutputStream codes;
+    juce::uint32 bits = 0;
+    int count = 0;
+    const auto put = [&] (int code)
+    {
+        bits |= (juce::uint32) code << count;
+        count += 3;
+        while (count >= 8)
+        {
+            codes.writeByte ((char) (bits & 0xff));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    const juce::int64 pixels = filled ? (juce::int64) frameWidth * frameHeight : 0;
+    for (juce::int64 i = 0; i < pixels; ++i)
+    {
+        put (4);
+        put (0);
+    }
+    put (4);
+    put (5);
+    if (count > 0)
+        codes.writeByte ((char) (bits & 0xff));
+    writeGifSubBlocks (s, codes);
+    s.writeByte (';');
     return s.getMemoryBlock();
+}
+
+// A sound JPEG of the damage pattern coded progressively by the library (a
+// scan for the first bits of each coefficient band, then refining scans).
+inline juce::MemoryBlock progressiveJpegBytes()
+{
+    const auto pattern = makeDamageTestPattern();
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr errors {};
+    cinfo.err = jpeg_std_error (&errors);
+    jpeg_create_compress (&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest (&cinfo, &buffer, &size);
+    cinfo.image_width = (JDIMENSION) pattern->width;
+    cinfo.image_height = (JDIMENSION) pattern->height;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults (&cinfo);
+    jpeg_simple_progression (&cinfo);
+    jpeg_start_compress (&cinfo, TRUE);
+    std::vector<JSAMPLE> row ((size_t) pattern->width * 3);
+    while (cinfo.next_scanline < cinfo.image_height)
+    {
+        const auto* src = pattern->data + (size_t) cinfo.next_scanline * (size_t) pattern->width;
+        for (int x = 0; x < pattern->width; ++x)
+        {
+            row[(size_t) x * 3] = src[x].r;
+            row[(size_t) x * 3 + 1] = src[x].g;
+            row[(size_t) x * 3 + 2] = src[x].b;
+        }
+        JSAMPROW rows[1] = { row.data() };
+        jpeg_write_scanlines (&cinfo, rows, 1);
+    }
+    jpeg_finish_compress (&cinfo);
+    jpeg_destroy_compress (&cinfo);
+    juce::MemoryBlock bytes (buffer, size);
+    std::free (buffer);
+    return bytes;
+}
+
+// Where `pattern` last starts in `bytes`; -1 when nowhere.
+inline int findLastBytes (const juce::MemoryBlock& bytes, const void* pattern, size_t length)
+{
+    const auto* data = static_cast<const char*> (bytes.getData());
+    for (size_t i = bytes.getSize() >= length ? bytes.getSize() - length + 1 : 0; i-- > 0;)
+        if (std::memcmp (data + i, pattern, length) == 0)
+            return (int) i;
+    return -1;
+}
+
+// A PNG chunk: its length, name, data and checksum (broken on request).
+inline juce::MemoryBlock pngChunk (const char* name, const void* data, size_t size, bool brokenChecksum = false)
+{
+    juce::MemoryOutputStream chunk;
+    chunk.writeIntBigEndian ((int) size);
+    chunk.write (name, 4);
+    chunk.write (data, size);
+    auto crc = crc32 (0, reinterpret_cast<const unsigned char*> (name), 4);
+    crc = crc32 (crc, static_cast<const unsigned char*> (data), (unsigned int) size);
+    chunk.writeIntBigEndian ((int) (brokenChecksum ? crc ^ 0x5a5a5a5au : crc));
+    return chunk.getMemoryBlock();
+}
+
+// The damage pattern as a TIFF written by libtiff in strips of 16 rows: RGB,
+// or RGB and a fourth sample of 255 (an alpha, declared as one only with
+// `declareAlpha`), with a date when given, compressed as asked.
+inline juce::MemoryBlock patternTiffBytes (int samples, bool declareAlpha, const char* dateTime = nullptr,
+                                           int compression = COMPRESSION_NONE)
+{
+    const auto file = juce::File::createTempFile (".tif");
+    const auto pattern = makeDamageTestPattern();
+    routeTiffMessages();
+    if (TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "w"))
+    {
+        TIFFSetField (tif, TIFFTAG_IMAGEWIDTH, (uint32_t) pattern->width);
+        TIFFSetField (tif, TIFFTAG_IMAGELENGTH, (uint32_t) pattern->height);
+        TIFFSetField (tif, TIFFTAG_SAMPLESPERPIXEL, (uint16_t) samples);
+        TIFFSetField (tif, TIFFTAG_BITSPERSAMPLE, (uint16_t) 8);
+        TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, (uint16_t) PHOTOMETRIC_RGB);
+        TIFFSetField (tif, TIFFTAG_PLANARCONFIG, (uint16_t) PLANARCONFIG_CONTIG);
+        TIFFSetField (tif, TIFFTAG_ROWSPERSTRIP, (uint32_t) 16);
+        TIFFSetField (tif, TIFFTAG_COMPRESSION, (uint16_t) compression);
+        if (samples == 4 && declareAlpha)
+        {
+            const uint16_t extra[] = { EXTRASAMPLE_UNASSALPHA };
+            TIFFSetField (tif, TIFFTAG_EXTRASAMPLES, (uint16_t) 1, extra);
+        }
+        if (dateTime != nullptr)
+            TIFFSetField (tif, TIFFTAG_DATETIME, dateTime);
+        std::vector<uint8_t> row ((size_t) pattern->width * (size_t) samples);
+        for (int y = 0; y < pattern->height; ++y)
+        {
+            for (int x = 0; x < pattern->width; ++x)
+            {
+                const auto& p = pattern->data[y * pattern->width + x];
+                uint8_t* px = row.data() + x * samples;
+                px[0] = p.r;
+                px[1] = p.g;
+                px[2] = p.b;
+                if (samples == 4)
+                    px[3] = 255;
+            }
+            TIFFWriteScanline (tif, row.data(), (uint32_t) y, 0);
+        }
+        TIFFClose (tif);
+    }
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    file.deleteFile();
+    return bytes;
+}
+
+// The damage pattern's GIF with the frame's codes ending (with the end code)
+// after `pixels` of its 1536 pixels.
+inline juce::MemoryBlock gifEndingAfter (int pixels)
+{
+    const auto gif = soundGifBytes();
+    // The frame's codes: a clear code, then a code a pixel with a clear code
+    // after every 99 of them.
+    const int frameAt = 13 + 128 * 3 + 10 + 1;
+    juce::MemoryOutputStream codes;
+    const auto* data = static_cast<const juce::uint8*> (gif.getData());
+    for (int at = frameAt; data[at] != 0; at += 1 + data[at])
+        codes.write (data + at + 1, data[at]);
+    juce::MemoryOutputStream shorter;
+    shorter.write (codes.getData(), (size_t) (1 + pixels + pixels / 99));
+    shorter.writeByte ((char) 129); // the end code
+    juce::MemoryOutputStream out;
+    out.write (data, (size_t) frameAt);
+    writeGifSubBlocks (out, shorter);
+    out.writeByte (';');
+    return out.getMemoryBlock();
+}
+
+// Damaged pictures: what their decoder would make of them has guessed
+// pixels (a scan cut short, rows filled in), so they are refused. Each comes
+// with a word of the decoder's reason.
+struct DamagedPicture
+{
+    const char* name;       // the file name, whose extension picks the reader
+    juce::MemoryBlock bytes;
+    const char* reasonWord; // a word of the decoder's reason
+};
+
+inline std::vector<DamagedPicture> makeDamagedPictures()
+{
+    std::vector<DamagedPicture> cases;
+    {
+        // The scan cut a third before its end.
+        auto jpeg = soundJpegBytes();
+        jpeg.setSize (jpeg.getSize() * 2 / 3);
+        cases.push_back ({ "cut.jpg", jpeg, "premature end of data segment" });
+    }
+    {
+        // A progressive JPEG whose last scan never comes: every block has
+        // its coarse coefficients, the finest bits are missing.
+        auto jpeg = progressiveJpegBytes();
+        const unsigned char scan[] = { 0xFF, 0xDA };
+        const int last = findLastBytes (jpeg, scan, 2);
+        if (last > 0)
+            jpeg.setSize ((size_t) last);
+        cases.push_back ({ "last-scan-missing.jpg", jpeg, "Premature end of JPEG file" });
+    }
+    {
+        // Pixels that end halfway.
+        auto tiff = soundTiffBytes();
+        tiff.setSize (tiff.getSize() / 2);
+        cases.push_back ({ "cut.tif", tiff, "" });
+    }
+    {
+        // A JPEG-coded strip whose scan meets an end-of-image marker: the
+        // codec fills in the rest of the strip, and says so as a warning.
+        auto tiff = patternTiffBytes (3, false, nullptr, COMPRESSION_JPEG);
+        const unsigned char scan[] = { 0xFF, 0xDA };
+        const int at = findBytes (tiff, scan, 2);
+        auto* data = static_cast<unsigned char*> (tiff.getData());
+        if (at > 0)
+        {
+            const int dataAt = at + 2 + ((data[at + 2] << 8) | data[at + 3]) + 20;
+            data[dataAt] = 0xFF;
+            data[dataAt + 1] = 0xD9;
+        }
+        cases.push_back ({ "broken-strip.tif", tiff, "premature end of data segment" });
+    }
+    cases.push_back ({ "ends-early.gif", gifEndingAfter (700), "ends after 700 of its 1536 pixels" });
+    return cases;
+}
+
+// Sound pictures whose files are whole but not quite as their format says:
+// the decoder reads every pixel and says what it found, in a message that
+// is no damage. Their pixels are those of the sound file of their kind.
+struct WarnedPicture
+{
+    const char* name;
+    juce::MemoryBlock bytes;
+    const char* messageWord; // a word of the decoder's message
+};
+
+inline std::vector<WarnedPicture> makeWarnedPictures()
+{
+    std::vector<WarnedPicture> cases;
+    const unsigned char endMarker[] = { 0xFF, 0xD9 };
+    {
+        // Three stray bytes before the quantisation tables.
+        auto jpeg = soundJpegBytes();
+        const unsigned char dqt[] = { 0xFF, 0xDB };
+        const int at = findBytes (jpeg, dqt, 2);
+        if (at > 0)
+            jpeg.insert ("\x12\x34\x56", 3, (size_t) at);
+        cases.push_back ({ "stray.jpg", jpeg, "3 extraneous bytes before marker 0xdb" });
+    }
+    {
+        // Every scan there, the end-of-image marker not.
+        auto jpeg = soundJpegBytes();
+        jpeg.setSize (jpeg.getSize() - 2);
+        cases.push_back ({ "no-end.jpg", jpeg, "Premature end of JPEG file" });
+    }
+    {
+        auto jpeg = progressiveJpegBytes();
+        jpeg.setSize (jpeg.getSize() - 2);
+        cases.push_back ({ "progressive-no-end.jpg", jpeg, "Premature end of JPEG file" });
+    }
+    {
+        // Stray bytes before the end-of-image marker (the decoder takes the
+        // first few into its bits as it reads ahead, and names the rest).
+        auto jpeg = soundJpegBytes();
+        const int at = findLastBytes (jpeg, endMarker, 2);
+        if (at > 0)
+            jpeg.insert ("stray bytes here", 16, (size_t) at);
+        cases.push_back ({ "bytes-before-end.jpg", jpeg, "extraneous bytes before marker 0xd9" });
+    }
+    {
+        // The checksum of the resolution chunk broken.
+        auto png = soundPngBytes();
+        const int at = findBytes (png, "pHYs", 4);
+        if (at > 0)
+            static_cast<char*> (png.getData())[at + 4 + 9] ^= 0x5A;
+        cases.push_back ({ "checksum.png", png, "pHYs: CRC error" });
+    }
+    {
+        // A text chunk with a broken checksum after the pixel data.
+        auto png = soundPngBytes();
+        const auto text = pngChunk ("tEXt", "Comment\0hello", 13, true);
+        png.insert (text.getData(), text.getSize(), png.getSize() - 12);
+        cases.push_back ({ "text-checksum.png", png, "tEXt: CRC error" });
+    }
+    {
+        // Everything after the pixels gone.
+        auto png = soundPngBytes();
+        png.setSize (png.getSize() - 12);
+        cases.push_back ({ "noend.png", png, "end of data" });
+    }
+    {
+        // The first two directory entries swapped.
+        auto tiff = soundTiffBytes();
+        auto* data = static_cast<unsigned char*> (tiff.getData());
+        if (tiff.getSize() > 8 && data[0] == 'I')
+        {
+            const size_t ifd = (size_t) data[4] | ((size_t) data[5] << 8) | ((size_t) data[6] << 16) | ((size_t) data[7] << 24);
+            if (ifd + 2 + 24 <= tiff.getSize())
+            {
+                unsigned char entry[12];
+                std::memcpy (entry, data + ifd + 2, 12);
+                std::memmove (data + ifd + 2, data + ifd + 14, 12);
+                std::memcpy (data + ifd + 14, entry, 12);
+            }
+        }
+        cases.push_back ({ "unsorted.tif", tiff, "not sorted in ascending order" });
+    }
+    {
+        // A date whose closing null is a digit.
+        auto tiff = patternTiffBytes (3, false, "2024:05:06 07:08:09");
+        const int at = findBytes (tiff, "2024:05:06 07:08:09", 20);
+        if (at > 0)
+            static_cast<char*> (tiff.getData())[at + 19] = '0';
+        cases.push_back ({ "date-without-null.tif", tiff, "does not end in null byte" });
+    }
+    // Four samples, the fourth not declared as alpha.
+    cases.push_back ({ "four-samples.tif", patternTiffBytes (4, false), "ExtraSamples" });
+    return cases;
 }
 
 // Picture files of 2,000,000,000 bytes (sparse: they take no disk space)
