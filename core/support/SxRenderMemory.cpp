@@ -281,14 +281,14 @@ juce::int64 fullRenderMemoryNeeded (int width, int height)
     return sxRenderBytes + pixels * sxRenderBytesPerPixel + sheet * sxRenderBytesPerSheetPixel;
 }
 
-juce::String renderMemoryProblem (int width, int height)
+juce::String renderMemoryProblem (int width, int height, juce::int64 heldBeside)
 {
     if (width <= 0 || height <= 0)
         return {};
     const auto available = getAvailableMemoryBytes();
     if (available < 0)
         return {};
-    const auto needed = fullRenderMemoryNeeded (width, height);
+    const auto needed = fullRenderMemoryNeeded (width, height) + std::max<juce::int64> (0, heldBeside);
     if (needed <= available)
         return {};
     constexpr juce::int64 megabyte = 1024 * 1024;

@@ -47,9 +47,10 @@ juce::int64 getAvailableMemoryBytes();
 void setAvailableMemoryForTesting (juce::int64 bytes);
 
 // Empty when a width x height document can be rendered in the memory
-// available now (or when that cannot be told); otherwise why not, in one
-// sentence fragment for the user.
-juce::String renderMemoryProblem (int width, int height);
+// available now (or when that cannot be told), beside `heldBeside` bytes
+// its opening keeps of its own (a plug-in host's pixels); otherwise why not,
+// in one sentence fragment for the user.
+juce::String renderMemoryProblem (int width, int height, juce::int64 heldBeside = 0);
 
 // The program notes what it holds while it holds no document (before its
 // first one is read): whatever it takes beyond that later is taken by its
