@@ -284,8 +284,11 @@ TEST_F (PluginProgramTest, AHostPictureTooLargeForTheMemoryIsRefusedInWordsAndNo
     // Were the picture opened, the automatic Apply would hand a result back.
     ::setenv ("LUMETRA_TEST_AUTO_APPLY_MS", "300", 1);
 
-    const auto report = host.run (picture, true);
-    EXPECT_EQ (report.startResult, 0);
+    // A program that stayed would be cancelled by the host's user at last.
+    lumetra::pluginhost::HostOptions options;
+    options.cancelAfterMilliseconds = 60000;
+    const auto report = host.run (picture, true, options);
+    EXPECT_EQ (report.startResult, 0) << "the program ended by itself";
     EXPECT_EQ (report.continueResult, -128) << "the host is told nothing was applied";
     EXPECT_FALSE (report.outputTaken);
     EXPECT_TRUE (host.recordedItems().empty());
