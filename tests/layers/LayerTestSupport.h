@@ -27,6 +27,8 @@ public:
     {
         rerenderWhenBelowChanges = dependsOnBelow;
         ++liveCount();
+        static int made = 0;
+        serial = ++made;
     }
 
     ~StubLayer() override { --liveCount(); }
@@ -78,6 +80,8 @@ public:
     uint32_t colour = defaultColour;
     int renders = 0;
     int loads = 0;
+    // Tells this object from any other made in the process.
+    int serial = 0;
     SxFloatRect lastBounds;
 };
 
