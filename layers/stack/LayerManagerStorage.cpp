@@ -284,19 +284,12 @@ void LayerManager::rebuildKeepingUnchangedLayers (const SxPropertySet& set, int 
         layers.push_back (std::move (layer));
     }
 
-    // The layers kept lose the selection a rebuilt stack's layers never had.
-    for (size_t i = 1; i < layers.size(); ++i)
-    {
-        layers[i]->setSelected (false);
-        for (auto* sub : layers[i]->getSubLayers())
-            sub->setSelected (false);
-    }
-
     // Without a change below the new top (layers went from the top only),
     // what they were drawn over is the result.
     if (firstChange >= 0)
         invalidateFrom (layers[(size_t) firstChange].get(), false);
 
+    // The selection a rebuild gives: the kept layers lose theirs.
     if (getNumLayers() > 1)
     {
         const int top = getNumLayers() - 1;

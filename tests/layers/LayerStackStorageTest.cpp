@@ -447,7 +447,12 @@ TEST (LayerStackStorage, UndoToAnotherShapeKeepsTheUnchangedLayersAndEndsAsARebu
         c.edit (s, state);
         snapshotOf (s.manager); // the edit's own undo step
 
+        // The layers that go are gone before their replacements are made:
+        // no more layers are alive at once than before or after.
+        const int liveBefore = StubLayer::liveCount();
+        StubLayer::peakLiveCount() = liveBefore;
         s.manager.readFromPropertySet (state, &s.callback, LayerSaveOptions::memory());
+        EXPECT_LE (StubLayer::peakLiveCount(), std::max (liveBefore, StubLayer::liveCount()));
 
         // What a rebuild of every layer from the state gives.
         Stack rebuilt ({});

@@ -14,6 +14,7 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "tests/support/LayerStackSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,7 @@ public:
         : stubClassName (className)
     {
         rerenderWhenBelowChanges = dependsOnBelow;
-        ++liveCount();
+        peakLiveCount() = std::max (peakLiveCount(), ++liveCount());
         static int made = 0;
         serial = ++made;
     }
@@ -67,6 +68,13 @@ public:
     }
 
     static int& liveCount()
+    {
+        static int count = 0;
+        return count;
+    }
+
+    // The most stub layers alive at once since it was last set.
+    static int& peakLiveCount()
     {
         static int count = 0;
         return count;
