@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace layertest;
@@ -447,12 +448,12 @@ TEST (LayerStackStorage, UndoToAnotherShapeKeepsTheUnchangedLayersAndEndsAsARebu
         c.edit (s, state);
         snapshotOf (s.manager); // the edit's own undo step
 
-        // The layers that go are gone before their replacements are made:
-        // no more layers are alive at once than before or after.
-        const int liveBefore = StubLayer::liveCount();
-        StubLayer::peakLiveCount() = liveBefore;
+        // The layers that go are gone before their replacements are made.
+        StubLayer::lifeEvents().clear();
         s.manager.readFromPropertySet (state, &s.callback, LayerSaveOptions::memory());
-        EXPECT_LE (StubLayer::peakLiveCount(), std::max (liveBefore, StubLayer::liveCount()));
+        const auto& events = StubLayer::lifeEvents();
+        const auto firstMade = std::find_if (events.begin(), events.end(), [] (int e) { return e > 0; });
+        EXPECT_TRUE (std::none_of (firstMade, events.end(), [] (int e) { return e < 0; }));
 
         // What a rebuild of every layer from the state gives.
         Stack rebuilt ({});

@@ -14,7 +14,6 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "tests/support/LayerStackSupport.h"
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -27,12 +26,17 @@ public:
         : stubClassName (className)
     {
         rerenderWhenBelowChanges = dependsOnBelow;
-        peakLiveCount() = std::max (peakLiveCount(), ++liveCount());
+        ++liveCount();
         static int made = 0;
         serial = ++made;
+        lifeEvents().push_back (serial);
     }
 
-    ~StubLayer() override { --liveCount(); }
+    ~StubLayer() override
+    {
+        --liveCount();
+        lifeEvents().push_back (-serial);
+    }
 
     Layer* createNewInstance() const override { return new StubLayer (stubClassName, rerenderWhenBelowChanges); }
     juce::String getClassName() const override { return stubClassName; }
@@ -73,11 +77,12 @@ public:
         return count;
     }
 
-    // The most stub layers alive at once since it was last set.
-    static int& peakLiveCount()
+    // The serials of the stub layers made (positive) and deleted
+    // (negative), in order, since it was last emptied.
+    static std::vector<int>& lifeEvents()
     {
-        static int count = 0;
-        return count;
+        static std::vector<int> events;
+        return events;
     }
 
     // Red at alpha 128 in the packed word A | R << 8 | G << 16 | B << 24.
