@@ -197,10 +197,12 @@ constexpr double megabyte = 1024.0 * 1024.0;
 
 // The estimate holds every kind of layer to within half as much again of
 // what it took, and stays above it: a 2000 x 1500 photo (its preview 1101 x
-// 826) with its "Background" sheet and ten layers of one kind, from the
-// photo's open to the end of the save's render. Before, it charged 46 MB a
-// layer where a layer took 12 MB, and refused the tenth layer of a document
-// that would have saved within two thirds of the limit.
+// 826) with its "Background" sheet and eight layers of one kind, from the
+// photo's open to the end of the save's render, the five kinds' children
+// side by side. Before, it charged 46 MB a layer where a layer took 12 to
+// 20, and the documents of this test 2.3 to 3.3 times their peaks. (Fewer
+// layers leave the peaks to the render's own share, which varies with the
+// threads' timing by more than the layers' part.)
 TEST (DocumentMemoryEstimate, StaysAboveWhatEachKindOfLayerTookAndWithinHalfAsMuchAgain)
 {
     documenttest::Folder folder;
