@@ -500,7 +500,9 @@ TEST (LayerStackStorage, UndoToAnotherShapeKeepsTheUnchangedLayersAndEndsAsARebu
             {
                 EXPECT_EQ (l->renders, c.renders[i]) << "layer " << i + 1;
                 if (c.renders[i] == 0)
+                {
                     EXPECT_EQ (l->getOutputImage(), outputs[i]) << "layer " << i + 1;
+                }
             }
     }
 }
