@@ -86,7 +86,7 @@ juce::int64 getMemoryForDocument (juce::int64 heldEstimate);
 // "Background" sheet) 36 to 44, a text's 15 to 19, a shape's 15 to 18, a
 // tape strip's 15 to 19, an object's 3 to 9; during the save of a 6000 x
 // 4000 photo 28 to 62 MB a sheet more, of an 8000 x 6000 one 102, an object
-// next to nothing. Each kind's estimate is 10 to 45 % above its share.
+// next to nothing. Each kind's estimate is 5 to 47 % above its share.
 struct SxLayerMemoryCost
 {
     double bytesPerPreviewPixel = 0.0;
@@ -130,7 +130,7 @@ struct SxLayerKindMemory
 // layer of a kind the estimate does not know (as a sheet over the whole
 // document, the most any kind takes).
 constexpr SxLayerKindMemory sxSheetLayerMemory { 12.0, 40.0, 3.0, (juce::int64) 4 << 20 };
-constexpr SxLayerKindMemory sxTapeLayerMemory { 24.0, 0.0, 2.0, (juce::int64) 4 << 20 };
+constexpr SxLayerKindMemory sxTapeLayerMemory { 20.0, 0.0, 2.0, (juce::int64) 4 << 20 };
 constexpr SxLayerKindMemory sxObjectLayerMemory { 12.0, 0.0, 0.5, (juce::int64) 2 << 20 };
 
 // The document itself beside its layers and its full-size render (whose
