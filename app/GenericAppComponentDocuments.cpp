@@ -13,6 +13,7 @@
 #include "app/preview/PreviewRenderer.h"
 #include "app/window/PictureSaving.h"
 #include "app/window/UserAlerts.h"
+#include "core/support/SxRenderMemory.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
 #include "layers/stack/LayerManager.h"
@@ -101,10 +102,18 @@ bool GenericAppComponent::saveOrApply()
         const auto outcome = handoff.apply (
             *layerManager, [this] (const SxPropertySet& set) { session.rebuildStackFrom (set, LayerSaveOptions::text()); },
             [this] { return renderFullResolution(); });
+        // Refused: the document stays as it is, to be applied again or left
+        // with Quit, which tells the host that nothing was applied.
         if (outcome == Outcome::notRendered)
             lumetra::app::showUserAlert ("Not Applied", "The picture could not be rendered.");
         else if (outcome == Outcome::notHandedBack)
             lumetra::app::showUserAlert ("Not Applied", "The result could not be handed back to the host.");
+        else if (outcome == Outcome::outOfMemory)
+        {
+            const auto problem = renderOutOfMemoryProblem();
+            lumetra::app::showUserAlert ("Not Applied", "Nothing was applied to the host's picture: " + problem
+                                                            + ". The document is kept as it was.");
+        }
         else
             GenericApplication::quitMessageLoop();
         return outcome == Outcome::applied;
@@ -167,8 +176,25 @@ void GenericAppComponent::readExchangeHeader() { handoff.checkRequestOrEnd (host
 
 void GenericAppComponent::loadExchangeImage()
 {
-    if (isHostMaskKind (hostKind))
-        session.hostPictureArrived (handoff.readPictureOrEnd());
+    if (! isHostMaskKind (hostKind))
+        return;
+
+    // The host's picture is weighed as a photo file is, against what the
+    // program holds without a document.
+    session.noteMemoryIfWithoutDocument();
+    if (auto picture = handoff.readPictureOrEnd())
+    {
+        session.hostPictureArrived (std::move (picture));
+        return;
+    }
+
+    // Refused in the words a photo file's refusal has; with nothing to edit
+    // the run ends once the user has read them, and the host hears that
+    // nothing was applied.
+    lumetra::app::PhotoOpening::tellNotOpened ([] (const juce::String& title, const juce::String& message)
+    {
+        lumetra::app::showUserAlertThen (title, message, [] { GenericApplication::quitMessageLoop(); });
+    }, "cannot open the host's picture: " + handoff.getProblem());
 }
 
 void GenericAppComponent::DocumentSide::hostPictureShown()

@@ -2,6 +2,7 @@
 
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/RenderOnlyRun.h"
+#include "app/window/UserAlerts.h"
 #include "core/properties/SxAtomicFile.h"
 #include "platform/CommandLine.h"
 #include "platform/HostProcess.h"
@@ -54,6 +55,22 @@ void logReceivedCommandLine (const juce::String& line)
     const auto* path = std::getenv ("LUMETRA_TEST_RECEIVED_LOG");
     if (path != nullptr && *path != 0)
         juce::File (juce::String (path)).appendText (line + "\n", false, false, "\n");
+}
+
+// Test builds only: LUMETRA_TEST_ALERT_LOG names a file to which every
+// message for the user is appended ("title: message", one a line) in place
+// of its box, which counts as answered at once: a run that nobody watches
+// says what it refused.
+void logAlertsForTesting()
+{
+    const auto* path = std::getenv ("LUMETRA_TEST_ALERT_LOG");
+    if (path == nullptr || *path == 0)
+        return;
+    const juce::File log { juce::String (path) };
+    lumetra::app::installAlertHandler ([log] (const juce::String& title, const juce::String& message)
+    {
+        log.appendText (title + ": " + message.replace ("\n", " ") + "\n", false, false, "\n");
+    });
 }
 
 // Test builds only: LUMETRA_TEST_QUIT_AFTER_MS makes the program quit by
@@ -141,6 +158,9 @@ void GenericApplication::initialise (const juce::String&)
     // Document questions use the framework's message boxes while a window
     // can be shown; a run without one gets answers that never block.
     lumetra::app::useFrameworkDocumentDialogs();
+#if LUMETRA_TEST_HOOKS
+    logAlertsForTesting();
+#endif
 
     // The command-line render runs without a window or a main component: it
     // prints the process line as every start does, writes its picture and

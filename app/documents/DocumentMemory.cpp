@@ -13,10 +13,35 @@
 #include "layers/stack/LayerStorage.h"
 #include "layers/tape/TapeEffect.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace lumetra::app
 {
 namespace
 {
+// What the `count` layers of the document that take most take: an upper
+// bound of any `count` of them, whichever a change keeps.
+SxLayerMemoryCost mostCostlyOf (const Document& document, int count)
+{
+    const auto& stack = document.getLayerManager();
+    std::vector<SxLayerMemoryCost> costs;
+    for (int i = 1; i < stack.getNumLayers(); ++i)
+        if (auto* layer = stack.getLayer (i))
+            costs.push_back (layerMemoryCost (*layer, document.getPreview() != nullptr ? document.getPreview()->width : 0,
+                                              document.getPreview() != nullptr ? document.getPreview()->height : 0));
+    std::sort (costs.begin(), costs.end(), [] (const SxLayerMemoryCost& a, const SxLayerMemoryCost& b)
+    {
+        return a.bytesPerPreviewPixel != b.bytesPerPreviewPixel ? a.bytesPerPreviewPixel > b.bytesPerPreviewPixel
+                                                                : a.bytesPerPixel > b.bytesPerPixel;
+    });
+    SxLayerMemoryCost kept;
+    for (int i = 0; i < count && i < (int) costs.size(); ++i)
+        kept += costs[(size_t) i];
+    return kept;
+}
+
 juce::int64 pictureBytes (const SxImageRgbaBytes* picture, juce::Array<const void*>& counted)
 {
     if (picture == nullptr || picture->isNull() || counted.contains (picture))
@@ -38,6 +63,25 @@ juce::int64 layerOwnPictureBytes (const Layer& layer, juce::Array<const void*>& 
     return bytes;
 }
 
+SxLayerMemoryCost layerMemoryCost (const juce::String& className)
+{
+    if (className == LayerClassNames::tape)
+        return sxTapeLayerMemory.anywhere();
+    if (className == LayerClassNames::object)
+        return sxObjectLayerMemory.anywhere();
+    return sxSheetLayerMemory.anywhere();
+}
+
+SxLayerMemoryCost layerMemoryCost (const Layer& layer, int previewWidth, int previewHeight)
+{
+    const auto* sheet = dynamic_cast<const Ripify*> (&layer);
+    if (sheet == nullptr || previewWidth <= 0 || previewHeight <= 0)
+        return layerMemoryCost (layer.getClassName());
+    const auto& scale = sheet->getRipItem().scale;
+    const double share = std::abs ((double) scale.x * (double) scale.y) / ((double) previewWidth * (double) previewHeight);
+    return sxSheetLayerMemory.covering (std::isfinite (share) ? share : 1.0);
+}
+
 SxDocumentMemory describeDocumentMemory (const Document& document)
 {
     SxDocumentMemory memory;
@@ -57,10 +101,14 @@ SxDocumentMemory describeDocumentMemory (const Document& document)
 
     const auto& stack = document.getLayerManager();
     memory.layers = juce::jmax (0, stack.getNumLayers() - 1);
+    memory.layerCostsGiven = true;
     juce::Array<const void*> counted;
     for (int i = 1; i < stack.getNumLayers(); ++i)
         if (auto* layer = stack.getLayer (i))
+        {
+            memory.layerCosts += layerMemoryCost (*layer, memory.previewWidth, memory.previewHeight);
             memory.layerPictureBytes += layerOwnPictureBytes (*layer, counted);
+        }
     return memory;
 }
 
@@ -71,6 +119,10 @@ juce::String documentChangeMemoryProblem (const Document& document, int layersAf
         return {};
     auto after = held;
     after.layers = juce::jmax (0, layersAfter);
+    if (after.layers > held.layers)
+        after.layerCosts += sxSheetLayerMemory.anywhere().times (after.layers - held.layers);
+    else if (after.layers < held.layers)
+        after.layerCosts = mostCostlyOf (document, after.layers);
     after.layerPictureBytes += juce::jmax<juce::int64> (0, addedPictureBytes);
     return documentMemoryProblem (after, held.needed());
 }

@@ -3,6 +3,7 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/properties/SxPropertySet.h"
+#include "core/support/SxRenderMemory.h"
 #include "app/handoff/HostDetection.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace lumetra::app
 {
@@ -36,7 +38,8 @@ HandoffStatus HandoffSession::checkRequest()
 HandoffStatus HandoffSession::readRequest()
 {
     HostRequest read;
-    const auto status = readHostRequest (paths, read);
+    problem.clear();
+    const auto status = readHostRequest (paths, read, &problem);
     if (status != HandoffStatus::ok)
         return status;
     if (read.original == nullptr)
@@ -62,9 +65,14 @@ void HandoffSession::checkRequestOrEnd (int hostKind)
 
 SxRef<SxImageRgbaBytes> HandoffSession::readPictureOrEnd()
 {
-    if (const auto status = readRequest(); status != HandoffStatus::ok)
+    const auto status = readRequest();
+    if (status == HandoffStatus::tooLarge)
+        return nullptr;
+    if (status != HandoffStatus::ok)
         endProcess (status);
-    return request.original->clone();
+    // The hand-back needs the host's pixel block, not the picture: the
+    // document takes it over.
+    return std::move (request.original);
 }
 
 juce::String HandoffSession::recordStack (LayerManager& stack, SxPropertySet& settings)
@@ -106,19 +114,33 @@ HandoffSession::ApplyOutcome HandoffSession::apply (LayerManager& stack,
                                                    const std::function<void (const SxPropertySet&)>& rebuild,
                                                    const std::function<SxRef<SxImageRgbaBytes>()>& render) const
 {
-    SxPropertySet settings;
-    const auto text = recordStack (stack, settings);
+    const auto failedBefore = sxFailedPictureAllocations();
+    const auto ranOutOfMemory = [failedBefore] { return sxFailedPictureAllocations() != failedBefore; };
 
-    // Numbers as text of six significant digits: a result rendered from the
-    // stack as it is could differ from a replay by a level here and there
-    // (or more, where a rounded seed picks other fibres).
-    if (! isReplay())
-        rebuild (settings);
+    try
+    {
+        SxPropertySet settings;
+        const auto text = recordStack (stack, settings);
 
-    const auto picture = render();
-    if (picture == nullptr)
-        return ApplyOutcome::notRendered;
-    return handBack (text, *picture) == HandoffStatus::ok ? ApplyOutcome::applied : ApplyOutcome::notHandedBack;
+        // Numbers as text of six significant digits: a result rendered from the
+        // stack as it is could differ from a replay by a level here and there
+        // (or more, where a rounded seed picks other fibres).
+        if (! isReplay())
+            rebuild (settings);
+
+        auto picture = render();
+        if (picture == nullptr || picture->isNull())
+            return ranOutOfMemory() ? ApplyOutcome::outOfMemory : ApplyOutcome::notRendered;
+        const auto status = handBack (text, *picture);
+        picture.reset();
+        if (status == HandoffStatus::ok)
+            return ApplyOutcome::applied;
+        return ranOutOfMemory() ? ApplyOutcome::outOfMemory : ApplyOutcome::notHandedBack;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return ApplyOutcome::outOfMemory;
+    }
 }
 
 void HandoffSession::scaleMaskToPreview (int width, int height)

@@ -35,15 +35,19 @@ public:
 
     // Reads the whole request (its image file is then deleted). Anything but
     // ok leaves the session as it was; a request without a picture is
-    // damagedRequest.
+    // damagedRequest, one whose picture does not fit in the memory free
+    // tooLarge (getProblem() says why, in the words of a photo file's).
     HandoffStatus readRequest();
+    const juce::String& getProblem() const noexcept { return problem; }
 
     // The start-up check, for the hosts that hand over a picture through
     // the plug-in's files (`hostKind` of no such host: nothing). A request
     // that is missing or does not read ends the process with its code.
     void checkRequestOrEnd (int hostKind);
-    // Reads the whole request, or ends the process as above; a copy of the
-    // host's picture, for the document.
+    // Reads the whole request, or ends the process as above, and hands the
+    // host's picture over to the document (the session keeps no copy). A
+    // picture too large for the memory free gives null, and getProblem()
+    // says why.
     SxRef<SxImageRgbaBytes> readPictureOrEnd();
 
     bool isRequestLoaded() const noexcept { return requestLoaded; }
@@ -98,7 +102,8 @@ public:
     {
         applied,
         notRendered,
-        notHandedBack
+        notHandedBack,
+        outOfMemory // an allocation failed on the way: nothing was handed back
     };
 
     // Records the stack's settings and hands back the picture `render`
@@ -117,7 +122,7 @@ private:
     HandoffPaths paths;
     HostRequest request;
     bool requestLoaded = false;
-    juce::String name;
+    juce::String name, problem;
     int32_t actionLength = 0;
     SxRef<SxImageAlphaByte> fullMask;
     SxRef<SxImageAlphaByte> previewMask;

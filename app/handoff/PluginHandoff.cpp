@@ -4,11 +4,13 @@
 #include "core/properties/SxPropertySet.h"
 #include "core/properties/SxSafeText.h"
 #include "core/support/SxFileReading.h"
+#include "core/support/SxRenderMemory.h"
 #include "platform/SpecialFolders.h"
 #include "plugin/shared/HandoffFiles.h"
 
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 namespace lumetra::app
@@ -25,47 +27,75 @@ bool opensForUpdate (const juce::File& file)
     return handoff::fileOpensForUpdate (file.getFullPathName().toStdString());
 }
 
-HandoffStatus convertRequest (handoff::HandoffRequest&& read, HostRequest& request)
+// The host's picture and selection, converted straight into the program's
+// pictures; a picture whose pixels could not be had is tooLarge.
+HandoffStatus convertRequest (handoff::HandoffRequest&& read, HostRequest& request, juce::String* problem)
 {
     const auto& h = read.header;
     request.name = makeStringFromUtf8 (read.name.data(), read.name.size());
     request.actionLength = read.actionBlockLength;
     request.header = h;
 
-    auto argb = handoff::hostToArgb (h, read.pixels.data());
     auto picture = sxMakeRef<SxImageRgbaBytes> (h.width(), h.height());
     auto mask = sxMakeRef<SxImageAlphaByte> (h.width(), h.height());
 
-    if (picture->isNull() || mask->data == nullptr)
-        return HandoffStatus::damagedRequest;
+    if (picture == nullptr || picture->isNull() || mask == nullptr || mask->data == nullptr)
+    {
+        if (problem != nullptr)
+            *problem = renderOutOfMemoryProblem();
+        return HandoffStatus::tooLarge;
+    }
 
-    std::memcpy (picture->data, argb.data(), argb.size());
-    const auto maskBytes = handoff::hostMaskToProgramMask (h, read.mask.data(), read.mask.size());
-    std::memcpy (mask->data, maskBytes.data(), maskBytes.size());
+    handoff::hostToArgb (h, read.pixels.data(), (uint8_t*) picture->data);
+    handoff::hostMaskToProgramMask (h, read.mask.data(), read.mask.size(), mask->data);
 
     request.inData = std::move (read.pixels);
-    request.maskData = std::move (read.mask);
     request.original = std::move (picture);
     request.hostMask = std::move (mask);
     return HandoffStatus::ok;
 }
 
-HandoffStatus readRequestFrom (handoff::ByteSource& source, HostRequest& request)
+HandoffStatus readRequestFrom (handoff::ByteSource& source, HostRequest& request, juce::String* problem)
 {
     handoff::HandoffRequest read;
 
     try
     {
-        if (! handoff::readRequest (source, read))
+        if (! handoff::readRequestHeader (source, read))
             return HandoffStatus::damagedRequest;
 
-        return convertRequest (std::move (read), request);
+        // Weighed as a photo file is before its pixels are read.
+        if (const auto tooLarge = hostPictureMemoryProblem (read.header); tooLarge.isNotEmpty())
+        {
+            if (problem != nullptr)
+                *problem = tooLarge;
+            return HandoffStatus::tooLarge;
+        }
+
+        if (! handoff::readRequestBlocks (source, read))
+            return HandoffStatus::damagedRequest;
+
+        return convertRequest (std::move (read), request, problem);
     }
     catch (const std::bad_alloc&)
     {
-        return HandoffStatus::damagedRequest;
+        // The memory ran out on the way: not damage, and the user is told.
+        if (problem != nullptr)
+            *problem = renderOutOfMemoryProblem();
+        return HandoffStatus::tooLarge;
     }
 }
+
+// The hand-back's pixel block written into the file a row at a time.
+class StreamSink : public handoff::ByteSink
+{
+public:
+    explicit StreamSink (juce::OutputStream& s) : out (s) {}
+    bool write (const void* data, size_t size) override { return size == 0 || out.write (data, size); }
+
+private:
+    juce::OutputStream& out;
+};
 } // namespace
 
 int exitCodeFor (HandoffStatus status) noexcept
@@ -76,7 +106,8 @@ int exitCodeFor (HandoffStatus status) noexcept
         case HandoffStatus::damagedRequest: return handoffExitMissingRequest;
         case HandoffStatus::cancelled: return handoffExitCancelled;
         case HandoffStatus::ok:
-        case HandoffStatus::writeFailed: return 0;
+        case HandoffStatus::writeFailed:
+        case HandoffStatus::tooLarge: return 0;
     }
 
     return 0;
@@ -126,7 +157,17 @@ HandoffStatus checkRequestFiles (const HandoffPaths& paths, RequestHead& head)
     return HandoffStatus::ok;
 }
 
-HandoffStatus readHostRequest (const HandoffPaths& paths, HostRequest& request)
+juce::int64 handoffHeldBytes (const handoff::FilterExchangeHeader& header)
+{
+    return (juce::int64) handoff::pixelBlockBytes (header) + (juce::int64) header.width() * (juce::int64) header.height();
+}
+
+juce::String hostPictureMemoryProblem (const handoff::FilterExchangeHeader& header)
+{
+    return renderMemoryProblem (header.width(), header.height(), handoffHeldBytes (header));
+}
+
+HandoffStatus readHostRequest (const HandoffPaths& paths, HostRequest& request, juce::String* problem)
 {
     if (! opensForUpdate (paths.image))
         return HandoffStatus::missingRequest;
@@ -139,7 +180,7 @@ HandoffStatus readHostRequest (const HandoffPaths& paths, HostRequest& request)
         if (! source.isOpen())
             return HandoffStatus::missingRequest;
 
-        status = readRequestFrom (source, request);
+        status = readRequestFrom (source, request, problem);
     }
 
     if (status == HandoffStatus::ok)
@@ -148,10 +189,10 @@ HandoffStatus readHostRequest (const HandoffPaths& paths, HostRequest& request)
     return status;
 }
 
-HandoffStatus decodeHostRequest (const void* data, size_t size, HostRequest& request)
+HandoffStatus decodeHostRequest (const void* data, size_t size, HostRequest& request, juce::String* problem)
 {
     handoff::MemorySource source (data, size);
-    return readRequestFrom (source, request);
+    return readRequestFrom (source, request, problem);
 }
 
 std::unique_ptr<juce::XmlElement> readReplaySettings (const HandoffPaths& paths)
@@ -203,17 +244,13 @@ HandoffStatus writeHostResult (const HandoffPaths& paths, const juce::String& ap
                                const juce::String& actionText, const HostRequest& request,
                                const SxImageRgbaBytes& render)
 {
-    handoff::HandoffResult result;
-    result.name = applicationName.toStdString();
-    result.actionText = actionText.toStdString(); // UTF-8: its length counts bytes
-    result.pixels = convertRenderToHostLayout (request, render);
+    const auto& header = request.header;
+    const auto pixelBytes = handoff::pixelBlockBytes (header);
+    const auto name = applicationName.toStdString();
+    const auto text = actionText.toStdString(); // UTF-8: its length counts bytes
 
-    if (result.pixels.empty() || ! handoff::checkActionText (result.actionText).empty())
-        return HandoffStatus::writeFailed;
-
-    handoff::MemorySink sink;
-
-    if (! handoff::writeResult (sink, result))
+    if (render.isNull() || render.width != request.width() || render.height != request.height()
+        || (int64_t) request.inData.size() != pixelBytes || pixelBytes <= 0 || ! handoff::checkActionText (text).empty())
         return HandoffStatus::writeFailed;
 
     // The request file is still there when nothing has been written back yet;
@@ -221,7 +258,37 @@ HandoffStatus writeHostResult (const HandoffPaths& paths, const juce::String& ap
     if (opensForUpdate (paths.image) && paths.data.exists() && ! paths.data.deleteFile())
         return HandoffStatus::writeFailed;
 
-    if (! writeFileAtomically (paths.image, sink.bytes.data(), sink.bytes.size()))
+    // Each row of the render goes into the file in the host's layout as it is
+    // converted: the hand-back holds one row of its own, not a copy of the
+    // whole result.
+    const auto written = writeFileAtomically (paths.image, [&] (juce::OutputStream& out)
+    {
+        // A failed allocation fails the write here, so that the temporary
+        // file goes with it.
+        try
+        {
+            StreamSink sink (out);
+            return handoff::writeResult (sink, name, text, pixelBytes, [&] (handoff::ByteSink& rows)
+            {
+                std::vector<uint8_t> row ((size_t) header.inRowBytes);
+                for (int y = 0; y < header.height(); ++y)
+                {
+                    const auto offset = (size_t) y * (size_t) header.inRowBytes;
+                    handoff::argbRowToHost (header, request.inData.data() + offset,
+                                            (const uint8_t*) (render.data + (size_t) y * (size_t) render.width), row.data());
+                    if (! rows.write (row.data(), row.size()))
+                        return false;
+                }
+                return true;
+            });
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+    });
+
+    if (! written)
         return HandoffStatus::writeFailed;
 
     if (paths.data.exists() && ! paths.data.deleteFile())

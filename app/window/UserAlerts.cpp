@@ -22,14 +22,25 @@ AlertHandler installAlertHandler (AlertHandler handler)
 
 void showUserAlert (const juce::String& title, const juce::String& message)
 {
+    showUserAlertThen (title, message, nullptr);
+}
+
+void showUserAlertThen (const juce::String& title, const juce::String& message, std::function<void()> answered)
+{
     if (auto& handler = alertHandlerSlot())
     {
         handler (title, message);
+        if (answered)
+            answered();
         return;
     }
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
         || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        if (answered)
+            answered();
         return;
+    }
 
     // One notice at a time: a new one takes the place of one still up (a
     // second start's project, handed over while the first one's notice is
@@ -40,12 +51,14 @@ void showUserAlert (const juce::String& title, const juce::String& message)
         earlier->exitModalState (0);
 
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, {}, nullptr,
-                                            juce::ModalCallbackFunction::create ([] (int)
+                                            juce::ModalCallbackFunction::create ([answered = std::move (answered)] (int)
     {
         // Once the box is answered the window's controls are on, unless an
         // overlay of the window is still up or the window is busy.
         if (auto* host = SxAppHost::getInstance())
             host->hideOverlay (nullptr);
+        if (answered)
+            answered();
     }));
     shown = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
 }

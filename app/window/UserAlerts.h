@@ -15,4 +15,7 @@ using AlertHandler = std::function<void (const juce::String& title, const juce::
 // Installs a handler (empty: the default again); returns the previous one.
 AlertHandler installAlertHandler (AlertHandler handler);
 void showUserAlert (const juce::String& title, const juce::String& message);
+// The same; `answered` runs on the message thread once the notice has been
+// answered (at once when a handler takes it, or when nothing can be shown).
+void showUserAlertThen (const juce::String& title, const juce::String& message, std::function<void()> answered);
 } // namespace lumetra::app

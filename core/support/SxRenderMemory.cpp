@@ -278,17 +278,18 @@ juce::int64 fullRenderMemoryNeeded (int width, int height)
     const auto m = (juce::int64) sheetMarginFor (width, height);
     const auto pixels = (juce::int64) width * (juce::int64) height;
     const auto sheet = ((juce::int64) width + 2 * m) * ((juce::int64) height + 2 * m);
-    return sxRenderBytes + pixels * sxRenderBytesPerPixel + sheet * sxRenderBytesPerSheetPixel;
+    const auto sheetBeyondPicture = std::max<juce::int64> (0, sheet - pixels * 3 / 2);
+    return sxRenderBytes + pixels * sxRenderBytesPerPixel + sheetBeyondPicture * sxRenderBytesPerSheetPixel;
 }
 
-juce::String renderMemoryProblem (int width, int height)
+juce::String renderMemoryProblem (int width, int height, juce::int64 heldBeside)
 {
     if (width <= 0 || height <= 0)
         return {};
     const auto available = getAvailableMemoryBytes();
     if (available < 0)
         return {};
-    const auto needed = fullRenderMemoryNeeded (width, height);
+    const auto needed = fullRenderMemoryNeeded (width, height) + std::max<juce::int64> (0, heldBeside);
     if (needed <= available)
         return {};
     constexpr juce::int64 megabyte = 1024 * 1024;
@@ -312,10 +313,20 @@ void releaseMemoryReserve() noexcept { (void) releaseReserve(); }
 
 namespace
 {
-juce::int64 documentWithPreview (int width, int height, int layers, juce::int64 previewPixels)
+juce::int64 documentWithPreview (int width, int height, const SxLayerMemoryCost& layers, juce::int64 previewPixels)
 {
+    const auto pixels = (double) width * (double) height;
     return fullRenderMemoryNeeded (width, height) + sxDocumentBytes
-           + (juce::int64) std::max (0, layers) * (sxLayerBytes + previewPixels * sxLayerBytesPerPreviewPixel);
+           + (juce::int64) std::ceil (layers.bytesPerPreviewPixel * (double) previewPixels + layers.bytesPerPixel * pixels)
+           + layers.bytes;
+}
+
+juce::int64 previewPixelsIn (int width, int height, int boxWidth, int boxHeight)
+{
+    // The preview is the photo fitted into the box, scaled up as well as
+    // down: a tiny photo's layers work at the box's size, not the photo's.
+    const auto preview = computePreviewSize (width, height, juce::jmax (1, boxWidth), juce::jmax (1, boxHeight));
+    return (juce::int64) preview.x * (juce::int64) preview.y;
 }
 } // namespace
 
@@ -323,10 +334,8 @@ juce::int64 documentMemoryNeeded (int width, int height, int layers, int boxWidt
 {
     if (width <= 0 || height <= 0)
         return 0;
-    // The preview is the photo fitted into the box, scaled up as well as
-    // down: a tiny photo's layers work at the box's size, not the photo's.
-    const auto preview = computePreviewSize (width, height, juce::jmax (1, boxWidth), juce::jmax (1, boxHeight));
-    return documentWithPreview (width, height, layers, (juce::int64) preview.x * (juce::int64) preview.y);
+    return documentWithPreview (width, height, sxSheetLayerMemory.anywhere().times (std::max (0, layers)),
+                                previewPixelsIn (width, height, boxWidth, boxHeight));
 }
 
 juce::int64 SxDocumentMemory::needed() const
@@ -334,9 +343,10 @@ juce::int64 SxDocumentMemory::needed() const
     if (width <= 0 || height <= 0)
         return 0;
     const auto pictures = std::max<juce::int64> (0, layerPictureBytes);
-    if (previewWidth > 0 && previewHeight > 0)
-        return documentWithPreview (width, height, layers, (juce::int64) previewWidth * (juce::int64) previewHeight) + pictures;
-    return documentMemoryNeeded (width, height, layers, boxWidth, boxHeight) + pictures;
+    const auto costs = layerCostsGiven ? layerCosts : sxSheetLayerMemory.anywhere().times (std::max (0, layers));
+    const auto previewPixels = previewWidth > 0 && previewHeight > 0 ? (juce::int64) previewWidth * (juce::int64) previewHeight
+                                                                     : previewPixelsIn (width, height, boxWidth, boxHeight);
+    return documentWithPreview (width, height, costs, previewPixels) + pictures;
 }
 
 juce::String documentMemoryProblem (int width, int height, int layers, int boxWidth, int boxHeight)

@@ -12,20 +12,21 @@
 
 // What a full-size render of a document takes at the most, in address space
 // (an address-space limit counts that, not the pages touched): the render's
-// own threads and buffers, 24 bytes a pixel of the picture, and 9 bytes a
-// pixel of the paper sheet it works on: the picture grown on every side by a
-// margin of at most 180 reference pixels (1024 a side) scaled by the
-// picture's longer side, many times the picture when it is long (30000 x
-// 1500 has a sheet of 40548 x 12048). Measured as the smallest address-space
-// limit under which the command-line render of a picture finishes, less
-// what the program had mapped when it asked: 64 MB for 64 x 48, 528 MB for
-// 6000 x 4000, 183 MB for 6000 x 200, 1683 MB for 18000 x 1500, 3947 MB for
-// 30000 x 1500 and 2329 MB for 1 x 32767 (the render-memory test holds
-// them); the estimate is at least 30 % above every one (the least: 30000 x
-// 1500, 35 % above).
+// own threads and buffers, 24 bytes a pixel of the picture, and 12 bytes a
+// pixel of the paper sheet it works on beyond one and a half times the
+// picture: the sheet is the picture grown on every side by a margin of at
+// most 180 reference pixels (1024 a side) scaled by the picture's longer
+// side, about twice the picture when it is of a photo's proportions and
+// many times the picture when it is long (30000 x 1500 has a sheet of 40548
+// x 12048). Measured as the smallest address-space limit under which the
+// command-line render of a picture finishes, less what the program had
+// mapped when it asked: 64 MB for 64 x 48, 528 MB for 6000 x 4000, 183 MB
+// for 6000 x 200, 1683 MB for 18000 x 1500, 3947 MB for 30000 x 1500 and
+// 2329 MB for 1 x 32767 (the render-memory test holds them); the estimate is
+// at least 30 % above every one (the least: 4000 x 3000, 33 % above).
 constexpr juce::int64 sxRenderBytes = (juce::int64) 96 << 20;
 constexpr juce::int64 sxRenderBytesPerPixel = 24;
-constexpr juce::int64 sxRenderBytesPerSheetPixel = 9;
+constexpr juce::int64 sxRenderBytesPerSheetPixel = 12;
 constexpr float sxSheetMarginPerScale = 180.0f;
 
 // The margin in pixels of the largest sheet of a width x height picture's
@@ -47,9 +48,10 @@ juce::int64 getAvailableMemoryBytes();
 void setAvailableMemoryForTesting (juce::int64 bytes);
 
 // Empty when a width x height document can be rendered in the memory
-// available now (or when that cannot be told); otherwise why not, in one
-// sentence fragment for the user.
-juce::String renderMemoryProblem (int width, int height);
+// available now (or when that cannot be told), beside `heldBeside` bytes
+// its opening keeps of its own (a plug-in host's pixels); otherwise why not,
+// in one sentence fragment for the user.
+juce::String renderMemoryProblem (int width, int height, juce::int64 heldBeside = 0);
 
 // The program notes what it holds while it holds no document (before its
 // first one is read): whatever it takes beyond that later is taken by its
@@ -69,32 +71,72 @@ void forgetMemoryWithoutDocument();
 // of the same memory whatever happened before. -1 when nothing can be told.
 juce::int64 getMemoryForDocument (juce::int64 heldEstimate);
 
-// What a document takes beside its full-size render, in address space (an
-// address-space limit counts that, not the pages touched): measured as the
-// peak of the program from before a photo is opened to the end of the first
-// preview render after a preset of 1 to 40 paper layers (the built-in
-// presets' "Background") is applied, over photos from 3000 x 1 and 64 x 48
-// to 6000 x 4000 (PictureFiles' test of the estimate holds them). The
-// estimate below is at least 30 % above every one; the least is 2200 x 953
-// with 40 layers, 32 % above.
-//
-// Each layer, for every pixel of the document's preview: its output and its
-// working pictures. A paper layer at the 1101 x 826 preview holds about 25 MB
-// once the preview is rendered but maps 34 MB: a picture of two to eight
-// megabytes starts on a huge page and spans whole ones, so a 1101 x 477
-// preview's 2.1 MB pictures map 6 MB each and the layer 28 MB (57 bytes a
-// pixel), where a 1101 x 470 one maps 16 MB.
-constexpr juce::int64 sxLayerBytesPerPreviewPixel = 48;
+// What a layer takes in address space beside the document (an
+// address-space limit counts that, not the pages touched), by its kind:
+// for every pixel of the document's preview, its output and the working
+// pictures it keeps for its next preview, the more the larger the share of
+// the document its sheet covers; for every pixel of the full-size picture,
+// what it holds while a save renders; and its threads' and buffers' share
+// whatever the sizes. Measured as the peaks of the program's address space
+// in a child process under a limit, from before a photo is opened through
+// layers of one kind added from the layers panel and rendered to the end of
+// a full-size save (DocumentMemoryEstimate's test does it for each kind):
+// at the 1101 x 826 preview a paper sheet the add menu places (a fifth of
+// the document on average) 17 to 24 MB, one over the whole document (the
+// "Background" sheet) 36 to 44, a text's 15 to 19, a shape's 15 to 18, a
+// tape strip's 15 to 19, an object's 3 to 9; during the save of a 6000 x
+// 4000 photo 28 to 62 MB a sheet more, of an 8000 x 6000 one 102, an object
+// next to nothing. Each kind's estimate is 5 to 47 % above its share.
+struct SxLayerMemoryCost
+{
+    double bytesPerPreviewPixel = 0.0;
+    double bytesPerPixel = 0.0;
+    juce::int64 bytes = 0;
 
-// Each layer whatever the preview's size (a 1101 x 1 preview's layer maps
-// 7 MB).
-constexpr juce::int64 sxLayerBytes = (juce::int64) 8 << 20;
+    SxLayerMemoryCost& operator+= (const SxLayerMemoryCost& other) noexcept
+    {
+        bytesPerPreviewPixel += other.bytesPerPreviewPixel;
+        bytesPerPixel += other.bytesPerPixel;
+        bytes += other.bytes;
+        return *this;
+    }
+    SxLayerMemoryCost times (int count) const noexcept
+    {
+        return { bytesPerPreviewPixel * count, bytesPerPixel * count, bytes * count };
+    }
+};
 
-// The document itself, whatever its layers: the preview and its pictures,
-// the preview buffers kept for reuse (at most 64 MB), the render thread and
-// the memory arena its allocations start: 70 to 180 MB measured beside the
-// layers.
-constexpr juce::int64 sxDocumentBytes = (juce::int64) 192 << 20;
+// A kind of layer: what it takes with a sheet covering `share` of the
+// document (0 .. 1; a sheet larger than the document works within it and
+// its margins).
+struct SxLayerKindMemory
+{
+    double bytesPerPreviewPixel = 0.0;
+    double bytesPerCoveredPreviewPixel = 0.0;
+    double bytesPerPixel = 0.0;
+    juce::int64 bytes = 0;
+
+    SxLayerMemoryCost covering (double share) const noexcept
+    {
+        const double s = share < 0.0 ? 0.0 : (share > 1.0 ? 1.0 : share);
+        return { bytesPerPreviewPixel + bytesPerCoveredPreviewPixel * s, bytesPerPixel, bytes };
+    }
+    // Where the sheet's place is not known (a layer to be added, a stored
+    // one): over the whole document, the most it takes.
+    SxLayerMemoryCost anywhere() const noexcept { return covering (1.0); }
+};
+
+// A torn sheet of paper, text or a shape, a tape strip, an object, and a
+// layer of a kind the estimate does not know (as a sheet over the whole
+// document, the most any kind takes).
+constexpr SxLayerKindMemory sxSheetLayerMemory { 12.0, 40.0, 3.0, (juce::int64) 4 << 20 };
+constexpr SxLayerKindMemory sxTapeLayerMemory { 20.0, 0.0, 2.0, (juce::int64) 4 << 20 };
+constexpr SxLayerKindMemory sxObjectLayerMemory { 12.0, 0.0, 0.5, (juce::int64) 2 << 20 };
+
+// The document itself beside its layers and its full-size render (whose
+// own threads and buffers count the render thread and the preview's
+// pictures): the picture the canvas shows and the window's share.
+constexpr juce::int64 sxDocumentBytes = (juce::int64) 16 << 20;
 
 // The box the program fits the document's preview into (its preview
 // bounds, as computePreviewSize takes them): the preview's longer side has
@@ -103,10 +145,11 @@ constexpr juce::int64 sxDocumentBytes = (juce::int64) 192 << 20;
 constexpr int sxPreviewBoxSide = 1100;
 
 // The memory a width x height document of `layers` layers above its photo
-// needs at the most: the full-size render, the document's own, and every
-// layer's pictures at the size computePreviewSize gives the preview in a box
-// of boxWidth x boxHeight. Opening a project, applying a preset and the
-// first render after either stay below it.
+// needs at the most, each layer counted as the kind that takes most (a
+// sheet): the full-size render, the document's own, and every layer's share
+// at the size computePreviewSize gives the preview in a box of boxWidth x
+// boxHeight and at the full size. Opening a project, applying a preset, the
+// renders after either and a full-size save stay below it.
 juce::int64 documentMemoryNeeded (int width, int height, int layers, int boxWidth = sxPreviewBoxSide,
                                   int boxHeight = sxPreviewBoxSide);
 
@@ -120,9 +163,12 @@ struct SxDocumentMemory
 {
     // Its full-size picture.
     int width = 0, height = 0;
-    // Its layers above the photo, and the bytes of the pictures they hold
-    // beside their renders (a placed photo).
+    // Its layers above the photo, what they take by their kinds (when
+    // given; otherwise each counts as a sheet), and the bytes of the
+    // pictures they hold beside their renders (a placed photo).
     int layers = 0;
+    bool layerCostsGiven = false;
+    SxLayerMemoryCost layerCosts;
     juce::int64 layerPictureBytes = 0;
     // The box its preview is fitted into, or the preview's own size when
     // it has one (previewWidth and previewHeight above 0).

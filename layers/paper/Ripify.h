@@ -166,6 +166,7 @@ public:
     SxShading& getShading() noexcept { return *shading; }
     SxFunItem& getBackgroundItem() noexcept { return *backgroundItem; }
     SxFunItem& getRipItem() noexcept { return *ripItem; }
+    const SxFunItem& getRipItem() const noexcept { return *ripItem; }
 
     //==============================================================================
     float seed = 0.0f;

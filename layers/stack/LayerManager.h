@@ -214,6 +214,8 @@ public:
 
 private:
     bool tryReloadChangedLayers (const SxPropertySet& set, int storedCount, int storedSelection);
+    void rebuildKeepingUnchangedLayers (const SxPropertySet& set, int storedCount, int storedSelection,
+                                        LayerCallback* callback);
     Layer* insertAtPosition (std::unique_ptr<Layer> layer, int position);
 
     // Puts a layer back after a composite stopped inside its render.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace lumetra::handoff
 {
@@ -106,11 +108,6 @@ bool checkText (const std::string& text, int32_t cap, const char* what, std::str
 bool writeText (ByteSink& sink, const std::string& text)
 {
     return writeInt32 (sink, (int32_t) text.size() + 1) && sink.write (text.c_str(), text.size() + 1);
-}
-
-bool writeBlock (ByteSink& sink, const std::vector<uint8_t>& bytes)
-{
-    return writeInt32 (sink, (int32_t) bytes.size()) && (bytes.empty() || sink.write (bytes.data(), bytes.size()));
 }
 
 int32_t* headerField (FilterExchangeHeader& h, int index) noexcept
@@ -246,9 +243,21 @@ bool MemorySource::read (void* destination, size_t size)
 
 bool MemorySink::write (const void* data, size_t size)
 {
-    const auto* p = (const uint8_t*) data;
-    bytes.insert (bytes.end(), p, p + size);
-    return true;
+    // A sink that cannot grow fails its write, as a full disk fails a file's.
+    try
+    {
+        const auto* p = (const uint8_t*) data;
+        bytes.insert (bytes.end(), p, p + size);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    catch (const std::length_error&)
+    {
+        return false;
+    }
 }
 
 //==============================================================================
@@ -304,10 +313,19 @@ bool writeRequest (ByteSink& sink, const std::string& name, const std::string& a
 
 bool writeResult (ByteSink& sink, const HandoffResult& result, std::string* error)
 {
-    if (! checkText (result.name, maxNameBytes, "the name", error))
+    return writeResult (
+        sink, result.name, result.actionText, (int64_t) result.pixels.size(),
+        [&result] (ByteSink& out) { return result.pixels.empty() || out.write (result.pixels.data(), result.pixels.size()); },
+        error);
+}
+
+bool writeResult (ByteSink& sink, const std::string& name, const std::string& actionText, int64_t pixelBytes,
+                  const std::function<bool (ByteSink&)>& writePixels, std::string* error)
+{
+    if (! checkText (name, maxNameBytes, "the name", error))
         return false;
 
-    const auto problem = checkActionText (result.actionText);
+    const auto problem = checkActionText (actionText);
 
     if (! problem.empty())
     {
@@ -315,13 +333,29 @@ bool writeResult (ByteSink& sink, const HandoffResult& result, std::string* erro
         return false;
     }
 
-    if (result.pixels.size() > (size_t) std::numeric_limits<int32_t>::max())
+    if (pixelBytes < 0 || pixelBytes > (int64_t) std::numeric_limits<int32_t>::max())
     {
         setError (error, "pixel block too large");
         return false;
     }
 
-    const bool ok = writeText (sink, result.name) && writeText (sink, result.actionText) && writeBlock (sink, result.pixels);
+    // The writer must hand over exactly the bytes announced.
+    class CountingSink : public ByteSink
+    {
+    public:
+        explicit CountingSink (ByteSink& s) : inner (s) {}
+        bool write (const void* data, size_t size) override
+        {
+            written += (int64_t) size;
+            return inner.write (data, size);
+        }
+        ByteSink& inner;
+        int64_t written = 0;
+    };
+
+    bool ok = writeText (sink, name) && writeText (sink, actionText) && writeInt32 (sink, (int32_t) pixelBytes);
+    CountingSink counted (sink);
+    ok = ok && (pixelBytes == 0 || (writePixels && writePixels (counted))) && counted.written == pixelBytes;
 
     if (! ok)
         setError (error, "write failed");
@@ -349,7 +383,7 @@ bool readRequestHead (ByteSource& source, RequestHead& head, std::string* error)
     return true;
 }
 
-bool readRequest (ByteSource& source, HandoffRequest& request, std::string* error)
+bool readRequestHeader (ByteSource& source, HandoffRequest& request, std::string* error)
 {
     RequestHead head;
 
@@ -384,6 +418,12 @@ bool readRequest (ByteSource& source, HandoffRequest& request, std::string* erro
         return false;
     }
 
+    return true;
+}
+
+bool readRequestBlocks (ByteSource& source, HandoffRequest& request, std::string* error)
+{
+    const auto& h = request.header;
     int32_t n = 0;
 
     if (! readInt32 (source, n))
@@ -419,6 +459,11 @@ bool readRequest (ByteSource& source, HandoffRequest& request, std::string* erro
         return false;
 
     return atEnd (source, error);
+}
+
+bool readRequest (ByteSource& source, HandoffRequest& request, std::string* error)
+{
+    return readRequestHeader (source, request, error) && readRequestBlocks (source, request, error);
 }
 
 bool readResult (ByteSource& source, int64_t expectedPixelBytes, HandoffResult& result, std::string* error)
@@ -504,20 +549,30 @@ uint8_t grey16ToByte (uint32_t value) noexcept
 
 std::vector<uint8_t> hostToArgb (const FilterExchangeHeader& h, const uint8_t* pixels)
 {
+    std::vector<uint8_t> argb ((size_t) h.width() * (size_t) h.height() * 4, 0);
+    hostToArgb (h, pixels, argb.data());
+    return argb;
+}
+
+void hostToArgb (const FilterExchangeHeader& h, const uint8_t* pixels, uint8_t* argb)
+{
     const int width = h.width();
     const int height = h.height();
     const int planes = h.planes();
-    std::vector<uint8_t> argb ((size_t) width * (size_t) height * 4, 0);
 
     if (! isConvertible (h.imageMode, planes))
-        return argb;
+    {
+        std::memset (argb, 0, (size_t) width * (size_t) height * 4);
+        return;
+    }
+
 
     const int step = storedBytesPerPixel (h.imageMode, planes);
 
     for (int y = 0; y < height; ++y)
     {
         const uint8_t* src = pixels + (size_t) y * (size_t) h.inRowBytes;
-        uint8_t* dst = argb.data() + (size_t) y * (size_t) width * 4;
+        uint8_t* dst = argb + (size_t) y * (size_t) width * 4;
 
         for (int x = 0; x < width; ++x, src += step, dst += 4)
         {
@@ -559,17 +614,29 @@ std::vector<uint8_t> hostToArgb (const FilterExchangeHeader& h, const uint8_t* p
         }
     }
 
-    return argb;
 }
 
 std::vector<uint8_t> hostMaskToProgramMask (const FilterExchangeHeader& h, const uint8_t* mask, size_t maskBytes)
 {
+    std::vector<uint8_t> out ((size_t) h.width() * (size_t) h.height(), 0);
+    hostMaskToProgramMask (h, mask, maskBytes, out.data());
+    return out;
+}
+
+void hostMaskToProgramMask (const FilterExchangeHeader& h, const uint8_t* mask, size_t maskBytes, uint8_t* out)
+{
     const int width = h.width();
     const int height = h.height();
-    std::vector<uint8_t> out ((size_t) width * (size_t) height, 0);
+    const auto total = (size_t) width * (size_t) height;
 
     if (h.haveMask != 1 || mask == nullptr || maskBytes == 0 || (int64_t) maskBytes < maskBlockBytes (h))
-        return out;
+    {
+        std::memset (out, 0, total);
+        return;
+    }
+
+    // Outside the mask's rectangle nothing is selected (255 once inverted).
+    std::memset (out, 0, total);
 
     // In picture coordinates: the mask rectangle relative to the picture's corner.
     const int mx0 = h.maskLeft - h.inLeft;
@@ -585,72 +652,76 @@ std::vector<uint8_t> hostMaskToProgramMask (const FilterExchangeHeader& h, const
             out[(size_t) y * (size_t) width + (size_t) x] = src[x - mx0];
     }
 
-    for (auto& v : out)
-        v = (uint8_t) (255 - v);
-
-    return out;
+    for (size_t i = 0; i < total; ++i)
+        out[i] = (uint8_t) (255 - out[i]);
 }
 
 std::vector<uint8_t> argbToHost (const FilterExchangeHeader& h, const uint8_t* requestPixels, const uint8_t* argb)
 {
     const auto total = (size_t) pixelBlockBytes (h);
     std::vector<uint8_t> out (requestPixels, requestPixels + total);
+
+    for (int y = 0; y < h.height(); ++y)
+        argbRowToHost (h, requestPixels + (size_t) y * (size_t) h.inRowBytes, argb + (size_t) y * (size_t) h.width() * 4,
+                       out.data() + (size_t) y * (size_t) h.inRowBytes);
+
+    return out;
+}
+
+void argbRowToHost (const FilterExchangeHeader& h, const uint8_t* requestRow, const uint8_t* argbRow, uint8_t* out)
+{
+    if (out != requestRow)
+        std::memcpy (out, requestRow, (size_t) h.inRowBytes);
+
     const int width = h.width();
-    const int height = h.height();
     const int planes = h.planes();
 
     if (! isConvertible (h.imageMode, planes))
-        return out;
+        return;
 
     const int step = storedBytesPerPixel (h.imageMode, planes);
+    uint8_t* dst = out;
+    const uint8_t* src = argbRow;
 
-    for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x, dst += step, src += 4)
     {
-        uint8_t* dst = out.data() + (size_t) y * (size_t) h.inRowBytes;
-        const uint8_t* src = argb + (size_t) y * (size_t) width * 4;
+        uint8_t a = src[0], r = src[1], g = src[2], b = src[3];
+        const bool keepsAlpha = planes == 2 || planes == 4;
 
-        for (int x = 0; x < width; ++x, dst += step, src += 4)
+        if (! keepsAlpha && h.imageMode != modeRgb16)
+            flattenOverBlack (a, r, g, b);
+
+        const auto grey = (uint8_t) ((r + g + b) / 3);
+
+        switch (h.imageMode)
         {
-            uint8_t a = src[0], r = src[1], g = src[2], b = src[3];
-            const bool keepsAlpha = planes == 2 || planes == 4;
-
-            if (! keepsAlpha && h.imageMode != modeRgb16)
-                flattenOverBlack (a, r, g, b);
-
-            const auto grey = (uint8_t) ((r + g + b) / 3);
-
-            switch (h.imageMode)
-            {
-                case modeGrey8:
-                    dst[0] = grey;
-                    if (planes == 2)
-                        dst[1] = a;
-                    break;
-                case modeGrey16:
-                    put16 (dst, byteToSample16 (grey));
-                    if (planes == 2)
-                        put16 (dst + 2, byteToSample16 (a));
-                    break;
-                case modeRgb8:
-                    dst[0] = r;
-                    dst[1] = g;
-                    dst[2] = b;
-                    if (planes == 4)
-                        dst[3] = a;
-                    break;
-                case modeRgb16:
-                    put16 (dst, byteToSample16 (r));
-                    put16 (dst + 2, byteToSample16 (g));
-                    put16 (dst + 4, byteToSample16 (b));
-                    if (planes == 4)
-                        put16 (dst + 6, byteToSample16 (a));
-                    break;
-                default: break;
-            }
+            case modeGrey8:
+                dst[0] = grey;
+                if (planes == 2)
+                    dst[1] = a;
+                break;
+            case modeGrey16:
+                put16 (dst, byteToSample16 (grey));
+                if (planes == 2)
+                    put16 (dst + 2, byteToSample16 (a));
+                break;
+            case modeRgb8:
+                dst[0] = r;
+                dst[1] = g;
+                dst[2] = b;
+                if (planes == 4)
+                    dst[3] = a;
+                break;
+            case modeRgb16:
+                put16 (dst, byteToSample16 (r));
+                put16 (dst + 2, byteToSample16 (g));
+                put16 (dst + 4, byteToSample16 (b));
+                if (planes == 4)
+                    put16 (dst + 6, byteToSample16 (a));
+                break;
+            default: break;
         }
     }
-
-    return out;
 }
 
 //==============================================================================

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,8 @@ public:
     virtual bool write (const void* data, size_t size) = 0;
 };
 
+// Bytes gathered in memory; a write the memory cannot take fails (it throws
+// nothing).
 class MemorySink : public ByteSink
 {
 public:
@@ -161,6 +164,11 @@ bool writeRequest (ByteSink& sink, const std::string& name, const std::string& a
                    const FilterExchangeHeader& header, const uint8_t* pixels, size_t pixelBytes,
                    const uint8_t* mask, size_t maskBytes, std::string* error = nullptr);
 bool writeResult (ByteSink& sink, const HandoffResult& result, std::string* error = nullptr);
+// The same with the pixel block written by `writePixels`, which must write
+// exactly `pixelBytes` bytes into the sink it is given (row by row, so that
+// no copy of the whole block is made); fewer or more fail the write.
+bool writeResult (ByteSink& sink, const std::string& name, const std::string& actionText, int64_t pixelBytes,
+                  const std::function<bool (ByteSink&)>& writePixels, std::string* error = nullptr);
 
 // The head of a request: the name and the length of the action block, read
 // and checked without going further.
@@ -175,6 +183,11 @@ bool readRequestHead (ByteSource& source, RequestHead& head, std::string* error 
 // they allocate, and accept no bytes after the last block. On false the
 // output holds nothing useful.
 bool readRequest (ByteSource& source, HandoffRequest& request, std::string* error = nullptr);
+// readRequest in two steps, so that a reader can weigh the picture the
+// header declares before its blocks are read: the name, the settings and
+// the checked header, then the pixel and mask blocks and the end.
+bool readRequestHeader (ByteSource& source, HandoffRequest& request, std::string* error = nullptr);
+bool readRequestBlocks (ByteSource& source, HandoffRequest& request, std::string* error = nullptr);
 // `expectedPixelBytes` is inRowBytes x height of the request this result
 // answers; a result of any other length is refused, and so is one whose
 // settings text fails checkActionText (the writer never writes such a text).
@@ -189,16 +202,23 @@ bool readResult (ByteSource& source, int64_t expectedPixelBytes, HandoffResult& 
 // Combinations without a conversion give transparent black. `pixels` must hold the pixel block of
 // a header that passed checkHeader.
 std::vector<uint8_t> hostToArgb (const FilterExchangeHeader& header, const uint8_t* pixels);
+// The same into `argb`, which holds width x height x 4 bytes.
+void hostToArgb (const FilterExchangeHeader& header, const uint8_t* pixels, uint8_t* argb);
 
 // The program's selection mask, width x height: 0 fully selected, 255 not
 // selected. Without a mask everything is selected (all 0). With one, the
 // block is laid over its own rectangle; outside it nothing is selected.
 std::vector<uint8_t> hostMaskToProgramMask (const FilterExchangeHeader& header, const uint8_t* mask, size_t maskBytes);
+// The same into `out`, which holds width x height bytes.
+void hostMaskToProgramMask (const FilterExchangeHeader& header, const uint8_t* mask, size_t maskBytes, uint8_t* out);
 
 // The result block: starts as a copy of the request's pixels (so row padding
 // and combinations without a conversion come back unchanged) and gets every
 // pixel of `argb` (width x height) written in the host's layout.
 std::vector<uint8_t> argbToHost (const FilterExchangeHeader& header, const uint8_t* requestPixels, const uint8_t* argb);
+// One row of that block: `out` (inRowBytes) gets the request's row with the
+// row of `argb` (width x 4 bytes) written over it.
+void argbRowToHost (const FilterExchangeHeader& header, const uint8_t* requestRow, const uint8_t* argbRow, uint8_t* out);
 
 // One pixel laid over opaque black, with the program's rounding.
 void flattenOverBlack (uint8_t& a, uint8_t& r, uint8_t& g, uint8_t& b) noexcept;

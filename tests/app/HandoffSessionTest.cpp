@@ -13,6 +13,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "core/properties/SxPropertySet.h"
+#include "core/support/SxRenderMemory.h"
 #include "tests/support/TestSupport.h"
 #include "tests/app/HandoffGoldens.h"
 #include "tools/pluginhost/GoldenCases.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <new>
 
 using namespace lumetra::app;
 using lumetra::pluginhost::GoldenCase;
@@ -238,13 +241,79 @@ TEST_F (HandoffSessionTest, TheStartUpCheckIsOnlyForTheHostsThatHandOverAPicture
     session.checkRequestOrEnd (hostPhotoshop);
     EXPECT_EQ (session.getName(), "Lumetra");
 
-    // The picture for the document is a copy of the host's.
+    // The host's picture is handed to the document: the session keeps no
+    // copy of its own (the hand-back needs the host's pixel block only).
+    HandoffSession reader (session.getPaths());
+    ASSERT_EQ (reader.readRequest(), HandoffStatus::ok);
+    const auto expected = reader.getRequest().original->clone();
+    leaveRequest ({ 3, 3, true });
+    ASSERT_FALSE (HasFatalFailure());
     const auto picture = session.readPictureOrEnd();
     ASSERT_NE (picture, nullptr);
-    EXPECT_NE (picture.get(), session.getRequest().original.get());
-    EXPECT_EQ (picture->width, session.getRequest().original->width);
-    EXPECT_EQ (0, std::memcmp (picture->data, session.getRequest().original->data,
-                               (size_t) picture->getPixelCount() * sizeof (picture->data[0])));
+    EXPECT_EQ (session.getRequest().original, nullptr);
+    EXPECT_EQ (picture->getReferenceCount(), 1);
+    ASSERT_EQ (picture->width, expected->width);
+    EXPECT_EQ (0, std::memcmp (picture->data, expected->data, (size_t) picture->getPixelCount() * sizeof (picture->data[0])));
+    EXPECT_FALSE (session.getRequest().inData.empty());
+}
+
+// An allocation that fails anywhere in the hand-back (the allocator's
+// exception in the rebuild, the render or the write, or a picture left
+// without pixels) is refused as out of memory: no result signal, no result
+// file, nothing of a temporary file left.
+TEST_F (HandoffSessionTest, AFailedAllocationAnywhereInTheHandBackAppliesNothing)
+{
+    using Outcome = HandoffSession::ApplyOutcome;
+    LayerManager stack;
+    stack.appendLayer (std::make_unique<StaticImageLayer>());
+    stack.appendLayer (std::make_unique<TypedLayer>());
+    leaveRequest ({ 3, 3, true });
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_EQ (session.readRequest(), HandoffStatus::ok);
+    const auto host = session.getRequest().original->clone();
+
+    const auto noRebuild = [] (const SxPropertySet&) {};
+    const auto throwingRebuild = [] (const SxPropertySet&) { throw std::bad_alloc(); };
+    const auto throwingRender = []() -> SxRef<SxImageRgbaBytes> { throw std::bad_alloc(); };
+    const auto emptyRender = []
+    {
+        // What a picture allocation that failed leaves, and counts.
+        sxNoteFailedPictureAllocation();
+        return sxMakeRef<SxImageRgbaBytes>();
+    };
+    // A render whose pixels the hand-back cannot write: the hand-back's
+    // own failure, with an allocation counted as failed on the way.
+    SxRef<SxImageRgbaBytes> wrongSize;
+    const auto failingRender = [&]
+    {
+        sxNoteFailedPictureAllocation();
+        wrongSize = sxMakeRef<SxImageRgbaBytes> (host->width + 1, host->height);
+        return wrongSize;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (const SxPropertySet&)> rebuild;
+        std::function<SxRef<SxImageRgbaBytes>()> render;
+    };
+    const Case cases[] = {
+        { "rebuild", throwingRebuild, [&] { return host; } },
+        { "render throws", noRebuild, throwingRender },
+        { "render without pixels", noRebuild, emptyRender },
+        { "hand-back", noRebuild, failingRender },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (session.apply (stack, c.rebuild, c.render), Outcome::outOfMemory) << c.name;
+        EXPECT_FALSE (session.getPaths().data.exists()) << c.name;
+        EXPECT_FALSE (session.getPaths().image.exists()) << c.name;
+        EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << c.name << ": the flag only";
+    }
+
+    // The same session still hands a sound render back.
+    EXPECT_EQ (session.apply (stack, noRebuild, [&] { return host; }), Outcome::applied);
+    EXPECT_TRUE (session.getPaths().data.exists());
 }
 
 TEST_F (HandoffSessionTest, ApplyingRebuildsFromTheRecordedTextThenHandsTheRenderBack)

@@ -4,6 +4,7 @@
 
 #include "core/images/SxPixelHelpers.h"
 #include "core/properties/SxPropertySet.h"
+#include "core/support/SxRenderMemory.h"
 #include "platform/SpecialFolders.h"
 #include "plugin/filter/LumetraFilter.h"
 #include "plugin/shared/HandoffFiles.h"
@@ -16,6 +17,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -350,4 +352,116 @@ TEST_F (ProgramHandoffTest, IllFormedNamesOfTheSharedTableReadRepaired)
         EXPECT_EQ (read.height(), plain.height());
         EXPECT_EQ (read.inData, plain.inData);
     }
+}
+
+namespace
+{
+// A request of a plain RGB picture of the given size, as the plug-in writes it.
+juce::MemoryBlock rgbRequest (int width, int height)
+{
+    handoff::HandoffRequest request;
+    request.name = "Lumetra";
+    request.header.inHiPlane = 2;
+    request.header.inRight = width;
+    request.header.inBottom = height;
+    request.header.imageMode = handoff::modeRgb8;
+    request.header.inRowBytes = width * 3 + 1;
+    request.pixels.resize ((size_t) request.header.inRowBytes * (size_t) height);
+    for (size_t i = 0; i < request.pixels.size(); ++i)
+        request.pixels[i] = (uint8_t) (i * 7 + 3);
+    handoff::MemorySink sink;
+    EXPECT_TRUE (handoff::writeRequest (sink, request));
+    return juce::MemoryBlock (sink.bytes.data(), sink.bytes.size());
+}
+
+struct ForcedMemory
+{
+    explicit ForcedMemory (juce::int64 bytes) { setAvailableMemoryForTesting (bytes); }
+    ~ForcedMemory() { setAvailableMemoryForTesting (-1); }
+};
+} // namespace
+
+// The host's picture is weighed from the request's header, before its
+// pixels are read, as a photo file is from its own: the full-size render of
+// its size and what the hand-off keeps beside the document (the host's
+// pixel block, the selection at the picture's size). Refused, nothing is
+// read, the request stays for the plug-in to clear, and the words are a
+// photo file's.
+TEST_F (ProgramHandoffTest, HostPictureTooLargeForTheMemoryIsRefusedFromItsHeaderInAPhotoFilesWords)
+{
+    constexpr int width = 300, height = 200;
+    writeRequest (rgbRequest (width, height));
+    handoff::FilterExchangeHeader header;
+    header.inHiPlane = 2;
+    header.inRight = width;
+    header.inBottom = height;
+    header.imageMode = handoff::modeRgb8;
+    header.inRowBytes = width * 3 + 1;
+    EXPECT_EQ (handoffHeldBytes (header), (juce::int64) (width * 3 + 1) * height + width * height);
+    const auto needed = fullRenderMemoryNeeded (width, height) + handoffHeldBytes (header);
+    constexpr juce::int64 megabyte = 1 << 20;
+
+    for (const auto available : { needed - 1, fullRenderMemoryNeeded (width, height) })
+    {
+        ForcedMemory forced (available);
+        HostRequest request;
+        juce::String problem;
+        EXPECT_EQ (readHostRequest (paths, request, &problem), HandoffStatus::tooLarge);
+        EXPECT_EQ (problem, "the picture is too large to render in the memory available (300 x 200 pixels need about "
+                                + juce::String ((needed + megabyte - 1) / megabyte) + " MB; "
+                                + juce::String (available / megabyte) + " MB are free)");
+        EXPECT_EQ (problem, hostPictureMemoryProblem (header));
+        EXPECT_EQ (request.original, nullptr);
+        EXPECT_TRUE (request.inData.empty());
+        EXPECT_TRUE (paths.image.existsAsFile()) << "the request is left for the plug-in";
+        EXPECT_EQ (exitCodeFor (HandoffStatus::tooLarge), 0) << "the run ends as one that applied nothing";
+    }
+
+    ForcedMemory enough (needed);
+    HostRequest request;
+    juce::String problem;
+    ASSERT_EQ (readHostRequest (paths, request, &problem), HandoffStatus::ok);
+    EXPECT_TRUE (problem.isEmpty());
+    ASSERT_NE (request.original, nullptr);
+    EXPECT_EQ (request.original->width, width);
+}
+
+// The hand-back converts the render a row at a time straight into the file:
+// beside the render and the host's pixel block it holds a row, not the
+// result block and a copy of the file's bytes (a 36 MB picture's hand-back
+// once took 72 MB more and ended the program when they were not there). In
+// a child whose address space ends 16 MB past what it holds, the result is
+// written whole and reads back as the host's layout of the render.
+TEST_F (ProgramHandoffTest, HandBackHoldsARowOfItsOwnNotACopyOfTheResult)
+{
+    constexpr int width = 4000, height = 3000;
+    writeRequest (rgbRequest (width, height));
+    HostRequest request;
+    ASSERT_EQ (readHostRequest (paths, request), HandoffStatus::ok);
+    auto render = request.original->clone();
+    for (int64_t i = 0; i < render->getPixelCount(); ++i)
+        render->data[i] = SxPixel ((uint8_t) (i % 251), (uint8_t) (i % 13), (uint8_t) (i % 7), 200);
+    const auto expected = convertRenderToHostLayout (request, *render);
+
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        const auto mapped = (rlim_t) lumetra::test::processStatusKilobytes ("VmSize:") * 1024;
+        const rlimit limit { mapped + ((rlim_t) 16 << 20), mapped + ((rlim_t) 16 << 20) };
+        if (setrlimit (RLIMIT_AS, &limit) != 0)
+            ::_exit (3);
+        const auto status = writeHostResult (paths, "Lumetra", plist ("Invert"), request, *render);
+        ::_exit (status == HandoffStatus::ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status)) << "the hand-back ended the child by signal " << WTERMSIG (status);
+    ASSERT_EQ (WEXITSTATUS (status), 0);
+
+    handoff::FileSource source (paths.image.getFullPathName().toStdString());
+    handoff::HandoffResult result;
+    ASSERT_TRUE (handoff::readResult (source, handoff::pixelBlockBytes (request.header), result));
+    EXPECT_TRUE (result.pixels == expected);
+    EXPECT_EQ (paths.data.getSize(), 4);
 }

@@ -364,8 +364,10 @@ TEST_F (ProjectFileTest, ADocumentTooLargeForTheMemoryIsRefusedBeforeItsPhotoIsU
     ProjectContents contents;
     const auto before = sxFailedPictureAllocations();
     EXPECT_EQ (readProjectData (huge.getData(), huge.getSize(), contents), DocumentFileStatus::tooLargeToRender);
+    const auto megabytes = [] (juce::int64 bytes) { return juce::String ((bytes + (1 << 20) - 1) >> 20); };
     EXPECT_TRUE (contents.problem.startsWith ("the document is too large to render in the memory available (16384 x 16384 "
-                                              "pixels and 0 layers need about 10641 MB; 1024 MB are free)"))
+                                              "pixels and 0 layers need about "
+                                              + megabytes (documentMemoryNeeded (16384, 16384, 0)) + " MB; 1024 MB are free)"))
         << contents.problem;
     EXPECT_EQ (sxFailedPictureAllocations(), before);
 
@@ -383,7 +385,8 @@ TEST_F (ProjectFileTest, ADocumentTooLargeForTheMemoryIsRefusedBeforeItsPhotoIsU
     const auto bytes = ver2Of (layers);
     EXPECT_EQ (readProjectData (bytes.getData(), bytes.getSize(), contents), DocumentFileStatus::tooLargeToRender);
     EXPECT_EQ (contents.problem, "the document is too large to render in the memory available (64 x 48 pixels and "
-                                 "2000 layers need about 99045 MB; 50 MB are free)");
+                                 "2000 layers need about "
+                                     + megabytes (documentMemoryNeeded (64, 48, 2000)) + " MB; 50 MB are free)");
     EXPECT_FALSE (contents.originalImage);
 
     setAvailableMemoryForTesting ((juce::int64) 1 << 40);

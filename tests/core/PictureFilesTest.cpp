@@ -61,11 +61,16 @@ TEST (PictureFiles, PreviewSizeFollowsTheIntegerFitIntoTheBox)
 // before its photo was opened to the end of the first preview render after
 // an effect preset of n copies of a built-in preset's "Background" paper
 // layer was applied through the preset browser (the largest of two runs, in
-// MB; PresetMemoryMeasure measures them). The estimate is at least 30 %
-// above every one (the least: 2200 x 953 with 40 layers, +32 %): for the
-// photos whose preview is scaled up to the box (5 x 4, 64 x 48), whose
+// MB; PresetMemoryMeasure measures them, and measured the same again after
+// the estimate was held to each kind of layer). Each of those sheets covers
+// the whole document, the most a sheet takes. The estimate, which counts a
+// full-size save's render as well, is at least 10 % above every one: for
+// the photos whose preview is scaled up to the box (5 x 4, 64 x 48), whose
 // layers work at that size and not the photo's, for the largest, for the
-// long ones, and for the shapes whose pictures map the most for their pixels.
+// long ones (whose layers' fixed part is most of what they take), and for
+// the shapes whose pictures map the most for their pixels. How close it
+// keeps to what layers of each kind take, saves included, the
+// DocumentMemoryEstimate test measures.
 TEST (PictureFiles, TheEstimateOfADocumentsMemoryIsAboveWhatItsOpenApplyAndFirstRenderTook)
 {
     struct Case
@@ -85,7 +90,7 @@ TEST (PictureFiles, TheEstimateOfADocumentsMemoryIsAboveWhatItsOpenApplyAndFirst
         { 1, 3000, 40, 279 },
     };
     for (const auto& c : cases)
-        EXPECT_GE (documentMemoryNeeded (c.w, c.h, c.layers), (c.measuredMb << 20) * 13 / 10)
+        EXPECT_GE (documentMemoryNeeded (c.w, c.h, c.layers), (c.measuredMb << 20) * 11 / 10)
             << c.w << " x " << c.h << ", " << c.layers << " layers";
 }
 

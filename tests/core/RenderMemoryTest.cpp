@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -152,7 +154,10 @@ TEST (DocumentMemory, ARefusalNamesTheDocumentItWouldMakeAndTheMemoryFree)
 // paper sheet grows with the longer side on every side. The estimate is at
 // least 30 % above every one; counted at 48 bytes a pixel of the picture
 // alone it was far below the long ones (30000 x 1500 needed 3947 MB against
-// 2060, 1 x 32767 needed 2329 against 2).
+// 2060, 1 x 32767 needed 2329 against 2). For pictures of a photo's
+// proportions, whose sheet is about twice the picture, it stays within 1.8
+// times what they needed (it charged the whole sheet at 9 bytes a pixel, and
+// a 6000 x 4000 photo's render twice what it took).
 TEST (DocumentMemory, TheEstimateOfAFullSizeRenderIsAboveWhatTheRenderOnlyRunNeeded)
 {
     struct Case
@@ -165,5 +170,9 @@ TEST (DocumentMemory, TheEstimateOfAFullSizeRenderIsAboveWhatTheRenderOnlyRunNee
         { 6000, 4000, 528 },  { 6000, 200, 183 },   { 18000, 1500, 1683 }, { 30000, 1500, 3947 }, { 1, 32767, 2329 },
     };
     for (const auto& c : cases)
+    {
         EXPECT_GE (fullRenderMemoryNeeded (c.w, c.h), (c.neededMb << 20) * 13 / 10) << c.w << " x " << c.h;
+        if (std::max (c.w, c.h) <= 2 * std::min (c.w, c.h))
+            EXPECT_LE (fullRenderMemoryNeeded (c.w, c.h), (c.neededMb << 20) * 18 / 10) << c.w << " x " << c.h;
+    }
 }

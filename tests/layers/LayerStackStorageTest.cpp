@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace layertest;
 
 namespace
@@ -378,43 +381,157 @@ TEST (LayerStackStorage, UndoReloadsEveryLayerThatDiffersFromItsSnapshot)
     EXPECT_EQ (s.stubs[1]->loads, 0);
 }
 
-TEST (LayerStackStorage, UndoRebuildsWhenTheShapeDiffers)
+// Undo and redo to a state of another shape (a layer added, removed or
+// moved since, a class or a selection that differs, sub-layers that
+// differ) once rebuilt every layer, and every layer rendered again: at 310
+// layers a step took 20 s and each rebuild's pictures came on top of the
+// old ones'. A layer the state holds unchanged is kept with what it
+// rendered; only the layer the step concerns and the ones that differ are
+// made anew, and only from the first layer not where it was do layers
+// render again. The stack ends as a rebuild from the state leaves it: the
+// same stored form, selection and picture.
+TEST (LayerStackStorage, UndoToAnotherShapeKeepsTheUnchangedLayersAndEndsAsARebuild)
 {
     struct Case
     {
         const char* what;
-        void (*edit) (SxPropertySet&);
+        // Changes the stack after the state was taken (or the state itself).
+        std::function<void (Stack&, SxPropertySet& state)> edit;
+        // Which of the five layers, bottom to top, are kept where they were.
+        std::vector<bool> kept;
+        // The renders of the five layers' objects in the first composite
+        // after (-1: the object is gone).
+        std::vector<int> renders;
     };
-
     const Case cases[] = {
-        { "class", [] (SxPropertySet& set) { set.setValue ("ClassName3", "RipShapeLayer"); } },
-        { "no active layer", [] (SxPropertySet& set) { set.removeValue ("ActiveUndoLayer"); } },
-        { "active out of range", [] (SxPropertySet& set) { set.setValue ("ActiveUndoLayer", "4"); } },
-        { "selection", [] (SxPropertySet& set) { set.setValue ("SelectedLayer", "3"); } },
+        { "a layer added on top", [] (Stack& s, SxPropertySet&) { s.manager.appendLayer (makeTape()); },
+          { true, true, true, true, false }, { 0, 0, 0, 0, -1 } },
+        { "a layer removed from the middle", [] (Stack& s, SxPropertySet&) { s.manager.deleteLayer (s.stubs[1]); },
+          { true, false, true, true, false }, { 0, -1, 0, 1, -1 } },
+        { "the lowest layer moved to the top",
+          [] (Stack& s, SxPropertySet&) { s.manager.appendLayer (s.manager.removeLayer (s.stubs[0])); },
+          { true, true, true, true, false }, { 1, 1, 0, 1, -1 } },
+        { "a class that differs", [] (Stack&, SxPropertySet& state) { state.setValue ("ClassName3", "RipShapeLayer"); },
+          { true, true, false, true, false }, { 0, 0, -1, 1, -1 } },
+        { "sub-layers that differ",
+          [] (Stack& s, SxPropertySet&)
+          {
+              auto sub = std::make_unique<StubLayer> (LayerClassNames::creaseSubLayer, true);
+              sub->setParent (s.stubs[2]);
+              s.stubs[2]->addSubLayer (sub.release());
+          },
+          { true, true, false, true, false }, { 0, 0, -1, 1, -1 } },
+        { "another layer selected", [] (Stack&, SxPropertySet& state) { state.setValue ("SelectedLayer", "2"); },
+          { true, true, true, true, false }, { 0, 0, 0, 0, -1 } },
+        { "no layer the step concerns", [] (Stack&, SxPropertySet& state) { state.removeValue ("ActiveUndoLayer"); },
+          { true, true, true, true, true }, { 0, 0, 0, 0, 0 } },
     };
 
-    for (auto& c : cases)
+    registerStubPrototypes();
+    for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        ThreeLayers s;
-        auto set = snapshotOf (s.manager);
-        c.edit (set);
+        Stack s (layersOf ("PTPTP"));
+        for (size_t i = 0; i < s.stubs.size(); ++i)
+            s.stubs[i]->value = 10 * ((int) i + 1);
+        s.manager.selectLayer (s.stubs[4], true);
+        s.settle();
+        auto state = snapshotOf (s.manager);
+        std::vector<int> serials;
+        std::vector<SxImageRgbaBytes*> outputs;
+        for (auto* l : s.stubs)
+        {
+            serials.push_back (l->serial);
+            outputs.push_back (l->getOutputImage());
+            l->loads = 0;
+        }
+        c.edit (s, state);
+        snapshotOf (s.manager); // the edit's own undo step
 
-        s.manager.readFromPropertySet (set, &s.callback, LayerSaveOptions::memory());
-        ASSERT_EQ (s.manager.getNumLayers(), 4);
-        for (int i = 1; i <= 3; ++i)
-            EXPECT_NE (s.manager.getLayer (i), (Layer*) nullptr);
-        // Rebuilt: new objects (the old ones were deleted).
-        EXPECT_EQ (stubAt (s.manager, 1)->loads, 1);
-        EXPECT_EQ (stubAt (s.manager, 2)->loads, 1);
+        // The layers that go are gone before their replacements are made.
+        StubLayer::lifeEvents().clear();
+        s.manager.readFromPropertySet (state, &s.callback, LayerSaveOptions::memory());
+        const auto& events = StubLayer::lifeEvents();
+        const auto firstMade = std::find_if (events.begin(), events.end(), [] (int e) { return e > 0; });
+        EXPECT_TRUE (std::none_of (firstMade, events.end(), [] (int e) { return e < 0; }));
+
+        // What a rebuild of every layer from the state gives.
+        Stack rebuilt ({});
+        rebuilt.manager.readFromPropertySet (state, &rebuilt.callback, LayerSaveOptions::memory());
+        ASSERT_EQ (s.manager.getNumLayers(), rebuilt.manager.getNumLayers());
+        const auto after = snapshotOf (s.manager);
+        const auto expected = snapshotOf (rebuilt.manager);
+        for (int i = 1; i < s.manager.getNumLayers(); ++i)
+        {
+            const juce::String n (i);
+            EXPECT_TRUE (haveSameContent (after.getChildSet ("EffectDictionary" + n), expected.getChildSet ("EffectDictionary" + n)))
+                << i;
+            EXPECT_EQ (after.getValue ("ClassName" + n), expected.getValue ("ClassName" + n));
+            EXPECT_EQ (after.getValue ("SubLayerCount" + n), expected.getValue ("SubLayerCount" + n));
+        }
+        EXPECT_EQ (s.manager.getSelectedLayerIndex(), rebuilt.manager.getSelectedLayerIndex());
+        EXPECT_EQ (s.manager.getSelectedLayers().size(), 1u);
+        EXPECT_EQ (s.callback.renderRequests, 1);
+
+        // The layer objects by their serials: where each is now, if anywhere.
+        const auto find = [&s] (int serial) -> StubLayer*
+        {
+            for (int i = 1; i < s.manager.getNumLayers(); ++i)
+                if (auto* l = stubAt (s.manager, i); l->serial == serial)
+                    return l;
+            return nullptr;
+        };
+        for (size_t i = 0; i < serials.size(); ++i)
+        {
+            auto* l = find (serials[i]);
+            EXPECT_EQ (l != nullptr && s.manager.findLayer (l) == (int) i + 1 && l->loads == 0, c.kept[i]) << "layer " << i + 1;
+            EXPECT_EQ (l == nullptr, c.renders[i] < 0) << "layer " << i + 1;
+            if (l != nullptr)
+                l->renders = 0;
+        }
+
+        const auto composed = s.manager.renderComposite (s.callback.previewRequest());
+        const auto wanted = rebuilt.manager.renderComposite (rebuilt.callback.previewRequest());
+        ASSERT_NE (composed, nullptr);
+        ASSERT_NE (wanted, nullptr);
+        EXPECT_TRUE (samePicture (*composed, *wanted));
+        for (size_t i = 0; i < serials.size(); ++i)
+            if (auto* l = find (serials[i]))
+            {
+                EXPECT_EQ (l->renders, c.renders[i]) << "layer " << i + 1;
+                if (c.renders[i] == 0)
+                {
+                    EXPECT_EQ (l->getOutputImage(), outputs[i]) << "layer " << i + 1;
+                }
+            }
     }
+}
 
-    // A layer count that differs from the stack.
-    ThreeLayers s;
-    auto set = snapshotOf (s.manager);
-    s.manager.appendLayer (makeTape());
-    s.manager.readFromPropertySet (set, &s.callback, LayerSaveOptions::memory());
-    EXPECT_EQ (s.manager.getNumLayers(), 4);
+// Redo after undo over a change of shape gives the state the change made,
+// with the layers the change left alone kept through both steps.
+TEST (LayerStackStorage, RedoAfterUndoOfARemovedLayerKeepsTheOthers)
+{
+    registerStubPrototypes();
+    Stack s (layersOf ("PTPP"));
+    s.manager.selectLayer (s.stubs[3], true);
+    s.settle();
+    const auto withAll = snapshotOf (s.manager);
+    s.manager.deleteLayer (s.stubs[2]);
+    s.manager.selectLayer (s.stubs[3], true);
+    const auto withoutThird = snapshotOf (s.manager);
+
+    s.manager.readFromPropertySet (withAll, &s.callback, LayerSaveOptions::memory());
+    ASSERT_EQ (s.manager.getNumLayers(), 5);
+    EXPECT_EQ (s.manager.getLayer (1), s.stubs[0]);
+    EXPECT_EQ (s.manager.getLayer (2), s.stubs[1]);
+    s.manager.renderComposite (s.callback.previewRequest());
+
+    s.manager.readFromPropertySet (withoutThird, &s.callback, LayerSaveOptions::memory());
+    ASSERT_EQ (s.manager.getNumLayers(), 4);
+    EXPECT_EQ (s.manager.getLayer (1), s.stubs[0]);
+    EXPECT_EQ (s.manager.getLayer (2), s.stubs[1]);
+    EXPECT_EQ (stubAt (s.manager, 3)->value, s.stubs[3]->value);
+    EXPECT_EQ (s.manager.getSelectedLayerIndex(), 3);
 }
 
 //==============================================================================

@@ -27,9 +27,16 @@ public:
     {
         rerenderWhenBelowChanges = dependsOnBelow;
         ++liveCount();
+        static int made = 0;
+        serial = ++made;
+        lifeEvents().push_back (serial);
     }
 
-    ~StubLayer() override { --liveCount(); }
+    ~StubLayer() override
+    {
+        --liveCount();
+        lifeEvents().push_back (-serial);
+    }
 
     Layer* createNewInstance() const override { return new StubLayer (stubClassName, rerenderWhenBelowChanges); }
     juce::String getClassName() const override { return stubClassName; }
@@ -70,6 +77,14 @@ public:
         return count;
     }
 
+    // The serials of the stub layers made (positive) and deleted
+    // (negative), in order, since it was last emptied.
+    static std::vector<int>& lifeEvents()
+    {
+        static std::vector<int> events;
+        return events;
+    }
+
     // Red at alpha 128 in the packed word A | R << 8 | G << 16 | B << 24.
     static constexpr uint32_t defaultColour = SxPixel::makeWord (128, 200, 10, 20);
 
@@ -78,6 +93,8 @@ public:
     uint32_t colour = defaultColour;
     int renders = 0;
     int loads = 0;
+    // Tells this object from any other made in the process.
+    int serial = 0;
     SxFloatRect lastBounds;
 };
 

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace lumetra::handoff;
 
@@ -457,4 +463,74 @@ TEST (HandoffMask, PartlyOutsideThePictureStaysInsideTheBlock)
     const std::vector<uint8_t> mask = { 1, 2, 3, 4, 5, 6 };
     const std::vector<uint8_t> expected = { 255, 255, 253, 252 };
     EXPECT_EQ (hostMaskToProgramMask (h, mask.data(), mask.size()), expected);
+}
+
+// The memory sink fails a write the memory cannot take instead of throwing
+// out of the writer (a whole result block in memory once ended the program
+// at Apply). In a child whose address space ends 32 MB past what it holds.
+TEST (HandoffSinks, AMemorySinkThatCannotGrowFailsItsWrite)
+{
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        long pages = 0;
+        if (std::FILE* statm = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose (statm);
+        }
+        const auto mapped = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE);
+        const rlimit limit { mapped + ((rlim_t) 32 << 20), mapped + ((rlim_t) 32 << 20) };
+        if (pages <= 0 || setrlimit (RLIMIT_AS, &limit) != 0)
+            ::_exit (3);
+        std::vector<uint8_t> chunk ((size_t) 4 << 20, 7);
+        MemorySink sink;
+        for (int i = 0; i < 64; ++i)
+            if (! sink.write (chunk.data(), chunk.size()))
+                ::_exit (0);
+        ::_exit (1);
+    }
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status)) << "the sink ended the child by signal " << WTERMSIG (status);
+    EXPECT_EQ (WEXITSTATUS (status), 0);
+}
+
+// A result whose pixel block is written by the caller, row by row, is the
+// same file as one written from a block in memory; a writer that hands
+// over more or fewer bytes than it announced fails the write.
+TEST (HandoffSinks, AResultWrittenRowByRowIsTheSameAsFromABlock)
+{
+    HandoffResult result;
+    result.name = "Lumetra";
+    result.actionText = "<plist><dict/></plist>";
+    result.pixels.resize (30);
+    for (size_t i = 0; i < result.pixels.size(); ++i)
+        result.pixels[i] = (uint8_t) (i * 11);
+    MemorySink whole;
+    ASSERT_TRUE (writeResult (whole, result));
+
+    const auto rows = [&] (size_t count) -> std::function<bool (ByteSink&)>
+    {
+        return [&result, count] (ByteSink& out)
+        {
+            for (size_t at = 0; at < count; at += 10)
+                if (! out.write (result.pixels.data() + at % result.pixels.size(), std::min<size_t> (10, count - at)))
+                    return false;
+            return true;
+        };
+    };
+    MemorySink streamed;
+    ASSERT_TRUE (writeResult (streamed, result.name, result.actionText, 30, rows (30)));
+    EXPECT_EQ (streamed.bytes, whole.bytes);
+
+    for (size_t count : { (size_t) 20, (size_t) 40 })
+    {
+        MemorySink sink;
+        std::string error;
+        EXPECT_FALSE (writeResult (sink, result.name, result.actionText, 30, rows (count), &error)) << count;
+        EXPECT_EQ (error, "write failed");
+    }
 }
