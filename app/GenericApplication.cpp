@@ -7,6 +7,7 @@
 #include "platform/HostProcess.h"
 #include "platform/CrashHandler.h"
 #include "platform/SingleInstance.h"
+#include "platform/gui/ScreenMap.h"
 #include "platform/gui/WindowManagerState.h"
 #include "widgets/SxMainLookAndFeel.h"
 
@@ -120,6 +121,7 @@ GenericApplication::GenericApplication()
 
 GenericApplication::~GenericApplication()
 {
+    screenMap.reset();
     mainWindow.reset();
     singleInstance.reset();
     if (applicationInstance == this)
@@ -203,6 +205,7 @@ void GenericApplication::initialise (const juce::String&)
 
 #if LUMETRA_TEST_HOOKS
     scheduleTestQuit();
+    screenMap = std::make_unique<lumetra::platform::ScreenMapWriter>();
 #endif
 }
 
@@ -299,6 +302,7 @@ void GenericApplication::shutdown()
         mainComponent->prepareForShutdown();
 
     // No further command lines once we are on our way out.
+    screenMap.reset();
     singleInstance.reset();
     mainWindow.reset();
     mainComponent = nullptr;

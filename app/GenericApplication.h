@@ -13,6 +13,7 @@
 
 namespace lumetra::platform
 {
+class ScreenMapWriter;
 class SingleInstance;
 }
 
@@ -77,6 +78,8 @@ public:
 
 private:
     std::unique_ptr<lumetra::platform::SingleInstance> singleInstance;
+    // Test builds only: the map of the screen for the end-to-end tests.
+    std::unique_ptr<lumetra::platform::ScreenMapWriter> screenMap;
     std::unique_ptr<QuorMainWindow> mainWindow;
 };
 
