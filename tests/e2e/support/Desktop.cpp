@@ -497,6 +497,7 @@ void Desktop::press (int button)
         return;
     XTestFakeButtonEvent (x->display, (unsigned) button, True, CurrentTime);
     sync();
+    std::this_thread::sleep_for (8ms);
 }
 
 void Desktop::release (int button)
@@ -505,12 +506,15 @@ void Desktop::release (int button)
         return;
     XTestFakeButtonEvent (x->display, (unsigned) button, False, CurrentTime);
     sync();
+    std::this_thread::sleep_for (8ms);
 }
 
 void Desktop::click (juce::Point<int> position, int button)
 {
     moveTo (position);
     press (button);
+    // A click as a hand makes it: the button is down for a moment.
+    std::this_thread::sleep_for (30ms);
     release (button);
 }
 
@@ -551,6 +555,10 @@ void Desktop::sendKey (unsigned int keycode, bool down)
 {
     XTestFakeKeyEvent (x->display, keycode, down ? True : False, CurrentTime);
     sync();
+    // Keys come at a fast typist's pace, not all in one moment: the
+    // framework reads the modifiers' state from the keyboard as it takes
+    // each key, which keys sent faster than it takes them would run ahead of.
+    std::this_thread::sleep_for (8ms);
 }
 
 void Desktop::key (const juce::String& combination)

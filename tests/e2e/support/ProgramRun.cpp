@@ -1,5 +1,6 @@
 #include "tests/e2e/support/ProgramRun.h"
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <thread>
@@ -50,6 +51,20 @@ std::optional<ScreenMap> parseMap (const juce::String& text, const juce::String&
         auto numbers = juce::StringArray::fromTokens (fields[5], " ", {});
         item.bounds = { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue() };
         item.flags = fields[6];
+        item.visibleBounds = item.bounds;
+        // Clipped by every component it sits in (its window's included).
+        for (auto parent = item.path.upToLastOccurrenceOf (".", false, false); parent != item.path && parent.isNotEmpty();)
+        {
+            for (auto it = map.items.rbegin(); it != map.items.rend(); ++it)
+                if (it->path == parent)
+                {
+                    item.visibleBounds = item.visibleBounds.getIntersection (it->bounds);
+                    break;
+                }
+            if (! parent.containsChar ('.'))
+                break;
+            parent = parent.upToLastOccurrenceOf (".", false, false);
+        }
         map.items.push_back (item);
     }
     return map;
@@ -340,21 +355,144 @@ std::optional<ScreenItem> ProgramRun::waitForTitled (const juce::String& title, 
     return *map->titled (title);
 }
 
+std::optional<juce::Point<int>> ProgramRun::whereOnTheScreen (const ScreenMap& map, const ScreenItem& item)
+{
+    // The program knows where an item stands in its window; where the
+    // window stands on the screen the X server knows (the program may not
+    // have learnt yet where the window manager put its window).
+    const auto windowPath = item.path.upToFirstOccurrenceOf (".", false, false);
+    const ScreenItem* window = nullptr;
+    for (const auto& candidate : map.items)
+        if (candidate.path == windowPath)
+            window = &candidate;
+    if (window == nullptr)
+        return {};
+
+    std::optional<XWindow> found;
+    for (const auto& x : user.screen().windowsOf (program.pid()))
+    {
+        if (! x.viewable || x.content.getWidth() != window->bounds.getWidth() || x.content.getHeight() != window->bounds.getHeight())
+            continue;
+        // The one in the same place, else the one with its title.
+        if (x.content == window->bounds || (! found && window->name.isNotEmpty() && x.title == window->name))
+            found = x;
+    }
+    if (! found)
+        return {};
+    return found->content.getTopLeft() + (item.centre() - window->bounds.getTopLeft());
+}
+
+bool ProgramRun::clickWhen (const std::function<const ScreenItem* (const ScreenMap&)>& find, const juce::String& what,
+                            std::chrono::milliseconds limit)
+{
+    std::optional<juce::Point<int>> target;
+    const auto map = waitForScreen ([&] (const ScreenMap& m)
+    {
+        const auto* item = find (m);
+        if (item == nullptr || ! item->isEnabled() || item->visibleBounds.isEmpty())
+            return false;
+        target = whereOnTheScreen (m, *item);
+        return target.has_value();
+    }, limit);
+    if (! map || ! target)
+    {
+        ADD_FAILURE() << "No enabled " << what << " showed where a click reaches it";
+        return false;
+    }
+    user.screen().click (*target);
+    return true;
+}
+
 bool ProgramRun::clickNamed (const juce::String& name, std::chrono::milliseconds limit)
 {
-    const auto item = waitForNamed (name, limit);
-    if (! item)
-        return false;
-    user.screen().click (item->centre());
-    return true;
+    return clickWhen ([&] (const ScreenMap& m) { return m.named (name); }, "'" + name + "'", limit);
 }
 
 bool ProgramRun::clickTitled (const juce::String& title, std::chrono::milliseconds limit)
 {
-    const auto item = waitForTitled (title, limit);
-    if (! item)
+    return clickWhen ([&] (const ScreenMap& m) { return m.titled (title); }, "item titled '" + title + "'", limit);
+}
+
+bool ProgramRun::chooseMenu (const juce::String& menu, const juce::String& entry)
+{
+    const auto titleOf = [&] (const ScreenMap& m) -> const ScreenItem*
+    {
+        for (const auto& item : m.items)
+            if (item.role == "menuItem" && item.title == menu && item.depth() > 1)
+                return &item;
+        return nullptr;
+    };
+    if (! clickWhen (titleOf, "menu " + menu))
         return false;
-    user.screen().click (item->centre());
+
+    // The menu's entries show in a window of their own.
+    return clickWhen ([&] (const ScreenMap& m) -> const ScreenItem*
+    {
+        for (const auto& item : m.items)
+            if (item.role == "menuItem" && item.title == entry && item.depth() == 1)
+                return &item;
+        return nullptr;
+    }, "entry " + entry + " of the menu " + menu);
+}
+
+bool ProgramRun::answerFileDialog (const juce::String& title, const juce::File& file)
+{
+    // The dialog's name box: the one text box of the dialog outside its
+    // folder list's box.
+    const ScreenItem* box = nullptr;
+    const auto map = waitForScreen ([&] (const ScreenMap& m)
+    {
+        box = nullptr;
+        const auto windows = m.windows();
+        for (const auto* window : windows)
+            if (window->title == title || window->name == title)
+                for (const auto* item : m.inside (*window))
+                    if (item->role == "editableText" && item->path.upToLastOccurrenceOf (".", false, false) != ""
+                        && m.items.end() != std::find_if (m.items.begin(), m.items.end(), [&] (const ScreenItem& parent)
+                           { return parent.path == item->path.upToLastOccurrenceOf (".", false, false) && parent.role == "group"; }))
+                        box = item;
+        return box != nullptr && box->isEnabled();
+    });
+    if (! map || box == nullptr)
+    {
+        ADD_FAILURE() << "No file dialog titled " << title << " with a name box showed";
+        return false;
+    }
+    auto& screen = user.screen();
+    const auto where = whereOnTheScreen (*map, *box);
+    if (! where)
+    {
+        ADD_FAILURE() << "The file dialog " << title << " is not on the screen";
+        return false;
+    }
+    screen.click (*where);
+    screen.key ("ctrl+a");
+
+    // A name in the folder the dialog shows is typed alone; a name
+    // elsewhere as its whole path, which Return takes as the way to its
+    // folder (the box keeps the name alone), and Return once more chooses.
+    const ScreenItem* folder = nullptr;
+    for (const auto& item : map->items)
+        if (item.name == "path" && item.role == "comboBox" && item.path.startsWith (box->path.upToFirstOccurrenceOf (".", true, false)))
+            folder = &item;
+    if (folder != nullptr && juce::File (folder->text) == file.getParentDirectory())
+    {
+        screen.type (file.getFileName());
+        screen.key ("Return");
+        return true;
+    }
+    screen.type (file.getFullPathName());
+    screen.key ("Return");
+    const auto boxPath = box->path;
+    if (! waitForScreen ([&] (const ScreenMap& m)
+        {
+            for (const auto& item : m.items)
+                if (item.path == boxPath)
+                    return item.text == file.getFileName();
+            return false;
+        }))
+        return false;
+    screen.key ("Return");
     return true;
 }
 
@@ -368,26 +506,36 @@ int ProgramRun::cpuTicks()
 
 bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
 {
-    int lastTicks = -1, stillSamples = 0;
+    int firstTicks = -1, stillSamples = 0;
     const bool idle = waitUntil ([&]
     {
         if (! isRunning())
             return true;
         const auto ticks = cpuTicks();
         // Processor time is counted in ticks of 10 ms: the program waits
-        // when a tick at most went by over three samples 50 ms apart.
-        stillSamples = lastTicks >= 0 && ticks - lastTicks <= 1 ? stillSamples + 1 : 0;
-        if (stillSamples == 0)
-            lastTicks = ticks;
-        if (stillSamples < 3)
+        // when at most a tick went by over 300 ms (a render that a timer
+        // starts a moment after an edit is not missed).
+        if (firstTicks < 0 || ticks - firstTicks > 1)
+        {
+            firstTicks = ticks;
+            stillSamples = 0;
+        }
+        if (++stillSamples < 7)
         {
             std::this_thread::sleep_for (50ms);
             return false;
         }
+        // Nothing modal is up, and the menus are not greyed as they are
+        // while the program works.
         const auto map = screen (limit);
-        if (! map || map->modalCount != 0)
+        bool menusOn = map.has_value();
+        if (map)
+            for (const auto& item : map->items)
+                if (item.role == "menuItem" && item.depth() > 1 && ! item.isEnabled())
+                    menusOn = false;
+        if (! map || map->modalCount != 0 || ! menusOn)
         {
-            stillSamples = 0;
+            firstTicks = -1;
             return false;
         }
         return true;

@@ -29,11 +29,14 @@ struct ScreenItem
 {
     juce::String path, name, role, title, text, flags;
     juce::Rectangle<int> bounds;
+    // The part of it not clipped away by the components it sits in (where a
+    // click reaches it); empty when it is scrolled out of sight.
+    juce::Rectangle<int> visibleBounds;
 
     bool isEnabled() const { return flags.containsChar ('e'); }
     bool hasFocus() const { return flags.containsChar ('f'); }
     bool isWindow() const { return flags.containsChar ('d'); }
-    juce::Point<int> centre() const { return bounds.getCentre(); }
+    juce::Point<int> centre() const { return visibleBounds.getCentre(); }
     // The depth below its window (0 for the window itself).
     int depth() const { return path.retainCharacters (".").length(); }
     juce::String describe() const;
@@ -97,19 +100,36 @@ public:
                                             bool enabled = true);
     std::optional<ScreenItem> waitForTitled (const juce::String& title, std::chrono::milliseconds limit = 10s,
                                              bool enabled = true);
-    // Waits until no modal component is up and nothing renders (no
-    // activity overlay on the window), and the program's processor time
-    // stands still: the program waits for the user.
+    // Waits until the program waits for the user: its processor time stands
+    // still for 300 ms, nothing modal is up and its menus are not greyed (as
+    // they are while it renders).
     bool waitUntilIdle (std::chrono::milliseconds limit = 30s);
 
     // Clicks the middle of the named (or titled) item once it shows and is
     // enabled; false (and a failure) when it does not show.
     bool clickNamed (const juce::String& name, std::chrono::milliseconds limit = 10s);
     bool clickTitled (const juce::String& title, std::chrono::milliseconds limit = 10s);
+    // Clicks the middle of the item `find` picks from the screen map, once
+    // it shows, enabled, where a click reaches it.
+    bool clickWhen (const std::function<const ScreenItem* (const ScreenMap&)>& find, const juce::String& what,
+                    std::chrono::milliseconds limit = 10s);
+
+    // Chooses an entry of the menu bar's menu, by their titles, as a user
+    // does: a click on the menu's title, then on the entry.
+    bool chooseMenu (const juce::String& menu, const juce::String& entry);
+    // Answers the file dialog with that title with the file: a click into
+    // its name box, the whole name replaced by the file's full path, Return.
+    bool answerFileDialog (const juce::String& title, const juce::File& file);
 
     // Keeps a screenshot of the whole screen beside the test's evidence
     // (named after the test and `label`) and says where.
     juce::File keepScreenshot (const juce::String& label);
+
+    // Where the item shows on the screen: its place in its window, and the
+    // window's place as the X server has it (the program may not yet know
+    // where the window manager put its window). None when its window is
+    // not on the screen.
+    std::optional<juce::Point<int>> whereOnTheScreen (const ScreenMap& map, const ScreenItem& item);
 
 private:
     int cpuTicks();
