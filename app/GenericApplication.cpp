@@ -403,6 +403,7 @@ void QuorMainWindow::start()
     centreWithSize (juce::jlimit (limits->getMinimumWidth(), limits->getMaximumWidth(), getWidth()),
                     juce::jlimit (limits->getMinimumHeight(), limits->getMaximumHeight(), getHeight()));
     setMenuBar (mainComponent); // the window's menu bar (app/window/MainCommands.h)
+    keepMenuBarAnswering();
 
     // The native title bar before the window goes on the desktop, and the
     // window shown only once its saved place is set. Switching a window on
@@ -585,6 +586,24 @@ void QuorMainWindow::broughtToFront()
     placeReported (true);
     saveWindowState();
     juce::DocumentWindow::broughtToFront();
+}
+
+void QuorMainWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    keepMenuBarAnswering();
+}
+
+void QuorMainWindow::keepMenuBarAnswering()
+{
+    // The framework turns off the menu bar of a window it does not count as
+    // the active one, and counts a window whose content took the keyboard
+    // focus before the window was showing as not active until the focus
+    // goes to another window and back: after a start, the menus stayed grey
+    // and took no clicks. A menu bar here answers whether or not its window
+    // has the focus, as on every desktop.
+    if (auto* bar = getMenuBarComponent())
+        bar->setEnabled (true);
 }
 
 void QuorMainWindow::closeButtonPressed()

@@ -135,6 +135,7 @@ public:
     void resized() override;
     void broughtToFront() override;
     void closeButtonPressed() override;
+    void activeWindowStatusChanged() override;
 
     GenericAppComponent* mainComponent = nullptr;
 
@@ -148,6 +149,7 @@ private:
     // then the window shown.
     void start();
     void saveWindowState();
+    void keepMenuBarAnswering();
     // The window's state as "[fs ]x y width height[ frame top left bottom
     // right]", the framework's form: "fs" when the window manager keeps the
     // window maximised, the place it had when it was last not maximised, and

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -25,7 +25,9 @@ namespace lumetra::e2e
 namespace
 {
 // Starts a program with the environment given (on top of this process's)
-// and, when `descriptor3` is not negative, that descriptor as its 3.
+// and, when `descriptor3` is not negative, that descriptor as its 3. It runs
+// in a process group of its own and ends with the test's process, however
+// that ends (a test killed for its time leaves no server behind).
 pid_t spawn (const std::vector<std::string>& arguments, const std::vector<std::string>& setVariables,
              int descriptor3 = -1, const char* logPath = nullptr)
 {
@@ -52,26 +54,31 @@ pid_t spawn (const std::vector<std::string>& arguments, const std::vector<std::s
         envp.push_back (e.data());
     envp.push_back (nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    if (descriptor3 >= 0)
-        posix_spawn_file_actions_adddup2 (&actions, descriptor3, 3);
-    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, 1, logPath != nullptr ? logPath : "/dev/null",
-                                      O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
-
-    // Its own process group, so that ending it ends what it started.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init (&attributes);
-    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup (&attributes, 0);
-
-    pid_t pid = -1;
-    const int error = posix_spawnp (&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy (&actions);
-    posix_spawnattr_destroy (&attributes);
-    return error == 0 ? pid : -1;
+    // Everything the child needs is made before the fork: after it, only
+    // calls that are safe in a child of a threaded process.
+    const int input = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int output = ::open (logPath != nullptr ? logPath : "/dev/null", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit (127);
+        ::setpgid (0, 0);
+        ::dup2 (input, 0);
+        ::dup2 (output, 1);
+        ::dup2 (output, 2);
+        if (descriptor3 == 3)
+            ::fcntl (3, F_SETFD, 0);
+        else if (descriptor3 >= 0)
+            ::dup2 (descriptor3, 3); // the copy is not closed at the exec
+        ::execvpe (argv[0], argv.data(), envp.data());
+        ::_exit (127);
+    }
+    ::close (input);
+    ::close (output);
+    return pid;
 }
 
 void endProcess (pid_t& pid)
@@ -417,9 +424,8 @@ std::vector<XWindow> Desktop::windowsOf (pid_t process)
     std::vector<::Window> found;
     errorsSeen = 0;
     auto* previous = XSetErrorHandler (countError);
-    XGrabServer (x->display);
+    // Windows that go meanwhile make errors, which the handler counts.
     collect (x->display, x->root, x->pid, process, found);
-    XUngrabServer (x->display);
     XSync (x->display, False);
     XSetErrorHandler (previous);
 

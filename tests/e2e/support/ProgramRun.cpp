@@ -426,23 +426,44 @@ bool ProgramRun::chooseMenu (const juce::String& menu, const juce::String& entry
         return false;
 
     // The menu's entries show in a window of their own.
-    return clickWhen ([&] (const ScreenMap& m) -> const ScreenItem*
+    const auto entryOf = [&] (const ScreenMap& m) -> const ScreenItem*
     {
         for (const auto& item : m.items)
             if (item.role == "menuItem" && item.title == entry && item.depth() == 1)
                 return &item;
         return nullptr;
-    }, "entry " + entry + " of the menu " + menu);
+    };
+    std::optional<juce::Point<int>> where;
+    if (! waitForScreen ([&] (const ScreenMap& m)
+        {
+            const auto* item = entryOf (m);
+            where = item != nullptr && item->isEnabled() ? whereOnTheScreen (m, *item) : std::nullopt;
+            return where.has_value();
+        }))
+    {
+        ADD_FAILURE() << "The menu " << menu << " showed no enabled entry " << entry;
+        return false;
+    }
+    const auto shown = std::chrono::steady_clock::now();
+
+    // The hand goes to the entry, and the click comes once the menu has
+    // been open for longer than a press that opened it lasts: the framework
+    // takes a release within 250 ms of a menu's opening as the end of the
+    // press on its title, not as a choice.
+    auto& screen = user.screen();
+    screen.moveTo (*where);
+    std::this_thread::sleep_until (shown + 300ms);
+    screen.click (*where);
+    return true;
 }
 
 bool ProgramRun::answerFileDialog (const juce::String& title, const juce::File& file)
 {
     // The dialog's name box: the one text box of the dialog outside its
     // folder list's box.
-    const ScreenItem* box = nullptr;
-    const auto map = waitForScreen ([&] (const ScreenMap& m)
+    const auto nameBoxOf = [&] (const ScreenMap& m) -> const ScreenItem*
     {
-        box = nullptr;
+        const ScreenItem* box = nullptr;
         const auto windows = m.windows();
         for (const auto* window : windows)
             if (window->title == title || window->name == title)
@@ -451,8 +472,14 @@ bool ProgramRun::answerFileDialog (const juce::String& title, const juce::File& 
                         && m.items.end() != std::find_if (m.items.begin(), m.items.end(), [&] (const ScreenItem& parent)
                            { return parent.path == item->path.upToLastOccurrenceOf (".", false, false) && parent.role == "group"; }))
                         box = item;
+        return box;
+    };
+    const auto map = waitForScreen ([&] (const ScreenMap& m)
+    {
+        const auto* box = nameBoxOf (m);
         return box != nullptr && box->isEnabled();
     });
+    const auto* box = map ? nameBoxOf (*map) : nullptr;
     if (! map || box == nullptr)
     {
         ADD_FAILURE() << "No file dialog titled " << title << " with a name box showed";
@@ -507,6 +534,7 @@ int ProgramRun::cpuTicks()
 bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
 {
     int firstTicks = -1, stillSamples = 0;
+    juce::String lastReason = "its processor time never stood still";
     const bool idle = waitUntil ([&]
     {
         if (! isRunning())
@@ -535,6 +563,16 @@ bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
                     menusOn = false;
         if (! map || map->modalCount != 0 || ! menusOn)
         {
+            lastReason = ! map ? juce::String ("it did not answer")
+                         : map->modalCount != 0 ? juce::String (map->modalCount) + " components were modal"
+                         : "its menus stayed greyed: " + [&]
+                           {
+                               juce::String bar;
+                               for (const auto& item : map->items)
+                                   if (item.role == "menuBar" || (item.role == "menuItem" && item.depth() > 1) || item.depth() == 0)
+                                       bar << "\n" << item.describe();
+                               return bar;
+                           }();
             firstTicks = -1;
             return false;
         }
@@ -542,7 +580,7 @@ bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
     }, limit);
     if (! idle || ! isRunning())
     {
-        ADD_FAILURE() << "The program did not come to rest" << (isRunning() ? "" : ": it is not running");
+        ADD_FAILURE() << "The program did not come to rest: " << (isRunning() ? lastReason : juce::String ("it is not running"));
         keepScreenshot ("not-at-rest");
         return false;
     }
