@@ -8,6 +8,7 @@
 #include "platform/HostProcess.h"
 #include "platform/CrashHandler.h"
 #include "platform/SingleInstance.h"
+#include "platform/gui/ScreenMap.h"
 #include "platform/gui/WindowManagerState.h"
 #include "widgets/SxMainLookAndFeel.h"
 
@@ -137,6 +138,7 @@ GenericApplication::GenericApplication()
 
 GenericApplication::~GenericApplication()
 {
+    screenMap.reset();
     mainWindow.reset();
     singleInstance.reset();
     if (applicationInstance == this)
@@ -223,6 +225,7 @@ void GenericApplication::initialise (const juce::String&)
 
 #if LUMETRA_TEST_HOOKS
     scheduleTestQuit();
+    screenMap = std::make_unique<lumetra::platform::ScreenMapWriter>();
 #endif
 }
 
@@ -319,6 +322,7 @@ void GenericApplication::shutdown()
         mainComponent->prepareForShutdown();
 
     // No further command lines once we are on our way out.
+    screenMap.reset();
     singleInstance.reset();
     mainWindow.reset();
     mainComponent = nullptr;
@@ -419,6 +423,7 @@ void QuorMainWindow::start()
     centreWithSize (juce::jlimit (limits->getMinimumWidth(), limits->getMaximumWidth(), getWidth()),
                     juce::jlimit (limits->getMinimumHeight(), limits->getMaximumHeight(), getHeight()));
     setMenuBar (mainComponent); // the window's menu bar (app/window/MainCommands.h)
+    keepMenuBarAnswering();
 
     // The native title bar before the window goes on the desktop, and the
     // window shown only once its saved place is set. Switching a window on
@@ -601,6 +606,24 @@ void QuorMainWindow::broughtToFront()
     placeReported (true);
     saveWindowState();
     juce::DocumentWindow::broughtToFront();
+}
+
+void QuorMainWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    keepMenuBarAnswering();
+}
+
+void QuorMainWindow::keepMenuBarAnswering()
+{
+    // The framework turns off the menu bar of a window it does not count as
+    // the active one, and counts a window whose content took the keyboard
+    // focus before the window was showing as not active until the focus
+    // goes to another window and back: after a start, the menus stayed grey
+    // and took no clicks. A menu bar here answers whether or not its window
+    // has the focus, as on every desktop.
+    if (auto* bar = getMenuBarComponent())
+        bar->setEnabled (true);
 }
 
 void QuorMainWindow::closeButtonPressed()

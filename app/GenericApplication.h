@@ -13,6 +13,7 @@
 
 namespace lumetra::platform
 {
+class ScreenMapWriter;
 class SingleInstance;
 }
 
@@ -77,6 +78,8 @@ public:
 
 private:
     std::unique_ptr<lumetra::platform::SingleInstance> singleInstance;
+    // Test builds only: the map of the screen for the end-to-end tests.
+    std::unique_ptr<lumetra::platform::ScreenMapWriter> screenMap;
     std::unique_ptr<QuorMainWindow> mainWindow;
 };
 
@@ -132,6 +135,7 @@ public:
     void resized() override;
     void broughtToFront() override;
     void closeButtonPressed() override;
+    void activeWindowStatusChanged() override;
 
     GenericAppComponent* mainComponent = nullptr;
 
@@ -145,6 +149,7 @@ private:
     // then the window shown.
     void start();
     void saveWindowState();
+    void keepMenuBarAnswering();
     // The window's state as "[fs ]x y width height[ frame top left bottom
     // right]", the framework's form: "fs" when the window manager keeps the
     // window maximised, the place it had when it was last not maximised, and

@@ -11,7 +11,7 @@
 //   can draw it, otherwise in the interface's font.
 
 #include "ProductOnTheDesktop.h"
-#include "ProgramLauncher.h"
+#include "tests/support/ProgramLauncher.h"
 
 #include "app/GenericApplication.h"
 #include "app/flows/FlowTimers.h"

@@ -8,7 +8,7 @@
 // again, running only its part below.
 
 #include "ProductOnTheDesktop.h"
-#include "ProgramLauncher.h"
+#include "tests/support/ProgramLauncher.h"
 
 #include "app/documents/DocumentDialogs.h"
 #include "app/flows/FlowTimers.h"

@@ -8,7 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "HandoffRequest.h"
-#include "ProgramLauncher.h"
+#include "tests/support/ProgramLauncher.h"
 
 #if defined(LUMETRA_PLUGIN_MODULE)
 #include "tools/pluginhost/PluginTestHost.h"

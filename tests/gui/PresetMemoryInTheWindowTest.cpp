@@ -6,7 +6,7 @@
 // running only its part below.
 
 #include "ProductOnTheDesktop.h"
-#include "ProgramLauncher.h"
+#include "tests/support/ProgramLauncher.h"
 
 #include "app/documents/BuiltInPresets.h"
 #include "app/flows/FlowTimers.h"

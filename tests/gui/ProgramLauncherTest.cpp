@@ -2,7 +2,7 @@
 // small system programs: what reaches the child's environment, folder and
 // output, how its end is reported, and a start that fails.
 
-#include "ProgramLauncher.h"
+#include "tests/support/ProgramLauncher.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest-spi.h>

@@ -2,7 +2,7 @@
 // its one standard-output line, its settings file and the hand-over of a
 // second start's command line to the running program.
 
-#include "ProgramLauncher.h"
+#include "tests/support/ProgramLauncher.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

@@ -3,7 +3,7 @@
 // box as the main window shows it after F1.
 
 #include "ProductOnTheDesktop.h"
-#include "ProgramLauncher.h"
+#include "tests/support/ProgramLauncher.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "tests/support/FileWatch.h"
 #include "tests/support/TestSupport.h"
 
-#include "ProgramLauncher.h"
+#include "tests/support/ProgramLauncher.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>

@@ -1,4 +1,4 @@
-#include "ProgramLauncher.h"
+#include "tests/support/ProgramLauncher.h"
 
 #include <gtest/gtest.h>
 

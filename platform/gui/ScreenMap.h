@@ -1,0 +1,48 @@
+#pragma once
+
+// What the screen shows of the program, written as text for the programs
+// that drive it from outside (the end-to-end tests): every window of the
+// program on the desktop and every component showing in it, with its name,
+// its accessibility role, title and text, where it is on the screen, and
+// whether it is enabled and has the keyboard focus. A screen reader asks the
+// same questions; nothing here changes what the program does.
+//
+// Only in builds that build the tests, and only when the environment names
+// a file (LUMETRA_TEST_SCREEN_MAP): whenever "<file>.request" appears, the
+// message thread writes the map into "<file>" (whole, by a rename) and
+// removes the request. The request's text (a number) is the map's first
+// line, so the asker knows the answer is to its own request.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace lumetra::platform
+{
+// The map of every component on the desktop as the message thread sees it
+// now. Its form, a line each:
+//   "request <text of the request>"
+//   "focus <path of the component with the keyboard focus, or -" >"
+//   "modal <number of modal components>"
+// then, depth first, one line a showing component, its fields apart by tabs:
+//   path  name  role  title  text  x y w h  flags
+// path: the indexes from the desktop down ("2.0.13"); x y w h: its bounds on
+// the screen; flags: "e" enabled, "f" has the keyboard focus, "d" a window
+// of its own on the desktop, "m" the modal component on top, "-" none.
+// Tabs, returns and backslashes inside a field show as \t, \n and \\.
+juce::String describeScreen (const juce::String& requestText);
+
+// Answers the requests while it lives; does nothing unless the environment
+// names the file (and nothing at all in a build without the tests).
+class ScreenMapWriter final : private juce::Timer
+{
+public:
+    ScreenMapWriter();
+    ~ScreenMapWriter() override;
+
+private:
+    void timerCallback() override;
+
+    juce::File mapFile;
+};
+} // namespace lumetra::platform

@@ -1,0 +1,665 @@
+#include "tests/e2e/support/ProgramRun.h"
+
+#include <algorithm>
+#include <csignal>
+#include <iostream>
+#include <thread>
+#include <sys/stat.h>
+
+namespace lumetra::e2e
+{
+namespace
+{
+juce::String unescape (const juce::String& field)
+{
+    juce::String out;
+    for (int i = 0; i < field.length(); ++i)
+    {
+        const auto c = field[i];
+        if (c == '\\' && i + 1 < field.length())
+        {
+            const auto next = field[++i];
+            out << (next == 't' ? juce::String ("\t") : next == 'n' ? juce::String ("\n")
+                    : next == 'r' ? juce::String ("\r") : juce::String::charToString (next));
+        }
+        else
+            out << juce::String::charToString (c);
+    }
+    return out;
+}
+
+std::optional<ScreenMap> parseMap (const juce::String& text, const juce::String& request)
+{
+    auto lines = juce::StringArray::fromLines (text);
+    if (lines.size() < 3 || lines[0] != "request " + request)
+        return {};
+
+    ScreenMap map;
+    map.focusPath = lines[1].fromFirstOccurrenceOf ("focus ", false, false);
+    map.modalCount = lines[2].fromFirstOccurrenceOf ("modal ", false, false).getIntValue();
+    for (int i = 3; i < lines.size(); ++i)
+    {
+        auto fields = juce::StringArray::fromTokens (lines[i], "\t", {});
+        if (fields.size() < 7)
+            continue;
+        ScreenItem item;
+        item.path = fields[0];
+        item.name = unescape (fields[1]);
+        item.role = fields[2];
+        item.title = unescape (fields[3]);
+        item.text = unescape (fields[4]);
+        auto numbers = juce::StringArray::fromTokens (fields[5], " ", {});
+        item.bounds = { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue() };
+        item.flags = fields[6];
+        item.visibleBounds = item.bounds;
+        // Clipped by every component it sits in (its window's included).
+        for (auto parent = item.path.upToLastOccurrenceOf (".", false, false); parent != item.path && parent.isNotEmpty();)
+        {
+            for (auto it = map.items.rbegin(); it != map.items.rend(); ++it)
+                if (it->path == parent)
+                {
+                    item.visibleBounds = item.visibleBounds.getIntersection (it->bounds);
+                    break;
+                }
+            if (! parent.containsChar ('.'))
+                break;
+            parent = parent.upToLastOccurrenceOf (".", false, false);
+        }
+        map.items.push_back (item);
+    }
+    return map;
+}
+
+juce::String currentTestName()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (info == nullptr)
+        return "outside-a-test";
+    return (juce::String (info->test_suite_name()) + "." + info->name()).replaceCharacters ("/", "_");
+}
+} // namespace
+
+juce::String ScreenItem::describe() const
+{
+    return path + " '" + name + "' " + role + " '" + title + "' '" + text + "' " + bounds.toString() + " " + flags;
+}
+
+const ScreenItem* ScreenMap::named (const juce::String& name) const
+{
+    for (const auto& item : items)
+        if (item.name == name)
+            return &item;
+    return nullptr;
+}
+
+const ScreenItem* ScreenMap::titled (const juce::String& title) const
+{
+    for (const auto& item : items)
+        if (item.title == title)
+            return &item;
+    return nullptr;
+}
+
+const ScreenItem* ScreenMap::withText (const juce::String& text) const
+{
+    for (const auto& item : items)
+        if (item.text == text)
+            return &item;
+    return nullptr;
+}
+
+std::vector<const ScreenItem*> ScreenMap::allNamed (const juce::String& name) const
+{
+    std::vector<const ScreenItem*> found;
+    for (const auto& item : items)
+        if (item.name == name)
+            found.push_back (&item);
+    return found;
+}
+
+std::vector<const ScreenItem*> ScreenMap::inside (const ScreenItem& outer) const
+{
+    std::vector<const ScreenItem*> found;
+    for (const auto& item : items)
+        if (item.path.startsWith (outer.path + "."))
+            found.push_back (&item);
+    return found;
+}
+
+const ScreenItem* ScreenMap::focused() const
+{
+    for (const auto& item : items)
+        if (item.path == focusPath)
+            return &item;
+    return nullptr;
+}
+
+std::vector<const ScreenItem*> ScreenMap::windows() const
+{
+    std::vector<const ScreenItem*> found;
+    for (const auto& item : items)
+        if (item.depth() == 0)
+            found.push_back (&item);
+    return found;
+}
+
+juce::String ScreenMap::describe() const
+{
+    juce::String text;
+    text << "focus " << focusPath << ", modal " << modalCount << "\n";
+    for (const auto& item : items)
+        text << juce::String::repeatedString ("  ", item.depth()) << item.describe() << "\n";
+    return text;
+}
+
+//==============================================================================
+
+ProgramUser::ProgramUser (WindowManagerKind windowManager, juce::Point<int> screenSize)
+{
+    root = juce::File::createTempFile ("e2e-user");
+    root.createDirectory();
+    for (const auto& folder : { home(), configFolder(), dataFolder(), runtimeFolder(), pictures() })
+        folder.createDirectory();
+    // The runtime folder must be the user's alone, as the system makes it.
+    ::chmod (runtimeFolder().getFullPathName().toRawUTF8(), 0700);
+
+    Desktop::Options options;
+    options.windowManager = windowManager;
+    options.screenSize = screenSize;
+    options.home = home();
+    desktop = std::make_unique<Desktop> (options);
+}
+
+ProgramUser::~ProgramUser()
+{
+    desktop.reset();
+    root.deleteRecursively();
+}
+
+juce::File ProgramUser::settingsFile() const
+{
+    return configFolder().getChildFile ("Lumetra").getChildFile ("Lumetra.plist");
+}
+
+juce::File ProgramUser::evidenceFolder()
+{
+    if (const auto* folder = std::getenv ("LUMETRA_E2E_EVIDENCE"); folder != nullptr && *folder != 0)
+        return juce::File (juce::String (folder));
+    return juce::File (LUMETRA_BUILD_DIR).getChildFile ("e2e-evidence");
+}
+
+juce::StringPairArray ProgramUser::environment() const
+{
+    juce::StringPairArray env (false);
+    env.set ("DISPLAY", desktop != nullptr ? desktop->displayName() : juce::String());
+    env.set ("HOME", home().getFullPathName());
+    env.set ("XDG_CONFIG_HOME", configFolder().getFullPathName());
+    env.set ("XDG_DATA_HOME", dataFolder().getFullPathName());
+    env.set ("XDG_CACHE_HOME", root.getChildFile ("cache").getFullPathName());
+    env.set ("XDG_RUNTIME_DIR", runtimeFolder().getFullPathName());
+    return env;
+}
+
+std::unique_ptr<ProgramRun> ProgramUser::start (const juce::StringArray& arguments, const juce::StringPairArray& extraVariables)
+{
+    return std::make_unique<ProgramRun> (*this, arguments, extraVariables);
+}
+
+int ProgramUser::handOver (const juce::StringArray& arguments)
+{
+    ProgramRun second (*this, arguments, {});
+    return second.waitForEnd (20s).shellStatus();
+}
+
+//==============================================================================
+
+ProgramRun::ProgramRun (ProgramUser& u, const juce::StringArray& arguments, const juce::StringPairArray& extraVariables)
+    : user (u)
+{
+    const int number = ++user.starts;
+    mapFile = user.root.getChildFile ("screen-map-" + juce::String (number));
+    out = user.root.getChildFile ("out-" + juce::String (number));
+    err = user.root.getChildFile ("err-" + juce::String (number));
+
+    test::ProgramLaunch launch;
+    launch.arguments = arguments;
+    // Nothing of the test's own desktop or folders reaches the program.
+    launch.removedVariables = { "XDG_*", "WAYLAND_DISPLAY", "LUMETRA_TEST_*", "GTEST_*" };
+    launch.setVariables = user.environment();
+    launch.setVariables.set ("LUMETRA_TEST_SCREEN_MAP", mapFile.getFullPathName());
+    launch.setVariables.addArray (extraVariables);
+    launch.workingFolder = user.pictures();
+    launch.standardOutput = out;
+    launch.standardError = err;
+    program = test::LaunchedProgram (launch);
+}
+
+ProgramRun::~ProgramRun()
+{
+    if (program.isRunning())
+    {
+        // What was on the screen when a failing test gave up on the run.
+        if (::testing::Test::HasFailure())
+            keepScreenshot ("at-the-end");
+        endWithSignal (SIGTERM, 5s);
+    }
+}
+
+bool ProgramRun::isRunning()
+{
+    if (! program.isRunning())
+        return false;
+    return ::kill (program.pid(), 0) == 0 && [this]
+    {
+        juce::File stat ("/proc/" + juce::String (program.pid()) + "/stat");
+        const auto fields = stat.loadFileAsString().fromLastOccurrenceOf (")", false, false).trim();
+        return ! fields.startsWith ("Z");
+    }();
+}
+
+test::ProgramEnd ProgramRun::waitForEnd (std::chrono::milliseconds limit)
+{
+    return program.waitForEnd (limit);
+}
+
+test::ProgramEnd ProgramRun::endWithSignal (int signal, std::chrono::milliseconds limit)
+{
+    program.signal (signal);
+    return program.waitForEnd (limit);
+}
+
+std::optional<ScreenMap> ProgramRun::screen (std::chrono::milliseconds limit)
+{
+    const auto request = juce::String (++requests);
+    const auto requestFile = mapFile.getSiblingFile (mapFile.getFileName() + ".request");
+    const auto writing = mapFile.getSiblingFile (mapFile.getFileName() + ".asking");
+    writing.replaceWithText (request);
+    writing.moveFileTo (requestFile);
+
+    std::optional<ScreenMap> map;
+    waitUntil ([&]
+    {
+        if (! isRunning())
+            return true;
+        map = parseMap (mapFile.loadFileAsString(), request);
+        return map.has_value();
+    }, limit);
+    if (! map)
+        ADD_FAILURE() << "The program " << (isRunning() ? "did not answer in time" : "is not running")
+                      << " (asked what the screen shows)";
+    return map;
+}
+
+std::optional<ScreenMap> ProgramRun::waitForScreen (const std::function<bool (const ScreenMap&)>& condition,
+                                                    std::chrono::milliseconds limit)
+{
+    std::optional<ScreenMap> last;
+    const bool met = waitUntil ([&]
+    {
+        if (! isRunning())
+            return true;
+        const auto request = juce::String (++requests);
+        const auto requestFile = mapFile.getSiblingFile (mapFile.getFileName() + ".request");
+        const auto writing = mapFile.getSiblingFile (mapFile.getFileName() + ".asking");
+        writing.replaceWithText (request);
+        writing.moveFileTo (requestFile);
+        std::optional<ScreenMap> map;
+        waitUntil ([&]
+        {
+            map = parseMap (mapFile.loadFileAsString(), request);
+            return map.has_value() || ! isRunning();
+        }, limit);
+        if (! map)
+            return false;
+        last = map;
+        return condition (*map);
+    }, limit);
+    if (! met || ! isRunning() || ! last || ! condition (*last))
+    {
+        ADD_FAILURE() << "The screen never showed what the test waited for"
+                      << (isRunning() ? "" : " (the program is not running)") << "; it showed:\n"
+                      << (last ? last->describe() : juce::String ("nothing"));
+        keepScreenshot ("waited-for-the-screen");
+        return {};
+    }
+    return last;
+}
+
+std::optional<ScreenItem> ProgramRun::waitForNamed (const juce::String& name, std::chrono::milliseconds limit, bool enabled)
+{
+    const auto map = waitForScreen ([&] (const ScreenMap& m)
+    {
+        const auto* item = m.named (name);
+        return item != nullptr && (! enabled || item->isEnabled());
+    }, limit);
+    if (! map)
+    {
+        ADD_FAILURE() << "No " << (enabled ? "enabled " : "") << "'" << name << "' showed";
+        return {};
+    }
+    return *map->named (name);
+}
+
+std::optional<ScreenItem> ProgramRun::waitForTitled (const juce::String& title, std::chrono::milliseconds limit, bool enabled)
+{
+    const auto map = waitForScreen ([&] (const ScreenMap& m)
+    {
+        const auto* item = m.titled (title);
+        return item != nullptr && (! enabled || item->isEnabled());
+    }, limit);
+    if (! map)
+    {
+        ADD_FAILURE() << "Nothing titled '" << title << "' showed";
+        return {};
+    }
+    return *map->titled (title);
+}
+
+std::optional<juce::Point<int>> ProgramRun::whereOnTheScreen (const ScreenMap& map, const ScreenItem& item)
+{
+    // The program knows where an item stands in its window; where the
+    // window stands on the screen the X server knows (the program may not
+    // have learnt yet where the window manager put its window).
+    const auto windowPath = item.path.upToFirstOccurrenceOf (".", false, false);
+    const ScreenItem* window = nullptr;
+    for (const auto& candidate : map.items)
+        if (candidate.path == windowPath)
+            window = &candidate;
+    if (window == nullptr)
+        return {};
+
+    std::optional<XWindow> found;
+    for (const auto& x : user.screen().windowsOf (program.pid()))
+    {
+        if (! x.viewable || x.content.getWidth() != window->bounds.getWidth() || x.content.getHeight() != window->bounds.getHeight())
+            continue;
+        // The one in the same place, else the one with its title.
+        if (x.content == window->bounds || (! found && window->name.isNotEmpty() && x.title == window->name))
+            found = x;
+    }
+    if (! found)
+        return {};
+    return found->content.getTopLeft() + (item.centre() - window->bounds.getTopLeft());
+}
+
+bool ProgramRun::clickWhen (const std::function<const ScreenItem* (const ScreenMap&)>& find, const juce::String& what,
+                            std::chrono::milliseconds limit)
+{
+    std::optional<juce::Point<int>> target;
+    const auto map = waitForScreen ([&] (const ScreenMap& m)
+    {
+        const auto* item = find (m);
+        if (item == nullptr || ! item->isEnabled() || item->visibleBounds.isEmpty())
+            return false;
+        target = whereOnTheScreen (m, *item);
+        return target.has_value();
+    }, limit);
+    if (! map || ! target)
+    {
+        ADD_FAILURE() << "No enabled " << what << " showed where a click reaches it";
+        return false;
+    }
+    user.screen().click (*target);
+    return true;
+}
+
+bool ProgramRun::clickNamed (const juce::String& name, std::chrono::milliseconds limit)
+{
+    return clickWhen ([&] (const ScreenMap& m) { return m.named (name); }, "'" + name + "'", limit);
+}
+
+bool ProgramRun::clickTitled (const juce::String& title, std::chrono::milliseconds limit)
+{
+    return clickWhen ([&] (const ScreenMap& m) { return m.titled (title); }, "item titled '" + title + "'", limit);
+}
+
+bool ProgramRun::chooseMenu (const juce::String& menu, const juce::String& entry)
+{
+    const auto titleOf = [&] (const ScreenMap& m) -> const ScreenItem*
+    {
+        for (const auto& item : m.items)
+            if (item.role == "menuItem" && item.title == menu && item.depth() > 1)
+                return &item;
+        return nullptr;
+    };
+    if (! clickWhen (titleOf, "menu " + menu))
+        return false;
+
+    // The menu's entries show in a window of their own.
+    const auto entryOf = [&] (const ScreenMap& m) -> const ScreenItem*
+    {
+        for (const auto& item : m.items)
+            if (item.role == "menuItem" && item.title == entry && item.depth() == 1)
+                return &item;
+        return nullptr;
+    };
+    std::optional<juce::Point<int>> where;
+    if (! waitForScreen ([&] (const ScreenMap& m)
+        {
+            const auto* item = entryOf (m);
+            where = item != nullptr && item->isEnabled() ? whereOnTheScreen (m, *item) : std::nullopt;
+            return where.has_value();
+        }))
+    {
+        ADD_FAILURE() << "The menu " << menu << " showed no enabled entry " << entry;
+        return false;
+    }
+    const auto shown = std::chrono::steady_clock::now();
+
+    // The hand goes to the entry, and the click comes once the menu has
+    // been open for longer than a press that opened it lasts: the framework
+    // takes a release within 250 ms of a menu's opening as the end of the
+    // press on its title, not as a choice.
+    auto& screen = user.screen();
+    screen.moveTo (*where);
+    std::this_thread::sleep_until (shown + 300ms);
+    screen.click (*where);
+    return true;
+}
+
+bool ProgramRun::answerFileDialog (const juce::String& title, const juce::File& file)
+{
+    // The dialog's name box: the one text box of the dialog outside its
+    // folder list's box.
+    const auto nameBoxOf = [&] (const ScreenMap& m) -> const ScreenItem*
+    {
+        const ScreenItem* box = nullptr;
+        const auto windows = m.windows();
+        for (const auto* window : windows)
+            if (window->title == title || window->name == title)
+                for (const auto* item : m.inside (*window))
+                    if (item->role == "editableText" && item->path.upToLastOccurrenceOf (".", false, false) != ""
+                        && m.items.end() != std::find_if (m.items.begin(), m.items.end(), [&] (const ScreenItem& parent)
+                           { return parent.path == item->path.upToLastOccurrenceOf (".", false, false) && parent.role == "group"; }))
+                        box = item;
+        return box;
+    };
+    const auto map = waitForScreen ([&] (const ScreenMap& m)
+    {
+        const auto* box = nameBoxOf (m);
+        return box != nullptr && box->isEnabled();
+    });
+    const auto* box = map ? nameBoxOf (*map) : nullptr;
+    if (! map || box == nullptr)
+    {
+        ADD_FAILURE() << "No file dialog titled " << title << " with a name box showed";
+        return false;
+    }
+    auto& screen = user.screen();
+    const auto where = whereOnTheScreen (*map, *box);
+    if (! where)
+    {
+        ADD_FAILURE() << "The file dialog " << title << " is not on the screen";
+        return false;
+    }
+    screen.click (*where);
+    screen.key ("ctrl+a");
+
+    // A name in the folder the dialog shows is typed alone; a name
+    // elsewhere as its whole path, which Return takes as the way to its
+    // folder (the box keeps the name alone), and Return once more chooses.
+    const ScreenItem* folder = nullptr;
+    for (const auto& item : map->items)
+        if (item.name == "path" && item.role == "comboBox" && item.path.startsWith (box->path.upToFirstOccurrenceOf (".", true, false)))
+            folder = &item;
+    if (folder != nullptr && juce::File (folder->text) == file.getParentDirectory())
+    {
+        screen.type (file.getFileName());
+        screen.key ("Return");
+        return true;
+    }
+    screen.type (file.getFullPathName());
+    screen.key ("Return");
+    const auto boxPath = box->path;
+    if (! waitForScreen ([&] (const ScreenMap& m)
+        {
+            for (const auto& item : m.items)
+                if (item.path == boxPath)
+                    return item.text == file.getFileName();
+            return false;
+        }))
+        return false;
+    screen.key ("Return");
+    return true;
+}
+
+int ProgramRun::cpuTicks()
+{
+    // utime and stime of the whole process, the 14th and 15th fields.
+    const auto stat = juce::File ("/proc/" + juce::String (program.pid()) + "/stat").loadFileAsString();
+    const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", {});
+    return fields.size() > 13 ? fields[11].getIntValue() + fields[12].getIntValue() : -1;
+}
+
+bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
+{
+    int firstTicks = -1, stillSamples = 0;
+    juce::String lastReason = "its processor time never stood still";
+    const bool idle = waitUntil ([&]
+    {
+        if (! isRunning())
+            return true;
+        const auto ticks = cpuTicks();
+        // Processor time is counted in ticks of 10 ms: the program waits
+        // when at most a tick went by over 300 ms (a render that a timer
+        // starts a moment after an edit is not missed).
+        if (firstTicks < 0 || ticks - firstTicks > 1)
+        {
+            firstTicks = ticks;
+            stillSamples = 0;
+        }
+        if (++stillSamples < 7)
+        {
+            std::this_thread::sleep_for (50ms);
+            return false;
+        }
+        // Nothing modal is up, and the menus are not greyed as they are
+        // while the program works.
+        const auto map = screen (limit);
+        bool menusOn = map.has_value();
+        if (map)
+            for (const auto& item : map->items)
+                if (item.role == "menuItem" && item.depth() > 1 && ! item.isEnabled())
+                    menusOn = false;
+        if (! map || map->modalCount != 0 || ! menusOn)
+        {
+            lastReason = ! map ? juce::String ("it did not answer")
+                         : map->modalCount != 0 ? juce::String (map->modalCount) + " components were modal"
+                         : "its menus stayed greyed: " + [&]
+                           {
+                               juce::String bar;
+                               for (const auto& item : map->items)
+                                   if (item.role == "menuBar" || (item.role == "menuItem" && item.depth() > 1) || item.depth() == 0)
+                                       bar << "\n" << item.describe();
+                               return bar;
+                           }();
+            firstTicks = -1;
+            return false;
+        }
+        return true;
+    }, limit);
+    if (! idle || ! isRunning())
+    {
+        ADD_FAILURE() << "The program did not come to rest: " << (isRunning() ? lastReason : juce::String ("it is not running"));
+        keepScreenshot ("not-at-rest");
+        return false;
+    }
+    return true;
+}
+
+std::optional<XWindow> ProgramRun::waitForMainWindow (std::chrono::milliseconds limit)
+{
+    std::optional<XWindow> window;
+    const bool shown = waitUntil ([&]
+    {
+        window = user.screen().viewableWindowOf (program.pid());
+        return window.has_value() || ! isRunning();
+    }, limit);
+    if (! shown || ! window)
+    {
+        ADD_FAILURE() << "The program's window never showed" << (isRunning() ? "" : " (the program ended)")
+                      << "\nstandard error:\n" << standardError();
+        return {};
+    }
+    // Shown and answering.
+    if (! screen (limit))
+        return {};
+    return user.screen().window (window->id);
+}
+
+std::optional<XWindow> ProgramRun::waitForWindowTitled (const juce::String& title, std::chrono::milliseconds limit)
+{
+    std::optional<XWindow> window;
+    if (! waitUntil ([&] { window = user.screen().viewableWindowOf (program.pid(), title); return window.has_value(); }, limit))
+    {
+        ADD_FAILURE() << "No window titled '" << title << "' showed";
+        return {};
+    }
+    return window;
+}
+
+juce::File ProgramRun::keepScreenshot (const juce::String& label)
+{
+    const auto file = ProgramUser::evidenceFolder().getChildFile (currentTestName() + "-" + label + ".png");
+    writePng (user.screen().grabScreen(), file);
+    std::cerr << "[ e2e      ] screenshot: " << file.getFullPathName() << std::endl;
+    return file;
+}
+
+//==============================================================================
+
+juce::File writePhoto (const juce::File& file, int width, int height)
+{
+    juce::Image picture (juce::Image::RGB, width, height, true);
+    {
+        juce::Graphics g (picture);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd23c28), 0.0f, 0.0f,
+                                                 juce::Colour (0xff2850d2), (float) width, (float) height, false));
+        g.fillAll();
+        g.setColour (juce::Colour (0xfff0e050));
+        g.fillEllipse ((float) width * 0.15f, (float) height * 0.2f, (float) width * 0.3f, (float) height * 0.35f);
+        g.setColour (juce::Colour (0xff30a040));
+        g.fillRect (juce::Rectangle<float> ((float) width * 0.55f, (float) height * 0.5f, (float) width * 0.3f, (float) height * 0.3f));
+    }
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    if (file.hasFileExtension ("png"))
+    {
+        juce::PNGImageFormat png;
+        png.writeImageToStream (picture, stream);
+    }
+    else
+    {
+        juce::JPEGImageFormat jpeg;
+        jpeg.setQuality (0.95f);
+        jpeg.writeImageToStream (picture, stream);
+    }
+    return file;
+}
+
+juce::Image readPicture (const juce::File& file)
+{
+    return juce::ImageFileFormat::loadFrom (file);
+}
+} // namespace lumetra::e2e
