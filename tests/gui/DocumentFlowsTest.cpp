@@ -274,6 +274,8 @@ TEST (DocumentDrop, ThreePicturesBecomePaperLayersWithinTheirRanges)
 {
     Folder folder;
     Component<LumetraAppComponent> c;
+    // The window as the program builds it: its layers panel takes the rows.
+    c.buildUserInterface();
     startColourDocument (c, 1000, 800);
     const float w = (float) c.getPreviewImage()->width, h = (float) c.getPreviewImage()->height;
 
@@ -314,6 +316,8 @@ TEST (DocumentDrop, ThreePicturesBecomePaperLayersWithinTheirRanges)
 TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
 {
     Component<LumetraAppComponent> c;
+    // The window as the program builds it: its layers panel takes the rows.
+    c.buildUserInterface();
     juce::Array<LayerControls*> reports;
     c.onLayerControlsChanged = [&] (LayerControls* controls) { reports.add (controls); };
 
@@ -402,6 +406,8 @@ TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
 {
     ManualClock clock;
     Component<LumetraAppComponent> c;
+    // The window as the program builds it: its layers panel takes the rows.
+    c.buildUserInterface();
     startColourDocument (c, 900, 600);
     const float w = (float) c.getPreviewImage()->width, h = (float) c.getPreviewImage()->height;
 
@@ -601,6 +607,8 @@ TEST (DocumentSize, AcceptsStorableSizesAndRefusesOthers)
 {
     RecordedAlerts alerts;
     Component<LumetraAppComponent> c;
+    // The window as the program builds it: its layers panel takes the rows.
+    c.buildUserInterface();
     EXPECT_FALSE (c.documentSizeApplied (100, 100)); // no document yet
 
     startColourDocument (c, 400, 200);
@@ -757,6 +765,8 @@ TEST (DocumentUnsavedQuestion, ADamagedProjectChangesNothing)
     Folder folder;
     RecordedAlerts alerts;
     Component<LumetraAppComponent> c;
+    // The window as the program builds it: its layers panel takes the rows.
+    c.buildUserInterface();
     startColourDocument (c, 150, 100);
     c.addLayerFromPrototypeIndex (0);
 
