@@ -315,10 +315,11 @@ TEST (DocumentDrop, ThreePicturesBecomePaperLayersWithinTheirRanges)
 //==============================================================================
 TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
 {
+    // The reports outlive the component, which reports until it goes.
+    juce::Array<LayerControls*> reports;
     Component<LumetraAppComponent> c;
     // The window as the program builds it: its layers panel takes the rows.
     c.buildUserInterface();
-    juce::Array<LayerControls*> reports;
     c.onLayerControlsChanged = [&] (LayerControls* controls) { reports.add (controls); };
 
     startColourDocument (c, 400, 300);
