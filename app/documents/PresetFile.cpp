@@ -263,30 +263,4 @@ PresetApplyResult applyPresetToStack (const PresetContents& contents, LayerManag
     stack.readFromPropertySet (contents.set, callback, LayerSaveOptions::text());
     return PresetApplyResult::applied;
 }
-
-SxRef<SxImageRgbaBytes> decodeEmbeddedThumbnail (const void* data, size_t size)
-{
-    auto* bytes = static_cast<const char*> (data);
-    size_t offset = 0, length = 0;
-
-    if (! hasTag (bytes, size, "VER3") || ! readThumbnailPlace (bytes, size, offset, length) || length == 0)
-        return nullptr;
-
-    return createImageFromMemory (bytes + offset, length);
-}
-
-SxRef<SxImageRgbaBytes> loadPresetThumbnail (const juce::File& presetFile)
-{
-    const auto sidecar = presetFile.withFileExtension ("jpg");
-
-    if (sidecar.existsAsFile())
-        return loadImageFile (sidecar);
-
-    juce::MemoryBlock bytes;
-
-    if (loadStoredFile (presetFile, bytes) != DocumentFileStatus::ok)
-        return nullptr;
-
-    return decodeEmbeddedThumbnail (bytes.getData(), bytes.getSize());
-}
 } // namespace lumetra::app

@@ -12,7 +12,9 @@
 //                                            picture the stack composes
 //   readPresetFile (file, contents)          when a preset is chosen; then
 //   applyPresetToStack (contents, ...)       only after a successful read
-//   loadPresetThumbnail (file)               for the preset browser
+//
+// The preset browser reads a preset's preview itself
+// (panels/presets/PresetPreviews.h).
 //
 // Written form ("VER3", little-endian):
 //   0   "VER3"
@@ -151,13 +153,4 @@ enum class PresetApplyResult
 // An effect preset replaces every layer above the photo, a layer preset
 // appends its layers on top; the photo is never touched.
 PresetApplyResult applyPresetToStack (const PresetContents& contents, LayerManager& stack, LayerCallback* callback);
-
-// The thumbnail the preset browser shows: the sidecar <name>.jpg when it
-// exists, else the JPEG embedded in a "VER3" file. Null when there is none
-// or it does not decode.
-SxRef<SxImageRgbaBytes> loadPresetThumbnail (const juce::File& presetFile);
-
-// The embedded JPEG of "VER3" bytes, decoded; null for other forms or when
-// the offset and length do not lie inside the data.
-SxRef<SxImageRgbaBytes> decodeEmbeddedThumbnail (const void* data, size_t size);
 } // namespace lumetra::app

@@ -1,6 +1,7 @@
 // The layer rows: the add menu's prototypes, adding a layer from it (with the
 // first render on timer 'RIPL'), the row operation that puts a new layer into
-// the stack, "Select All", and the placement tool's selection and removal.
+// the stack, "Select All", and the placement tool's selection and removal,
+// all through the layers panel.
 
 #include "app/flows/LayerPanelFlow.h"
 
@@ -62,24 +63,15 @@ juce::StringArray LayerPanelFlow::listLayerPrototypes() const
 
 Layer* LayerPanelFlow::addLayerRow (Layer* layer)
 {
-    auto* stack = owner.getLayerManager();
-    if (layer == nullptr || stack == nullptr)
+    std::unique_ptr<Layer> added (layer);
+    auto* panel = owner.getLayersPanel();
+    if (added == nullptr || panel == nullptr || owner.getLayerManager() == nullptr)
         return nullptr;
 
-    // With the layers panel the row comes with the layer: the panel selects
-    // it (its controls follow) and records the undo state.
-    if (auto* panel = owner.getLayersPanel())
-    {
-        auto* row = panel->addLayerRow (std::unique_ptr<Layer> (layer), -1);
-        return row != nullptr ? &row->getLayer() : nullptr;
-    }
-
-    auto* added = stack->addLayerAfterSelection (std::unique_ptr<Layer> (layer));
-    stack->selectLayer (added, true);
-    owner.layerRowsChanged();
-    owner.syncLayerControls();
-    owner.layerChanged();
-    return added;
+    // The row comes with the layer: the panel selects it (its controls
+    // follow) and records the undo state.
+    auto* row = panel->addLayerRow (std::move (added), -1);
+    return row != nullptr ? &row->getLayer() : nullptr;
 }
 
 bool LayerPanelFlow::layersFitInMemory (int added, juce::int64 addedPictureBytes, const juce::String& title,
@@ -143,7 +135,10 @@ Layer* LayerPanelFlow::addLayerFromPrototypeIndex (int index)
         tape->placeNewStrip (preview);
 
     owner.startFirstRenderTimer();
-    return addLayerRow (layer);
+    auto* added = addLayerRow (layer);
+    if (added == nullptr)
+        lastAddedLayer = nullptr;
+    return added;
 }
 
 void LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
@@ -236,66 +231,18 @@ void LayerPanelFlow::selectAll()
 void LayerPanelFlow::selectLayerRow (Layer* layer, bool additive)
 {
     if (auto* panel = owner.getLayersPanel())
-    {
         panel->selectLayerRow (layer, additive);
-        return;
-    }
-
-    // Without the panel the stack itself takes the selection.
-    auto* stack = owner.getLayerManager();
-    if (stack == nullptr)
-        return;
-    if (layer == nullptr)
-    {
-        if (! additive)
-            stack->deselectAllBut (nullptr, true);
-    }
-    else if (additive)
-    {
-        if (layer->isSelected())
-            stack->deselectAllBut (layer, false);
-        else
-            stack->selectLayer (layer, false);
-    }
-    else
-    {
-        stack->selectLayer (layer, true);
-    }
-
-    owner.layerRowsChanged();
-    owner.syncLayerControls();
-    owner.placementToolFollows();
 }
 
 void LayerPanelFlow::deleteLayerRow (Layer* layer)
 {
-    if (auto* panel = owner.getLayersPanel())
-    {
-        panel->deleteLayerRow (layer);
-        recordDeletionSnapshot();
+    // The panel has no row for the photo layer, which stays; a layer without
+    // a row changes nothing and makes no undo step.
+    auto* panel = owner.getLayersPanel();
+    if (panel == nullptr || panel->findRowForLayer (layer) == nullptr)
         return;
-    }
-
-    // The photo layer stays.
-    auto* stack = owner.getLayerManager();
-    if (layer == nullptr || stack == nullptr || stack->findLayer (layer) <= 0 || stack->findLayer (layer) >= stack->getNumLayers())
-        return;
-
-    // A preview render still reading the stack stops first; its completion
-    // composes the stack as it is then.
-    owner.stopRenderReadingStack();
-    if (layer == owner.getControlsLayer() || layer->isSelected())
-        owner.dropLayerControls();
-    if (lastAddedLayer == layer)
-        lastAddedLayer = nullptr;
-    stack->deleteLayer (layer);
-    stack->invalidateAll();
-
-    owner.layerRowsChanged();
-    owner.syncLayerControls();
-    owner.placementToolFollows();
-    owner.layerChanged();
-    owner.requestRender();
+    panel->deleteLayerRow (layer);
+    recordDeletionSnapshot();
 }
 
 void LayerPanelFlow::recordDeletionSnapshot()
@@ -318,19 +265,10 @@ void LayerPanelFlow::recordDeletionSnapshot()
 
 void LayerPanelFlow::removeSelectedLayers()
 {
+    // As the panel's own remove button.
     if (auto* panel = owner.getLayersPanel())
     {
-        // As the panel's own remove button.
         juce::TextButton remove ("removeLayerButton");
         panel->controlChanged (&remove);
-        return;
     }
-
-    auto* stack = owner.getLayerManager();
-    if (stack == nullptr)
-        return;
-    auto selected = stack->getSelectedLayers();
-    for (auto* layer : selected)
-        if (stack->findLayer (layer) > 0)
-            deleteLayerRow (layer);
 }

@@ -3,9 +3,9 @@
 // The layer rows: the layers panel's add menu (the first category's
 // prototypes), a new layer put into the stack above the selection (with its
 // first render a little later), "Select All", and the selection and removal
-// of rows the placement tool asks for. With the real layers panel the rows
-// go through it; without it (a panel of another kind, or none) straight to
-// the stack.
+// of rows the placement tool asks for. The rows go through the layers panel,
+// which the window always has; before it is built (and after it is gone)
+// they change nothing.
 
 #include <juce_core/juce_core.h>
 
@@ -28,7 +28,7 @@ class LayerPanelFlowOwner
 public:
     virtual ~LayerPanelFlowOwner() = default;
     virtual LayerManager* getLayerManager() = 0;
-    // The real layers panel, or null.
+    // The layers panel; null only before the window is built.
     virtual LayerController* getLayersPanel() = 0;
     virtual const EffectCatalogue& getEffects() = 0;
     // The callback of the layers made here.
@@ -41,13 +41,6 @@ public:
     virtual void layerRowsChanged() = 0;
     // The controls follow the selection.
     virtual void syncLayerControls() = 0;
-    // The layer goes: controls that show it are dropped.
-    virtual void dropLayerControls() = 0;
-    virtual Layer* getControlsLayer() = 0;
-    // A render still reading the stack stops and is waited for.
-    virtual void stopRenderReadingStack() = 0;
-    // The placement tool follows the selection or the stack.
-    virtual void placementToolFollows() = 0;
     // An undo state of the stack as it is.
     virtual void layerChanged() = 0;
     virtual void requestRender() = 0;
@@ -101,8 +94,9 @@ public:
     // under `title`, the sentence starting with `refusal`.
     bool layersFitInMemory (int added, juce::int64 addedPictureBytes, const juce::String& title,
                             const juce::String& refusal);
-    // Puts a new layer into the stack above the selection, selects it and
-    // records an undo state.
+    // Puts a new layer (taken over) into the stack above the selection with
+    // its row, selects it and records an undo state; null, the layer gone,
+    // without a panel.
     Layer* addLayerRow (Layer* layer);
     // The timer's first render of the layer last added, when it is still in
     // the stack.
@@ -117,8 +111,8 @@ public:
     // The placement tool's selection: one layer, one more (additive: a
     // selected layer leaves the selection), or none.
     void selectLayerRow (Layer* layer, bool additive);
-    // Removes one row (never the photo layer's); through the panel, the
-    // removals of one gesture become one undo step.
+    // Removes one row (never the photo layer's); the removals of one
+    // gesture become one undo step.
     void deleteLayerRow (Layer* layer);
     void removeSelectedLayers();
     // One undo state after every row of the gesture is gone.

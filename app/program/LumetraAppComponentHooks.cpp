@@ -35,13 +35,6 @@ void LumetraAppComponent::Hooks::layerControlsChanged (LayerControls* controls)
         component.onLayerControlsChanged (controls);
 }
 
-Layer* LumetraAppComponent::Hooks::getControlsLayer() { return component.layerControls->getLayer(); }
-
-void LumetraAppComponent::Hooks::stopRenderReadingStack()
-{
-    if (auto* thread = component.getObjects().previewRenderer().getRenderThread())
-        thread->cancelAndWait();
-}
 
 void LumetraAppComponent::Hooks::cancelPresetLoad()
 {

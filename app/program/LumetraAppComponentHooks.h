@@ -42,7 +42,6 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     SxTool* getMainPlacementTool() override { return component.getMainPlacementTool(); }
     LayerCallback& getLayerCallback() override { return component.session.getLayerCallback(); }
     void showAlert (const juce::String& title, const juce::String& text) override;
-    void dropLayerControls() override { component.layerControls->drop(); }
     void syncLayerControls() override { component.layerControls->syncToSelection(); }
     void layerRowsChanged() override { component.layerRows->showRows(); }
     void placementToolFollows() override;
@@ -59,8 +58,6 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     const EffectCatalogue& getEffects() override { return component.effects; }
     Layer* cloneLayerPrototype (Layer* prototype) override { return component.cloneLayerPrototype (prototype); }
     SxImageRgbaBytes* getDocumentPreview() override { return component.document.getPreview().get(); }
-    Layer* getControlsLayer() override;
-    void stopRenderReadingStack() override;
     void startFirstRenderTimer() override { component.getFlowTimers().startTimer (timerFirstLayerRender, 550); }
     juce::String memoryProblemAfter (int layersAfter, juce::int64 addedPictureBytes) override;
 

@@ -31,52 +31,6 @@ SxColorComponent* makeColourComponent (SxPixel colour, const juce::String& id)
     return c;
 }
 
-// A stand-in for a panel that another part of the program provides: it shows
-// its name so that the window can be laid out and tried before the panel
-// exists.
-class PlaceholderPanel : public SxComponent,
-                         public juce::Button::Listener
-{
-public:
-    PlaceholderPanel (const juce::String& name, const juce::String& id, const juce::String& caption)
-        : SxComponent (name), caption (caption)
-    {
-        setComponentID (id);
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (juce::Colour (60, 60, 60));
-        g.setColour (juce::Colour (250, 250, 250).withAlpha (0.5f));
-        g.setFont (14.0f);
-        g.drawText (caption, getLocalBounds().reduced (6), juce::Justification::centred, true);
-    }
-
-    void buttonClicked (juce::Button*) override {}
-
-private:
-    juce::String caption;
-};
-
-// The preset browser's stand-in also slides like the browser: up into view
-// and down out of it, by the names of the browser's own buttons.
-class PlaceholderPresetBrowser : public PlaceholderPanel
-{
-public:
-    PlaceholderPresetBrowser() : PlaceholderPanel ("PresetManager", "presetControlComponent", "Presets") {}
-
-    void buttonClicked (juce::Button* button) override
-    {
-        if (button == nullptr)
-            return;
-        const int h = getHeight();
-        if (button->getName() == "upArrowButton")
-            setBounds ("0, parent.height - " + juce::String (h) + ", left + parent.width, top + " + juce::String (h));
-        else if (button->getName() == "presetArrowDownButton")
-            setBounds ("0, parent.height, left + parent.width, top + " + juce::String (h));
-    }
-};
-
 // The framework's relative rectangle for the bounds text of a button of the
 // centred top-bar layout.
 juce::String centredBounds (const juce::String& prefix, int n)
@@ -166,22 +120,6 @@ MainWindowBuilder::MainWindowBuilder (MainWindowParts& p, juce::Component& w, ju
                                       MainWindowBuilderOwner& o, RightHandPanel& r, WindowOverlays& v)
     : parts (p), window (w), listener (l), owner (o), panel (r), overlays (v)
 {
-}
-
-std::unique_ptr<juce::Component> MainWindowBuilder::makePlaceholderLayersPanel()
-{
-    return std::make_unique<PlaceholderPanel> ("LayerController", "layerContainer", "Layers");
-}
-
-std::unique_ptr<juce::Component> MainWindowBuilder::makePlaceholderPresetBrowser()
-{
-    return std::make_unique<PlaceholderPresetBrowser>();
-}
-
-std::unique_ptr<SxTool> MainWindowBuilder::makePanTool()
-{
-    return std::make_unique<SxTool> ("panTool", windowPicture ("tool_move"), windowPicture ("tool_move_active"),
-                                     windowPicture ("tool_move_active"));
 }
 
 //==============================================================================

@@ -5,8 +5,8 @@
 // splitter and the adjust panel in the layers mode, the arrows, the sub-tool
 // bar and the tool strip, the online panels, the pan tool) into the parts
 // the main component keeps, and shows a layer's controls in the adjust panel.
-// The panels that other folders provide come from the owner's factories;
-// until those are connected, placeholders stand in.
+// The parts that other folders provide (the layers panel, the preset
+// browser, the pan tool) come from the owner's factories.
 
 #include "app/window/MainWindowParts.h"
 
@@ -59,12 +59,6 @@ public:
     // The adjust panel shows these controls' tab pages and the tool strip
     // their tools; the window offers them every key first (null: none).
     void showLayerControlsPages (LayerControls* controls);
-
-    // The stand-ins and the pan tool the window makes until other folders
-    // provide their own.
-    static std::unique_ptr<juce::Component> makePlaceholderLayersPanel();
-    static std::unique_ptr<juce::Component> makePlaceholderPresetBrowser();
-    static std::unique_ptr<SxTool> makePanTool();
 
 private:
     MainWindowParts& parts;

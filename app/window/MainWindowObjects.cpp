@@ -36,11 +36,7 @@ MainWindowObjects::MainWindowObjects (GenericAppComponent& c)
                   [&c] (juce::Component* overlay) { c.showOverlay (overlay, true); },
                   [&c] (juce::Component* overlay) { c.hideOverlay (overlay); } }),
       builder (c.ui, c, c, *this, panel, overlays),
-      provided { [] { return MainWindowBuilder::makePlaceholderLayersPanel().release(); },
-                 [] { return MainWindowBuilder::makePlaceholderPresetBrowser().release(); },
-                 [] { return MainWindowBuilder::makePanTool(); },
-                 [] (bool) {},
-                 [] (juce::Component*) {} }
+      provided { {}, {}, {}, [] (bool) {}, [] (juce::Component*) {} }
 {
 }
 

@@ -44,9 +44,9 @@ public:
     void letToolsForgetCanvas();
 
     // The parts other folders provide, the preset browser's thumbnails
-    // following the controls and the share call-out. Until a product sets
-    // its own, placeholders of the parts' names, IDs and bounds stand in,
-    // and the others do nothing.
+    // following the controls and the share call-out. The product sets the
+    // three parts before its window is built (the window has no stand-ins
+    // for them); the other two do nothing until it sets its own.
     struct Provided
     {
         std::function<juce::Component*()> layersPanel;

@@ -222,26 +222,6 @@ void TapeControls::lightSettingsChanged (SxLight*) { updateControls(); }
 void TapeControls::runLightChange (const std::function<void()>& change) { runLayerChange (change); }
 
 //==============================================================================
-void TapeControls::transformChanged (SxTool*, SxTransform*, const SxPlacement& before, bool final)
-{
-    tape.stripMoved (before);
-    if (final)
-        tape.requestRender();
-}
-
-std::vector<SxTransform*> TapeControls::getPlacementItems (SxTool*)
-{
-    return { &tape.getTapeItem() };
-}
-
-void TapeControls::placementReset()
-{
-    tape.clearCuts();
-    tape.notifyLayerChanged();
-    tape.requestRender();
-}
-
-//==============================================================================
 void registerTapeControls()
 {
     LayerControlsRegistry::add (LayerClassNames::tape, [] (Layer& layer, LayerControlsHost& host) -> std::unique_ptr<LayerControls> {

@@ -24,7 +24,6 @@ class SxLightTool;
 class SxPointListLineTool;
 
 class TapeControls : public LayerControls,
-                     public SxPlacementToolCallback,
                      public SxPointListLineToolCallback,
                      public SxLightToolCallback
 {
@@ -69,16 +68,6 @@ public:
     void lightSelected (SxLight* light) override;
     void lightSettingsChanged (SxLight* light) override;
     void runLightChange (const std::function<void()>& change) override;
-
-    //==============================================================================
-    // A placement tool given these controls as its client (the window's main
-    // placement tool moves the strip through its own answers for the tape,
-    // app/window/ToolWiring.cpp): the cuts move with the strip.
-    void transformChanged (SxTool* tool, SxTransform* item, const SxPlacement& before, bool final) override;
-    std::vector<SxTransform*> getPlacementItems (SxTool* tool) override;
-    // The placement tool's reset of the strip: every cut goes (an undo step
-    // and a render follow).
-    void placementReset();
 
     TapeEffect& getTape() const noexcept { return tape; }
 

@@ -1,9 +1,12 @@
-// The layer rows on their own, without a layers panel: the stack takes the
-// adds, the selection and the removals itself, and the owner hears what
-// follows each of them.
+// The layer rows through the layers panel the window always has (a real
+// one, over the stack, reporting to a recording stand-in for the main
+// component): the panel takes the adds, the selection and the removals, and
+// the owner and the panel's delegate hear what follows each of them.
 
 #include "app/effects/EffectCatalogue.h"
 #include "app/flows/LayerPanelFlow.h"
+#include "panels/layerlist/LayerController.h"
+#include "panels/layerlist/LayerControllerDelegate.h"
 #include "tests/layers/LayerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +17,17 @@ namespace
 {
 using layertest::StubLayer;
 
-struct RecordingRowsOwner : LayerPanelFlowOwner
+struct RecordingRowsOwner : LayerPanelFlowOwner, LayerControllerDelegate
 {
-    explicit RecordingRowsOwner (layertest::Stack& s) : stack (s) {}
+    explicit RecordingRowsOwner (layertest::Stack& s) : stack (s)
+    {
+        panel.reset (LayerPanelFlow::createPanel (*this, &stack.manager, stack.callback));
+        panel->setSize (254, 300);
+        panel->update();
+    }
 
     LayerManager* getLayerManager() override { return &stack.manager; }
-    LayerController* getLayersPanel() override { return nullptr; }
+    LayerController* getLayersPanel() override { return panel.get(); }
     const EffectCatalogue& getEffects() override { return effects; }
     LayerCallback& getLayerCallback() override { return stack.callback; }
     Layer* cloneLayerPrototype (Layer* prototype) override
@@ -34,22 +42,29 @@ struct RecordingRowsOwner : LayerPanelFlowOwner
     SxImageRgbaBytes* getDocumentPreview() override { return preview.get(); }
     void layerRowsChanged() override { calls.add ("rows"); }
     void syncLayerControls() override { calls.add ("sync"); }
-    void dropLayerControls() override
-    {
-        calls.add ("drop");
-        controlsLayer = nullptr;
-    }
-    Layer* getControlsLayer() override { return controlsLayer; }
-    void stopRenderReadingStack() override { calls.add ("stop"); }
-    void placementToolFollows() override { calls.add ("tool"); }
     void layerChanged() override { calls.add ("undo"); }
     void requestRender() override { calls.add ("render"); }
     void startFirstRenderTimer() override { calls.add ("timer"); }
 
+    // The panel's delegate: the controls follow the selection, and go with
+    // a layer before it leaves the stack.
+    void showLayerControls (Layer* layer) override { controlsShown = layer; }
+    void destroyLayerControls (Layer& layer) override
+    {
+        calls.add ("drop");
+        EXPECT_LT (stack.manager.findLayer (&layer), stack.manager.getNumLayers()) << "the layer left before its controls";
+        // As the main component tells the rows: the layer's first render
+        // must not find it.
+        if (rows != nullptr)
+            rows->layerGoes (layer);
+    }
+
     layertest::Stack& stack;
     EffectCatalogue effects;
     SxRef<SxImageRgbaBytes> preview = layertest::makePhoto (16, 12);
-    Layer* controlsLayer = nullptr;
+    std::unique_ptr<LayerController> panel;
+    LayerPanelFlow* rows = nullptr;
+    Layer* controlsShown = nullptr;
     juce::StringArray calls;
 };
 
@@ -61,7 +76,12 @@ struct LayerRows : ::testing::Test
     {
         owner.effects.addPrototype (&paperPrototype);
         owner.effects.addPrototype (&tapePrototype);
-        stack.manager.selectLayer (paper(), true);
+        owner.rows = &rows;
+        // The document's preview, as the panel's commands need one.
+        stack.callback.setPreview (owner.preview);
+        owner.panel->selectLayerRow (paper(), false);
+        stack.callback.changes = 0;
+        owner.controlsShown = nullptr;
     }
 
     StubLayer* paper() const { return stack.stubs[0]; }
@@ -115,8 +135,11 @@ TEST_F (LayerRows, AnAddedLayerGoesAboveTheSelectionAloneSelectedWithOneUndoStat
     EXPECT_EQ (added->getClassName(), LayerClassNames::tape);
     EXPECT_EQ (stack.manager.findLayer (added), 2); // above the selected paper, below the tape
     EXPECT_EQ (selected(), std::set<Layer*> { added });
+    EXPECT_NE (owner.panel->findRowForLayer (added), nullptr) << "the panel shows no row for it";
+    EXPECT_EQ (owner.controlsShown, added) << "its controls are not shown";
     EXPECT_EQ (rows.getLastAddedLayer(), added);
-    EXPECT_EQ (owner.calls, juce::StringArray ({ "timer", "rows", "sync", "undo" }));
+    EXPECT_EQ (owner.calls, juce::StringArray ({ "timer" }));
+    EXPECT_EQ (stack.callback.changes, 1) << "one undo state";
 }
 
 TEST_F (LayerRows, TheFirstRenderReachesTheAddedLayerOnlyWhileItIsInTheStack)
@@ -139,7 +162,10 @@ TEST_F (LayerRows, TheFirstRenderReachesTheAddedLayerOnlyWhileItIsInTheStack)
     EXPECT_EQ (rows.getLastAddedLayer(), nullptr);
 }
 
-TEST_F (LayerRows, ThePlacementToolsSelectionGoesToTheStack)
+// The panel takes the placement tool's selection: one layer alone, one more
+// (a selected one leaves), or none ("null selects no layer", with or without
+// additive); the controls follow a single selected layer.
+TEST_F (LayerRows, ThePlacementToolsSelectionGoesThroughThePanel)
 {
     struct Case
     {
@@ -153,12 +179,12 @@ TEST_F (LayerRows, ThePlacementToolsSelectionGoesToTheStack)
         { "another added", 1, true, { 0, 1 } },
         { "the selected one taken out", 0, true, {} },
         { "none", -1, false, {} },
-        { "none added: nothing changes", -1, true, { 0 } },
+        { "none added", -1, true, {} },
     };
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        stack.manager.selectLayer (paper(), true);
+        owner.panel->selectLayerRow (paper(), false);
         owner.calls.clear();
 
         rows.selectLayerRow (c.layer < 0 ? nullptr : stack.stubs[(size_t) c.layer], c.additive);
@@ -167,31 +193,32 @@ TEST_F (LayerRows, ThePlacementToolsSelectionGoesToTheStack)
         for (int i : c.expected)
             expected.insert (stack.stubs[(size_t) i]);
         EXPECT_EQ (selected(), expected);
-        EXPECT_EQ (owner.calls, juce::StringArray ({ "rows", "sync", "tool" }));
+        EXPECT_EQ (owner.controlsShown, expected.size() == 1 ? *expected.begin() : nullptr);
+        EXPECT_TRUE (owner.calls.isEmpty()) << owner.calls.joinIntoString (",");
+        EXPECT_EQ (stack.callback.changes, 0) << "a selection is no undo step";
     }
 }
 
-TEST_F (LayerRows, DeletingARowStopsTheRenderFirstAndNeverTakesThePhoto)
+TEST_F (LayerRows, DeletingARowDropsItsControlsFirstAndNeverTakesThePhoto)
 {
+    const auto pump = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); };
     StubLayer stranger (LayerClassNames::paper, false);
     for (Layer* refused : { (Layer*) stack.photo, (Layer*) &stranger, (Layer*) nullptr })
     {
         rows.deleteLayerRow (refused);
+        pump();
         EXPECT_EQ (stack.manager.getNumLayers(), 3);
-        EXPECT_TRUE (owner.calls.isEmpty());
+        EXPECT_TRUE (owner.calls.isEmpty()) << owner.calls.joinIntoString (",");
     }
 
-    // An unselected layer whose controls are not shown keeps the controls.
-    owner.controlsLayer = paper();
+    // Its controls go before it leaves the stack (the delegate checks), and
+    // the removals of one gesture become one undo step once they are done.
     rows.deleteLayerRow (tape());
-    EXPECT_EQ (stack.manager.getNumLayers(), 2);
-    EXPECT_EQ (owner.calls, juce::StringArray ({ "stop", "rows", "sync", "tool", "undo", "render" }));
-
-    // The selected one drops them, before it goes.
-    owner.calls.clear();
     rows.deleteLayerRow (paper());
     EXPECT_EQ (stack.manager.getNumLayers(), 1);
-    EXPECT_EQ (owner.calls, juce::StringArray ({ "stop", "drop", "rows", "sync", "tool", "undo", "render" }));
+    EXPECT_EQ (owner.calls, juce::StringArray ({ "drop", "drop" }));
+    pump();
+    EXPECT_EQ (owner.calls, juce::StringArray ({ "drop", "drop", "undo" }));
 }
 
 TEST_F (LayerRows, SelectAllAndRemoveSelectedLeaveThePhoto)
@@ -218,7 +245,9 @@ TEST_F (LayerRows, DroppedPicturesComeInAsAddedLayersEachSelectedWithItsUndoStat
     EXPECT_EQ (stack.manager.getLayer (3)->name, "dunes");
     EXPECT_EQ (stack.manager.getLayer (4), tape());
     EXPECT_EQ (selected(), (std::set<Layer*> { stack.manager.getLayer (3) }));
-    EXPECT_EQ (owner.calls, juce::StringArray ({ "rows", "sync", "undo", "rows", "sync", "undo", "render" }));
+    EXPECT_EQ (owner.controlsShown, stack.manager.getLayer (3));
+    EXPECT_EQ (stack.callback.changes, 2) << "an undo state each";
+    EXPECT_EQ (owner.calls, juce::StringArray ({ "render" }));
 
     // Without a document nothing is added.
     owner.preview = nullptr;

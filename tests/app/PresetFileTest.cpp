@@ -1,6 +1,7 @@
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/PresetFile.h"
 #include "core/files/SxImageFile.h"
+#include "panels/presets/PresetImageList.h"
 #include "platform/SpecialFolders.h"
 #include "tests/app/DocumentTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -363,28 +364,35 @@ TEST_F (PresetFolderTest, DamagedPresetsAreRefusedWhole)
     EXPECT_TRUE (failureMessage (DocumentFileStatus::damaged, folder.getChildFile ("Good.pre")).contains ("\"Good.pre\""));
 }
 
+// The preset browser's tile for a saved preset, read as the browser reads
+// it: the preview the writer embedded, unless a picture of the preset's name
+// lies beside it; a "VER2" file has none of its own.
 TEST_F (PresetFolderTest, BrowserThumbnailPrefersTheSidecarThenTheEmbeddedJpeg)
 {
     const auto composite = filled (50, 50, SxPixel (255, 0, 0, 250));
     ASSERT_EQ (writePresetFile (folder, "Blue", PresetKind::effect, stack, composite.get()), DocumentFileStatus::ok);
     const auto preset = folder.getChildFile ("Blue.pre");
 
-    auto embedded = loadPresetThumbnail (preset);
-    ASSERT_TRUE (embedded);
-    EXPECT_EQ (embedded->width, 400);
-    EXPECT_TRUE (near (embedded->getRow (100)[100], SxPixel (255, 0, 0, 250), 8));
+    const auto embedded = PresetImageList::loadPreview (preset, {});
+    ASSERT_TRUE (embedded.isValid());
+    EXPECT_EQ (embedded.getWidth(), 400);
+    const auto shown = embedded.getPixelAt (100, 100);
+    EXPECT_TRUE (near (SxPixel (shown.getAlpha(), shown.getRed(), shown.getGreen(), shown.getBlue()), SxPixel (255, 0, 0, 250), 8));
 
     // A sidecar picture wins.
     juce::Image small (juce::Image::RGB, 8, 6, true);
+    const auto sidecar = folder.getChildFile ("Blue.jpg");
     {
-        juce::FileOutputStream out (folder.getChildFile ("Blue.jpg"));
+        juce::FileOutputStream out (sidecar);
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (small, out));
     }
-    auto sidecar = loadPresetThumbnail (preset);
-    ASSERT_TRUE (sidecar);
-    EXPECT_EQ (sidecar->width, 8);
+    const auto picked = PresetImageList::loadPreview (preset, { sidecar });
+    ASSERT_TRUE (picked.isValid());
+    EXPECT_EQ (picked.getWidth(), 8);
 
     // "VER2" has none of its own.
-    const auto ver2 = ver2Bytes (makePresetSet (stack, PresetKind::effect));
-    EXPECT_EQ (decodeEmbeddedThumbnail (ver2.getData(), ver2.getSize()), nullptr);
+    const auto ver2 = folder.getChildFile ("Old.pre");
+    const auto bytes = ver2Bytes (makePresetSet (stack, PresetKind::effect));
+    ASSERT_TRUE (ver2.replaceWithData (bytes.getData(), bytes.getSize()));
+    EXPECT_FALSE (PresetImageList::loadPreview (ver2, {}).isValid());
 }

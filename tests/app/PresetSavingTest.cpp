@@ -7,6 +7,7 @@
 #include "app/window/PresetSaving.h"
 #include "tests/app/DocumentTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "widgets/SxAppHost.h"
 #include "widgets/SxNamingDialog.h"
 
 #include <gtest/gtest.h>
@@ -148,4 +149,46 @@ TEST_F (PresetSavingOnItsOwn, AFailedWriteIsToldAndForgetsTheLastSavedPreset)
                                                 + owner.folder.getFullPathName() + "."));
     // The browser is refreshed all the same.
     EXPECT_EQ (owner.calls, juce::StringArray ({ "ask", "stop", "writer", "enable", "browser", "previews" }));
+}
+
+// After the save the window's controls come back, whatever was modal
+// besides the window's own overlays: a layer's name still being edited is
+// modal (the framework's label editor) and must not keep them off, while an
+// overlay still up does.
+TEST_F (PresetSavingOnItsOwn, TheControlsComeBackAfterTheSaveUnlessAnOverlayIsStillUp)
+{
+    struct Case
+    {
+        const char* label;
+        bool nameBeingEdited, overlayUp, controlsBack;
+    };
+    const Case cases[] = {
+        { "nothing else up", false, false, true },
+        { "a layer's name being edited", true, false, true },
+        { "an overlay up", false, true, false },
+    };
+    int saved = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto presetName = "Kept " + juce::String (++saved);
+        juce::Label name ("layerName", "Background");
+        juce::Component overlay;
+        bool beep = false;
+        if (c.nameBeingEdited)
+            name.enterModalState (false);
+        if (c.overlayUp)
+            SxAppHost::enterOverlay (&overlay, false, beep);
+        owner.calls.clear();
+
+        saving.showSavePresetDialog();
+        saving.nameChosen (saving.getNamingDialog(), presetName);
+        EXPECT_EQ (owner.calls.contains ("enable"), c.controlsBack) << owner.calls.joinIntoString (",");
+        EXPECT_EQ (saving.getLastSavedPreset(), owner.folder.getChildFile (presetName + ".pre"));
+
+        if (c.overlayUp)
+            SxAppHost::leaveOverlay (&overlay, beep);
+        if (name.isCurrentlyModal (false))
+            name.exitModalState (0);
+    }
 }

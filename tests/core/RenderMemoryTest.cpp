@@ -126,7 +126,14 @@ TEST (DocumentMemory, TheDocumentHeldComesBackUpToItsEstimateAndTheReserveIsTheW
 }
 
 // The words of a refusal name the document it would make and the memory it
-// may have, the document held counted back.
+// may have, the document held counted back. The figures are worked by hand:
+// 3000 x 2000 has a sheet margin of 180 * 3000 / 1024 = 527 (527.34 cut
+// down) and a sheet of 4054 x 3054 = 12380916 pixels, so its full-size render
+// needs 96 MB + 24 * 6000000 + 9 * 12380916 = 356091540 bytes; the document
+// 192 MB more, 557418132; its preview in the 1100 box is 1101 x 734 (1999 *
+// 1100 / 2999 = 733, plus one), 808134 pixels, and each of the five layers
+// 8 MB + 48 * 808134 = 47179040 bytes: 793313332 bytes in all, which is
+// 756.56 MB, "about 757 MB".
 TEST (DocumentMemory, ARefusalNamesTheDocumentItWouldMakeAndTheMemoryFree)
 {
     struct Restore
@@ -137,14 +144,12 @@ TEST (DocumentMemory, ARefusalNamesTheDocumentItWouldMakeAndTheMemoryFree)
     after.width = 3000;
     after.height = 2000;
     after.layers = 5;
-    const auto needed = after.needed();
-    setAvailableMemoryForTesting (needed);
+    setAvailableMemoryForTesting (793313332);
     EXPECT_TRUE (documentMemoryProblem (after, 0).isEmpty());
-    setAvailableMemoryForTesting (needed - 1);
+    setAvailableMemoryForTesting (793313331);
     EXPECT_EQ (documentMemoryProblem (after, 0),
                "the document is too large to render in the memory available (3000 x 2000 pixels and 5 layers need about "
-                   + juce::String ((needed + megabyte - 1) / megabyte) + " MB; " + juce::String ((needed - 1) / megabyte)
-                   + " MB are free)");
+               "757 MB; 756 MB are free)");
 }
 
 // What the command-line render of a picture really needed: the smallest

@@ -1,7 +1,7 @@
 // The preset readers: any bytes, read as an effect or a layer preset, either
 // load a consistent set into a stack of the program's real layer types, which
-// renders a small preview, or change nothing; the embedded thumbnail is
-// decoded only from inside the data.
+// renders a small preview, or change nothing. (The browser's reader of the
+// embedded preview has its own target, FuzzPresetPreview.)
 //
 // First byte: bit 0 selects the kind (0 effect, 1 layer).
 #include "tests/fuzz/FuzzStackSupport.h"
@@ -32,6 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         document.main.renderPreview();
     }
 
-    decodeEmbeddedThumbnail (data + 1, size - 1); // the handle gives the picture back
     return 0;
 }

@@ -274,6 +274,8 @@ TEST (DocumentDrop, ThreePicturesBecomePaperLayersWithinTheirRanges)
 {
     Folder folder;
     Component<LumetraAppComponent> c;
+    // The window as the program builds it: its layers panel takes the rows.
+    c.buildUserInterface();
     startColourDocument (c, 1000, 800);
     const float w = (float) c.getPreviewImage()->width, h = (float) c.getPreviewImage()->height;
 
@@ -313,8 +315,11 @@ TEST (DocumentDrop, ThreePicturesBecomePaperLayersWithinTheirRanges)
 //==============================================================================
 TEST (DocumentControls, BuiltForTheSelectedLayerAndDroppedWithTheSelection)
 {
-    Component<LumetraAppComponent> c;
+    // The reports outlive the component, which reports until it goes.
     juce::Array<LayerControls*> reports;
+    Component<LumetraAppComponent> c;
+    // The window as the program builds it: its layers panel takes the rows.
+    c.buildUserInterface();
     c.onLayerControlsChanged = [&] (LayerControls* controls) { reports.add (controls); };
 
     startColourDocument (c, 400, 300);
@@ -402,6 +407,8 @@ TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
 {
     ManualClock clock;
     Component<LumetraAppComponent> c;
+    // The window as the program builds it: its layers panel takes the rows.
+    c.buildUserInterface();
     startColourDocument (c, 900, 600);
     const float w = (float) c.getPreviewImage()->width, h = (float) c.getPreviewImage()->height;
 
@@ -601,6 +608,8 @@ TEST (DocumentSize, AcceptsStorableSizesAndRefusesOthers)
 {
     RecordedAlerts alerts;
     Component<LumetraAppComponent> c;
+    // The window as the program builds it: its layers panel takes the rows.
+    c.buildUserInterface();
     EXPECT_FALSE (c.documentSizeApplied (100, 100)); // no document yet
 
     startColourDocument (c, 400, 200);
@@ -757,6 +766,8 @@ TEST (DocumentUnsavedQuestion, ADamagedProjectChangesNothing)
     Folder folder;
     RecordedAlerts alerts;
     Component<LumetraAppComponent> c;
+    // The window as the program builds it: its layers panel takes the rows.
+    c.buildUserInterface();
     startColourDocument (c, 150, 100);
     c.addLayerFromPrototypeIndex (0);
 

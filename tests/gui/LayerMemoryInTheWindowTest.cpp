@@ -280,9 +280,11 @@ TEST (LayerMemoryInTheWindow, LayersAddedCopiedOrBroughtBackAtTheMemorysEndAreRe
 {
     documenttest::Folder folder;
     constexpr int width = 2400, height = 1600;
-    // Room by the estimate for the photo's sheet and four layers more, and
-    // for the 32 MB the program keeps for its window.
-    const auto room = documentMemoryNeeded (width, height, 5) + ((juce::int64) 40 << 20);
+    // Room by the estimate for the photo's sheet and four layers more, for
+    // the 32 MB the program keeps for its window, and for half a layer: a
+    // sixth layer fits only where the window's room is taken for it.
+    const auto layer = documentMemoryNeeded (width, height, 6) - documentMemoryNeeded (width, height, 5);
+    const auto room = documentMemoryNeeded (width, height, 5) + ((juce::int64) 32 << 20) + layer / 2;
     const auto run = runChild (folder, width, height, room);
     ASSERT_TRUE (run.end.ended && run.end.exitCode == 0)
         << "the child " << (run.end.signal != 0 ? "ended by signal " + juce::String (run.end.signal) : juce::String ("failed"))
@@ -336,6 +338,8 @@ TEST (LayerMemoryInTheWindow, LayersAddedCopiedOrBroughtBackAtTheMemorysEndAreRe
     EXPECT_EQ (run.steps[0].layers, 1);
     at = 1;
     expectRun ("add", "Layer Not Added: The layer was not added: ", true);
+    ASSERT_GT (at, 0u);
+    EXPECT_EQ (run.steps[at - 1].layers, 5) << "the add refused first is not the sixth layer: " << run.reportText;
     ASSERT_LT (at, run.steps.size());
     {
         const auto& added = run.steps[at];

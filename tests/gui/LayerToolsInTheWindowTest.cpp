@@ -611,3 +611,62 @@ TEST (LayerToolsInTheWindow, TheTextLayerTakesItsMoveImageToolWithoutATornPath)
     EXPECT_NEAR (text->getBackgroundItem().center.y, before.y + 12.0f, 2.0f);
     EXPECT_TRUE (w.warnings.isEmpty()) << w.warnings.joinIntoString ("\n");
 }
+
+// With a light's settings open, the first click on another tool of the strip
+// or the key of another tool only closes them and leaves the light tool in
+// use; the next one takes the tool. A text layer and a tape strip, each from
+// the add menu.
+TEST (LayerToolsInTheWindow, WithALightsSettingsOpenTheFirstWayToAnotherToolOnlyClosesThem)
+{
+    struct Way
+    {
+        const char* label;
+        const char* tool;  // the tool it takes
+        bool key;          // T, the main placement tool's key; else a click in the strip
+    };
+    const Way ways[] = {
+        { "a click on the cut tool", "ripTool", false },
+        { "the placement tool's key", "placementTool", true },
+    };
+    LayerWindow w;
+    for (const auto* typeName : { "Text", "Tape" })
+    {
+        SCOPED_TRACE (typeName);
+        ASSERT_NE (w.addFromMenu (typeName), nullptr);
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE (way.label);
+            w.pickTool ("lightTool");
+            auto* lightTool = dynamic_cast<SxLightTool*> (w.stripTool ("lightTool"));
+            ASSERT_NE (lightTool, nullptr);
+            ASSERT_TRUE (lightTool->isSelected());
+            auto* light = lightTool->getSelectedLight();
+            ASSERT_NE (light, nullptr);
+
+            // The edit button beside the light's handle opens its settings.
+            const auto edit = lightTool->getButtonRect (lightTool->lightToView (*light), 1);
+            w.desk.clickAt (w.c().getLocalPoint (&w.canvas(), juce::Point<float> ((edit.left + edit.right) * 0.5f,
+                                                                                    (edit.top + edit.bottom) * 0.5f))
+                                .roundToInt());
+            ASSERT_TRUE (lightTool->isCalloutOpen()) << "the edit button opened no settings";
+
+            auto* other = w.stripTool (way.tool);
+            ASSERT_NE (other, nullptr);
+            const auto go = [&]
+            {
+                if (way.key)
+                    w.desk.press (juce::KeyPress ('t', 0, 't'));
+                else
+                    w.desk.click (*other);
+            };
+            go();
+            EXPECT_FALSE (lightTool->isCalloutOpen()) << "the settings are still open";
+            EXPECT_TRUE (lightTool->isSelected()) << "the first one took the other tool";
+            EXPECT_FALSE (other->isSelected());
+
+            go();
+            EXPECT_TRUE (other->isSelected()) << "the second one did not take the tool";
+            EXPECT_FALSE (lightTool->isSelected());
+        }
+    }
+}

@@ -59,6 +59,8 @@ TEST (PictureOpenSave, APhotoStartsADocumentDrawnByTheBackgroundPaperLayer)
     Folder folder;
     WithTempSettings<LumetraAppComponent> component;
     component.initialise();
+    // The window as the program builds it: its layers panel takes the rows.
+    component.buildUserInterface();
 
     ASSERT_EQ (component.getObjects().effects().getCategories().size(), 1u);
     EXPECT_EQ (component.getCategoryNames(), juce::StringArray ("Lumetra"));

@@ -28,8 +28,10 @@
 namespace
 {
 // The child's part reads its table here: the photo's width and height, the
-// address space it may take past what it has mapped (0: no limit), the file
-// its report goes into, then the layer counts of the presets to click.
+// address space it may take past what it has mapped (0: no limit), from when
+// ("photo": before its photo is opened; "document": once the photo's
+// document is open and rendered), the file its report goes into, then the
+// layer counts of the presets to click.
 constexpr const char* childVariable = "LUMETRA_TEST_PRESET_MEMORY_CHILD";
 
 // The stored class and settings of a built-in preset's "Background" paper
@@ -85,10 +87,11 @@ juce::MemoryBlock presetOf (const StoredLayer& layer, int count)
 TEST (PresetMemoryChild, DISABLED_ClickPresetsOfManyLayers)
 {
     const auto arguments = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable (childVariable, {}), ",", {});
-    ASSERT_GE (arguments.size(), 5) << "width,height,room,report,counts...";
+    ASSERT_GE (arguments.size(), 6) << "width,height,room,from,report,counts...";
     const int width = arguments[0].getIntValue(), height = arguments[1].getIntValue();
     const auto room = arguments[2].getLargeIntValue();
-    const juce::File report (arguments[3]);
+    const bool roomPastTheDocument = arguments[3] == "document";
+    const juce::File report (arguments[4]);
 
     lumetra::app::BuiltInPresetFiles builtIn;
     ASSERT_TRUE (lumetra::app::makeBuiltInPresetFiles (0, builtIn));
@@ -109,19 +112,30 @@ TEST (PresetMemoryChild, DISABLED_ClickPresetsOfManyLayers)
     ASSERT_GE (index, 0);
     const auto photo = canvassession::writePhoto (folder.file ("photo.png"), width, height);
 
+    // The limit is there before the photo opens, as for a program started
+    // under it: the program notes what it holds without a document then,
+    // with the room it keeps for its window. Counted from the open
+    // document, it is lowered to its place once the document has rendered.
     const long sizeBefore = lumetra::test::processStatusKilobytes ("VmSize:");
-    if (room > 0)
+    const auto limitPastWhatIsMapped = [] (juce::int64 bytes)
     {
-        const rlim_t limit = (rlim_t) sizeBefore * 1024 + (rlim_t) room;
+        const rlim_t limit = (rlim_t) lumetra::test::processStatusKilobytes ("VmSize:") * 1024 + (rlim_t) bytes;
         const rlimit space { limit, limit };
-        ASSERT_EQ (setrlimit (RLIMIT_AS, &space), 0);
-    }
+        return setrlimit (RLIMIT_AS, &space) == 0;
+    };
+    if (room > 0)
+        ASSERT_TRUE (limitPastWhatIsMapped (roomPastTheDocument ? room + ((juce::int64) 1 << 30) : room));
     c.openImage (photo, false);
     desk.settle();
+    for (int wait = 0; wait < 1000 && (c.getObjects().previewRenderer().isRenderRunning() || c.isBusy()); ++wait)
+        canvassession::pumpMessages();
+    desk.settle();
+    if (room > 0 && roomPastTheDocument)
+        ASSERT_TRUE (limitPastWhatIsMapped (room));
 
     auto& stack = *c.getLayerManager();
     auto* tile = list->getTileButtons()[(size_t) index];
-    for (int i = 4; i < arguments.size(); ++i)
+    for (int i = 5; i < arguments.size(); ++i)
     {
         const int count = arguments[i].getIntValue();
         const auto preset = presetOf (background, count);
@@ -161,13 +175,17 @@ struct ChildRun
     }
 };
 
-ChildRun runChild (const documenttest::Folder& folder, int width, int height, juce::int64 room, const std::vector<int>& counts)
+// The room counts from before the photo is opened, or from the open
+// document when `roomPastTheDocument`.
+ChildRun runChild (const documenttest::Folder& folder, int width, int height, juce::int64 room, const std::vector<int>& counts,
+                   bool roomPastTheDocument = false)
 {
     char self[PATH_MAX] = {};
     EXPECT_NE (realpath ("/proc/self/exe", self), nullptr);
     const auto report = folder.file ("report.txt");
     report.deleteFile();
-    juce::StringArray table { juce::String (width), juce::String (height), juce::String (room), report.getFullPathName() };
+    juce::StringArray table { juce::String (width), juce::String (height), juce::String (room),
+                              roomPastTheDocument ? "document" : "photo", report.getFullPathName() };
     for (const int count : counts)
         table.add (juce::String (count));
 
@@ -235,14 +253,16 @@ TEST (PresetMemoryInTheWindow, APresetOfManyLayersIsAppliedOrRefusedInWordsUnder
 // the program let go of since: the same preset clicked again in the same
 // document applies again, and so it does after a smaller one. (It was
 // refused the second time: the layers of the first apply counted as used.)
+// The room past the open one-layer document is the six layers' estimate and
+// a little more, so that the first click fits even where the document held
+// counts as used; the six layers it leaves then take more than that little.
 TEST (PresetMemoryInTheWindow, APresetThatFittedOnceFitsAgainInTheSameDocument)
 {
     documenttest::Folder folder;
     const std::vector<int> counts { 6, 6, 2, 6 };
-    // Room for the six layers by the estimate and the program's reserve; a
-    // low photo, whose layers render quickly.
-    const auto room = documentMemoryNeeded (1000, 100, 6) + ((juce::int64) 40 << 20);
-    const auto run = runChild (folder, 1000, 100, room, counts);
+    // A low photo, whose layers render quickly.
+    const auto room = documentMemoryNeeded (1000, 100, 6) + ((juce::int64) 16 << 20);
+    const auto run = runChild (folder, 1000, 100, room, counts, true);
     ASSERT_TRUE (run.end.ended && run.end.exitCode == 0)
         << "the child " << (run.end.signal != 0 ? "ended by signal " + juce::String (run.end.signal) : juce::String ("failed"))
         << " after: " << run.lines.joinIntoString (" | ") << "\n" << run.stderrTail;
@@ -251,11 +271,14 @@ TEST (PresetMemoryInTheWindow, APresetThatFittedOnceFitsAgainInTheSameDocument)
         if (line.startsWith ("clicking "))
             ++clicked;
     EXPECT_EQ (clicked, 4);
+    int click = 0;
     for (const auto& line : run.lines)
         if (line.contains (" layers "))
         {
-            EXPECT_FALSE (line.contains ("alert")) << line;
-            EXPECT_EQ (line.fromFirstOccurrenceOf (" layers ", false, false).getIntValue(), line.getIntValue()) << line;
+            ++click;
+            EXPECT_FALSE (line.contains ("alert")) << "click " << click << ": " << line;
+            EXPECT_EQ (line.fromFirstOccurrenceOf (" layers ", false, false).getIntValue(), line.getIntValue())
+                << "click " << click << ": " << line;
         }
 }
 

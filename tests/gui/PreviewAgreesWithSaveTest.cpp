@@ -98,6 +98,8 @@ TEST_P (PreviewAgreesWithSave, TheSavedPictureLooksLikeThePreview)
     RecordedAlerts alerts;
 
     documenttest::Component<LumetraAppComponent> c;
+    // The window as the program builds it: its layers panel takes the rows.
+    c.buildUserInterface();
     c.openImage (documenttest::writePng (folder.file ("photo.png"), 1500, 750), false);
     auto* preview = c.getPreviewImage();
     ASSERT_NE (preview, nullptr);

@@ -51,6 +51,8 @@ TEST (QuitWithUnsavedChanges, AsksAndOnlyNoOrAWrittenProjectLetTheProgramEnd)
         inPlace.deleteFile();
         chosen.deleteFile();
         Component<LumetraAppComponent> c;
+        // The window as the program builds it: its layers panel takes the rows.
+        c.buildUserInterface();
         startColourDocument (c, 120, 90);
         ASSERT_NE (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
         if (k.unsaved)
@@ -101,6 +103,8 @@ TEST (QuitWithUnsavedChanges, TheFirstEditAfterASaveIsUnsavedToo)
     {
         SCOPED_TRACE (edit.label);
         Component<LumetraAppComponent> c;
+        // The window as the program builds it: its layers panel takes the rows.
+        c.buildUserInterface();
         c.openImage (photo, false);
         ASSERT_NE (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
         c.addLayerFromPrototypeIndex (0);
@@ -131,6 +135,8 @@ TEST (QuitWithUnsavedChanges, ASavedPictureIsNotAskedAboutUntilTheNextChange)
     Folder folder;
     RecordedAlerts alerts;
     Component<LumetraAppComponent> c;
+    // The window as the program builds it: its layers panel takes the rows.
+    c.buildUserInterface();
     c.openImage (writePng (folder.file ("photo.png"), 80, 60), false);
     ASSERT_NE (c.getObjects().session().getDocument().getBaseImage().get(), nullptr);
     c.addLayerFromPrototypeIndex (0);

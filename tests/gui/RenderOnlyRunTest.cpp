@@ -1397,15 +1397,54 @@ TEST (RenderOnlyRun, TheCrashDumpFolderIsMadeOnlyForADumpAndNeverAMissingHome)
     EXPECT_FALSE (box.file (".config/QuorlanCommon").exists());
 
     const auto home = box.file ("gone/home");
-    auto running = startProgram (box, { "-r", "in.png,out2.png" }, false, "std", {}, [&home] (lumetra::test::ProgramLaunch& launch)
+    const auto homeAt = [] (const juce::File& folder)
     {
-        launch.setVariables.set ("HOME", home.getFullPathName());
-        launch.setVariables.set ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
-    });
+        return [folder] (lumetra::test::ProgramLaunch& launch)
+        {
+            launch.setVariables.set ("HOME", folder.getFullPathName());
+            launch.setVariables.set ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName());
+        };
+    };
+    auto running = startProgram (box, { "-r", "in.png,out2.png" }, false, "std", {}, homeAt (home));
     run = finishProgram (running);
     EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
     EXPECT_TRUE (box.file ("out2.png").existsAsFile());
     EXPECT_FALSE (box.file ("gone").exists());
+
+    // A run that crashes in the middle of its render writes its dump below
+    // the home folder, making the folders it needs there; with the home
+    // folder missing it makes none, not the home folder nor any folder
+    // above it.
+    writeLargePng (box.file ("big.png"), 2000, 1300);
+    struct Case
+    {
+        const char* label;
+        juce::File home;
+        bool dumpWritten;
+    };
+    const Case cases[] = {
+        { "home there", box.root, true },
+        { "home missing", home, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto crashing = startProgram (box, { "-r", "big.png,crashed.png" }, false, "crash", {}, homeAt (c.home));
+        ASSERT_GT (crashing.program.pid(), 0);
+        // The process line comes once the crash handler is in place, before
+        // the photo is read.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (crashing.out.getSize() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        ASSERT_GT (crashing.out.getSize(), 0);
+        crashing.program.signal (SIGSEGV);
+        EXPECT_EQ (finishProgram (crashing, 20).exitCode, 128 + SIGSEGV);
+        EXPECT_FALSE (box.file ("crashed.png").exists());
+
+        const auto dumps = c.home.getChildFile (".config/QuorlanCommon/CrashDumps").findChildFiles (juce::File::findFiles, false, "*.dmp");
+        EXPECT_EQ (dumps.size(), c.dumpWritten ? 1 : 0);
+        EXPECT_FALSE (box.file ("gone").exists()) << "the crash made the missing home folder";
+    }
 }
 
 #if defined(__x86_64__)

@@ -145,10 +145,11 @@ TEST_F (SavePresetInTheWindow, EachKindIsWrittenWithItsThumbnailAndListed)
 
         ASSERT_TRUE (file.existsAsFile());
         EXPECT_EQ (component->getObjects().presetSaving().getLastSavedPreset(), file);
-        auto thumbnail = lumetra::app::loadPresetThumbnail (file);
-        ASSERT_NE (thumbnail, nullptr);
-        EXPECT_EQ (thumbnail->width, lumetra::app::presetThumbnailSize);
-        EXPECT_EQ (thumbnail->height, lumetra::app::presetThumbnailSize);
+        // Its preview, as the browser reads it.
+        const auto thumbnail = PresetImageList::loadPreview (file, {});
+        ASSERT_TRUE (thumbnail.isValid());
+        EXPECT_EQ (thumbnail.getWidth(), lumetra::app::presetThumbnailSize);
+        EXPECT_EQ (thumbnail.getHeight(), lumetra::app::presetThumbnailSize);
         lumetra::app::PresetContents contents;
         EXPECT_EQ (lumetra::app::readPresetFile (file, contents), lumetra::app::DocumentFileStatus::ok);
         EXPECT_GT (contents.set.getAllProperties().size(), 0);

@@ -110,7 +110,9 @@ TEST (TapeControls, ControlsShowAndWriteTheLayer)
     EXPECT_TRUE (f.tape->needsRender());
 }
 
-TEST (TapeControls, ButtonsAndPlacementTool)
+// The options' buttons; the main placement tool moves and resets the strip
+// through the window's own answers for it (the tool wiring's tests).
+TEST (TapeControls, Buttons)
 {
     struct Case
     {
@@ -140,31 +142,4 @@ TEST (TapeControls, ButtonsAndPlacementTool)
         EXPECT_EQ (f.main.changes, 1);
         EXPECT_EQ (f.main.renders, 1);
     }
-
-    // The placement tool moving the strip carries the cuts along.
-    Fixture f;
-    auto* controls = dynamic_cast<TapeControls*> (f.controls.get());
-    auto items = controls->getPlacementItems (nullptr);
-    ASSERT_EQ (items.size(), 1u);
-    EXPECT_EQ (items[0], &f.tape->getTapeItem());
-    auto& strip = f.tape->getTapeItem();
-    strip.center = { 100, 50 };
-    strip.scale = { 80, 20 };
-    strip.orientation = 0.0;
-    strip.update();
-    f.tape->addCutPath ({ { 100, 50 }, { 110, 50 }, { 110, 55 } });
-    SxPlacement before;
-    static_cast<SxTransform&> (before) = strip;
-    strip.center = { 120, 60 };
-    strip.update();
-    controls->transformChanged (nullptr, &strip, before, false);
-    EXPECT_NEAR (f.tape->pointMasks[0].points[0].x, 120.0f, 1e-3f);
-    EXPECT_NEAR (f.tape->pointMasks[0].points[2].y, 65.0f, 1e-3f);
-    EXPECT_EQ (f.main.renders, 0); // live steps: no render request yet
-    controls->transformChanged (nullptr, &strip, *static_cast<SxPlacement*> (&strip), true);
-    EXPECT_EQ (f.main.renders, 1);
-
-    controls->placementReset();
-    EXPECT_TRUE (f.tape->pointMasks.empty());
-    EXPECT_EQ (f.main.changes, 1);
 }

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -353,5 +354,93 @@ TEST (DocumentFromPhoto, AFullRenderMakesNoOverlayPictureAndThePreviewAfterItDoe
         ASSERT_NE (paper->getCapturedImage(), nullptr);
         EXPECT_EQ (paper->getCapturedImage()->width, previewWidth);
         EXPECT_EQ (paper->getCapturedImage()->height, previewHeight);
+    }
+}
+
+namespace
+{
+// A copy of a picture that no later render writes into.
+SxRef<SxImageRgbaBytes> copyOf (const SxImageRgbaBytes& picture)
+{
+    auto copy = sxMakeRef<SxImageRgbaBytes> (picture.width, picture.height);
+    std::copy (picture.data, picture.data + (size_t) picture.width * (size_t) picture.height, copy->data);
+    return copy;
+}
+
+int differingPixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return a.width * a.height;
+    int differing = 0;
+    for (size_t i = 0; i < (size_t) a.width * (size_t) a.height; ++i)
+        differing += a.data[i].toWord() != b.data[i].toWord() ? 1 : 0;
+    return differing;
+}
+} // namespace
+
+// What a user sees of saves of an unchanged document: the preview the canvas
+// shows after each full-size save is the one it showed before, and the
+// second save writes the first one's picture. The save maps the layers'
+// geometry to the photo's size and back; a rounding step left in it shows in
+// the pictures: a tape strip's height that sits on a whole number of preview
+// pixels moves its edge by a row, and an object turned and filling most of
+// the picture is sampled a hair elsewhere.
+TEST (DocumentFromPhoto, ThePreviewAfterASaveAndTheNextSaveShowWhatTheDocumentShowedBefore)
+{
+    setResourcePackFile ({});
+    registerEveryLayerPrototype();
+
+    struct Case
+    {
+        const char* label;
+        int width, height;
+        const char* className;
+    };
+    const Case cases[] = {
+        { "a tape strip with a cut over a 160 x 120 photo", 160, 120, LayerClassNames::tape },
+        { "an object turned and filling most of a 1000 x 750 photo", 1000, 750, LayerClassNames::object },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        papertest::ScriptedDrawsOf<Ripify> paperDraws;
+        papertest::ScriptedDrawsOf<TapeEffect> tapeDraws;
+        SxOpenedPicture photo;
+        photo.picture = papertest::makeGradient (c.width, c.height);
+        Document document;
+        ASSERT_TRUE (startDocumentFromPhoto (document, photo, ""));
+        auto& stack = document.getLayerManager();
+        auto prototype = createLayerByClassName (c.className);
+        ASSERT_NE (prototype, nullptr);
+        stack.appendLayer (std::unique_ptr<Layer> (
+            EffectCatalogue::makeLayer (prototype.get(), &stack, &document, document.getPreview().get())));
+        const SxFloatPoint size ((float) document.getPreview()->width, (float) document.getPreview()->height);
+        if (auto* tape = dynamic_cast<TapeEffect*> (stack.getLayers().back()))
+            tape->addCutPath (ellipse (tape->getTapeItem().center, 30.0f, 20.0f));
+        if (auto* object = dynamic_cast<RipObjectLayer*> (stack.getLayers().back()))
+        {
+            auto& placement = object->getObjectItem();
+            placement.scale = { size.y * 0.8f, size.y * 0.8f };
+            placement.center = { size.x * 0.5f + 0.3f, size.y * 0.5f + 0.7f };
+            placement.orientation = 0.37;
+            placement.update();
+        }
+
+        const auto rendered = document.renderPreview();
+        ASSERT_NE (rendered, nullptr);
+        const auto before = copyOf (*rendered);
+        SxRef<SxImageRgbaBytes> first;
+        for (int save = 1; save <= 2; ++save)
+        {
+            SCOPED_TRACE ("save " + juce::String (save));
+            const auto saved = document.renderFullResolution();
+            ASSERT_NE (saved, nullptr);
+            if (first == nullptr)
+                first = copyOf (*saved);
+            EXPECT_EQ (differingPixels (*saved, *first), 0) << "this save wrote another picture than the first";
+            const auto preview = document.renderPreview();
+            ASSERT_NE (preview, nullptr);
+            EXPECT_EQ (differingPixels (*preview, *before), 0) << "the preview after the save is not the one before";
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include "app/window/ToolWiring.h"
 #include "canvas/tools/SxLayerFunStuffPlacementTool.h"
 #include "layers/stack/LayerManager.h"
+#include "layers/tape/TapeEffect.h"
 #include "tests/layers/LayerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,50 @@ TEST_F (ToolWiringOnItsOwn, TheToolItBuiltStopsAskingItsHostsWhenTheWiringGoes)
     wiringOfTheTool.reset();
     EXPECT_EQ (tool->layerHost, nullptr);
     EXPECT_EQ (tool->renderHost, nullptr);
+}
+
+// The main placement tool moves and resets a tape strip through the strip's
+// answers: the strip is its one item; its cuts go with it at every live step
+// of a drag (each step reports the placement at the press, and the cuts are
+// carried on from where the last step left them); only the gesture's end
+// renders; the reset takes every cut away, with an undo step and a render.
+TEST_F (ToolWiringOnItsOwn, TheTapeStripsAnswersCarryItsCutsAlongAndTheResetTakesThemAway)
+{
+    auto* tape = dynamic_cast<TapeEffect*> (layers[2]);
+    ASSERT_NE (tape, nullptr);
+    const auto items = wiring.getItemLayers (&stack.manager);
+    ASSERT_EQ (items.size(), 4u);
+    auto* strip = items[2].client;
+    ASSERT_EQ (items[2].layer, tape);
+    EXPECT_EQ (strip->getItems (nullptr), std::vector<SxFunItem*> { &tape->getTapeItem() });
+
+    auto& item = tape->getTapeItem();
+    item.center = { 100, 50 };
+    item.scale = { 80, 20 };
+    item.orientation = 0.0;
+    item.update();
+    tape->addCutPath ({ { 100, 50 }, { 110, 50 }, { 110, 55 } });
+    SxPlacement press;
+    static_cast<SxTransform&> (press) = item;
+    stack.callback.renderRequests = 0;
+    stack.callback.changes = 0;
+
+    // Two live steps of one drag, then its end.
+    for (const auto step : { SxFloatPoint (120, 60), SxFloatPoint (130, 70) })
+    {
+        item.center = step;
+        item.update();
+        strip->transformChanged (nullptr, &item, press, {}, false);
+        EXPECT_NEAR (tape->pointMasks[0].points[0].x, step.x, 1e-3f);
+        EXPECT_NEAR (tape->pointMasks[0].points[2].y, step.y + 5.0f, 1e-3f);
+    }
+    EXPECT_EQ (stack.callback.renderRequests, 0) << "a live step rendered";
+    strip->transformChanged (nullptr, &item, press, {}, true);
+    EXPECT_NEAR (tape->pointMasks[0].points[0].x, 130.0f, 1e-3f);
+    EXPECT_EQ (stack.callback.renderRequests, 1);
+
+    strip->resetItem (&item);
+    EXPECT_TRUE (tape->pointMasks.empty());
+    EXPECT_EQ (stack.callback.changes, 1);
+    EXPECT_EQ (stack.callback.renderRequests, 2);
 }
