@@ -81,13 +81,27 @@ pid_t spawn (const std::vector<std::string>& arguments, const std::vector<std::s
     return pid;
 }
 
-void endProcess (pid_t& pid)
+// Whether the child still runs; one that ended is collected and its id
+// forgotten (set to -1), so that no signal ever reaches a process that took
+// the id over.
+bool processRuns (pid_t& pid)
 {
     if (pid <= 0)
+        return false;
+    if (waitpid (pid, nullptr, WNOHANG) == 0)
+        return true;
+    pid = -1;
+    return false;
+}
+
+void endProcess (pid_t& pid)
+{
+    if (! processRuns (pid))
         return;
+    // Until it is collected the id and its group stay the child's.
     ::kill (-pid, SIGTERM);
     ::kill (pid, SIGTERM);
-    const bool ended = waitUntil ([pid] { return waitpid (pid, nullptr, WNOHANG) == pid; }, 5s);
+    const bool ended = waitUntil ([&pid] { return ! processRuns (pid); }, 5s);
     if (! ended)
     {
         ::kill (-pid, SIGKILL);
@@ -95,11 +109,6 @@ void endProcess (pid_t& pid)
         waitpid (pid, nullptr, 0);
     }
     pid = -1;
-}
-
-bool processRuns (pid_t pid)
-{
-    return pid > 0 && waitpid (pid, nullptr, WNOHANG) == 0;
 }
 
 // twm's own defaults, less the question where to put each new window
@@ -255,21 +264,12 @@ bool Desktop::startServer()
 
 bool Desktop::isManaged()
 {
-    // A window manager holds the root's substructure redirection, which only
-    // one client may hold: asking for it fails while one runs.
-    XSync (x->display, False);
-    errorsSeen = 0;
-    auto* previous = XSetErrorHandler (countError);
-    XSelectInput (x->display, x->root, SubstructureRedirectMask);
-    XSync (x->display, False);
-    const bool managed = errorsSeen > 0;
-    if (! managed)
-    {
-        XSelectInput (x->display, x->root, NoEventMask);
-        XSync (x->display, False);
-    }
-    XSetErrorHandler (previous);
-    return managed;
+    // A window manager holds the root's substructure redirection; the events
+    // all clients asked for on the root say whether one does (asking for it
+    // ourselves would take it from a window manager just starting).
+    XWindowAttributes attributes;
+    return XGetWindowAttributes (x->display, x->root, &attributes) != 0
+           && (attributes.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
 bool Desktop::startWindowManager()
@@ -296,8 +296,8 @@ bool Desktop::startWindowManager()
         ADD_FAILURE() << "Could not start " << nameOf (options.windowManager);
         return false;
     }
-    if (! waitUntil ([this] { return isManaged() || ! processRuns (managerProcess); }, 30s)
-        || ! processRuns (managerProcess))
+    const bool managed = waitUntil ([this] { return isManaged() || ! processRuns (managerProcess); }, 30s);
+    if (! managed || ! processRuns (managerProcess))
     {
         ADD_FAILURE() << nameOf (options.windowManager) << " did not take the display:\n"
                       << juce::File (juce::String (log)).loadFileAsString();
@@ -515,12 +515,44 @@ void Desktop::release (int button)
     std::this_thread::sleep_for (8ms);
 }
 
+bool Desktop::keyboardIsWithinWindowAt (juce::Point<int> position)
+{
+    // The top-level window at the position (a window manager's frame, or a
+    // window of the program's own that no window manager frames).
+    ::Window root = 0, child = 0;
+    int rx, ry, wx, wy;
+    unsigned int mask;
+    if (! XQueryPointer (x->display, x->root, &root, &child, &rx, &ry, &wx, &wy, &mask) || child == 0)
+        return true;
+    XWindowAttributes attributes;
+    if (! XGetWindowAttributes (x->display, child, &attributes) || attributes.override_redirect)
+        return true; // menus and tips take no keyboard
+
+    for (::Window w = inputFocus(); w != 0 && w != PointerRoot && w != x->root;)
+    {
+        if (w == child)
+            return true;
+        ::Window r = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (! XQueryTree (x->display, w, &r, &parent, &children, &count))
+            break;
+        if (children != nullptr)
+            XFree (children);
+        w = parent;
+    }
+    return false;
+}
+
 void Desktop::click (juce::Point<int> position, int button)
 {
     moveTo (position);
     press (button);
-    // A click as a hand makes it: the button is down for a moment.
+    // A click as a hand makes it: the button is down for a moment, and a
+    // window manager that gives the keyboard to a window clicked (taking the
+    // press itself first, then letting the window have it) has done so
+    // before the button comes up.
     std::this_thread::sleep_for (30ms);
+    waitUntil ([&] { return keyboardIsWithinWindowAt (position); }, 500ms);
     release (button);
 }
 

@@ -111,6 +111,7 @@ private:
     bool startServer();
     bool startWindowManager();
     bool isManaged();
+    bool keyboardIsWithinWindowAt (juce::Point<int> position);
     unsigned int keycodeFor (unsigned long keysym, bool& needsShift);
     void sendKey (unsigned int keycode, bool down);
 

@@ -385,14 +385,18 @@ std::optional<juce::Point<int>> ProgramRun::whereOnTheScreen (const ScreenMap& m
 bool ProgramRun::clickWhen (const std::function<const ScreenItem* (const ScreenMap&)>& find, const juce::String& what,
                             std::chrono::milliseconds limit)
 {
-    std::optional<juce::Point<int>> target;
+    // Once it shows, enabled, and stands still: the same place in two looks
+    // in a row (panels, rows and lists slide in).
+    std::optional<juce::Point<int>> target, previous;
     const auto map = waitForScreen ([&] (const ScreenMap& m)
     {
         const auto* item = find (m);
+        previous = target;
+        target.reset();
         if (item == nullptr || ! item->isEnabled() || item->visibleBounds.isEmpty())
             return false;
         target = whereOnTheScreen (m, *item);
-        return target.has_value();
+        return target.has_value() && target == previous;
     }, limit);
     if (! map || ! target)
     {
