@@ -224,6 +224,15 @@ void LayerPanelFlow::layerGoes (Layer& layer)
 
 void LayerPanelFlow::selectAll()
 {
+    // The panel's own select-all: every row selected, no single layer's
+    // controls, and every layer-changed listener told (the placement tool
+    // frames the whole selection, as after Ctrl-clicking each row).
+    if (auto* panel = owner.getLayersPanel())
+    {
+        panel->selectAllLayers();
+        return;
+    }
+
     auto* stack = owner.getLayerManager();
     if (stack == nullptr)
         return;
@@ -231,6 +240,7 @@ void LayerPanelFlow::selectAll()
         stack->selectLayer (stack->getLayer (i), false);
     owner.layerRowsChanged();
     owner.syncLayerControls();
+    owner.placementToolFollows();
 }
 
 void LayerPanelFlow::selectLayerRow (Layer* layer, bool additive)

@@ -112,7 +112,8 @@ public:
     void layerGoes (Layer& layer);
     void forgetLastAddedLayer() { lastAddedLayer = nullptr; }
 
-    // "Select All": every layer above the photo.
+    // "Select All": every layer above the photo, the placement tool
+    // following the selection as it does a click on each row.
     void selectAll();
     // The placement tool's selection: one layer, one more (additive: a
     // selected layer leaves the selection), or none.

@@ -198,7 +198,8 @@ TEST_F (LayerRows, SelectAllAndRemoveSelectedLeaveThePhoto)
 {
     rows.selectAll();
     EXPECT_EQ (selected(), (std::set<Layer*> { paper(), tape() }));
-    EXPECT_EQ (owner.calls, juce::StringArray ({ "rows", "sync" }));
+    // The placement tool follows the selection, as after a click on each row.
+    EXPECT_EQ (owner.calls, juce::StringArray ({ "rows", "sync", "tool" }));
 
     stack.photo->setSelected (true);
     rows.removeSelectedLayers();
