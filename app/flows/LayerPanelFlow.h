@@ -94,8 +94,9 @@ public:
     // picture at a random place, size and slight angle. Needs a document (a
     // preview). Pictures the document could not hold in the memory it may
     // have are not added: the user is told so ("Picture Not Added") and
-    // nothing changes.
-    void addDroppedPictureLayers (const juce::StringArray& files);
+    // nothing changes. A file that does not open as a photo adds nothing and
+    // the user is told why ("Photo Not Opened"). True when a picture came in.
+    bool addDroppedPictureLayers (const juce::StringArray& files);
     // Whether `added` more layers, holding `addedPictureBytes` of their own,
     // fit in the memory the document may have; when not, the user is told
     // under `title`, the sentence starting with `refusal`.

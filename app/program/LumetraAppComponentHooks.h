@@ -103,7 +103,10 @@ struct LumetraAppComponent::ProductDocumentSide final : GenericAppComponent::Doc
     void refreshLayerControls (Layer& layer) override { product.layerControls->refresh (layer); }
     void layerRowsChanged() override { product.layerRows->showRows(); }
     void forgetLastAddedLayer() override { product.layerRows->forgetLastAddedLayer(); }
-    void addDroppedPictureLayers (const juce::StringArray& files) override { product.layerRows->addDroppedPictureLayers (files); }
+    bool addDroppedPictureLayers (const juce::StringArray& files) override
+    {
+        return product.layerRows->addDroppedPictureLayers (files);
+    }
     void stackStarted() override;
 
     LumetraAppComponent& product;

@@ -5,6 +5,8 @@
 #include "app/effects/EffectCatalogue.h"
 #include "app/flows/LayerPanelFlow.h"
 #include "tests/layers/LayerTestSupport.h"
+#include "tests/support/PhotoFiles.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +47,13 @@ struct RecordingRowsOwner : LayerPanelFlowOwner
     void layerChanged() override { calls.add ("undo"); }
     void requestRender() override { calls.add ("render"); }
     void startFirstRenderTimer() override { calls.add ("timer"); }
+    void showAlert (const juce::String& title, const juce::String& text) override { alerts.add (title + ": " + text); }
 
     layertest::Stack& stack;
     EffectCatalogue effects;
     SxRef<SxImageRgbaBytes> preview = layertest::makePhoto (16, 12);
     Layer* controlsLayer = nullptr;
-    juce::StringArray calls;
+    juce::StringArray calls, alerts;
 };
 
 // The photo, a paper stub and a tape stub; the paper one is selected. The
@@ -209,7 +212,11 @@ TEST_F (LayerRows, SelectAllAndRemoveSelectedLeaveThePhoto)
 
 TEST_F (LayerRows, DroppedPicturesComeInAsAddedLayersEachSelectedWithItsUndoState)
 {
-    rows.addDroppedPictureLayers ({ "/photos/beach.jpg", "/photos/old.qrp", "/photos/dunes.png" });
+    lumetra::test::TemporaryFolder folder;
+    const auto beach = lumetra::test::writeTealPng (folder.getChildFile ("beach.png"), 8, 6);
+    const auto dunes = lumetra::test::writeTealPng (folder.getChildFile ("dunes.png"), 6, 8);
+    EXPECT_TRUE (rows.addDroppedPictureLayers (
+        { beach.getFullPathName(), folder.getChildFile ("old.qrp").getFullPathName(), dunes.getFullPathName() }));
 
     ASSERT_EQ (stack.manager.getNumLayers(), 5);
     // The first goes directly above the selected paper and is selected, so
@@ -220,11 +227,64 @@ TEST_F (LayerRows, DroppedPicturesComeInAsAddedLayersEachSelectedWithItsUndoStat
     EXPECT_EQ (stack.manager.getLayer (4), tape());
     EXPECT_EQ (selected(), (std::set<Layer*> { stack.manager.getLayer (3) }));
     EXPECT_EQ (owner.calls, juce::StringArray ({ "rows", "sync", "undo", "rows", "sync", "undo", "render" }));
+    EXPECT_TRUE (owner.alerts.isEmpty());
 
     // Without a document nothing is added.
     owner.preview = nullptr;
     owner.calls.clear();
-    rows.addDroppedPictureLayers ({ "/photos/more.jpg" });
+    EXPECT_FALSE (rows.addDroppedPictureLayers ({ beach.getFullPathName() }));
     EXPECT_EQ (stack.manager.getNumLayers(), 5);
     EXPECT_TRUE (owner.calls.isEmpty());
+}
+
+// A file that holds no picture (text under a picture's name, or nothing at
+// all) is refused in the words every way into a document uses, and adds no
+// layer; the pictures dropped with it still come in.
+TEST_F (LayerRows, DroppedFilesThatAreNoPictureAddNothingAndAreTold)
+{
+    lumetra::test::TemporaryFolder folder;
+    const auto bad = folder.getChildFile ("bad.jpg");
+    bad.replaceWithText ("not a picture\n");
+    const auto empty = folder.getChildFile ("empty.png");
+    empty.create();
+    const auto beach = lumetra::test::writeTealPng (folder.getChildFile ("beach.png"), 8, 6);
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray files;
+        bool comesIn;
+        juce::StringArray names; // the stack above the photo afterwards
+        juce::StringArray calls;
+        const char* messageEnd;
+    };
+    const Case cases[] = {
+        { "no picture", { bad.getFullPathName() }, false, { "paper", "tape" }, {}, ". Nothing was changed." },
+        { "two without a picture", { bad.getFullPathName(), empty.getFullPathName() }, false, { "paper", "tape" }, {},
+          ". Nothing was changed." },
+        { "one of two", { bad.getFullPathName(), beach.getFullPathName() }, true, { "paper", "beach", "tape" },
+          { "rows", "sync", "undo", "render" }, ".\nThe other pictures were added." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        while (stack.manager.getNumLayers() > 3)
+            stack.manager.deleteLayer (stack.manager.getLayer (2));
+        stack.manager.selectLayer (paper(), true);
+        owner.calls.clear();
+        owner.alerts.clear();
+
+        EXPECT_EQ (rows.addDroppedPictureLayers (c.files), c.comesIn);
+        juce::StringArray names;
+        for (int i = 1; i < stack.manager.getNumLayers(); ++i)
+            names.add (stack.manager.getLayer (i) == paper() ? "paper"
+                       : stack.manager.getLayer (i) == tape() ? "tape" : stack.manager.getLayer (i)->name);
+        EXPECT_EQ (names.joinIntoString (" "), c.names.joinIntoString (" "));
+        EXPECT_EQ (owner.calls.joinIntoString (" "), c.calls.joinIntoString (" "));
+        ASSERT_EQ (owner.alerts.size(), 1);
+        EXPECT_TRUE (owner.alerts[0].startsWith ("Photo Not Opened: Cannot read " + bad.getFullPathName()
+                                                 + ": not a picture this program can open"))
+            << owner.alerts[0];
+        EXPECT_TRUE (owner.alerts[0].endsWith (c.messageEnd)) << owner.alerts[0];
+    }
 }

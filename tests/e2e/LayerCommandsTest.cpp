@@ -22,10 +22,11 @@ const ScreenItem* canvasOf (const ScreenMap& map)
     return map.named ("GenericAppDocument");
 }
 
-juce::String rowsOf (ProgramRun& run)
+// Waits until the layers panel's rows show these names (top row first);
+// false (and a failure that shows the screen) when they never do.
+bool rowsShow (ProgramRun& run, const juce::String& names)
 {
-    const auto map = run.screen();
-    return map ? layerRowNames (*map) : juce::String ("(no answer)");
+    return run.waitForScreen ([&] (const ScreenMap& m) { return layerRowNames (m) == names; }).has_value();
 }
 
 // Whether the file's bytes hold the text (a project is not text as a whole).
@@ -55,8 +56,8 @@ TEST (LayerCommands, ResetLayersKeepsThePhotoInThePictureAndOnTheCanvas)
 
     ASSERT_TRUE (chooseFromList (hand, "duplicateLayerButton", "Reset Layers"));
     ASSERT_TRUE (answer (hand, "Reset Layers?", "OK"));
+    ASSERT_TRUE (rowsShow (*run, "Paper"));
     ASSERT_TRUE (run->waitUntilIdle());
-    EXPECT_EQ (rowsOf (*run), "Paper");
 
     // The canvas still shows the photo where the "Background" sheet showed
     // it, not the empty checkerboard.
@@ -77,7 +78,7 @@ TEST (LayerCommands, ResetLayersKeepsThePhotoInThePictureAndOnTheCanvas)
     // The reset started a new project: its undo history starts afresh.
     hand.moveTo (canvas.getCentre());
     ASSERT_TRUE (hand.key ("ctrl+z") && run->waitUntilIdle());
-    EXPECT_EQ (rowsOf (*run), "Paper") << "undo went back past the reset";
+    EXPECT_TRUE (rowsShow (*run, "Paper")) << "undo went back past the reset";
 }
 
 // The best horizontal shift d (the picture moved d pixels to the left) of
@@ -117,6 +118,7 @@ TEST (LayerCommands, SelectAllThenADragInsideTheSelectionMovesEveryLayer)
 
     // A sheet over the "Background" one.
     ASSERT_TRUE (chooseFromList (hand, "addLayerButton", "Paper"));
+    ASSERT_TRUE (rowsShow (*run, "Paper | Background"));
     ASSERT_TRUE (run->waitUntilIdle());
     const auto beforeFile = user.pictures().getChildFile ("before.png");
     ASSERT_TRUE (savePicture (hand, beforeFile));
@@ -127,7 +129,6 @@ TEST (LayerCommands, SelectAllThenADragInsideTheSelectionMovesEveryLayer)
     hand.moveTo (canvas.getCentre());
     ASSERT_TRUE (hand.key ("ctrl+a"));
     ASSERT_TRUE (run->waitUntilIdle());
-    EXPECT_EQ (rowsOf (*run), "Paper | Background");
 
     // A drag to the left from inside the document (the whole "Background"
     // sheet is selected), clear of the frame's middle handle.
@@ -167,8 +168,8 @@ TEST_P (Renaming, UndoAndRedoKeepTheNameTheUserGave)
     Hand hand (user, *run);
 
     ASSERT_TRUE (chooseFromList (hand, "addLayerButton", "Text"));
+    ASSERT_TRUE (rowsShow (*run, "Text | Background"));
     ASSERT_TRUE (run->waitUntilIdle());
-    ASSERT_EQ (rowsOf (*run), "Text | Background");
 
     // The new layer's name: a double-click, the new name, Return.
     {
@@ -189,9 +190,12 @@ TEST_P (Renaming, UndoAndRedoKeepTheNameTheUserGave)
             return focused != nullptr && container != nullptr && focused->role == "editableText"
                    && focused->path.startsWith (container->path + ".");
         }));
-        ASSERT_TRUE (hand.key ("ctrl+a") && hand.type ("Title") && hand.key ("Return"));
+        ASSERT_TRUE (hand.key ("ctrl+a") && hand.type ("Title"));
+        ASSERT_TRUE (run->waitForScreen ([] (const ScreenMap& m) { return m.focused() != nullptr && m.focused()->text == "Title"; }))
+            << "the name box did not take the typed name";
+        ASSERT_TRUE (hand.key ("Return"));
+        ASSERT_TRUE (rowsShow (*run, "Title | Background"));
         ASSERT_TRUE (run->waitUntilIdle());
-        ASSERT_EQ (rowsOf (*run), "Title | Background");
     }
     const auto map = run->screen();
     ASSERT_TRUE (map && canvasOf (*map));
@@ -203,26 +207,32 @@ TEST_P (Renaming, UndoAndRedoKeepTheNameTheUserGave)
         // Another step after the rename: a sheet added. Undone and redone,
         // the renamed layer keeps its name.
         ASSERT_TRUE (chooseFromList (hand, "addLayerButton", "Paper"));
+        ASSERT_TRUE (rowsShow (*run, "Paper | Title | Background"));
         ASSERT_TRUE (run->waitUntilIdle());
-        ASSERT_EQ (rowsOf (*run), "Paper | Title | Background");
         hand.moveTo (canvasMiddle);
-        ASSERT_TRUE (hand.key ("ctrl+z") && run->waitUntilIdle());
-        EXPECT_EQ (rowsOf (*run), "Title | Background") << "after undoing the added sheet";
-        ASSERT_TRUE (hand.key ("ctrl+shift+z") && run->waitUntilIdle());
-        EXPECT_EQ (rowsOf (*run), "Paper | Title | Background") << "after redoing the added sheet";
+        ASSERT_TRUE (hand.key ("ctrl+z"));
+        ASSERT_TRUE (rowsShow (*run, "Title | Background")) << "after undoing the added sheet";
+        ASSERT_TRUE (run->waitUntilIdle());
+        ASSERT_TRUE (hand.key ("ctrl+shift+z"));
+        ASSERT_TRUE (rowsShow (*run, "Paper | Title | Background")) << "after redoing the added sheet";
+        ASSERT_TRUE (run->waitUntilIdle());
     }
     else
     {
         // The rename is the last step: undo gives the old name back and
         // keeps the layer; redo brings the new name back.
-        ASSERT_TRUE (hand.key ("ctrl+z") && run->waitUntilIdle());
-        EXPECT_EQ (rowsOf (*run), "Text | Background") << "after undoing the rename";
-        ASSERT_TRUE (hand.key ("ctrl+shift+z") && run->waitUntilIdle());
-        EXPECT_EQ (rowsOf (*run), "Title | Background") << "after redoing the rename";
+        ASSERT_TRUE (hand.key ("ctrl+z"));
+        ASSERT_TRUE (rowsShow (*run, "Text | Background")) << "after undoing the rename";
+        ASSERT_TRUE (run->waitUntilIdle());
+        ASSERT_TRUE (hand.key ("ctrl+shift+z"));
+        ASSERT_TRUE (rowsShow (*run, "Title | Background")) << "after redoing the rename";
+        ASSERT_TRUE (run->waitUntilIdle());
     }
 
     // The project keeps the name.
-    const auto project = user.pictures().getChildFile ("renamed.qrp");
+    // Where the project dialog opens (the user's documents folder).
+    const auto project = user.home().getChildFile ("Documents").getChildFile ("renamed.qrp");
+    ASSERT_TRUE (project.getParentDirectory().createDirectory());
     ASSERT_TRUE (saveProject (hand, project));
     EXPECT_TRUE (fileHolds (project, "<key>layerName</key><string>Title</string>")) << "the saved project lost the name";
     EXPECT_FALSE (fileHolds (project, "<key>layerName</key><string>Text</string>"));

@@ -1,6 +1,7 @@
 #include "tests/e2e/support/UserSteps.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace lumetra::e2e
 {
@@ -10,66 +11,120 @@ void Hand::moveTo (juce::Point<int> position)
     at = position;
 }
 
-bool Hand::settle()
+void Hand::pause()
 {
-    // A pixel aside and back: the program reads what waits in its queue.
+    // A hand's pace: the program has read one input before the next comes
+    // (and before the test next asks what the screen shows).
+    std::this_thread::sleep_for (40ms);
+}
+
+void Hand::rest()
+{
+    // The hand never holds quite still: a pixel aside and back after the
+    // last input, which has the program read whatever still waits in its
+    // queue.
+    pause();
     user.screen().moveTo (at + juce::Point<int> (at.x > 0 ? -1 : 1, 0));
     user.screen().moveTo (at);
-    return run.screen().has_value();
+    pause();
 }
+
+namespace
+{
+// The program's topmost window under the position, null when none.
+const ScreenItem* windowAt (const ScreenMap& map, juce::Point<int> position)
+{
+    const ScreenItem* found = nullptr;
+    for (const auto* window : map.windows())
+        if (window->bounds.contains (position))
+            found = window;
+    return found;
+}
+} // namespace
 
 bool Hand::click (juce::Point<int> position)
 {
     auto& screen = user.screen();
+    const auto before = run.screen();
+    if (! before)
+        return false;
+    const auto* window = windowAt (*before, position);
+    const bool hadKeyboard = window == nullptr || window->flags.containsChar ('F');
+    const auto windowPath = window != nullptr ? window->path : juce::String();
+
     moveTo (position);
-    if (! run.screen())
-        return false;
+    pause();
     screen.press();
-    if (! run.screen())
-        return false;
+    pause();
+    // A press on a window without the keyboard goes to the window manager
+    // first, which gives the window the keyboard and then lets the press
+    // through; the button comes up once it has, as a hand's does.
+    if (! hadKeyboard)
+        waitUntil ([&]
+        {
+            const auto now = run.screen();
+            if (! now)
+                return true;
+            for (const auto* w : now->windows())
+                if (w->path == windowPath)
+                    return w->flags.containsChar ('F');
+            return true;
+        }, 3s);
     screen.release();
-    return settle();
+    rest();
+    return run.isRunning();
 }
 
 bool Hand::doubleClick (juce::Point<int> position)
 {
-    if (! click (position))
-        return false;
-    user.screen().press();
-    if (! run.screen())
-        return false;
-    user.screen().release();
-    return settle();
+    auto& screen = user.screen();
+    moveTo (position);
+    pause();
+    for (int i = 0; i < 2; ++i)
+    {
+        screen.press();
+        pause();
+        screen.release();
+        pause();
+    }
+    rest();
+    return run.isRunning();
 }
 
 bool Hand::drag (juce::Point<int> from, juce::Point<int> to)
 {
     auto& screen = user.screen();
     moveTo (from);
-    if (! run.screen())
-        return false;
+    pause();
     screen.press();
+    pause();
     constexpr int steps = 12;
     for (int i = 1; i <= steps; ++i)
     {
         moveTo (from + (to - from) * i / steps);
-        if (! run.screen())
-            return false;
+        pause();
     }
     screen.release();
-    return settle();
+    rest();
+    return run.isRunning();
 }
 
 bool Hand::key (const juce::String& combination)
 {
     user.screen().key (combination);
-    return settle();
+    rest();
+    return run.isRunning();
 }
 
 bool Hand::type (const juce::String& text)
 {
-    user.screen().type (text);
-    return settle();
+    for (auto c : text)
+    {
+        user.screen().type (juce::String::charToString (c));
+        pause();
+    }
+    rest();
+    return run.isRunning();
 }
 
 std::optional<XWindow> startWithPhoto (ProgramUser& user, std::unique_ptr<ProgramRun>& run, const juce::File& photo,
@@ -77,11 +132,26 @@ std::optional<XWindow> startWithPhoto (ProgramUser& user, std::unique_ptr<Progra
 {
     run = user.start ({ photo.getFullPathName() }, extraVariables);
     auto window = run->waitForMainWindow();
+    if (! window && ! run->isRunning())
+    {
+        const auto end = run->waitForEnd (5s);
+        ADD_FAILURE() << "The program ended at its start: exit code " << end.exitCode << ", signal " << end.signal
+                      << "\nstandard output:\n" << run->standardOutput();
+    }
     if (! window || ! run->waitUntilIdle())
         return {};
     // The pointer rests on the window (under twm the keyboard follows it).
     user.screen().moveTo (window->content.getCentre());
     return window;
+}
+
+void tellHowItEnded (ProgramRun& run)
+{
+    if (run.isRunning())
+        return;
+    const auto end = run.waitForEnd (5s);
+    ADD_FAILURE() << "The program ended: exit code " << end.exitCode << ", signal " << end.signal
+                  << "\nstandard error:\n" << run.standardError();
 }
 
 bool clickNamed (Hand& hand, const juce::String& name)
@@ -102,6 +172,7 @@ bool chooseFromList (Hand& hand, const juce::String& buttonName, const juce::Str
     if (! map)
     {
         ADD_FAILURE() << "The list of '" << buttonName << "' showed no '" << entry << "'";
+        tellHowItEnded (hand.program());
         return false;
     }
     const auto item = std::find_if (map->items.begin(), map->items.end(), isEntry);
@@ -163,34 +234,42 @@ bool giveFileDialog (Hand& hand, const juce::String& title, const juce::File& ta
     });
     if (! map)
         return false;
+    const auto* dialog = windowTitled (*map, title);
 
     // The click into the name box can go once the dialog takes typing at
     // once (the name box then has the keyboard focus when the dialog opens).
-    if (! hand.click (nameBoxOf (*map, *windowTitled (*map, title))->centre()))
+    if (! hand.click (nameBoxOf (*map, *dialog)->centre()))
         return false;
     // Typed once the dialog's window has the keyboard and the box its focus.
     const auto nameBoxFocused = [&] (const ScreenMap& m)
     {
-        const auto* dialog = windowTitled (m, title);
-        const auto* box = dialog != nullptr ? nameBoxOf (m, *dialog) : nullptr;
-        return box != nullptr && dialog->flags.containsChar ('F') && box->hasFocus();
+        const auto* d = windowTitled (m, title);
+        const auto* box = d != nullptr ? nameBoxOf (m, *d) : nullptr;
+        return box != nullptr && d->flags.containsChar ('F') && box->hasFocus();
     };
-    if (! run.waitForScreen (nameBoxFocused) || ! hand.key ("ctrl+a") || ! hand.type (target.getFullPathName()))
+    if (! run.waitForScreen (nameBoxFocused))
         return false;
 
-    // A whole path: the first Return takes the dialog to the target's
-    // folder with the name alone in the box, the second one takes the name.
-    if (! hand.key ("Return"))
+    // In the target's folder the name alone; elsewhere the whole path, whose
+    // first Return takes the dialog to the target's folder with the name
+    // alone in the box.
+    const bool inTheFolder = std::any_of (map->items.begin(), map->items.end(), [&] (const ScreenItem& item)
+                                          { return item.role == "comboBox" && item.text == target.getParentDirectory().getFullPathName(); });
+    if (! hand.key ("ctrl+a") || ! hand.type (inTheFolder ? target.getFileName() : target.getFullPathName())
+        || ! hand.key ("Return"))
         return false;
-    if (! run.waitForScreen ([&] (const ScreenMap& m)
-        {
-            const auto* dialog = windowTitled (m, title);
-            const auto* box = dialog != nullptr ? nameBoxOf (m, *dialog) : nullptr;
-            return box != nullptr && box->text == target.getFileName();
-        }))
-        return false;
-    if (! hand.key ("Return"))
-        return false;
+    if (! inTheFolder)
+    {
+        if (! run.waitForScreen ([&] (const ScreenMap& m)
+            {
+                const auto* d = windowTitled (m, title);
+                const auto* box = d != nullptr ? nameBoxOf (m, *d) : nullptr;
+                return box != nullptr && box->text == target.getFileName();
+            }))
+            return false;
+        if (! hand.key ("Return"))
+            return false;
+    }
     if (! waitUntil ([&]
         {
             const auto now = run.screen();

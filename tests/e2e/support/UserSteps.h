@@ -13,14 +13,16 @@ namespace lumetra::e2e
 {
 // The user's hand on the pointer and the keys of one run of the program.
 //
-// Input comes at a hand's pace: the program has seen a button go down
-// before it comes up, and after every action the hand moves the pointer a
-// pixel and back. The framework reads the X server's events only when more
-// arrive on its connection: an event that a round trip of its own (the
-// tooltip window looks at the pointer every few milliseconds) took into the
-// client library's queue waits there until something else arrives, and
-// input sent back to back, with nothing after it, can wait for good. A hand
-// is never that still.
+// Input comes at a hand's pace, a few hundredths of a second between one
+// press, release or key and the next, and before the test next asks what
+// the screen shows: the framework reads the X server's events only when
+// more arrive on its connection, and an event that one of its own round
+// trips (the screen map's look at which window has the keyboard, the
+// tooltip's look at the pointer) took into the client library's queue
+// waits there until the next one comes. Input sent back to back with such
+// round trips in between is read late or, as the last of its kind, not
+// until the hand moves again; no hand is that fast, nor that still (after
+// each action the pointer moves a pixel aside and back).
 class Hand
 {
 public:
@@ -29,7 +31,7 @@ public:
     void moveTo (juce::Point<int> position);
     bool click (juce::Point<int> position);
     bool doubleClick (juce::Point<int> position);
-    // Presses at `from`, moves there in steps the program sees and lets go.
+    // Presses at `from`, moves there in steps and lets go.
     bool drag (juce::Point<int> from, juce::Point<int> to);
     // As Desktop::key and Desktop::type.
     bool key (const juce::String& combination);
@@ -39,8 +41,9 @@ public:
     ProgramUser& owner() { return user; }
 
 private:
-    // The slight move after an action, and the program's answer after it.
-    bool settle();
+    static void pause();
+    // After an action: see rest() in the source.
+    void rest();
 
     ProgramUser& user;
     ProgramRun& run;
@@ -51,6 +54,10 @@ private:
 // waits for the user. None (and a failure) when the window never shows.
 std::optional<XWindow> startWithPhoto (ProgramUser& user, std::unique_ptr<ProgramRun>& run, const juce::File& photo,
                                        const juce::StringPairArray& extraVariables = {});
+
+// A failure that says how the program ended (its exit code or signal and
+// its standard error), when it is no longer running.
+void tellHowItEnded (ProgramRun& run);
 
 // Clicks the named item once it shows and is enabled.
 bool clickNamed (Hand& hand, const juce::String& name);
@@ -63,10 +70,10 @@ bool chooseFromList (Hand& hand, const juce::String& buttonName, const juce::Str
 // (a question's or a notice's).
 bool answer (Hand& hand, const juce::String& windowTitle, const juce::String& button);
 
-// Waits for the file dialog titled `title`, clicks into its name box, types
-// the whole path of `target` and presses Return twice (the first takes the
-// dialog to the target's folder, the second takes the name); true once the
-// dialog has gone.
+// Waits for the file dialog titled `title`, clicks into its name box and
+// gives it `target`: the name alone when the dialog is in the target's
+// folder, else the whole path (whose first Return takes the dialog to the
+// folder), then Return; true once the dialog has gone.
 bool giveFileDialog (Hand& hand, const juce::String& title, const juce::File& target);
 
 // Saves the picture (Ctrl+S) as `target` through the save dialog and waits
