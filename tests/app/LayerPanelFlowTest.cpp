@@ -4,6 +4,8 @@
 
 #include "app/effects/EffectCatalogue.h"
 #include "app/flows/LayerPanelFlow.h"
+#include "canvas/SxToolCallbacks.h"
+#include "panels/layerlist/LayerController.h"
 #include "tests/layers/LayerTestSupport.h"
 #include "tests/support/PhotoFiles.h"
 #include "tests/support/TestSupport.h"
@@ -21,7 +23,7 @@ struct RecordingRowsOwner : LayerPanelFlowOwner
     explicit RecordingRowsOwner (layertest::Stack& s) : stack (s) {}
 
     LayerManager* getLayerManager() override { return &stack.manager; }
-    LayerController* getLayersPanel() override { return nullptr; }
+    LayerController* getLayersPanel() override { return panel; }
     const EffectCatalogue& getEffects() override { return effects; }
     LayerCallback& getLayerCallback() override { return stack.callback; }
     Layer* cloneLayerPrototype (Layer* prototype) override
@@ -53,6 +55,7 @@ struct RecordingRowsOwner : LayerPanelFlowOwner
     EffectCatalogue effects;
     SxRef<SxImageRgbaBytes> preview = layertest::makePhoto (16, 12);
     Layer* controlsLayer = nullptr;
+    LayerController* panel = nullptr;
     juce::StringArray calls, alerts;
 };
 
@@ -208,6 +211,29 @@ TEST_F (LayerRows, SelectAllAndRemoveSelectedLeaveThePhoto)
     rows.removeSelectedLayers();
     ASSERT_EQ (stack.manager.getNumLayers(), 1);
     EXPECT_EQ (stack.manager.getLayer (0), stack.photo);
+}
+
+// With the layers panel, "Select All" is the panel's own: its rows and the
+// stack select every layer, and every layer-changed listener of the panel
+// (the placement tool's group frame among them) hears of it.
+TEST_F (LayerRows, SelectAllWithThePanelIsThePanelsOwnAndTellsItsListeners)
+{
+    struct Listener : LayerChangedDelegate
+    {
+        void layerChanged() override { ++told; }
+        int told = 0;
+    } listener;
+    LayerController panel;
+    panel.setLayerManager (&stack.manager);
+    panel.update();
+    panel.addLayerChangedDelegate (&listener);
+    owner.panel = &panel;
+
+    rows.selectAll();
+    EXPECT_EQ (selected(), (std::set<Layer*> { paper(), tape() }));
+    EXPECT_EQ (listener.told, 1) << "the panel's listeners never heard of the selection";
+    panel.removeLayerChangedDelegate (&listener);
+    owner.panel = nullptr;
 }
 
 TEST_F (LayerRows, DroppedPicturesComeInAsAddedLayersEachSelectedWithItsUndoState)

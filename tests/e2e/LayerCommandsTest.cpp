@@ -75,10 +75,14 @@ TEST (LayerCommands, ResetLayersKeepsThePhotoInThePictureAndOnTheCanvas)
     EXPECT_GE (shareAlike (picture, original, middleOf (picture.getBounds()), 48), 0.9)
         << "the saved picture lost the photo";
 
-    // The reset started a new project: its undo history starts afresh.
+    // The reset started a new project: its undo history starts afresh, and
+    // Ctrl+Z has nothing to take back.
+    const auto reset = user.screen().grab (canvas);
     hand.moveTo (canvas.getCentre());
     ASSERT_TRUE (hand.key ("ctrl+z") && run->waitUntilIdle());
     EXPECT_TRUE (rowsShow (*run, "Paper")) << "undo went back past the reset";
+    EXPECT_GE (shareAlike (reset, user.screen().grab (canvas), reset.getBounds(), 8), 0.99)
+        << "undo changed the reset document";
 }
 
 // The best horizontal shift d (the picture moved d pixels to the left) of
@@ -173,14 +177,15 @@ TEST_P (Renaming, UndoAndRedoKeepTheNameTheUserGave)
 
     // The new layer's name: a double-click, the new name, Return.
     {
-        const auto map = run->screen();
-        ASSERT_TRUE (map);
-        const ScreenItem* name = nullptr;
-        if (const auto* container = map->named ("layerContainer"))
-            for (const auto* item : map->inside (*container))
-                if (item->text == "Text")
-                    name = item;
-        ASSERT_NE (name, nullptr);
+        const auto name = waitForStill (*run, [] (const ScreenMap& m) -> const ScreenItem*
+        {
+            if (const auto* container = m.named ("layerContainer"))
+                for (const auto* item : m.inside (*container))
+                    if (item->text == "Text")
+                        return item;
+            return nullptr;
+        });
+        ASSERT_TRUE (name);
         ASSERT_TRUE (hand.doubleClick (name->centre()));
         // The row's name editor has the keyboard.
         ASSERT_TRUE (run->waitForScreen ([] (const ScreenMap& m)

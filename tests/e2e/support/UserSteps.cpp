@@ -154,9 +154,29 @@ void tellHowItEnded (ProgramRun& run)
                   << "\nstandard error:\n" << run.standardError();
 }
 
+std::optional<ScreenItem> waitForStill (ProgramRun& run, const std::function<const ScreenItem* (const ScreenMap&)>& pick)
+{
+    std::optional<ScreenItem> last;
+    const auto map = run.waitForScreen ([&] (const ScreenMap& m)
+    {
+        const auto* item = pick (m);
+        if (item == nullptr || ! item->isEnabled())
+        {
+            last.reset();
+            return false;
+        }
+        const bool still = last && last->bounds == item->bounds;
+        last = *item;
+        return still;
+    });
+    return map ? last : std::nullopt;
+}
+
 bool clickNamed (Hand& hand, const juce::String& name)
 {
-    const auto item = hand.program().waitForNamed (name);
+    const auto item = waitForStill (hand.program(), [&] (const ScreenMap& m) { return m.named (name); });
+    if (! item)
+        ADD_FAILURE() << "No '" << name << "' showed";
     return item && hand.click (item->centre());
 }
 
@@ -165,17 +185,19 @@ bool chooseFromList (Hand& hand, const juce::String& buttonName, const juce::Str
     if (! clickNamed (hand, buttonName))
         return false;
     // The entry is a label of the list's own window.
-    const auto isEntry = [&] (const ScreenItem& item)
-    { return item.title == entry && item.name.startsWith ("popovercomboBoxLabel"); };
-    const auto map = hand.program().waitForScreen ([&] (const ScreenMap& m)
-    { return std::any_of (m.items.begin(), m.items.end(), isEntry); });
-    if (! map)
+    const auto item = waitForStill (hand.program(), [&] (const ScreenMap& m) -> const ScreenItem*
+    {
+        for (const auto& i : m.items)
+            if (i.title == entry && i.name.startsWith ("popovercomboBoxLabel"))
+                return &i;
+        return nullptr;
+    });
+    if (! item)
     {
         ADD_FAILURE() << "The list of '" << buttonName << "' showed no '" << entry << "'";
         tellHowItEnded (hand.program());
         return false;
     }
-    const auto item = std::find_if (map->items.begin(), map->items.end(), isEntry);
     return hand.click (item->centre());
 }
 

@@ -59,7 +59,12 @@ std::optional<XWindow> startWithPhoto (ProgramUser& user, std::unique_ptr<Progra
 // its standard error), when it is no longer running.
 void tellHowItEnded (ProgramRun& run);
 
-// Clicks the named item once it shows and is enabled.
+// The first item `pick` finds, once it shows, is enabled and stands still
+// (the same place in two looks in a row: panels, rows and lists slide in);
+// none (and a failure) when it never does.
+std::optional<ScreenItem> waitForStill (ProgramRun& run, const std::function<const ScreenItem* (const ScreenMap&)>& pick);
+
+// Clicks the named item once it shows, is enabled and stands still.
 bool clickNamed (Hand& hand, const juce::String& name);
 
 // Clicks the named button, then the entry of the short list it opens (the
