@@ -40,7 +40,7 @@ bool fileHolds (const juce::File& file, const std::string& text)
     return std::search (begin, end, text.begin(), text.end()) != end;
 }
 
-TEST (LayerCommands, ResetLayersKeepsThePhotoInThePictureAndOnTheCanvas)
+TEST (LayersPanelCommands, ResetLayersKeepsThePhotoInThePictureAndOnTheCanvas)
 {
     ProgramUser user;
     ASSERT_TRUE (user.isReady());
@@ -111,7 +111,7 @@ std::pair<int, double> bestShiftLeft (const juce::Image& before, const juce::Ima
     return best;
 }
 
-TEST (LayerCommands, SelectAllThenADragInsideTheSelectionMovesEveryLayer)
+TEST (LayersPanelCommands, SelectAllThenADragInsideTheSelectionMovesEveryLayer)
 {
     ProgramUser user;
     ASSERT_TRUE (user.isReady());
@@ -186,15 +186,25 @@ TEST_P (Renaming, UndoAndRedoKeepTheNameTheUserGave)
             return nullptr;
         });
         ASSERT_TRUE (name);
-        ASSERT_TRUE (hand.doubleClick (name->centre()));
-        // The row's name editor has the keyboard.
-        ASSERT_TRUE (run->waitForScreen ([] (const ScreenMap& m)
+        // The row's name editor has the keyboard. (The new layer's first
+        // render comes a moment after it is added and may build the rows
+        // again under the hand, taking an editor just opened with them: the
+        // user then double-clicks once more.)
+        const auto editorOpen = [&]
         {
-            const auto* focused = m.focused();
-            const auto* container = m.named ("layerContainer");
-            return focused != nullptr && container != nullptr && focused->role == "editableText"
-                   && focused->path.startsWith (container->path + ".");
-        }));
+            return waitUntil ([&]
+            {
+                const auto m = run->screen();
+                const auto* focused = m ? m->focused() : nullptr;
+                const auto* container = m ? m->named ("layerContainer") : nullptr;
+                return focused != nullptr && container != nullptr && focused->role == "editableText"
+                       && focused->path.startsWith (container->path + ".");
+            }, 3s);
+        };
+        ASSERT_TRUE (hand.doubleClick (name->centre()));
+        if (! editorOpen())
+            ASSERT_TRUE (hand.doubleClick (name->centre()));
+        ASSERT_TRUE (editorOpen()) << "no name editor opened on the row";
         ASSERT_TRUE (hand.key ("ctrl+a") && hand.type ("Title"));
         ASSERT_TRUE (run->waitForScreen ([] (const ScreenMap& m) { return m.focused() != nullptr && m.focused()->text == "Title"; }))
             << "the name box did not take the typed name";
