@@ -358,7 +358,7 @@ protected:
         void showPicture (SxImageRgbaBytes* picture, bool fit) override;
         void stackStarted() override;
         void requestRender() override { component.requestRender(); }
-        void addDroppedPictureLayers (const juce::StringArray&) override {}
+        bool addDroppedPictureLayers (const juce::StringArray&) override { return false; }
         bool replayHostAction() override { return replayHostAction (true); }
         // The recorded action replayed over the document (a new stack over
         // the host's picture first when asked), then applied.

@@ -2,6 +2,7 @@
 
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/RenderOnlyRun.h"
+#include "app/session/HandOverQueue.h"
 #include "app/window/UserAlerts.h"
 #include "core/properties/SxAtomicFile.h"
 #include "platform/CommandLine.h"
@@ -139,6 +140,7 @@ GenericApplication::GenericApplication()
 GenericApplication::~GenericApplication()
 {
     screenMap.reset();
+    handOvers.reset();
     mainWindow.reset();
     singleInstance.reset();
     if (applicationInstance == this)
@@ -267,7 +269,12 @@ void GenericApplication::anotherInstanceStarted (const juce::String& line)
 #if LUMETRA_TEST_HOOKS
     logReceivedCommandLine (line);
 #endif
-    openCommandLineFile (mainWindow.get(), line);
+    // A notice or question still up stays true: what the second start named
+    // opens once the user has answered it, not under it.
+    if (handOvers == nullptr)
+        handOvers = std::make_unique<lumetra::app::HandOverQueue> ([this] (const juce::String& handedOver)
+                                                                   { openCommandLineFile (mainWindow.get(), handedOver); });
+    handOvers->handOver (line);
 }
 
 void GenericApplication::openCommandLineFile (QuorMainWindow*, const juce::String& line)
@@ -324,6 +331,7 @@ void GenericApplication::shutdown()
     // No further command lines once we are on our way out.
     screenMap.reset();
     singleInstance.reset();
+    handOvers.reset();
     mainWindow.reset();
     mainComponent = nullptr;
 }

@@ -17,6 +17,11 @@ class ScreenMapWriter;
 class SingleInstance;
 }
 
+namespace lumetra::app
+{
+class HandOverQueue;
+}
+
 class QuorMainWindow;
 
 class GenericApplication : public juce::JUCEApplication
@@ -69,6 +74,7 @@ public:
     void handleCommandLine (QuorMainWindow* window, const juce::String& commandLine);
 
     // Opens what a second start named: a project by its suffix, else a photo.
+    // (anotherInstanceStarted calls it once no box waits for the user.)
     void openCommandLineFile (QuorMainWindow* window, const juce::String& commandLine);
 
     QuorMainWindow* getMainWindow() const { return mainWindow.get(); }
@@ -78,6 +84,8 @@ public:
 
 private:
     std::unique_ptr<lumetra::platform::SingleInstance> singleInstance;
+    // What second starts hand over, waiting while a box is up.
+    std::unique_ptr<lumetra::app::HandOverQueue> handOvers;
     // Test builds only: the map of the screen for the end-to-end tests.
     std::unique_ptr<lumetra::platform::ScreenMapWriter> screenMap;
     std::unique_ptr<QuorMainWindow> mainWindow;

@@ -27,7 +27,15 @@ void PhotoOpening::tellNotOpened (const Alert& alert, const juce::String& error)
 
 juce::String PhotoOpening::notOpenedMessage (const juce::String& error)
 {
-    return error.substring (0, 1).toUpperCase() + error.substring (1) + ". Nothing was changed.";
+    return notOpenedMessage (juce::StringArray (error), false);
+}
+
+juce::String PhotoOpening::notOpenedMessage (const juce::StringArray& errors, bool othersCameIn)
+{
+    juce::StringArray sentences;
+    for (const auto& error : errors)
+        sentences.add (error.substring (0, 1).toUpperCase() + error.substring (1) + ".");
+    return sentences.joinIntoString ("\n") + (othersCameIn ? "\nThe other pictures were added." : " Nothing was changed.");
 }
 
 bool PhotoOpening::opensDroppedName (const juce::String& name, const juce::String& projectExtension)

@@ -32,6 +32,9 @@ public:
 
     // The "Photo Not Opened" message for a read that failed with `error`.
     static juce::String notOpenedMessage (const juce::String& error);
+    // The message for the pictures of one drop or hand-over that did not
+    // open, one error each; `othersCameIn` when the rest of them did.
+    static juce::String notOpenedMessage (const juce::StringArray& errors, bool othersCameIn);
 
     // Tells the user, through `alert`, why a photo was refused: every way
     // into a document (start screen, File menu, drop, command line, host

@@ -69,7 +69,11 @@ bool ProjectSession::confirmBeforeOpening (const juce::String& target)
         case DocumentDialogs::SaveChangesAnswer::yes:
             break;
     }
+    return saveBeforeOpening (target);
+}
 
+bool ProjectSession::saveBeforeOpening (const juce::String& target)
+{
     if (cameFromProject())
         return saveProject (false);
 
@@ -83,18 +87,41 @@ bool ProjectSession::confirmBeforeOpening (const juce::String& target)
 
 bool ProjectSession::openProject (const juce::File& file)
 {
-    if (! confirmBeforeOpening (file.getFullPathName()))
-        return false;
-
-    ProjectContents contents;
-    const auto status = readProjectFile (file, contents);
-
-    if (status != DocumentFileStatus::ok)
     {
-        host.reportFailure (file, status, contents.problem);
-        return false;
+        // Read before anything is asked: the question to save the document
+        // comes only before a project that opens.
+        ProjectContents contents;
+        const auto status = readProjectFile (file, contents);
+        if (status != DocumentFileStatus::ok)
+        {
+            host.reportFailure (file, status, contents.problem);
+            return false;
+        }
+        if (! hasUnsavedChanges())
+            return showOpened (file, contents);
+
+        switch (dialogs().askToSaveChanges())
+        {
+            case DocumentDialogs::SaveChangesAnswer::cancel:
+                return false;
+
+            case DocumentDialogs::SaveChangesAnswer::no:
+                return showOpened (file, contents);
+
+            case DocumentDialogs::SaveChangesAnswer::yes:
+                break;
+        }
     }
 
+    // What was read goes before the save; the project is read again after
+    // it, since the save may have written this very file.
+    if (! saveBeforeOpening (file.getFullPathName()))
+        return false;
+    return openProject (file);
+}
+
+bool ProjectSession::showOpened (const juce::File& file, ProjectContents& contents)
+{
     settings.setValue (imagePathKey, file.getFullPathName());
     host.saveSettings();
     // The layers of classes this version does not know, kept as stand-ins.

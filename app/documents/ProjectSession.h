@@ -80,8 +80,11 @@ public:
     // or the save took the target over and opened it itself.
     bool confirmBeforeOpening (const juce::String& target);
 
-    // The question, then the project is read; only a complete read changes
-    // the document ("ImagePath" included). Returns whether it was shown.
+    // The project is read first: one that does not open is told and asks
+    // nothing. Then the question; only a complete read changes the document
+    // ("ImagePath" included). After a save the question asked for, the
+    // project is read again (the save may have written that very file).
+    // Returns whether it was shown.
     bool openProject (const juce::File& file);
 
     // The open dialog, then openProject with the chosen file.
@@ -103,6 +106,11 @@ public:
 private:
     DocumentDialogs& dialogs() const;
     void openPending();
+    // The "Yes" of the question: the save, with the target opened after it
+    // when the save asks for a file. True: go on and open the target now.
+    bool saveBeforeOpening (const juce::String& target);
+    // A project read whole becomes the document.
+    bool showOpened (const juce::File& file, ProjectContents& contents);
 
     juce::PropertySet& settings;
     ProjectSessionHost& host;

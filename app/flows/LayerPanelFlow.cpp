@@ -6,6 +6,7 @@
 #include "app/flows/LayerPanelFlow.h"
 
 #include "app/documents/DocumentMemory.h"
+#include "app/documents/PhotoOpening.h"
 #include "app/effects/EffectCatalogue.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "layers/paper/Ripify.h"
@@ -141,14 +142,14 @@ Layer* LayerPanelFlow::addLayerFromPrototypeIndex (int index)
     return added;
 }
 
-void LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
+bool LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
 {
     auto* stack = owner.getLayerManager();
     auto* preview = owner.getDocumentPreview();
     const auto& categories = owner.getEffects().getCategories();
     auto* category = categories.empty() ? nullptr : &categories.front();
     if (category == nullptr || category->categoryPrototypes.isEmpty() || stack == nullptr || preview == nullptr)
-        return;
+        return false;
 
     // The pictures are read only when the document can hold them all.
     int pictures = 0;
@@ -161,8 +162,16 @@ void LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
         }
     if (! layersFitInMemory (pictures, pictureBytes, "Picture Not Added",
                              pictures == 1 ? "The picture was not added" : "The pictures were not added"))
-        return;
+        return false;
 
+    // Each picture is read before its sheet is made, as a photo that starts
+    // a document is: a file that holds no picture this program opens adds
+    // nothing (no empty sheet named after it), and the user is told why in
+    // the words every way into a document uses.
+    const lumetra::app::PhotoOpening reader ([this] (const juce::String& title, const juce::String& message)
+                                             { owner.showAlert (title, message); });
+    juce::StringArray refused;
+    int added = 0;
     const float w = (float) preview->width, h = (float) preview->height;
     auto& random = juce::Random::getSystemRandom();
     for (auto& path : files)
@@ -170,6 +179,13 @@ void LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
         const juce::File file (path);
         if (file.getFileExtension().toLowerCase() == ".qrp")
             continue;
+
+        SxOpenedPicture picture;
+        if (! reader.read (file, picture))
+        {
+            refused.add (picture.error);
+            continue;
+        }
 
         auto* layer = category->categoryPrototypes[0]->createNewInstance();
         layer->randomizeSettings();
@@ -189,7 +205,7 @@ void LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
                 placement->center = { w * (0.6f * r4 + 0.25f), h * (0.6f * r3 + 0.25f) };
                 placement->update();
             }
-            paper->setBackgroundImage (nullptr, file.getFullPathName());
+            paper->adoptBackgroundImage (std::move (picture.picture), file.getFullPathName());
         }
         layer->setNeedsRender (true);
         // As a layer of the add menu comes in: directly above the selected
@@ -197,9 +213,17 @@ void LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
         // selected with its controls shown, and an undo step of its own. So
         // the next picture goes directly above this one.
         if (auto* inserted = addLayerRow (layer))
+        {
             stack->invalidateFrom (inserted, false);
+            ++added;
+        }
     }
-    owner.requestRender();
+
+    if (! refused.isEmpty())
+        owner.showAlert ("Photo Not Opened", lumetra::app::PhotoOpening::notOpenedMessage (refused, added > 0));
+    if (added > 0)
+        owner.requestRender();
+    return added > 0;
 }
 
 void LayerPanelFlow::firstLayerRenderDue()
@@ -219,13 +243,11 @@ void LayerPanelFlow::layerGoes (Layer& layer)
 
 void LayerPanelFlow::selectAll()
 {
-    auto* stack = owner.getLayerManager();
-    if (stack == nullptr)
-        return;
-    for (int i = 1; i < stack->getNumLayers(); ++i)
-        stack->selectLayer (stack->getLayer (i), false);
-    owner.layerRowsChanged();
-    owner.syncLayerControls();
+    // The panel's own select-all: every row selected, no single layer's
+    // controls, and every layer-changed listener told (the placement tool
+    // frames the whole selection, as after Ctrl-clicking each row).
+    if (auto* panel = owner.getLayersPanel())
+        panel->selectAllLayers();
 }
 
 void LayerPanelFlow::selectLayerRow (Layer* layer, bool additive)

@@ -37,10 +37,6 @@ public:
     virtual Layer* cloneLayerPrototype (Layer* prototype) = 0;
     // The document's preview (null without a document).
     virtual SxImageRgbaBytes* getDocumentPreview() = 0;
-    // The panel's rows follow the stack.
-    virtual void layerRowsChanged() = 0;
-    // The controls follow the selection.
-    virtual void syncLayerControls() = 0;
     // An undo state of the stack as it is.
     virtual void layerChanged() = 0;
     virtual void requestRender() = 0;
@@ -87,8 +83,9 @@ public:
     // picture at a random place, size and slight angle. Needs a document (a
     // preview). Pictures the document could not hold in the memory it may
     // have are not added: the user is told so ("Picture Not Added") and
-    // nothing changes.
-    void addDroppedPictureLayers (const juce::StringArray& files);
+    // nothing changes. A file that does not open as a photo adds nothing and
+    // the user is told why ("Photo Not Opened"). True when a picture came in.
+    bool addDroppedPictureLayers (const juce::StringArray& files);
     // Whether `added` more layers, holding `addedPictureBytes` of their own,
     // fit in the memory the document may have; when not, the user is told
     // under `title`, the sentence starting with `refusal`.
@@ -106,7 +103,8 @@ public:
     void layerGoes (Layer& layer);
     void forgetLastAddedLayer() { lastAddedLayer = nullptr; }
 
-    // "Select All": every layer above the photo.
+    // "Select All": every layer above the photo, the placement tool
+    // following the selection as it does a click on each row.
     void selectAll();
     // The placement tool's selection: one layer, one more (additive: a
     // selected layer leaves the selection), or none.

@@ -22,6 +22,7 @@
 #include "panels/wizard/SxNewProjectWizard.h"
 #include "widgets/SxComponent.h"
 
+#include <cmath>
 #include <new>
 
 namespace
@@ -195,6 +196,34 @@ void NewDocumentFlow::resetWorkspace()
         settings->setValue ("freshProject", true);
         settings->removeValue ("freshProjectUndoCount");
     }
+}
+
+void NewDocumentFlow::resetLayers()
+{
+    if (document.getBaseImage() == nullptr)
+        return;
+
+    document.newProjectFromImage();
+    auto* stack = document.getLayerManager();
+    if (auto* paper = stack != nullptr ? dynamic_cast<Ripify*> (stack->getLayer (1)) : nullptr)
+    {
+        // The sheet's default style draws a picture of its own, and nobody
+        // gave it one: on the transparent base of a paper document it would
+        // leave an empty picture.
+        if (document.getDocumentPhoto() != nullptr)
+        {
+            paper->imageStyleMode = 3;
+        }
+        else
+        {
+            paper->imageStyleMode = 1 + (int) std::floor (2.0f * juce::Random::getSystemRandom().nextFloat());
+            paper->getBackgroundItem().isFreeFormAspect = paper->getRipItem().isFreeFormAspect = true;
+        }
+        window->refreshLayerControls (*paper);
+    }
+    pushFirstSnapshot();
+    window->layerRowsChanged();
+    window->requestRender();
 }
 
 //==============================================================================

@@ -152,6 +152,13 @@ public:
     // shows it in its own proportions.
     void startFromHostPicture();
 
+    // "Reset Layers": a new project from the document's pictures with its
+    // one randomised "Paper" sheet, which has no picture of its own: it shows
+    // the document's photo, or in a document of a colour or a paper a colour
+    // or a paper, as the add menu's sheets do. The undo history starts
+    // afresh, with the document fresh.
+    void resetLayers();
+
     // The first undo state of a new document, which keeps it fresh.
     void pushFirstSnapshot();
 

@@ -224,7 +224,8 @@ void LumetraAppComponent::selectEffect (int index, bool flag)
     layerControls->syncToSelection();
 }
 
-void LumetraAppComponent::newProjectFromImage (bool markFresh) { session.startFromPicture (markFresh); }
+// The layers panel's "Reset Layers" (always with the document fresh).
+void LumetraAppComponent::newProjectFromImage (bool) { session.getNewDocuments().resetLayers(); }
 
 //==============================================================================
 // The layer rows (LayerPanelFlow)

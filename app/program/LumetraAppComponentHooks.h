@@ -42,8 +42,6 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     SxTool* getMainPlacementTool() override { return component.getMainPlacementTool(); }
     LayerCallback& getLayerCallback() override { return component.session.getLayerCallback(); }
     void showAlert (const juce::String& title, const juce::String& text) override;
-    void syncLayerControls() override { component.layerControls->syncToSelection(); }
-    void layerRowsChanged() override { component.layerRows->showRows(); }
     void placementToolFollows() override;
     void layerChanged() override { component.layerChanged(); }
     void requestRender() override { component.requestRender(); }
@@ -100,7 +98,10 @@ struct LumetraAppComponent::ProductDocumentSide final : GenericAppComponent::Doc
     void refreshLayerControls (Layer& layer) override { product.layerControls->refresh (layer); }
     void layerRowsChanged() override { product.layerRows->showRows(); }
     void forgetLastAddedLayer() override { product.layerRows->forgetLastAddedLayer(); }
-    void addDroppedPictureLayers (const juce::StringArray& files) override { product.layerRows->addDroppedPictureLayers (files); }
+    bool addDroppedPictureLayers (const juce::StringArray& files) override
+    {
+        return product.layerRows->addDroppedPictureLayers (files);
+    }
     void stackStarted() override;
 
     LumetraAppComponent& product;

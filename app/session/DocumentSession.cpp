@@ -91,10 +91,19 @@ bool DocumentSession::openPhoto (const juce::File& file, bool fitCanvas)
     noteMemoryIfWithoutDocument();
     if (options.paperDocuments)
     {
-        // With a document open the photo becomes a new layer; the document
-        // is named after it either way.
-        pictureFile = file;
-        newDocuments.openDropped (juce::StringArray (file.getFullPathName()));
+        // With a document open the photo becomes a new layer, and the
+        // document is named after it; without one it starts a document named
+        // after it. A file that does not open changes nothing, its name
+        // included.
+        const juce::StringArray files (file.getFullPathName());
+        if (! hasDocument())
+            newDocuments.openDropped (files);
+        else
+        {
+            newDocuments.closeWizard();
+            if (window->addDroppedPictureLayers (files))
+                pictureFile = file;
+        }
         return false;
     }
 

@@ -39,8 +39,9 @@ public:
     // the first effect and the checks a new document starts.
     virtual void stackStarted() = 0;
     virtual void requestRender() = 0;
-    // Dropped pictures become new layers of the open document.
-    virtual void addDroppedPictureLayers (const juce::StringArray& files) = 0;
+    // Dropped pictures become new layers of the open document; true when a
+    // picture came in (a file that does not open adds nothing, and is told).
+    virtual bool addDroppedPictureLayers (const juce::StringArray& files) = 0;
     // A plug-in run: the recorded action replayed over the host's picture
     // (false when it cannot be), or the test builds' automatic apply.
     virtual bool replayHostAction() = 0;

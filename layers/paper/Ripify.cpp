@@ -510,13 +510,20 @@ void Ripify::fitAspectKeepingDiagonal (SxTransform& placement, float aspect)
 void Ripify::storeBackgroundImage (const SxImageRgbaBytes* image, const juce::String& path)
 {
     backgroundImage.reset();
+    auto adopted = std::move (adoptedImage);
+    adoptedImage.reset();
 
     const bool isFile = path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
 
     if (isFile)
     {
         backgroundImagePath = path;
-        backgroundImage = image != nullptr ? sxMakeRef<SxImageRgbaBytes> (*image) : loadImageFile (juce::File (path));
+        if (image != nullptr)
+            backgroundImage = sxMakeRef<SxImageRgbaBytes> (*image);
+        else if (adopted != nullptr)
+            backgroundImage = std::move (adopted);
+        else
+            backgroundImage = loadImageFile (juce::File (path));
     }
     else if (image != nullptr)
     {
@@ -525,6 +532,15 @@ void Ripify::storeBackgroundImage (const SxImageRgbaBytes* image, const juce::St
 
     if (backgroundImage != nullptr && (backgroundImage->isNull() || backgroundImage->width <= 0 || backgroundImage->height <= 0))
         backgroundImage.reset();
+}
+
+void Ripify::adoptBackgroundImage (SxRef<SxImageRgbaBytes> picture, const juce::String& path)
+{
+    // Through the virtual setter, so that a sheet of another shape places
+    // the picture its own way.
+    adoptedImage = std::move (picture);
+    setBackgroundImage (nullptr, path);
+    adoptedImage.reset();
 }
 
 void Ripify::setBackgroundImage (const SxImageRgbaBytes* image, const juce::String& path)

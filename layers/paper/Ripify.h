@@ -87,6 +87,9 @@ public:
     // A new background photo: a copy of the given picture, or the file at
     // `path` when no picture is given; the placement takes its aspect.
     virtual void setBackgroundImage (const SxImageRgbaBytes* image, const juce::String& path);
+    // The same with the picture the caller has just read from the file at
+    // `path` (a dropped photo), taken over without a copy.
+    void adoptBackgroundImage (SxRef<SxImageRgbaBytes> picture, const juce::String& path);
 
     // Empties the manual creases while the document has a working picture.
     virtual void clearManualCreases();
@@ -220,8 +223,9 @@ protected:
     SxFloatPoint getWorkingSize() const;
 
     // The storing half of setBackgroundImage: a copy of the given picture,
-    // or the file at `path` when no picture is given; the path is kept only
-    // when it names a file. The placements do not change.
+    // or the picture adoptBackgroundImage hands over, or the file at `path`
+    // when no picture is given; the path is kept only when it names a file.
+    // The placements do not change.
     void storeBackgroundImage (const SxImageRgbaBytes* image, const juce::String& path);
 
     // Whether the picture should be drawn bilinearly / softly.
@@ -242,6 +246,9 @@ protected:
     std::unique_ptr<SxFunItem> ripItem;
 
     SxRef<SxImageRgbaBytes> backgroundImage;
+    // The picture adoptBackgroundImage hands to storeBackgroundImage (through
+    // the subclasses' setBackgroundImage); held only during that call.
+    SxRef<SxImageRgbaBytes> adoptedImage;
     SxRef<SxImageRgbaBytes> effectImage;
     // Whether effectImage is a full-quality sheet that keeps the size of the
     // render's bounds (it is composed from its place, its top-left pixel at

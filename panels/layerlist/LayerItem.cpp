@@ -443,7 +443,18 @@ void LayerItem::timerCallback (int timerID)
 
 void LayerItem::layerNameChanged (const juce::String& text)
 {
+    if (text == layer.name)
+        return;
+
+    // A rename is a step of the undo history of its own: undoing or redoing
+    // the steps before and after it keeps the name the user gave, and
+    // undoing it gives the old name back. Nothing is drawn again.
+    if (auto* delegate = panel != nullptr ? panel->getDelegate() : nullptr)
+        delegate->aboutToEditLayer();
     layer.name = text;
+    if (auto* cb = panel != nullptr && panel->getLayerCallback() != nullptr ? panel->getLayerCallback()
+                                                                             : layer.getCallback())
+        cb->layerChanged();
 }
 
 //==============================================================================

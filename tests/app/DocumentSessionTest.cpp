@@ -47,7 +47,11 @@ struct RecordingWindowSide : DocumentWindowSide
             stack->appendLayer (layertest::makePaper());
     }
     void requestRender() override { calls.add ("render"); }
-    void addDroppedPictureLayers (const juce::StringArray& files) override { droppedAsLayers.addArray (files); }
+    bool addDroppedPictureLayers (const juce::StringArray& files) override
+    {
+        droppedAsLayers.addArray (files);
+        return picturesComeIn;
+    }
     bool replayHostAction() override
     {
         calls.add ("replay");
@@ -57,6 +61,8 @@ struct RecordingWindowSide : DocumentWindowSide
 
     LayerManager* stack = nullptr;
     juce::StringArray calls, droppedAsLayers;
+    // Whether the dropped pictures open (a file that holds none adds nothing).
+    bool picturesComeIn = true;
     juce::String windowName = "before";
     SxImageRgbaBytes* shown = nullptr;
 };
@@ -242,6 +248,28 @@ TEST_F (DocumentArrival, DroppedFilesOpenTheFirstOrBecomeLayers)
     session.filesDropped ({ second.getFullPathName() });
     EXPECT_EQ (window.droppedAsLayers, juce::StringArray (second.getFullPathName()));
     EXPECT_EQ (session.getDocument().getBaseImage()->width, 60);
+}
+
+TEST_F (DocumentArrival, APhotoOverAPaperDocumentNamesItOnlyWhenItComesIn)
+{
+    session.setOptions (options (true));
+    const auto photo = lumetra::test::writeTealPng (folder.getChildFile ("photo.png"), 80, 60);
+    session.openPhoto (photo, true);
+    ASSERT_EQ (session.getPictureFile(), photo);
+
+    // With the document open a photo becomes a layer and names the document.
+    const auto second = lumetra::test::writeTealPng (folder.getChildFile ("second.png"), 30, 20);
+    session.openPhoto (second, true);
+    EXPECT_EQ (window.droppedAsLayers, juce::StringArray (second.getFullPathName()));
+    EXPECT_EQ (session.getPictureFile(), second);
+
+    // One that does not come in (no picture in it) leaves the name: the next
+    // save is not offered under the refused file's name.
+    window.picturesComeIn = false;
+    const auto bad = folder.getChildFile ("bad.jpg");
+    bad.replaceWithText ("not a picture");
+    session.openPhoto (bad, true);
+    EXPECT_EQ (session.getPictureFile(), second);
 }
 
 TEST_F (DocumentArrival, APaperDocumentDrawsThePhotoOverATransparentBase)

@@ -5,9 +5,12 @@
 
 #include "app/effects/EffectCatalogue.h"
 #include "app/flows/LayerPanelFlow.h"
+#include "canvas/SxToolCallbacks.h"
 #include "panels/layerlist/LayerController.h"
 #include "panels/layerlist/LayerControllerDelegate.h"
 #include "tests/layers/LayerTestSupport.h"
+#include "tests/support/PhotoFiles.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +43,10 @@ struct RecordingRowsOwner : LayerPanelFlowOwner, LayerControllerDelegate
         return layer;
     }
     SxImageRgbaBytes* getDocumentPreview() override { return preview.get(); }
-    void layerRowsChanged() override { calls.add ("rows"); }
-    void syncLayerControls() override { calls.add ("sync"); }
     void layerChanged() override { calls.add ("undo"); }
     void requestRender() override { calls.add ("render"); }
     void startFirstRenderTimer() override { calls.add ("timer"); }
+    void showAlert (const juce::String& title, const juce::String& text) override { alerts.add (title + ": " + text); }
 
     // The panel's delegate: the controls follow the selection, and go with
     // a layer before it leaves the stack.
@@ -65,7 +67,7 @@ struct RecordingRowsOwner : LayerPanelFlowOwner, LayerControllerDelegate
     std::unique_ptr<LayerController> panel;
     LayerPanelFlow* rows = nullptr;
     Layer* controlsShown = nullptr;
-    juce::StringArray calls;
+    juce::StringArray calls, alerts;
 };
 
 // The photo, a paper stub and a tape stub; the paper one is selected. The
@@ -221,11 +223,23 @@ TEST_F (LayerRows, DeletingARowDropsItsControlsFirstAndNeverTakesThePhoto)
     EXPECT_EQ (owner.calls, juce::StringArray ({ "drop", "drop", "undo" }));
 }
 
-TEST_F (LayerRows, SelectAllAndRemoveSelectedLeaveThePhoto)
+// "Select All" is the layers panel's own: its rows and the stack select
+// every layer, and every layer-changed listener of the panel (the placement
+// tool's group frame among them) hears of it, as after Ctrl-clicking each
+// row. Removing the selection then leaves the photo.
+TEST_F (LayerRows, SelectAllIsThePanelsOwnAndRemovingTheSelectionLeavesThePhoto)
 {
+    struct Listener : LayerChangedDelegate
+    {
+        void layerChanged() override { ++told; }
+        int told = 0;
+    } listener;
+    owner.panel->addLayerChangedDelegate (&listener);
+
     rows.selectAll();
     EXPECT_EQ (selected(), (std::set<Layer*> { paper(), tape() }));
-    EXPECT_EQ (owner.calls, juce::StringArray ({ "rows", "sync" }));
+    EXPECT_EQ (listener.told, 1) << "the panel's listeners never heard of the selection";
+    owner.panel->removeLayerChangedDelegate (&listener);
 
     stack.photo->setSelected (true);
     rows.removeSelectedLayers();
@@ -235,7 +249,11 @@ TEST_F (LayerRows, SelectAllAndRemoveSelectedLeaveThePhoto)
 
 TEST_F (LayerRows, DroppedPicturesComeInAsAddedLayersEachSelectedWithItsUndoState)
 {
-    rows.addDroppedPictureLayers ({ "/photos/beach.jpg", "/photos/old.qrp", "/photos/dunes.png" });
+    lumetra::test::TemporaryFolder folder;
+    const auto beach = lumetra::test::writeTealPng (folder.getChildFile ("beach.png"), 8, 6);
+    const auto dunes = lumetra::test::writeTealPng (folder.getChildFile ("dunes.png"), 6, 8);
+    EXPECT_TRUE (rows.addDroppedPictureLayers (
+        { beach.getFullPathName(), folder.getChildFile ("old.qrp").getFullPathName(), dunes.getFullPathName() }));
 
     ASSERT_EQ (stack.manager.getNumLayers(), 5);
     // The first goes directly above the selected paper and is selected, so
@@ -248,11 +266,66 @@ TEST_F (LayerRows, DroppedPicturesComeInAsAddedLayersEachSelectedWithItsUndoStat
     EXPECT_EQ (owner.controlsShown, stack.manager.getLayer (3));
     EXPECT_EQ (stack.callback.changes, 2) << "an undo state each";
     EXPECT_EQ (owner.calls, juce::StringArray ({ "render" }));
+    EXPECT_TRUE (owner.alerts.isEmpty());
 
     // Without a document nothing is added.
     owner.preview = nullptr;
     owner.calls.clear();
-    rows.addDroppedPictureLayers ({ "/photos/more.jpg" });
+    EXPECT_FALSE (rows.addDroppedPictureLayers ({ beach.getFullPathName() }));
     EXPECT_EQ (stack.manager.getNumLayers(), 5);
     EXPECT_TRUE (owner.calls.isEmpty());
+}
+
+// A file that holds no picture (text under a picture's name, or nothing at
+// all) is refused in the words every way into a document uses, and adds no
+// layer; the pictures dropped with it still come in.
+TEST_F (LayerRows, DroppedFilesThatAreNoPictureAddNothingAndAreTold)
+{
+    lumetra::test::TemporaryFolder folder;
+    const auto bad = folder.getChildFile ("bad.jpg");
+    bad.replaceWithText ("not a picture\n");
+    const auto empty = folder.getChildFile ("empty.png");
+    empty.create();
+    const auto beach = lumetra::test::writeTealPng (folder.getChildFile ("beach.png"), 8, 6);
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray files;
+        bool comesIn;
+        juce::StringArray names; // the stack above the photo afterwards
+        juce::StringArray calls;
+        const char* messageEnd;
+    };
+    const Case cases[] = {
+        { "no picture", { bad.getFullPathName() }, false, { "paper", "tape" }, {}, ". Nothing was changed." },
+        { "two without a picture", { bad.getFullPathName(), empty.getFullPathName() }, false, { "paper", "tape" }, {},
+          ". Nothing was changed." },
+        { "one of two", { bad.getFullPathName(), beach.getFullPathName() }, true, { "paper", "beach", "tape" },
+          { "render" }, ".\nThe other pictures were added." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        while (stack.manager.getNumLayers() > 3)
+            owner.panel->deleteLayerRow (stack.manager.getLayer (2));
+        owner.panel->selectLayerRow (paper(), false);
+        owner.calls.clear();
+        owner.alerts.clear();
+        stack.callback.changes = 0;
+
+        EXPECT_EQ (rows.addDroppedPictureLayers (c.files), c.comesIn);
+        EXPECT_EQ (stack.callback.changes, c.comesIn ? 1 : 0) << "an undo state for the picture that came in";
+        juce::StringArray names;
+        for (int i = 1; i < stack.manager.getNumLayers(); ++i)
+            names.add (stack.manager.getLayer (i) == paper() ? "paper"
+                       : stack.manager.getLayer (i) == tape() ? "tape" : stack.manager.getLayer (i)->name);
+        EXPECT_EQ (names.joinIntoString (" "), c.names.joinIntoString (" "));
+        EXPECT_EQ (owner.calls.joinIntoString (" "), c.calls.joinIntoString (" "));
+        ASSERT_EQ (owner.alerts.size(), 1);
+        EXPECT_TRUE (owner.alerts[0].startsWith ("Photo Not Opened: Cannot read " + bad.getFullPathName()
+                                                 + ": not a picture this program can open"))
+            << owner.alerts[0];
+        EXPECT_TRUE (owner.alerts[0].endsWith (c.messageEnd)) << owner.alerts[0];
+    }
 }

@@ -84,7 +84,7 @@ struct RecordingDocumentOwner : NewDocumentFlowOwner,
     bool allowsDocumentSize() override { return sizeAllowed; }
     bool hasDocument() override { return false; }
     bool isDroppedProject (const juce::File&) override { return false; }
-    void addDroppedPictureLayers (const juce::StringArray&) override {}
+    bool addDroppedPictureLayers (const juce::StringArray&) override { return false; }
     SxRef<SxImageRgbaBytes> getDocumentPhoto() override { return photo; }
     void forgetPictureFile() override { pictureFile = juce::File(); }
     bool isReplay() override { return false; }

@@ -233,9 +233,13 @@ TEST_F (ProjectSessionTest, DamagedProjectChangesNothingAndIsReported)
 {
     const auto damaged = temp.getChildFile ("damaged.qrp");
     damaged.replaceWithText ("VER2 not really");
-    settings.setValue ("ImagePath", photo.getFullPathName());
+    // A document with changes: a project that does not open asks nothing
+    // about them first.
+    makeUnsaved (photo);
+    dialogs.saveChangesAnswers = { Answer::no };
 
     EXPECT_FALSE (session.openProject (damaged));
+    EXPECT_EQ (dialogs.saveChangesQuestions, 0) << "the question came before a project that does not open";
     EXPECT_TRUE (host.shown.isEmpty());
     EXPECT_EQ (settings.getValue ("ImagePath"), photo.getFullPathName());
     ASSERT_EQ (host.failures.size(), 1u);

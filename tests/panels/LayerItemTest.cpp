@@ -108,7 +108,7 @@ TEST_F (LayerRow, VisibilityBoxHidesAndShowsTheLayer)
     }
 }
 
-TEST_F (LayerRow, RenamingChangesOnlyTheName)
+TEST_F (LayerRow, RenamingChangesTheNameAsAnUndoStepOfItsOwn)
 {
     makeLayers ({ "A" });
     auto* row = panel.getRows()[0];
@@ -119,9 +119,13 @@ TEST_F (LayerRow, RenamingChangesOnlyTheName)
     label->setText ("Torn edge", juce::sendNotificationSync);
 
     EXPECT_EQ (layerNamed ("Torn edge"), layer (1));
-    EXPECT_EQ (main.undoSnapshots, snapshots);
+    EXPECT_EQ (main.undoSnapshots, snapshots + 1) << "the rename is no step of the undo history";
     EXPECT_EQ (main.renderRequests, renders);
     EXPECT_EQ (changed.calls, 0);
+
+    // The name it already has is no change.
+    row->layerNameChanged ("Torn edge");
+    EXPECT_EQ (main.undoSnapshots, snapshots + 1);
 }
 
 TEST_F (LayerRow, NameClickSelectsAnUnselectedLayerAndEditsASelectedOne)

@@ -81,7 +81,11 @@ struct StandInMainComponent : LayerCallback,
     void showPicture (SxImageRgbaBytes*, bool) override { entered ("showPicture"); }
     void stackStarted() override { entered ("stackStarted"); }
     void requestRender() override { entered ("requestRender"); }
-    void addDroppedPictureLayers (const juce::StringArray&) override { entered ("addDroppedPictureLayers"); }
+    bool addDroppedPictureLayers (const juce::StringArray&) override
+    {
+        entered ("addDroppedPictureLayers");
+        return false;
+    }
     bool replayHostAction() override { return entered ("replayHostAction"), false; }
     void hostPictureShown() override { entered ("hostPictureShown"); }
     // SxAppHost

@@ -1,0 +1,382 @@
+#include "tests/e2e/support/UserSteps.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace lumetra::e2e
+{
+void Hand::moveTo (juce::Point<int> position)
+{
+    user.screen().moveTo (position);
+    at = position;
+}
+
+void Hand::pause()
+{
+    // A hand's pace: the program has read one input before the next comes
+    // (and before the test next asks what the screen shows).
+    std::this_thread::sleep_for (40ms);
+}
+
+void Hand::rest()
+{
+    // The hand never holds quite still: a pixel aside and back after the
+    // last input, which has the program read whatever still waits in its
+    // queue.
+    pause();
+    user.screen().moveTo (at + juce::Point<int> (at.x > 0 ? -1 : 1, 0));
+    user.screen().moveTo (at);
+    pause();
+}
+
+namespace
+{
+// The program's topmost window under the position, null when none.
+const ScreenItem* windowAt (const ScreenMap& map, juce::Point<int> position)
+{
+    const ScreenItem* found = nullptr;
+    for (const auto* window : map.windows())
+        if (window->bounds.contains (position))
+            found = window;
+    return found;
+}
+} // namespace
+
+bool Hand::click (juce::Point<int> position)
+{
+    auto& screen = user.screen();
+    const auto before = run.screen();
+    if (! before)
+        return false;
+    const auto* window = windowAt (*before, position);
+    const bool hadKeyboard = window == nullptr || window->flags.containsChar ('F');
+    const auto windowPath = window != nullptr ? window->path : juce::String();
+
+    moveTo (position);
+    pause();
+    screen.press();
+    pause();
+    // A press on a window without the keyboard goes to the window manager
+    // first, which gives the window the keyboard and then lets the press
+    // through; the button comes up once it has, as a hand's does.
+    if (! hadKeyboard)
+        waitUntil ([&]
+        {
+            const auto now = run.screen();
+            if (! now)
+                return true;
+            for (const auto* w : now->windows())
+                if (w->path == windowPath)
+                    return w->flags.containsChar ('F');
+            return true;
+        }, 3s);
+    screen.release();
+    rest();
+    return run.isRunning();
+}
+
+bool Hand::doubleClick (juce::Point<int> position)
+{
+    auto& screen = user.screen();
+    moveTo (position);
+    pause();
+    for (int i = 0; i < 2; ++i)
+    {
+        screen.press();
+        pause();
+        screen.release();
+        pause();
+    }
+    rest();
+    return run.isRunning();
+}
+
+bool Hand::drag (juce::Point<int> from, juce::Point<int> to)
+{
+    auto& screen = user.screen();
+    moveTo (from);
+    pause();
+    screen.press();
+    pause();
+    constexpr int steps = 12;
+    for (int i = 1; i <= steps; ++i)
+    {
+        moveTo (from + (to - from) * i / steps);
+        pause();
+    }
+    screen.release();
+    rest();
+    return run.isRunning();
+}
+
+bool Hand::key (const juce::String& combination)
+{
+    user.screen().key (combination);
+    rest();
+    return run.isRunning();
+}
+
+bool Hand::type (const juce::String& text)
+{
+    for (auto c : text)
+    {
+        user.screen().type (juce::String::charToString (c));
+        pause();
+    }
+    rest();
+    return run.isRunning();
+}
+
+std::optional<XWindow> startWithPhoto (ProgramUser& user, std::unique_ptr<ProgramRun>& run, const juce::File& photo,
+                                       const juce::StringPairArray& extraVariables)
+{
+    run = user.start ({ photo.getFullPathName() }, extraVariables);
+    auto window = run->waitForMainWindow();
+    if (! window && ! run->isRunning())
+    {
+        const auto end = run->waitForEnd (5s);
+        ADD_FAILURE() << "The program ended at its start: exit code " << end.exitCode << ", signal " << end.signal
+                      << "\nstandard output:\n" << run->standardOutput();
+    }
+    if (! window || ! run->waitUntilIdle())
+        return {};
+    // The pointer rests on the window (under twm the keyboard follows it).
+    user.screen().moveTo (window->content.getCentre());
+    return window;
+}
+
+void tellHowItEnded (ProgramRun& run)
+{
+    if (run.isRunning())
+        return;
+    const auto end = run.waitForEnd (5s);
+    ADD_FAILURE() << "The program ended: exit code " << end.exitCode << ", signal " << end.signal
+                  << "\nstandard error:\n" << run.standardError();
+}
+
+std::optional<ScreenItem> waitForStill (ProgramRun& run, const std::function<const ScreenItem* (const ScreenMap&)>& pick)
+{
+    std::optional<ScreenItem> last;
+    const auto map = run.waitForScreen ([&] (const ScreenMap& m)
+    {
+        const auto* item = pick (m);
+        if (item == nullptr || ! item->isEnabled())
+        {
+            last.reset();
+            return false;
+        }
+        const bool still = last && last->bounds == item->bounds;
+        last = *item;
+        return still;
+    });
+    return map ? last : std::nullopt;
+}
+
+bool clickNamed (Hand& hand, const juce::String& name)
+{
+    const auto item = waitForStill (hand.program(), [&] (const ScreenMap& m) { return m.named (name); });
+    if (! item)
+        ADD_FAILURE() << "No '" << name << "' showed";
+    return item && hand.click (item->centre());
+}
+
+bool chooseFromList (Hand& hand, const juce::String& buttonName, const juce::String& entry)
+{
+    if (! clickNamed (hand, buttonName))
+        return false;
+    // The entry is a label of the list's own window.
+    const auto item = waitForStill (hand.program(), [&] (const ScreenMap& m) -> const ScreenItem*
+    {
+        for (const auto& i : m.items)
+            if (i.title == entry && i.name.startsWith ("popovercomboBoxLabel"))
+                return &i;
+        return nullptr;
+    });
+    if (! item)
+    {
+        ADD_FAILURE() << "The list of '" << buttonName << "' showed no '" << entry << "'";
+        tellHowItEnded (hand.program());
+        return false;
+    }
+    return hand.click (item->centre());
+}
+
+bool answer (Hand& hand, const juce::String& windowTitle, const juce::String& button)
+{
+    const auto map = hand.program().waitForScreen ([&] (const ScreenMap& m)
+    {
+        const auto* window = windowTitled (m, windowTitle);
+        if (window == nullptr)
+            return false;
+        for (const auto* item : m.inside (*window))
+            if (item->role == "button" && item->title == button && item->isEnabled())
+                return true;
+        return false;
+    });
+    if (! map)
+    {
+        ADD_FAILURE() << "No '" << windowTitle << "' with a button '" << button << "' showed";
+        return false;
+    }
+    for (const auto* item : map->inside (*windowTitled (*map, windowTitle)))
+        if (item->role == "button" && item->title == button)
+            return hand.click (item->centre());
+    return false;
+}
+
+namespace
+{
+// The dialog's name box: its text box that is not the folder list's.
+const ScreenItem* nameBoxOf (const ScreenMap& map, const ScreenItem& dialog)
+{
+    const ScreenItem* found = nullptr;
+    for (const auto* item : map.inside (dialog))
+    {
+        if (item->role != "editableText")
+            continue;
+        const auto parentPath = item->path.upToLastOccurrenceOf (".", false, false);
+        const bool inFolderList = std::any_of (map.items.begin(), map.items.end(), [&] (const ScreenItem& other)
+                                               { return other.path == parentPath && other.role == "comboBox"; });
+        if (! inFolderList)
+            found = item;
+    }
+    return found;
+}
+} // namespace
+
+bool giveFileDialog (Hand& hand, const juce::String& title, const juce::File& target)
+{
+    auto& run = hand.program();
+    if (! run.waitForWindowTitled (title))
+        return false;
+    const auto map = run.waitForScreen ([&] (const ScreenMap& m)
+    {
+        const auto* dialog = windowTitled (m, title);
+        return dialog != nullptr && nameBoxOf (m, *dialog) != nullptr;
+    });
+    if (! map)
+        return false;
+    const auto* dialog = windowTitled (*map, title);
+
+    // The click into the name box can go once the dialog takes typing at
+    // once (the name box then has the keyboard focus when the dialog opens).
+    if (! hand.click (nameBoxOf (*map, *dialog)->centre()))
+        return false;
+    // Typed once the dialog's window has the keyboard and the box its focus.
+    const auto nameBoxFocused = [&] (const ScreenMap& m)
+    {
+        const auto* d = windowTitled (m, title);
+        const auto* box = d != nullptr ? nameBoxOf (m, *d) : nullptr;
+        return box != nullptr && d->flags.containsChar ('F') && box->hasFocus();
+    };
+    if (! run.waitForScreen (nameBoxFocused))
+        return false;
+
+    // In the target's folder the name alone; elsewhere the whole path, whose
+    // first Return takes the dialog to the target's folder with the name
+    // alone in the box.
+    const bool inTheFolder = std::any_of (map->items.begin(), map->items.end(), [&] (const ScreenItem& item)
+                                          { return item.role == "comboBox" && item.text == target.getParentDirectory().getFullPathName(); });
+    if (! hand.key ("ctrl+a") || ! hand.type (inTheFolder ? target.getFileName() : target.getFullPathName())
+        || ! hand.key ("Return"))
+        return false;
+    if (! inTheFolder)
+    {
+        if (! run.waitForScreen ([&] (const ScreenMap& m)
+            {
+                const auto* d = windowTitled (m, title);
+                const auto* box = d != nullptr ? nameBoxOf (m, *d) : nullptr;
+                return box != nullptr && box->text == target.getFileName();
+            }))
+            return false;
+        if (! hand.key ("Return"))
+            return false;
+    }
+    if (! waitUntil ([&]
+        {
+            const auto now = run.screen();
+            return ! now || windowTitled (*now, title) == nullptr;
+        }, 30s))
+    {
+        ADD_FAILURE() << "The dialog '" << title << "' did not take " << target.getFullPathName();
+        return false;
+    }
+    return true;
+}
+
+bool savePicture (Hand& hand, const juce::File& target)
+{
+    if (! hand.key ("ctrl+s") || ! giveFileDialog (hand, "Save Image Location", target))
+        return false;
+    if (! waitUntil ([&] { return target.existsAsFile() && readPicture (target).isValid(); }, 30s))
+    {
+        ADD_FAILURE() << "No picture was written to " << target.getFullPathName();
+        return false;
+    }
+    return hand.program().waitUntilIdle();
+}
+
+bool saveProject (Hand& hand, const juce::File& target)
+{
+    if (! chooseFromList (hand, "savePhotoButton", "Save Project") || ! giveFileDialog (hand, "Save Project Location", target))
+        return false;
+    if (! waitUntil ([&] { return target.existsAsFile(); }, 30s))
+    {
+        ADD_FAILURE() << "No project was written to " << target.getFullPathName();
+        return false;
+    }
+    return hand.program().waitUntilIdle();
+}
+
+juce::String layerRowNames (const ScreenMap& map)
+{
+    const auto* rows = map.named ("layerContainer");
+    if (rows == nullptr)
+        return "(no layers panel)";
+    // Each row's name label (editable text on the selected row), three
+    // levels below the rows' container (an open name editor is one more
+    // level down).
+    std::vector<const ScreenItem*> labels;
+    for (const auto* item : map.inside (*rows))
+        if ((item->role == "editableText" || item->role == "label") && item->depth() == rows->depth() + 3)
+            labels.push_back (item);
+    std::sort (labels.begin(), labels.end(), [] (auto* a, auto* b) { return a->bounds.getY() < b->bounds.getY(); });
+    juce::StringArray names;
+    for (const auto* label : labels)
+        names.add (label->text);
+    return names.joinIntoString (" | ");
+}
+
+const ScreenItem* windowTitled (const ScreenMap& map, const juce::String& title)
+{
+    for (const auto* window : map.windows())
+        if (window->name == title || window->title == title)
+            return window;
+    return nullptr;
+}
+
+juce::String textOf (const ScreenMap& map, const ScreenItem& window)
+{
+    juce::String text;
+    for (const auto* item : map.inside (window))
+        text << item->title << " " << item->text << "\n";
+    return text;
+}
+
+double shareAlike (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance)
+{
+    area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+    if (area.isEmpty())
+        return 0.0;
+    int alike = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            if (std::abs (p.getRed() - q.getRed()) <= tolerance && std::abs (p.getGreen() - q.getGreen()) <= tolerance
+                && std::abs (p.getBlue() - q.getBlue()) <= tolerance)
+                ++alike;
+        }
+    return (double) alike / (double) (area.getWidth() * area.getHeight());
+}
+} // namespace lumetra::e2e
