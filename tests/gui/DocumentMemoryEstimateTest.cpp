@@ -10,7 +10,7 @@
 // of the save.
 
 #include "ProductOnTheDesktop.h"
-#include "ProgramLauncher.h"
+#include "tests/support/ProgramLauncher.h"
 
 #include "DocumentFlowTestSupport.h"
 #include "app/documents/DocumentMemory.h"
