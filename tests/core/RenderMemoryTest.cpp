@@ -128,12 +128,14 @@ TEST (DocumentMemory, TheDocumentHeldComesBackUpToItsEstimateAndTheReserveIsTheW
 // The words of a refusal name the document it would make and the memory it
 // may have, the document held counted back. The figures are worked by hand:
 // 3000 x 2000 has a sheet margin of 180 * 3000 / 1024 = 527 (527.34 cut
-// down) and a sheet of 4054 x 3054 = 12380916 pixels, so its full-size render
-// needs 96 MB + 24 * 6000000 + 9 * 12380916 = 356091540 bytes; the document
-// 192 MB more, 557418132; its preview in the 1100 box is 1101 x 734 (1999 *
-// 1100 / 2999 = 733, plus one), 808134 pixels, and each of the five layers
-// 8 MB + 48 * 808134 = 47179040 bytes: 793313332 bytes in all, which is
-// 756.56 MB, "about 757 MB".
+// down) and a sheet of 4054 x 3054 = 12380916 pixels, 3380916 beyond one and
+// a half times the picture, so its full-size render needs 96 MB + 24 *
+// 6000000 + 12 * 3380916 = 285234288 bytes; the document 16 MB more,
+// 302011504; its preview in the 1100 box is 1101 x 734 (1999 * 1100 / 2999
+// = 733, plus one), 808134 pixels, and the five layers, each counted as a
+// sheet over the whole document (4 MB, 12 + 40 bytes a preview pixel and 3 a
+// pixel), 20 MB + 260 * 808134 + 15 * 6000000 = 321086360 bytes: 623097864
+// bytes in all, which is 594.23 MB, "about 595 MB".
 TEST (DocumentMemory, ARefusalNamesTheDocumentItWouldMakeAndTheMemoryFree)
 {
     struct Restore
@@ -144,12 +146,12 @@ TEST (DocumentMemory, ARefusalNamesTheDocumentItWouldMakeAndTheMemoryFree)
     after.width = 3000;
     after.height = 2000;
     after.layers = 5;
-    setAvailableMemoryForTesting (793313332);
+    setAvailableMemoryForTesting (623097864);
     EXPECT_TRUE (documentMemoryProblem (after, 0).isEmpty());
-    setAvailableMemoryForTesting (793313331);
+    setAvailableMemoryForTesting (623097863);
     EXPECT_EQ (documentMemoryProblem (after, 0),
                "the document is too large to render in the memory available (3000 x 2000 pixels and 5 layers need about "
-               "757 MB; 756 MB are free)");
+               "595 MB; 594 MB are free)");
 }
 
 // What the command-line render of a picture really needed: the smallest

@@ -38,8 +38,10 @@ namespace
 // the folder its report, its photo and what it saves go into.
 constexpr const char* childVariable = "LUMETRA_TEST_LAYER_MEMORY_CHILD";
 
-// The add menu's entries the child picks in turn: "Paper", "Text", "Tape".
-constexpr int addedKinds[] = { 0, 1, 3 };
+// The add menu's entry the child picks: "Tape", whose strips the estimate
+// charges the same wherever they lie (a sheet's charge grows with the share
+// of the document it covers, which the add menu draws at random).
+constexpr int addedKind = 3;
 
 // A photo with structure everywhere, written a row at a time.
 juce::File writeLargePhoto (const juce::File& file, int width, int height)
@@ -162,7 +164,7 @@ TEST (LayerMemoryChild, DISABLED_AddLayersUntilTheMemoryEnds)
 
     line ("opened", alerts.shown.size());
     for (int i = 0; i < 40; ++i)
-        if (! step ("add", [&] { chooseFromMenu ("addLayerButton", addedKinds[i % 3]); }))
+        if (! step ("add", [&] { chooseFromMenu ("addLayerButton", addedKind); }))
             break;
 
     // A photo added to the document with File > Get Photo.
@@ -280,11 +282,27 @@ TEST (LayerMemoryInTheWindow, LayersAddedCopiedOrBroughtBackAtTheMemorysEndAreRe
 {
     documenttest::Folder folder;
     constexpr int width = 2400, height = 1600;
-    // Room by the estimate for the photo's sheet and four layers more, for
-    // the 32 MB the program keeps for its window, and for half a layer: a
-    // sixth layer fits only where the window's room is taken for it.
-    const auto layer = documentMemoryNeeded (width, height, 6) - documentMemoryNeeded (width, height, 5);
-    const auto room = documentMemoryNeeded (width, height, 5) + ((juce::int64) 32 << 20) + layer / 2;
+    // The estimate of the document with its photo's "Background" sheet over
+    // the whole document, `strips` tape strips and one layer about to be
+    // added (counted as a sheet over the whole document, as every add is
+    // before its place is known).
+    const auto withOneToCome = [&] (int strips)
+    {
+        SxDocumentMemory document;
+        document.width = width;
+        document.height = height;
+        document.layers = 1 + strips + 1;
+        document.layerCostsGiven = true;
+        document.layerCosts = sxSheetLayerMemory.anywhere().times (2);
+        document.layerCosts += sxTapeLayerMemory.anywhere().times (strips);
+        return document.needed();
+    };
+    // Room for the fourth add (three strips held), for the 32 MB the
+    // program keeps for its window, and for half a strip: the fifth add, the
+    // sixth layer above the photo, fits only where the window's room is taken
+    // for it.
+    const auto strip = withOneToCome (4) - withOneToCome (3);
+    const auto room = withOneToCome (3) + ((juce::int64) 32 << 20) + strip / 2;
     const auto run = runChild (folder, width, height, room);
     ASSERT_TRUE (run.end.ended && run.end.exitCode == 0)
         << "the child " << (run.end.signal != 0 ? "ended by signal " + juce::String (run.end.signal) : juce::String ("failed"))
