@@ -6,6 +6,7 @@
 
 #include "app/documents/DocumentMemory.h"
 #include "app/effects/EffectCatalogue.h"
+#include "app/flows/SheetOnDocument.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "layers/paper/Ripify.h"
 #include "layers/shape/RipShapeLayer.h"
@@ -195,6 +196,7 @@ void LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
                 placement->update();
             }
             paper->setBackgroundImage (nullptr, file.getFullPathName());
+            lumetra::app::keepSheetOnDocument (*paper, w, h);
         }
         layer->setNeedsRender (true);
         // As a layer of the add menu comes in: directly above the selected
