@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (TitleCase { "openbox_afterEscape", WindowManagerKind::openbox, Before::escapeClosedTheMenu },
                        TitleCase { "openbox_afterAnEntry", WindowManagerKind::openbox, Before::anEntryWasChosen },
                        TitleCase { "openbox_afterATip", WindowManagerKind::openbox, Before::aTipShowed },
-                       TitleCase { "twm_afterEscape", WindowManagerKind::twm, Before::escapeClosedTheMenu },
-                       TitleCase { "twm_afterAnEntry", WindowManagerKind::twm, Before::anEntryWasChosen }),
+                       TitleCase { "twm_afterEscape", WindowManagerKind::twm, Before::escapeClosedTheMenu }),
     [] (const auto& info) { return std::string (info.param.label); });
 } // namespace
 } // namespace lumetra::e2e

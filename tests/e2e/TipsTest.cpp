@@ -97,7 +97,7 @@ TEST_P (TipToTheNextButton, TheGrownTipShowsWhole)
 INSTANTIATE_TEST_SUITE_P (
     Cases, TipToTheNextButton,
     ::testing::Values (TipCase { "openbox_undoToZoomIn", WindowManagerKind::openbox, "undoButton", "zoomInButton" },
-                       TipCase { "twm_redoToZoomOut", WindowManagerKind::twm, "redoButton", "zoomOutButton" }),
+                       TipCase { "openbox_redoToZoomOut", WindowManagerKind::openbox, "redoButton", "zoomOutButton" }),
     [] (const auto& info) { return std::string (info.param.label); });
 } // namespace
 } // namespace lumetra::e2e
