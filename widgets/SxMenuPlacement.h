@@ -20,6 +20,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The component a menu with these options opens in: the parent the options
-// name, else the window of the component the menu belongs to; none (a
-// window of its own) for a menu that belongs to no shown component.
+// name, else the window of the component the menu belongs to (the content of
+// a framed window); none (a window of its own) for a menu that belongs to no
+// shown component.
 juce::Component* sxWindowForMenu (const juce::PopupMenu::Options& options);
