@@ -5,9 +5,15 @@
 
 #include "app/window/MainWindowObjects.h"
 #include "app/window/WebPages.h"
+#include "platform/gui/XEventDispatch.h"
 
-// The window's parts
-void GenericAppComponent::buildUserInterface() { windowObjects->builder.build(); }
+// The window's parts. What the X server tells the program's windows (a place
+// to draw again) reaches them at once, not when the pointer next moves.
+void GenericAppComponent::buildUserInterface()
+{
+    lumetra::platform::dispatchHeldXEventsPromptly();
+    windowObjects->builder.build();
+}
 
 // The controls
 void GenericAppComponent::buttonClicked (juce::Button* button) { controlChanged (button); }

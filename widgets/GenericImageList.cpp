@@ -278,8 +278,10 @@ juce::Image GenericImageList::firstOpenerPicture()
 
 void GenericImageList::setOpenerPictures (const juce::Image& picture)
 {
+    // In its own proportions, centred: the box need not be square (the shape
+    // list's spans its row).
     if (opener != nullptr)
-        setButtonPictures (*opener, picture, 0.8f, 0.9f, 1.0f, false, false);
+        setButtonPictures (*opener, picture, 0.8f, 0.9f, 1.0f, false, true);
 }
 
 juce::Component* GenericImageList::mainComponent()
@@ -341,7 +343,7 @@ void GenericImageList::buildPanel (bool withoutGrid)
         if (opener == nullptr)
         {
             opener = new SxImageButton ("ImageButtonClosed");
-            setButtonPictures (*opener, first, 0.8f, 0.9f, 1.0f, false, false);
+            setButtonPictures (*opener, first, 0.8f, 0.9f, 1.0f, false, true);
             sxSetBounds (*opener, "2, 2, left + parent.width - 4, top + parent.height - 4");
             opener->addListener (this);
 

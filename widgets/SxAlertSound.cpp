@@ -1,4 +1,5 @@
 #include "widgets/SxAlertSound.h"
+#include "widgets/SxMenuPlacement.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,6 +27,11 @@ public:
     }
 
     void playAlertSound() override { sxPlayAlertSound(); }
+    // Menus open inside the window (widgets/SxMenuPlacement.h).
+    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options& options) override
+    {
+        return sxWindowForMenu (options);
+    }
 
     static QuietDefaultLookAndFeel* instance;
 };

@@ -367,18 +367,14 @@ void SxPopoverComboBox::closeBoxNow (SxCallOutBox*& boxToClose)
 void SxPopoverComboBox::buttonClicked (juce::Button* button)
 {
     const int index = button->getName().getIntValue();
-    juce::Component::SafePointer<SxPopoverComboBox> self (this);
+
+    // The box goes first, without being dismissed (the entry buttons are
+    // ours and stay): what the entry does may hold the message loop in a
+    // dialog of its own, over the window without the list.
+    closeBox();
 
     if (callback != nullptr)
         callback->popoverItemSelected (this, index);
-
-    // The callback may have deleted the list; the button is then gone too.
-    if (self == nullptr)
-        return;
-
-    // The box goes without being dismissed; the entry buttons are ours and
-    // stay.
-    closeBox();
 }
 
 void SxPopoverComboBox::controlChanged (juce::Component* closedBox)

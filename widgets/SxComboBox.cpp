@@ -1,6 +1,7 @@
 #include "widgets/SxComboBox.h"
 
 #include "widgets/SxAlertSound.h"
+#include "widgets/SxMenuPlacement.h"
 
 #include <map>
 
@@ -206,6 +207,11 @@ void SxComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Re
 {
     drawSxPopupEntry (*this, g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text, icon, textColour,
                       isSeparator ? juce::Font() : getPopupEntryFont (text, area.getHeight()), 0.7f);
+}
+
+juce::Component* SxComboBoxLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
+{
+    return sxWindowForMenu (options);
 }
 
 void SxComboBoxLookAndFeel::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height,

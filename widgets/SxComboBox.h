@@ -42,6 +42,8 @@ public:
                             const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override;
     void drawPopupMenuUpDownArrow (juce::Graphics&, int width, int height, bool isScrollUpArrow) override;
+    // The list opens inside the window (widgets/SxMenuPlacement.h).
+    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
 

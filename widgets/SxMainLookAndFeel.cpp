@@ -1,6 +1,7 @@
 #include "widgets/SxMainLookAndFeel.h"
 
 #include "widgets/SxAlertSound.h"
+#include "widgets/SxMenuPlacement.h"
 #include "widgets/SxAppHost.h"
 
 //==============================================================================
@@ -15,6 +16,11 @@ void SxMainWindowLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleCompone
     g.fillPath (p);
     g.setColour (juce::Colours::white.withAlpha (0.8f));
     g.strokePath (p, juce::PathStrokeType (2.0f));
+}
+
+juce::Component* SxMainWindowLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
+{
+    return sxWindowForMenu (options);
 }
 
 void SxMainWindowLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
@@ -185,6 +191,11 @@ void SxMainLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
 
     layoutTooltipText (text, juce::Colours::white)
         .draw (g, juce::Rectangle<float> (4.0f, 3.0f, (float) width, (float) height));
+}
+
+juce::Component* SxMainLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
+{
+    return sxWindowForMenu (options);
 }
 
 void SxMainLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)

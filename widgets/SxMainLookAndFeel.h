@@ -26,6 +26,8 @@ public:
                             const juce::String& shortcutKeyText, const juce::Drawable* icon,
                             const juce::Colour* textColour) override;
     void drawPopupMenuUpDownArrow (juce::Graphics&, int width, int height, bool isScrollUpArrow) override;
+    // Menus open inside the window (widgets/SxMenuPlacement.h).
+    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
 
     void drawMenuBarBackground (juce::Graphics&, int width, int height, bool isMouseOverBar,
                                 juce::MenuBarComponent&) override;
@@ -61,7 +63,9 @@ public:
     // balanced at a maximum width of 300.
     static juce::TextLayout layoutTooltipText (const juce::String& tipText, juce::Colour colour);
 
-    // Menus and the menu bar: the framework's version-2 drawing.
+    // Menus and the menu bar: the framework's version-2 drawing, the menus
+    // inside the window (widgets/SxMenuPlacement.h).
+    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,

@@ -8,6 +8,7 @@
 #include "app/documents/DocumentMemory.h"
 #include "app/documents/PhotoOpening.h"
 #include "app/effects/EffectCatalogue.h"
+#include "app/flows/SheetOnDocument.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "layers/paper/Ripify.h"
 #include "layers/shape/RipShapeLayer.h"
@@ -206,6 +207,7 @@ bool LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
                 placement->update();
             }
             paper->adoptBackgroundImage (std::move (picture.picture), file.getFullPathName());
+            lumetra::app::keepSheetOnDocument (*paper, w, h);
         }
         layer->setNeedsRender (true);
         // As a layer of the add menu comes in: directly above the selected

@@ -341,4 +341,11 @@ void LumetraAppComponent::setUpPresetFolders (bool refresh)
 {
     lumetra::app::setUpBuiltInPresets (lumetra::app::getPresetFolder(), refresh);
 }
-void LumetraAppComponent::refreshPresets() { setUpPresetFolders (true); }
+void LumetraAppComponent::refreshPresets()
+{
+    setUpPresetFolders (true);
+    // The preset strip shows the presets written again at once (their
+    // previews follow as for any change of its list).
+    if (auto* browser = getObjects().presetManager())
+        browser->buildOrRefresh();
+}

@@ -10,43 +10,6 @@
 #include "widgets/SxSimpleComponents.h"
 #include "widgets/SxWidgetImages.h"
 
-namespace
-{
-// The tooltip window of the whole desktop, a window of its own over the
-// others. When a tip goes away, the framework removes its window with a round
-// trip to the X server, which takes the server's word that the windows under
-// it must draw the uncovered place again (the expose) into the client
-// library's queue; the event loop, waiting on the connection, only reads that
-// queue when something else arrives, so the old tip stayed on screen, and
-// the next tips piled up beside it. The windows under the place the tip
-// leaves therefore draw it again at once.
-class DesktopTooltipWindow final : public juce::TooltipWindow
-{
-public:
-    DesktopTooltipWindow() : juce::TooltipWindow (nullptr, 800) {}
-
-private:
-    void moved() override { uncover(); }
-    void resized() override { uncover(); }
-    void visibilityChanged() override { uncover(); }
-
-    void uncover()
-    {
-        const auto now = isVisible() ? getScreenBounds() : juce::Rectangle<int>();
-        if (! shownAt.isEmpty() && shownAt != now)
-        {
-            auto& desktop = juce::Desktop::getInstance();
-            for (int i = desktop.getNumComponents(); --i >= 0;)
-                if (auto* window = desktop.getComponent (i); window != nullptr && window != this && window->isShowing())
-                    window->repaint (window->getLocalArea (nullptr, shownAt));
-        }
-        shownAt = now;
-    }
-
-    juce::Rectangle<int> shownAt;
-};
-} // namespace
-
 WindowOverlays::WindowOverlays (MainWindowParts& p, juce::Component& w, Hooks h)
     : parts (p), window (w), hooks (std::move (h))
 {
@@ -60,7 +23,7 @@ void WindowOverlays::showTooltips()
     if (parts.tooltipWindow != nullptr)
         return;
 
-    parts.tooltipWindow = std::make_unique<DesktopTooltipWindow>();
+    parts.tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 800);
     parts.tooltipWindow->setLookAndFeel (hooks.lookAndFeel());
 }
 

@@ -36,19 +36,26 @@ void addCaption (SxComponent& content, const juce::String& text, const juce::Str
     sxSetBounds (*caption, bounds);
 }
 
+// An editor without its text yet (fillEditor gives it).
 juce::TextEditor* addEditor (SxComponent& content, const juce::String& name, const juce::String& bounds,
-                             const juce::String& text, juce::TextEditor::InputFilter* filter, bool ownsFilter)
+                             juce::TextEditor::InputFilter* filter, bool ownsFilter)
 {
     auto* editor = new juce::TextEditor (name);
     editor->setMultiLine (false, true);
     editor->setBorder (juce::BorderSize<int> (0));
     editor->setInputFilter (filter, ownsFilter);
-    editor->setText (text, true);
     editor->setSelectAllWhenFocused (true);
-    editor->applyFontToAllText (juce::Font (12.0f));
     content.addAndMakeVisible (editor);
     sxSetBounds (*editor, bounds);
     return editor;
+}
+
+// The editor's text, in the colour of the look it shows with now: an editor
+// gives text the colour its look has when the text is set, and keeps it.
+void fillEditor (juce::TextEditor& editor, const juce::String& text)
+{
+    editor.setText (text, true);
+    editor.applyFontToAllText (juce::Font (12.0f));
 }
 } // namespace
 
@@ -192,11 +199,15 @@ void DocumentSizeAddon::showSizePopover()
     auto* filter = new juce::TextEditor::LengthAndCharacterRestriction (4, "0123456789+-");
 
     addCaption (content, "Width : ", "5, 5, left + 150, top + 22");
-    widthEditor = addEditor (content, "DocumentSizeAddonWidthTextEditor", "55, 5, left + 50, top + 23",
-                             formatSize (width), filter, true);
+    widthEditor = addEditor (content, "DocumentSizeAddonWidthTextEditor", "55, 5, left + 50, top + 23", filter, true);
     addCaption (content, "Height : ", "115, 5, left + 150, top + 22");
-    heightEditor = addEditor (content, "DocumentSizeAddonHeightTextEditor", "168, 5, left + 50, top + 23",
-                              formatSize (height), filter, false);
+    heightEditor = addEditor (content, "DocumentSizeAddonHeightTextEditor", "168, 5, left + 50, top + 23", filter,
+                              false);
+    auto fillEditors = [this]
+    {
+        fillEditor (*widthEditor, formatSize (width));
+        fillEditor (*heightEditor, formatSize (height));
+    };
 
     auto* apply = new SxThreeImageButton ("applyButton", "Apply", false);
     content.addAndMakeVisible (apply);
@@ -206,7 +217,10 @@ void DocumentSizeAddon::showSizePopover()
     auto* host = SxAppHost::getInstance();
     auto* readout = container.getComponent();
     if (host == nullptr)
+    {
+        fillEditors();
         return;
+    }
 
     auto& window = host->getMainWindow();
     const auto target = readout != nullptr ? window.getLocalArea (readout, readout->getLocalBounds())
@@ -214,6 +228,10 @@ void DocumentSizeAddon::showSizePopover()
 
     auto* opened = new SxCallOutBox (content, target, &window, false);
     box = opened;
+    // Filled once the box is in the window, in the window's look (dark
+    // numbers in white boxes): filled before, the numbers took the default
+    // look's white and did not show until a click selected them.
+    fillEditors();
     host->showOverlay (opened, false);
 
     if (widthEditor->isShowing())

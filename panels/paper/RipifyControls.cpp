@@ -64,7 +64,7 @@ const juce::StringArray& RipifyControls::backgroundStyleTooltips()
     static const juce::StringArray tips {
         "Imports an image. Select the icon then use the openwindow to retrieve the image; or replace an image by "
         "dragging the new one into the box on the right.",
-        "Changes the background to a solid color. Select thebox to bring up the color picker.",
+        "Changes the background to a solid color. Select the box to bring up the color picker.",
         "Changes the background to paper. Select the box to bring up a library of papers to choose from.",
         "Flags the image to play back when using an action, preset or template. A flagged image will not save in a "
         "preset, but will instead replace it with the one used to create a new project the next time you use the "

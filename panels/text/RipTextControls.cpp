@@ -37,6 +37,11 @@ namespace
 const juce::Colour labelColour (250, 250, 250);
 
 juce::Font editorFont (int position) { return SxRipTextItem::fontAt (position).withHeight (32.0f); }
+
+// The container on the page, and the rows of sliders in it, with the edge
+// row showing.
+constexpr int containerHeight = 300;
+constexpr int sliderRowsTop = 180, sliderRowsHeight = 81;
 } // namespace
 
 //==============================================================================
@@ -65,7 +70,7 @@ void RipTextControls::addExtraControls (SxMainTabComponent& page)
 {
     uiContainer = new SxLayoutComponent (true, false);
     uiContainer->setName ("funStuffUIContainer");
-    uiContainer->setBounds ("0, 0, left + 227, top + 300");
+    uiContainer->setBounds ("0, 0, left + 227, top + " + juce::String (containerHeight));
     page.addItem (uiContainer, true);
 }
 
@@ -198,7 +203,8 @@ void RipTextControls::fillEditor (SxComponent& parent)
 
     auto layout = std::make_unique<SxLayoutComponent> (true, false);
     layout->setName ("subSliderLayoutComp");
-    layout->setBounds ("0, 180, left + parent.width - 3, top + 81");
+    layout->setBounds ("0, " + juce::String (sliderRowsTop) + ", left + parent.width - 3, top + "
+                       + juce::String (sliderRowsHeight));
     layout->build (4, 0);
     sliderLayout = keep (std::move (layout));
 
@@ -269,9 +275,35 @@ void RipTextControls::updateEditor()
     colorControl->update();
 
     colorControl->setVisible (! it.ripReversed);
-    edgeAreaSlider->setVisible (text.ripStyleMode != 3);
-    reverseCheckbox->setVisible (text.ripStyleMode != 3);
+    // Without an edge (style None) the edge area and the reverse choice go,
+    // and their row with them: the colour moves up into its place and the
+    // panel is shorter by it.
+    const bool edgeRow = text.ripStyleMode != 3;
+    edgeAreaSlider->setVisible (edgeRow);
+    reverseCheckbox->setVisible (edgeRow);
+    reverseRow->setVisible (edgeRow);
     sliderLayout->relayout (400, true);
+    fitEditorHeight (edgeRow);
+}
+
+void RipTextControls::fitEditorHeight (bool edgeRowShown)
+{
+    const int rowSpace = edgeRowShown ? 0 : reverseRow->getHeight() + sliderLayout->getLayout()->gap;
+    sxSetBounds (*sliderLayout, "0, " + juce::String (sliderRowsTop) + ", left + parent.width - 3, top + "
+                                    + juce::String (sliderRowsHeight - rowSpace));
+
+    // The container on the page (not the placement tool's editor) and the
+    // page with it.
+    if (uiContainer == nullptr || editorParent != uiContainer)
+        return;
+    const int height = containerHeight - rowSpace;
+    auto parts = juce::StringArray::fromTokens (uiContainer->getBoundsExpression(), ",", {});
+    if (uiContainer->getHeight() == height || parts.size() != 4)
+        return;
+    parts.set (3, " top + " + juce::String (height));
+    uiContainer->setBounds (parts.joinIntoString (","));
+    if (! getTabPages().empty())
+        getTabPages().front()->updateSize();
 }
 
 void RipTextControls::releaseEditorControls()

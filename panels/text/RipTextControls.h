@@ -122,6 +122,8 @@ private:
 
     // Deletes what the last editor added to its parent.
     void deleteEditorChildren();
+    // The rows of sliders and the container as tall as what they show.
+    void fitEditorHeight (bool edgeRowShown);
     juce::TextEditor* textEditor = nullptr;
     SxColorChipSelectionSlider* colorControl = nullptr;
     SegmentController* lineSpacingControl = nullptr;

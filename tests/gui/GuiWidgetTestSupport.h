@@ -200,15 +200,39 @@ inline void sendMouse (juce::Component& host, juce::Point<int> p, bool buttonDow
                                       juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
 }
 
-// The pop-up menu window on the desktop (a list or a menu bar's menu), if
-// one is showing.
+// Moves the real pointer to a point of the screen and lets the program hear
+// of it before the test goes on: the X server reports the move with the real
+// buttons up, and heard in the middle of a press that the test hands the
+// window itself, that report would end the press where the pointer went.
+inline void movePointerTo (juce::Point<int> screenPoint)
+{
+    juce::Desktop::setMousePosition (screenPoint);
+    // Asking the server where the pointer is brings its reports of the move
+    // in (they come before its answer); the program dispatches them from
+    // its message loop.
+    juce::Desktop::getMousePosition();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+// The pop-up menu that shows (a list or a menu bar's menu), if any.
 inline juce::Component* findMenuWindow()
 {
+    // A menu is a window of its own or, as the program's are, a part of the
+    // window it belongs to.
+    std::function<juce::Component* (juce::Component&)> find = [&find] (juce::Component& c) -> juce::Component*
+    {
+        if (c.isShowing() && juce::String (typeid (c).name()).contains ("MenuWindow"))
+            return &c;
+        for (int i = c.getNumChildComponents(); --i >= 0;)
+            if (auto* found = find (*c.getChildComponent (i)))
+                return found;
+        return nullptr;
+    };
     auto& desktop = juce::Desktop::getInstance();
     for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing()
-                                                 && juce::String (typeid (*c).name()).contains ("MenuWindow"))
-            return c;
+        if (auto* c = desktop.getComponent (i))
+            if (auto* found = find (*c))
+                return found;
     return nullptr;
 }
 

@@ -165,7 +165,7 @@ struct LayerWindow
     {
         auto& top = desk.top();
         const auto at = [&] (juce::Point<int> p) { return top.getLocalPoint (&c(), p); };
-        juce::Desktop::setMousePosition (c().localPointToGlobal (points.front()));
+        lumetra::test::movePointerTo (c().localPointToGlobal (points.front()));
         lumetra::test::sendMouse (top, at (points.front()), false);
         lumetra::test::sendMouse (top, at (points.front()), true);
         for (size_t i = 1; i < points.size(); ++i)

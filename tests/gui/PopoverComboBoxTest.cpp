@@ -122,6 +122,35 @@ TEST_F (PopoverComboBoxTest, ChoosingAnEntryReportsItsIndexAndClosesTheList)
     EXPECT_EQ (log.selected, juce::Array<int> ({ 1, 2 }));
 }
 
+// What an entry does may hold the message loop in a dialog of its own (Open
+// Image, Reset Layers): by then the list is gone, its box neither showing
+// nor modal.
+TEST_F (PopoverComboBoxTest, TheListIsGoneWhenTheChosenEntryActs)
+{
+    struct LookingAtTheWindow : SxPopoverComboBoxCallback
+    {
+        void popoverItemSelected (SxPopoverComboBox* box, int) override
+        {
+            boxWhenActing = box->getCallOutBox();
+            modalWhenActing = juce::Component::getNumCurrentlyModalComponents();
+            listShowingWhenActing = box->getScroller() != nullptr && box->getScroller()->isShowing();
+        }
+
+        SxCallOutBox* boxWhenActing = nullptr;
+        int modalWhenActing = -1;
+        bool listShowingWhenActing = true;
+    } looking;
+
+    auto* list = makeList (3);
+    list->callback = &looking;
+    list->showList (&anchor);
+    clickEntry (*list, 1);
+    EXPECT_EQ (looking.boxWhenActing, nullptr) << "the list's box was still up";
+    EXPECT_EQ (looking.modalWhenActing, 0);
+    EXPECT_FALSE (looking.listShowingWhenActing);
+    delete list;
+}
+
 TEST_F (PopoverComboBoxTest, ClosingOtherwiseReportsAChangeNotASelection)
 {
     enum How { escape, releaseOutside };

@@ -4,7 +4,8 @@
 // closed as it closes, any number of times in a row, each start with the
 // settings the last one left: the product's main component with its
 // settings in a file of the test's own (written only when the program saves
-// them), no preset folders written, and no host detection but for a start
+// them), no preset folders written (unless the test says what to write),
+// and no host detection but for a start
 // with the plug-in's command line. With a stand-in window manager on the
 // display, which frames and shows the window.
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -114,6 +116,10 @@ public:
 
     const juce::File settingsFile { temporaryHomeFile (".plist") };
 
+    // What the program's setting up of its preset folders does (at start-up,
+    // and rebuilding the default presets: true); nothing when unset.
+    std::function<void (bool refresh)> presetFolderSetUp;
+
 private:
     class Product final : public LumetraAppComponent
     {
@@ -122,7 +128,11 @@ private:
 
         // Only a start as the plug-in starts the program looks for its host.
         bool isHostDetectionEnabled() const override { return startCommandLine == lumetra::platform::pluginCommandLine; }
-        void setUpPresetFolders (bool) override {}
+        void setUpPresetFolders (bool refresh) override
+        {
+            if (owner.presetFolderSetUp)
+                owner.presetFolderSetUp (refresh);
+        }
 
     protected:
         juce::PropertiesFile* createSettings() override

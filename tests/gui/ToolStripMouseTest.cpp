@@ -113,7 +113,7 @@ struct ToolStripMouse : ::testing::Test
         for (int attempt = 0; attempt < 20; ++attempt)
         {
             settleUntilIdle();
-            juce::Desktop::setMousePosition (component->localPointToGlobal (p));
+            lumetra::test::movePointerTo (component->localPointToGlobal (p));
             lumetra::test::sendMouse (*component, p, false);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
             if (idle())
@@ -126,7 +126,7 @@ struct ToolStripMouse : ::testing::Test
     void click (juce::Point<int> p)
     {
         settleUntilIdle();
-        juce::Desktop::setMousePosition (component->localPointToGlobal (p));
+        lumetra::test::movePointerTo (component->localPointToGlobal (p));
         lumetra::test::sendMouse (*component, p, false);
         lumetra::test::sendMouse (*component, p, true);
         lumetra::test::sendMouse (*component, p, false);
@@ -287,7 +287,7 @@ TEST_F (ToolStripMouse, ThePlacementToolPicksAndMovesItemsWithClicks)
     const SxFloatPoint by ((box.right - box.left) * 0.25f, (box.bottom - box.top) * 0.2f);
     settleUntilIdle();
     const auto from = at (centre);
-    juce::Desktop::setMousePosition (component->localPointToGlobal (from));
+    lumetra::test::movePointerTo (component->localPointToGlobal (from));
     lumetra::test::sendMouse (*component, from, false);
     lumetra::test::sendMouse (*component, from, true);
     for (int i = 1; i <= 5; ++i)

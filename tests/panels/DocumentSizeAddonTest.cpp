@@ -8,6 +8,7 @@
 #include "widgets/SxAlertComponent.h"
 #include "widgets/SxCallOutBox.h"
 #include "widgets/SxImageButton.h"
+#include "widgets/SxMainLookAndFeel.h"
 #include "widgets/SxSimpleComponents.h"
 
 #include <optional>
@@ -169,6 +170,44 @@ TEST_F (DocumentSize, SizesOutsideTheStoredRangeAreRefusedWithAMessage)
 
     EXPECT_EQ (DocumentSizeAddon::maxSide, sxMaxPictureSide);
     EXPECT_TRUE (DocumentSizeAddon::rangeAlertText().contains (juce::String (sxMaxPictureSide)));
+}
+
+// Both boxes draw their number as the pop-over opens (the width box with
+// the keyboard focus, its number selected; the height box without), not
+// only once the box is clicked: in the main component's look (dark numbers
+// in white boxes), which is not the framework's default one.
+TEST_F (DocumentSize, BothEditorsShowTheirNumberAsThePopoverOpens)
+{
+    SxMainLookAndFeel mainLook;
+    host.setLookAndFeel (&mainLook);
+
+    // The pixels of the editor that are not its background (the colour at
+    // its right end, past any number of up to four digits).
+    auto inkedPixels = [] (juce::TextEditor& editor)
+    {
+        const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        const auto background = picture.getPixelAt (picture.getWidth() - 2, picture.getHeight() / 2);
+        int inked = 0;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+            {
+                const auto c = picture.getPixelAt (x, y);
+                if (std::abs (c.getBrightness() - background.getBrightness()) > 0.3f)
+                    ++inked;
+            }
+        return inked;
+    };
+
+    for (const auto size : { juce::Point<float> (1200, 900), juce::Point<float> (4000, 3000) })
+    {
+        addon.setDocumentSize (size.x, size.y);
+        addon.showSizePopover();
+        ASSERT_NE (addon.getHeightEditor(), nullptr);
+        EXPECT_GT (inkedPixels (*addon.getHeightEditor()), 20) << "the height box shows no number for " << size.y;
+        EXPECT_GT (inkedPixels (*addon.getWidthEditor()), 20) << "the width box shows no number for " << size.x;
+        addon.getCallOutBox()->dismiss();
+    }
+    host.setLookAndFeel (nullptr);
 }
 
 TEST_F (DocumentSize, NoPopoverWhileTheOwnerSaysNo)

@@ -173,6 +173,9 @@ TEST_F (RipifyControlsTest, SegmentControllersCarryTheirSegmentsAndTooltips)
     ASSERT_EQ (background->getRow()->getNumSegments(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ (background->getRow()->getSegment (i)->getTooltip(), RipifyControls::backgroundStyleTooltips()[i]);
+    // The colour style's tip reads as the tape's and the text's colour tips do.
+    EXPECT_EQ (background->getRow()->getSegment (1)->getTooltip(),
+               "Changes the background to a solid color. Select the box to bring up the color picker.");
 
     // The fourth segment shows only while the document has its own photo.
     document.setPhoto (sxMakeRef<SxImageRgbaBytes> (64, 32));

@@ -4,6 +4,7 @@
 #include "tests/support/LayerStackSupport.h"
 #include "widgets/GenericImageList.h"
 #include "widgets/SxComponent.h"
+#include "widgets/SxImageButton.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,46 @@ TEST (ShapeControls, HaveThePaperLayersToolsAndMoveThePictureWithoutTornPaths)
     ASSERT_TRUE (shape->pointMasks.empty());
     EXPECT_TRUE (controls->canUseTool (move));
     controls->destroyControls();
+}
+
+// The box of the shape list shows the chosen shape in its own proportions,
+// however wide the box is: a circle stays round.
+TEST (ShapeControls, TheShapeBoxKeepsTheShapesProportions)
+{
+    ShapeFixture f;
+    f.controls->createControls();
+    auto* list = dynamic_cast<ShapeControls*> (f.controls.get())->getShapeList();
+    ASSERT_NE (list, nullptr);
+    ASSERT_GT (list->itemNames.size(), 2) << "the build's pack is missing beside the tests";
+    auto* box = list->getOpener();
+    ASSERT_NE (box, nullptr);
+    ASSERT_NE (box->getWidth(), box->getHeight()) << "the box is square here: it shows nothing about proportions";
+
+    // The drawn part of a picture: its pixels that are not transparent.
+    auto drawnArea = [] (const juce::Image& picture)
+    {
+        juce::Rectangle<int> area;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                if (picture.getPixelAt (x, y).getAlpha() > 128)
+                    area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                          : area.getUnion (juce::Rectangle<int> (x, y, 1, 1));
+        return area;
+    };
+
+    for (int index : { 0, 2 })
+    {
+        f.controls->itemChosen (list, index);
+        const auto thumbnail = box->getNormalImage();
+        ASSERT_TRUE (thumbnail.isValid());
+        const auto own = drawnArea (thumbnail);
+        const auto shown = drawnArea (box->createComponentSnapshot (box->getLocalBounds(), false, 1.0f));
+        ASSERT_FALSE (own.isEmpty() || shown.isEmpty());
+        const double ownAspect = (double) own.getWidth() / own.getHeight();
+        const double shownAspect = (double) shown.getWidth() / shown.getHeight();
+        EXPECT_NEAR (shownAspect / ownAspect, 1.0, 0.1)
+            << list->itemNames[index] << ": drawn " << shown.toString() << " in a box of " << box->getBounds().toString()
+            << ", the picture's own drawing " << own.toString();
+    }
+    f.controls->destroyControls();
 }

@@ -121,6 +121,61 @@ TEST (TextControls, ControlsWriteTheItem)
     EXPECT_FALSE (c.getReverseCheckbox()->isVisible());
 }
 
+// With Edge Style None the row of "Edge Area" and "Reverse Rip" goes with its
+// controls: "Text Color" moves up into its place and the panel, and the page
+// it is on, are shorter by the row; with an edge again all comes back.
+TEST (TextControls, WithoutAnEdgeTheEdgeRowLeavesNoPlace)
+{
+    Panel p;
+    auto& c = p.controls;
+    auto* page = c.getTabPages().front();
+    auto* rows = c.getSliderLayout();
+    ASSERT_TRUE (page != nullptr && rows != nullptr);
+
+    // The rows move with an animation, which starts on a timer.
+    auto settled = [&c]
+    {
+        auto& animator = c.getSliderLayout()->getLayout()->getAnimator();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        for (int i = 0; i < 300 && animator.isAnimatingAnything(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    };
+    struct Shown
+    {
+        int container, rows, colourTop, pageContent;
+    };
+    auto shown = [&]
+    {
+        settled();
+        return Shown { c.getContainer()->getHeight(), rows->getHeight(), c.getColourControl()->getY(),
+                       page->getLayout()->totalHeight };
+    };
+
+    p.layer.ripStyleMode = 0;
+    c.updateControls();
+    const auto withEdge = shown();
+    EXPECT_EQ (withEdge.container, 300);
+    EXPECT_EQ (withEdge.rows, 81);
+    EXPECT_EQ (withEdge.colourTop, 35 + 4) << "Text Color under the edge row";
+
+    p.layer.ripStyleMode = 3;
+    c.updateControls();
+    const auto without = shown();
+    const int rowSpace = 35 + 4;
+    EXPECT_EQ (without.colourTop, 0) << "Text Color did not move up into the edge row's place";
+    EXPECT_EQ (without.rows, withEdge.rows - rowSpace);
+    EXPECT_EQ (without.container, withEdge.container - rowSpace) << "the panel kept the edge row's place";
+    EXPECT_EQ (without.pageContent, withEdge.pageContent - rowSpace);
+
+    p.layer.ripStyleMode = 1;
+    c.updateControls();
+    const auto again = shown();
+    EXPECT_TRUE (c.getEdgeAreaSlider()->isShowing() || c.getEdgeAreaSlider()->isVisible());
+    EXPECT_EQ (again.colourTop, withEdge.colourTop);
+    EXPECT_EQ (again.container, withEdge.container);
+    EXPECT_EQ (again.pageContent, withEdge.pageContent);
+}
+
 TEST (TextControls, ColourChangesOnlyWhenItDiffers)
 {
     Panel p;

@@ -1,0 +1,103 @@
+// The menu bar of the program a user runs: one click on a menu title opens
+// its menu and the menu stays open, after Escape closed the menu before,
+// after an entry of a menu was chosen, and after a tip showed over the
+// window.
+
+#include "tests/e2e/ProgramAtRest.h"
+
+namespace lumetra::e2e
+{
+namespace
+{
+enum class Before
+{
+    escapeClosedTheMenu,
+    anEntryWasChosen,
+    aTipShowed
+};
+
+struct TitleCase
+{
+    const char* label;
+    WindowManagerKind windowManager;
+    Before before;
+};
+
+class MenuTitle : public ::testing::TestWithParam<TitleCase>
+{
+};
+
+bool fileMenuShows (const ScreenMap& map)
+{
+    const auto* item = map.titled ("Get Photo...");
+    return item != nullptr && item->role == "menuItem";
+}
+
+TEST_P (MenuTitle, OneClickOpensTheMenuAndItStaysOpen)
+{
+    ProgramOnAPhoto p (GetParam().windowManager);
+    ASSERT_TRUE (p.ready);
+    auto& screen = p.user.screen();
+    const auto map = p.run->screen();
+    ASSERT_TRUE (map);
+    const auto* title = map->titled ("File");
+    ASSERT_NE (title, nullptr) << map->describe();
+    const auto fileTitle = title->centre();
+    const auto* zoomIn = map->named ("zoomInButton");
+    ASSERT_NE (zoomIn, nullptr);
+    const auto tipped = zoomIn->centre();
+
+    // Three rounds: a menu that closes by itself does not always do so at
+    // once.
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round + 1));
+        if (GetParam().before == Before::escapeClosedTheMenu)
+        {
+            screen.click (fileTitle);
+            ASSERT_TRUE (p.run->waitForScreen (fileMenuShows)) << "the menu did not open to be closed";
+            ASSERT_TRUE (settle (*p.run));
+            screen.key ("Escape");
+            ASSERT_TRUE (p.run->waitForScreen ([] (const ScreenMap& m) { return ! fileMenuShows (m); }))
+                << "Escape left the menu open";
+        }
+        else if (GetParam().before == Before::anEntryWasChosen)
+        {
+            // Edit > Select All: nothing to see, nothing opens.
+            ASSERT_TRUE (p.run->clickTitled ("Edit"));
+            const auto entry = p.run->waitForTitled ("Select All");
+            ASSERT_TRUE (entry) << "the Edit menu did not open";
+            ASSERT_TRUE (settle (*p.run));
+            p.clickAndHold (entry->centre());
+            ASSERT_TRUE (p.run->waitForScreen ([] (const ScreenMap& m) { return m.titled ("Select All") == nullptr; }))
+                << "choosing the entry left the menu open";
+        }
+        else
+        {
+            screen.moveTo (tipped);
+            ASSERT_TRUE (waitUntil ([&] { return ! unmanagedWindowsOf (p.user, *p.run).empty(); }, 10s))
+                << "no tip showed over the zoom button";
+        }
+        ASSERT_TRUE (settle (*p.run));
+
+        screen.click (fileTitle);
+        EXPECT_TRUE (p.run->waitForScreen (fileMenuShows, 5s)) << "the click on the title did not open its menu";
+        ASSERT_TRUE (settle (*p.run));
+        const auto after = p.run->screen();
+        ASSERT_TRUE (after);
+        ASSERT_TRUE (fileMenuShows (*after)) << "the menu closed by itself; the screen showed:\n" << after->describe();
+
+        screen.key ("Escape");
+        ASSERT_TRUE (p.run->waitForScreen ([] (const ScreenMap& m) { return ! fileMenuShows (m); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, MenuTitle,
+    ::testing::Values (TitleCase { "openbox_afterEscape", WindowManagerKind::openbox, Before::escapeClosedTheMenu },
+                       TitleCase { "openbox_afterAnEntry", WindowManagerKind::openbox, Before::anEntryWasChosen },
+                       TitleCase { "openbox_afterATip", WindowManagerKind::openbox, Before::aTipShowed },
+                       TitleCase { "twm_afterEscape", WindowManagerKind::twm, Before::escapeClosedTheMenu }),
+    [] (const auto& info) { return std::string (info.param.label); });
+} // namespace
+} // namespace lumetra::e2e

@@ -1,0 +1,102 @@
+// The font box of a text layer in the program a user runs: one click opens
+// its list of fonts and the list stays open, after Escape closed the list
+// before and after a font was chosen from it.
+
+#include "tests/e2e/ProgramAtRest.h"
+
+namespace lumetra::e2e
+{
+namespace
+{
+class FontBox : public ::testing::TestWithParam<WindowManagerKind>
+{
+};
+
+bool fontListShows (const ScreenMap& map)
+{
+    // The list names the fonts; the box shows one of them as its text.
+    const auto* box = map.named ("RipSubLayerTextFontComboBox");
+    if (box == nullptr)
+        return false;
+    int entries = 0;
+    for (const auto& item : map.items)
+        if (item.role == "menuItem" && item.title.isNotEmpty() && item.title != "File" && item.title != "Edit"
+            && item.title != "Window" && item.title != "Help")
+            ++entries;
+    return entries > 1 && map.titled (box->text) != nullptr;
+}
+
+TEST_P (FontBox, OneClickOpensTheListOfFonts)
+{
+    ProgramOnAPhoto p (GetParam());
+    ASSERT_TRUE (p.ready);
+    auto& screen = p.user.screen();
+
+    // A text layer, from the add list.
+    ASSERT_TRUE (p.run->clickNamed ("addLayerButton"));
+    std::optional<ScreenItem> textEntry;
+    ASSERT_TRUE (p.run->waitForScreen ([&] (const ScreenMap& map)
+    {
+        for (const auto& item : map.items)
+            if (item.name.startsWith ("popovercomboBoxLabel") && item.text == "Text")
+                textEntry = item;
+        return textEntry.has_value();
+    })) << "the add list did not open";
+    ASSERT_TRUE (settle (*p.run));
+    screen.click (textEntry->centre());
+    ASSERT_TRUE (p.run->waitForNamed ("RipSubLayerTextFontComboBox")) << "no text layer's panel showed";
+    ASSERT_TRUE (settle (*p.run));
+
+    // The panel's page scrolls, by the wheel, until the box shows whole.
+    std::optional<ScreenItem> box;
+    for (int turn = 0; turn < 40 && ! box; ++turn)
+    {
+        const auto map = p.run->screen();
+        ASSERT_TRUE (map);
+        const auto* page = map->named ("SxLayoutComponentScroller");
+        const auto* found = map->named ("RipSubLayerTextFontComboBox");
+        ASSERT_TRUE (page != nullptr && found != nullptr);
+        if (page->bounds.contains (found->bounds))
+        {
+            box = *found;
+            break;
+        }
+        screen.moveTo (page->centre());
+        screen.click (page->centre(), found->bounds.getY() > page->bounds.getCentreY() ? 5 : 4);
+        settle (*p.run);
+    }
+    ASSERT_TRUE (box) << "the font box never scrolled into view";
+
+    // Three rounds, the list closed with Escape or by a choice between
+    // them: a list that closes by itself does not always do so at once.
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round + 1));
+        screen.click (box->centre());
+        EXPECT_TRUE (p.run->waitForScreen (fontListShows, 5s)) << "the click did not open the list of fonts";
+        ASSERT_TRUE (settle (*p.run));
+        const auto after = p.run->screen();
+        ASSERT_TRUE (after);
+        ASSERT_TRUE (fontListShows (*after)) << "the list of fonts closed by itself; the screen showed:\n"
+                                             << after->describe();
+        if (round == 1)
+        {
+            const auto* font = after->titled ("DejaVu Sans");
+            ASSERT_NE (font, nullptr) << "the list offers no DejaVu Sans";
+            p.clickAndHold (font->centre());
+        }
+        else
+        {
+            screen.key ("Escape");
+        }
+        ASSERT_TRUE (p.run->waitForScreen ([] (const ScreenMap& m) { return ! fontListShows (m); }))
+            << "the list stayed open";
+        ASSERT_TRUE (settle (*p.run));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (WindowManagers, FontBox,
+                          ::testing::Values (WindowManagerKind::openbox, WindowManagerKind::twm),
+                          [] (const auto& info) { return std::string (nameOf (info.param)); });
+} // namespace
+} // namespace lumetra::e2e
