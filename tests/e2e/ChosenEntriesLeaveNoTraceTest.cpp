@@ -19,6 +19,9 @@ struct EntryCase
     const char* entry;
     // Whether the entry opens a dialog window.
     bool opensDialog;
+    // Whether the entry changes what the window shows (the entry is then
+    // chosen once before, so that choosing it again leaves the picture be).
+    bool changesThePicture = false;
 };
 
 class ChosenEntry : public ::testing::TestWithParam<EntryCase>
@@ -58,6 +61,11 @@ TEST_P (ChosenEntry, ItsPlaceShowsTheWindowAgainAtOnce)
     ProgramOnAPhoto p (WindowManagerKind::openbox);
     ASSERT_TRUE (p.ready);
     auto& screen = p.user.screen();
+    if (c.changesThePicture)
+    {
+        ASSERT_TRUE (p.run->chooseMenu (c.opener, c.entry));
+        ASSERT_TRUE (settle (*p.run));
+    }
     // What the window shows before anything opens.
     const auto before = p.grab (screen.screen());
 
@@ -117,7 +125,7 @@ TEST_P (ChosenEntry, ItsPlaceShowsTheWindowAgainAtOnce)
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, ChosenEntry,
-    ::testing::Values (EntryCase { "editMenuSelectAll", "Edit", true, "Select All", false },
+    ::testing::Values (EntryCase { "editMenuSelectAll", "Edit", true, "Select All", false, true },
                        EntryCase { "fileMenuGetPhoto", "File", true, "Get Photo...", true },
                        EntryCase { "topBarListOpenImage", "getPhotoButton", false, "Open Image", true },
                        EntryCase { "layerListResetLayers", "duplicateLayerButton", false, "Reset Layers", true }),

@@ -126,6 +126,17 @@ std::vector<const ScreenItem*> ScreenMap::inside (const ScreenItem& outer) const
     return found;
 }
 
+const ScreenItem* ScreenMap::parentOf (const ScreenItem& item) const
+{
+    if (! item.path.containsChar ('.'))
+        return nullptr;
+    const auto parentPath = item.path.upToLastOccurrenceOf (".", false, false);
+    for (const auto& candidate : items)
+        if (candidate.path == parentPath)
+            return &candidate;
+    return nullptr;
+}
+
 const ScreenItem* ScreenMap::focused() const
 {
     for (const auto& item : items)
@@ -422,19 +433,21 @@ bool ProgramRun::chooseMenu (const juce::String& menu, const juce::String& entry
     const auto titleOf = [&] (const ScreenMap& m) -> const ScreenItem*
     {
         for (const auto& item : m.items)
-            if (item.role == "menuItem" && item.title == menu && item.depth() > 1)
-                return &item;
+            if (item.role == "menuItem" && item.title == menu)
+                if (const auto* parent = m.parentOf (item); parent != nullptr && parent->role == "menuBar")
+                    return &item;
         return nullptr;
     };
     if (! clickWhen (titleOf, "menu " + menu))
         return false;
 
-    // The menu's entries show in a window of their own.
+    // An entry of the open menu: a menu item not on the menu bar.
     const auto entryOf = [&] (const ScreenMap& m) -> const ScreenItem*
     {
         for (const auto& item : m.items)
-            if (item.role == "menuItem" && item.title == entry && item.depth() == 1)
-                return &item;
+            if (item.role == "menuItem" && item.title == entry)
+                if (const auto* parent = m.parentOf (item); parent == nullptr || parent->role != "menuBar")
+                    return &item;
         return nullptr;
     };
     std::optional<juce::Point<int>> where;
@@ -563,8 +576,9 @@ bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
         bool menusOn = map.has_value();
         if (map)
             for (const auto& item : map->items)
-                if (item.role == "menuItem" && item.depth() > 1 && ! item.isEnabled())
-                    menusOn = false;
+                if (item.role == "menuItem" && ! item.isEnabled())
+                    if (const auto* parent = map->parentOf (item); parent != nullptr && parent->role == "menuBar")
+                        menusOn = false;
         if (! map || map->modalCount != 0 || ! menusOn)
         {
             lastReason = ! map ? juce::String ("it did not answer")
@@ -573,7 +587,7 @@ bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
                            {
                                juce::String bar;
                                for (const auto& item : map->items)
-                                   if (item.role == "menuBar" || (item.role == "menuItem" && item.depth() > 1) || item.depth() == 0)
+                                   if (item.role == "menuBar" || (item.role == "menuItem" && map->parentOf (item) != nullptr && map->parentOf (item)->role == "menuBar") || item.depth() == 0)
                                        bar << "\n" << item.describe();
                                return bar;
                            }();

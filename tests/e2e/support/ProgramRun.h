@@ -57,6 +57,8 @@ struct ScreenMap
     std::vector<const ScreenItem*> allNamed (const juce::String& name) const;
     // The items inside `outer` (its path's descendants).
     std::vector<const ScreenItem*> inside (const ScreenItem& outer) const;
+    // The component the item sits in, null for a window.
+    const ScreenItem* parentOf (const ScreenItem& item) const;
     // The item with the keyboard focus, null when none.
     const ScreenItem* focused() const;
     // The windows of the program on the desktop (depth 0).
