@@ -1,0 +1,86 @@
+// A project renders, reopened, the picture it rendered before it was saved:
+// the numbers it stores read back as they were, so no strip, crease or paper
+// setting moves by a last digit. Judged by the pictures the user saves before
+// the project and after reopening it in a new start of the program.
+
+#include "tests/e2e/support/DocumentSteps.h"
+
+namespace lumetra::e2e
+{
+namespace
+{
+struct ReopenCase
+{
+    const char* label;
+    bool crease, tape;
+};
+
+class ReopenedProject : public ::testing::TestWithParam<ReopenCase>
+{
+};
+
+// Ends the run as a user does, by the quit key, answering no question.
+bool quit (ProgramRun& run, Desktop& screen)
+{
+    screen.key ("ctrl+q");
+    return run.waitForEnd (30s).shellStatus() == 0;
+}
+
+TEST_P (ReopenedProject, RendersThePictureItRenderedBeforeItWasSaved)
+{
+    ProgramUser user;
+    ASSERT_TRUE (user.isReady());
+    auto& screen = user.screen();
+    const auto photo = writePhoto (user.pictures().getChildFile ("photo.png"), 800, 600);
+    const juce::Array<juce::File> folders { user.pictures(), user.home().getChildFile ("Documents"), user.home() };
+
+    std::optional<juce::File> before, project;
+    {
+        auto run = user.start ({ photo.getFullPathName() });
+        const auto window = run->waitForMainWindow();
+        ASSERT_TRUE (window);
+        ASSERT_TRUE (run->waitUntilIdle (60s));
+        screen.moveTo (window->content.getCentre());
+
+        if (GetParam().crease)
+        {
+            // A crease drawn across the photo with the paper layer's crease tool.
+            ASSERT_TRUE (run->clickNamed ("creaseTool"));
+            const auto canvas = run->waitForNamed ("GenericAppDocument");
+            ASSERT_TRUE (canvas);
+            const auto area = canvas->bounds.reduced (canvas->bounds.getWidth() / 5, canvas->bounds.getHeight() / 5);
+            screen.drag (area.getTopLeft(), area.getBottomRight());
+            ASSERT_TRUE (run->waitUntilIdle (60s));
+        }
+        if (GetParam().tape)
+            ASSERT_TRUE (addLayer (*run, screen, "Tape"));
+
+        before = savePicture (*run, screen, "before.png", folders);
+        ASSERT_TRUE (before);
+        project = saveProject (*run, screen, "saved.qrp", folders);
+        ASSERT_TRUE (project);
+        run->keepScreenshot ("before-saving");
+        ASSERT_TRUE (quit (*run, screen));
+    }
+
+    auto run = user.start ({ project->getFullPathName() });
+    const auto window = run->waitForMainWindow();
+    ASSERT_TRUE (window);
+    ASSERT_TRUE (run->waitUntilIdle (60s));
+    screen.moveTo (window->content.getCentre());
+    run->keepScreenshot ("reopened");
+    const auto after = savePicture (*run, screen, "reopened.png", folders);
+    ASSERT_TRUE (after);
+
+    const auto first = readPicture (*before), second = readPicture (*after);
+    ASSERT_TRUE (first.isValid() && second.isValid());
+    EXPECT_EQ (countDifferentPixels (first, second), 0)
+        << "the reopened project renders otherwise, by up to " << largestDifference (first, second) << " levels";
+}
+
+INSTANTIATE_TEST_SUITE_P (Documents, ReopenedProject,
+                          ::testing::Values (ReopenCase { "photo", false, false },
+                                             ReopenCase { "creaseAndTape", true, true }),
+                          [] (const auto& info) { return std::string (info.param.label); });
+} // namespace
+} // namespace lumetra::e2e
