@@ -32,9 +32,9 @@ TEST_P (ReopenedProject, RendersThePictureItRenderedBeforeItWasSaved)
     ASSERT_TRUE (user.isReady());
     auto& screen = user.screen();
     const auto photo = writePhoto (user.pictures().getChildFile ("photo.png"), 800, 600);
-    const juce::Array<juce::File> folders { user.pictures(), user.home().getChildFile ("Documents"), user.home() };
-
-    std::optional<juce::File> before, project;
+    const auto before = user.pictures().getChildFile ("before.png");
+    const auto project = user.pictures().getChildFile ("saved.qrp");
+    const auto after = user.pictures().getChildFile ("reopened.png");
     {
         auto run = user.start ({ photo.getFullPathName() });
         const auto window = run->waitForMainWindow();
@@ -46,33 +46,34 @@ TEST_P (ReopenedProject, RendersThePictureItRenderedBeforeItWasSaved)
         {
             // A crease drawn across the photo with the paper layer's crease tool.
             ASSERT_TRUE (run->clickNamed ("creaseTool"));
-            const auto canvas = run->waitForNamed ("GenericAppDocument");
-            ASSERT_TRUE (canvas);
-            const auto area = canvas->bounds.reduced (canvas->bounds.getWidth() / 5, canvas->bounds.getHeight() / 5);
+            const auto map = run->waitForScreen ([] (const ScreenMap& m) { return m.named ("GenericAppDocument") != nullptr; });
+            ASSERT_TRUE (map);
+            const auto& canvas = *map->named ("GenericAppDocument");
+            const auto centre = run->whereOnTheScreen (*map, canvas);
+            ASSERT_TRUE (centre);
+            const auto area = canvas.bounds.reduced (canvas.bounds.getWidth() / 5, canvas.bounds.getHeight() / 5)
+                                  + (*centre - canvas.centre());
             screen.drag (area.getTopLeft(), area.getBottomRight());
             ASSERT_TRUE (run->waitUntilIdle (60s));
         }
         if (GetParam().tape)
-            ASSERT_TRUE (addLayer (*run, screen, "Tape"));
+            ASSERT_TRUE (addLayer (*run, "Tape"));
 
-        before = savePicture (*run, screen, "before.png", folders);
-        ASSERT_TRUE (before);
-        project = saveProject (*run, screen, "saved.qrp", folders);
-        ASSERT_TRUE (project);
+        ASSERT_TRUE (savePicture (*run, before));
+        ASSERT_TRUE (saveProject (*run, project));
         run->keepScreenshot ("before-saving");
         ASSERT_TRUE (quit (*run, screen));
     }
 
-    auto run = user.start ({ project->getFullPathName() });
+    auto run = user.start ({ project.getFullPathName() });
     const auto window = run->waitForMainWindow();
     ASSERT_TRUE (window);
     ASSERT_TRUE (run->waitUntilIdle (60s));
     screen.moveTo (window->content.getCentre());
     run->keepScreenshot ("reopened");
-    const auto after = savePicture (*run, screen, "reopened.png", folders);
-    ASSERT_TRUE (after);
+    ASSERT_TRUE (savePicture (*run, after));
 
-    const auto first = readPicture (*before), second = readPicture (*after);
+    const auto first = readPicture (before), second = readPicture (after);
     ASSERT_TRUE (first.isValid() && second.isValid());
     EXPECT_EQ (countDifferentPixels (first, second), 0)
         << "the reopened project renders otherwise, by up to " << largestDifference (first, second) << " levels";

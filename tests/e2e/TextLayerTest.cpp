@@ -71,17 +71,16 @@ TEST (TextLayerShows, ANewTextLayerDrawsItsTextWhenMostFontsAreSymbolFonts)
     const auto photo = writePhoto (user.pictures().getChildFile ("photo.png"), 640, 480);
     auto run = startWithFonts (user, photo, fonts);
     ASSERT_NE (run, nullptr);
-    auto& screen = user.screen();
 
-    const auto before = savePicture (*run, screen, "before.png", { user.pictures() });
-    ASSERT_TRUE (before);
+    const auto before = user.pictures().getChildFile ("before.png");
+    ASSERT_TRUE (savePicture (*run, before));
 
-    ASSERT_TRUE (addLayer (*run, screen, "Text"));
+    ASSERT_TRUE (addLayer (*run, "Text"));
     run->keepScreenshot ("text-layer-added");
-    const auto withText = savePicture (*run, screen, "with-text.png", { user.pictures() });
-    ASSERT_TRUE (withText);
+    const auto withText = user.pictures().getChildFile ("with-text.png");
+    ASSERT_TRUE (savePicture (*run, withText));
 
-    EXPECT_GT (pixelsShowingText (*before, *withText), textShows)
+    EXPECT_GT (pixelsShowingText (before, withText), textShows)
         << "the new Text layer shows nothing: its font draws none of its letters";
 }
 
@@ -96,9 +95,9 @@ TEST (TextLayerShows, ALineTooLongForTheBoxIsDrawnAfterApplyText)
     ASSERT_NE (run, nullptr);
     auto& screen = user.screen();
 
-    const auto before = savePicture (*run, screen, "before.png", { user.pictures() });
-    ASSERT_TRUE (before);
-    ASSERT_TRUE (addLayer (*run, screen, "Text"));
+    const auto before = user.pictures().getChildFile ("before.png");
+    ASSERT_TRUE (savePicture (*run, before));
+    ASSERT_TRUE (addLayer (*run, "Text"));
 
     // A 741-character line in place of the layer's phrase, then Apply Text.
     juce::String line;
@@ -117,9 +116,9 @@ TEST (TextLayerShows, ALineTooLongForTheBoxIsDrawnAfterApplyText)
     ASSERT_TRUE (run->waitUntilIdle (60s));
     run->keepScreenshot ("long-line-applied");
 
-    const auto applied = savePicture (*run, screen, "long-line.png", { user.pictures() });
-    ASSERT_TRUE (applied);
-    EXPECT_GT (pixelsShowingText (*before, *applied), textShows)
+    const auto applied = user.pictures().getChildFile ("long-line.png");
+    ASSERT_TRUE (savePicture (*run, applied));
+    EXPECT_GT (pixelsShowingText (before, applied), textShows)
         << "the applied line shows nothing: it fits at no height the fitting tries";
 }
 } // namespace

@@ -6,92 +6,42 @@ namespace lumetra::e2e
 {
 namespace
 {
-// The file dialog's name box: the editable text on the line of its "file:"
-// caption.
-const ScreenItem* nameBoxOf (const ScreenMap& map)
+bool saveThroughTheList (ProgramRun& run, const juce::String& entry, const juce::String& dialogTitle,
+                         const juce::File& file)
 {
-    const ScreenItem* caption = nullptr;
-    for (const auto& item : map.items)
-        if (item.role == "label" && item.title == "file:")
-            caption = &item;
-    if (caption == nullptr)
-        return nullptr;
-    for (const auto& item : map.items)
-        if (item.role == "editableText" && item.bounds.getX() > caption->bounds.getX()
-            && std::abs (item.bounds.getCentreY() - caption->bounds.getCentreY()) <= 4)
-            return &item;
-    return nullptr;
-}
-
-std::optional<juce::File> saveThroughDialog (ProgramRun& run, Desktop& screen, const juce::String& entry,
-                                             const juce::String& dialogTitle, const juce::String& name,
-                                             const juce::Array<juce::File>& folders)
-{
-    if (! run.clickNamed ("savePhotoButton") || ! chooseListEntry (run, screen, entry))
-        return {};
-    if (! run.waitForWindowTitled (dialogTitle, 20s))
-        return {};
-    const auto map = run.waitForScreen ([] (const ScreenMap& m) { return nameBoxOf (m) != nullptr; });
-    if (! map)
-        return {};
-
-    // As a user does: a click into the name box, its name replaced.
-    screen.click (nameBoxOf (*map)->centre());
-    screen.key ("ctrl+a");
-    screen.type (name);
-    screen.key ("Return");
-
-    std::optional<juce::File> written;
-    waitUntil ([&] {
-        for (const auto& folder : folders)
-            if (const auto file = folder.getChildFile (name); file.existsAsFile() && file.getSize() > 0)
-                written = file;
-        return written.has_value() || ! run.isRunning();
-    }, 60s);
-    if (! written)
-    {
-        ADD_FAILURE() << "No " << name << " was written; the screen showed:\n"
-                      << (run.screen() ? run.screen()->describe() : juce::String());
-        return {};
-    }
-    if (! run.waitUntilIdle (60s))
-        return {};
-    return written;
+    if (! run.clickNamed ("savePhotoButton") || ! chooseListEntry (run, entry)
+        || ! run.answerFileDialog (dialogTitle, file))
+        return false;
+    const bool written = waitUntil ([&] { return file.existsAsFile() && file.getSize() > 0; }, 60s);
+    EXPECT_TRUE (written) << file.getFullPathName() << " was never written";
+    return written && run.waitUntilIdle (60s);
 }
 } // namespace
 
-bool chooseListEntry (ProgramRun& run, Desktop& screen, const juce::String& text)
+bool chooseListEntry (ProgramRun& run, const juce::String& text)
 {
-    const auto map = run.waitForScreen ([&] (const ScreenMap& m) {
+    return run.clickWhen ([&] (const ScreenMap& m) -> const ScreenItem* {
         for (const auto& item : m.items)
             if (item.name.startsWith ("popovercomboBoxLabel") && item.text == text)
-                return true;
-        return false;
-    });
-    if (! map)
-    {
-        ADD_FAILURE() << "The list never showed \"" << text << "\"";
-        return false;
-    }
-    for (const auto& item : map->items)
-        if (item.name.startsWith ("popovercomboBoxLabel") && item.text == text)
-        {
-            screen.click (item.centre());
-            return true;
-        }
-    return false;
+                return &item;
+        return nullptr;
+    }, "list entry \"" + text + "\"");
 }
 
-std::optional<juce::File> savePicture (ProgramRun& run, Desktop& screen, const juce::String& name,
-                                       const juce::Array<juce::File>& folders)
+bool savePicture (ProgramRun& run, const juce::File& file)
 {
-    return saveThroughDialog (run, screen, "Save Image", "Save Image Location", name, folders);
+    return saveThroughTheList (run, "Save Image", "Save Image Location", file)
+        && waitUntil ([&] { return readPicture (file).isValid(); }, 10s);
 }
 
-std::optional<juce::File> saveProject (ProgramRun& run, Desktop& screen, const juce::String& name,
-                                       const juce::Array<juce::File>& folders)
+bool saveProject (ProgramRun& run, const juce::File& file)
 {
-    return saveThroughDialog (run, screen, "Save Project", "Save Project Location", name, folders);
+    return saveThroughTheList (run, "Save Project", "Save Project Location", file);
+}
+
+bool addLayer (ProgramRun& run, const juce::String& type)
+{
+    return run.clickNamed ("addLayerButton") && chooseListEntry (run, type) && run.waitUntilIdle (60s);
 }
 
 bool scrollIntoView (ProgramRun& run, Desktop& screen, const juce::String& name)
@@ -101,19 +51,29 @@ bool scrollIntoView (ProgramRun& run, Desktop& screen, const juce::String& name)
         const auto map = run.waitForScreen ([&] (const ScreenMap& m) { return m.named (name) != nullptr; });
         if (! map)
             return false;
+        // Its whole height shows (some panels clip a few pixels of a row's
+        // right end, which the wheel does not move).
         const auto* item = map->named (name);
-        // The outermost scrolling panel around it: what shows of the page.
-        const ScreenItem* panel = nullptr;
-        for (const auto& candidate : map->items)
-            if (candidate.name == "SxLayoutComponentScroller" && item->path.startsWith (candidate.path + ".")
-                && (panel == nullptr || candidate.depth() < panel->depth()))
-                panel = &candidate;
-        if (panel == nullptr || panel->bounds.contains (item->bounds))
+        if (! item->visibleBounds.isEmpty() && item->visibleBounds.getY() == item->bounds.getY()
+            && item->visibleBounds.getBottom() == item->bounds.getBottom())
             return true;
 
+        // The outermost scrolling page around it: what a turn of the wheel
+        // over it moves.
+        const ScreenItem* page = nullptr;
+        for (const auto& candidate : map->items)
+            if (candidate.name == "SxLayoutComponentScroller" && item->path.startsWith (candidate.path + ".")
+                && (page == nullptr || candidate.depth() < page->depth()))
+                page = &candidate;
+        const auto where = page != nullptr ? run.whereOnTheScreen (*map, *page) : std::nullopt;
+        if (! where)
+        {
+            ADD_FAILURE() << "'" << name << "' is on no scrolling page on the screen";
+            return false;
+        }
         const auto before = item->bounds;
-        screen.moveTo (panel->bounds.getCentre());
-        screen.click (panel->bounds.getCentre(), item->bounds.getBottom() > panel->bounds.getBottom() ? 5 : 4);
+        screen.moveTo (*where);
+        screen.click (*where, item->bounds.getBottom() > page->visibleBounds.getBottom() ? 5 : 4);
         if (! run.waitForScreen ([&] (const ScreenMap& m) {
                 const auto* moved = m.named (name);
                 return moved != nullptr && moved->bounds != before;
@@ -122,11 +82,6 @@ bool scrollIntoView (ProgramRun& run, Desktop& screen, const juce::String& name)
     }
     ADD_FAILURE() << "'" << name << "' never came into view";
     return false;
-}
-
-bool addLayer (ProgramRun& run, Desktop& screen, const juce::String& type)
-{
-    return run.clickNamed ("addLayerButton") && chooseListEntry (run, screen, type) && run.waitUntilIdle (60s);
 }
 
 int largestDifference (const juce::Image& a, const juce::Image& b)
