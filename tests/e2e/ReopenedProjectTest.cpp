@@ -12,6 +12,7 @@ namespace
 struct ReopenCase
 {
     const char* label;
+    int width, height;
     bool crease, tape;
 };
 
@@ -31,22 +32,19 @@ TEST_P (ReopenedProject, RendersThePictureItRenderedBeforeItWasSaved)
     ProgramUser user;
     ASSERT_TRUE (user.isReady());
     auto& screen = user.screen();
-    const auto photo = writePhoto (user.pictures().getChildFile ("photo.png"), 800, 600);
+    const auto photo = writePhoto (user.pictures().getChildFile ("photo.png"), GetParam().width, GetParam().height);
     const auto before = user.pictures().getChildFile ("before.png");
     const auto project = user.pictures().getChildFile ("saved.qrp");
     const auto after = user.pictures().getChildFile ("reopened.png");
     {
-        auto run = user.start ({ photo.getFullPathName() });
-        const auto window = run->waitForMainWindow();
-        ASSERT_TRUE (window);
-        ASSERT_TRUE (run->waitUntilIdle (60s));
-        screen.moveTo (window->content.getCentre());
+        auto run = startAndTakeTheWindow (user, { photo.getFullPathName() });
+        ASSERT_NE (run, nullptr);
 
         if (GetParam().crease)
         {
             // A crease drawn across the photo with the paper layer's crease tool.
-            ASSERT_TRUE (run->clickNamed ("creaseTool"));
-            const auto map = run->waitForScreen ([] (const ScreenMap& m) { return m.named ("GenericAppDocument") != nullptr; });
+            ASSERT_TRUE (run->clickNamed ("creaseTool", 30s));
+            const auto map = run->waitForScreen ([] (const ScreenMap& m) { return m.named ("GenericAppDocument") != nullptr; }, 30s);
             ASSERT_TRUE (map);
             const auto& canvas = *map->named ("GenericAppDocument");
             const auto centre = run->whereOnTheScreen (*map, canvas);
@@ -65,11 +63,8 @@ TEST_P (ReopenedProject, RendersThePictureItRenderedBeforeItWasSaved)
         ASSERT_TRUE (quit (*run, screen));
     }
 
-    auto run = user.start ({ project.getFullPathName() });
-    const auto window = run->waitForMainWindow();
-    ASSERT_TRUE (window);
-    ASSERT_TRUE (run->waitUntilIdle (60s));
-    screen.moveTo (window->content.getCentre());
+    auto run = startAndTakeTheWindow (user, { project.getFullPathName() });
+    ASSERT_NE (run, nullptr);
     run->keepScreenshot ("reopened");
     ASSERT_TRUE (savePicture (*run, after));
 
@@ -80,8 +75,11 @@ TEST_P (ReopenedProject, RendersThePictureItRenderedBeforeItWasSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P (Documents, ReopenedProject,
-                          ::testing::Values (ReopenCase { "photo", false, false },
-                                             ReopenCase { "creaseAndTape", true, true }),
+                          // The photo alone moves fewer pixels by a last digit (a few
+                          // dozen at 1200 x 900, where the paper's random settings
+                          // light it); the tape strip's relief moves hundreds.
+                          ::testing::Values (ReopenCase { "photo", 1200, 900, false, false },
+                                             ReopenCase { "creaseAndTape", 800, 600, true, true }),
                           [] (const auto& info) { return std::string (info.param.label); });
 } // namespace
 } // namespace lumetra::e2e

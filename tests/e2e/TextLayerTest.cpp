@@ -37,14 +37,7 @@ std::unique_ptr<ProgramRun> startWithFonts (ProgramUser& user, const juce::File&
 {
     juce::StringPairArray variables;
     variables.set ("JUCE_FONT_PATH", fonts.getFullPathName());
-    auto run = user.start ({ photo.getFullPathName() }, variables);
-    const auto window = run->waitForMainWindow();
-    if (! window || ! run->waitUntilIdle (60s))
-        return nullptr;
-    // Under a window manager whose focus follows the pointer, the pointer
-    // rests on the window as a user's does.
-    user.screen().moveTo (window->content.getCentre());
-    return run;
+    return startAndTakeTheWindow (user, { photo.getFullPathName() }, variables);
 }
 
 // Pixels that differ by more than a little between the pictures: where a
@@ -56,7 +49,7 @@ int pixelsShowingText (const juce::File& before, const juce::File& after)
 
 // The letters of a new Text layer with its paper cover a few thousand pixels
 // of a 640 x 480 document at least.
-constexpr int textShows = 1500;
+constexpr int textShows = 3000;
 
 TEST (TextLayerShows, ANewTextLayerDrawsItsTextWhenMostFontsAreSymbolFonts)
 {
@@ -99,20 +92,22 @@ TEST (TextLayerShows, ALineTooLongForTheBoxIsDrawnAfterApplyText)
     ASSERT_TRUE (savePicture (*run, before));
     ASSERT_TRUE (addLayer (*run, "Text"));
 
-    // A 741-character line in place of the layer's phrase, then Apply Text.
+    // A line far too long for the box at any height the fitting tries (the
+    // report had 741 characters; 240 take a third of the typing), in place
+    // of the layer's phrase, then Apply Text.
     juce::String line;
-    while (line.length() < 741)
+    while (line.length() < 240)
         line << "Back in a bit, went shopping for bread and milk. ";
-    line = line.substring (0, 741);
+    line = line.substring (0, 240);
     ASSERT_TRUE (scrollIntoView (*run, screen, "ripTextItemApplyButton"));
-    ASSERT_TRUE (run->clickNamed ("SxRipTextItemTextEditor"));
+    ASSERT_TRUE (run->clickNamed ("SxRipTextItemTextEditor", 30s));
     screen.key ("ctrl+a");
     screen.type (line);
     ASSERT_TRUE (run->waitForScreen ([&] (const ScreenMap& m) {
         const auto* editor = m.named ("SxRipTextItemTextEditor");
         return editor != nullptr && editor->text == line;
     }, 30s)) << "the text box did not take the typed line";
-    ASSERT_TRUE (run->clickNamed ("ripTextItemApplyButton"));
+    ASSERT_TRUE (run->clickNamed ("ripTextItemApplyButton", 30s));
     ASSERT_TRUE (run->waitUntilIdle (60s));
     run->keepScreenshot ("long-line-applied");
 

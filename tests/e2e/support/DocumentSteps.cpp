@@ -6,11 +6,67 @@ namespace lumetra::e2e
 {
 namespace
 {
+// How long a step waits for the screen to show what it needs: generous, for
+// a machine that runs much else besides (every wait ends as soon as the
+// screen shows it).
+constexpr auto stepLimit = 30s;
+
+// The entry of a showing short list that reads `text`.
+const ScreenItem* listEntry (const ScreenMap& map, const juce::String& text)
+{
+    for (const auto& item : map.items)
+        if (item.name.startsWith ("popovercomboBoxLabel") && item.text == text)
+            return &item;
+    return nullptr;
+}
+
+// Whether the screen shows what `shown` looks for now (without a failure
+// when it does not).
+bool showsNow (ProgramRun& run, const std::function<bool (const ScreenMap&)>& shown)
+{
+    const auto map = run.screen();
+    return map && shown (*map);
+}
+
+// Clicks what `find` picks until the screen shows what the click brings, as
+// a user clicks again when the first click did not take (a list that is
+// still coming in takes no click). False (and a failure) when it never does.
+bool clickUntil (ProgramRun& run, const std::function<const ScreenItem* (const ScreenMap&)>& find,
+                 const juce::String& what, const std::function<bool (const ScreenMap&)>& brought)
+{
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        if (! run.clickWhen (find, what, stepLimit))
+            return false;
+        if (waitUntil ([&] { return showsNow (run, brought); }, 5s))
+            return true;
+        // Gone: the click took, what it brings is on its way.
+        if (showsNow (run, [&] (const ScreenMap& m) { return find (m) == nullptr; }))
+            return waitUntil ([&] { return showsNow (run, brought); }, stepLimit);
+    }
+    ADD_FAILURE() << "Clicks on " << what << " brought nothing";
+    return false;
+}
+
+bool openListAndChoose (ProgramRun& run, const juce::String& button, const juce::String& entry,
+                        const std::function<bool (const ScreenMap&)>& brought)
+{
+    return clickUntil (run, [&] (const ScreenMap& m) { return m.named (button); }, "'" + button + "'",
+                       [&] (const ScreenMap& m) { return listEntry (m, entry) != nullptr; })
+        && clickUntil (run, [&] (const ScreenMap& m) { return listEntry (m, entry); }, "list entry \"" + entry + "\"",
+                       [&] (const ScreenMap& m) { return listEntry (m, entry) == nullptr && brought (m); });
+}
+
 bool saveThroughTheList (ProgramRun& run, const juce::String& entry, const juce::String& dialogTitle,
                          const juce::File& file)
 {
-    if (! run.clickNamed ("savePhotoButton") || ! chooseListEntry (run, entry)
-        || ! run.answerFileDialog (dialogTitle, file))
+    const auto dialogShows = [&] (const ScreenMap& m) {
+        for (const auto* window : m.windows())
+            if (window->title == dialogTitle || window->name == dialogTitle)
+                return true;
+        return false;
+    };
+    if (! openListAndChoose (run, "savePhotoButton", entry, dialogShows) || ! run.answerFileDialog (dialogTitle, file))
         return false;
     const bool written = waitUntil ([&] { return file.existsAsFile() && file.getSize() > 0; }, 60s);
     EXPECT_TRUE (written) << file.getFullPathName() << " was never written";
@@ -18,14 +74,39 @@ bool saveThroughTheList (ProgramRun& run, const juce::String& entry, const juce:
 }
 } // namespace
 
-bool chooseListEntry (ProgramRun& run, const juce::String& text)
+std::unique_ptr<ProgramRun> startAndTakeTheWindow (ProgramUser& user, const juce::StringArray& arguments,
+                                                   const juce::StringPairArray& variables)
 {
-    return run.clickWhen ([&] (const ScreenMap& m) -> const ScreenItem* {
-        for (const auto& item : m.items)
-            if (item.name.startsWith ("popovercomboBoxLabel") && item.text == text)
-                return &item;
+    auto run = user.start (arguments, variables);
+    const auto window = run->waitForMainWindow();
+    if (! window)
         return nullptr;
-    }, "list entry \"" + text + "\"");
+    auto& screen = user.screen();
+    // Until the window takes the keyboard (its menus are no longer greyed),
+    // a click on its title bar now and then.
+    const auto menusOn = [&] {
+        const auto map = run->screen();
+        if (! map)
+            return false;
+        int menus = 0;
+        for (const auto& item : map->items)
+            if (item.role == "menuItem" && item.depth() > 1)
+            {
+                if (! item.isEnabled())
+                    return false;
+                ++menus;
+            }
+        return menus > 0;
+    };
+    for (int attempt = 0; attempt < 10 && ! menusOn(); ++attempt)
+    {
+        screen.click ({ window->content.getCentreX(), window->content.getY() - 8 });
+        screen.moveTo (window->content.getCentre());
+        waitUntil (menusOn, 2s);
+    }
+    if (! run->waitUntilIdle (60s))
+        return nullptr;
+    return run;
 }
 
 bool savePicture (ProgramRun& run, const juce::File& file)
@@ -41,14 +122,14 @@ bool saveProject (ProgramRun& run, const juce::File& file)
 
 bool addLayer (ProgramRun& run, const juce::String& type)
 {
-    return run.clickNamed ("addLayerButton") && chooseListEntry (run, type) && run.waitUntilIdle (60s);
+    return openListAndChoose (run, "addLayerButton", type, [] (const ScreenMap&) { return true; }) && run.waitUntilIdle (60s);
 }
 
 bool scrollIntoView (ProgramRun& run, Desktop& screen, const juce::String& name)
 {
     for (int step = 0; step < 40; ++step)
     {
-        const auto map = run.waitForScreen ([&] (const ScreenMap& m) { return m.named (name) != nullptr; });
+        const auto map = run.waitForScreen ([&] (const ScreenMap& m) { return m.named (name) != nullptr; }, stepLimit);
         if (! map)
             return false;
         // Its whole height shows (some panels clip a few pixels of a row's
@@ -77,7 +158,7 @@ bool scrollIntoView (ProgramRun& run, Desktop& screen, const juce::String& name)
         if (! run.waitForScreen ([&] (const ScreenMap& m) {
                 const auto* moved = m.named (name);
                 return moved != nullptr && moved->bounds != before;
-            }))
+            }, stepLimit))
             return false;
     }
     ADD_FAILURE() << "'" << name << "' never came into view";

@@ -8,10 +8,12 @@
 
 namespace lumetra::e2e
 {
-// Chooses the entry of the short list that shows (a pop-over of labelled
-// buttons, as the top bar's and the layers panel's add button open) whose
-// label reads `text`. False (and a failure) when it does not show.
-bool chooseListEntry (ProgramRun& run, const juce::String& text);
+// Starts the program and takes its window as a user does who starts to work
+// in it: a click on its title bar (the window manager does not give the
+// keyboard to a window that opens after the user's last input), the pointer
+// on the window; null (and a failure) when it does not show or come to rest.
+std::unique_ptr<ProgramRun> startAndTakeTheWindow (ProgramUser& user, const juce::StringArray& arguments,
+                                                   const juce::StringPairArray& variables = {});
 
 // Saves through the save button's list: "Save Image" into `file` (its type
 // by its extension) or "Save Project", answering the real dialog. True once
