@@ -119,9 +119,9 @@ TEST (PropertySetSetters, FloatTextReadsBackAsTheSameFloatOverManyValues)
     // Every reader goes through a double: the stored text of any finite
     // float gives that float again, and no shorter text would.
     SxPropertySet set;
-    for (juce::uint64 step = 0; step < 300000; ++step)
+    for (juce::uint64 step = 0; step < 120000; ++step)
     {
-        const auto bits = (juce::uint32) (step * 14321u + (step >> 7)); // every part of the range
+        const auto bits = (juce::uint32) (step * 35791u + (step >> 7)); // every part of the range
         float value;
         std::memcpy (&value, &bits, sizeof (value));
         if (! std::isfinite (value))

@@ -55,7 +55,9 @@ TEST_P (ReopenedProject, RendersThePictureItRenderedBeforeItWasSaved)
             ASSERT_TRUE (run->waitUntilIdle (60s));
         }
         if (GetParam().tape)
+        {
             ASSERT_TRUE (addLayer (*run, "Tape"));
+        }
 
         ASSERT_TRUE (savePicture (*run, before));
         ASSERT_TRUE (saveProject (*run, project));
