@@ -122,9 +122,9 @@ HandoffSession::ApplyOutcome HandoffSession::apply (LayerManager& stack,
         SxPropertySet settings;
         const auto text = recordStack (stack, settings);
 
-        // Numbers as text of six significant digits: a result rendered from the
-        // stack as it is could differ from a replay by a level here and there
-        // (or more, where a rounded seed picks other fibres).
+        // The result is rendered from the recorded text, as a replay renders
+        // it, so that the two agree whatever the record leaves out of the
+        // layers as they are.
         if (! isReplay())
             rebuild (settings);
 

@@ -30,7 +30,7 @@ void SxPlacement::saveToPropertySet (SxPropertySet& parent, const juce::String& 
     setPropertyFloat (set, "transform.center.y", copy.center.y);
     setPropertyFloat (set, "transform.scale.x", copy.scale.x);
     setPropertyFloat (set, "transform.scale.y", copy.scale.y);
-    setPropertyFloat (set, "transform.orientation", (float) copy.orientation);
+    setPropertyDouble (set, "transform.orientation", copy.orientation);
     setPropertyInt (set, "isSelected", isSelected ? 1 : 0);
     set.storeAsXmlValue (parent, key);
 }
@@ -43,7 +43,7 @@ void SxPlacement::loadFromPropertySet (SxPropertySet& parent, const juce::String
 
     SxFloatPoint c (read ("transform.center.x"), read ("transform.center.y"));
     SxFloatPoint s (read ("transform.scale.x"), read ("transform.scale.y"));
-    const float angle = read ("transform.orientation");
+    const double angle = readStoredDouble (set, "transform.orientation", 0.0);
     const SxFloatPoint stored (read ("origImageSize.x"), read ("origImageSize.y"));
     isSelected = set.getIntValue ("isSelected", 0) != 0;
 

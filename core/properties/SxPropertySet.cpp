@@ -16,15 +16,55 @@
 #include <cstring>
 
 //==============================================================================
-juce::String formatPropertyFloat (double value)
+namespace
 {
-    // std::to_chars in general format with a precision is defined as printf's
-    // "%.6g" in the "C" locale, without touching the process locale.
-    char text[64];
-    auto result = std::to_chars (text, text + sizeof (text), value, std::chars_format::general, 6);
-    jassert (result.ec == std::errc());
-    return juce::String (text, (size_t) (result.ptr - text));
+juce::String textOf (const char* first, const char* last) { return juce::String (first, (size_t) (last - first)); }
+
+// The number the readers make of a stored text: the nearest double to the
+// decimal ("C" locale), then for a float the nearest float to that.
+template <typename Number>
+bool readsBackAs (const char* first, const char* last, Number value)
+{
+    double read = 0.0;
+    const auto parsed = std::from_chars (first, last, read);
+    if (parsed.ec != std::errc() || parsed.ptr != last)
+        return false;
+    const Number back = (Number) read;
+    return std::memcmp (&back, &value, sizeof (Number)) == 0;
 }
+
+// The shortest decimal that reads back as `value`, written as C's "%g"
+// writes it with that many significant digits, and never fewer than six (so
+// that a value six digits hold is written exactly as "%.6g" writes it: 100
+// stays "100", not "1e+02"). The readers go through a double, so for a float
+// the rare shortest text whose double lies on the other side of a half-way
+// point between two floats (two of the four billion floats have one) is
+// written with all nine digits instead, which always reads back.
+template <typename Number>
+juce::String shortestText (Number value)
+{
+    char text[64];
+    auto result = std::to_chars (text, text + sizeof (text), value, std::chars_format::scientific);
+    jassert (result.ec == std::errc());
+    int digits = 0;
+    for (const char* c = text; c < result.ptr && *c != 'e'; ++c)
+        digits += *c >= '0' && *c <= '9' ? 1 : 0;
+
+    result = std::to_chars (text, text + sizeof (text), value, std::chars_format::general, std::max (digits, 6));
+    jassert (result.ec == std::errc());
+    if (! std::isfinite (value) || readsBackAs (text, result.ptr, value))
+        return textOf (text, result.ptr);
+
+    result = std::to_chars (text, text + sizeof (text), value, std::chars_format::general,
+                            std::numeric_limits<Number>::max_digits10);
+    jassert (result.ec == std::errc());
+    return textOf (text, result.ptr);
+}
+} // namespace
+
+juce::String formatPropertyFloat (float value) { return shortestText (value); }
+
+juce::String formatPropertyDouble (double value) { return shortestText (value); }
 
 namespace
 {
@@ -73,7 +113,11 @@ float readStoredFloat (const juce::PropertySet& set, juce::StringRef key, float 
 {
     const double v = storedDouble (set, key, (double) fallback);
 
-    if (! std::isfinite (v) || std::fabs (v) > (double) std::numeric_limits<float>::max())
+    // Beyond the largest float and half its last step, the nearest float is
+    // infinite (the shortest text of the largest float itself, "3.4028235e+38",
+    // lies above it and reads back as it).
+    constexpr double beyondFloats = 3.4028235677973366e38; // 2^128 - 2^103
+    if (! std::isfinite (v) || std::fabs (v) >= beyondFloats)
         return fallback;
 
     return (float) v;
@@ -124,7 +168,12 @@ void setPropertyInt (juce::PropertySet& set, const juce::String& key, int value)
 
 void setPropertyFloat (juce::PropertySet& set, const juce::String& key, float value)
 {
-    storeText (set, key, formatPropertyFloat ((double) value));
+    storeText (set, key, formatPropertyFloat (value));
+}
+
+void setPropertyDouble (juce::PropertySet& set, const juce::String& key, double value)
+{
+    storeText (set, key, formatPropertyDouble (value));
 }
 
 void setPropertyBool (juce::PropertySet& set, const juce::String& key, bool value)

@@ -15,20 +15,30 @@ class SxImageAlphaByte;
 // Typed setters for any property set. Values are always text:
 //   setPropertyString  the string itself
 //   setPropertyInt     decimal, "-" in front when negative
-//   setPropertyFloat   "%g" of the value widened to double: at most 6
-//                      significant digits, fixed or exponent notation, always
-//                      with a "." whatever the process locale (0.1234567 is
-//                      stored as "0.123457", 2^24 as "1.67772e+07")
+//   setPropertyFloat   the shortest decimal that reads back as the same
+//                      float, written as C's "%g" writes that many
+//                      significant digits (at least six) in the "C" locale,
+//                      whatever the process locale: 0.5 is stored as "0.5",
+//                      100 as "100", 0.00001 as "1e-05", 0.34188547 as
+//                      "0.34188547", 2^24 as "16777216"; a value that six
+//                      digits hold is written exactly as "%g" writes it
+//   setPropertyDouble  the same for a double (0.1 as "0.1", pi as
+//                      "3.141592653589793")
 //   setPropertyBool    "1" or "0"
-// Each is one setValue call, so an empty key is ignored, a new key is
-// appended and an existing key keeps its place.
+// So a stored document reads back as the numbers it was made of, and renders
+// as it did. Each is one setValue call, so an empty key is ignored, a new key
+// is appended and an existing key keeps its place.
 void setPropertyString (juce::PropertySet& set, const juce::String& key, const juce::String& value);
 void setPropertyInt (juce::PropertySet& set, const juce::String& key, int value);
 void setPropertyFloat (juce::PropertySet& set, const juce::String& key, float value);
+void setPropertyDouble (juce::PropertySet& set, const juce::String& key, double value);
 void setPropertyBool (juce::PropertySet& set, const juce::String& key, bool value);
 
-// The text setPropertyFloat stores: C's "%g" in the "C" locale.
-juce::String formatPropertyFloat (double value);
+// The texts setPropertyFloat and setPropertyDouble store. Read back through
+// a double (getDoubleValue, readStoredDouble, readStoredFloat) they give the
+// value written, bit for bit.
+juce::String formatPropertyFloat (float value);
+juce::String formatPropertyDouble (double value);
 
 // Stored numbers read back for a document: the value of getDoubleValue,
 // except that text that is no finite number ("nan", "inf", "1e400"), or for

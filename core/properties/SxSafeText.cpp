@@ -3,6 +3,7 @@
 #include "core/properties/SxXmlReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -71,6 +72,7 @@ double safeDoubleValue (const juce::String& text) noexcept
     if (*s == '-' || *s == '+')
         ++s;
 
+    const char* const number = s;
     int64_t extraExponent = 0, significant = 0;
     bool digits = false, point = false;
 
@@ -94,6 +96,7 @@ double safeDoubleValue (const juce::String& text) noexcept
     }
 
     constexpr auto inf = std::numeric_limits<double>::infinity();
+    const char* end = s;
 
     if (digits && (*s == 'e' || *s == 'E'))
     {
@@ -102,6 +105,8 @@ double safeDoubleValue (const juce::String& text) noexcept
 
         if (*e == '-' || *e == '+')
             ++e;
+
+        const char* const exponentDigits = e;
 
         while (*e == '0')
             ++e;
@@ -118,10 +123,27 @@ double safeDoubleValue (const juce::String& text) noexcept
 
             return negative ? -inf : inf;
         }
+
+        if (e > exponentDigits)
+            end = e;
     }
     else if (extraExponent > 999)
     {
         return negative ? -inf : inf;
+    }
+
+    // A plain decimal in range reads as the double nearest to it. The
+    // framework gets the last bit of a few wrong: it counts the zeros after
+    // the point among its 18 digits, so the 17 digits that tell one double
+    // from the next after "0.00" lose their last one.
+    if (digits)
+    {
+        double value = 0.0;
+        const auto read = std::from_chars (number, end, value);
+
+        // (Zero keeps the framework's answer, which has no sign.)
+        if (read.ec == std::errc() && read.ptr == end && value != 0.0)
+            return negative ? -value : value;
     }
 
     return text.getDoubleValue();

@@ -38,10 +38,13 @@ bool readXmlItemsSafely (const juce::String& text, int maxDepth, sxxml::ItemText
 // and getIntValue keep the exponent and the digits in int arithmetic that
 // overflows on long exponents ("1e6666666666") and on the lowest integer
 // ("-2147483648"). These answer what the framework answers wherever its
-// arithmetic holds; beyond that a number too large is infinite (negative
-// when it is), one too small is zero, and an integer outside its type is
-// held at the nearest end of the type. What a reader does with an infinite
-// value is its own rule.
+// arithmetic holds, except that a decimal in the range of a double reads as
+// the double nearest to it (the framework misses by the last bit where more
+// than 18 digits follow the point's zeros, as the 17 digits that tell one
+// double from the next do after "0.00"); beyond that a number too large is
+// infinite (negative when it is), one too small is zero, and an integer
+// outside its type is held at the nearest end of the type. What a reader
+// does with an infinite value is its own rule.
 double safeDoubleValue (const juce::String& text) noexcept;
 int safeIntValue (const juce::String& text) noexcept;
 juce::int64 safeLargeIntValue (const juce::String& text) noexcept;

@@ -75,7 +75,7 @@ void SxFunItem::saveToPropertySet (SxPropertySet& set, SxFloatPoint documentSize
     setPropertyFloat (set, "scaleY", scale.y);
     setPropertyFloat (set, "centerX", center.x);
     setPropertyFloat (set, "centerY", center.y);
-    setPropertyFloat (set, "orientation", (float) orientation);
+    setPropertyDouble (set, "orientation", orientation);
     setPropertyBool (set, "isCurrentlyLocked", isCurrentlyLocked);
     setPropertyInt (set, "isFreeFormAspect", isFreeFormAspect ? 1 : 0);
 }

@@ -111,6 +111,71 @@ int SxRipTextItem::findFontPosition (const juce::String& typefaceName)
 }
 
 //==============================================================================
+bool SxRipTextItem::drawsLettersOf (const juce::Font& font, const juce::String& text)
+{
+    auto typeface = font.getTypefacePtr();
+    if (typeface == nullptr)
+        return false;
+
+    auto outlineOf = [&typeface] (juce::juce_wchar c, juce::Path& outline) {
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        typeface->getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
+        outline.clear();
+        return ! glyphs.isEmpty() && typeface->getOutlineForGlyph (glyphs.getFirst(), outline) && ! outline.isEmpty();
+    };
+
+    // What the font draws for a letter it lacks: no font has a letter for
+    // this code point, so its outline is the font's stand-in (often a box,
+    // often nothing).
+    juce::Path standIn;
+    outlineOf ((juce::juce_wchar) 0xffff, standIn);
+    auto drawsOwnOutline = [&] (juce::juce_wchar c) {
+        juce::Path outline;
+        return outlineOf (c, outline) && (standIn.isEmpty() || outline != standIn);
+    };
+
+    bool anyLetter = false;
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+    {
+        const auto c = t.getAndAdvance();
+        if (c < 32 || juce::CharacterFunctions::isWhitespace (c))
+            continue;
+        if (! drawsOwnOutline (c))
+            return false;
+        anyLetter = true;
+    }
+    if (! anyLetter)
+        return true;
+
+    // A symbol font in an 8-bit encoding of its own has an outline for every
+    // code of "Menu", but a scissors or a Greek capital, not the letter.
+    // Every font made for text has some of these marks under their Unicode
+    // code points, which no 8-bit encoding holds.
+    for (const juce::juce_wchar mark : { 0x2019, 0x2014, 0x201c, 0x20ac, 0x2022, 0x2026 })
+        if (drawsOwnOutline (mark))
+            return true;
+    return false;
+}
+
+int SxRipTextItem::positionDrawingLetters (const std::vector<juce::Font>& fonts, int drawn, const juce::String& text)
+{
+    const int count = (int) fonts.size();
+    auto fontAtPosition = [&fonts, count] (int position) {
+        return position >= 1 && position <= count ? fonts[(size_t) position - 1] : juce::Font();
+    };
+
+    // Positions 0 (the default font) to count, from the drawn one on.
+    const int start = std::clamp (drawn, 0, count);
+    for (int i = 0; i <= count; ++i)
+    {
+        const int position = (start + i) % (count + 1);
+        if (drawsLettersOf (fontAtPosition (position), text))
+            return position;
+    }
+    return 0;
+}
+
 SxRipTextItem::SxRipTextItem()
 {
     const int fontCount = (int) getFontList().size();
@@ -120,6 +185,12 @@ SxRipTextItem::SxRipTextItem()
     const int k = (int) (draw() * 8.0f);
     if (k >= 0 && k < 8)
         text = phrases[k];
+
+    // A symbol font would show the text as nothing at all (or as boxes):
+    // the drawn font stands when it has the text's letters, else the next
+    // font of the list that has them.
+    if (text.isNotEmpty() && ! drawsLettersOf (fontAt (currentSelectedFont), text))
+        currentSelectedFont = positionDrawingLetters (getFontList(), currentSelectedFont, text);
 }
 
 SxRipTextItem::~SxRipTextItem() = default;
@@ -255,14 +326,19 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
 
     // The largest height from 3550 down in 5 % steps at which the text
     // fits inside the item less its margins, both taken at the item's size
-    // before an enlargement (the fit then grows with the item).
+    // before an enlargement (the fit then grows with the item). A text too
+    // long for the item even at the smallest height (8) is drawn at that
+    // height, its lines wrapped at the item's width, rather than not at all:
+    // the user sees the letters and can give them a larger item.
     const float roomH = (H / f) * (qf / 2.0f) * 0.95f - 2.0f * (C / f);
     const float roomW = (W / f) * (qf / 2.0f) * 0.95f - 2.0f * (C / f);
     int fitted = 0;
     if (text.isNotEmpty())
     {
+        int smallest = 0;
         for (int height = 3550; height > 7; height = (int) (height * 0.95))
         {
+            smallest = height;
             const auto glyphs = layOut (font.withHeight ((float) height), text, x0, y0, 500000.0f, justification,
                                         lineSpacing);
             const auto box = glyphs.getBoundingBox (0, -1, true);
@@ -272,6 +348,8 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
                 break;
             }
         }
+        if (fitted == 0)
+            fitted = smallest;
     }
 
     if (fitted > 0)

@@ -27,7 +27,9 @@ class SxRipTextItem : public SxFunItem
 {
 public:
     // Draws, in this order, the font, the alignment, the font again (the
-    // second value stays) and the text.
+    // second value stays) and the text. A drawn font that cannot draw the
+    // text's letters gives way to the next one that can
+    // (positionDrawingLetters).
     SxRipTextItem();
     ~SxRipTextItem() override;
 
@@ -57,8 +59,9 @@ public:
 
     // Rebuilds the masks for a render at `params.scale`: the coverage of
     // the letters, and unless only the letters are asked for, the letters
-    // grown by the margin. A text that does not fit at font height 8 (or an
-    // empty one) leaves both masks empty.
+    // grown by the margin. A text that does not fit even at font height 8 is
+    // drawn at height 8, its lines wrapped at the item's width; an empty one
+    // leaves both masks empty.
     void renderTextMask (const LayerRenderParams& params, bool lettersOnly);
 
     // The item was enlarged by this factor from the document its text is
@@ -84,6 +87,20 @@ public:
     // 1-based position of the first font with exactly that typeface name; 0
     // when there is none.
     static int findFontPosition (const juce::String& typefaceName);
+
+    // Whether the font draws every letter of the text: each character that
+    // is not blank has an outline of its own in the font, neither an empty
+    // one nor the font's stand-in for a letter it lacks, and the font reads
+    // codes as Unicode (it has some of the marks every text font has, such
+    // as the right quotation mark, which no 8-bit encoding holds: a symbol
+    // font in an encoding of its own draws "Menu" as four symbols). A symbol
+    // font draws none of "Menu".
+    static bool drawsLettersOf (const juce::Font& font, const juce::String& text);
+
+    // The first position from `drawn` on (0, the default font, after the
+    // last) whose font draws the text's letters; 0 when no font does.
+    // Positions are those of fontAt over `fonts`.
+    static int positionDrawingLetters (const std::vector<juce::Font>& fonts, int drawn, const juce::String& text);
 
     // The part of the letters' mask that may hold letters: the mask is 0
     // everywhere outside it (empty when no letters were drawn).

@@ -192,11 +192,34 @@ TEST (OutsideBytesReaders, IntegersOutsideIntAreHeldAtItsEnds)
 
 // Where its arithmetic holds, the checked parse is the framework's parse,
 // so stored files read exactly as before.
+// Where the framework misses the nearest double (it counts the zeros after
+// the point among the 18 digits it reads), the checked parse reads the
+// nearest: a double stored with the digits that tell it from the next reads
+// back as itself.
+TEST (OutsideBytesReaders, DecimalsWithManyDigitsAfterZerosReadAsTheNearestDouble)
+{
+    const struct
+    {
+        const char* text;
+        double nearest;
+    } cases[] = {
+        { "0.0038316873285826262", 0.0038316873285826262 },
+        { "-0.00012345678901234567", -0.00012345678901234567 },
+        { "0.000000000000000000001234", 1.234e-21 },
+        { "0.0000000000000000000000000000000000001e+20", 1e-17 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (safeDoubleValue (c.text), c.nearest);
+    }
+}
+
 TEST (OutsideBytesReaders, ValidNumbersReadAsTheFrameworkReadsThem)
 {
     const char* texts[] = { "0", "-0", "1.5", " 12.25", "1.67772e+07", "0.123457", "-3.40282e+38", "1e-45",
-                            "123456789012345678901234", "0.000000000000000000001234", ".5", "5.", "1e308",
-                            "1e309", "nan", "-inf", "12abc", "abc", "", "e5", "1e", "1e+", "0x10" };
+                            "123456789012345678901234", ".5", "5.", "1e308", "1e309", "nan", "-inf", "12abc",
+                            "abc", "", "e5", "1e", "1e+", "0x10", "0.34188548", "-0.4031116366376414" };
 
     for (const auto* t : texts)
     {

@@ -141,12 +141,12 @@ TEST (Segment, SaveAndLoad)
 
     SxPropertySet child = createPropertySetFromXmlValue (parent, "seg");
     EXPECT_TRUE (child.getAllProperties().getAllKeys().joinIntoString (",").startsWith ("mPt1.x,mPt1.y,mPt2.x,mPt2.y"));
-    EXPECT_EQ (child.getValue ("mPt2.y"), "0.123457");
+    EXPECT_EQ (child.getValue ("mPt2.y"), "0.1234567");
 
     SxSegment loaded;
     loaded.loadFromPropertySet (parent, "seg");
     EXPECT_EQ (loaded.mPt1, SxFloatPoint (1.5f, -2.25f));
-    EXPECT_EQ (loaded.mPt2, SxFloatPoint (1000000, 0.123457f));
+    EXPECT_EQ (loaded.mPt2, SxFloatPoint (1000000, 0.1234567f)); // as written
     EXPECT_EQ (loaded.mLength, 0.0); // derived fields are not recomputed
 
     SxSegment untouched ({ 3, 4 }, { 5, 6 });

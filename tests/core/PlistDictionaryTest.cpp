@@ -28,7 +28,7 @@ TEST (PlistDictionary, SettersAppendTypedPairsWithoutReplacing)
     dict.setBool ("b", true);
     dict.setBool ("b", false);
 
-    EXPECT_EQ (childrenOf (dict), (juce::StringArray { "key:s", "string:text", "key:i", "integer:-5", "key:f", "float:0.123457",
+    EXPECT_EQ (childrenOf (dict), (juce::StringArray { "key:s", "string:text", "key:i", "integer:-5", "key:f", "float:0.1234567",
                                                         "key:b", "bool:1", "key:b", "bool:0" }));
     EXPECT_EQ (dict.getNumPairs(), 5);
     EXPECT_TRUE (dict.getBool ("b")); // the first match decides

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -73,43 +76,122 @@ class PropertySetFloatText : public ::testing::TestWithParam<FloatTextCase>
 {
 };
 
-TEST_P (PropertySetFloatText, StoresPrintfGeneralFormWithSixDigits)
+// The shortest text that reads back as the float, as "%g" writes that many
+// digits: a value six digits hold is written as "%g" always wrote it, one
+// that needs more gets them.
+TEST_P (PropertySetFloatText, StoresTheShortestTextThatReadsBack)
 {
     SxPropertySet set;
     setPropertyFloat (set, "v", GetParam().value);
     EXPECT_EQ (set.getValue ("v"), juce::String (GetParam().text));
+
+    EXPECT_EQ (readStoredFloat (set, "v", 7.0f), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, PropertySetFloatText,
                           ::testing::Values (FloatTextCase { 0.5f, "0.5" }, FloatTextCase { 100.0f, "100" },
-                                             FloatTextCase { 0.1f, "0.1" }, FloatTextCase { 0.1234567f, "0.123457" },
+                                             FloatTextCase { 0.1f, "0.1" }, FloatTextCase { 0.1234567f, "0.1234567" },
                                              FloatTextCase { 0.00001f, "1e-05" },
-                                             FloatTextCase { 16777216.0f, "1.67772e+07" },
+                                             FloatTextCase { 16777216.0f, "16777216" },
                                              FloatTextCase { 0.0f, "0" }, FloatTextCase { -0.0f, "-0" },
                                              FloatTextCase { -2.5f, "-2.5" }, FloatTextCase { 123456.0f, "123456" },
-                                             FloatTextCase { 1234567.0f, "1.23457e+06" },
+                                             FloatTextCase { 1234567.0f, "1234567" },
                                              FloatTextCase { 0.0001f, "0.0001" },
-                                             FloatTextCase { 3.141592f, "3.14159" },
+                                             FloatTextCase { 3.141592f, "3.141592" },
                                              FloatTextCase { 1.0e30f, "1e+30" },
-                                             FloatTextCase { 999999.5f, "1e+06" }));
+                                             FloatTextCase { 999999.5f, "999999.5" },
+                                             // A tape strip's width as a share of a 6000 pixel wide
+                                             // document: six digits made it 0.341885, a reopened
+                                             // project a different strip.
+                                             FloatTextCase { 0.34188547f, "0.34188548" },
+                                             FloatTextCase { 2051.3127f, "2051.3127" },
+                                             FloatTextCase { 1.17549435e-38f, "1.1754944e-38" },
+                                             FloatTextCase { 1.0e-45f, "1.4013e-45" },
+                                             FloatTextCase { 3.4028235e38f, "3.4028235e+38" },
+                                             // The shortest text of these two ("7.038531e-26") lies so
+                                             // close to the half-way point to the next float that its
+                                             // double rounds the other way: all nine digits are written.
+                                             FloatTextCase { 7.038531e-26f, "7.03853069e-26" },
+                                             FloatTextCase { -7.038531e-26f, "-7.03853069e-26" }));
 
-TEST (PropertySetSetters, FloatTextAgreesWithPrintfOverManyValues)
+TEST (PropertySetSetters, FloatTextReadsBackAsTheSameFloatOverManyValues)
 {
-    // printf in the "C" locale is the reference the stored text must match.
-    juce::Random random (42);
-
-    for (int i = 0; i < 20000; ++i)
+    // Every reader goes through a double: the stored text of any finite
+    // float gives that float again, and no shorter text would.
+    SxPropertySet set;
+    for (juce::uint64 step = 0; step < 120000; ++step)
     {
-        auto bits = (juce::uint32) random.nextInt();
+        const auto bits = (juce::uint32) (step * 35791u + (step >> 7)); // every part of the range
         float value;
         std::memcpy (&value, &bits, sizeof (value));
-
         if (! std::isfinite (value))
             continue;
 
+        setPropertyFloat (set, "v", value);
+        const auto text = set.getValue ("v");
+        ASSERT_EQ ((float) set.getDoubleValue ("v", 0.0), value) << "bits " << bits << " stored as " << text;
+        ASSERT_EQ (readStoredFloat (set, "v", 7.0f), value) << "bits " << bits << " stored as " << text;
+
+        char shortest[64];
+        auto end = std::to_chars (shortest, shortest + sizeof (shortest), value, std::chars_format::scientific).ptr;
+        const auto digits = juce::String (shortest, (size_t) (end - shortest)).upToFirstOccurrenceOf ("e", false, false)
+                                .retainCharacters ("0123456789").length();
+        ASSERT_LE (text.upToFirstOccurrenceOf ("e", false, false).retainCharacters ("123456789").length(),
+                   std::max (digits, 6)) << "bits " << bits << " stored as " << text;
+    }
+}
+
+TEST (PropertySetSetters, SixDigitValuesAreWrittenAsPrintfWritesThem)
+{
+    // Values that "%g" wrote without loss are written as they always were:
+    // files of earlier versions and of this one agree on them.
+    juce::Random random (42);
+    for (int i = 0; i < 20000; ++i)
+    {
+        char text[64];
+        std::snprintf (text, sizeof (text), "%g", (double) (random.nextFloat() * 2000.0f - 1000.0f));
+        const float value = (float) std::strtod (text, nullptr);
         char expected[64];
         std::snprintf (expected, sizeof (expected), "%g", (double) value);
-        ASSERT_EQ (formatPropertyFloat ((double) value), juce::String (expected)) << "bits " << bits;
+        ASSERT_EQ (formatPropertyFloat (value), juce::String (expected)) << text;
+    }
+}
+
+struct DoubleTextCase
+{
+    double value;
+    const char* text;
+};
+
+TEST (PropertySetSetters, DoubleTextIsTheShortestThatReadsBack)
+{
+    const DoubleTextCase cases[] = {
+        { 0.5, "0.5" }, { 100.0, "100" }, { 0.1, "0.1" }, { -0.0, "-0" }, { 1e-05, "1e-05" },
+        { 3.141592653589793, "3.141592653589793" },
+        // An orientation a rotation left between two floats.
+        { -0.4031116366376414, "-0.4031116366376414" },
+        { 1.0 / 3.0, "0.3333333333333333" }, { 1e300, "1e+300" }, { 0.0038316873285826262, "0.0038316873285826262" },
+        { 2.2250738585072014e-308, "2.2250738585072014e-308" },
+    };
+    for (const auto& c : cases)
+    {
+        SxPropertySet set;
+        setPropertyDouble (set, "v", c.value);
+        EXPECT_EQ (set.getValue ("v"), juce::String (c.text));
+        EXPECT_EQ (readStoredDouble (set, "v", 7.0), c.value) << c.text;
+    }
+
+    juce::Random random (7);
+    for (int i = 0; i < 50000; ++i)
+    {
+        const auto bits = (juce::uint64) random.nextInt64();
+        double value;
+        std::memcpy (&value, &bits, sizeof (value));
+        if (! std::isfinite (value))
+            continue;
+        SxPropertySet set;
+        setPropertyDouble (set, "v", value);
+        ASSERT_EQ (set.getDoubleValue ("v", 7.0), value) << set.getValue ("v");
     }
 }
 
@@ -182,10 +264,10 @@ TEST (PropertySetSetters, FloatTextIgnoresADecimalCommaLocale)
     setPropertyFloat (set, "b", 16777216.0f);
     setPropertyFloat (set, "c", -2.5f);
 
-    EXPECT_EQ (set.getValue ("a"), "0.123457");
-    EXPECT_EQ (set.getValue ("b"), "1.67772e+07");
+    EXPECT_EQ (set.getValue ("a"), "0.1234567");
+    EXPECT_EQ (set.getValue ("b"), "16777216");
     EXPECT_EQ (set.getValue ("c"), "-2.5");
-    EXPECT_DOUBLE_EQ (set.getDoubleValue ("a", 0.0), 0.123457);
+    EXPECT_EQ ((float) set.getDoubleValue ("a", 0.0), 0.1234567f);
 }
 
 TEST (PropertySetSetters, IntAndBoolTextAndReadingBack)
@@ -206,8 +288,8 @@ TEST (PropertySetSetters, IntAndBoolTextAndReadingBack)
 
     EXPECT_TRUE (set.getBoolValue ("yes", false));
     EXPECT_FALSE (set.getBoolValue ("word", true)); // "true" has integer value 0
-    EXPECT_DOUBLE_EQ (set.getDoubleValue ("big", 0.0), 16777200.0);
-    EXPECT_DOUBLE_EQ (set.getDoubleValue ("frac", 0.0), 0.123457);
+    EXPECT_EQ (set.getDoubleValue ("big", 0.0), 16777216.0);
+    EXPECT_EQ ((float) set.getDoubleValue ("frac", 0.0), 0.1234567f);
     EXPECT_EQ (set.getIntValue ("missing", 7), 7);
 }
 

@@ -192,9 +192,9 @@ protected:
 } // namespace
 
 // Each interactive run starts a document with new random settings; a replay
-// renders them from the recorded text, six significant digits a number, so
-// the applied result must come from that text as well. About one document in
-// nine showed a difference when it did not, hence three runs.
+// renders them from the recorded text, so the applied result must come from
+// that text as well. About one document in nine showed a difference when it
+// did not (while numbers were recorded with six digits), hence three runs.
 TEST_F (PluginProgramTest, InteractiveRunAndItsReplayGiveTheSameResult)
 {
     const auto picture = hostPicture();

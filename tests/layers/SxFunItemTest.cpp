@@ -1,3 +1,4 @@
+#include "core/geometry/SxPlacement.h"
 #include "layers/stack/LayerStorage.h"
 #include "layers/paper/SxFunItem.h"
 
@@ -76,6 +77,58 @@ TEST (SxFunItem, StoredKeysInOrder)
     EXPECT_EQ (loaded.orientation, 0.25);
     EXPECT_TRUE (loaded.isCurrentlyLocked);
     EXPECT_TRUE (loaded.isFreeFormAspect);
+}
+
+// A stored item reads back, in a document of the same size, as exactly the
+// placement it was: a reopened project renders what it rendered before.
+TEST (SxFunItem, ReadsBackExactlyAsStored)
+{
+    struct Case
+    {
+        const char* name;
+        SxFloatPoint centre, scale;
+        double orientation;
+    };
+    const Case cases[] = {
+        // A tape strip of a 6000 pixel wide document: six digits made its
+        // width 2051.31, and its picture otherwise.
+        { "width that six digits round", { 3012.4567f, 1999.0001f }, { 2051.3127f, 305.77771f }, -0.40311163663864136 },
+        // A turn by the placement tool is a double between two floats.
+        { "turned by the tool", { 350.0f, 350.0f }, { 500.0f, 150.0f }, 0.1 + 1.0e-12 },
+        { "turned by a group's turn", { 12.5f, 40.0f }, { 300.0f, 200.0f }, 1.0 / 3.0 - 0.7853981633974483 },
+        { "tiny and far", { 1.0e-7f, 123456.79f }, { 3.0e-5f, 0.33333334f }, -3.141592653589793 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SxFunItem item;
+        item.center = c.centre;
+        item.scale = c.scale;
+        item.orientation = c.orientation;
+        item.update();
+        SxPropertySet set;
+        item.saveToPropertySet (set, { 6000.0f, 4000.0f });
+
+        SxFunItem loaded;
+        loaded.loadFromPropertySet (set, { 6000.0f, 4000.0f });
+        EXPECT_EQ (loaded.center, c.centre);
+        EXPECT_EQ (loaded.scale, c.scale);
+        EXPECT_EQ (loaded.orientation, c.orientation);
+
+        // The same through the XML form of a placement (mode 0: document
+        // pixels).
+        SxPlacement placement;
+        placement.center = c.centre;
+        placement.scale = c.scale;
+        placement.orientation = c.orientation;
+        SxPropertySet parent;
+        placement.saveToPropertySet (parent, "p", { 6000.0f, 4000.0f }, 0);
+        SxPlacement back;
+        back.loadFromPropertySet (parent, "p", { 6000.0f, 4000.0f }, 0);
+        EXPECT_EQ (back.center, c.centre);
+        EXPECT_EQ (back.scale, c.scale);
+        EXPECT_EQ (back.orientation, c.orientation);
+    }
 }
 
 TEST (SxFunItem, FitsTheStoredDocumentIntoTheCurrentOne)

@@ -62,8 +62,8 @@ TEST (TapeLayerStorage, KeyOrderInBothForms)
         EXPECT_EQ (set.getValue ("subMask1Bool"), "0");
         EXPECT_EQ (set.getValue ("ripColor.green"), "200");
         EXPECT_EQ (set.getValue ("oldDocumentSize.x"), "96");
-        EXPECT_NEAR (set.getDoubleValue ("scale.x"), 70.0 / 96.0, 1e-6); // "%g": six digits
-        EXPECT_NEAR (set.getDoubleValue ("scale.y"), 22.0 / 64.0, 1e-6);
+        EXPECT_EQ ((float) set.getDoubleValue ("scale.x"), 70.0f / 96.0f); // the float as it was
+        EXPECT_EQ ((float) set.getDoubleValue ("scale.y"), 22.0f / 64.0f);
     }
 }
 

@@ -246,23 +246,15 @@ TEST (TextItemFit, MasksFollowEverySettingThatShapesThem)
     }
 }
 
-TEST (TextItemFit, EmptyOrUnfittableTextGivesEmptyMasks)
+TEST (TextItemFit, EmptyTextGivesEmptyMasks)
 {
     pinFonts();
-    struct Case { const char* name; juce::String text; SxFloatPoint size; int style; };
-    const Case cases[] = {
-        { "empty", "", { 500, 150 }, 0 },
-        { "empty, style None", "", { 500, 150 }, 3 },
-        { "does not fit at height 8", "Too long for a tiny item", { 12, 6 }, 0 },
-        { "margin wider than the item", "A", { 4, 4 }, 1 },
-    };
-
-    for (const auto& c : cases)
+    for (int style : { 0, 3 })
     {
-        SCOPED_TRACE (c.name);
+        SCOPED_TRACE (style);
         RipTextLayer layer;
-        layer.ripStyleMode = c.style;
-        auto& item = fixedItem (layer, c.text, c.size);
+        layer.ripStyleMode = style;
+        auto& item = fixedItem (layer, "", { 500, 150 });
         item.renderTextMask (atScale (1.0f), false);
         EXPECT_EQ (item.getLastFittedHeight(), 0.0f);
         for (const auto* m : { item.glyphMask.get(), item.ripMask.get() })
@@ -271,6 +263,54 @@ TEST (TextItemFit, EmptyOrUnfittableTextGivesEmptyMasks)
             EXPECT_EQ (countAbove (*m, 0), 0);
         }
     }
+}
+
+// A text that fits at no height of the loop is drawn at its smallest height,
+// 8, its lines wrapped at the item's width: the letters show (so does the
+// paper around them), they do not vanish.
+TEST (TextItemFit, TextTooLongForTheItemIsDrawnAtTheSmallestHeight)
+{
+    pinFonts();
+    juce::String longLine;
+    while (longLine.length() < 741)
+        longLine << "Went shopping, back in a bit. ";
+    longLine = longLine.substring (0, 741);
+
+    struct Case { const char* name; juce::String text; SxFloatPoint size; int style; };
+    const Case cases[] = {
+        { "a 741-character line in a new item", longLine, { 500, 150 }, 0 },
+        { "the same with edge style None", longLine, { 500, 150 }, 3 },
+        { "a short line in a tiny item", "Too long for a tiny item", { 12, 6 }, 0 },
+    };
+    const int smallest = fitHeights().back();
+    ASSERT_EQ (smallest, 8);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RipTextLayer layer;
+        layer.ripStyleMode = c.style;
+        auto& item = fixedItem (layer, c.text, c.size);
+        item.renderTextMask (atScale (1.0f), false);
+        EXPECT_EQ (item.getLastFittedHeight(), (float) smallest);
+        ASSERT_NE (item.glyphMask, nullptr);
+        ASSERT_NE (item.ripMask, nullptr);
+        EXPECT_GT (countAbove (*item.glyphMask, 127), 0);
+        EXPECT_GE (countAbove (*item.ripMask, 127), countAbove (*item.glyphMask, 127));
+    }
+
+    // The long line is wrapped inside the item's width (the middle half of
+    // the mask across, which is at twice the item's size), in several lines
+    // of 8 pixels.
+    RipTextLayer layer;
+    layer.ripStyleMode = 0;
+    auto& item = fixedItem (layer, longLine, { 500, 150 });
+    item.renderTextMask (atScale (1.0f), true);
+    const auto inked = item.glyphMask->getBoundsAbove (127);
+    const int w = item.glyphMask->width;
+    EXPECT_GE (inked.left, w / 4 - 2);
+    EXPECT_LE (inked.right, w * 3 / 4 + 12);
+    EXPECT_GT (inked.bottom - inked.top, 3 * smallest);
 }
 
 TEST (TextItemFit, MarginGrowsTheLettersByC)
@@ -507,4 +547,96 @@ TEST (TextItemStorage, CopyTakesTheTextButNotTheLook)
     EXPECT_FALSE (to.ripReversed);
     EXPECT_EQ (to.textAlpha, 0.75f);
     EXPECT_EQ (to.glyphMask, nullptr);
+}
+
+//==============================================================================
+// The font a new item draws must draw its text: a symbol font shows "Menu" as
+// nothing at all.
+namespace
+{
+// A font made from a font file alone, without adding it to the fonts the
+// process knows.
+juce::Font fontFromFile (const juce::String& path)
+{
+    juce::MemoryBlock data;
+    if (! juce::File (path).loadFileAsData (data))
+        return {};
+    return juce::Font (juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize()));
+}
+
+// The symbol and script fonts of the URW set, in the two forms the package
+// installs: Type 1 (which the framework takes when both are there: their
+// folder sorts first) and OpenType, whose symbol fonts read codes in an
+// encoding of their own.
+const char* const symbolFont = "/usr/share/fonts/X11/Type1/D050000L.pfb";
+const char* const greekSymbolFont = "/usr/share/fonts/X11/Type1/StandardSymbolsPS.pfb";
+const char* const scriptFont = "/usr/share/fonts/X11/Type1/Z003-MediumItalic.pfb";
+const char* const symbolFontOpenType = "/usr/share/fonts/opentype/urw-base35/D050000L.otf";
+const char* const greekSymbolFontOpenType = "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf";
+const char* const scriptFontOpenType = "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf";
+const char* const sansFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool haveFontFiles()
+{
+    for (auto* path : { symbolFont, greekSymbolFont, scriptFont, symbolFontOpenType, greekSymbolFontOpenType,
+                        scriptFontOpenType, sansFont })
+        if (! juce::File (path).existsAsFile())
+            return false;
+    return true;
+}
+} // namespace
+
+TEST (TextItemFont, ASymbolFontDrawsNoneOfTheLetters)
+{
+    pinFonts();
+    ASSERT_TRUE (haveFontFiles()) << "the URW base 35 and DejaVu fonts are missing (tools/dev installs them)";
+    struct Case { const char* font; const char* text; bool draws; };
+    const Case cases[] = {
+        // Nothing at all for letters: the text shows blank.
+        { symbolFont, "Menu", false },
+        { symbolFont, "Things To Do:", false },
+        { greekSymbolFont, "Back In A Bit", false },
+        // Symbols for the letters' codes: four symbols for "Menu".
+        { symbolFontOpenType, "Menu", false },
+        { greekSymbolFontOpenType, "Went Shopping", false },
+        { sansFont, "Things To Do:", true },
+        { scriptFont, "Dinner Is In The Oven", true },
+        { scriptFontOpenType, "Out With Friends", true },
+        { sansFont, "Two\nlines", true },
+        // Letters the font lacks draw its stand-in (DejaVu's is a box).
+        { sansFont, "Menu \xe6\x97\xa5\xe6\x9c\xac", false },
+        // Blanks draw nothing in any font.
+        { symbolFont, " \n\t", true },
+        { symbolFont, "", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.font) + ": " + juce::String::fromUTF8 (c.text));
+        EXPECT_EQ (SxRipTextItem::drawsLettersOf (fontFromFile (c.font), juce::String::fromUTF8 (c.text)), c.draws);
+    }
+}
+
+TEST (TextItemFont, TheDrawnFontGivesWayToTheNextThatDrawsTheLetters)
+{
+    pinFonts();
+    ASSERT_TRUE (haveFontFiles()) << "the URW base 35 and DejaVu fonts are missing (tools/dev installs them)";
+    const std::vector<juce::Font> fonts { fontFromFile (symbolFont), fontFromFile (sansFont),
+                                          fontFromFile (greekSymbolFontOpenType), fontFromFile (scriptFont) };
+    struct Case { std::vector<juce::Font> list; int drawn; const char* text; int expected; };
+    const Case cases[] = {
+        { fonts, 2, "Menu", 2 },   // the drawn font draws the letters: it stays
+        { fonts, 1, "Menu", 2 },   // a symbol font: the next font
+        { fonts, 3, "Menu", 4 },
+        { fonts, 0, "Menu", 0 },   // the default font (DejaVu Sans here)
+        { fonts, 1, "", 1 },       // nothing to draw: any font does
+        // After the last font the default font (position 0) is asked.
+        { { fontFromFile (sansFont), fontFromFile (symbolFont) }, 2, "Call Me", 0 },
+        // A letter no font has: the default font.
+        { fonts, 3, "\xe6\x97\xa5", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.drawn) + " " + juce::String::fromUTF8 (c.text));
+        EXPECT_EQ (SxRipTextItem::positionDrawingLetters (c.list, c.drawn, juce::String::fromUTF8 (c.text)), c.expected);
+    }
 }
