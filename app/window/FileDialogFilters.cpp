@@ -93,12 +93,14 @@ juce::File browseWithProgramTypes (bool isSaveDialog, const juce::String& title,
         || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         return {};
 
+    // The platform's chooser, whose own dialog box takes a typed name at
+    // once; the types only choose its patterns.
     const auto choice = chooseFileTypes (isSaveDialog, initialFile, filterText);
-    juce::FileChooser chooser (title, initialFile, chooserFilterFor (choice), true);
+    lumetra::platform::JuceFileDialogs chooser;
     if (isSaveDialog)
-        return chooser.browseForFileToSave (warnAboutOverwriting) ? withDefaultExtension (chooser.getResult(), choice)
-                                                                  : juce::File();
-    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+        return withDefaultExtension (
+            chooser.browseForFileToSave ({ title, initialFile, chooserFilterFor (choice), warnAboutOverwriting }), choice);
+    return chooser.browseForFileToOpen ({ title, chooserFilterFor (choice) });
 }
 
 juce::File ProgramFileDialogs::browseForFileToOpen (const lumetra::platform::FileOpenRequest& request)

@@ -1,5 +1,7 @@
 #include "platform/gui/FileDialogs.h"
 
+#include "platform/gui/WindowManagerState.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -33,11 +35,27 @@ FileDialogs* FileDialogs::install (FileDialogs* dialogs)
 namespace
 {
 // The framework's own file dialog box, as its file chooser shows it when the
-// desktop has no dialog program of its own. The box takes the keyboard focus
-// for itself when it comes up (and again whenever its window is given the
-// focus), which left typing nowhere: it hands the focus on to the file name
-// box, so that a name can be typed at once, as in every file dialog.
-class NameFirstDialogBox final : public juce::FileChooserDialogBox
+// desktop has no dialog program of its own, with the keyboard focus in its
+// file name box whenever it is up, so that a name can be typed at once, as
+// in every file dialog.
+//
+// The framework gives the focus to the box itself when it comes up and when
+// its window gets the keyboard's input, which left typing nowhere: the box
+// hands the focus on to the name box. Under a window manager the box comes
+// up before its window is mapped, when the framework cannot give the window
+// the input yet, so the name box gets the focus only when the framework
+// learns of the window's input, and that may never happen: the window below
+// keeps the focus on the component it had (a rename's text box, say), or
+// gets it back when the input goes there (under a window manager whose input
+// follows the pointer), the dialog over it being modal or not; and under
+// such a window manager the dialog's window gets the input only when the
+// program asks for it. So while the box is the modal component of the
+// program in front, a focus found outside it goes to the name box, which
+// asks for its window's input. Escape in the name box cancels the dialog, as
+// the Cancel button's key does elsewhere, and when the dialog closes with
+// the input, the window it came up over gets the input back.
+class NameFirstDialogBox final : public juce::FileChooserDialogBox,
+                                 private juce::Timer
 {
 public:
     NameFirstDialogBox (const juce::String& title, juce::FileBrowserComponent& browser, bool warnBeforeReplacing)
@@ -50,7 +68,12 @@ public:
             if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
                 nameBox = editor;
         if (nameBox != nullptr)
+        {
             nameBox->addKeyListener (&typing);
+            // The text box takes Escape (it only moves the caret) before the
+            // Cancel button's key would see it.
+            nameBox->onEscapeKey = [this] { exitModalState (0); };
+        }
     }
 
     ~NameFirstDialogBox() override
@@ -61,11 +84,47 @@ public:
 
     void focusGained (FocusChangeType) override
     {
+        focusNameBox();
+    }
+
+    void visibilityChanged() override
+    {
+        juce::FileChooserDialogBox::visibilityChanged();
+        if (isVisible())
+            startTimer (50);
+        else
+        {
+            stopTimer();
+            // Still mapped: whether the user was in it as it goes.
+            closedWithInput = getPeer() != nullptr && getPeer()->isFocused();
+        }
+    }
+
+    // Whether its window had the keyboard's input when it closed.
+    bool closedWithTheInput() const { return closedWithInput; }
+
+private:
+    // Whether the keyboard focus is outside the box's parts while the box is
+    // the dialog the user faces.
+    bool focusIsElsewhere() const
+    {
+        return getCurrentlyModalComponent() == this && isShowing() && ! isParentOf (getCurrentlyFocusedComponent());
+    }
+
+    void focusNameBox()
+    {
         if (nameBox != nullptr && nameBox->isShowing())
             nameBox->grabKeyboardFocus();
     }
 
-private:
+    void timerCallback() override
+    {
+        // Only while the program is the one in front: a user who went to
+        // another program keeps the focus there.
+        if (focusIsElsewhere() && juce::Process::isForegroundProcess())
+            focusNameBox();
+    }
+
     // A name typed into a save dialog while its folder is still being
     // listed is the user's: the list would otherwise select the starting
     // file once it finds it and put that file's name back over what was
@@ -86,6 +145,7 @@ private:
 
     Typing typing;
     juce::Component::SafePointer<juce::TextEditor> nameBox;
+    bool closedWithInput = false;
 };
 
 juce::File runFrameworkDialog (const juce::String& title, const juce::File& start, const juce::String& patterns,
@@ -96,7 +156,20 @@ juce::File runFrameworkDialog (const juce::String& title, const juce::File& star
     juce::FileBrowserComponent browser (flags, start, &filter, nullptr);
     NameFirstDialogBox box (title, browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0);
     box.centreWithDefaultSize (nullptr);
-    if (! box.show())
+
+    // The window the dialog comes up over gets the keyboard back when it
+    // closes, as it had it before.
+    juce::Component::SafePointer<juce::Component> below (juce::TopLevelWindow::getActiveTopLevelWindow());
+    if (below == nullptr)
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+            below = focused->getTopLevelComponent();
+
+    const bool chosen = box.show();
+    if (box.closedWithTheInput() && below != nullptr && below->isShowing())
+        if (auto* peer = below->getPeer())
+            giveWindowTheFocus (*peer);
+
+    if (! chosen)
         return {};
     return browser.getSelectedFile (0);
 }
@@ -119,10 +192,10 @@ juce::File JuceFileDialogs::browseForFileToSave (const FileSaveRequest& request)
     if (! juce::FileChooser::isPlatformDialogAvailable())
         return runFrameworkDialog (request.title, request.startFile, request.patterns,
                                    juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                       | juce::FileBrowserComponent::warnAboutOverwriting);
+                                       | (request.warnBeforeReplacing ? juce::FileBrowserComponent::warnAboutOverwriting : 0));
 
     juce::FileChooser chooser (request.title, request.startFile, request.patterns, true);
-    if (chooser.browseForFileToSave (true))
+    if (chooser.browseForFileToSave (request.warnBeforeReplacing))
         return chooser.getResult();
     return {};
 }

@@ -22,6 +22,7 @@ struct FileSaveRequest
     juce::String title;       // "Save Image Location"
     juce::File startFile;
     juce::String patterns;    // "*.jpg;*.jpeg;*.png;*.tif"
+    bool warnBeforeReplacing = true;
 };
 
 class FileDialogs
@@ -30,7 +31,8 @@ public:
     virtual ~FileDialogs() = default;
 
     // Asks the user for a file to save, warning before an existing one is
-    // replaced. A default-constructed File when the user cancels.
+    // replaced (unless the request says not to). A default-constructed File
+    // when the user cancels.
     virtual juce::File browseForFileToSave (const FileSaveRequest&) { return {}; }
 
     // Asks the user for one existing file. A default-constructed File when
@@ -53,7 +55,11 @@ public:
     juce::File browseForFileToOpen (const FileOpenRequest&) override { return {}; }
 };
 
-// The framework's modal file chooser.
+// The framework's modal file chooser: the desktop's own dialog program when
+// it has one, otherwise the framework's dialog box, which comes up with the
+// keyboard focus in its file name box and the name there selected. Every
+// file dialog of the program's window goes through these two (the program's
+// own file types choose only the patterns).
 class JuceFileDialogs final : public FileDialogs
 {
 public:

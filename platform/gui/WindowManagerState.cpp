@@ -148,4 +148,77 @@ void setWindowPlaceAndLimitHints (juce::ComponentPeer& peer, juce::Rectangle<int
     juce::X11Symbols::getInstance()->xSetWMNormalHints (x.display, x.window, hints);
     juce::X11Symbols::getInstance()->xFree (hints);
 }
+
+void giveWindowTheFocus (juce::ComponentPeer& peer)
+{
+    const auto x = xWindowOf (peer);
+    if (! x)
+        return;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* symbols = juce::X11Symbols::getInstance();
+    XWindowAttributes attributes {};
+    if (symbols->xGetWindowAttributes (x.display, x.window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return;
+    symbols->xSetInputFocus (x.display, x.window, RevertToParent, CurrentTime);
+    symbols->xFlush (x.display);
+}
+
+namespace
+{
+::Display* frameworkDisplay()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    return system != nullptr ? system->getDisplay() : nullptr;
+}
+} // namespace
+
+WaitingWindowEvents::WaitingWindowEvents()
+{
+    // The framework opens its connection with its first window, or here.
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    if (display == nullptr)
+        return;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* symbols = juce::X11Symbols::getInstance();
+    // Never mapped and selecting nothing: a message sent to it comes back to
+    // this connection alone, and the framework, which has no window of that
+    // number, lets it go.
+    XSetWindowAttributes attributes {};
+    wakeWindow = symbols->xCreateWindow (display, symbols->xDefaultRootWindow (display), -1, -1, 1, 1, 0, 0,
+                                         InputOnly, CopyFromParent, 0, &attributes);
+    wakeMessage = atom (display, "LUMETRA_WAKE");
+    if (wakeWindow != 0)
+        startTimer (20);
+}
+
+WaitingWindowEvents::~WaitingWindowEvents()
+{
+    stopTimer();
+    if (auto* display = frameworkDisplay(); display != nullptr && wakeWindow != 0)
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xDestroyWindow (display, (::Window) wakeWindow);
+        juce::X11Symbols::getInstance()->xFlush (display);
+    }
+}
+
+void WaitingWindowEvents::timerCallback()
+{
+    auto* display = frameworkDisplay();
+    if (display == nullptr)
+        return;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* symbols = juce::X11Symbols::getInstance();
+    // What the client holds already, and what the connection has for it now:
+    // no request, no waiting.
+    if (symbols->xEventsQueued (display, QueuedAfterReading) == 0)
+        return;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (::Window) wakeWindow;
+    event.xclient.message_type = (::Atom) wakeMessage;
+    event.xclient.format = 32;
+    symbols->xSendEvent (display, (::Window) wakeWindow, False, NoEventMask, &event);
+    symbols->xFlush (display);
+}
 } // namespace lumetra::platform

@@ -16,6 +16,7 @@
 #include "app/GenericApplication.h"
 #include "app/flows/FlowTimers.h"
 #include "app/window/MainWindowObjects.h"
+#include "app/window/FileDialogFilters.h"
 #include "app/window/MainWindowParts.h"
 #include "app/session/DocumentSession.h"
 #include "layers/text/RipTextLayer.h"
@@ -161,9 +162,13 @@ TEST (BoxesInTheWindow, EscapeClosesTheAboutBoxAndGivesTheControlsBack)
 }
 
 // Ctrl+O and Ctrl+S open the framework's dialog box (this desktop has no
-// dialog program): a name typed at once and Return open or save that file.
-// The save dialog starts at the picture's own name, which its list selects
-// once it has listed the folder: a name typed before then stays.
+// dialog program) through the dialogs the program installs at its start: a
+// name typed at once and Return open or save that file. The save dialog
+// starts at the picture's own name, which its list selects once it has
+// listed the folder: a name typed before then stays. Here no window manager
+// stands between the dialog and the keys, which go to the dialog's window
+// directly; the program under openbox and twm, typed at through the X
+// server, is tests/e2e/FileDialogsTest.cpp.
 TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
 {
     if (juce::FileChooser::isPlatformDialogAvailable())
@@ -172,6 +177,14 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
     documenttest::Folder folder;
     const auto other = canvassession::writePhoto (folder.file ("other.png"), 120, 90);
     ProgramWindow w (folder.root);
+    // The program's own dialogs, as its start installs them.
+    lumetra::app::ProgramFileDialogs programDialogs;
+    auto* previousDialogs = lumetra::platform::FileDialogs::install (&programDialogs);
+    struct PutBack
+    {
+        lumetra::platform::FileDialogs* dialogs;
+        ~PutBack() { lumetra::platform::FileDialogs::install (dialogs); }
+    } putBack { previousDialogs };
 
     struct Case
     {
