@@ -215,10 +215,6 @@ void GenericApplication::initialise (const juce::String&)
         }
     }
 
-    // X events that the client library kept while it waited for an answer
-    // are handled at once, not at the next mouse move.
-    waitingWindowEvents = std::make_unique<lumetra::platform::WaitingWindowEvents>();
-
     mainWindow.reset();
     mainWindow = std::make_unique<QuorMainWindow> (*this);
 
@@ -338,7 +334,6 @@ void GenericApplication::shutdown()
     handOvers.reset();
     mainWindow.reset();
     mainComponent = nullptr;
-    waitingWindowEvents.reset();
 }
 
 //==============================================================================

@@ -14,7 +14,6 @@
 namespace lumetra::platform
 {
 class ScreenMapWriter;
-class WaitingWindowEvents;
 class SingleInstance;
 }
 
@@ -89,8 +88,6 @@ private:
     std::unique_ptr<lumetra::app::HandOverQueue> handOvers;
     // Test builds only: the map of the screen for the end-to-end tests.
     std::unique_ptr<lumetra::platform::ScreenMapWriter> screenMap;
-    // X events kept on the client's side, handed on (see WindowManagerState.h).
-    std::unique_ptr<lumetra::platform::WaitingWindowEvents> waitingWindowEvents;
     std::unique_ptr<QuorMainWindow> mainWindow;
 };
 

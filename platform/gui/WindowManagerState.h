@@ -45,30 +45,4 @@ void setWindowPlaceAndLimitHints (juce::ComponentPeer& peer, juce::Rectangle<int
 // input outdates: the server ignores that, and a window manager that moves
 // the input only with the pointer (twm) leaves it with no window.
 void giveWindowTheFocus (juce::ComponentPeer& peer);
-
-// The framework reads its X connection when the connection has new bytes.
-// But the bytes that come in while the client library waits for the answer
-// to a request (the framework's own questions, and this file's) are read
-// then, and their events are kept on the client's side, where nothing tells
-// the framework of them: they wait for whatever the server sends next. A key
-// does nothing until the mouse moves; the focus that reaches a new window
-// goes unseen, so its text box never gets the keyboard focus. While one of
-// these lives, events kept on the client's side are handed on at once: a
-// message to a window of its own (which the framework ignores) brings new
-// bytes, and the framework's reader then takes every event waiting. Nothing
-// happens without an X display.
-class WaitingWindowEvents final : private juce::Timer
-{
-public:
-    WaitingWindowEvents();
-    ~WaitingWindowEvents() override;
-
-    WaitingWindowEvents (const WaitingWindowEvents&) = delete;
-    WaitingWindowEvents& operator= (const WaitingWindowEvents&) = delete;
-
-private:
-    void timerCallback() override;
-
-    unsigned long wakeWindow = 0, wakeMessage = 0;
-};
 } // namespace lumetra::platform

@@ -5,7 +5,6 @@
 // or opens that name, Tab moves the focus inside the dialog and Escape
 // closes it. The user's photo is never touched.
 
-#include "tests/e2e/support/MenuChoice.h"
 #include "tests/e2e/support/ProgramRun.h"
 
 namespace lumetra::e2e
@@ -252,7 +251,7 @@ TEST_P (FileDialogs, TheNameBoxTakesANameTypedAtOnce)
         }
         case Story::saveAndOpenProject:
         {
-            ASSERT_TRUE (chooseFromMenu (u.user, *u.run, "File", "Save Project"));
+            ASSERT_TRUE (u.run->chooseMenu ("File", "Save Project"));
             ASSERT_TRUE (u.waitForDialogTakingTheName ("Save Project Location", "project.qrp"));
             screen.type ("work.qrp");
             EXPECT_TRUE (u.waitForTyped ("Save Project Location", "work.qrp"));
@@ -262,7 +261,7 @@ TEST_P (FileDialogs, TheNameBoxTakesANameTypedAtOnce)
             ASSERT_TRUE (waitUntil ([&] { return project.getSize() > 0; }, 20s)) << "no work.qrp was written";
             ASSERT_TRUE (u.run->waitUntilIdle());
 
-            ASSERT_TRUE (chooseFromMenu (u.user, *u.run, "File", "Open Project"));
+            ASSERT_TRUE (u.run->chooseMenu ("File", "Open Project"));
             ASSERT_TRUE (u.waitForDialogTakingTheName ("Image Selection", ""));
             // A whole path takes the dialog to its folder and names the file
             // there; Return then opens it.
