@@ -40,6 +40,26 @@ XWindow xWindowOf (juce::ComponentPeer& peer)
     return juce::X11Symbols::getInstance()->xInternAtom (display, name, False);
 }
 
+// Whether the window manager tells the frames it puts around windows: only
+// one that says it supports _NET_FRAME_EXTENTS does.
+bool tellsFrames (::Display* display)
+{
+    auto* symbols = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::GetXProperty property (display, symbols->xDefaultRootWindow (display),
+                                                         atom (display, "_NET_SUPPORTED"), 0, 1024, false, XA_ATOM);
+    if (! property.success || property.actualType != XA_ATOM || property.actualFormat != 32)
+        return false;
+    const auto frameExtents = atom (display, "_NET_FRAME_EXTENTS");
+    for (unsigned long i = 0; i < property.numItems; ++i)
+    {
+        long item = 0;
+        std::memcpy (&item, property.data + i * sizeof (long), sizeof (long));
+        if ((::Atom) item == frameExtents)
+            return true;
+    }
+    return false;
+}
+
 // The atoms of the window's _NET_WM_STATE.
 std::vector<::Atom> windowStateOf (const XWindow& x)
 {
@@ -139,6 +159,16 @@ void setWindowPlaceAndLimitHints (juce::ComponentPeer& peer, juce::Rectangle<int
     hints->flags = USPosition | USSize | PMinSize | PMaxSize;
     hints->x = place.getX() - frame.getLeft();
     hints->y = place.getY() - frame.getTop();
+    if (! tellsFrames (x.display))
+    {
+        // A window manager that never tells a frame: the window stands at
+        // its content's place (the framework, knowing no frame, moves it
+        // there), and that place is the content's own, wherever the frame
+        // goes. By default the window manager would put its frame's corner
+        // there, the content a frame lower and further right at every start.
+        hints->flags |= PWinGravity;
+        hints->win_gravity = StaticGravity;
+    }
     hints->width = place.getWidth();
     hints->height = place.getHeight();
     hints->min_width = physical (minimumSize.x);

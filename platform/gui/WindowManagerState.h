@@ -35,7 +35,9 @@ void requestWindowMaximised (juce::ComponentPeer& peer, bool maximised);
 
 // The window's size hints while it is being placed: its place and size on
 // the screen (the content's, in the framework's screen units) as the user's
-// own choice, and the least and greatest size of its content.
+// own choice, and the least and greatest size of its content. Under a window
+// manager that never tells a frame (twm) the place is the content's own
+// (static gravity): the content goes there, not the frame's corner.
 void setWindowPlaceAndLimitHints (juce::ComponentPeer& peer, juce::Rectangle<int> content,
                                   juce::Point<int> minimumSize, juce::Point<int> maximumSize);
 
